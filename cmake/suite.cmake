@@ -1,0 +1,90 @@
+# Shared build rules for the suite's libraries.
+
+set(SUITE_WARNINGS -Wall -Wextra -Wpedantic)
+set(SUITE_FLAGS -ffp-contract=off)
+if(SUITE_WERROR)
+  list(APPEND SUITE_WARNINGS -Werror)
+endif()
+
+if(SUITE_SANITIZE STREQUAL "address")
+  set(SUITE_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+elseif(SUITE_SANITIZE STREQUAL "thread")
+  set(SUITE_SAN_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+else()
+  set(SUITE_SAN_FLAGS)
+endif()
+add_compile_options(${SUITE_FLAGS} ${SUITE_SAN_FLAGS})
+add_link_options(${SUITE_SAN_FLAGS})
+
+set(SUITE_EXPORT_TARGETS "" CACHE INTERNAL "")
+
+# suite_library(<name> [DEPS <deliverable>...] [SRC_ROOT <dir>])
+# One shared library from every .cpp under its module root; its headers are
+# installed under include/ with the same relative paths.
+function(suite_library name)
+  cmake_parse_arguments(ARG "" "SRC_ROOT" "DEPS" ${ARGN})
+  if(NOT ARG_SRC_ROOT)
+    set(ARG_SRC_ROOT ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  endif()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_SRC_ROOT}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/test/")
+  add_library(${name} SHARED ${sources})
+  add_dependencies(suite_libraries ${name})
+  target_compile_options(${name} PRIVATE ${SUITE_WARNINGS})
+  target_include_directories(${name} PUBLIC
+    $<BUILD_INTERFACE:${ARG_SRC_ROOT}>
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+  target_link_libraries(${name} PUBLIC platform ${ARG_DEPS}
+                                PRIVATE $<BUILD_INTERFACE:platform_impl>)
+  set_target_properties(${name} PROPERTIES VERSION ${PROJECT_VERSION}
+                                           SOVERSION ${PROJECT_VERSION_MAJOR})
+  install(TARGETS ${name} EXPORT LibSuiteTargets
+          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(DIRECTORY ${ARG_SRC_ROOT}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+          FILES_MATCHING PATTERN "*.hpp" PATTERN "test" EXCLUDE)
+  if(SUITE_TESTS)
+    suite_tests(${name} ${CMAKE_CURRENT_SOURCE_DIR}/test)
+  endif()
+endfunction()
+
+# Test files named *_concurrent_test.cpp form a second executable labelled
+# "concurrent", the set the ThreadSanitizer build runs.
+function(suite_tests name dir)
+  file(GLOB all CONFIGURE_DEPENDS ${dir}/*.cpp)
+  set(plain ${all})
+  list(FILTER plain EXCLUDE REGEX "_concurrent_test\\.cpp$")
+  set(conc ${all})
+  list(FILTER conc INCLUDE REGEX "_concurrent_test\\.cpp$")
+  foreach(kind plain conc)
+    if(NOT ${kind})
+      continue()
+    endif()
+    if(kind STREQUAL "conc")
+      set(exe ${name}_concurrent_tests)
+      set(labels "${name};concurrent")
+    else()
+      set(exe ${name}_tests)
+      set(labels "${name}")
+    endif()
+    add_executable(${exe} ${${kind}})
+    target_compile_options(${exe} PRIVATE ${SUITE_WARNINGS})
+    target_link_libraries(${exe} PRIVATE ${name} platform_impl GTest::gtest_main Threads::Threads)
+    target_compile_definitions(${exe} PRIVATE
+      SUITE_SHARED_DATA="${PROJECT_SOURCE_DIR}/../shared/data"
+      SUITE_TEST_DIR="${dir}")
+    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
+                         PROPERTIES LABELS "${labels}" TIMEOUT 600)
+  endforeach()
+endfunction()
+
+function(suite_install_package)
+  include(CMakePackageConfigHelpers)
+  set(dest ${CMAKE_INSTALL_LIBDIR}/cmake/LibSuite)
+  install(EXPORT LibSuiteTargets NAMESPACE suite:: DESTINATION ${dest})
+  configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/LibSuiteConfig.cmake.in
+    ${PROJECT_BINARY_DIR}/LibSuiteConfig.cmake INSTALL_DESTINATION ${dest})
+  write_basic_package_version_file(${PROJECT_BINARY_DIR}/LibSuiteConfigVersion.cmake
+    COMPATIBILITY SameMajorVersion)
+  install(FILES ${PROJECT_BINARY_DIR}/LibSuiteConfig.cmake
+                ${PROJECT_BINARY_DIR}/LibSuiteConfigVersion.cmake DESTINATION ${dest})
+endfunction()

@@ -1,0 +1,21 @@
+// A host program linking all thirteen libraries from dist/. It calls into
+// each library that has code and exits non-zero if an answer is wrong.
+#include <Data/Char/Raiselower.hpp>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+int failures = 0;
+
+void check(bool ok, const char* what) {
+  std::printf("%s %s\n", ok ? "ok  " : "FAIL", what);
+  if (!ok) ++failures;
+}
+}  // namespace
+
+int main() {
+  check(raiselower::formatRaiselower(std::string_view("H_2O x^2")) == "H\xE2\x82\x82O x\xC2\xB2",
+        "raiselower: formatRaiselower");
+  return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,6 @@
+#pragma once
+// Command-line option parsing.
+
+#include <platform/export.hpp>
+
+namespace flagwise {}

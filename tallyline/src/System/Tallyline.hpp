@@ -1,0 +1,6 @@
+#pragma once
+// A terminal progress bar.
+
+#include <platform/export.hpp>
+
+namespace tallyline {}
