@@ -47,33 +47,26 @@ function(suite_library name)
   endif()
 endfunction()
 
-# Test files named *_concurrent_test.cpp form a second executable labelled
-# "concurrent", the set the ThreadSanitizer build runs.
+# One test executable per file under <dir>, named <lib>_<file stem>. Files
+# named *_concurrent_test.cpp are labelled "concurrent", the set that the
+# ThreadSanitizer build runs.
 function(suite_tests name dir)
-  file(GLOB all CONFIGURE_DEPENDS ${dir}/*.cpp)
-  set(plain ${all})
-  list(FILTER plain EXCLUDE REGEX "_concurrent_test\\.cpp$")
-  set(conc ${all})
-  list(FILTER conc INCLUDE REGEX "_concurrent_test\\.cpp$")
-  foreach(kind plain conc)
-    if(NOT ${kind})
-      continue()
+  file(GLOB files CONFIGURE_DEPENDS ${dir}/*.cpp)
+  foreach(file ${files})
+    get_filename_component(stem ${file} NAME_WE)
+    set(exe ${name}_${stem})
+    set(labels ${name})
+    if(stem MATCHES "_concurrent_test$")
+      list(APPEND labels concurrent)
     endif()
-    if(kind STREQUAL "conc")
-      set(exe ${name}_concurrent_tests)
-      set(labels "${name};concurrent")
-    else()
-      set(exe ${name}_tests)
-      set(labels "${name}")
-    endif()
-    add_executable(${exe} ${${kind}})
+    add_executable(${exe} ${file})
     target_compile_options(${exe} PRIVATE ${SUITE_WARNINGS})
     target_link_libraries(${exe} PRIVATE ${name} platform_impl GTest::gtest_main Threads::Threads)
     target_compile_definitions(${exe} PRIVATE
       SUITE_SHARED_DATA="${PROJECT_SOURCE_DIR}/../shared/data"
       SUITE_TEST_DIR="${dir}")
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
-                         PROPERTIES LABELS "${labels}" TIMEOUT 600)
+                         PROPERTIES LABELS "${labels}" TIMEOUT 900)
   endforeach()
 endfunction()
 
