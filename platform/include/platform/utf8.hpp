@@ -69,6 +69,84 @@ constexpr std::optional<Decoded> decodeOne(std::string_view in) {
   return Decoded{cp, len};
 }
 
+// Length of the longest prefix of `p[0..n)` that is well-formed UTF-8 made
+// of whole sequences: no overlong forms, no surrogates, nothing above
+// U+10FFFF, no sequence cut short. The input is valid when this is `n`.
+inline std::size_t validPrefix(const std::uint8_t* p, std::size_t n) noexcept {
+  std::size_t i = 0;
+  while (i < n) {
+    // Runs of ASCII, eight bytes at a time.
+    while (n - i >= 8) {
+      std::uint64_t w = 0;
+      for (std::size_t k = 0; k < 8; ++k) w |= static_cast<std::uint64_t>(p[i + k]) << (8 * k);
+      if ((w & 0x8080808080808080ULL) != 0) break;
+      i += 8;
+    }
+    if (i >= n) break;
+    const std::uint8_t b0 = p[i];
+    if (b0 < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t len;
+    std::uint8_t lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+      len = 2;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+      len = 3;
+      if (b0 == 0xE0) lo = 0xA0;       // overlong below U+0800
+      else if (b0 == 0xED) hi = 0x9F;  // surrogates
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+      len = 4;
+      if (b0 == 0xF0) lo = 0x90;       // overlong below U+10000
+      else if (b0 == 0xF4) hi = 0x8F;  // above U+10FFFF
+    } else {
+      return i;  // continuation byte, C0/C1 (always overlong) or F5..FF
+    }
+    if (n - i < len) return i;
+    if (p[i + 1] < lo || p[i + 1] > hi) return i;
+    for (std::size_t k = 2; k < len; ++k)
+      if ((p[i + k] & 0xC0) != 0x80) return i;
+    i += len;
+  }
+  return n;
+}
+
+inline std::size_t validPrefix(std::string_view s) noexcept {
+  return validPrefix(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
+}
+
+inline bool isValid(std::string_view s) noexcept { return validPrefix(s) == s.size(); }
+
+// Number of bytes of the sequence that `lead` starts (1 for a byte that
+// starts none).
+constexpr std::size_t sequenceLength(std::uint8_t lead) noexcept {
+  return lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF8 ? 4 : 1;
+}
+
+constexpr bool isContinuation(std::uint8_t b) noexcept { return (b & 0xC0) == 0x80; }
+
+// Number of code points of well-formed UTF-8 (the bytes that are not
+// continuation bytes).
+inline std::size_t countCodePoints(const std::uint8_t* p, std::size_t n) noexcept {
+  std::size_t c = 0;
+  for (std::size_t i = 0; i < n; ++i) c += !isContinuation(p[i]);
+  return c;
+}
+
+// Appends `in` to `out`, replacing each ill-formed byte with U+FFFD.
+inline void appendLenient(std::string& out, std::string_view in) {
+  while (!in.empty()) {
+    const std::size_t ok = validPrefix(in);
+    out.append(in.data(), ok);
+    in.remove_prefix(ok);
+    if (!in.empty()) {
+      append(out, replacementChar);
+      in.remove_prefix(1);
+    }
+  }
+}
+
 // Decodes a whole text, replacing each ill-formed byte with U+FFFD.
 inline std::u32string decodeLenient(std::string_view in) {
   std::u32string out;
