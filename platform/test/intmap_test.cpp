@@ -1,0 +1,275 @@
+#include <platform/intmap.hpp>
+#include <platform/intset.hpp>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::IntMap;
+using platform::IntSet;
+using Key = std::int64_t;
+
+struct Name {
+  std::string s;
+  friend bool operator==(const Name&, const Name&) = default;
+};
+
+}  // namespace
+
+template <>
+struct platform::Show<Name> {
+  static void showsPrec(int, const Name& n, std::string& out) { out += n.s; }
+};
+
+namespace {
+
+template <class V>
+std::vector<std::pair<Key, V>> model(const std::map<Key, V>& m) {
+  return {m.begin(), m.end()};
+}
+
+constexpr Key kMin = std::numeric_limits<Key>::min();
+constexpr Key kMax = std::numeric_limits<Key>::max();
+
+TEST(IntMap, AscendingSignedOrderWhateverTheInsertionOrder) {
+  std::vector<Key> ks{3, -7, -2};
+  std::sort(ks.begin(), ks.end());
+  do {
+    IntMap<int> m;
+    for (Key k : ks) m = m.insert(k, static_cast<int>(k));
+    EXPECT_EQ(m.keys(), (std::vector<Key>{-7, -2, 3}));
+    std::vector<Key> walked;
+    for (auto [k, v] : m) {
+      walked.push_back(k);
+      EXPECT_EQ(v, k);
+    }
+    EXPECT_EQ(walked, (std::vector<Key>{-7, -2, 3}));
+  } while (std::next_permutation(ks.begin(), ks.end()));
+
+  IntMap<int> ext{{0, 0}, {kMax, 1}, {-1, 2}, {kMin, 3}, {1, 4}};
+  EXPECT_EQ(ext.keys(), (std::vector<Key>{kMin, -1, 0, 1, kMax}));
+  EXPECT_EQ(ext.lookupMin()->first, kMin);
+  EXPECT_EQ(ext.lookupMax()->first, kMax);
+  EXPECT_EQ(ext.at(kMin), 3);
+  EXPECT_EQ(ext.erase(kMin).erase(kMax).keys(), (std::vector<Key>{-1, 0, 1}));
+}
+
+TEST(IntMap, RandomisedAgainstStdMapWithPersistentVersions) {
+  std::mt19937_64 rng(12345);
+  for (int round = 0; round < 2; ++round) {
+    // Round 0: dense small keys (deep sharing of prefixes); round 1: full range.
+    auto key = [&]() -> Key {
+      if (round == 0) return static_cast<Key>(rng() % 200) - 100;
+      return static_cast<Key>(rng());
+    };
+    IntMap<int> m;
+    std::map<Key, int> ref;
+    std::vector<std::pair<IntMap<int>, std::map<Key, int>>> versions;
+    std::vector<Key> seen;
+    for (int step = 0; step < 4000; ++step) {
+      unsigned op = rng() % 6;
+      Key k = (!seen.empty() && rng() % 2 == 0) ? seen[rng() % seen.size()] : key();
+      seen.push_back(k);
+      int v = static_cast<int>(rng() % 1000);
+      switch (op) {
+        case 0:
+        case 1:
+          m = m.insert(k, v);
+          ref[k] = v;
+          break;
+        case 2:
+          m = m.erase(k);
+          ref.erase(k);
+          break;
+        case 3:
+          m = m.insertWith([](int n, int o) { return n + o; }, k, v);
+          ref[k] += v;
+          break;
+        case 4:
+          m = m.alter([&](std::optional<int> o) -> std::optional<int> {
+            if (o && *o % 2 == 0) return std::nullopt;
+            return o ? *o + 1 : v;
+          }, k);
+          if (auto it = ref.find(k); it == ref.end()) {
+            ref[k] = v;
+          } else if (it->second % 2 == 0) {
+            ref.erase(it);
+          } else {
+            ++it->second;
+          }
+          break;
+        default:
+          m = m.adjust([](int o) { return o * 3; }, k);
+          if (auto it = ref.find(k); it != ref.end()) it->second *= 3;
+          break;
+      }
+      ASSERT_EQ(m.size(), ref.size());
+      auto found = ref.find(k);
+      ASSERT_EQ(m.lookup(k), found == ref.end() ? std::nullopt : std::optional<int>(found->second));
+      if (step % 400 == 0) versions.emplace_back(m, ref);
+    }
+    EXPECT_EQ(m.toList(), model(ref));
+    for (const auto& [old, oldRef] : versions) EXPECT_EQ(old.toList(), model(oldRef));
+  }
+}
+
+TEST(IntMap, SetOperationsAgainstModel) {
+  std::mt19937_64 rng(7);
+  for (int round = 0; round < 20; ++round) {
+    std::map<Key, int> ra, rb;
+    IntMap<int> a, b;
+    for (int i = 0; i < 60; ++i) {
+      Key k = static_cast<Key>(rng() % 100) - 50;
+      if (round % 2) k *= static_cast<Key>(1) << 56;
+      int v = static_cast<int>(rng() % 100);
+      if (rng() % 2) {
+        ra[k] = v;
+        a = a.insert(k, v);
+      } else {
+        rb[k] = v;
+        b = b.insert(k, v);
+      }
+    }
+    std::map<Key, int> un = rb, inter, diff;
+    for (auto [k, v] : ra) {
+      if (auto it = rb.find(k); it != rb.end()) {
+        un[k] = v - it->second;
+        inter[k] = v * it->second;
+      } else {
+        un[k] = v;
+        diff[k] = v;
+      }
+    }
+    EXPECT_EQ(a.unionWith([](int x, int y) { return x - y; }, b).toList(), model(un));
+    EXPECT_EQ(a.intersectionWith([](int x, int y) { return x * y; }, b).toList(), model(inter));
+    EXPECT_EQ(a.difference(b).toList(), model(diff));
+    std::map<Key, int> left = rb;
+    for (auto [k, v] : ra) left[k] = v;
+    EXPECT_EQ(a.union_(b).toList(), model(left));
+  }
+}
+
+TEST(IntMap, UnchangedResultsShareTheArgument) {
+  IntMap<int> m{{1, 1}, {-5, 2}, {9, 3}};
+  EXPECT_TRUE(m.erase(4).sameAs(m));
+  EXPECT_TRUE(m.filter([](int) { return true; }).sameAs(m));
+  EXPECT_TRUE(m.adjust([](int x) { return x; }, 4).sameAs(m));
+  EXPECT_TRUE(IntMap<int>().erase(0).null());
+  EXPECT_TRUE(m.erase(1).erase(-5).erase(9).null());
+}
+
+TEST(IntMap, MappingFilteringAndFolds) {
+  IntMap<int> m{{3, 30}, {-7, -70}, {-2, -20}};
+  auto names = m.mapWithKey([](Key k, int v) { return Name{std::to_string(k) + ":" + std::to_string(v)}; });
+  EXPECT_EQ(names.elems(), (std::vector<Name>{{"-7:-70"}, {"-2:-20"}, {"3:30"}}));
+  EXPECT_EQ(m.filter([](int v) { return v < 0; }).keys(), (std::vector<Key>{-7, -2}));
+  auto mm = m.mapMaybeWithKey([](Key k, int v) { return k < 0 ? std::optional<long>(v * 2L) : std::nullopt; });
+  EXPECT_EQ(mm.toList(), (std::vector<std::pair<Key, long>>{{-7, -140}, {-2, -40}}));
+  std::vector<Key> order;
+  m.foldrWithKey([&](Key k, int, int acc) { order.push_back(k); return acc; }, 0);
+  EXPECT_EQ(order, (std::vector<Key>{3, -2, -7}));
+  EXPECT_EQ(m.foldl([](std::string acc, int v) { return acc + std::to_string(v) + ";"; }, std::string()),
+            "-70;-20;30;");
+  EXPECT_EQ(m.foldr([](int v, std::string acc) { return acc + std::to_string(v) + ";"; }, std::string()),
+            "30;-20;-70;");
+  EXPECT_EQ(m.findWithDefault(5, 4), 5);
+  EXPECT_EQ((IntMap<int>::fromListWith([](int n, int o) { return n * 10 + o; },
+                                       std::vector<std::pair<Key, int>>{{1, 1}, {1, 2}, {1, 3}})
+                 .at(1)),
+            51);  // f(3, f(2, 1))
+  EXPECT_EQ((IntMap<int>::fromList({{1, 1}, {1, 2}}).at(1)), 2);
+}
+
+TEST(IntMap, AbsentKeyRaises) {
+  IntMap<int> m{{1, 1}};
+  try {
+    (void)m.at(-3);
+    FAIL();
+  } catch (const platform::Error& e) {
+    EXPECT_STREQ(e.what(), "IntMap.!: key -3 is not an element of the map");
+  }
+}
+
+TEST(IntMap, EqualityOrderingShowAndHash) {
+  IntMap<int> a{{3, 1}, {-7, 2}};
+  IntMap<int> b = IntMap<int>().insert(-7, 2).insert(5, 0).insert(3, 1).erase(5);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(platform::hash(a), platform::hash(b));
+  EXPECT_NE(platform::hash(a), platform::hash(a.insert(3, 2)));
+  EXPECT_NE(a, a.insert(3, 2));
+  EXPECT_LT(a, a.insert(3, 2));
+  EXPECT_LT(a.erase(3), a);
+  EXPECT_LT((IntMap<int>{{-7, 9}}), (IntMap<int>{{3, 0}}));
+
+  IntMap<Name> n{{3, {"c"}}, {-7, {"a"}}, {-2, {"b"}}};
+  EXPECT_EQ(platform::show(n), "fromList [(-7,a),(-2,b),(3,c)]");
+  std::string out;
+  platform::showsPrec(11, n, out);
+  EXPECT_EQ(out, "(fromList [(-7,a),(-2,b),(3,c)])");
+  EXPECT_EQ(platform::show(IntMap<Name>()), "fromList []");
+}
+
+TEST(IntMap, LargeMapDropsAndWalks) {
+  IntMap<int> m;
+  for (int i = 0; i < 200000; ++i) m = m.insert(static_cast<Key>(i) * 7919 - 800000000, i);
+  EXPECT_EQ(m.size(), 200000u);
+  Key prev = kMin;
+  std::size_t n = 0;
+  for (auto [k, v] : m) {
+    EXPECT_LT(prev, k);
+    prev = k;
+    ++n;
+    (void)v;
+  }
+  EXPECT_EQ(n, 200000u);
+}
+
+TEST(IntSet, OrderOperationsAndForms) {
+  IntSet s{3, -7, -2, 3};
+  EXPECT_EQ(s.toList(), (std::vector<Key>{-7, -2, 3}));
+  EXPECT_EQ(s.size(), 3u);
+  EXPECT_TRUE(s.member(-2));
+  EXPECT_FALSE(s.member(2));
+  EXPECT_TRUE(s.erase(100).sameAs(s));
+  IntSet t{-2, 10};
+  EXPECT_EQ(s.union_(t).toList(), (std::vector<Key>{-7, -2, 3, 10}));
+  EXPECT_EQ(s.intersection(t).toList(), (std::vector<Key>{-2}));
+  EXPECT_EQ(s.difference(t).toList(), (std::vector<Key>{-7, 3}));
+  EXPECT_EQ(s.map([](Key k) { return -k; }).toList(), (std::vector<Key>{-3, 2, 7}));
+  EXPECT_EQ(s.filter([](Key k) { return k < 0; }), (IntSet{-2, -7}));
+  EXPECT_EQ(platform::show(IntSet{2, -1}), "fromList [-1,2]");
+  std::string out;
+  platform::showsPrec(11, IntSet{}, out);
+  EXPECT_EQ(out, "(fromList [])");
+  EXPECT_EQ(platform::hash(s), platform::hash(IntSet::fromList(std::vector<Key>{3, -2, -7})));
+  EXPECT_LT(IntSet{-7}, IntSet{-2});
+  EXPECT_EQ(s.lookupMin(), -7);
+  EXPECT_EQ(s.lookupMax(), 3);
+  EXPECT_EQ(s.foldr([](Key k, std::string a) { return a + std::to_string(k); }, std::string()), "3-2-7");
+
+  std::mt19937_64 rng(99);
+  IntSet r;
+  std::set<Key> ref;
+  for (int i = 0; i < 3000; ++i) {
+    Key k = static_cast<Key>(rng() % 500) - 250;
+    if (rng() % 3 == 0) {
+      r = r.erase(k);
+      ref.erase(k);
+    } else {
+      r = r.insert(k);
+      ref.insert(k);
+    }
+  }
+  EXPECT_EQ(r.toList(), (std::vector<Key>(ref.begin(), ref.end())));
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+#include <platform/seq.hpp>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::Seq;
+
+struct Word {
+  std::string s;
+};
+
+}  // namespace
+
+template <>
+struct platform::Show<Word> {
+  static void showsPrec(int prec, const Word& w, std::string& out) {
+    showParen(prec > appPrec, out, [&] { out += "W " + w.s; });
+  }
+};
+
+namespace {
+
+std::vector<int> toVec(const std::deque<int>& d) { return {d.begin(), d.end()}; }
+
+TEST(Seq, RandomisedAgainstStdDequeWithPersistentVersions) {
+  std::mt19937_64 rng(2024);
+  Seq<int> s;
+  std::deque<int> ref;
+  std::vector<std::pair<Seq<int>, std::deque<int>>> versions;
+  for (int step = 0; step < 6000; ++step) {
+    int v = static_cast<int>(rng() % 100000);
+    std::size_t n = ref.size();
+    std::size_t i = n == 0 ? 0 : rng() % (n + 1);
+    switch (rng() % 10) {
+      case 0:
+      case 1:
+        s = s.pushBack(v);
+        ref.push_back(v);
+        break;
+      case 2:
+      case 3:
+        s = s.pushFront(v);
+        ref.push_front(v);
+        break;
+      case 4:
+        s = s.popFront();
+        if (!ref.empty()) ref.pop_front();
+        break;
+      case 5:
+        s = s.popBack();
+        if (!ref.empty()) ref.pop_back();
+        break;
+      case 6:
+        s = s.update(i, v);
+        if (i < n) ref[i] = v;
+        break;
+      case 7:
+        s = s.insertAt(i, v);
+        ref.insert(ref.begin() + static_cast<std::ptrdiff_t>(i), v);
+        break;
+      case 8:
+        s = s.deleteAt(i);
+        if (i < n) ref.erase(ref.begin() + static_cast<std::ptrdiff_t>(i));
+        break;
+      default: {
+        // Split and re-join, possibly with a copy of a piece in between.
+        auto [a, b] = s.splitAt(i);
+        ASSERT_EQ(a.size(), i);
+        ASSERT_TRUE(a.valid() && b.valid());
+        s = a.append(b);
+        break;
+      }
+    }
+    ASSERT_EQ(s.size(), ref.size());
+    if (!ref.empty()) {
+      std::size_t j = rng() % ref.size();
+      ASSERT_EQ(s.index(j), ref[j]);
+      ASSERT_EQ(s.front(), ref.front());
+      ASSERT_EQ(s.back(), ref.back());
+    }
+    if (step % 500 == 0) {
+      ASSERT_TRUE(s.valid());
+      ASSERT_EQ(s.toList(), toVec(ref));
+      versions.emplace_back(s, ref);
+    }
+  }
+  EXPECT_TRUE(s.valid());
+  EXPECT_EQ(s.toList(), toVec(ref));
+  for (const auto& [old, oldRef] : versions) EXPECT_EQ(old.toList(), toVec(oldRef));
+}
+
+TEST(Seq, ConcatenationAndSplitOfUnevenSizesStayBalanced) {
+  std::mt19937_64 rng(5);
+  for (int round = 0; round < 200; ++round) {
+    std::size_t na = rng() % (round < 100 ? 8 : 3000);
+    std::size_t nb = rng() % 3000;
+    std::vector<int> xa(na), xb(nb);
+    for (std::size_t i = 0; i < na; ++i) xa[i] = static_cast<int>(i);
+    for (std::size_t i = 0; i < nb; ++i) xb[i] = static_cast<int>(100000 + i);
+    Seq<int> a = Seq<int>::fromList(xa), b = Seq<int>::fromList(xb);
+    Seq<int> ab = round % 2 ? a.append(b) : b.append(a);
+    ASSERT_TRUE(ab.valid());
+    std::vector<int> expect = round % 2 ? xa : xb;
+    const std::vector<int>& tail = round % 2 ? xb : xa;
+    expect.insert(expect.end(), tail.begin(), tail.end());
+    ASSERT_EQ(ab.toList(), expect);
+    std::size_t cut = expect.empty() ? 0 : rng() % (expect.size() + 2);
+    auto [l, r] = ab.splitAt(cut);
+    ASSERT_TRUE(l.valid() && r.valid());
+    std::size_t c = std::min(cut, expect.size());
+    ASSERT_EQ(l.toList(), std::vector<int>(expect.begin(), expect.begin() + static_cast<std::ptrdiff_t>(c)));
+    ASSERT_EQ(r.toList(), std::vector<int>(expect.begin() + static_cast<std::ptrdiff_t>(c), expect.end()));
+  }
+  // Appending many times builds a balanced sequence too.
+  Seq<int> acc;
+  for (int i = 0; i < 2000; ++i) acc = acc.append(Seq<int>{i, i});
+  EXPECT_TRUE(acc.valid());
+  EXPECT_EQ(acc.size(), 4000u);
+  EXPECT_EQ(acc.index(3999), 1999);
+}
+
+TEST(Seq, EdgesOfIndexing) {
+  Seq<int> s{10, 20, 30};
+  EXPECT_EQ(s.lookup(3), std::nullopt);
+  EXPECT_TRUE(s.update(3, 0).sameAs(s));
+  EXPECT_TRUE(s.deleteAt(7).sameAs(s));
+  EXPECT_EQ(s.insertAt(99, 40).toList(), (std::vector<int>{10, 20, 30, 40}));
+  EXPECT_EQ(s.take(0).size(), 0u);
+  EXPECT_EQ(s.drop(5).size(), 0u);
+  EXPECT_EQ(s.take(9), s);
+  EXPECT_TRUE(Seq<int>().popFront().null());
+  EXPECT_EQ(Seq<int>().front(), std::nullopt);
+  EXPECT_EQ(s.adjust([](int x) { return x + 1; }, 1).toList(), (std::vector<int>{10, 21, 30}));
+  try {
+    (void)s.index(3);
+    FAIL();
+  } catch (const platform::Error& e) {
+    EXPECT_STREQ(e.what(), "Seq.index: index 3 out of bounds for length 3");
+  }
+  EXPECT_THROW((void)Seq<int>()[0], platform::Error);
+}
+
+TEST(Seq, FoldsMapsAndForms) {
+  Seq<int> s = Seq<int>::fromList(std::vector<int>{1, 2, 3, 4});
+  EXPECT_EQ(s.foldl([](std::string a, int x) { return a + std::to_string(x); }, std::string()), "1234");
+  EXPECT_EQ(s.foldr([](int x, std::string a) { return a + std::to_string(x); }, std::string()), "4321");
+  EXPECT_EQ(s.reverse().toList(), (std::vector<int>{4, 3, 2, 1}));
+  EXPECT_EQ(s.filter([](int x) { return x % 2 == 0; }).toList(), (std::vector<int>{2, 4}));
+  EXPECT_TRUE(s.filter([](int) { return true; }).sameAs(s));
+  EXPECT_EQ(s.mapWithIndex([](std::size_t i, int x) { return static_cast<long>(i) * 10 + x; }).toList(),
+            (std::vector<long>{1, 12, 23, 34}));
+  Seq<Word> w = s.map([](int x) { return Word{std::to_string(x)}; });
+  EXPECT_EQ(platform::show(w), "fromList [W 1,W 2,W 3,W 4]");
+  std::string out;
+  platform::showsPrec(11, Seq<Word>(), out);
+  EXPECT_EQ(out, "(fromList [])");
+
+  Seq<int> same = Seq<int>{3, 4}.pushFront(2).pushFront(1);
+  EXPECT_EQ(s, same);
+  EXPECT_EQ(platform::hash(s), platform::hash(same));
+  EXPECT_EQ(platform::hash(s), platform::hash(s.toList()));
+  EXPECT_LT(s, s.pushBack(0));
+  EXPECT_LT(s, s.update(3, 5));
+  EXPECT_GT(s, s.update(0, 0));
+  EXPECT_EQ(Seq<int>::replicate(3, 7).toList(), (std::vector<int>{7, 7, 7}));
+}
+
+TEST(Seq, MillionElementsDropWithoutStackGrowth) {
+  std::vector<int> xs(1000000);
+  for (int i = 0; i < 1000000; ++i) xs[static_cast<std::size_t>(i)] = i;
+  {
+    Seq<int> big = Seq<int>::fromList(xs);
+    Seq<int> grown = big;
+    for (int i = 0; i < 1000; ++i) grown = grown.pushBack(i).pushFront(-i);
+    EXPECT_EQ(grown.size(), 1002000u);
+    EXPECT_EQ(grown.index(500000), 499000);
+    long sum = 0;
+    for (int x : big) sum += x;
+    EXPECT_EQ(sum, 499999500000L);
+  }
+  // Nested sequences drop through the same loop element by element.
+  Seq<Seq<int>> nested;
+  for (int i = 0; i < 1000; ++i) nested = nested.pushBack(Seq<int>{i});
+  EXPECT_EQ(nested.index(999).index(0), 999);
+}
+
+}  // namespace
