@@ -313,21 +313,27 @@ class LazyText {
 
   // Strict decoding of lazy bytes, chunk by chunk as the consumer reaches
   // them. A sequence split between input chunks is joined. Reaching bytes
-  // that are not well-formed raises `DecodeException`; the chunks before
-  // them are delivered first.
+  // that are not well-formed raises `DecodeException` (then and at every
+  // later attempt); the chunks before them are delivered first.
   static LazyText decodeUtf8(const LazyBytes& in) {
     struct State {
       LazyBytes rest;
       Bytes carry;  // an incomplete sequence at the end of the last chunk
       bool done = false;
+      bool failed = false;  // every later use raises the error again
     };
-    auto st = std::make_shared<State>(State{in, Bytes(), false});
+    auto st = std::make_shared<State>(State{in, Bytes(), false, false});
     return LazyText(LazyBytes::generate([st]() -> std::optional<Bytes> {
+      auto fail = [&]() -> std::optional<Bytes> {
+        st->failed = true;
+        throw DecodeException(DecodeError::invalidUtf8());
+      };
+      if (st->failed) return fail();
       while (!st->done) {
         auto u = st->rest.uncons();
         if (!u) {
           st->done = true;
-          if (!st->carry.empty()) throw DecodeException(DecodeError::invalidUtf8());
+          if (!st->carry.empty()) return fail();
           return std::nullopt;
         }
         st->rest = std::move(u->second);
@@ -338,7 +344,7 @@ class LazyText {
           // Keep a possibly incomplete sequence (at most 3 bytes, ending the
           // chunk) for the next chunk; anything else is a fault.
           Bytes tail = chunk.drop(ok);
-          if (!incompletePrefix(tail)) throw DecodeException(DecodeError::invalidUtf8());
+          if (!incompletePrefix(tail)) return fail();
           st->carry = tail;
           chunk = chunk.take(ok);
         }

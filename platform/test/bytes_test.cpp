@@ -1,0 +1,172 @@
+#include <platform/bytes.hpp>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using platform::Bytes;
+using platform::LazyBytes;
+
+TEST(BytesTest, ConstructionAndAccess) {
+  const Bytes e;
+  EXPECT_TRUE(e.empty());
+  EXPECT_EQ(e.data(), nullptr);
+  EXPECT_EQ(Bytes::copy(""), e);
+  const Bytes b{1, 2, 0xFF};
+  EXPECT_EQ(b.size(), 3u);
+  EXPECT_EQ(b[2], 0xFF);
+  EXPECT_EQ(b.toVector(), (std::vector<std::uint8_t>{1, 2, 0xFF}));
+  EXPECT_EQ(Bytes::copy("\xC3\xA9").toVector(), (std::vector<std::uint8_t>{0xC3, 0xA9}));
+  EXPECT_EQ(Bytes::copy("abc").charView(), "abc");
+  std::vector<std::uint8_t> v(50, 7);
+  const std::uint8_t* p = v.data();
+  const Bytes a = Bytes::adopt(std::move(v));
+  EXPECT_EQ(a.data(), p);
+  const Bytes g = Bytes::generate(4, [](std::uint8_t* out) {
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(i);
+  });
+  EXPECT_EQ(g, (Bytes{0, 1, 2, 3}));
+}
+
+TEST(BytesTest, SlicesShareStorageAndClamp) {
+  const Bytes b = Bytes::copy("hello world");
+  const Bytes w = b.slice(6, 5);
+  EXPECT_EQ(w.charView(), "world");
+  EXPECT_EQ(w.data(), b.data() + 6);
+  EXPECT_EQ(b.slice(6, 100).charView(), "world");
+  EXPECT_TRUE(b.slice(11).empty());
+  EXPECT_TRUE(b.slice(1000, 5).empty());
+  EXPECT_EQ(b.take(5).charView(), "hello");
+  EXPECT_EQ(b.drop(5).charView(), " world");
+  auto [l, r] = b.splitAt(20);
+  EXPECT_EQ(l, b);
+  EXPECT_TRUE(r.empty());
+  // A slice outlives the original handle.
+  Bytes s;
+  {
+    Bytes tmp = Bytes::copy("temporary");
+    s = tmp.drop(4);
+  }
+  EXPECT_EQ(s.charView(), "orary");
+}
+
+TEST(BytesTest, OrderIsUnsignedLexicographic) {
+  const std::vector<Bytes> ascending = {Bytes{}, Bytes{0x00}, Bytes{0x00, 0x00}, Bytes{0x01},
+                                        Bytes{0x7F}, Bytes{0x80}, Bytes{0x80, 0x00}, Bytes{0xFF}};
+  for (std::size_t i = 0; i < ascending.size(); ++i)
+    for (std::size_t j = 0; j < ascending.size(); ++j) {
+      EXPECT_EQ(ascending[i] < ascending[j], i < j) << i << " " << j;
+      EXPECT_EQ(ascending[i] == ascending[j], i == j) << i << " " << j;
+    }
+}
+
+TEST(BytesTest, Concatenation) {
+  const Bytes a{1, 2}, b{3};
+  EXPECT_EQ(a + b, (Bytes{1, 2, 3}));
+  EXPECT_TRUE((a + Bytes()).sameStorage(a));
+  EXPECT_EQ(Bytes::concat({a, Bytes(), b, a}), (Bytes{1, 2, 3, 1, 2}));
+  EXPECT_TRUE(Bytes::concat({Bytes(), b}).sameStorage(b));  // one piece: no copy
+  EXPECT_TRUE(Bytes::concat(std::vector<Bytes>{}).empty());
+}
+
+TEST(LazyBytesTest, ChunksDropEmptyPieces) {
+  const LazyBytes l = LazyBytes::fromChunks({Bytes{1}, Bytes(), Bytes{2, 3}, Bytes()});
+  const auto cs = l.chunks();
+  ASSERT_EQ(cs.size(), 2u);
+  EXPECT_EQ(cs[1], (Bytes{2, 3}));
+  EXPECT_EQ(l.size(), 3u);
+  EXPECT_EQ(l.toStrict(), (Bytes{1, 2, 3}));
+  EXPECT_TRUE(LazyBytes(Bytes()).empty());
+  EXPECT_TRUE(LazyBytes::cons(Bytes(), LazyBytes()).empty());
+  EXPECT_EQ(LazyBytes::cons(Bytes{9}, l).toStrict(), (Bytes{9, 1, 2, 3}));
+  std::size_t n = 0;
+  for (const Bytes& c : l) n += c.size();
+  EXPECT_EQ(n, 3u);
+  const Bytes one{4, 5};
+  EXPECT_TRUE(LazyBytes(one).toStrict().sameStorage(one));  // one chunk: no copy
+}
+
+TEST(LazyBytesTest, GeneratorRunsOnDemandOncePerChunk) {
+  int calls = 0;
+  const LazyBytes l = LazyBytes::generate([&]() -> std::optional<Bytes> {
+    ++calls;
+    if (calls == 2) return Bytes();  // dropped
+    if (calls > 4) return std::nullopt;
+    return Bytes{static_cast<std::uint8_t>(calls)};
+  });
+  EXPECT_EQ(calls, 0);
+  auto u = l.uncons();
+  ASSERT_TRUE(u.has_value());
+  EXPECT_EQ(u->first, (Bytes{1}));
+  EXPECT_EQ(calls, 1);
+  const LazyBytes copy = l;
+  EXPECT_EQ(copy.toStrict(), (Bytes{1, 3, 4}));
+  EXPECT_EQ(calls, 5);
+  EXPECT_EQ(l.toStrict(), (Bytes{1, 3, 4}));  // memoised: shared by every copy
+  EXPECT_EQ(u->second.toStrict(), (Bytes{3, 4}));
+  EXPECT_EQ(calls, 5);
+  // Early stop forces no further chunk.
+  int calls2 = 0;
+  const LazyBytes inf = LazyBytes::generate([&]() -> std::optional<Bytes> {
+    ++calls2;
+    return Bytes{0};
+  });
+  int seen = 0;
+  inf.forEachChunk([&](const Bytes&) { return ++seen < 3; });
+  EXPECT_EQ(calls2, 3);
+  EXPECT_LT(LazyBytes(Bytes{0, 0}), inf);  // comparison stops at the first difference
+}
+
+TEST(LazyBytesTest, GeneratorExceptionPropagatesAndRetries) {
+  int calls = 0;
+  const LazyBytes l = LazyBytes::generate([&]() -> std::optional<Bytes> {
+    if (++calls == 1) throw std::runtime_error("boom");
+    return calls == 2 ? std::optional<Bytes>(Bytes{7}) : std::nullopt;
+  });
+  EXPECT_THROW((void)l.toStrict(), std::runtime_error);
+  EXPECT_EQ(l.toStrict(), (Bytes{7}));
+}
+
+TEST(LazyBytesTest, ConcatenationIsLazy) {
+  int calls = 0;
+  const LazyBytes second = LazyBytes::generate([&]() -> std::optional<Bytes> {
+    if (calls++ > 0) return std::nullopt;
+    return Bytes{2};
+  });
+  const LazyBytes both = LazyBytes(Bytes{1}) + second;
+  auto u = both.uncons();
+  ASSERT_TRUE(u.has_value());
+  EXPECT_EQ(u->first, (Bytes{1}));
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(both.toStrict(), (Bytes{1, 2}));
+  EXPECT_EQ((LazyBytes() + LazyBytes()).size(), 0u);
+}
+
+TEST(LazyBytesTest, EqualityAndOrderIgnoreChunking) {
+  const LazyBytes a = LazyBytes::fromChunks({Bytes{1, 2}, Bytes{3}});
+  const LazyBytes b = LazyBytes::fromChunks({Bytes{1}, Bytes{2, 3}});
+  EXPECT_EQ(a, b);
+  EXPECT_LT(a, LazyBytes::fromChunks({Bytes{1}, Bytes{2, 4}}));
+  EXPECT_LT(LazyBytes::fromChunks({Bytes{1}, Bytes{2}}), a);  // proper prefix first
+  EXPECT_GT(LazyBytes(Bytes{0x80}), LazyBytes(Bytes{0x7F, 0xFF}));
+  EXPECT_EQ(LazyBytes(), LazyBytes::fromChunks({Bytes()}));
+}
+
+// Long chains are destroyed without recursion, whether built at once or
+// produced by a generator.
+TEST(LazyBytesTest, LongChainsDestroyIteratively) {
+  {
+    std::vector<Bytes> cs(1'000'000, Bytes{1});
+    LazyBytes l = LazyBytes::fromChunks(cs);
+    EXPECT_EQ(l.size(), 1'000'000u);
+  }
+  {
+    std::size_t n = 0;
+    LazyBytes l = LazyBytes::generate([&]() -> std::optional<Bytes> {
+      if (n++ == 1'000'000) return std::nullopt;
+      return Bytes{2};
+    });
+    EXPECT_EQ(l.size(), 1'000'000u);
+  }
+}
