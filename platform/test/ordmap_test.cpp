@@ -1,0 +1,310 @@
+#include <platform/ordmap.hpp>
+#include <platform/ordset.hpp>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+using platform::OrdMap;
+using platform::OrdSet;
+using M = OrdMap<int, int>;
+
+namespace {
+
+// Checks order, subtree counts and weight balance with an explicit stack.
+template <class Map>
+bool valid(const Map& m) {
+  using N = typename Map::Node;
+  std::vector<const N*> stack;
+  if (m.root()) stack.push_back(m.root());
+  while (!stack.empty()) {
+    const N* n = stack.back();
+    stack.pop_back();
+    long long l = n->left ? n->left->size : 0;
+    long long r = n->right ? n->right->size : 0;
+    if (n->size != l + r + 1) return false;
+    if (l + r > 1 && (l > 3 * r || r > 3 * l)) return false;
+    if (n->left) {
+      if (!(n->left->key() < n->key())) return false;
+      stack.push_back(n->left);
+    }
+    if (n->right) {
+      if (!(n->key() < n->right->key())) return false;
+      stack.push_back(n->right);
+    }
+  }
+  // Local order checks miss cross-level faults; the walk catches them.
+  auto ks = m.keys();
+  for (std::size_t i = 1; i < ks.size(); ++i)
+    if (!(ks[i - 1] < ks[i])) return false;
+  return true;
+}
+
+std::vector<std::pair<int, int>> entries(const std::map<int, int>& s) { return {s.begin(), s.end()}; }
+
+}  // namespace
+
+TEST(OrdMap, EmptyMap) {
+  M m;
+  EXPECT_EQ(m.size(), 0);
+  EXPECT_TRUE(m.null());
+  EXPECT_FALSE(m.lookup(1));
+  EXPECT_TRUE(m.keys().empty());
+  EXPECT_EQ(m.foldr([](int v, int acc) { return v + acc; }, 7), 7);
+  EXPECT_EQ(m.begin(), m.end());
+  EXPECT_FALSE(m.lookupMin());
+  EXPECT_EQ(platform::show(m), "fromList []");
+  std::string s;
+  platform::showsPrec(11, m, s);
+  EXPECT_EQ(s, "(fromList [])");
+}
+
+TEST(OrdMap, InsertLookupDeleteAndSharing) {
+  M a = M().insert(2, 20).insert(1, 10).insert(3, 30);
+  M b = a.insert(2, 99).insert(4, 40);
+  EXPECT_EQ(a.toList(), (std::vector<std::pair<int, int>>{{1, 10}, {2, 20}, {3, 30}}));
+  EXPECT_EQ(b.toList(), (std::vector<std::pair<int, int>>{{1, 10}, {2, 99}, {3, 30}, {4, 40}}));
+  EXPECT_EQ(*a.lookup(2), 20);
+  EXPECT_FALSE(a.member(4));
+  M c = b.delete_(1);
+  EXPECT_EQ(c.keys(), (std::vector<int>{2, 3, 4}));
+  EXPECT_EQ(b.size(), 4);
+  EXPECT_TRUE(identical(b.delete_(7), b));
+  EXPECT_TRUE(M::singleton(1, 1).delete_(1).null());
+  EXPECT_TRUE(identical(a.adjust([](int v) { return v + 1; }, 9), a));
+}
+
+TEST(OrdMap, FromListLastWinsAndBuilders) {
+  EXPECT_TRUE(M::fromList(std::vector<std::pair<int, int>>{}).null());
+  EXPECT_EQ(M::fromList({{1, 1}, {1, 2}}).toList(), (std::vector<std::pair<int, int>>{{1, 2}}));
+  EXPECT_EQ(M::fromList({{2, 1}, {1, 2}, {2, 3}}).toList(), (std::vector<std::pair<int, int>>{{1, 2}, {2, 3}}));
+  EXPECT_EQ(M::fromList({{1, 1}, {2, 2}, {3, 3}, {2, 9}}).toList(),
+            (std::vector<std::pair<int, int>>{{1, 1}, {2, 9}, {3, 3}}));
+  std::vector<std::pair<int, int>> asc{{1, 1}, {2, 2}, {2, 3}, {5, 5}};
+  EXPECT_EQ(M::fromAscList(asc).toList(), (std::vector<std::pair<int, int>>{{1, 1}, {2, 3}, {5, 5}}));
+  std::vector<std::pair<int, int>> desc{{5, 5}, {2, 2}, {2, 3}, {1, 1}};
+  EXPECT_EQ(M::fromDescList(desc).toList(), (std::vector<std::pair<int, int>>{{1, 1}, {2, 3}, {5, 5}}));
+  // Input that breaks the promised order still gives the right map.
+  std::vector<std::pair<int, int>> bad{{3, 3}, {1, 1}, {1, 4}, {2, 2}};
+  EXPECT_EQ(M::fromAscList(bad).toList(), (std::vector<std::pair<int, int>>{{1, 4}, {2, 2}, {3, 3}}));
+  EXPECT_EQ(M::fromDescList(std::vector<std::pair<int, int>>{{1, 1}, {3, 3}}).keys(), (std::vector<int>{1, 3}));
+  std::vector<std::pair<int, int>> big;
+  for (int i = 100000; i > 0; --i) big.push_back({i, i});
+  M d = M::fromDescList(big);
+  EXPECT_EQ(d.size(), 100000);
+  EXPECT_TRUE(valid(d));
+  // fromListWith: later value first.
+  auto w = M::fromListWith([](int n, int o) { return n - o; }, std::vector<std::pair<int, int>>{{7, 10}, {7, 3}});
+  EXPECT_EQ(*w.lookup(7), -7);
+  std::vector<int> seen;
+  M::fromListWithKey(
+      [&](int k, int n, int o) {
+        seen = {k, n, o};
+        return n;
+      },
+      std::vector<std::pair<int, int>>{{7, 10}, {7, 3}});
+  EXPECT_EQ(seen, (std::vector<int>{7, 3, 10}));
+  int calls = 0;
+  M one = M().insertWith(
+      [&](int a, int) {
+        ++calls;
+        return a;
+      },
+      1, 5);
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(*one.insertWith([](int n, int o) { return n * 10 + o; }, 1, 6).lookup(1), 65);
+}
+
+TEST(OrdMap, SetOperationsReturnArgumentWhenUnchanged) {
+  M m = M::fromList({{1, 1}, {3, 3}, {5, 5}, {7, 7}, {9, 9}});
+  M sub = M::fromList({{3, 0}, {7, 0}});
+  EXPECT_TRUE(identical(m.union_(M()), m));
+  EXPECT_TRUE(identical(M().union_(m), m));
+  EXPECT_TRUE(identical(m.union_(sub), m));       // adds no key
+  EXPECT_EQ(*m.union_(sub).lookup(3), 3);        // left-biased
+  EXPECT_EQ(*sub.union_(m).lookup(3), 0);
+  EXPECT_TRUE(identical(m.intersection(m.insert(2, 2)), m));
+  EXPECT_TRUE(identical(m.difference(M()), m));
+  EXPECT_TRUE(identical(m.difference(M::fromList({{2, 0}, {4, 0}})), m));
+  EXPECT_TRUE(m.difference(m.map([](int v) { return std::to_string(v); })).null());
+  EXPECT_TRUE(m.intersection(M()).null());
+  EXPECT_TRUE(identical(m.filter([](int) { return true; }), m));
+  EXPECT_EQ(m.unionWith([](int a, int b) { return a - b; }, sub).toList(),
+            (std::vector<std::pair<int, int>>{{1, 1}, {3, 3}, {5, 5}, {7, 7}, {9, 9}}));
+  EXPECT_EQ(m.intersectionWith([](int a, int b) { return std::make_pair(a, b); }, sub).toList(),
+            (std::vector<std::pair<int, std::pair<int, int>>>{{3, {3, 0}}, {7, {7, 0}}}));
+  EXPECT_EQ(m.differenceWith([](int a, int) { return a > 5 ? std::optional<int>(a * 2) : std::nullopt; }, sub).toList(),
+            (std::vector<std::pair<int, int>>{{1, 1}, {5, 5}, {7, 14}, {9, 9}}));
+  EXPECT_EQ(M::unions(std::vector<M>{sub, m}).toList(),
+            (std::vector<std::pair<int, int>>{{1, 1}, {3, 0}, {5, 5}, {7, 0}, {9, 9}}));
+}
+
+TEST(OrdMap, IndexedAndNeighbourQueries) {
+  std::vector<std::pair<int, int>> xs;
+  for (int i = 0; i < 50; ++i) xs.push_back({i * 2, i});
+  M m = M::fromList(xs);
+  for (long long i = 0; i < 50; ++i) {
+    EXPECT_EQ(m.elemAt(i).first, i * 2);
+    EXPECT_EQ(*m.lookupIndex(static_cast<int>(i * 2)), i);
+  }
+  EXPECT_FALSE(m.lookupIndex(3));
+  EXPECT_THROW((void)m.elemAt(50), platform::Error);
+  EXPECT_THROW((void)m.elemAt(-1), platform::Error);
+  for (long long n : {-1LL, 0LL, 1LL, 17LL, 49LL, 50LL, 99LL}) {
+    auto [a, b] = m.splitAt(n);
+    EXPECT_TRUE(valid(a) && valid(b));
+    long long c = std::clamp(n, 0LL, 50LL);
+    EXPECT_EQ(a.size(), c);
+    EXPECT_EQ(b.size(), 50 - c);
+    if (c > 0) {
+      EXPECT_EQ(a.lookupMax()->first, (c - 1) * 2);
+    }
+  }
+  EXPECT_EQ(m.lookupLT(10)->first, 8);
+  EXPECT_EQ(m.lookupLE(10)->first, 10);
+  EXPECT_EQ(m.lookupGT(10)->first, 12);
+  EXPECT_EQ(m.lookupGE(11)->first, 12);
+  EXPECT_FALSE(m.lookupLT(0));
+  EXPECT_FALSE(m.lookupGT(98));
+  auto [lo, v, hi] = m.splitLookup(20);
+  EXPECT_EQ(*v, 10);
+  EXPECT_EQ(lo.size(), 10);
+  EXPECT_EQ(hi.size(), 39);
+  EXPECT_EQ(M::join(lo, hi).size(), 49);
+  EXPECT_THROW(M::join(hi, lo), platform::Error);
+  EXPECT_EQ(M::link(20, 10, lo, hi), m);
+}
+
+TEST(OrdMap, FoldsOrderShowHash) {
+  M m = M::fromList({{2, 2}, {1, 1}, {3, 3}});
+  EXPECT_EQ(m.foldr([](int v, std::string acc) { return std::to_string(v) + acc; }, std::string("z")), "123z");
+  EXPECT_EQ(m.foldl([](std::string acc, int v) { return acc + std::to_string(v); }, std::string("z")), "z123");
+  EXPECT_EQ(m.toDescList().front().first, 3);
+  EXPECT_EQ(platform::show(m), "fromList [(1,1),(2,2),(3,3)]");
+  std::string s;
+  platform::showsPrec(11, m, s);
+  EXPECT_EQ(s, "(fromList [(1,1),(2,2),(3,3)])");
+  EXPECT_EQ(platform::hash(M()), 0xAF63BD4C8601B7DFULL);
+  EXPECT_NE(platform::hash(m), platform::hash(m.insert(3, 4)));
+  // Ordering: lexicographic on the entry lists.
+  M a1 = M::fromList({{1, 1}});
+  M a1b0 = M::fromList({{1, 1}, {2, 0}});
+  M b0 = M::fromList({{2, 0}});
+  EXPECT_TRUE(a1 < a1b0);
+  EXPECT_TRUE(a1b0 < b0);
+  EXPECT_FALSE(b0 < a1);
+  EXPECT_NE(m, m.insert(3, 4));
+  EXPECT_TRUE(m.insert(3, 3) < m.insert(3, 4));
+  int n = 0;
+  for (const auto& [k, v] : m) EXPECT_EQ(k, ++n + 0 * v);
+  auto [even, odd] = m.partition([](int v) { return v % 2 == 0; });
+  EXPECT_EQ(even.keys(), std::vector<int>{2});
+  EXPECT_EQ(odd.keys(), (std::vector<int>{1, 3}));
+  EXPECT_EQ(m.mapMaybe([](int v) { return v == 2 ? std::nullopt : std::optional<std::string>("x"); }).keys(),
+            (std::vector<int>{1, 3}));
+  OrdMap<std::string, int> sm = OrdMap<std::string, int>::fromList({{"b", 2}, {"a\n", 1}});
+  EXPECT_EQ(platform::show(sm), "fromList [(\"a\\n\",1),(\"b\",2)]");
+}
+
+TEST(OrdMap, RandomisedAgainstStdMap) {
+  std::mt19937 rng(12345);
+  std::uniform_int_distribution<int> key(0, 400);
+  std::map<int, int> ref;
+  M m;
+  std::vector<std::pair<M, std::map<int, int>>> versions;
+  for (int step = 0; step < 6000; ++step) {
+    int op = static_cast<int>(rng() % 10);
+    int k = key(rng);
+    int v = static_cast<int>(rng() % 1000);
+    if (op < 4) {
+      m = m.insert(k, v);
+      ref[k] = v;
+    } else if (op < 7) {
+      m = m.delete_(k);
+      ref.erase(k);
+    } else if (op == 7) {
+      m = m.alter([&](std::optional<int> o) { return o ? std::optional<int>() : std::optional<int>(v); }, k);
+      if (ref.count(k)) ref.erase(k); else ref[k] = v;
+    } else if (op == 8) {
+      std::map<int, int> other;
+      for (int i = 0; i < 20; ++i) other[key(rng)] = i;
+      M o = M::fromList(std::vector<std::pair<int, int>>(other.begin(), other.end()));
+      int which = static_cast<int>(rng() % 3);
+      if (which == 0) {
+        m = m.union_(o);
+        for (auto& kv : other) ref.insert(kv);
+      } else if (which == 1) {
+        m = m.difference(o);
+        for (auto& kv : other) ref.erase(kv.first);
+      } else {
+        M big = o.union_(m);  // keeps m's keys, o's values win
+        m = m.intersection(big);
+      }
+    } else {
+      auto [lo, hi] = m.split(k);
+      const int* mid = ref.count(k) ? &ref.at(k) : nullptr;
+      m = mid ? M::link(k, *mid, lo, hi) : M::join(lo, hi);
+    }
+    if (step % 500 == 0) versions.push_back({m, ref});
+    ASSERT_EQ(m.size(), static_cast<long long>(ref.size()));
+    if (step % 50 == 0) {
+      ASSERT_TRUE(valid(m));
+      ASSERT_EQ(m.toList(), entries(ref));
+    }
+  }
+  for (auto& [vm, vr] : versions) EXPECT_EQ(vm.toList(), entries(vr));  // old versions intact
+}
+
+TEST(OrdMap, DropsLargeMapsIteratively) {
+  std::vector<std::pair<int, int>> xs;
+  xs.reserve(1000000);
+  for (int i = 0; i < 1000000; ++i) xs.push_back({i, i});
+  {
+    M m = M::fromList(xs);
+    EXPECT_EQ(m.size(), 1000000);
+    M n = m.insert(-1, 0);  // shares almost everything
+    m = M();
+    EXPECT_EQ(n.size(), 1000001);
+  }
+  SUCCEED();
+}
+
+TEST(OrdMap, ConcurrentReadersOfOneVersion) {
+  std::vector<std::pair<int, int>> xs;
+  for (int i = 0; i < 2000; ++i) xs.push_back({i, i});
+  M m = M::fromList(xs);
+  std::vector<std::thread> ts;
+  for (int t = 0; t < 4; ++t) {
+    ts.emplace_back([m, t] {
+      M local = m;
+      for (int i = 0; i < 2000; ++i) local = local.insert(i, t).delete_((i * 7) % 2000);
+      (void)local.size();
+    });
+  }
+  for (auto& th : ts) th.join();
+  EXPECT_EQ(m.size(), 2000);
+  EXPECT_EQ(*m.lookup(5), 5);
+}
+
+TEST(OrdSet, Basics) {
+  using S = OrdSet<int>;
+  S s = S::fromList(std::vector<int>{3, 1, 2, 3});
+  EXPECT_EQ(s.toList(), (std::vector<int>{1, 2, 3}));
+  EXPECT_TRUE(s.member(2));
+  S t = s.insert(5).delete_(1);
+  EXPECT_EQ(t.toList(), (std::vector<int>{2, 3, 5}));
+  EXPECT_EQ(s.size(), 3);
+  EXPECT_TRUE(identical(s.union_(S::fromList(std::vector<int>{1})), s));
+  EXPECT_EQ(s.intersection(t).toList(), (std::vector<int>{2, 3}));
+  EXPECT_EQ(s.difference(t).toList(), (std::vector<int>{1}));
+  EXPECT_EQ(platform::show(s), "fromList [1,2,3]");
+  EXPECT_TRUE(S::fromList(std::vector<int>{1}) < S::fromList(std::vector<int>{1, 0 + 2}));
+  EXPECT_EQ(s.elemAt(0), 1);
+  int sum = 0;
+  for (int x : s) sum += x;
+  EXPECT_EQ(sum, 6);
+}
