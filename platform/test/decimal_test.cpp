@@ -1,0 +1,282 @@
+#include <platform/decimal.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using platform::Decimal;
+using platform::Integer;
+using platform::Rational;
+
+namespace {
+
+constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+
+Decimal dec(long long c, std::int64_t e) { return Decimal(Integer(c), e); }
+Decimal parse(const std::string& s) {
+  const auto d = Decimal::fromString(s);
+  if (!d) throw std::invalid_argument("test input does not read: " + s);
+  return *d;
+}
+
+TEST(Decimal, ReadsTextWithoutNormalising) {
+  struct Case {
+    const char* text;
+    const char* coefficient;
+    std::int64_t exponent;
+  };
+  const Case cases[] = {
+      {"1.50", "150", -2},
+      {"100", "100", 0},
+      {"1e2", "1", 2},
+      {"1E+2", "1", 2},
+      {"1.5E-3", "15", -4},
+      {"0.0", "0", -1},
+      {"-0.0", "0", -1},
+      {"+7", "7", 0},
+      {"007", "7", 0},
+      {"-12.34e5", "-1234", 3},
+      {"1e-9223372036854775808", "1", kMin},
+      {"1e9223372036854775807", "1", kMax},
+      {"12345678901234567890.5", "123456789012345678905", -1},
+      {"1234567890123456789", "1234567890123456789", 0},
+  };
+  for (const auto& c : cases) {
+    const auto d = Decimal::fromString(c.text);
+    ASSERT_TRUE(d.has_value()) << c.text;
+    EXPECT_EQ(d->coefficient().toString(), c.coefficient) << c.text;
+    EXPECT_EQ(d->base10Exponent(), c.exponent) << c.text;
+  }
+  for (const char* bad : {"", "-", "1.", ".5", "1e", "1e+", "--1", "1 ", " 1", "e5", "1.5.3", "0x1", "1e9223372036854775808",
+                          "1e-9223372036854775809", "0.1e-9223372036854775808", "1e99999999999999999999"}) {
+    EXPECT_FALSE(Decimal::fromString(bad).has_value()) << bad;
+  }
+}
+
+TEST(Decimal, EqualityIsNumeric) {
+  EXPECT_EQ(parse("1"), parse("1.0"));
+  EXPECT_EQ(parse("1"), parse("10e-1"));
+  EXPECT_EQ(parse("100e-2"), parse("1.000"));
+  EXPECT_NE(parse("1"), parse("1.01"));
+  EXPECT_NE(parse("1"), parse("-1"));
+  EXPECT_EQ(dec(0, 5), dec(0, -300));
+  EXPECT_EQ(dec(0, kMax), dec(0, kMin));
+  EXPECT_EQ(dec(1, kMax - 1), dec(10, kMax - 2));
+  EXPECT_EQ(Decimal(Integer::pow10(400), -400), Decimal(1));
+  EXPECT_NE(Decimal(Integer::pow10(400) + Integer(1), -400), Decimal(1));
+  // Extreme exponents compare at once, without expanding any power.
+  EXPECT_NE(dec(1, kMax), dec(1, kMin));
+  EXPECT_GT(dec(1, kMax), dec(1, kMin));
+  EXPECT_LT(dec(-1, kMax), dec(-1, kMin));
+  EXPECT_GT(dec(10, kMax), dec(1, kMax));
+  EXPECT_LT(dec(99, kMin), dec(1, kMin + 2));
+}
+
+TEST(Decimal, OrderingIsNumeric) {
+  const std::vector<Decimal> ascending = {
+      dec(-1, kMax), parse("-1e400"), parse("-2.5"), parse("-2.49"), dec(-1, kMin), dec(0, 7),
+      dec(1, kMin),  parse("1e-400"), parse("0.1"),  parse("0.11"),  parse("1"),    parse("1.000000000000000000000001"),
+      parse("9.99"), parse("10"),     parse("1e400"), dec(1, kMax),  dec(12, kMax),
+  };
+  for (std::size_t i = 0; i < ascending.size(); ++i) {
+    for (std::size_t j = 0; j < ascending.size(); ++j) {
+      EXPECT_EQ(compare(ascending[i], ascending[j]), (i > j) - (i < j)) << ascending[i] << " vs " << ascending[j];
+    }
+  }
+}
+
+TEST(Decimal, HashAgreesWithEquality) {
+  const auto h = [](const Decimal& d) { return platform::hash(d); };
+  EXPECT_EQ(h(parse("1")), h(parse("1.0")));
+  EXPECT_EQ(h(parse("1")), h(parse("10e-1")));
+  EXPECT_EQ(h(parse("1")), h(parse("100e-2")));
+  EXPECT_EQ(h(dec(0, 5)), h(dec(0, -3)));
+  EXPECT_EQ(h(Decimal(Integer::pow10(50))), h(dec(1, 50)));
+  EXPECT_EQ(h(Decimal(Integer::pow10(30), kMax - 30)), h(dec(1, kMax)));
+  EXPECT_NE(h(parse("1")), h(parse("-1")));
+  EXPECT_NE(h(parse("1")), h(parse("1.5")));
+  EXPECT_NE(h(dec(1, kMax)), h(dec(1, kMin)));
+}
+
+TEST(Decimal, BoundedConversionRefusesFractionsAndRange) {
+  EXPECT_EQ(parse("255").toBounded<std::uint8_t>(), std::uint8_t{255});
+  EXPECT_FALSE(parse("256").toBounded<std::uint8_t>().has_value());
+  EXPECT_EQ(parse("-128").toBounded<std::int8_t>(), std::int8_t{-128});
+  EXPECT_FALSE(parse("-129").toBounded<std::int8_t>().has_value());
+  EXPECT_FALSE(parse("-1").toBounded<unsigned long long>().has_value());
+  EXPECT_EQ(parse("-0e-7").toBounded<std::uint8_t>(), std::uint8_t{0});
+  EXPECT_EQ(dec(0, kMax).toBounded<std::uint8_t>(), std::uint8_t{0});
+  EXPECT_FALSE(parse("1.5").toBounded<long long>().has_value());
+  for (const char* one : {"1.0", "10e-1", "1e0", "1000000000000000000000000000000e-30"}) {
+    EXPECT_EQ(parse(one).toBounded<long long>(), 1LL) << one;
+  }
+  EXPECT_EQ(parse("1e2").toBounded<long long>(), 100LL);
+  EXPECT_FALSE(parse("9223372036854775808").toBounded<std::int64_t>().has_value());
+  EXPECT_EQ(parse("-9223372036854775808").toBounded<std::int64_t>(), kMin);
+  EXPECT_EQ(parse("18446744073709551615").toBounded<std::uint64_t>(), std::numeric_limits<std::uint64_t>::max());
+  EXPECT_FALSE(parse("18446744073709551616").toBounded<std::uint64_t>().has_value());
+  EXPECT_EQ(parse("1e19").toBounded<std::uint64_t>(), 10000000000000000000ULL);
+  EXPECT_FALSE(parse("1e20").toBounded<std::uint64_t>().has_value());
+  EXPECT_FALSE(parse("1e5000000").toBounded<long long>().has_value());
+  EXPECT_FALSE(parse("1e-5000000").toBounded<long long>().has_value());
+  EXPECT_FALSE(dec(1, kMax).toBounded<std::int16_t>().has_value());
+  EXPECT_FALSE(dec(-1, kMin).toBounded<std::int16_t>().has_value());
+}
+
+TEST(Decimal, IntegerRationalAndFixedConversions) {
+  EXPECT_EQ(parse("1e1024").toInteger(1024), Integer::pow10(1024));
+  EXPECT_FALSE(parse("1e1025").toInteger(1024).has_value());
+  EXPECT_EQ(parse("1.5e1025").toInteger(1024), Integer(15) * Integer::pow10(1024));
+  EXPECT_FALSE(parse("1.5").toInteger(1024).has_value());
+  EXPECT_EQ(parse("100e-2").toInteger(1024), Integer(1));
+  EXPECT_EQ(parse("0e-50").toInteger(1024), Integer(0));
+  EXPECT_FALSE(parse("1e-100000000").toInteger(1024).has_value());
+  EXPECT_FALSE(dec(1, kMin).isInteger());
+  EXPECT_TRUE(dec(1, kMax).isInteger());
+  EXPECT_TRUE(parse("1.000").isInteger());
+
+  const Integer r(100);
+  EXPECT_EQ(parse("1.239").floorTimes(r, 1024), Integer(123));
+  EXPECT_EQ(parse("-1.231").floorTimes(r, 1024), Integer(-124));
+  EXPECT_EQ(parse("0.001").floorTimes(r, 1024), Integer(0));
+  EXPECT_EQ(parse("-0.001").floorTimes(r, 1024), Integer(-1));
+  EXPECT_EQ(parse("1e-5000").floorTimes(r, 1024), Integer(0));
+  EXPECT_EQ(parse("-1e-5000").floorTimes(r, 1024), Integer(-1));
+  EXPECT_EQ(dec(-1, kMin).floorTimes(r, 1024), Integer(-1));
+  EXPECT_FALSE(parse("1e1025").floorTimes(r, 1024).has_value());
+  EXPECT_EQ(parse("3.14").floorTimes(r, 1024), Integer(314));
+
+  EXPECT_EQ(parse("0.75").toRational(1024), Rational(Integer(3), Integer(4)));
+  EXPECT_EQ(parse("1e1024").toRational(1024), Rational(Integer::pow10(1024)));
+  EXPECT_EQ(parse("1e-1024").toRational(1024), Rational(Integer(1), Integer::pow10(1024)));
+  EXPECT_FALSE(parse("1e1025").toRational(1024).has_value());
+  EXPECT_FALSE(parse("1e-1025").toRational(1024).has_value());
+  EXPECT_FALSE(dec(1, kMin).toRational(1024).has_value());
+
+  const auto exact = [](long long n, long long d) { return Decimal::fromRational(Rational(Integer(n), Integer(d))); };
+  EXPECT_EQ(exact(157, 50)->coefficient(), Integer(314));
+  EXPECT_EQ(exact(157, 50)->base10Exponent(), -2);
+  EXPECT_EQ(exact(3, 1)->coefficient(), Integer(3));
+  EXPECT_EQ(exact(3, 1)->base10Exponent(), 0);
+  EXPECT_EQ(exact(-1, 20)->coefficient(), Integer(-5));
+  EXPECT_EQ(exact(-1, 20)->base10Exponent(), -2);
+  EXPECT_EQ(exact(1, 1024)->toString(), "9.765625e-4");
+  EXPECT_FALSE(exact(1, 3).has_value());
+  EXPECT_FALSE(exact(1, 6).has_value());
+}
+
+TEST(Decimal, ToFloatingSaturatesAndRoundsOnce) {
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(parse("1e400").toDouble(), inf);
+  EXPECT_EQ(parse("-1e400").toDouble(), -inf);
+  EXPECT_EQ(parse("1e-400").toDouble(), 0.0);
+  EXPECT_EQ(dec(1, kMax).toDouble(), inf);
+  EXPECT_EQ(dec(-1, kMin).toDouble(), 0.0);
+  EXPECT_TRUE(std::signbit(dec(-1, kMin).toDouble()));
+  EXPECT_EQ(parse("1e39").toFloat(), std::numeric_limits<float>::infinity());
+  EXPECT_EQ(parse("1e39").toDouble(), 1e39);
+  EXPECT_EQ(parse("0.1").toDouble(), 0.1);
+  EXPECT_EQ(parse("0.1").toFloat(), 0.1f);
+  EXPECT_EQ(parse("1.7976931348623157e308").toDouble(), std::numeric_limits<double>::max());
+  EXPECT_EQ(parse("1.7976931348623159e308").toDouble(), inf);
+  EXPECT_EQ(parse("4.9e-324").toDouble(), std::numeric_limits<double>::denorm_min());
+  EXPECT_EQ(parse("2e-324").toDouble(), 0.0);
+  EXPECT_EQ(parse("0e5").toDouble(), 0.0);
+  // 1 + 2^-24 + 2^-60: just above a float halfway point whose nearest double
+  // is that halfway point; a single rounding gives the upper float.
+  const Rational r(Integer::pow2(60) + Integer::pow2(36) + Integer(1), Integer::pow2(60));
+  const Decimal d = *Decimal::fromRational(r);
+  EXPECT_EQ(d.toFloat(), 1.0f + std::ldexp(1.0f, -23));
+  EXPECT_EQ(static_cast<float>(d.toDouble()), 1.0f);
+  // Long coefficients against the C library's correctly rounded reader.
+  std::mt19937_64 rng(9);
+  for (int i = 0; i < 1500; ++i) {
+    std::string digits = std::to_string(rng() % 9 + 1);
+    const auto len = static_cast<int>(rng() % 40);
+    for (int k = 0; k < len; ++k) digits.push_back(static_cast<char>('0' + rng() % 10));
+    const auto e = static_cast<long long>(rng() % 700) - 360;
+    const std::string text = digits + "e" + std::to_string(e);
+    const Decimal x = parse(text);
+    EXPECT_EQ(x.toDouble(), std::strtod(text.c_str(), nullptr)) << text;
+    EXPECT_EQ(x.toFloat(), std::strtof(text.c_str(), nullptr)) << text;
+  }
+}
+
+TEST(Decimal, FromFloatingGivesShortestDigits) {
+  EXPECT_EQ(Decimal::fromFloat(0.1f)->coefficient(), Integer(1));
+  EXPECT_EQ(Decimal::fromFloat(0.1f)->base10Exponent(), -1);
+  EXPECT_EQ(Decimal::fromDouble(100.0)->coefficient(), Integer(1));
+  EXPECT_EQ(Decimal::fromDouble(100.0)->base10Exponent(), 2);
+  EXPECT_EQ(Decimal::fromDouble(-2.5)->coefficient(), Integer(-25));
+  EXPECT_EQ(Decimal::fromDouble(-0.0)->coefficient(), Integer(0));
+  EXPECT_EQ(Decimal::fromDouble(-0.0)->base10Exponent(), 0);
+  EXPECT_EQ(Decimal::fromDouble(5e-324)->base10Exponent(), -324);
+  EXPECT_FALSE(Decimal::fromDouble(std::nan("")).has_value());
+  EXPECT_FALSE(Decimal::fromFloat(std::numeric_limits<float>::infinity()).has_value());
+  EXPECT_EQ(Decimal::fromDouble(1.7976931348623157e308)->toDouble(), 1.7976931348623157e308);
+}
+
+TEST(Decimal, PrintedForm) {
+  struct Case {
+    Decimal d;
+    const char* text;
+  };
+  const Case cases[] = {
+      {dec(150, -2), "1.5"},
+      {dec(12, -1), "1.2"},
+      {dec(10, -1), "1.0"},
+      {dec(100, 0), "100.0"},
+      {dec(-25, -2), "-0.25"},
+      {dec(5, -2), "5.0e-2"},
+      {dec(1, -1), "0.1"},
+      {dec(1, 7), "1.0e7"},
+      {dec(9999999, 0), "9999999.0"},
+      {dec(1, 1025), "1.0e1025"},
+      {dec(15, 1024), "1.5e1025"},
+      {dec(0, 5), "0.0"},
+      {dec(0, -1), "0.0"},
+      {dec(-1234, -10), "-1.234e-7"},
+      {dec(1, kMax), "1.0e9223372036854775807"},
+      {dec(12, kMax), "1.2e9223372036854775808"},
+      {dec(1, kMin), "1.0e-9223372036854775808"},
+      {dec(-15, kMin), "-1.5e-9223372036854775807"},
+      {Decimal(Integer::pow10(30) + Integer(1), -30), "1.000000000000000000000000000001"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.d.toString(), c.text) << c.text;
+  // The printed exponent may leave the 64-bit range; such a text does not read.
+  EXPECT_EQ(dec(120, kMax).toString(), "1.2e9223372036854775809");
+  EXPECT_FALSE(Decimal::fromString("1.2e9223372036854775809").has_value());
+  std::string out;
+  platform::showsPrec(11, dec(-15, -1), out);
+  EXPECT_EQ(out, "(-1.5)");
+  out.clear();
+  platform::showsPrec(11, dec(15, -1), out);
+  EXPECT_EQ(out, "1.5");
+  // The printed form reads back to an equal number.
+  for (const auto& c : cases) {
+    const auto back = Decimal::fromString(c.d.toString());
+    ASSERT_TRUE(back.has_value()) << c.text;
+    EXPECT_EQ(*back, c.d) << c.text;
+  }
+}
+
+TEST(Decimal, ArithmeticChecksTheExponent) {
+  EXPECT_EQ(dec(15, -1) * dec(2, 3), dec(3, 3));
+  EXPECT_EQ(-dec(15, -1), dec(-15, -1));
+  EXPECT_THROW((void)(dec(1, kMax) * dec(1, 1)), platform::Error);
+  EXPECT_THROW((void)(dec(1, kMin) * dec(1, -1)), platform::Error);
+  EXPECT_EQ(dec(1200, 3).normalized()->coefficient(), Integer(12));
+  EXPECT_EQ(dec(1200, 3).normalized()->base10Exponent(), 5);
+  EXPECT_FALSE(dec(10, kMax).normalized().has_value());
+  EXPECT_EQ(dec(0, 9).normalized()->base10Exponent(), 0);
+}
+
+}  // namespace
