@@ -132,16 +132,19 @@ constexpr bool isLatin1(char32_t c) noexcept { return c < 0x100; }
 constexpr bool isAsciiUpper(char32_t c) noexcept { return c >= U'A' && c <= U'Z'; }
 constexpr bool isAsciiLower(char32_t c) noexcept { return c >= U'a' && c <= U'z'; }
 
-// Simple case mappings (one character to one character; a character
-// without a mapping maps to itself).
+// Simple case mappings of the character database (one character to one
+// character; a character without a mapping maps to itself). U+00DF has no
+// simple upper or title case, although utf8proc maps it to U+1E9E.
 inline char32_t toUpper(char32_t c) noexcept {
-  return c > 0x10FFFF ? c : static_cast<char32_t>(utf8proc_toupper(static_cast<utf8proc_int32_t>(c)));
+  if (c > 0x10FFFF || c == 0xDF) return c;
+  return static_cast<char32_t>(utf8proc_toupper(static_cast<utf8proc_int32_t>(c)));
 }
 inline char32_t toLower(char32_t c) noexcept {
   return c > 0x10FFFF ? c : static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(c)));
 }
 inline char32_t toTitle(char32_t c) noexcept {
-  return c > 0x10FFFF ? c : static_cast<char32_t>(utf8proc_totitle(static_cast<utf8proc_int32_t>(c)));
+  if (c > 0x10FFFF || c == 0xDF) return c;
+  return static_cast<char32_t>(utf8proc_totitle(static_cast<utf8proc_int32_t>(c)));
 }
 
 }  // namespace platform::unicode
