@@ -1,5 +1,6 @@
 #include <platform/bereader.hpp>
 #include <platform/bewriter.hpp>
+#include <platform/sink.hpp>
 
 #include <gtest/gtest.h>
 
@@ -185,4 +186,44 @@ TEST(BeReader, CallerFailureKeepsItsMessageAndPosition) {
   r.fail("second");  // the first failure stands
   EXPECT_EQ(r.failure()->message, "Unrecognized IDX content type: 10");
   EXPECT_EQ(r.u8(), std::nullopt);
+}
+
+TEST(BeReader, ReadsLazyBytesChunkByChunk) {
+  std::vector<Bytes> pieces = {{0x00, 0x00, 0x08}, {0x01, 0x00}, {0x00, 0x00, 0x02, 0x01}, {0xFF}, {0xEE}};
+  std::size_t drawn = 0;
+  platform::LazyBytes input = platform::LazyBytes::generate([&]() -> std::optional<platform::Bytes> {
+    if (drawn == pieces.size()) return std::nullopt;
+    return platform::Bytes(std::span<const std::uint8_t>(pieces[drawn++]));
+  });
+  BeReader r(input);
+  EXPECT_TRUE(r.skip(2));
+  EXPECT_EQ(r.u8(), 0x08);
+  EXPECT_EQ(r.u8(), 1);
+  EXPECT_EQ(r.i32(), 2);
+  EXPECT_EQ(r.bytes(2), (Bytes{0x01, 0xFF}));
+  EXPECT_EQ(drawn, 4u);  // the last chunk is not drawn
+  EXPECT_EQ(r.u16(), std::nullopt);
+  EXPECT_EQ(*r.failure(), (platform::BeFailure{10, "not enough bytes"}));
+}
+
+TEST(BeWriter, WritesIntoASink) {
+  platform::Sink sink;
+  {
+    BeWriter w(sink);
+    w.u8(0);
+    w.i16(-2);
+    w.f64(1.0);
+    Bytes tail = {7, 8};
+    w.bytes(tail);
+    EXPECT_EQ(w.size(), 13u);
+  }
+  platform::Bytes out = sink.finishStrict();
+  EXPECT_EQ(Bytes(out.begin(), out.end()),
+            (Bytes{0x00, 0xFF, 0xFE, 0x3F, 0xF0, 0, 0, 0, 0, 0, 0, 7, 8}));
+}
+
+TEST(BeReader, OwnsStrictPlatformBytes) {
+  BeReader r(platform::Bytes::copy(std::string_view("\x12\x34", 2)));
+  EXPECT_EQ(r.u16(), 0x1234);
+  EXPECT_TRUE(r.atEnd());
 }

@@ -372,3 +372,22 @@ TEST(Parser, LongRepetitionRunsInLoops) {
   ASSERT_TRUE(l.isDone());
   EXPECT_EQ(l.value().size(), 100001u);
 }
+
+TEST(Parser, LazyInputIsDrawnOnlyAsFarAsNeeded) {
+  std::vector<std::string> pieces = {"12", ":", "30Z", "unread"};
+  std::size_t drawn = 0;
+  platform::LazyBytes input = platform::LazyBytes::generate([&]() -> std::optional<platform::Bytes> {
+    if (drawn == pieces.size()) return std::nullopt;
+    return platform::Bytes::copy(pieces[drawn++]);
+  });
+  Result<std::string> r = P::parseLazy(timeOfDay, input);
+  ASSERT_TRUE(r.isDone());
+  EXPECT_EQ(r.value(), "12h30m0s");
+  EXPECT_EQ(drawn, 3u);
+  EXPECT_EQ(r.restText(), "Z");
+
+  Result<std::string> f = P::parseLazy(timeOfDay, platform::LazyBytes::fromChunks({platform::Bytes::copy("1"), platform::Bytes::copy("2:6")}));
+  ASSERT_TRUE(f.isFail());
+  EXPECT_EQ(f.failureText(), "digit: not enough input");
+  EXPECT_EQ(f.position(), 4u);
+}

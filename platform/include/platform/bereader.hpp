@@ -12,6 +12,8 @@
 // announced by a header never sizes an allocation on its own: memory grows
 // only with bytes that have really arrived.
 
+#include <platform/bytes.hpp>
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +48,9 @@ class BeReader {
   // One complete input.
   explicit BeReader(Chunk bytes) { push(bytes); }
 
+  // One complete input held as platform bytes (kept alive by the reader).
+  explicit BeReader(Bytes bytes) { push(bytes.span(), bytes); }
+
   // A fixed sequence of chunks, read in order.
   explicit BeReader(std::vector<Chunk> chunks) {
     for (Chunk c : chunks) push(c);
@@ -53,6 +58,10 @@ class BeReader {
 
   // Chunks drawn on demand.
   explicit BeReader(Source source) : source_(std::move(source)) {}
+
+  // Lazy bytes, whose chunks are produced only as reads reach them. The
+  // reader keeps each chunk alive while it holds bytes of it.
+  explicit BeReader(LazyBytes input) : lazy_(std::move(input)), lazyLeft_(true) {}
 
   std::uint64_t position() const { return position_; }
   bool ok() const { return !failure_.has_value(); }
@@ -128,9 +137,10 @@ class BeReader {
     return v;
   }
 
-  void push(Chunk c) {
+  void push(Chunk c, Bytes owner = Bytes()) {
     if (!c.empty()) {
       chunks_.push_back(c);
+      owners_.push_back(std::move(owner));
       buffered_ += c.size();
     }
   }
@@ -138,6 +148,18 @@ class BeReader {
   // Draws chunks until n bytes follow the position or the input ends.
   bool ensure(std::uint64_t n) {
     while (buffered_ - offset_ < n) {
+      if (lazyLeft_) {
+        auto next = lazy_.uncons();
+        if (!next) {
+          lazyLeft_ = false;
+          lazy_ = LazyBytes();
+          return false;
+        }
+        Bytes chunk = std::move(next->first);
+        lazy_ = std::move(next->second);
+        push(chunk.span(), chunk);
+        continue;
+      }
       if (!source_) return false;
       std::optional<Chunk> next = source_();
       if (!next) {
@@ -182,15 +204,19 @@ class BeReader {
       n -= left;
       buffered_ -= chunks_.front().size();
       chunks_.pop_front();
+      owners_.pop_front();
       offset_ = 0;
     }
   }
 
   std::deque<Chunk> chunks_;     // received and not yet wholly consumed
+  std::deque<Bytes> owners_;     // keeps lazy chunks alive, beside chunks_
   std::size_t offset_ = 0;       // consumed bytes of chunks_.front()
   std::uint64_t buffered_ = 0;   // total size of chunks_, offset_ included
   std::uint64_t position_ = 0;
   Source source_;
+  LazyBytes lazy_;               // chunks not yet drawn, for lazy input
+  bool lazyLeft_ = false;
   std::optional<BeFailure> failure_;
 };
 

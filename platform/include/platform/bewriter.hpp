@@ -5,6 +5,10 @@
 // handed to the consumer as one chunk, so output of any size streams through
 // a fixed amount of memory. flush() hands on what is left. Without a
 // consumer the writer keeps every chunk, and take() returns all the bytes.
+// Over a platform Sink, every write goes straight to the sink, whose owner
+// finishes it (the writer's flush() and take() then do nothing).
+
+#include <platform/sink.hpp>
 
 #include <algorithm>
 #include <bit>
@@ -33,10 +37,18 @@ class BeWriter {
     buffer_.reserve(chunkSize_);
   }
 
+  // Writes into `sink`, which must outlive the writer.
+  explicit BeWriter(Sink& sink) : sink_(&sink) {}
+
   BeWriter(const BeWriter&) = delete;
   BeWriter& operator=(const BeWriter&) = delete;
 
   void u8(std::uint8_t x) {
+    if (sink_) {
+      sink_->put(x);
+      flushed_ += 1;
+      return;
+    }
     buffer_.push_back(x);
     if (consumer_ && buffer_.size() >= chunkSize_) flush();
   }
@@ -51,6 +63,11 @@ class BeWriter {
   void f64(double x) { store(std::bit_cast<std::uint64_t>(x)); }
 
   void bytes(std::span<const std::uint8_t> b) {
+    if (sink_) {
+      sink_->appendCopy(b);
+      flushed_ += b.size();
+      return;
+    }
     while (!b.empty()) {
       std::size_t take = b.size();
       if (consumer_) take = std::min(take, chunkSize_ - buffer_.size());
@@ -84,6 +101,11 @@ class BeWriter {
  private:
   template <class U>
   void store(U x) {
+    if (sink_) {
+      sink_->writeBe(x);
+      flushed_ += sizeof(U);
+      return;
+    }
     std::uint8_t b[sizeof(U)];
     for (std::size_t i = 0; i < sizeof(U); ++i) {
       b[i] = static_cast<std::uint8_t>(x >> (8 * (sizeof(U) - 1 - i)));
@@ -91,6 +113,7 @@ class BeWriter {
     bytes(std::span<const std::uint8_t>(b, sizeof(U)));
   }
 
+  Sink* sink_ = nullptr;
   Consumer consumer_;
   std::size_t chunkSize_ = defaultChunkSize;
   std::vector<std::uint8_t> buffer_;

@@ -49,6 +49,7 @@
 #include <variant>
 #include <vector>
 
+#include <platform/bytes.hpp>
 #include <platform/utf8.hpp>
 
 namespace platform::parser {
@@ -326,6 +327,21 @@ Result<T> parseWith(const Parser<T>& p, Next&& next) {
     }
   }
   return r;
+}
+
+// Runs p over lazy bytes, drawing chunks only as p asks for them; after the
+// last chunk the input is complete, so the result is Done or Fail.
+template <class T>
+Result<T> parseLazy(const Parser<T>& p, const LazyBytes& input) {
+  LazyBytes rest = input;
+  Bytes current;
+  return parseWith(p, [&]() -> std::optional<std::span<const std::uint8_t>> {
+    auto next = rest.uncons();
+    if (!next) return std::nullopt;
+    current = std::move(next->first);
+    rest = std::move(next->second);
+    return current.span();
+  });
 }
 
 // ---------------------------------------------------------------- basics
