@@ -1,0 +1,144 @@
+#include <platform/describe.hpp>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+namespace geo {
+
+struct Point {
+  int x;
+  std::optional<int> y;
+};
+PLATFORM_RECORD(Point, "Geometry.Types", x, y)
+
+struct Pair {
+  int a;
+  bool b;
+};
+PLATFORM_POSITIONAL(Pair, "Geometry.Types", a, b)
+
+enum class Colour { Red, Green, Blue };
+PLATFORM_ENUM(Colour, "Geometry.Types", Red, Green, Blue)
+
+struct Circle {
+  int radius;
+};
+PLATFORM_RECORD(Circle, "Geometry.Types", radius)
+struct Rect {
+  int w;
+  int h;
+};
+PLATFORM_POSITIONAL(Rect, "Geometry.Types", w, h)
+struct Dot {};
+PLATFORM_POSITIONAL(Dot, "Geometry.Types")
+
+using Shape = std::variant<Circle, Rect, Dot>;
+PLATFORM_SUM(Shape, "Geometry.Types")
+
+// A sum as a class of its own.
+struct Token : std::variant<Dot, Circle> {
+  using variant::variant;
+};
+PLATFORM_SUM(Token, "Geometry.Lex")
+
+}  // namespace geo
+
+template <>
+struct platform::Show<geo::Point> : platform::ShowDescribed<geo::Point> {};
+template <>
+struct platform::Show<geo::Pair> : platform::ShowDescribed<geo::Pair> {};
+template <>
+struct platform::Show<geo::Colour> : platform::ShowDescribed<geo::Colour> {};
+template <>
+struct platform::Show<geo::Shape> : platform::ShowDescribed<geo::Shape> {};
+template <>
+struct platform::Show<geo::Token> : platform::ShowDescribed<geo::Token> {};
+
+namespace {
+
+using namespace geo;
+using platform::show;
+
+TEST(Describe, CompileTimeStructure) {
+  static_assert(platform::typeKind<Point> == platform::TypeKind::Record);
+  static_assert(platform::typeName<Point>() == "Point");
+  static_assert(platform::moduleName<Point>() == "Geometry.Types");
+  static_assert(platform::constructorCount<Point> == 1);
+  static_assert(platform::fieldCount<Point> == 2);
+  static_assert(platform::fieldName<Point, 1>() == "y");
+  static_assert(std::is_same_v<platform::FieldType<Point, 1>, std::optional<int>>);
+  static_assert(platform::isRecord<Point>);
+  static_assert(!platform::allNullary<Point>);
+
+  static_assert(platform::typeKind<Pair> == platform::TypeKind::Positional);
+  static_assert(!platform::isRecord<Pair>);
+  static_assert(platform::fieldName<Pair, 0>().empty());
+  static_assert(platform::memberName<Pair, 0>() == "a");
+
+  static_assert(platform::constructorCount<Colour> == 3);
+  static_assert(platform::constructorName<Colour, 2>() == "Blue");
+  static_assert(platform::allNullary<Colour>);
+  static_assert(platform::fieldCount<platform::ConstructorType<Colour, 0>> == 0);
+
+  static_assert(platform::constructorCount<Shape> == 3);
+  static_assert(platform::constructorNames<Shape>() == std::array<std::string_view, 3>{"Circle", "Rect", "Dot"});
+  static_assert(platform::isRecord<platform::ConstructorType<Shape, 0>>);
+  static_assert(!platform::isRecord<platform::ConstructorType<Shape, 2>>);  // no fields: not a record
+  static_assert(platform::fieldCount<Rect> == 2);
+  static_assert(!platform::allNullary<Shape>);
+  static_assert(std::is_same_v<platform::FieldTuple<Rect>, std::tuple<int, int>>);
+  static_assert(platform::constructorCount<Token> == 2);
+
+  static_assert(!platform::Described<int>);
+  static_assert(!platform::Described<std::vector<int>>);
+  EXPECT_EQ(platform::qualifiedName<Shape>(), "Geometry.Types.Shape");
+}
+
+TEST(Describe, FieldsAndConstructors) {
+  Point p{3, 4};
+  std::vector<std::string> seen;
+  platform::forEachField(p, [&](auto index, std::string_view name, auto& v) {
+    seen.push_back(std::to_string(decltype(index)::value) + std::string(name) + platform::show(v));
+  });
+  EXPECT_EQ(seen, (std::vector<std::string>{"0x3", "1yJust 4"}));
+  platform::getField<0>(p) = 9;
+  EXPECT_EQ(p.x, 9);
+
+  Shape s = platform::makeConstructor<Shape, 1>(2, 5);
+  EXPECT_EQ(platform::constructorIndex(s), 1u);
+  EXPECT_EQ(std::get<Rect>(s).h, 5);
+  EXPECT_EQ((platform::makeConstructor<Colour, 1>()), Colour::Green);
+  EXPECT_EQ(platform::constructorIndex(Colour::Blue), 2u);
+  EXPECT_EQ(platform::constructorIndex(static_cast<Colour>(7)), 3u);
+  auto q = platform::fromFields<Point, 0>(std::make_tuple(1, std::optional<int>{}));
+  EXPECT_EQ(q.x, 1);
+  EXPECT_FALSE(q.y);
+
+  std::size_t visited = 99;
+  EXPECT_TRUE(platform::visitConstructor(s, [&](auto index, const auto& c) {
+    visited = decltype(index)::value;
+    EXPECT_EQ((platform::fieldCount<std::decay_t<decltype(c)>>), 2u);
+  }));
+  EXPECT_EQ(visited, 1u);
+  EXPECT_FALSE(platform::visitConstructor(static_cast<Colour>(7), [&](auto, const auto&) { visited = 0; }));
+  EXPECT_EQ(visited, 1u);
+}
+
+TEST(Describe, GenericPrintedForm) {
+  EXPECT_EQ(show(Point{1, -2}), "Point {x = 1, y = Just (-2)}");
+  EXPECT_EQ(show(std::optional<Point>(Point{1, {}})), "Just (Point {x = 1, y = Nothing})");
+  EXPECT_EQ(show(Pair{-1, true}), "Pair (-1) True");
+  EXPECT_EQ(show(std::vector<Colour>{Colour::Red, Colour::Blue}), "[Red,Blue]");
+  EXPECT_EQ(show(static_cast<Colour>(7)), "Colour 7");
+  EXPECT_EQ(show(std::vector<Shape>{Circle{2}, Rect{3, 4}, Dot{}}), "[Circle {radius = 2},Rect 3 4,Dot]");
+  EXPECT_EQ(show(std::optional<Shape>(Rect{3, 4})), "Just (Rect 3 4)");
+  EXPECT_EQ(show(std::optional<Shape>(Dot{})), "Just Dot");
+  EXPECT_EQ(show(Token{Circle{1}}), "Circle {radius = 1}");
+}
+
+}  // namespace
