@@ -384,7 +384,7 @@ Parser<T> operator|(Parser<T> p, Parser<T> q) {
 
 template <class T, class F>
 auto map(Parser<T> p, F f) {
-  using R = std::invoke_result_t<const F&, T&&>;
+  using R = std::decay_t<std::invoke_result_t<const F&, T&&>>;
   return Parser<R>([p = std::move(p), f = std::move(f)](State& s) -> std::optional<R> {
     std::optional<T> r = p(s);
     if (!r) return std::nullopt;
@@ -395,7 +395,7 @@ auto map(Parser<T> p, F f) {
 // Runs p, then the parser that f makes from p's value.
 template <class T, class F>
 auto bind(Parser<T> p, F f) {
-  using Q = std::invoke_result_t<const F&, T&&>;
+  using Q = std::decay_t<std::invoke_result_t<const F&, T&&>>;
   using R = typename Q::value_type;
   return Parser<R>([p = std::move(p), f = std::move(f)](State& s) -> std::optional<R> {
     std::optional<T> r = p(s);
