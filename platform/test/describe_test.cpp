@@ -59,6 +59,15 @@ struct platform::Show<geo::Shape> : platform::ShowDescribed<geo::Shape> {};
 template <>
 struct platform::Show<geo::Token> : platform::ShowDescribed<geo::Token> {};
 
+template <>
+struct platform::Read<geo::Point> : platform::ReadDescribed<geo::Point> {};
+template <>
+struct platform::Read<geo::Pair> : platform::ReadDescribed<geo::Pair> {};
+template <>
+struct platform::Read<geo::Colour> : platform::ReadDescribed<geo::Colour> {};
+template <>
+struct platform::Read<geo::Shape> : platform::ReadDescribed<geo::Shape> {};
+
 namespace {
 
 using namespace geo;
@@ -139,6 +148,39 @@ TEST(Describe, GenericPrintedForm) {
   EXPECT_EQ(show(std::optional<Shape>(Rect{3, 4})), "Just (Rect 3 4)");
   EXPECT_EQ(show(std::optional<Shape>(Dot{})), "Just Dot");
   EXPECT_EQ(show(Token{Circle{1}}), "Circle {radius = 1}");
+}
+
+bool samePoint(const Point& a, const Point& b) { return a.x == b.x && a.y == b.y; }
+
+TEST(Describe, GenericReadForm) {
+  using platform::read;
+  auto p = read<Point>(" ( Point {x = 1, y = Just (-2)} ) ");
+  ASSERT_TRUE(p);
+  EXPECT_TRUE(samePoint(*p, Point{1, -2}));
+  EXPECT_FALSE(read<Point>("Point {y = Nothing, x = 1}"));
+  EXPECT_FALSE(read<Point>("Point 1 Nothing"));
+  auto jp = read<std::optional<Point>>("Just Point {x = 1, y = Nothing}");  // records bind tighter
+  ASSERT_TRUE(jp && *jp);
+  EXPECT_EQ((*jp)->x, 1);
+
+  auto pair = read<Pair>("Pair (-1) True");
+  ASSERT_TRUE(pair);
+  EXPECT_EQ(pair->a, -1);
+  EXPECT_TRUE(pair->b);
+  EXPECT_FALSE(read<Pair>("Pair -1 True"));
+  EXPECT_FALSE(read<std::optional<Pair>>("Just Pair 1 True"));
+
+  EXPECT_EQ(read<std::vector<Colour>>("[Red,(Blue),Green]"),
+            (std::vector<Colour>{Colour::Red, Colour::Blue, Colour::Green}));
+  EXPECT_FALSE(read<Colour>("Redd"));
+
+  const std::vector<Shape> shapes{Circle{2}, Rect{3, -4}, Dot{}};
+  auto back = read<std::vector<Shape>>(show(shapes));
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->size(), 3u);
+  EXPECT_EQ(std::get<Circle>((*back)[0]).radius, 2);
+  EXPECT_EQ(std::get<Rect>((*back)[1]).h, -4);
+  EXPECT_EQ((*back)[2].index(), 2u);
 }
 
 }  // namespace

@@ -31,9 +31,12 @@
 //   getField<J>(c), forEachField(c, f) with f(index, name, value)
 //   constructorIndex(x), visitConstructor(x, f) with f(index, constructor)
 //   makeConstructor<T, I>(fields...), fromFields<T, I>(tuple)
-// and a generic printed form: showsPrecDescribed(prec, x, out), which a type
-// adopts with `template <> struct platform::Show<T> : ShowDescribed<T> {};`.
+// and the generic printed and read forms: showsPrecDescribed(prec, x, out)
+// and readsPrecDescribed<T>(prec, text), which a type adopts with
+//   template <> struct platform::Show<T> : platform::ShowDescribed<T> {};
+//   template <> struct platform::Read<T> : platform::ReadDescribed<T> {};
 
+#include <platform/read.hpp>
 #include <platform/show.hpp>
 
 #include <boost/describe.hpp>
@@ -371,6 +374,45 @@ void showsPrecDescribed(int prec, const T& x, std::string& out) {
 template <Described T>
 struct ShowDescribed {
   static void showsPrec(int prec, const T& x, std::string& out) { showsPrecDescribed(prec, x, out); }
+};
+
+// ---- the generic read form ----------------------------------------------------------------
+
+namespace describe_detail {
+template <class T, std::size_t I, class Tuple>
+struct ReadCons;
+template <class T, std::size_t I, class... Fs>
+struct ReadCons<T, I, std::tuple<Fs...>> {
+  static Readings<T> read(int prec, std::string_view in) {
+    using C = ConstructorType<T, I>;
+    constexpr std::string_view name = constructorName<T, I>();
+    auto make = [](std::tuple<Fs...>&& t) { return fromFields<T, I>(std::move(t)); };
+    if constexpr (isRecord<C>)
+      return readRecord<T, Fs...>(prec, in, name, fieldNames<C>(), make);
+    else
+      return readConstructor<T, Fs...>(prec, in, name, make);
+  }
+};
+}  // namespace describe_detail
+
+// Every reading of any constructor of T, in the printed form above.
+template <Described T>
+Readings<T> readsPrecDescribed(int prec, std::string_view in) {
+  Readings<T> out;
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    auto one = [&](auto index) {
+      constexpr std::size_t K = decltype(index)::value;
+      using C = ConstructorType<T, K>;
+      for (auto& r : describe_detail::ReadCons<T, K, FieldTuple<C>>::read(prec, in)) out.push_back(std::move(r));
+    };
+    (one(std::integral_constant<std::size_t, I>{}), ...);
+  }(std::make_index_sequence<constructorCount<T>>{});
+  return out;
+}
+
+template <Described T>
+struct ReadDescribed {
+  static Readings<T> readsPrec(int prec, std::string_view in) { return readsPrecDescribed<T>(prec, in); }
 };
 
 }  // namespace platform
