@@ -1,0 +1,164 @@
+#pragma once
+// Vector<T>: an immutable shared vector, built once at its final size.
+// Copies share one reference-counted block; `slice`, `take` and `drop` give
+// views into the same block without copying elements.
+
+#include <platform/error.hpp>
+#include <platform/hash.hpp>
+#include <platform/show.hpp>
+
+#include <atomic>
+#include <cstddef>
+#include <initializer_list>
+#include <iterator>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+template <class T>
+class Vector {
+  struct Block {
+    explicit Block(std::vector<T> xs) : items(std::move(xs)) {}
+    std::atomic<std::size_t> rc{1};
+    std::vector<T> items;
+  };
+
+ public:
+  using value_type = T;
+  using const_iterator = const T*;
+  using iterator = const T*;
+
+  Vector() noexcept = default;
+  Vector(std::vector<T> xs) : Vector(xs.empty() ? nullptr : new Block(std::move(xs))) {}  // NOLINT: implicit by design
+  Vector(std::initializer_list<T> xs) : Vector(std::vector<T>(xs)) {}
+  template <class It>
+  Vector(It first, It last) : Vector(std::vector<T>(first, last)) {}
+  Vector(const Vector& o) noexcept : b_(o.b_), off_(o.off_), len_(o.len_) {
+    if (b_) b_->rc.fetch_add(1, std::memory_order_relaxed);
+  }
+  Vector(Vector&& o) noexcept
+      : b_(std::exchange(o.b_, nullptr)), off_(std::exchange(o.off_, 0)), len_(std::exchange(o.len_, 0)) {}
+  Vector& operator=(Vector o) noexcept {
+    swap(o);
+    return *this;
+  }
+  ~Vector() { drop(b_); }
+
+  template <class Range>
+  static Vector fromList(const Range& xs) {
+    return Vector(std::vector<T>(std::begin(xs), std::end(xs)));
+  }
+  // n elements f(0), f(1), ..., f(n - 1).
+  template <class F>
+  static Vector generate(long long n, F f) {
+    std::vector<T> xs;
+    if (n > 0) xs.reserve(static_cast<std::size_t>(n));
+    for (long long i = 0; i < n; ++i) xs.push_back(f(i));
+    return Vector(std::move(xs));
+  }
+
+  long long size() const noexcept { return static_cast<long long>(len_); }
+  bool null() const noexcept { return len_ == 0; }
+  bool empty() const noexcept { return len_ == 0; }
+  const T* data() const noexcept { return b_ ? b_->items.data() + off_ : nullptr; }
+  std::span<const T> span() const noexcept { return {data(), len_}; }
+  const T* begin() const noexcept { return data(); }
+  const T* end() const noexcept { return data() + len_; }
+
+  // Unchecked, like std::vector; `at` and `lookup` check.
+  const T& operator[](std::size_t i) const noexcept { return data()[i]; }
+  const T& at(long long i) const {
+    if (i < 0 || i >= size()) throw Error("Vector.at: index out of range");
+    return data()[i];
+  }
+  const T* lookup(long long i) const noexcept { return i < 0 || i >= size() ? nullptr : data() + i; }
+  const T& front() const { return at(0); }
+  const T& back() const { return at(size() - 1); }
+
+  // Elements [i, i + n) clamped to the vector; shares the block.
+  Vector slice(long long i, long long n) const noexcept {
+    long long sz = size();
+    if (n < 0) n = 0;
+    if (i < 0) {
+      n += i;  // the part before 0 is gone; n >= 0 and i < 0 cannot overflow
+      i = 0;
+    }
+    if (i > sz) i = sz;
+    if (n < 0) n = 0;
+    if (n > sz - i) n = sz - i;
+    Vector v(*this);
+    v.off_ += static_cast<std::size_t>(i);
+    v.len_ = static_cast<std::size_t>(n);
+    return v;
+  }
+  Vector take(long long n) const noexcept { return slice(0, n); }
+  Vector drop(long long n) const noexcept { return slice(n < 0 ? 0 : n, size()); }
+
+  std::vector<T> toList() const { return std::vector<T>(begin(), end()); }
+
+  template <class F>
+  auto map(F f) const {
+    using W = std::decay_t<std::invoke_result_t<F&, const T&>>;
+    std::vector<W> out;
+    out.reserve(len_);
+    for (const T& x : *this) out.push_back(f(x));
+    return Vector<W>(std::move(out));
+  }
+
+  // Same block and range: certainly equal.
+  bool sameAs(const Vector& o) const noexcept { return data() == o.data() && len_ == o.len_; }
+  void swap(Vector& o) noexcept {
+    std::swap(b_, o.b_);
+    std::swap(off_, o.off_);
+    std::swap(len_, o.len_);
+  }
+
+  friend bool operator==(const Vector& a, const Vector& b) {
+    if (a.len_ != b.len_) return false;
+    for (std::size_t i = 0; i < a.len_; ++i)
+      if (!(a[i] == b[i])) return false;
+    return true;
+  }
+  friend bool operator<(const Vector& a, const Vector& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
+  }
+  friend bool operator>(const Vector& a, const Vector& b) { return b < a; }
+  friend bool operator<=(const Vector& a, const Vector& b) { return !(b < a); }
+  friend bool operator>=(const Vector& a, const Vector& b) { return !(a < b); }
+
+ private:
+  explicit Vector(Block* b) noexcept : b_(b), off_(0), len_(b ? b->items.size() : 0) {}
+  static void drop(Block* b) noexcept {
+    if (b && b->rc.fetch_sub(1, std::memory_order_acq_rel) == 1) delete b;
+  }
+
+  Block* b_ = nullptr;
+  std::size_t off_ = 0;
+  std::size_t len_ = 0;
+};
+
+template <class T>
+bool identical(const Vector<T>& a, const Vector<T>& b) noexcept {
+  return a.sameAs(b);
+}
+
+// As std::vector: the elements in order, then the length.
+template <class T>
+struct Hash<Vector<T>> {
+  static std::uint64_t hashWithSalt(std::uint64_t salt, const Vector<T>& v) {
+    std::uint64_t h = salt;
+    for (const auto& x : v) h = platform::hashWithSalt(h, x);
+    return hashMix(h, static_cast<std::uint64_t>(v.size()));
+  }
+};
+
+// [a,b,c], as a list.
+template <class T>
+struct Show<Vector<T>> {
+  static void showsPrec(int, const Vector<T>& v, std::string& out) { showList(v, out); }
+};
+
+}  // namespace platform

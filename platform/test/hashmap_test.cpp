@@ -1,0 +1,189 @@
+#include <platform/hashmap.hpp>
+#include <platform/hashset.hpp>
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+using platform::HashMap;
+using platform::HashSet;
+
+namespace {
+
+// A key whose hash keeps only a few bits: many keys share a full hash.
+struct Bad {
+  int v;
+  friend bool operator==(const Bad& a, const Bad& b) { return a.v == b.v; }
+  friend bool operator<(const Bad& a, const Bad& b) { return a.v < b.v; }
+};
+
+template <class M, class Ref>
+void expectSame(const M& m, const Ref& ref) {
+  ASSERT_EQ(m.size(), static_cast<long long>(ref.size()));
+  long long n = 0;
+  for (const auto& [k, v] : m) {
+    ++n;
+    auto it = ref.find(k.v);
+    ASSERT_NE(it, ref.end());
+    ASSERT_EQ(v, it->second);
+  }
+  ASSERT_EQ(n, m.size());
+  for (const auto& [k, v] : ref) {
+    const int* got = m.find(Bad{k});
+    ASSERT_NE(got, nullptr);
+    ASSERT_EQ(*got, v);
+  }
+}
+
+// A key that counts how often it is hashed or compared.
+int keyWork = 0;
+struct Counted {
+  int v;
+  friend bool operator==(const Counted& a, const Counted& b) {
+    ++keyWork;
+    return a.v == b.v;
+  }
+};
+
+}  // namespace
+
+template <>
+struct platform::Hash<Counted> {
+  static std::uint64_t hashWithSalt(std::uint64_t s, const Counted& c) {
+    ++keyWork;
+    return platform::hashWithSalt(s, c.v);
+  }
+};
+
+template <>
+struct platform::Hash<Bad> {
+  static std::uint64_t hashWithSalt(std::uint64_t, const Bad& b) {
+    // 0..7 in the low bits, plus a high bit so nodes at the last level occur.
+    return static_cast<std::uint64_t>(b.v % 8) | (static_cast<std::uint64_t>(b.v % 3) << 62);
+  }
+};
+
+TEST(HashMap, BasicsAndSharing) {
+  using M = HashMap<std::string, int>;
+  M e;
+  EXPECT_TRUE(e.null());
+  EXPECT_EQ(platform::show(e), "fromList []");
+  M a = M().insert("a", 1).insert("b", 2);
+  M b = a.insert("a", 10).insert("c", 3);
+  EXPECT_EQ(*a.lookup("a"), 1);
+  EXPECT_FALSE(a.member("c"));
+  EXPECT_EQ(*b.lookup("a"), 10);
+  EXPECT_EQ(b.size(), 3);
+  EXPECT_TRUE(identical(b.delete_("zz"), b));
+  EXPECT_EQ(b.delete_("a").size(), 2);
+  EXPECT_EQ(a.size(), 2);
+  EXPECT_EQ(M::fromList({{"x", 1}, {"x", 2}}).lookupDefault(0, "x"), 2);
+  EXPECT_EQ(*M::fromListWith([](int n, int o) { return n - o; }, std::vector<std::pair<std::string, int>>{{"k", 10}, {"k", 3}})
+                 .lookup("k"),
+            -7);
+  EXPECT_EQ(b.union_(M{{"a", 99}, {"d", 4}}).size(), 4);
+  EXPECT_EQ(*b.union_(M{{"a", 99}}).lookup("a"), 10);  // left-biased
+  EXPECT_EQ(*b.unionWith([](int x, int y) { return x - y; }, M{{"a", 1}}).lookup("a"), 9);
+  EXPECT_EQ(b.intersection(M{{"a", 0}, {"q", 0}}).keys(), std::vector<std::string>{"a"});
+  EXPECT_EQ(b.difference(M{{"a", 0}}).size(), 2);
+  EXPECT_TRUE(identical(b.filter([](int) { return true; }), b));
+  EXPECT_EQ(platform::show(M{{"a", 1}}), "fromList [(\"a\",1)]");
+  EXPECT_EQ(b, M::fromOrdMap(b.toOrdMap()));
+  EXPECT_EQ(b.toOrdMap().keys(), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(platform::hash(b), platform::hash(M::fromOrdMap(b.toOrdMap())));
+}
+
+TEST(HashMap, RandomisedAgainstUnorderedMapWithCollisions) {
+  using M = HashMap<Bad, int>;
+  std::mt19937 rng(7);
+  std::unordered_map<int, int> ref;
+  M m;
+  std::vector<std::pair<M, std::unordered_map<int, int>>> versions;
+  for (int step = 0; step < 8000; ++step) {
+    int k = static_cast<int>(rng() % 300);
+    int v = static_cast<int>(rng() % 1000);
+    switch (rng() % 6) {
+      case 0:
+      case 1:
+      case 2:
+        m = m.insert(Bad{k}, v);
+        ref[k] = v;
+        break;
+      case 3:
+      case 4:
+        m = m.delete_(Bad{k});
+        ref.erase(k);
+        break;
+      default:
+        m = m.filterWithKey([&](const Bad& key, int) { return key.v != k && key.v != k + 1; });
+        ref.erase(k);
+        ref.erase(k + 1);
+        break;
+    }
+    if (step % 800 == 0) versions.push_back({m, ref});
+    if (step % 100 == 0) expectSame(m, ref);
+  }
+  expectSame(m, ref);
+  for (auto& [vm, vr] : versions) expectSame(vm, vr);
+  // Deleting everything, one key at a time, empties the trie.
+  for (auto& [k, v] : ref) m = m.delete_(Bad{k});
+  EXPECT_TRUE(m.null());
+  EXPECT_EQ(m.root(), nullptr);
+}
+
+TEST(HashMap, PassesKeepOrderAndNeverRehash) {
+  using M = HashMap<Counted, int>;
+  std::vector<std::pair<Counted, int>> xs;
+  for (int i = 0; i < 500; ++i) xs.push_back({Counted{i}, i});
+  M m = M::fromList(xs);
+  std::vector<int> order;
+  for (const auto& kv : m) order.push_back(kv.first.v);
+  keyWork = 0;
+  std::vector<int> seen;
+  auto halves = m.mapMaybeWithKey([&](const Counted& k, int v) {
+    seen.push_back(k.v);
+    return v % 2 ? std::optional<std::string>(std::to_string(v)) : std::nullopt;
+  });
+  EXPECT_EQ(seen, order);  // one call per entry, in traversal order
+  EXPECT_EQ(halves.size(), 250);
+  std::vector<int> mapped;
+  auto doubled = m.mapWithKey([&](const Counted& k, int v) {
+    mapped.push_back(k.v);
+    return v * 2;
+  });
+  EXPECT_EQ(mapped, order);
+  EXPECT_TRUE(m.filter([](int) { return false; }).null());
+  auto allNothing = m.map([](int) { return std::optional<int>(); });
+  EXPECT_TRUE(allNothing.mapMaybe([](const std::optional<int>& o) { return o; }).null());
+  auto evens = m.filter([](int v) { return v % 2 == 0; });
+  EXPECT_EQ(keyWork, 0);  // no pass hashed or compared a key
+  EXPECT_EQ(*doubled.lookup(Counted{7}), 14);
+  EXPECT_EQ(*halves.lookup(Counted{7}), "7");
+  EXPECT_FALSE(halves.member(Counted{8}));
+  EXPECT_EQ(evens.size(), 250);
+  EXPECT_TRUE(evens.member(Counted{8}));
+}
+
+TEST(HashMap, DropsLargeMap) {
+  HashMap<int, int> m;
+  for (int i = 0; i < 200000; ++i) m = m.insert(i, i);
+  EXPECT_EQ(m.size(), 200000);
+  m = HashMap<int, int>();
+  EXPECT_TRUE(m.null());
+}
+
+TEST(HashSet, Basics) {
+  using S = HashSet<int>;
+  S s{1, 2, 3, 3};
+  EXPECT_EQ(s.size(), 3);
+  EXPECT_TRUE(s.member(2));
+  EXPECT_FALSE(s.delete_(2).member(2));
+  EXPECT_TRUE(s.member(2));
+  EXPECT_EQ(s.union_(S{4}).size(), 4);
+  EXPECT_EQ(s.intersection(S{2, 9}).toList(), std::vector<int>{2});
+  EXPECT_EQ(s.toOrdSet().toList(), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(S::fromOrdSet(s.toOrdSet()), s);
+}
