@@ -391,3 +391,9 @@ TEST(Parser, LazyInputIsDrawnOnlyAsFarAsNeeded) {
   EXPECT_EQ(f.failureText(), "digit: not enough input");
   EXPECT_EQ(f.position(), 4u);
 }
+
+TEST(Parser, ValueOfANonDoneResultThrows) {
+  Result<int> r = P::parseOnly(P::decimal<int>(), "x");
+  ASSERT_TRUE(r.isFail());
+  EXPECT_THROW(static_cast<void>(r.value()), std::bad_optional_access);
+}

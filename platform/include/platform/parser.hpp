@@ -208,9 +208,9 @@ class Result {
   bool isPartial() const { return kind_ == Kind::partial; }
   bool isFail() const { return kind_ == Kind::fail; }
 
-  // Done: the value.
-  const T& value() const { return *value_; }
-  T& value() { return *value_; }
+  // Done: the value (std::bad_optional_access otherwise).
+  const T& value() const { return value_.value(); }
+  T& value() { return value_.value(); }
   // Done: the position after the value; Fail: the failure's position.
   std::size_t position() const { return pos_; }
   // Done and Fail: the input from position() on.
