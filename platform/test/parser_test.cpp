@@ -397,3 +397,16 @@ TEST(Parser, ValueOfANonDoneResultThrows) {
   ASSERT_TRUE(r.isFail());
   EXPECT_THROW(static_cast<void>(r.value()), std::bad_optional_access);
 }
+
+TEST(Parser, EitherAndMaybeResults) {
+  auto p = P::seqLeft(P::decimal<int>(), P::endOfInput());
+  auto ok = P::eitherResult(P::parseOnly(p, "42"));
+  ASSERT_TRUE(ok.isRight());
+  EXPECT_EQ(ok.right(), 42);
+  auto left = P::eitherResult(P::parseOnly(p, "42 "));
+  ASSERT_TRUE(left.isLeft());
+  EXPECT_EQ(left.left(), "endOfInput");
+  EXPECT_EQ(P::eitherResult(P::parse(p, "4")).left(), "incomplete input");
+  EXPECT_EQ(P::maybeResult(P::parseOnly(p, "7")), 7);
+  EXPECT_EQ(P::maybeResult(P::parseOnly(p, "x")), std::nullopt);
+}

@@ -50,6 +50,7 @@
 #include <vector>
 
 #include <platform/bytes.hpp>
+#include <platform/either.hpp>
 #include <platform/utf8.hpp>
 
 namespace platform::parser {
@@ -292,6 +293,21 @@ class Result {
   std::vector<std::string> contexts_;
   std::string message_;
 };
+
+// Done: the value; Fail: failureText(); Partial: "incomplete input".
+template <class T>
+Either<std::string, T> eitherResult(const Result<T>& r) {
+  if (r.isDone()) return Either<std::string, T>::makeRight(r.value());
+  if (r.isFail()) return Either<std::string, T>::makeLeft(r.failureText());
+  return Either<std::string, T>::makeLeft("incomplete input");
+}
+
+// Done: the value; otherwise nothing.
+template <class T>
+std::optional<T> maybeResult(const Result<T>& r) {
+  if (r.isDone()) return r.value();
+  return std::nullopt;
+}
 
 // Runs p over a first piece of input; more may follow through feed().
 template <class T>
