@@ -17,7 +17,6 @@ namespace {
 struct Bad {
   int v;
   friend bool operator==(const Bad& a, const Bad& b) { return a.v == b.v; }
-  friend bool operator<(const Bad& a, const Bad& b) { return a.v < b.v; }
 };
 
 template <class M, class Ref>

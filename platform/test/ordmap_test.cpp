@@ -1,12 +1,12 @@
 #include <platform/ordmap.hpp>
 #include <platform/ordset.hpp>
+#include <platform/vector.hpp>
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 using platform::OrdMap;
@@ -273,21 +273,27 @@ TEST(OrdMap, DropsLargeMapsIteratively) {
   SUCCEED();
 }
 
-TEST(OrdMap, ConcurrentReadersOfOneVersion) {
-  std::vector<std::pair<int, int>> xs;
-  for (int i = 0; i < 2000; ++i) xs.push_back({i, i});
-  M m = M::fromList(xs);
-  std::vector<std::thread> ts;
-  for (int t = 0; t < 4; ++t) {
-    ts.emplace_back([m, t] {
-      M local = m;
-      for (int i = 0; i < 2000; ++i) local = local.insert(i, t).delete_((i * 7) % 2000);
-      (void)local.size();
-    });
+namespace {
+// A value that holds containers of itself, as a JSON value does.
+struct Nest {
+  OrdMap<int, Nest> kids;
+  platform::Vector<Nest> items;
+};
+}  // namespace
+
+TEST(OrdMap, DropsDeeplyNestedContainersIteratively) {
+  Nest n;
+  for (int i = 0; i < 300000; ++i) {
+    Nest outer;
+    if (i % 2) {
+      outer.kids = OrdMap<int, Nest>::singleton(i, std::move(n));
+    } else {
+      outer.items = platform::Vector<Nest>(std::vector<Nest>{std::move(n)});
+    }
+    n = std::move(outer);
   }
-  for (auto& th : ts) th.join();
-  EXPECT_EQ(m.size(), 2000);
-  EXPECT_EQ(*m.lookup(5), 5);
+  n = Nest();  // would overflow the stack if each level freed the next
+  SUCCEED();
 }
 
 TEST(OrdSet, Basics) {

@@ -1,8 +1,10 @@
 #pragma once
 // Vector<T>: an immutable shared vector, built once at its final size.
 // Copies share one reference-counted block; `slice`, `take` and `drop` give
-// views into the same block without copying elements.
+// views into the same block without copying elements. Dropping deeply nested
+// vectors (and maps) frees them with a loop.
 
+#include <platform/detail/refcount.hpp>
 #include <platform/error.hpp>
 #include <platform/hash.hpp>
 #include <platform/show.hpp>
@@ -24,6 +26,9 @@ class Vector {
     explicit Block(std::vector<T> xs) : items(std::move(xs)) {}
     std::atomic<std::size_t> rc{1};
     std::vector<T> items;
+    template <class F>
+    static void forEachChild(Block*, F&&) {}
+    static void destroy(Block* b) noexcept { delete b; }
   };
 
  public:
@@ -131,9 +136,8 @@ class Vector {
 
  private:
   explicit Vector(Block* b) noexcept : b_(b), off_(0), len_(b ? b->items.size() : 0) {}
-  static void drop(Block* b) noexcept {
-    if (b && b->rc.fetch_sub(1, std::memory_order_acq_rel) == 1) delete b;
-  }
+  // Elements that are themselves containers are freed without recursion.
+  static void drop(Block* b) noexcept { detail::release(b); }
 
   Block* b_ = nullptr;
   std::size_t off_ = 0;

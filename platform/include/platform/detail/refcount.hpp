@@ -2,15 +2,17 @@
 // Intrusive atomic reference counts for the persistent containers' nodes.
 //
 // A node type N has a member `std::atomic<std::size_t> rc` and a static
-// `N::forEachChild(N*, F)` that hands each owned child pointer to F. Dropping
-// the last reference frees a whole structure with a loop: pending dead nodes
-// are chained through their (no longer used) count fields, so freeing never
-// recurses and never allocates, whatever the depth or size.
+// `N::forEachChild(N*, F)` that hands each owned child pointer to F, and
+// `N::destroy(N*)` that frees the node alone. Dropping the last reference
+// frees a whole structure with a loop: pending dead nodes are chained through
+// their (no longer used) count fields, so freeing a tree never recurses and
+// never allocates, whatever its depth or size.
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace platform::detail {
 
@@ -21,12 +23,24 @@ inline void retain(N* n) noexcept {
   if (n) n->rc.fetch_add(1, std::memory_order_relaxed);
 }
 
-// Drops one reference; frees every node whose count reaches zero.
+// A dead structure waiting to be freed, of any node type.
+struct PendingFree {
+  void* node;
+  void (*run)(void*) noexcept;
+};
+
+// Non-null while this thread is freeing structures: a structure that dies
+// meanwhile (a map held in a value being freed, at any nesting depth) joins
+// this queue instead of being freed by a nested call, so freeing nested
+// containers never recurses either.
+inline thread_local std::vector<PendingFree>* pendingFrees = nullptr;
+
+// Frees `n` (count already zero) and every node that dies with it.
 template <class N>
-inline void release(N* n) noexcept {
-  if (!n || n->rc.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-  // `n` is now owned by this thread alone; its count field links the
-  // chain of dead nodes still to be freed.
+void freeChain(void* p) noexcept {
+  N* n = static_cast<N*>(p);
+  // Dead nodes are owned by this thread alone; their count fields link the
+  // chain of nodes still to be freed.
   n->rc.store(0, std::memory_order_relaxed);
   N* pending = n;
   while (pending) {
@@ -41,6 +55,25 @@ inline void release(N* n) noexcept {
     });
     N::destroy(cur);  // frees the node alone: its children are handled above
   }
+}
+
+// Drops one reference; frees every node whose count reaches zero.
+template <class N>
+inline void release(N* n) noexcept {
+  if (!n || n->rc.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  if (pendingFrees) {
+    pendingFrees->push_back({n, &freeChain<N>});
+    return;
+  }
+  std::vector<PendingFree> queue;
+  pendingFrees = &queue;
+  freeChain<N>(n);
+  while (!queue.empty()) {
+    PendingFree next = queue.back();
+    queue.pop_back();
+    next.run(next.node);
+  }
+  pendingFrees = nullptr;
 }
 
 // An owning handle to one reference of a node.
