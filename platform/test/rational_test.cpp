@@ -110,6 +110,14 @@ TEST(Rational, ToFloatingAgreesWithIeeeDivision) {
     const auto nf = static_cast<long long>(rng() >> 40) - (1LL << 23);
     const auto df = static_cast<long long>(rng() >> 40) + 1;
     EXPECT_EQ(q(nf, df).toFloat(), static_cast<float>(nf) / static_cast<float>(df)) << nf << "/" << df;
+    // A numerator beyond 2^53 (an exact double times 2^20) over an odd
+    // denominator takes the exact path; IEEE division still gives the answer.
+    const Integer big = Integer(n) << 20;
+    const long long odd = d | 1;
+    EXPECT_EQ(Rational(big, Integer(odd)).toDouble(), std::ldexp(static_cast<double>(n), 20) / static_cast<double>(odd))
+        << n << "*2^20/" << odd;
+    EXPECT_EQ(Rational(Integer(nf) << 40, Integer(df | 1)).toFloat(),
+              std::ldexp(static_cast<float>(nf), 40) / static_cast<float>(df | 1));
   }
 }
 

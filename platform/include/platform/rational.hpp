@@ -8,6 +8,7 @@
 #include <cmath>
 #include <compare>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -167,6 +168,10 @@ class Rational {
         return num_.toFloat();
       }
     }
+    // Both parts exact in F: one IEEE division is correctly rounded.
+    constexpr long long exact = 1LL << std::numeric_limits<F>::digits;
+    const auto n = num_.to<long long>(), d = den_.to<long long>();
+    if (n && d && *n > -exact && *n < exact && *d < exact) return static_cast<F>(*n) / static_cast<F>(*d);
     const Integer m = abs(num_);
     return m.withMpz([&](mpz_srcptr n) {
       return den_.withMpz([&](mpz_srcptr d) { return detail::quotientToFloating<F>(num_.isNegative(), n, d); });
