@@ -196,6 +196,17 @@ TEST(Integer, ToFloatingRoundsToNearestEven) {
   }
 }
 
+TEST(Integer, TruncatesDoubles) {
+  EXPECT_EQ(Integer::truncateDouble(-2.7), Integer(-2));
+  EXPECT_EQ(Integer::truncateDouble(0.9), Integer(0));
+  EXPECT_EQ(Integer::truncateDouble(-9223372036854775808.0), Integer(kMin));
+  EXPECT_EQ(Integer::truncateDouble(9223372036854775808.0)->toString(), "9223372036854775808");
+  EXPECT_EQ(Integer::truncateDouble(1e300)->toDouble(), 1e300);
+  EXPECT_EQ(Integer::truncateDouble(-1e300)->toDouble(), -1e300);
+  EXPECT_FALSE(Integer::truncateDouble(std::nan("")).has_value());
+  EXPECT_FALSE(Integer::truncateDouble(std::numeric_limits<double>::infinity()).has_value());
+}
+
 TEST(Integer, GcdLcm) {
   EXPECT_EQ(gcd(Integer(0), Integer(0)), Integer(0));
   EXPECT_EQ(gcd(Integer(-12), Integer(18)), Integer(6));

@@ -243,6 +243,19 @@ class Integer {
     return std::forward<F>(f)(view);
   }
 
+  // The integer part of x (rounded toward zero); nullopt for NaN and the
+  // infinities, which GMP's own conversion cannot take.
+  static std::optional<Integer> truncateDouble(double x) {
+    if (!std::isfinite(x)) return std::nullopt;
+    if (x > -9223372036854775808.0 && x < 9223372036854775808.0) {
+      return Integer(static_cast<std::int64_t>(x));
+    }
+    int exp = 0;
+    const double frac = std::frexp(x, &exp);  // |x| >= 2^63, so exp >= 64
+    const auto mant = static_cast<std::int64_t>(std::ldexp(frac, 53));
+    return Integer(mant).shiftLeft(static_cast<std::uint64_t>(exp - 53));
+  }
+
   // Exact 2^n.
   static Integer pow2(std::uint64_t n) {
     if (n < 63) return Integer(std::int64_t{1} << n);
