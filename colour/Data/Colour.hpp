@@ -61,7 +61,7 @@ struct Read<AlphaColour<T>> {
         for (auto& [a, r3] : colour::readsPrec<T>(10, *r2)) res.emplace_back(withOpacity(c, a), r3);
       }
       return res;
-    });
+    }, true);
     for (auto& x : more) out.push_back(std::move(x));
     return out;
   }

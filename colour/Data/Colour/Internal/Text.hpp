@@ -120,22 +120,28 @@ inline std::optional<std::string_view> expect(std::string_view s, std::string_vi
   return t->second;
 }
 
+// Deeper nesting of parentheses than this around one form is not read (it
+// keeps the work for hostile input small).
+inline constexpr std::size_t maxParenDepth = 1000;
+
 // The parenthesis rule: `bare` read inside k pairs of parentheses, for
 // every k (k >= 1 when `required`), bare readings first. Inside the
-// parentheses the bare reader runs as at precedence 0.
+// parentheses the bare reader runs as at precedence 0. Unless
+// `bareMayOpen`, the bare form never starts with "(" and is not tried
+// there, so nested forms stay linear in the number of parentheses.
 template <class T, class Bare>
-Reads<T> readParen(bool required, std::string_view s, const Bare& bare) {
+Reads<T> readParen(bool required, std::string_view s, const Bare& bare, bool bareMayOpen = false) {
   Reads<T> out;
   std::string_view cur = s;
-  for (std::size_t k = 0;; ++k) {
-    if (k > 0 || !required) {
+  for (std::size_t k = 0; k <= maxParenDepth; ++k) {
+    auto next = expect(cur, "(");
+    if ((k > 0 || !required) && (bareMayOpen || !next)) {
       for (auto& [x, rest] : bare(cur, k > 0)) {
         std::optional<std::string_view> r = rest;
         for (std::size_t i = 0; i < k && r; ++i) r = expect(*r, ")");
         if (r) out.emplace_back(std::move(x), *r);
       }
     }
-    auto next = expect(cur, "(");
     if (!next) break;
     cur = *next;
   }
@@ -162,7 +168,7 @@ inline std::optional<Rational> numberToken(std::string_view t, bool integerOnly)
     if (integerOnly) return std::nullopt;
     ++i;
     bool neg = false;
-    if (t[i] == '+' || t[i] == '-') neg = t[i++] == '-';
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) neg = t[i++] == '-';
     long long e = 0;
     while (i < t.size() && isDigit(t[i])) {
       if (e < 100000) e = e * 10 + (t[i] - '0');
@@ -272,7 +278,7 @@ struct Read<Rational> {
         }
       }
       return out;
-    });
+    }, true);
   }
 };
 
