@@ -1,0 +1,34 @@
+#include <platform/bytes.hpp>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+using platform::Bytes;
+using platform::LazyBytes;
+
+// Several threads walking one lazy string at once make each chunk once and
+// all see the same chunks.
+TEST(LazyBytesConcurrent, ChunksAreMadeOnceAndShared) {
+  constexpr int chunks = 2000;
+  std::atomic<int> calls{0};
+  int next = 0;  // touched only by the generator, which never runs concurrently
+  const LazyBytes l = LazyBytes::generate([&]() -> std::optional<Bytes> {
+    calls.fetch_add(1, std::memory_order_relaxed);
+    if (next == chunks) return std::nullopt;
+    const int k = next++;
+    return Bytes{static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(k >> 8)};
+  });
+  std::vector<std::thread> threads;
+  std::vector<std::vector<const std::uint8_t*>> seen(6);
+  for (int t = 0; t < 6; ++t)
+    threads.emplace_back([&, t] {
+      l.forEachChunk([&](const Bytes& c) { seen[t].push_back(c.data()); });
+    });
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(calls.load(), chunks + 1);
+  for (int t = 1; t < 6; ++t) EXPECT_EQ(seen[t], seen[0]);  // the very same storage
+  EXPECT_EQ(l.size(), 2u * chunks);
+}
