@@ -178,6 +178,8 @@ TEST(Read, DepthLimits) {
   EXPECT_EQ(read<int>(std::string(n, '(') + "5" + std::string(n, ')')), 5);
   EXPECT_EQ(read<int>(std::string(n + 1, '(') + "5" + std::string(n + 1, ')')), std::nullopt);
   EXPECT_EQ(read<int>(std::string(1000000, '(')), std::nullopt);
+  const std::string deepPair = std::string(300, '(') + "(1,2)" + std::string(300, ')');
+  EXPECT_EQ((read<std::pair<int, int>>(deepPair)), std::make_pair(1, 2));
 
   // A recursive type's reader is cut off by the nesting limit.
   auto nested = [](int depth) {

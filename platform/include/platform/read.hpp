@@ -12,7 +12,8 @@
 // parentheses may enclose a form (inside them the precedence restarts at 0).
 // Limits, beyond which a reading fails (never a crash):
 //   readParenLimit    redundant parentheses around one form (counted in a
-//                     loop, no recursion);
+//                     loop, no recursion; a form that opens with "(" of its
+//                     own, a tuple, costs time quadratic in their number);
 //   readNestingLimit  nested platform::readsPrec calls, which only a
 //                     recursive type's own reader can make deep.
 //
@@ -316,14 +317,17 @@ inline std::optional<std::pair<char32_t, std::string_view>> charLiteral(std::str
 template <class F>
 auto readParens(int prec, std::string_view in, F&& inner) -> decltype(inner(prec, in)) {
   decltype(inner(prec, in)) out;
-  std::vector<std::string_view> after{in};  // after[k]: the text after k "("
+  // after[k]: the text after k "(". One more "(" than the limit may open
+  // the form itself (a tuple); k stays within the limit.
+  std::vector<std::string_view> after{in};
   while (true) {
     auto r = lex::punct(after.back(), '(');
     if (!r) break;
-    if (after.size() > readParenLimit) return out;
+    if (after.size() > readParenLimit + 1) return out;
     after.push_back(*r);
   }
-  for (std::size_t k = 0; k < after.size(); ++k) {
+  const std::size_t tries = after.size() < readParenLimit + 1 ? after.size() : readParenLimit + 1;
+  for (std::size_t k = 0; k < tries; ++k) {
     for (auto& [v, rest] : inner(k == 0 ? prec : 0, after[k])) {
       std::string_view r = rest;
       bool ok = true;
