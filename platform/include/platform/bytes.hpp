@@ -166,9 +166,9 @@ class Bytes {
   }
   static Bytes concat(std::initializer_list<Bytes> pieces) { return concat<std::initializer_list<Bytes>>(pieces); }
 
-  // A writable buffer of n bytes, uninitialised.
+  // A writable buffer of n bytes, uninitialised (one allocation).
   static std::shared_ptr<std::uint8_t[]> allocate(std::size_t n) {
-    return std::shared_ptr<std::uint8_t[]>(new std::uint8_t[n == 0 ? 1 : n]);
+    return std::make_shared_for_overwrite<std::uint8_t[]>(n == 0 ? 1 : n);
   }
 
   static std::size_t checkedSum(std::size_t a, std::size_t b) {
