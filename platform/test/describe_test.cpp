@@ -46,6 +46,10 @@ struct Token : std::variant<Dot, Circle> {
 };
 PLATFORM_SUM(Token, "Geometry.Lex")
 
+// A type without constructors.
+enum class Never {};
+PLATFORM_ENUM(Never, "Geometry.Types")
+
 }  // namespace geo
 
 template <>
@@ -102,6 +106,12 @@ TEST(Describe, CompileTimeStructure) {
   static_assert(!platform::allNullary<Shape>);
   static_assert(std::is_same_v<platform::FieldTuple<Rect>, std::tuple<int, int>>);
   static_assert(platform::constructorCount<Token> == 2);
+
+  static_assert(platform::isOptional<platform::FieldType<Point, 1>>);
+  static_assert(!platform::isOptional<platform::FieldType<Point, 0>>);
+  static_assert(platform::constructorCount<Never> == 0);
+  static_assert(platform::allNullary<Never>);
+  EXPECT_FALSE(platform::visitConstructor(static_cast<Never>(0), [](auto, const auto&) {}));
 
   static_assert(!platform::Described<int>);
   static_assert(!platform::Described<std::vector<int>>);

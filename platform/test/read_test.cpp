@@ -87,6 +87,8 @@ TEST(Read, StringsAndChars) {
   for (const char* bad : {"\"abc", "\"\\1114112\"", "\"\\q\"", "\"\\", "abc", "\"\\^a\"", "\"a\\  b\""})
     EXPECT_EQ(read<std::u32string>(bad), std::nullopt) << bad;
 
+  EXPECT_EQ(read<std::u32string>("['a', '\\233']"), U"a\u00e9");
+  EXPECT_EQ(read<std::u32string>("[]"), U"");
   EXPECT_EQ(read<std::string>("\"a\\233\""), std::string("a\xc3\xa9"));
   EXPECT_EQ(read<std::string>("\"\\55296\""), std::string("\xef\xbf\xbd"));  // surrogate
   EXPECT_EQ(read<char32_t>("'x'"), U'x');

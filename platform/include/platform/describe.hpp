@@ -27,7 +27,7 @@
 //   constructorCount<T>, ConstructorType<T, I>, constructorName<T, I>()
 //   constructorNames<T>(), allNullary<T>
 //   fieldCount<C>, FieldType<C, J>, fieldName<C, J>() ("" when positional),
-//   fieldNames<C>(), isRecord<C> (named fields, at least one)
+//   fieldNames<C>(), isRecord<C> (named fields, at least one), isOptional<F>
 //   getField<J>(c), forEachField(c, f) with f(index, name, value)
 //   constructorIndex(x), visitConstructor(x, f) with f(index, constructor)
 //   makeConstructor<T, I>(fields...), fromFields<T, I>(tuple)
@@ -44,6 +44,7 @@
 #include <boost/mp11/list.hpp>
 
 #include <array>
+#include <optional>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -196,6 +197,13 @@ constexpr std::array<std::string_view, constructorCount<T>> constructorNames() {
     return std::array<std::string_view, constructorCount<T>>{constructorName<T, I>()...};
   }(std::make_index_sequence<constructorCount<T>>{});
 }
+
+// Whether a field's type is std::optional (the optional-field rules of the
+// record derivations).
+template <class T>
+inline constexpr bool isOptional = false;
+template <class T>
+inline constexpr bool isOptional<std::optional<T>> = true;
 
 // ---- fields of one constructor ----------------------------------------------
 

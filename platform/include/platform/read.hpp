@@ -551,14 +551,17 @@ struct Read<char32_t> {
   }
 };
 
+// A string literal, or a bracketed list of character literals.
 template <>
 struct Read<std::u32string> {
   static Readings<std::u32string> readsPrec(int prec, std::string_view in) {
-    return readParens(prec, in, [](int, std::string_view s) {
-      Readings<std::u32string> out;
-      if (auto c = lex::stringLiteral(s)) out.emplace_back(std::move(c->first), c->second);
-      return out;
+    auto out = readParens(prec, in, [](int, std::string_view s) {
+      Readings<std::u32string> lit;
+      if (auto c = lex::stringLiteral(s)) lit.emplace_back(std::move(c->first), c->second);
+      return lit;
     });
+    for (auto& [cs, rest] : readList<char32_t>(prec, in)) out.emplace_back(std::u32string(cs.begin(), cs.end()), rest);
+    return out;
   }
 };
 
