@@ -46,7 +46,8 @@ TEST(TextRGB, WriteAndRead) {
                           "RGBx {channelRed = 0.5, channelGreen = 0.25, channelBlue = 0.125}"}) {
     EXPECT_TRUE(readsPrec<RGB<double>>(0, bad).empty()) << bad;
   }
-  auto r = readsPrec<RGB<double>>(0, s + "  tail");
+  const std::string tailed = s + "  tail";
+  auto r = readsPrec<RGB<double>>(0, tailed);
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].second, "  tail");
   EXPECT_EQ(showList(std::vector<RGB<double>>{t, t}), "[" + s + "," + s + "]");
@@ -81,7 +82,8 @@ TEST(TextChromaticity, WriteAndRead) {
   EXPECT_TRUE(readsPrec<Chromaticity<double>>(0, "mkChromaticity2 0.3127 0.329").empty());
   EXPECT_EQ(complete<Chromaticity<double>>(0, "mkChromaticity (-0.5) 0.25"),
             std::vector<Chromaticity<double>>{mkChromaticity(-0.5, 0.25)});
-  auto r = readsPrec<Chromaticity<double>>(0, s + " rest");
+  const std::string rested = s + " rest";
+  auto r = readsPrec<Chromaticity<double>>(0, rested);
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].second, " rest");
   const auto e = illuminant::e<Rational>();
