@@ -17,7 +17,7 @@ using platform::UArray;
 
 TEST(Array, IntegralIndices) {
   auto a = Array<long long, std::uint8_t>::listArray({0, 2}, std::vector<std::uint8_t>{5, 6, 7, 8});
-  EXPECT_EQ(a.size(), 3u);
+  EXPECT_EQ(a.size(), 3);
   EXPECT_EQ(a.elems(), (std::vector<std::uint8_t>{5, 6, 7}));
   EXPECT_EQ(a[1], 6);
   EXPECT_EQ(a.indices(), (std::vector<long long>{0, 1, 2}));
@@ -34,7 +34,7 @@ TEST(Array, IntegralIndices) {
   auto bottom = UArray<std::int64_t, int>::listArray({mn, mn + 1}, std::vector<int>{3, 4});
   EXPECT_EQ(bottom.at(mn), 3);
   auto u8 = UArray<std::uint8_t, int>::fromFunction({250, 255}, [](std::uint8_t i) { return int{i}; });
-  EXPECT_EQ(u8.size(), 6u);
+  EXPECT_EQ(u8.size(), 6);
   EXPECT_EQ(u8.at(255), 255);
 }
 
@@ -98,7 +98,7 @@ TEST(Array, TupleIndicesAreRowMajor) {
   auto t = Array<T3, int>::fromFunction({{0, 0, 0}, {1, 2, 3}}, [](T3 i) {
     return std::get<0>(i) * 100 + std::get<1>(i) * 10 + static_cast<int>(std::get<2>(i));
   });
-  EXPECT_EQ(t.size(), 24u);
+  EXPECT_EQ(t.size(), 24);
   EXPECT_EQ(t.at({1, 2, 3}), 123);
   EXPECT_EQ(t.elems()[5], 11);  // (0,1,1)
   EXPECT_EQ(t.indices()[5], (T3{0, 1, 1}));

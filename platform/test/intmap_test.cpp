@@ -221,7 +221,7 @@ TEST(IntMap, EqualityOrderingShowAndHash) {
 TEST(IntMap, LargeMapDropsAndWalks) {
   IntMap<int> m;
   for (int i = 0; i < 200000; ++i) m = m.insert(static_cast<Key>(i) * 7919 - 800000000, i);
-  EXPECT_EQ(m.size(), 200000u);
+  EXPECT_EQ(m.size(), 200000);
   Key prev = kMin;
   std::size_t n = 0;
   for (auto [k, v] : m) {
@@ -236,7 +236,7 @@ TEST(IntMap, LargeMapDropsAndWalks) {
 TEST(IntSet, OrderOperationsAndForms) {
   IntSet s{3, -7, -2, 3};
   EXPECT_EQ(s.toList(), (std::vector<Key>{-7, -2, 3}));
-  EXPECT_EQ(s.size(), 3u);
+  EXPECT_EQ(s.size(), 3);
   EXPECT_TRUE(s.member(-2));
   EXPECT_FALSE(s.member(2));
   EXPECT_TRUE(s.erase(100).sameAs(s));

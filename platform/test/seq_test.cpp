@@ -121,7 +121,7 @@ TEST(Seq, ConcatenationAndSplitOfUnevenSizesStayBalanced) {
   Seq<int> acc;
   for (int i = 0; i < 2000; ++i) acc = acc.append(Seq<int>{i, i});
   EXPECT_TRUE(acc.valid());
-  EXPECT_EQ(acc.size(), 4000u);
+  EXPECT_EQ(acc.size(), 4000);
   EXPECT_EQ(acc.index(3999), 1999);
 }
 
@@ -131,8 +131,8 @@ TEST(Seq, EdgesOfIndexing) {
   EXPECT_TRUE(s.update(3, 0).sameAs(s));
   EXPECT_TRUE(s.deleteAt(7).sameAs(s));
   EXPECT_EQ(s.insertAt(99, 40).toList(), (std::vector<int>{10, 20, 30, 40}));
-  EXPECT_EQ(s.take(0).size(), 0u);
-  EXPECT_EQ(s.drop(5).size(), 0u);
+  EXPECT_EQ(s.take(0).size(), 0);
+  EXPECT_EQ(s.drop(5).size(), 0);
   EXPECT_EQ(s.take(9), s);
   EXPECT_TRUE(Seq<int>().popFront().null());
   EXPECT_EQ(Seq<int>().front(), std::nullopt);
@@ -178,7 +178,7 @@ TEST(Seq, MillionElementsDropWithoutStackGrowth) {
     Seq<int> big = Seq<int>::fromList(xs);
     Seq<int> grown = big;
     for (int i = 0; i < 1000; ++i) grown = grown.pushBack(i).pushFront(-i);
-    EXPECT_EQ(grown.size(), 1002000u);
+    EXPECT_EQ(grown.size(), 1002000);
     EXPECT_EQ(grown.index(500000), 499000);
     long sum = 0;
     for (int x : big) sum += x;

@@ -30,7 +30,7 @@ TEST(Tree, WalksAndFolds) {
   EXPECT_EQ(t.subForest()[1].rootLabel(), 3);
   EXPECT_EQ(t.flatten(), (std::vector<int>{1, 2, 4, 3, 5, 6}));
   EXPECT_EQ(t.levels(), (std::vector<std::vector<int>>{{1}, {2, 3}, {4, 5, 6}}));
-  EXPECT_EQ(t.size(), 6u);
+  EXPECT_EQ(t.size(), 6);
   EXPECT_EQ(t.depth(), 3u);
   EXPECT_EQ(t.foldl([](std::string a, int x) { return a + std::to_string(x); }, std::string()), "124356");
   EXPECT_EQ(t.foldr([](int x, std::string a) { return a + std::to_string(x); }, std::string()), "653421");
@@ -95,8 +95,8 @@ TEST(Tree, MillionDeepTreeWithoutStackGrowth) {
   EXPECT_EQ(a, b);
   EXPECT_FALSE(a.sameAs(b));
   EXPECT_LT(chain(n, 0), chain(n, 1));
-  EXPECT_EQ(a.size(), static_cast<std::size_t>(n));
-  EXPECT_EQ(a.depth(), static_cast<std::size_t>(n));
+  EXPECT_EQ(a.size(), n);
+  EXPECT_EQ(a.depth(), n);
   EXPECT_EQ(platform::hash(a), platform::hash(b));
   // The per-node walks that build results, on a shallower but still deep chain.
   constexpr int k = 100000;
@@ -107,7 +107,7 @@ TEST(Tree, MillionDeepTreeWithoutStackGrowth) {
   T m = c.map([](int x) { return x + 1; });
   EXPECT_EQ(m.flatten().back(), 1);
   auto deep = T::unfoldTree([](int j) { return std::pair{j, j > 0 ? std::vector<int>{j - 1} : std::vector<int>{}}; }, k);
-  EXPECT_EQ(deep.depth(), static_cast<std::size_t>(k) + 1);
+  EXPECT_EQ(deep.depth(), k + 1);
   std::string shown = platform::show(chain(100000));
   EXPECT_EQ(shown.substr(shown.size() - 4), "]}]}");
   // Sharing: a subtree kept alive after its parent is dropped.

@@ -180,8 +180,8 @@ class BasicArray {
   }
 
   Bounds bounds() const { return b_; }
-  std::size_t size() const noexcept { return es_->size(); }
-  std::size_t numElements() const noexcept { return es_->size(); }
+  long long size() const noexcept { return static_cast<long long>(es_->size()); }
+  long long numElements() const noexcept { return size(); }
   bool null() const noexcept { return es_->empty(); }
   bool inRange(const I& i) const noexcept { return IxI::inRange(b_.first, b_.second, i); }
 
@@ -200,14 +200,14 @@ class BasicArray {
   std::vector<T> toList() const { return *es_; }
   std::vector<I> indices() const {
     std::vector<I> out;
-    out.reserve(size());
-    for (std::size_t k = 0; k < size(); ++k) out.push_back(IxI::fromOffset(b_.first, b_.second, k));
+    out.reserve(es_->size());
+    for (std::size_t k = 0; k < es_->size(); ++k) out.push_back(IxI::fromOffset(b_.first, b_.second, k));
     return out;
   }
   std::vector<std::pair<I, T>> assocs() const {
     std::vector<std::pair<I, T>> out;
-    out.reserve(size());
-    for (std::size_t k = 0; k < size(); ++k) out.emplace_back(IxI::fromOffset(b_.first, b_.second, k), (*es_)[k]);
+    out.reserve(es_->size());
+    for (std::size_t k = 0; k < es_->size(); ++k) out.emplace_back(IxI::fromOffset(b_.first, b_.second, k), (*es_)[k]);
     return out;
   }
 
@@ -230,7 +230,7 @@ class BasicArray {
   auto map(F f) const {
     using W = std::decay_t<std::invoke_result_t<F&, const T&>>;
     std::vector<W> out;
-    out.reserve(size());
+    out.reserve(es_->size());
     for (const T& x : *this) out.push_back(f(x));
     return BasicArray<I, W, Kind>(b_, std::move(out));
   }
@@ -241,7 +241,7 @@ class BasicArray {
   }
   template <class A, class F>
   A foldr(F f, A z) const {
-    for (std::size_t k = size(); k-- > 0;) z = f((*es_)[k], std::move(z));
+    for (std::size_t k = es_->size(); k-- > 0;) z = f((*es_)[k], std::move(z));
     return z;
   }
 
@@ -253,7 +253,7 @@ class BasicArray {
   }
   // Lexicographic over the (index, element) pairs.
   friend bool operator<(const BasicArray& a, const BasicArray& b) {
-    std::size_t n = std::min(a.size(), b.size());
+    std::size_t n = std::min(a.es_->size(), b.es_->size());
     for (std::size_t k = 0; k < n; ++k) {
       I ia = IxI::fromOffset(a.b_.first, a.b_.second, k);
       I ib = IxI::fromOffset(b.b_.first, b.b_.second, k);
@@ -315,7 +315,7 @@ struct Hash<BasicArray<I, T, K>> {
     if (a.null()) return hashMix(salt, 0);
     std::uint64_t h = platform::hashWithSalt(salt, a.bounds());
     for (const T& x : a) h = platform::hashWithSalt(h, x);
-    return hashMix(h, a.size());
+    return hashMix(h, static_cast<std::uint64_t>(a.size()));
   }
 };
 

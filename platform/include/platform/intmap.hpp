@@ -9,12 +9,13 @@
 // versions through atomic intrusive counts, and readers on several threads
 // may share one map.
 
-#include <platform/detail/refnode.hpp>
+#include <platform/detail/refcount.hpp>
 #include <platform/error.hpp>
 #include <platform/hash.hpp>
 #include <platform/show.hpp>
 
 #include <array>
+#include <atomic>
 #include <bit>
 #include <compare>
 #include <cstddef>
@@ -40,7 +41,8 @@ class IntMap {
   friend class IntMap;
 
   struct Tip;
-  struct Node : detail::RcNode {
+  struct Node {
+    std::atomic<std::size_t> rc{1};
     std::uint64_t bits;  // tip: the stored key; branch: the prefix above mask
     std::uint64_t mask;  // 0 for a tip; the branching bit for a branch
     std::size_t size;
@@ -48,16 +50,21 @@ class IntMap {
     Node(std::uint64_t b, std::uint64_t m, std::size_t s) : bits(b), mask(m), size(s) {}
 
     template <class F>
-    static void dispose(Node* n, F&& onChild) {
+    static void forEachChild(Node* n, F&& f) {
+      if (n->mask != 0) {
+        f(n->left.get());
+        f(n->right.get());
+      }
+    }
+    // Frees the node alone; its children were handed over by forEachChild.
+    static void destroy(Node* n) noexcept {
       if (n->mask == 0) {
         delete static_cast<Tip*>(n);
         return;
       }
-      Node* l = n->left.leak();
-      Node* r = n->right.leak();
+      n->left.leak();
+      n->right.leak();
       delete n;
-      onChild(l);
-      onChild(r);
     }
   };
   struct Tip : Node {
@@ -117,11 +124,11 @@ class IntMap {
     } else if (matches(u, n->bits, n->mask)) {
       if ((u & n->mask) != 0) {
         NodeRef r = alterGo(n->right, u, f);
-        if (r == n->right) return t;
+        if (r.get() == n->right.get()) return t;
         return binCheck(n->bits, n->mask, n->left, std::move(r));
       }
       NodeRef l = alterGo(n->left, u, f);
-      if (l == n->left) return t;
+      if (l.get() == n->left.get()) return t;
       return binCheck(n->bits, n->mask, std::move(l), n->right);
     }
     std::optional<V> nv = f(static_cast<const V*>(nullptr));
@@ -150,11 +157,11 @@ class IntMap {
     if (!matches(u, n->bits, n->mask)) return t;
     if ((u & n->mask) != 0) {
       NodeRef r = eraseGo(n->right, u);
-      if (r == n->right) return t;
+      if (r.get() == n->right.get()) return t;
       return binCheck(n->bits, n->mask, n->left, std::move(r));
     }
     NodeRef l = eraseGo(n->left, u);
-    if (l == n->left) return t;
+    if (l.get() == n->left.get()) return t;
     return binCheck(n->bits, n->mask, std::move(l), n->right);
   }
 
@@ -211,7 +218,7 @@ class IntMap {
     if (n->mask == 0) return p(toKey(n->bits), tipValue(n)) ? t : NodeRef();
     NodeRef l = filterGo(n->left, p);
     NodeRef r = filterGo(n->right, p);
-    if (l == n->left && r == n->right) return t;
+    if (l.get() == n->left.get() && r.get() == n->right.get()) return t;
     return binCheck(n->bits, n->mask, std::move(l), std::move(r));
   }
 
@@ -252,7 +259,7 @@ class IntMap {
 
   bool null() const noexcept { return !root_; }
   bool empty() const noexcept { return !root_; }
-  std::size_t size() const noexcept { return root_ ? root_->size : 0; }
+  long long size() const noexcept { return root_ ? static_cast<long long>(root_->size) : 0; }
 
   // The value at k, or nullptr; valid while this map (or a copy) lives.
   const V* find(Key k) const noexcept {
@@ -291,8 +298,9 @@ class IntMap {
     auto g = [&](const V* old) -> V { return old ? V(f(v, *old)) : v; };
     return IntMap(insertGo(root_, toBits(k), g));
   }
-  // An absent key gives back the same map.
-  IntMap erase(Key k) const { return IntMap(eraseGo(root_, toBits(k))); }
+  // The `delete` operation; an absent key gives back the same map.
+  IntMap delete_(Key k) const { return IntMap(eraseGo(root_, toBits(k))); }
+  IntMap erase(Key k) const { return delete_(k); }
   template <class F>
   IntMap adjust(F f, Key k) const {
     if (!member(k)) return *this;
@@ -430,7 +438,7 @@ class IntMap {
   template <class A, class F>
   A foldrWithKey(F f, A z) const {
     std::vector<iterator> its;
-    its.reserve(size());
+    its.reserve(root_ ? root_->size : 0);
     for (auto it = begin(); it != end(); ++it) its.push_back(it);
     for (auto i = its.size(); i-- > 0;) z = f(its[i].key(), its[i].value(), std::move(z));
     return z;
@@ -442,20 +450,20 @@ class IntMap {
 
   std::vector<value_type> toList() const {
     std::vector<value_type> out;
-    out.reserve(size());
+    out.reserve(root_ ? root_->size : 0);
     for (auto it = begin(); it != end(); ++it) out.emplace_back(it.key(), it.value());
     return out;
   }
   std::vector<value_type> toAscList() const { return toList(); }
   std::vector<Key> keys() const {
     std::vector<Key> out;
-    out.reserve(size());
+    out.reserve(root_ ? root_->size : 0);
     for (auto it = begin(); it != end(); ++it) out.push_back(it.key());
     return out;
   }
   std::vector<V> elems() const {
     std::vector<V> out;
-    out.reserve(size());
+    out.reserve(root_ ? root_->size : 0);
     for (auto it = begin(); it != end(); ++it) out.push_back(it.value());
     return out;
   }
@@ -473,10 +481,10 @@ class IntMap {
   }
 
   // True when both maps share the same root node (no entry was changed).
-  bool sameAs(const IntMap& o) const noexcept { return root_ == o.root_; }
+  bool sameAs(const IntMap& o) const noexcept { return root_.get() == o.root_.get(); }
 
   friend bool operator==(const IntMap& a, const IntMap& b) {
-    if (a.root_ == b.root_) return true;
+    if (a.root_.get() == b.root_.get()) return true;
     if (a.size() != b.size()) return false;
     for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
       if (i.key() != j.key() || !(i.value() == j.value())) return false;
@@ -530,7 +538,7 @@ struct Hash<IntMap<V>> {
       h = platform::hashWithSalt(h, it.key());
       h = platform::hashWithSalt(h, it.value());
     }
-    return hashMix(h, m.size());
+    return hashMix(h, static_cast<std::uint64_t>(m.size()));
   }
 };
 

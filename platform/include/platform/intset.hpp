@@ -40,12 +40,13 @@ class IntSet {
 
   bool null() const noexcept { return m_.null(); }
   bool empty() const noexcept { return m_.null(); }
-  std::size_t size() const noexcept { return m_.size(); }
+  long long size() const noexcept { return m_.size(); }
   bool member(Key k) const noexcept { return m_.member(k); }
 
   IntSet insert(Key k) const { return IntSet(m_.insert(k, Unit{})); }
-  // An absent element gives back the same set.
-  IntSet erase(Key k) const { return IntSet(m_.erase(k)); }
+  // The `delete` operation; an absent element gives back the same set.
+  IntSet delete_(Key k) const { return IntSet(m_.delete_(k)); }
+  IntSet erase(Key k) const { return delete_(k); }
   IntSet union_(const IntSet& o) const { return IntSet(m_.union_(o.m_)); }
   IntSet intersection(const IntSet& o) const { return IntSet(m_.intersection(o.m_)); }
   IntSet difference(const IntSet& o) const { return IntSet(m_.difference(o.m_)); }
@@ -144,7 +145,7 @@ struct Hash<IntSet> {
   static std::uint64_t hashWithSalt(std::uint64_t salt, const IntSet& s) {
     std::uint64_t h = salt;
     for (std::int64_t k : s) h = platform::hashWithSalt(h, k);
-    return hashMix(h, s.size());
+    return hashMix(h, static_cast<std::uint64_t>(s.size()));
   }
 };
 

@@ -8,11 +8,12 @@
 // Nodes carry atomic counts, so readers on several threads may share one
 // sequence.
 
-#include <platform/detail/refnode.hpp>
+#include <platform/detail/refcount.hpp>
 #include <platform/error.hpp>
 #include <platform/hash.hpp>
 #include <platform/show.hpp>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -30,7 +31,8 @@ class Seq {
   template <class U>
   friend class Seq;
 
-  struct Node : detail::RcNode {
+  struct Node {
+    std::atomic<std::size_t> rc{1};
     std::size_t size;
     detail::Ref<Node> left, right;
     T value;
@@ -41,12 +43,15 @@ class Seq {
           right(std::move(r)),
           value(std::forward<X>(x)) {}
     template <class F>
-    static void dispose(Node* n, F&& onChild) {
-      Node* l = n->left.leak();
-      Node* r = n->right.leak();
+    static void forEachChild(Node* n, F&& f) {
+      f(n->left.get());
+      f(n->right.get());
+    }
+    // Frees the node alone; its children were handed over by forEachChild.
+    static void destroy(Node* n) noexcept {
+      n->left.leak();
+      n->right.leak();
       delete n;
-      onChild(l);
-      onChild(r);
     }
   };
   using NodeRef = detail::Ref<Node>;
@@ -169,20 +174,24 @@ class Seq {
   }
   template <class U, class F>
   static typename Seq<U>::NodeRef mapGo(const NodeRef& t, F& f, std::size_t base) {
+    // f receives the index as long long.
     using R = typename Seq<U>::NodeRef;
     if (!t) return R();
     std::size_t sl = sz(t->left);
     R l = mapGo<U>(t->left, f, base);
-    U v = f(base + sl, t->value);
+    U v = f(static_cast<long long>(base + sl), t->value);
     R r = mapGo<U>(t->right, f, base + sl + 1);
     return Seq<U>::node(std::move(v), std::move(l), std::move(r));
   }
 
   explicit Seq(NodeRef r) noexcept : root_(std::move(r)) {}
+  std::size_t clamp(long long i) const noexcept {
+    if (i <= 0) return 0;
+    return static_cast<std::size_t>(i) < sz(root_) ? static_cast<std::size_t>(i) : sz(root_);
+  }
 
  public:
   using value_type = T;
-  using size_type = std::size_t;
 
   Seq() noexcept = default;
   Seq(std::initializer_list<T> xs) : root_(build(xs.begin(), xs.size())) {}
@@ -192,41 +201,45 @@ class Seq {
     return Seq(build(std::begin(xs), static_cast<std::size_t>(std::distance(std::begin(xs), std::end(xs)))));
   }
   static Seq singleton(T x) { return Seq(node(std::move(x), NodeRef(), NodeRef())); }
-  static Seq replicate(std::size_t n, const T& x) { return fromList(std::vector<T>(n, x)); }
+  // n <= 0 gives the empty sequence.
+  static Seq replicate(long long n, const T& x) {
+    return fromList(std::vector<T>(n > 0 ? static_cast<std::size_t>(n) : 0, x));
+  }
 
   bool null() const noexcept { return !root_; }
   bool empty() const noexcept { return !root_; }
-  std::size_t size() const noexcept { return sz(root_); }
-  std::size_t length() const noexcept { return sz(root_); }
+  long long size() const noexcept { return static_cast<long long>(sz(root_)); }
+  long long length() const noexcept { return size(); }
 
   // The element at i, or nullptr when i is out of range.
-  const T* find(std::size_t i) const noexcept {
+  const T* find(long long i) const noexcept {
     const Node* n = root_.get();
-    if (n == nullptr || i >= n->size) return nullptr;
+    if (n == nullptr || i < 0 || static_cast<std::size_t>(i) >= n->size) return nullptr;
+    std::size_t k = static_cast<std::size_t>(i);
     for (;;) {
       std::size_t sl = n->left ? n->left->size : 0;
-      if (i < sl) {
+      if (k < sl) {
         n = n->left.get();
-      } else if (i == sl) {
+      } else if (k == sl) {
         return &n->value;
       } else {
-        i -= sl + 1;
+        k -= sl + 1;
         n = n->right.get();
       }
     }
   }
-  std::optional<T> lookup(std::size_t i) const {
+  std::optional<T> lookup(long long i) const {
     const T* p = find(i);
     return p ? std::optional<T>(*p) : std::nullopt;
   }
   // The element at i; an index out of range raises platform::Error.
-  const T& index(std::size_t i) const {
+  const T& index(long long i) const {
     const T* p = find(i);
     if (p == nullptr)
       throw Error("Seq.index: index " + std::to_string(i) + " out of bounds for length " + std::to_string(size()));
     return *p;
   }
-  const T& operator[](std::size_t i) const { return index(i); }
+  const T& operator[](long long i) const { return index(i); }
 
   std::optional<T> front() const {
     const Node* n = root_.get();
@@ -242,37 +255,39 @@ class Seq {
   }
 
   // Out-of-range indices give back the same sequence.
-  Seq update(std::size_t i, T x) const {
-    if (i >= size()) return *this;
+  Seq update(long long i, T x) const {
+    if (find(i) == nullptr) return *this;
     auto f = [&](const T&) -> T { return std::move(x); };
-    return Seq(modifyGo(root_, i, f));
+    return Seq(modifyGo(root_, static_cast<std::size_t>(i), f));
   }
   template <class F>
-  Seq adjust(F f, std::size_t i) const {
-    if (i >= size()) return *this;
+  Seq adjust(F f, long long i) const {
+    if (find(i) == nullptr) return *this;
     auto g = [&](const T& v) -> T { return f(v); };
-    return Seq(modifyGo(root_, i, g));
+    return Seq(modifyGo(root_, static_cast<std::size_t>(i), g));
   }
-  // An index past the end appends.
-  Seq insertAt(std::size_t i, const T& x) const { return Seq(insertAtGo(root_, i < size() ? i : size(), x)); }
+  // A negative index inserts at the front, one past the end appends.
+  Seq insertAt(long long i, const T& x) const { return Seq(insertAtGo(root_, clamp(i), x)); }
   // An out-of-range index gives back the same sequence.
-  Seq deleteAt(std::size_t i) const {
-    if (i >= size()) return *this;
-    return Seq(deleteAtGo(root_, i));
+  Seq deleteAt(long long i) const {
+    if (find(i) == nullptr) return *this;
+    return Seq(deleteAtGo(root_, static_cast<std::size_t>(i)));
   }
+  // The `<|` and `|>` operators.
   Seq pushFront(const T& x) const { return Seq(insertMin(x, root_)); }
   Seq pushBack(const T& x) const { return Seq(insertMax(x, root_)); }
   Seq popFront() const { return null() ? *this : Seq(deleteMin(root_).second); }
   Seq popBack() const { return null() ? *this : Seq(deleteMax(root_).second); }
+  // Concatenation, the `><` operator.
   Seq append(const Seq& o) const { return Seq(merge(root_, o.root_)); }
 
-  // The first i elements and the rest (i is clamped to the length).
-  std::pair<Seq, Seq> splitAt(std::size_t i) const {
-    auto [a, b] = splitGo(i, root_);
+  // The first i elements and the rest (i is clamped to 0 .. length).
+  std::pair<Seq, Seq> splitAt(long long i) const {
+    auto [a, b] = splitGo(clamp(i), root_);
     return {Seq(std::move(a)), Seq(std::move(b))};
   }
-  Seq take(std::size_t i) const { return splitAt(i).first; }
-  Seq drop(std::size_t i) const { return splitAt(i).second; }
+  Seq take(long long i) const { return splitAt(i).first; }
+  Seq drop(long long i) const { return splitAt(i).second; }
 
   class iterator {
    public:
@@ -350,20 +365,20 @@ class Seq {
   }
   template <class A, class F>
   A foldlWithIndex(F f, A z) const {
-    std::size_t i = 0;
+    long long i = 0;
     for (const T& x : *this) z = f(std::move(z), i++, x);
     return z;
   }
 
   template <class F>
   auto mapWithIndex(F f) const {
-    using U = std::decay_t<decltype(f(std::size_t{}, std::declval<const T&>()))>;
+    using U = std::decay_t<decltype(f(0LL, std::declval<const T&>()))>;
     return Seq<U>(mapGo<U>(root_, f, 0));
   }
   // Elements in order, front first.
   template <class F>
   auto map(F f) const {
-    auto g = [&](std::size_t, const T& x) { return f(x); };
+    auto g = [&](long long, const T& x) { return f(x); };
     using U = std::decay_t<decltype(f(std::declval<const T&>()))>;
     return Seq<U>(mapGo<U>(root_, g, 0));
   }
@@ -372,26 +387,26 @@ class Seq {
     std::vector<T> kept;
     for (const T& x : *this)
       if (p(x)) kept.push_back(x);
-    if (kept.size() == size()) return *this;
+    if (kept.size() == sz(root_)) return *this;
     return fromList(kept);
   }
   Seq reverse() const {
     std::vector<T> xs;
-    xs.reserve(size());
+    xs.reserve(sz(root_));
     forEachReverse([&](const T& x) { xs.push_back(x); });
     return fromList(xs);
   }
   std::vector<T> toList() const {
     std::vector<T> out;
-    out.reserve(size());
+    out.reserve(sz(root_));
     for (const T& x : *this) out.push_back(x);
     return out;
   }
 
-  bool sameAs(const Seq& o) const noexcept { return root_ == o.root_; }
+  bool sameAs(const Seq& o) const noexcept { return root_.get() == o.root_.get(); }
 
   friend bool operator==(const Seq& a, const Seq& b) {
-    if (a.root_ == b.root_) return true;
+    if (a.root_.get() == b.root_.get()) return true;
     if (a.size() != b.size()) return false;
     for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
       if (!(*i == *j)) return false;
@@ -453,7 +468,7 @@ struct Hash<Seq<T>> {
   static std::uint64_t hashWithSalt(std::uint64_t salt, const Seq<T>& s) {
     std::uint64_t h = salt;
     for (const T& x : s) h = platform::hashWithSalt(h, x);
-    return hashMix(h, s.size());
+    return hashMix(h, static_cast<std::uint64_t>(s.size()));
   }
 };
 

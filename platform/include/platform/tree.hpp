@@ -4,10 +4,11 @@
 // hashing, destruction) uses an explicit stack or queue, so a tree of any
 // depth is safe.
 
-#include <platform/detail/refnode.hpp>
+#include <platform/detail/refcount.hpp>
 #include <platform/hash.hpp>
 #include <platform/show.hpp>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -23,15 +24,19 @@ class Tree {
   template <class U>
   friend class Tree;
 
-  struct Node : detail::RcNode {
+  struct Node {
+    std::atomic<std::size_t> rc{1};
     T label;
     std::vector<Tree> forest;
     Node(T l, std::vector<Tree> f) : label(std::move(l)), forest(std::move(f)) {}
     template <class F>
-    static void dispose(Node* n, F&& onChild) {
-      std::vector<Tree> kids = std::move(n->forest);
+    static void forEachChild(Node* n, F&& f) {
+      for (Tree& k : n->forest) f(k.node_.get());
+    }
+    // Frees the node alone; its children were handed over by forEachChild.
+    static void destroy(Node* n) noexcept {
+      for (Tree& k : n->forest) k.node_.leak();
       delete n;
-      for (Tree& k : kids) onChild(k.node_.leak());
     }
   };
   detail::Ref<Node> node_;
@@ -175,13 +180,13 @@ class Tree {
     }
     return out;
   }
-  std::size_t size() const {
-    std::size_t n = 0;
+  long long size() const {
+    long long n = 0;
     for (auto it = begin(); it != end(); ++it) ++n;
     return n;
   }
   // Number of levels (a leaf has depth 1).
-  std::size_t depth() const { return levelsCount(); }
+  long long depth() const { return static_cast<long long>(levelsCount()); }
 
   template <class A, class F>
   A foldl(F f, A z) const {
@@ -249,7 +254,7 @@ class Tree {
     return 0;
   }
 
-  bool sameAs(const Tree& o) const noexcept { return node_ == o.node_; }
+  bool sameAs(const Tree& o) const noexcept { return node_.get() == o.node_.get(); }
 
  private:
   std::size_t levelsCount() const {
