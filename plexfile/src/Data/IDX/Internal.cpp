@@ -2,6 +2,7 @@
 
 #include <platform/floatfmt.hpp>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -60,45 +61,40 @@ void showVector(const V& v, std::string& out) {
   out.push_back(']');
 }
 
-// Reads n elements in pieces of at most readChunkSize, the remainder piece
-// first, then joins the pieces with one allocation of the total length, so
-// that storage only grows with elements really read.
-template <class T, class Element>
-std::optional<platform::UVector<T>> readContent(platform::BeReader& r, std::int64_t n, Element element) {
+// Reads n elements of `width` bytes. The reader first gathers the bytes
+// themselves, drawing input chunk by chunk, so that a short input that
+// claims many elements fails with the shortage before anything is sized from
+// the claim; the values are then decoded in one pass into one allocation.
+template <class T, class Decode>
+std::optional<platform::UVector<T>> readContent(platform::BeReader& r, std::int64_t n, std::size_t width,
+                                                Decode decode) {
   if (n <= 0) return pack(std::vector<T>{});
-  std::vector<std::vector<T>> pieces;
-  auto readPiece = [&](std::int64_t k) -> bool {
-    std::vector<T> piece;
-    piece.reserve(static_cast<std::size_t>(k));
-    for (std::int64_t i = 0; i < k; ++i) {
-      std::optional<T> x = element(r);
-      if (!x) return false;
-      piece.push_back(*x);
-    }
-    pieces.push_back(std::move(piece));
-    return true;
-  };
-  if (n <= readChunkSize) {
-    if (!readPiece(n)) return std::nullopt;
-  } else {
-    if (!readPiece(n % readChunkSize)) return std::nullopt;
-    for (std::int64_t q = n / readChunkSize; q > 0; --q)
-      if (!readPiece(readChunkSize)) return std::nullopt;
+  std::uint64_t total = 0;
+  if (__builtin_mul_overflow(static_cast<std::uint64_t>(n), width, &total)) {
+    r.fail(platform::BeReader::shortageMessage);  // no input can hold that many bytes
+    return std::nullopt;
   }
-  std::vector<T> all;
-  all.reserve(static_cast<std::size_t>(n));
-  for (const auto& p : pieces) all.insert(all.end(), p.begin(), p.end());
+  const auto raw = r.bytes(total);
+  if (!raw) return std::nullopt;
+  std::vector<T> all(static_cast<std::size_t>(n));
+  for (std::size_t i = 0; i < all.size(); ++i) all[i] = decode(raw->data() + i * width);
   return pack(std::move(all));
 }
 
-template <class T, class R>
-auto widen(R (platform::BeReader::*read)()) {
-  return [read](platform::BeReader& r) -> std::optional<T> {
-    auto x = (r.*read)();
-    if (!x) return std::nullopt;
-    return static_cast<T>(*x);
-  };
+template <class U>
+U loadBe(const std::uint8_t* p) {
+  U v = 0;
+  for (std::size_t i = 0; i < sizeof(U); ++i) v = static_cast<U>((v << 8) | p[i]);
+  return v;
 }
+
+// Element decoders: big-endian fields widened to the stored element type.
+std::int64_t asUnsignedByte(const std::uint8_t* p) { return p[0]; }
+std::int64_t asSignedByte(const std::uint8_t* p) { return static_cast<std::int8_t>(p[0]); }
+std::int64_t asShort(const std::uint8_t* p) { return static_cast<std::int16_t>(loadBe<std::uint16_t>(p)); }
+std::int64_t asInt(const std::uint8_t* p) { return static_cast<std::int32_t>(loadBe<std::uint32_t>(p)); }
+double asFloat(const std::uint8_t* p) { return std::bit_cast<float>(loadBe<std::uint32_t>(p)); }
+double asDouble(const std::uint8_t* p) { return std::bit_cast<double>(loadBe<std::uint64_t>(p)); }
 
 }  // namespace
 
@@ -272,17 +268,16 @@ std::optional<IDXData> readIDXData(platform::BeReader& r) {
     case T::IDXShort:
     case T::IDXInt: {
       std::optional<IntVector> values;
-      if (*type == T::IDXUnsignedByte) values = readContent<std::int64_t>(r, n, widen<std::int64_t>(&platform::BeReader::u8));
-      else if (*type == T::IDXSignedByte) values = readContent<std::int64_t>(r, n, widen<std::int64_t>(&platform::BeReader::i8));
-      else if (*type == T::IDXShort) values = readContent<std::int64_t>(r, n, widen<std::int64_t>(&platform::BeReader::i16));
-      else values = readContent<std::int64_t>(r, n, widen<std::int64_t>(&platform::BeReader::i32));
+      if (*type == T::IDXUnsignedByte) values = readContent<std::int64_t>(r, n, 1, asUnsignedByte);
+      else if (*type == T::IDXSignedByte) values = readContent<std::int64_t>(r, n, 1, asSignedByte);
+      else if (*type == T::IDXShort) values = readContent<std::int64_t>(r, n, 2, asShort);
+      else values = readContent<std::int64_t>(r, n, 4, asInt);
       if (!values) return std::nullopt;
       return IDXData(IDXInts{*type, std::move(dimensions), std::move(*values)});
     }
     case T::IDXFloat:
     case T::IDXDouble: {
-      auto values = *type == T::IDXFloat ? readContent<double>(r, n, widen<double>(&platform::BeReader::f32))
-                                         : readContent<double>(r, n, widen<double>(&platform::BeReader::f64));
+      auto values = *type == T::IDXFloat ? readContent<double>(r, n, 4, asFloat) : readContent<double>(r, n, 8, asDouble);
       if (!values) return std::nullopt;
       return IDXData(IDXDoubles{*type, std::move(dimensions), std::move(*values)});
     }
@@ -294,7 +289,7 @@ std::optional<IDXLabels> readIDXLabels(platform::BeReader& r) {
   if (!r.skip(4)) return std::nullopt;
   const auto count = r.i32();
   if (!count) return std::nullopt;
-  auto labels = readContent<std::int64_t>(r, *count, widen<std::int64_t>(&platform::BeReader::u8));
+  auto labels = readContent<std::int64_t>(r, *count, 1, asUnsignedByte);
   if (!labels) return std::nullopt;
   return IDXLabels{std::move(*labels)};
 }

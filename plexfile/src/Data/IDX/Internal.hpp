@@ -109,8 +109,6 @@ PLEXFILE_API void writeIDXLabelValues(platform::BeWriter& w, const IDXLabels& l,
 
 // ---- reader -------------------------------------------------------------------
 
-inline constexpr std::int64_t readChunkSize = 500;
-
 PLEXFILE_API std::optional<IDXContentType> readIDXContentType(platform::BeReader& r);
 // Reads one data-file image; on failure the reader holds the failure
 // ("not enough bytes", "Unrecognized IDX content type: N", or
