@@ -273,3 +273,31 @@ TEST(IntSet, OrderOperationsAndForms) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IntMap, TraversalRunsInSignedOrderAndKeepsTheShape) {
+  IntMap<int> m{{3, 30}, {-7, -70}, {-2, -20}};
+  std::vector<Key> seen;
+  auto r = m.traverseWithKey([&](Key k, int v) -> std::optional<long> {
+    seen.push_back(k);
+    return v * 2L;
+  });
+  EXPECT_EQ(seen, (std::vector<Key>{-7, -2, 3}));
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->toList(), (std::vector<std::pair<Key, long>>{{-7, -140}, {-2, -40}, {3, 60}}));
+  // A stopping step ends the walk: later entries are not visited.
+  seen.clear();
+  auto stop = m.traverseWithKey([&](Key k, int v) -> std::optional<int> {
+    seen.push_back(k);
+    if (k == -2) return std::nullopt;
+    return v;
+  });
+  EXPECT_FALSE(stop);
+  EXPECT_EQ(seen, (std::vector<Key>{-7, -2}));
+  auto none = IntMap<int>().traverse([&](int) -> std::optional<int> { ADD_FAILURE(); return 0; });
+  ASSERT_TRUE(none);
+  EXPECT_TRUE(none->null());
+}
+
+}  // namespace

@@ -191,3 +191,36 @@ TEST(Seq, MillionElementsDropWithoutStackGrowth) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Seq, TraversalFrontToBack) {
+  Seq<int> s{1, 2, 3};
+  std::vector<int> seen;
+  auto r = s.traverse([&](int x) -> std::optional<long> {
+    seen.push_back(x);
+    return x * 10L;
+  });
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->toList(), (std::vector<long>{10, 20, 30}));
+  seen.clear();
+  auto stop = s.traverse([&](int x) -> std::optional<int> {
+    seen.push_back(x);
+    return x == 2 ? std::nullopt : std::optional<int>(x);
+  });
+  EXPECT_FALSE(stop);
+  EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+}
+
+// A recursive value type nesting sequences 10^5 deep drops without recursion.
+struct Box {
+  Seq<Box> inner;
+};
+
+TEST(Seq, DeeplyNestedSequencesDrop) {
+  Box b;
+  for (int i = 0; i < 100000; ++i) b = Box{Seq<Box>::singleton(b)};
+  EXPECT_EQ(b.inner.size(), 1);
+}
+
+}  // namespace

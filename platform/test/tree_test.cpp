@@ -118,3 +118,20 @@ TEST(Tree, MillionDeepTreeWithoutStackGrowth) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Tree, TraversalInPreOrderKeepsTheShape) {
+  std::vector<int> seen;
+  auto r = sample().traverse([&](int x) -> std::optional<std::string> {
+    seen.push_back(x);
+    return std::to_string(x);
+  });
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 4, 3, 5, 6}));
+  ASSERT_TRUE(r);
+  EXPECT_EQ(*r, sample().map([](int x) { return std::to_string(x); }));
+  auto stop = sample().traverse([](int x) -> std::optional<int> { return x == 4 ? std::nullopt : std::optional<int>(x); });
+  EXPECT_FALSE(stop);
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 // may share one map.
 
 #include <platform/detail/refcount.hpp>
+#include <platform/effect.hpp>
 #include <platform/error.hpp>
 #include <platform/hash.hpp>
 #include <platform/show.hpp>
@@ -233,6 +234,19 @@ class IntMap {
     return IntMap<W>::bin(n->bits, n->mask, std::move(l), std::move(r));
   }
 
+  template <class E, class W, class F>
+  static auto traverseGo(const Node* n, F& f) -> EffectM<E, typename IntMap<W>::NodeRef> {
+    using Eff = Effect<E>;
+    using R = typename IntMap<W>::NodeRef;
+    if (n->mask == 0) {
+      std::uint64_t b = n->bits;
+      return Eff::map([b](W&& w) { return IntMap<W>::tip(b, std::move(w)); }, f(toKey(n->bits), tipValue(n)));
+    }
+    std::uint64_t p = n->bits, m = n->mask;
+    return Eff::liftA2([p, m](R&& l, R&& r) { return IntMap<W>::bin(p, m, std::move(l), std::move(r)); },
+                       traverseGo<E, W>(n->left.get(), f), [&] { return traverseGo<E, W>(n->right.get(), f); });
+  }
+
   explicit IntMap(NodeRef r) noexcept : root_(std::move(r)) {}
 
  public:
@@ -378,6 +392,27 @@ class IntMap {
   template <class F>
   auto mapMaybe(F f) const {
     return mapMaybeWithKey([&](Key, const V& v) { return f(v); });
+  }
+
+  // Runs f(key, value) on every entry in ascending signed key order, once
+  // each, in the effect E, and rebuilds the map in its own shape from the
+  // results (no keys are re-inserted). An empty map gives pure(empty).
+  template <class E, class F>
+  auto traverseWithKeyIn(F f) const {
+    using W = EffectValue<std::invoke_result_t<F&, Key, const V&>>;
+    using Eff = Effect<E>;
+    if (!root_) return Eff::pure(IntMap<W>());
+    return Eff::map([](typename IntMap<W>::NodeRef&& r) { return IntMap<W>(std::move(r)); },
+                    traverseGo<E, W>(root_.get(), f));
+  }
+  // The effect is that of f's result type.
+  template <class F>
+  auto traverseWithKey(F f) const {
+    return traverseWithKeyIn<EffectTag<std::invoke_result_t<F&, Key, const V&>>>(std::move(f));
+  }
+  template <class F>
+  auto traverse(F f) const {
+    return traverseWithKey([&](Key, const V& v) { return f(v); });
   }
 
   class iterator {

@@ -9,6 +9,7 @@
 // sequence.
 
 #include <platform/detail/refcount.hpp>
+#include <platform/effect.hpp>
 #include <platform/error.hpp>
 #include <platform/hash.hpp>
 #include <platform/show.hpp>
@@ -389,6 +390,19 @@ class Seq {
       if (p(x)) kept.push_back(x);
     if (kept.size() == sz(root_)) return *this;
     return fromList(kept);
+  }
+  // Runs f on every element front to back, once each, in the effect E, and
+  // collects the results into a sequence.
+  template <class E, class F>
+  auto traverseIn(F f) const {
+    using U = EffectValue<std::invoke_result_t<F&, const T&>>;
+    return Effect<E>::map([](std::vector<U>&& xs) { return Seq<U>::fromList(xs); },
+                          traverseVectorIn<E>(toList(), f));
+  }
+  // The effect is that of f's result type.
+  template <class F>
+  auto traverse(F f) const {
+    return traverseIn<EffectTag<std::invoke_result_t<F&, const T&>>>(std::move(f));
   }
   Seq reverse() const {
     std::vector<T> xs;

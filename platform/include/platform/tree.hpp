@@ -5,6 +5,7 @@
 // depth is safe.
 
 #include <platform/detail/refcount.hpp>
+#include <platform/effect.hpp>
 #include <platform/hash.hpp>
 #include <platform/show.hpp>
 
@@ -117,6 +118,46 @@ class Tree {
   auto map(F f) const {
     using U = std::decay_t<decltype(f(std::declval<const T&>()))>;
     return foldTree<Tree<U>>([&](const T& x, std::vector<Tree<U>>&& kids) { return Tree<U>(f(x), std::move(kids)); });
+  }
+
+  // Runs f on every label in pre-order, once each, in the effect E, and
+  // rebuilds a tree of the same shape from the results.
+  template <class E, class F>
+  auto traverseIn(F f) const {
+    using U = EffectValue<std::invoke_result_t<F&, const T&>>;
+    Tree shape = *this;
+    return Effect<E>::map([shape](std::vector<U>&& labels) { return shape.relabel(std::move(labels)); },
+                          traverseVectorIn<E>(flatten(), f));
+  }
+  template <class F>
+  auto traverse(F f) const {
+    return traverseIn<EffectTag<std::invoke_result_t<F&, const T&>>>(std::move(f));
+  }
+  // A tree of this shape holding the given labels in pre-order
+  // (labels.size() == size()).
+  template <class U>
+  Tree<U> relabel(std::vector<U>&& labels) const {
+    std::size_t next = 0;
+    struct Frame {
+      const Node* n;
+      std::size_t child;
+      std::size_t label;
+      std::vector<Tree<U>> done;
+    };
+    std::vector<Frame> st;
+    st.push_back({node_.get(), 0, next++, {}});
+    for (;;) {
+      Frame& top = st.back();
+      if (top.child < top.n->forest.size()) {
+        const Node* c = top.n->forest[top.child++].node_.get();
+        st.push_back({c, 0, next++, {}});
+        continue;
+      }
+      Tree<U> t(std::move(labels[top.label]), std::move(top.done));
+      st.pop_back();
+      if (st.empty()) return t;
+      st.back().done.push_back(std::move(t));
+    }
   }
 
   // Pre-order walk of the labels.
