@@ -32,3 +32,17 @@ TEST(LazyBytesConcurrent, ChunksAreMadeOnceAndShared) {
   for (int t = 1; t < 6; ++t) EXPECT_EQ(seen[t], seen[0]);  // the very same storage
   EXPECT_EQ(l.size(), 2u * chunks);
 }
+
+TEST(LazyBytesConcurrent, ConcatenationForcedFromSeveralThreads) {
+  LazyBytes l;
+  for (int i = 0; i < 5000; ++i) {
+    l = l + LazyBytes(Bytes{static_cast<std::uint8_t>(i)});
+    if (i % 7 == 0) l = LazyBytes(Bytes{0xEE}) + l;
+  }
+  const std::uint64_t expected = 5000 + (5000 + 6) / 7;
+  std::vector<std::thread> threads;
+  std::vector<std::uint64_t> sizes(6);
+  for (int t = 0; t < 6; ++t) threads.emplace_back([&, t] { sizes[t] = l.size(); });
+  for (auto& th : threads) th.join();
+  for (auto s : sizes) EXPECT_EQ(s, expected);
+}

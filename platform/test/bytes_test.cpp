@@ -170,3 +170,26 @@ TEST(LazyBytesTest, LongChainsDestroyIteratively) {
     EXPECT_EQ(l.size(), 1'000'000u);
   }
 }
+
+// Concatenations nested to any depth, either way, are walked without
+// recursion.
+TEST(LazyBytesTest, DeepConcatenationDoesNotRecurse) {
+  constexpr int n = 200'000;
+  LazyBytes left, right;
+  for (int i = 0; i < n; ++i) {
+    left = left + LazyBytes(Bytes{1});
+    right = LazyBytes(Bytes{2}) + right;
+  }
+  EXPECT_EQ(left.size(), static_cast<std::uint64_t>(n));
+  EXPECT_EQ(right.size(), static_cast<std::uint64_t>(n));
+  // A concatenation over a partly forced one.
+  LazyBytes half = left;
+  auto u = half.uncons();
+  ASSERT_TRUE(u.has_value());
+  EXPECT_EQ((u->second + LazyBytes(Bytes{3})).size(), static_cast<std::uint64_t>(n));
+  // Never forced: destroyed as deep as it was built.
+  LazyBytes unforced;
+  for (int i = 0; i < n; ++i) unforced = unforced + LazyBytes(Bytes{1});
+  LazyBytes other;
+  for (int i = 0; i < n; ++i) other = LazyBytes(Bytes{1}) + other;
+}

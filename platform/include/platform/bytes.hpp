@@ -286,22 +286,11 @@ class LazyBytes {
   friend LazyBytes operator+(const LazyBytes& a, const LazyBytes& b) {
     if (a.head_ == nullptr) return b;
     if (b.head_ == nullptr) return a;
-    struct State {
-      LazyBytes first, second;
-      bool inSecond = false;
-    };
-    auto st = std::make_shared<State>(State{a, b});
-    return generate([st]() -> std::optional<Bytes> {
-      for (;;) {
-        LazyBytes& cur = st->inSecond ? st->second : st->first;
-        if (auto u = cur.uncons()) {
-          cur = std::move(u->second);
-          return std::move(u->first);
-        }
-        if (st->inSecond) return std::nullopt;
-        st->inSecond = true;
-      }
-    });
+    auto st = std::make_shared<CatState>();
+    st->stack = {b, a};
+    LazyBytes r;
+    r.head_ = Node::pendingCat(std::move(st));
+    return r;
   }
 
   // Input iterator over the chunks.
@@ -332,17 +321,36 @@ class LazyBytes {
   friend std::strong_ordering operator<=>(const LazyBytes& a, const LazyBytes& b) { return compare(a, b); }
 
  private:
+  // The segments of a concatenation still to be walked, the next one last.
+  // Shared along the chain it produces and changed only while the chain's
+  // pending node is being forced.
+  struct CatState {
+    std::vector<LazyBytes> stack;
+  };
+
   struct Node {
     Node() = default;
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
     ~Node() {
-      // Unlink a long chain iteratively, so destruction never recurses.
-      std::shared_ptr<Node> n = std::move(next_);
-      while (n && n.use_count() == 1) {
-        std::shared_ptr<Node> nn = std::move(n->next_);
-        n = std::move(nn);
+      // Unlink long chains and deep concatenations iteratively, so that
+      // destruction never recurses: every node owned only here has its
+      // links moved to a work list before it goes.
+      std::vector<std::shared_ptr<Node>> work;
+      unlink(*this, work);
+      while (!work.empty()) {
+        std::shared_ptr<Node> n = std::move(work.back());
+        work.pop_back();
+        if (n && n.use_count() == 1) unlink(*n, work);
       }
+    }
+    static void unlink(Node& n, std::vector<std::shared_ptr<Node>>& work) {
+      if (n.next_) work.push_back(std::move(n.next_));
+      if (n.cat_ && n.cat_.use_count() == 1) {
+        for (LazyBytes& seg : n.cat_->stack)
+          if (seg.head_) work.push_back(std::move(seg.head_));
+      }
+      n.cat_.reset();
     }
     static std::shared_ptr<Node> ready(Bytes chunk, std::shared_ptr<Node> next) {
       auto n = std::make_shared<Node>();
@@ -356,12 +364,18 @@ class LazyBytes {
       n->gen_ = std::move(gen);
       return n;
     }
+    static std::shared_ptr<Node> pendingCat(std::shared_ptr<CatState> cat) {
+      auto n = std::make_shared<Node>();
+      n->cat_ = std::move(cat);
+      return n;
+    }
 
     std::atomic<bool> done_{false};
     bool end_ = false;  // forced and holds nothing
     Bytes chunk_;
     std::shared_ptr<Node> next_;
-    std::shared_ptr<Generator> gen_;
+    std::shared_ptr<Generator> gen_;    // pending: chunks from a generator
+    std::shared_ptr<CatState> cat_;     // pending: chunks of a concatenation
     std::mutex mutex_;
   };
 
@@ -373,20 +387,66 @@ class LazyBytes {
       std::lock_guard<std::mutex> lock(n->mutex_);
       if (!n->done_.load(std::memory_order_relaxed)) {
         std::optional<Bytes> c;
-        do {
-          c = (*n->gen_)();
-        } while (c && c->empty());
+        if (n->cat_) {
+          c = nextOfConcat(*n->cat_);
+        } else {
+          do {
+            c = (*n->gen_)();
+          } while (c && c->empty());
+        }
         if (c) {
           n->chunk_ = std::move(*c);
-          n->next_ = Node::pending(n->gen_);
+          n->next_ = n->cat_ ? Node::pendingCat(n->cat_) : Node::pending(n->gen_);
         } else {
           n->end_ = true;
         }
         n->gen_.reset();
+        n->cat_.reset();
         n->done_.store(true, std::memory_order_release);
       }
     }
     return n->end_ ? nullptr : n;
+  }
+
+  // The next chunk of a concatenation. Nested concatenations that are still
+  // pending are flattened into this one's stack rather than forced, so deep
+  // nesting never recurses.
+  static std::optional<Bytes> nextOfConcat(CatState& st) {
+    while (!st.stack.empty()) {
+      LazyBytes seg = std::move(st.stack.back());
+      st.stack.pop_back();
+      Node* h = seg.head_.get();
+      if (h == nullptr) continue;
+      if (!h->done_.load(std::memory_order_acquire)) {
+        std::vector<LazyBytes> inner;
+        bool flattened = false;
+        {
+          std::lock_guard<std::mutex> lock(h->mutex_);
+          if (!h->done_.load(std::memory_order_relaxed) && h->cat_) {
+            inner = h->cat_->stack;
+            flattened = true;
+          }
+        }
+        if (flattened) {
+          st.stack.insert(st.stack.end(), std::make_move_iterator(inner.begin()),
+                          std::make_move_iterator(inner.end()));
+          continue;
+        }
+      }
+      const Node* r;
+      try {
+        r = force(seg.head_);
+      } catch (...) {
+        st.stack.push_back(std::move(seg));  // retried on the next attempt
+        throw;
+      }
+      if (r == nullptr) continue;
+      LazyBytes rest;
+      rest.head_ = r->next_;
+      st.stack.push_back(std::move(rest));
+      return r->chunk_;
+    }
+    return std::nullopt;
   }
 
   static std::strong_ordering compare(const LazyBytes& a, const LazyBytes& b) {
