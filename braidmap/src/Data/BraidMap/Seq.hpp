@@ -1,6 +1,574 @@
 #pragma once
 // Insertion-ordered hash map over a sequence of slots.
+//
+// A map is a key table (key -> position and value), a slot sequence holding
+// one slot per key placed since the map was last built afresh (a hole where
+// such a key was deleted), and the live count. Deleting leaves a hole; the map
+// is rebuilt without holes once the live keys fall to half the slots.
+// Every operation returns a new map and leaves its argument unchanged.
 
-#include <platform/export.hpp>
+#include <Data/BraidMap/Common.hpp>
 
-namespace braidmap {}
+#include <platform/effect.hpp>
+#include <platform/hashmap.hpp>
+#include <platform/seq.hpp>
+#include <platform/show.hpp>
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace braidmap::seq {
+
+template <class V>
+struct Entry {
+  long long position = 0;
+  V value;
+  friend bool operator==(const Entry& a, const Entry& b) { return a.position == b.position && a.value == b.value; }
+};
+
+// A slot: JustPair key value, or the hole NothingPair.
+template <class K, class V>
+class MaybePair {
+ public:
+  MaybePair() = default;  // NothingPair
+  static MaybePair NothingPair() { return MaybePair(); }
+  static MaybePair JustPair(K k, V v) {
+    MaybePair p;
+    p.kv_.emplace(std::move(k), std::move(v));
+    return p;
+  }
+  bool isJust() const noexcept { return kv_.has_value(); }
+  const std::pair<K, V>& pair() const { return *kv_; }
+  const K& key() const { return kv_->first; }
+  const V& value() const { return kv_->second; }
+  friend bool operator==(const MaybePair& a, const MaybePair& b) { return a.kv_ == b.kv_; }
+
+ private:
+  std::optional<std::pair<K, V>> kv_;
+};
+
+template <class K, class V>
+class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V> {
+ public:
+  using key_type = K;
+  using mapped_type = V;
+  using value_type = std::pair<K, V>;
+  using Slot = MaybePair<K, V>;
+  using Table = platform::HashMap<K, Entry<V>>;
+  using Slots = platform::Seq<Slot>;
+
+  BraidMap() = default;
+  // The representation as given, trusted to keep the invariants.
+  BraidMap(Table table, Slots slots, long long live)
+      : table_(std::move(table)), slots_(std::move(slots)), live_(live) {}
+
+  static BraidMap empty_() { return BraidMap(); }
+  static BraidMap singleton(const K& k, const V& v) { return fromList(std::vector<value_type>{{k, v}}); }
+
+  // One slot per distinct key in order of first occurrence, holding the
+  // value of the key's last occurrence.
+  template <class Range>
+  static BraidMap fromList(const Range& xs) {
+    std::vector<Slot> s0;
+    std::vector<std::pair<K, Entry<V>>> numbered;
+    long long i = 0;
+    for (const auto& kv : xs) {
+      s0.push_back(Slot::JustPair(kv.first, kv.second));
+      numbered.push_back({kv.first, Entry<V>{i, kv.second}});
+      ++i;
+    }
+    Table t = Table::fromList(numbered);
+    if (t.size() == static_cast<long long>(s0.size())) return BraidMap(std::move(t), Slots::fromList(s0), t.size());
+    std::vector<Slot> s;
+    long long n = 0;
+    for (const Slot& slot : s0) {
+      if (!slot.isJust()) raise(seqInvariantViolated);
+      const Entry<V>* e = t.find(slot.key());
+      if (e == nullptr) raise(seqInvariantViolated);
+      if (e->position == n) {
+        s.push_back(slot);
+        ++n;
+      } else if (e->position > n) {
+        V w = e->value;
+        t = t.insert(slot.key(), Entry<V>{n, w});
+        s.push_back(Slot::JustPair(slot.key(), std::move(w)));
+        ++n;
+      }
+    }
+    return BraidMap(std::move(t), Slots::fromList(s), n);
+  }
+  static BraidMap fromList(std::initializer_list<value_type> xs) { return fromList(std::vector<value_type>(xs)); }
+
+  // Starts from empty and combines repeated keys with f(later, earlier).
+  template <class F, class Range>
+  static BraidMap fromListWith(F f, const Range& xs) {
+    BraidMap m;
+    for (const auto& kv : xs) m = m.insertWith(f, kv.first, kv.second);
+    return m;
+  }
+  template <class F>
+  static BraidMap fromListWith(F f, std::initializer_list<value_type> xs) {
+    return fromListWith(std::move(f), std::vector<value_type>(xs));
+  }
+
+  // Every key of every map in order of first appearance, with the value of
+  // the first map holding it, at dense positions.
+  template <class Range>
+  static BraidMap unions(const Range& maps) {
+    BraidMap acc;
+    for (const BraidMap& m : maps)
+      for (const auto& kv : m)
+        if (!acc.member(kv.first)) acc = acc.insert(kv.first, kv.second);
+    return acc;
+  }
+  static BraidMap unions(std::initializer_list<BraidMap> maps) { return unions(std::vector<BraidMap>(maps)); }
+
+  // ---- representation ----
+  const Table& keyTable() const noexcept { return table_; }
+  const Slots& slotSequence() const noexcept { return slots_; }
+  long long liveCount() const noexcept { return live_; }
+  long long slotCount() const noexcept { return slots_.size(); }
+
+  // ---- lookups ----
+  bool null() const noexcept { return table_.null(); }
+  bool empty() const noexcept { return table_.null(); }
+  long long size() const noexcept { return live_; }
+  const V* find(const K& k) const {
+    const Entry<V>* e = table_.find(k);
+    return e ? &e->value : nullptr;
+  }
+  std::optional<V> lookup(const K& k) const {
+    const V* v = find(k);
+    return v ? std::optional<V>(*v) : std::nullopt;
+  }
+  bool member(const K& k) const { return table_.member(k); }
+  V lookupDefault(const V& def, const K& k) const {
+    const V* v = find(k);
+    return v ? *v : def;
+  }
+  // The map's `!`.
+  const V& at(const K& k) const {
+    const V* v = find(k);
+    if (v == nullptr) raise(seqKeyNotFound);
+    return *v;
+  }
+
+  // ---- one key ----
+  BraidMap insert(const K& k, const V& v) const {
+    if (const Entry<V>* e = table_.find(k)) {
+      long long p = e->position;
+      return BraidMap(table_.insert(k, Entry<V>{p, v}), slots_.update(p, Slot::JustPair(k, v)), live_);
+    }
+    long long p = slots_.size();
+    return BraidMap(table_.insert(k, Entry<V>{p, v}), slots_.pushBack(Slot::JustPair(k, v)), live_ + 1);
+  }
+  // A present key gets f(new value, old value) in its place.
+  template <class F>
+  BraidMap insertWith(F f, const K& k, const V& v) const {
+    if (const Entry<V>* e = table_.find(k)) {
+      long long p = e->position;
+      V w = f(v, e->value);
+      return BraidMap(table_.insert(k, Entry<V>{p, w}), slots_.update(p, Slot::JustPair(k, w)), live_);
+    }
+    return insert(k, v);
+  }
+  template <class F>
+  BraidMap adjust(F f, const K& k) const {
+    const Entry<V>* e = table_.find(k);
+    if (e == nullptr) return *this;
+    long long p = e->position;
+    V w = f(e->value);
+    return BraidMap(table_.insert(k, Entry<V>{p, w}), slots_.update(p, Slot::JustPair(k, std::move(w))), live_);
+  }
+  // Leaves a hole; rebuilds when the live count before the removal is at
+  // most half the slot count (also for an absent key).
+  BraidMap delete_(const K& k) const {
+    const long long half = slots_.size() / 2;
+    const Entry<V>* e = table_.find(k);
+    if (e != nullptr) {
+      BraidMap holed(table_.delete_(k), slots_.update(e->position, Slot::NothingPair()), live_ - 1);
+      return live_ > half ? holed : holed.pack();
+    }
+    return live_ > half ? *this : pack();
+  }
+  BraidMap erase(const K& k) const { return delete_(k); }
+  // The same pairs without holes, positions from 0.
+  BraidMap pack() const { return fromList(toList()); }
+
+  template <class P>
+  BraidMap filterWithKey(P p) const {
+    std::vector<value_type> kept;
+    forEach([&](const K& k, const V& v) {
+      if (p(k, v)) kept.push_back({k, v});
+    });
+    return fromList(kept);
+  }
+  template <class P>
+  BraidMap filter(P p) const {
+    return filterWithKey([&](const K&, const V& v) { return p(v); });
+  }
+
+  // ---- whole maps ----
+  // Keys of both get f(this map's value, o's value) in place; keys only in o
+  // are appended after all slots, holes included, in o's order.
+  template <class F>
+  BraidMap unionWith(F f, const BraidMap& o) const {
+    BraidMap r = *this;
+    for (const auto& kv : o) r = r.insertWith([&](const V& nw, const V& old) { return f(old, nw); }, kv.first, kv.second);
+    return r;
+  }
+  BraidMap union_(const BraidMap& o) const {
+    return unionWith([](const V& a, const V&) { return a; }, o);
+  }
+  template <class V2>
+  BraidMap difference(const BraidMap<K, V2>& o) const {
+    std::vector<value_type> kept;
+    forEach([&](const K& k, const V& v) {
+      if (!o.member(k)) kept.push_back({k, v});
+    });
+    return fromList(kept);
+  }
+  template <class V2>
+  BraidMap intersection(const BraidMap<K, V2>& o) const {
+    std::vector<value_type> kept;
+    forEach([&](const K& k, const V& v) {
+      if (o.member(k)) kept.push_back({k, v});
+    });
+    return fromList(kept);
+  }
+  // f(this map's value, o's value), applied during the call in this map's order.
+  template <class F, class V2>
+  auto intersectionWith(F f, const BraidMap<K, V2>& o) const {
+    using W = std::decay_t<std::invoke_result_t<F&, const V&, const V2&>>;
+    std::vector<std::pair<K, W>> kept;
+    forEach([&](const K& k, const V& v) {
+      if (const V2* b = o.find(k)) kept.push_back({k, f(v, *b)});
+    });
+    return BraidMap<K, W>::fromList(kept);
+  }
+
+  // Same keys, positions and holes; f runs once per live key, in order.
+  template <class F>
+  auto mapWithKey(F f) const {
+    using W = std::decay_t<std::invoke_result_t<F&, const K&, const V&>>;
+    using S2 = MaybePair<K, W>;
+    auto slots = slots_.map([&](const Slot& s) { return s.isJust() ? S2::JustPair(s.key(), f(s.key(), s.value())) : S2(); });
+    return BraidMap<K, W>::rebuildTable(table_, std::move(slots), live_);
+  }
+  template <class F>
+  auto map(F f) const {
+    return mapWithKey([&](const K&, const V& v) { return f(v); });
+  }
+  // Every value replaced by x.
+  template <class W>
+  BraidMap<K, W> replaceAll(const W& x) const {
+    return mapWithKey([&](const K&, const V&) { return x; });
+  }
+
+  // ---- folds ----
+  template <class F>
+  bool walkValues(F f) const {
+    for (const Slot& s : slots_)
+      if (s.isJust() && !f(s.value())) return false;
+    return true;
+  }
+  // f(k, v) for every live pair in order.
+  template <class F>
+  void forEach(F f) const {
+    for (const Slot& s : slots_)
+      if (s.isJust()) f(s.key(), s.value());
+  }
+  template <class A, class F>
+  A foldlWithKey_(F f, A z) const {
+    forEach([&](const K& k, const V& v) { z = f(std::move(z), k, v); });
+    return z;
+  }
+  // f(k1, x1, f(k2, x2, ... f(kn, xn, z))).
+  template <class A, class F>
+  A foldrWithKey(F f, A z) const {
+    slots_.forEachReverse([&](const Slot& s) {
+      if (s.isJust()) z = f(s.key(), s.value(), std::move(z));
+    });
+    return z;
+  }
+
+  // ---- traversals ----
+  // Runs f(k, v) once per live pair in order inside the effect E; the result
+  // keeps keys, positions and holes.
+  template <class E, class F>
+  auto traverseWithKeyIn(F f) const {
+    using MW = std::decay_t<std::invoke_result_t<F&, const K&, const V&>>;
+    using W = platform::EffectValue<MW>;
+    std::vector<const Slot*> live;
+    live.reserve(static_cast<std::size_t>(live_));
+    for (const Slot& s : slots_)
+      if (s.isJust()) live.push_back(&s);
+    auto results = platform::traverseVectorIn<E>(live, [&](const Slot* s) { return f(s->key(), s->value()); });
+    BraidMap self = *this;
+    return platform::Effect<E>::map(
+        [self](std::vector<W>&& ws) {
+          using S2 = MaybePair<K, W>;
+          std::vector<S2> slots;
+          slots.reserve(static_cast<std::size_t>(self.slots_.size()));
+          std::size_t i = 0;
+          for (const Slot& s : self.slots_) slots.push_back(s.isJust() ? S2::JustPair(s.key(), std::move(ws[i++])) : S2());
+          return BraidMap<K, W>::rebuildTable(self.table_, platform::Seq<S2>::fromList(slots), self.live_);
+        },
+        std::move(results));
+  }
+  template <class F>
+  auto traverseWithKey(F f) const {
+    using E = platform::EffectTag<std::invoke_result_t<F&, const K&, const V&>>;
+    return traverseWithKeyIn<E>(std::move(f));
+  }
+  template <class F>
+  auto traverse(F f) const {
+    return traverseWithKey([&](const K&, const V& v) { return f(v); });
+  }
+  // Each value is itself an effect, run in order.
+  auto sequence() const {
+    return traverse([](const V& v) { return v; });
+  }
+
+  // ---- lists and iteration ----
+  std::vector<value_type> toList() const {
+    std::vector<value_type> out;
+    out.reserve(static_cast<std::size_t>(live_));
+    forEach([&](const K& k, const V& v) { out.push_back({k, v}); });
+    return out;
+  }
+  std::vector<K> keys() const {
+    std::vector<K> out;
+    forEach([&](const K& k, const V&) { out.push_back(k); });
+    return out;
+  }
+  std::vector<V> elems() const { return this->valueList(); }
+
+  // Live pairs in insertion order, holes skipped.
+  class iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = std::pair<K, V>;
+    using reference = const std::pair<K, V>&;
+    using pointer = const std::pair<K, V>*;
+    using difference_type = std::ptrdiff_t;
+    iterator() = default;
+    reference operator*() const { return it_->pair(); }
+    pointer operator->() const { return &it_->pair(); }
+    iterator& operator++() {
+      ++it_;
+      skip();
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator t = *this;
+      ++*this;
+      return t;
+    }
+    friend bool operator==(const iterator& a, const iterator& b) noexcept { return a.it_ == b.it_; }
+
+   private:
+    friend class BraidMap;
+    explicit iterator(typename Slots::iterator it) : it_(std::move(it)) { skip(); }
+    void skip() {
+      while (it_ != typename Slots::iterator() && !it_->isJust()) ++it_;
+    }
+    typename Slots::iterator it_;
+  };
+  using const_iterator = iterator;
+  iterator begin() const { return iterator(slots_.begin()); }
+  iterator end() const { return iterator(slots_.end()); }
+
+  // Same pairs in the same order.
+  friend bool operator==(const BraidMap& a, const BraidMap& b) {
+    if (a.live_ != b.live_) return false;
+    auto i = a.begin(), j = b.begin();
+    for (; i != a.end(); ++i, ++j)
+      if (!(*i == *j)) return false;
+    return true;
+  }
+
+  // A table whose entries take their values from the slots at their positions.
+  template <class V0, class S>
+  static BraidMap rebuildTable(const platform::HashMap<K, Entry<V0>>& t, S slots, long long live) {
+    Table nt = t.mapWithKey([&](const K&, const Entry<V0>& e) {
+      const Slot* s = slots.find(e.position);
+      if (s == nullptr || !s->isJust()) raise(seqInvariantViolated);
+      return Entry<V>{e.position, s->value()};
+    });
+    return BraidMap(std::move(nt), std::move(slots), live);
+  }
+
+ private:
+  template <class, class>
+  friend class BraidMap;
+  Table table_;
+  Slots slots_;
+  long long live_ = 0;
+};
+
+// ---- the module's operations, in their argument order ----
+
+template <class K, class V>
+BraidMap<K, V> empty() {
+  return BraidMap<K, V>();
+}
+template <class K, class V>
+BraidMap<K, V> singleton(const K& k, const V& v) {
+  return BraidMap<K, V>::singleton(k, v);
+}
+template <class K, class V>
+BraidMap<K, V> fromList(const std::vector<std::pair<K, V>>& xs) {
+  return BraidMap<K, V>::fromList(xs);
+}
+template <class K, class V, class F>
+BraidMap<K, V> fromListWith(F f, const std::vector<std::pair<K, V>>& xs) {
+  return BraidMap<K, V>::fromListWith(std::move(f), xs);
+}
+template <class K, class V>
+std::vector<std::pair<K, V>> toList(const BraidMap<K, V>& m) {
+  return m.toList();
+}
+template <class K, class V>
+std::vector<K> keys(const BraidMap<K, V>& m) {
+  return m.keys();
+}
+template <class K, class V>
+std::vector<V> elems(const BraidMap<K, V>& m) {
+  return m.elems();
+}
+template <class K, class V>
+std::optional<V> lookup(const K& k, const BraidMap<K, V>& m) {
+  return m.lookup(k);
+}
+template <class K, class V>
+bool member(const K& k, const BraidMap<K, V>& m) {
+  return m.member(k);
+}
+template <class K, class V>
+V lookupDefault(const V& def, const K& k, const BraidMap<K, V>& m) {
+  return m.lookupDefault(def, k);
+}
+template <class K, class V>
+const V& at(const BraidMap<K, V>& m, const K& k) {
+  return m.at(k);
+}
+template <class K, class V>
+BraidMap<K, V> insert(const K& k, const V& v, const BraidMap<K, V>& m) {
+  return m.insert(k, v);
+}
+template <class K, class V>
+BraidMap<K, V> delete_(const K& k, const BraidMap<K, V>& m) {
+  return m.delete_(k);
+}
+template <class K, class V>
+BraidMap<K, V> pack(const BraidMap<K, V>& m) {
+  return m.pack();
+}
+template <class K, class V, class P>
+BraidMap<K, V> filter(P p, const BraidMap<K, V>& m) {
+  return m.filter(std::move(p));
+}
+template <class K, class V, class P>
+BraidMap<K, V> filterWithKey(P p, const BraidMap<K, V>& m) {
+  return m.filterWithKey(std::move(p));
+}
+template <class K, class V>
+bool null(const BraidMap<K, V>& m) {
+  return m.null();
+}
+template <class K, class V>
+long long size(const BraidMap<K, V>& m) {
+  return m.size();
+}
+template <class K, class V, class F>
+BraidMap<K, V> insertWith(F f, const K& k, const V& v, const BraidMap<K, V>& m) {
+  return m.insertWith(std::move(f), k, v);
+}
+template <class K, class V, class F>
+BraidMap<K, V> adjust(F f, const K& k, const BraidMap<K, V>& m) {
+  return m.adjust(std::move(f), k);
+}
+template <class K, class V, class F>
+BraidMap<K, V> unionWith(F f, const BraidMap<K, V>& a, const BraidMap<K, V>& b) {
+  return a.unionWith(std::move(f), b);
+}
+template <class K, class V>
+BraidMap<K, V> union_(const BraidMap<K, V>& a, const BraidMap<K, V>& b) {
+  return a.union_(b);
+}
+template <class K, class V>
+BraidMap<K, V> unions(const std::vector<BraidMap<K, V>>& ms) {
+  return BraidMap<K, V>::unions(ms);
+}
+template <class K, class V, class V2>
+BraidMap<K, V> difference(const BraidMap<K, V>& a, const BraidMap<K, V2>& b) {
+  return a.difference(b);
+}
+template <class K, class V, class V2>
+BraidMap<K, V> intersection(const BraidMap<K, V>& a, const BraidMap<K, V2>& b) {
+  return a.intersection(b);
+}
+template <class K, class V, class V2, class F>
+auto intersectionWith(F f, const BraidMap<K, V>& a, const BraidMap<K, V2>& b) {
+  return a.intersectionWith(std::move(f), b);
+}
+template <class K, class V, class F>
+auto map(F f, const BraidMap<K, V>& m) {
+  return m.map(std::move(f));
+}
+template <class K, class V, class F>
+auto mapWithKey(F f, const BraidMap<K, V>& m) {
+  return m.mapWithKey(std::move(f));
+}
+template <class K, class V, class A, class F>
+A foldl_(F f, A z, const BraidMap<K, V>& m) {
+  return m.foldl_(std::move(f), std::move(z));
+}
+template <class K, class V, class A, class F>
+A foldr(F f, A z, const BraidMap<K, V>& m) {
+  return m.foldr(std::move(f), std::move(z));
+}
+template <class K, class V, class A, class F>
+A foldlWithKey_(F f, A z, const BraidMap<K, V>& m) {
+  return m.foldlWithKey_(std::move(f), std::move(z));
+}
+template <class K, class V, class A, class F>
+A foldrWithKey(F f, A z, const BraidMap<K, V>& m) {
+  return m.foldrWithKey(std::move(f), std::move(z));
+}
+template <class K, class V, class F>
+auto traverseWithKey(F f, const BraidMap<K, V>& m) {
+  return m.traverseWithKey(std::move(f));
+}
+
+}  // namespace braidmap::seq
+
+template <class K, class V>
+struct platform::Show<braidmap::seq::BraidMap<K, V>> {
+  static void showsPrec(int prec, const braidmap::seq::BraidMap<K, V>& m, std::string& out) {
+    braidmap::detail::showPairs(prec, m, out);
+  }
+};
+
+template <class V>
+struct platform::Show<braidmap::seq::Entry<V>> {
+  static void showsPrec(int prec, const braidmap::seq::Entry<V>& e, std::string& out) {
+    platform::ShowCon("Entry", prec, out).arg(e.position).arg(e.value).done();
+  }
+};
+
+template <class K, class V>
+struct platform::Show<braidmap::seq::MaybePair<K, V>> {
+  static void showsPrec(int prec, const braidmap::seq::MaybePair<K, V>& p, std::string& out) {
+    if (!p.isJust()) {
+      out.append("NothingPair");
+      return;
+    }
+    platform::ShowCon("JustPair", prec, out).arg(p.key()).arg(p.value()).done();
+  }
+};

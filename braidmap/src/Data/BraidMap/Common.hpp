@@ -1,0 +1,231 @@
+#pragma once
+// Pieces shared by both map forms and the set: the library's error type, the
+// unit value, and the value folds every map offers over its values in
+// insertion order.
+
+#include <platform/effect.hpp>
+#include <platform/error.hpp>
+#include <platform/export.hpp>
+#include <platform/hash.hpp>
+#include <platform/show.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace braidmap {
+
+class BRAIDMAP_API BraidMapError : public platform::Error {
+ public:
+  using platform::Error::Error;
+};
+
+// Exact texts raised by the library.
+BRAIDMAP_API extern const char* const seqKeyNotFound;     // Data.BraidMap.Seq.(!): key not found
+BRAIDMAP_API extern const char* const intMapKeyNotFound;  // Data.BraidMap.IntMap.(!): key not found
+BRAIDMAP_API extern const char* const seqInvariantViolated;
+BRAIDMAP_API extern const char* const intMapMissingPosition;
+BRAIDMAP_API extern const char* const foldr1Empty;
+BRAIDMAP_API extern const char* const foldl1Empty;
+BRAIDMAP_API extern const char* const maximumEmpty;
+BRAIDMAP_API extern const char* const minimumEmpty;
+
+// Throws BraidMapError with the given text.
+[[noreturn]] BRAIDMAP_API void raise(const char* message);
+
+// Runs a fixed scenario over both map forms and the set and reports whether
+// every result is as expected. Hosts call it to check the library loads and
+// works.
+BRAIDMAP_API bool selfCheck();
+
+// The value of the set's maps.
+struct Unit {
+  friend bool operator==(Unit, Unit) noexcept { return true; }
+};
+
+namespace detail {
+
+// Value folds over a map D that provides
+//   template <class F> bool walkValues(F f) const;  // f(const V&) -> bool (false: stop)
+// visiting the values in insertion order.
+template <class D, class V>
+class Folding {
+ public:
+  // Left fold with the accumulator computed at every step.
+  template <class A, class F>
+  A foldl(F f, A z) const {
+    self().walkValues([&](const V& x) {
+      z = f(std::move(z), x);
+      return true;
+    });
+    return z;
+  }
+  template <class A, class F>
+  A foldl_(F f, A z) const {
+    return foldl(std::move(f), std::move(z));
+  }
+  // f(x1, f(x2, ... f(xn, z))), applied from the last value back.
+  template <class A, class F>
+  A foldr(F f, A z) const {
+    std::vector<const V*> xs = pointers();
+    for (auto it = xs.rbegin(); it != xs.rend(); ++it) z = f(**it, std::move(z));
+    return z;
+  }
+  template <class A, class F>
+  A foldr_(F f, A z) const {
+    return foldr(std::move(f), std::move(z));
+  }
+  template <class F>
+  V foldr1(F f) const {
+    std::vector<const V*> xs = pointers();
+    if (xs.empty()) raise(foldr1Empty);
+    V acc = *xs.back();
+    for (std::size_t i = xs.size() - 1; i-- > 0;) acc = f(*xs[i], std::move(acc));
+    return acc;
+  }
+  template <class F>
+  V foldl1(F f) const {
+    std::optional<V> acc;
+    self().walkValues([&](const V& x) {
+      if (acc) {
+        acc = f(std::move(*acc), x);
+      } else {
+        acc = x;
+      }
+      return true;
+    });
+    if (!acc) raise(foldl1Empty);
+    return std::move(*acc);
+  }
+  // g(x1) <> (g(x2) <> (... <> (g(xn) <> e))), through platform::Monoid.
+  template <class G>
+  auto foldMap(G g) const {
+    using C = std::decay_t<std::invoke_result_t<G&, const V&>>;
+    std::vector<const V*> xs = pointers();
+    C acc = platform::Monoid<C>::empty();
+    for (auto it = xs.rbegin(); it != xs.rend(); ++it) acc = platform::Monoid<C>::combine(g(**it), acc);
+    return acc;
+  }
+  // ((e <> g(x1)) <> g(x2)) <> ... <> g(xn).
+  template <class G>
+  auto foldMap_(G g) const {
+    using C = std::decay_t<std::invoke_result_t<G&, const V&>>;
+    C acc = platform::Monoid<C>::empty();
+    self().walkValues([&](const V& x) {
+      acc = platform::Monoid<C>::combine(std::move(acc), g(x));
+      return true;
+    });
+    return acc;
+  }
+  // The values themselves combined, right-nested.
+  V fold() const {
+    return foldMap([](const V& x) { return x; });
+  }
+  // The values in insertion order.
+  std::vector<V> valueList() const {
+    std::vector<V> out;
+    self().walkValues([&](const V& x) {
+      out.push_back(x);
+      return true;
+    });
+    return out;
+  }
+  // True when there is no value; stops at the first.
+  bool nullValues() const {
+    bool none = true;
+    self().walkValues([&](const V&) { return none = false; });
+    return none;
+  }
+  long long length() const {
+    long long n = 0;
+    self().walkValues([&](const V&) {
+      ++n;
+      return true;
+    });
+    return n;
+  }
+  // y == x for some value x, tested in order until the first match.
+  bool elem(const V& y) const {
+    bool found = false;
+    self().walkValues([&](const V& x) { return !(found = (y == x)); });
+    return found;
+  }
+  // The first of equal largest values wins.
+  V maximum() const {
+    const V* best = nullptr;
+    self().walkValues([&](const V& x) {
+      if (best == nullptr || !(*best >= x)) best = &x;
+      return true;
+    });
+    if (best == nullptr) raise(maximumEmpty);
+    return *best;
+  }
+  // The first of equal smallest values wins.
+  V minimum() const {
+    const V* best = nullptr;
+    self().walkValues([&](const V& x) {
+      if (best == nullptr || !(*best <= x)) best = &x;
+      return true;
+    });
+    if (best == nullptr) raise(minimumEmpty);
+    return *best;
+  }
+  V sum() const {
+    V acc = V(0);
+    self().walkValues([&](const V& x) {
+      acc = acc + x;
+      return true;
+    });
+    return acc;
+  }
+  V product() const {
+    V acc = V(1);
+    self().walkValues([&](const V& x) {
+      acc = acc * x;
+      return true;
+    });
+    return acc;
+  }
+
+ private:
+  const D& self() const { return static_cast<const D&>(*this); }
+  std::vector<const V*> pointers() const {
+    std::vector<const V*> xs;
+    self().walkValues([&](const V& x) {
+      xs.push_back(&x);
+      return true;
+    });
+    return xs;
+  }
+};
+
+// "fromList [(k,v),...]", parenthesised at precedence 11 and above.
+template <class Range>
+void showPairs(int prec, const Range& pairs, std::string& out) {
+  platform::showParen(prec > platform::appPrec, out, [&] {
+    out.append("fromList ");
+    platform::showListWith(pairs, out, [](const auto& kv, std::string& o) {
+      o.push_back('(');
+      platform::showsPrec(0, kv.first, o);
+      o.push_back(',');
+      platform::showsPrec(0, kv.second, o);
+      o.push_back(')');
+    });
+  });
+}
+
+}  // namespace detail
+}  // namespace braidmap
+
+template <>
+struct platform::Show<braidmap::Unit> {
+  static void showsPrec(int, braidmap::Unit, std::string& out) { out.append("()"); }
+};
+
+template <>
+struct platform::Hash<braidmap::Unit> {
+  static std::uint64_t hashWithSalt(std::uint64_t salt, braidmap::Unit) { return salt; }
+};
