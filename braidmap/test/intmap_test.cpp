@@ -1,0 +1,168 @@
+#include <Data/BraidMap/IntMap.hpp>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace braidmap;
+using M = intmap::BraidMap<std::string, long long>;
+using Pairs = std::vector<std::pair<std::string, long long>>;
+using intmap::maxPosition;
+using intmap::minPosition;
+
+namespace {
+
+std::vector<long long> positions(const M& m) {
+  std::vector<long long> out;
+  for (auto it = m.begin(); it != m.end(); ++it) {
+    out.push_back(it.position());
+    EXPECT_EQ(m.keyTable().find(it->first)->position, it.position());
+  }
+  return out;
+}
+
+std::string raised(const auto& f) {
+  try {
+    f();
+  } catch (const BraidMapError& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
+
+}  // namespace
+
+TEST(IntMapForm, EmptyAndCounter) {
+  M e;
+  EXPECT_TRUE(e.null());
+  EXPECT_EQ(e.size(), 0);
+  EXPECT_EQ(e.lastPosition(), minPosition);
+  EXPECT_EQ(platform::show(e), "fromList []");
+  M one = e.insert("a", 1);
+  EXPECT_EQ(positions(one), (std::vector<long long>{minPosition + 1}));
+  EXPECT_EQ(one.lastPosition(), minPosition + 1);
+  EXPECT_EQ(M::singleton("a", 1).lastPosition(), minPosition + 1);
+}
+
+TEST(IntMapForm, InsertDeleteOrder) {
+  M m = M::fromList({{"a", 1}, {"b", 2}, {"a", 3}});
+  EXPECT_EQ(m.toList(), (Pairs{{"a", 3}, {"b", 2}}));
+  M r = m.insert("b", 9);
+  EXPECT_EQ(r.toList(), (Pairs{{"a", 3}, {"b", 9}}));
+  EXPECT_EQ(r.lastPosition(), m.lastPosition());
+  M moved = m.delete_("a").insert("a", 4);
+  EXPECT_EQ(moved.keys(), (std::vector<std::string>{"b", "a"}));
+  EXPECT_EQ(positions(moved), (std::vector<long long>{minPosition + 2, minPosition + 3}));
+  M same = m.delete_("zz");
+  EXPECT_EQ(same.toList(), m.toList());
+  EXPECT_EQ(same.lastPosition(), m.lastPosition());
+  EXPECT_EQ(m.delete_("a").size(), 1);
+}
+
+TEST(IntMapForm, Lookups) {
+  M m = M::fromList({{"a", 1}});
+  EXPECT_EQ(m.at("a"), 1);
+  EXPECT_EQ(raised([&] { (void)m.at("z"); }), "Data.BraidMap.IntMap.(!): key not found");
+  EXPECT_EQ(m.lookupDefault(7, "z"), 7);
+  EXPECT_EQ(m.lookup("z"), std::nullopt);
+}
+
+TEST(IntMapForm, FilterRenumbers) {
+  M m = M::fromList({{"a", 1}, {"b", 2}, {"c", 3}}).delete_("a").insert("a", 4);
+  M all = m.filter([](long long) { return true; });
+  EXPECT_EQ(all.toList(), m.toList());
+  EXPECT_EQ(positions(all), (std::vector<long long>{minPosition + 1, minPosition + 2, minPosition + 3}));
+  EXPECT_EQ(all.lastPosition(), minPosition + 3);
+  EXPECT_EQ(m.filter([](long long) { return false; }).lastPosition(), minPosition);
+}
+
+TEST(IntMapForm, Printing) {
+  M m = M::fromList({{"a", -1}, {"b", 2}});
+  std::string out;
+  platform::showsPrec(11, m, out);
+  EXPECT_EQ(out, "(fromList [(\"a\",-1),(\"b\",2)])");
+  EXPECT_EQ(platform::show(intmap::Entry<long long>{minPosition + 1, 5}), "Entry (-9223372036854775807) 5");
+}
+
+// The counter never wraps: a key entering at the top renumbers the map first.
+TEST(IntMapForm, CounterAtTopRenumbers) {
+  M::Table t = M::Table().insert("a", {maxPosition - 1, 1}).insert("b", {maxPosition, 2});
+  M::Positions p = M::Positions().insert(maxPosition - 1, {"a", 1}).insert(maxPosition, {"b", 2});
+  M top(t, p, maxPosition);
+  M r = top.insert("c", 3);
+  EXPECT_EQ(r.toList(), (Pairs{{"a", 1}, {"b", 2}, {"c", 3}}));
+  EXPECT_EQ(positions(r), (std::vector<long long>{minPosition + 1, minPosition + 2, minPosition + 3}));
+  EXPECT_EQ(top.insert("a", 5).lastPosition(), maxPosition);  // present key: no renumbering
+}
+
+TEST(IntMapForm, Combining) {
+  auto sub = [](long long a, long long b) { return a - b; };
+  EXPECT_EQ(M::fromListWith(sub, {{"a", 1}, {"a", 2}, {"a", 3}}).at("a"), 2);
+  EXPECT_EQ(M::singleton("a", 1).insertWith(sub, "a", 10).at("a"), 9);
+  M m1 = M::fromList({{"a", 5}, {"b", 1}});
+  M m2 = M::fromList({{"c", 7}, {"a", 3}});
+  EXPECT_EQ(m1.unionWith(sub, m2).toList(), (Pairs{{"a", 2}, {"b", 1}, {"c", 7}}));
+  EXPECT_EQ(m1.union_(m2).toList(), (Pairs{{"a", 5}, {"b", 1}, {"c", 7}}));
+  EXPECT_TRUE(M::unions(std::vector<M>{}).null());
+  M us = M::unions({M::fromList({{"x", 0}, {"a", 1}}).delete_("x"), M::fromList({{"b", 2}, {"a", 9}})});
+  EXPECT_EQ(us.toList(), (Pairs{{"a", 1}, {"b", 2}}));
+  EXPECT_EQ(positions(us), (std::vector<long long>{minPosition + 1, minPosition + 2}));
+  M a = M::fromList({{"c", 3}, {"b", 2}, {"a", 1}});
+  M b = M::fromList({{"a", 10}, {"c", 30}});
+  EXPECT_EQ(a.difference(b).toList(), (Pairs{{"b", 2}}));
+  EXPECT_EQ(a.intersection(b).toList(), (Pairs{{"c", 3}, {"a", 1}}));
+  EXPECT_EQ(a.intersectionWith(sub, b).toList(), (Pairs{{"c", -27}, {"a", -9}}));
+  EXPECT_EQ(positions(a.intersection(b)), (std::vector<long long>{minPosition + 1, minPosition + 2}));
+  EXPECT_EQ(a.adjust([](long long v) { return v * 2; }, "b").elems(), (std::vector<long long>{3, 4, 1}));
+}
+
+// unionWith starts from the left map as it is: a left map emptied by
+// deletions keeps its last position, so the right map's keys continue the
+// counter instead of restarting it; only the `empty` map restarts.
+TEST(IntMapForm, UnionWithEmptiedLeft) {
+  auto sub = [](long long a, long long b) { return a - b; };
+  M right = M::fromList({{"c", 7}, {"a", 3}});
+  M emptied = M::fromList({{"x", 1}, {"y", 2}}).delete_("x").delete_("y");
+  ASSERT_TRUE(emptied.null());
+  M u = emptied.unionWith(sub, right);
+  EXPECT_EQ(u.toList(), right.toList());
+  EXPECT_EQ(positions(u), (std::vector<long long>{minPosition + 3, minPosition + 4}));
+  EXPECT_EQ(positions(M().unionWith(sub, right)), (std::vector<long long>{minPosition + 1, minPosition + 2}));
+  M r = right.unionWith(sub, M());
+  EXPECT_EQ(r.lastPosition(), right.lastPosition());
+}
+
+TEST(IntMapForm, MapFoldTraverse) {
+  M m = M::fromList({{"a", 1}, {"b", 2}, {"c", 3}}).delete_("b").insert("d", 4);
+  M mapped = m.map([](long long v) { return v * 10; });
+  EXPECT_EQ(mapped.toList(), (Pairs{{"a", 10}, {"c", 30}, {"d", 40}}));
+  EXPECT_EQ(positions(mapped), positions(m));
+  EXPECT_EQ(mapped.lastPosition(), m.lastPosition());
+  EXPECT_EQ(m.foldr([](long long v, std::string acc) { return std::to_string(v) + acc; }, std::string()), "134");
+  EXPECT_EQ(m.foldlWithKey_([](std::string acc, const std::string& k, long long) { return acc + k; }, std::string()),
+            "acd");
+  EXPECT_EQ(m.foldrWithKey([](const std::string& k, long long, std::string acc) { return k + acc; }, std::string()),
+            "acd");
+  EXPECT_EQ(m.sum(), 8);
+  EXPECT_EQ(m.maximum(), 4);
+  std::vector<std::string> seen;
+  auto t = m.traverseWithKey([&](const std::string& k, long long v) {
+    seen.push_back(k);
+    return std::optional<std::string>(k + std::to_string(v));
+  });
+  ASSERT_TRUE(t.has_value());
+  EXPECT_EQ(seen, (std::vector<std::string>{"a", "c", "d"}));
+  EXPECT_EQ(t->elems(), (std::vector<std::string>{"a1", "c3", "d4"}));
+  EXPECT_EQ(t->lastPosition(), m.lastPosition());
+  EXPECT_EQ(t->at("c"), "c3");
+  M e;
+  auto f = [](long long a, long long b) { return a + b; };
+  EXPECT_EQ(raised([&] { (void)e.foldr1(f); }), "foldr1: empty structure");
+  EXPECT_EQ(raised([&] { (void)e.foldl1(f); }), "foldl1: empty structure");
+  EXPECT_EQ(raised([&] { (void)e.maximum(); }), "maximum: empty structure");
+  EXPECT_EQ(raised([&] { (void)e.minimum(); }), "minimum: empty structure");
+}
