@@ -1,0 +1,163 @@
+// Insertion-ordered maps: building, looking up, iterating and deleting on
+// 10^6 integer and string keys, for both persistent map forms beside
+// tsl::ordered_map and std::unordered_map (unordered, for scale). The ordered
+// vector map's erase shifts its values, so deletions are timed on a few
+// thousand keys for every map.
+#include <Data/BraidMap/IntMap.hpp>
+#include <Data/BraidMap/Seq.hpp>
+
+#include <benchmark/benchmark.h>
+#include <tsl/ordered_map.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr long long kN = 1000000;
+constexpr long long kDeletes = 4000;
+
+template <class K>
+const std::vector<K>& keys();
+
+template <>
+const std::vector<long long>& keys<long long>() {
+  static const std::vector<long long> ks = [] {
+    std::vector<long long> v;
+    std::uint64_t x = 88172645463325252ULL;
+    for (long long i = 0; i < kN; ++i) {
+      x ^= x << 13;
+      x ^= x >> 7;
+      x ^= x << 17;
+      v.push_back(static_cast<long long>(x >> 1));
+    }
+    return v;
+  }();
+  return ks;
+}
+
+template <>
+const std::vector<std::string>& keys<std::string>() {
+  static const std::vector<std::string> ks = [] {
+    std::vector<std::string> v;
+    for (long long k : keys<long long>()) v.push_back("key-" + std::to_string(k));
+    return v;
+  }();
+  return ks;
+}
+
+template <class K>
+struct SeqOps {
+  using M = braidmap::seq::BraidMap<K, long long>;
+  static M build() {
+    M m;
+    long long i = 0;
+    for (const K& k : keys<K>()) m = m.insert(k, i++);
+    return m;
+  }
+  static bool has(const M& m, const K& k) { return m.find(k) != nullptr; }
+};
+template <class K>
+struct IntMapOps {
+  using M = braidmap::intmap::BraidMap<K, long long>;
+  static M build() {
+    M m;
+    long long i = 0;
+    for (const K& k : keys<K>()) m = m.insert(k, i++);
+    return m;
+  }
+  static bool has(const M& m, const K& k) { return m.find(k) != nullptr; }
+};
+template <class K>
+struct TslOps {
+  using M = tsl::ordered_map<K, long long>;
+  static M build() {
+    M m;
+    long long i = 0;
+    for (const K& k : keys<K>()) m.insert({k, i++});
+    return m;
+  }
+  static bool has(const M& m, const K& k) { return m.find(k) != m.end(); }
+};
+template <class K>
+struct StdOps {
+  using M = std::unordered_map<K, long long>;
+  static M build() {
+    M m;
+    long long i = 0;
+    for (const K& k : keys<K>()) m.insert({k, i++});
+    return m;
+  }
+  static bool has(const M& m, const K& k) { return m.find(k) != m.end(); }
+};
+
+template <class Ops>
+void BM_Build(benchmark::State& st) {
+  for (auto _ : st) {
+    auto m = Ops::build();
+    benchmark::DoNotOptimize(m.size());
+  }
+}
+
+template <class Ops, class K>
+void BM_Lookup(benchmark::State& st) {
+  auto m = Ops::build();
+  for (auto _ : st) {
+    long long found = 0;
+    for (const K& k : keys<K>()) found += Ops::has(m, k) ? 1 : 0;
+    benchmark::DoNotOptimize(found);
+  }
+}
+
+template <class Ops>
+void BM_Iterate(benchmark::State& st) {
+  auto m = Ops::build();
+  for (auto _ : st) {
+    long long sum = 0;
+    for (const auto& kv : m) sum += kv.second;
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
+// kDeletes keys from the front half, one at a time.
+template <class Ops, class K>
+void BM_Delete(benchmark::State& st) {
+  auto base = Ops::build();
+  for (auto _ : st) {
+    st.PauseTiming();
+    auto m = base;
+    st.ResumeTiming();
+    for (long long i = 0; i < kDeletes; ++i) {
+      if constexpr (std::is_same_v<Ops, TslOps<K>> || std::is_same_v<Ops, StdOps<K>>) {
+        m.erase(keys<K>()[static_cast<std::size_t>(i * 97 % (kN / 2))]);
+      } else {
+        m = m.delete_(keys<K>()[static_cast<std::size_t>(i * 97 % (kN / 2))]);
+      }
+    }
+    benchmark::DoNotOptimize(m.size());
+  }
+}
+
+#define BRAID_BENCH(K, Kind)                                                                          \
+  BENCHMARK(BM_Build<Kind##Ops<K>>)->Name("Build/" #Kind "/" #K)->Unit(benchmark::kMillisecond)->Iterations(2); \
+  BENCHMARK(BM_Lookup<Kind##Ops<K>, K>)->Name("Lookup/" #Kind "/" #K)->Unit(benchmark::kMillisecond)->Iterations(3); \
+  BENCHMARK(BM_Iterate<Kind##Ops<K>>)->Name("Iterate/" #Kind "/" #K)->Unit(benchmark::kMillisecond)->Iterations(5); \
+  BENCHMARK(BM_Delete<Kind##Ops<K>, K>)->Name("Delete4000/" #Kind "/" #K)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+using Str = std::string;
+using Int = long long;
+BRAID_BENCH(Int, Seq)
+BRAID_BENCH(Int, IntMap)
+BRAID_BENCH(Int, Tsl)
+BRAID_BENCH(Int, Std)
+BRAID_BENCH(Str, Seq)
+BRAID_BENCH(Str, IntMap)
+BRAID_BENCH(Str, Tsl)
+BRAID_BENCH(Str, Std)
+
+}  // namespace
+
+BENCHMARK_MAIN();
