@@ -55,9 +55,10 @@ function(suite_tests name dir)
   foreach(file ${files})
     get_filename_component(stem ${file} NAME_WE)
     set(exe ${name}_${stem})
-    set(labels ${name})
+    # One label per test: a list would be split into separate arguments.
+    set(label ${name})
     if(stem MATCHES "_concurrent_test$")
-      list(APPEND labels concurrent)
+      set(label concurrent)
     endif()
     add_executable(${exe} ${file})
     target_compile_options(${exe} PRIVATE ${SUITE_WARNINGS})
@@ -66,7 +67,7 @@ function(suite_tests name dir)
       SUITE_SHARED_DATA="${PROJECT_SOURCE_DIR}/../shared/data"
       SUITE_TEST_DIR="${dir}")
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
-                         PROPERTIES LABELS "${labels}" TIMEOUT 900)
+                         PROPERTIES LABELS ${label} TIMEOUT 900)
   endforeach()
 endfunction()
 
