@@ -115,14 +115,16 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V> {
   }
 
   // ---- one key ----
+  // One combined table insertion: a new key takes the next position, a
+  // present key keeps its own.
   BraidMap insert(const K& k, const V& v) const {
-    if (const Entry<V>* e = table_.find(k)) {
-      long long p = e->position;
-      return BraidMap(table_.insert(k, Entry<V>{p, v}), positions_.insert(p, value_type{k, v}), last_);
-    }
-    if (last_ == maxPosition) return renumbered().insert(k, v);
-    long long p = last_ + 1;
-    return BraidMap(table_.insert(k, Entry<V>{p, v}), positions_.insert(p, value_type{k, v}), p);
+    if (last_ == maxPosition && !table_.member(k)) return renumbered().insert(k, v);
+    const long long next = last_ == maxPosition ? last_ : last_ + 1;
+    Table t = table_.insertWith([](const Entry<V>& nw, const Entry<V>& old) { return Entry<V>{old.position, nw.value}; },
+                                k, Entry<V>{next, v});
+    if (t.size() != table_.size()) return BraidMap(std::move(t), positions_.insert(next, value_type{k, v}), next);
+    const long long p = t.find(k)->position;
+    return BraidMap(std::move(t), positions_.insert(p, value_type{k, v}), last_);
   }
   // A present key gets f(new value, old value) in its place.
   template <class F>

@@ -158,13 +158,14 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V> {
   }
 
   // ---- one key ----
+  // One combined table insertion: a new key takes the slot count as its
+  // position, a present key keeps its own.
   BraidMap insert(const K& k, const V& v) const {
-    if (const Entry<V>* e = table_.find(k)) {
-      long long p = e->position;
-      return BraidMap(table_.insert(k, Entry<V>{p, v}), slots_.update(p, Slot::JustPair(k, v)), live_);
-    }
-    long long p = slots_.size();
-    return BraidMap(table_.insert(k, Entry<V>{p, v}), slots_.pushBack(Slot::JustPair(k, v)), live_ + 1);
+    Table t = table_.insertWith([](const Entry<V>& nw, const Entry<V>& old) { return Entry<V>{old.position, nw.value}; },
+                                k, Entry<V>{slots_.size(), v});
+    if (t.size() != table_.size()) return BraidMap(std::move(t), slots_.pushBack(Slot::JustPair(k, v)), live_ + 1);
+    const long long p = t.find(k)->position;
+    return BraidMap(std::move(t), slots_.update(p, Slot::JustPair(k, v)), live_);
   }
   // A present key gets f(new value, old value) in its place.
   template <class F>
