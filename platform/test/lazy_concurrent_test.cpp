@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <latch>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -17,12 +18,12 @@ constexpr int kThreads = 8;
 
 template <class F>
 void together(F body) {
-  std::atomic<int> waiting{kThreads};
+  // Blocks (never spins) until every thread is ready, then releases all.
+  std::latch start(kThreads);
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t)
     threads.emplace_back([&, t] {
-      waiting.fetch_sub(1);
-      while (waiting.load() > 0) std::this_thread::yield();
+      start.arrive_and_wait();
       body(t);
     });
   for (auto& th : threads) th.join();
