@@ -20,7 +20,7 @@ std::vector<long long> positions(const M& m) {
   std::vector<long long> out;
   for (auto it = m.begin(); it != m.end(); ++it) {
     out.push_back(it.position());
-    EXPECT_EQ(m.keyTable().find(it->first)->position, it.position());
+    EXPECT_EQ(m.keyTable().find((*it).first)->position, it.position());
   }
   return out;
 }
@@ -85,13 +85,13 @@ TEST(IntMapForm, Printing) {
   std::string out;
   platform::showsPrec(11, m, out);
   EXPECT_EQ(out, "(fromList [(\"a\",-1),(\"b\",2)])");
-  EXPECT_EQ(platform::show(intmap::Entry<long long>{minPosition + 1, 5}), "Entry (-9223372036854775807) 5");
+  EXPECT_EQ(platform::show(intmap::Entry<long long>(minPosition + 1, 5)), "Entry (-9223372036854775807) 5");
 }
 
 // The counter never wraps: a key entering at the top renumbers the map first.
 TEST(IntMapForm, CounterAtTopRenumbers) {
   M::Table t = M::Table().insert("a", {maxPosition - 1, 1}).insert("b", {maxPosition, 2});
-  M::Positions p = M::Positions().insert(maxPosition - 1, {"a", 1}).insert(maxPosition, {"b", 2});
+  M::Positions p = M::Positions().insert(maxPosition - 1, {"a", 1LL}).insert(maxPosition, {"b", 2LL});
   M top(t, p, maxPosition);
   M r = top.insert("c", 3);
   EXPECT_EQ(r.toList(), (Pairs{{"a", 1}, {"b", 2}, {"c", 3}}));
@@ -165,4 +165,21 @@ TEST(IntMapForm, MapFoldTraverse) {
   EXPECT_EQ(raised([&] { (void)e.foldl1(f); }), "foldl1: empty structure");
   EXPECT_EQ(raised([&] { (void)e.maximum(); }), "maximum: empty structure");
   EXPECT_EQ(raised([&] { (void)e.minimum(); }), "minimum: empty structure");
+}
+
+// Combined and mapped values, intersectionWith's included, are computed when
+// first read.
+TEST(IntMapForm, FailingFunctionSurfacesAtTheRead) {
+  auto boom = [](long long, long long) -> long long { throw std::runtime_error("boom"); };
+  M m = M::fromList({{"a", 1}, {"b", 2}});
+  std::vector<M> deferred;
+  EXPECT_NO_THROW(deferred.push_back(m.insertWith(boom, "a", 2)));
+  EXPECT_NO_THROW(deferred.push_back(m.unionWith(boom, m)));
+  EXPECT_NO_THROW(deferred.push_back(m.intersectionWith(boom, m)));
+  EXPECT_NO_THROW(deferred.push_back(m.map([](long long) -> long long { throw std::runtime_error("boom"); })));
+  for (const M& d : deferred) {
+    EXPECT_EQ(d.keys(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_THROW((void)d.at("a"), std::runtime_error);
+  }
+  EXPECT_EQ(deferred[0].at("b"), 2);
 }

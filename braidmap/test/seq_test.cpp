@@ -28,7 +28,7 @@ void expectConsistent(const M& m) {
       const auto* e = m.keyTable().find(s.key());
       ASSERT_NE(e, nullptr);
       EXPECT_EQ(e->position, i);
-      EXPECT_EQ(e->value, s.value());
+      EXPECT_EQ(e->value(), s.value());
     }
     ++i;
   }
@@ -139,9 +139,9 @@ TEST(SeqMap, Printing) {
   platform::showsPrec(11, m, out);
   EXPECT_EQ(out, "(fromList [(\"a\",-1),(\"b\",2)])");
   EXPECT_EQ(platform::show(std::vector<M>{M(), M()}), "[fromList [],fromList []]");
-  EXPECT_EQ(platform::show(seq::Entry<long long>{-3, -4}), "Entry (-3) (-4)");
+  EXPECT_EQ(platform::show(seq::Entry<long long>(-3, -4)), "Entry (-3) (-4)");
   out.clear();
-  platform::showsPrec(11, seq::Entry<long long>{2, 5}, out);
+  platform::showsPrec(11, seq::Entry<long long>(2, 5), out);
   EXPECT_EQ(out, "(Entry 2 5)");
   using P = seq::MaybePair<std::string, long long>;
   EXPECT_EQ(platform::show(P::NothingPair()), "NothingPair");
@@ -285,7 +285,7 @@ TEST(SeqMap, TraverseRunsOncePerLiveSlotInOrder) {
   EXPECT_EQ(seen, (std::vector<std::string>{"a", "c"}));
   EXPECT_EQ(r->toList(), (Pairs{{"a", 2}, {"c", 6}}));
   EXPECT_EQ(r->slotCount(), 3);
-  EXPECT_EQ(r->keyTable().find("c")->value, 6);
+  EXPECT_EQ(r->keyTable().find("c")->value(), 6);
   // A stopping effect stops the walk.
   seen.clear();
   auto stop = m.traverse([&](long long v) { return v == 1 ? std::nullopt : std::optional<long long>(v); });
@@ -298,14 +298,41 @@ TEST(SeqMap, TraverseRunsOncePerLiveSlotInOrder) {
   EXPECT_EQ(seqd->elems(), (std::vector<int>{1, 2}));
 }
 
-TEST(SeqMap, FailingCombinerSurfacesDuringTheCall) {
+// Combined, adjusted and mapped values are computed when first read, so a
+// failing function fails the read; intersectionWith applies it during the call.
+TEST(SeqMap, FailingFunctionSurfacesAtTheRead) {
   auto boom = [](long long, long long) -> long long { throw std::runtime_error("boom"); };
-  M m = M::fromList({{"a", 1}});
-  EXPECT_THROW((void)m.insertWith(boom, "a", 2), std::runtime_error);
-  EXPECT_THROW((void)m.unionWith(boom, m), std::runtime_error);
+  auto boom1 = [](long long) -> long long { throw std::runtime_error("boom"); };
+  M m = M::fromList({{"a", 1}, {"b", 2}});
+  std::vector<M> deferred;
+  EXPECT_NO_THROW(deferred.push_back(m.insertWith(boom, "a", 2)));
+  EXPECT_NO_THROW(deferred.push_back(m.unionWith(boom, m)));
+  EXPECT_NO_THROW(deferred.push_back(M::fromListWith(boom, {{"a", 1}, {"a", 2}})));
+  EXPECT_NO_THROW(deferred.push_back(m.adjust(boom1, "a")));
+  EXPECT_NO_THROW(deferred.push_back(m.map(boom1)));
+  for (const M& d : deferred) {
+    EXPECT_TRUE(d.member("a"));
+    EXPECT_THROW((void)d.at("a"), std::runtime_error);
+    EXPECT_THROW((void)d.toList(), std::runtime_error);
+  }
+  EXPECT_EQ(deferred[0].at("b"), 2);  // unaffected values read fine
   EXPECT_THROW((void)m.intersectionWith(boom, m), std::runtime_error);
-  EXPECT_NO_THROW((void)m.insertWith(boom, "b", 2));  // absent key: not called
-  EXPECT_EQ(m.toList(), (Pairs{{"a", 1}}));
+  EXPECT_EQ(m.toList(), (Pairs{{"a", 1}, {"b", 2}}));
+  // The combination runs once and both copies share it.
+  int calls = 0;
+  M c = m.insertWith([&calls](long long x, long long y) { return ++calls, x + y; }, "a", 10);
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(c.at("a"), 11);
+  EXPECT_EQ(c.toList(), (Pairs{{"a", 11}, {"b", 2}}));
+  EXPECT_EQ(calls, 1);
+}
+
+// A long chain of pending combinations is computed without deep recursion.
+TEST(SeqMap, LongChainOfDeferredValues) {
+  Pairs xs;
+  for (long long i = 0; i < 200000; ++i) xs.push_back({"k", 1});
+  M m = M::fromListWith([](long long a, long long b) { return a + b; }, xs);
+  EXPECT_EQ(m.at("k"), 200000);
 }
 
 TEST(SeqMap, SelfCheck) { EXPECT_TRUE(braidmap::selfCheck()); }

@@ -7,6 +7,7 @@
 #include <platform/error.hpp>
 #include <platform/export.hpp>
 #include <platform/hash.hpp>
+#include <platform/lazy.hpp>
 #include <platform/show.hpp>
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace braidmap {
@@ -45,6 +47,43 @@ BRAIDMAP_API bool selfCheck();
 struct Unit {
   friend bool operator==(Unit, Unit) noexcept { return true; }
 };
+
+// A stored value: either plain, or computed by a caller's function on first
+// read (shared by every copy, so the key table and the order table share one
+// computation). Reading a deferred value whose function failed rethrows that
+// failure. Deferred values depend on one another without native recursion.
+template <class V>
+class Deferred {
+ public:
+  Deferred(V v) : d_(std::in_place_index<0>, std::move(v)) {}  // NOLINT: plain values convert
+  explicit Deferred(platform::Lazy<V> l) : d_(std::in_place_index<1>, std::move(l)) {}
+  const V& get() const { return d_.index() == 0 ? std::get<0>(d_) : std::get<1>(d_).get(); }
+  bool isPlain() const noexcept { return d_.index() == 0; }
+  const platform::Lazy<V>& lazy() const { return std::get<1>(d_); }
+  const V& plain() const { return std::get<0>(d_); }
+
+ private:
+  std::variant<V, platform::Lazy<V>> d_;
+};
+
+// f(x), computed when first read. f is kept by value.
+template <class W, class V, class F>
+Deferred<W> deferApply(const Deferred<V>& x, F f) {
+  if (x.isPlain()) return Deferred<W>(platform::Lazy<W>([v = x.plain(), f]() { return W(f(v)); }));
+  return Deferred<W>(platform::Lazy<W>::after(x.lazy(), [f](const V& v) { return W(f(v)); }));
+}
+
+// f(a, b), computed when first read. f is kept by value.
+template <class W, class A, class B, class F>
+Deferred<W> deferCombine(const Deferred<A>& a, const Deferred<B>& b, F f) {
+  using L = platform::Lazy<W>;
+  if (a.isPlain() && b.isPlain()) return Deferred<W>(L([x = a.plain(), y = b.plain(), f]() { return W(f(x, y)); }));
+  if (b.isPlain()) return Deferred<W>(L::after(a.lazy(), [y = b.plain(), f](const A& x) { return W(f(x, y)); }));
+  if (a.isPlain()) return Deferred<W>(L::after(b.lazy(), [x = a.plain(), f](const B& y) { return W(f(x, y)); }));
+  return Deferred<W>(L::bind(a.lazy(), [lb = b.lazy(), f](const A& x) {
+    return L::after(lb, [x, f](const B& y) { return W(f(x, y)); });
+  }));
+}
 
 namespace detail {
 

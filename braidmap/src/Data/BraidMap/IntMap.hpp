@@ -33,11 +33,20 @@ namespace braidmap::intmap {
 inline constexpr long long minPosition = std::numeric_limits<long long>::min();
 inline constexpr long long maxPosition = std::numeric_limits<long long>::max();
 
+// A key's position and value (the value may be computed on first read).
 template <class V>
 struct Entry {
+  Entry(long long p, Deferred<V> v) : position(p), stored(std::move(v)) {}
   long long position = 0;
-  V value;
-  friend bool operator==(const Entry& a, const Entry& b) { return a.position == b.position && a.value == b.value; }
+  Deferred<V> stored;
+  const V& value() const { return stored.get(); }
+  friend bool operator==(const Entry& a, const Entry& b) { return a.position == b.position && a.value() == b.value(); }
+};
+
+template <class K, class V>
+struct PairRef {
+  std::pair<const K&, const V&> p;
+  const std::pair<const K&, const V&>* operator->() const { return &p; }
 };
 
 template <class K, class V>
@@ -46,8 +55,9 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V> {
   using key_type = K;
   using mapped_type = V;
   using value_type = std::pair<K, V>;
+  using Stored = std::pair<K, Deferred<V>>;
   using Table = platform::HashMap<K, Entry<V>>;
-  using Positions = platform::IntMap<std::pair<K, V>>;
+  using Positions = platform::IntMap<Stored>;
 
   BraidMap() = default;
   // The representation as given, trusted to keep the invariant.
@@ -90,13 +100,13 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V> {
   const Positions& positionTable() const noexcept { return positions_; }
   long long lastPosition() const noexcept { return last_; }
 
-  // ---- lookups ----
+  // ---- lookups (reading a value computes it) ----
   bool null() const noexcept { return table_.null(); }
   bool empty() const noexcept { return table_.null(); }
   long long size() const noexcept { return positions_.size(); }
   const V* find(const K& k) const {
     const Entry<V>* e = table_.find(k);
-    return e ? &e->value : nullptr;
+    return e ? &e->value() : nullptr;
   }
   std::optional<V> lookup(const K& k) const {
     const V* v = find(k);
@@ -115,34 +125,20 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V> {
   }
 
   // ---- one key ----
-  // One combined table insertion: a new key takes the next position, a
-  // present key keeps its own.
-  BraidMap insert(const K& k, const V& v) const {
-    if (last_ == maxPosition && !table_.member(k)) return renumbered().insert(k, v);
-    const long long next = last_ == maxPosition ? last_ : last_ + 1;
-    Table t = table_.insertWith([](const Entry<V>& nw, const Entry<V>& old) { return Entry<V>{old.position, nw.value}; },
-                                k, Entry<V>{next, v});
-    if (t.size() != table_.size()) return BraidMap(std::move(t), positions_.insert(next, value_type{k, v}), next);
-    const long long p = t.find(k)->position;
-    return BraidMap(std::move(t), positions_.insert(p, value_type{k, v}), last_);
-  }
-  // A present key gets f(new value, old value) in its place.
+  BraidMap insert(const K& k, const V& v) const { return insertStored(k, Deferred<V>(v)); }
+  // A present key gets f(new value, old value) in its place, computed when
+  // first read; f is kept by value until then.
   template <class F>
   BraidMap insertWith(F f, const K& k, const V& v) const {
-    if (const Entry<V>* e = table_.find(k)) {
-      long long p = e->position;
-      V w = f(v, e->value);
-      return BraidMap(table_.insert(k, Entry<V>{p, w}), positions_.insert(p, value_type{k, w}), last_);
-    }
-    return insert(k, v);
+    return insertWithStored(std::move(f), k, Deferred<V>(v));
   }
   template <class F>
   BraidMap adjust(F f, const K& k) const {
     const Entry<V>* e = table_.find(k);
     if (e == nullptr) return *this;
     long long p = e->position;
-    V w = f(e->value);
-    return BraidMap(table_.insert(k, Entry<V>{p, w}), positions_.insert(p, value_type{k, std::move(w)}), last_);
+    Deferred<V> w = deferApply<V>(e->stored, std::move(f));
+    return BraidMap(table_.insert(k, Entry<V>(p, w)), positions_.insert(p, Stored{k, w}), last_);
   }
   BraidMap delete_(const K& k) const {
     const Entry<V>* e = table_.find(k);
@@ -153,11 +149,11 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V> {
 
   template <class P>
   BraidMap filterWithKey(P p) const {
-    std::vector<value_type> kept;
-    forEach([&](const K& k, const V& v) {
-      if (p(k, v)) kept.push_back({k, v});
+    BraidMap r;
+    forEachStored([&](const K& k, const Deferred<V>& v) {
+      if (p(k, v.get())) r = r.insertStored(k, v);
     });
-    return fromList(kept);
+    return r;
   }
   template <class P>
   BraidMap filter(P p) const {
@@ -167,61 +163,88 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V> {
   // ---- whole maps ----
   // Starts from this map as it is (its last position included, also when it
   // has been emptied by deletions): keys of both get f(this value, o's value)
-  // in place; o's other keys follow in o's order.
+  // in place, computed when first read; o's other keys follow in o's order.
   template <class F>
   BraidMap unionWith(F f, const BraidMap& o) const {
     BraidMap r = *this;
-    o.forEach([&](const K& k, const V& b) {
-      r = r.insertWith([&](const V& nw, const V& old) { return f(old, nw); }, k, b);
+    auto swapped = [f](const V& nw, const V& old) { return f(old, nw); };
+    o.forEachStored([&](const K& k, const Deferred<V>& b) { r = r.insertWithStored(swapped, k, b); });
+    return r;
+  }
+  // A key of both keeps this map's value and position.
+  BraidMap union_(const BraidMap& o) const {
+    BraidMap r = *this;
+    o.forEachStored([&](const K& k, const Deferred<V>& b) {
+      if (const Entry<V>* e = r.table_.find(k)) {
+        Deferred<V> a = e->stored;
+        long long p = e->position;
+        r = BraidMap(r.table_.insert(k, Entry<V>(p, a)), r.positions_.insert(p, Stored{k, a}), r.last_);
+      } else {
+        r = r.insertStored(k, b);
+      }
     });
     return r;
   }
-  BraidMap union_(const BraidMap& o) const {
-    return unionWith([](const V& a, const V&) { return a; }, o);
-  }
   template <class V2>
   BraidMap difference(const BraidMap<K, V2>& o) const {
-    return filterWithKey([&](const K& k, const V&) { return !o.member(k); });
+    BraidMap r;
+    forEachStored([&](const K& k, const Deferred<V>& v) {
+      if (!o.member(k)) r = r.insertStored(k, v);
+    });
+    return r;
   }
   template <class V2>
   BraidMap intersection(const BraidMap<K, V2>& o) const {
-    return filterWithKey([&](const K& k, const V&) { return o.member(k); });
+    BraidMap r;
+    forEachStored([&](const K& k, const Deferred<V>& v) {
+      if (o.member(k)) r = r.insertStored(k, v);
+    });
+    return r;
   }
+  // f(this value, o's value), computed when first read.
   template <class F, class V2>
   auto intersectionWith(F f, const BraidMap<K, V2>& o) const {
     using W = std::decay_t<std::invoke_result_t<F&, const V&, const V2&>>;
     BraidMap<K, W> r;
-    forEach([&](const K& k, const V& v) {
-      if (const V2* b = o.find(k)) r = r.insert(k, f(v, *b));
+    forEachStored([&](const K& k, const Deferred<V>& v) {
+      if (const Entry<V2>* b = o.keyTable().find(k)) r = r.insertStored(k, deferCombine<W>(v, b->stored, f));
     });
     return r;
   }
 
-  // Same keys, positions and last position; f runs once per key, in order.
+  // Same keys, positions and last position; f(k, v) is computed when the
+  // value is first read, once for both copies.
   template <class F>
   auto mapWithKey(F f) const {
     using W = std::decay_t<std::invoke_result_t<F&, const K&, const V&>>;
-    auto positions = positions_.map([&](const value_type& kv) { return std::pair<K, W>{kv.first, f(kv.first, kv.second)}; });
+    auto positions = positions_.map([&](const Stored& kv) {
+      return std::pair<K, Deferred<W>>{kv.first, deferApply<W>(kv.second, [f, k = kv.first](const V& v) { return f(k, v); })};
+    });
     return BraidMap<K, W>::rebuildTable(table_, std::move(positions), last_);
   }
   template <class F>
   auto map(F f) const {
-    return mapWithKey([&](const K&, const V& v) { return f(v); });
+    return mapWithKey([f](const K&, const V& v) { return f(v); });
   }
   template <class W>
   BraidMap<K, W> replaceAll(const W& x) const {
-    return mapWithKey([&](const K&, const V&) { return x; });
+    auto positions = positions_.map([&](const Stored& kv) { return std::pair<K, Deferred<W>>{kv.first, Deferred<W>(x)}; });
+    return BraidMap<K, W>::rebuildTable(table_, std::move(positions), last_);
   }
 
   // ---- folds ----
   template <class F>
   bool walkValues(F f) const {
     for (auto it = positions_.begin(); it != positions_.end(); ++it)
-      if (!f(it.value().second)) return false;
+      if (!f(it.value().second.get())) return false;
     return true;
   }
   template <class F>
   void forEach(F f) const {
+    for (auto it = positions_.begin(); it != positions_.end(); ++it) f(it.value().first, it.value().second.get());
+  }
+  template <class F>
+  void forEachStored(F f) const {
     for (auto it = positions_.begin(); it != positions_.end(); ++it) f(it.value().first, it.value().second);
   }
   template <class A, class F>
@@ -231,9 +254,9 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V> {
   }
   template <class A, class F>
   A foldrWithKey(F f, A z) const {
-    std::vector<const value_type*> xs;
+    std::vector<const Stored*> xs;
     for (auto it = positions_.begin(); it != positions_.end(); ++it) xs.push_back(&it.value());
-    for (auto it = xs.rbegin(); it != xs.rend(); ++it) z = f((*it)->first, (*it)->second, std::move(z));
+    for (auto it = xs.rbegin(); it != xs.rend(); ++it) z = f((*it)->first, (*it)->second.get(), std::move(z));
     return z;
   }
 
@@ -242,17 +265,19 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V> {
   auto traverseWithKeyIn(F f) const {
     using MW = std::decay_t<std::invoke_result_t<F&, const K&, const V&>>;
     using W = platform::EffectValue<MW>;
-    std::vector<std::pair<long long, const value_type*>> live;
+    std::vector<std::pair<long long, const Stored*>> live;
     for (auto it = positions_.begin(); it != positions_.end(); ++it) live.push_back({it.key(), &it.value()});
     auto results = platform::traverseVectorIn<E>(
-        live, [&](const std::pair<long long, const value_type*>& e) { return f(e.second->first, e.second->second); });
+        live, [&](const std::pair<long long, const Stored*>& e) { return f(e.second->first, e.second->second.get()); });
     BraidMap self = *this;
     return platform::Effect<E>::map(
         [self, live](std::vector<W>&& ws) {
-          std::vector<std::pair<long long, std::pair<K, W>>> pos;
+          std::vector<std::pair<long long, std::pair<K, Deferred<W>>>> pos;
           pos.reserve(ws.size());
-          for (std::size_t i = 0; i < ws.size(); ++i) pos.push_back({live[i].first, {live[i].second->first, std::move(ws[i])}});
-          return BraidMap<K, W>::rebuildTable(self.table_, platform::IntMap<std::pair<K, W>>::fromList(pos), self.last_);
+          for (std::size_t i = 0; i < ws.size(); ++i)
+            pos.push_back({live[i].first, {live[i].second->first, Deferred<W>(std::move(ws[i]))}});
+          return BraidMap<K, W>::rebuildTable(self.table_, platform::IntMap<std::pair<K, Deferred<W>>>::fromList(pos),
+                                              self.last_);
         },
         std::move(results));
   }
@@ -277,22 +302,22 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V> {
   }
   std::vector<K> keys() const {
     std::vector<K> out;
-    forEach([&](const K& k, const V&) { out.push_back(k); });
+    for (auto it = positions_.begin(); it != positions_.end(); ++it) out.push_back(it.value().first);
     return out;
   }
   std::vector<V> elems() const { return this->valueList(); }
 
-  // Pairs in position order.
+  // Pairs in position order; dereferencing reads the value.
   class iterator {
    public:
     using iterator_category = std::forward_iterator_tag;
     using value_type = std::pair<K, V>;
-    using reference = const std::pair<K, V>&;
-    using pointer = const std::pair<K, V>*;
+    using reference = std::pair<const K&, const V&>;
+    using pointer = PairRef<K, V>;
     using difference_type = std::ptrdiff_t;
     iterator() = default;
-    reference operator*() const { return it_.value(); }
-    pointer operator->() const { return &it_.value(); }
+    reference operator*() const { return {it_.value().first, it_.value().second.get()}; }
+    pointer operator->() const { return {**this}; }
     long long position() const { return it_.key(); }
     iterator& operator++() {
       ++it_;
@@ -317,9 +342,9 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V> {
   template <class V0>
   static BraidMap rebuildTable(const platform::HashMap<K, Entry<V0>>& t, Positions positions, long long last) {
     Table nt = t.mapWithKey([&](const K&, const Entry<V0>& e) {
-      const value_type* kv = positions.find(e.position);
+      const Stored* kv = positions.find(e.position);
       if (kv == nullptr) raise(intMapMissingPosition);
-      return Entry<V>{e.position, kv->second};
+      return Entry<V>(e.position, kv->second);
     });
     return BraidMap(std::move(nt), std::move(positions), last);
   }
@@ -327,8 +352,33 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V> {
  private:
   template <class, class>
   friend class BraidMap;
+
   // The same pairs in the same order from the minimum plus one.
-  BraidMap renumbered() const { return fromList(toList()); }
+  BraidMap renumbered() const {
+    BraidMap r;
+    forEachStored([&](const K& k, const Deferred<V>& v) { r = r.insertStored(k, v); });
+    return r;
+  }
+  // One combined table insertion: a new key takes the next position, a
+  // present key keeps its own.
+  BraidMap insertStored(const K& k, const Deferred<V>& v) const {
+    if (last_ == maxPosition && !table_.member(k)) return renumbered().insertStored(k, v);
+    const long long next = last_ == maxPosition ? last_ : last_ + 1;
+    Table t = table_.insertWith([](const Entry<V>& nw, const Entry<V>& old) { return Entry<V>(old.position, nw.stored); },
+                                k, Entry<V>(next, v));
+    if (t.size() != table_.size()) return BraidMap(std::move(t), positions_.insert(next, Stored{k, v}), next);
+    const long long p = t.find(k)->position;
+    return BraidMap(std::move(t), positions_.insert(p, Stored{k, v}), last_);
+  }
+  template <class F>
+  BraidMap insertWithStored(F f, const K& k, const Deferred<V>& v) const {
+    if (const Entry<V>* e = table_.find(k)) {
+      long long p = e->position;
+      Deferred<V> w = deferCombine<V>(v, e->stored, std::move(f));
+      return BraidMap(table_.insert(k, Entry<V>(p, w)), positions_.insert(p, Stored{k, w}), last_);
+    }
+    return insertStored(k, v);
+  }
 
   Table table_;
   Positions positions_;
@@ -478,6 +528,6 @@ struct platform::Show<braidmap::intmap::BraidMap<K, V>> {
 template <class V>
 struct platform::Show<braidmap::intmap::Entry<V>> {
   static void showsPrec(int prec, const braidmap::intmap::Entry<V>& e, std::string& out) {
-    platform::ShowCon("Entry", prec, out).arg(e.position).arg(e.value).done();
+    platform::ShowCon("Entry", prec, out).arg(e.position).arg(e.value()).done();
   }
 };

@@ -23,11 +23,14 @@
 
 namespace braidmap::seq {
 
+// A key's position and value (the value may be computed on first read).
 template <class V>
 struct Entry {
+  Entry(long long p, Deferred<V> v) : position(p), stored(std::move(v)) {}
   long long position = 0;
-  V value;
-  friend bool operator==(const Entry& a, const Entry& b) { return a.position == b.position && a.value == b.value; }
+  Deferred<V> stored;
+  const V& value() const { return stored.get(); }
+  friend bool operator==(const Entry& a, const Entry& b) { return a.position == b.position && a.value() == b.value(); }
 };
 
 // A slot: JustPair key value, or the hole NothingPair.
@@ -36,19 +39,29 @@ class MaybePair {
  public:
   MaybePair() = default;  // NothingPair
   static MaybePair NothingPair() { return MaybePair(); }
-  static MaybePair JustPair(K k, V v) {
+  static MaybePair JustPair(K k, Deferred<V> v) {
     MaybePair p;
     p.kv_.emplace(std::move(k), std::move(v));
     return p;
   }
   bool isJust() const noexcept { return kv_.has_value(); }
-  const std::pair<K, V>& pair() const { return *kv_; }
   const K& key() const { return kv_->first; }
-  const V& value() const { return kv_->second; }
-  friend bool operator==(const MaybePair& a, const MaybePair& b) { return a.kv_ == b.kv_; }
+  const V& value() const { return kv_->second.get(); }
+  const Deferred<V>& stored() const { return kv_->second; }
+  friend bool operator==(const MaybePair& a, const MaybePair& b) {
+    if (a.isJust() != b.isJust()) return false;
+    return !a.isJust() || (a.key() == b.key() && a.value() == b.value());
+  }
 
  private:
-  std::optional<std::pair<K, V>> kv_;
+  std::optional<std::pair<K, Deferred<V>>> kv_;
+};
+
+// Live pairs as (key, value) references; the value is read on dereference.
+template <class K, class V>
+struct PairRef {
+  std::pair<const K&, const V&> p;
+  const std::pair<const K&, const V&>* operator->() const { return &p; }
 };
 
 template <class K, class V>
@@ -73,33 +86,9 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V> {
   // value of the key's last occurrence.
   template <class Range>
   static BraidMap fromList(const Range& xs) {
-    std::vector<Slot> s0;
-    std::vector<std::pair<K, Entry<V>>> numbered;
-    long long i = 0;
-    for (const auto& kv : xs) {
-      s0.push_back(Slot::JustPair(kv.first, kv.second));
-      numbered.push_back({kv.first, Entry<V>{i, kv.second}});
-      ++i;
-    }
-    Table t = Table::fromList(numbered);
-    if (t.size() == static_cast<long long>(s0.size())) return BraidMap(std::move(t), Slots::fromList(s0), t.size());
-    std::vector<Slot> s;
-    long long n = 0;
-    for (const Slot& slot : s0) {
-      if (!slot.isJust()) raise(seqInvariantViolated);
-      const Entry<V>* e = t.find(slot.key());
-      if (e == nullptr) raise(seqInvariantViolated);
-      if (e->position == n) {
-        s.push_back(slot);
-        ++n;
-      } else if (e->position > n) {
-        V w = e->value;
-        t = t.insert(slot.key(), Entry<V>{n, w});
-        s.push_back(Slot::JustPair(slot.key(), std::move(w)));
-        ++n;
-      }
-    }
-    return BraidMap(std::move(t), Slots::fromList(s), n);
+    std::vector<std::pair<K, Deferred<V>>> ds;
+    for (const auto& kv : xs) ds.push_back({kv.first, Deferred<V>(kv.second)});
+    return fromDeferred(ds);
   }
   static BraidMap fromList(std::initializer_list<value_type> xs) { return fromList(std::vector<value_type>(xs)); }
 
@@ -121,8 +110,9 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V> {
   static BraidMap unions(const Range& maps) {
     BraidMap acc;
     for (const BraidMap& m : maps)
-      for (const auto& kv : m)
-        if (!acc.member(kv.first)) acc = acc.insert(kv.first, kv.second);
+      m.forEachStored([&](const K& k, const Deferred<V>& v) {
+        if (!acc.member(k)) acc = acc.insertStored(k, v);
+      });
     return acc;
   }
   static BraidMap unions(std::initializer_list<BraidMap> maps) { return unions(std::vector<BraidMap>(maps)); }
@@ -133,13 +123,13 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V> {
   long long liveCount() const noexcept { return live_; }
   long long slotCount() const noexcept { return slots_.size(); }
 
-  // ---- lookups ----
+  // ---- lookups (reading a value computes it) ----
   bool null() const noexcept { return table_.null(); }
   bool empty() const noexcept { return table_.null(); }
   long long size() const noexcept { return live_; }
   const V* find(const K& k) const {
     const Entry<V>* e = table_.find(k);
-    return e ? &e->value : nullptr;
+    return e ? &e->value() : nullptr;
   }
   std::optional<V> lookup(const K& k) const {
     const V* v = find(k);
@@ -158,32 +148,21 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V> {
   }
 
   // ---- one key ----
-  // One combined table insertion: a new key takes the slot count as its
-  // position, a present key keeps its own.
-  BraidMap insert(const K& k, const V& v) const {
-    Table t = table_.insertWith([](const Entry<V>& nw, const Entry<V>& old) { return Entry<V>{old.position, nw.value}; },
-                                k, Entry<V>{slots_.size(), v});
-    if (t.size() != table_.size()) return BraidMap(std::move(t), slots_.pushBack(Slot::JustPair(k, v)), live_ + 1);
-    const long long p = t.find(k)->position;
-    return BraidMap(std::move(t), slots_.update(p, Slot::JustPair(k, v)), live_);
-  }
-  // A present key gets f(new value, old value) in its place.
+  BraidMap insert(const K& k, const V& v) const { return insertStored(k, Deferred<V>(v)); }
+  // A present key gets f(new value, old value) in its place, computed when
+  // first read; f is kept by value until then.
   template <class F>
   BraidMap insertWith(F f, const K& k, const V& v) const {
-    if (const Entry<V>* e = table_.find(k)) {
-      long long p = e->position;
-      V w = f(v, e->value);
-      return BraidMap(table_.insert(k, Entry<V>{p, w}), slots_.update(p, Slot::JustPair(k, w)), live_);
-    }
-    return insert(k, v);
+    return insertWithStored(std::move(f), k, Deferred<V>(v));
   }
+  // f(old value) in place, computed when first read.
   template <class F>
   BraidMap adjust(F f, const K& k) const {
     const Entry<V>* e = table_.find(k);
     if (e == nullptr) return *this;
     long long p = e->position;
-    V w = f(e->value);
-    return BraidMap(table_.insert(k, Entry<V>{p, w}), slots_.update(p, Slot::JustPair(k, std::move(w))), live_);
+    Deferred<V> w = deferApply<V>(e->stored, std::move(f));
+    return BraidMap(table_.insert(k, Entry<V>(p, w)), slots_.update(p, Slot::JustPair(k, w)), live_);
   }
   // Leaves a hole; rebuilds when the live count before the removal is at
   // most half the slot count (also for an absent key).
@@ -198,15 +177,15 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V> {
   }
   BraidMap erase(const K& k) const { return delete_(k); }
   // The same pairs without holes, positions from 0.
-  BraidMap pack() const { return fromList(toList()); }
+  BraidMap pack() const { return fromDeferred(storedList()); }
 
   template <class P>
   BraidMap filterWithKey(P p) const {
-    std::vector<value_type> kept;
-    forEach([&](const K& k, const V& v) {
-      if (p(k, v)) kept.push_back({k, v});
+    std::vector<std::pair<K, Deferred<V>>> kept;
+    forEachStored([&](const K& k, const Deferred<V>& v) {
+      if (p(k, v.get())) kept.push_back({k, v});
     });
-    return fromList(kept);
+    return fromDeferred(kept);
   }
   template <class P>
   BraidMap filter(P p) const {
@@ -214,34 +193,48 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V> {
   }
 
   // ---- whole maps ----
-  // Keys of both get f(this map's value, o's value) in place; keys only in o
-  // are appended after all slots, holes included, in o's order.
+  // Keys of both get f(this map's value, o's value) in place (computed when
+  // first read); keys only in o are appended after all slots, holes
+  // included, in o's order.
   template <class F>
   BraidMap unionWith(F f, const BraidMap& o) const {
     BraidMap r = *this;
-    for (const auto& kv : o) r = r.insertWith([&](const V& nw, const V& old) { return f(old, nw); }, kv.first, kv.second);
+    auto swapped = [f](const V& nw, const V& old) { return f(old, nw); };
+    o.forEachStored([&](const K& k, const Deferred<V>& b) { r = r.insertWithStored(swapped, k, b); });
     return r;
   }
+  // A key of both keeps this map's value.
   BraidMap union_(const BraidMap& o) const {
-    return unionWith([](const V& a, const V&) { return a; }, o);
+    BraidMap r = *this;
+    o.forEachStored([&](const K& k, const Deferred<V>& b) {
+      if (const Entry<V>* e = r.table_.find(k)) {
+        Deferred<V> a = e->stored;
+        long long p = e->position;
+        r = BraidMap(r.table_.insert(k, Entry<V>(p, a)), r.slots_.update(p, Slot::JustPair(k, a)), r.live_);
+      } else {
+        r = r.insertStored(k, b);
+      }
+    });
+    return r;
   }
   template <class V2>
   BraidMap difference(const BraidMap<K, V2>& o) const {
-    std::vector<value_type> kept;
-    forEach([&](const K& k, const V& v) {
+    std::vector<std::pair<K, Deferred<V>>> kept;
+    forEachStored([&](const K& k, const Deferred<V>& v) {
       if (!o.member(k)) kept.push_back({k, v});
     });
-    return fromList(kept);
+    return fromDeferred(kept);
   }
   template <class V2>
   BraidMap intersection(const BraidMap<K, V2>& o) const {
-    std::vector<value_type> kept;
-    forEach([&](const K& k, const V& v) {
+    std::vector<std::pair<K, Deferred<V>>> kept;
+    forEachStored([&](const K& k, const Deferred<V>& v) {
       if (o.member(k)) kept.push_back({k, v});
     });
-    return fromList(kept);
+    return fromDeferred(kept);
   }
-  // f(this map's value, o's value), applied during the call in this map's order.
+  // f(this map's value, o's value), applied during the call in this map's
+  // order.
   template <class F, class V2>
   auto intersectionWith(F f, const BraidMap<K, V2>& o) const {
     using W = std::decay_t<std::invoke_result_t<F&, const V&, const V2&>>;
@@ -252,25 +245,31 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V> {
     return BraidMap<K, W>::fromList(kept);
   }
 
-  // Same keys, positions and holes; f runs once per live key, in order.
+  // Same keys, positions and holes; f(k, v) is computed when the value is
+  // first read, once for both copies; f is kept by value until then.
   template <class F>
   auto mapWithKey(F f) const {
     using W = std::decay_t<std::invoke_result_t<F&, const K&, const V&>>;
     using S2 = MaybePair<K, W>;
-    auto slots = slots_.map([&](const Slot& s) { return s.isJust() ? S2::JustPair(s.key(), f(s.key(), s.value())) : S2(); });
+    auto slots = slots_.map([&](const Slot& s) {
+      if (!s.isJust()) return S2();
+      return S2::JustPair(s.key(), deferApply<W>(s.stored(), [f, k = s.key()](const V& v) { return f(k, v); }));
+    });
     return BraidMap<K, W>::rebuildTable(table_, std::move(slots), live_);
   }
   template <class F>
   auto map(F f) const {
-    return mapWithKey([&](const K&, const V& v) { return f(v); });
+    return mapWithKey([f](const K&, const V& v) { return f(v); });
   }
   // Every value replaced by x.
   template <class W>
   BraidMap<K, W> replaceAll(const W& x) const {
-    return mapWithKey([&](const K&, const V&) { return x; });
+    using S2 = MaybePair<K, W>;
+    auto slots = slots_.map([&](const Slot& s) { return s.isJust() ? S2::JustPair(s.key(), Deferred<W>(x)) : S2(); });
+    return BraidMap<K, W>::rebuildTable(table_, std::move(slots), live_);
   }
 
-  // ---- folds ----
+  // ---- folds (each value read in order) ----
   template <class F>
   bool walkValues(F f) const {
     for (const Slot& s : slots_)
@@ -316,7 +315,8 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V> {
           std::vector<S2> slots;
           slots.reserve(static_cast<std::size_t>(self.slots_.size()));
           std::size_t i = 0;
-          for (const Slot& s : self.slots_) slots.push_back(s.isJust() ? S2::JustPair(s.key(), std::move(ws[i++])) : S2());
+          for (const Slot& s : self.slots_)
+            slots.push_back(s.isJust() ? S2::JustPair(s.key(), Deferred<W>(std::move(ws[i++]))) : S2());
           return BraidMap<K, W>::rebuildTable(self.table_, platform::Seq<S2>::fromList(slots), self.live_);
         },
         std::move(results));
@@ -344,22 +344,24 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V> {
   }
   std::vector<K> keys() const {
     std::vector<K> out;
-    forEach([&](const K& k, const V&) { out.push_back(k); });
+    for (const Slot& s : slots_)
+      if (s.isJust()) out.push_back(s.key());
     return out;
   }
   std::vector<V> elems() const { return this->valueList(); }
 
-  // Live pairs in insertion order, holes skipped.
+  // Live pairs in insertion order, holes skipped; dereferencing reads the
+  // value.
   class iterator {
    public:
     using iterator_category = std::forward_iterator_tag;
     using value_type = std::pair<K, V>;
-    using reference = const std::pair<K, V>&;
-    using pointer = const std::pair<K, V>*;
+    using reference = std::pair<const K&, const V&>;
+    using pointer = PairRef<K, V>;
     using difference_type = std::ptrdiff_t;
     iterator() = default;
-    reference operator*() const { return it_->pair(); }
-    pointer operator->() const { return &it_->pair(); }
+    reference operator*() const { return {it_->key(), it_->value()}; }
+    pointer operator->() const { return {**this}; }
     iterator& operator++() {
       ++it_;
       skip();
@@ -389,24 +391,91 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V> {
     if (a.live_ != b.live_) return false;
     auto i = a.begin(), j = b.begin();
     for (; i != a.end(); ++i, ++j)
-      if (!(*i == *j)) return false;
+      if (!((*i).first == (*j).first && (*i).second == (*j).second)) return false;
     return true;
   }
 
-  // A table whose entries take their values from the slots at their positions.
+  // A table whose entries take their stored values from the slots at their
+  // positions.
   template <class V0, class S>
   static BraidMap rebuildTable(const platform::HashMap<K, Entry<V0>>& t, S slots, long long live) {
     Table nt = t.mapWithKey([&](const K&, const Entry<V0>& e) {
       const Slot* s = slots.find(e.position);
       if (s == nullptr || !s->isJust()) raise(seqInvariantViolated);
-      return Entry<V>{e.position, s->value()};
+      return Entry<V>(e.position, s->stored());
     });
     return BraidMap(std::move(nt), std::move(slots), live);
+  }
+
+  // Pairs with their stored (possibly not yet computed) values, in order.
+  template <class F>
+  void forEachStored(F f) const {
+    for (const Slot& s : slots_)
+      if (s.isJust()) f(s.key(), s.stored());
   }
 
  private:
   template <class, class>
   friend class BraidMap;
+
+  std::vector<std::pair<K, Deferred<V>>> storedList() const {
+    std::vector<std::pair<K, Deferred<V>>> out;
+    out.reserve(static_cast<std::size_t>(live_));
+    forEachStored([&](const K& k, const Deferred<V>& v) { out.push_back({k, v}); });
+    return out;
+  }
+
+  static BraidMap fromDeferred(const std::vector<std::pair<K, Deferred<V>>>& xs) {
+    std::vector<Slot> s0;
+    std::vector<std::pair<K, Entry<V>>> numbered;
+    s0.reserve(xs.size());
+    numbered.reserve(xs.size());
+    long long i = 0;
+    for (const auto& kv : xs) {
+      s0.push_back(Slot::JustPair(kv.first, kv.second));
+      numbered.push_back({kv.first, Entry<V>(i, kv.second)});
+      ++i;
+    }
+    Table t = Table::fromList(numbered);
+    if (t.size() == static_cast<long long>(s0.size())) return BraidMap(std::move(t), Slots::fromList(s0), t.size());
+    std::vector<Slot> s;
+    long long n = 0;
+    for (const Slot& slot : s0) {
+      if (!slot.isJust()) raise(seqInvariantViolated);
+      const Entry<V>* e = t.find(slot.key());
+      if (e == nullptr) raise(seqInvariantViolated);
+      if (e->position == n) {
+        s.push_back(slot);
+        ++n;
+      } else if (e->position > n) {
+        Deferred<V> w = e->stored;
+        t = t.insert(slot.key(), Entry<V>(n, w));
+        s.push_back(Slot::JustPair(slot.key(), std::move(w)));
+        ++n;
+      }
+    }
+    return BraidMap(std::move(t), Slots::fromList(s), n);
+  }
+
+  // One combined table insertion: a new key takes the slot count as its
+  // position, a present key keeps its own.
+  BraidMap insertStored(const K& k, const Deferred<V>& v) const {
+    Table t = table_.insertWith([](const Entry<V>& nw, const Entry<V>& old) { return Entry<V>(old.position, nw.stored); },
+                                k, Entry<V>(slots_.size(), v));
+    if (t.size() != table_.size()) return BraidMap(std::move(t), slots_.pushBack(Slot::JustPair(k, v)), live_ + 1);
+    const long long p = t.find(k)->position;
+    return BraidMap(std::move(t), slots_.update(p, Slot::JustPair(k, v)), live_);
+  }
+  template <class F>
+  BraidMap insertWithStored(F f, const K& k, const Deferred<V>& v) const {
+    if (const Entry<V>* e = table_.find(k)) {
+      long long p = e->position;
+      Deferred<V> w = deferCombine<V>(v, e->stored, std::move(f));
+      return BraidMap(table_.insert(k, Entry<V>(p, w)), slots_.update(p, Slot::JustPair(k, w)), live_);
+    }
+    return insertStored(k, v);
+  }
+
   Table table_;
   Slots slots_;
   long long live_ = 0;
@@ -559,7 +628,7 @@ struct platform::Show<braidmap::seq::BraidMap<K, V>> {
 template <class V>
 struct platform::Show<braidmap::seq::Entry<V>> {
   static void showsPrec(int prec, const braidmap::seq::Entry<V>& e, std::string& out) {
-    platform::ShowCon("Entry", prec, out).arg(e.position).arg(e.value).done();
+    platform::ShowCon("Entry", prec, out).arg(e.position).arg(e.value()).done();
   }
 };
 
