@@ -208,3 +208,11 @@ TEST(Clock, ManualClockIsReplaceable) {
 }
 
 }  // namespace
+
+namespace {
+TEST(Calendar, HashesFollowEquality) {
+  EXPECT_EQ(hash(ymd(2000, 1, 1)), hash(addDays(Integer(1), ymd(1999, 12, 31))));
+  EXPECT_EQ(hash(UTCTime{ymd(1970, 1, 2), dt(0)}), hash(posixSecondsToUTCTime(NominalDiffTime::fromSeconds(Integer(86400)))));
+  EXPECT_NE(hash(*fromYearMonthValid(Integer(2020), 1)), hash(*fromYearMonthValid(Integer(2020), 2)));
+}
+}  // namespace

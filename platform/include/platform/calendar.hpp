@@ -266,5 +266,13 @@ template <>
 struct Hash<Day> {
   static std::uint64_t hashWithSalt(std::uint64_t s, const Day& d) { return d.toModifiedJulianDay().hashWithSalt(s); }
 };
+template <>
+struct Hash<Month> {
+  static std::uint64_t hashWithSalt(std::uint64_t s, const Month& m) { return m.index().hashWithSalt(s); }
+};
+template <>
+struct Hash<Quarter> {
+  static std::uint64_t hashWithSalt(std::uint64_t s, const Quarter& q) { return q.index().hashWithSalt(s); }
+};
 
 }  // namespace platform

@@ -17,6 +17,7 @@
 //   platform::show(t) == "1970-01-01 00:00:01.5 UTC"
 
 #include <platform/calendar.hpp>
+#include <platform/hash.hpp>
 #include <platform/integer.hpp>
 #include <platform/show.hpp>
 #include <platform/timeofday.hpp>
@@ -117,6 +118,13 @@ struct Show<SystemTime> {
       out += std::to_string(s.systemNanoseconds);
       out += "}";
     });
+  }
+};
+
+template <>
+struct Hash<UTCTime> {
+  static std::uint64_t hashWithSalt(std::uint64_t s, const UTCTime& t) {
+    return t.utctDayTime.picoseconds().hashWithSalt(t.utctDay.toModifiedJulianDay().hashWithSalt(s));
   }
 };
 
