@@ -336,7 +336,17 @@ class LazyBytes {
       // Unlink long chains and deep concatenations iteratively, so that
       // destruction never recurses: every node owned only here has its
       // links moved to a work list before it goes.
+      std::shared_ptr<Node> n = std::move(next_);
+      if (!cat_) {
+        // A plain chain: walk it with one pointer.
+        while (n && n.use_count() == 1 && !n->cat_) {
+          std::shared_ptr<Node> nn = std::move(n->next_);
+          n = std::move(nn);
+        }
+        if (!n || n.use_count() != 1) return;
+      }
       std::vector<std::shared_ptr<Node>> work;
+      if (n) work.push_back(std::move(n));
       unlink(*this, work);
       while (!work.empty()) {
         std::shared_ptr<Node> n = std::move(work.back());
