@@ -128,10 +128,10 @@ TEST_F(Fixture, FailingUpdateKeepsTheOldState) {
 
 TEST_F(Fixture, FailingLabelDuringDrawKeepsTheOldState) {
   Style<> s = small();
-  s.stylePrefix = Label<>(Label<>::Fn([](const P& p, const Timing&) -> Text {
+  s.stylePrefix = Label<>([](const P& p, const Timing&) -> Text {
     if (p.progressDone == 3) throw std::runtime_error("label");
     return Text();
-  }));
+  });
   auto bar = hNewTallyline(cap.handle(), s, -1, P{0, 4, {}}, clock);
   const auto before = bar.tlStateMv->state.stRenderTime;
   clock.advance(1s);
@@ -140,6 +140,11 @@ TEST_F(Fixture, FailingLabelDuringDrawKeepsTheOldState) {
   EXPECT_EQ(bar.tlStateMv->state.stRenderTime, before);
   // Creation raises what its draw raises.
   EXPECT_THROW(hNewTallyline(cap.handle(), s, 1, P{3, 4, {}}, clock), std::runtime_error);
+}
+
+TEST(Update, DefaultConstructedBarThrows) {
+  Tallyline<> bar{defStyle(), nullptr, 0, {}, Handle(Handle::WriteFn{}), nullptr};
+  EXPECT_THROW(incProgress(bar, 1), Error);
 }
 
 TEST_F(Fixture, IncProgressWrapsWithoutOverflow) {

@@ -29,6 +29,7 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -85,6 +86,11 @@ class Label {
 
   Label() : fn_(emptyFn()) {}
   explicit Label(Fn f) : fn_(f ? std::move(f) : emptyFn()) {}
+  // Any callable of a progress and a timing giving a text.
+  template <class F>
+    requires(!std::is_same_v<std::decay_t<F>, Fn> && !std::is_same_v<std::decay_t<F>, Label> &&
+             std::is_invocable_r_v<Text, const F&, const Progress<C>&, const Timing&>)
+  explicit Label(F f) : fn_(Fn(std::move(f))) {}
   // The label whose text is this string for every progress and timing.
   Label(const char* s) : Label(Text(s)) {}  // NOLINT: implicit, like a literal
   Label(std::string_view s) : Label(Text(s)) {}  // NOLINT
@@ -385,6 +391,7 @@ Tallyline<C> newTallyline(const Style<C>& style, double rate, const Progress<C>&
 // passes on.
 template <class C, class F>
 void updateProgress(const Tallyline<C>& bar, F&& f) {
+  if (!bar.tlStateMv) throw Error("updateProgress: the bar was not made by hNewTallyline");
   platform::Clock& clock = bar.tlClock ? *bar.tlClock : platform::systemClock();
   const ClockTime now = platform::getCurrentTime(clock);  // before waiting
   std::lock_guard<std::mutex> lock(bar.tlStateMv->m);
