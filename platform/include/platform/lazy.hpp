@@ -29,6 +29,7 @@
 #include <platform/export.hpp>
 
 #include <atomic>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -113,25 +114,55 @@ inline void forceLazyCell(LazyCellBase* target) {
   if (target->made()) return;
   const std::thread::id self = std::this_thread::get_id();
   struct Frame {
-    LazyCellBase* cell;
+    LazyCellBase* cell = nullptr;
     std::unique_lock<std::mutex> lock;
-    Frame(LazyCellBase* c, std::unique_lock<std::mutex> l) : cell(c), lock(std::move(l)) {}
-    Frame(Frame&&) noexcept = default;
-    Frame& operator=(Frame&&) noexcept = default;
-    ~Frame() {
-      if (lock.owns_lock()) cell->owner_.store(std::thread::id{}, std::memory_order_relaxed);
+    void release() noexcept {
+      if (lock.owns_lock()) {
+        cell->owner_.store(std::thread::id{}, std::memory_order_relaxed);
+        lock.unlock();
+      }
     }
+    Frame() = default;
+    Frame(Frame&&) noexcept = default;
+    Frame& operator=(Frame&& o) noexcept {
+      release();
+      cell = o.cell;
+      lock = std::move(o.lock);
+      return *this;
+    }
+    ~Frame() { release(); }
   };
-  std::vector<Frame> stack;
+  // The cells being made, innermost last: a few inline, the rest on the heap.
+  constexpr std::size_t kInline = 8;
+  Frame near[kInline];
+  std::vector<Frame> far;
+  std::size_t depth = 0;
+  auto top = [&]() -> Frame& { return depth <= kInline ? near[depth - 1] : far.back(); };
+  auto pop = [&] {
+    if (depth > kInline)
+      far.pop_back();
+    else
+      near[depth - 1].release();
+    --depth;
+  };
   auto enter = [&](LazyCellBase* c) {
     std::unique_lock<std::mutex> lock(c->mutex_);
     if (c->made()) return;
     c->owner_.store(self, std::memory_order_relaxed);
-    stack.emplace_back(c, std::move(lock));
+    if (depth < kInline) {
+      near[depth].cell = c;
+      near[depth].lock = std::move(lock);
+    } else {
+      Frame f;
+      f.cell = c;
+      f.lock = std::move(lock);
+      far.push_back(std::move(f));
+    }
+    ++depth;
   };
   enter(target);
-  while (!stack.empty()) {
-    LazyCellBase* cell = stack.back().cell;
+  while (depth > 0) {
+    LazyCellBase* cell = top().cell;
     LazyCellBase* dep = nullptr;
     try {
       dep = cell->run();
@@ -139,13 +170,13 @@ inline void forceLazyCell(LazyCellBase* target) {
       cell->fail(std::current_exception());
     }
     if (dep == nullptr) {
-      stack.pop_back();
+      pop();
       continue;
     }
     if (dep->made()) continue;
     if (dep->owner_.load(std::memory_order_relaxed) == self) {
       cell->fail(std::make_exception_ptr(Error("Lazy: value depends on itself")));
-      stack.pop_back();
+      pop();
       continue;
     }
     enter(dep);
