@@ -111,11 +111,6 @@ bool identical(const HashSet<K>& a, const HashSet<K>& b) noexcept {
   return a.sameAs(b);
 }
 
-template <>
-struct Hash<SetMark> {
-  static std::uint64_t hashWithSalt(std::uint64_t salt, SetMark) { return salt; }
-};
-
 template <class K>
 struct Hash<HashSet<K>> {
   static std::uint64_t hashWithSalt(std::uint64_t salt, const HashSet<K>& s) {

@@ -12,9 +12,15 @@
 
 namespace platform {
 
+// The value of every set entry.
 struct SetMark {
   friend bool operator==(SetMark, SetMark) noexcept { return true; }
   friend bool operator<(SetMark, SetMark) noexcept { return false; }
+};
+
+template <>
+struct Hash<SetMark> {
+  static std::uint64_t hashWithSalt(std::uint64_t salt, SetMark) { return salt; }
 };
 
 template <class K, class Compare = std::less<K>>

@@ -39,7 +39,7 @@ class Vector {
   Vector() noexcept = default;
   Vector(std::vector<T> xs) : Vector(xs.empty() ? nullptr : new Block(std::move(xs))) {}  // NOLINT: implicit by design
   Vector(std::initializer_list<T> xs) : Vector(std::vector<T>(xs)) {}
-  template <class It>
+  template <std::input_iterator It>
   Vector(It first, It last) : Vector(std::vector<T>(first, last)) {}
   Vector(const Vector& o) noexcept : b_(o.b_), off_(o.off_), len_(o.len_) {
     if (b_) b_->rc.fetch_add(1, std::memory_order_relaxed);
