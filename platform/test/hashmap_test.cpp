@@ -104,7 +104,7 @@ TEST(HashMap, RandomisedAgainstUnorderedMapWithCollisions) {
   for (int step = 0; step < 8000; ++step) {
     int k = static_cast<int>(rng() % 300);
     int v = static_cast<int>(rng() % 1000);
-    switch (rng() % 6) {
+    switch (rng() % 7) {
       case 0:
       case 1:
       case 2:
@@ -116,6 +116,32 @@ TEST(HashMap, RandomisedAgainstUnorderedMapWithCollisions) {
         m = m.delete_(Bad{k});
         ref.erase(k);
         break;
+      case 5: {
+        M o;
+        std::unordered_map<int, int> oref;
+        for (int i = 0; i < 10; ++i) {
+          int ok = static_cast<int>(rng() % 300);
+          o = o.insert(Bad{ok}, i);
+          oref[ok] = i;
+        }
+        switch (rng() % 3) {
+          case 0:
+            m = m.union_(o);
+            for (auto& kv : oref) ref.insert(kv);
+            break;
+          case 1:
+            m = m.difference(o);
+            for (auto& kv : oref) ref.erase(kv.first);
+            break;
+          default: {
+            m = m.intersection(o.union_(m));  // keeps everything
+            std::unordered_map<int, int> kept;
+            for (auto& kv : ref) kept.insert(kv);
+            ref = kept;
+          }
+        }
+        break;
+      }
       default:
         m = m.filterWithKey([&](const Bad& key, int) { return key.v != k && key.v != k + 1; });
         ref.erase(k);
@@ -159,6 +185,11 @@ TEST(HashMap, PassesKeepOrderAndNeverRehash) {
   EXPECT_TRUE(allNothing.mapMaybe([](const std::optional<int>& o) { return o; }).null());
   auto evens = m.filter([](int v) { return v % 2 == 0; });
   EXPECT_EQ(keyWork, 0);  // no pass hashed or compared a key
+  auto both = m.intersection(evens);
+  EXPECT_EQ(both.size(), 250);
+  EXPECT_TRUE(identical(evens.intersection(m), evens));
+  EXPECT_EQ(m.difference(evens).size(), 250);
+  EXPECT_TRUE(identical(m.difference(HashMap<Counted, int>()), m));
   EXPECT_EQ(*doubled.lookup(Counted{7}), 14);
   EXPECT_EQ(*halves.lookup(Counted{7}), "7");
   EXPECT_FALSE(halves.member(Counted{8}));

@@ -255,7 +255,7 @@ struct Trie {
   }
 };
 
-// Rebuilds a trie through f(key, value) -> std::optional<W>, in traversal
+// Rebuilds a trie through f(hash, key, value) -> std::optional<W>, in traversal
 // order, keeping each surviving entry's slot and hash; nodes that lose
 // entries shrink, lone entries move up, empty nodes go.
 template <class W, class K, class V, class F>
@@ -266,7 +266,7 @@ Ref<Node<K, W>> prune(F& f, const Node<K, V>* n, unsigned shift) {
   R2 r = R2::adopt(new N2(n->collision));
   if (n->collision) {
     for (const auto& e : n->data) {
-      std::optional<W> w = f(e.kv.first, e.kv.second);
+      std::optional<W> w = f(e.hash, e.kv.first, e.kv.second);
       if (w) r->data.push_back(Entry<K, W>{e.hash, {e.kv.first, std::move(*w)}});
     }
     if (r->data.empty()) return R2();
@@ -281,7 +281,7 @@ Ref<Node<K, W>> prune(F& f, const Node<K, V>* n, unsigned shift) {
     std::uint32_t bit = 1U << slot;
     if (n->datamap & bit) {
       const auto& e = n->data[di++];
-      std::optional<W> w = f(e.kv.first, e.kv.second);
+      std::optional<W> w = f(e.hash, e.kv.first, e.kv.second);
       if (w) {
         r->data.push_back(Entry<K, W>{e.hash, {e.kv.first, std::move(*w)}});
         r->datamap |= bit;
@@ -535,13 +535,20 @@ class HashMap {
     }
     return acc;
   }
+  // Entries of this map whose keys the other holds (lacks); the stored
+  // hashes are reused, no key is hashed again.
   template <class V2>
   HashMap intersection(const HashMap<K, V2>& o) const {
-    return filterWithKey([&](const K& k, const V&) { return o.member(k); });
+    return filterHashed([&](std::uint64_t h, const K& k, const V&) {
+      return detail::hamt::Trie<K, V2>::find(o.root(), h, k) != nullptr;
+    });
   }
   template <class V2>
   HashMap difference(const HashMap<K, V2>& o) const {
-    return filterWithKey([&](const K& k, const V&) { return !o.member(k); });
+    if (o.null()) return *this;
+    return filterHashed([&](std::uint64_t h, const K& k, const V&) {
+      return detail::hamt::Trie<K, V2>::find(o.root(), h, k) == nullptr;
+    });
   }
 
   // Functions run in traversal order; no key is hashed or compared.
@@ -563,7 +570,7 @@ class HashMap {
     using O = std::decay_t<std::invoke_result_t<F&, const K&, const V&>>;
     using W = typename O::value_type;
     long long n = 0;
-    auto g = [&](const K& k, const V& v) -> std::optional<W> {
+    auto g = [&](std::uint64_t, const K& k, const V& v) -> std::optional<W> {
       std::optional<W> w = f(k, v);
       if (w) ++n;
       return w;
@@ -577,15 +584,7 @@ class HashMap {
   }
   template <class P>
   HashMap filterWithKey(P p) const {
-    long long n = 0;
-    auto g = [&](const K& k, const V& v) -> std::optional<V> {
-      if (!p(k, v)) return std::nullopt;
-      ++n;
-      return v;
-    };
-    auto r = detail::hamt::prune<V>(g, root(), 0);
-    if (n == size_) return *this;
-    return HashMap(std::move(r), n);
+    return filterHashed([&](std::uint64_t, const K& k, const V& v) { return static_cast<bool>(p(k, v)); });
   }
 
   template <class F, class A>
@@ -631,6 +630,18 @@ class HashMap {
   HashMap(R root, long long n) : root_(std::move(root)), size_(n) {}
 
  private:
+  template <class P>
+  HashMap filterHashed(P p) const {
+    long long n = 0;
+    auto g = [&](std::uint64_t h, const K& k, const V& v) -> std::optional<V> {
+      if (!p(h, k, v)) return std::nullopt;
+      ++n;
+      return v;
+    };
+    auto r = detail::hamt::prune<V>(g, root(), 0);
+    if (n == size_) return *this;
+    return HashMap(std::move(r), n);
+  }
   template <class F>
   HashMap upsertWith(const K& k, F& f) const {
     return upsertHashed(platform::hash(k), k, f);
