@@ -216,3 +216,10 @@ TEST(Calendar, HashesFollowEquality) {
   EXPECT_NE(hash(*fromYearMonthValid(Integer(2020), 1)), hash(*fromYearMonthValid(Integer(2020), 2)));
 }
 }  // namespace
+
+namespace {
+TEST(Calendar, DifferencePrintedForms) {
+  EXPECT_EQ(show(CalendarDiffDays{Integer(14), Integer(-3)}), "P14M-3D");
+  EXPECT_EQ(show(CalendarDiffTime{Integer(0), NominalDiffTime::fromPicoseconds(Integer(2500000000000LL))}), "P0MT2.5S");
+}
+}  // namespace

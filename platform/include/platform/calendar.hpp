@@ -256,7 +256,7 @@ struct Show<CalendarDiffDays> {
   static void showsPrec(int, const CalendarDiffDays& c, std::string& out) {
     out.push_back('P');
     c.months.appendTo(out);
-    out += "MP";
+    out.push_back('M');
     c.days.appendTo(out);
     out.push_back('D');
   }
