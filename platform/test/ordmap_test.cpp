@@ -259,6 +259,55 @@ TEST(OrdMap, RandomisedAgainstStdMap) {
   for (auto& [vm, vr] : versions) EXPECT_EQ(vm.toList(), entries(vr));  // old versions intact
 }
 
+TEST(OrdMap, RandomisedWholeMapOperations) {
+  std::mt19937 rng(99);
+  for (int round = 0; round < 300; ++round) {
+    std::map<int, int> ra, rb;
+    int na = static_cast<int>(rng() % 200), nb = static_cast<int>(rng() % 200);
+    int range = 1 + static_cast<int>(rng() % 400);
+    for (int i = 0; i < na; ++i) ra[static_cast<int>(rng() % range)] = static_cast<int>(rng() % 100);
+    for (int i = 0; i < nb; ++i) rb[static_cast<int>(rng() % range)] = static_cast<int>(rng() % 100);
+    M a = M::fromList(entries(ra)), b = M::fromList(entries(rb));
+    std::map<int, int> u = ra, uw = ra, in, inw, df, dfw, keep, mm;
+    for (auto& [k, v] : rb) {
+      u.insert({k, v});
+      if (uw.count(k)) uw[k] -= v; else uw[k] = v;
+    }
+    for (auto& [k, v] : ra) {
+      auto it = rb.find(k);
+      if (it != rb.end()) {
+        in[k] = v;
+        inw[k] = v * 1000 + it->second;
+        if ((v + it->second) % 2) dfw[k] = v + it->second;
+      } else {
+        df[k] = v;
+        dfw[k] = v;
+      }
+      if (v % 3) keep[k] = v;
+      if (v % 2) mm[k] = v * 2;
+    }
+    M cu = a.union_(b), cuw = a.unionWith([](int x, int y) { return x - y; }, b), ci = a.intersection(b),
+      ciw = a.intersectionWith([](int x, int y) { return x * 1000 + y; }, b), cd = a.difference(b),
+      cdw = a.differenceWith([](int x, int y) { return (x + y) % 2 ? std::optional<int>(x + y) : std::nullopt; }, b),
+      cf = a.filter([](int v) { return v % 3 != 0; }),
+      cm = a.mapMaybe([](int v) { return v % 2 ? std::optional<int>(v * 2) : std::nullopt; });
+    auto [p1, p2] = a.partition([](int v) { return v % 3 != 0; });
+    for (const M* x : {&cu, &cuw, &ci, &ciw, &cd, &cdw, &cf, &cm, &p1, &p2}) ASSERT_TRUE(valid(*x));
+    ASSERT_EQ(cu.toList(), entries(u));
+    ASSERT_EQ(cuw.toList(), entries(uw));
+    ASSERT_EQ(ci.toList(), entries(in));
+    ASSERT_EQ(ciw.toList(), entries(inw));
+    ASSERT_EQ(cd.toList(), entries(df));
+    ASSERT_EQ(cdw.toList(), entries(dfw));
+    ASSERT_EQ(cf.toList(), entries(keep));
+    ASSERT_EQ(p1, cf);
+    ASSERT_EQ(p1.size() + p2.size(), a.size());
+    ASSERT_EQ(cm.toList(), entries(mm));
+    ASSERT_EQ(a.toList(), entries(ra));  // arguments untouched
+    ASSERT_EQ(b.toList(), entries(rb));
+  }
+}
+
 TEST(OrdMap, DropsLargeMapsIteratively) {
   std::vector<std::pair<int, int>> xs;
   xs.reserve(1000000);
