@@ -5,10 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <pty.h>
-#include <sys/wait.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -43,36 +44,46 @@ std::vector<std::string> screen(const std::string& bytes) {
   return lines;
 }
 
-// Runs a bar of 10 steps in a child whose standard output is a terminal of
-// `cols` columns; gives everything the child wrote.
+// Runs a bar of 10 steps on standard output while file descriptor 1 is a
+// pseudo-terminal of `cols` columns (no child process: forking under a
+// user-mode emulator is unreliable); gives everything the terminal received.
 std::string runInTerminal(unsigned short cols, OnComplete oc) {
   struct winsize ws {};
   ws.ws_row = 24;
   ws.ws_col = cols;
-  int master = -1;
-  const pid_t pid = ::forkpty(&master, nullptr, nullptr, &ws);
-  if (pid < 0) return "forkpty failed";
-  if (pid == 0) {
+  int master = -1, slave = -1;
+  if (::openpty(&master, &slave, nullptr, nullptr, &ws) != 0) return "openpty failed";
+  std::fflush(stdout);
+  const int saved = ::dup(1);
+  ::dup2(slave, 1);
+  try {
     Style<> s = defStyle();
     s.styleOnComplete = oc;
     auto bar = hNewTallyline(Handle::file(stdout), s, -1, Progress<>{0, 10, {}});
     for (int i = 0; i < 10; ++i) incProgress(bar, 1);
-    std::fflush(stdout);
-    ::_exit(0);
+  } catch (...) {
   }
+  std::fflush(stdout);
+  ::dup2(saved, 1);
+  ::close(saved);
+  ::close(slave);
   std::string out;
   char buf[4096];
   for (;;) {
+    // Waits for the bytes in flight; the closed other side ends the stream
+    // (EIO) once everything is read. The timeout only guards against a hang.
+    struct pollfd pfd {master, POLLIN, 0};
+    const int r = ::poll(&pfd, 1, 5000);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
     const ssize_t n = ::read(master, buf, sizeof buf);
     if (n > 0) {
       out.append(buf, static_cast<std::size_t>(n));
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    break;  // EOF or EIO once the child has gone
+    break;
   }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
   ::close(master);
   return out;
 }
