@@ -308,6 +308,26 @@ TEST(OrdMap, RandomisedWholeMapOperations) {
   }
 }
 
+// Walks deeper than the inline stack (a hand-made chain, not a balanced tree).
+TEST(OrdMap, WalksDeepChains) {
+  using T = platform::detail::wb::Tree<int, int>;
+  T::R left, right;
+  for (int i = 0; i < 100; ++i) {
+    left = T::make(std::pair<int, int>(i, i), std::move(left), T::R());
+    right = T::make(std::pair<int, int>(-i, i), T::R(), std::move(right));
+  }
+  M l(std::move(left), std::less<int>()), r(std::move(right), std::less<int>());
+  std::vector<int> up, down;
+  for (const auto& kv : l) up.push_back(kv.first);
+  for (auto it = r.rbegin(); it != r.rend(); ++it) down.push_back(it->first);
+  ASSERT_EQ(up.size(), 100U);
+  ASSERT_EQ(down.size(), 100U);
+  for (int i = 0; i < 100; ++i) {
+    EXPECT_EQ(up[static_cast<std::size_t>(i)], i);
+    EXPECT_EQ(down[static_cast<std::size_t>(i)], -i);
+  }
+}
+
 TEST(OrdMap, DropsLargeMapsIteratively) {
   std::vector<std::pair<int, int>> xs;
   xs.reserve(1000000);

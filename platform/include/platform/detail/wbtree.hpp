@@ -433,30 +433,44 @@ Ref<Node<K, W>> intersectionWithTree(const C& cmp, F& f, const Node<K, V1>* t1, 
 }
 
 // In-order walk with an explicit stack: ascending, or descending when
-// `Desc` holds.
+// `Desc` holds. The stack lives inline for trees up to height 24 (several
+// hundred entries) and spills to the heap beyond.
 template <class K, class V, bool Desc>
 class Walk {
  public:
   using N = Node<K, V>;
   Walk() = default;
   explicit Walk(const N* root) { descend(root); }
-  const N* current() const noexcept { return stack_.empty() ? nullptr : stack_.back(); }
+  const N* current() const noexcept { return n_ == 0 ? nullptr : at(n_ - 1); }
   void next() {
-    const N* n = stack_.back();
-    stack_.pop_back();
+    const N* n = at(n_ - 1);
+    --n_;
+    if (n_ >= inlineDepth) spill_.pop_back();
     descend(Desc ? n->left : n->right);
   }
-  bool done() const noexcept { return stack_.empty(); }
+  bool done() const noexcept { return n_ == 0; }
   bool operator==(const Walk& o) const noexcept { return current() == o.current(); }
 
  private:
+  static constexpr std::size_t inlineDepth = 24;
+  const N* at(std::size_t i) const noexcept { return i < inlineDepth ? inline_[i] : spill_[i - inlineDepth]; }
+  void push(const N* n) {
+    if (n_ < inlineDepth) {
+      inline_[n_] = n;
+    } else {
+      spill_.push_back(n);
+    }
+    ++n_;
+  }
   void descend(const N* n) {
     while (n) {
-      stack_.push_back(n);
+      push(n);
       n = Desc ? n->right : n->left;
     }
   }
-  std::vector<const N*> stack_;
+  const N* inline_[inlineDepth] = {};
+  std::vector<const N*> spill_;
+  std::size_t n_ = 0;
 };
 
 }  // namespace platform::detail::wb
