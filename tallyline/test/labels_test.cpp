@@ -41,6 +41,7 @@ TEST(Labels, MonoidLaws) {
   EXPECT_THROW(stimes(0, d), Error);
   EXPECT_THROW(stimes(-1, d), Error);
   EXPECT_EQ(run(msg<>(Text("hi")), 1, 2), "hi");
+  EXPECT_EQ(run(Label<>(std::string("s")) + Label<>([](const P&, const Timing&) { return Text("!"); }), 1, 2), "s!");
   EXPECT_EQ(run(msg<>(Text("")), 1, 2), "");
 }
 

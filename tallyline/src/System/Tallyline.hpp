@@ -28,6 +28,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -94,6 +95,7 @@ class Label {
   // The label whose text is this string for every progress and timing.
   Label(const char* s) : Label(Text(s)) {}  // NOLINT: implicit, like a literal
   Label(std::string_view s) : Label(Text(s)) {}  // NOLINT
+  Label(const std::string& s) : Label(Text(s)) {}  // NOLINT
   Label(Text t) : fn_([t = std::move(t)](const Progress<C>&, const Timing&) { return t; }) {}  // NOLINT
 
   const Fn& runLabel() const noexcept { return fn_; }
