@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace colour {
 
@@ -94,9 +95,27 @@ namespace internal {
 COLOUR_API Matrix<Rational> spaceToInternalMatrix(const RGBGamut& g);
 COLOUR_API Matrix<Rational> internalToSpaceMatrix(const RGBGamut& g);
 
+// The exact matrix converted into T, kept for a few recent gamuts per T.
+template <class T, bool toSpace>
+Matrix<T> gamutMatrixIn(const RGBGamut& g) {
+  static std::mutex mutex;
+  static std::vector<std::pair<RGBGamut, Matrix<T>>> entries;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    for (const auto& [k, m] : entries) {
+      if (k == g) return m;
+    }
+  }
+  Matrix<T> m = convertMatrix<T>(toSpace ? internalToSpaceMatrix(g) : spaceToInternalMatrix(g));
+  std::lock_guard<std::mutex> lock(mutex);
+  if (entries.size() >= 16) entries.erase(entries.begin());
+  entries.emplace_back(g, m);
+  return m;
+}
+
 template <class T>
 RGB<T> toRGBUsingGamut(const RGBGamut& g, const Colour<T>& c) {
-  const Matrix<T> b = convertMatrix<T>(internalToSpaceMatrix(g));
+  const Matrix<T> b = gamutMatrixIn<T, true>(g);
   RGB<T> out{c.red.value, c.green.value, c.blue.value};
   mult3(b, c.red.value, c.green.value, c.blue.value, out.channelRed, out.channelGreen, out.channelBlue);
   return out;
@@ -107,7 +126,7 @@ template <class T>
 Colour<T> rgbUsingSpace(const RGBSpace<T>& space, const T& r, const T& g, const T& b) {
   const auto& d = space.transferFunction.transferInverse;
   const T r1 = d(r), g1 = d(g), b1 = d(b);
-  const Matrix<T> a = internal::convertMatrix<T>(internal::spaceToInternalMatrix(space.gamut));
+  const Matrix<T> a = internal::gamutMatrixIn<T, false>(space.gamut);
   T x0 = r1, x1 = g1, x2 = b1;
   internal::mult3(a, r1, g1, b1, x0, x1, x2);
   return internal::mkColour(std::move(x0), std::move(x1), std::move(x2));

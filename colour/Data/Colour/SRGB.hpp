@@ -17,27 +17,43 @@ namespace srgb {
 
 // Linear to encoded: exactly 1 at 1; 12.92 x up to 0.0031308; otherwise
 // 1.055 x^(1/2.4) - 0.055.
+namespace detail {
+// The curve's constants in T, converted once per type.
+template <class T>
+struct Curve {
+  T one = fromInteger<T>(1);
+  T linearThreshold = fromFraction<T>(7827, 2500000);
+  T slope = fromFraction<T>(323, 25);
+  T offset = fromFraction<T>(11, 200);
+  T exponent = fromFraction<T>(12, 5);
+  T encodedThreshold = fromFraction<T>(809, 20000);
+  T scale = one + offset;                 // 1.055, formed in T
+  T invExponent = one / exponent;         // 1 / 2.4, formed in T
+  static const Curve& get() {
+    static const Curve c;
+    return c;
+  }
+};
+}  // namespace detail
+
+// Linear to encoded: exactly 1 at 1; 12.92 x up to 0.0031308; otherwise
+// 1.055 x^(1/2.4) - 0.055.
 template <class T>
 T transferFunction(const T& x) {
-  const T one = fromInteger<T>(1);
-  if (x == one) return one;
-  if (x <= fromFraction<T>(7827, 2500000)) return fromFraction<T>(323, 25) * x;
-  const T offset = fromFraction<T>(11, 200);
-  const T scale = one + offset;
-  const T exponent = one / fromFraction<T>(12, 5);
-  return scale * internal::power(x, exponent) - offset;
+  const auto& k = detail::Curve<T>::get();
+  if (x == k.one) return k.one;
+  if (x <= k.linearThreshold) return k.slope * x;
+  return k.scale * internal::power(x, k.invExponent) - k.offset;
 }
 
 // Encoded to linear: exactly 1 at 1; v / 12.92 up to 0.04045; otherwise
 // ((v + 0.055) / 1.055)^2.4.
 template <class T>
 T invTransferFunction(const T& v) {
-  const T one = fromInteger<T>(1);
-  if (v == one) return one;
-  if (v <= fromFraction<T>(809, 20000)) return v / fromFraction<T>(323, 25);
-  const T offset = fromFraction<T>(11, 200);
-  const T scale = one + offset;
-  return internal::power((v + offset) / scale, fromFraction<T>(12, 5));
+  const auto& k = detail::Curve<T>::get();
+  if (v == k.one) return k.one;
+  if (v <= k.encodedThreshold) return v / k.slope;
+  return internal::power((v + k.offset) / k.scale, k.exponent);
 }
 
 }  // namespace srgb
@@ -53,7 +69,7 @@ Colour<T> sRGB(const T& r, const T& g, const T& b) {
 // Each integer divided by the type's largest value, then decoded.
 template <class T, class I>
 Colour<T> sRGBBounded(I r, I g, I b) {
-  const T m = fromRational<T>(Rational(Integer(std::numeric_limits<I>::max())));
+  static const T m = fromRational<T>(Rational(Integer(std::numeric_limits<I>::max())));
   auto q = [&](I v) { return fromRational<T>(Rational(Integer(v))) / m; };
   return sRGB<T>(q(r), q(g), q(b));
 }
@@ -73,7 +89,7 @@ RGB<T> toSRGB(const Colour<T>& c) {
 
 template <class I, class T>
 RGB<I> toSRGBBounded(const Colour<T>& c) {
-  const T m = fromRational<T>(Rational(Integer(std::numeric_limits<I>::max())));
+  static const T m = fromRational<T>(Rational(Integer(std::numeric_limits<I>::max())));
   const RGB<T> e = toSRGB(c);
   return {quantize<I>(m * e.channelRed), quantize<I>(m * e.channelGreen), quantize<I>(m * e.channelBlue)};
 }
