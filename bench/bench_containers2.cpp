@@ -1,0 +1,105 @@
+// Integer maps and sequences: building, lookups, one-slot updates, splits.
+#include <platform/intmap.hpp>
+#include <platform/seq.hpp>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <random>
+#include <vector>
+
+namespace {
+
+std::vector<std::int64_t> keys(std::size_t n) {
+  std::mt19937_64 rng(1);
+  std::vector<std::int64_t> ks(n);
+  for (auto& k : ks) k = static_cast<std::int64_t>(rng());
+  return ks;
+}
+
+void IntMapInsert(benchmark::State& st) {
+  auto ks = keys(static_cast<std::size_t>(st.range(0)));
+  for (auto _ : st) {
+    platform::IntMap<int> m;
+    for (auto k : ks) m = m.insert(k, 1);
+    benchmark::DoNotOptimize(m);
+  }
+  st.SetItemsProcessed(st.iterations() * st.range(0));
+}
+BENCHMARK(IntMapInsert)->Arg(1000)->Arg(100000);
+
+void StdMapInsert(benchmark::State& st) {
+  auto ks = keys(static_cast<std::size_t>(st.range(0)));
+  for (auto _ : st) {
+    std::map<std::int64_t, int> m;
+    for (auto k : ks) m.emplace(k, 1);
+    benchmark::DoNotOptimize(m);
+  }
+  st.SetItemsProcessed(st.iterations() * st.range(0));
+}
+BENCHMARK(StdMapInsert)->Arg(1000)->Arg(100000);
+
+void IntMapLookup(benchmark::State& st) {
+  auto ks = keys(static_cast<std::size_t>(st.range(0)));
+  platform::IntMap<int> m;
+  for (auto k : ks) m = m.insert(k, 1);
+  for (auto _ : st) {
+    long s = 0;
+    for (auto k : ks) s += *m.find(k);
+    benchmark::DoNotOptimize(s);
+  }
+  st.SetItemsProcessed(st.iterations() * st.range(0));
+}
+BENCHMARK(IntMapLookup)->Arg(100000);
+
+void SeqPushBack(benchmark::State& st) {
+  for (auto _ : st) {
+    platform::Seq<int> s;
+    for (int i = 0; i < st.range(0); ++i) s = s.pushBack(i);
+    benchmark::DoNotOptimize(s);
+  }
+  st.SetItemsProcessed(st.iterations() * st.range(0));
+}
+BENCHMARK(SeqPushBack)->Arg(1000)->Arg(100000);
+
+void SeqIndexAndUpdate(benchmark::State& st) {
+  std::vector<int> xs(static_cast<std::size_t>(st.range(0)), 1);
+  auto s = platform::Seq<int>::fromList(xs);
+  std::mt19937_64 rng(2);
+  for (auto _ : st) {
+    long i = static_cast<long>(rng() % xs.size());
+    s = s.update(i, s.index(i) + 1);
+  }
+  st.SetItemsProcessed(st.iterations());
+}
+BENCHMARK(SeqIndexAndUpdate)->Arg(100000);
+
+void SeqSplitAppend(benchmark::State& st) {
+  std::vector<int> xs(static_cast<std::size_t>(st.range(0)), 1);
+  auto s = platform::Seq<int>::fromList(xs);
+  std::mt19937_64 rng(3);
+  for (auto _ : st) {
+    auto [a, b] = s.splitAt(static_cast<long long>(rng() % xs.size()));
+    s = b.append(a);
+  }
+  st.SetItemsProcessed(st.iterations());
+}
+BENCHMARK(SeqSplitAppend)->Arg(100000);
+
+void SeqIterate(benchmark::State& st) {
+  std::vector<int> xs(static_cast<std::size_t>(st.range(0)), 1);
+  auto s = platform::Seq<int>::fromList(xs);
+  for (auto _ : st) {
+    long sum = 0;
+    for (int x : s) sum += x;
+    benchmark::DoNotOptimize(sum);
+  }
+  st.SetItemsProcessed(st.iterations() * st.range(0));
+}
+BENCHMARK(SeqIterate)->Arg(100000);
+
+}  // namespace
+
+BENCHMARK_MAIN();
