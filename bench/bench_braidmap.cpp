@@ -18,7 +18,7 @@
 namespace {
 
 constexpr long long kN = 1000000;
-constexpr long long kDeletes = 4000;
+constexpr long long kDeletes = 1000;  // tsl::ordered_map shifts on each erase
 
 template <class K>
 const std::vector<K>& keys();

@@ -1,6 +1,11 @@
 // A host program linking all thirteen libraries from dist/. It calls into
 // each library that has code and exits non-zero if an answer is wrong.
+#include <Data/BraidMap/Seq.hpp>
 #include <Data/Char/Raiselower.hpp>
+#include <Data/Colour/CIE.hpp>
+#include <Data/Colour/Names.hpp>
+#include <Data/Colour/SRGB.hpp>
+#include <System/Tallyline.hpp>
 #include <Data/IDX.hpp>
 
 #include <cstdio>
@@ -21,5 +26,10 @@ int main() {
   const plexfile::IDXData idx = plexfile::IDXInts{plexfile::IDXContentType::IDXShort,
                                                  plexfile::IntVector({2}), plexfile::IntVector({7, -1})};
   check(plexfile::decodeIDX(plexfile::encodeIDX(idx)) == idx, "plexfile: encodeIDX/decodeIDX round trip");
+  check(colour::sRGB24show(colour::readColourName<colour::Colour<double>>("cornflowerblue")) == "#6495ed",
+        "colour: readColourName and sRGB24show");
+  check(braidmap::selfCheck(), "braidmap: insertion order, holes and printed forms");
+  check(tallyline::renderDuration(platform::NominalDiffTime::fromSeconds(3661)).str() == "01:01:01",
+        "tallyline: renderDuration");
   return failures == 0 ? 0 : 1;
 }
