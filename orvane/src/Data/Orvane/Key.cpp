@@ -1,0 +1,44 @@
+#include "Key.hpp"
+
+#include <platform/error.hpp>
+#include <platform/utf8.hpp>
+
+namespace orvane {
+
+platform::Text packText(std::u32string_view chars) {
+  if (chars.empty()) return platform::Text();
+  std::string out;
+  out.reserve(chars.size());
+  for (char32_t c : chars) {
+    if (c >= 0xD800 && c <= 0xDFFF) c = platform::utf8::replacementChar;
+    platform::utf8::append(out, c);
+  }
+  out.shrink_to_fit();
+  return platform::Text(std::move(out));
+}
+
+const Key& mempty() {
+  static const Key empty;
+  return empty;
+}
+
+Key mconcat(const std::vector<Key>& keys) {
+  std::string out;
+  for (const Key& k : keys) out.append(k.view());
+  return Key(platform::Text(std::move(out)));
+}
+
+Key stimes(long long n, const Key& k) {
+  if (n < 1) throw platform::Error("stimes: positive multiplier expected");
+  if (n == 1) return k;
+  std::string out;
+  const auto count = static_cast<unsigned long long>(n);
+  if (!k.empty() && count > out.max_size() / k.size()) throw platform::Error("stimes: result too large");
+  out.reserve(static_cast<std::size_t>(count) * k.size());
+  for (unsigned long long i = 0; i < count; ++i) out.append(k.view());
+  return Key(platform::Text(std::move(out)));
+}
+
+void showQuoted(std::string_view utf8, std::string& out) { platform::showLitUtf8(utf8, out); }
+
+}  // namespace orvane

@@ -1,0 +1,91 @@
+#pragma once
+// Object keys: UTF-8 text ordered by its bytes (unsigned, a proper prefix
+// first), which is the order of code points.
+
+#include <platform/export.hpp>
+#include <platform/hash.hpp>
+#include <platform/show.hpp>
+#include <platform/text.hpp>
+
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvane {
+
+// Code points to UTF-8 text; every surrogate (U+D800..U+DFFF) becomes U+FFFD.
+ORVANE_API platform::Text packText(std::u32string_view chars);
+
+class Key {
+ public:
+  Key() noexcept = default;
+  explicit Key(platform::Text t) noexcept : unKey_(std::move(t)) {}
+  // A key from UTF-8 source text (ill-formed bytes become U+FFFD).
+  Key(const char* s) : unKey_(s) {}         // NOLINT: implicit, as a string literal
+  Key(std::string_view s) : unKey_(s) {}    // NOLINT
+  Key(const std::string& s) : unKey_(s) {}  // NOLINT
+
+  static Key fromText(platform::Text t) noexcept { return Key(std::move(t)); }
+  static Key fromString(std::u32string_view chars) { return Key(packText(chars)); }
+
+  const platform::Text& toText() const noexcept { return unKey_; }
+  const platform::Text& unKey() const noexcept { return unKey_; }
+  // The key's code points in order.
+  std::u32string toString() const { return unKey_.unpack(); }
+  platform::Text::const_iterator begin() const noexcept { return unKey_.begin(); }
+  platform::Text::const_iterator end() const noexcept { return unKey_.end(); }
+
+  std::string_view view() const noexcept { return unKey_.view(); }
+  std::size_t size() const noexcept { return unKey_.size(); }
+  bool empty() const noexcept { return unKey_.empty(); }
+
+  friend bool operator==(const Key& a, const Key& b) noexcept { return a.unKey_ == b.unKey_; }
+  // Bytes as unsigned values over the shorter length, then the length.
+  friend std::strong_ordering operator<=>(const Key& a, const Key& b) noexcept { return a.unKey_ <=> b.unKey_; }
+
+  // Concatenation, left key first.
+  friend Key operator+(const Key& a, const Key& b) { return Key(a.unKey_ + b.unKey_); }
+
+ private:
+  platform::Text unKey_;
+};
+
+inline constexpr bool coercionToText = true;
+
+inline Key fromText(platform::Text t) noexcept { return Key(std::move(t)); }
+inline const platform::Text& toText(const Key& k) noexcept { return k.toText(); }
+inline const platform::Text& unKey(const Key& k) noexcept { return k.toText(); }
+
+// The empty key, shared.
+ORVANE_API const Key& mempty();
+// The keys in order, concatenated; the empty list gives the empty key.
+ORVANE_API Key mconcat(const std::vector<Key>& keys);
+// The key n times over; throws platform::Error when n < 1.
+ORVANE_API Key stimes(long long n, const Key& k);
+
+// The quoted printed form of UTF-8 text: "a\"b", "\233\&1", "\SO\&H".
+ORVANE_API void showQuoted(std::string_view utf8, std::string& out);
+
+}  // namespace orvane
+
+template <>
+struct platform::Show<orvane::Key> {
+  static void showsPrec(int, const orvane::Key& k, std::string& out) { orvane::showQuoted(k.view(), out); }
+};
+
+// FNV of the bytes from the seed mix(salt, byte count).
+template <>
+struct platform::Hash<orvane::Key> {
+  static std::uint64_t hashWithSalt(std::uint64_t salt, const orvane::Key& k) {
+    return platform::hashByteString(salt, k.view());
+  }
+};
+
+template <>
+struct std::hash<orvane::Key> {
+  std::size_t operator()(const orvane::Key& k) const noexcept { return static_cast<std::size_t>(platform::hash(k)); }
+};

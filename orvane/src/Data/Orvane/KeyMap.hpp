@@ -1,0 +1,252 @@
+#pragma once
+// KeyMap<V>: the members of a JSON object, a persistent map from Key to V in
+// ascending key order. The operations live in orvane::keymap because their
+// names repeat list and text operations (lookup, filter, map, null, ...).
+
+#include <Data/Orvane/Key.hpp>
+
+#include <platform/hash.hpp>
+#include <platform/ordmap.hpp>
+#include <platform/show.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace orvane {
+
+template <class V>
+class KeyMap {
+ public:
+  using Map = platform::OrdMap<Key, V>;
+  using value_type = std::pair<Key, V>;
+  using iterator = typename Map::iterator;
+  using const_iterator = iterator;
+
+  KeyMap() = default;
+  explicit KeyMap(Map m) noexcept : unKeyMap_(std::move(m)) {}
+
+  // The map inside, without copying.
+  const Map& unKeyMap() const noexcept { return unKeyMap_; }
+  const Map& toMap() const noexcept { return unKeyMap_; }
+
+  iterator begin() const { return unKeyMap_.begin(); }
+  iterator end() const { return unKeyMap_.end(); }
+  long long size() const noexcept { return unKeyMap_.size(); }
+  bool null() const noexcept { return unKeyMap_.null(); }
+  // The stored value or nullptr; allocates nothing.
+  const V* find(const Key& k) const { return unKeyMap_.find(k); }
+  // One version of one map: certainly equal.
+  bool sameAs(const KeyMap& o) const noexcept { return unKeyMap_.sameAs(o.unKeyMap_); }
+
+  // Sizes first, then the entries in key order.
+  friend bool operator==(const KeyMap& a, const KeyMap& b) { return a.unKeyMap_ == b.unKeyMap_; }
+  friend bool operator<(const KeyMap& a, const KeyMap& b) { return a.unKeyMap_ < b.unKeyMap_; }
+  friend bool operator>(const KeyMap& a, const KeyMap& b) { return b < a; }
+  friend bool operator<=(const KeyMap& a, const KeyMap& b) { return !(b < a); }
+  friend bool operator>=(const KeyMap& a, const KeyMap& b) { return !(a < b); }
+  // Lexicographic over the entries: key, then value; -1, 0 or 1.
+  friend int compare(const KeyMap& a, const KeyMap& b) { return compare(a.unKeyMap_, b.unKeyMap_); }
+
+ private:
+  Map unKeyMap_;
+};
+
+inline constexpr bool coercionToMap = true;
+inline constexpr bool coercionToHashMap = false;
+
+namespace keymap {
+
+template <class V>
+KeyMap<V> fromMap(platform::OrdMap<Key, V> m) noexcept {
+  return KeyMap<V>(std::move(m));
+}
+template <class V>
+const platform::OrdMap<Key, V>& toMap(const KeyMap<V>& m) noexcept {
+  return m.toMap();
+}
+
+// ---- building ---------------------------------------------------------------
+
+template <class V>
+KeyMap<V> empty() {
+  return KeyMap<V>();
+}
+template <class V>
+KeyMap<V> singleton(Key k, V v) {
+  return KeyMap<V>(platform::OrdMap<Key, V>::singleton(std::move(k), std::move(v)));
+}
+template <class V>
+KeyMap<V> insert(const Key& k, const V& v, const KeyMap<V>& m) {
+  return KeyMap<V>(m.toMap().insert(k, v));
+}
+// f(new value, stored value) for a present key.
+template <class F, class V>
+KeyMap<V> insertWith(F f, const Key& k, const V& v, const KeyMap<V>& m) {
+  return KeyMap<V>(m.toMap().insertWith(f, k, v));
+}
+// The map itself when k is absent.
+template <class V>
+KeyMap<V> delete_(const Key& k, const KeyMap<V>& m) {
+  return KeyMap<V>(m.toMap().delete_(k));
+}
+// Pairs in order; a repeated key keeps its last value. Linear while the keys
+// ascend.
+template <class V>
+KeyMap<V> fromList(std::vector<std::pair<Key, V>> xs) {
+  return KeyMap<V>(platform::OrdMap<Key, V>::fromVector(std::move(xs)));
+}
+template <class V>
+KeyMap<V> fromList(std::initializer_list<std::pair<Key, V>> xs) {
+  return fromList(std::vector<std::pair<Key, V>>(xs));
+}
+// f(new value, stored value) for a repeated key.
+template <class F, class V>
+KeyMap<V> fromListWith(F f, const std::vector<std::pair<Key, V>>& xs) {
+  return KeyMap<V>(platform::OrdMap<Key, V>::fromListWith(f, xs));
+}
+// f(key, new value, stored value) for a repeated key.
+template <class F, class V>
+KeyMap<V> fromListWithKey(F f, const std::vector<std::pair<Key, V>>& xs) {
+  return KeyMap<V>(platform::OrdMap<Key, V>::fromListWithKey(f, xs));
+}
+
+// Left-biased; a itself when b adds nothing.
+template <class V>
+KeyMap<V> union_(const KeyMap<V>& a, const KeyMap<V>& b) {
+  return KeyMap<V>(a.toMap().union_(b.toMap()));
+}
+// f(a's value, b's value) for a key of both.
+template <class F, class V>
+KeyMap<V> unionWith(F f, const KeyMap<V>& a, const KeyMap<V>& b) {
+  return KeyMap<V>(a.toMap().unionWith(f, b.toMap()));
+}
+template <class F, class V>
+KeyMap<V> unionWithKey(F f, const KeyMap<V>& a, const KeyMap<V>& b) {
+  return KeyMap<V>(a.toMap().unionWithKey(f, b.toMap()));
+}
+template <class V, class W>
+KeyMap<V> intersection(const KeyMap<V>& a, const KeyMap<W>& b) {
+  return KeyMap<V>(a.toMap().intersection(b.toMap()));
+}
+template <class V, class W>
+KeyMap<V> difference(const KeyMap<V>& a, const KeyMap<W>& b) {
+  return KeyMap<V>(a.toMap().difference(b.toMap()));
+}
+
+// ---- queries ----------------------------------------------------------------
+
+template <class V>
+std::optional<V> lookup(const Key& k, const KeyMap<V>& m) {
+  return m.toMap().lookup(k);
+}
+// lookup with the arguments the other way round (the `!?` operator).
+template <class V>
+std::optional<V> lookupFlipped(const KeyMap<V>& m, const Key& k) {
+  return m.toMap().lookup(k);
+}
+template <class V>
+bool member(const Key& k, const KeyMap<V>& m) {
+  return m.find(k) != nullptr;
+}
+template <class V>
+long long size(const KeyMap<V>& m) noexcept {
+  return m.size();
+}
+template <class V>
+bool null(const KeyMap<V>& m) noexcept {
+  return m.null();
+}
+
+template <class V>
+std::vector<Key> keys(const KeyMap<V>& m) {
+  return m.toMap().keys();
+}
+template <class V>
+std::vector<V> elems(const KeyMap<V>& m) {
+  return m.toMap().elems();
+}
+template <class V>
+std::vector<std::pair<Key, V>> toAscList(const KeyMap<V>& m) {
+  return m.toMap().toAscList();
+}
+template <class V>
+std::vector<std::pair<Key, V>> toList(const KeyMap<V>& m) {
+  return m.toMap().toAscList();
+}
+
+// ---- mapping and filtering (the caller's function runs in key order) --------
+
+template <class F, class V>
+auto map(F f, const KeyMap<V>& m) {
+  auto r = m.toMap().map(f);
+  return KeyMap<typename decltype(r)::mapped_type>(std::move(r));
+}
+template <class F, class V>
+auto mapWithKey(F f, const KeyMap<V>& m) {
+  auto r = m.toMap().mapWithKey(f);
+  return KeyMap<typename decltype(r)::mapped_type>(std::move(r));
+}
+template <class P, class V>
+KeyMap<V> filter(P p, const KeyMap<V>& m) {
+  return KeyMap<V>(m.toMap().filter(p));
+}
+template <class P, class V>
+KeyMap<V> filterWithKey(P p, const KeyMap<V>& m) {
+  return KeyMap<V>(m.toMap().filterWithKey(p));
+}
+// f(value) -> std::optional<W>.
+template <class F, class V>
+auto mapMaybe(F f, const KeyMap<V>& m) {
+  auto r = m.toMap().mapMaybe(f);
+  return KeyMap<typename decltype(r)::mapped_type>(std::move(r));
+}
+template <class F, class V>
+auto mapMaybeWithKey(F f, const KeyMap<V>& m) {
+  auto r = m.toMap().mapMaybeWithKey(f);
+  return KeyMap<typename decltype(r)::mapped_type>(std::move(r));
+}
+
+// ---- folds ------------------------------------------------------------------
+
+// f(x1, f(x2, ... f(xn, z))), computed from the last value back.
+template <class F, class A, class V>
+A foldr(F f, A z, const KeyMap<V>& m) {
+  return m.toMap().foldr(f, std::move(z));
+}
+template <class F, class A, class V>
+A foldrWithKey(F f, A z, const KeyMap<V>& m) {
+  return m.toMap().foldrWithKey(f, std::move(z));
+}
+// f(...f(f(z, x1), x2)..., xn).
+template <class F, class A, class V>
+A foldl(F f, A z, const KeyMap<V>& m) {
+  return m.toMap().foldl(f, std::move(z));
+}
+template <class F, class A, class V>
+A foldlWithKey(F f, A z, const KeyMap<V>& m) {
+  return m.toMap().foldlWithKey(f, std::move(z));
+}
+
+}  // namespace keymap
+}  // namespace orvane
+
+// mix(salt, size), then per entry in key order the key hashed with the
+// running hash as salt and the value with the key's hash as salt.
+template <class V>
+struct platform::Hash<orvane::KeyMap<V>> {
+  static std::uint64_t hashWithSalt(std::uint64_t salt, const orvane::KeyMap<V>& m) {
+    return platform::hashWithSalt(salt, m.toMap());
+  }
+};
+
+// fromList [("a",1),("b",2)], in parentheses at precedence 11 and above.
+template <class V>
+struct platform::Show<orvane::KeyMap<V>> {
+  static void showsPrec(int prec, const orvane::KeyMap<V>& m, std::string& out) {
+    platform::showsPrec(prec, m.toMap(), out);
+  }
+};

@@ -1,0 +1,164 @@
+#include <Data/Orvane/Key.hpp>
+#include <Data/Orvane/KeyMap.hpp>
+
+#include <platform/error.hpp>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using orvane::Key;
+namespace km = orvane::keymap;
+
+namespace {
+
+std::string bytesOf(const Key& k) { return std::string(k.view()); }
+
+TEST(Key, PackTextReplacesSurrogatesOnly) {
+  struct Case {
+    char32_t in;
+    std::string bytes;
+  } cases[] = {
+      {0xD800, "\xEF\xBF\xBD"}, {0xDFFF, "\xEF\xBF\xBD"}, {0xD7FF, "\xED\x9F\xBF"},
+      {0xE000, "\xEE\x80\x80"}, {0x10FFFF, "\xF4\x8F\xBF\xBF"}, {U'a', "a"},
+  };
+  for (const auto& c : cases) {
+    std::u32string s(1, c.in);
+    EXPECT_EQ(bytesOf(Key::fromString(s)), c.bytes) << std::hex << static_cast<unsigned>(c.in);
+  }
+  EXPECT_EQ(Key::fromString(U"x\xD800y").toString(), U"x\xFFFDy");
+  EXPECT_EQ(Key::fromString(U""), orvane::mempty());
+  EXPECT_EQ(orvane::mempty().size(), 0u);
+}
+
+TEST(Key, OrderIsByUtf8Bytes) {
+  // Each key sorts strictly before the next.
+  const std::vector<Key> ascending = {
+      Key(""), Key("Z"), Key("a"), Key("ab"), Key("b"), Key("z"), Key("\xC3\xA9"),
+      Key::fromString(U"\xFFFF"), Key::fromString(U"\U00010000"),
+  };
+  for (std::size_t i = 0; i + 1 < ascending.size(); ++i) {
+    EXPECT_LT(ascending[i], ascending[i + 1]) << i;
+    EXPECT_GT(ascending[i + 1], ascending[i]) << i;
+    EXPECT_NE(ascending[i], ascending[i + 1]);
+  }
+}
+
+TEST(Key, PrintedForm) {
+  struct Case {
+    std::u32string key;
+    std::string shown;
+  } cases[] = {
+      {U"a\"b", "\"a\\\"b\""},     {U"\u00E9", "\"\\233\""},  {U"\u00E91", "\"\\233\\&1\""},
+      {U"\x0EH", "\"\\SO\\&H\""},   {U"\x7F", "\"\\DEL\""},    {U"a\\b", "\"a\\\\b\""},
+      {U"\n\t\x01", "\"\\n\\t\\SOH\""}, {U"", "\"\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::show(Key::fromString(c.key)), c.shown);
+  EXPECT_EQ(platform::show(std::vector<Key>{"a", "b"}), "[\"a\",\"b\"]");
+  EXPECT_EQ(platform::show(std::vector<Key>{}), "[]");
+}
+
+TEST(Key, Hash) {
+  const std::uint64_t P = platform::fnvPrime;
+  // Salted: FNV over the bytes from the seed (s * P) ^ length.
+  const std::uint64_t s = 12345;
+  std::uint64_t h = (s * P) ^ 2u;
+  h = (h * P) ^ 'a';
+  h = (h * P) ^ 'b';
+  EXPECT_EQ(platform::hashWithSalt(s, Key("ab")), h);
+  // Unsalted: the seed is length ^ (basis * P).
+  EXPECT_EQ(platform::hash(Key("")), 0xaf63bd4c8601b7dfULL);
+}
+
+TEST(Key, Semigroup) {
+  EXPECT_EQ(Key("ab") + Key("cd"), Key("abcd"));
+  EXPECT_EQ(orvane::mconcat({"x", "y", "z"}), Key("xyz"));
+  EXPECT_EQ(orvane::mconcat({}), orvane::mempty());
+  EXPECT_EQ(orvane::stimes(1, Key("ab")), Key("ab"));
+  EXPECT_EQ(orvane::stimes(3, Key("ab")), Key("ababab"));
+  EXPECT_THROW(orvane::stimes(0, Key("ab")), platform::Error);
+  EXPECT_THROW(orvane::stimes(-5, Key("ab")), platform::Error);
+}
+
+TEST(KeyMap, ListsInKeyOrder) {
+  auto m = km::fromList<int>({{"b", 1}, {"a", 2}, {"aa", 3}, {"Z", 4}, {"", 5}, {"\xC3\xA9", 6}});
+  std::vector<Key> want = {"", "Z", "a", "aa", "b", "\xC3\xA9"};
+  EXPECT_EQ(km::keys(m), want);
+  EXPECT_EQ(km::elems(m), (std::vector<int>{5, 4, 2, 3, 1, 6}));
+  EXPECT_EQ(km::size(m), 6);
+}
+
+TEST(KeyMap, EmptyMap) {
+  auto m = km::empty<int>();
+  EXPECT_TRUE(km::null(m));
+  EXPECT_EQ(km::size(m), 0);
+  EXPECT_TRUE(km::keys(m).empty());
+  EXPECT_TRUE(km::toList(m).empty());
+  EXPECT_FALSE(km::lookup("", m));
+  EXPECT_EQ(km::foldr([](int x, int acc) { return x + acc; }, 7, m), 7);
+  EXPECT_EQ(platform::show(m), "fromList []");
+  EXPECT_EQ(platform::hash(m), 0xAF63BD4C8601B7DFULL);
+}
+
+TEST(KeyMap, LookupPrefixes) {
+  EXPECT_FALSE(km::lookup("a", km::singleton<int>("ab", 1)));
+  EXPECT_FALSE(km::lookup("ab", km::singleton<int>("a", 1)));
+  EXPECT_EQ(km::lookup("a", km::singleton<int>("a", 1)), 1);
+  EXPECT_TRUE(km::member("a", km::singleton<int>("a", 1)));
+  EXPECT_EQ(km::lookupFlipped(km::singleton<int>("a", 1), "a"), 1);
+}
+
+TEST(KeyMap, BuildingAndCombining) {
+  auto m = km::fromList<int>({{"a", 1}, {"b", 2}, {"a", 3}});
+  EXPECT_EQ(km::toList(m), (std::vector<std::pair<Key, int>>{{"a", 3}, {"b", 2}}));
+  auto w = km::fromListWith([](int nv, int old) { return nv - old; }, std::vector<std::pair<Key, int>>{{"k", 10}, {"k", 3}});
+  EXPECT_EQ(km::lookup("k", w), -7);
+  auto l = km::fromList<int>({{"a", 1}, {"b", 2}});
+  auto r = km::fromList<int>({{"b", 20}, {"c", 30}});
+  EXPECT_EQ(km::toList(km::union_(l, r)), (std::vector<std::pair<Key, int>>{{"a", 1}, {"b", 2}, {"c", 30}}));
+  EXPECT_TRUE(km::union_(l, km::empty<int>()).sameAs(l));
+  auto s = km::unionWith([](int a, int b) { return a * 100 + b; }, l, r);
+  EXPECT_EQ(km::lookup("b", s), 220);
+  EXPECT_EQ(km::size(km::delete_("a", l)), 1);
+  EXPECT_TRUE(km::delete_("zz", l).sameAs(l));
+  EXPECT_EQ(km::lookup("z", km::insert("z", 9, l)), 9);
+  EXPECT_EQ(km::size(l), 2);  // unchanged
+}
+
+TEST(KeyMap, MapFilterFold) {
+  auto m = km::fromList<int>({{"a", 1}, {"b", 2}, {"c", 3}});
+  auto sq = km::map([](int x) { return x * x; }, m);
+  EXPECT_EQ(km::elems(sq), (std::vector<int>{1, 4, 9}));
+  auto tagged = km::mapWithKey([](const Key& k, int x) { return std::string(k.view()) + std::to_string(x); }, m);
+  EXPECT_EQ(km::elems(tagged), (std::vector<std::string>{"a1", "b2", "c3"}));
+  EXPECT_TRUE(km::null(km::filter([](int) { return false; }, m)));
+  EXPECT_EQ(km::keys(km::filterWithKey([](const Key& k, int x) { return k != Key("b") && x > 0; }, m)),
+            (std::vector<Key>{"a", "c"}));
+  auto all = km::mapMaybe([](int x) { return std::optional<int>(x); }, m);
+  EXPECT_EQ(all, m);
+  std::string order = km::foldrWithKey(
+      [](const Key& k, int, std::string acc) { return std::string(k.view()) + acc; }, std::string(), m);
+  EXPECT_EQ(order, "abc");
+  EXPECT_EQ(km::foldl([](int acc, int x) { return acc * 10 + x; }, 0, m), 123);
+}
+
+TEST(KeyMap, PrintedFormAndOrder) {
+  auto m = km::fromList<int>({{"b", 2}, {"a", 1}});
+  EXPECT_EQ(platform::show(m), "fromList [(\"a\",1),(\"b\",2)]");
+  std::string at11;
+  platform::showsPrec(11, m, at11);
+  EXPECT_EQ(at11, "(fromList [(\"a\",1),(\"b\",2)])");
+  std::string at10;
+  platform::showsPrec(10, m, at10);
+  EXPECT_EQ(at10, "fromList [(\"a\",1),(\"b\",2)]");
+  EXPECT_EQ(platform::show(km::singleton<int>("\xC3\xA9" "1", 0)), "fromList [(\"\\233\\&1\",0)]");
+  auto a1 = km::fromList<int>({{"a", 1}});
+  auto a1b0 = km::fromList<int>({{"a", 1}, {"b", 0}});
+  auto b0 = km::fromList<int>({{"b", 0}});
+  EXPECT_LT(a1, a1b0);
+  EXPECT_LT(a1b0, b0);
+  EXPECT_NE(km::fromList<int>({{"a", 1}, {"b", 1}}), a1b0);
+}
+
+}  // namespace
