@@ -1,0 +1,180 @@
+#pragma once
+// The output computation `PutM` and the fixed-width and byte-string writers.
+//
+//   brickle::Put p = brickle::putWord16be(0x0102).then(brickle::putWord8(3));
+//   platform::Bytes b = brickle::runPut(p);          // 01 02 03
+//
+// A `Builder` is an immutable tree of write steps (writes into a
+// platform::Sink, concatenations, and deferred builders made by bind); it is
+// run with an explicit stack, so long chains never recurse on the native
+// stack. The result value of a `PutM` is a platform::Lazy made on demand.
+
+#include <platform/bytes.hpp>
+#include <platform/export.hpp>
+#include <platform/lazy.hpp>
+#include <platform/sink.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace brickle {
+
+using Unit = std::monostate;
+
+class BRICKLE_API Builder {
+ public:
+  struct Node;
+  using Write = std::function<void(platform::Sink&)>;
+
+  Builder() = default;  // the empty builder
+  static Builder write(Write w);
+  // A builder made only when the output reaches it.
+  static Builder defer(std::function<Builder()> make);
+  // Ends the chunk being filled.
+  static Builder flush();
+  friend BRICKLE_API Builder operator+(const Builder& a, const Builder& b);
+
+  // Runs every step into the sink, in order.
+  void run(platform::Sink& s) const;
+  // The output as a lazy byte string, chunk by chunk as it is consumed.
+  platform::LazyBytes toLazy() const;
+  platform::Bytes toStrict() const;
+
+  bool isEmpty() const noexcept { return node_ == nullptr; }
+
+ private:
+  explicit Builder(std::shared_ptr<const Node> n) : node_(std::move(n)) {}
+  std::shared_ptr<const Node> node_;
+};
+
+// A result made on demand and an output, always built.
+template <class T>
+struct PairS {
+  platform::Lazy<T> value;
+  Builder builder;
+};
+
+template <class T>
+class PutM {
+ public:
+  using value_type = T;
+  // The data constructor `Put`.
+  explicit PutM(PairS<T> p) : unPut(std::move(p)) {}
+  PairS<T> unPut;
+
+  // Lift a value: no output.
+  static PutM pure(T x) { return PutM(PairS<T>{platform::Lazy<T>::ready(std::move(x)), Builder()}); }
+
+  template <class F>
+  auto map(F f) const -> PutM<std::invoke_result_t<F&, const T&>> {
+    using U = std::invoke_result_t<F&, const T&>;
+    return PutM<U>(PairS<U>{platform::Lazy<U>::after(unPut.value, std::move(f)), unPut.builder});
+  }
+  template <class U>
+  PutM<U> replace(U x) const {
+    return PutM<U>(PairS<U>{platform::Lazy<U>::ready(std::move(x)), unPut.builder});
+  }
+  // Both outputs; the second's result.
+  template <class U>
+  PutM<U> then(const PutM<U>& b) const {
+    return PutM<U>(PairS<U>{b.unPut.value, unPut.builder + b.unPut.builder});
+  }
+  // Both outputs; the first's result.
+  template <class U>
+  PutM keepFirst(const PutM<U>& b) const {
+    return PutM(PairS<T>{unPut.value, unPut.builder + b.unPut.builder});
+  }
+  // Both outputs; f of both results, on demand.
+  template <class U, class F>
+  auto combine(const PutM<U>& b, F f) const -> PutM<std::invoke_result_t<F&, const T&, const U&>> {
+    using R = std::invoke_result_t<F&, const T&, const U&>;
+    platform::Lazy<T> va = unPut.value;
+    platform::Lazy<U> vb = b.unPut.value;
+    platform::Lazy<R> v([va, vb, f]() mutable { return f(va.get(), vb.get()); });
+    return PutM<R>(PairS<R>{v, unPut.builder + b.unPut.builder});
+  }
+  // This output, then that of f(result); the further result. The further
+  // computation is made when its output or result is first needed.
+  template <class F>
+  auto bind(F f) const -> std::invoke_result_t<F&, const T&> {
+    using P = std::invoke_result_t<F&, const T&>;
+    using U = typename P::value_type;
+    // Resumable cells: long chains of binds are forced without recursion.
+    platform::Lazy<P> next = platform::Lazy<P>::after(unPut.value, std::move(f));
+    platform::Lazy<U> v = platform::Lazy<U>::bind(next, [](const P& p) { return p.unPut.value; });
+    Builder rest = Builder::defer([next]() { return next.get().unPut.builder; });
+    return P(PairS<U>{v, unPut.builder + rest});
+  }
+};
+
+using Put = PutM<Unit>;
+
+// Apply: the first result (a function) applied to the second, on demand.
+template <class F, class A>
+auto apPut(const PutM<F>& pf, const PutM<A>& pa) {
+  return pf.combine(pa, [](const F& f, const A& a) { return f(a); });
+}
+
+BRICKLE_API Put emptyPut();
+BRICKLE_API Put operator+(const Put& a, const Put& b);
+// All outputs, left to right; an empty list gives the empty computation.
+BRICKLE_API Put concatPuts(const std::vector<Put>& ps);
+// `count` times the output of p; a count of zero or less raises platform::Error.
+BRICKLE_API Put repeatPut(std::int64_t count, const Put& p);
+
+BRICKLE_API Put tell(Builder b);
+BRICKLE_API Put putBuilder(Builder b);
+BRICKLE_API Put flush();
+
+BRICKLE_API platform::Bytes runPut(const Put& p);
+BRICKLE_API platform::LazyBytes runPutLazy(const Put& p);
+template <class T>
+std::pair<T, platform::Bytes> runPutM(const PutM<T>& p) {
+  return {p.unPut.value.get(), p.unPut.builder.toStrict()};
+}
+template <class T>
+std::pair<T, platform::LazyBytes> runPutMLazy(const PutM<T>& p) {
+  return {p.unPut.value.get(), p.unPut.builder.toLazy()};
+}
+template <class T>
+std::pair<T, Builder> runPutMBuilder(const PutM<T>& p) {
+  return {p.unPut.value.get(), p.unPut.builder};
+}
+template <class T>
+Builder execPut(const PutM<T>& p) {
+  return p.unPut.builder;
+}
+
+// Fixed-width writers.
+BRICKLE_API Put putWord8(std::uint8_t x);
+BRICKLE_API Put putInt8(std::int8_t x);
+BRICKLE_API Put putWord16be(std::uint16_t x);
+BRICKLE_API Put putWord16le(std::uint16_t x);
+BRICKLE_API Put putWord16host(std::uint16_t x);
+BRICKLE_API Put putWord32be(std::uint32_t x);
+BRICKLE_API Put putWord32le(std::uint32_t x);
+BRICKLE_API Put putWord32host(std::uint32_t x);
+BRICKLE_API Put putWord64be(std::uint64_t x);
+BRICKLE_API Put putWord64le(std::uint64_t x);
+BRICKLE_API Put putWord64host(std::uint64_t x);
+BRICKLE_API Put putWordhost(std::uint64_t x);
+BRICKLE_API Put putInt16be(std::int16_t x);
+BRICKLE_API Put putInt16le(std::int16_t x);
+BRICKLE_API Put putInt16host(std::int16_t x);
+BRICKLE_API Put putInt32be(std::int32_t x);
+BRICKLE_API Put putInt32le(std::int32_t x);
+BRICKLE_API Put putInt32host(std::int32_t x);
+BRICKLE_API Put putInt64be(std::int64_t x);
+BRICKLE_API Put putInt64le(std::int64_t x);
+BRICKLE_API Put putInt64host(std::int64_t x);
+BRICKLE_API Put putInthost(std::int64_t x);
+
+// Byte strings: copied up to 8160 bytes, longer ones spliced in as chunks.
+BRICKLE_API Put putByteString(const platform::Bytes& b);
+BRICKLE_API Put putLazyByteString(const platform::LazyBytes& b);
+
+}  // namespace brickle
