@@ -1,0 +1,297 @@
+#include "Internal.hpp"
+
+#include <vector>
+
+namespace orvane {
+
+using internal::ValueNode;
+
+namespace {
+
+Value make(ValueNode::Field f) { return Value::adopt(new ValueNode(std::move(f))); }
+
+// Shared nodes that live as long as the process (one reference never dropped).
+const Value& immortal(ValueNode::Field f) {
+  auto* v = new Value(make(std::move(f)));
+  return *v;
+}
+
+using MapIt = ValueMap::iterator;
+
+const ValueNode* nodeOf(const Value& v) noexcept { return v.node(); }
+Tag tagOf(const ValueNode* n) noexcept { return n ? n->tag() : Tag::Null; }
+
+}  // namespace
+
+Value Object(ValueMap m) { return make(ValueNode::Field(std::in_place_index<0>, std::move(m))); }
+Value Array(ValueVector a) { return make(ValueNode::Field(std::in_place_index<1>, std::move(a))); }
+Value String(platform::Text t) { return make(ValueNode::Field(std::in_place_index<2>, std::move(t))); }
+Value Number(platform::Decimal d) { return make(ValueNode::Field(std::in_place_index<3>, std::move(d))); }
+Value Bool(bool b) {
+  static const Value& t = immortal(ValueNode::Field(std::in_place_index<4>, true));
+  static const Value& f = immortal(ValueNode::Field(std::in_place_index<4>, false));
+  return b ? t : f;
+}
+const Value& Null() {
+  static const Value null;
+  return null;
+}
+
+const Value& emptyArray() {
+  static const Value& e = immortal(ValueNode::Field(std::in_place_index<1>, ValueVector()));
+  return e;
+}
+bool isEmptyArray(const Value& v) noexcept {
+  const ValueVector* a = v.asArray();
+  return a && a->empty();
+}
+Value object(std::vector<std::pair<Key, Value>> pairs) { return Object(keymap::fromList(std::move(pairs))); }
+Value fromString(std::u32string_view chars) { return String(packText(chars)); }
+
+const Value& max(const Value& a, const Value& b) { return compare(a, b) > 0 ? a : b; }
+const Value& min(const Value& a, const Value& b) { return compare(a, b) > 0 ? b : a; }
+
+// ---- equality and order: one walk over both values with an explicit stack ----
+
+namespace {
+
+struct PairFrame {
+  const ValueNode* a;
+  const ValueNode* b;
+  std::size_t i = 0;  // next element (arrays)
+  MapIt ia, ib;       // next members (objects)
+};
+
+// eqOnly: any nonzero result means unequal, and sizes are compared first.
+int walkCompare(const Value& va, const Value& vb, bool eqOnly) {
+  std::vector<PairFrame> stack;
+  // Compares the tops of x and y; containers are pushed to be walked.
+  auto enter = [&](const ValueNode* x, const ValueNode* y) -> int {
+    if (x == y) return 0;
+    const Tag tx = tagOf(x), ty = tagOf(y);
+    if (tx != ty) return tx < ty ? -1 : 1;
+    switch (tx) {
+      case Tag::Object: {
+        const ValueMap& ma = std::get<0>(x->field);
+        const ValueMap& mb = std::get<0>(y->field);
+        if (ma.sameAs(mb)) return 0;
+        if (eqOnly && ma.size() != mb.size()) return 1;
+        stack.push_back(PairFrame{x, y, 0, ma.begin(), mb.begin()});
+        return 0;
+      }
+      case Tag::Array: {
+        const ValueVector& aa = std::get<1>(x->field);
+        const ValueVector& ab = std::get<1>(y->field);
+        if (aa.sameAs(ab)) return 0;
+        if (eqOnly && aa.size() != ab.size()) return 1;
+        stack.push_back(PairFrame{x, y, 0, {}, {}});
+        return 0;
+      }
+      case Tag::String: {
+        const auto& sa = std::get<2>(x->field);
+        const auto& sb = std::get<2>(y->field);
+        if (eqOnly) return sa == sb ? 0 : 1;
+        const auto c = sa <=> sb;
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+      }
+      case Tag::Number: {
+        const auto& da = std::get<3>(x->field);
+        const auto& db = std::get<3>(y->field);
+        if (eqOnly) return da == db ? 0 : 1;
+        const int c = compare(da, db);
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+      }
+      case Tag::Bool: {
+        const bool ba = std::get<4>(x->field), bb = std::get<4>(y->field);
+        return ba == bb ? 0 : (ba ? 1 : -1);
+      }
+      case Tag::Null:
+        return 0;
+    }
+    return 0;
+  };
+
+  if (int r = enter(nodeOf(va), nodeOf(vb))) return r;
+  while (!stack.empty()) {
+    PairFrame& f = stack.back();
+    const ValueNode* x = nullptr;
+    const ValueNode* y = nullptr;
+    if (f.a->tag() == Tag::Array) {
+      const ValueVector& aa = std::get<1>(f.a->field);
+      const ValueVector& ab = std::get<1>(f.b->field);
+      const auto na = static_cast<std::size_t>(aa.size()), nb = static_cast<std::size_t>(ab.size());
+      if (f.i == na || f.i == nb) {
+        if (na != nb) return na < nb ? -1 : 1;
+        stack.pop_back();
+        continue;
+      }
+      x = nodeOf(aa[f.i]);
+      y = nodeOf(ab[f.i]);
+      ++f.i;
+    } else {
+      const ValueMap& ma = std::get<0>(f.a->field);
+      const ValueMap& mb = std::get<0>(f.b->field);
+      const bool endA = f.ia == ma.end(), endB = f.ib == mb.end();
+      if (endA || endB) {
+        if (endA != endB) return endA ? -1 : 1;
+        stack.pop_back();
+        continue;
+      }
+      const auto c = f.ia->first <=> f.ib->first;
+      if (c != 0) return c < 0 ? -1 : 1;
+      x = nodeOf(f.ia->second);
+      y = nodeOf(f.ib->second);
+      ++f.ia;
+      ++f.ib;
+    }
+    if (int r = enter(x, y)) return r;  // may push: f is not used after this
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool operator==(const Value& a, const Value& b) { return walkCompare(a, b, true) == 0; }
+int compare(const Value& a, const Value& b) { return walkCompare(a, b, false); }
+
+// ---- hashing ----------------------------------------------------------------
+
+namespace {
+
+struct WalkFrame {
+  const ValueNode* n;
+  std::size_t i = 0;
+  MapIt it;
+  bool paren = false;  // printing: close a parenthesis after the value
+};
+
+}  // namespace
+
+std::uint64_t hashValue(std::uint64_t salt, const Value& v) {
+  using platform::hashMix;
+  std::uint64_t h = salt;
+  std::vector<WalkFrame> stack;
+  auto visit = [&](const ValueNode* n) {
+    switch (tagOf(n)) {
+      case Tag::Object: {
+        const ValueMap& m = std::get<0>(n->field);
+        h = hashMix(hashMix(h, 0), static_cast<std::uint64_t>(m.size()));
+        stack.push_back(WalkFrame{n, 0, m.begin()});
+        break;
+      }
+      case Tag::Array:
+        h = hashMix(h, 1);
+        stack.push_back(WalkFrame{n, 0, {}});
+        break;
+      case Tag::String:
+        h = platform::hashByteString(hashMix(h, 2), std::get<2>(n->field).view());
+        break;
+      case Tag::Number:
+        h = platform::hashWithSalt(hashMix(h, 3), std::get<3>(n->field));
+        break;
+      case Tag::Bool:
+        h = hashMix(hashMix(h, 4), std::get<4>(n->field) ? 1 : 0);
+        break;
+      case Tag::Null:
+        h = hashMix(h, 5);
+        break;
+    }
+  };
+  visit(nodeOf(v));
+  while (!stack.empty()) {
+    WalkFrame& f = stack.back();
+    const ValueNode* next;
+    if (f.n->tag() == Tag::Array) {
+      const ValueVector& a = std::get<1>(f.n->field);
+      if (f.i == static_cast<std::size_t>(a.size())) {
+        stack.pop_back();
+        continue;
+      }
+      next = nodeOf(a[f.i++]);
+    } else {
+      if (f.it == std::get<0>(f.n->field).end()) {
+        stack.pop_back();
+        continue;
+      }
+      h = platform::hashWithSalt(h, f.it->first);
+      next = nodeOf(f.it->second);
+      ++f.it;
+    }
+    visit(next);
+  }
+  return h;
+}
+
+// ---- printing -----------------------------------------------------------------
+
+void showsPrecValue(int prec, const Value& v, std::string& out) {
+  std::vector<WalkFrame> stack;
+  auto visit = [&](const ValueNode* n, int p) {
+    const Tag t = tagOf(n);
+    if (t == Tag::Null) {
+      out.append("Null");
+      return;
+    }
+    const bool paren = p > platform::appPrec;
+    if (paren) out.push_back('(');
+    switch (t) {
+      case Tag::Object:
+        out.append("Object (fromList [");
+        stack.push_back(WalkFrame{n, 0, std::get<0>(n->field).begin(), paren});
+        return;
+      case Tag::Array:
+        out.append("Array [");
+        stack.push_back(WalkFrame{n, 0, {}, paren});
+        return;
+      case Tag::String:
+        out.append("String ");
+        showQuoted(std::get<2>(n->field).view(), out);
+        break;
+      case Tag::Number:
+        out.append("Number ");
+        platform::showsPrec(platform::appPrec1, std::get<3>(n->field), out);
+        break;
+      case Tag::Bool:
+        out.append(std::get<4>(n->field) ? "Bool True" : "Bool False");
+        break;
+      case Tag::Null:
+        break;
+    }
+    if (paren) out.push_back(')');
+  };
+  visit(nodeOf(v), prec);
+  while (!stack.empty()) {
+    WalkFrame& f = stack.back();
+    const ValueNode* next;
+    if (f.n->tag() == Tag::Array) {
+      const ValueVector& a = std::get<1>(f.n->field);
+      if (f.i == static_cast<std::size_t>(a.size())) {
+        out.push_back(']');
+        if (f.paren) out.push_back(')');
+        stack.pop_back();
+        continue;
+      }
+      if (f.i > 0) out.push_back(',');
+      next = nodeOf(a[f.i++]);
+    } else {
+      // f.i counts the members begun; each is closed on the way back.
+      if (f.i > 0) out.push_back(')');
+      if (f.it == std::get<0>(f.n->field).end()) {
+        out.append("])");
+        if (f.paren) out.push_back(')');
+        stack.pop_back();
+        continue;
+      }
+      if (f.i > 0) out.push_back(',');
+      out.push_back('(');
+      showQuoted(f.it->first.view(), out);
+      out.push_back(',');
+      next = nodeOf(f.it->second);
+      ++f.it;
+      ++f.i;
+    }
+    visit(next, 0);
+  }
+}
+
+}  // namespace orvane

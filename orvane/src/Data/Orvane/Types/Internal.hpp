@@ -1,0 +1,160 @@
+#pragma once
+// JSON values: a cheap handle to an immutable, reference-counted node of one
+// of six kinds, in tag order Object < Array < String < Number < Bool < Null.
+// Comparing, hashing, printing and dropping a value never recurse on the
+// native stack, whatever its depth.
+
+#include <Data/Orvane/Key.hpp>
+#include <Data/Orvane/KeyMap.hpp>
+
+#include <platform/decimal.hpp>
+#include <platform/detail/refcount.hpp>
+#include <platform/export.hpp>
+#include <platform/hash.hpp>
+#include <platform/show.hpp>
+#include <platform/text.hpp>
+#include <platform/vector.hpp>
+
+#include <atomic>
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace orvane {
+
+class Value;
+using ValueMap = KeyMap<Value>;
+using ValueVector = platform::Vector<Value>;
+
+// The kinds in declaration order; the order of `compare` between kinds.
+enum class Tag : std::uint8_t { Object = 0, Array = 1, String = 2, Number = 3, Bool = 4, Null = 5 };
+
+namespace internal {
+struct ValueNode;
+}
+
+class ORVANE_API Value {
+ public:
+  // Null (no node).
+  Value() noexcept = default;
+  Value(const Value& o) noexcept;
+  Value(Value&& o) noexcept : n_(std::exchange(o.n_, nullptr)) {}
+  Value& operator=(Value o) noexcept {
+    std::swap(n_, o.n_);
+    return *this;
+  }
+  ~Value();
+
+  Tag tag() const noexcept;
+  bool isNull() const noexcept { return tag() == Tag::Null; }
+
+  // The field of the matching kind, or nullptr for another kind.
+  const ValueMap* asObject() const noexcept;
+  const ValueVector* asArray() const noexcept;
+  const platform::Text* asString() const noexcept;
+  const platform::Decimal* asNumber() const noexcept;
+  const bool* asBool() const noexcept;
+
+  // Internal: the node, and a value of a fresh node (count already 1).
+  const internal::ValueNode* node() const noexcept { return n_; }
+  static Value adopt(internal::ValueNode* n) noexcept {
+    Value v;
+    v.n_ = n;
+    return v;
+  }
+
+  // Structural; numbers by numeric value (1 == 1.0).
+  friend ORVANE_API bool operator==(const Value& a, const Value& b);
+  friend std::strong_ordering operator<=>(const Value& a, const Value& b) {
+    const int c = compare(a, b);
+    return c < 0 ? std::strong_ordering::less : c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal;
+  }
+  // -1, 0 or 1: kinds by tag, then members (key, then value) or elements
+  // lexicographically, texts by bytes, numbers by value, false < true.
+  friend ORVANE_API int compare(const Value& a, const Value& b);
+
+ private:
+  internal::ValueNode* n_ = nullptr;
+};
+
+// ---- constructor functions ----------------------------------------------------
+
+ORVANE_API Value Object(ValueMap m);
+ORVANE_API Value Array(ValueVector a);
+ORVANE_API Value String(platform::Text t);
+ORVANE_API Value Number(platform::Decimal d);
+ORVANE_API Value Bool(bool b);
+// The shared Null.
+ORVANE_API const Value& Null();
+
+// The shared array of length 0.
+ORVANE_API const Value& emptyArray();
+ORVANE_API bool isEmptyArray(const Value& v) noexcept;
+// An object from pairs in order; a repeated key keeps its last value.
+ORVANE_API Value object(std::vector<std::pair<Key, Value>> pairs);
+// Code points to a String value; surrogates become U+FFFD.
+ORVANE_API Value fromString(std::u32string_view chars);
+
+// a when a > b, otherwise b (a tie gives the second); min gives the first
+// on a tie.
+ORVANE_API const Value& max(const Value& a, const Value& b);
+ORVANE_API const Value& min(const Value& a, const Value& b);
+
+// The salted hash: Object mix(s,0) then the key map hash; Array mix(s,1)
+// then the elements in order; String mix(mix(s,2),n) then the bytes;
+// Number the decimal's hash with mix(s,3); Bool mix(mix(s,4),b);
+// Null mix(s,5).
+ORVANE_API std::uint64_t hashValue(std::uint64_t salt, const Value& v);
+
+// The printed form at a precedence: Null, Bool True, Number 1.5,
+// String "a", Array [Null], Object (fromList [("a",Null)]); parenthesised
+// at precedence 11 and above (except Null).
+ORVANE_API void showsPrecValue(int prec, const Value& v, std::string& out);
+
+namespace internal {
+
+// One node; the variant's index is the tag. Nodes are freed through the
+// containers' shared queue, so dropping nested values never recurses.
+struct ValueNode {
+  using Field = std::variant<ValueMap, ValueVector, platform::Text, platform::Decimal, bool, std::monostate>;
+  explicit ValueNode(Field f) : field(std::move(f)) {}
+  std::atomic<std::size_t> rc{1};
+  Field field;
+  Tag tag() const noexcept { return static_cast<Tag>(field.index()); }
+  template <class F>
+  static void forEachChild(ValueNode*, F&&) {}
+  static void destroy(ValueNode* n) noexcept { delete n; }
+};
+
+}  // namespace internal
+
+inline Value::Value(const Value& o) noexcept : n_(o.n_) { platform::detail::retain(n_); }
+inline Value::~Value() { platform::detail::release(n_); }
+inline Tag Value::tag() const noexcept { return n_ ? n_->tag() : Tag::Null; }
+inline const ValueMap* Value::asObject() const noexcept { return n_ ? std::get_if<0>(&n_->field) : nullptr; }
+inline const ValueVector* Value::asArray() const noexcept { return n_ ? std::get_if<1>(&n_->field) : nullptr; }
+inline const platform::Text* Value::asString() const noexcept { return n_ ? std::get_if<2>(&n_->field) : nullptr; }
+inline const platform::Decimal* Value::asNumber() const noexcept { return n_ ? std::get_if<3>(&n_->field) : nullptr; }
+inline const bool* Value::asBool() const noexcept { return n_ ? std::get_if<4>(&n_->field) : nullptr; }
+
+}  // namespace orvane
+
+template <>
+struct platform::Hash<orvane::Value> {
+  static std::uint64_t hashWithSalt(std::uint64_t salt, const orvane::Value& v) { return orvane::hashValue(salt, v); }
+};
+
+template <>
+struct platform::Show<orvane::Value> {
+  static void showsPrec(int prec, const orvane::Value& v, std::string& out) { orvane::showsPrecValue(prec, v, out); }
+};
+
+template <>
+struct std::hash<orvane::Value> {
+  std::size_t operator()(const orvane::Value& v) const { return static_cast<std::size_t>(platform::hash(v)); }
+};

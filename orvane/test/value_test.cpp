@@ -1,0 +1,158 @@
+#include <Data/Orvane/Types/Internal.hpp>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace orvane;
+using platform::Decimal;
+using platform::Integer;
+
+namespace {
+
+Value num(long long c, std::int64_t e = 0) { return Number(Decimal(Integer(c), e)); }
+Value arr(std::vector<Value> xs) { return Array(ValueVector(std::move(xs))); }
+std::string showAt(int prec, const Value& v) {
+  std::string out;
+  platform::showsPrec(prec, v, out);
+  return out;
+}
+
+TEST(Value, PrintedForms) {
+  struct Case {
+    Value v;
+    std::string at0, at11;
+  } cases[] = {
+      {Null(), "Null", "Null"},
+      {Bool(true), "Bool True", "(Bool True)"},
+      {Bool(false), "Bool False", "(Bool False)"},
+      {num(15, -1), "Number 1.5", "(Number 1.5)"},
+      {String("a\"\xC3\xA9" "1"), "String \"a\\\"\\233\\&1\"", "(String \"a\\\"\\233\\&1\")"},
+      {emptyArray(), "Array []", "(Array [])"},
+      {arr({Null(), num(1)}), "Array [Null,Number 1.0]", "(Array [Null,Number 1.0])"},
+      {object({}), "Object (fromList [])", "(Object (fromList []))"},
+      {object({{"a", arr({Null(), Bool(false)})}}), "Object (fromList [(\"a\",Array [Null,Bool False])])",
+       "(Object (fromList [(\"a\",Array [Null,Bool False])]))"},
+      {object({{"b", object({{"x", Null()}})}, {"a", String("s")}}),
+       "Object (fromList [(\"a\",String \"s\"),(\"b\",Object (fromList [(\"x\",Null)]))])", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(showAt(0, c.v), c.at0);
+    EXPECT_EQ(showAt(10, c.v), c.at0);
+    if (!c.at11.empty()) {
+      EXPECT_EQ(showAt(11, c.v), c.at11);
+    }
+  }
+  EXPECT_EQ(platform::show(std::vector<Value>{Null(), Bool(true)}), "[Null,Bool True]");
+}
+
+TEST(Value, Order) {
+  // Each value is strictly less than the next.
+  const std::vector<Value> ascending = {
+      object({{"B", num(5)}}),
+      object({{"a", num(1)}}),
+      object({{"a", num(1)}, {"b", num(0)}}),
+      arr({num(1), num(1), num(9)}),
+      arr({num(1), num(2)}),
+      arr({num(1), num(2), num(0)}),
+      String(""),
+      String("Z"),
+      String("a"),
+      String("\xC3\xA9"),
+      String("\xF0\x90\x80\x80"),
+      num(-1),
+      num(1),
+      Bool(false),
+      Bool(true),
+      Null(),
+  };
+  for (std::size_t i = 0; i < ascending.size(); ++i) {
+    for (std::size_t j = 0; j < ascending.size(); ++j) {
+      const int want = i < j ? -1 : i > j ? 1 : 0;
+      EXPECT_EQ(compare(ascending[i], ascending[j]), want) << i << " " << j;
+      EXPECT_EQ(ascending[i] == ascending[j], i == j) << i << " " << j;
+    }
+  }
+}
+
+TEST(Value, NumbersByValue) {
+  const Value one = num(1), onePointZero = num(10, -1), tenEMinus1 = num(10, -1);
+  EXPECT_EQ(one, onePointZero);
+  EXPECT_EQ(compare(one, onePointZero), 0);
+  EXPECT_EQ(platform::hash(one), platform::hash(tenEMinus1));
+  EXPECT_EQ(&orvane::max(one, onePointZero), &onePointZero);
+  EXPECT_EQ(&orvane::min(one, onePointZero), &one);
+  EXPECT_EQ(arr({one}), arr({onePointZero}));
+}
+
+TEST(Value, Hash) {
+  using platform::hashMix;
+  const std::uint64_t basis = platform::fnvOffsetBasis, s = 777;
+  EXPECT_EQ(platform::hash(Null()), hashMix(basis, 5));
+  EXPECT_EQ(hashValue(s, emptyArray()), hashMix(s, 1));
+  const Value v = String("ab");
+  EXPECT_EQ(hashValue(s, arr({v})), hashValue(hashMix(s, 1), v));
+  EXPECT_EQ(hashValue(s, v), platform::hashByteString(hashMix(s, 2), "ab"));
+  EXPECT_EQ(hashValue(s, Bool(true)), hashMix(hashMix(s, 4), 1));
+  EXPECT_EQ(hashValue(s, Bool(false)), hashMix(hashMix(s, 4), 0));
+  // Object: size into mix(s, 0), then key, then value.
+  const std::uint64_t h = hashMix(hashMix(s, 0), 1);
+  EXPECT_EQ(hashValue(s, object({{"k", Null()}})), hashValue(platform::hashWithSalt(h, Key("k")), Null()));
+  EXPECT_EQ(hashValue(s, num(2)), platform::hashWithSalt(hashMix(s, 3), Decimal(2)));
+}
+
+TEST(Value, SmallConstructors) {
+  EXPECT_TRUE(isEmptyArray(emptyArray()));
+  EXPECT_TRUE(isEmptyArray(arr({})));
+  EXPECT_FALSE(isEmptyArray(arr({Null()})));
+  EXPECT_FALSE(isEmptyArray(object({})));
+  EXPECT_FALSE(isEmptyArray(String("")));
+  EXPECT_FALSE(isEmptyArray(Null()));
+  const Value o = object({{"a", num(1)}, {"b", num(2)}, {"a", num(3)}});
+  ASSERT_NE(o.asObject(), nullptr);
+  EXPECT_EQ(o.asObject()->size(), 2);
+  EXPECT_EQ(keymap::lookup("a", *o.asObject()), num(3));
+  EXPECT_EQ(keymap::lookup("b", *o.asObject()), num(2));
+  EXPECT_EQ(*fromString(U"x\xD800").asString(), platform::Text("x\xEF\xBF\xBD"));
+  EXPECT_TRUE(Value().isNull());
+  EXPECT_EQ(Value().tag(), Tag::Null);
+  EXPECT_EQ(o.tag(), Tag::Object);
+}
+
+// 100,000 levels: built, compared, hashed, printed and dropped without
+// recursion on the native stack.
+TEST(Value, DeepValues) {
+  constexpr int depth = 100000;
+  auto deepArray = [](const Value& leaf) {
+    Value v = leaf;
+    for (int i = 0; i < depth; ++i) v = arr({v});
+    return v;
+  };
+  auto deepObject = [](const Value& leaf) {
+    Value v = leaf;
+    for (int i = 0; i < depth; ++i) v = object({{"k", v}, {"z", Null()}});
+    return v;
+  };
+  {
+    const Value a = deepArray(Null()), b = deepArray(Null()), c = deepArray(Bool(true));
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+    EXPECT_LT(compare(c, a), 0);
+    EXPECT_EQ(platform::hash(a), platform::hash(b));
+    EXPECT_NE(platform::hash(a), platform::hash(c));
+    const std::string s = platform::show(a);
+    EXPECT_EQ(s.size(), static_cast<std::size_t>(depth) * 8 + 4);
+    EXPECT_EQ(s.substr(0, 14), "Array [Array [");
+  }
+  {
+    const Value a = deepObject(Null()), b = deepObject(Null()), c = deepObject(num(1));
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+    EXPECT_LT(compare(c, a), 0);
+    EXPECT_EQ(platform::hash(a), platform::hash(b));
+    EXPECT_FALSE(platform::show(a).empty());
+  }
+}
+
+}  // namespace
