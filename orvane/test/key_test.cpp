@@ -162,3 +162,87 @@ TEST(KeyMap, PrintedFormAndOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+using platform::Either;
+using E = Either<std::string, int>;
+
+TEST(KeyMap, TraverseWithKeyRunsInKeyOrder) {
+  auto m = km::fromList<int>({{"b", 2}, {"a", 1}});
+  std::string calls;
+  auto fails = km::traverseWithKey(
+      [&](const Key& k, int) {
+        calls += std::string(k.view());
+        return E::makeLeft("bad " + std::string(k.view()));
+      },
+      m);
+  ASSERT_TRUE(fails.isLeft());
+  EXPECT_EQ(fails.left(), "bad a");
+  EXPECT_EQ(calls, "a");
+  auto ok = km::traverse([](int x) { return E::makeRight(x * 10); }, m);
+  ASSERT_TRUE(ok.isRight());
+  EXPECT_EQ(km::elems(ok.right()), (std::vector<int>{10, 20}));
+  int called = 0;
+  auto none = km::traverse(
+      [&](int x) {
+        ++called;
+        return std::optional<int>(x);
+      },
+      km::empty<int>());
+  ASSERT_TRUE(none.has_value());
+  EXPECT_TRUE(km::null(*none));
+  EXPECT_EQ(called, 0);
+}
+
+TEST(KeyMap, AlterF) {
+  auto m = km::fromList<int>({{"a", 1}, {"b", 2}});
+  auto drop = [](std::optional<int>) { return std::optional<std::optional<int>>(std::optional<int>()); };
+  auto same = km::alterF(drop, "zz", m);
+  ASSERT_TRUE(same.has_value());
+  EXPECT_EQ(*same, m);
+  auto removed = km::alterF(drop, "a", m);
+  ASSERT_TRUE(removed.has_value());
+  EXPECT_EQ(km::size(*removed), 1);
+  std::optional<int> seen;
+  auto bumped = km::alterF(
+      [&](std::optional<int> old) {
+        seen = old;
+        return std::optional<std::optional<int>>(std::optional<int>(old.value_or(0) + 5));
+      },
+      "b", m);
+  EXPECT_EQ(seen, 2);
+  EXPECT_EQ(km::lookup("b", *bumped), 7);
+  auto refused = km::alterF([](std::optional<int>) { return std::optional<std::optional<int>>(); }, "a", m);
+  EXPECT_FALSE(refused.has_value());
+}
+
+TEST(KeyMap, AlignWith) {
+  using T = platform::These<int, int>;
+  auto tagOf = [](const T& t) { return t.isThis() ? 'l' : t.isThat() ? 'r' : 'b'; };
+  auto tags = [&](const auto& m) {
+    std::string s;
+    for (char c : km::elems(m)) s.push_back(c);
+    return s;
+  };
+  auto a = km::fromList<int>({{"a", 1}, {"c", 3}});
+  auto b = km::fromList<int>({{"b", 2}, {"d", 4}});
+  EXPECT_TRUE(km::null(km::alignWith(tagOf, km::empty<int>(), km::empty<int>())));
+  EXPECT_EQ(tags(km::alignWith(tagOf, a, b)), "lrlr");
+  EXPECT_EQ(tags(km::alignWith(tagOf, a, a)), "bb");
+  auto sums = km::alignWithKey(
+      [](const Key& k, const T& t) {
+        return std::string(k.view()) + std::to_string((t.hasThis() ? t.thisValue() : 0) + (t.hasThat() ? t.thatValue() : 0));
+      },
+      a, km::fromList<int>({{"a", 10}}));
+  EXPECT_EQ(km::elems(sums), (std::vector<std::string>{"a11", "c3"}));
+}
+
+TEST(KeyMap, FoldMapWithKey) {
+  auto m = km::fromList<int>({{"c", 3}, {"a", 1}, {"b", 2}, {"d", 4}});
+  auto s = km::foldMapWithKey([](const Key& k, int x) { return std::string(k.view()) + std::to_string(x); }, m);
+  EXPECT_EQ(s, "a1b2c3d4");
+  EXPECT_EQ(km::foldMapWithKey([](const Key&, int) { return std::string("x"); }, km::empty<int>()), "");
+}
+
+}  // namespace

@@ -5,6 +5,8 @@
 
 #include <Data/Orvane/Key.hpp>
 
+#include <platform/effect.hpp>
+#include <platform/either.hpp>
 #include <platform/hash.hpp>
 #include <platform/ordmap.hpp>
 #include <platform/show.hpp>
@@ -229,6 +231,139 @@ A foldl(F f, A z, const KeyMap<V>& m) {
 template <class F, class A, class V>
 A foldlWithKey(F f, A z, const KeyMap<V>& m) {
   return m.toMap().foldlWithKey(f, std::move(z));
+}
+
+// foldr and foldl with the accumulated value computed at every step (C++
+// computes them so anyway).
+template <class F, class A, class V>
+A foldrStrict(F f, A z, const KeyMap<V>& m) {
+  return m.toMap().foldr(f, std::move(z));
+}
+template <class F, class A, class V>
+A foldlStrict(F f, A z, const KeyMap<V>& m) {
+  return m.toMap().foldl(f, std::move(z));
+}
+
+// The results of f(key, value) combined in key order by platform::Monoid<M>;
+// per node: left <> (f(k, x) <> right), a leaf giving f(k, x) alone.
+template <class F, class V>
+auto foldMapWithKey(F f, const KeyMap<V>& m) {
+  using M = std::decay_t<std::invoke_result_t<F&, const Key&, const V&>>;
+  using Mon = platform::Monoid<M>;
+  using Node = typename KeyMap<V>::Map::Node;
+  // Post-order with an explicit stack: each node's result once both
+  // subtrees have theirs.
+  struct Frame {
+    const Node* n;
+    int stage;
+  };
+  std::vector<Frame> stack;
+  std::vector<M> results;
+  if (!m.toMap().root()) return Mon::empty();
+  stack.push_back({m.toMap().root(), 0});
+  while (!stack.empty()) {
+    Frame& fr = stack.back();
+    const Node* n = fr.n;
+    if (fr.stage == 0) {
+      fr.stage = 1;
+      if (n->left) stack.push_back({n->left, 0});
+      continue;
+    }
+    if (fr.stage == 1) {
+      fr.stage = 2;
+      if (n->right) stack.push_back({n->right, 0});
+      continue;
+    }
+    stack.pop_back();
+    std::optional<M> right, left;
+    if (n->right) {
+      right = std::move(results.back());
+      results.pop_back();
+    }
+    if (n->left) {
+      left = std::move(results.back());
+      results.pop_back();
+    }
+    M mine = f(n->kv.first, n->kv.second);
+    if (!n->left && !n->right) {
+      results.push_back(std::move(mine));
+      continue;
+    }
+    M inner = Mon::combine(std::move(mine), right ? *right : Mon::empty());
+    results.push_back(Mon::combine(left ? std::move(*left) : Mon::empty(), inner));
+  }
+  return std::move(results.back());
+}
+
+// ---- traversals: the effect is deduced from f's result (platform::Effect) --
+
+// Runs f(key, value) once per entry in key order and collects the results
+// under the same keys; an effect that stops stops the walk at that entry.
+template <class F, class V>
+auto traverseWithKey(F f, const KeyMap<V>& m) {
+  using MW = std::decay_t<std::invoke_result_t<F&, const Key&, const V&>>;
+  using E = platform::EffectTag<MW>;
+  using W = platform::EffectValue<MW>;
+  const std::vector<std::pair<Key, V>> items = m.toMap().toAscList();
+  auto results =
+      platform::traverseVectorIn<E>(items, [&](const std::pair<Key, V>& kv) { return f(kv.first, kv.second); });
+  return platform::Effect<E>::map(
+      [&items](std::vector<W>&& ws) {
+        std::vector<std::pair<Key, W>> out;
+        out.reserve(ws.size());
+        for (std::size_t i = 0; i < ws.size(); ++i) out.emplace_back(items[i].first, std::move(ws[i]));
+        return KeyMap<W>(platform::OrdMap<Key, W>::fromAscVector(std::move(out)));
+      },
+      std::move(results));
+}
+template <class F, class V>
+auto traverse(F f, const KeyMap<V>& m) {
+  return traverseWithKey([&](const Key&, const V& v) { return f(v); }, m);
+}
+
+// f(std::optional<V>) -> a computation of std::optional<V>, called once:
+// nothing removes k (the map unchanged when k is absent), a value stores it.
+template <class F, class V>
+auto alterF(F f, const Key& k, const KeyMap<V>& m) {
+  using E = platform::EffectTag<std::invoke_result_t<F&, std::optional<V>>>;
+  const V* old = m.find(k);
+  auto r = f(old ? std::optional<V>(*old) : std::optional<V>());
+  return platform::Effect<E>::map(
+      [&m, &k](std::optional<V>&& nv) {
+        if (nv) return KeyMap<V>(m.toMap().insert(k, *nv));
+        return KeyMap<V>(m.toMap().delete_(k));
+      },
+      std::move(r));
+}
+
+// One entry for every key of a or b, in key order: f(This x), f(That y) or
+// f(These x y).
+template <class F, class A, class B>
+auto alignWithKey(F f, const KeyMap<A>& a, const KeyMap<B>& b) {
+  using T = platform::These<A, B>;
+  using C = std::decay_t<std::invoke_result_t<F&, const Key&, const T&>>;
+  std::vector<std::pair<Key, C>> out;
+  out.reserve(static_cast<std::size_t>(a.size() + b.size()));
+  auto i = a.begin(), ie = a.end();
+  auto j = b.begin(), je = b.end();
+  while (i != ie || j != je) {
+    if (j == je || (i != ie && i->first < j->first)) {
+      out.emplace_back(i->first, f(i->first, T::makeThis(i->second)));
+      ++i;
+    } else if (i == ie || j->first < i->first) {
+      out.emplace_back(j->first, f(j->first, T::makeThat(j->second)));
+      ++j;
+    } else {
+      out.emplace_back(i->first, f(i->first, T::makeThese(i->second, j->second)));
+      ++i;
+      ++j;
+    }
+  }
+  return KeyMap<C>(platform::OrdMap<Key, C>::fromAscVector(std::move(out)));
+}
+template <class F, class A, class B>
+auto alignWith(F f, const KeyMap<A>& a, const KeyMap<B>& b) {
+  return alignWithKey([&](const Key&, const platform::These<A, B>& t) { return f(t); }, a, b);
 }
 
 }  // namespace keymap
