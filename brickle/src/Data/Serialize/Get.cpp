@@ -1,0 +1,430 @@
+#include "Get.hpp"
+
+#include <bit>
+#include <cstring>
+#include <limits>
+
+namespace brickle {
+namespace internal {
+
+namespace {
+struct Released {
+  NodeP a, b;
+  Cont k;
+  Prim prim;
+};
+}  // namespace
+
+GNode::~GNode() {
+  // The outermost destruction on a thread owns the queue; nested ones add
+  // their parts to it and return.
+  thread_local std::vector<Released>* active = nullptr;
+  Released mine{std::move(a), std::move(b), std::move(k), std::move(prim)};
+  if (active != nullptr) {
+    active->push_back(std::move(mine));
+    return;
+  }
+  std::vector<Released> queue;
+  queue.push_back(std::move(mine));
+  active = &queue;
+  while (!queue.empty()) {
+    Released r = std::move(queue.back());
+    queue.pop_back();
+  }
+  active = nullptr;
+}
+
+NodeP pureNode(std::any v) {
+  auto n = std::make_shared<GNode>();
+  n->kind = GNode::Kind::Pure;
+  n->value = std::move(v);
+  return n;
+}
+NodeP failNode(std::string message) {
+  auto n = std::make_shared<GNode>();
+  n->kind = GNode::Kind::Fail;
+  n->text = std::move(message);
+  return n;
+}
+NodeP primNode(Prim p) {
+  auto n = std::make_shared<GNode>();
+  n->kind = GNode::Kind::Prim;
+  n->prim = std::move(p);
+  return n;
+}
+NodeP bindNode(NodeP a, Cont k) {
+  auto n = std::make_shared<GNode>();
+  n->kind = GNode::Kind::Bind;
+  n->a = std::move(a);
+  n->k = std::move(k);
+  return n;
+}
+NodeP labelNode(std::string name, NodeP a) {
+  auto n = std::make_shared<GNode>();
+  n->kind = GNode::Kind::Label;
+  n->text = std::move(name);
+  n->a = std::move(a);
+  return n;
+}
+NodeP choiceNode(NodeP a, NodeP b) {
+  auto n = std::make_shared<GNode>();
+  n->kind = GNode::Kind::Choice;
+  n->a = std::move(a);
+  n->b = std::move(b);
+  return n;
+}
+NodeP lookAheadNode(NodeP a) {
+  auto n = std::make_shared<GNode>();
+  n->kind = GNode::Kind::LookAhead;
+  n->a = std::move(a);
+  return n;
+}
+
+namespace {
+
+using platform::Bytes;
+using platform::LazyBytes;
+using Buffer = std::optional<LazyBytes>;
+
+Buffer appendBuf(const Buffer& a, const Buffer& b) {
+  if (!a || !b) return std::nullopt;
+  return *a + *b;
+}
+Bytes bytesOf(const Buffer& b) { return b ? b->toStrict() : Bytes(); }
+
+// A frame of the machine's continuation stack.
+struct Frame {
+  enum class Kind { Bind, Label, Choice, Choice2, Look } kind;
+  NodeP node;
+  Bytes s0;
+  Buffer b0;
+  std::int64_t w0 = 0;
+};
+
+struct Machine {
+  GState st;
+  std::vector<Frame> stack;
+};
+
+// Chunks received during one demand, oldest first.
+struct Demand {
+  NodeP retry;                // the step that asked, run again once enough bytes arrived
+  std::int64_t shortfall = 0;
+  std::vector<Bytes> pieces;  // the first is the input at the start of the demand
+  Buffer b0;
+};
+
+std::string formatFailure(const std::vector<std::string>& labels, const std::string& message) {
+  std::string out = message;
+  out += '\n';
+  if (labels.empty()) {
+    out += "Empty call stack";
+  } else {
+    out += "From:\t";
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      if (i != 0) out += "\n\t";
+      out += labels[i];
+    }
+    out += '\n';
+  }
+  out += '\n';
+  return out;
+}
+
+Buffer extendByArrivals(const Buffer& b0, const std::vector<Bytes>& pieces) {
+  if (!b0) return std::nullopt;
+  if (pieces.size() <= 1) return b0;
+  return *b0 + LazyBytes::fromChunks(std::vector<Bytes>(pieces.begin() + 1, pieces.end()));
+}
+
+struct Control {
+  enum class Mode { Eval, Return, Unwind } mode;
+  NodeP node;
+  std::any value;
+  std::vector<std::string> labels;
+  std::string message;
+};
+
+RawResult drive(Machine m, Control c);
+
+RawResult suspend(Machine m, Demand d) {
+  auto snapshot = std::make_shared<const std::pair<Machine, Demand>>(std::move(m), std::move(d));
+  RawResult r;
+  r.kind = RawResult::Kind::Partial;
+  r.resume = [snapshot](const Bytes& chunk) -> RawResult {
+    Machine m = snapshot->first;
+    Demand d = snapshot->second;
+    if (chunk.empty()) {
+      m.st.input = Bytes::concat(d.pieces);
+      m.st.buffer = extendByArrivals(d.b0, d.pieces);
+      return drive(std::move(m), Control{Control::Mode::Unwind, nullptr, {}, {"demandInput"}, "too few bytes"});
+    }
+    const auto len = static_cast<std::int64_t>(chunk.size());
+    if (m.st.more.count) m.st.more.count = *m.st.more.count - len;  // may go negative
+    d.shortfall -= len;
+    d.pieces.push_back(chunk);
+    if (d.shortfall <= 0) {
+      m.st.input = Bytes::concat(d.pieces);
+      m.st.buffer = extendByArrivals(d.b0, d.pieces);
+      return drive(std::move(m), Control{Control::Mode::Eval, d.retry, {}, {}, {}});
+    }
+    return suspend(std::move(m), std::move(d));
+  };
+  return r;
+}
+
+RawResult drive(Machine m, Control c) {
+  GState& st = m.st;
+  for (;;) {
+    switch (c.mode) {
+      case Control::Mode::Eval: {
+        const GNode& n = *c.node;
+        switch (n.kind) {
+          case GNode::Kind::Pure:
+            c = Control{Control::Mode::Return, nullptr, n.value, {}, {}};
+            break;
+          case GNode::Kind::Fail:
+            c = Control{Control::Mode::Unwind, nullptr, {}, {}, n.text};
+            break;
+          case GNode::Kind::Prim: {
+            PrimOut o = n.prim(st);
+            if (o.kind == PrimOut::Kind::Ok) {
+              st.input = st.input.drop(o.consumed);
+              st.read += static_cast<std::int64_t>(o.consumed);
+              c = Control{Control::Mode::Return, nullptr, std::move(o.value), {}, {}};
+            } else if (o.kind == PrimOut::Kind::Fail) {
+              c = Control{Control::Mode::Unwind, nullptr, {}, {}, std::move(o.message)};
+            } else if (st.more.complete) {
+              c = Control{Control::Mode::Unwind, nullptr, {}, {"demandInput"}, "too few bytes"};
+            } else {
+              Demand d{c.node, o.need, {st.input}, st.buffer};
+              return suspend(std::move(m), std::move(d));
+            }
+            break;
+          }
+          case GNode::Kind::Bind:
+            m.stack.push_back(Frame{Frame::Kind::Bind, c.node, {}, {}, 0});
+            c.node = n.a;
+            break;
+          case GNode::Kind::Label:
+            m.stack.push_back(Frame{Frame::Kind::Label, c.node, {}, {}, 0});
+            c.node = n.a;
+            break;
+          case GNode::Kind::Choice:
+          case GNode::Kind::LookAhead:
+            m.stack.push_back(Frame{n.kind == GNode::Kind::Choice ? Frame::Kind::Choice : Frame::Kind::Look, c.node,
+                                    st.input, st.buffer, st.read});
+            st.buffer = LazyBytes();
+            c.node = n.a;
+            break;
+        }
+        break;
+      }
+      case Control::Mode::Return: {
+        if (m.stack.empty()) {
+          RawResult r;
+          r.kind = RawResult::Kind::Done;
+          r.value = std::move(c.value);
+          r.rest = st.input;
+          return r;
+        }
+        Frame f = std::move(m.stack.back());
+        m.stack.pop_back();
+        switch (f.kind) {
+          case Frame::Kind::Bind:
+            c = Control{Control::Mode::Eval, f.node->k(c.value), {}, {}, {}};
+            break;
+          case Frame::Kind::Label:
+            break;
+          case Frame::Kind::Choice:
+          case Frame::Kind::Choice2:
+            st.buffer = appendBuf(f.b0, st.buffer);
+            break;
+          case Frame::Kind::Look:
+            st.input = Bytes::concat({f.s0, bytesOf(st.buffer)});
+            st.buffer = appendBuf(f.b0, st.buffer);
+            st.read = f.w0;
+            break;
+        }
+        break;
+      }
+      case Control::Mode::Unwind: {
+        if (m.stack.empty()) {
+          RawResult r;
+          r.kind = RawResult::Kind::Fail;
+          r.message = formatFailure(c.labels, c.message);
+          r.rest = Bytes::concat({st.input, bytesOf(st.buffer)});
+          return r;
+        }
+        Frame f = std::move(m.stack.back());
+        m.stack.pop_back();
+        switch (f.kind) {
+          case Frame::Kind::Bind:
+            break;
+          case Frame::Kind::Label:
+            c.labels.insert(c.labels.begin(), f.node->text);
+            break;
+          case Frame::Kind::Choice: {
+            // The first branch's failure is dropped; the second branch starts
+            // from the same input, with every chunk that arrived meanwhile.
+            st.input = Bytes::concat({f.s0, bytesOf(st.buffer)});
+            st.read = f.w0;
+            NodeP q = f.node->b;
+            m.stack.push_back(Frame{Frame::Kind::Choice2, nullptr, f.s0, f.b0, f.w0});
+            c = Control{Control::Mode::Eval, q, {}, {}, {}};
+            break;
+          }
+          case Frame::Kind::Choice2:
+            st.input = Bytes::concat({f.s0, bytesOf(st.buffer)});
+            st.buffer = appendBuf(f.b0, st.buffer);
+            break;
+          case Frame::Kind::Look:
+            st.input = f.s0;
+            st.buffer = appendBuf(f.b0, st.buffer);
+            break;
+        }
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+RawResult runMachine(const NodeP& g, platform::Bytes input, More more) {
+  Machine m;
+  m.st.input = std::move(input);
+  m.st.more = more;
+  return drive(std::move(m), Control{Control::Mode::Eval, g, {}, {}, {}});
+}
+
+}  // namespace internal
+
+namespace {
+
+using internal::GState;
+using internal::PrimOut;
+using platform::Bytes;
+
+PrimOut ok(std::any v, std::size_t consumed) {
+  PrimOut o;
+  o.value = std::move(v);
+  o.consumed = consumed;
+  return o;
+}
+PrimOut need(std::int64_t n) {
+  PrimOut o;
+  o.kind = PrimOut::Kind::Need;
+  o.need = n;
+  return o;
+}
+PrimOut fail(std::string m) {
+  PrimOut o;
+  o.kind = PrimOut::Kind::Fail;
+  o.message = std::move(m);
+  return o;
+}
+
+std::int64_t held(const GState& s) { return static_cast<std::int64_t>(s.input.size()); }
+
+std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
+  std::int64_t r;
+  if (__builtin_add_overflow(a, b, &r)) return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+  return r;
+}
+
+template <class T, bool bigEndian>
+Get<T> fixed() {
+  static const Get<T> g(internal::primNode([](const GState& s) {
+    constexpr std::size_t n = sizeof(T);
+    if (s.input.size() < n) return need(static_cast<std::int64_t>(n) - held(s));
+    using U = std::make_unsigned_t<T>;
+    U u = 0;
+    const std::uint8_t* p = s.input.data();
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::size_t shift = bigEndian ? 8 * (n - 1 - i) : 8 * i;
+      u = static_cast<U>(u | static_cast<U>(static_cast<U>(p[i]) << shift));
+    }
+    return ok(std::any(static_cast<T>(u)), n);
+  }));
+  return g;
+}
+constexpr bool kHostBig = std::endian::native == std::endian::big;
+
+const char* const kNegative = "Failed reading: getBytes: negative length requested";
+
+template <class F>
+Get<std::invoke_result_t<F&, const Bytes&>> takeBytes(std::int64_t n, F make) {
+  using T = std::invoke_result_t<F&, const Bytes&>;
+  return Get<T>(internal::primNode([n, make](const GState& s) mutable {
+    if (n < 0) return fail(kNegative);
+    if (n > held(s)) return need(n - held(s));
+    const auto k = static_cast<std::size_t>(n);
+    return ok(std::any(make(s.input.take(k))), k);
+  }));
+}
+
+}  // namespace
+
+Get<Bytes> ensure(std::int64_t n) {
+  return Get<Bytes>(internal::primNode([n](const GState& s) {
+    if (n <= held(s)) return ok(std::any(s.input), 0);
+    return need(n - held(s));
+  }));
+}
+
+Get<std::int64_t> bytesRead() {
+  static const Get<std::int64_t> g(internal::primNode([](const GState& s) { return ok(std::any(s.read), 0); }));
+  return g;
+}
+
+Get<std::int64_t> remaining() {
+  static const Get<std::int64_t> g(
+      internal::primNode([](const GState& s) { return ok(std::any(saturatingAdd(held(s), s.more.toCome())), 0); }));
+  return g;
+}
+
+Get<bool> isEmpty() {
+  static const Get<bool> g(
+      internal::primNode([](const GState& s) { return ok(std::any(s.input.empty() && s.more.toCome() == 0), 0); }));
+  return g;
+}
+
+Get<Unit> skip(std::int64_t n) {
+  return Get<Unit>(internal::primNode([n](const GState& s) {
+    if (n <= 0) return ok(std::any(Unit{}), 0);
+    if (n > held(s)) return need(n - held(s));
+    return ok(std::any(Unit{}), static_cast<std::size_t>(n));
+  }));
+}
+
+Get<std::uint8_t> getWord8() { return fixed<std::uint8_t, true>(); }
+Get<std::int8_t> getInt8() { return fixed<std::int8_t, true>(); }
+Get<std::uint16_t> getWord16be() { return fixed<std::uint16_t, true>(); }
+Get<std::uint16_t> getWord16le() { return fixed<std::uint16_t, false>(); }
+Get<std::uint16_t> getWord16host() { return fixed<std::uint16_t, kHostBig>(); }
+Get<std::uint32_t> getWord32be() { return fixed<std::uint32_t, true>(); }
+Get<std::uint32_t> getWord32le() { return fixed<std::uint32_t, false>(); }
+Get<std::uint32_t> getWord32host() { return fixed<std::uint32_t, kHostBig>(); }
+Get<std::uint64_t> getWord64be() { return fixed<std::uint64_t, true>(); }
+Get<std::uint64_t> getWord64le() { return fixed<std::uint64_t, false>(); }
+Get<std::uint64_t> getWord64host() { return fixed<std::uint64_t, kHostBig>(); }
+Get<std::uint64_t> getWordhost() { return fixed<std::uint64_t, kHostBig>(); }
+Get<std::int16_t> getInt16be() { return fixed<std::int16_t, true>(); }
+Get<std::int16_t> getInt16le() { return fixed<std::int16_t, false>(); }
+Get<std::int32_t> getInt32be() { return fixed<std::int32_t, true>(); }
+Get<std::int32_t> getInt32le() { return fixed<std::int32_t, false>(); }
+Get<std::int64_t> getInt64be() { return fixed<std::int64_t, true>(); }
+Get<std::int64_t> getInt64le() { return fixed<std::int64_t, false>(); }
+
+Get<Bytes> getBytes(std::int64_t n) {
+  return takeBytes(n, [](const Bytes& b) { return b; });
+}
+Get<Bytes> getByteString(std::int64_t n) {
+  return takeBytes(n, [](const Bytes& b) { return Bytes::copy(b.span()); });
+}
+Get<platform::LazyBytes> getLazyByteString(std::int64_t n) {
+  return takeBytes(n, [](const Bytes& b) { return platform::LazyBytes(Bytes::copy(b.span())); });
+}
+
+}  // namespace brickle

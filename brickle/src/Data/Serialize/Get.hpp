@@ -1,0 +1,275 @@
+#pragma once
+// The incremental decoder `Get`, its outcome `Result`, the input flag `More`,
+// the fixed-width and byte-string readers and the runners.
+//
+//   auto g = brickle::getWord16be().bind([](std::uint16_t n) {
+//     return brickle::getBytes(n); });
+//   platform::Either<std::string, platform::Bytes> r = brickle::runGet(g, input);
+//
+//   brickle::Result<std::uint32_t> p = brickle::runGetPartial(brickle::getWord32le(), first);
+//   if (p.isPartial()) p = p.feed(next);   // an empty chunk ends the input
+//
+// A decoder is an immutable tree of steps run by a machine with an explicit
+// stack of frames (bind, label, choice, look-ahead), so neither long inputs
+// nor long sequences recurse on the native stack. A suspended `Partial`
+// holds a copy of the machine, so it can be resumed any number of times,
+// each resumption independent of the others. Decoded values travel the
+// machine as std::any (T must be copyable); mapping is applied when the
+// decoder runs.
+
+#include <platform/bytes.hpp>
+#include <platform/either.hpp>
+#include <platform/export.hpp>
+
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace brickle {
+
+using Unit = std::monostate;
+
+// Whether input may follow the bytes received; `count` is the number of
+// bytes still to come, when known.
+struct More {
+  bool complete = true;
+  std::optional<std::int64_t> count;
+  // The count still to come: 0 for Complete and for an unknown count.
+  std::int64_t toCome() const noexcept { return complete ? 0 : count.value_or(0); }
+  friend bool operator==(const More& a, const More& b) noexcept {
+    return a.complete == b.complete && (a.complete || a.count == b.count);
+  }
+};
+inline More Complete() { return More{true, std::nullopt}; }
+inline More Incomplete(std::optional<std::int64_t> count = std::nullopt) { return More{false, count}; }
+
+namespace internal {
+
+struct GState {
+  platform::Bytes input;
+  std::optional<platform::LazyBytes> buffer;  // present inside a backtracking point
+  More more;
+  std::int64_t read = 0;
+};
+
+// What a primitive step does with the state: take `consumed` bytes and
+// yield a value, ask for `need` more bytes, or fail with a message.
+struct PrimOut {
+  enum class Kind { Ok, Need, Fail } kind = Kind::Ok;
+  std::any value;
+  std::size_t consumed = 0;
+  std::int64_t need = 0;
+  std::string message;
+};
+using Prim = std::function<PrimOut(const GState&)>;
+
+struct GNode;
+using NodeP = std::shared_ptr<const GNode>;
+using Cont = std::function<NodeP(const std::any&)>;
+
+struct GNode {
+  enum class Kind { Pure, Fail, Prim, Bind, Label, Choice, LookAhead } kind;
+  std::any value;
+  std::string text;
+  Prim prim;
+  NodeP a, b;
+  Cont k;
+  GNode() = default;
+  GNode(const GNode&) = delete;
+  GNode& operator=(const GNode&) = delete;
+  // Long chains of steps (and steps held by continuations) are released
+  // through a queue, never recursively.
+  BRICKLE_API ~GNode();
+};
+
+BRICKLE_API NodeP pureNode(std::any v);
+BRICKLE_API NodeP failNode(std::string message);  // the whole message
+BRICKLE_API NodeP primNode(Prim p);
+BRICKLE_API NodeP bindNode(NodeP a, Cont k);
+BRICKLE_API NodeP labelNode(std::string name, NodeP a);
+BRICKLE_API NodeP choiceNode(NodeP a, NodeP b);
+BRICKLE_API NodeP lookAheadNode(NodeP a);
+
+// The untyped outcome.
+struct RawResult {
+  enum class Kind { Fail, Partial, Done } kind = Kind::Fail;
+  std::string message;
+  platform::Bytes rest;
+  std::any value;
+  std::function<RawResult(const platform::Bytes&)> resume;
+};
+
+BRICKLE_API RawResult runMachine(const NodeP& g, platform::Bytes input, More more);
+
+}  // namespace internal
+
+// The outcome of decoding.
+template <class T>
+class Result {
+ public:
+  enum class Kind { Fail, Partial, Done };
+  explicit Result(internal::RawResult r) : raw_(std::move(r)) {
+    if (raw_.kind == internal::RawResult::Kind::Done) value_ = std::any_cast<T>(std::move(raw_.value));
+  }
+  Kind kind() const noexcept { return static_cast<Kind>(raw_.kind); }
+  bool isFail() const noexcept { return kind() == Kind::Fail; }
+  bool isPartial() const noexcept { return kind() == Kind::Partial; }
+  bool isDone() const noexcept { return kind() == Kind::Done; }
+  // Fail: the formatted message.
+  const std::string& message() const noexcept { return raw_.message; }
+  // Fail and Done: the remaining bytes.
+  const platform::Bytes& rest() const noexcept { return raw_.rest; }
+  // Done: the value.
+  const T& value() const { return *value_; }
+  // Partial: continues with the next chunk (empty: no more input). May be
+  // called more than once; each call continues from the same point.
+  Result feed(const platform::Bytes& chunk) const { return Result(raw_.resume(chunk)); }
+
+ private:
+  internal::RawResult raw_;
+  std::optional<T> value_;
+};
+
+template <class T>
+class Get {
+ public:
+  using value_type = T;
+  explicit Get(internal::NodeP n) : node_(std::move(n)) {}
+  const internal::NodeP& node() const noexcept { return node_; }
+
+  static Get pure(T x) { return Get(internal::pureNode(std::any(std::move(x)))); }
+
+  // Runs this decoder, then the one f returns for its value.
+  template <class F>
+  auto bind(F f) const -> std::invoke_result_t<F&, const T&> {
+    using G = std::invoke_result_t<F&, const T&>;
+    return G(internal::bindNode(node_, [f](const std::any& v) mutable { return f(std::any_cast<const T&>(v)).node(); }));
+  }
+  template <class F>
+  auto map(F f) const -> Get<std::invoke_result_t<F&, const T&>> {
+    using U = std::invoke_result_t<F&, const T&>;
+    return Get<U>(internal::bindNode(
+        node_, [f](const std::any& v) mutable { return internal::pureNode(std::any(f(std::any_cast<const T&>(v)))); }));
+  }
+  template <class U>
+  Get<U> replace(U x) const {
+    return then(Get<U>::pure(std::move(x)));
+  }
+  template <class U>
+  Get<U> then(const Get<U>& next) const {
+    internal::NodeP n = next.node();
+    return Get<U>(internal::bindNode(node_, [n](const std::any&) { return n; }));
+  }
+  template <class U>
+  Get keepFirst(const Get<U>& next) const {
+    internal::NodeP n = next.node();
+    return Get(internal::bindNode(node_, [n](const std::any& v) {
+      return internal::bindNode(n, [v](const std::any&) { return internal::pureNode(v); });
+    }));
+  }
+  template <class U, class F>
+  auto combine(const Get<U>& other, F f) const -> Get<std::invoke_result_t<F&, const T&, const U&>> {
+    using R = std::invoke_result_t<F&, const T&, const U&>;
+    return bind([other, f](const T& a) { return other.map([a, f](const U& b) mutable -> R { return f(a, b); }); });
+  }
+  // Backtracking choice: this decoder, or else q from the same input.
+  Get orElse(const Get& q) const { return Get(internal::choiceNode(node_, q.node_)); }
+  friend Get operator|(const Get& p, const Get& q) { return p.orElse(q); }
+
+ private:
+  internal::NodeP node_;
+};
+
+template <class F, class A>
+auto apGet(const Get<F>& gf, const Get<A>& ga) {
+  return gf.combine(ga, [](const F& f, const A& a) { return f(a); });
+}
+
+template <class T>
+Get<T> pureGet(T x) {
+  return Get<T>::pure(std::move(x));
+}
+// Fails with "Failed reading: " and the text.
+template <class T = Unit>
+Get<T> failDesc(const std::string& text) {
+  return Get<T>(internal::failNode("Failed reading: " + text));
+}
+template <class T>
+Get<T> label(std::string name, const Get<T>& g) {
+  return Get<T>(internal::labelNode(std::move(name), g.node()));
+}
+// Runs g, then gives back all input it consumed.
+template <class T>
+Get<T> lookAhead(const Get<T>& g) {
+  return Get<T>(internal::lookAheadNode(g.node()));
+}
+
+BRICKLE_API Get<platform::Bytes> ensure(std::int64_t n);
+BRICKLE_API Get<std::int64_t> bytesRead();
+BRICKLE_API Get<std::int64_t> remaining();
+BRICKLE_API Get<bool> isEmpty();
+// Drops n bytes, asking for input when fewer are held; n <= 0 drops nothing.
+BRICKLE_API Get<Unit> skip(std::int64_t n);
+
+BRICKLE_API Get<std::uint8_t> getWord8();
+BRICKLE_API Get<std::int8_t> getInt8();
+BRICKLE_API Get<std::uint16_t> getWord16be();
+BRICKLE_API Get<std::uint16_t> getWord16le();
+BRICKLE_API Get<std::uint16_t> getWord16host();
+BRICKLE_API Get<std::uint32_t> getWord32be();
+BRICKLE_API Get<std::uint32_t> getWord32le();
+BRICKLE_API Get<std::uint32_t> getWord32host();
+BRICKLE_API Get<std::uint64_t> getWord64be();
+BRICKLE_API Get<std::uint64_t> getWord64le();
+BRICKLE_API Get<std::uint64_t> getWord64host();
+BRICKLE_API Get<std::uint64_t> getWordhost();
+BRICKLE_API Get<std::int16_t> getInt16be();
+BRICKLE_API Get<std::int16_t> getInt16le();
+BRICKLE_API Get<std::int32_t> getInt32be();
+BRICKLE_API Get<std::int32_t> getInt32le();
+BRICKLE_API Get<std::int64_t> getInt64be();
+BRICKLE_API Get<std::int64_t> getInt64le();
+
+// n bytes sharing the input's storage.
+BRICKLE_API Get<platform::Bytes> getBytes(std::int64_t n);
+// n bytes, copied.
+BRICKLE_API Get<platform::Bytes> getByteString(std::int64_t n);
+BRICKLE_API Get<platform::LazyBytes> getLazyByteString(std::int64_t n);
+
+// Runners.
+template <class T>
+platform::Either<std::string, T> runGet(const Get<T>& g, const platform::Bytes& input) {
+  Result<T> r(internal::runMachine(g.node(), input, Complete()));
+  if (r.isDone()) return platform::Either<std::string, T>::makeRight(r.value());
+  if (r.isFail()) return platform::Either<std::string, T>::makeLeft(r.message());
+  return platform::Either<std::string, T>::makeLeft("Failed reading: Internal error: unexpected Partial.");
+}
+template <class T>
+platform::Either<std::string, std::pair<T, platform::Bytes>> runGetState(const Get<T>& g,
+                                                                         const platform::Bytes& input,
+                                                                         std::int64_t offset) {
+  using E = platform::Either<std::string, std::pair<T, platform::Bytes>>;
+  const platform::Bytes in = offset <= 0 ? input : input.drop(static_cast<std::uint64_t>(offset) > input.size()
+                                                                  ? input.size()
+                                                                  : static_cast<std::size_t>(offset));
+  Result<T> r(internal::runMachine(g.node(), in, Complete()));
+  if (r.isDone()) return E::makeRight({r.value(), r.rest()});
+  if (r.isFail()) return E::makeLeft(r.message());
+  return E::makeLeft("Failed reading: Internal error: unexpected Partial.");
+}
+template <class T>
+Result<T> runGetChunk(const Get<T>& g, std::optional<std::int64_t> count, const platform::Bytes& input) {
+  return Result<T>(internal::runMachine(g.node(), input, Incomplete(count)));
+}
+template <class T>
+Result<T> runGetPartial(const Get<T>& g, const platform::Bytes& input) {
+  return runGetChunk(g, std::nullopt, input);
+}
+
+}  // namespace brickle
