@@ -246,3 +246,41 @@ TEST(KeyMap, FoldMapWithKey) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Key, ReadsPrintedForm) {
+  const std::vector<std::u32string> keys = {U"", U"a\"b", U"\u00E91", U"\x0EH", U"\x7F\\", U"\U0010FFFF z"};
+  for (const auto& k : keys) {
+    const Key key = Key::fromString(k);
+    const std::string shown = platform::show(key);
+    for (const std::string& text : {shown, " ( (" + shown + ") ) ", "(" + shown + ")"}) {
+      auto r = platform::read<Key>(text);
+      ASSERT_TRUE(r.has_value()) << text;
+      EXPECT_EQ(*r, key) << text;
+    }
+  }
+  EXPECT_FALSE(platform::read<Key>("abc").has_value());
+  EXPECT_EQ(platform::read<Key>("\"\\55296\""), Key::fromString(U"\xFFFD"));
+}
+
+TEST(KeyMap, ReadsPrintedForm) {
+  using M = orvane::KeyMap<int>;
+  const M ab = km::fromList<int>({{"a", 1}, {"b", 2}});
+  struct Case {
+    std::string text;
+    std::optional<M> want;
+  } cases[] = {
+      {"fromList []", km::empty<int>()},
+      {"fromList [(\"b\",2),(\"a\",1)]", ab},
+      {" ( fromList ( [ ( (\"b\" , 2) ) , (\"a\",1) ] ) ) ", ab},
+      {"fromList [(\"a\",1),(\"a\",2)]", km::singleton<int>("a", 2)},
+      {"fromListX []", std::nullopt},
+      {"fromList [(a,1)]", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::read<M>(c.text), c.want) << c.text;
+  EXPECT_TRUE(platform::readsPrec<M>(11, "fromList []").empty());
+  EXPECT_EQ(platform::read<M>(platform::show(ab)), ab);
+}
+
+}  // namespace

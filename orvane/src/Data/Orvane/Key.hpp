@@ -4,6 +4,7 @@
 
 #include <platform/export.hpp>
 #include <platform/hash.hpp>
+#include <platform/read.hpp>
 #include <platform/show.hpp>
 #include <platform/text.hpp>
 
@@ -82,6 +83,18 @@ template <>
 struct platform::Hash<orvane::Key> {
   static std::uint64_t hashWithSalt(std::uint64_t salt, const orvane::Key& k) {
     return platform::hashByteString(salt, k.view());
+  }
+};
+
+// A string literal (or a bracketed list of character literals) at any
+// precedence, inside any parentheses; surrogates become U+FFFD.
+template <>
+struct platform::Read<orvane::Key> {
+  static platform::Readings<orvane::Key> readsPrec(int prec, std::string_view in) {
+    platform::Readings<orvane::Key> out;
+    for (auto& [s, rest] : platform::readsPrec<std::u32string>(prec, in))
+      out.emplace_back(orvane::Key::fromString(s), rest);
+    return out;
   }
 };
 

@@ -9,6 +9,7 @@
 #include <platform/either.hpp>
 #include <platform/hash.hpp>
 #include <platform/ordmap.hpp>
+#include <platform/read.hpp>
 #include <platform/show.hpp>
 
 #include <cstdint>
@@ -383,5 +384,16 @@ template <class V>
 struct platform::Show<orvane::KeyMap<V>> {
   static void showsPrec(int prec, const orvane::KeyMap<V>& m, std::string& out) {
     platform::showsPrec(prec, m.toMap(), out);
+  }
+};
+
+// fromList [("a",1),...] at precedence 10 or lower (or in parentheses); a
+// repeated key keeps its last value.
+template <class V>
+struct platform::Read<orvane::KeyMap<V>> {
+  static platform::Readings<orvane::KeyMap<V>> readsPrec(int prec, std::string_view in) {
+    using Pairs = std::vector<std::pair<orvane::Key, V>>;
+    return platform::readConstructor<orvane::KeyMap<V>, Pairs>(
+        prec, in, "fromList", [](std::tuple<Pairs>&& t) { return orvane::keymap::fromList(std::move(std::get<0>(t))); });
   }
 };
