@@ -156,3 +156,53 @@ TEST(Value, DeepValues) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Value, ReadsPrintedForms) {
+  const std::vector<Value> values = {
+      Null(), Bool(true), Bool(false), num(15, -1), num(-3), String("a\"\xC3\xA9" "1\n"), emptyArray(),
+      arr({Null(), num(1), arr({})}), object({}),
+      object({{"b", object({{"x", Null()}})}, {"a", arr({String("s"), Bool(false)})}}),
+  };
+  for (const Value& v : values) {
+    for (int prec : {0, 11}) {
+      const std::string text = showAt(prec, v);
+      auto r = platform::read<Value>(text);
+      ASSERT_TRUE(r.has_value()) << text;
+      EXPECT_EQ(*r, v) << text;
+    }
+  }
+  EXPECT_EQ(platform::read<Value>(" ( ( Bool  True ) ) "), Bool(true));
+  EXPECT_EQ(platform::read<Value>("Object (fromList [(\"a\",Null),(\"a\",Bool False)])"), object({{"a", Bool(false)}}));
+  EXPECT_TRUE(platform::readsPrec<Value>(11, "Bool True").empty());
+  EXPECT_EQ(platform::readsPrec<Value>(11, "Null").size(), 1u);
+  EXPECT_FALSE(platform::read<Value>("Nul").has_value());
+  EXPECT_FALSE(platform::read<Value>("Array [Null").has_value());
+}
+
+TEST(Value, ReadingTooDeepGivesNoReading) {
+  std::string text;
+  for (int i = 0; i < 5000; ++i) text += "Array [";
+  text += "Null";
+  for (int i = 0; i < 5000; ++i) text += "]";
+  EXPECT_FALSE(platform::read<Value>(text).has_value());
+}
+
+TEST(Value, ValueMapAlterKeepsFirstOccurrences) {
+  const std::vector<Value> xs = {num(1), String("a"), num(10, -1), Null(), String("a"), Null()};
+  platform::OrdSet<Value> seen;
+  std::vector<Value> kept;
+  for (const Value& x : xs) {
+    auto [present, next] = valueMapAlter(x, seen);
+    if (present) continue;
+    kept.push_back(x);
+    seen = next;
+  }
+  EXPECT_EQ(kept, (std::vector<Value>{num(1), String("a"), Null()}));
+  auto [present, without] = valueMapAlter(Null(), seen);
+  EXPECT_TRUE(present);
+  EXPECT_EQ(without.size(), 2);
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include "Internal.hpp"
 
+#include <platform/readnumber.hpp>
+
 #include <vector>
 
 namespace orvane {
@@ -50,6 +52,11 @@ Value fromString(std::u32string_view chars) { return String(packText(chars)); }
 
 const Value& max(const Value& a, const Value& b) { return compare(a, b) > 0 ? a : b; }
 const Value& min(const Value& a, const Value& b) { return compare(a, b) > 0 ? b : a; }
+
+std::pair<bool, platform::OrdSet<Value>> valueMapAlter(const Value& x, const platform::OrdSet<Value>& set) {
+  if (set.member(x)) return {true, set.delete_(x)};
+  return {false, set.insert(x)};
+}
 
 // ---- equality and order: one walk over both values with an explicit stack ----
 
@@ -295,3 +302,23 @@ void showsPrecValue(int prec, const Value& v, std::string& out) {
 }
 
 }  // namespace orvane
+
+platform::Readings<orvane::Value> platform::Read<orvane::Value>::readsPrec(int prec, std::string_view in) {
+  using orvane::Value;
+  Readings<Value> out;
+  auto add = [&out](Readings<Value>&& rs) {
+    for (auto& r : rs) out.push_back(std::move(r));
+  };
+  add(readNullary<Value>(prec, in, "Null", [] { return orvane::Null(); }));
+  add(readConstructor<Value, bool>(prec, in, "Bool", [](std::tuple<bool>&& t) { return orvane::Bool(std::get<0>(t)); }));
+  add(readConstructor<Value, Decimal>(prec, in, "Number",
+                                      [](std::tuple<Decimal>&& t) { return orvane::Number(std::move(std::get<0>(t))); }));
+  add(readConstructor<Value, std::string>(
+      prec, in, "String", [](std::tuple<std::string>&& t) { return orvane::String(Text(std::move(std::get<0>(t)))); }));
+  add(readConstructor<Value, std::vector<Value>>(prec, in, "Array", [](std::tuple<std::vector<Value>>&& t) {
+    return orvane::Array(orvane::ValueVector(std::move(std::get<0>(t))));
+  }));
+  add(readConstructor<Value, orvane::ValueMap>(
+      prec, in, "Object", [](std::tuple<orvane::ValueMap>&& t) { return orvane::Object(std::move(std::get<0>(t))); }));
+  return out;
+}

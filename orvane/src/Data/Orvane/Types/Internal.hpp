@@ -11,6 +11,8 @@
 #include <platform/detail/refcount.hpp>
 #include <platform/export.hpp>
 #include <platform/hash.hpp>
+#include <platform/ordset.hpp>
+#include <platform/read.hpp>
 #include <platform/show.hpp>
 #include <platform/text.hpp>
 #include <platform/vector.hpp>
@@ -105,6 +107,10 @@ ORVANE_API Value fromString(std::u32string_view chars);
 ORVANE_API const Value& max(const Value& a, const Value& b);
 ORVANE_API const Value& min(const Value& a, const Value& b);
 
+// Whether a value equal to x is in the set, with the set without it (when
+// present) or with x added (when absent).
+ORVANE_API std::pair<bool, platform::OrdSet<Value>> valueMapAlter(const Value& x, const platform::OrdSet<Value>& set);
+
 // The salted hash: Object mix(s,0) then the key map hash; Array mix(s,1)
 // then the elements in order; String mix(mix(s,2),n) then the bytes;
 // Number the decimal's hash with mix(s,3); Bool mix(mix(s,4),b);
@@ -152,6 +158,14 @@ struct platform::Hash<orvane::Value> {
 template <>
 struct platform::Show<orvane::Value> {
   static void showsPrec(int prec, const orvane::Value& v, std::string& out) { orvane::showsPrecValue(prec, v, out); }
+};
+
+// Reads the printed form: Null at any precedence, the others at 10 or lower
+// or in parentheses. Nesting deeper than platform::readNestingLimit gives no
+// reading.
+template <>
+struct ORVANE_API platform::Read<orvane::Value> {
+  static platform::Readings<orvane::Value> readsPrec(int prec, std::string_view in);
 };
 
 template <>
