@@ -225,3 +225,18 @@ TEST(Get, EveryCutGivesTheSameOutcome) {
     }
   }
 }
+
+TEST(Get, LazyRunners) {
+  using platform::LazyBytes;
+  LazyBytes two = LazyBytes::fromChunks({Bytes{1, 2}, Bytes{3, 4}});
+  EXPECT_EQ(runGetLazy(getWord32be(), two).right(), 0x01020304u);
+  EXPECT_EQ(runGetLazy(getWord64be(), two).left(), kTooFew);
+  EXPECT_EQ(runGetLazy(bytesRead(), LazyBytes()).right(), 0);
+  EXPECT_EQ(runGetLazy(getWord8(), LazyBytes()).left(), kTooFew);
+  auto st = runGetLazyState(getWord8(), LazyBytes::fromChunks({Bytes{1, 2}, Bytes{3}, Bytes{4, 5}}));
+  ASSERT_TRUE(st.isRight());
+  EXPECT_EQ(st.right().first, 1);
+  EXPECT_EQ(st.right().second.toStrict(), (Bytes{2, 3, 4, 5}));
+  // The count still to come is the length of the later chunks.
+  EXPECT_EQ(runGetLazy(remaining(), LazyBytes::fromChunks({Bytes{1}, Bytes{2, 3}})).right(), 3);
+}

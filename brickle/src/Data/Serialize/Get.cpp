@@ -298,6 +298,23 @@ RawResult runMachine(const NodeP& g, platform::Bytes input, More more) {
   return drive(std::move(m), Control{Control::Mode::Eval, g, {}, {}, {}});
 }
 
+RawResult runLazy(const NodeP& g, const platform::LazyBytes& input, std::vector<platform::Bytes>& unfed) {
+  std::vector<Bytes> chunks = input.chunks();
+  unfed.clear();
+  if (chunks.size() <= 1) return runMachine(g, chunks.empty() ? Bytes() : chunks[0], Complete());
+  std::int64_t toCome = 0;
+  for (std::size_t i = 1; i < chunks.size(); ++i) toCome += static_cast<std::int64_t>(chunks[i].size());
+  RawResult r = runMachine(g, chunks[0], Incomplete(toCome));
+  std::size_t next = 1;
+  while (r.kind == RawResult::Kind::Partial) {
+    RawResult n = r.resume(next < chunks.size() ? chunks[next] : Bytes());
+    r = std::move(n);
+    ++next;
+  }
+  if (next < chunks.size()) unfed.assign(chunks.begin() + static_cast<std::ptrdiff_t>(next), chunks.end());
+  return r;
+}
+
 }  // namespace internal
 
 namespace {

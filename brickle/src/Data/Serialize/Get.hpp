@@ -272,4 +272,34 @@ Result<T> runGetPartial(const Get<T>& g, const platform::Bytes& input) {
   return runGetChunk(g, std::nullopt, input);
 }
 
+namespace internal {
+// Feeds the chunks of a lazy byte string to the decoder: one chunk or none
+// as complete input, more as incomplete input with the count still to come,
+// then empty chunks until the outcome is Done or Fail. `unfed` receives the
+// chunks never fed.
+BRICKLE_API RawResult runLazy(const NodeP& g, const platform::LazyBytes& input, std::vector<platform::Bytes>& unfed);
+}  // namespace internal
+
+template <class T>
+platform::Either<std::string, T> runGetLazy(const Get<T>& g, const platform::LazyBytes& input) {
+  std::vector<platform::Bytes> unfed;
+  Result<T> r(internal::runLazy(g.node(), input, unfed));
+  if (r.isDone()) return platform::Either<std::string, T>::makeRight(r.value());
+  if (r.isFail()) return platform::Either<std::string, T>::makeLeft(r.message());
+  return platform::Either<std::string, T>::makeLeft("Failed reading: Internal error: unexpected Partial.");
+}
+template <class T>
+platform::Either<std::string, std::pair<T, platform::LazyBytes>> runGetLazyState(const Get<T>& g,
+                                                                                 const platform::LazyBytes& input) {
+  using E = platform::Either<std::string, std::pair<T, platform::LazyBytes>>;
+  std::vector<platform::Bytes> unfed;
+  Result<T> r(internal::runLazy(g.node(), input, unfed));
+  if (r.isDone()) {
+    unfed.insert(unfed.begin(), r.rest());
+    return E::makeRight({r.value(), platform::LazyBytes::fromChunks(unfed)});
+  }
+  if (r.isFail()) return E::makeLeft(r.message());
+  return E::makeLeft("Failed reading: Internal error: unexpected Partial.");
+}
+
 }  // namespace brickle
