@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -281,6 +283,50 @@ TEST(KeyMap, ReadsPrintedForm) {
   for (const auto& c : cases) EXPECT_EQ(platform::read<M>(c.text), c.want) << c.text;
   EXPECT_TRUE(platform::readsPrec<M>(11, "fromList []").empty());
   EXPECT_EQ(platform::read<M>(platform::show(ab)), ab);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KeyMap, ContainerFolds) {
+  auto m = km::fromList<int>({{"b", 2}, {"a", 1}, {"c", 3}});
+  EXPECT_EQ(km::foldr1([](int x, int acc) { return x - acc; }, m), 1 - (2 - 3));
+  EXPECT_EQ(km::foldl1([](int acc, int x) { return acc - x; }, m), (1 - 2) - 3);
+  EXPECT_EQ(km::maximum(m), 3);
+  EXPECT_EQ(km::minimum(m), 1);
+  EXPECT_TRUE(km::elem(2, m));
+  EXPECT_FALSE(km::elem(5, km::empty<int>()));
+  struct Case {
+    std::function<void()> run;
+    std::string message;
+  } empties[] = {
+      {[] { km::foldr1([](int a, int) { return a; }, km::empty<int>()); }, "foldr1: empty structure"},
+      {[] { km::foldl1([](int a, int) { return a; }, km::empty<int>()); }, "foldl1: empty structure"},
+      {[] { km::maximum(km::empty<int>()); }, "maximum: empty structure"},
+      {[] { km::minimum(km::empty<int>()); }, "minimum: empty structure"},
+  };
+  for (const auto& c : empties) {
+    try {
+      c.run();
+      ADD_FAILURE() << c.message;
+    } catch (const platform::Error& e) {
+      EXPECT_STREQ(e.what(), c.message.c_str());
+    }
+  }
+  // Of equal values the first in key order stays: told apart by the key.
+  using P = std::pair<int, std::string>;
+  struct ByFirst {
+    P p;
+    bool operator>=(const ByFirst& o) const { return p.first >= o.p.first; }
+    bool operator<=(const ByFirst& o) const { return p.first <= o.p.first; }
+  };
+  auto ties = km::fromList<ByFirst>({{"y", {{1, "y"}}}, {"x", {{1, "x"}}}});
+  EXPECT_EQ(km::maximum(ties).p.second, "x");
+  EXPECT_EQ(km::minimum(ties).p.second, "x");
+  auto opts = km::fromList<std::optional<int>>({{"a", std::nullopt}, {"b", 2}});
+  EXPECT_EQ(km::toList(km::catMaybes(opts)), (std::vector<std::pair<Key, int>>{{"b", 2}}));
+  EXPECT_TRUE(km::null(km::catMaybes(km::singleton<std::optional<int>>("a", std::nullopt))));
 }
 
 }  // namespace

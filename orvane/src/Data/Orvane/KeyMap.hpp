@@ -7,6 +7,7 @@
 
 #include <platform/effect.hpp>
 #include <platform/either.hpp>
+#include <platform/error.hpp>
 #include <platform/hash.hpp>
 #include <platform/ordmap.hpp>
 #include <platform/read.hpp>
@@ -365,6 +366,59 @@ auto alignWithKey(F f, const KeyMap<A>& a, const KeyMap<B>& b) {
 template <class F, class A, class B>
 auto alignWith(F f, const KeyMap<A>& a, const KeyMap<B>& b) {
   return alignWithKey([&](const Key&, const platform::These<A, B>& t) { return f(t); }, a, b);
+}
+
+// ---- container interface folds -----------------------------------------------
+
+// The present values under their keys.
+template <class V>
+KeyMap<V> catMaybes(const KeyMap<std::optional<V>>& m) {
+  return mapMaybe([](const std::optional<V>& x) { return x; }, m);
+}
+// f(x1, f(x2, ... f(x(n-1), xn))); throws on the empty map.
+template <class F, class V>
+V foldr1(F f, const KeyMap<V>& m) {
+  if (m.null()) throw platform::Error("foldr1: empty structure");
+  auto it = m.toMap().rbegin();
+  V acc = it->second;
+  for (++it; it != m.toMap().rend(); ++it) acc = f(it->second, std::move(acc));
+  return acc;
+}
+// f(...f(f(x1, x2), x3)..., xn); throws on the empty map.
+template <class F, class V>
+V foldl1(F f, const KeyMap<V>& m) {
+  if (m.null()) throw platform::Error("foldl1: empty structure");
+  auto it = m.begin();
+  V acc = it->second;
+  for (++it; it != m.end(); ++it) acc = f(std::move(acc), it->second);
+  return acc;
+}
+// The greatest value; of equal ones the first in key order.
+template <class V>
+V maximum(const KeyMap<V>& m) {
+  if (m.null()) throw platform::Error("maximum: empty structure");
+  auto it = m.begin();
+  const V* best = &it->second;
+  for (++it; it != m.end(); ++it)
+    if (!(*best >= it->second)) best = &it->second;
+  return *best;
+}
+// The least value; of equal ones the first in key order.
+template <class V>
+V minimum(const KeyMap<V>& m) {
+  if (m.null()) throw platform::Error("minimum: empty structure");
+  auto it = m.begin();
+  const V* best = &it->second;
+  for (++it; it != m.end(); ++it)
+    if (!(*best <= it->second)) best = &it->second;
+  return *best;
+}
+// Whether some value x has y == x, stopping at the first.
+template <class V>
+bool elem(const V& y, const KeyMap<V>& m) {
+  for (const auto& kv : m)
+    if (y == kv.second) return true;
+  return false;
 }
 
 }  // namespace keymap
