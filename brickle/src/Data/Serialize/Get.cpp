@@ -73,6 +73,26 @@ NodeP choiceNode(NodeP a, NodeP b) {
   n->b = std::move(b);
   return n;
 }
+NodeP lookAheadIfNode(NodeP a, std::function<bool(const std::any&)> keep) {
+  auto n = std::make_shared<GNode>();
+  n->kind = GNode::Kind::LookAhead;
+  n->a = std::move(a);
+  n->keep = std::move(keep);
+  return n;
+}
+NodeP isolateNode(std::int64_t count, NodeP a) {
+  auto n = std::make_shared<GNode>();
+  n->kind = GNode::Kind::Isolate;
+  n->a = std::move(a);
+  n->count = count;
+  return n;
+}
+NodeP manyNode(NodeP a) {
+  auto n = std::make_shared<GNode>();
+  n->kind = GNode::Kind::Many;
+  n->a = std::move(a);
+  return n;
+}
 NodeP lookAheadNode(NodeP a) {
   auto n = std::make_shared<GNode>();
   n->kind = GNode::Kind::LookAhead;
@@ -94,11 +114,13 @@ Bytes bytesOf(const Buffer& b) { return b ? b->toStrict() : Bytes(); }
 
 // A frame of the machine's continuation stack.
 struct Frame {
-  enum class Kind { Bind, Label, Choice, Choice2, Look } kind;
+  enum class Kind { Bind, Label, Choice, Choice2, Look, Isolate, Many } kind;
   NodeP node;
   Bytes s0;
   Buffer b0;
   std::int64_t w0 = 0;
+  More m0;                     // Isolate: the caller's flag
+  std::vector<std::any> acc;   // Many: the values so far
 };
 
 struct Machine {
@@ -190,7 +212,7 @@ RawResult drive(Machine m, Control c) {
             PrimOut o = n.prim(st);
             if (o.kind == PrimOut::Kind::Ok) {
               st.input = st.input.drop(o.consumed);
-              st.read += static_cast<std::int64_t>(o.consumed);
+              st.read += static_cast<std::int64_t>(o.consumed) + o.extraRead;
               c = Control{Control::Mode::Return, nullptr, std::move(o.value), {}, {}};
             } else if (o.kind == PrimOut::Kind::Fail) {
               c = Control{Control::Mode::Unwind, nullptr, {}, {}, std::move(o.message)};
@@ -203,20 +225,45 @@ RawResult drive(Machine m, Control c) {
             break;
           }
           case GNode::Kind::Bind:
-            m.stack.push_back(Frame{Frame::Kind::Bind, c.node, {}, {}, 0});
+            m.stack.push_back(Frame{Frame::Kind::Bind, c.node, {}, {}, 0, {}, {}});
             c.node = n.a;
             break;
           case GNode::Kind::Label:
-            m.stack.push_back(Frame{Frame::Kind::Label, c.node, {}, {}, 0});
+            m.stack.push_back(Frame{Frame::Kind::Label, c.node, {}, {}, 0, {}, {}});
             c.node = n.a;
             break;
           case GNode::Kind::Choice:
           case GNode::Kind::LookAhead:
-            m.stack.push_back(Frame{n.kind == GNode::Kind::Choice ? Frame::Kind::Choice : Frame::Kind::Look, c.node,
-                                    st.input, st.buffer, st.read});
+          case GNode::Kind::Many:
+            m.stack.push_back(Frame{n.kind == GNode::Kind::Choice   ? Frame::Kind::Choice
+                                    : n.kind == GNode::Kind::Many ? Frame::Kind::Many
+                                                                  : Frame::Kind::Look,
+                                    c.node, st.input, st.buffer, st.read, {}, {}});
             st.buffer = LazyBytes();
             c.node = n.a;
             break;
+          case GNode::Kind::Isolate: {
+            if (n.count < 0) {
+              c = Control{Control::Mode::Unwind, nullptr, {}, {},
+                          "Failed reading: Attempted to isolate a negative number of bytes"};
+              break;
+            }
+            const auto have = static_cast<std::int64_t>(st.input.size());
+            if (n.count > have) {
+              if (st.more.complete) {
+                c = Control{Control::Mode::Unwind, nullptr, {}, {"demandInput"}, "too few bytes"};
+                break;
+              }
+              Demand d{c.node, n.count - have, {st.input}, st.buffer};
+              return suspend(std::move(m), std::move(d));
+            }
+            const auto k = static_cast<std::size_t>(n.count);
+            m.stack.push_back(Frame{Frame::Kind::Isolate, c.node, st.input.drop(k), {}, st.read, st.more, {}});
+            st.input = st.input.take(k);
+            st.more = Complete();
+            c.node = n.a;
+            break;
+          }
         }
         break;
       }
@@ -241,10 +288,36 @@ RawResult drive(Machine m, Control c) {
             st.buffer = appendBuf(f.b0, st.buffer);
             break;
           case Frame::Kind::Look:
+            if (f.node->keep && f.node->keep(c.value)) {
+              st.buffer = appendBuf(f.b0, st.buffer);
+              break;
+            }
             st.input = Bytes::concat({f.s0, bytesOf(st.buffer)});
             st.buffer = appendBuf(f.b0, st.buffer);
             st.read = f.w0;
             break;
+          case Frame::Kind::Isolate:
+            st.more = f.m0;
+            if (!st.input.empty()) {
+              c = Control{Control::Mode::Unwind, nullptr, {}, {}, "Failed reading: not all bytes parsed in isolate"};
+              break;
+            }
+            st.input = f.s0;
+            st.read = f.w0 + f.node->count;
+            break;
+          case Frame::Kind::Many: {
+            st.buffer = appendBuf(f.b0, st.buffer);
+            if (st.read == f.w0) {  // nothing consumed: stop rather than loop
+              c = Control{Control::Mode::Return, nullptr, std::any(std::move(f.acc)), {}, {}};
+              break;
+            }
+            f.acc.push_back(std::move(c.value));
+            NodeP d = f.node->a;
+            m.stack.push_back(Frame{Frame::Kind::Many, f.node, st.input, st.buffer, st.read, {}, std::move(f.acc)});
+            st.buffer = LazyBytes();
+            c = Control{Control::Mode::Eval, d, {}, {}, {}};
+            break;
+          }
         }
         break;
       }
@@ -270,7 +343,7 @@ RawResult drive(Machine m, Control c) {
             st.input = Bytes::concat({f.s0, bytesOf(st.buffer)});
             st.read = f.w0;
             NodeP q = f.node->b;
-            m.stack.push_back(Frame{Frame::Kind::Choice2, nullptr, f.s0, f.b0, f.w0});
+            m.stack.push_back(Frame{Frame::Kind::Choice2, nullptr, f.s0, f.b0, f.w0, {}, {}});
             c = Control{Control::Mode::Eval, q, {}, {}, {}};
             break;
           }
@@ -279,8 +352,18 @@ RawResult drive(Machine m, Control c) {
             st.buffer = appendBuf(f.b0, st.buffer);
             break;
           case Frame::Kind::Look:
-            st.input = f.s0;
+            if (!f.node->keep) st.input = f.s0;  // lookAheadM/E pass the failure on unchanged
             st.buffer = appendBuf(f.b0, st.buffer);
+            break;
+          case Frame::Kind::Isolate:
+            st.more = f.m0;
+            break;
+          case Frame::Kind::Many:
+            // The failed attempt is given back; the repetition succeeds.
+            st.input = Bytes::concat({f.s0, bytesOf(st.buffer)});
+            st.buffer = appendBuf(f.b0, st.buffer);
+            st.read = f.w0;
+            c = Control{Control::Mode::Return, nullptr, std::any(std::move(f.acc)), {}, {}};
             break;
         }
         break;
@@ -387,6 +470,26 @@ Get<Bytes> ensure(std::int64_t n) {
   return Get<Bytes>(internal::primNode([n](const GState& s) {
     if (n <= held(s)) return ok(std::any(s.input), 0);
     return need(n - held(s));
+  }));
+}
+
+Get<Unit> uncheckedSkip(std::int64_t n) {
+  return Get<Unit>(internal::primNode([n](const GState& s) {
+    if (n <= 0) {
+      PrimOut o = ok(std::any(Unit{}), 0);
+      o.extraRead = n;
+      return o;
+    }
+    const std::size_t k = n > held(s) ? s.input.size() : static_cast<std::size_t>(n);
+    PrimOut o = ok(std::any(Unit{}), k);
+    o.extraRead = n - static_cast<std::int64_t>(k);
+    return o;
+  }));
+}
+
+Get<Bytes> uncheckedLookAhead(std::int64_t n) {
+  return Get<Bytes>(internal::primNode([n](const GState& s) {
+    return ok(std::any(n <= 0 ? Bytes() : s.input.take(static_cast<std::size_t>(n))), 0);
   }));
 }
 

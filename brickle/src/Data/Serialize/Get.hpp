@@ -64,6 +64,7 @@ struct PrimOut {
   enum class Kind { Ok, Need, Fail } kind = Kind::Ok;
   std::any value;
   std::size_t consumed = 0;
+  std::int64_t extraRead = 0;  // added to the bytes-read count beyond `consumed`
   std::int64_t need = 0;
   std::string message;
 };
@@ -74,10 +75,12 @@ using NodeP = std::shared_ptr<const GNode>;
 using Cont = std::function<NodeP(const std::any&)>;
 
 struct GNode {
-  enum class Kind { Pure, Fail, Prim, Bind, Label, Choice, LookAhead } kind;
+  enum class Kind { Pure, Fail, Prim, Bind, Label, Choice, LookAhead, Isolate, Many } kind;
   std::any value;
   std::string text;
   Prim prim;
+  std::function<bool(const std::any&)> keep;  // LookAhead: keep the consumption for this value
+  std::int64_t count = 0;                      // Isolate
   NodeP a, b;
   Cont k;
   GNode() = default;
@@ -95,6 +98,10 @@ BRICKLE_API NodeP bindNode(NodeP a, Cont k);
 BRICKLE_API NodeP labelNode(std::string name, NodeP a);
 BRICKLE_API NodeP choiceNode(NodeP a, NodeP b);
 BRICKLE_API NodeP lookAheadNode(NodeP a);
+BRICKLE_API NodeP lookAheadIfNode(NodeP a, std::function<bool(const std::any&)> keep);
+BRICKLE_API NodeP isolateNode(std::int64_t n, NodeP a);
+// Yields a std::vector<std::any> of the successful attempts.
+BRICKLE_API NodeP manyNode(NodeP a);
 
 // The untyped outcome.
 struct RawResult {
@@ -210,7 +217,65 @@ Get<T> lookAhead(const Get<T>& g) {
   return Get<T>(internal::lookAheadNode(g.node()));
 }
 
+// Like lookAhead, but keeps the consumption when the value is present.
+template <class T>
+Get<std::optional<T>> lookAheadM(const Get<std::optional<T>>& g) {
+  return Get<std::optional<T>>(internal::lookAheadIfNode(
+      g.node(), [](const std::any& v) { return std::any_cast<const std::optional<T>&>(v).has_value(); }));
+}
+// Keeps the consumption for a Right, gives it back for a Left.
+template <class L, class R>
+Get<platform::Either<L, R>> lookAheadE(const Get<platform::Either<L, R>>& g) {
+  return Get<platform::Either<L, R>>(internal::lookAheadIfNode(
+      g.node(), [](const std::any& v) { return std::any_cast<const platform::Either<L, R>&>(v).isRight(); }));
+}
+// Runs g on exactly the next n bytes, which it must consume wholly. Inside
+// the window the input is complete: a demand beyond it fails at once.
+template <class T>
+Get<T> isolate(std::int64_t n, const Get<T>& g) {
+  return Get<T>(internal::isolateNode(n, g.node()));
+}
+template <class T>
+Get<T> getNested(const Get<std::int64_t>& len, const Get<T>& g) {
+  return len.bind([g](std::int64_t n) { return isolate(n, g); });
+}
+// Zero or more g, until an attempt fails (its input is given back). An
+// attempt that succeeds without consuming input ends the repetition too,
+// so a non-consuming g cannot loop for ever.
+template <class T>
+Get<std::vector<T>> many(const Get<T>& g) {
+  return Get<std::vector<std::any>>(internal::manyNode(g.node())).map([](const std::vector<std::any>& xs) {
+    std::vector<T> out;
+    out.reserve(xs.size());
+    for (const std::any& x : xs) out.push_back(std::any_cast<const T&>(x));
+    return out;
+  });
+}
+template <class T>
+Get<std::vector<T>> some(const Get<T>& g) {
+  return g.bind([g](const T& x) {
+    return many(g).map([x](const std::vector<T>& xs) {
+      std::vector<T> out{x};
+      out.insert(out.end(), xs.begin(), xs.end());
+      return out;
+    });
+  });
+}
+// The failing neutral elements of choice.
+template <class T = Unit>
+Get<T> emptyGet() {
+  return Get<T>(internal::failNode("Failed reading: empty"));
+}
+template <class T = Unit>
+Get<T> mzeroGet() {
+  return Get<T>(internal::failNode("Failed reading: mzero"));
+}
+
 BRICKLE_API Get<platform::Bytes> ensure(std::int64_t n);
+// Drops up to n held bytes without asking for input; the count grows by n.
+BRICKLE_API Get<Unit> uncheckedSkip(std::int64_t n);
+// Up to n held bytes, without consuming or asking for input.
+BRICKLE_API Get<platform::Bytes> uncheckedLookAhead(std::int64_t n);
 BRICKLE_API Get<std::int64_t> bytesRead();
 BRICKLE_API Get<std::int64_t> remaining();
 BRICKLE_API Get<bool> isEmpty();

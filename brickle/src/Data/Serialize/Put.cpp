@@ -2,6 +2,8 @@
 
 #include <platform/error.hpp>
 
+using platform::Bytes;
+
 #include <deque>
 #include <optional>
 
@@ -211,6 +213,14 @@ Put putByteString(const platform::Bytes& b) {
 
 Put putLazyByteString(const platform::LazyBytes& b) {
   return tell(Builder::write([b](platform::Sink& s) { s.append(b); }));
+}
+
+Put putNested(std::function<Put(std::int64_t)> len, const Put& p) {
+  Builder inner = p.unPut.builder;
+  return tell(Builder::defer([len = std::move(len), inner]() {
+    Bytes b = inner.toStrict();
+    return len(static_cast<std::int64_t>(b.size())).then(putByteString(b)).unPut.builder;
+  }));
 }
 
 }  // namespace brickle

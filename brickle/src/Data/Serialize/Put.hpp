@@ -177,4 +177,7 @@ BRICKLE_API Put putInthost(std::int64_t x);
 BRICKLE_API Put putByteString(const platform::Bytes& b);
 BRICKLE_API Put putLazyByteString(const platform::LazyBytes& b);
 
+// The length of p's whole output, written by `len`, then that output.
+BRICKLE_API Put putNested(std::function<Put(std::int64_t)> len, const Put& p);
+
 }  // namespace brickle
