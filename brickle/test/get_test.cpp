@@ -240,3 +240,21 @@ TEST(Get, LazyRunners) {
   // The count still to come is the length of the later chunks.
   EXPECT_EQ(runGetLazy(remaining(), LazyBytes::fromChunks({Bytes{1}, Bytes{2, 3}})).right(), 3);
 }
+
+TEST(Get, TextualFormAndMore) {
+  auto done5 = runGetPartial(getWord8().replace(5), Bytes{0, 'a', 'b'});
+  EXPECT_EQ(platform::show(done5), "Done 5 \"ab\"");
+  EXPECT_EQ(platform::show(runGetPartial(getWord8(), Bytes())), "Partial _");
+  EXPECT_EQ(platform::show(runGetPartial(failDesc<int>("x"), Bytes{1})),
+            "Fail \"Failed reading: x\\nEmpty call stack\\n\"");
+  std::vector<Result<int>> list{runGetPartial(getWord8().replace(-1), Bytes{0})};
+  EXPECT_EQ(platform::show(list), "[Done -1 \"\"]");
+  EXPECT_THROW((void)runGetPartial(getWord8(), Bytes()).value(), platform::Error);
+  EXPECT_THROW((void)done5.feed(Bytes{1}), platform::Error);
+  EXPECT_EQ(Complete(), Complete());
+  EXPECT_EQ(Incomplete(), Incomplete());
+  EXPECT_EQ(Incomplete(3), Incomplete(3));
+  EXPECT_NE(Incomplete(3), Incomplete(4));
+  EXPECT_NE(Incomplete(), Incomplete(0));
+  EXPECT_NE(Complete(), Incomplete());
+}

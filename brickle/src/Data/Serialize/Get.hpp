@@ -20,6 +20,7 @@
 #include <platform/bytes.hpp>
 #include <platform/either.hpp>
 #include <platform/export.hpp>
+#include <platform/show.hpp>
 
 #include <any>
 #include <cstdint>
@@ -133,10 +134,18 @@ class Result {
   // Fail and Done: the remaining bytes.
   const platform::Bytes& rest() const noexcept { return raw_.rest; }
   // Done: the value.
-  const T& value() const { return *value_; }
+  // Raises platform::Error on another outcome.
+  const T& value() const {
+    if (!value_) throw platform::Error("Result.value: not Done");
+    return *value_;
+  }
   // Partial: continues with the next chunk (empty: no more input). May be
   // called more than once; each call continues from the same point.
-  Result feed(const platform::Bytes& chunk) const { return Result(raw_.resume(chunk)); }
+  // Raises platform::Error on another outcome.
+  Result feed(const platform::Bytes& chunk) const {
+    if (!isPartial()) throw platform::Error("Result.feed: not Partial");
+    return Result(raw_.resume(chunk));
+  }
 
  private:
   internal::RawResult raw_;
@@ -368,3 +377,23 @@ platform::Either<std::string, std::pair<T, platform::LazyBytes>> runGetLazyState
 }
 
 }  // namespace brickle
+
+// Textual forms, the same at every precedence: "Fail \"msg\"",
+// "Partial _", "Done <value> \"<remaining bytes as characters>\"".
+template <class T>
+struct platform::Show<brickle::Result<T>> {
+  static void showsPrec(int, const brickle::Result<T>& r, std::string& out) {
+    if (r.isFail()) {
+      out += "Fail ";
+      platform::showLitUtf8(r.message(), out);
+    } else if (r.isPartial()) {
+      out += "Partial _";
+    } else {
+      out += "Done ";
+      platform::showsPrec(0, r.value(), out);
+      out += ' ';
+      std::u32string cs(r.rest().begin(), r.rest().end());
+      platform::showLitString(cs, out);
+    }
+  }
+};
