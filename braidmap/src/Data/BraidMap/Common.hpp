@@ -256,6 +256,73 @@ void showPairs(int prec, const Range& pairs, std::string& out) {
   });
 }
 
+
+// The module operations that take a map, in their argument order, shared by
+// both map forms (each brings them into its namespace).
+template <class M>
+concept BraidMapForm = M::isBraidMapForm;
+
+template <BraidMapForm M>
+auto toList(const M& m) { return m.toList(); }
+template <BraidMapForm M>
+auto keys(const M& m) { return m.keys(); }
+template <BraidMapForm M>
+auto elems(const M& m) { return m.elems(); }
+template <BraidMapForm M>
+auto lookup(const typename M::key_type& k, const M& m) { return m.lookup(k); }
+template <BraidMapForm M>
+bool member(const typename M::key_type& k, const M& m) { return m.member(k); }
+template <BraidMapForm M>
+auto lookupDefault(const typename M::mapped_type& def, const typename M::key_type& k, const M& m) {
+  return m.lookupDefault(def, k);
+}
+template <BraidMapForm M>
+decltype(auto) at(const M& m, const typename M::key_type& k) { return m.at(k); }
+template <BraidMapForm M>
+M insert(const typename M::key_type& k, const typename M::mapped_type& v, const M& m) { return m.insert(k, v); }
+template <BraidMapForm M>
+M delete_(const typename M::key_type& k, const M& m) { return m.delete_(k); }
+template <BraidMapForm M>
+M pack(const M& m) { return m.pack(); }
+template <BraidMapForm M, class P>
+M filter(P p, const M& m) { return m.filter(std::move(p)); }
+template <BraidMapForm M, class P>
+M filterWithKey(P p, const M& m) { return m.filterWithKey(std::move(p)); }
+template <BraidMapForm M>
+bool null(const M& m) { return m.null(); }
+template <BraidMapForm M>
+long long size(const M& m) { return m.size(); }
+template <BraidMapForm M, class F>
+M insertWith(F f, const typename M::key_type& k, const typename M::mapped_type& v, const M& m) {
+  return m.insertWith(std::move(f), k, v);
+}
+template <BraidMapForm M, class F>
+M adjust(F f, const typename M::key_type& k, const M& m) { return m.adjust(std::move(f), k); }
+template <BraidMapForm M, class F>
+M unionWith(F f, const M& a, const M& b) { return a.unionWith(std::move(f), b); }
+template <BraidMapForm M>
+M union_(const M& a, const M& b) { return a.union_(b); }
+template <BraidMapForm M, BraidMapForm M2>
+M difference(const M& a, const M2& b) { return a.difference(b); }
+template <BraidMapForm M, BraidMapForm M2>
+M intersection(const M& a, const M2& b) { return a.intersection(b); }
+template <BraidMapForm M, BraidMapForm M2, class F>
+auto intersectionWith(F f, const M& a, const M2& b) { return a.intersectionWith(std::move(f), b); }
+template <BraidMapForm M, class F>
+auto map(F f, const M& m) { return m.map(std::move(f)); }
+template <BraidMapForm M, class F>
+auto mapWithKey(F f, const M& m) { return m.mapWithKey(std::move(f)); }
+template <BraidMapForm M, class A, class F>
+A foldl_(F f, A z, const M& m) { return m.foldl_(std::move(f), std::move(z)); }
+template <BraidMapForm M, class A, class F>
+A foldr(F f, A z, const M& m) { return m.foldr(std::move(f), std::move(z)); }
+template <BraidMapForm M, class A, class F>
+A foldlWithKey_(F f, A z, const M& m) { return m.foldlWithKey_(std::move(f), std::move(z)); }
+template <BraidMapForm M, class A, class F>
+A foldrWithKey(F f, A z, const M& m) { return m.foldrWithKey(std::move(f), std::move(z)); }
+template <BraidMapForm M, class F>
+auto traverseWithKey(F f, const M& m) { return m.traverseWithKey(std::move(f)); }
+
 }  // namespace detail
 }  // namespace braidmap
 

@@ -53,6 +53,7 @@ template <class K, class V>
 class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V> {
  public:
   using key_type = K;
+  static constexpr bool isBraidMapForm = true;
   using mapped_type = V;
   using value_type = std::pair<K, V>;
   using Stored = std::pair<K, Deferred<V>>;
@@ -404,117 +405,16 @@ BraidMap<K, V> fromListWith(F f, const std::vector<std::pair<K, V>>& xs) {
   return BraidMap<K, V>::fromListWith(std::move(f), xs);
 }
 template <class K, class V>
-std::vector<std::pair<K, V>> toList(const BraidMap<K, V>& m) {
-  return m.toList();
-}
-template <class K, class V>
-std::vector<K> keys(const BraidMap<K, V>& m) {
-  return m.keys();
-}
-template <class K, class V>
-std::vector<V> elems(const BraidMap<K, V>& m) {
-  return m.elems();
-}
-template <class K, class V>
-std::optional<V> lookup(const K& k, const BraidMap<K, V>& m) {
-  return m.lookup(k);
-}
-template <class K, class V>
-bool member(const K& k, const BraidMap<K, V>& m) {
-  return m.member(k);
-}
-template <class K, class V>
-V lookupDefault(const V& def, const K& k, const BraidMap<K, V>& m) {
-  return m.lookupDefault(def, k);
-}
-template <class K, class V>
-const V& at(const BraidMap<K, V>& m, const K& k) {
-  return m.at(k);
-}
-template <class K, class V>
-BraidMap<K, V> insert(const K& k, const V& v, const BraidMap<K, V>& m) {
-  return m.insert(k, v);
-}
-template <class K, class V>
-BraidMap<K, V> delete_(const K& k, const BraidMap<K, V>& m) {
-  return m.delete_(k);
-}
-template <class K, class V, class P>
-BraidMap<K, V> filter(P p, const BraidMap<K, V>& m) {
-  return m.filter(std::move(p));
-}
-template <class K, class V, class P>
-BraidMap<K, V> filterWithKey(P p, const BraidMap<K, V>& m) {
-  return m.filterWithKey(std::move(p));
-}
-template <class K, class V>
-bool null(const BraidMap<K, V>& m) {
-  return m.null();
-}
-template <class K, class V>
-long long size(const BraidMap<K, V>& m) {
-  return m.size();
-}
-template <class K, class V, class F>
-BraidMap<K, V> insertWith(F f, const K& k, const V& v, const BraidMap<K, V>& m) {
-  return m.insertWith(std::move(f), k, v);
-}
-template <class K, class V, class F>
-BraidMap<K, V> adjust(F f, const K& k, const BraidMap<K, V>& m) {
-  return m.adjust(std::move(f), k);
-}
-template <class K, class V, class F>
-BraidMap<K, V> unionWith(F f, const BraidMap<K, V>& a, const BraidMap<K, V>& b) {
-  return a.unionWith(std::move(f), b);
-}
-template <class K, class V>
-BraidMap<K, V> union_(const BraidMap<K, V>& a, const BraidMap<K, V>& b) {
-  return a.union_(b);
-}
-template <class K, class V>
 BraidMap<K, V> unions(const std::vector<BraidMap<K, V>>& ms) {
   return BraidMap<K, V>::unions(ms);
 }
-template <class K, class V, class V2>
-BraidMap<K, V> difference(const BraidMap<K, V>& a, const BraidMap<K, V2>& b) {
-  return a.difference(b);
-}
-template <class K, class V, class V2>
-BraidMap<K, V> intersection(const BraidMap<K, V>& a, const BraidMap<K, V2>& b) {
-  return a.intersection(b);
-}
-template <class K, class V, class V2, class F>
-auto intersectionWith(F f, const BraidMap<K, V>& a, const BraidMap<K, V2>& b) {
-  return a.intersectionWith(std::move(f), b);
-}
-template <class K, class V, class F>
-auto map(F f, const BraidMap<K, V>& m) {
-  return m.map(std::move(f));
-}
-template <class K, class V, class F>
-auto mapWithKey(F f, const BraidMap<K, V>& m) {
-  return m.mapWithKey(std::move(f));
-}
-template <class K, class V, class A, class F>
-A foldl_(F f, A z, const BraidMap<K, V>& m) {
-  return m.foldl_(std::move(f), std::move(z));
-}
-template <class K, class V, class A, class F>
-A foldr(F f, A z, const BraidMap<K, V>& m) {
-  return m.foldr(std::move(f), std::move(z));
-}
-template <class K, class V, class A, class F>
-A foldlWithKey_(F f, A z, const BraidMap<K, V>& m) {
-  return m.foldlWithKey_(std::move(f), std::move(z));
-}
-template <class K, class V, class A, class F>
-A foldrWithKey(F f, A z, const BraidMap<K, V>& m) {
-  return m.foldrWithKey(std::move(f), std::move(z));
-}
-template <class K, class V, class F>
-auto traverseWithKey(F f, const BraidMap<K, V>& m) {
-  return m.traverseWithKey(std::move(f));
-}
+
+using detail::toList, detail::keys, detail::elems, detail::lookup, detail::member,
+    detail::lookupDefault, detail::at, detail::insert, detail::delete_, detail::filter,
+    detail::filterWithKey, detail::null, detail::size, detail::insertWith, detail::adjust,
+    detail::unionWith, detail::union_, detail::difference, detail::intersection,
+    detail::intersectionWith, detail::map, detail::mapWithKey, detail::foldl_, detail::foldr,
+    detail::foldlWithKey_, detail::foldrWithKey, detail::traverseWithKey;
 
 }  // namespace braidmap::intmap
 

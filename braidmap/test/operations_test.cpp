@@ -1,0 +1,69 @@
+// The module operations in their argument order, for both map forms.
+#include <Data/BraidMap/IntMap.hpp>
+#include <Data/BraidMap/Seq.hpp>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Pairs = std::vector<std::pair<std::string, long long>>;
+
+template <class M>
+void checkOperations() {
+  namespace ns = braidmap;
+  const M m = M::fromList({{"b", 2}, {"a", 1}, {"c", 3}});
+  EXPECT_EQ(toList(m), (Pairs{{"b", 2}, {"a", 1}, {"c", 3}}));
+  EXPECT_EQ(keys(m), (std::vector<std::string>{"b", "a", "c"}));
+  EXPECT_EQ(elems(m), (std::vector<long long>{2, 1, 3}));
+  EXPECT_EQ(lookup(std::string("a"), m), std::optional<long long>(1));
+  EXPECT_TRUE(member(std::string("c"), m));
+  EXPECT_EQ(lookupDefault(9LL, std::string("z"), m), 9);
+  EXPECT_EQ(at(m, std::string("b")), 2);
+  EXPECT_THROW((void)at(m, std::string("z")), ns::BraidMapError);
+  EXPECT_EQ(toList(insert(std::string("a"), 7LL, m)), (Pairs{{"b", 2}, {"a", 7}, {"c", 3}}));
+  EXPECT_EQ(toList(delete_(std::string("b"), m)), (Pairs{{"a", 1}, {"c", 3}}));
+  EXPECT_EQ(toList(filter([](long long v) { return v != 1; }, m)), (Pairs{{"b", 2}, {"c", 3}}));
+  EXPECT_EQ(toList(filterWithKey([](const std::string& k, long long) { return k != "c"; }, m)),
+            (Pairs{{"b", 2}, {"a", 1}}));
+  EXPECT_FALSE(null(m));
+  EXPECT_EQ(size(m), 3);
+  const auto plus = [](long long x, long long y) { return x + y; };
+  EXPECT_EQ(lookup(std::string("a"), insertWith(plus, std::string("a"), 10LL, m)), std::optional<long long>(11));
+  EXPECT_EQ(lookup(std::string("c"), adjust([](long long v) { return -v; }, std::string("c"), m)),
+            std::optional<long long>(-3));
+  const M other = M::fromList({{"a", 100}, {"d", 4}});
+  EXPECT_EQ(toList(union_(m, other)), (Pairs{{"b", 2}, {"a", 1}, {"c", 3}, {"d", 4}}));
+  EXPECT_EQ(toList(unionWith(plus, m, other)), (Pairs{{"b", 2}, {"a", 101}, {"c", 3}, {"d", 4}}));
+  EXPECT_EQ(toList(difference(m, other)), (Pairs{{"b", 2}, {"c", 3}}));
+  EXPECT_EQ(toList(intersection(m, other)), (Pairs{{"a", 1}}));
+  EXPECT_EQ(toList(intersectionWith(plus, m, other)), (Pairs{{"a", 101}}));
+  EXPECT_EQ(elems(map([](long long v) { return v * 10; }, m)), (std::vector<long long>{20, 10, 30}));
+  EXPECT_EQ(elems(mapWithKey([](const std::string& k, long long v) { return k + std::to_string(v); }, m)),
+            (std::vector<std::string>{"b2", "a1", "c3"}));
+  const auto digits = [](std::string acc, long long v) { return acc + std::to_string(v); };
+  EXPECT_EQ(foldl_(digits, std::string(), m), "213");
+  EXPECT_EQ(foldr([](long long v, std::string acc) { return acc + std::to_string(v); }, std::string(), m), "312");
+  EXPECT_EQ(foldlWithKey_([](std::string acc, const std::string& k, long long) { return acc + k; }, std::string(), m),
+            "bac");
+  EXPECT_EQ(foldrWithKey([](const std::string& k, long long, std::string acc) { return acc + k; }, std::string(), m),
+            "cab");
+  const auto t = traverseWithKey(
+      [](const std::string&, long long v) { return v > 0 ? std::optional<long long>(v) : std::nullopt; }, m);
+  ASSERT_TRUE(t.has_value());
+  EXPECT_EQ(toList(*t), toList(m));
+}
+
+}  // namespace
+
+TEST(ModuleOperations, SequenceForm) {
+  checkOperations<braidmap::seq::BraidMap<std::string, long long>>();
+  using M = braidmap::seq::BraidMap<std::string, long long>;
+  EXPECT_EQ(toList(pack(delete_(std::string("a"), M::fromList({{"a", 1}, {"b", 2}})))), (Pairs{{"b", 2}}));
+}
+
+TEST(ModuleOperations, IntegerMapForm) { checkOperations<braidmap::intmap::BraidMap<std::string, long long>>(); }
