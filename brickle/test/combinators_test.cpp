@@ -97,3 +97,19 @@ TEST(Combinators, Repetition) {
   EXPECT_EQ(d.value().size(), 50001u);
   EXPECT_EQ(d.rest(), (Bytes{0}));
 }
+
+TEST(Combinators, ManySmallChunksStayLinear) {
+  // One large demand and a long repetition, each fed one byte at a time.
+  const int n = 30000;
+  auto big = runGetPartial(getBytes(n), Bytes());
+  for (int i = 0; i < n && big.isPartial(); ++i) big = big.feed(Bytes{static_cast<std::uint8_t>(i)});
+  ASSERT_TRUE(big.isDone());
+  EXPECT_EQ(big.value().size(), static_cast<std::size_t>(n));
+  EXPECT_EQ(big.value()[n - 1], static_cast<std::uint8_t>(n - 1));
+
+  auto rep = runGetPartial(many(getWord8()), Bytes());
+  for (int i = 0; i < n; ++i) rep = rep.feed(Bytes{1});
+  rep = rep.feed(Bytes());
+  ASSERT_TRUE(rep.isDone());
+  EXPECT_EQ(rep.value().size(), static_cast<std::size_t>(n));
+}

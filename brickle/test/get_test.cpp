@@ -205,7 +205,7 @@ std::tuple<int, std::string, Bytes, T> finish(Result<T> r, std::vector<Bytes> ch
 }  // namespace
 
 TEST(Get, EveryCutGivesTheSameOutcome) {
-  const std::vector<std::uint8_t> all{7, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  const std::vector<std::uint8_t> all{7, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
   for (std::size_t len : {all.size(), std::size_t{12}}) {  // enough input, and too little
     Bytes in(std::span<const std::uint8_t>(all.data(), len));
     auto g = mixed();

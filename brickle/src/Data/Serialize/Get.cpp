@@ -1,5 +1,6 @@
 #include "Get.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -112,6 +113,44 @@ Buffer appendBuf(const Buffer& a, const Buffer& b) {
 }
 Bytes bytesOf(const Buffer& b) { return b ? b->toStrict() : Bytes(); }
 
+// An immutable list, newest first, shared between the snapshots of a
+// suspended run so that a suspension copies no elements. Released
+// iteratively.
+template <class T>
+class PList {
+  struct Cell {
+    T head;
+    std::shared_ptr<const Cell> tail;
+    Cell(T h, std::shared_ptr<const Cell> t) : head(std::move(h)), tail(std::move(t)) {}
+    Cell(const Cell&) = delete;
+    Cell& operator=(const Cell&) = delete;
+    ~Cell() {
+      std::shared_ptr<const Cell> t = std::move(tail);
+      while (t && t.use_count() == 1) {
+        std::shared_ptr<const Cell> next = std::move(const_cast<Cell*>(t.get())->tail);
+        t = std::move(next);
+      }
+    }
+  };
+  std::shared_ptr<const Cell> cells_;
+  std::size_t size_ = 0;
+
+ public:
+  void push(T x) {
+    cells_ = std::make_shared<const Cell>(std::move(x), std::move(cells_));
+    ++size_;
+  }
+  std::size_t size() const noexcept { return size_; }
+  // The elements oldest first.
+  std::vector<T> toVector() const {
+    std::vector<T> out;
+    out.reserve(size_);
+    for (const Cell* c = cells_.get(); c != nullptr; c = c->tail.get()) out.push_back(c->head);
+    std::reverse(out.begin(), out.end());
+    return out;
+  }
+};
+
 // A frame of the machine's continuation stack.
 struct Frame {
   enum class Kind { Bind, Label, Choice, Choice2, Look, Isolate, Many } kind;
@@ -120,7 +159,7 @@ struct Frame {
   Buffer b0;
   std::int64_t w0 = 0;
   More m0;                     // Isolate: the caller's flag
-  std::vector<std::any> acc;   // Many: the values so far
+  PList<std::any> acc;         // Many: the values so far
 };
 
 struct Machine {
@@ -132,7 +171,7 @@ struct Machine {
 struct Demand {
   NodeP retry;                // the step that asked, run again once enough bytes arrived
   std::int64_t shortfall = 0;
-  std::vector<Bytes> pieces;  // the first is the input at the start of the demand
+  PList<Bytes> pieces;  // the oldest is the input at the start of the demand
   Buffer b0;
 };
 
@@ -177,17 +216,19 @@ RawResult suspend(Machine m, Demand d) {
     Machine m = snapshot->first;
     Demand d = snapshot->second;
     if (chunk.empty()) {
-      m.st.input = Bytes::concat(d.pieces);
-      m.st.buffer = extendByArrivals(d.b0, d.pieces);
+      const std::vector<Bytes> all = d.pieces.toVector();
+      m.st.input = Bytes::concat(all);
+      m.st.buffer = extendByArrivals(d.b0, all);
       return drive(std::move(m), Control{Control::Mode::Unwind, nullptr, {}, {"demandInput"}, "too few bytes"});
     }
     const auto len = static_cast<std::int64_t>(chunk.size());
     if (m.st.more.count) m.st.more.count = *m.st.more.count - len;  // may go negative
     d.shortfall -= len;
-    d.pieces.push_back(chunk);
+    d.pieces.push(chunk);
     if (d.shortfall <= 0) {
-      m.st.input = Bytes::concat(d.pieces);
-      m.st.buffer = extendByArrivals(d.b0, d.pieces);
+      const std::vector<Bytes> all = d.pieces.toVector();
+      m.st.input = Bytes::concat(all);
+      m.st.buffer = extendByArrivals(d.b0, all);
       return drive(std::move(m), Control{Control::Mode::Eval, d.retry, {}, {}, {}});
     }
     return suspend(std::move(m), std::move(d));
@@ -219,7 +260,8 @@ RawResult drive(Machine m, Control c) {
             } else if (st.more.complete) {
               c = Control{Control::Mode::Unwind, nullptr, {}, {"demandInput"}, "too few bytes"};
             } else {
-              Demand d{c.node, o.need, {st.input}, st.buffer};
+              Demand d{c.node, o.need, {}, st.buffer};
+              d.pieces.push(st.input);
               return suspend(std::move(m), std::move(d));
             }
             break;
@@ -254,7 +296,8 @@ RawResult drive(Machine m, Control c) {
                 c = Control{Control::Mode::Unwind, nullptr, {}, {"demandInput"}, "too few bytes"};
                 break;
               }
-              Demand d{c.node, n.count - have, {st.input}, st.buffer};
+              Demand d{c.node, n.count - have, {}, st.buffer};
+              d.pieces.push(st.input);
               return suspend(std::move(m), std::move(d));
             }
             const auto k = static_cast<std::size_t>(n.count);
@@ -308,10 +351,10 @@ RawResult drive(Machine m, Control c) {
           case Frame::Kind::Many: {
             st.buffer = appendBuf(f.b0, st.buffer);
             if (st.read == f.w0) {  // nothing consumed: stop rather than loop
-              c = Control{Control::Mode::Return, nullptr, std::any(std::move(f.acc)), {}, {}};
+              c = Control{Control::Mode::Return, nullptr, std::any(f.acc.toVector()), {}, {}};
               break;
             }
-            f.acc.push_back(std::move(c.value));
+            f.acc.push(std::move(c.value));
             NodeP d = f.node->a;
             m.stack.push_back(Frame{Frame::Kind::Many, f.node, st.input, st.buffer, st.read, {}, std::move(f.acc)});
             st.buffer = LazyBytes();
@@ -363,7 +406,7 @@ RawResult drive(Machine m, Control c) {
             st.input = Bytes::concat({f.s0, bytesOf(st.buffer)});
             st.buffer = appendBuf(f.b0, st.buffer);
             st.read = f.w0;
-            c = Control{Control::Mode::Return, nullptr, std::any(std::move(f.acc)), {}, {}};
+            c = Control{Control::Mode::Return, nullptr, std::any(f.acc.toVector()), {}, {}};
             break;
         }
         break;
