@@ -49,4 +49,27 @@ Get<T> expect(const T& x) {
   return Serialize<T>::get().bind([x](const T& y) { return x == y ? pureGet(x) : mzeroGet<T>(); });
 }
 
+// Scalar forms: integers big-endian of their width, floats as their
+// big-endian bit patterns, booleans one byte 00/01, characters UTF-8.
+#define BRICKLE_SERIALIZE_SCALAR(T)        \
+  template <>                              \
+  struct BRICKLE_API Serialize<T> {        \
+    static Put put(const T& x);            \
+    static Get<T> get();                   \
+  };
+BRICKLE_SERIALIZE_SCALAR(Unit)
+BRICKLE_SERIALIZE_SCALAR(bool)
+BRICKLE_SERIALIZE_SCALAR(char32_t)
+BRICKLE_SERIALIZE_SCALAR(std::uint8_t)
+BRICKLE_SERIALIZE_SCALAR(std::uint16_t)
+BRICKLE_SERIALIZE_SCALAR(std::uint32_t)
+BRICKLE_SERIALIZE_SCALAR(std::uint64_t)
+BRICKLE_SERIALIZE_SCALAR(std::int8_t)
+BRICKLE_SERIALIZE_SCALAR(std::int16_t)
+BRICKLE_SERIALIZE_SCALAR(std::int32_t)
+BRICKLE_SERIALIZE_SCALAR(std::int64_t)
+BRICKLE_SERIALIZE_SCALAR(float)
+BRICKLE_SERIALIZE_SCALAR(double)
+#undef BRICKLE_SERIALIZE_SCALAR
+
 }  // namespace brickle
