@@ -7,6 +7,8 @@
 #include <Data/Colour/SRGB.hpp>
 #include <System/Tallyline.hpp>
 #include <Data/IDX.hpp>
+#include <Data/Orvane/Types/Internal.hpp>
+#include <Data/Serialize.hpp>
 
 #include <cstdio>
 #include <string>
@@ -31,5 +33,10 @@ int main() {
   check(braidmap::selfCheck(), "braidmap: insertion order, holes and printed forms");
   check(tallyline::renderDuration(platform::NominalDiffTime::fromSeconds(3661)).str() == "01:01:01",
         "tallyline: renderDuration");
+  const orvane::Value v = orvane::object({{"a", orvane::Bool(true)}, {"b", orvane::Null()}});
+  check(platform::show(v) == "Object (fromList [(\"a\",Bool True),(\"b\",Null)])", "orvane: object and its printed form");
+  const auto back = brickle::decode<std::uint32_t>(brickle::encode(std::uint32_t{0xCAFE}));
+  check(back.isRight() && back.right() == 0xCAFE && brickle::encode(std::uint16_t{1}).size() == 2,
+        "brickle: encode and decode");
   return failures == 0 ? 0 : 1;
 }
