@@ -90,6 +90,35 @@ namespace detail {
 // Value folds over a map D that provides
 //   template <class F> bool walkValues(F f) const;  // f(const V&) -> bool (false: stop)
 // visiting the values in insertion order.
+// Key lookups, answered by both map forms from their key table (Derived
+// gives keyTable() and keyNotFound(), the text `at` raises).
+template <class Derived, class K, class V>
+class KeyLookups {
+ public:
+  const V* find(const K& k) const {
+    const auto* e = self().keyTable().find(k);
+    return e ? &e->value() : nullptr;
+  }
+  std::optional<V> lookup(const K& k) const {
+    const V* v = find(k);
+    return v ? std::optional<V>(*v) : std::nullopt;
+  }
+  bool member(const K& k) const { return self().keyTable().member(k); }
+  V lookupDefault(const V& def, const K& k) const {
+    const V* v = find(k);
+    return v ? *v : def;
+  }
+  // The map's `!`.
+  const V& at(const K& k) const {
+    const V* v = find(k);
+    if (v == nullptr) raise(Derived::keyNotFound());
+    return *v;
+  }
+
+ private:
+  const Derived& self() const { return static_cast<const Derived&>(*this); }
+};
+
 template <class D, class V>
 class Folding {
  public:

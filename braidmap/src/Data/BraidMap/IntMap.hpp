@@ -50,7 +50,8 @@ struct PairRef {
 };
 
 template <class K, class V>
-class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V> {
+class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
+                 public braidmap::detail::KeyLookups<BraidMap<K, V>, K, V> {
  public:
   using key_type = K;
   static constexpr bool isBraidMapForm = true;
@@ -105,25 +106,9 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V> {
   bool null() const noexcept { return table_.null(); }
   bool empty() const noexcept { return table_.null(); }
   long long size() const noexcept { return positions_.size(); }
-  const V* find(const K& k) const {
-    const Entry<V>* e = table_.find(k);
-    return e ? &e->value() : nullptr;
-  }
-  std::optional<V> lookup(const K& k) const {
-    const V* v = find(k);
-    return v ? std::optional<V>(*v) : std::nullopt;
-  }
-  bool member(const K& k) const { return table_.member(k); }
-  V lookupDefault(const V& def, const K& k) const {
-    const V* v = find(k);
-    return v ? *v : def;
-  }
-  // The map's `!`.
-  const V& at(const K& k) const {
-    const V* v = find(k);
-    if (v == nullptr) raise(intMapKeyNotFound);
-    return *v;
-  }
+  using Lookups = detail::KeyLookups<BraidMap, K, V>;
+  using Lookups::at, Lookups::find, Lookups::lookup, Lookups::lookupDefault, Lookups::member;
+  static const char* keyNotFound() noexcept { return intMapKeyNotFound; }
 
   // ---- one key ----
   BraidMap insert(const K& k, const V& v) const { return insertStored(k, Deferred<V>(v)); }
