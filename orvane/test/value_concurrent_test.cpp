@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,6 +38,47 @@ TEST(ValueConcurrent, SharedValuesAcrossThreads) {
   shared = Null();  // the threads' copies keep the tree alive
   for (auto& th : threads) th.join();
   for (int g : ok) EXPECT_EQ(g, 21);
+}
+
+// Several threads use one deferred value first at the same moment: its
+// making runs once and every thread sees the same node, or the same failure.
+TEST(ValueConcurrent, DeferredFirstUseMakesOnce) {
+  for (int round = 0; round < 50; ++round) {
+    std::atomic<int> runs{0};
+    std::atomic<bool> go{false};
+    const bool fails = round % 5 == 4;
+    Value inner = internal::deferred([&runs] {
+      runs.fetch_add(1);
+      return String("inner");
+    });
+    Value d = internal::deferred({inner}, [&runs, fails, inner] {
+      runs.fetch_add(1);
+      if (fails) throw std::runtime_error("no");
+      return Array(ValueVector{inner, Null()});
+    });
+    std::vector<const internal::ValueNode*> seen(6, nullptr);
+    std::vector<int> failures(6, 0);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < seen.size(); ++t)
+      threads.emplace_back([&, t] {
+        while (!go.load()) std::this_thread::yield();
+        try {
+          seen[t] = d.node();
+        } catch (const std::runtime_error&) {
+          failures[t] = 1;
+        }
+      });
+    go.store(true);
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(runs.load(), 2);
+    for (std::size_t t = 0; t < seen.size(); ++t) {
+      EXPECT_EQ(failures[t], fails ? 1 : 0);
+      EXPECT_EQ(seen[t], seen[0]);
+    }
+    if (!fails) {
+      EXPECT_EQ(d, Array(ValueVector{String("inner"), Null()}));
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -203,6 +205,99 @@ TEST(Value, ValueMapAlterKeepsFirstOccurrences) {
   auto [present, without] = valueMapAlter(Null(), seen);
   EXPECT_TRUE(present);
   EXPECT_EQ(without.size(), 2);
+}
+
+// ---- deferred values ----
+
+// A deferred value is indistinguishable from the node it becomes, and its
+// making runs once, on first use by any accessor.
+TEST(Value, DeferredBehavesAsItsNode) {
+  const Value eager[] = {Null(), Bool(true), num(15, -1), String("x"), arr({num(1), Null()}),
+                         object({{"k", String("v")}})};
+  using Use = std::function<void(const Value&, const Value&)>;
+  const Use uses[] = {
+      [](const Value& d, const Value& e) { EXPECT_EQ(d.tag(), e.tag()); },
+      [](const Value& d, const Value& e) { EXPECT_EQ(platform::show(d), platform::show(e)); },
+      [](const Value& d, const Value& e) { EXPECT_EQ(platform::hash(d), platform::hash(e)); },
+      [](const Value& d, const Value& e) { EXPECT_TRUE(d == e && e == d); },
+      [](const Value& d, const Value& e) { EXPECT_EQ(compare(d, e), 0); },
+      [](const Value& d, const Value&) { (void)d.asString(); },
+      [](const Value& d, const Value&) { rnf(d); },
+  };
+  for (const Value& e : eager) {
+    for (const Use& use : uses) {
+      int runs = 0;
+      Value d = internal::deferred([&runs, e] {
+        ++runs;
+        return e;
+      });
+      Value copy = d;
+      EXPECT_TRUE(internal::isPending(copy));
+      EXPECT_EQ(runs, 0);
+      use(copy, e);
+      EXPECT_EQ(runs, 1);
+      EXPECT_FALSE(internal::isPending(d));
+      EXPECT_EQ(d.node(), e.node());  // the same node from then on
+      EXPECT_EQ(d, e);
+      EXPECT_EQ(runs, 1);
+    }
+  }
+  // Inside containers too: order and equality look through deferred members.
+  Value lazyArr = arr({internal::deferred([] { return num(1); }), internal::deferred([] { return num(2); })});
+  EXPECT_EQ(compare(lazyArr, arr({num(1), num(3)})), -1);
+  EXPECT_EQ(platform::show(object({{"a", lazyArr}})), "Object (fromList [(\"a\",Array [Number 1.0,Number 2.0])])");
+}
+
+TEST(Value, DeferredFailureReachesEveryUser) {
+  int runs = 0;
+  Value d = internal::deferred([&runs]() -> Value {
+    ++runs;
+    throw std::runtime_error("boom");
+  });
+  EXPECT_THROW(d.tag(), std::runtime_error);
+  EXPECT_THROW(platform::show(d), std::runtime_error);
+  EXPECT_THROW(rnf(arr({d})), std::runtime_error);
+  // A value that depends on it fails with the same failure, without running.
+  int depRuns = 0;
+  Value dep = internal::deferred({d}, [&depRuns] {
+    ++depRuns;
+    return Null();
+  });
+  EXPECT_THROW(dep.isNull(), std::runtime_error);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(depRuns, 0);
+}
+
+TEST(Value, DeepDeferredChainsNeverRecurse) {
+  constexpr int depth = 100000;
+  // make returning a deferred value, a chain of depth links.
+  Value chain = String("end");
+  for (int i = 0; i < depth; ++i) chain = internal::deferred([next = chain] { return next; });
+  EXPECT_EQ(chain, String("end"));
+
+  // Each make looks into its dependency, made first by the forcing loop.
+  int runs = 0;
+  Value nested = num(0);
+  for (int i = 0; i < depth; ++i)
+    nested = internal::deferred({nested}, [&runs, inner = nested] {
+      ++runs;
+      return arr({inner, Bool(inner.tag() == Tag::Array)});
+    });
+  EXPECT_EQ(nested.tag(), Tag::Array);
+  EXPECT_EQ(runs, depth);
+
+  // rnf makes every deferred element at every depth.
+  std::vector<Value> keep;
+  Value tower = Null();
+  for (int i = 0; i < depth; ++i) {
+    tower = internal::deferred([inner = tower] { return arr({inner}); });
+    if (i % 1000 == 0) keep.push_back(tower);
+  }
+  rnf(tower);
+  for (const Value& k : keep) EXPECT_FALSE(internal::isPending(k));
+  Value wrapped = object({{"t", tower}});
+  EXPECT_EQ(wrapped, object({{"t", tower}}));
+  EXPECT_NE(platform::hash(wrapped), 0u);
 }
 
 }  // namespace

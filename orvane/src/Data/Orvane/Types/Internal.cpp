@@ -2,6 +2,7 @@
 
 #include <platform/readnumber.hpp>
 
+#include <algorithm>
 #include <vector>
 
 namespace orvane {
@@ -20,7 +21,7 @@ const Value& immortal(ValueNode::Field f) {
 
 using MapIt = ValueMap::iterator;
 
-const ValueNode* nodeOf(const Value& v) noexcept { return v.node(); }
+const ValueNode* nodeOf(const Value& v) { return v.node(); }
 Tag tagOf(const ValueNode* n) noexcept { return n ? n->tag() : Tag::Null; }
 
 }  // namespace
@@ -43,7 +44,7 @@ const Value& emptyArray() {
   static const Value& e = immortal(ValueNode::Field(std::in_place_index<1>, ValueVector()));
   return e;
 }
-bool isEmptyArray(const Value& v) noexcept {
+bool isEmptyArray(const Value& v) {
   const ValueVector* a = v.asArray();
   return a && a->empty();
 }
@@ -56,6 +57,189 @@ const Value& min(const Value& a, const Value& b) { return compare(a, b) > 0 ? b 
 std::pair<bool, platform::OrdSet<Value>> valueMapAlter(const Value& x, const platform::OrdSet<Value>& set) {
   if (set.member(x)) return {true, set.delete_(x)};
   return {false, set.insert(x)};
+}
+
+// ---- deferred values ------------------------------------------------------------
+
+namespace internal {
+
+namespace {
+
+enum State : std::uint8_t { Pending = 0, Running = 1, Made = 2, Failed = 3 };
+
+struct DeferredNode : ValueNode {
+  DeferredNode(std::vector<Value> d, std::function<Value()> m)
+      : ValueNode(Field(std::in_place_index<5>)), make(std::move(m)), deps(std::move(d)) {
+    isDeferred = true;
+  }
+  std::atomic<std::uint8_t> state{Pending};
+  std::function<Value()> make;
+  std::vector<Value> deps;
+  Value result;  // Made: a value of a made node (never a deferred one)
+  std::exception_ptr error;
+};
+
+DeferredNode* asDeferred(const ValueNode* n) noexcept {
+  return static_cast<DeferredNode*>(const_cast<ValueNode*>(n));
+}
+
+// A deferred node being made by this thread, and what it waits for.
+struct ForceFrame {
+  DeferredNode* n;
+  std::size_t dep = 0;  // next dependency to look at
+  enum Phase : std::uint8_t { Unclaimed, Claimed, Chained } phase = Unclaimed;
+};
+
+void finish(DeferredNode* n, std::uint8_t st) {
+  n->make = nullptr;
+  n->deps.clear();
+  n->state.store(st, std::memory_order_release);
+  n->state.notify_all();
+}
+
+// Waits while another thread makes n; gives its final state.
+std::uint8_t settled(DeferredNode* n) {
+  std::uint8_t st = n->state.load(std::memory_order_acquire);
+  while (st == Running) {
+    n->state.wait(Running, std::memory_order_acquire);
+    st = n->state.load(std::memory_order_acquire);
+  }
+  return st;
+}
+
+// Makes n and everything it waits for with an explicit stack. A node is
+// claimed (Pending to Running) before its dependencies are looked at, and a
+// thread waits only for nodes below the ones it holds, so threads sharing
+// parts of a structure never wait for each other in a circle.
+void makeAll(DeferredNode* root) {
+  std::vector<ForceFrame> stack;
+  stack.push_back(ForceFrame{root});
+  while (!stack.empty()) {
+    ForceFrame& f = stack.back();
+    DeferredNode* n = f.n;
+    if (f.phase == ForceFrame::Unclaimed) {
+      std::uint8_t expected = Pending;
+      if (!n->state.compare_exchange_strong(expected, Running, std::memory_order_acq_rel)) {
+        settled(n);  // made, failed, or being made by another thread
+        stack.pop_back();
+        continue;
+      }
+      f.phase = ForceFrame::Claimed;
+    }
+    if (f.phase == ForceFrame::Chained) {
+      // make gave a deferred value, made by now (pushed before).
+      DeferredNode* d = asDeferred(n->result.rawNode());
+      if (settled(d) == Failed) {
+        n->error = d->error;
+        n->result = Value();
+        stack.pop_back();
+        finish(n, Failed);
+      } else {
+        n->result = d->result;
+        stack.pop_back();
+        finish(n, Made);
+      }
+      continue;
+    }
+    // Dependencies first.
+    bool pushed = false;
+    std::exception_ptr depError;
+    while (f.dep < n->deps.size()) {
+      const ValueNode* dn = n->deps[f.dep].rawNode();
+      if (!dn || !dn->isDeferred) {
+        ++f.dep;
+        continue;
+      }
+      DeferredNode* d = asDeferred(dn);
+      if (d->state.load(std::memory_order_acquire) == Pending) {
+        stack.push_back(ForceFrame{d});
+        pushed = true;
+        break;
+      }
+      if (settled(d) == Failed) {
+        depError = d->error;
+        break;
+      }
+      ++f.dep;
+    }
+    if (pushed) continue;  // f may dangle: look again next round
+    if (depError) {
+      n->error = depError;
+      stack.pop_back();
+      finish(n, Failed);
+      continue;
+    }
+    Value r;
+    try {
+      r = n->make();
+    } catch (...) {
+      n->error = std::current_exception();
+      stack.pop_back();
+      finish(n, Failed);
+      continue;
+    }
+    const ValueNode* rn = r.rawNode();
+    n->result = std::move(r);
+    if (rn && rn->isDeferred) {
+      DeferredNode* d = asDeferred(rn);
+      stack.back().phase = ForceFrame::Chained;
+      if (d->state.load(std::memory_order_acquire) == Pending) stack.push_back(ForceFrame{d});
+      continue;
+    }
+    stack.pop_back();
+    finish(n, Made);
+  }
+}
+
+}  // namespace
+
+void ValueNode::destroy(ValueNode* n) noexcept {
+  if (n->isDeferred)
+    delete static_cast<DeferredNode*>(n);
+  else
+    delete n;
+}
+
+Value deferred(std::function<Value()> make) { return deferred({}, std::move(make)); }
+
+Value deferred(std::vector<Value> deps, std::function<Value()> make) {
+  return Value::adopt(new DeferredNode(std::move(deps), std::move(make)));
+}
+
+bool isPending(const Value& v) noexcept {
+  const ValueNode* n = v.rawNode();
+  return n && n->isDeferred && asDeferred(n)->state.load(std::memory_order_acquire) != Made;
+}
+
+const ValueNode* force(const ValueNode* p) {
+  DeferredNode* n = asDeferred(p);
+  std::uint8_t st = n->state.load(std::memory_order_acquire);
+  if (st != Made && st != Failed) {
+    makeAll(n);
+    st = settled(n);
+  }
+  if (st == Failed) std::rethrow_exception(n->error);
+  return n->result.rawNode();
+}
+
+}  // namespace internal
+
+void rnf(const Value& v) {
+  // Values still to make, the next one last; each is held by its parent.
+  std::vector<const Value*> stack;
+  stack.push_back(&v);
+  while (!stack.empty()) {
+    const ValueNode* n = stack.back()->node();
+    stack.pop_back();
+    if (!n) continue;
+    if (const ValueVector* a = std::get_if<1>(&n->field)) {
+      for (std::size_t i = static_cast<std::size_t>(a->size()); i-- > 0;) stack.push_back(&(*a)[i]);
+    } else if (const ValueMap* m = std::get_if<0>(&n->field)) {
+      const std::size_t base = stack.size();
+      for (const auto& kv : *m) stack.push_back(&kv.second);
+      std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(base), stack.end());
+    }
+  }
 }
 
 // ---- equality and order: one walk over both values with an explicit stack ----

@@ -21,6 +21,8 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -52,18 +54,22 @@ class ORVANE_API Value {
   }
   ~Value();
 
-  Tag tag() const noexcept;
-  bool isNull() const noexcept { return tag() == Tag::Null; }
+  // Every accessor makes a deferred value first (see internal::deferred);
+  // a failure of its making is rethrown here, to every user.
+  Tag tag() const;
+  bool isNull() const { return tag() == Tag::Null; }
 
   // The field of the matching kind, or nullptr for another kind.
-  const ValueMap* asObject() const noexcept;
-  const ValueVector* asArray() const noexcept;
-  const platform::Text* asString() const noexcept;
-  const platform::Decimal* asNumber() const noexcept;
-  const bool* asBool() const noexcept;
+  const ValueMap* asObject() const;
+  const ValueVector* asArray() const;
+  const platform::Text* asString() const;
+  const platform::Decimal* asNumber() const;
+  const bool* asBool() const;
 
-  // Internal: the node, and a value of a fresh node (count already 1).
-  const internal::ValueNode* node() const noexcept { return n_; }
+  // Internal: the made node (nullptr for Null), the node as held (possibly
+  // a deferred one), and a value of a fresh node (count already 1).
+  const internal::ValueNode* node() const;
+  const internal::ValueNode* rawNode() const noexcept { return n_; }
   static Value adopt(internal::ValueNode* n) noexcept {
     Value v;
     v.n_ = n;
@@ -96,7 +102,7 @@ ORVANE_API const Value& Null();
 
 // The shared array of length 0.
 ORVANE_API const Value& emptyArray();
-ORVANE_API bool isEmptyArray(const Value& v) noexcept;
+ORVANE_API bool isEmptyArray(const Value& v);
 // An object from pairs in order; a repeated key keeps its last value.
 ORVANE_API Value object(std::vector<std::pair<Key, Value>> pairs);
 // Code points to a String value; surrogates become U+FFFD.
@@ -122,31 +128,80 @@ ORVANE_API std::uint64_t hashValue(std::uint64_t salt, const Value& v);
 // at precedence 11 and above (except Null).
 ORVANE_API void showsPrecValue(int prec, const Value& v, std::string& out);
 
+// Deep evaluation: makes every deferred value inside v, with an explicit
+// stack (no native recursion, whatever the depth).
+ORVANE_API void rnf(const Value& v);
+
 namespace internal {
 
 // One node; the variant's index is the tag. Nodes are freed through the
 // containers' shared queue, so dropping nested values never recurses.
+// A deferred node (`isDeferred` set) is a DeferredNode; its own field is unused.
 struct ValueNode {
   using Field = std::variant<ValueMap, ValueVector, platform::Text, platform::Decimal, bool, std::monostate>;
   explicit ValueNode(Field f) : field(std::move(f)) {}
   std::atomic<std::size_t> rc{1};
+  bool isDeferred = false;
   Field field;
   Tag tag() const noexcept { return static_cast<Tag>(field.index()); }
   template <class F>
   static void forEachChild(ValueNode*, F&&) {}
-  static void destroy(ValueNode* n) noexcept { delete n; }
+  ORVANE_API static void destroy(ValueNode* n) noexcept;
 };
+
+// A value whose node is made by `make` on its first use by any accessor,
+// exactly once even when several threads use it first at once; every user
+// then sees the same node. A failure (an exception from make) is kept and
+// rethrown to every user. make may return another deferred value: the chain
+// is followed with a loop. The values in `deps` are made (with an explicit
+// stack, never recursing) before make runs, so a make that looks into
+// nested deferred values should list them there; a failure of a dependency
+// becomes the failure of this value. make and deps are released once the
+// node is made.
+ORVANE_API Value deferred(std::function<Value()> make);
+ORVANE_API Value deferred(std::vector<Value> deps, std::function<Value()> make);
+
+// Whether v is a deferred value not made yet (for tests of on-demand
+// building; the value itself behaves the same either way).
+ORVANE_API bool isPending(const Value& v) noexcept;
+
+// Makes the deferred node n and returns the node it became (nullptr for
+// Null); rethrows its failure.
+ORVANE_API const ValueNode* force(const ValueNode* n);
 
 }  // namespace internal
 
 inline Value::Value(const Value& o) noexcept : n_(o.n_) { platform::detail::retain(n_); }
 inline Value::~Value() { platform::detail::release(n_); }
-inline Tag Value::tag() const noexcept { return n_ ? n_->tag() : Tag::Null; }
-inline const ValueMap* Value::asObject() const noexcept { return n_ ? std::get_if<0>(&n_->field) : nullptr; }
-inline const ValueVector* Value::asArray() const noexcept { return n_ ? std::get_if<1>(&n_->field) : nullptr; }
-inline const platform::Text* Value::asString() const noexcept { return n_ ? std::get_if<2>(&n_->field) : nullptr; }
-inline const platform::Decimal* Value::asNumber() const noexcept { return n_ ? std::get_if<3>(&n_->field) : nullptr; }
-inline const bool* Value::asBool() const noexcept { return n_ ? std::get_if<4>(&n_->field) : nullptr; }
+inline const internal::ValueNode* Value::node() const {
+  if (n_ && n_->isDeferred) [[unlikely]]
+    return internal::force(n_);
+  return n_;
+}
+inline Tag Value::tag() const {
+  const internal::ValueNode* n = node();
+  return n ? n->tag() : Tag::Null;
+}
+inline const ValueMap* Value::asObject() const {
+  const internal::ValueNode* n = node();
+  return n ? std::get_if<0>(&n->field) : nullptr;
+}
+inline const ValueVector* Value::asArray() const {
+  const internal::ValueNode* n = node();
+  return n ? std::get_if<1>(&n->field) : nullptr;
+}
+inline const platform::Text* Value::asString() const {
+  const internal::ValueNode* n = node();
+  return n ? std::get_if<2>(&n->field) : nullptr;
+}
+inline const platform::Decimal* Value::asNumber() const {
+  const internal::ValueNode* n = node();
+  return n ? std::get_if<3>(&n->field) : nullptr;
+}
+inline const bool* Value::asBool() const {
+  const internal::ValueNode* n = node();
+  return n ? std::get_if<4>(&n->field) : nullptr;
+}
 
 }  // namespace orvane
 
