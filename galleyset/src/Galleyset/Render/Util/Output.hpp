@@ -1,0 +1,42 @@
+#pragma once
+// What the generic renderers ask of an output type: an empty value, an
+// associative append and the concatenation of a list of outputs. The default
+// serves every type that is default-constructible and has `+=` or `+`
+// (std::string, platform::Text, platform::LazyText); specialise
+// `galleyset::OutputOps<O>` for others.
+
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace galleyset {
+
+template <class O, class = void>
+struct OutputOps {
+  static O empty() { return O{}; }
+  // acc ⊕ x, written into acc.
+  static void append(O& acc, const O& x) {
+    if constexpr (requires(O& a, const O& b) { a += b; }) {
+      acc += x;
+    } else {
+      acc = std::move(acc) + x;
+    }
+  }
+  static O concat(const std::vector<O>& xs) {
+    O acc = empty();
+    for (const O& x : xs) append(acc, x);
+    return acc;
+  }
+};
+
+namespace detail {
+
+template <class O>
+O appendOutputs(O a, const O& b) {
+  OutputOps<O>::append(a, b);
+  return a;
+}
+
+}  // namespace detail
+
+}  // namespace galleyset
