@@ -1,6 +1,6 @@
 #pragma once
-// Document layout: the document algebra, layout algorithms and renderers.
+// Document layout: the document model, layout algorithms and the Pretty
+// interface. The names of Galleyset.Internal are visible in `galleyset`.
 
-#include <platform/export.hpp>
-
-namespace galleyset {}
+#include "Galleyset/Internal.hpp"
+#include "Galleyset/Internal/Pretty.hpp"

@@ -1,0 +1,846 @@
+#pragma once
+// The document model: documents (`Doc`), laid-out streams
+// (`SimpleDocStream`), page widths and layout options, the combinators that
+// build documents, the layout algorithms and the stream transforms.
+//
+// One untyped representation (namespace `raw`) carries every document and
+// stream; annotations in it are type-erased shared boxes. `Doc<Ann>` and
+// `SimpleDocStream<Ann>` are thin typed views over it, so the layout engine
+// is compiled once into the library. `Doc<void>` is a document without
+// annotations; it converts implicitly to a document of any annotation type.
+
+#include <platform/export.hpp>
+#include <platform/lazy.hpp>
+#include <platform/show.hpp>
+#include <platform/text.hpp>
+
+#include <concepts>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace galleyset::internal {
+
+// ---------------------------------------------------------------------------
+// Page widths, options, fusion depth
+
+struct AvailablePerLine {
+  long long lineLength = 80;
+  double ribbonFraction = 1.0;
+};
+struct Unbounded {};
+
+// `AvailablePerLine` (line length, ribbon fraction) or `Unbounded`.
+struct PageWidth : std::variant<AvailablePerLine, Unbounded> {
+  using std::variant<AvailablePerLine, Unbounded>::variant;
+  bool isUnbounded() const noexcept { return index() == 1; }
+  const AvailablePerLine* available() const noexcept { return std::get_if<AvailablePerLine>(this); }
+};
+
+inline const PageWidth defaultPageWidth{AvailablePerLine{80, 1.0}};
+
+struct LayoutOptions {
+  PageWidth layoutPageWidth;
+};
+
+inline const LayoutOptions defaultLayoutOptions{defaultPageWidth};
+
+enum class FusionDepth : std::uint8_t { Shallow, Deep };
+
+// Variant numbers of documents and stream elements, in declaration order.
+enum class DocKind : std::uint8_t {
+  Fail,
+  Empty,
+  Char,
+  Text,
+  Line,
+  FlatAlt,
+  Cat,
+  Nest,
+  Union,
+  Column,
+  WithPageWidth,
+  Nesting,
+  Annotated
+};
+enum class StreamKind : std::uint8_t { SFail, SEmpty, SChar, SText, SLine, SAnnPush, SAnnPop };
+
+// ---------------------------------------------------------------------------
+// The untyped representation
+
+namespace raw {
+
+using AnnBox = std::shared_ptr<const void>;
+
+struct DocNode;
+using DocRef = std::shared_ptr<const DocNode>;  // never null
+using IntFn = std::function<DocRef(long long)>;
+using PageFn = std::function<DocRef(const PageWidth&)>;
+
+// A node; `deferred` marks a hidden node whose document is made on first use
+// (flattened copies, annotation changes, fusion). Views resolve it.
+struct GALLEYSET_API DocNode {
+  DocKind kind;
+  bool deferred = false;
+  explicit DocNode(DocKind k, bool d = false) : kind(k), deferred(d) {}
+};
+struct GALLEYSET_API CharNode : DocNode {
+  char32_t c;
+  explicit CharNode(char32_t ch) : DocNode(DocKind::Char), c(ch) {}
+};
+struct GALLEYSET_API TextNode : DocNode {
+  long long n;
+  platform::Text t;
+  TextNode(long long len, platform::Text text) : DocNode(DocKind::Text), n(len), t(std::move(text)) {}
+};
+// FlatAlt, Cat, Union.
+struct GALLEYSET_API PairNode : DocNode {
+  DocRef x, y;
+  PairNode(DocKind k, DocRef a, DocRef b) : DocNode(k), x(std::move(a)), y(std::move(b)) {}
+  ~PairNode();
+};
+struct GALLEYSET_API NestNode : DocNode {
+  long long i;
+  DocRef x;
+  NestNode(long long amount, DocRef body) : DocNode(DocKind::Nest), i(amount), x(std::move(body)) {}
+  ~NestNode();
+};
+// Column, Nesting.
+struct GALLEYSET_API IntFnNode : DocNode {
+  IntFn f;
+  IntFnNode(DocKind k, IntFn fn) : DocNode(k), f(std::move(fn)) {}
+};
+struct GALLEYSET_API PageFnNode : DocNode {
+  PageFn f;
+  explicit PageFnNode(PageFn fn) : DocNode(DocKind::WithPageWidth), f(std::move(fn)) {}
+};
+struct GALLEYSET_API AnnNode : DocNode {
+  AnnBox a;
+  DocRef x;
+  AnnNode(AnnBox ann, DocRef body) : DocNode(DocKind::Annotated), a(std::move(ann)), x(std::move(body)) {}
+  ~AnnNode();
+};
+struct GALLEYSET_API DeferredNode : DocNode {
+  platform::Lazy<DocRef> v;
+  explicit DeferredNode(platform::Lazy<DocRef> lazy) : DocNode(DocKind::Empty, true), v(std::move(lazy)) {}
+};
+
+// Constructors (each allocates one node; the constants are shared).
+GALLEYSET_API DocRef failDoc();
+GALLEYSET_API DocRef emptyDoc();
+GALLEYSET_API DocRef charDoc(char32_t c);
+GALLEYSET_API DocRef textDoc(long long n, platform::Text t);
+GALLEYSET_API DocRef lineDoc();
+GALLEYSET_API DocRef flatAltDoc(DocRef x, DocRef y);
+GALLEYSET_API DocRef catDoc(DocRef x, DocRef y);
+GALLEYSET_API DocRef nestDoc(long long i, DocRef x);
+GALLEYSET_API DocRef unionDoc(DocRef x, DocRef y);
+GALLEYSET_API DocRef columnDoc(IntFn f);
+GALLEYSET_API DocRef withPageWidthDoc(PageFn f);
+GALLEYSET_API DocRef nestingDoc(IntFn f);
+GALLEYSET_API DocRef annotatedDoc(AnnBox a, DocRef x);
+GALLEYSET_API DocRef deferredDoc(platform::Lazy<DocRef> v);
+
+// The document a reference stands for, with deferred nodes made.
+GALLEYSET_API DocRef resolve(DocRef d);
+
+// ---- streams
+
+struct StreamNode;
+using StreamRef = std::shared_ptr<const StreamNode>;  // never null
+using StreamCell = platform::Lazy<StreamRef>;
+
+struct GALLEYSET_API StreamNode {
+  StreamKind kind;
+  char32_t c = 0;
+  long long n = 0;  // SText length, SLine indentation
+  platform::Text t;
+  AnnBox a;
+  std::optional<StreamCell> rest;  // absent for SFail and SEmpty
+};
+
+GALLEYSET_API StreamRef sFail();
+GALLEYSET_API StreamRef sEmpty();
+GALLEYSET_API StreamRef sChar(char32_t c, StreamCell rest);
+GALLEYSET_API StreamRef sText(long long n, platform::Text t, StreamCell rest);
+GALLEYSET_API StreamRef sLine(long long i, StreamCell rest);
+GALLEYSET_API StreamRef sAnnPush(AnnBox a, StreamCell rest);
+GALLEYSET_API StreamRef sAnnPop(StreamCell rest);
+// The rest of a stream element (forces it).
+GALLEYSET_API StreamRef restOf(const StreamRef& s);
+
+}  // namespace raw
+
+
+// ---- algorithms over the untyped representation
+
+namespace raw {
+
+// 0 Flattened (with `doc`), 1 AlreadyFlat, 2 NeverFlat.
+struct FlattenRaw {
+  int tag;
+  DocRef doc;
+};
+GALLEYSET_API FlattenRaw changesUponFlattening(const DocRef& d);
+// The answer for `Cat x y` without building the node.
+GALLEYSET_API FlattenRaw changesUponFlatteningCat(const DocRef& x, const DocRef& y);
+GALLEYSET_API DocRef flatten(const DocRef& d);
+GALLEYSET_API DocRef group(const DocRef& d);
+GALLEYSET_API DocRef nest(long long i, DocRef d);  // `d` itself when i is 0
+GALLEYSET_API DocRef align(DocRef d);
+
+using AlterFn = std::function<std::vector<AnnBox>(const AnnBox&)>;
+GALLEYSET_API DocRef alterAnnotations(AlterFn re, const DocRef& d);
+GALLEYSET_API DocRef fuse(FusionDepth depth, const DocRef& d);
+
+// `stimes` with a count already reduced to a signed 64-bit value (> 1).
+GALLEYSET_API DocRef stimes(long long c, const DocRef& d);
+
+GALLEYSET_API DocRef unsafeTextWithoutNewlines(const platform::Text& t);
+GALLEYSET_API DocRef prettyText(const platform::Text& t);
+GALLEYSET_API DocRef joinWith(const DocRef& joiner, const std::vector<DocRef>& ds);
+GALLEYSET_API DocRef encloseSep(const DocRef& l, const DocRef& r, const DocRef& s, const std::vector<DocRef>& ds);
+
+// Shared constant documents.
+GALLEYSET_API const DocRef& spaceDoc();
+GALLEYSET_API const DocRef& lineConst();
+GALLEYSET_API const DocRef& lineFlatConst();      // line'
+GALLEYSET_API const DocRef& softlineConst();
+GALLEYSET_API const DocRef& softlineFlatConst();  // softline'
+GALLEYSET_API const DocRef& listOpen();
+GALLEYSET_API const DocRef& listClose();
+GALLEYSET_API const DocRef& tupleOpen();
+GALLEYSET_API const DocRef& tupleClose();
+GALLEYSET_API const DocRef& commaSep();
+
+// The leading line indentation as the layout search hands it to a
+// predicate: made on first call.
+using LeadFn = std::function<std::optional<long long>()>;
+using Predicate = std::function<bool(long long, long long, const LeadFn&, const StreamRef&)>;
+
+GALLEYSET_API StreamRef layoutBestFit(Predicate p, const PageWidth& pw, const DocRef& d);
+GALLEYSET_API StreamRef layoutPretty(const LayoutOptions& o, const DocRef& d);
+GALLEYSET_API StreamRef layoutSmart(const LayoutOptions& o, const DocRef& d);
+GALLEYSET_API StreamRef layoutCompact(const DocRef& d);
+
+GALLEYSET_API bool fits(long long n, StreamRef s);
+GALLEYSET_API bool firstLineFails(StreamRef s);
+GALLEYSET_API std::optional<long long> leadingLineIndentation(StreamRef s);
+GALLEYSET_API void renderShowS(StreamRef s, std::string& out);
+
+using ReFn = std::function<AnnBox(const AnnBox&)>;
+using AlterSFn = std::function<std::optional<AnnBox>(const AnnBox&)>;
+GALLEYSET_API StreamRef reAnnotateS(ReFn f, const StreamRef& s);
+GALLEYSET_API StreamRef unAnnotateS(const StreamRef& s);
+GALLEYSET_API StreamRef alterAnnotationsS(AlterSFn f, const StreamRef& s);
+GALLEYSET_API StreamRef removeTrailingWhitespace(const StreamRef& s);
+
+}  // namespace raw
+
+GALLEYSET_API long long remainingWidth(long long lineLength, double ribbonFraction, long long lineIndent,
+                                       long long column);
+// n spaces; empty when n <= 0.
+GALLEYSET_API platform::Text textSpaces(long long n);
+// The pieces of a text between its line feeds (k line feeds give k + 1).
+GALLEYSET_API std::vector<platform::Text> textLines(const platform::Text& t);
+// Text from code points; surrogates become U+FFFD.
+GALLEYSET_API platform::Text textFromString(std::u32string_view s);
+
+// ---------------------------------------------------------------------------
+// Typed views
+
+template <class A, class B>
+struct JoinAnnT {};
+template <class A>
+struct JoinAnnT<A, A> {
+  using type = A;
+};
+template <class A>
+struct JoinAnnT<A, void> {
+  using type = A;
+};
+template <class B>
+struct JoinAnnT<void, B> {
+  using type = B;
+};
+template <>
+struct JoinAnnT<void, void> {
+  using type = void;
+};
+// The annotation type of a combination of a `Doc<A>` and a `Doc<B>`: the
+// same type, or the other one when one side has no annotations.
+template <class A, class B>
+using JoinAnn = typename JoinAnnT<A, B>::type;
+
+[[noreturn]] GALLEYSET_API void wrongVariant(const char* what);
+
+// Stands for the annotation of a document without annotations (never made).
+struct NoAnnotation {
+  NoAnnotation() = delete;
+};
+template <class Ann>
+using AnnOrNone = std::conditional_t<std::is_void_v<Ann>, NoAnnotation, Ann>;
+
+template <class Ann = void>
+class Doc;
+template <class Ann = void>
+class SimpleDocStream;
+
+template <class T>
+inline constexpr bool isDoc = false;
+template <class A>
+inline constexpr bool isDoc<Doc<A>> = true;
+
+template <class Ann>
+class Doc {
+ public:
+  using annotation_type = Ann;
+
+  Doc() : ref_(raw::emptyDoc()) {}
+  explicit Doc(raw::DocRef r) : ref_(std::move(r)) {}
+  // A document without annotations serves as a document of any annotation type.
+  template <class B>
+    requires(std::is_void_v<B> && !std::is_void_v<Ann>)
+  Doc(const Doc<B>& d) : ref_(d.raw()) {}  // NOLINT: implicit on purpose
+  // Text (line feeds become `line`), as `pretty` of a text.
+  Doc(const char* s) : ref_(raw::prettyText(platform::Text(s))) {}              // NOLINT
+  Doc(std::string_view s) : ref_(raw::prettyText(platform::Text(s))) {}         // NOLINT
+  Doc(const platform::Text& s) : ref_(raw::prettyText(s)) {}                    // NOLINT
+
+  const raw::DocRef& raw() const noexcept { return ref_; }
+  // The node with deferred parts made.
+  raw::DocRef resolved() const { return ref_->deferred ? raw::resolve(ref_) : ref_; }
+
+  DocKind kind() const { return resolved()->kind; }
+  char32_t character() const { return as<raw::CharNode>(DocKind::Char, "Char")->c; }
+  long long textLength() const { return as<raw::TextNode>(DocKind::Text, "Text")->n; }
+  platform::Text text() const { return as<raw::TextNode>(DocKind::Text, "Text")->t; }
+  // FlatAlt, Cat, Union: the two documents in field order.
+  Doc first() const { return Doc(pair()->x); }
+  Doc second() const { return Doc(pair()->y); }
+  long long nestAmount() const { return as<raw::NestNode>(DocKind::Nest, "Nest")->i; }
+  // Nest, Annotated: the inner document.
+  Doc body() const {
+    raw::DocRef r = resolved();
+    if (r->kind == DocKind::Nest) return Doc(static_cast<const raw::NestNode&>(*r).x);
+    if (r->kind == DocKind::Annotated) return Doc(static_cast<const raw::AnnNode&>(*r).x);
+    wrongVariant("Nest or Annotated");
+  }
+  const AnnOrNone<Ann>& annotation() const
+    requires(!std::is_void_v<Ann>)
+  {
+    return *static_cast<const Ann*>(as<raw::AnnNode>(DocKind::Annotated, "Annotated")->a.get());
+  }
+  // Column, Nesting: the function applied; WithPageWidth likewise.
+  Doc applyColumn(long long c) const { return Doc(as<raw::IntFnNode>(DocKind::Column, "Column")->f(c)); }
+  Doc applyNesting(long long i) const { return Doc(as<raw::IntFnNode>(DocKind::Nesting, "Nesting")->f(i)); }
+  Doc applyPageWidth(const PageWidth& pw) const {
+    return Doc(as<raw::PageFnNode>(DocKind::WithPageWidth, "WithPageWidth")->f(pw));
+  }
+
+  // The constructors, with their fields in declaration order.
+  static Doc Fail() { return Doc(raw::failDoc()); }
+  static Doc Empty() { return Doc(raw::emptyDoc()); }
+  static Doc Char(char32_t c) { return Doc(raw::charDoc(c)); }
+  static Doc Text(long long n, platform::Text t) { return Doc(raw::textDoc(n, std::move(t))); }
+  static Doc Line() { return Doc(raw::lineDoc()); }
+  static Doc FlatAlt(const Doc& x, const Doc& y) { return Doc(raw::flatAltDoc(x.ref_, y.ref_)); }
+  static Doc Cat(const Doc& x, const Doc& y) { return Doc(raw::catDoc(x.ref_, y.ref_)); }
+  static Doc Nest(long long i, const Doc& x) { return Doc(raw::nestDoc(i, x.ref_)); }
+  static Doc Union(const Doc& x, const Doc& y) { return Doc(raw::unionDoc(x.ref_, y.ref_)); }
+  template <class F>
+  static Doc Column(F f) {
+    return Doc(raw::columnDoc([f = std::move(f)](long long c) { return Doc(f(c)).ref_; }));
+  }
+  template <class F>
+  static Doc WithPageWidth(F f) {
+    return Doc(raw::withPageWidthDoc([f = std::move(f)](const PageWidth& p) { return Doc(f(p)).ref_; }));
+  }
+  template <class F>
+  static Doc Nesting(F f) {
+    return Doc(raw::nestingDoc([f = std::move(f)](long long i) { return Doc(f(i)).ref_; }));
+  }
+  static Doc Annotated(AnnOrNone<Ann> a, const Doc& x)
+    requires(!std::is_void_v<Ann>)
+  {
+    return Doc(raw::annotatedDoc(std::make_shared<const Ann>(std::move(a)), x.ref_));
+  }
+
+ private:
+  template <class N>
+  std::shared_ptr<const N> as(DocKind k, const char* what) const {
+    raw::DocRef r = resolved();
+    if (r->kind != k) wrongVariant(what);
+    return std::static_pointer_cast<const N>(r);
+  }
+  std::shared_ptr<const raw::PairNode> pair() const {
+    raw::DocRef r = resolved();
+    if (r->kind != DocKind::FlatAlt && r->kind != DocKind::Cat && r->kind != DocKind::Union)
+      wrongVariant("FlatAlt, Cat or Union");
+    return std::static_pointer_cast<const raw::PairNode>(r);
+  }
+  raw::DocRef ref_;
+};
+
+template <class Ann>
+class SimpleDocStream {
+ public:
+  using annotation_type = Ann;
+
+  SimpleDocStream() : ref_(raw::sEmpty()) {}
+  explicit SimpleDocStream(raw::StreamRef r) : ref_(std::move(r)) {}
+  template <class B>
+    requires(std::is_void_v<B> && !std::is_void_v<Ann>)
+  SimpleDocStream(const SimpleDocStream<B>& s) : ref_(s.raw()) {}  // NOLINT: implicit on purpose
+
+  const raw::StreamRef& raw() const noexcept { return ref_; }
+  StreamKind kind() const noexcept { return ref_->kind; }
+  char32_t character() const { return check(StreamKind::SChar, "SChar")->c; }
+  long long textLength() const { return check(StreamKind::SText, "SText")->n; }
+  const platform::Text& text() const { return check(StreamKind::SText, "SText")->t; }
+  long long indentation() const { return check(StreamKind::SLine, "SLine")->n; }
+  const AnnOrNone<Ann>& annotation() const
+    requires(!std::is_void_v<Ann>)
+  {
+    return *static_cast<const Ann*>(check(StreamKind::SAnnPush, "SAnnPush")->a.get());
+  }
+  // The rest of the stream, laid out on first use. SFail and SEmpty have none.
+  SimpleDocStream rest() const {
+    if (!ref_->rest) wrongVariant("a stream element with a rest");
+    return SimpleDocStream(ref_->rest->get());
+  }
+  // Whether the rest has been produced already (never forces).
+  bool restMade() const noexcept { return ref_->rest && ref_->rest->isMade(); }
+
+  static SimpleDocStream SFail() { return SimpleDocStream(raw::sFail()); }
+  static SimpleDocStream SEmpty() { return SimpleDocStream(raw::sEmpty()); }
+  static SimpleDocStream SChar(char32_t c, const SimpleDocStream& r) {
+    return SimpleDocStream(raw::sChar(c, raw::StreamCell::ready(r.ref_)));
+  }
+  static SimpleDocStream SText(long long n, platform::Text t, const SimpleDocStream& r) {
+    return SimpleDocStream(raw::sText(n, std::move(t), raw::StreamCell::ready(r.ref_)));
+  }
+  static SimpleDocStream SLine(long long i, const SimpleDocStream& r) {
+    return SimpleDocStream(raw::sLine(i, raw::StreamCell::ready(r.ref_)));
+  }
+  static SimpleDocStream SAnnPush(AnnOrNone<Ann> a, const SimpleDocStream& r)
+    requires(!std::is_void_v<Ann>)
+  {
+    return SimpleDocStream(raw::sAnnPush(std::make_shared<const Ann>(std::move(a)), raw::StreamCell::ready(r.ref_)));
+  }
+  static SimpleDocStream SAnnPop(const SimpleDocStream& r) {
+    return SimpleDocStream(raw::sAnnPop(raw::StreamCell::ready(r.ref_)));
+  }
+
+ private:
+  const raw::StreamNode* check(StreamKind k, const char* what) const {
+    if (ref_->kind != k) wrongVariant(what);
+    return ref_.get();
+  }
+  raw::StreamRef ref_;
+};
+
+// ---------------------------------------------------------------------------
+// Constant documents (built on first use, shared)
+
+GALLEYSET_API const Doc<>& emptyDoc();
+GALLEYSET_API const Doc<>& line();
+GALLEYSET_API const Doc<>& line_();  // line'
+GALLEYSET_API const Doc<>& softline();
+GALLEYSET_API const Doc<>& softline_();  // softline'
+GALLEYSET_API const Doc<>& hardline();
+
+// ---------------------------------------------------------------------------
+// Combinators
+
+// `<>`
+template <class A, class B>
+Doc<JoinAnn<A, B>> operator+(const Doc<A>& x, const Doc<B>& y) {
+  return Doc<JoinAnn<A, B>>(raw::catDoc(x.raw(), y.raw()));
+}
+template <class A>
+Doc<A>& operator+=(Doc<A>& x, const Doc<A>& y) {
+  return x = x + y;
+}
+// `<+>`: x, a space, y.
+template <class A, class B>
+Doc<JoinAnn<A, B>> catSpace(const Doc<A>& x, const Doc<B>& y) {
+  return Doc<JoinAnn<A, B>>(raw::catDoc(x.raw(), raw::catDoc(raw::spaceDoc(), y.raw())));
+}
+
+template <class A>
+Doc<A> nest(long long i, const Doc<A>& d) {
+  return Doc<A>(raw::nest(i, d.raw()));
+}
+template <class A, class B>
+Doc<JoinAnn<A, B>> flatAlt(const Doc<A>& x, const Doc<B>& y) {
+  return Doc<JoinAnn<A, B>>(raw::flatAltDoc(x.raw(), y.raw()));
+}
+template <class A>
+Doc<A> group(const Doc<A>& d) {
+  return Doc<A>(raw::group(d.raw()));
+}
+
+template <class T>
+struct Flattened {
+  T value;
+};
+struct AlreadyFlat {};
+struct NeverFlat {};
+template <class T>
+using FlattenResult = std::variant<Flattened<T>, AlreadyFlat, NeverFlat>;
+
+template <class F, class T>
+auto fmap(F&& f, const FlattenResult<T>& r) -> FlattenResult<std::decay_t<std::invoke_result_t<F&, const T&>>> {
+  using U = std::decay_t<std::invoke_result_t<F&, const T&>>;
+  if (const auto* fl = std::get_if<Flattened<T>>(&r)) return Flattened<U>{f(fl->value)};
+  if (std::holds_alternative<AlreadyFlat>(r)) return AlreadyFlat{};
+  return NeverFlat{};
+}
+
+template <class A>
+FlattenResult<Doc<A>> changesUponFlattening(const Doc<A>& d) {
+  raw::FlattenRaw r = raw::changesUponFlattening(d.raw());
+  if (r.tag == 0) return Flattened<Doc<A>>{Doc<A>(r.doc)};
+  if (r.tag == 1) return AlreadyFlat{};
+  return NeverFlat{};
+}
+
+// Column-, nesting- and width-dependent documents.
+template <class F>
+using DocOf = std::decay_t<std::invoke_result_t<F&, long long>>;
+
+template <class F>
+auto column(F f) {
+  return DocOf<F>::Column(std::move(f));
+}
+template <class F>
+auto nesting(F f) {
+  return DocOf<F>::Nesting(std::move(f));
+}
+template <class F>
+auto pageWidth(F f) {
+  using D = std::decay_t<std::invoke_result_t<F&, const PageWidth&>>;
+  return D::WithPageWidth(std::move(f));
+}
+// d, then f applied to the width that d took on its line.
+template <class A, class F>
+auto width(const Doc<A>& d, F f) {
+  using D = Doc<JoinAnn<A, typename DocOf<F>::annotation_type>>;
+  return D::Column([d, f](long long start) {
+    return D(d) + D::Column([start, f](long long end) {
+             return D(f(static_cast<long long>(static_cast<unsigned long long>(end) -
+                                               static_cast<unsigned long long>(start))));
+           });
+  });
+}
+template <class A>
+Doc<A> align(const Doc<A>& d) {
+  return Doc<A>(raw::align(d.raw()));
+}
+template <class A>
+Doc<A> hang(long long i, const Doc<A>& d) {
+  return align(nest(i, d));
+}
+
+// k spaces: Empty, the shared space, or a Text.
+GALLEYSET_API Doc<> spaceRun(long long k);
+
+template <class A>
+Doc<A> indent(long long i, const Doc<A>& d) {
+  return hang(i, spaceRun(i) + d);
+}
+template <class A>
+Doc<A> fill(long long n, const Doc<A>& d) {
+  return width(d, [n](long long w) {
+    return spaceRun(static_cast<long long>(static_cast<unsigned long long>(n) - static_cast<unsigned long long>(w)));
+  });
+}
+template <class A>
+Doc<A> fillBreak(long long n, const Doc<A>& d) {
+  return width(d, [n](long long w) -> Doc<> {
+    if (w > n) return n == 0 ? line_() : nest(n, line_());
+    return spaceRun(static_cast<long long>(static_cast<unsigned long long>(n) - static_cast<unsigned long long>(w)));
+  });
+}
+
+template <class A, class B, class C>
+Doc<JoinAnn<JoinAnn<A, B>, C>> enclose(const Doc<A>& l, const Doc<B>& r, const Doc<C>& x) {
+  return Doc<JoinAnn<JoinAnn<A, B>, C>>(raw::catDoc(l.raw(), raw::catDoc(x.raw(), r.raw())));
+}
+template <class A, class B, class C>
+Doc<JoinAnn<JoinAnn<A, B>, C>> surround(const Doc<A>& x, const Doc<B>& l, const Doc<C>& r) {
+  return enclose(l, r, x);
+}
+template <class T, class N>
+T plural(T singular, T pluralForm, const N& n) {
+  return n == N(1) ? singular : pluralForm;
+}
+
+namespace docdetail {
+template <class A>
+std::vector<raw::DocRef> refs(const std::vector<Doc<A>>& ds) {
+  std::vector<raw::DocRef> r;
+  r.reserve(ds.size());
+  for (const auto& d : ds) r.push_back(d.raw());
+  return r;
+}
+}  // namespace docdetail
+
+// The right fold of f over the documents; Empty for none.
+template <class F, class A>
+Doc<A> concatWith(F f, const std::vector<Doc<A>>& ds) {
+  if (ds.empty()) return Doc<A>(raw::emptyDoc());
+  Doc<A> acc = ds.back();
+  for (std::size_t k = ds.size() - 1; k-- > 0;) acc = Doc<A>(f(ds[k], acc));
+  return acc;
+}
+template <class A>
+Doc<A> hcat(const std::vector<Doc<A>>& ds) {
+  return Doc<A>(raw::joinWith(nullptr, docdetail::refs(ds)));
+}
+template <class A>
+Doc<A> hsep(const std::vector<Doc<A>>& ds) {
+  return Doc<A>(raw::joinWith(raw::spaceDoc(), docdetail::refs(ds)));
+}
+template <class A>
+Doc<A> vsep(const std::vector<Doc<A>>& ds) {
+  return Doc<A>(raw::joinWith(raw::lineConst(), docdetail::refs(ds)));
+}
+template <class A>
+Doc<A> sep(const std::vector<Doc<A>>& ds) {
+  return group(vsep(ds));
+}
+template <class A>
+Doc<A> vcat(const std::vector<Doc<A>>& ds) {
+  return Doc<A>(raw::joinWith(raw::lineFlatConst(), docdetail::refs(ds)));
+}
+template <class A>
+Doc<A> cat(const std::vector<Doc<A>>& ds) {
+  return group(vcat(ds));
+}
+template <class A>
+Doc<A> fillCat(const std::vector<Doc<A>>& ds) {
+  return Doc<A>(raw::joinWith(raw::softlineFlatConst(), docdetail::refs(ds)));
+}
+template <class A>
+Doc<A> fillSep(const std::vector<Doc<A>>& ds) {
+  return Doc<A>(raw::joinWith(raw::softlineConst(), docdetail::refs(ds)));
+}
+template <class A, class B>
+std::vector<Doc<JoinAnn<A, B>>> punctuate(const Doc<B>& p, const std::vector<Doc<A>>& ds) {
+  std::vector<Doc<JoinAnn<A, B>>> out;
+  out.reserve(ds.size());
+  for (std::size_t k = 0; k < ds.size(); ++k)
+    out.push_back(k + 1 < ds.size() ? ds[k] + p : Doc<JoinAnn<A, B>>(ds[k].raw()));
+  return out;
+}
+template <class A, class L, class R, class S>
+Doc<JoinAnn<JoinAnn<JoinAnn<A, L>, R>, S>> encloseSep(const Doc<L>& l, const Doc<R>& r, const Doc<S>& s,
+                                                       const std::vector<Doc<A>>& ds) {
+  return Doc<JoinAnn<JoinAnn<JoinAnn<A, L>, R>, S>>(raw::encloseSep(l.raw(), r.raw(), s.raw(), docdetail::refs(ds)));
+}
+template <class A>
+Doc<A> list(const std::vector<Doc<A>>& ds) {
+  return Doc<A>(raw::group(raw::encloseSep(raw::listOpen(), raw::listClose(), raw::commaSep(), docdetail::refs(ds))));
+}
+template <class A>
+Doc<A> tupled(const std::vector<Doc<A>>& ds) {
+  return Doc<A>(raw::group(raw::encloseSep(raw::tupleOpen(), raw::tupleClose(), raw::commaSep(), docdetail::refs(ds))));
+}
+
+// `stimes`: n copies of d (tests made in n's own type).
+template <std::integral N, class A>
+Doc<A> stimes(N n, const Doc<A>& d) {
+  if (n <= N(0)) return Doc<A>(raw::emptyDoc());
+  if (n == N(1)) return d;
+  return Doc<A>(raw::stimes(static_cast<long long>(static_cast<unsigned long long>(n)), d.raw()));
+}
+
+// ---------------------------------------------------------------------------
+// Text documents
+
+// Empty, Char or Text by the number of characters; line feeds unchecked.
+inline Doc<> unsafeTextWithoutNewlines(const platform::Text& t) { return Doc<>(raw::unsafeTextWithoutNewlines(t)); }
+// `pretty` of a text: its lines joined by `line`.
+inline Doc<> prettyText(const platform::Text& t) { return Doc<>(raw::prettyText(t)); }
+// A document of a character string (surrogates become U+FFFD).
+inline Doc<> fromString(std::u32string_view s) { return prettyText(textFromString(s)); }
+template <class T>
+Doc<> unsafeViaShow(const T& x) {
+  return unsafeTextWithoutNewlines(platform::Text(platform::show(x)));
+}
+
+// ---------------------------------------------------------------------------
+// Annotations
+
+template <class Ann, class B>
+  requires(!std::is_void_v<std::decay_t<Ann>>)
+Doc<std::decay_t<Ann>> annotate(Ann&& a, const Doc<B>& d) {
+  static_assert(std::is_void_v<B> || std::is_same_v<B, std::decay_t<Ann>>, "annotate: annotation types differ");
+  return Doc<std::decay_t<Ann>>::Annotated(std::forward<Ann>(a), Doc<std::decay_t<Ann>>(d.raw()));
+}
+
+// Every annotation a replaced by the annotations of re(a), the first outermost.
+template <class F, class A>
+auto alterAnnotations(F re, const Doc<A>& d) {
+  using V = std::decay_t<std::invoke_result_t<F&, const A&>>;
+  using B = typename V::value_type;
+  return Doc<B>(raw::alterAnnotations(
+      [re = std::move(re)](const raw::AnnBox& a) {
+        std::vector<raw::AnnBox> out;
+        for (auto& b : re(*static_cast<const A*>(a.get()))) out.push_back(std::make_shared<const B>(std::move(b)));
+        return out;
+      },
+      d.raw()));
+}
+template <class F, class A>
+auto reAnnotate(F f, const Doc<A>& d) {
+  using B = std::decay_t<std::invoke_result_t<F&, const A&>>;
+  return Doc<B>(raw::alterAnnotations(
+      [f = std::move(f)](const raw::AnnBox& a) {
+        return std::vector<raw::AnnBox>{std::make_shared<const B>(f(*static_cast<const A*>(a.get())))};
+      },
+      d.raw()));
+}
+// Every annotation removed; the result serves as a document of any type.
+template <class A>
+Doc<> unAnnotate(const Doc<A>& d) {
+  if constexpr (std::is_void_v<A>) {
+    return d;
+  } else {
+    return Doc<>(raw::alterAnnotations([](const raw::AnnBox&) { return std::vector<raw::AnnBox>{}; }, d.raw()));
+  }
+}
+// `<$`: every annotation replaced by v.
+template <class B, class A>
+Doc<B> replaceAnnotations(B v, const Doc<A>& d) {
+  auto box = std::make_shared<const B>(std::move(v));
+  return Doc<B>(raw::alterAnnotations([box](const raw::AnnBox&) { return std::vector<raw::AnnBox>{box}; }, d.raw()));
+}
+template <class F, class A>
+auto fmap(F f, const Doc<A>& d) {
+  return reAnnotate(std::move(f), d);
+}
+
+template <class A>
+Doc<A> fuse(FusionDepth depth, const Doc<A>& d) {
+  return Doc<A>(raw::fuse(depth, d.raw()));
+}
+
+// ---------------------------------------------------------------------------
+// Layout
+
+// Line indentation, column, the fallback's leading line indentation (made
+// when called) and the candidate stream; true keeps the candidate.
+template <class Ann>
+using FittingPredicate = std::function<bool(long long, long long, const std::function<std::optional<long long>()>&,
+                                            const SimpleDocStream<Ann>&)>;
+
+template <class A>
+SimpleDocStream<A> layoutBestFit(FittingPredicate<A> p, const PageWidth& pw, const Doc<A>& d) {
+  return SimpleDocStream<A>(raw::layoutBestFit(
+      [p = std::move(p)](long long l, long long c, const raw::LeadFn& lead, const raw::StreamRef& s) {
+        return p(l, c, lead, SimpleDocStream<A>(s));
+      },
+      pw, d.raw()));
+}
+template <class A>
+SimpleDocStream<A> layoutPretty(const LayoutOptions& o, const Doc<A>& d) {
+  return SimpleDocStream<A>(raw::layoutPretty(o, d.raw()));
+}
+template <class A>
+SimpleDocStream<A> layoutSmart(const LayoutOptions& o, const Doc<A>& d) {
+  return SimpleDocStream<A>(raw::layoutSmart(o, d.raw()));
+}
+// Always the fallback, no indentation, no annotations.
+template <class A>
+SimpleDocStream<> layoutCompact(const Doc<A>& d) {
+  return SimpleDocStream<>(raw::layoutCompact(d.raw()));
+}
+
+template <class A>
+bool fits(long long n, const SimpleDocStream<A>& s) {
+  return raw::fits(n, s.raw());
+}
+template <class A>
+bool firstLineFails(const SimpleDocStream<A>& s) {
+  return raw::firstLineFails(s.raw());
+}
+template <class A>
+bool unboundedFits(long long, long long, const std::optional<long long>&, const SimpleDocStream<A>& s) {
+  return !raw::firstLineFails(s.raw());
+}
+template <class A>
+std::optional<long long> leadingLineIndentation(const SimpleDocStream<A>& s) {
+  return raw::leadingLineIndentation(s.raw());
+}
+template <class A>
+std::optional<long long> leadingBreakIndentation(const SimpleDocStream<A>& s) {
+  return raw::leadingLineIndentation(s.raw());
+}
+
+// The characters of the stream followed by `tail`; SFail raises
+// panicUncaughtFail.
+template <class A>
+std::string renderShowS(const SimpleDocStream<A>& s, std::string_view tail = {}) {
+  std::string out;
+  raw::renderShowS(s.raw(), out);
+  out += tail;
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// Stream transforms
+
+template <class F, class A>
+auto reAnnotateS(F f, const SimpleDocStream<A>& s) {
+  using B = std::decay_t<std::invoke_result_t<F&, const A&>>;
+  return SimpleDocStream<B>(raw::reAnnotateS(
+      [f = std::move(f)](const raw::AnnBox& a) -> raw::AnnBox {
+        return std::make_shared<const B>(f(*static_cast<const A*>(a.get())));
+      },
+      s.raw()));
+}
+template <class F, class A>
+auto fmap(F f, const SimpleDocStream<A>& s) {
+  return reAnnotateS(std::move(f), s);
+}
+template <class B, class A>
+SimpleDocStream<B> replaceAnnotations(B v, const SimpleDocStream<A>& s) {
+  auto box = std::make_shared<const B>(std::move(v));
+  return SimpleDocStream<B>(raw::reAnnotateS([box](const raw::AnnBox&) -> raw::AnnBox { return box; }, s.raw()));
+}
+template <class A>
+SimpleDocStream<> unAnnotateS(const SimpleDocStream<A>& s) {
+  return SimpleDocStream<>(raw::unAnnotateS(s.raw()));
+}
+// Changes or removes annotations; the markers of a removed one go in pairs.
+template <class F, class A>
+auto alterAnnotationsS(F f, const SimpleDocStream<A>& s) {
+  using O = std::decay_t<std::invoke_result_t<F&, const A&>>;
+  using B = typename O::value_type;
+  return SimpleDocStream<B>(raw::alterAnnotationsS(
+      [f = std::move(f)](const raw::AnnBox& a) -> std::optional<raw::AnnBox> {
+        O b = f(*static_cast<const A*>(a.get()));
+        if (!b) return std::nullopt;
+        return raw::AnnBox(std::make_shared<const B>(std::move(*b)));
+      },
+      s.raw()));
+}
+template <class A>
+SimpleDocStream<A> removeTrailingWhitespace(const SimpleDocStream<A>& s) {
+  return SimpleDocStream<A>(raw::removeTrailingWhitespace(s.raw()));
+}
+
+}  // namespace galleyset::internal
+
+namespace galleyset {
+using namespace internal;  // NOLINT: the top module re-exports the document model
+}  // namespace galleyset
