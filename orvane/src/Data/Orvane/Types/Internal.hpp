@@ -227,3 +227,6 @@ template <>
 struct std::hash<orvane::Value> {
   std::size_t operator()(const orvane::Value& v) const { return static_cast<std::size_t>(platform::hash(v)); }
 };
+
+#include <Data/Orvane/Types/Internal/CallError.hpp>
+#include <Data/Orvane/Types/Internal/Path.hpp>
