@@ -1,0 +1,644 @@
+#include "Builder.hpp"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cstring>
+#include <vector>
+
+namespace orvane::builder {
+
+using platform::Sink;
+
+// ---- escaping table -------------------------------------------------------------
+
+namespace {
+
+// For each byte: how many bytes it is written as (1 = itself) and those
+// bytes.
+struct Escape {
+  std::uint8_t len;
+  std::uint8_t out[7];
+};
+
+constexpr std::array<Escape, 256> makeTable() {
+  std::array<Escape, 256> t{};
+  constexpr char hex[] = "0123456789abcdef";
+  for (int b = 0; b < 256; ++b) {
+    Escape& e = t[static_cast<std::size_t>(b)];
+    auto two = [&](char c) {
+      e.len = 2;
+      e.out[0] = '\\';
+      e.out[1] = static_cast<std::uint8_t>(c);
+    };
+    if (b == '"') {
+      two('"');
+    } else if (b == '\\') {
+      two('\\');
+    } else if (b == '\n') {
+      two('n');
+    } else if (b == '\r') {
+      two('r');
+    } else if (b == '\t') {
+      two('t');
+    } else if (b < 0x20) {
+      e.len = 6;
+      e.out[0] = '\\';
+      e.out[1] = 'u';
+      e.out[2] = '0';
+      e.out[3] = '0';
+      e.out[4] = static_cast<std::uint8_t>(hex[b >> 4]);
+      e.out[5] = static_cast<std::uint8_t>(hex[b & 15]);
+    } else {
+      e.len = 1;
+      e.out[0] = static_cast<std::uint8_t>(b);
+    }
+  }
+  return t;
+}
+
+constexpr std::array<Escape, 256> kEscape = makeTable();
+
+// Non-zero when one of the eight bytes of w is below 0x20, a double quote or
+// a backslash. (Bytes above a flagged one may be flagged falsely; callers
+// only test for zero.)
+inline std::uint64_t needsEscape8(std::uint64_t w) noexcept {
+  constexpr std::uint64_t ones = 0x0101010101010101ULL;
+  constexpr std::uint64_t highs = 0x8080808080808080ULL;
+  const std::uint64_t control = (w - 0x20 * ones) & ~w & highs;
+  const std::uint64_t q = w ^ (0x22 * ones);
+  const std::uint64_t bs = w ^ (0x5C * ones);
+  return control | ((q - ones) & ~q & highs) | ((bs - ones) & ~bs & highs);
+}
+
+inline std::uint64_t load8(const std::uint8_t* p) noexcept {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
+inline char* chars(std::uint8_t* p) noexcept { return reinterpret_cast<char*>(p); }
+
+inline void putLiteral(Sink& s, std::string_view lit) {
+  std::uint8_t* p = s.ensure(lit.size());
+  std::memcpy(p, lit.data(), lit.size());
+  s.advance(lit.size());
+}
+
+// Writes n ASCII zeros, in as many pieces as the buffers need.
+void zeros(Sink& s, std::uint64_t n) {
+  static constexpr std::uint8_t block[64] = {'0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0',
+                                             '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0',
+                                             '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0',
+                                             '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0',
+                                             '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0'};
+  while (n > 0) {
+    const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(n, sizeof block));
+    s.appendCopy({block, k});
+    n -= k;
+  }
+}
+
+// The general format of a decimal c × 10^e (c a non-zero 64-bit value,
+// e < 0), the same text as platform::Decimal::appendTo: trailing zeros of
+// the coefficient are dropped; fixed notation when the scientific exponent
+// lies in -1..6, otherwise d.ddd e exponent.
+void generalSmall(Sink& s, std::int64_t c, std::int64_t e) {
+  const bool neg = c < 0;
+  std::uint64_t m = neg ? std::uint64_t{0} - static_cast<std::uint64_t>(c) : static_cast<std::uint64_t>(c);
+  std::int64_t z = 0;
+  while (m % 10 == 0) {
+    m /= 10;
+    ++z;
+  }
+  char digits[24];
+  const auto dr = std::to_chars(digits, digits + sizeof digits, m);
+  const auto n = static_cast<std::size_t>(dr.ptr - digits);
+  // e < 0 and z + n <= 39, so this never overflows.
+  const std::int64_t sci = e + z + static_cast<std::int64_t>(n) - 1;
+  std::uint8_t* const start = s.ensure(48);
+  std::uint8_t* p = start;
+  if (neg) *p++ = '-';
+  if (sci >= -1 && sci <= 6) {
+    const auto intLen = static_cast<std::size_t>(sci + 1);
+    if (intLen == 0) {
+      *p++ = '0';
+      *p++ = '.';
+      std::memcpy(p, digits, n);
+      p += n;
+    } else if (n <= intLen) {
+      std::memcpy(p, digits, n);
+      p += n;
+      for (std::size_t i = n; i < intLen; ++i) *p++ = '0';
+      *p++ = '.';
+      *p++ = '0';
+    } else {
+      std::memcpy(p, digits, intLen);
+      p += intLen;
+      *p++ = '.';
+      std::memcpy(p, digits + intLen, n - intLen);
+      p += n - intLen;
+    }
+  } else {
+    *p++ = static_cast<std::uint8_t>(digits[0]);
+    *p++ = '.';
+    if (n > 1) {
+      std::memcpy(p, digits + 1, n - 1);
+      p += n - 1;
+    } else {
+      *p++ = '0';
+    }
+    *p++ = 'e';
+    p = reinterpret_cast<std::uint8_t*>(std::to_chars(chars(p), chars(start + 48), sci).ptr);
+  }
+  s.advance(static_cast<std::size_t>(p - start));
+}
+
+}  // namespace
+
+// ---- literals ---------------------------------------------------------------------
+
+void null_(Sink& s) { putLiteral(s, "null"); }
+void bool_(Sink& s, bool b) {
+  std::uint8_t* p = s.ensure(5);
+  if (b) {
+    std::memcpy(p, "true", 4);
+    s.advance(4);
+  } else {
+    std::memcpy(p, "false", 5);
+    s.advance(5);
+  }
+}
+void emptyArray_(Sink& s) { putLiteral(s, "[]"); }
+void emptyObject_(Sink& s) { putLiteral(s, "{}"); }
+
+// ---- strings ------------------------------------------------------------------------
+
+void unquotedBytes(Sink& s, std::span<const std::uint8_t> in) {
+  const std::uint8_t* p = in.data();
+  const std::uint8_t* const e = p + in.size();
+  while (p < e) {
+    std::uint8_t* const o0 = s.ensure(6);
+    std::uint8_t* o = o0;
+    std::uint8_t* const oe = o0 + s.available();
+    for (;;) {
+      // The longest run needing no escape that fits the free space.
+      const std::size_t lim = std::min(static_cast<std::size_t>(oe - o), static_cast<std::size_t>(e - p));
+      const std::uint8_t* const runEnd = p + lim;
+      const std::uint8_t* q = p;
+      while (runEnd - q >= 8 && needsEscape8(load8(q)) == 0) q += 8;
+      while (q < runEnd && kEscape[*q].len == 1) ++q;
+      const auto k = static_cast<std::size_t>(q - p);
+      if (k != 0) {
+        std::memcpy(o, p, k);
+        o += k;
+        p = q;
+      }
+      if (p == e || oe - o < 6) break;
+      // *p needs an escape and six bytes are free.
+      const Escape& esc = kEscape[*p++];
+      std::memcpy(o, esc.out, 6);
+      o += esc.len;
+    }
+    s.advance(static_cast<std::size_t>(o - o0));
+  }
+}
+
+void textBytes(Sink& s, std::span<const std::uint8_t> utf8) {
+  s.put('"');
+  unquotedBytes(s, utf8);
+  s.put('"');
+}
+
+void text(Sink& s, const platform::Text& t) { textBytes(s, t.bytes().span()); }
+
+void escapedChar(Sink& s, char32_t c) {
+  std::uint8_t* const p = s.ensure(6);
+  if (c < 0x80) {
+    const Escape& esc = kEscape[c];
+    std::memcpy(p, esc.out, 6);
+    s.advance(esc.len);
+    return;
+  }
+  if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = 0xFFFD;
+  if (c < 0x800) {
+    p[0] = static_cast<std::uint8_t>(0xC0 | (c >> 6));
+    p[1] = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
+    s.advance(2);
+  } else if (c < 0x10000) {
+    p[0] = static_cast<std::uint8_t>(0xE0 | (c >> 12));
+    p[1] = static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F));
+    p[2] = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
+    s.advance(3);
+  } else {
+    p[0] = static_cast<std::uint8_t>(0xF0 | (c >> 18));
+    p[1] = static_cast<std::uint8_t>(0x80 | ((c >> 12) & 0x3F));
+    p[2] = static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F));
+    p[3] = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
+    s.advance(4);
+  }
+}
+
+void string(Sink& s, std::u32string_view chars) {
+  s.put('"');
+  for (char32_t c : chars) escapedChar(s, c);
+  s.put('"');
+}
+
+// ---- numbers --------------------------------------------------------------------------
+
+void int64Dec(Sink& s, std::int64_t v) {
+  std::uint8_t* p = s.ensure(20);
+  s.advance(static_cast<std::size_t>(std::to_chars(chars(p), chars(p + 20), v).ptr - chars(p)));
+}
+
+void word64Dec(Sink& s, std::uint64_t v) {
+  std::uint8_t* p = s.ensure(20);
+  s.advance(static_cast<std::size_t>(std::to_chars(chars(p), chars(p + 20), v).ptr - chars(p)));
+}
+
+void integerDec(Sink& s, const platform::Integer& v) {
+  if (v.isSmall()) {
+    int64Dec(s, v.wrapTo<std::int64_t>());
+    return;
+  }
+  std::string digits;
+  v.appendTo(digits);
+  s.append(std::string_view(digits));
+}
+
+void scientific(Sink& s, const platform::Decimal& d) {
+  const platform::Integer& c = d.coefficient();
+  const std::int64_t e = d.base10Exponent();
+  if (e >= 0 && e <= 1024) {
+    integerDec(s, c);
+    if (!c.isZero()) zeros(s, static_cast<std::uint64_t>(e));
+    return;
+  }
+  if (e < 0 && c.isSmall()) {
+    const auto v = c.wrapTo<std::int64_t>();
+    if (v == 0) {
+      putLiteral(s, "0.0");
+    } else {
+      generalSmall(s, v, e);
+    }
+    return;
+  }
+  std::string out;
+  d.appendTo(out);
+  s.append(std::string_view(out));
+}
+
+// ---- fixed ASCII pieces --------------------------------------------------------------
+
+namespace {
+inline std::uint8_t ascii(char32_t c) noexcept { return static_cast<std::uint8_t>(c & 0x7F); }
+}  // namespace
+
+void ascii2(Sink& s, T cs) {
+  std::uint8_t* p = s.ensure(2);
+  p[0] = ascii(cs.first);
+  p[1] = ascii(cs.second);
+  s.advance(2);
+}
+void ascii4(Sink& s, std::pair<T, T> cs) {
+  std::uint8_t* p = s.ensure(4);
+  p[0] = ascii(cs.first.first);
+  p[1] = ascii(cs.first.second);
+  p[2] = ascii(cs.second.first);
+  p[3] = ascii(cs.second.second);
+  s.advance(4);
+}
+void ascii5(Sink& s, std::pair<char32_t, std::pair<T, T>> cs) {
+  std::uint8_t* p = s.ensure(5);
+  p[0] = ascii(cs.first);
+  p[1] = ascii(cs.second.first.first);
+  p[2] = ascii(cs.second.first.second);
+  p[3] = ascii(cs.second.second.first);
+  p[4] = ascii(cs.second.second.second);
+  s.advance(5);
+}
+
+// ---- whole values ------------------------------------------------------------------------
+
+namespace {
+
+using MapIt = ValueMap::iterator;
+
+struct ArrayFrame {
+  const Value* next;
+  const Value* end;
+};
+
+inline void memberKey(Sink& s, const Key& k) {
+  textBytes(s, k.unKey().bytes().span());
+  s.put(':');
+}
+
+// Writes a scalar, or opens a container and returns its first child (after
+// pushing the frame that yields the rest); nullptr when v is complete.
+struct Walker {
+  Sink& s;
+  std::vector<std::uint8_t> kinds;  // 0 array, 1 object
+  std::vector<ArrayFrame> arrays;
+  std::vector<MapIt> objects;
+
+  const Value* open(const Value& v) {
+    switch (v.tag()) {
+      case Tag::Object: {
+        const ValueMap& m = *v.asObject();
+        MapIt it = m.begin();
+        if (it == m.end()) {
+          emptyObject_(s);
+          return nullptr;
+        }
+        s.put('{');
+        memberKey(s, it->first);
+        const Value* child = &it->second;
+        ++it;
+        objects.push_back(std::move(it));
+        kinds.push_back(1);
+        return child;
+      }
+      case Tag::Array: {
+        const ValueVector& a = *v.asArray();
+        if (a.size() == 0) {
+          emptyArray_(s);
+          return nullptr;
+        }
+        s.put('[');
+        arrays.push_back({a.begin() + 1, a.end()});
+        kinds.push_back(0);
+        return a.begin();
+      }
+      case Tag::String:
+        text(s, *v.asString());
+        return nullptr;
+      case Tag::Number:
+        scientific(s, *v.asNumber());
+        return nullptr;
+      case Tag::Bool:
+        bool_(s, *v.asBool());
+        return nullptr;
+      case Tag::Null:
+        break;
+    }
+    null_(s);
+    return nullptr;
+  }
+
+  void run(const Value& root) {
+    const Value* v = &root;
+    static const MapIt endIt{};
+    for (;;) {
+      while (v != nullptr) v = open(*v);
+      if (kinds.empty()) return;
+      if (kinds.back() == 0) {
+        ArrayFrame& f = arrays.back();
+        if (f.next == f.end) {
+          s.put(']');
+          arrays.pop_back();
+          kinds.pop_back();
+        } else {
+          s.put(',');
+          v = f.next++;
+        }
+      } else {
+        MapIt& it = objects.back();
+        if (it == endIt) {
+          s.put('}');
+          objects.pop_back();
+          kinds.pop_back();
+        } else {
+          s.put(',');
+          memberKey(s, it->first);
+          v = &it->second;
+          ++it;
+        }
+      }
+    }
+  }
+};
+
+}  // namespace
+
+void encodeToBuilder(Sink& s, const Value& v) {
+  switch (v.tag()) {
+    case Tag::Object:
+    case Tag::Array:
+      break;
+    default:
+      Walker{s, {}, {}, {}}.open(v);
+      return;
+  }
+  Walker{s, {}, {}, {}}.run(v);
+}
+
+void array(Sink& s, const ValueVector& v) {
+  if (v.size() == 0) {
+    emptyArray_(s);
+    return;
+  }
+  s.put('[');
+  bool first = true;
+  for (const Value& x : v) {
+    if (!first) s.put(',');
+    first = false;
+    encodeToBuilder(s, x);
+  }
+  s.put(']');
+}
+
+void object(Sink& s, const ValueMap& m) {
+  if (m.begin() == m.end()) {
+    emptyObject_(s);
+    return;
+  }
+  s.put('{');
+  bool first = true;
+  for (const auto& [k, x] : m) {
+    if (!first) s.put(',');
+    first = false;
+    memberKey(s, k);
+    encodeToBuilder(s, x);
+  }
+  s.put('}');
+}
+
+// ---- Builder --------------------------------------------------------------------------------
+
+namespace detail {
+
+struct Node {
+  enum class Kind : std::uint8_t { Literal, Escaped, Concat, Writer };
+  Kind kind = Kind::Literal;
+  platform::Bytes bytes;                       // Literal, Escaped
+  mutable std::shared_ptr<const Node> a, b;    // Concat
+  std::function<void(Sink&)> fn;               // Writer
+
+  Node() = default;
+  Node(const Node&) = delete;
+  Node& operator=(const Node&) = delete;
+  // Long chains of concatenations are taken apart with an explicit stack.
+  ~Node() {
+    if (kind != Kind::Concat) return;
+    std::vector<std::shared_ptr<const Node>> pending;
+    pending.push_back(std::move(a));
+    pending.push_back(std::move(b));
+    while (!pending.empty()) {
+      std::shared_ptr<const Node> n = std::move(pending.back());
+      pending.pop_back();
+      if (n && n->kind == Kind::Concat && n.use_count() == 1) {
+        pending.push_back(std::move(n->a));
+        pending.push_back(std::move(n->b));
+      }
+    }
+  }
+};
+
+}  // namespace detail
+
+using detail::Node;
+
+Builder Builder::literal(std::string_view staticBytes) {
+  if (staticBytes.empty()) return Builder();
+  auto n = std::make_shared<Node>();
+  n->bytes = platform::Bytes(nullptr, reinterpret_cast<const std::uint8_t*>(staticBytes.data()), staticBytes.size());
+  return Builder(std::move(n));
+}
+
+Builder Builder::bytes(platform::Bytes b) {
+  if (b.empty()) return Builder();
+  auto n = std::make_shared<Node>();
+  n->bytes = std::move(b);
+  return Builder(std::move(n));
+}
+
+Builder Builder::escaped(platform::Text t) {
+  if (t.empty()) return Builder();
+  auto n = std::make_shared<Node>();
+  n->kind = Node::Kind::Escaped;
+  n->bytes = t.bytes();
+  return Builder(std::move(n));
+}
+
+Builder Builder::writer(std::function<void(Sink&)> f) {
+  auto n = std::make_shared<Node>();
+  n->kind = Node::Kind::Writer;
+  n->fn = std::move(f);
+  return Builder(std::move(n));
+}
+
+Builder operator+(const Builder& a, const Builder& b) {
+  if (a.n_ == nullptr) return b;
+  if (b.n_ == nullptr) return a;
+  auto n = std::make_shared<Node>();
+  n->kind = Node::Kind::Concat;
+  n->a = a.n_;
+  n->b = b.n_;
+  return Builder(std::move(n));
+}
+
+namespace {
+inline void runLeaf(const Node& n, Sink& s) {
+  switch (n.kind) {
+    case Node::Kind::Literal:
+      s.append(n.bytes);
+      break;
+    case Node::Kind::Escaped:
+      unquotedBytes(s, n.bytes.span());
+      break;
+    case Node::Kind::Writer:
+      n.fn(s);
+      break;
+    case Node::Kind::Concat:
+      break;
+  }
+}
+}  // namespace
+
+void Builder::run(Sink& s) const {
+  if (n_ == nullptr) return;
+  if (n_->kind != Node::Kind::Concat) {
+    runLeaf(*n_, s);
+    return;
+  }
+  std::vector<const Node*> stack{n_.get()};
+  while (!stack.empty()) {
+    const Node* n = stack.back();
+    stack.pop_back();
+    if (n->kind == Node::Kind::Concat) {
+      stack.push_back(n->b.get());
+      stack.push_back(n->a.get());
+    } else {
+      runLeaf(*n, s);
+    }
+  }
+}
+
+platform::LazyBytes Builder::toLazyBytes() const {
+  Sink s;
+  run(s);
+  return s.finish();
+}
+
+platform::Bytes Builder::toStrictBytes() const {
+  Sink s;
+  run(s);
+  return s.finishStrict();
+}
+
+// ---- Builder forms of the writers ------------------------------------------------------------
+
+Builder null_() {
+  static const Builder b = Builder::literal("null");
+  return b;
+}
+Builder bool_(bool v) {
+  static const Builder t = Builder::literal("true");
+  static const Builder f = Builder::literal("false");
+  return v ? t : f;
+}
+Builder emptyArray_() {
+  static const Builder b = Builder::literal("[]");
+  return b;
+}
+Builder emptyObject_() {
+  static const Builder b = Builder::literal("{}");
+  return b;
+}
+Builder unquoted(platform::Text t) { return Builder::escaped(std::move(t)); }
+Builder text(platform::Text t) {
+  return Builder::writer([t = std::move(t)](Sink& s) { text(s, t); });
+}
+Builder string(std::u32string chars) {
+  return Builder::writer([c = std::move(chars)](Sink& s) { string(s, std::u32string_view(c)); });
+}
+Builder quote(const Builder& b) {
+  static const Builder q = Builder::literal("\"");
+  return q + (b + q);
+}
+Builder scientific(platform::Decimal d) {
+  return Builder::writer([d = std::move(d)](Sink& s) { scientific(s, d); });
+}
+Builder ascii2(T cs) {
+  return Builder::writer([cs](Sink& s) { ascii2(s, cs); });
+}
+Builder ascii4(std::pair<T, T> cs) {
+  return Builder::writer([cs](Sink& s) { ascii4(s, cs); });
+}
+Builder ascii5(std::pair<char32_t, std::pair<T, T>> cs) {
+  return Builder::writer([cs](Sink& s) { ascii5(s, cs); });
+}
+Builder encodeToBuilder(Value v) {
+  return Builder::writer([v = std::move(v)](Sink& s) { encodeToBuilder(s, v); });
+}
+Builder array(ValueVector v) {
+  return Builder::writer([v = std::move(v)](Sink& s) { array(s, v); });
+}
+Builder object(ValueMap m) {
+  return Builder::writer([m = std::move(m)](Sink& s) { object(s, m); });
+}
+
+}  // namespace orvane::builder

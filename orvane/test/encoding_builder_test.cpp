@@ -1,0 +1,302 @@
+#include <Data/Orvane/Encoding/Builder.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string_view>
+#include <limits>
+#include <string>
+#include <vector>
+
+using namespace orvane;
+namespace b = orvane::builder;
+using platform::Decimal;
+using platform::Integer;
+using platform::Sink;
+using platform::Text;
+
+namespace {
+
+// Concatenation by appending (GCC 12 warns falsely on some `const char* + string` forms).
+std::string cat(std::initializer_list<std::string_view> parts) {
+  std::string out;
+  for (std::string_view p : parts) out.append(p);
+  return out;
+}
+
+constexpr std::size_t kChunkSizes[] = {1, 2, 3, 7, 64, 4096};
+
+// The bytes a writer produces, checked to be the same for every chunk size.
+std::string render(const std::function<void(Sink&)>& w) {
+  std::string first;
+  bool have = false;
+  for (std::size_t n : kChunkSizes) {
+    Sink s(n);
+    w(s);
+    std::string out = s.finishStrict().toString();
+    if (!have) {
+      first = out;
+      have = true;
+    } else {
+      EXPECT_EQ(out, first) << "chunk size " << n;
+    }
+  }
+  return first;
+}
+
+std::string renderB(const b::Builder& bl) {
+  return render([&](Sink& s) { bl.run(s); });
+}
+
+// The escaping rules written out plainly, byte by byte.
+std::string referenceEscape(std::string_view in) {
+  std::string out;
+  static const char hex[] = "0123456789abcdef";
+  for (char ch : in) {
+    const auto c = static_cast<std::uint8_t>(ch);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          out += "\\u00";
+          out.push_back(hex[c >> 4]);
+          out.push_back(hex[c & 15]);
+        } else {
+          out.push_back(ch);
+        }
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(EncodingBuilder, EscapesTextByTheTable) {
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"", "\"\""},
+      {std::string(1, '\0'), "\"\\u0000\""},
+      {"\x1f", "\"\\u001f\""},
+      {"\x08", "\"\\u0008\""},
+      {"\x0c", "\"\\u000c\""},
+      {"\x1b", "\"\\u001b\""},
+      {"\x0b", "\"\\u000b\""},
+      {"\"", "\"\\\"\""},
+      {"\\", "\"\\\\\""},
+      {"\n\r\t", "\"\\n\\r\\t\""},
+      {"/\x7f", "\"/\x7f\""},
+      {"\xC3\xA9", "\"\xC3\xA9\""},
+      {"\xE2\x80\xA8", "\"\xE2\x80\xA8\""},
+      {"abc\"def\\ghi\x01jklmnopqrstu", "\"abc\\\"def\\\\ghi\\u0001jklmnopqrstu\""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(render([&](Sink& s) { b::text(s, Text(c.in)); }), c.out) << c.in;
+    EXPECT_EQ(renderB(b::text(Text(c.in))), c.out);
+    EXPECT_EQ(renderB(b::unquoted(Text(c.in))), c.out.substr(1, c.out.size() - 2));
+  }
+}
+
+TEST(EncodingBuilder, EveryAsciiByteAndLongMixedTextsAcrossChunks) {
+  std::string all;
+  for (int i = 0; i < 128; ++i) all.push_back(static_cast<char>(i));
+  EXPECT_EQ(render([&](Sink& s) { b::unquoted(s, Text(all)); }), referenceEscape(all));
+
+  // Clean runs of every length around the 8-byte scan, escapes at every
+  // offset, multi-byte characters.
+  std::string mixed;
+  for (int run = 0; run < 40; ++run) {
+    mixed.append(static_cast<std::size_t>(run), 'x');
+    mixed += run % 3 == 0 ? "\"" : run % 3 == 1 ? "\x01" : "\xC3\xA9\\";
+  }
+  const std::string big = mixed + std::string(10000, 'y') + mixed;
+  EXPECT_EQ(render([&](Sink& s) { b::text(s, Text(big)); }), cat({"\"", referenceEscape(big), "\""}));
+}
+
+TEST(EncodingBuilder, CharacterLists) {
+  struct Case {
+    std::u32string in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {U"", "\"\""},
+      {U"a\"\\\n\x1b", "\"a\\\"\\\\\\n\\u001b\""},
+      {U"\x7f\x80", "\"\x7f\xC2\x80\""},
+      {U"\x7ff\x800\xffff", "\"\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF\""},
+      {U"\x1F600", "\"\xF0\x9F\x98\x80\""},
+      {U"\x10FFFF", "\"\xF4\x8F\xBF\xBF\""},
+      // Surrogates and values beyond U+10FFFF become U+FFFD.
+      {std::u32string{0xD800, 0xDFFF, 0x110000}, "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(render([&](Sink& s) { b::string(s, c.in); }), c.out);
+    EXPECT_EQ(renderB(b::string(c.in)), c.out);
+    // Any range of code points, read one at a time.
+    std::vector<char32_t> v(c.in.begin(), c.in.end());
+    EXPECT_EQ(render([&](Sink& s) { b::string(s, v); }), c.out);
+  }
+}
+
+TEST(EncodingBuilder, LiteralsQuoteAndAscii) {
+  EXPECT_EQ(renderB(b::null_()), "null");
+  EXPECT_EQ(renderB(b::bool_(true)), "true");
+  EXPECT_EQ(renderB(b::bool_(false)), "false");
+  EXPECT_EQ(renderB(b::emptyArray_()), "[]");
+  EXPECT_EQ(renderB(b::emptyObject_()), "{}");
+  EXPECT_EQ(renderB(b::quote(b::text(Text("a\"b")))), "\"\"a\\\"b\"\"");
+  EXPECT_EQ(renderB(b::quote(b::Builder())), "\"\"");
+  EXPECT_EQ(renderB(b::ascii2({U'a', char32_t(0x80 + 'b')})), "ab");
+  EXPECT_EQ(renderB(b::ascii4({{U'1', U'2'}, {U'-', U':'}})), "12-:");
+  EXPECT_EQ(renderB(b::ascii5({U'T', {{U'0', U'9'}, {U'Z', char32_t(0x100 + 'q')}}})), "T09Zq");
+  EXPECT_EQ(renderB(b::null_() + b::Builder() + b::bool_(true)), "nulltrue");
+}
+
+TEST(EncodingBuilder, Integers) {
+  EXPECT_EQ(render([](Sink& s) { b::int64Dec(s, -128); }), "-128");
+  EXPECT_EQ(render([](Sink& s) { b::int64Dec(s, 0); }), "0");
+  EXPECT_EQ(render([](Sink& s) { b::int64Dec(s, std::numeric_limits<std::int64_t>::min()); }),
+            "-9223372036854775808");
+  EXPECT_EQ(render([](Sink& s) { b::word64Dec(s, std::numeric_limits<std::uint64_t>::max()); }),
+            "18446744073709551615");
+  EXPECT_EQ(render([](Sink& s) { b::integerDec(s, Integer::pow10(30)); }), cat({"1", std::string(30, '0')}));
+  EXPECT_EQ(render([](Sink& s) { b::integerDec(s, -Integer::pow10(30)); }), cat({"-1", std::string(30, '0')}));
+}
+
+TEST(EncodingBuilder, DecimalNumbers) {
+  struct Case {
+    Integer c;
+    std::int64_t e;
+    std::string out;
+  };
+  const std::int64_t maxE = std::numeric_limits<std::int64_t>::max();
+  const std::int64_t minE = std::numeric_limits<std::int64_t>::min();
+  const Case cases[] = {
+      {0, 5, "0"},
+      {0, 0, "0"},
+      {-7, 0, "-7"},
+      {15, 1, "150"},
+      {1, 3, "1000"},
+      {1, 1024, cat({"1", std::string(1024, '0')})},
+      {-3, 1024, cat({"-3", std::string(1024, '0')})},
+      {Integer::pow10(25), 2, cat({"1", std::string(27, '0')})},
+      // Every other exponent takes the general format.
+      {1, 1025, "1.0e1025"},
+      {1, maxE, "1.0e9223372036854775807"},
+      {-25, maxE, "-2.5e9223372036854775808"},
+      {12, -1, "1.2"},
+      {25, -1, "2.5"},
+      {10, -1, "1.0"},
+      {0, -3, "0.0"},
+      {5, -2, "5.0e-2"},
+      {-5, -1, "-0.5"},
+      {1, -1, "0.1"},
+      {99999999, -1, "9999999.9"},
+      {10000000, 0, "10000000"},
+      {100000000, -1, "1.0e7"},
+      {-65613616999999977, -15, "-65.613616999999977"},
+      {std::numeric_limits<std::int64_t>::min(), -3, "-9.223372036854775808e15"},
+      {7, minE, "7.0e-9223372036854775808"},
+      {Integer::pow10(30) + 1, -2, cat({"1.", std::string(29, '0'), "1e28"})},
+      {Integer::pow10(30), -28, "100.0"},
+  };
+  for (const auto& c : cases) {
+    const Decimal d(c.c, c.e);
+    EXPECT_EQ(render([&](Sink& s) { b::scientific(s, d); }), c.out) << c.c << "e" << c.e;
+    EXPECT_EQ(renderB(b::scientific(d)), c.out);
+  }
+}
+
+TEST(EncodingBuilder, NegativeExponentsAgreeWithTheDecimalFormat) {
+  const std::int64_t coeffs[] = {1,        -1,         7,           10,          123,    -4500,
+                                 99999999, 1000000001, -1234567890123456789, 3000000};
+  for (std::int64_t c : coeffs) {
+    for (std::int64_t e = -25; e < 0; ++e) {
+      const Decimal d(c, e);
+      Sink s;
+      b::scientific(s, d);
+      EXPECT_EQ(s.finishStrict().toString(), d.toString()) << c << "e" << e;
+    }
+  }
+}
+
+namespace {
+
+Value num(long long c, std::int64_t e = 0) { return Number(Decimal(Integer(c), e)); }
+
+}  // namespace
+
+TEST(EncodingBuilder, Values) {
+  struct Case {
+    Value v;
+    std::string out;
+  };
+  const Case cases[] = {
+      {Null(), "null"},
+      {Bool(true), "true"},
+      {Object(ValueMap()), "{}"},
+      {emptyArray(), "[]"},
+      {Array(ValueVector(std::vector<Value>{emptyArray(), Object(ValueMap())})), "[[],{}]"},
+      {object({{"b", num(2)}, {"a", num(1)}}), "{\"a\":1,\"b\":2}"},
+      {object({{"q\"\\\x01", Null()}}), "{\"q\\\"\\\\\\u0001\":null}"},
+      {num(1, 3), "1000"},
+      {num(0, 0), "0"},
+      {num(25, -1), "2.5"},
+      {String(Text("\xE2\x80\xA8")), "\"\xE2\x80\xA8\""},
+      {Array(ValueVector(std::vector<Value>{num(1), String(Text("x")), object({{"k", emptyArray()}}), Bool(false)})),
+       "[1,\"x\",{\"k\":[]},false]"},
+      {object({{"", object({{"a", Array(ValueVector(std::vector<Value>{Null(), Null()}))}, {"b", object({})}})}}),
+       "{\"\":{\"a\":[null,null],\"b\":{}}}"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(render([&](Sink& s) { b::encodeToBuilder(s, c.v); }), c.out);
+    EXPECT_EQ(renderB(b::encodeToBuilder(c.v)), c.out);
+    if (const ValueVector* a = c.v.asArray()) {
+      EXPECT_EQ(render([&](Sink& s) { b::array(s, *a); }), c.out);
+      EXPECT_EQ(renderB(b::array(*a)), c.out);
+    }
+    if (const ValueMap* m = c.v.asObject()) {
+      EXPECT_EQ(render([&](Sink& s) { b::object(s, *m); }), c.out);
+      EXPECT_EQ(renderB(b::object(*m)), c.out);
+    }
+  }
+}
+
+TEST(EncodingBuilder, DeepValuesWithoutRecursion) {
+  constexpr int depth = 100000;
+  Value arrays = Null();
+  Value objects = num(1);
+  for (int i = 0; i < depth; ++i) {
+    arrays = Array(ValueVector(std::vector<Value>{arrays}));
+    objects = object({{"k", objects}});
+  }
+  Sink s(4096);
+  b::encodeToBuilder(s, arrays);
+  EXPECT_EQ(s.finishStrict().toString(), cat({std::string(depth, '['), "null", std::string(depth, ']')}));
+
+  b::encodeToBuilder(s, objects);
+  std::string expected;
+  for (int i = 0; i < depth; ++i) expected += "{\"k\":";
+  expected += "1";
+  expected.append(depth, '}');
+  EXPECT_EQ(s.finishStrict().toString(), expected);
+}
+
+TEST(EncodingBuilder, LongChainsOfBuildersRunAndDropWithoutRecursion) {
+  b::Builder left, right;
+  const b::Builder x = b::Builder::literal("x");
+  for (int i = 0; i < 200000; ++i) {
+    left = left + x;
+    right = x + right;
+  }
+  EXPECT_EQ(left.toStrictBytes().toString(), std::string(200000, 'x'));
+  EXPECT_EQ(right.toStrictBytes().size(), 200000U);
+  // Run many times, same bytes.
+  EXPECT_EQ(left.toStrictBytes(), right.toStrictBytes());
+}
