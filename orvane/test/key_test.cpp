@@ -1,7 +1,9 @@
 #include <Data/Orvane/Key.hpp>
 #include <Data/Orvane/KeyMap.hpp>
 
+#include <platform/datawalk.hpp>
 #include <platform/error.hpp>
+#include <platform/lift.hpp>
 
 #include <gtest/gtest.h>
 
@@ -327,6 +329,47 @@ TEST(KeyMap, ContainerFolds) {
   auto opts = km::fromList<std::optional<int>>({{"a", std::nullopt}, {"b", 2}});
   EXPECT_EQ(km::toList(km::catMaybes(opts)), (std::vector<std::pair<Key, int>>{{"b", 2}}));
   EXPECT_TRUE(km::null(km::catMaybes(km::singleton<std::optional<int>>("a", std::nullopt))));
+}
+
+TEST(Key, GenericWalk) {
+  const auto& t = platform::dataTypeOf<Key>();
+  EXPECT_EQ(t.name, "Data.Orvane.Key.Key");
+  EXPECT_TRUE(t.isAlgebraic());
+  ASSERT_EQ(t.constrs.size(), 1u);
+  const platform::Constr& c = platform::toConstr(Key("x"));
+  EXPECT_EQ(c.name, "Key");
+  EXPECT_EQ(c.index, 1);
+  EXPECT_EQ(c.fixity, platform::Fixity::Prefix);
+  EXPECT_EQ(c.fields, std::vector<std::string>{"unKey"});
+  EXPECT_EQ(c, t.constrs[0]);
+
+  // The one field is the text, walked as text.
+  auto name = [](const auto& d) { return platform::toConstr(d).name; };
+  EXPECT_EQ(platform::gmapQ<std::string>(name, Key("a\"")), std::vector<std::string>{"\"a\\\"\""});
+  EXPECT_EQ(platform::gmapQi<std::string>(0, name, Key("b")), "\"b\"");
+  EXPECT_THROW((void)platform::gmapQi<std::string>(1, name, Key("b")), platform::DataError);
+  auto upper = [](const platform::Text& x) { return x + platform::Text("!"); };
+  EXPECT_EQ(platform::gmapT(upper, Key("a")), Key("a!"));
+  auto gen = [](std::type_identity<platform::Text>) { return platform::Text("made"); };
+  EXPECT_EQ(platform::gunfold<Key>(gen, c), Key("made"));
+  EXPECT_THROW((void)platform::gunfold<Key>(gen, platform::toConstr(true)), platform::DataError);
+  auto id = [](const Key& k) { return k; };
+  EXPECT_EQ(platform::dataCast1<orvane::KeyMapTag>(Key("a"), id), std::nullopt);
+  EXPECT_EQ(platform::dataCast2<platform::OrdMapTag>(Key("a"), id), std::nullopt);
+}
+
+#define STR_(...) #__VA_ARGS__
+#define STR(...) STR_(__VA_ARGS__)
+
+TEST(Key, LiftRebuildsTheKey) {
+  // Code points, not bytes: U+00E9 followed by a digit, and U+1F600.
+  const Key k = Key::fromString(U"\u00e91\U0001F600\"");
+#define KEY_EXPR ::orvane::Key(::platform::Text::pack(U"\u00E91\U0001F600\""))
+  EXPECT_EQ(platform::lift(k), STR(KEY_EXPR));
+  EXPECT_EQ(platform::liftTyped(k), STR(KEY_EXPR));
+  EXPECT_EQ(KEY_EXPR, k);
+#undef KEY_EXPR
+  EXPECT_EQ(platform::liftTypeName<Key>(), "::orvane::Key");
 }
 
 }  // namespace

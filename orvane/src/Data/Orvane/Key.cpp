@@ -41,4 +41,15 @@ Key stimes(long long n, const Key& k) {
 
 void showQuoted(std::string_view utf8, std::string& out) { platform::showLitUtf8(utf8, out); }
 
+const platform::DataType& keyDataType() {
+  static const platform::DataType t = platform::algebraicType("Data.Orvane.Key.Key", {{"Key", {"unKey"}}});
+  return t;
+}
+
+void liftKey(const Key& k, std::string& out) {
+  out += "::orvane::Key(";
+  platform::liftInto(k.unKey(), out);
+  out += ')';
+}
+
 }  // namespace orvane

@@ -2,8 +2,10 @@
 // Object keys: UTF-8 text ordered by its bytes (unsigned, a proper prefix
 // first), which is the order of code points.
 
+#include <platform/datawalk.hpp>
 #include <platform/export.hpp>
 #include <platform/hash.hpp>
+#include <platform/lift.hpp>
 #include <platform/read.hpp>
 #include <platform/show.hpp>
 #include <platform/text.hpp>
@@ -71,6 +73,12 @@ ORVANE_API Key stimes(long long n, const Key& k);
 // The quoted printed form of UTF-8 text: "a\"b", "\233\&1", "\SO\&H".
 ORVANE_API void showQuoted(std::string_view utf8, std::string& out);
 
+// The generic-walk record of Key: "Data.Orvane.Key.Key", one constructor
+// "Key" (index 1, prefix) with the field "unKey".
+ORVANE_API const platform::DataType& keyDataType();
+// ::orvane::Key(::platform::Text::pack(U"..."))
+ORVANE_API void liftKey(const Key& k, std::string& out);
+
 }  // namespace orvane
 
 template <>
@@ -96,6 +104,30 @@ struct platform::Read<orvane::Key> {
       out.emplace_back(orvane::Key::fromString(s), rest);
     return out;
   }
+};
+
+// One constructor with the text as its one field.
+template <>
+struct platform::Data<orvane::Key> {
+  static const DataType& dataTypeOf() { return orvane::keyDataType(); }
+  static const Constr& toConstr(const orvane::Key&) { return orvane::keyDataType().constrs[0]; }
+  static TypeRep typeRep() { return TypeRep{"orvane::Key", {}}; }
+  template <class K, class Z>
+  static auto gfoldl(K&& k, Z&& z, const orvane::Key& x) {
+    return k(z([](Text t) { return orvane::Key(std::move(t)); }), x.unKey());
+  }
+  template <class G>
+  static orvane::Key gunfold(G&& gen, const Constr& c) {
+    if (!(c == orvane::keyDataType().constrs[0]))
+      throw DataError("gunfold: " + c.name + " is no constructor of " + orvane::keyDataType().name);
+    return orvane::Key(gen(std::type_identity<Text>{}));
+  }
+};
+
+template <>
+struct platform::Lift<orvane::Key> {
+  static void lift(const orvane::Key& k, std::string& out) { orvane::liftKey(k, out); }
+  static void typeName(std::string& out) { out += "::orvane::Key"; }
 };
 
 template <>

@@ -5,10 +5,13 @@
 
 #include <Data/Orvane/Key.hpp>
 
+#include <platform/datawalk.hpp>
 #include <platform/effect.hpp>
 #include <platform/either.hpp>
 #include <platform/error.hpp>
+#include <platform/export.hpp>
 #include <platform/hash.hpp>
+#include <platform/lift.hpp>
 #include <platform/ordmap.hpp>
 #include <platform/read.hpp>
 #include <platform/show.hpp>
@@ -61,6 +64,14 @@ class KeyMap {
 
 inline constexpr bool coercionToMap = true;
 inline constexpr bool coercionToHashMap = false;
+
+// The tag standing for the type constructor KeyMap (dataCast1, lifted
+// interfaces).
+struct KeyMapTag {};
+
+// The generic-walk record of KeyMap: "Data.Orvane.KeyMap.KeyMap", one
+// constructor "KeyMap" (index 1, prefix) with the field "unKeyMap".
+ORVANE_API const platform::DataType& keyMapDataType();
 
 namespace keymap {
 
@@ -449,5 +460,55 @@ struct platform::Read<orvane::KeyMap<V>> {
     using Pairs = std::vector<std::pair<orvane::Key, V>>;
     return platform::readConstructor<orvane::KeyMap<V>, Pairs>(
         prec, in, "fromList", [](std::tuple<Pairs>&& t) { return orvane::keymap::fromList(std::move(std::get<0>(t))); });
+  }
+};
+
+// One constructor whose one field is the ordered map inside, walked with the
+// ordered map's own description.
+template <class V>
+struct platform::Data<orvane::KeyMap<V>> {
+  using TypeCon1 = orvane::KeyMapTag;
+  static const DataType& dataTypeOf() { return orvane::keyMapDataType(); }
+  static const Constr& toConstr(const orvane::KeyMap<V>&) { return orvane::keyMapDataType().constrs[0]; }
+  static TypeRep typeRep() { return TypeRep{"orvane::KeyMap", {Data<V>::typeRep()}}; }
+  template <class K, class Z>
+  static auto gfoldl(K&& k, Z&& z, const orvane::KeyMap<V>& m) {
+    return k(z([](platform::OrdMap<orvane::Key, V> x) { return orvane::KeyMap<V>(std::move(x)); }), m.unKeyMap());
+  }
+  // The one constructor, whatever record is asked for.
+  template <class G>
+  static orvane::KeyMap<V> gunfold(G&& gen, const Constr&) {
+    return orvane::KeyMap<V>(gen(std::type_identity<platform::OrdMap<orvane::Key, V>>{}));
+  }
+};
+
+// ::orvane::keymap::fromList<V>({{key, value}, ...}) in key order;
+// ::orvane::keymap::empty<V>() for the empty map.
+template <class V>
+struct platform::Lift<orvane::KeyMap<V>> {
+  static void typeName(std::string& out) {
+    out += "::orvane::KeyMap<";
+    Lift<V>::typeName(out);
+    out += '>';
+  }
+  static void lift(const orvane::KeyMap<V>& m, std::string& out) {
+    out += m.null() ? "::orvane::keymap::empty<" : "::orvane::keymap::fromList<";
+    Lift<V>::typeName(out);
+    if (m.null()) {
+      out += ">()";
+      return;
+    }
+    out += ">({";
+    bool first = true;
+    for (const auto& kv : m) {
+      if (!first) out += ", ";
+      first = false;
+      out += '{';
+      Lift<orvane::Key>::lift(kv.first, out);
+      out += ", ";
+      Lift<V>::lift(kv.second, out);
+      out += '}';
+    }
+    out += "})";
   }
 };
