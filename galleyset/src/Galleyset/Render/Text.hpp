@@ -1,0 +1,66 @@
+#pragma once
+// Rendering a laid-out stream to lazy or strict text and to an output
+// stream, and the shortcuts that lay a document out at the default options
+// and write it.
+//
+// Every renderer writes SChar and SText as their characters (the stored
+// length is not consulted), SLine i as a line feed and i spaces (none when
+// i <= 0), nothing for annotation markers, and raises panicUncaughtFail at
+// SFail. Text is always valid UTF-8: a surrogate character becomes U+FFFD.
+
+#include "Galleyset/Internal.hpp"
+
+#include <platform/export.hpp>
+#include <platform/text.hpp>
+
+#include <ostream>
+
+namespace galleyset {
+
+namespace raw_render {
+GALLEYSET_API platform::LazyText renderLazy(const raw::StreamRef& s);
+GALLEYSET_API platform::Text renderStrict(const raw::StreamRef& s);
+GALLEYSET_API void renderIO(std::ostream& out, raw::StreamRef s);
+GALLEYSET_API void hPutDoc(std::ostream& out, const raw::DocRef& d);
+}  // namespace raw_render
+
+// Lazy text produced chunk by chunk as it is consumed; the stream is walked
+// only as far as the consumed chunks need. The chunk holding an SFail
+// raises when forced.
+template <class A>
+platform::LazyText renderLazy(const SimpleDocStream<A>& s) {
+  return raw_render::renderLazy(s.raw());
+}
+
+// The whole output as one text.
+template <class A>
+platform::Text renderStrict(const SimpleDocStream<A>& s) {
+  return raw_render::renderStrict(s.raw());
+}
+
+// Writes the stream to `out` element by element; neither flushes nor closes
+// it. Output written before an SFail stays written.
+template <class A>
+void renderIO(std::ostream& out, const SimpleDocStream<A>& s) {
+  raw_render::renderIO(out, s.raw());
+}
+
+// Lays the document out with layoutPretty under defaultLayoutOptions and
+// writes it to `out`; the stream is consumed as it is produced.
+template <class A>
+void hPutDoc(std::ostream& out, const Doc<A>& d) {
+  raw_render::hPutDoc(out, d.raw());
+}
+
+// hPutDoc on standard output.
+template <class A>
+void putDoc(const Doc<A>& d);
+
+GALLEYSET_API std::ostream& standardOutput();
+
+template <class A>
+void putDoc(const Doc<A>& d) {
+  raw_render::hPutDoc(standardOutput(), d.raw());
+}
+
+}  // namespace galleyset
