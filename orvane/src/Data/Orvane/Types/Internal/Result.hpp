@@ -1,0 +1,466 @@
+#pragma once
+// Decoding outcomes: IResult keeps the path of a failure, Result only its
+// message. Both are small success-or-failure computations of their own.
+
+#include <Data/Orvane/Types/Internal/CallError.hpp>
+#include <Data/Orvane/Types/Internal/Path.hpp>
+
+#include <platform/effect.hpp>
+#include <platform/show.hpp>
+
+#include <concepts>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace orvane {
+
+// The failure alternatives' fields.
+struct IError {
+  JSONPath path;  // outermost first
+  std::string message;
+  friend bool operator==(const IError&, const IError&) = default;
+};
+struct Error {
+  std::string message;
+  friend bool operator==(const Error&, const Error&) = default;
+};
+
+// The success alternatives.
+template <class T>
+struct ISuccess {
+  T value;
+  friend bool operator==(const ISuccess&, const ISuccess&) = default;
+};
+template <class T>
+struct Success {
+  T value;
+  friend bool operator==(const Success&, const Success&) = default;
+};
+template <class T>
+ISuccess(T) -> ISuccess<T>;
+template <class T>
+Success(T) -> Success<T>;
+
+namespace internal {
+
+// What IResult and Result share; F is the failure field, S the success
+// template, Self the outcome template.
+template <class F, template <class> class S, template <class> class Self, class T>
+class ResultBase {
+ public:
+  using value_type = T;
+  using failure_type = F;
+
+  ResultBase(F f) : v_(std::in_place_index<0>, std::move(f)) {}
+  ResultBase(S<T> s) : v_(std::in_place_index<1>, std::move(s)) {}
+
+  static Self<T> pure(T x) { return Self<T>(S<T>{std::move(x)}); }
+
+  bool isSuccess() const noexcept { return v_.index() == 1; }
+  bool isFailure() const noexcept { return v_.index() == 0; }
+  // nullptr for the other alternative.
+  const T* success() const noexcept { return isSuccess() ? &std::get<1>(v_).value : nullptr; }
+  const F* failure() const noexcept { return std::get_if<0>(&v_); }
+  // The value of a success; throws CallError on a failure.
+  const T& value() const& {
+    if (!isSuccess()) throw CallError("result: not a success");
+    return std::get<1>(v_).value;
+  }
+  T&& value() && {
+    if (!isSuccess()) throw CallError("result: not a success");
+    return std::move(std::get<1>(v_).value);
+  }
+  const std::string& message() const {
+    if (!isFailure()) throw CallError("result: not a failure");
+    return std::get<0>(v_).message;
+  }
+
+  friend bool operator==(const ResultBase&, const ResultBase&) = default;
+
+ private:
+  std::variant<F, S<T>> v_;
+};
+
+}  // namespace internal
+
+template <class T>
+class IResult : public internal::ResultBase<IError, ISuccess, IResult, T> {
+  using Base = internal::ResultBase<IError, ISuccess, IResult, T>;
+
+ public:
+  using Base::Base;
+  template <class U>
+  using rebind = IResult<U>;
+
+  // fail m: the empty path and the message.
+  static IResult fail(std::string m) { return IResult(IError{{}, std::move(m)}); }
+  static IResult empty() { return fail("mzero"); }
+  static IResult mzero() { return fail("mzero"); }
+  static IResult mempty() { return fail("mempty"); }
+  // The failure's path; throws CallError on a success.
+  const JSONPath& path() const {
+    if (!this->isFailure()) throw CallError("result: not a failure");
+    return this->failure()->path;
+  }
+};
+
+template <class T>
+class Result : public internal::ResultBase<Error, Success, Result, T> {
+  using Base = internal::ResultBase<Error, Success, Result, T>;
+
+ public:
+  using Base::Base;
+  template <class U>
+  using rebind = Result<U>;
+
+  static Result fail(std::string m) { return Result(Error{std::move(m)}); }
+  static Result empty() { return fail("mzero"); }
+  static Result mzero() { return fail("mzero"); }
+  static Result mempty() { return fail("mempty"); }
+};
+
+template <class R>
+concept DecodeResult = requires { typename R::value_type; } &&
+                       (std::same_as<R, IResult<typename R::value_type>> ||
+                        std::same_as<R, Result<typename R::value_type>>);
+
+namespace internal {
+// The same failure as another outcome type (a failure holds no value).
+template <class U, DecodeResult R>
+typename R::template rebind<U> passFailure(const R& r) {
+  return typename R::template rebind<U>(*r.failure());
+}
+template <template <class> class S, class X>
+auto makeSuccess(X&& x) {
+  return S<std::decay_t<X>>{std::forward<X>(x)};
+}
+template <DecodeResult R, class U>
+typename R::template rebind<std::decay_t<U>> successOf(U&& x) {
+  using Out = typename R::template rebind<std::decay_t<U>>;
+  return Out::pure(std::forward<U>(x));
+}
+}  // namespace internal
+
+// ---- Functor, Applicative, Monad --------------------------------------------
+
+template <DecodeResult R, class F>
+auto fmap(F&& f, const R& r) {
+  using U = std::decay_t<std::invoke_result_t<F&, const typename R::value_type&>>;
+  if (r.isFailure()) return internal::passFailure<U>(r);
+  return internal::successOf<R>(std::invoke(f, *r.success()));
+}
+
+// `<$`: a success of x in place of a success's value.
+template <DecodeResult R, class U>
+auto replaceWith(U&& x, const R& r) {
+  using V = std::decay_t<U>;
+  if (r.isFailure()) return internal::passFailure<V>(r);
+  return internal::successOf<R>(std::forward<U>(x));
+}
+
+// `<*>`
+template <DecodeResult RF, DecodeResult RX>
+  requires std::same_as<typename RF::template rebind<int>, typename RX::template rebind<int>>
+auto ap(const RF& rf, const RX& rx) {
+  using U = std::decay_t<std::invoke_result_t<const typename RF::value_type&, const typename RX::value_type&>>;
+  if (rf.isFailure()) return internal::passFailure<U>(rf);
+  if (rx.isFailure()) return internal::passFailure<U>(rx);
+  return internal::successOf<RF>(std::invoke(*rf.success(), *rx.success()));
+}
+
+template <DecodeResult RA, DecodeResult RB, class F>
+  requires std::same_as<typename RA::template rebind<int>, typename RB::template rebind<int>>
+auto liftA2(F&& f, const RA& ra, const RB& rb) {
+  using U = std::decay_t<std::invoke_result_t<F&, const typename RA::value_type&, const typename RB::value_type&>>;
+  if (ra.isFailure()) return internal::passFailure<U>(ra);
+  if (rb.isFailure()) return internal::passFailure<U>(rb);
+  return internal::successOf<RA>(std::invoke(f, *ra.success(), *rb.success()));
+}
+
+// `*>` and `>>`
+template <DecodeResult RA, DecodeResult RB>
+  requires std::same_as<typename RA::template rebind<int>, typename RB::template rebind<int>>
+RB seqRight(const RA& ra, const RB& rb) {
+  if (ra.isFailure()) return internal::passFailure<typename RB::value_type>(ra);
+  return rb;
+}
+
+// `<*`
+template <DecodeResult RA, DecodeResult RB>
+  requires std::same_as<typename RA::template rebind<int>, typename RB::template rebind<int>>
+RA seqLeft(const RA& ra, const RB& rb) {
+  if (ra.isFailure()) return ra;
+  if (rb.isFailure()) return internal::passFailure<typename RA::value_type>(rb);
+  return ra;
+}
+
+// `>>=`: k gives an outcome of the same kind.
+template <DecodeResult R, class K>
+auto bind(const R& r, K&& k) {
+  using Out = std::decay_t<std::invoke_result_t<K&, const typename R::value_type&>>;
+  static_assert(DecodeResult<Out>, "bind: the function must give an outcome of the same kind");
+  if (r.isFailure()) return internal::passFailure<typename Out::value_type>(r);
+  return Out(std::invoke(k, *r.success()));
+}
+
+// ---- choice and monoid ---------------------------------------------------------
+
+// `<|>`, mplus, `<>`, mappend: a if it is a success, otherwise b.
+template <DecodeResult R>
+R operator|(const R& a, const R& b) {
+  return a.isSuccess() ? a : b;
+}
+template <DecodeResult R>
+R mplus(const R& a, const R& b) {
+  return a | b;
+}
+template <DecodeResult R>
+R mappend(const R& a, const R& b) {
+  return a | b;
+}
+
+// The first success; if there is none, the last element. Throws CallError
+// for an empty sequence (a non-empty one is required).
+template <DecodeResult R>
+R sconcat(const std::vector<R>& rs) {
+  if (rs.empty()) throw CallError("sconcat: empty sequence");
+  for (const R& r : rs)
+    if (r.isSuccess()) return r;
+  return rs.back();
+}
+// The first success; otherwise (and for none) the "mempty" failure.
+template <DecodeResult R>
+R mconcat(const std::vector<R>& rs) {
+  for (const R& r : rs)
+    if (r.isSuccess()) return r;
+  return R::mempty();
+}
+template <DecodeResult R>
+R stimes(long long n, const R& r) {
+  if (n < 1) throw CallError("stimes: positive multiplier expected");
+  return r;
+}
+
+// `many` of a failure is a success of no values; `some` passes it on. Of a
+// success both would repeat without end, so they raise CallError.
+template <DecodeResult R>
+auto many(const R& r) {
+  using V = std::vector<typename R::value_type>;
+  if (r.isSuccess()) throw CallError("many: a success repeats without end");
+  return internal::successOf<R>(V());
+}
+template <DecodeResult R>
+auto some(const R& r) {
+  using V = std::vector<typename R::value_type>;
+  if (r.isSuccess()) throw CallError("some: a success repeats without end");
+  return internal::passFailure<V>(r);
+}
+
+// ---- Foldable: a failure holds nothing, a success its one value --------------
+
+template <DecodeResult R, class F, class B>
+B foldr(F&& f, B z, const R& r) {
+  if (r.isFailure()) return z;
+  return std::invoke(f, *r.success(), std::move(z));
+}
+template <DecodeResult R, class F, class B>
+B foldrStrict(F&& f, B z, const R& r) {
+  return foldr(std::forward<F>(f), std::move(z), r);
+}
+template <DecodeResult R, class F, class B>
+B foldl(F&& f, B z, const R& r) {
+  if (r.isFailure()) return z;
+  return std::invoke(f, std::move(z), *r.success());
+}
+template <DecodeResult R, class F, class B>
+B foldlStrict(F&& f, B z, const R& r) {
+  return foldl(std::forward<F>(f), std::move(z), r);
+}
+// f gives a platform::Monoid type.
+template <DecodeResult R, class F>
+auto foldMap(F&& f, const R& r) {
+  using M = std::decay_t<std::invoke_result_t<F&, const typename R::value_type&>>;
+  if (r.isFailure()) return platform::Monoid<M>::empty();
+  return M(std::invoke(f, *r.success()));
+}
+template <DecodeResult R, class F>
+auto foldMapStrict(F&& f, const R& r) {
+  using M = std::decay_t<std::invoke_result_t<F&, const typename R::value_type&>>;
+  if (r.isFailure()) return platform::Monoid<M>::empty();
+  return platform::Monoid<M>::combine(platform::Monoid<M>::empty(), std::invoke(f, *r.success()));
+}
+template <DecodeResult R>
+typename R::value_type fold(const R& r) {
+  using M = typename R::value_type;
+  if (r.isFailure()) return platform::Monoid<M>::empty();
+  return *r.success();
+}
+template <DecodeResult R, class F>
+typename R::value_type foldr1(F&&, const R& r) {
+  if (r.isFailure()) throw CallError("foldr1: empty structure");
+  return *r.success();
+}
+template <DecodeResult R, class F>
+typename R::value_type foldl1(F&&, const R& r) {
+  if (r.isFailure()) throw CallError("foldl1: empty structure");
+  return *r.success();
+}
+template <DecodeResult R>
+typename R::value_type maximum(const R& r) {
+  if (r.isFailure()) throw CallError("maximum: empty structure");
+  return *r.success();
+}
+template <DecodeResult R>
+typename R::value_type minimum(const R& r) {
+  if (r.isFailure()) throw CallError("minimum: empty structure");
+  return *r.success();
+}
+template <DecodeResult R>
+std::vector<typename R::value_type> toList(const R& r) {
+  if (r.isFailure()) return {};
+  return {*r.success()};
+}
+template <DecodeResult R>
+bool null(const R& r) noexcept {
+  return r.isFailure();
+}
+template <DecodeResult R>
+long long length(const R& r) noexcept {
+  return r.isSuccess() ? 1 : 0;
+}
+// Whether y equals the value (y on the left of ==).
+template <DecodeResult R, class Y>
+bool elem(const Y& y, const R& r) {
+  return r.isSuccess() && y == *r.success();
+}
+template <DecodeResult R>
+typename R::value_type sum(const R& r) {
+  using T = typename R::value_type;
+  if (r.isFailure()) return T(0);
+  return T(0) + *r.success();
+}
+template <DecodeResult R>
+typename R::value_type product(const R& r) {
+  using T = typename R::value_type;
+  if (r.isFailure()) return T(1);
+  return T(1) * *r.success();
+}
+
+// ---- Traversable -----------------------------------------------------------------
+
+// f gives a computation of an effect (platform::Effect); a failure is the
+// effect's pure of the same failure, a success the effect's map of the
+// success constructor over f applied to the value.
+template <DecodeResult R, class F>
+auto traverse(F&& f, const R& r) {
+  using FB = std::decay_t<std::invoke_result_t<F&, const typename R::value_type&>>;
+  using E = platform::EffectTag<FB>;
+  using B = platform::EffectValue<FB>;
+  using Out = typename R::template rebind<B>;
+  using Eff = platform::Effect<E>;
+  if (r.isFailure()) return Eff::pure(Out(*r.failure()));
+  return Eff::map([](B&& b) { return Out::pure(std::move(b)); }, std::invoke(f, *r.success()));
+}
+template <DecodeResult R, class F>
+auto mapM(F&& f, const R& r) {
+  return traverse(std::forward<F>(f), r);
+}
+// r's value is itself a computation of an effect.
+template <DecodeResult R>
+auto sequenceA(const R& r) {
+  return traverse([](const typename R::value_type& m) { return m; }, r);
+}
+template <DecodeResult R>
+auto sequence(const R& r) {
+  return sequenceA(r);
+}
+
+// Complete evaluation: everything is made when the outcome is built.
+template <DecodeResult R>
+void rnf(const R&) noexcept {}
+
+// ---- effects -------------------------------------------------------------------------
+
+struct IResultEffect {};
+struct ResultEffect {};
+
+namespace internal {
+template <template <class> class RT>
+struct ResultEffectImpl {
+  template <class X>
+  using M = RT<X>;
+  template <class X>
+  static M<std::decay_t<X>> pure(X&& x) {
+    return M<std::decay_t<X>>::pure(std::forward<X>(x));
+  }
+  template <class F, class A>
+  static auto map(F&& f, M<A> m) -> M<std::decay_t<std::invoke_result_t<F, A&&>>> {
+    using U = std::decay_t<std::invoke_result_t<F, A&&>>;
+    if (m.isFailure()) return M<U>(*m.failure());
+    return M<U>::pure(std::forward<F>(f)(std::move(m).value()));
+  }
+  template <class F, class A, class Rest>
+  static auto liftA2(F&& f, M<A> a, Rest&& rest)
+      -> M<std::decay_t<std::invoke_result_t<F, A&&, platform::EffectValue<std::invoke_result_t<Rest>>&&>>> {
+    using U = std::decay_t<std::invoke_result_t<F, A&&, platform::EffectValue<std::invoke_result_t<Rest>>&&>>;
+    if (a.isFailure()) return M<U>(*a.failure());
+    auto b = std::forward<Rest>(rest)();
+    if (b.isFailure()) return M<U>(*b.failure());
+    return M<U>::pure(std::forward<F>(f)(std::move(a).value(), std::move(b).value()));
+  }
+  template <class A, class K>
+  static auto bind(M<A> m, K&& k) -> std::decay_t<std::invoke_result_t<K, A&&>> {
+    using Out = std::decay_t<std::invoke_result_t<K, A&&>>;
+    if (m.isFailure()) return Out(*m.failure());
+    return std::forward<K>(k)(std::move(m).value());
+  }
+};
+}  // namespace internal
+
+}  // namespace orvane
+
+template <>
+struct platform::Effect<orvane::IResultEffect> : orvane::internal::ResultEffectImpl<orvane::IResult> {};
+template <>
+struct platform::Effect<orvane::ResultEffect> : orvane::internal::ResultEffectImpl<orvane::Result> {};
+template <class X>
+struct platform::EffectTagOf<orvane::IResult<X>> {
+  using type = orvane::IResultEffect;
+  using value = X;
+};
+template <class X>
+struct platform::EffectTagOf<orvane::Result<X>> {
+  using type = orvane::ResultEffect;
+  using value = X;
+};
+
+// IError [Key "a"] "x", ISuccess 1, Error "x", Success (-1); parenthesised at
+// precedence 11 and above.
+template <class T>
+struct platform::Show<orvane::IResult<T>> {
+  static void showsPrec(int prec, const orvane::IResult<T>& r, std::string& out) {
+    if (const orvane::IError* e = r.failure()) {
+      platform::ShowCon("IError", prec, out)
+          .argWith([&](std::string& o) { platform::showsPrec(0, e->path, o); })
+          .argWith([&](std::string& o) { orvane::showQuoted(e->message, o); })
+          .done();
+    } else {
+      platform::ShowCon("ISuccess", prec, out).arg(*r.success()).done();
+    }
+  }
+};
+template <class T>
+struct platform::Show<orvane::Result<T>> {
+  static void showsPrec(int prec, const orvane::Result<T>& r, std::string& out) {
+    if (const orvane::Error* e = r.failure()) {
+      platform::ShowCon("Error", prec, out).argWith([&](std::string& o) { orvane::showQuoted(e->message, o); }).done();
+    } else {
+      platform::ShowCon("Success", prec, out).arg(*r.success()).done();
+    }
+  }
+};

@@ -1,0 +1,128 @@
+#include <Data/Orvane/Types/Internal.hpp>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace orvane;
+using E = JSONPathElement;
+
+namespace {
+
+using IR = IResult<int>;
+using R = Result<int>;
+
+IR ierr(JSONPath p, std::string m) { return IR(IError{std::move(p), std::move(m)}); }
+
+TEST(Result, EmptyElementsAndFail) {
+  EXPECT_EQ(IR::fail("boom"), ierr({}, "boom"));
+  EXPECT_EQ(formatError(IR::fail("boom").path(), IR::fail("boom").message()), "Error in $: boom");
+  EXPECT_EQ(IR::empty().message(), "mzero");
+  EXPECT_EQ(IR::mzero().message(), "mzero");
+  EXPECT_EQ(IR::mempty(), ierr({}, "mempty"));
+  EXPECT_EQ(R::empty(), R(Error{"mzero"}));
+  EXPECT_EQ(R::mempty(), R(Error{"mempty"}));
+  EXPECT_EQ(R::fail("m"), R(Error{"m"}));
+}
+
+TEST(Result, ChoiceAndMonoid) {
+  const IR a = ierr({E::Key("a")}, "first"), b = ierr({Index(1)}, "second"), c = ierr({}, "third");
+  const IR ok = IR::pure(7);
+  EXPECT_EQ(a | b, b);
+  EXPECT_EQ(ok | a, ok);
+  EXPECT_EQ(a | ok, ok);
+  EXPECT_EQ(mplus(a, b), b);
+  EXPECT_EQ(mappend(ok, b), ok);
+  EXPECT_EQ(sconcat(std::vector<IR>{a, b, c}), c);
+  EXPECT_EQ(sconcat(std::vector<IR>{a, ok, b}), ok);
+  EXPECT_EQ(mconcat(std::vector<IR>{a, b, c}), IR::mempty());
+  EXPECT_EQ(mconcat(std::vector<IR>{}), IR::mempty());
+  EXPECT_EQ(stimes(3, a), a);
+  EXPECT_THROW(stimes(0, a), CallError);
+  EXPECT_EQ(many(a), IResult<std::vector<int>>::pure({}));
+  EXPECT_EQ(some(a), IResult<std::vector<int>>(IError{{E::Key("a")}, "first"}));
+  EXPECT_THROW(many(ok), CallError);
+}
+
+TEST(Result, FunctorApplicativeMonad) {
+  const R ok = R::pure(2), bad = R::fail("x"), bad2 = R::fail("y");
+  auto inc = [](int x) { return x + 1; };
+  EXPECT_EQ(fmap(inc, ok), R::pure(3));
+  EXPECT_EQ(fmap(inc, bad), bad);
+  EXPECT_EQ(replaceWith(std::string("s"), ok), Result<std::string>::pure("s"));
+  const Result<std::function<int(int)>> rf = Result<std::function<int(int)>>::pure(inc);
+  EXPECT_EQ(ap(rf, ok), R::pure(3));
+  EXPECT_EQ(ap(rf, bad), bad);
+  EXPECT_EQ(liftA2([](int a, int b) { return a * b; }, bad, bad2), bad);
+  EXPECT_EQ(liftA2([](int a, int b) { return a * b; }, ok, bad2), bad2);
+  EXPECT_EQ(seqRight(bad, bad2), bad);
+  EXPECT_EQ(seqRight(ok, Result<std::string>::pure("t")), Result<std::string>::pure("t"));
+  EXPECT_EQ(seqLeft(ok, bad2), bad2);
+  EXPECT_EQ(seqLeft(ok, R::pure(9)), ok);
+  EXPECT_EQ(bind(ok, [](int x) { return x > 1 ? R::fail("big") : R::pure(x); }), R::fail("big"));
+  EXPECT_EQ(bind(bad, [](int x) { return R::pure(x); }), bad);
+}
+
+TEST(Result, FoldsAndTraversals) {
+  const IR ok = IR::pure(5), bad = ierr({E::Key("k"), Index(2)}, "m");
+  EXPECT_EQ(foldr([](int x, int acc) { return x - acc; }, 1, ok), 4);
+  EXPECT_EQ(foldl([](int acc, int x) { return acc - x; }, 1, ok), -4);
+  EXPECT_EQ(foldr([](int x, int acc) { return x - acc; }, 1, bad), 1);
+  EXPECT_EQ(foldMap([](int x) { return std::string(static_cast<std::size_t>(x), 'a'); }, ok), "aaaaa");
+  EXPECT_EQ(foldMap([](int x) { return std::to_string(x); }, bad), "");
+  EXPECT_EQ(length(ok), 1);
+  EXPECT_EQ(length(bad), 0);
+  EXPECT_TRUE(null(bad));
+  EXPECT_EQ(sum(bad), 0);
+  EXPECT_EQ(product(bad), 1);
+  EXPECT_EQ(sum(ok), 5);
+  EXPECT_TRUE(elem(5, ok));
+  EXPECT_FALSE(elem(5, bad));
+  EXPECT_EQ(toList(ok), std::vector<int>{5});
+  EXPECT_EQ(maximum(ok), 5);
+  struct Raise {
+    const char* text;
+    std::function<void()> run;
+  } raises[] = {
+      {"foldr1: empty structure", [&] { foldr1([](int a, int) { return a; }, bad); }},
+      {"foldl1: empty structure", [&] { foldl1([](int a, int) { return a; }, bad); }},
+      {"maximum: empty structure", [&] { maximum(bad); }},
+      {"minimum: empty structure", [&] { minimum(bad); }},
+  };
+  for (const auto& r : raises) {
+    try {
+      r.run();
+      ADD_FAILURE() << r.text;
+    } catch (const CallError& e) {
+      EXPECT_STREQ(e.what(), r.text);
+    }
+  }
+  // traverse keeps a failure's path and message; a success maps the constructor.
+  auto half = [](int x) { return x % 2 ? std::nullopt : std::optional<int>(x / 2); };
+  EXPECT_EQ(traverse(half, bad), std::optional<IR>(bad));
+  EXPECT_EQ(traverse(half, ok), std::nullopt);
+  EXPECT_EQ(traverse(half, IR::pure(8)), std::optional<IR>(IR::pure(4)));
+  EXPECT_EQ(sequenceA(Result<std::optional<int>>::pure(3)), std::optional<R>(R::pure(3)));
+}
+
+TEST(Result, PrintedForms) {
+  struct Case {
+    std::string shown, at11;
+  } cases[] = {
+      {platform::show(R::pure(-1)), "Success (-1)"},
+      {platform::show(R::pure(3)), "Success 3"},
+      {platform::show(R::fail("a\"b")), "Error \"a\\\"b\""},
+      {platform::show(ierr({E::Key("a")}, "x")), "IError [Key \"a\"] \"x\""},
+      {platform::show(ierr({}, "")), "IError [] \"\""},
+      {platform::show(IResult<std::string>::pure("s")), "ISuccess \"s\""},
+      {platform::show(std::vector<R>{R::pure(1), R::fail("e")}), "[Success 1,Error \"e\"]"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.shown, c.at11);
+  std::string out;
+  platform::showsPrec(11, IR::pure(2), out);
+  EXPECT_EQ(out, "(ISuccess 2)");
+}
+
+}  // namespace
