@@ -1,0 +1,2 @@
+// The public parser module only re-exports the value parsers.
+#include <Data/Orvane/Parser.hpp>

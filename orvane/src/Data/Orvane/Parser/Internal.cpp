@@ -1,0 +1,1011 @@
+#include <Data/Orvane/Parser/Internal.hpp>
+
+#include <Data/Orvane/Internal/Integer.hpp>
+#include <Data/Orvane/Parser/UnescapePure.hpp>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <iterator>
+#include <limits>
+
+namespace orvane::internal {
+
+namespace {
+
+using platform::Bytes;
+using platform::Decimal;
+using platform::Integer;
+using platform::Text;
+
+constexpr std::string_view msgNotJson = "Failed reading: not a valid json value";
+constexpr std::string_view msgLiteral = "string";
+constexpr std::string_view msgSatisfy = "Failed reading: satisfy";
+constexpr std::string_view msgSatisfyWith = "Failed reading: satisfyWith";
+constexpr std::string_view msgTakeWhile1 = "Failed reading: takeWhile1";
+constexpr std::string_view msgLeadingZero = "Failed reading: leading zero";
+constexpr std::string_view msgExponent = "Failed reading: exponent out of range";
+constexpr std::string_view msgNoEnd = "Failed reading: string without end";
+constexpr std::string_view msgControl = "Failed reading: unescaped control character";
+
+std::string unescapeFailure() {
+  return std::string(platform::parser::failedReadingPrefix) + platform::DecodeError::invalidUtf8().message();
+}
+
+// ---- input ----------------------------------------------------------------
+
+// The bytes received so far: global positions [base, end) at data.
+struct In {
+  const std::uint8_t* data;
+  std::uint64_t base;
+  std::uint64_t end;
+  bool complete;
+  std::uint8_t at(std::uint64_t p) const { return data[p - base]; }
+  const std::uint8_t* ptr(std::uint64_t p) const { return data + (p - base); }
+};
+
+bool isSpace(std::uint8_t b) { return b == ' ' || b == '\n' || b == '\r' || b == '\t'; }
+bool isDigit(std::uint8_t b) { return b >= '0' && b <= '9'; }
+bool isNumberByte(std::uint8_t b) {
+  return isDigit(b) || b == '.' || b == 'e' || b == 'E' || b == '+' || b == '-';
+}
+
+std::uint64_t skipWs(const In& in, std::uint64_t p) {
+  while (p < in.end && isSpace(in.at(p))) ++p;
+  return p;
+}
+
+constexpr std::uint64_t ones = 0x0101010101010101ULL;
+constexpr std::uint64_t highs = 0x8080808080808080ULL;
+constexpr bool littleEndian = std::endian::native == std::endian::little;
+
+std::uint64_t load64(const std::uint8_t* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+// The high bit of each byte equal to c; the lowest flag is exact.
+std::uint64_t eqMask(std::uint64_t v, std::uint8_t c) {
+  const std::uint64_t x = v ^ (ones * c);
+  return (x - ones) & ~x & highs;
+}
+
+enum class Tok { ok, fail, more };
+
+struct TokFail {
+  std::uint64_t pos = 0;
+  std::string message;
+};
+
+// ---- strings ----------------------------------------------------------------
+
+// The progress of a string scan: resumed where it stopped.
+struct StrScan {
+  std::uint64_t bodyStart = 0;
+  std::uint64_t off = 0;
+  bool slow = false;
+  bool backslash = false;
+};
+
+// Scans a string body from s.off. ok: text made, *after = the position after
+// the closing quotation mark.
+Tok scanString(const In& in, StrScan& s, Text& text, std::uint64_t& after, TokFail& f) {
+  std::uint64_t off = s.off;
+  if (!s.slow) {
+    if constexpr (littleEndian) {
+      while (off + 8 <= in.end) {
+        const std::uint64_t v = load64(in.ptr(off));
+        const std::uint64_t m = ((v - ones * 0x20) & ~v & highs) | eqMask(v, '"') | eqMask(v, '\\') | (v & highs);
+        if (m != 0) {
+          off += static_cast<std::uint64_t>(std::countr_zero(m)) / 8;
+          break;
+        }
+        off += 8;
+      }
+    }
+    for (;;) {
+      if (off == in.end) {
+        s.off = off;
+        if (!in.complete) return Tok::more;
+        f = {off, std::string(msgNoEnd)};
+        return Tok::fail;
+      }
+      const std::uint8_t b = in.at(off);
+      if (b == '"') {
+        const std::size_t n = static_cast<std::size_t>(off - s.bodyStart);
+        text = n == 0 ? Text() : Text::unchecked(Bytes(std::span<const std::uint8_t>(in.ptr(s.bodyStart), n)));
+        after = off + 1;
+        return Tok::ok;
+      }
+      if (b < 0x20) {
+        f = {off, std::string(msgControl)};
+        return Tok::fail;
+      }
+      if (b == '\\' || b >= 0x80) break;
+      ++off;
+    }
+    s.slow = true;
+  }
+  // Escape-aware scan to the first quotation mark no backslash escapes.
+  bool bs = s.backslash;
+  for (;;) {
+    if (!bs) {
+      if constexpr (littleEndian) {
+        while (off + 8 <= in.end) {
+          const std::uint64_t v = load64(in.ptr(off));
+          const std::uint64_t m = eqMask(v, '"') | eqMask(v, '\\');
+          if (m != 0) {
+            off += static_cast<std::uint64_t>(std::countr_zero(m)) / 8;
+            break;
+          }
+          off += 8;
+        }
+      }
+    }
+    if (off == in.end) break;
+    const std::uint8_t b = in.at(off);
+    if (bs) {
+      bs = false;
+    } else if (b == '"') {
+      const auto n = static_cast<std::size_t>(off - s.bodyStart);
+      std::string out;
+      after = off + 1;
+      if (!unescapeInto(std::span<const std::uint8_t>(in.ptr(s.bodyStart), n), out)) {
+        f = {after, unescapeFailure()};
+        return Tok::fail;
+      }
+      text = out.empty() ? Text() : Text::unchecked(Bytes::adopt(std::move(out)));
+      return Tok::ok;
+    } else if (b == '\\') {
+      bs = true;
+    }
+    ++off;
+  }
+  s.off = off;
+  s.backslash = bs;
+  if (!in.complete) return Tok::more;
+  // The closing quotation mark is missing.
+  f = {in.end, std::string(platform::parser::notEnoughInputMessage)};
+  return Tok::fail;
+}
+
+// ---- numbers ------------------------------------------------------------------
+
+// Scans the run of number bytes from *off; more when it reaches the end of
+// the bytes received and more may come.
+Tok scanNumberRun(const In& in, std::uint64_t& off) {
+  std::uint64_t p = off;
+  while (p < in.end && isNumberByte(in.at(p))) ++p;
+  off = p;
+  if (p == in.end && !in.complete) return Tok::more;
+  return Tok::ok;
+}
+
+// The number in [s, e): every byte there is a number byte, and what follows
+// is a byte of another kind or the end of complete input.
+Tok readNumber(const In& in, std::uint64_t s, std::uint64_t e, Decimal& out, std::uint64_t& after, TokFail& f) {
+  const bool trueEnd = e == in.end;
+  auto endFail = [&](std::uint64_t p) {
+    if (trueEnd) {
+      f = {in.end, std::string(platform::parser::notEnoughInputMessage)};
+    } else {
+      f = {p, std::string(msgTakeWhile1)};
+    }
+    return Tok::fail;
+  };
+  std::uint64_t i = s;
+  bool neg = false;
+  if (in.at(i) == '-' || in.at(i) == '+') {
+    neg = in.at(i) == '-';
+    ++i;
+  }
+  if (i == e) return endFail(i);
+  const std::uint64_t intStart = i;
+  while (i < e && isDigit(in.at(i))) ++i;
+  if (i == intStart) {
+    f = {i, std::string(msgTakeWhile1)};
+    return Tok::fail;
+  }
+  if (i - intStart >= 2 && in.at(intStart) == '0') {
+    f = {i, std::string(msgLeadingZero)};
+    return Tok::fail;
+  }
+  const std::uint64_t intEnd = i;
+  std::uint64_t fracStart = i;
+  std::uint64_t fracEnd = i;
+  if (i < e && in.at(i) == '.') {
+    ++i;
+    if (i == e) return endFail(i);
+    fracStart = i;
+    while (i < e && isDigit(in.at(i))) ++i;
+    if (i == fracStart) {
+      f = {i, std::string(msgTakeWhile1)};
+      return Tok::fail;
+    }
+    fracEnd = i;
+  }
+  const std::uint64_t nInt = intEnd - intStart;
+  const std::uint64_t nFrac = fracEnd - fracStart;
+  // The coefficient: the integer digits followed by the fraction digits.
+  Integer coeff;
+  if (nInt + nFrac <= 18) {
+    std::int64_t v = 0;
+    for (std::uint64_t p = intStart; p < intEnd; ++p) v = v * 10 + (in.at(p) - '0');
+    for (std::uint64_t p = fracStart; p < fracEnd; ++p) v = v * 10 + (in.at(p) - '0');
+    coeff = Integer(neg ? -v : v);
+  } else {
+    if (nFrac == 0) {
+      coeff = bsToInteger(std::span<const std::uint8_t>(in.ptr(intStart), static_cast<std::size_t>(nInt)));
+    } else {
+      std::vector<std::uint8_t> digits;
+      digits.reserve(static_cast<std::size_t>(nInt + nFrac));
+      digits.insert(digits.end(), in.ptr(intStart), in.ptr(intEnd));
+      digits.insert(digits.end(), in.ptr(fracStart), in.ptr(fracEnd));
+      coeff = bsToInteger(std::span<const std::uint8_t>(digits));
+    }
+    if (neg) coeff = -coeff;
+  }
+  if (nFrac > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+    f = {fracStart, std::string(msgExponent)};
+    return Tok::fail;
+  }
+  std::int64_t exponent = -static_cast<std::int64_t>(nFrac);
+  after = i;
+  if (i < e && (in.at(i) == 'e' || in.at(i) == 'E')) {
+    const std::uint64_t ePos = i;
+    std::uint64_t q = i + 1;
+    bool eneg = false;
+    if (q < e && (in.at(q) == '+' || in.at(q) == '-')) {
+      eneg = in.at(q) == '-';
+      ++q;
+    }
+    const std::uint64_t dStart = q;
+    // Magnitude up to 2^63 (the most negative exponent); beyond is out of range.
+    constexpr std::uint64_t limit = std::uint64_t{1} << 63;
+    std::uint64_t mag = 0;
+    bool over = false;
+    while (q < e && isDigit(in.at(q))) {
+      const std::uint64_t d = in.at(q) - '0';
+      if (!over) {
+        if (mag > (limit - d) / 10) {
+          over = true;
+        } else {
+          mag = mag * 10 + d;
+        }
+      }
+      ++q;
+    }
+    if (q > dStart) {
+      if (!eneg && mag == limit) over = true;
+      std::int64_t written = 0;
+      if (!over) {
+        written = eneg ? (mag == limit ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(mag))
+                       : static_cast<std::int64_t>(mag);
+      }
+      std::int64_t total = 0;
+      if (over || __builtin_add_overflow(exponent, written, &total)) {
+        f = {ePos, std::string(msgExponent)};
+        return Tok::fail;
+      }
+      exponent = total;
+      after = q;
+    }
+    // No digit: the exponent part is given back and the number ends at the 'e'.
+  }
+  out = Decimal(std::move(coeff), exponent);
+  return Tok::ok;
+}
+
+// ---- builders -------------------------------------------------------------------
+
+const Value& emptyObject() {
+  static const Value v = Object(ValueMap());
+  return v;
+}
+
+bool keyLess(const Member& a, const Member& b) { return a.first < b.first; }
+
+// Members in text order, sorted by key keeping the text order of equal keys.
+void sortMembers(std::span<Member> ms) {
+  bool ascending = true;
+  for (std::size_t i = 1; i < ms.size(); ++i) {
+    if (!(ms[i - 1].first < ms[i].first)) {
+      ascending = false;
+      break;
+    }
+  }
+  if (!ascending) std::stable_sort(ms.begin(), ms.end(), keyLess);
+}
+
+ValueMap buildAscending(std::vector<Member>&& items) {
+  return ValueMap(ValueMap::Map::fromAscVector(std::move(items)));
+}
+
+// The first (keepFirst) or the last of each run of equal keys, in key order.
+ValueMap keepOnePerKey(std::span<Member> ms, bool keepFirst) {
+  sortMembers(ms);
+  std::vector<Member> items;
+  items.reserve(ms.size());
+  for (std::size_t i = 0; i < ms.size();) {
+    std::size_t j = i + 1;
+    while (j < ms.size() && ms[j].first == ms[i].first) ++j;
+    items.push_back(std::move(ms[keepFirst ? i : j - 1]));
+    i = j;
+  }
+  return buildAscending(std::move(items));
+}
+
+ValueMap accumulate(std::span<Member> ms) {
+  sortMembers(ms);
+  std::vector<Member> items;
+  items.reserve(ms.size());
+  for (std::size_t i = 0; i < ms.size();) {
+    std::size_t j = i + 1;
+    while (j < ms.size() && ms[j].first == ms[i].first) ++j;
+    std::vector<Value> vs;
+    vs.reserve(j - i);
+    for (std::size_t k = i; k < j; ++k) vs.push_back(std::move(ms[k].second));
+    items.emplace_back(std::move(ms[i].first), Array(ValueVector(std::move(vs))));
+    i = j;
+  }
+  return buildAscending(std::move(items));
+}
+
+std::optional<std::string> rejectDuplicates(std::span<Member> ms, ValueMap& out) {
+  sortMembers(ms);
+  for (std::size_t i = 1; i < ms.size(); ++i) {
+    if (ms[i - 1].first == ms[i].first) {
+      std::string m = "found duplicate key: ";
+      showQuoted(ms[i].first.view(), m);
+      return m;
+    }
+  }
+  out = buildAscending(std::vector<Member>(std::make_move_iterator(ms.begin()), std::make_move_iterator(ms.end())));
+  return std::nullopt;
+}
+
+// Builders over the members in text order (the list order reversed); they may
+// move the members out. build gives the failure text or nothing.
+struct FirstWins {
+  std::optional<std::string> build(std::span<Member> ms, ValueMap& out) const {
+    out = keepOnePerKey(ms, true);
+    return std::nullopt;
+  }
+};
+struct LastWins {
+  std::optional<std::string> build(std::span<Member> ms, ValueMap& out) const {
+    out = keepOnePerKey(ms, false);
+    return std::nullopt;
+  }
+};
+struct Accumulate {
+  std::optional<std::string> build(std::span<Member> ms, ValueMap& out) const {
+    out = accumulate(ms);
+    return std::nullopt;
+  }
+};
+struct NoDuplicates {
+  std::optional<std::string> build(std::span<Member> ms, ValueMap& out) const { return rejectDuplicates(ms, out); }
+};
+struct FunctionBuilder {
+  ObjectBuilder f;
+  std::optional<std::string> build(std::span<Member> ms, ValueMap& out) const {
+    std::vector<Member> list(std::make_move_iterator(ms.rbegin()), std::make_move_iterator(ms.rend()));
+    platform::Either<std::string, ValueMap> r = f(list);
+    if (r.isLeft()) return r.left();
+    out = r.right();
+    return std::nullopt;
+  }
+};
+
+// ---- the grammar machine ----------------------------------------------------------
+
+// Where the innermost open container stands when a failure arises: it gives
+// the container's labels.
+enum class Ctx : std::uint8_t { child, open, arrSep, keyQuote, keyBody, colon, objSep };
+
+enum class Phase : std::uint8_t { value, arrFirst, arrSep, objFirst, objKey, colon, objSep, string, key, number, eof };
+
+enum class Status { done, fail, more };
+
+template <class B, bool Eof>
+class Machine {
+ public:
+  explicit Machine(const B& builder, std::uint64_t start) : builder_(builder), pos_(start) {}
+
+  Status run(const In& in) {
+    for (;;) {
+      switch (phase_) {
+        case Phase::value: {
+          pos_ = skipWs(in, pos_);
+          if (pos_ == in.end) return missing(in, Ctx::child);
+          const std::uint8_t b = in.at(pos_);
+          switch (b) {
+            case '"':
+              tokenStart_ = pos_;
+              str_ = StrScan{pos_ + 1, pos_ + 1, false, false};
+              phase_ = Phase::string;
+              break;
+            case '{':
+              ++pos_;
+              frames_.push_back(Frame{true, members_.size()});
+              phase_ = Phase::objFirst;
+              break;
+            case '[':
+              ++pos_;
+              frames_.push_back(Frame{false, elems_.size()});
+              phase_ = Phase::arrFirst;
+              break;
+            case 't':
+              if (auto st = literal(in, "true", Bool(true))) return *st;
+              break;
+            case 'f':
+              if (auto st = literal(in, "false", Bool(false))) return *st;
+              break;
+            case 'n':
+              if (auto st = literal(in, "null", Null())) return *st;
+              break;
+            default:
+              if (b == '-' || isDigit(b)) {
+                tokenStart_ = pos_;
+                numOff_ = pos_;
+                phase_ = Phase::number;
+                break;
+              }
+              return failAt(pos_, std::string(msgNotJson), Ctx::child);
+          }
+          break;
+        }
+        case Phase::arrFirst:
+          pos_ = skipWs(in, pos_);
+          if (pos_ == in.end) return missing(in, Ctx::open);
+          if (in.at(pos_) == ']') {
+            ++pos_;
+            frames_.pop_back();
+            if (deliver(emptyArray())) return Status::done;
+          } else {
+            phase_ = Phase::value;
+          }
+          break;
+        case Phase::arrSep: {
+          pos_ = skipWs(in, pos_);
+          if (pos_ == in.end) return missing(in, Ctx::arrSep);
+          const std::uint8_t b = in.at(pos_);
+          if (b == ',') {
+            ++pos_;
+            phase_ = Phase::value;
+          } else if (b == ']') {
+            ++pos_;
+            if (closeArray()) return Status::done;
+          } else {
+            return failAt(pos_, std::string(msgSatisfy), Ctx::arrSep);
+          }
+          break;
+        }
+        case Phase::objFirst:
+          pos_ = skipWs(in, pos_);
+          if (pos_ == in.end) return missing(in, Ctx::open);
+          if (in.at(pos_) == '}') {
+            ++pos_;
+            frames_.pop_back();
+            if (deliver(emptyObject())) return Status::done;
+          } else {
+            phase_ = Phase::objKey;
+          }
+          break;
+        case Phase::objKey:
+          pos_ = skipWs(in, pos_);
+          if (pos_ == in.end) return missing(in, Ctx::keyQuote);
+          if (in.at(pos_) != '"') return failAt(pos_, std::string(msgSatisfy), Ctx::keyQuote);
+          tokenStart_ = pos_;
+          str_ = StrScan{pos_ + 1, pos_ + 1, false, false};
+          phase_ = Phase::key;
+          break;
+        case Phase::colon:
+          pos_ = skipWs(in, pos_);
+          if (pos_ == in.end) return missing(in, Ctx::colon);
+          if (in.at(pos_) != ':') return failAt(pos_, std::string(msgSatisfyWith), Ctx::colon);
+          ++pos_;
+          phase_ = Phase::value;
+          break;
+        case Phase::objSep: {
+          pos_ = skipWs(in, pos_);
+          if (pos_ == in.end) return missing(in, Ctx::objSep);
+          const std::uint8_t b = in.at(pos_);
+          if (b == ',') {
+            ++pos_;
+            phase_ = Phase::objKey;
+          } else if (b == '}') {
+            ++pos_;
+            if (auto st = closeObject()) return *st;
+          } else {
+            return failAt(pos_, std::string(msgSatisfy), Ctx::objSep);
+          }
+          break;
+        }
+        case Phase::string:
+        case Phase::key: {
+          Text t;
+          std::uint64_t after = 0;
+          TokFail f;
+          const Tok r = scanString(in, str_, t, after, f);
+          const Ctx ctx = phase_ == Phase::key ? Ctx::keyBody : Ctx::child;
+          if (r == Tok::more) return Status::more;
+          if (r == Tok::fail) return failAt(f.pos, std::move(f.message), ctx);
+          pos_ = after;
+          if (phase_ == Phase::key) {
+            members_.emplace_back(Key(std::move(t)), Value());
+            phase_ = Phase::colon;
+          } else if (deliver(String(std::move(t)))) {
+            return Status::done;
+          }
+          break;
+        }
+        case Phase::number: {
+          if (scanNumberRun(in, numOff_) == Tok::more) return Status::more;
+          Decimal d;
+          std::uint64_t after = 0;
+          TokFail f;
+          if (readNumber(in, tokenStart_, numOff_, d, after, f) == Tok::fail) {
+            return failAt(f.pos, std::move(f.message), Ctx::child);
+          }
+          pos_ = after;
+          if (deliver(Number(std::move(d)))) return Status::done;
+          break;
+        }
+        case Phase::eof:
+          pos_ = skipWs(in, pos_);
+          if (pos_ < in.end) {
+            frames_.clear();
+            return failAt(pos_, std::string(platform::parser::endOfInputMessage), Ctx::child);
+          }
+          if (!in.complete) return Status::more;
+          return Status::done;
+      }
+    }
+  }
+
+  // The first position whose bytes a resumed run still reads.
+  std::uint64_t keepFrom() const {
+    if (phase_ == Phase::string || phase_ == Phase::key || phase_ == Phase::number) return tokenStart_;
+    return pos_;
+  }
+
+  std::uint64_t position() const { return pos_; }
+  Value& result() { return result_; }
+  std::uint64_t failPos() const { return failPos_; }
+  std::string& message() { return message_; }
+  std::vector<std::string>& labels() { return labels_; }
+
+ private:
+  struct Frame {
+    bool object;
+    std::size_t base;
+  };
+
+  Status missing(const In& in, Ctx ctx) {
+    if (!in.complete) return Status::more;
+    return failAt(in.end, std::string(platform::parser::notEnoughInputMessage), ctx);
+  }
+
+  Status failAt(std::uint64_t p, std::string message, Ctx ctx) {
+    failPos_ = p;
+    message_ = std::move(message);
+    labels_.clear();
+    for (std::size_t i = 0; i < frames_.size(); ++i) {
+      const bool top = i + 1 == frames_.size();
+      if (!top || ctx == Ctx::child) {
+        labels_.emplace_back(frames_[i].object ? "object value" : "json list value");
+        continue;
+      }
+      switch (ctx) {
+        case Ctx::child:
+        case Ctx::open: break;
+        case Ctx::arrSep: labels_.emplace_back("',' or ']'"); break;
+        case Ctx::keyQuote:
+          labels_.emplace_back("object key");
+          labels_.emplace_back("34");
+          break;
+        case Ctx::keyBody: labels_.emplace_back("object key"); break;
+        case Ctx::colon:
+          labels_.emplace_back("':'");
+          labels_.emplace_back(":");
+          break;
+        case Ctx::objSep: labels_.emplace_back("',' or '}'"); break;
+      }
+    }
+    return Status::fail;
+  }
+
+  // Matches a literal at pos_; nothing when it matched and was delivered
+  // without finishing the run.
+  std::optional<Status> literal(const In& in, std::string_view lit, const Value& v) {
+    const std::uint64_t avail = in.end - pos_;
+    const std::size_t m = avail < lit.size() ? static_cast<std::size_t>(avail) : lit.size();
+    if (std::memcmp(in.ptr(pos_), lit.data(), m) != 0) return failAt(pos_, std::string(msgLiteral), Ctx::child);
+    if (m < lit.size()) return missing(in, Ctx::child);
+    pos_ += lit.size();
+    if (deliver(v)) return Status::done;
+    return std::nullopt;
+  }
+
+  // Hands a finished value to the innermost container; true when it is the
+  // whole value and the run is over.
+  bool deliver(Value v) {
+    if (frames_.empty()) {
+      result_ = std::move(v);
+      phase_ = Phase::eof;
+      return !Eof;
+    }
+    if (frames_.back().object) {
+      members_.back().second = std::move(v);
+      phase_ = Phase::objSep;
+    } else {
+      elems_.push_back(std::move(v));
+      phase_ = Phase::arrSep;
+    }
+    return false;
+  }
+
+  bool closeArray() {
+    const std::size_t base = frames_.back().base;
+    frames_.pop_back();
+    std::vector<Value> items(std::make_move_iterator(elems_.begin() + static_cast<std::ptrdiff_t>(base)),
+                             std::make_move_iterator(elems_.end()));
+    elems_.resize(base);
+    return deliver(Array(ValueVector(std::move(items))));
+  }
+
+  std::optional<Status> closeObject() {
+    const std::size_t base = frames_.back().base;
+    frames_.pop_back();
+    ValueMap map;
+    std::optional<std::string> refused =
+        builder_.build(std::span<Member>(members_.data() + base, members_.size() - base), map);
+    members_.resize(base);
+    if (refused) {
+      std::string m(platform::parser::failedReadingPrefix);
+      m += *refused;
+      return failAt(pos_, std::move(m), Ctx::child);
+    }
+    if (deliver(Object(std::move(map)))) return Status::done;
+    return std::nullopt;
+  }
+
+  const B& builder_;
+  Phase phase_ = Phase::value;
+  std::uint64_t pos_;
+  std::uint64_t tokenStart_ = 0;
+  StrScan str_;
+  std::uint64_t numOff_ = 0;
+  std::vector<Frame> frames_;
+  std::vector<Value> elems_;
+  std::vector<Member> members_;
+  Value result_;
+  std::uint64_t failPos_ = 0;
+  std::string message_;
+  std::vector<std::string> labels_;
+};
+
+template <class M>
+ParseResult outcome(M& m, Status st) {
+  ParseResult r;
+  if (st == Status::done) {
+    r.ok = true;
+    r.value = std::move(m.result());
+    r.position = static_cast<std::size_t>(m.position());
+  } else {
+    r.position = static_cast<std::size_t>(m.failPos());
+    r.contexts = std::move(m.labels());
+    r.message = std::move(m.message());
+  }
+  return r;
+}
+
+// Records a failure in the facility's state.
+void failState(platform::parser::State& s, std::uint64_t pos, std::string message,
+               const std::vector<std::string>& labels) {
+  s.failAt(static_cast<std::size_t>(pos), std::move(message));
+  for (auto it = labels.rbegin(); it != labels.rend(); ++it) s.addLabel(*it);
+}
+
+void suspend(platform::parser::State& s) { s.demand(s.available() + 1); }
+
+In stateInput(const platform::parser::State& s) {
+  return In{s.input().data(), 0, s.input().size(), s.complete()};
+}
+
+template <class B, bool Eof>
+ParseResult runStrictWith(const B& b, std::span<const std::uint8_t> input) {
+  Machine<B, Eof> m(b, 0);
+  const Status st = m.run(In{input.data(), 0, input.size(), true});
+  return outcome(m, st);
+}
+
+template <class B, bool Eof>
+ParseResult runLazyWith(const B& b, const platform::LazyBytes& input) {
+  Machine<B, Eof> m(b, 0);
+  platform::LazyBytes rest = input;
+  std::vector<std::uint8_t> buf;
+  std::uint64_t base = 0;
+  bool complete = false;
+  for (;;) {
+    const Status st = m.run(In{buf.data(), base, base + buf.size(), complete});
+    if (st != Status::more) return outcome(m, st);
+    // Drop the bytes no resumed run reads, when that halves the buffer or
+    // better (so the copying stays linear).
+    const auto drop = static_cast<std::size_t>(m.keepFrom() - base);
+    if (drop > 0 && drop >= buf.size() - drop) {
+      buf.erase(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(drop));
+      base += drop;
+    }
+    auto next = rest.uncons();
+    if (!next) {
+      complete = true;
+    } else {
+      buf.insert(buf.end(), next->first.begin(), next->first.end());
+      rest = std::move(next->second);
+    }
+  }
+}
+
+template <class B, bool Eof>
+platform::parser::Parser<Value> facilityParser(B b) {
+  return platform::parser::Parser<Value>([b = std::move(b)](platform::parser::State& s) -> std::optional<Value> {
+    Machine<B, Eof> m(b, s.pos());
+    const Status st = m.run(stateInput(s));
+    if (st == Status::more) {
+      suspend(s);
+      return std::nullopt;
+    }
+    if (st == Status::fail) {
+      failState(s, m.failPos(), std::move(m.message()), m.labels());
+      return std::nullopt;
+    }
+    s.setPos(static_cast<std::size_t>(m.position()));
+    return std::move(m.result());
+  });
+}
+
+}  // namespace
+
+// ---- ValueParser --------------------------------------------------------------------
+
+struct ValueParser::Impl {
+  virtual ~Impl() = default;
+  virtual ParseResult strict(std::span<const std::uint8_t> input) const = 0;
+  virtual ParseResult lazy(const platform::LazyBytes& input) const = 0;
+  platform::parser::Parser<Value> facility = platform::parser::Parser<Value>(
+      [](platform::parser::State&) -> std::optional<Value> { return std::nullopt; });
+};
+
+namespace {
+
+template <class B, bool Eof>
+struct ImplFor final : ValueParser::Impl {
+  explicit ImplFor(B b) : builder(std::move(b)) { facility = facilityParser<B, Eof>(builder); }
+  ParseResult strict(std::span<const std::uint8_t> input) const override {
+    return runStrictWith<B, Eof>(builder, input);
+  }
+  ParseResult lazy(const platform::LazyBytes& input) const override { return runLazyWith<B, Eof>(builder, input); }
+  B builder;
+};
+
+template <class B, bool Eof = false>
+ValueParser make(B b = B()) {
+  return ValueParser(std::make_shared<const ImplFor<B, Eof>>(std::move(b)));
+}
+
+}  // namespace
+
+ParseResult ValueParser::runStrict(std::span<const std::uint8_t> input) const { return impl_->strict(input); }
+ParseResult ValueParser::runStrict(std::string_view input) const {
+  return impl_->strict(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(input.data()), input.size()));
+}
+ParseResult ValueParser::runLazy(const platform::LazyBytes& input) const { return impl_->lazy(input); }
+const platform::parser::Parser<Value>& ValueParser::parser() const noexcept { return impl_->facility; }
+
+std::string ParseResult::failureText() const { return strictSyntaxMessage(contexts, message); }
+
+ValueParser jsonWith_(ObjectBuilder builder) { return make<FunctionBuilder>(FunctionBuilder{std::move(builder)}); }
+ValueParser jsonWith(ObjectBuilder builder) { return jsonWith_(std::move(builder)); }
+
+const ValueParser& json_() {
+  static const ValueParser p = make<FirstWins>();
+  return p;
+}
+const ValueParser& value_() { return json_(); }
+const ValueParser& json() { return json_(); }
+const ValueParser& value() { return json(); }
+const ValueParser& jsonLast_() {
+  static const ValueParser p = make<LastWins>();
+  return p;
+}
+const ValueParser& jsonLast() { return jsonLast_(); }
+const ValueParser& jsonAccum_() {
+  static const ValueParser p = make<Accumulate>();
+  return p;
+}
+const ValueParser& jsonAccum() { return jsonAccum_(); }
+const ValueParser& jsonNoDup_() {
+  static const ValueParser p = make<NoDuplicates>();
+  return p;
+}
+const ValueParser& jsonNoDup() { return jsonNoDup_(); }
+const ValueParser& jsonEOF_() {
+  static const ValueParser p = make<FirstWins, true>();
+  return p;
+}
+const ValueParser& jsonEOF() { return jsonEOF_(); }
+
+// ---- builders -----------------------------------------------------------------------
+
+ValueMap fromListAccum(const std::vector<Member>& members) {
+  std::vector<Member> textOrder(members.rbegin(), members.rend());
+  return accumulate(std::span<Member>(textOrder));
+}
+
+platform::Either<std::string, ValueMap> parseListNoDup(const std::vector<Member>& members) {
+  using R = platform::Either<std::string, ValueMap>;
+  std::vector<Member> textOrder(members.rbegin(), members.rend());
+  ValueMap out;
+  if (auto m = rejectDuplicates(std::span<Member>(textOrder), out)) return R::makeLeft(std::move(*m));
+  return R::makeRight(std::move(out));
+}
+
+// ---- scanners on the facility ------------------------------------------------------
+
+const platform::parser::Parser<platform::parser::Unit>& skipSpace() {
+  static const platform::parser::Parser<platform::parser::Unit> p(
+      [](platform::parser::State& s) -> std::optional<platform::parser::Unit> {
+        while (s.available() > 0 && isSpace(*s.cursor())) s.advance(1);
+        if (s.available() == 0 && !s.complete()) {
+          suspend(s);
+          return std::nullopt;
+        }
+        return platform::parser::Unit{};
+      });
+  return p;
+}
+
+namespace {
+
+std::optional<Text> stringBody(platform::parser::State& s) {
+  const In in = stateInput(s);
+  StrScan scan{s.pos(), s.pos(), false, false};
+  Text t;
+  std::uint64_t after = 0;
+  TokFail f;
+  const Tok r = scanString(in, scan, t, after, f);
+  if (r == Tok::more) {
+    suspend(s);
+    return std::nullopt;
+  }
+  if (r == Tok::fail) {
+    failState(s, f.pos, std::move(f.message), {});
+    return std::nullopt;
+  }
+  s.setPos(static_cast<std::size_t>(after));
+  return t;
+}
+
+}  // namespace
+
+const platform::parser::Parser<Text>& jstring_() {
+  static const platform::parser::Parser<Text> p([](platform::parser::State& s) { return stringBody(s); });
+  return p;
+}
+
+const platform::parser::Parser<Text>& jstring() {
+  static const platform::parser::Parser<Text> p([](platform::parser::State& s) -> std::optional<Text> {
+    if (!s.demand(1)) {
+      s.addLabel("34");
+      return std::nullopt;
+    }
+    if (*s.cursor() != '"') {
+      s.fail("satisfy");
+      s.addLabel("34");
+      return std::nullopt;
+    }
+    s.advance(1);
+    return stringBody(s);
+  });
+  return p;
+}
+
+const platform::parser::Parser<Decimal>& scientific() {
+  static const platform::parser::Parser<Decimal> p([](platform::parser::State& s) -> std::optional<Decimal> {
+    if (!s.demand(1)) return std::nullopt;
+    const In in = stateInput(s);
+    std::uint64_t off = s.pos();
+    if (scanNumberRun(in, off) == Tok::more) {
+      suspend(s);
+      return std::nullopt;
+    }
+    Decimal d;
+    std::uint64_t after = 0;
+    TokFail f;
+    if (off == s.pos()) {
+      // No number byte at all: the integer part finds no digit.
+      failState(s, s.pos(), std::string(msgTakeWhile1), {});
+      return std::nullopt;
+    }
+    if (readNumber(in, s.pos(), off, d, after, f) == Tok::fail) {
+      failState(s, f.pos, std::move(f.message), {});
+      return std::nullopt;
+    }
+    s.setPos(static_cast<std::size_t>(after));
+    return d;
+  });
+  return p;
+}
+
+// ---- whole-input decoding -------------------------------------------------------------
+
+std::string strictSyntaxMessage(const std::vector<std::string>& contexts, const std::string& message) {
+  if (contexts.empty()) return message;
+  std::string out;
+  for (std::size_t i = 0; i < contexts.size(); ++i) {
+    if (i > 0) out += " > ";
+    out += contexts[i];
+  }
+  out += ": ";
+  out += message;
+  return out;
+}
+
+std::string formatErrorLine(std::span<const std::uint8_t> rest) {
+  const std::size_t n = rest.size() < 100 ? rest.size() : 100;
+  std::string view;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint8_t b = rest[i];
+    if (b == '\t' || b == '\r' || b == ' ' || b == '"' || b == '/' || b == '\\') continue;
+    if (b == '\n') break;
+    if (b < 0x80) {
+      view.push_back(static_cast<char>(b));
+    } else {
+      view.push_back(static_cast<char>(0xC0 | (b >> 6)));
+      view.push_back(static_cast<char>(0x80 | (b & 0x3F)));
+    }
+  }
+  if (view.empty()) return std::string();
+  return " at '" + view + "'";
+}
+
+std::string formatErrorLine(const platform::LazyBytes& rest) {
+  std::vector<std::uint8_t> head;
+  platform::LazyBytes r = rest;
+  while (head.size() < 100) {
+    auto next = r.uncons();
+    if (!next) break;
+    const std::size_t want = 100 - head.size();
+    const std::size_t take = next->first.size() < want ? next->first.size() : want;
+    head.insert(head.end(), next->first.begin(), next->first.begin() + static_cast<std::ptrdiff_t>(take));
+    r = std::move(next->second);
+  }
+  return formatErrorLine(std::span<const std::uint8_t>(head));
+}
+
+std::string lazySyntaxMessage(const std::vector<std::string>& contexts, const std::string& message,
+                              const platform::LazyBytes& rest) {
+  std::string out = message;
+  if (!contexts.empty()) {
+    out += ". Expecting ";
+    out += contexts.front();
+  }
+  out += formatErrorLine(rest);
+  return out;
+}
+
+platform::LazyBytes dropLazy(const platform::LazyBytes& input, std::size_t n) {
+  platform::LazyBytes r = input;
+  for (;;) {
+    auto next = r.uncons();
+    if (!next) return platform::LazyBytes();
+    if (next->first.size() > n) return platform::LazyBytes::cons(next->first.drop(n), std::move(next->second));
+    n -= next->first.size();
+    r = std::move(next->second);
+  }
+}
+
+}  // namespace orvane::internal

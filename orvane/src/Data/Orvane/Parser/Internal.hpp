@@ -1,0 +1,206 @@
+#pragma once
+// The JSON text parser: one value from bytes, whole or arriving in pieces,
+// under an object builder that decides what an object with repeated keys
+// becomes.
+//
+// The grammar runs on an explicit stack (no native recursion, any depth),
+// scanning a contiguous buffer; input in pieces is resumed where it stopped,
+// keeping only the bytes of an unfinished token. Every way of cutting the
+// input gives the outcome of one piece. The parsers are also parsers of the
+// platform facility (`platform::parser::Parser<Value>`), so they compose
+// with its combinators.
+//
+// Failures carry the position of the refused byte, context labels outermost
+// first and a message:
+//   "Failed reading: not a valid json value"   first byte of a value
+//   "string"                                   a literal does not match
+//   "Failed reading: satisfy"                  separator; key quote ("34")
+//   "Failed reading: satisfyWith"              missing ':' ("':'", ":")
+//   "Failed reading: takeWhile1"               no digit where one must be
+//   "Failed reading: leading zero"             after the digit run
+//   "Failed reading: exponent out of range"    at the 'e': the exponent
+//                                              leaves the 64-bit range
+//   "Failed reading: string without end"       plain string, input ended
+//   "Failed reading: unescaped control character"
+//   "Failed reading: platform::decodeUtf8: Invalid UTF-8 stream"
+//                                              after the closing quote
+//   "Failed reading: " + builder's text        after the object's '}'
+//   "not enough input"                         input ended (at its end)
+//   "endOfInput"                               bytes after the document
+
+#include <Data/Orvane/Key.hpp>
+#include <Data/Orvane/KeyMap.hpp>
+#include <Data/Orvane/Types/Internal.hpp>
+
+#include <platform/bytes.hpp>
+#include <platform/decimal.hpp>
+#include <platform/either.hpp>
+#include <platform/export.hpp>
+#include <platform/parser.hpp>
+#include <platform/text.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace orvane::internal {
+
+using Member = std::pair<Key, Value>;
+
+// An object builder: the members of one object, the last member of the text
+// first (never empty), to the object's map or a failure text.
+using ObjectBuilder = std::function<platform::Either<std::string, ValueMap>(const std::vector<Member>&)>;
+
+// The outcome of a direct run over complete or lazy input.
+struct ParseResult {
+  bool ok = false;
+  Value value;                        // ok: the value
+  std::size_t position = 0;           // ok: after the value; failure: where it arose
+  std::vector<std::string> contexts;  // failure: labels, outermost first
+  std::string message;                // failure: the message
+
+  // Labels joined by " > ", then ": ", then the message; the bare message
+  // without labels.
+  ORVANE_API std::string failureText() const;
+};
+
+// One of the value parsers: a grammar instance for one builder, with or
+// without the end of input required after the value. Cheap to copy.
+class ORVANE_API ValueParser {
+ public:
+  struct Impl;
+  explicit ValueParser(std::shared_ptr<const Impl> impl) noexcept : impl_(std::move(impl)) {}
+
+  // Over complete input held in one buffer.
+  ParseResult runStrict(std::span<const std::uint8_t> input) const;
+  ParseResult runStrict(std::string_view input) const;
+  // Over lazy input, drawing pieces only as the grammar asks for them.
+  ParseResult runLazy(const platform::LazyBytes& input) const;
+
+  // The same parser on the platform facility.
+  const platform::parser::Parser<Value>& parser() const noexcept;
+  operator const platform::parser::Parser<Value>&() const noexcept { return parser(); }  // NOLINT
+  std::optional<Value> operator()(platform::parser::State& s) const { return parser()(s); }
+
+ private:
+  std::shared_ptr<const Impl> impl_;
+};
+
+// ---- the generic parsers ------------------------------------------------------
+
+// The eager build: every value complete when handed on.
+ORVANE_API ValueParser jsonWith_(ObjectBuilder builder);
+// The on-demand build; equal values, failures and positions to jsonWith_.
+ORVANE_API ValueParser jsonWith(ObjectBuilder builder);
+
+// The longest run of TAB, LF, CR and SPACE; never fails.
+ORVANE_API const platform::parser::Parser<platform::parser::Unit>& skipSpace();
+
+// ---- the ready-made value parsers (primed names are the eager build) ---------
+
+ORVANE_API const ValueParser& json();
+ORVANE_API const ValueParser& value();
+ORVANE_API const ValueParser& json_();
+ORVANE_API const ValueParser& value_();
+ORVANE_API const ValueParser& jsonLast();
+ORVANE_API const ValueParser& jsonLast_();
+ORVANE_API const ValueParser& jsonAccum();
+ORVANE_API const ValueParser& jsonAccum_();
+ORVANE_API const ValueParser& jsonNoDup();
+ORVANE_API const ValueParser& jsonNoDup_();
+// json / json_, then whitespace, then the end of the input.
+ORVANE_API const ValueParser& jsonEOF();
+ORVANE_API const ValueParser& jsonEOF_();
+
+// ---- builders -------------------------------------------------------------------
+
+// Every key to an Array of its values in the reverse of the list order (text
+// order for the parser's member lists).
+ORVANE_API ValueMap fromListAccum(const std::vector<Member>& members);
+// The map when no key repeats; otherwise "found duplicate key: " and the
+// smallest repeated key in its quoted form.
+ORVANE_API platform::Either<std::string, ValueMap> parseListNoDup(const std::vector<Member>& members);
+
+// ---- scanners on the facility -------------------------------------------------
+
+// A number: optional sign ('+' accepted), integer part (leading-zero rule),
+// optional fraction, optional exponent (given back when unreadable).
+ORVANE_API const platform::parser::Parser<platform::Decimal>& scientific();
+// A string literal from its opening quotation mark (label "34").
+ORVANE_API const platform::parser::Parser<platform::Text>& jstring();
+// A string body and its closing quotation mark.
+ORVANE_API const platform::parser::Parser<platform::Text>& jstring_();
+
+// ---- whole-input decoding -----------------------------------------------------
+
+// The rendering of a syntax failure on strict input: labels joined by " > ",
+// ": ", the message (the bare message without labels).
+ORVANE_API std::string strictSyntaxMessage(const std::vector<std::string>& contexts, const std::string& message);
+// On lazy input: the message, ". Expecting " and the outermost label when
+// there is one, then formatErrorLine of the unparsed rest.
+ORVANE_API std::string lazySyntaxMessage(const std::vector<std::string>& contexts, const std::string& message,
+                                         const platform::LazyBytes& rest);
+// A view of the first 100 bytes of the rest: TAB, CR, SPACE, '"', '/' and
+// '\' dropped, cut at the first LF; " at '" view "'" or empty. Each byte
+// stands for the character of its code (written as UTF-8).
+ORVANE_API std::string formatErrorLine(const platform::LazyBytes& rest);
+ORVANE_API std::string formatErrorLine(std::span<const std::uint8_t> rest);
+
+// The lazy input from byte n on (pieces drawn as needed).
+ORVANE_API platform::LazyBytes dropLazy(const platform::LazyBytes& input, std::size_t n);
+
+// The syntax failure of the either forms: its path is always empty.
+template <class Path>
+using DecodeFailure = std::pair<Path, std::string>;
+
+// Runs p over the input and converts its value with conv (which gives a
+// std::optional). Input left after the value is ignored.
+template <class Conv>
+auto decodeStrictWith(const ValueParser& p, Conv conv, std::span<const std::uint8_t> input)
+    -> decltype(conv(std::declval<const Value&>())) {
+  ParseResult r = p.runStrict(input);
+  if (!r.ok) return std::nullopt;
+  return conv(r.value);
+}
+template <class Conv>
+auto decodeWith(const ValueParser& p, Conv conv, const platform::LazyBytes& input)
+    -> decltype(conv(std::declval<const Value&>())) {
+  ParseResult r = p.runLazy(input);
+  if (!r.ok) return std::nullopt;
+  return conv(r.value);
+}
+
+// conv gives platform::Either<std::pair<Path, std::string>, T>; a syntax
+// failure is (empty path, message).
+template <class Conv>
+auto eitherDecodeStrictWith(const ValueParser& p, Conv conv, std::span<const std::uint8_t> input)
+    -> decltype(conv(std::declval<const Value&>())) {
+  using E = decltype(conv(std::declval<const Value&>()));
+  ParseResult r = p.runStrict(input);
+  if (!r.ok) {
+    using L = std::decay_t<decltype(std::declval<E>().left())>;
+    return E::makeLeft(L{typename L::first_type{}, strictSyntaxMessage(r.contexts, r.message)});
+  }
+  return conv(r.value);
+}
+template <class Conv>
+auto eitherDecodeWith(const ValueParser& p, Conv conv, const platform::LazyBytes& input)
+    -> decltype(conv(std::declval<const Value&>())) {
+  using E = decltype(conv(std::declval<const Value&>()));
+  ParseResult r = p.runLazy(input);
+  if (!r.ok) {
+    using L = std::decay_t<decltype(std::declval<E>().left())>;
+    return E::makeLeft(
+        L{typename L::first_type{}, lazySyntaxMessage(r.contexts, r.message, dropLazy(input, r.position))});
+  }
+  return conv(r.value);
+}
+
+}  // namespace orvane::internal

@@ -1,0 +1,26 @@
+#pragma once
+// The body of a JSON string literal (without its quotation marks) to text:
+// escapes decoded and every other byte checked to be well-formed UTF-8, in
+// one pass into one buffer.
+
+#include <platform/either.hpp>
+#include <platform/export.hpp>
+#include <platform/text.hpp>
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace orvane::internal {
+
+// The text, or platform::DecodeError::invalidUtf8() for every fault (an
+// unknown escape, a bad or unpaired \u surrogate, a cut escape, ill-formed
+// UTF-8). Never throws on bad input.
+ORVANE_API platform::Either<platform::DecodeError, platform::Text> unescapeText(std::span<const std::uint8_t> body);
+ORVANE_API platform::Either<platform::DecodeError, platform::Text> unescapeText(std::string_view body);
+
+// The same work writing into `out` (resized to the text's length on
+// success); false on a fault.
+ORVANE_API bool unescapeInto(std::span<const std::uint8_t> body, std::string& out);
+
+}  // namespace orvane::internal

@@ -1,0 +1,360 @@
+// The JSON text grammar, numbers, strings and builders over complete input:
+// values, failure positions, context labels and messages.
+
+#include <Data/Orvane/Internal/Integer.hpp>
+#include <Data/Orvane/Parser.hpp>
+#include <Data/Orvane/Parser/UnescapePure.hpp>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace orvane;
+using orvane::internal::Member;
+namespace pp = platform::parser;
+
+std::string describe(const ParseResult& r) {
+  if (r.ok) return "ok " + platform::show(r.value) + " @" + std::to_string(r.position);
+  std::string out = "fail @" + std::to_string(r.position) + " [";
+  for (std::size_t i = 0; i < r.contexts.size(); ++i) out += (i ? "|" : "") + r.contexts[i];
+  return out + "] " + r.message;
+}
+
+struct Case {
+  std::string input;
+  std::string expected;
+};
+
+void runTable(const ValueParser& p, const std::vector<Case>& cases) {
+  for (const auto& c : cases) EXPECT_EQ(describe(p.runStrict(c.input)), c.expected) << c.input;
+}
+
+TEST(Grammar, ValuesAndPositions) {
+  runTable(json_(), {
+      {" \t\r\n true", "ok Bool True @9"},
+      {"truex", "ok Bool True @4"},
+      {"null  rest", "ok Null @4"},
+      {"[ ]", "ok Array [] @3"},
+      {"{ }", "ok Object (fromList []) @3"},
+      {"[1, \"a\" ,[false]] x", "ok Array [Number 1.0,String \"a\",Array [Bool False]] @17"},
+      {R"({"b":1,"a":{"c":null}})", "ok Object (fromList [(\"a\",Object (fromList [(\"c\",Null)])),(\"b\",Number 1.0)]) @22"},
+      {"\"\"", "ok String \"\" @2"},
+      {"12abc", "ok Number 12.0 @2"},
+      {"1.5.3", "ok Number 1.5 @3"},
+      {"1e", "ok Number 1.0 @1"},
+      {"1E-x", "ok Number 1.0 @1"},
+  });
+}
+
+TEST(Grammar, FailuresWithLabels) {
+  const std::string eoi(pp::notEnoughInputMessage);
+  runTable(json_(), {
+      {"", "fail @0 [] " + eoi},
+      {"  ", "fail @2 [] " + eoi},
+      {"\f1", "fail @0 [] Failed reading: not a valid json value"},
+      {std::string("\0", 1), "fail @0 [] Failed reading: not a valid json value"},
+      {"\xEF\xBB\xBF{}", "fail @0 [] Failed reading: not a valid json value"},
+      {"+1", "fail @0 [] Failed reading: not a valid json value"},
+      {"/", "fail @0 [] Failed reading: not a valid json value"},
+      {"'a'", "fail @0 [] Failed reading: not a valid json value"},
+      {"NaN", "fail @0 [] Failed reading: not a valid json value"},
+      {"tru", "fail @3 [] " + eoi},
+      {"trux", "fail @0 [] string"},
+      {"[1,]", "fail @3 [json list value] Failed reading: not a valid json value"},
+      {"[1 2]", "fail @3 [',' or ']'] Failed reading: satisfy"},
+      {"[1", "fail @2 [',' or ']'] " + eoi},
+      {"[", "fail @1 [] " + eoi},
+      {"[[", "fail @2 [json list value] " + eoi},
+      {"{\"a\":1,}", "fail @7 [object key|34] Failed reading: satisfy"},
+      {"{1:2}", "fail @1 [object key|34] Failed reading: satisfy"},
+      {"{\"a\" 1}", "fail @5 [':'|:] Failed reading: satisfyWith"},
+      {"{\"a\"", "fail @4 [':'|:] " + eoi},
+      {"{\"a\":1 \"b\":2}", "fail @7 [',' or '}'] Failed reading: satisfy"},
+      {"{\"a\":", "fail @5 [object value] " + eoi},
+      {"{\"a\":1,", "fail @7 [object key|34] " + eoi},
+      {"[{\"a\"1}]", "fail @5 [json list value|':'|:] Failed reading: satisfyWith"},
+      {"{\"k\":[{\"x\":tru}]}", "fail @11 [object value|json list value|object value] string"},
+      {"{\"a\\x\":1}", "fail @6 [object key] Failed reading: platform::decodeUtf8: Invalid UTF-8 stream"},
+  });
+  EXPECT_EQ(json_().runStrict("{1:2}").failureText(), "object key > 34: Failed reading: satisfy");
+}
+
+TEST(Grammar, Numbers) {
+  struct N {
+    std::string text;
+    std::string coefficient;
+    long long exponent;
+  };
+  const std::vector<N> ok = {
+      {"0", "0", 0},         {"-0", "0", 0},          {"0.0", "0", -1},    {"-0.0", "0", -1},
+      {"1.50", "150", -2},   {"100", "100", 0},       {"12e3", "12", 3},   {"1.5E-3", "15", -4},
+      {"1E+2", "1", 2},      {"1.5e3", "15", 2},      {"-12.345e-1", "-12345", -4},
+      {"123456789012345678901234567890.5", "1234567890123456789012345678905", -1},
+      {"1e9223372036854775807", "1", INT64_MAX},
+      {"1e-9223372036854775808", "1", INT64_MIN},
+      {"1e000000000000000000000000000001", "1", 1},
+  };
+  for (const auto& n : ok) {
+    const ParseResult r = json_().runStrict(n.text);
+    ASSERT_TRUE(r.ok) << n.text << ": " << r.failureText();
+    const platform::Decimal* d = r.value.asNumber();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(platform::show(d->coefficient()), n.coefficient) << n.text;
+    EXPECT_EQ(d->base10Exponent(), n.exponent) << n.text;
+  }
+  const std::string eoi(pp::notEnoughInputMessage);
+  runTable(json_(), {
+      {"01", "fail @2 [] Failed reading: leading zero"},
+      {"-01", "fail @3 [] Failed reading: leading zero"},
+      {"00", "fail @2 [] Failed reading: leading zero"},
+      {"1.e5", "fail @2 [] Failed reading: takeWhile1"},
+      {"1.x", "fail @2 [] Failed reading: takeWhile1"},
+      {"1.", "fail @2 [] " + eoi},
+      {"-", "fail @1 [] " + eoi},
+      {"-a", "fail @1 [] Failed reading: takeWhile1"},
+      // Exponents beyond 64 bits, written or after the fraction, fail
+      // instead of wrapping.
+      {"1e18446744073709551617", "fail @1 [] Failed reading: exponent out of range"},
+      {"1e9223372036854775808", "fail @1 [] Failed reading: exponent out of range"},
+      {"[1.5e-9223372036854775808]", "fail @4 [json list value] Failed reading: exponent out of range"},
+  });
+  // The bare number parser accepts a plus sign.
+  const auto s = pp::parseOnly(orvane::internal::scientific(), "+7 ");
+  ASSERT_TRUE(s.isDone());
+  EXPECT_EQ(s.value(), platform::Decimal(7));
+  EXPECT_EQ(s.position(), 2u);
+}
+
+TEST(Grammar, LongDigitRunsKeepTheirValue) {
+  // A long fraction is converted without a quadratic step and keeps the
+  // value of its digits.
+  std::string digits(200000, '7');
+  digits[0] = '3';
+  const ParseResult r = json_().runStrict(std::string("0.").append(digits));
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.value.asNumber()->coefficient(), platform::Integer::fromDigits(digits));
+  EXPECT_EQ(r.value.asNumber()->base10Exponent(), -200000);
+}
+
+TEST(Integer, DigitRuns) {
+  using orvane::internal::bsToInteger;
+  using orvane::internal::bsToIntegerSimple;
+  const std::string d40 = "1234567890123456789012345678901234567890";
+  for (const std::string& s : {std::string(), std::string("0"), std::string("007"), d40, d40 + "1",
+                               d40 + d40 + "9", std::string(1000, '9')}) {
+    EXPECT_EQ(bsToInteger(s), platform::Integer::fromDigits(s)) << s;
+    EXPECT_EQ(bsToIntegerSimple(s), platform::Integer::fromDigits(s)) << s;
+  }
+  // A byte other than a digit counts as (b - 0x30) mod 256 on both paths.
+  std::string odd = d40 + d40;
+  odd[3] = 'a';  // 49
+  odd[70] = '/';  // 255
+  EXPECT_EQ(bsToInteger(odd), bsToIntegerSimple(odd));
+  EXPECT_EQ(bsToIntegerSimple("a"), platform::Integer(49));
+  EXPECT_EQ(bsToIntegerSimple("1/"), platform::Integer(265));
+}
+
+TEST(Strings, ScanAndUnescape) {
+  const std::string bad = "Failed reading: platform::decodeUtf8: Invalid UTF-8 stream";
+  const std::string eoi(pp::notEnoughInputMessage);
+  runTable(json_(), {
+      {"\"a\x7F \"", "ok String \"a\\DEL \" @5"},
+      {"\"a\tb\"", "fail @2 [] Failed reading: unescaped control character"},
+      {"\"\\n\tb\"", "ok String \"\\n\\tb\" @6"},
+      {"\"\xC3\xA9\tb\"", "ok String \"\\233\\tb\" @6"},
+      {"\"abc", "fail @4 [] Failed reading: string without end"},
+      {"\"a\\", "fail @3 [] " + eoi},
+      {"\"a\\n", "fail @4 [] " + eoi},
+      {"\"a\\\"b\"", "ok String \"a\\\"b\" @6"},
+      {"\"a\\\\\"x", "ok String \"a\\\\\" @5"},
+      {"\"\\/\"", "ok String \"/\" @4"},
+      {"\"\\u00e9\\u00E9\"", "ok String \"\\233\\233\" @14"},
+      {"\"\\uD83D\\uDE00\"", "ok String \"\\128512\" @14"},
+      {"\"\\u0000\"", "ok String \"\\NUL\" @8"},
+      {"\"\\uDE00\"", "fail @8 [] " + bad},
+      {"\"\\uD83D\"", "fail @8 [] " + bad},
+      {"\"\\uD83D\\u0041\"", "fail @14 [] " + bad},
+      {"\"\\u12\"", "fail @6 [] " + bad},
+      {"\"\\x\"", "fail @4 [] " + bad},
+      {"\"\xC0\x80\"", "fail @4 [] " + bad},
+      {"\"\xED\xA0\x80\"", "fail @5 [] " + bad},
+      {"\"\xF4\x90\x80\x80\"", "fail @6 [] " + bad},
+      {"\"\x80\"", "fail @3 [] " + bad},
+      {"\"\xC3\"", "fail @3 [] " + bad},
+      {"\"\xC2\x80\xE0\xA0\x80\xF0\x90\x80\x80\"", "ok String \"\\128\\2048\\65536\" @11"},
+  });
+  // jstring wants its quotation mark.
+  const auto r = pp::parseOnly(orvane::internal::jstring(), "'a'");
+  ASSERT_TRUE(r.isFail());
+  EXPECT_EQ(r.failureText(), "34: Failed reading: satisfy");
+  // The unescaper on its own.
+  EXPECT_TRUE(orvane::internal::unescapeText("\\u00e9").isRight());
+  EXPECT_EQ(orvane::internal::unescapeText("\\u00e9").right(), platform::Text("\xC3\xA9"));
+  EXPECT_EQ(orvane::internal::unescapeText("\\q").left(), platform::DecodeError::invalidUtf8());
+}
+
+TEST(Strings, PlainStringOwnsItsText) {
+  std::string input = "\"hello world\"";
+  const ParseResult r = json_().runStrict(input);
+  input.assign(input.size(), 'x');
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(*r.value.asString(), platform::Text("hello world"));
+}
+
+TEST(Builders, DuplicateKeyPolicies) {
+  const std::string in = R"({"a":1,"b":2,"a":3})";
+  EXPECT_EQ(describe(json_().runStrict(in)), "ok Object (fromList [(\"a\",Number 1.0),(\"b\",Number 2.0)]) @19");
+  EXPECT_EQ(describe(jsonLast_().runStrict(in)), "ok Object (fromList [(\"a\",Number 3.0),(\"b\",Number 2.0)]) @19");
+  EXPECT_EQ(describe(jsonAccum_().runStrict(in)),
+            "ok Object (fromList [(\"a\",Array [Number 1.0,Number 3.0]),(\"b\",Array [Number 2.0])]) @19");
+  EXPECT_EQ(describe(jsonNoDup_().runStrict(in)), "fail @19 [] Failed reading: found duplicate key: \"a\"");
+  runTable(jsonNoDup_(), {
+      {R"({"a":1,"a":1})", "fail @13 [] Failed reading: found duplicate key: \"a\""},
+      {R"({"b":1,"a":2,"b":3,"a":4})", "fail @25 [] Failed reading: found duplicate key: \"a\""},
+      {R"({"y":1,"x":2,"y":3})", "fail @19 [] Failed reading: found duplicate key: \"y\""},
+      {R"({"\u0061":1,"a":2})", "fail @18 [] Failed reading: found duplicate key: \"a\""},
+      {R"({"q\"":1,"q\"":2})", "fail @17 [] Failed reading: found duplicate key: \"q\\\"\""},
+      {R"({"a":1,"A":2})", "ok Object (fromList [(\"A\",Number 2.0),(\"a\",Number 1.0)]) @13"},
+      {R"([{"a":1},{"a":2}])", "ok Array [Object (fromList [(\"a\",Number 1.0)]),Object (fromList [(\"a\",Number 2.0)])] @17"},
+      {R"([{"x":1,"x":2}])", "fail @14 [json list value] Failed reading: found duplicate key: \"x\""},
+      {R"({"k":[{"x":1,"x":2}]})", "fail @19 [object value|json list value] Failed reading: found duplicate key: \"x\""},
+      {R"({"a":{"x":1,"x":2},"a":3})", "fail @18 [object value] Failed reading: found duplicate key: \"x\""},
+      {R"({"a":1,"a":2,"b":tru})", "fail @17 [object value] string"},
+      {"{}", "ok Object (fromList []) @2"},
+  });
+  runTable(jsonAccum_(), {
+      {R"({"a":[1],"a":[2,3]})", "ok Object (fromList [(\"a\",Array [Array [Number 1.0],Array [Number 2.0,Number 3.0]])]) @19"},
+      {R"([1,{"a":null}])", "ok Array [Number 1.0,Object (fromList [(\"a\",Array [Null])])] @14"},
+      {R"({"a":{"x":1,"x":2}})", "ok Object (fromList [(\"a\",Array [Object (fromList [(\"x\",Array [Number 1.0,Number 2.0])])])]) @19"},
+  });
+  runTable(jsonLast_(), {
+      {R"({"x":{"k":1,"k":2},"x":{"k":3}})", "ok Object (fromList [(\"x\",Object (fromList [(\"k\",Number 3.0)]))]) @31"},
+      {R"({"x":1,"x":tru})", "fail @11 [object value] string"},
+  });
+  // The builders called directly, with lists last member first.
+  const std::vector<Member> list = {{"apple", Bool(true)}, {"apple", Bool(false)}, {"orange", Bool(false)}};
+  EXPECT_EQ(platform::show(Object(internal::fromListAccum(list))),
+            "Object (fromList [(\"apple\",Array [Bool False,Bool True]),(\"orange\",Array [Bool False])])");
+  EXPECT_EQ(internal::parseListNoDup(list).left(), "found duplicate key: \"apple\"");
+  const std::vector<Member> distinct = {{"b", Null()}, {"a", Null()}, {"c", Null()}};
+  EXPECT_EQ(internal::parseListNoDup(distinct).right(),
+            internal::parseListNoDup({distinct[2], distinct[0], distinct[1]}).right());
+}
+
+TEST(Builders, CustomBuilderSeesMembersLastFirst) {
+  std::vector<std::string> seen;
+  int calls = 0;
+  const ValueParser p = internal::jsonWith_([&](const std::vector<Member>& ms) {
+    ++calls;
+    seen.clear();
+    for (const auto& m : ms) seen.emplace_back(m.first.view());
+    return platform::Either<std::string, ValueMap>::makeLeft("no thanks");
+  });
+  EXPECT_EQ(describe(p.runStrict(R"([{"a":1,"b":2,"c":3,"a":4}, 5])")),
+            "fail @26 [json list value] Failed reading: no thanks");
+  EXPECT_EQ(seen, (std::vector<std::string>{"a", "c", "b", "a"}));
+  EXPECT_EQ(calls, 1);
+  // An inner refusal stops the parse before the outer object's next member.
+  calls = 0;
+  EXPECT_FALSE(p.runStrict(R"({"o":{"i":1},"x":tru})").ok);
+  EXPECT_EQ(calls, 1);
+  // Empty objects never reach the builder.
+  calls = 0;
+  EXPECT_EQ(describe(p.runStrict("[{},{ }]")), "ok Array [Object (fromList []),Object (fromList [])] @8");
+  EXPECT_EQ(calls, 0);
+}
+
+TEST(Grammar, SharedConstants) {
+  const Value a = json_().runStrict("[]").value;
+  const Value o1 = json_().runStrict("{}").value;
+  const Value o2 = jsonNoDup_().runStrict("{ }").value;
+  EXPECT_EQ(a.node(), emptyArray().node());
+  EXPECT_EQ(o1.node(), o2.node());
+  EXPECT_EQ(json_().runStrict("true").value.node(), Bool(true).node());
+}
+
+TEST(Grammar, DeepNestingAndLongStrings) {
+  constexpr int depth = 100000;
+  const std::string arrays = std::string(depth, '[') + std::string(depth, ']');
+  ParseResult r = jsonEOF_().runStrict(arrays);
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.value, jsonEOF_().runStrict(arrays).value);
+  std::string objects;
+  for (int i = 0; i < depth; ++i) objects += "{\"k\":";
+  objects += '1';
+  objects.append(depth, '}');
+  r = jsonEOF_().runStrict(objects);
+  ASSERT_TRUE(r.ok);
+  // A deep failure names every level.
+  const ParseResult f = json_().runStrict(std::string(depth, '['));
+  EXPECT_EQ(f.contexts.size(), static_cast<std::size_t>(depth - 1));
+  // A long string with an escape at each end takes the slow path.
+  const std::string body(3'000'000, 'x');
+  std::string quoted = "\"\\n";
+  quoted.append(body);
+  quoted.append("\\t\"");
+  r = jsonEOF_().runStrict(quoted);
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.value.asString()->size(), body.size() + 2);
+}
+
+TEST(EndOfInput, TrailingInput) {
+  const std::string eoi(pp::notEnoughInputMessage);
+  const std::string left(pp::endOfInputMessage);
+  runTable(jsonEOF_(), {
+      {" \t[1] \r\n", "ok Array [Number 1.0] @8"},
+      {"", "fail @0 [] " + eoi},
+      {"  ", "fail @2 [] " + eoi},
+      {"1 2", "fail @2 [] " + left},
+      {"[]x", "fail @2 [] " + left},
+      {"truex", "fail @4 [] " + left},
+      {"1e", "fail @1 [] " + left},
+      {"1\f", "fail @1 [] " + left},
+      {R"({"k":1,"k":2})", "ok Object (fromList [(\"k\",Number 1.0)]) @13"},
+  });
+  EXPECT_EQ(describe(jsonEOF().runStrict("[1] ")), describe(jsonEOF_().runStrict("[1] ")));
+}
+
+TEST(Decoding, MessagesAndViews) {
+  using internal::formatErrorLine;
+  const auto bytes = [](std::string_view s) {
+    return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
+  };
+  EXPECT_EQ(formatErrorLine(bytes("ab\"c/d\\e f\ng")), " at 'abcdef'");
+  EXPECT_EQ(formatErrorLine(bytes("\nabc")), "");
+  EXPECT_EQ(formatErrorLine(bytes(" \t ")), "");
+  EXPECT_EQ(formatErrorLine(bytes("\xC3\xA9")), " at '\xC3\x83\xC2\xA9'");
+  const std::string long150(150, 'z');
+  EXPECT_EQ(formatErrorLine(bytes(long150)), " at '" + std::string(100, 'z') + "'");
+  EXPECT_EQ(formatErrorLine(platform::LazyBytes::fromChunks({platform::Bytes::copy(std::string(60, 'q')),
+                                                             platform::Bytes::copy(std::string(60, 'q'))})),
+            " at '" + std::string(100, 'q') + "'");
+
+  // The decoding forms over strict and lazy input.
+  using E = platform::Either<std::pair<std::string, std::string>, int>;
+  const auto conv = [](const Value& v) {
+    if (const auto* d = v.asNumber()) return E::makeRight(static_cast<int>(d->coefficient().toDouble()));
+    return E::makeLeft({"$.x", "not a number"});
+  };
+  const auto strict = [&](std::string_view s) { return internal::eitherDecodeStrictWith(jsonEOF_(), conv, bytes(s)); };
+  const auto lazy = [&](std::string_view s) {
+    return internal::eitherDecodeWith(jsonEOF_(), conv, platform::LazyBytes(platform::Bytes::copy(s)));
+  };
+  EXPECT_EQ(strict("{1:2}").left().second, "object key > 34: Failed reading: satisfy");
+  EXPECT_EQ(strict("{1:2}").left().first, "");
+  EXPECT_EQ(lazy("{1:2}").left().second, "Failed reading: satisfy. Expecting object key at '1:2}'");
+  EXPECT_EQ(lazy("[1] x").left().second, "endOfInput at 'x'");
+  EXPECT_EQ(strict("null").left(), (std::pair<std::string, std::string>{"$.x", "not a number"}));
+  EXPECT_EQ(lazy(" 7 ").right(), 7);
+  // Trailing input is ignored by a parser that does not check the end.
+  const auto opt = [](const Value& v) { return v.asBool() ? std::optional<bool>(*v.asBool()) : std::nullopt; };
+  EXPECT_EQ(internal::decodeStrictWith(json_(), opt, bytes("true false")), std::optional<bool>(true));
+  EXPECT_EQ(internal::decodeWith(json_(), opt, platform::LazyBytes(platform::Bytes::copy("[")))
+                .has_value(),
+            false);
+}
+
+}  // namespace
