@@ -1,0 +1,101 @@
+#pragma once
+// Style stack machine and the stream renderers that keep a stack of open
+// annotations and decorate each region with an opening and a closing piece.
+
+#include "Galleyset/Internal.hpp"
+#include "Galleyset/Render/Util/Output.hpp"
+#include "Galleyset/Render/Util/Panic.hpp"
+#include "Galleyset/Render/Util/StackMachineType.hpp"
+
+#include <platform/effect.hpp>
+#include <platform/text.hpp>
+
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace galleyset {
+
+namespace detail {
+
+// Walks a stream from its head with a stack of open annotations: onText(t)
+// for a character or a text, onLine(i) for a line break, onOpen(a) and
+// onClose(a) for the markers. SFail, an unpaired end marker and regions left
+// open at the end raise their fatal errors when reached.
+template <class A, class OnText, class OnLine, class OnOpen, class OnClose>
+void walkDecorated(const SimpleDocStream<A>& stream, OnText&& onText, OnLine&& onLine, OnOpen&& onOpen,
+                   OnClose&& onClose) {
+  std::vector<raw::AnnBox> open;  // boxes keep the annotations alive
+  raw::StreamRef cur = stream.raw();
+  for (;;) {
+    switch (cur->kind) {
+      case StreamKind::SFail: panicUncaughtFail();
+      case StreamKind::SEmpty:
+        if (!open.empty()) panicInputNotFullyConsumed();
+        return;
+      case StreamKind::SChar: onText(platform::Text::singleton(cur->c)); break;
+      case StreamKind::SText: onText(cur->t); break;
+      case StreamKind::SLine: onLine(cur->n); break;
+      case StreamKind::SAnnPush:
+        open.push_back(cur->a);
+        onOpen(*static_cast<const A*>(cur->a.get()));
+        break;
+      case StreamKind::SAnnPop: {
+        if (open.empty()) panicUnpairedPop();
+        raw::AnnBox a = std::move(open.back());
+        open.pop_back();
+        onClose(*static_cast<const A*>(a.get()));
+        break;
+      }
+    }
+    cur = raw::restOf(cur);
+  }
+}
+
+}  // namespace detail
+
+// Renders a stream: text(t) for texts (a line break is text("\n") then
+// text(spaces), the second possibly empty), open(a) where a region starts,
+// close(a) where it ends; the pieces appended in stream order.
+template <class TextFn, class OpenFn, class CloseFn, class A>
+auto renderSimplyDecorated(TextFn&& text, OpenFn&& open, CloseFn&& close, const SimpleDocStream<A>& stream) {
+  using O = std::decay_t<std::invoke_result_t<TextFn&, const platform::Text&>>;
+  using Ops = OutputOps<O>;
+  O acc = Ops::empty();
+  std::optional<O> lineFeed;
+  detail::walkDecorated(
+      stream, [&](const platform::Text& t) { Ops::append(acc, text(t)); },
+      [&](long long i) {
+        if (!lineFeed) lineFeed.emplace(text(platform::Text("\n")));
+        Ops::append(acc, *lineFeed);
+        Ops::append(acc, text(textSpaces(i)));
+      },
+      [&](const A& a) { Ops::append(acc, open(a)); }, [&](const A& a) { Ops::append(acc, close(a)); });
+  return acc;
+}
+
+// The effectful form: the three functions return computations of output (an
+// effect of <platform/effect.hpp>); their effects combine in stream order.
+template <class TextFn, class OpenFn, class CloseFn, class A>
+auto renderSimplyDecoratedA(TextFn&& text, OpenFn&& open, CloseFn&& close, const SimpleDocStream<A>& stream) {
+  using MO = std::decay_t<std::invoke_result_t<TextFn&, const platform::Text&>>;
+  using E = platform::EffectTag<MO>;
+  using O = platform::EffectValue<MO>;
+  using Eff = platform::Effect<E>;
+  auto join = [](O&& a, O&& b) { return detail::appendOutputs(std::move(a), b); };
+  MO acc = Eff::pure(OutputOps<O>::empty());
+  auto add = [&](MO&& piece) { acc = Eff::liftA2(join, std::move(acc), [&]() -> MO { return std::move(piece); }); };
+  std::optional<MO> lineFeed;
+  detail::walkDecorated(
+      stream, [&](const platform::Text& t) { add(text(t)); },
+      [&](long long i) {
+        if (!lineFeed) lineFeed.emplace(text(platform::Text("\n")));
+        MO spaces = text(textSpaces(i));
+        add(Eff::liftA2(join, MO(*lineFeed), [&]() -> MO { return std::move(spaces); }));
+      },
+      [&](const A& a) { add(open(a)); }, [&](const A& a) { add(close(a)); });
+  return acc;
+}
+
+}  // namespace galleyset
