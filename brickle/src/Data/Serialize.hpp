@@ -11,14 +11,48 @@
 //   };
 //   platform::Bytes b = brickle::encode(Point{1, 2});
 //   auto back = brickle::decode<Point>(b);   // Either<std::string, Point>
+//
+// A type described with the platform's PLATFORM_RECORD / PLATFORM_POSITIONAL
+// / PLATFORM_ENUM / PLATFORM_SUM gets its implementation from its generic
+// structure (GenericSerialize<T>).
+//
+// An implementation may also give two direct forms, used on the fast paths
+// of encode, decode and the container codecs:
+//   static void write(platform::Sink&, const T&);     // exactly put's bytes
+//   static std::optional<T> read(internal::Cursor&);  // get on held input
+// `read` yields nothing whenever get might do anything but succeed on the
+// held bytes (too little input, a failure): the general decoder then runs
+// from the same place, so both paths give the same outcome.
 
 #include <Data/Serialize/Get.hpp>
 #include <Data/Serialize/Put.hpp>
 
+#include <platform/array.hpp>
+#include <platform/describe.hpp>
 #include <platform/either.hpp>
+#include <platform/error.hpp>
 #include <platform/export.hpp>
+#include <platform/integer.hpp>
+#include <platform/natural.hpp>
+#include <platform/rational.hpp>
+#include <platform/sink.hpp>
 
+#include <array>
+#include <bit>
+#include <compare>
+#include <concepts>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
 
 namespace brickle {
 
@@ -26,8 +60,64 @@ template <class T, class = void>
 struct Serialize;  // specialise per type
 
 template <class T>
+concept DirectWrite = requires(platform::Sink& s, const T& x) { Serialize<T>::write(s, x); };
+template <class T>
+concept DirectRead = requires(internal::Cursor& c) {
+  { Serialize<T>::read(c) } -> std::same_as<std::optional<T>>;
+};
+
+namespace internal {
+
+template <class T>
+std::optional<T> directRead(Cursor& c) {
+  return Serialize<T>::read(c);
+}
+// The direct reader of T, or none.
+template <class T>
+constexpr FastRead<T> fastOf() {
+  if constexpr (DirectRead<T>)
+    return &directRead<T>;
+  else
+    return nullptr;
+}
+// A Put running T's direct writer over a shared copy of x.
+template <class T>
+Put directPut(const T& x) {
+  auto h = std::make_shared<const T>(x);
+  return tell(Builder::write([h](platform::Sink& s) { Serialize<T>::write(s, *h); }));
+}
+
+// Big-endian fixed-width values from held input.
+template <class T>
+std::optional<T> readBe(Cursor& c) {
+  constexpr std::size_t n = sizeof(T);
+  if (c.left() < n) return std::nullopt;
+  using U = std::conditional_t<n == 1, std::uint8_t,
+            std::conditional_t<n == 2, std::uint16_t, std::conditional_t<n == 4, std::uint32_t, std::uint64_t>>>;
+  U u = 0;
+  for (std::size_t i = 0; i < n; ++i) u = static_cast<U>((n == 1 ? 0 : u << 8) | c.p[i]);
+  c.p += n;
+  if constexpr (std::is_floating_point_v<T>)
+    return std::bit_cast<T>(u);
+  else
+    return static_cast<T>(u);
+}
+
+// Output buffers for encode: one strict result, so larger chunks cost
+// fewer joins; the bytes are the same whatever the chunk sizes.
+inline platform::Sink::Options strictSinkOptions() { return platform::Sink::Options{65536, 1u << 20, 8160}; }
+
+}  // namespace internal
+
+template <class T>
 platform::Bytes encode(const T& x) {
-  return runPut(Serialize<T>::put(x));
+  if constexpr (DirectWrite<T>) {
+    platform::Sink s(internal::strictSinkOptions());
+    Serialize<T>::write(s, x);
+    return s.finishStrict();
+  } else {
+    return runPut(Serialize<T>::put(x));
+  }
 }
 template <class T>
 platform::LazyBytes encodeLazy(const T& x) {
@@ -36,6 +126,10 @@ platform::LazyBytes encodeLazy(const T& x) {
 // No check that all input was consumed.
 template <class T>
 platform::Either<std::string, T> decode(const platform::Bytes& b) {
+  if constexpr (DirectRead<T>) {
+    internal::Cursor c{b.data(), b.data() + b.size()};
+    if (std::optional<T> v = Serialize<T>::read(c)) return platform::Either<std::string, T>::makeRight(std::move(*v));
+  }
   return runGet(Serialize<T>::get(), b);
 }
 template <class T>
@@ -49,27 +143,588 @@ Get<T> expect(const T& x) {
   return Serialize<T>::get().bind([x](const T& y) { return x == y ? pureGet(x) : mzeroGet<T>(); });
 }
 
-// Scalar forms: integers big-endian of their width, floats as their
-// big-endian bit patterns, booleans one byte 00/01, characters UTF-8.
-#define BRICKLE_SERIALIZE_SCALAR(T)        \
-  template <>                              \
-  struct BRICKLE_API Serialize<T> {        \
-    static Put put(const T& x);            \
-    static Get<T> get();                   \
+// ---- scalars -------------------------------------------------------------------
+//
+// Integers big-endian of their width, floats as their big-endian bit
+// patterns, booleans one byte 00/01, orderings 00/01/02, characters UTF-8.
+// The direct forms are inline: they are the fixed layouts themselves.
+
+#define BRICKLE_SERIALIZE_FIXED(T)                                                   \
+  template <>                                                                        \
+  struct BRICKLE_API Serialize<T> {                                                  \
+    static Put put(const T& x);                                                      \
+    static Get<T> get();                                                             \
+    static void write(platform::Sink& s, const T& x) { s.writeBe(x); }              \
+    static std::optional<T> read(internal::Cursor& c) { return internal::readBe<T>(c); } \
   };
-BRICKLE_SERIALIZE_SCALAR(Unit)
-BRICKLE_SERIALIZE_SCALAR(bool)
-BRICKLE_SERIALIZE_SCALAR(char32_t)
-BRICKLE_SERIALIZE_SCALAR(std::uint8_t)
-BRICKLE_SERIALIZE_SCALAR(std::uint16_t)
-BRICKLE_SERIALIZE_SCALAR(std::uint32_t)
-BRICKLE_SERIALIZE_SCALAR(std::uint64_t)
-BRICKLE_SERIALIZE_SCALAR(std::int8_t)
-BRICKLE_SERIALIZE_SCALAR(std::int16_t)
-BRICKLE_SERIALIZE_SCALAR(std::int32_t)
-BRICKLE_SERIALIZE_SCALAR(std::int64_t)
-BRICKLE_SERIALIZE_SCALAR(float)
-BRICKLE_SERIALIZE_SCALAR(double)
-#undef BRICKLE_SERIALIZE_SCALAR
+BRICKLE_SERIALIZE_FIXED(std::uint8_t)
+BRICKLE_SERIALIZE_FIXED(std::uint16_t)
+BRICKLE_SERIALIZE_FIXED(std::uint32_t)
+BRICKLE_SERIALIZE_FIXED(std::uint64_t)
+BRICKLE_SERIALIZE_FIXED(std::int8_t)
+BRICKLE_SERIALIZE_FIXED(std::int16_t)
+BRICKLE_SERIALIZE_FIXED(std::int32_t)
+BRICKLE_SERIALIZE_FIXED(std::int64_t)
+// The machine word and integer (distinct from the 64-bit types on LP64).
+BRICKLE_SERIALIZE_FIXED(unsigned long long)
+BRICKLE_SERIALIZE_FIXED(long long)
+BRICKLE_SERIALIZE_FIXED(float)
+BRICKLE_SERIALIZE_FIXED(double)
+#undef BRICKLE_SERIALIZE_FIXED
+
+template <>
+struct BRICKLE_API Serialize<Unit> {
+  static Put put(const Unit& x);
+  static Get<Unit> get();
+  static void write(platform::Sink&, const Unit&) {}
+  static std::optional<Unit> read(internal::Cursor&) { return Unit{}; }
+};
+
+template <>
+struct BRICKLE_API Serialize<bool> {
+  static Put put(const bool& x);
+  static Get<bool> get();
+  static void write(platform::Sink& s, const bool& x) { s.put(x ? 1 : 0); }
+  static std::optional<bool> read(internal::Cursor& c) {
+    if (c.p == c.end || *c.p > 1) return std::nullopt;
+    return *c.p++ == 1;
+  }
+};
+
+// less 00, equal 01, greater 02.
+template <>
+struct BRICKLE_API Serialize<std::strong_ordering> {
+  static Put put(const std::strong_ordering& x);
+  static Get<std::strong_ordering> get();
+};
+
+template <>
+struct BRICKLE_API Serialize<char32_t> {
+  static Put put(const char32_t& x);
+  static Get<char32_t> get();
+  // Raises platform::Error("Not a valid Unicode code point") above U+10FFFF.
+  static void write(platform::Sink& s, const char32_t& x);
+  static std::optional<char32_t> read(internal::Cursor& c);
+};
+
+// ---- ratios ------------------------------------------------------------------
+
+// A ratio of a bounded integral type: numerator and denominator, reduced to
+// lowest terms with the sign on the numerator. A zero denominator raises
+// platform::Error("Ratio has zero denominator"); a reduced value that the
+// type cannot hold (the least value over -1) raises
+// platform::Error("Ratio: arithmetic overflow").
+template <class T>
+class Ratio {
+  static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool>, "Ratio of an integral type");
+
+ public:
+  Ratio() noexcept : n_(0), d_(1) {}
+  Ratio(T n, T d) {
+    if (d == 0) throw platform::Error("Ratio has zero denominator");
+    using U = std::make_unsigned_t<T>;
+    auto mag = [](T v) { return v < 0 ? static_cast<U>(U(0) - static_cast<U>(v)) : static_cast<U>(v); };
+    U a = mag(n), b = mag(d);
+    U x = a, y = b;
+    while (y != 0) {
+      const U t = static_cast<U>(x % y);
+      x = y;
+      y = t;
+    }
+    if (x > 1) {
+      a = static_cast<U>(a / x);
+      b = static_cast<U>(b / x);
+    }
+    const bool negative = (n < 0) != (d < 0) && a != 0;
+    n_ = fromMagnitude(a, negative);
+    d_ = fromMagnitude(b, false);
+  }
+  // Built as stored, without reducing (the writer writes what it holds).
+  static Ratio raw(T n, T d) noexcept {
+    Ratio r;
+    r.n_ = n;
+    r.d_ = d;
+    return r;
+  }
+  T numerator() const noexcept { return n_; }
+  T denominator() const noexcept { return d_; }
+  friend bool operator==(const Ratio&, const Ratio&) = default;
+
+ private:
+  template <class U>
+  static T fromMagnitude(U m, bool negative) {
+    if constexpr (std::is_signed_v<T>) {
+      constexpr U top = static_cast<U>(std::numeric_limits<T>::max());
+      if (negative) {
+        if (m > static_cast<U>(top + 1)) overflow();
+        return m == static_cast<U>(top + 1) ? std::numeric_limits<T>::min() : static_cast<T>(-static_cast<T>(m));
+      }
+      if (m > top) overflow();
+      return static_cast<T>(m);
+    } else {
+      if (negative) overflow();
+      return static_cast<T>(m);
+    }
+  }
+  [[noreturn]] static void overflow() { throw platform::Error("Ratio: arithmetic overflow"); }
+  T n_, d_;
+};
+
+// The numerator, then the denominator, each in T's form.
+template <class T>
+struct Serialize<Ratio<T>> {
+  static Put put(const Ratio<T>& r) { return Serialize<T>::put(r.numerator()).then(Serialize<T>::put(r.denominator())); }
+  static Get<Ratio<T>> get() {
+    return Serialize<T>::get().combine(Serialize<T>::get(), [](const T& n, const T& d) { return Ratio<T>(n, d); });
+  }
+};
+
+// ---- unbounded numbers ---------------------------------------------------------
+//
+// Integers: 00 and the value as a signed 32-bit integer when it fits; else
+// 01, a sign byte (01 positive, FF negative), the 8-byte count of magnitude
+// bytes and the magnitude, least significant byte first. Naturals: 00 and
+// an unsigned 64-bit value, or 01, the count and the magnitude. Readers take
+// every non-zero tag as the big form and every sign byte but 01 as negative.
+
+template <>
+struct BRICKLE_API Serialize<platform::Integer> {
+  static Put put(const platform::Integer& x);
+  static Get<platform::Integer> get();
+  static void write(platform::Sink& s, const platform::Integer& x);
+  static std::optional<platform::Integer> read(internal::Cursor& c);
+};
+template <>
+struct BRICKLE_API Serialize<platform::Natural> {
+  static Put put(const platform::Natural& x);
+  static Get<platform::Natural> get();
+  static void write(platform::Sink& s, const platform::Natural& x);
+  static std::optional<platform::Natural> read(internal::Cursor& c);
+};
+// Numerator, then denominator, as integers.
+template <>
+struct BRICKLE_API Serialize<platform::Rational> {
+  static Put put(const platform::Rational& x);
+  static Get<platform::Rational> get();
+};
+
+// The number of binary digits of k (1 for 0).
+BRICKLE_API long long nrBits(const platform::Integer& k);
+BRICKLE_API long long nrBits(const platform::Natural& k);
+
+// ---- byte strings --------------------------------------------------------------
+//
+// The signed 64-bit big-endian length, then the bytes; the same frame for
+// strict and lazy byte strings and for std::string (its chars as bytes).
+
+template <>
+struct BRICKLE_API Serialize<platform::Bytes> {
+  static Put put(const platform::Bytes& x);
+  static Get<platform::Bytes> get();
+  static void write(platform::Sink& s, const platform::Bytes& x);
+  static std::optional<platform::Bytes> read(internal::Cursor& c);
+};
+template <>
+struct BRICKLE_API Serialize<platform::LazyBytes> {
+  static Put put(const platform::LazyBytes& x);
+  static Get<platform::LazyBytes> get();
+};
+template <>
+struct BRICKLE_API Serialize<std::string> {
+  static Put put(const std::string& x);
+  static Get<std::string> get();
+  static void write(platform::Sink& s, const std::string& x);
+  static std::optional<std::string> read(internal::Cursor& c);
+};
+
+// The length frame, shared with the text implementations: the frame of n
+// bytes, and the payload taken (copied) from held input.
+BRICKLE_API void writeLengthFrame(platform::Sink& s, std::span<const std::uint8_t> bytes);
+BRICKLE_API std::optional<std::span<const std::uint8_t>> readLengthFrame(internal::Cursor& c);
+
+// ---- lists, optional, alternative and tuples ------------------------------------
+
+template <class T>
+struct Serialize<std::vector<T>> {
+  static Put put(const std::vector<T>& xs) {
+    if constexpr (DirectWrite<T>)
+      return internal::directPut(xs);
+    else
+      return putListOf(&Serialize<T>::put, xs);
+  }
+  static Get<std::vector<T>> get() {
+    static const Get<std::vector<T>> g = internal::listOf<T>(Serialize<T>::get(), internal::fastOf<T>());
+    return g;
+  }
+  static void write(platform::Sink& s, const std::vector<T>& xs)
+    requires DirectWrite<T>
+  {
+    s.writeBe(static_cast<std::uint64_t>(xs.size()));
+    for (const T& x : xs) Serialize<T>::write(s, x);
+  }
+  static std::optional<std::vector<T>> read(internal::Cursor& c)
+    requires DirectRead<T>
+  {
+    return internal::readListDirect<T>(c, &internal::directRead<T>);
+  }
+};
+
+template <class T>
+struct Serialize<std::optional<T>> {
+  static Put put(const std::optional<T>& x) { return putMaybeOf(&Serialize<T>::put, x); }
+  static Get<std::optional<T>> get() { return getMaybeOf(Serialize<T>::get()); }
+  static void write(platform::Sink& s, const std::optional<T>& x)
+    requires DirectWrite<T>
+  {
+    s.put(x ? 1 : 0);
+    if (x) Serialize<T>::write(s, *x);
+  }
+  static std::optional<std::optional<T>> read(internal::Cursor& c)
+    requires DirectRead<T>
+  {
+    std::optional<std::optional<T>> out;
+    if (c.p == c.end) return out;
+    if (*c.p++ == 0) {
+      out.emplace();
+    } else if (std::optional<T> v = Serialize<T>::read(c)) {
+      out.emplace(std::in_place, std::move(*v));
+    }
+    return out;
+  }
+};
+
+template <class L, class R>
+struct Serialize<platform::Either<L, R>> {
+  static Put put(const platform::Either<L, R>& x) { return putEitherOf(&Serialize<L>::put, &Serialize<R>::put, x); }
+  static Get<platform::Either<L, R>> get() { return getEitherOf(Serialize<L>::get(), Serialize<R>::get()); }
+};
+
+template <class A, class B>
+struct Serialize<std::pair<A, B>> {
+  static Put put(const std::pair<A, B>& x) { return putTwoOf(&Serialize<A>::put, &Serialize<B>::put, x); }
+  static Get<std::pair<A, B>> get() { return getTwoOf(Serialize<A>::get(), Serialize<B>::get()); }
+  static void write(platform::Sink& s, const std::pair<A, B>& x)
+    requires DirectWrite<A> && DirectWrite<B>
+  {
+    Serialize<A>::write(s, x.first);
+    Serialize<B>::write(s, x.second);
+  }
+  static std::optional<std::pair<A, B>> read(internal::Cursor& c)
+    requires DirectRead<A> && DirectRead<B>
+  {
+    std::optional<A> a = Serialize<A>::read(c);
+    if (!a) return std::nullopt;
+    std::optional<B> b = Serialize<B>::read(c);
+    if (!b) return std::nullopt;
+    return std::pair<A, B>(std::move(*a), std::move(*b));
+  }
+};
+
+namespace internal {
+// Elements J.. of a tuple, read in order after the values already read.
+template <class Tup, std::size_t J, class... Done>
+Get<Tup> readTupleFrom(std::tuple<Done...> done) {
+  if constexpr (J == std::tuple_size_v<Tup>) {
+    return pureGet(std::make_from_tuple<Tup>(std::move(done)));
+  } else {
+    using E = std::tuple_element_t<J, Tup>;
+    return Serialize<E>::get().bind([done](const E& e) {
+      return readTupleFrom<Tup, J + 1>(std::tuple_cat(done, std::tuple<E>(e)));
+    });
+  }
+}
+}  // namespace internal
+
+// Each element in order, nothing between them.
+template <class... Ts>
+struct Serialize<std::tuple<Ts...>> {
+  static_assert(sizeof...(Ts) >= 2, "tuples of two or more elements");
+  static Put put(const std::tuple<Ts...>& x) {
+    return std::apply([](const Ts&... e) { return tell((Builder() + ... + Serialize<Ts>::put(e).unPut.builder)); }, x);
+  }
+  static Get<std::tuple<Ts...>> get() {
+    static const Get<std::tuple<Ts...>> g = internal::readTupleFrom<std::tuple<Ts...>, 0>(std::tuple<>());
+    return g;
+  }
+  static void write(platform::Sink& s, const std::tuple<Ts...>& x)
+    requires(DirectWrite<Ts> && ...)
+  {
+    std::apply([&](const Ts&... e) { (Serialize<Ts>::write(s, e), ...); }, x);
+  }
+  static std::optional<std::tuple<Ts...>> read(internal::Cursor& c)
+    requires(DirectRead<Ts> && ...)
+  {
+    std::tuple<std::optional<Ts>...> parts;
+    const bool ok = std::apply([&](auto&... p) { return ((p = Serialize<Ts>::read(c), p.has_value()) && ...); }, parts);
+    if (!ok) return std::nullopt;
+    return std::apply([](auto&... p) { return std::tuple<Ts...>(std::move(*p)...); }, parts);
+  }
+};
+
+// ---- sums: the tag of a constructor among n -----------------------------------
+//
+// A type of n >= 2 constructors writes the position of the constructor as
+// an unsigned big-endian tag of 1, 2, 4 or 8 bytes: the least width whose
+// values reach n - 1.
+
+// The tag width in bytes for n constructors.
+BRICKLE_API int sumTagWidth(std::uint64_t n);
+// The tag of constructor `code` among n.
+BRICKLE_API Put putSumTag(std::uint64_t n, std::uint64_t code);
+BRICKLE_API void writeSumTag(platform::Sink& s, std::uint64_t n, std::uint64_t code);
+// Reads a tag among n; a tag not below n fails with
+// "Failed reading: Unknown encoding for constructor" after it.
+BRICKLE_API Get<std::uint64_t> getSumTag(std::uint64_t n);
+// The tag from held input; nothing when short or not below n.
+BRICKLE_API std::optional<std::uint64_t> readSumTag(internal::Cursor& c, std::uint64_t n);
+
+// std::variant as a sum of its alternatives (two alternatives: the
+// alternative form, tag 00 or 01).
+template <class... Ts>
+  requires(!platform::Described<std::variant<Ts...>>)
+struct Serialize<std::variant<Ts...>> {
+  using V = std::variant<Ts...>;
+  static constexpr std::uint64_t n = sizeof...(Ts);
+  static Put put(const V& x) {
+    if (x.valueless_by_exception()) throw platform::Error("brickle: a variant without a value has no form");
+    return std::visit(
+        [&](const auto& e) {
+          using E = std::decay_t<decltype(e)>;
+          return putSumTag(n, x.index()).then(Serialize<E>::put(e));
+        },
+        x);
+  }
+  static Get<V> get() {
+    static const std::array<Get<V>, sizeof...(Ts)> alts = []<std::size_t... I>(std::index_sequence<I...>) {
+      return std::array<Get<V>, sizeof...(Ts)>{Serialize<std::variant_alternative_t<I, V>>::get().map(
+          [](const std::variant_alternative_t<I, V>& e) { return V(std::in_place_index<I>, e); })...};
+    }(std::index_sequence_for<Ts...>{});
+    static const Get<V> g = getSumTag(n).bind([](std::uint64_t t) { return alts[t]; });
+    return g;
+  }
+};
+
+// ---- common containers -------------------------------------------------------
+
+template <class T>
+struct Serialize<platform::Seq<T>> {
+  static Put put(const platform::Seq<T>& xs) { return putSeqOf(&Serialize<T>::put, xs); }
+  static Get<platform::Seq<T>> get() {
+    return Serialize<std::vector<T>>::get().map(internal::toSeq<T>);
+  }
+};
+template <class K, class C>
+struct Serialize<platform::OrdSet<K, C>> {
+  static Put put(const platform::OrdSet<K, C>& xs) { return putSetOf(&Serialize<K>::put, xs); }
+  static Get<platform::OrdSet<K, C>> get() {
+    return Serialize<std::vector<K>>::get().map([](const std::vector<K>& xs) { return internal::toSet<K, C>(xs); });
+  }
+};
+template <class K, class C>
+struct Serialize<std::set<K, C>> {
+  static Put put(const std::set<K, C>& xs) {
+    if constexpr (DirectWrite<K>)
+      return internal::directPut(xs);
+    else
+      return putSetOf(&Serialize<K>::put, xs);
+  }
+  static Get<std::set<K, C>> get() {
+    return Serialize<std::vector<K>>::get().map([](const std::vector<K>& xs) {
+      std::set<K, C> s;
+      for (const K& k : xs) {
+        auto it = s.find(k);  // a later equal element replaces an earlier one
+        if (it != s.end()) it = s.erase(it);
+        s.insert(it, k);
+      }
+      return s;
+    });
+  }
+  static void write(platform::Sink& s, const std::set<K, C>& xs)
+    requires DirectWrite<K>
+  {
+    s.writeBe(static_cast<std::uint64_t>(xs.size()));
+    for (const K& x : xs) Serialize<K>::write(s, x);
+  }
+};
+template <>
+struct BRICKLE_API Serialize<platform::IntSet> {
+  static Put put(const platform::IntSet& xs);
+  static Get<platform::IntSet> get();
+};
+template <class K, class V, class C>
+struct Serialize<platform::OrdMap<K, V, C>> {
+  static Put put(const platform::OrdMap<K, V, C>& m) { return putMapOf(&Serialize<K>::put, &Serialize<V>::put, m); }
+  static Get<platform::OrdMap<K, V, C>> get() {
+    return Serialize<std::vector<std::pair<K, V>>>::get().map(
+        [](const std::vector<std::pair<K, V>>& xs) { return internal::toMap<K, V, C>(xs); });
+  }
+};
+template <class K, class V, class C>
+struct Serialize<std::map<K, V, C>> {
+  static Put put(const std::map<K, V, C>& m) {
+    if constexpr (DirectWrite<K> && DirectWrite<V>)
+      return internal::directPut(m);
+    else
+      return putMapOf(&Serialize<K>::put, &Serialize<V>::put, m);
+  }
+  static Get<std::map<K, V, C>> get() {
+    return Serialize<std::vector<std::pair<K, V>>>::get().map([](const std::vector<std::pair<K, V>>& xs) {
+      std::map<K, V, C> m;
+      for (const auto& [k, v] : xs) m.insert_or_assign(k, v);
+      return m;
+    });
+  }
+  static void write(platform::Sink& s, const std::map<K, V, C>& m)
+    requires DirectWrite<K> && DirectWrite<V>
+  {
+    s.writeBe(static_cast<std::uint64_t>(m.size()));
+    for (const auto& [k, v] : m) {
+      Serialize<K>::write(s, k);
+      Serialize<V>::write(s, v);
+    }
+  }
+};
+template <class V>
+struct Serialize<platform::IntMap<V>> {
+  static Put put(const platform::IntMap<V>& m) {
+    return putIntMapOf(&Serialize<std::int64_t>::put, &Serialize<V>::put, m);
+  }
+  static Get<platform::IntMap<V>> get() {
+    return Serialize<std::vector<std::pair<std::int64_t, V>>>::get().map(internal::toIntMap<V>);
+  }
+};
+template <class T>
+struct Serialize<platform::Tree<T>> {
+  static Put put(const platform::Tree<T>& t) { return putTreeOf(&Serialize<T>::put, t); }
+  static Get<platform::Tree<T>> get() { return getTreeOf(Serialize<T>::get()); }
+};
+template <class I, class T, class K>
+struct Serialize<platform::BasicArray<I, T, K>> {
+  using A = platform::BasicArray<I, T, K>;
+  static Put put(const A& a) { return putIArrayOf(&Serialize<I>::put, &Serialize<T>::put, a); }
+  static Get<A> get() {
+    return getTwoOf(Serialize<I>::get(), Serialize<I>::get()).bind([](const std::pair<I, I>& b) {
+      return Serialize<std::vector<T>>::get().map([b](const std::vector<T>& xs) { return internal::toArray<A>(b, xs); });
+    });
+  }
+};
+
+// ---- generic derivation ------------------------------------------------------
+//
+// A record or positional type writes its fields in declaration order; a
+// type of two or more constructors writes the constructor's tag (its
+// position, see sumTagWidth), then its fields. Names are never written.
+
+namespace internal {
+
+template <class T, std::size_t I, std::size_t J, class... Done>
+Get<T> readFields(std::tuple<Done...> done) {
+  using C = platform::ConstructorType<T, I>;
+  if constexpr (J == platform::fieldCount<C>) {
+    return pureGet(platform::fromFields<T, I>(std::move(done)));
+  } else {
+    using F = platform::FieldType<C, J>;
+    return Serialize<F>::get().bind(
+        [done](const F& f) { return readFields<T, I, J + 1>(std::tuple_cat(done, std::tuple<F>(f))); });
+  }
+}
+
+template <class C, class Seq>
+struct FieldsDirect;
+template <class C, std::size_t... J>
+struct FieldsDirect<C, std::index_sequence<J...>> {
+  static constexpr bool write = (DirectWrite<platform::FieldType<C, J>> && ...);
+  static constexpr bool read = (DirectRead<platform::FieldType<C, J>> && ...);
+};
+template <class T, class Seq>
+struct ConsDirect;
+template <class T, std::size_t... I>
+struct ConsDirect<T, std::index_sequence<I...>> {
+  template <std::size_t K>
+  using F = FieldsDirect<platform::ConstructorType<T, K>,
+                         std::make_index_sequence<platform::fieldCount<platform::ConstructorType<T, K>>>>;
+  static constexpr bool write = (F<I>::write && ...);
+  static constexpr bool read = (F<I>::read && ...);
+};
+template <class T>
+using AllDirect = ConsDirect<T, std::make_index_sequence<platform::constructorCount<T>>>;
+
+template <class T, std::size_t I>
+std::optional<T> readConsDirect(Cursor& c) {
+  using C = platform::ConstructorType<T, I>;
+  return [&]<std::size_t... J>(std::index_sequence<J...>) -> std::optional<T> {
+    std::tuple<std::optional<platform::FieldType<C, J>>...> fs;
+    const bool ok = ((std::get<J>(fs) = Serialize<platform::FieldType<C, J>>::read(c), std::get<J>(fs).has_value()) && ...);
+    if (!ok) return std::nullopt;
+    return platform::makeConstructor<T, I>(std::move(*std::get<J>(fs))...);
+  }(std::make_index_sequence<platform::fieldCount<C>>{});
+}
+
+[[noreturn]] BRICKLE_API void noConstructor();
+
+}  // namespace internal
+
+template <platform::Described T>
+struct GenericSerialize {
+  static constexpr std::uint64_t n = platform::constructorCount<T>;
+
+  static Put put(const T& x) {
+    Builder b;
+    const bool found = platform::visitConstructor(x, [&](auto index, const auto& c) {
+      if constexpr (n >= 2) b = putSumTag(n, decltype(index)::value).unPut.builder;
+      platform::forEachField(c, [&](auto, std::string_view, const auto& v) {
+        b = b + Serialize<std::decay_t<decltype(v)>>::put(v).unPut.builder;
+      });
+    });
+    if (!found) internal::noConstructor();
+    return tell(std::move(b));
+  }
+  static Get<T> get() {
+    static const Get<T> g = make();
+    return g;
+  }
+  static void write(platform::Sink& s, const T& x)
+    requires(internal::AllDirect<T>::write)
+  {
+    const bool found = platform::visitConstructor(x, [&](auto index, const auto& c) {
+      if constexpr (n >= 2) writeSumTag(s, n, decltype(index)::value);
+      platform::forEachField(c, [&](auto, std::string_view, const auto& v) { Serialize<std::decay_t<decltype(v)>>::write(s, v); });
+    });
+    if (!found) internal::noConstructor();
+  }
+  static std::optional<T> read(internal::Cursor& c)
+    requires(internal::AllDirect<T>::read)
+  {
+    if constexpr (n == 0) {
+      return std::nullopt;
+    } else if constexpr (n == 1) {
+      return internal::readConsDirect<T, 0>(c);
+    } else {
+      static constexpr auto table = []<std::size_t... I>(std::index_sequence<I...>) {
+        return std::array<internal::FastRead<T>, n>{&internal::readConsDirect<T, I>...};
+      }(std::make_index_sequence<n>{});
+      const std::optional<std::uint64_t> t = readSumTag(c, n);
+      if (!t) return std::nullopt;
+      return table[*t](c);
+    }
+  }
+
+ private:
+  static Get<T> make() {
+    if constexpr (n == 0) {
+      return failDesc<T>("GSerializeGet.V1");
+    } else if constexpr (n == 1) {
+      return internal::readFields<T, 0, 0>(std::tuple<>());
+    } else {
+      static const std::array<Get<T>, n> table = []<std::size_t... I>(std::index_sequence<I...>) {
+        return std::array<Get<T>, n>{internal::readFields<T, I, 0>(std::tuple<>())...};
+      }(std::make_index_sequence<n>{});
+      return getSumTag(n).bind([](std::uint64_t t) { return table[t]; });
+    }
+  }
+};
+
+template <class T>
+struct Serialize<T, std::enable_if_t<platform::Described<T>>> : GenericSerialize<T> {};
 
 }  // namespace brickle

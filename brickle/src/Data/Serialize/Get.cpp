@@ -13,6 +13,7 @@ struct Released {
   NodeP a, b;
   Cont k;
   Prim prim;
+  std::shared_ptr<const LoopSpec> loop;
 };
 }  // namespace
 
@@ -20,7 +21,7 @@ GNode::~GNode() {
   // The outermost destruction on a thread owns the queue; nested ones add
   // their parts to it and return.
   thread_local std::vector<Released>* active = nullptr;
-  Released mine{std::move(a), std::move(b), std::move(k), std::move(prim)};
+  Released mine{std::move(a), std::move(b), std::move(k), std::move(prim), std::move(loop)};
   if (active != nullptr) {
     active->push_back(std::move(mine));
     return;
@@ -94,6 +95,13 @@ NodeP manyNode(NodeP a) {
   n->a = std::move(a);
   return n;
 }
+NodeP loopNode(std::shared_ptr<const LoopSpec> spec, std::uint64_t count) {
+  auto n = std::make_shared<GNode>();
+  n->kind = GNode::Kind::Loop;
+  n->loop = std::move(spec);
+  n->loopCount = count;
+  return n;
+}
 NodeP lookAheadNode(NodeP a) {
   auto n = std::make_shared<GNode>();
   n->kind = GNode::Kind::LookAhead;
@@ -153,13 +161,14 @@ class PList {
 
 // A frame of the machine's continuation stack.
 struct Frame {
-  enum class Kind { Bind, Label, Choice, Choice2, Look, Isolate, Many } kind;
+  enum class Kind { Bind, Label, Choice, Choice2, Look, Isolate, Many, Loop } kind;
   NodeP node;
   Bytes s0;
   Buffer b0;
   std::int64_t w0 = 0;
   More m0;                     // Isolate: the caller's flag
   PList<std::any> acc;         // Many: the values so far
+  AccBox loop;                 // Loop: the elements so far
 };
 
 struct Machine {
@@ -199,7 +208,7 @@ Buffer extendByArrivals(const Buffer& b0, const std::vector<Bytes>& pieces) {
 }
 
 struct Control {
-  enum class Mode { Eval, Return, Unwind } mode;
+  enum class Mode { Eval, Return, Unwind, Loop } mode;
   NodeP node;
   std::any value;
   std::vector<std::string> labels;
@@ -209,6 +218,8 @@ struct Control {
 RawResult drive(Machine m, Control c);
 
 RawResult suspend(Machine m, Demand d) {
+  for (Frame& f : m.stack)
+    if (f.loop) f.loop->freeze();
   auto snapshot = std::make_shared<const std::pair<Machine, Demand>>(std::move(m), std::move(d));
   RawResult r;
   r.kind = RawResult::Kind::Partial;
@@ -267,11 +278,11 @@ RawResult drive(Machine m, Control c) {
             break;
           }
           case GNode::Kind::Bind:
-            m.stack.push_back(Frame{Frame::Kind::Bind, c.node, {}, {}, 0, {}, {}});
+            m.stack.push_back(Frame{Frame::Kind::Bind, c.node, {}, {}, 0, {}, {}, {}});
             c.node = n.a;
             break;
           case GNode::Kind::Label:
-            m.stack.push_back(Frame{Frame::Kind::Label, c.node, {}, {}, 0, {}, {}});
+            m.stack.push_back(Frame{Frame::Kind::Label, c.node, {}, {}, 0, {}, {}, {}});
             c.node = n.a;
             break;
           case GNode::Kind::Choice:
@@ -280,9 +291,13 @@ RawResult drive(Machine m, Control c) {
             m.stack.push_back(Frame{n.kind == GNode::Kind::Choice   ? Frame::Kind::Choice
                                     : n.kind == GNode::Kind::Many ? Frame::Kind::Many
                                                                   : Frame::Kind::Look,
-                                    c.node, st.input, st.buffer, st.read, {}, {}});
+                                    c.node, st.input, st.buffer, st.read, {}, {}, {}});
             st.buffer = LazyBytes();
             c.node = n.a;
+            break;
+          case GNode::Kind::Loop:
+            m.stack.push_back(Frame{Frame::Kind::Loop, c.node, {}, {}, 0, {}, {}, AccBox(n.loop->start(n.loopCount))});
+            c.mode = Control::Mode::Loop;
             break;
           case GNode::Kind::Isolate: {
             if (n.count < 0) {
@@ -301,13 +316,34 @@ RawResult drive(Machine m, Control c) {
               return suspend(std::move(m), std::move(d));
             }
             const auto k = static_cast<std::size_t>(n.count);
-            m.stack.push_back(Frame{Frame::Kind::Isolate, c.node, st.input.drop(k), {}, st.read, st.more, {}});
+            m.stack.push_back(Frame{Frame::Kind::Isolate, c.node, st.input.drop(k), {}, st.read, st.more, {}, {}});
             st.input = st.input.take(k);
             st.more = Complete();
             c.node = n.a;
             break;
           }
         }
+        break;
+      }
+      case Control::Mode::Loop: {
+        // The top frame is a loop: read what the direct path can, then one
+        // element by the general reader.
+        Frame& f = m.stack.back();
+        if (f.loop->remaining != 0 && !st.input.empty()) {
+          const std::size_t k = f.loop->fast(st.input.data(), st.input.size());
+          if (k != 0) {
+            st.input = st.input.drop(k);
+            st.read += static_cast<std::int64_t>(k);
+          }
+        }
+        if (f.loop->remaining == 0) {
+          std::any v = f.loop->finish();
+          m.stack.pop_back();
+          c = Control{Control::Mode::Return, nullptr, std::move(v), {}, {}};
+          break;
+        }
+        f.w0 = st.read;
+        c = Control{Control::Mode::Eval, f.node->loop->element, {}, {}, {}};
         break;
       }
       case Control::Mode::Return: {
@@ -348,6 +384,17 @@ RawResult drive(Machine m, Control c) {
             st.input = f.s0;
             st.read = f.w0 + f.node->count;
             break;
+          case Frame::Kind::Loop: {
+            f.loop->push(c.value);
+            --f.loop->remaining;
+            if (st.read == f.w0 && ++f.loop->zeros > kZeroWidthLimit) {
+              c = Control{Control::Mode::Unwind, nullptr, {}, {}, kZeroWidthMessage};
+              break;
+            }
+            m.stack.push_back(std::move(f));
+            c = Control{Control::Mode::Loop, nullptr, {}, {}, {}};
+            break;
+          }
           case Frame::Kind::Many: {
             st.buffer = appendBuf(f.b0, st.buffer);
             if (st.read == f.w0) {  // nothing consumed: stop rather than loop
@@ -356,7 +403,7 @@ RawResult drive(Machine m, Control c) {
             }
             f.acc.push(std::move(c.value));
             NodeP d = f.node->a;
-            m.stack.push_back(Frame{Frame::Kind::Many, f.node, st.input, st.buffer, st.read, {}, std::move(f.acc)});
+            m.stack.push_back(Frame{Frame::Kind::Many, f.node, st.input, st.buffer, st.read, {}, std::move(f.acc), {}});
             st.buffer = LazyBytes();
             c = Control{Control::Mode::Eval, d, {}, {}, {}};
             break;
@@ -386,7 +433,7 @@ RawResult drive(Machine m, Control c) {
             st.input = Bytes::concat({f.s0, bytesOf(st.buffer)});
             st.read = f.w0;
             NodeP q = f.node->b;
-            m.stack.push_back(Frame{Frame::Kind::Choice2, nullptr, f.s0, f.b0, f.w0, {}, {}});
+            m.stack.push_back(Frame{Frame::Kind::Choice2, nullptr, f.s0, f.b0, f.w0, {}, {}, {}});
             c = Control{Control::Mode::Eval, q, {}, {}, {}};
             break;
           }
@@ -400,6 +447,8 @@ RawResult drive(Machine m, Control c) {
             break;
           case Frame::Kind::Isolate:
             st.more = f.m0;
+            break;
+          case Frame::Kind::Loop:
             break;
           case Frame::Kind::Many:
             // The failed attempt is given back; the repetition succeeds.
@@ -560,6 +609,10 @@ Get<Unit> skip(std::int64_t n) {
     return ok(std::any(Unit{}), static_cast<std::size_t>(n));
   }));
 }
+
+namespace internal {
+NodeP getWord64beNode() { return getWord64be().node(); }
+}  // namespace internal
 
 Get<std::uint8_t> getWord8() { return fixed<std::uint8_t, true>(); }
 Get<std::int8_t> getInt8() { return fixed<std::int8_t, true>(); }

@@ -17,11 +17,19 @@
 // machine as std::any (T must be copyable); mapping is applied when the
 // decoder runs.
 
+#include <platform/array.hpp>
 #include <platform/bytes.hpp>
 #include <platform/either.hpp>
+#include <platform/intmap.hpp>
+#include <platform/intset.hpp>
+#include <platform/ordmap.hpp>
+#include <platform/ordset.hpp>
+#include <platform/seq.hpp>
+#include <platform/tree.hpp>
 #include <platform/export.hpp>
 #include <platform/show.hpp>
 
+#include <algorithm>
 #include <any>
 #include <cstdint>
 #include <functional>
@@ -75,13 +83,70 @@ struct GNode;
 using NodeP = std::shared_ptr<const GNode>;
 using Cont = std::function<NodeP(const std::any&)>;
 
+// Held input for the direct readers of the Serialize implementations.
+struct Cursor {
+  const std::uint8_t* p;
+  const std::uint8_t* end;
+  std::size_t left() const noexcept { return static_cast<std::size_t>(end - p); }
+};
+
+// Elements of one list that may be read without consuming input; past this
+// the list read fails, so a count alone cannot make a read loop for ever.
+inline constexpr std::uint64_t kZeroWidthLimit = std::uint64_t{1} << 20;
+inline constexpr const char* kZeroWidthMessage = "Failed reading: too many elements that take no input";
+
+// The running state of a counted loop (the container readers): the count
+// still to read and the elements so far. Copies (made when a suspended run
+// is resumed) must be cheap after `freeze`.
+struct LoopAcc {
+  std::uint64_t remaining = 0;
+  std::uint64_t zeros = 0;  // elements that consumed no input
+  LoopAcc() = default;
+  LoopAcc(const LoopAcc&) = default;
+  LoopAcc& operator=(const LoopAcc&) = delete;
+  virtual ~LoopAcc() = default;
+  virtual std::unique_ptr<LoopAcc> clone() const = 0;
+  // The elements so far become shared, so that clones copy none of them.
+  virtual void freeze() = 0;
+  // Reads elements directly from held input while that suffices; returns
+  // the bytes consumed. Stops (consuming nothing of it) at an element that
+  // needs more input or that the general reader must decide.
+  virtual std::size_t fast(const std::uint8_t* p, std::size_t n) = 0;
+  virtual void push(const std::any& v) = 0;
+  virtual std::any finish() = 0;
+};
+struct LoopSpec {
+  NodeP element;
+  std::function<std::unique_ptr<LoopAcc>(std::uint64_t count)> start;
+};
+// Owns a LoopAcc; copies clone it.
+class AccBox {
+ public:
+  AccBox() = default;
+  explicit AccBox(std::unique_ptr<LoopAcc> a) : a_(std::move(a)) {}
+  AccBox(const AccBox& o) : a_(o.a_ ? o.a_->clone() : nullptr) {}
+  AccBox(AccBox&&) noexcept = default;
+  AccBox& operator=(const AccBox& o) {
+    if (this != &o) a_ = o.a_ ? o.a_->clone() : nullptr;
+    return *this;
+  }
+  AccBox& operator=(AccBox&&) noexcept = default;
+  LoopAcc* operator->() const noexcept { return a_.get(); }
+  explicit operator bool() const noexcept { return a_ != nullptr; }
+
+ private:
+  std::unique_ptr<LoopAcc> a_;
+};
+
 struct GNode {
-  enum class Kind { Pure, Fail, Prim, Bind, Label, Choice, LookAhead, Isolate, Many } kind;
+  enum class Kind { Pure, Fail, Prim, Bind, Label, Choice, LookAhead, Isolate, Many, Loop } kind;
   std::any value;
   std::string text;
   Prim prim;
   std::function<bool(const std::any&)> keep;  // LookAhead: keep the consumption for this value
   std::int64_t count = 0;                      // Isolate
+  std::uint64_t loopCount = 0;                 // Loop
+  std::shared_ptr<const LoopSpec> loop;        // Loop
   NodeP a, b;
   Cont k;
   GNode() = default;
@@ -103,6 +168,8 @@ BRICKLE_API NodeP lookAheadIfNode(NodeP a, std::function<bool(const std::any&)> 
 BRICKLE_API NodeP isolateNode(std::int64_t n, NodeP a);
 // Yields a std::vector<std::any> of the successful attempts.
 BRICKLE_API NodeP manyNode(NodeP a);
+// Reads `count` elements by the spec's element reader (or its direct path).
+BRICKLE_API NodeP loopNode(std::shared_ptr<const LoopSpec> spec, std::uint64_t count);
 
 // The untyped outcome.
 struct RawResult {
@@ -114,6 +181,7 @@ struct RawResult {
 };
 
 BRICKLE_API RawResult runMachine(const NodeP& g, platform::Bytes input, More more);
+BRICKLE_API NodeP getWord64beNode();
 
 }  // namespace internal
 
@@ -315,6 +383,235 @@ BRICKLE_API Get<platform::Bytes> getBytes(std::int64_t n);
 // n bytes, copied.
 BRICKLE_API Get<platform::Bytes> getByteString(std::int64_t n);
 BRICKLE_API Get<platform::LazyBytes> getLazyByteString(std::int64_t n);
+
+// ---- container readers ------------------------------------------------------
+
+namespace internal {
+
+// A direct reader: the value from held input, advancing the cursor, or
+// nothing (the cursor then means nothing) when the general reader must
+// decide: too little input, a failure, anything doubtful.
+template <class T>
+using FastRead = std::optional<T> (*)(Cursor&);
+
+// Vectors of elements shared by the snapshots of a suspended list read,
+// newest first; released iteratively.
+template <class T>
+class FrozenChain {
+  struct Cell {
+    std::vector<T> xs;
+    std::shared_ptr<const Cell> prev;
+    Cell(std::vector<T> x, std::shared_ptr<const Cell> p) : xs(std::move(x)), prev(std::move(p)) {}
+    Cell(const Cell&) = delete;
+    Cell& operator=(const Cell&) = delete;
+    ~Cell() {
+      std::shared_ptr<const Cell> t = std::move(prev);
+      while (t && t.use_count() == 1) {
+        std::shared_ptr<const Cell> next = std::move(const_cast<Cell*>(t.get())->prev);
+        t = std::move(next);
+      }
+    }
+  };
+  std::shared_ptr<const Cell> head_;
+  std::size_t size_ = 0;
+
+ public:
+  void push(std::vector<T> xs) {
+    size_ += xs.size();
+    head_ = std::make_shared<const Cell>(std::move(xs), std::move(head_));
+  }
+  std::size_t size() const noexcept { return size_; }
+  bool empty() const noexcept { return head_ == nullptr; }
+  // Appends all elements, oldest first.
+  void appendTo(std::vector<T>& out) const {
+    std::vector<const Cell*> cells;
+    for (const Cell* c = head_.get(); c != nullptr; c = c->prev.get()) cells.push_back(c);
+    for (auto it = cells.rbegin(); it != cells.rend(); ++it) out.insert(out.end(), (*it)->xs.begin(), (*it)->xs.end());
+  }
+};
+
+template <class T>
+class ListAcc final : public LoopAcc {
+ public:
+  explicit ListAcc(FastRead<T> fast) : fast_(fast) {}
+  std::unique_ptr<LoopAcc> clone() const override { return std::make_unique<ListAcc>(*this); }
+  void freeze() override {
+    if (!cur_.empty()) frozen_.push(std::exchange(cur_, {}));
+  }
+  std::size_t fast(const std::uint8_t* p, std::size_t n) override {
+    if (fast_ == nullptr) return 0;
+    Cursor c{p, p + n};
+    if (cur_.empty() && frozen_.empty()) {
+      // Reserve no more than the held input could fill.
+      cur_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(remaining, std::min<std::size_t>(n, 1u << 16))));
+    }
+    while (remaining != 0) {
+      const std::uint8_t* start = c.p;
+      std::optional<T> v = fast_(c);
+      if (!v) {
+        c.p = start;
+        break;
+      }
+      if (c.p == start && ++zeros > kZeroWidthLimit) {
+        c.p = start;
+        break;
+      }
+      cur_.push_back(std::move(*v));
+      --remaining;
+    }
+    return static_cast<std::size_t>(c.p - p);
+  }
+  void push(const std::any& v) override { cur_.push_back(std::any_cast<const T&>(v)); }
+  std::any finish() override { return std::any(take()); }
+  std::vector<T> take() {
+    if (frozen_.empty()) return std::move(cur_);
+    std::vector<T> out;
+    out.reserve(frozen_.size() + cur_.size());
+    frozen_.appendTo(out);
+    out.insert(out.end(), std::make_move_iterator(cur_.begin()), std::make_move_iterator(cur_.end()));
+    return out;
+  }
+
+ private:
+  FastRead<T> fast_;
+  FrozenChain<T> frozen_;
+  std::vector<T> cur_;
+};
+
+// The list form with an optional direct path for the elements.
+template <class T>
+Get<std::vector<T>> listOf(const Get<T>& g, FastRead<T> fast) {
+  auto spec = std::make_shared<LoopSpec>();
+  spec->element = g.node();
+  spec->start = [fast](std::uint64_t n) -> std::unique_ptr<LoopAcc> {
+    auto a = std::make_unique<ListAcc<T>>(fast);
+    a->remaining = n;
+    return a;
+  };
+  std::shared_ptr<const LoopSpec> sp = std::move(spec);
+  return Get<std::uint64_t>(getWord64beNode()).bind(
+      [sp](std::uint64_t n) { return Get<std::vector<T>>(loopNode(sp, n)); });
+}
+
+// Direct list read: the count, then each element; nothing reserved beyond
+// what the held input could fill.
+template <class T>
+std::optional<std::vector<T>> readListDirect(Cursor& c, FastRead<T> elem) {
+  if (c.left() < 8) return std::nullopt;
+  std::uint64_t n = 0;
+  for (int i = 0; i < 8; ++i) n = (n << 8) | c.p[i];
+  c.p += 8;
+  std::vector<T> out;
+  out.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(n, c.left())));
+  std::uint64_t zeros = 0;
+  for (std::uint64_t i = 0; i < n; ++i) {
+    const std::uint8_t* start = c.p;
+    std::optional<T> v = elem(c);
+    if (!v) return std::nullopt;
+    if (c.p == start && ++zeros > kZeroWidthLimit) return std::nullopt;
+    out.push_back(std::move(*v));
+  }
+  return out;
+}
+
+}  // namespace internal
+
+// Counted lists: the 8-byte big-endian count, then that many elements.
+// Nothing is reserved from the count: elements are read as they arrive.
+template <class T>
+Get<std::vector<T>> getListOf(const Get<T>& g) {
+  return internal::listOf<T>(g, nullptr);
+}
+template <class A, class B>
+Get<std::pair<A, B>> getTwoOf(const Get<A>& a, const Get<B>& b) {
+  return a.combine(b, [](const A& x, const B& y) { return std::pair<A, B>(x, y); });
+}
+// Tag 00: absent; any other tag: present.
+template <class T>
+Get<std::optional<T>> getMaybeOf(const Get<T>& g) {
+  return getWord8().bind([g](std::uint8_t tag) {
+    if (tag == 0) return pureGet(std::optional<T>());
+    return g.map([](const T& x) { return std::optional<T>(x); });
+  });
+}
+// Tag 00: left; any other tag: right.
+template <class L, class R>
+Get<platform::Either<L, R>> getEitherOf(const Get<L>& l, const Get<R>& r) {
+  using E = platform::Either<L, R>;
+  return getWord8().bind([l, r](std::uint8_t tag) {
+    if (tag == 0) return l.map([](const L& x) { return E::makeLeft(x); });
+    return r.map([](const R& x) { return E::makeRight(x); });
+  });
+}
+
+namespace internal {
+template <class T>
+platform::Seq<T> toSeq(const std::vector<T>& xs) {
+  return platform::Seq<T>::fromList(xs);
+}
+template <class K, class C = std::less<K>>
+platform::OrdSet<K, C> toSet(const std::vector<K>& xs) {
+  return platform::OrdSet<K, C>::fromList(xs);
+}
+inline platform::IntSet toIntSet(const std::vector<std::int64_t>& xs) { return platform::IntSet::fromList(xs); }
+template <class K, class V, class C = std::less<K>>
+platform::OrdMap<K, V, C> toMap(const std::vector<std::pair<K, V>>& xs) {
+  return platform::OrdMap<K, V, C>::fromList(xs);
+}
+template <class V>
+platform::IntMap<V> toIntMap(const std::vector<std::pair<std::int64_t, V>>& xs) {
+  return platform::IntMap<V>::fromList(xs);
+}
+// The array of the bounds holding the first range-size elements; built
+// only from the elements read, so bounds alone never allocate. Fewer
+// elements than the range holds raise the array type's own error.
+template <class A>
+A toArray(const std::pair<typename A::index_type, typename A::index_type>& b,
+          const std::vector<typename A::value_type>& xs) {
+  return A::listArray(b, xs);
+}
+}  // namespace internal
+
+// The count, then the elements front to back.
+template <class T>
+Get<platform::Seq<T>> getSeqOf(const Get<T>& g) {
+  return getListOf(g).map(internal::toSeq<T>);
+}
+// Elements in any order; repeats collapse.
+template <class K>
+Get<platform::OrdSet<K>> getSetOf(const Get<K>& g) {
+  return getListOf(g).map([](const std::vector<K>& xs) { return internal::toSet<K>(xs); });
+}
+inline Get<platform::IntSet> getIntSetOf(const Get<std::int64_t>& g) { return getListOf(g).map(internal::toIntSet); }
+// Entries in any order; for a repeated key the last value holds.
+template <class K, class V>
+Get<platform::OrdMap<K, V>> getMapOf(const Get<K>& k, const Get<V>& v) {
+  return getListOf(getTwoOf(k, v)).map([](const std::vector<std::pair<K, V>>& xs) { return internal::toMap<K, V>(xs); });
+}
+template <class V>
+Get<platform::IntMap<V>> getIntMapOf(const Get<std::int64_t>& k, const Get<V>& v) {
+  return getListOf(getTwoOf(k, v)).map(internal::toIntMap<V>);
+}
+// The label, then the list of sub-trees. The reader for the sub-trees is
+// made as each level is reached, and levels nest on the decoder's own
+// stack, never on the native one.
+template <class T>
+Get<platform::Tree<T>> getTreeOf(const Get<T>& g) {
+  return g.bind([g](const T& label) {
+    return getListOf(getTreeOf(g)).map(
+        [label](const std::vector<platform::Tree<T>>& ts) { return platform::Tree<T>(label, ts); });
+  });
+}
+// The bounds, then the list of elements; elements past the range are
+// dropped.
+template <class A>
+Get<A> getIArrayOf(const Get<typename A::index_type>& gi, const Get<typename A::value_type>& ge) {
+  using I = typename A::index_type;
+  using E = typename A::value_type;
+  return getTwoOf(gi, gi).bind([ge](const std::pair<I, I>& b) {
+    return getListOf(ge).map([b](const std::vector<E>& xs) { return internal::toArray<A>(b, xs); });
+  });
+}
 
 // Runners.
 template <class T>

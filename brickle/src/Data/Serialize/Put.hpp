@@ -9,13 +9,24 @@
 // run with an explicit stack, so long chains never recurse on the native
 // stack. The result value of a `PutM` is a platform::Lazy made on demand.
 
+#include <platform/array.hpp>
 #include <platform/bytes.hpp>
+#include <platform/either.hpp>
 #include <platform/export.hpp>
+#include <platform/intmap.hpp>
+#include <platform/intset.hpp>
+#include <platform/ordmap.hpp>
+#include <platform/ordset.hpp>
+#include <platform/seq.hpp>
+#include <platform/tree.hpp>
 #include <platform/lazy.hpp>
 #include <platform/sink.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <memory>
 #include <utility>
 #include <variant>
@@ -179,5 +190,113 @@ BRICKLE_API Put putLazyByteString(const platform::LazyBytes& b);
 
 // The length of p's whole output, written by `len`, then that output.
 BRICKLE_API Put putNested(std::function<Put(std::int64_t)> len, const Put& p);
+
+// ---- container writers -------------------------------------------------------
+//
+// Each takes one writer (a callable from an element to a Put) per element
+// type, leading; counts are 8-byte big-endian, ahead of the elements; tags
+// are one byte, 00 for absent or left, 01 for present or right.
+
+namespace internal {
+
+inline constexpr std::size_t kPutBatch = 256;
+
+// The builders of elements [i, n) of a shared listing, made a batch at a
+// time as the output reaches them (a long list is never a long chain of
+// nodes made up front, and deep trees are written without native
+// recursion).
+template <class V, class F>
+Builder batches(std::shared_ptr<const V> xs, std::size_t i, F f) {
+  if (i >= xs->size()) return Builder();
+  return Builder::defer([xs, i, f]() {
+    Builder b;
+    const std::size_t e = std::min(xs->size(), i + kPutBatch);
+    for (std::size_t j = i; j < e; ++j) b = b + f((*xs)[j]);
+    return b + batches(xs, e, f);
+  });
+}
+// The count of a listing, then each element by f (returning a Builder).
+template <class V, class F>
+Put counted(std::shared_ptr<const V> xs, F f) {
+  const auto n = static_cast<std::uint64_t>(xs->size());
+  Builder head = Builder::write([n](platform::Sink& s) { s.writeBe(n); });
+  return tell(head + batches(std::move(xs), 0, std::move(f)));
+}
+template <class W>
+auto builderOf(const W& w) {
+  return [w](const auto& x) { return w(x).unPut.builder; };
+}
+
+template <class F, class T>
+Builder treeBuilder(const F& f, const platform::Tree<T>& t) {
+  auto sub = std::make_shared<const std::vector<platform::Tree<T>>>(t.subForest());
+  const auto n = static_cast<std::uint64_t>(sub->size());
+  return f(t.rootLabel()).unPut.builder + Builder::write([n](platform::Sink& s) { s.writeBe(n); }) +
+         batches(std::move(sub), 0, [f](const platform::Tree<T>& k) { return treeBuilder(f, k); });
+}
+
+}  // namespace internal
+
+template <class FA, class FB, class A, class B>
+Put putTwoOf(FA fa, FB fb, const std::pair<A, B>& p) {
+  return fa(p.first).then(fb(p.second));
+}
+template <class F, class T>
+Put putMaybeOf(F f, const std::optional<T>& m) {
+  if (!m) return putWord8(0);
+  return putWord8(1).then(f(*m));
+}
+template <class FL, class FR, class L, class R>
+Put putEitherOf(FL fl, FR fr, const platform::Either<L, R>& e) {
+  if (e.isLeft()) return putWord8(0).then(fl(e.left()));
+  return putWord8(1).then(fr(e.right()));
+}
+template <class F, class T>
+Put putListOf(F f, const std::vector<T>& xs) {
+  return internal::counted(std::make_shared<const std::vector<T>>(xs), internal::builderOf(f));
+}
+// The count is the sequence's own size.
+template <class F, class T>
+Put putSeqOf(F f, const platform::Seq<T>& xs) {
+  return internal::counted(std::make_shared<const std::vector<T>>(xs.begin(), xs.end()), internal::builderOf(f));
+}
+// Ascending order; also for std::set.
+template <class F, class S>
+Put putSetOf(F f, const S& xs) {
+  using K = typename S::value_type;
+  return internal::counted(std::make_shared<const std::vector<K>>(xs.begin(), xs.end()), internal::builderOf(f));
+}
+template <class F>
+Put putIntSetOf(F f, const platform::IntSet& xs) {
+  return internal::counted(std::make_shared<const std::vector<std::int64_t>>(xs.begin(), xs.end()),
+                           internal::builderOf(f));
+}
+// Ascending key order, each key followed by its value; also for std::map.
+template <class FK, class FV, class M>
+Put putMapOf(FK fk, FV fv, const M& m) {
+  using E = std::pair<typename M::key_type, typename M::mapped_type>;
+  auto xs = std::make_shared<std::vector<E>>();
+  for (const auto& [k, v] : m) xs->emplace_back(k, v);
+  return internal::counted(std::shared_ptr<const std::vector<E>>(std::move(xs)),
+                           [fk, fv](const E& e) { return fk(e.first).unPut.builder + fv(e.second).unPut.builder; });
+}
+template <class FK, class FV, class V>
+Put putIntMapOf(FK fk, FV fv, const platform::IntMap<V>& m) {
+  using E = std::pair<std::int64_t, V>;
+  auto xs = std::make_shared<const std::vector<E>>(m.toAscList());
+  return internal::counted(std::move(xs),
+                           [fk, fv](const E& e) { return fk(e.first).unPut.builder + fv(e.second).unPut.builder; });
+}
+// The label, the count of sub-trees, then each sub-tree in this form.
+template <class F, class T>
+Put putTreeOf(F f, const platform::Tree<T>& t) {
+  return tell(internal::treeBuilder(f, t));
+}
+// Lower bound, upper bound, the count, then the elements in index order.
+template <class FI, class FE, class I, class T, class K>
+Put putIArrayOf(FI fi, FE fe, const platform::BasicArray<I, T, K>& a) {
+  auto xs = std::make_shared<const std::vector<T>>(a.begin(), a.end());
+  return fi(a.bounds().first).then(fi(a.bounds().second)).then(internal::counted(std::move(xs), internal::builderOf(fe)));
+}
 
 }  // namespace brickle

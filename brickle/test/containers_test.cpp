@@ -1,0 +1,255 @@
+#include <Data/Serialize.hpp>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <sstream>
+
+using namespace brickle;
+using platform::Bytes;
+
+namespace {
+
+Bytes hex(const std::string& s) {
+  std::istringstream in(s);
+  std::vector<std::uint8_t> out;
+  std::string w;
+  while (in >> w) out.push_back(static_cast<std::uint8_t>(std::stoul(w, nullptr, 16)));
+  return Bytes(out);
+}
+const std::string kTooFew = "too few bytes\nFrom:\tdemandInput\n\n";
+std::string failed(const std::string& m) { return "Failed reading: " + m + "\nEmpty call stack\n"; }
+
+auto w8 = [](std::uint8_t x) { return putWord8(x); };
+
+// Feeds b to g cut at position i (i = size: whole, as one incomplete chunk).
+template <class T>
+Result<T> fedInTwo(const Get<T>& g, const Bytes& b, std::size_t i) {
+  Result<T> r = runGetPartial(g, b.take(i));
+  if (r.isPartial()) r = r.feed(b.drop(i));
+  if (r.isPartial()) r = r.feed(Bytes());
+  return r;
+}
+template <class T>
+Result<T> byteByByte(const Get<T>& g, const Bytes& b) {
+  Result<T> r = runGetPartial(g, Bytes());
+  for (std::size_t i = 0; i < b.size() && r.isPartial(); ++i) r = r.feed(b.slice(i, 1));
+  if (r.isPartial()) r = r.feed(Bytes());
+  return r;
+}
+
+}  // namespace
+
+TEST(ContainerWriters, ByteTables) {
+  using V = std::vector<std::uint8_t>;
+  const auto listW8 = [](const V& xs) { return putListOf(w8, xs); };
+  const auto maybeW8 = [](const std::optional<std::uint8_t>& m) { return putMaybeOf(w8, m); };
+  using E = platform::Either<std::uint8_t, std::uint8_t>;
+  const auto i64 = [](std::int64_t k) { return putInt64be(k); };
+  struct Case {
+    Put put;
+    const char* bytes;
+  };
+  const std::vector<Case> cases = {
+      {putListOf(w8, V{}), "00 00 00 00 00 00 00 00"},
+      {putListOf(w8, V{1, 2, 3}), "00 00 00 00 00 00 00 03 01 02 03"},
+      {putListOf(listW8, std::vector<V>{{}, {5}}),
+       "00 00 00 00 00 00 00 02 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 01 05"},
+      {putMaybeOf(w8, std::optional<std::uint8_t>()), "00"},
+      {putMaybeOf(w8, std::optional<std::uint8_t>(7)), "01 07"},
+      {putMaybeOf(maybeW8, std::optional<std::optional<std::uint8_t>>(std::optional<std::uint8_t>())), "01 00"},
+      {putMaybeOf(maybeW8, std::optional<std::optional<std::uint8_t>>(std::uint8_t{7})), "01 01 07"},
+      {putEitherOf(w8, w8, E::makeLeft(9)), "00 09"},
+      {putEitherOf(w8, w8, E::makeRight(9)), "01 09"},
+      {putTwoOf(w8, w8, std::pair<std::uint8_t, std::uint8_t>(1, 2)), "01 02"},
+      {putSetOf(w8, platform::OrdSet<std::uint8_t>{3, 1, 2}), "00 00 00 00 00 00 00 03 01 02 03"},
+      {putMapOf(w8, w8, platform::OrdMap<std::uint8_t, std::uint8_t>{{2, 20}, {1, 10}}),
+       "00 00 00 00 00 00 00 02 01 0A 02 14"},
+      {putIntMapOf(i64, w8, platform::IntMap<std::uint8_t>{{5, 1}, {-1, 2}}),
+       "00 00 00 00 00 00 00 02 FF FF FF FF FF FF FF FF 02 00 00 00 00 00 00 00 05 01"},
+      {putSeqOf(w8, platform::Seq<std::uint8_t>()), "00 00 00 00 00 00 00 00"},
+      {putSeqOf(w8, platform::Seq<std::uint8_t>().pushBack(2).pushBack(3).pushFront(1)),
+       "00 00 00 00 00 00 00 03 01 02 03"},
+      {putTreeOf(w8, platform::Tree<std::uint8_t>(1)), "01 00 00 00 00 00 00 00 00"},
+      {putTreeOf(w8, platform::Tree<std::uint8_t>(1, {platform::Tree<std::uint8_t>(2), platform::Tree<std::uint8_t>(3)})),
+       "01 00 00 00 00 00 00 00 02 02 00 00 00 00 00 00 00 00 03 00 00 00 00 00 00 00 00"},
+      {putIArrayOf(w8, w8, platform::Array<std::uint8_t, std::uint8_t>::listArray({1, 3}, V{7, 8, 9})),
+       "01 03 00 00 00 00 00 00 00 03 07 08 09"},
+      {putIArrayOf(w8, w8, platform::Array<std::uint8_t, std::uint8_t>::listArray({1, 0}, V{})),
+       "01 00 00 00 00 00 00 00 00 00"},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(runPut(cases[i].put), hex(cases[i].bytes)) << "case " << i;
+    EXPECT_EQ(runPutLazy(cases[i].put).toStrict(), hex(cases[i].bytes)) << "case " << i;
+  }
+}
+
+TEST(ContainerReaders, Forms) {
+  const Get<std::uint8_t> g8 = getWord8();
+  EXPECT_EQ(runGet(getListOf(g8), hex("00 00 00 00 00 00 00 00")).right(), std::vector<std::uint8_t>{});
+  EXPECT_EQ(runGet(getListOf(g8), hex("00 00 00 00 00 00 00 03 01 02 03")).right(),
+            (std::vector<std::uint8_t>{1, 2, 3}));
+  for (const char* tagged : {"01 07", "02 07", "FF 07"}) EXPECT_EQ(runGet(getMaybeOf(g8), hex(tagged)).right(), 7);
+  auto absent = runGetState(getMaybeOf(g8), hex("00 05"), 0).right();
+  EXPECT_FALSE(absent.first.has_value());
+  EXPECT_EQ(absent.second, hex("05"));
+  EXPECT_TRUE(runGet(getEitherOf(g8, g8), hex("00 09")).right().isLeft());
+  for (const char* right : {"01 09", "7F 09"}) EXPECT_EQ(runGet(getEitherOf(g8, g8), hex(right)).right().right(), 9);
+  EXPECT_EQ(runGet(getTwoOf(g8, g8), hex("01 02")).right(), (std::pair<std::uint8_t, std::uint8_t>(1, 2)));
+  EXPECT_EQ(runGet(getTwoOf(g8, g8), hex("01")).left(), kTooFew);
+  EXPECT_EQ(runGet(getSetOf(g8), hex("00 00 00 00 00 00 00 04 03 01 03 02")).right(),
+            (platform::OrdSet<std::uint8_t>{1, 2, 3}));
+  EXPECT_EQ(runGet(getMapOf(g8, g8), hex("00 00 00 00 00 00 00 03 02 14 01 0A 02 1E")).right(),
+            (platform::OrdMap<std::uint8_t, std::uint8_t>{{1, 10}, {2, 30}}));
+  EXPECT_EQ(runGet(getSeqOf(g8), hex("00 00 00 00 00 00 00 03 01 02 03")).right(), (platform::Seq<std::uint8_t>{1, 2, 3}));
+  using Tr = platform::Tree<std::uint8_t>;
+  EXPECT_EQ(runGet(getTreeOf(g8), hex("01 00 00 00 00 00 00 00 02 02 00 00 00 00 00 00 00 00 03 00 00 00 00 00 00 00 00"))
+                .right(),
+            Tr(1, {Tr(2), Tr(3)}));
+  using A = platform::Array<std::uint8_t, std::uint8_t>;
+  const A a = A::listArray({1, 3}, std::vector<std::uint8_t>{7, 8, 9});
+  EXPECT_EQ(runGet(getIArrayOf<A>(g8, g8), hex("01 03 00 00 00 00 00 00 00 03 07 08 09")).right(), a);
+  EXPECT_EQ(runGet(getIArrayOf<A>(g8, g8), hex("01 03 00 00 00 00 00 00 00 04 07 08 09 0A")).right(), a);
+  EXPECT_TRUE(runGet(getIArrayOf<A>(g8, g8), hex("01 00 00 00 00 00 00 00 00 00")).right().null());
+  // A failing element fails the list with its own message.
+  EXPECT_EQ(runGet(getListOf(Serialize<bool>::get()), hex("00 00 00 00 00 00 00 03 01 05 00")).left(),
+            failed("Invalid Bool encoding 5"));
+}
+
+TEST(ContainerReaders, HugeCountsFailCheaply) {
+  // Counts are counted down as elements arrive: nothing is reserved.
+  const Bytes huge = hex("FF FF FF FF FF FF FF FF 01 02");
+  EXPECT_EQ(runGet(getListOf(getWord8()), huge).left(), kTooFew);
+  EXPECT_EQ(decode<std::vector<std::uint8_t>>(huge).left(), kTooFew);
+  EXPECT_EQ(decode<std::vector<std::string>>(huge).left(), kTooFew);
+  // Bounds claiming 2^40 positions with no elements allocate nothing; the
+  // array cannot be built from what was read.
+  using A = platform::Array<std::int64_t, std::uint8_t>;
+  const Bytes bounds = hex("00 00 00 00 00 00 00 00  00 00 01 00 00 00 00 00  00 00 00 00 00 00 00 00");
+  EXPECT_THROW(decode<A>(bounds), platform::Error);
+  // Elements that take no input are bounded by a limit, not by the count.
+  EXPECT_EQ(decode<std::vector<Unit>>(hex("FF FF FF FF FF FF FF FF")).left(),
+            "Failed reading: too many elements that take no input\nEmpty call stack\n");
+  EXPECT_EQ(decode<std::vector<Unit>>(hex("00 00 00 00 00 00 00 03")).right().size(), 3u);
+}
+
+TEST(SerializeContainers, WireForms) {
+  using W = std::uint8_t;
+  EXPECT_EQ(encode(std::vector<W>{1, 2, 3}), hex("00 00 00 00 00 00 00 03 01 02 03"));
+  EXPECT_EQ(encode(std::vector<std::vector<W>>{{}, {5}}),
+            hex("00 00 00 00 00 00 00 02 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 01 05"));
+  EXPECT_EQ(encode(std::vector<char32_t>{U'\u00e9', U'a'}), hex("00 00 00 00 00 00 00 02 C3 A9 61"));
+  EXPECT_EQ(encode(std::optional<W>()), hex("00"));
+  EXPECT_EQ(encode(std::optional<std::optional<W>>(std::optional<W>())), hex("01 00"));
+  EXPECT_EQ(encode(std::optional<std::optional<W>>(W{7})), hex("01 01 07"));
+  EXPECT_EQ(decode<std::optional<W>>(hex("02 07")).right(), 7);
+  using EB = platform::Either<W, bool>;
+  EXPECT_EQ(encode(EB::makeLeft(9)), hex("00 09"));
+  EXPECT_EQ(encode(EB::makeRight(true)), hex("01 01"));
+  EXPECT_EQ(decode<EB>(hex("05 01")).right().right(), true);
+  EXPECT_EQ(encode(std::pair<W, W>{1, 2}), hex("01 02"));
+  EXPECT_EQ(encode(std::tuple<bool, W, bool>(true, 3, false)), hex("01 03 00"));
+  using Ten = std::tuple<W, W, W, W, W, W, W, W, W, W>;
+  const Ten ten(1, 2, 3, 4, 5, 6, 7, 8, 9, 10);
+  EXPECT_EQ(encode(ten), hex("01 02 03 04 05 06 07 08 09 0A"));
+  EXPECT_EQ(decode<Ten>(encode(ten)).right(), ten);
+  using PW = std::pair<W, W>;
+  EXPECT_EQ(decode<PW>(hex("01")).left(), kTooFew);
+  using VB = std::variant<W, bool>;
+  EXPECT_EQ(encode(VB(true)), hex("01 01"));
+  EXPECT_EQ(decode<VB>(hex("00 09")).right(), VB(W{9}));
+
+  EXPECT_EQ(encode(Bytes()), hex("00 00 00 00 00 00 00 00"));
+  EXPECT_EQ(encode(platform::LazyBytes()), hex("00 00 00 00 00 00 00 00"));
+  const Bytes abc = hex("00 00 00 00 00 00 00 03 61 62 63");
+  EXPECT_EQ(encode(Bytes::copy("abc")), abc);
+  EXPECT_EQ(encode(std::string("abc")), abc);
+  EXPECT_EQ(encode(platform::LazyBytes::fromChunks({Bytes::copy("ab"), Bytes::copy("c")})), abc);
+  EXPECT_EQ(decode<Bytes>(abc).right(), Bytes::copy("abc"));
+  EXPECT_EQ(decode<std::string>(abc).right(), "abc");
+  EXPECT_EQ(decode<platform::LazyBytes>(abc).right().chunks().size(), 1u);
+  const Bytes negative = hex("FF FF FF FF FF FF FF FF");
+  const std::string negMsg = failed("getBytes: negative length requested");
+  EXPECT_EQ(decode<Bytes>(negative).left(), negMsg);
+  EXPECT_EQ(decode<platform::LazyBytes>(negative).left(), negMsg);
+  EXPECT_EQ(decode<std::string>(negative).left(), negMsg);
+  EXPECT_EQ(decode<Bytes>(hex("00 00 00 00 00 00 00 05 61 62")).left(), kTooFew);
+
+  const Bytes zero = hex("00 00 00 00 00 00 00 00");
+  EXPECT_EQ(encode(platform::OrdSet<W>()), zero);
+  EXPECT_EQ(encode(platform::IntMap<W>()), zero);
+  EXPECT_EQ(encode(platform::IntSet()), zero);
+  EXPECT_EQ(encode(platform::Seq<W>()), zero);
+  EXPECT_EQ(encode(platform::IntSet{2, -1}),
+            hex("00 00 00 00 00 00 00 02 FF FF FF FF FF FF FF FF 00 00 00 00 00 00 00 02"));
+  EXPECT_EQ(encode(std::set<W>{3, 1, 2}), hex("00 00 00 00 00 00 00 03 01 02 03"));
+  EXPECT_EQ(encode(std::map<W, W>{{2, 20}, {1, 10}}), hex("00 00 00 00 00 00 00 02 01 0A 02 14"));
+  using MW = std::map<W, W>;
+  EXPECT_EQ(decode<MW>(hex("00 00 00 00 00 00 00 03 02 14 01 0A 02 1E")).right(), (MW{{1, 10}, {2, 30}}));
+  using Tr = platform::Tree<W>;
+  EXPECT_EQ(encode(Tr(7, {Tr(8)})), hex("07 00 00 00 00 00 00 00 01 08 00 00 00 00 00 00 00 00"));
+  using A = platform::Array<long long, W>;
+  const Bytes arr = hex("00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 02 00 00 00 00 00 00 00 03 05 06 07");
+  EXPECT_EQ(encode(A::listArray({0, 2}, std::vector<W>{5, 6, 7})), arr);
+  EXPECT_EQ(decode<A>(arr).right(), (A::listArray({0, 2}, std::vector<W>{5, 6, 7})));
+  using UA = platform::UArray<long long, W>;
+  EXPECT_EQ(encode(UA::listArray({0, -1}, std::vector<W>{})),
+            hex("00 00 00 00 00 00 00 00 FF FF FF FF FF FF FF FF 00 00 00 00 00 00 00 00"));
+}
+
+// A value of nested containers decodes the same however its input is cut,
+// and a suspended decode can be resumed more than once.
+TEST(SerializeContainers, IncrementalInput) {
+  using Value = std::vector<std::pair<std::string, std::vector<std::optional<std::int32_t>>>>;
+  const Value v = {{"alpha", {1, std::nullopt, -3}}, {"", {}}, {"be", {std::int32_t{1} << 30}}};
+  const Bytes b = encode(v);
+  const Get<Value> g = Serialize<Value>::get();
+  for (std::size_t i = 0; i <= b.size(); ++i) {
+    Result<Value> r = fedInTwo(g, b, i);
+    ASSERT_TRUE(r.isDone()) << "cut at " << i;
+    EXPECT_EQ(r.value(), v);
+  }
+  Result<Value> r = byteByByte(g, b);
+  ASSERT_TRUE(r.isDone());
+  EXPECT_EQ(r.value(), v);
+  EXPECT_EQ(decodeLazy<Value>(platform::LazyBytes::fromChunks({b.take(5), b.slice(5, 7), b.drop(12)})).right(), v);
+
+  // Resumed twice from one suspension, with different continuations.
+  const Result<Value> half = runGetPartial(g, b.take(b.size() / 2));
+  ASSERT_TRUE(half.isPartial());
+  const Result<Value> done = half.feed(b.drop(b.size() / 2));
+  const Result<Value> cut = half.feed(Bytes());
+  const Result<Value> again = half.feed(b.drop(b.size() / 2));
+  ASSERT_TRUE(done.isDone());
+  EXPECT_EQ(done.value(), v);
+  EXPECT_TRUE(cut.isFail());
+  EXPECT_EQ(cut.message(), kTooFew);
+  ASSERT_TRUE(again.isDone());
+  EXPECT_EQ(again.value(), v);
+  // A truncated list suspends until the last byte, then fails on end of input.
+  Result<Value> shortInput = runGetPartial(g, b.take(b.size() - 1));
+  EXPECT_TRUE(shortInput.isPartial());
+  EXPECT_EQ(shortInput.feed(Bytes()).message(), kTooFew);
+}
+
+TEST(SerializeContainers, DeepTreesAndLongLists) {
+  // 100000 levels: read, written and freed without native recursion.
+  using Tr = platform::Tree<std::uint8_t>;
+  const int depth = 100000;
+  Tr t(0);
+  for (int i = 1; i < depth; ++i) t = Tr(static_cast<std::uint8_t>(i), {t});
+  const Bytes b = encode(t);
+  EXPECT_EQ(b.size(), static_cast<std::size_t>(depth) * 9);
+  auto back = decode<Tr>(b);
+  ASSERT_TRUE(back.isRight());
+  EXPECT_EQ(back.right(), t);
+  EXPECT_EQ(runPutLazy(Serialize<Tr>::put(t)).size(), b.size());
+
+  std::vector<std::int64_t> xs(200000);
+  for (std::size_t i = 0; i < xs.size(); ++i) xs[i] = static_cast<std::int64_t>(i * 7);
+  const Bytes lb = encode(xs);
+  EXPECT_EQ(runPut(putListOf(&Serialize<std::int64_t>::put, xs)), lb);
+  EXPECT_EQ(runGet(getListOf(getInt64be()), lb).right(), xs);
+  EXPECT_EQ(decodeLazy<std::vector<std::int64_t>>(runPutLazy(Serialize<std::vector<std::int64_t>>::put(xs))).right(), xs);
+}
