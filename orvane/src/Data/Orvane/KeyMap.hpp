@@ -432,7 +432,134 @@ bool elem(const V& y, const KeyMap<V>& m) {
   return false;
 }
 
+
+// ---- standard interfaces: functor, foldable, traversable ---------------------
+
+// fmap is map; replace(y, m) (the `<$` operator) gives every key the value y.
+template <class F, class V>
+auto fmap(F f, const KeyMap<V>& m) {
+  return map(std::move(f), m);
+}
+template <class W, class V>
+KeyMap<W> replace(const W& y, const KeyMap<V>& m) {
+  return map([&y](const V&) { return y; }, m);
+}
+
+// The values combined in key order by platform::Monoid, grouped per node as
+// foldMapWithKey groups them.
+template <class V>
+V fold(const KeyMap<V>& m) {
+  return foldMapWithKey([](const Key&, const V& x) { return x; }, m);
+}
+template <class F, class V>
+auto foldMap(F f, const KeyMap<V>& m) {
+  return foldMapWithKey([&f](const Key&, const V& x) { return f(x); }, m);
+}
+// foldMap' : a left fold from the empty value, acc <> f(x) in key order.
+template <class F, class V>
+auto foldMapStrict(F f, const KeyMap<V>& m) {
+  using M = std::decay_t<std::invoke_result_t<F&, const V&>>;
+  M acc = platform::Monoid<M>::empty();
+  for (const auto& kv : m) acc = platform::Monoid<M>::combine(std::move(acc), f(kv.second));
+  return acc;
+}
+template <class V>
+long long length(const KeyMap<V>& m) noexcept {
+  return m.size();
+}
+// acc + x in key order from V(0); acc * x from V(1).
+template <class V>
+V sum(const KeyMap<V>& m) {
+  V acc = V(0);
+  for (const auto& kv : m) acc = acc + kv.second;
+  return acc;
+}
+template <class V>
+V product(const KeyMap<V>& m) {
+  V acc = V(1);
+  for (const auto& kv : m) acc = acc * kv.second;
+  return acc;
+}
+
+// Order: max gives b when a <= b, otherwise a; min gives a when a <= b.
+template <class V>
+const KeyMap<V>& max(const KeyMap<V>& a, const KeyMap<V>& b) {
+  return a <= b ? b : a;
+}
+template <class V>
+const KeyMap<V>& min(const KeyMap<V>& a, const KeyMap<V>& b) {
+  return a <= b ? a : b;
+}
+
+// Each value is a computation, run in key order.
+template <class MV>
+auto sequenceA(const KeyMap<MV>& m) {
+  return traverse([](const MV& x) { return x; }, m);
+}
+template <class F, class V>
+auto mapM(F f, const KeyMap<V>& m) {
+  return traverse(std::move(f), m);
+}
+template <class MV>
+auto sequence(const KeyMap<MV>& m) {
+  return sequenceA(m);
+}
+
+// ---- prunable: effectful filtering through traverse ---------------------------
+
+namespace detail {
+template <class T>
+inline constexpr bool isOptional = false;
+template <class T>
+inline constexpr bool isOptional<std::optional<T>> = true;
+}  // namespace detail
+
+// f(x) -> a computation of std::optional<W>, run once per value in key
+// order; when the whole walk succeeds, the present results under their keys.
+template <class F, class V>
+auto prune(F f, const KeyMap<V>& m) {
+  using MO = std::decay_t<std::invoke_result_t<F&, const V&>>;
+  using E = platform::EffectTag<MO>;
+  using O = platform::EffectValue<MO>;
+  static_assert(detail::isOptional<O>, "prune: the function gives a computation of std::optional");
+  return platform::Effect<E>::map([](KeyMap<O>&& r) { return catMaybes(r); }, traverse(std::move(f), m));
+}
+template <class F, class V>
+auto pruneM(F f, const KeyMap<V>& m) {
+  return prune(std::move(f), m);
+}
+// p(x) -> a computation of bool; the entries whose result is true.
+template <class P, class V>
+auto filterA(P p, const KeyMap<V>& m) {
+  using MB = std::decay_t<std::invoke_result_t<P&, const V&>>;
+  using E = platform::EffectTag<MB>;
+  return prune(
+      [&p](const V& x) {
+        return platform::Effect<E>::map([&x](bool keep) { return keep ? std::optional<V>(x) : std::optional<V>(); },
+                                        p(x));
+      },
+      m);
+}
+// g applied to what prune(f, m) gives, inside the computation.
+template <class G, class F, class V>
+auto pruneMap(G g, F f, const KeyMap<V>& m) {
+  auto r = prune(std::move(f), m);
+  using E = platform::EffectTag<decltype(r)>;
+  return platform::Effect<E>::map(std::move(g), std::move(r));
+}
+
 }  // namespace keymap
+
+// Full evaluation: keys are always complete; each value goes through its
+// own rnf when its type has one (found by argument-dependent lookup).
+inline void rnf(const Key&) noexcept {}
+template <class V>
+void rnf(const KeyMap<V>& m) {
+  if constexpr (requires(const V& v) { rnf(v); }) {
+    for (const auto& kv : m) rnf(kv.second);
+  }
+}
+
 }  // namespace orvane
 
 // mix(salt, size), then per entry in key order the key hashed with the
