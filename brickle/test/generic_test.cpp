@@ -1,0 +1,133 @@
+#include <Data/Serialize.hpp>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace brickle;
+using platform::Bytes;
+
+namespace shapes {
+struct Empty {
+  friend bool operator==(const Empty&, const Empty&) = default;
+};
+PLATFORM_POSITIONAL(Empty, "Shapes")
+struct Header {
+  std::uint16_t id;
+  bool flag;
+  friend bool operator==(const Header&, const Header&) = default;
+};
+PLATFORM_RECORD(Header, "Shapes", id, flag)
+enum class Colour { Red, Green, Blue };
+PLATFORM_ENUM(Colour, "Shapes", Red, Green, Blue)
+struct Circle {
+  double r;
+  friend bool operator==(const Circle&, const Circle&) = default;
+};
+PLATFORM_RECORD(Circle, "Shapes", r)
+struct Label {
+  std::string text;
+  std::vector<std::int32_t> xs;
+  friend bool operator==(const Label&, const Label&) = default;
+};
+PLATFORM_RECORD(Label, "Shapes", text, xs)
+struct Dot {
+  friend bool operator==(const Dot&, const Dot&) = default;
+};
+PLATFORM_POSITIONAL(Dot, "Shapes")
+using Shape = std::variant<Circle, Label, Dot>;
+PLATFORM_SUM(Shape, "Shapes")
+enum class Never {};
+PLATFORM_ENUM(Never, "Shapes")
+// A field without direct forms: the general path only.
+struct Boxed {
+  platform::OrdSet<std::uint8_t> set;
+  Colour colour;
+  friend bool operator==(const Boxed&, const Boxed&) = default;
+};
+PLATFORM_RECORD(Boxed, "Shapes", set, colour)
+// Only put given: get comes from the generic structure.
+struct Custom {
+  std::uint8_t a;
+  friend bool operator==(const Custom&, const Custom&) = default;
+};
+PLATFORM_RECORD(Custom, "Shapes", a)
+}  // namespace shapes
+
+template <>
+struct brickle::Serialize<shapes::Custom> : brickle::GenericSerialize<shapes::Custom> {
+  static Put put(const shapes::Custom& c) { return putWord8(c.a); }
+};
+
+namespace {
+Bytes hex(const std::string& s) {
+  std::istringstream in(s);
+  std::vector<std::uint8_t> out;
+  std::string w;
+  while (in >> w) out.push_back(static_cast<std::uint8_t>(std::stoul(w, nullptr, 16)));
+  return Bytes(out);
+}
+template <class T>
+void roundTrip(const T& x, const Bytes& bytes) {
+  EXPECT_EQ(encode(x), bytes);
+  EXPECT_EQ(runPut(Serialize<T>::put(x)), bytes);
+  EXPECT_EQ(decode<T>(bytes).right(), x);
+  EXPECT_EQ(runGet(Serialize<T>::get(), bytes).right(), x);
+}
+}  // namespace
+
+using namespace shapes;
+
+TEST(Generic, PositionalForms) {
+  roundTrip(Empty{}, Bytes());
+  EXPECT_TRUE(decode<Empty>(Bytes()).isRight());
+  roundTrip(Header{0x0102, true}, hex("01 02 01"));
+  roundTrip(Colour::Red, hex("00"));
+  roundTrip(Colour::Green, hex("01"));
+  roundTrip(Colour::Blue, hex("02"));
+  auto bad = runGetState(Serialize<Colour>::get(), hex("03 AA"), 0);
+  EXPECT_EQ(bad.left(), "Failed reading: Unknown encoding for constructor\nEmpty call stack\n");
+  Result<Colour> r = runGetPartial(Serialize<Colour>::get(), hex("03 AA"));
+  ASSERT_TRUE(r.isFail());
+  EXPECT_EQ(r.rest(), hex("AA"));  // the failure carries the input after the tag
+  roundTrip(Shape(Circle{1.0}), hex("00 3F F0 00 00 00 00 00 00"));
+  roundTrip(Shape(Label{"ab", {1}}),
+            hex("01 00 00 00 00 00 00 00 02 61 62 00 00 00 00 00 00 00 01 00 00 00 01"));
+  roundTrip(Shape(Dot{}), hex("02"));
+  roundTrip(Boxed{{2, 1}, Colour::Blue}, hex("00 00 00 00 00 00 00 02 01 02 02"));
+  EXPECT_EQ(encode(Custom{7}), hex("07"));
+  EXPECT_EQ(decode<Custom>(hex("07")).right(), Custom{7});
+  // Field failures pass through unchanged.
+  EXPECT_EQ(decode<Header>(hex("01 02 07")).left(), "Failed reading: Invalid Bool encoding 7\nEmpty call stack\n");
+  EXPECT_EQ(decode<Header>(hex("01")).left(), "too few bytes\nFrom:\tdemandInput\n\n");
+}
+
+TEST(Generic, TypeWithoutConstructors) {
+  for (const Bytes& in : {Bytes(), hex("00 01")}) {
+    Result<Never> r = runGetPartial(Serialize<Never>::get(), in);
+    ASSERT_TRUE(r.isFail());
+    EXPECT_EQ(r.message(), "Failed reading: GSerializeGet.V1\nEmpty call stack\n");
+    EXPECT_EQ(r.rest(), in);  // nothing consumed
+  }
+}
+
+TEST(Generic, TagWidths) {
+  struct Case {
+    std::uint64_t n;
+    int width;
+  };
+  for (const Case c : {Case{2, 1}, Case{256, 1}, Case{257, 2}, Case{65536, 2}, Case{65537, 4},
+                       Case{std::uint64_t{1} << 32, 4}, Case{(std::uint64_t{1} << 32) + 1, 8}})
+    EXPECT_EQ(sumTagWidth(c.n), c.width) << c.n;
+  EXPECT_EQ(runPut(putSumTag(256, 255)), hex("FF"));
+  EXPECT_EQ(runPut(putSumTag(257, 0)), hex("00 00"));
+  EXPECT_EQ(runPut(putSumTag(257, 256)), hex("01 00"));
+  EXPECT_EQ(runPut(putSumTag(65536, 65535)), hex("FF FF"));
+  EXPECT_EQ(runPut(putSumTag(65537, 65536)), hex("00 01 00 00"));
+  EXPECT_EQ(runGet(getSumTag(257), hex("01 00")).right(), 256u);
+  EXPECT_EQ(runGet(getSumTag(257), hex("01 01")).left(),
+            "Failed reading: Unknown encoding for constructor\nEmpty call stack\n");
+  EXPECT_EQ(runGet(getSumTag(257), hex("01")).left(), "too few bytes\nFrom:\tdemandInput\n\n");
+  // All 256 one-byte tags are distinct and read back.
+  for (std::uint64_t t = 0; t < 256; ++t) EXPECT_EQ(runGet(getSumTag(256), runPut(putSumTag(256, t))).right(), t);
+}
