@@ -1,6 +1,37 @@
 #pragma once
-// Binary serialisation of text values as UTF-8 bytes.
+// Binary serialisation of text values: the signed 64-bit big-endian count
+// of UTF-8 bytes, then the bytes; the same frame for strict and lazy text
+// as for byte strings, so either reads what the other writes.
+//
+//   platform::Bytes b = brickle::encode(platform::Text("abc"));  // 00 .. 03 61 62 63
+//   platform::Text t = brickle::decode<platform::Text>(b).right();
+//
+// Bytes that are not well-formed UTF-8 are no read failure: strict text
+// raises platform::DecodeException when its value is built (for the
+// elements of a list, while the list is read); lazy text raises it when a
+// consumer reaches the faulty chunk.
+
+#include <Data/Serialize.hpp>
 
 #include <platform/export.hpp>
+#include <platform/text.hpp>
 
-namespace brickle {}
+#include <optional>
+
+namespace brickle {
+
+template <>
+struct BRICKLE_TEXT_API Serialize<platform::Text> {
+  static Put put(const platform::Text& t);
+  static Get<platform::Text> get();
+  static void write(platform::Sink& s, const platform::Text& t);
+  static std::optional<platform::Text> read(internal::Cursor& c);
+};
+
+template <>
+struct BRICKLE_TEXT_API Serialize<platform::LazyText> {
+  static Put put(const platform::LazyText& t);
+  static Get<platform::LazyText> get();
+};
+
+}  // namespace brickle
