@@ -205,11 +205,57 @@ void unquotedBytes(Sink& s, std::span<const std::uint8_t> in) {
   }
 }
 
-void textBytes(Sink& s, std::span<const std::uint8_t> utf8) {
-  s.put('"');
-  unquotedBytes(s, utf8);
-  s.put('"');
+namespace {
+
+inline void store8(std::uint8_t* o, std::uint64_t w) noexcept { std::memcpy(o, &w, 8); }
+
+// Escapes [p, e) to o, which has room for 6 bytes per input byte; returns
+// the end of the output. Clean 8-byte words are copied whole.
+inline std::uint8_t* escapeKernel(std::uint8_t* o, const std::uint8_t* p, const std::uint8_t* e) noexcept {
+  while (p < e) {
+    if (e - p >= 8) {
+      const std::uint64_t w = load8(p);
+      if (needsEscape8(w) == 0) {
+        store8(o, w);
+        o += 8;
+        p += 8;
+        continue;
+      }
+    }
+    const Escape& esc = kEscape[*p++];
+    if (esc.len == 1) {
+      *o++ = esc.out[0];
+    } else {
+      std::memcpy(o, esc.out, 6);
+      o += esc.len;
+    }
+  }
+  return o;
 }
+
+// A quoted string and then `after` (0 for nothing): in one step when the
+// worst case fits the free space, else in passes.
+inline void quotedThen(Sink& s, std::span<const std::uint8_t> in, std::uint8_t after) {
+  const std::size_t n = in.size();
+  if (n < (std::size_t{1} << 40) && s.available() >= 6 * n + 3) {
+    std::uint8_t* const o0 = s.ensure(6 * n + 3);
+    std::uint8_t* o = o0;
+    *o++ = '"';
+    o = escapeKernel(o, in.data(), in.data() + n);
+    *o++ = '"';
+    if (after != 0) *o++ = after;
+    s.advance(static_cast<std::size_t>(o - o0));
+    return;
+  }
+  s.put('"');
+  unquotedBytes(s, in);
+  s.put('"');
+  if (after != 0) s.put(after);
+}
+
+}  // namespace
+
+void textBytes(Sink& s, std::span<const std::uint8_t> utf8) { quotedThen(s, utf8, 0); }
 
 void text(Sink& s, const platform::Text& t) { textBytes(s, t.bytes().span()); }
 
@@ -273,7 +319,7 @@ void scientific(Sink& s, const platform::Decimal& d) {
   const std::int64_t e = d.base10Exponent();
   if (e >= 0 && e <= 1024) {
     integerDec(s, c);
-    if (!c.isZero()) zeros(s, static_cast<std::uint64_t>(e));
+    if (e != 0 && !c.isZero()) zeros(s, static_cast<std::uint64_t>(e));
     return;
   }
   if (e < 0 && c.isSmall()) {
@@ -324,42 +370,59 @@ void ascii5(Sink& s, std::pair<char32_t, std::pair<T, T>> cs) {
 
 namespace {
 
-using MapIt = ValueMap::iterator;
+using MapNode = ValueMap::Map::Node;
 
-struct ArrayFrame {
-  const Value* next;
-  const Value* end;
-};
+inline void memberKey(Sink& s, const Key& k) { quotedThen(s, k.unKey().bytes().span(), ':'); }
 
-inline void memberKey(Sink& s, const Key& k) {
-  textBytes(s, k.unKey().bytes().span());
-  s.put(':');
-}
-
-// Writes a scalar, or opens a container and returns its first child (after
-// pushing the frame that yields the rest); nullptr when v is complete.
+// The walk keeps one frame per open container: an array's remaining
+// elements, or for an object the height of the shared stack of tree nodes
+// at which its in-order traversal starts.
 struct Walker {
+  struct Frame {
+    const Value* next;  // arrays: next element; nullptr for an object
+    const Value* end;
+    std::size_t base;   // objects: bottom of this object's part of `nodes`
+  };
   Sink& s;
-  std::vector<std::uint8_t> kinds;  // 0 array, 1 object
-  std::vector<ArrayFrame> arrays;
-  std::vector<MapIt> objects;
+  std::vector<Frame> frames;
+  std::vector<const MapNode*> nodes;
 
+  // Tree and value nodes are reached by pointer; asking for them ahead of
+  // use hides much of the memory latency.
+  void leftSpine(const MapNode* n) {
+    while (n != nullptr) {
+      nodes.push_back(n);
+      __builtin_prefetch(n->kv.second.node());
+      __builtin_prefetch(n->right);
+      n = n->left;
+    }
+  }
+  // The next member of the innermost object: its key written, its value
+  // returned; nullptr when the object has no more members.
+  const Value* nextMember(std::size_t base) {
+    if (nodes.size() == base) return nullptr;
+    const MapNode* n = nodes.back();
+    nodes.pop_back();
+    leftSpine(n->right);
+    memberKey(s, n->kv.first);
+    return &n->kv.second;
+  }
+
+  // Writes a scalar, or opens a container and returns its first child;
+  // nullptr when v is complete.
   const Value* open(const Value& v) {
     switch (v.tag()) {
       case Tag::Object: {
-        const ValueMap& m = *v.asObject();
-        MapIt it = m.begin();
-        if (it == m.end()) {
+        const MapNode* root = v.asObject()->toMap().root();
+        if (root == nullptr) {
           emptyObject_(s);
           return nullptr;
         }
         s.put('{');
-        memberKey(s, it->first);
-        const Value* child = &it->second;
-        ++it;
-        objects.push_back(std::move(it));
-        kinds.push_back(1);
-        return child;
+        const std::size_t base = nodes.size();
+        frames.push_back({nullptr, nullptr, base});
+        leftSpine(root);
+        return nextMember(base);
       }
       case Tag::Array: {
         const ValueVector& a = *v.asArray();
@@ -368,8 +431,8 @@ struct Walker {
           return nullptr;
         }
         s.put('[');
-        arrays.push_back({a.begin() + 1, a.end()});
-        kinds.push_back(0);
+        for (long long i = 1; i < 3 && i < a.size(); ++i) __builtin_prefetch(a.begin()[i].node());
+        frames.push_back({a.begin() + 1, a.end(), 0});
         return a.begin();
       }
       case Tag::String:
@@ -390,32 +453,25 @@ struct Walker {
 
   void run(const Value& root) {
     const Value* v = &root;
-    static const MapIt endIt{};
     for (;;) {
       while (v != nullptr) v = open(*v);
-      if (kinds.empty()) return;
-      if (kinds.back() == 0) {
-        ArrayFrame& f = arrays.back();
+      if (frames.empty()) return;
+      Frame& f = frames.back();
+      if (f.next != nullptr) {
         if (f.next == f.end) {
           s.put(']');
-          arrays.pop_back();
-          kinds.pop_back();
+          frames.pop_back();
         } else {
           s.put(',');
           v = f.next++;
+          if (f.end - f.next > 2) __builtin_prefetch(f.next[2].node());
         }
+      } else if (nodes.size() == f.base) {
+        s.put('}');
+        frames.pop_back();
       } else {
-        MapIt& it = objects.back();
-        if (it == endIt) {
-          s.put('}');
-          objects.pop_back();
-          kinds.pop_back();
-        } else {
-          s.put(',');
-          memberKey(s, it->first);
-          v = &it->second;
-          ++it;
-        }
+        s.put(',');
+        v = nextMember(f.base);
       }
     }
   }
@@ -429,10 +485,13 @@ void encodeToBuilder(Sink& s, const Value& v) {
     case Tag::Array:
       break;
     default:
-      Walker{s, {}, {}, {}}.open(v);
+      Walker{s, {}, {}}.open(v);
       return;
   }
-  Walker{s, {}, {}, {}}.run(v);
+  Walker w{s, {}, {}};
+  w.frames.reserve(16);
+  w.nodes.reserve(64);
+  w.run(v);
 }
 
 void array(Sink& s, const ValueVector& v) {
@@ -639,6 +698,222 @@ Builder array(ValueVector v) {
 }
 Builder object(ValueMap m) {
   return Builder::writer([m = std::move(m)](Sink& s) { object(s, m); });
+}
+
+// ---- dates and times -------------------------------------------------------------------------
+
+namespace {
+
+inline bool twoDigit(long long v) noexcept { return v >= 0 && v <= 99; }
+
+inline std::uint8_t* two(std::uint8_t* p, long long v) noexcept {
+  p[0] = static_cast<std::uint8_t>('0' + v / 10);
+  p[1] = static_cast<std::uint8_t>('0' + v % 10);
+  return p + 2;
+}
+
+// A field outside 0..99: its sign and all its digits (at least two).
+void wideField(Sink& s, long long v) {
+  if (v >= 0 && v < 10) s.put('0');
+  int64Dec(s, v);
+}
+
+void field(Sink& s, long long v) {
+  if (twoDigit(v)) {
+    two(s.ensure(2), v);
+    s.advance(2);
+  } else {
+    wideField(s, v);
+  }
+}
+
+// Three digits of z (1..999), trailing zeros dropped.
+inline std::uint8_t* trim3(std::uint8_t* p, std::int64_t z) noexcept {
+  *p++ = static_cast<std::uint8_t>('0' + z / 100);
+  if (z % 100 != 0) {
+    *p++ = static_cast<std::uint8_t>('0' + z / 10 % 10);
+    if (z % 10 != 0) *p++ = static_cast<std::uint8_t>('0' + z % 10);
+  }
+  return p;
+}
+inline std::uint8_t* fixed3(std::uint8_t* p, std::int64_t z) noexcept {
+  p[0] = static_cast<std::uint8_t>('0' + z / 100);
+  p[1] = static_cast<std::uint8_t>('0' + z / 10 % 10);
+  p[2] = static_cast<std::uint8_t>('0' + z % 10);
+  return p + 3;
+}
+// Six digits of x (0..999999), trailing zeros dropped (nothing for 0).
+inline std::uint8_t* trim6(std::uint8_t* p, std::int64_t x) noexcept {
+  const std::int64_t a = x / 1000, b = x % 1000;
+  if (b != 0) return trim3(fixed3(p, a), b);
+  return a == 0 ? p : trim3(p, a);
+}
+// ".f" for a fraction 1..10^12-1 in picoseconds: twelve digits with the
+// trailing zeros removed. At most 13 bytes.
+inline std::uint8_t* fraction(std::uint8_t* p, std::int64_t f) noexcept {
+  *p++ = '.';
+  const std::int64_t hi = f / 1000000, lo = f % 1000000;
+  if (lo != 0) return trim6(fixed3(fixed3(p, hi / 1000), hi % 1000), lo);
+  return trim6(p, hi);
+}
+
+constexpr std::int64_t picosPerSecond = 1000000000000LL;
+
+}  // namespace
+
+void year(Sink& s, const platform::Integer& y) {
+  if (y.isSmall()) {
+    const auto v = y.wrapTo<std::int64_t>();
+    if (v >= -999 && v <= 999) {
+      std::uint8_t* const p0 = s.ensure(5);
+      std::uint8_t* p = p0;
+      const std::int64_t a = v < 0 ? -v : v;
+      if (v < 0) *p++ = '-';
+      *p++ = '0';
+      p = fixed3(p, a);
+      s.advance(static_cast<std::size_t>(p - p0));
+      return;
+    }
+  }
+  integerDec(s, y);
+}
+
+namespace {
+void monthDay(Sink& s, int m, int d) {
+  if (twoDigit(m) && twoDigit(d)) {
+    std::uint8_t* p = s.ensure(6);
+    p[0] = '-';
+    two(p + 1, m);
+    p[3] = '-';
+    two(p + 4, d);
+    s.advance(6);
+    return;
+  }
+  s.put('-');
+  field(s, m);
+  s.put('-');
+  field(s, d);
+}
+}  // namespace
+
+void day(Sink& s, const platform::Day& d) {
+  const platform::Gregorian g = platform::toGregorian(d);
+  year(s, g.year);
+  monthDay(s, g.month, g.day);
+}
+
+void month(Sink& s, const platform::Month& m) {
+  const auto [y, mm] = platform::toYearMonth(m);
+  year(s, y);
+  s.put('-');
+  field(s, mm);
+}
+
+void quarter(Sink& s, const platform::Quarter& q) {
+  const auto [y, qq] = platform::toYearQuarter(q);
+  year(s, y);
+  std::uint8_t* p = s.ensure(3);
+  p[0] = '-';
+  p[1] = 'q';
+  p[2] = static_cast<std::uint8_t>('0' + static_cast<int>(qq));
+  s.advance(3);
+}
+
+void timeOfDay64(Sink& s, const internal::TimeOfDay64& t) {
+  const std::int64_t secs = t.picoseconds / picosPerSecond;
+  const std::int64_t frac = t.picoseconds % picosPerSecond;
+  if (twoDigit(t.hours) && twoDigit(t.minutes) && twoDigit(secs) && frac >= 0) {
+    std::uint8_t* const p0 = s.ensure(21);
+    std::uint8_t* p = two(p0, t.hours);
+    *p++ = ':';
+    p = two(p, t.minutes);
+    *p++ = ':';
+    p = two(p, secs);
+    if (frac != 0) p = fraction(p, frac);
+    s.advance(static_cast<std::size_t>(p - p0));
+    return;
+  }
+  // Out of range: each field with all its digits, the fraction's magnitude.
+  field(s, t.hours);
+  s.put(':');
+  field(s, t.minutes);
+  s.put(':');
+  field(s, secs);
+  if (frac != 0) {
+    std::uint8_t* const p0 = s.ensure(13);
+    s.advance(static_cast<std::size_t>(fraction(p0, frac < 0 ? -frac : frac) - p0));
+  }
+}
+
+void timeOfDay(Sink& s, const platform::TimeOfDay& t) { timeOfDay64(s, internal::toTimeOfDay64(t)); }
+
+void timeZone(Sink& s, const platform::TimeZone& z) {
+  const long long o = z.timeZoneMinutes;
+  if (o == 0) {
+    s.put('Z');
+    return;
+  }
+  const unsigned long long a = o < 0 ? 0ULL - static_cast<unsigned long long>(o) : static_cast<unsigned long long>(o);
+  const unsigned long long h = a / 60, m = a % 60;
+  if (h <= 99) {
+    std::uint8_t* p = s.ensure(6);
+    p[0] = o < 0 ? '-' : '+';
+    two(p + 1, static_cast<long long>(h));
+    p[3] = ':';
+    two(p + 4, static_cast<long long>(m));
+    s.advance(6);
+    return;
+  }
+  s.put(o < 0 ? '-' : '+');
+  word64Dec(s, h);
+  s.put(':');
+  field(s, static_cast<long long>(m));
+}
+
+void utcTime(Sink& s, const platform::UTCTime& t) {
+  day(s, t.utctDay);
+  s.put('T');
+  timeOfDay64(s, internal::diffTimeOfDay64(t.utctDayTime));
+  s.put('Z');
+}
+
+void localTime(Sink& s, const platform::LocalTime& t) {
+  day(s, t.localDay);
+  s.put('T');
+  timeOfDay(s, t.localTimeOfDay);
+}
+
+void zonedTime(Sink& s, const platform::ZonedTime& t) {
+  localTime(s, t.zonedTimeToLocalTime);
+  timeZone(s, t.zonedTimeZone);
+}
+
+Builder day(platform::Day d) {
+  return Builder::writer([d = std::move(d)](Sink& s) { day(s, d); });
+}
+Builder month(platform::Month m) {
+  return Builder::writer([m = std::move(m)](Sink& s) { month(s, m); });
+}
+Builder quarter(platform::Quarter q) {
+  return Builder::writer([q = std::move(q)](Sink& s) { quarter(s, q); });
+}
+Builder timeOfDay64(internal::TimeOfDay64 t) {
+  return Builder::writer([t](Sink& s) { timeOfDay64(s, t); });
+}
+Builder timeOfDay(platform::TimeOfDay t) {
+  return Builder::writer([t = std::move(t)](Sink& s) { timeOfDay(s, t); });
+}
+Builder timeZone(platform::TimeZone z) {
+  return Builder::writer([z = std::move(z)](Sink& s) { timeZone(s, z); });
+}
+Builder utcTime(platform::UTCTime t) {
+  return Builder::writer([t = std::move(t)](Sink& s) { utcTime(s, t); });
+}
+Builder localTime(platform::LocalTime t) {
+  return Builder::writer([t = std::move(t)](Sink& s) { localTime(s, t); });
+}
+Builder zonedTime(platform::ZonedTime t) {
+  return Builder::writer([t = std::move(t)](Sink& s) { zonedTime(s, t); });
 }
 
 }  // namespace orvane::builder

@@ -11,14 +11,19 @@
 // backslash, \n, \r, \t, other bytes below 0x20 as \u00xx, everything else
 // unchanged).
 
+#include <Data/Microlex/Time/Internal.hpp>
 #include <Data/Orvane/Types/Internal.hpp>
 
 #include <platform/bytes.hpp>
+#include <platform/calendar.hpp>
 #include <platform/decimal.hpp>
 #include <platform/export.hpp>
 #include <platform/integer.hpp>
 #include <platform/sink.hpp>
 #include <platform/text.hpp>
+#include <platform/timeofday.hpp>
+#include <platform/utctime.hpp>
+#include <platform/zone.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -132,6 +137,25 @@ ORVANE_API void encodeToBuilder(platform::Sink& s, const Value& v);
 ORVANE_API void array(platform::Sink& s, const ValueVector& v);
 ORVANE_API void object(platform::Sink& s, const ValueMap& m);
 
+// ---- dates and times ---------------------------------------------------------
+//
+// Bare texts, no quotes. Years have at least four digits (0045, -0001,
+// 12345); months, days, hours, minutes and seconds two; a fraction of the
+// seconds has its trailing zeros removed and is omitted when zero. A field
+// outside its two-digit range (a negative value, or 100 and more) is
+// written with all its digits and its sign instead.
+
+ORVANE_API void year(platform::Sink& s, const platform::Integer& y);
+ORVANE_API void day(platform::Sink& s, const platform::Day& d);          // YYYY-MM-DD
+ORVANE_API void month(platform::Sink& s, const platform::Month& m);      // YYYY-MM
+ORVANE_API void quarter(platform::Sink& s, const platform::Quarter& q);  // YYYY-qN
+ORVANE_API void timeOfDay64(platform::Sink& s, const internal::TimeOfDay64& t);  // hh:mm:ss[.fff]
+ORVANE_API void timeOfDay(platform::Sink& s, const platform::TimeOfDay& t);
+ORVANE_API void timeZone(platform::Sink& s, const platform::TimeZone& z);  // Z or +hh:mm
+ORVANE_API void utcTime(platform::Sink& s, const platform::UTCTime& t);    // dayThh:mm:ss[.fff]Z
+ORVANE_API void localTime(platform::Sink& s, const platform::LocalTime& t);
+ORVANE_API void zonedTime(platform::Sink& s, const platform::ZonedTime& t);
+
 // ---- the same writers as Builders ---------------------------------------------
 
 ORVANE_API Builder null_();
@@ -150,5 +174,14 @@ ORVANE_API Builder ascii5(std::pair<char32_t, std::pair<T, T>> cs);
 ORVANE_API Builder encodeToBuilder(Value v);
 ORVANE_API Builder array(ValueVector v);
 ORVANE_API Builder object(ValueMap m);
+ORVANE_API Builder day(platform::Day d);
+ORVANE_API Builder month(platform::Month m);
+ORVANE_API Builder quarter(platform::Quarter q);
+ORVANE_API Builder timeOfDay64(internal::TimeOfDay64 t);
+ORVANE_API Builder timeOfDay(platform::TimeOfDay t);
+ORVANE_API Builder timeZone(platform::TimeZone z);
+ORVANE_API Builder utcTime(platform::UTCTime t);
+ORVANE_API Builder localTime(platform::LocalTime t);
+ORVANE_API Builder zonedTime(platform::ZonedTime t);
 
 }  // namespace orvane::builder

@@ -352,6 +352,37 @@ Encoding_<Tag> doubleText(double x) {
   return Encoding_<Tag>(detail::doubleTextB(x));
 }
 
+// ---- dates and times, as JSON strings (any tag: also map keys) ---------------------
+
+template <class Tag = Value>
+Encoding_<Tag> day(platform::Day d) {
+  return Encoding_<Tag>(builder::quote(builder::day(std::move(d))));
+}
+template <class Tag = Value>
+Encoding_<Tag> month(platform::Month m) {
+  return Encoding_<Tag>(builder::quote(builder::month(std::move(m))));
+}
+template <class Tag = Value>
+Encoding_<Tag> quarter(platform::Quarter q) {
+  return Encoding_<Tag>(builder::quote(builder::quarter(std::move(q))));
+}
+template <class Tag = Value>
+Encoding_<Tag> timeOfDay(platform::TimeOfDay t) {
+  return Encoding_<Tag>(builder::quote(builder::timeOfDay(std::move(t))));
+}
+template <class Tag = Value>
+Encoding_<Tag> localTime(platform::LocalTime t) {
+  return Encoding_<Tag>(builder::quote(builder::localTime(std::move(t))));
+}
+template <class Tag = Value>
+Encoding_<Tag> utcTime(platform::UTCTime t) {
+  return Encoding_<Tag>(builder::quote(builder::utcTime(std::move(t))));
+}
+template <class Tag = Value>
+Encoding_<Tag> zonedTime(platform::ZonedTime t) {
+  return Encoding_<Tag>(builder::quote(builder::zonedTime(std::move(t))));
+}
+
 // ---- writers into a sink used by the typed encoders --------------------------------
 
 ORVANE_API void writeFloat(platform::Sink& s, float x);
