@@ -232,3 +232,4 @@ struct std::hash<orvane::Value> {
 #include <Data/Orvane/Types/Internal/Path.hpp>
 #include <Data/Orvane/Types/Internal/Result.hpp>
 #include <Data/Orvane/Types/Internal/Parser.hpp>
+#include <Data/Orvane/Types/Internal/Options.hpp>
