@@ -5,15 +5,15 @@
 namespace galleyset {
 
 const Doc<>& unitDoc() {
-  static const Doc<> d = prettyText(platform::Text("()"));
+  static const Doc<>& d = *new Doc<>(prettyText(platform::Text("()")));  // immortal: usable during exit
   return d;
 }
 const Doc<>& trueDoc() {
-  static const Doc<> d = prettyText(platform::Text("True"));
+  static const Doc<>& d = *new Doc<>(prettyText(platform::Text("True")));  // immortal: usable during exit
   return d;
 }
 const Doc<>& falseDoc() {
-  static const Doc<> d = prettyText(platform::Text("False"));
+  static const Doc<>& d = *new Doc<>(prettyText(platform::Text("False")));  // immortal: usable during exit
   return d;
 }
 
