@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -328,6 +329,43 @@ TEST(TimeParsers, ZonedTime) {
       {"2020-01-02T23:59:60.25+14:00", "= 2020-01-02 23:59:60.25 840"},
       {"2020-01-02T03:04:05", "! not enough input @19"},
   });
+}
+
+// Inputs drawn from the characters the grammars care about, plus a stray
+// UTF-8 lead byte, an ill-formed byte and a two-byte digit of another
+// script: no input crashes, and feeding byte by byte gives the outcome of
+// the one-piece run.
+template <class T>
+void checkRandomSplits(const P::Parser<T>& p, std::uint32_t seed) {
+  static const std::vector<std::string> atoms = {"0", "1", "2", "5", "9", "00", "12", "2020", "-", "+", ":",
+                                                 ".", "T", "Z", "q", "Q", " ", "x", "\xC3", "\xFF", arabic12,
+                                                 "2020-01-02", "12:34", ":56", ".789", "+05:30", "-q"};
+  std::uint32_t state = seed;
+  const auto next = [&state] {
+    state = state * 1664525U + 1013904223U;
+    return state >> 8;
+  };
+  for (int i = 0; i < 300; ++i) {
+    std::string input;
+    const std::uint32_t n = next() % 12;
+    for (std::uint32_t k = 0; k < n; ++k) input += atoms[next() % atoms.size()];
+    const std::string whole = describe(P::parseOnly(p, input));
+    auto r = P::parse(p, std::string_view());
+    for (char ch : input) r = std::move(r).feed(std::string(1, ch));
+    EXPECT_EQ(describe(std::move(r).feed("")), whole) << "input: " << input;
+  }
+}
+
+TEST(TimeParsers, AnyInputAnyCutSameOutcome) {
+  checkRandomSplits(ml::timeOfDay(), 1);
+  checkRandomSplits(ml::timeZone(), 2);
+  checkRandomSplits(ml::year(), 3);
+  checkRandomSplits(ml::day(), 4);
+  checkRandomSplits(ml::month(), 5);
+  checkRandomSplits(ml::quarter(), 6);
+  checkRandomSplits(ml::localTime(), 7);
+  checkRandomSplits(ml::utcTime(), 8);
+  checkRandomSplits(ml::zonedTime(), 9);
 }
 
 // Long hostile runs finish in quasi-linear time: the year goes through one
