@@ -392,7 +392,7 @@ struct Walker {
   void leftSpine(const MapNode* n) {
     while (n != nullptr) {
       nodes.push_back(n);
-      __builtin_prefetch(n->kv.second.node());
+      __builtin_prefetch(n->kv.second.rawNode());
       __builtin_prefetch(n->right);
       n = n->left;
     }
@@ -411,9 +411,15 @@ struct Walker {
   // Writes a scalar, or opens a container and returns its first child;
   // nullptr when v is complete.
   const Value* open(const Value& v) {
-    switch (v.tag()) {
+    const internal::ValueNode* node = v.node();  // made first when deferred
+    if (node == nullptr) {
+      null_(s);
+      return nullptr;
+    }
+    const auto& field = node->field;
+    switch (node->tag()) {
       case Tag::Object: {
-        const MapNode* root = v.asObject()->toMap().root();
+        const MapNode* root = std::get<0>(field).toMap().root();
         if (root == nullptr) {
           emptyObject_(s);
           return nullptr;
@@ -425,24 +431,26 @@ struct Walker {
         return nextMember(base);
       }
       case Tag::Array: {
-        const ValueVector& a = *v.asArray();
+        const ValueVector& a = std::get<1>(field);
         if (a.size() == 0) {
           emptyArray_(s);
           return nullptr;
         }
         s.put('[');
-        for (long long i = 1; i < 3 && i < a.size(); ++i) __builtin_prefetch(a.begin()[i].node());
-        frames.push_back({a.begin() + 1, a.end(), 0});
-        return a.begin();
+        const Value* first = a.begin();
+        const Value* last = a.end();
+        for (const Value* q = first + 1; q < last && q < first + 3; ++q) __builtin_prefetch(q->rawNode());
+        frames.push_back({first + 1, last, 0});
+        return first;
       }
       case Tag::String:
-        text(s, *v.asString());
+        text(s, std::get<2>(field));
         return nullptr;
       case Tag::Number:
-        scientific(s, *v.asNumber());
+        scientific(s, std::get<3>(field));
         return nullptr;
       case Tag::Bool:
-        bool_(s, *v.asBool());
+        bool_(s, std::get<4>(field));
         return nullptr;
       case Tag::Null:
         break;
@@ -464,7 +472,7 @@ struct Walker {
         } else {
           s.put(',');
           v = f.next++;
-          if (f.end - f.next > 2) __builtin_prefetch(f.next[2].node());
+          if (f.end - f.next > 2) __builtin_prefetch(f.next[2].rawNode());
         }
       } else if (nodes.size() == f.base) {
         s.put('}');
