@@ -6,6 +6,9 @@
 
 #include <gmp.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <string>
 
 namespace brickle {
@@ -381,6 +384,51 @@ std::optional<std::uint64_t> readSumTag(Cursor& c, std::uint64_t n) {
   if (t >= n) return std::nullopt;
   c.p += w;
   return t;
+}
+
+namespace {
+// A malloc'd buffer grown by realloc (large blocks move without copying).
+class GrowBuffer {
+ public:
+  GrowBuffer() = default;
+  GrowBuffer(const GrowBuffer&) = delete;
+  GrowBuffer& operator=(const GrowBuffer&) = delete;
+  ~GrowBuffer() { std::free(p_); }
+  void append(const Bytes& b) {
+    if (b.size() > cap_ - n_) grow(b.size());
+    std::memcpy(p_ + n_, b.data(), b.size());
+    n_ += b.size();
+  }
+  Bytes finish() {
+    if (n_ == 0) return Bytes();
+    std::uint8_t* p = std::exchange(p_, nullptr);
+    const std::size_t n = std::exchange(n_, 0);
+    cap_ = 0;
+    return Bytes(std::shared_ptr<const void>(p, [](const void* q) { std::free(const_cast<void*>(q)); }), p, n);
+  }
+
+ private:
+  void grow(std::size_t more) {
+    std::size_t want = std::max<std::size_t>(cap_ * 2, 1 << 16);
+    while (want - n_ < more) want = Bytes::checkedSum(want, want);
+    void* q = std::realloc(p_, want);
+    if (q == nullptr) throw std::bad_alloc();
+    p_ = static_cast<std::uint8_t*>(q);
+    cap_ = want;
+  }
+  std::uint8_t* p_ = nullptr;
+  std::size_t n_ = 0, cap_ = 0;
+};
+}  // namespace
+
+Bytes internal::writeStrict(const std::function<void(Sink&)>& w) {
+  // Small chunks, each copied out as soon as it is complete, so the chunk
+  // buffers are reused while the result grows in place.
+  GrowBuffer out;
+  Sink s(Sink::Options{16384, 16384, Sink::Options{}.copyLimit}, [&out](const Bytes& c) { out.append(c); });
+  w(s);
+  s.finishChunks();
+  return out.finish();
 }
 
 void internal::noConstructor() { throw platform::Error("brickle: the value has no constructor to write"); }

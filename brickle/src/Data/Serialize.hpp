@@ -43,6 +43,7 @@
 #include <concepts>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
@@ -103,18 +104,17 @@ std::optional<T> readBe(Cursor& c) {
     return static_cast<T>(u);
 }
 
-// Output buffers for encode: one strict result, so larger chunks cost
-// fewer joins; the bytes are the same whatever the chunk sizes.
-inline platform::Sink::Options strictSinkOptions() { return platform::Sink::Options{65536, 1u << 20, 8160}; }
+}  // namespace internal
 
+namespace internal {
+// Runs a direct writer into one contiguous buffer grown in place.
+BRICKLE_API platform::Bytes writeStrict(const std::function<void(platform::Sink&)>& w);
 }  // namespace internal
 
 template <class T>
 platform::Bytes encode(const T& x) {
   if constexpr (DirectWrite<T>) {
-    platform::Sink s(internal::strictSinkOptions());
-    Serialize<T>::write(s, x);
-    return s.finishStrict();
+    return internal::writeStrict([&x](platform::Sink& s) { Serialize<T>::write(s, x); });
   } else {
     return runPut(Serialize<T>::put(x));
   }
@@ -365,7 +365,7 @@ struct Serialize<std::vector<T>> {
   static std::optional<std::vector<T>> read(internal::Cursor& c)
     requires DirectRead<T>
   {
-    return internal::readListDirect<T>(c, &internal::directRead<T>);
+    return internal::readListDirect<T>(c, [](internal::Cursor& k) { return Serialize<T>::read(k); });
   }
 };
 

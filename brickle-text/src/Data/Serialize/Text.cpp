@@ -8,7 +8,7 @@ using platform::Text;
 namespace {
 // Strict decoding: a fault raises DecodeException, never a substitute.
 Text strictText(const Bytes& b) {
-  if (std::optional<Text> t = Text::fromUtf8(b)) return *t;
+  if (std::optional<Text> t = Text::fromUtf8(b)) return std::move(*t);
   throw platform::DecodeException(platform::DecodeError::invalidUtf8());
 }
 }  // namespace
@@ -22,7 +22,9 @@ void Serialize<Text>::write(platform::Sink& s, const Text& t) { Serialize<Bytes>
 std::optional<Text> Serialize<Text>::read(internal::Cursor& c) {
   std::optional<std::span<const std::uint8_t>> b = readLengthFrame(c);
   if (!b) return std::nullopt;
-  return strictText(Bytes::copy(*b));
+  if (platform::utf8::validPrefix(b->data(), b->size()) != b->size())
+    throw platform::DecodeException(platform::DecodeError::invalidUtf8());
+  return Text::unchecked(Bytes::copy(*b));
 }
 
 Put Serialize<platform::LazyText>::put(const platform::LazyText& t) {

@@ -495,8 +495,8 @@ Get<std::vector<T>> listOf(const Get<T>& g, FastRead<T> fast) {
 
 // Direct list read: the count, then each element; nothing reserved beyond
 // what the held input could fill.
-template <class T>
-std::optional<std::vector<T>> readListDirect(Cursor& c, FastRead<T> elem) {
+template <class T, class R>
+std::optional<std::vector<T>> readListDirect(Cursor& c, R elem) {
   if (c.left() < 8) return std::nullopt;
   std::uint64_t n = 0;
   for (int i = 0; i < 8; ++i) n = (n << 8) | c.p[i];
