@@ -331,6 +331,25 @@ TEST(KeyMap, ContainerFolds) {
   EXPECT_TRUE(km::null(km::catMaybes(km::singleton<std::optional<int>>("a", std::nullopt))));
 }
 
+TEST(KeyMap, FromListInEveryOrder) {
+  using Pairs = std::vector<std::pair<Key, int>>;
+  const Pairs cases[] = {
+      {{"c", 1}, {"b", 2}, {"a", 3}},            // strictly descending
+      {{"c", 1}, {"b", 2}, {"b", 3}, {"a", 4}},  // descending with a repeat: the last wins
+      {{"a", 1}, {"c", 2}, {"b", 3}, {"a", 4}},  // ascending, then not
+      {{"b", 1}, {"a", 2}, {"c", 3}},
+      {{"a", 1}},
+      {},
+  };
+  for (const Pairs& xs : cases) {
+    auto expected = km::empty<int>();
+    for (const auto& kv : xs) expected = km::insert(kv.first, kv.second, expected);
+    const auto m = km::fromList(xs);
+    EXPECT_EQ(km::toList(m), km::toList(expected));
+    EXPECT_EQ(m.size(), expected.size());
+  }
+}
+
 TEST(Key, GenericWalk) {
   const auto& t = platform::dataTypeOf<Key>();
   EXPECT_EQ(t.name, "Data.Orvane.Key.Key");

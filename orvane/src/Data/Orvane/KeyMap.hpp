@@ -16,6 +16,7 @@
 #include <platform/read.hpp>
 #include <platform/show.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -109,9 +110,16 @@ KeyMap<V> delete_(const Key& k, const KeyMap<V>& m) {
   return KeyMap<V>(m.toMap().delete_(k));
 }
 // Pairs in order; a repeated key keeps its last value. Linear while the keys
-// ascend.
+// ascend, and for keys that descend strictly throughout (a member list
+// handed over last member first).
 template <class V>
 KeyMap<V> fromList(std::vector<std::pair<Key, V>> xs) {
+  bool descending = xs.size() > 1;
+  for (std::size_t i = 1; descending && i < xs.size(); ++i) descending = xs[i].first < xs[i - 1].first;
+  if (descending) {
+    std::reverse(xs.begin(), xs.end());
+    return KeyMap<V>(platform::OrdMap<Key, V>::fromAscVector(std::move(xs)));
+  }
   return KeyMap<V>(platform::OrdMap<Key, V>::fromVector(std::move(xs)));
 }
 template <class V>
