@@ -413,6 +413,84 @@ std::uint64_t hashValue(std::uint64_t salt, const Value& v) {
   return h;
 }
 
+// ---- generic walk and code lifting -------------------------------------------
+
+const platform::DataType& valueDataType() {
+  static const platform::DataType t = platform::algebraicType(
+      "Data.Orvane.Types.Internal.Value",
+      {{"Object", {}}, {"Array", {}}, {"String", {}}, {"Number", {}}, {"Bool", {}}, {"Null", {}}});
+  return t;
+}
+
+void liftValue(const Value& v, std::string& out) {
+  std::vector<WalkFrame> stack;
+  auto visit = [&](const ValueNode* n) {
+    switch (tagOf(n)) {
+      case Tag::Object: {
+        const ValueMap& m = std::get<0>(n->field);
+        if (m.null()) {
+          out.append("::orvane::Object(::orvane::keymap::empty<::orvane::Value>())");
+          return;
+        }
+        out.append("::orvane::Object(::orvane::keymap::fromList<::orvane::Value>({");
+        stack.push_back(WalkFrame{n, 0, m.begin()});
+        return;
+      }
+      case Tag::Array:
+        out.append("::orvane::Array(::platform::Vector<::orvane::Value>{");
+        stack.push_back(WalkFrame{n, 0, {}});
+        return;
+      case Tag::String:
+        out.append("::orvane::String(");
+        platform::liftInto(std::get<2>(n->field), out);
+        out.push_back(')');
+        return;
+      case Tag::Number:
+        out.append("::orvane::Number(");
+        platform::liftInto(std::get<3>(n->field), out);
+        out.push_back(')');
+        return;
+      case Tag::Bool:
+        out.append(std::get<4>(n->field) ? "::orvane::Bool(true)" : "::orvane::Bool(false)");
+        return;
+      case Tag::Null:
+        out.append("::orvane::Null()");
+        return;
+    }
+  };
+  visit(nodeOf(v));
+  while (!stack.empty()) {
+    WalkFrame& f = stack.back();
+    const ValueNode* next;
+    if (f.n->tag() == Tag::Array) {
+      const ValueVector& a = std::get<1>(f.n->field);
+      if (f.i == static_cast<std::size_t>(a.size())) {
+        out.append("})");
+        stack.pop_back();
+        continue;
+      }
+      if (f.i > 0) out.append(", ");
+      next = nodeOf(a[f.i++]);
+    } else {
+      // f.i counts the members begun; each is closed on the way back.
+      if (f.i > 0) out.push_back('}');
+      if (f.it == std::get<0>(f.n->field).end()) {
+        out.append("}))");
+        stack.pop_back();
+        continue;
+      }
+      if (f.i > 0) out.append(", ");
+      out.push_back('{');
+      platform::liftInto(f.it->first, out);
+      out.append(", ");
+      next = nodeOf(f.it->second);
+      ++f.it;
+      ++f.i;
+    }
+    visit(next);
+  }
+}
+
 // ---- printing -----------------------------------------------------------------
 
 void showsPrecValue(int prec, const Value& v, std::string& out) {

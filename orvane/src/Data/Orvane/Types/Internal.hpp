@@ -7,10 +7,12 @@
 #include <Data/Orvane/Key.hpp>
 #include <Data/Orvane/KeyMap.hpp>
 
+#include <platform/datawalk.hpp>
 #include <platform/decimal.hpp>
 #include <platform/detail/refcount.hpp>
 #include <platform/export.hpp>
 #include <platform/hash.hpp>
+#include <platform/lift.hpp>
 #include <platform/ordset.hpp>
 #include <platform/read.hpp>
 #include <platform/show.hpp>
@@ -128,6 +130,18 @@ ORVANE_API std::uint64_t hashValue(std::uint64_t salt, const Value& v);
 // at precedence 11 and above (except Null).
 ORVANE_API void showsPrecValue(int prec, const Value& v, std::string& out);
 
+// The generic-walk record: "Data.Orvane.Types.Internal.Value" with the
+// constructors Object 1, Array 2, String 3, Number 4, Bool 5, Null 6 (no
+// field labels, prefix).
+ORVANE_API const platform::DataType& valueDataType();
+
+// Appends a C++ expression that rebuilds v: ::orvane::Null(),
+// ::orvane::Bool(true), ::orvane::Number(<decimal>),
+// ::orvane::String(::platform::Text::pack(U"...")),
+// ::orvane::Array(::platform::Vector<::orvane::Value>{...}),
+// ::orvane::Object(<key map>). Walks with an explicit stack.
+ORVANE_API void liftValue(const Value& v, std::string& out);
+
 // Deep evaluation: makes every deferred value inside v, with an explicit
 // stack (no native recursion, whatever the depth).
 ORVANE_API void rnf(const Value& v);
@@ -221,6 +235,61 @@ struct platform::Show<orvane::Value> {
 template <>
 struct ORVANE_API platform::Read<orvane::Value> {
   static platform::Readings<orvane::Value> readsPrec(int prec, std::string_view in);
+};
+
+// Each constructor with a field walks that field (the key map, the vector,
+// the text, the decimal, the boolean); Null has none.
+template <>
+struct platform::Data<orvane::Value> {
+  static const DataType& dataTypeOf() { return orvane::valueDataType(); }
+  static Constr toConstr(const orvane::Value& v) {
+    return orvane::valueDataType().constrs[static_cast<std::size_t>(v.tag())];
+  }
+  static TypeRep typeRep() { return TypeRep{"orvane::Value", {}}; }
+  template <class K, class Z>
+  static auto gfoldl(K&& k, Z&& z, const orvane::Value& v) {
+    auto object = [](orvane::ValueMap m) { return orvane::Object(std::move(m)); };
+    using R = decltype(k(z(object), std::declval<const orvane::ValueMap&>()));
+    switch (v.tag()) {
+      case orvane::Tag::Object:
+        return R(k(z(object), *v.asObject()));
+      case orvane::Tag::Array:
+        return R(k(z([](orvane::ValueVector a) { return orvane::Array(std::move(a)); }), *v.asArray()));
+      case orvane::Tag::String:
+        return R(k(z([](Text t) { return orvane::String(std::move(t)); }), *v.asString()));
+      case orvane::Tag::Number:
+        return R(k(z([](Decimal d) { return orvane::Number(std::move(d)); }), *v.asNumber()));
+      case orvane::Tag::Bool:
+        return R(k(z([](bool b) { return orvane::Bool(b); }), *v.asBool()));
+      case orvane::Tag::Null:
+        break;
+    }
+    return R(z(orvane::Null()));
+  }
+  template <class G>
+  static orvane::Value gunfold(G&& gen, const Constr& c) {
+    datawalk_detail::checkConstr<orvane::Value>(c);
+    switch (c.index) {
+      case 1:
+        return orvane::Object(gen(std::type_identity<orvane::ValueMap>{}));
+      case 2:
+        return orvane::Array(gen(std::type_identity<orvane::ValueVector>{}));
+      case 3:
+        return orvane::String(gen(std::type_identity<Text>{}));
+      case 4:
+        return orvane::Number(gen(std::type_identity<Decimal>{}));
+      case 5:
+        return orvane::Bool(gen(std::type_identity<bool>{}));
+      default:
+        return orvane::Null();
+    }
+  }
+};
+
+template <>
+struct platform::Lift<orvane::Value> {
+  static void lift(const orvane::Value& v, std::string& out) { orvane::liftValue(v, out); }
+  static void typeName(std::string& out) { out += "::orvane::Value"; }
 };
 
 template <>
