@@ -10,15 +10,18 @@
 namespace galleyset {
 
 namespace raw_render {
-GALLEYSET_API std::string renderString(const raw::StreamRef& s);
+GALLEYSET_API std::string renderString(raw::StreamRef s);
 }  // namespace raw_render
 
 // The stream's characters; annotations are dropped, SLine i is a line feed
 // and i spaces. A surrogate character is written as U+FFFD. SFail raises
 // panicUncaughtFail.
+// Taken by value: a temporary stream is released as it is rendered.
 template <class A>
-std::string renderString(const SimpleDocStream<A>& s) {
-  return raw_render::renderString(s.raw());
+std::string renderString(SimpleDocStream<A> s) {
+  raw::StreamRef r = s.raw();
+  s = SimpleDocStream<A>();
+  return raw_render::renderString(std::move(r));
 }
 
 }  // namespace galleyset

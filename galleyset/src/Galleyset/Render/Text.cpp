@@ -70,9 +70,9 @@ platform::LazyText renderLazy(const raw::StreamRef& s) {
   });
 }
 
-platform::Text renderStrict(const raw::StreamRef& s) {
+platform::Text renderStrict(raw::StreamRef s) {
   std::string out;
-  raw::StreamRef cur = s;
+  raw::StreamRef cur = std::move(s);
   while (appendElement(out, *cur)) cur = raw::restOf(cur);
   return platform::Text::unchecked(platform::Bytes::adopt(std::move(out)));
 }

@@ -19,7 +19,7 @@ namespace galleyset {
 
 namespace raw_render {
 GALLEYSET_API platform::LazyText renderLazy(const raw::StreamRef& s);
-GALLEYSET_API platform::Text renderStrict(const raw::StreamRef& s);
+GALLEYSET_API platform::Text renderStrict(raw::StreamRef s);
 GALLEYSET_API void renderIO(std::ostream& out, raw::StreamRef s);
 GALLEYSET_API void hPutDoc(std::ostream& out, const raw::DocRef& d);
 }  // namespace raw_render
@@ -32,17 +32,24 @@ platform::LazyText renderLazy(const SimpleDocStream<A>& s) {
   return raw_render::renderLazy(s.raw());
 }
 
-// The whole output as one text.
+// The whole output as one text. The stream is taken by value: a stream
+// handed over as a temporary is released element by element as it is
+// rendered, so only the output is held whole.
 template <class A>
-platform::Text renderStrict(const SimpleDocStream<A>& s) {
-  return raw_render::renderStrict(s.raw());
+platform::Text renderStrict(SimpleDocStream<A> s) {
+  raw::StreamRef r = s.raw();
+  s = SimpleDocStream<A>();
+  return raw_render::renderStrict(std::move(r));
 }
 
 // Writes the stream to `out` element by element; neither flushes nor closes
-// it. Output written before an SFail stays written.
+// it. Output written before an SFail stays written. Taken by value, as for
+// renderStrict.
 template <class A>
-void renderIO(std::ostream& out, const SimpleDocStream<A>& s) {
-  raw_render::renderIO(out, s.raw());
+void renderIO(std::ostream& out, SimpleDocStream<A> s) {
+  raw::StreamRef r = s.raw();
+  s = SimpleDocStream<A>();
+  raw_render::renderIO(out, std::move(r));
 }
 
 // Lays the document out with layoutPretty under defaultLayoutOptions and
