@@ -374,6 +374,76 @@ using MapNode = ValueMap::Map::Node;
 
 inline void memberKey(Sink& s, const Key& k) { quotedThen(s, k.unKey().bytes().span(), ':'); }
 
+// A write cursor over the sink's current buffer: each token checks the free
+// space once and writes through a local pointer; the sink learns the
+// position when a buffer is exchanged and at the end.
+class Cursor {
+ public:
+  explicit Cursor(Sink& s) : s_(s) { take(1); }
+  Cursor(const Cursor&) = delete;
+  Cursor& operator=(const Cursor&) = delete;
+  ~Cursor() { give(); }
+
+  std::uint8_t* need(std::size_t n) {
+    if (static_cast<std::size_t>(end_ - p_) < n) {
+      give();
+      take(n);
+    }
+    return p_;
+  }
+  void done(std::uint8_t* q) noexcept { p_ = q; }
+  void put(std::uint8_t c) { *need(1) = c; ++p_; }
+  void literal(const char* lit, std::size_t n) {
+    std::memcpy(need(n), lit, n);
+    p_ += n;
+  }
+
+  // A writer of the sink itself, between the cursor's writes.
+  template <class F>
+  void viaSink(F&& f) {
+    give();
+    f(s_);
+    take(1);
+  }
+
+  // A quoted string then `after` (0 for none).
+  void quoted(std::span<const std::uint8_t> in, std::uint8_t after) {
+    const std::size_t n = in.size();
+    if (n < (std::size_t{1} << 40) && static_cast<std::size_t>(end_ - p_) >= 6 * n + 3) {
+      std::uint8_t* q = p_;
+      *q++ = '"';
+      q = escapeKernel(q, in.data(), in.data() + n);
+      *q++ = '"';
+      if (after != 0) *q++ = after;
+      p_ = q;
+      return;
+    }
+    viaSink([&](Sink& s) { quotedThen(s, in, after); });
+  }
+
+  void number(const platform::Decimal& d) {
+    const platform::Integer& c = d.coefficient();
+    if (d.base10Exponent() == 0 && c.isSmall()) {
+      std::uint8_t* q = need(20);
+      p_ = reinterpret_cast<std::uint8_t*>(std::to_chars(chars(q), chars(q + 20), c.wrapTo<std::int64_t>()).ptr);
+      return;
+    }
+    viaSink([&](Sink& s) { scientific(s, d); });
+  }
+
+ private:
+  void give() noexcept { s_.advance(static_cast<std::size_t>(p_ - start_)); start_ = p_; }
+  void take(std::size_t n) {
+    start_ = p_ = s_.ensure(n);
+    end_ = p_ + s_.available();
+  }
+
+  Sink& s_;
+  std::uint8_t* start_ = nullptr;
+  std::uint8_t* p_ = nullptr;
+  std::uint8_t* end_ = nullptr;
+};
+
 // The walk keeps one frame per open container: an array's remaining
 // elements, or for an object the height of the shared stack of tree nodes
 // at which its in-order traversal starts.
@@ -383,7 +453,7 @@ struct Walker {
     const Value* end;
     std::size_t base;   // objects: bottom of this object's part of `nodes`
   };
-  Sink& s;
+  Cursor& o;
   std::vector<Frame> frames;
   std::vector<const MapNode*> nodes;
 
@@ -393,6 +463,7 @@ struct Walker {
     while (n != nullptr) {
       nodes.push_back(n);
       __builtin_prefetch(n->kv.second.rawNode());
+      __builtin_prefetch(n->kv.first.unKey().bytes().data());
       __builtin_prefetch(n->right);
       n = n->left;
     }
@@ -404,7 +475,7 @@ struct Walker {
     const MapNode* n = nodes.back();
     nodes.pop_back();
     leftSpine(n->right);
-    memberKey(s, n->kv.first);
+    o.quoted(n->kv.first.unKey().bytes().span(), ':');
     return &n->kv.second;
   }
 
@@ -413,7 +484,7 @@ struct Walker {
   const Value* open(const Value& v) {
     const internal::ValueNode* node = v.node();  // made first when deferred
     if (node == nullptr) {
-      null_(s);
+      o.literal("null", 4);
       return nullptr;
     }
     const auto& field = node->field;
@@ -421,10 +492,10 @@ struct Walker {
       case Tag::Object: {
         const MapNode* root = std::get<0>(field).toMap().root();
         if (root == nullptr) {
-          emptyObject_(s);
+          o.literal("{}", 2);
           return nullptr;
         }
-        s.put('{');
+        o.put('{');
         const std::size_t base = nodes.size();
         frames.push_back({nullptr, nullptr, base});
         leftSpine(root);
@@ -433,10 +504,10 @@ struct Walker {
       case Tag::Array: {
         const ValueVector& a = std::get<1>(field);
         if (a.size() == 0) {
-          emptyArray_(s);
+          o.literal("[]", 2);
           return nullptr;
         }
-        s.put('[');
+        o.put('[');
         const Value* first = a.begin();
         const Value* last = a.end();
         for (const Value* q = first + 1; q < last && q < first + 3; ++q) __builtin_prefetch(q->rawNode());
@@ -444,18 +515,22 @@ struct Walker {
         return first;
       }
       case Tag::String:
-        text(s, std::get<2>(field));
+        o.quoted(std::get<2>(field).bytes().span(), 0);
         return nullptr;
       case Tag::Number:
-        scientific(s, std::get<3>(field));
+        o.number(std::get<3>(field));
         return nullptr;
       case Tag::Bool:
-        bool_(s, std::get<4>(field));
+        if (std::get<4>(field)) {
+          o.literal("true", 4);
+        } else {
+          o.literal("false", 5);
+        }
         return nullptr;
       case Tag::Null:
         break;
     }
-    null_(s);
+    o.literal("null", 4);
     return nullptr;
   }
 
@@ -467,18 +542,18 @@ struct Walker {
       Frame& f = frames.back();
       if (f.next != nullptr) {
         if (f.next == f.end) {
-          s.put(']');
+          o.put(']');
           frames.pop_back();
         } else {
-          s.put(',');
+          o.put(',');
           v = f.next++;
           if (f.end - f.next > 2) __builtin_prefetch(f.next[2].rawNode());
         }
       } else if (nodes.size() == f.base) {
-        s.put('}');
+        o.put('}');
         frames.pop_back();
       } else {
-        s.put(',');
+        o.put(',');
         v = nextMember(f.base);
       }
     }
@@ -488,18 +563,18 @@ struct Walker {
 }  // namespace
 
 void encodeToBuilder(Sink& s, const Value& v) {
+  Cursor o(s);
+  Walker w{o, {}, {}};
   switch (v.tag()) {
     case Tag::Object:
     case Tag::Array:
+      w.frames.reserve(16);
+      w.nodes.reserve(64);
+      w.run(v);
       break;
     default:
-      Walker{s, {}, {}}.open(v);
-      return;
+      w.open(v);
   }
-  Walker w{s, {}, {}};
-  w.frames.reserve(16);
-  w.nodes.reserve(64);
-  w.run(v);
 }
 
 void array(Sink& s, const ValueVector& v) {
