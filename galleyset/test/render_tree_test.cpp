@@ -194,6 +194,19 @@ TEST(RenderTreeRenderers, DirectAndEffectfulRendering) {
             std::optional<std::string>("x[5]"));
 }
 
+TEST(RenderTreeInstances, GenericDescriptionRoundTrips) {
+  using G = SimpleDocTreeGeneric<int>;
+  const T trees[] = {T::STEmpty(), T::STChar('c'), T::STText(5, "ab"), T::STLine(-1),
+                     T::STAnn(3, T::STChar('x')), T::STConcat({T::STEmpty(), T::STLine(2)})};
+  for (const T& t : trees) EXPECT_EQ(G::to(from(t)), t);
+  // The choice path of each constructor.
+  EXPECT_TRUE(from(T::STEmpty()).isLeft() && from(T::STEmpty()).left().isLeft());
+  EXPECT_TRUE(from(T::STText(1, "a")).left().right().isRight());
+  EXPECT_TRUE(from(T::STLine(0)).isRight() && from(T::STLine(0)).right().isLeft());
+  EXPECT_TRUE(from(T::STConcat({})).right().right().isRight());
+  EXPECT_STREQ(G::constructorNames[4], "STAnn");
+}
+
 TEST(RenderTreeDepth, DeepAndWideTreesUseBoundedStack) {
   constexpr int n = 1000000;
   T deep = T::STChar('x');

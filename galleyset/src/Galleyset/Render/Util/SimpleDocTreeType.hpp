@@ -8,6 +8,7 @@
 #include "Galleyset/Render/Util/Panic.hpp"
 
 #include <platform/effect.hpp>
+#include <platform/either.hpp>
 #include <platform/show.hpp>
 #include <platform/text.hpp>
 
@@ -479,6 +480,72 @@ auto traverse(G&& g, const SimpleDocTree<A>& tree) {
 template <class MA>
 auto sequenceA(const SimpleDocTree<MA>& tree) {
   return traverse([](const MA& m) { return m; }, tree);
+}
+
+// The monadic forms of the traversals.
+template <class G, class A>
+auto mapM(G&& g, const SimpleDocTree<A>& tree) {
+  return traverse(std::forward<G>(g), tree);
+}
+template <class MA>
+auto sequence(const SimpleDocTree<MA>& tree) {
+  return sequenceA(tree);
+}
+
+// ---- generic structure description -------------------------------------------------------
+
+// The tree as a nested two-way choice over its six constructors in
+// declaration order, split in halves ({STEmpty, STChar, STText} against
+// {STLine, STAnn, STConcat}, then the first against the other two), each
+// alternative holding its constructor's fields in order.
+template <class A>
+struct SimpleDocTreeGeneric {
+  using Tree = SimpleDocTree<A>;
+  template <class L, class R>
+  using E = platform::Either<L, R>;
+  using Left = E<std::tuple<>, E<std::tuple<char32_t>, std::tuple<long long, platform::Text>>>;
+  using Right = E<std::tuple<long long>, E<std::tuple<A, Tree>, std::tuple<std::vector<Tree>>>>;
+  using Rep = E<Left, Right>;
+
+  static constexpr const char* typeName = "SimpleDocTree";
+  static constexpr const char* moduleName = "Galleyset.Render.Util.SimpleDocTree";
+  static constexpr const char* constructorNames[6] = {"STEmpty", "STChar", "STText", "STLine", "STAnn", "STConcat"};
+
+  static Rep from(const Tree& t) {
+    using L2 = E<std::tuple<char32_t>, std::tuple<long long, platform::Text>>;
+    using R2 = E<std::tuple<A, Tree>, std::tuple<std::vector<Tree>>>;
+    switch (t.kind()) {
+      case SimpleDocTreeKind::STEmpty: return Rep::makeLeft(Left::makeLeft({}));
+      case SimpleDocTreeKind::STChar: return Rep::makeLeft(Left::makeRight(L2::makeLeft({t.character()})));
+      case SimpleDocTreeKind::STText:
+        return Rep::makeLeft(Left::makeRight(L2::makeRight({t.length(), t.text()})));
+      case SimpleDocTreeKind::STLine: return Rep::makeRight(Right::makeLeft({t.indentation()}));
+      case SimpleDocTreeKind::STAnn:
+        return Rep::makeRight(Right::makeRight(R2::makeLeft({t.annotation(), t.subtree()})));
+      case SimpleDocTreeKind::STConcat: return Rep::makeRight(Right::makeRight(R2::makeRight({t.children()})));
+    }
+    return Rep::makeLeft(Left::makeLeft({}));
+  }
+
+  static Tree to(const Rep& r) {
+    if (r.isLeft()) {
+      const Left& l = r.left();
+      if (l.isLeft()) return Tree::STEmpty();
+      const auto& l2 = l.right();
+      if (l2.isLeft()) return Tree::STChar(std::get<0>(l2.left()));
+      return Tree::STText(std::get<0>(l2.right()), std::get<1>(l2.right()));
+    }
+    const Right& rr = r.right();
+    if (rr.isLeft()) return Tree::STLine(std::get<0>(rr.left()));
+    const auto& r2 = rr.right();
+    if (r2.isLeft()) return Tree::STAnn(std::get<0>(r2.left()), std::get<1>(r2.left()));
+    return Tree::STConcat(std::get<0>(r2.right()));
+  }
+};
+
+template <class A>
+typename SimpleDocTreeGeneric<A>::Rep from(const SimpleDocTree<A>& t) {
+  return SimpleDocTreeGeneric<A>::from(t);
 }
 
 // ---- equality and ordering -------------------------------------------------------------
