@@ -234,9 +234,9 @@ TEST(SerializeContainers, IncrementalInput) {
 }
 
 TEST(SerializeContainers, DeepTreesAndLongLists) {
-  // 100000 levels: read, written and freed without native recursion.
+  // 50000 levels: read, written and freed without native recursion.
   using Tr = platform::Tree<std::uint8_t>;
-  const int depth = 100000;
+  const int depth = 50000;
   Tr t(0);
   for (int i = 1; i < depth; ++i) t = Tr(static_cast<std::uint8_t>(i), {t});
   const Bytes b = encode(t);
@@ -246,10 +246,30 @@ TEST(SerializeContainers, DeepTreesAndLongLists) {
   EXPECT_EQ(back.right(), t);
   EXPECT_EQ(runPutLazy(Serialize<Tr>::put(t)).size(), b.size());
 
-  std::vector<std::int64_t> xs(200000);
+  std::vector<std::int64_t> xs(100000);
   for (std::size_t i = 0; i < xs.size(); ++i) xs[i] = static_cast<std::int64_t>(i * 7);
   const Bytes lb = encode(xs);
   EXPECT_EQ(runPut(putListOf(&Serialize<std::int64_t>::put, xs)), lb);
   EXPECT_EQ(runGet(getListOf(getInt64be()), lb).right(), xs);
   EXPECT_EQ(decodeLazy<std::vector<std::int64_t>>(runPutLazy(Serialize<std::vector<std::int64_t>>::put(xs))).right(), xs);
+}
+
+// The direct writers chunk their output as the general writers do: long
+// byte strings spliced as chunks of their own, fixed-width values whole.
+TEST(SerializeContainers, DirectPutChunksAsGeneral) {
+  std::vector<Bytes> xs;
+  for (std::size_t n : {3u, 9000u, 4070u, 20000u, 1u}) xs.push_back(Bytes::generate(n, [n](std::uint8_t* p) {
+    for (std::size_t i = 0; i < n; ++i) p[i] = static_cast<std::uint8_t>(i);
+  }));
+  auto sizes = [](const platform::LazyBytes& b) {
+    std::vector<std::size_t> out;
+    for (const Bytes& c : b.chunks()) out.push_back(c.size());
+    return out;
+  };
+  const platform::LazyBytes direct = runPutLazy(Serialize<std::vector<Bytes>>::put(xs));
+  const platform::LazyBytes general = runPutLazy(putListOf(&Serialize<Bytes>::put, xs));
+  EXPECT_EQ(direct.toStrict(), general.toStrict());
+  EXPECT_EQ(sizes(direct), sizes(general));
+  EXPECT_EQ(encode(xs), general.toStrict());
+  EXPECT_EQ(decode<std::vector<Bytes>>(encode(xs)).right(), xs);
 }

@@ -153,3 +153,17 @@ TEST(Scalars, MachineWordsAndOrderings) {
   }
   EXPECT_EQ(decode<char32_t>(hex("F4 90 80 80")).left(), "Failed reading: bad argument: 1114112\nEmpty call stack\n");
 }
+
+TEST(Scalars, Wrappers) {
+  EXPECT_EQ(encode(Sum<std::uint8_t>{7}), hex("07"));
+  EXPECT_EQ(encode(Product<std::uint8_t>{7}), hex("07"));
+  EXPECT_EQ(encode(Dual<std::uint8_t>{7}), hex("07"));
+  EXPECT_EQ(decode<Sum<std::uint8_t>>(hex("07")).right(), Sum<std::uint8_t>{7});
+  EXPECT_EQ(encode(All{true}), hex("01"));
+  EXPECT_EQ(decode<Any>(hex("00")).right(), Any{false});
+  EXPECT_EQ(decode<All>(hex("02")).left(), "Failed reading: Invalid Bool encoding 2\nEmpty call stack\n");
+  EXPECT_EQ(runGet(Serialize<Any>::get(), hex("FF")).left(), "Failed reading: Invalid Bool encoding 255\nEmpty call stack\n");
+  EXPECT_EQ(encode(First<std::uint8_t>{7}), hex("01 07"));
+  EXPECT_EQ(decode<Last<std::uint8_t>>(encode(std::optional<std::uint8_t>(7))).right(), Last<std::uint8_t>{7});
+  EXPECT_EQ(runGet(Serialize<First<std::uint8_t>>::get(), hex("00")).right(), First<std::uint8_t>{});
+}

@@ -461,6 +461,88 @@ struct Serialize<std::tuple<Ts...>> {
   }
 };
 
+// ---- wrappers ------------------------------------------------------------------
+//
+// Each is written exactly as the value it holds.
+
+template <class T>
+struct First {
+  std::optional<T> getFirst;
+  friend bool operator==(const First&, const First&) = default;
+};
+template <class T>
+struct Last {
+  std::optional<T> getLast;
+  friend bool operator==(const Last&, const Last&) = default;
+};
+struct All {
+  bool getAll;
+  friend bool operator==(const All&, const All&) = default;
+};
+struct Any {
+  bool getAny;
+  friend bool operator==(const Any&, const Any&) = default;
+};
+template <class T>
+struct Dual {
+  T getDual;
+  friend bool operator==(const Dual&, const Dual&) = default;
+};
+template <class T>
+struct Sum {
+  T getSum;
+  friend bool operator==(const Sum&, const Sum&) = default;
+};
+template <class T>
+struct Product {
+  T getProduct;
+  friend bool operator==(const Product&, const Product&) = default;
+};
+
+namespace internal {
+// Serialize for a wrapper W of one value of type T held in member M.
+template <class W, class T, T W::*M>
+struct WrapperSerialize {
+  static Put put(const W& w) { return Serialize<T>::put(w.*M); }
+  static Get<W> get() {
+    return Serialize<T>::get().map([](const T& x) {
+      W w{};
+      w.*M = x;
+      return w;
+    });
+  }
+  static void write(platform::Sink& s, const W& w)
+    requires DirectWrite<T>
+  {
+    Serialize<T>::write(s, w.*M);
+  }
+  static std::optional<W> read(Cursor& c)
+    requires DirectRead<T>
+  {
+    std::optional<T> x = Serialize<T>::read(c);
+    if (!x) return std::nullopt;
+    W w{};
+    w.*M = std::move(*x);
+    return w;
+  }
+};
+}  // namespace internal
+
+template <class T>
+struct Serialize<First<T>> : internal::WrapperSerialize<First<T>, std::optional<T>, &First<T>::getFirst> {};
+template <class T>
+struct Serialize<Last<T>> : internal::WrapperSerialize<Last<T>, std::optional<T>, &Last<T>::getLast> {};
+template <>
+struct Serialize<All> : internal::WrapperSerialize<All, bool, &All::getAll> {};
+template <>
+struct Serialize<Any> : internal::WrapperSerialize<Any, bool, &Any::getAny> {};
+template <class T>
+struct Serialize<Dual<T>> : internal::WrapperSerialize<Dual<T>, T, &Dual<T>::getDual> {};
+template <class T>
+struct Serialize<Sum<T>> : internal::WrapperSerialize<Sum<T>, T, &Sum<T>::getSum> {};
+template <class T>
+struct Serialize<Product<T>> : internal::WrapperSerialize<Product<T>, T, &Product<T>::getProduct> {};
+
 // ---- sums: the tag of a constructor among n -----------------------------------
 //
 // A type of n >= 2 constructors writes the position of the constructor as
