@@ -350,6 +350,75 @@ TEST(KeyMap, FromListInEveryOrder) {
   }
 }
 
+TEST(Key, SconcatAndShortText) {
+  EXPECT_EQ(orvane::sconcat(Key("ab"), {Key(""), Key("c"), Key("d")}), Key("abcd"));
+  EXPECT_EQ(orvane::sconcat(Key("x"), {}), Key("x"));
+  const Key k = orvane::fromShortText(platform::Text("s\xC3\xA9"));
+  EXPECT_TRUE(orvane::toShortText(k).sameStorage(k.toText()));
+  EXPECT_EQ(k, Key("s\xC3\xA9"));
+}
+
+TEST(KeyMap, IntersectionWithAndMapKeyVal) {
+  const auto a = km::fromList<int>({{"a", 1}, {"b", 2}, {"c", 3}});
+  const auto b = km::fromList<std::string>({{"b", "x"}, {"c", "yy"}, {"d", "z"}});
+  auto f = [](int x, const std::string& y) { return x * 10 + static_cast<int>(y.size()); };
+  EXPECT_EQ(km::toList(km::intersectionWith(f, a, b)), (std::vector<std::pair<Key, int>>{{"b", 21}, {"c", 32}}));
+  auto g = [](const Key& k, int x, const std::string& y) { return std::string(k.view()) + std::to_string(x) + y; };
+  EXPECT_EQ(km::toList(km::intersectionWithKey(g, a, b)),
+            (std::vector<std::pair<Key, std::string>>{{"b", "b2x"}, {"c", "c3yy"}}));
+
+  // Every key to one: the smallest source key wins; both functions run on
+  // every entry, from the greatest key down.
+  std::vector<std::string> keysSeen;
+  std::vector<int> valuesSeen;
+  auto toOne = [&keysSeen](const Key& k) {
+    keysSeen.emplace_back(k.view());
+    return Key("k");
+  };
+  auto twice = [&valuesSeen](int x) {
+    valuesSeen.push_back(x);
+    return 2 * x;
+  };
+  EXPECT_EQ(km::toList(km::mapKeyVal(toOne, twice, a)), (std::vector<std::pair<Key, int>>{{"k", 2}}));
+  EXPECT_EQ(keysSeen, (std::vector<std::string>{"c", "b", "a"}));
+  EXPECT_EQ(valuesSeen, (std::vector<int>{3, 2, 1}));
+  auto prefix = [](const Key& k) { return Key("p") + k; };
+  EXPECT_EQ(km::keys(km::mapKeyVal(prefix, [](int x) { return x; }, a)), (std::vector<Key>{"pa", "pb", "pc"}));
+}
+
+TEST(KeyMap, SemigroupMonoid) {
+  const auto m1 = km::fromList<int>({{"a", 1}, {"b", 1}});
+  const auto m2 = km::fromList<int>({{"b", 2}, {"c", 2}});
+  const auto m3 = km::fromList<int>({{"c", 3}, {"d", 3}});
+  const std::vector<std::pair<Key, int>> earliest{{"a", 1}, {"b", 1}, {"c", 2}, {"d", 3}};
+  EXPECT_EQ(km::toList(km::sconcat(m1, {m2, m3})), earliest);
+  EXPECT_EQ(km::toList(km::mconcat<int>({m1, m2, m3})), earliest);
+  EXPECT_TRUE(km::mconcat<int>({}).null());
+  EXPECT_TRUE(km::sconcat(m1, {}).sameAs(m1));
+  EXPECT_EQ(km::mappend(m2, m1), km::fromList<int>({{"a", 1}, {"b", 2}, {"c", 2}}));
+  EXPECT_TRUE(km::mempty<int>().null());
+  EXPECT_TRUE(km::stimes(3, m1).sameAs(m1));
+  EXPECT_THROW(km::stimes(0, m1), platform::Error);
+  // Maps of maps fold through their monoid.
+  const auto nested = km::fromList<orvane::KeyMap<int>>({{"x", m2}, {"y", m1}});
+  EXPECT_EQ(km::fold(nested), km::union_(m2, m1));
+}
+
+TEST(KeyMap, Conversions) {
+  const auto m = km::fromList<int>({{"b", 2}, {"a", 1}, {"\xC3\xA9", 3}});
+  const auto h = km::toHashMap(m);
+  EXPECT_EQ(h.size(), 3);
+  EXPECT_EQ(*h.find(Key("b")), 2);
+  EXPECT_EQ(km::fromHashMap(h), m);
+  const auto ht = km::toHashMapText(m);
+  EXPECT_EQ(*ht.find(platform::Text("\xC3\xA9")), 3);
+  EXPECT_EQ(km::fromHashMapText(ht), m);
+  const auto t = km::toMapText(m);
+  EXPECT_EQ(t.keys(), (std::vector<platform::Text>{"a", "b", "\xC3\xA9"}));
+  EXPECT_EQ(km::fromMapText(t), m);
+  EXPECT_TRUE(km::fromHashMap(platform::HashMap<Key, int>()).null());
+}
+
 TEST(Key, GenericWalk) {
   const auto& t = platform::dataTypeOf<Key>();
   EXPECT_EQ(t.name, "Data.Orvane.Key.Key");

@@ -28,6 +28,13 @@ Key mconcat(const std::vector<Key>& keys) {
   return Key(platform::Text(std::move(out)));
 }
 
+Key sconcat(const Key& first, const std::vector<Key>& rest) {
+  if (rest.empty()) return first;
+  std::string out(first.view());
+  for (const Key& k : rest) out.append(k.view());
+  return Key(platform::Text(std::move(out)));
+}
+
 Key stimes(long long n, const Key& k) {
   if (n < 1) throw platform::Error("stimes: positive multiplier expected");
   if (n == 1) return k;

@@ -59,7 +59,12 @@ class Key {
 
 inline constexpr bool coercionToText = true;
 
+// The compact short-text form is the platform text itself: no conversion.
+using ShortText = platform::Text;
+
 inline Key fromText(platform::Text t) noexcept { return Key(std::move(t)); }
+inline Key fromShortText(ShortText t) noexcept { return Key(std::move(t)); }
+inline const ShortText& toShortText(const Key& k) noexcept { return k.toText(); }
 inline const platform::Text& toText(const Key& k) noexcept { return k.toText(); }
 inline const platform::Text& unKey(const Key& k) noexcept { return k.toText(); }
 
@@ -67,6 +72,8 @@ inline const platform::Text& unKey(const Key& k) noexcept { return k.toText(); }
 ORVANE_API const Key& mempty();
 // The keys in order, concatenated; the empty list gives the empty key.
 ORVANE_API Key mconcat(const std::vector<Key>& keys);
+// A non-empty sequence (first, then rest) concatenated in order.
+ORVANE_API Key sconcat(const Key& first, const std::vector<Key>& rest);
 // The key n times over; throws platform::Error when n < 1.
 ORVANE_API Key stimes(long long n, const Key& k);
 

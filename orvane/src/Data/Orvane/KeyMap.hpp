@@ -11,6 +11,7 @@
 #include <platform/error.hpp>
 #include <platform/export.hpp>
 #include <platform/hash.hpp>
+#include <platform/hashmap.hpp>
 #include <platform/lift.hpp>
 #include <platform/ordmap.hpp>
 #include <platform/read.hpp>
@@ -155,9 +156,105 @@ template <class V, class W>
 KeyMap<V> intersection(const KeyMap<V>& a, const KeyMap<W>& b) {
   return KeyMap<V>(a.toMap().intersection(b.toMap()));
 }
+// f(a's value, b's value) for each key of both maps.
+template <class F, class V, class W>
+auto intersectionWith(F f, const KeyMap<V>& a, const KeyMap<W>& b) {
+  auto r = a.toMap().intersectionWith(f, b.toMap());
+  return KeyMap<typename decltype(r)::mapped_type>(std::move(r));
+}
+template <class F, class V, class W>
+auto intersectionWithKey(F f, const KeyMap<V>& a, const KeyMap<W>& b) {
+  auto r = a.toMap().intersectionWithKey(f, b.toMap());
+  return KeyMap<typename decltype(r)::mapped_type>(std::move(r));
+}
 template <class V, class W>
 KeyMap<V> difference(const KeyMap<V>& a, const KeyMap<W>& b) {
   return KeyMap<V>(a.toMap().difference(b.toMap()));
+}
+
+// fk(key) bound to fv(value) for every entry; of keys that fk sends to one
+// new key the smallest wins. Both functions run on every entry, from the
+// greatest key down.
+template <class FK, class FV, class V>
+auto mapKeyVal(FK fk, FV fv, const KeyMap<V>& m) {
+  using W = std::decay_t<std::invoke_result_t<FV&, const V&>>;
+  platform::OrdMap<Key, W> out;
+  for (auto it = m.toMap().rbegin(); it != m.toMap().rend(); ++it) {
+    Key k = fk(it->first);
+    W w = fv(it->second);
+    out = out.insert(k, w);
+  }
+  return KeyMap<W>(std::move(out));
+}
+
+// Semigroup and monoid: union, the earliest map's entry winning.
+template <class V>
+KeyMap<V> mappend(const KeyMap<V>& a, const KeyMap<V>& b) {
+  return union_(a, b);
+}
+template <class V>
+KeyMap<V> mempty() {
+  return KeyMap<V>();
+}
+// m1 <> (m2 <> (... <> mn)), folded from the right.
+template <class V>
+KeyMap<V> sconcat(const KeyMap<V>& first, const std::vector<KeyMap<V>>& rest) {
+  if (rest.empty()) return first;
+  KeyMap<V> acc = rest.back();
+  for (std::size_t i = rest.size() - 1; i-- > 0;) acc = union_(rest[i], acc);
+  return union_(first, acc);
+}
+template <class V>
+KeyMap<V> mconcat(const std::vector<KeyMap<V>>& ms) {
+  KeyMap<V> acc;
+  for (std::size_t i = ms.size(); i-- > 0;) acc = union_(ms[i], acc);
+  return acc;
+}
+// Union is idempotent, so n >= 1 copies give the map itself.
+template <class V>
+KeyMap<V> stimes(long long n, const KeyMap<V>& m) {
+  if (n < 1) throw platform::Error("stimes: positive multiplier expected");
+  return m;
+}
+
+// ---- conversions --------------------------------------------------------------
+
+template <class V>
+KeyMap<V> fromHashMap(const platform::HashMap<Key, V>& h) {
+  return fromList(h.toList());
+}
+template <class V>
+platform::HashMap<Key, V> toHashMap(const KeyMap<V>& m) {
+  platform::HashMap<Key, V> h;
+  for (const auto& kv : m) h = h.insert(kv.first, kv.second);
+  return h;
+}
+template <class V>
+KeyMap<V> fromHashMapText(const platform::HashMap<platform::Text, V>& h) {
+  std::vector<std::pair<Key, V>> xs;
+  xs.reserve(static_cast<std::size_t>(h.size()));
+  for (const auto& kv : h) xs.emplace_back(Key(kv.first), kv.second);
+  return fromList(std::move(xs));
+}
+template <class V>
+platform::HashMap<platform::Text, V> toHashMapText(const KeyMap<V>& m) {
+  platform::HashMap<platform::Text, V> h;
+  for (const auto& kv : m) h = h.insert(kv.first.toText(), kv.second);
+  return h;
+}
+template <class V>
+KeyMap<V> fromMapText(const platform::OrdMap<platform::Text, V>& t) {
+  std::vector<std::pair<Key, V>> xs;
+  xs.reserve(static_cast<std::size_t>(t.size()));
+  for (const auto& kv : t) xs.emplace_back(Key(kv.first), kv.second);
+  return KeyMap<V>(platform::OrdMap<Key, V>::fromAscVector(std::move(xs)));
+}
+template <class V>
+platform::OrdMap<platform::Text, V> toMapText(const KeyMap<V>& m) {
+  std::vector<std::pair<platform::Text, V>> xs;
+  xs.reserve(static_cast<std::size_t>(m.size()));
+  for (const auto& kv : m) xs.emplace_back(kv.first.toText(), kv.second);
+  return platform::OrdMap<platform::Text, V>::fromAscVector(std::move(xs));
 }
 
 // ---- queries ----------------------------------------------------------------
@@ -645,5 +742,14 @@ struct platform::Lift<orvane::KeyMap<V>> {
       out += '}';
     }
     out += "})";
+  }
+};
+
+// Union as the monoid (foldMap over maps of maps, ...).
+template <class V>
+struct platform::Monoid<orvane::KeyMap<V>> {
+  static orvane::KeyMap<V> empty() { return orvane::KeyMap<V>(); }
+  static orvane::KeyMap<V> combine(const orvane::KeyMap<V>& a, const orvane::KeyMap<V>& b) {
+    return orvane::keymap::union_(a, b);
   }
 };
