@@ -69,7 +69,7 @@ void checkSplits(const ValueParser& p, const std::string& in) {
 }
 
 TEST(Split, EveryCutGivesTheWholeOutcome) {
-  for (const ValueParser* p : {&json_(), &jsonEOF_(), &jsonNoDup_(), &jsonAccum_()}) {
+  for (const ValueParser* p : {&json_(), &jsonEOF_(), &jsonNoDup_(), &jsonAccum_(), &json(), &jsonEOF(), &jsonNoDup(), &jsonLast()}) {
     for (const auto& in : inputs) checkSplits(*p, in);
   }
 }

@@ -3,6 +3,8 @@
 #include <Data/Orvane/Internal/Integer.hpp>
 #include <Data/Orvane/Parser/UnescapePure.hpp>
 
+#include <platform/detail/wbtree.hpp>
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -87,9 +89,11 @@ struct StrScan {
   bool backslash = false;
 };
 
-// Scans a string body from s.off. ok: text made, *after = the position after
-// the closing quotation mark.
-Tok scanString(const In& in, StrScan& s, Text& text, std::uint64_t& after, TokFail& f) {
+// Scans a string body from s.off. ok: *after = the position after the
+// closing quotation mark, and the text made, except for a body of plain
+// bytes when makePlain is false (s.slow stays false: the body is the bytes
+// from s.bodyStart to after - 1).
+Tok scanString(const In& in, StrScan& s, Text& text, std::uint64_t& after, TokFail& f, bool makePlain = true) {
   std::uint64_t off = s.off;
   if (!s.slow) {
     if constexpr (littleEndian) {
@@ -113,7 +117,9 @@ Tok scanString(const In& in, StrScan& s, Text& text, std::uint64_t& after, TokFa
       const std::uint8_t b = in.at(off);
       if (b == '"') {
         const std::size_t n = static_cast<std::size_t>(off - s.bodyStart);
-        text = n == 0 ? Text() : Text::unchecked(Bytes(std::span<const std::uint8_t>(in.ptr(s.bodyStart), n)));
+        if (makePlain) {
+          text = n == 0 ? Text() : Text::unchecked(Bytes(std::span<const std::uint8_t>(in.ptr(s.bodyStart), n)));
+        }
         after = off + 1;
         return Tok::ok;
       }
@@ -183,7 +189,8 @@ Tok scanNumberRun(const In& in, std::uint64_t& off) {
 
 // The number in [s, e): every byte there is a number byte, and what follows
 // is a byte of another kind or the end of complete input.
-Tok readNumber(const In& in, std::uint64_t s, std::uint64_t e, Decimal& out, std::uint64_t& after, TokFail& f) {
+Tok readNumber(const In& in, std::uint64_t s, std::uint64_t e, Decimal& out, std::uint64_t& after, TokFail& f,
+               bool* hadExponent = nullptr) {
   const bool trueEnd = e == in.end;
   auto endFail = [&](std::uint64_t p) {
     if (trueEnd) {
@@ -289,6 +296,7 @@ Tok readNumber(const In& in, std::uint64_t s, std::uint64_t e, Decimal& out, std
       }
       exponent = total;
       after = q;
+      if (hadExponent) *hadExponent = true;
     }
     // No digit: the exponent part is given back and the number ends at the 'e'.
   }
@@ -306,94 +314,196 @@ const Value& emptyObject() {
 bool keyLess(const Member& a, const Member& b) { return a.first < b.first; }
 
 // Members in text order, sorted by key keeping the text order of equal keys.
+// Keys already ascending cost one comparison each; small objects are sorted
+// by insertion (stable, no allocation).
 void sortMembers(std::span<Member> ms) {
-  bool ascending = true;
-  for (std::size_t i = 1; i < ms.size(); ++i) {
-    if (!(ms[i - 1].first < ms[i].first)) {
-      ascending = false;
-      break;
+  std::size_t i = 1;
+  while (i < ms.size() && ms[i - 1].first < ms[i].first) ++i;
+  if (i >= ms.size()) return;
+  if (ms.size() <= 24) {
+    for (; i < ms.size(); ++i) {
+      if (!(ms[i].first < ms[i - 1].first)) continue;
+      Member x = std::move(ms[i]);
+      std::size_t j = i;
+      do {
+        ms[j] = std::move(ms[j - 1]);
+        --j;
+      } while (j > 0 && x.first < ms[j - 1].first);
+      ms[j] = std::move(x);
     }
+    return;
   }
-  if (!ascending) std::stable_sort(ms.begin(), ms.end(), keyLess);
+  std::stable_sort(ms.begin(), ms.end(), keyLess);
 }
 
-ValueMap buildAscending(std::vector<Member>&& items) {
-  return ValueMap(ValueMap::Map::fromAscVector(std::move(items)));
+using MemberTree = platform::detail::wb::Tree<Key, Value>;
+
+// The map of ms[base, n) once they ascend strictly, built in linear time;
+// the members are moved out and ms is cut back to base.
+ValueMap buildAscending(std::vector<Member>& ms, std::size_t base, std::size_t n) {
+  MemberTree::R root = MemberTree::buildAsc(ms, base, n);
+  ms.resize(base);
+  return ValueMap(ValueMap::Map(std::move(root), std::less<Key>()));
 }
 
-// The first (keepFirst) or the last of each run of equal keys, in key order.
-ValueMap keepOnePerKey(std::span<Member> ms, bool keepFirst) {
-  sortMembers(ms);
-  std::vector<Member> items;
-  items.reserve(ms.size());
-  for (std::size_t i = 0; i < ms.size();) {
-    std::size_t j = i + 1;
-    while (j < ms.size() && ms[j].first == ms[i].first) ++j;
-    items.push_back(std::move(ms[keepFirst ? i : j - 1]));
+// The end of the run of keys equal to ms[i].
+std::size_t runEnd(const std::vector<Member>& ms, std::size_t i) {
+  std::size_t j = i + 1;
+  while (j < ms.size() && ms[j].first == ms[i].first) ++j;
+  return j;
+}
+
+// The members ms[base..] (text order): the first (keepFirst) or the last of
+// each key.
+ValueMap keepOnePerKey(std::vector<Member>& ms, std::size_t base, bool keepFirst) {
+  sortMembers(std::span<Member>(ms.data() + base, ms.size() - base));
+  std::size_t out = base;
+  for (std::size_t i = base; i < ms.size();) {
+    const std::size_t j = runEnd(ms, i);
+    const std::size_t keep = keepFirst ? i : j - 1;
+    if (out != keep) ms[out] = std::move(ms[keep]);
+    ++out;
     i = j;
   }
-  return buildAscending(std::move(items));
+  return buildAscending(ms, base, out);
 }
 
-ValueMap accumulate(std::span<Member> ms) {
-  sortMembers(ms);
-  std::vector<Member> items;
-  items.reserve(ms.size());
-  for (std::size_t i = 0; i < ms.size();) {
-    std::size_t j = i + 1;
-    while (j < ms.size() && ms[j].first == ms[i].first) ++j;
-    std::vector<Value> vs;
-    vs.reserve(j - i);
-    for (std::size_t k = i; k < j; ++k) vs.push_back(std::move(ms[k].second));
-    items.emplace_back(std::move(ms[i].first), Array(ValueVector(std::move(vs))));
+ValueMap accumulate(std::vector<Member>& ms, std::size_t base) {
+  sortMembers(std::span<Member>(ms.data() + base, ms.size() - base));
+  std::size_t out = base;
+  for (std::size_t i = base; i < ms.size();) {
+    const std::size_t j = runEnd(ms, i);
+    auto vs = std::make_shared<std::vector<Value>>();
+    vs->reserve(j - i);
+    for (std::size_t k = i; k < j; ++k) vs->push_back(std::move(ms[k].second));
+    // Each key's array is made on first use; its elements stay as they are.
+    Value arr = deferred([vs]() { return Array(ValueVector(std::move(*vs))); });
+    if (out != i) ms[out].first = std::move(ms[i].first);
+    ms[out].second = std::move(arr);
+    ++out;
     i = j;
   }
-  return buildAscending(std::move(items));
+  return buildAscending(ms, base, out);
 }
 
-std::optional<std::string> rejectDuplicates(std::span<Member> ms, ValueMap& out) {
-  sortMembers(ms);
-  for (std::size_t i = 1; i < ms.size(); ++i) {
+// After sorting: the message naming the smallest repeated key, if any.
+std::optional<std::string> duplicateIn(const std::vector<Member>& ms, std::size_t base) {
+  for (std::size_t i = base + 1; i < ms.size(); ++i) {
     if (ms[i - 1].first == ms[i].first) {
       std::string m = "found duplicate key: ";
       showQuoted(ms[i].first.view(), m);
       return m;
     }
   }
-  out = buildAscending(std::vector<Member>(std::make_move_iterator(ms.begin()), std::make_move_iterator(ms.end())));
   return std::nullopt;
 }
 
-// Builders over the members in text order (the list order reversed); they may
-// move the members out. build gives the failure text or nothing.
+std::optional<std::string> rejectDuplicates(std::vector<Member>& ms, std::size_t base, ValueMap& out) {
+  sortMembers(std::span<Member>(ms.data() + base, ms.size() - base));
+  if (auto m = duplicateIn(ms, base)) {
+    ms.resize(base);
+    return m;
+  }
+  out = buildAscending(ms, base, ms.size());
+  return std::nullopt;
+}
+
+// Builders over the members ms[base..] in text order (the list order
+// reversed); they consume those members and cut ms back to base. build gives
+// the failure text or nothing.
+template <class F>
+Value deferObject(std::vector<Member>& ms, std::size_t base, bool withDeps, F assemble);
+
 struct FirstWins {
-  std::optional<std::string> build(std::span<Member> ms, ValueMap& out) const {
-    out = keepOnePerKey(ms, true);
+  std::optional<std::string> build(std::vector<Member>& ms, std::size_t base, ValueMap& out) const {
+    out = keepOnePerKey(ms, base, true);
+    return std::nullopt;
+  }
+  std::optional<std::string> defer(std::vector<Member>& ms, std::size_t base, Value& out) const {
+    out = deferObject(ms, base, true, [](std::vector<Member>& m) { return keepOnePerKey(m, 0, true); });
     return std::nullopt;
   }
 };
 struct LastWins {
-  std::optional<std::string> build(std::span<Member> ms, ValueMap& out) const {
-    out = keepOnePerKey(ms, false);
+  std::optional<std::string> build(std::vector<Member>& ms, std::size_t base, ValueMap& out) const {
+    out = keepOnePerKey(ms, base, false);
+    return std::nullopt;
+  }
+  // The surviving members are chosen now (the key comparisons the map will
+  // make anyway); the values that lose are dropped and never made.
+  std::optional<std::string> defer(std::vector<Member>& ms, std::size_t base, Value& out) const {
+    sortMembers(std::span<Member>(ms.data() + base, ms.size() - base));
+    std::size_t kept = base;
+    for (std::size_t i = base; i < ms.size();) {
+      const std::size_t j = runEnd(ms, i);
+      if (kept != j - 1) ms[kept] = std::move(ms[j - 1]);
+      ++kept;
+      i = j;
+    }
+    ms.resize(kept);
+    out = deferObject(ms, base, true, [](std::vector<Member>& m) { return buildAscending(m, 0, m.size()); });
     return std::nullopt;
   }
 };
 struct Accumulate {
-  std::optional<std::string> build(std::span<Member> ms, ValueMap& out) const {
-    out = accumulate(ms);
+  std::optional<std::string> build(std::vector<Member>& ms, std::size_t base, ValueMap& out) const {
+    out = accumulate(ms, base);
+    return std::nullopt;
+  }
+  std::optional<std::string> defer(std::vector<Member>& ms, std::size_t base, Value& out) const {
+    out = deferObject(ms, base, false, [](std::vector<Member>& m) { return accumulate(m, 0); });
     return std::nullopt;
   }
 };
 struct NoDuplicates {
-  std::optional<std::string> build(std::span<Member> ms, ValueMap& out) const { return rejectDuplicates(ms, out); }
+  std::optional<std::string> build(std::vector<Member>& ms, std::size_t base, ValueMap& out) const {
+    return rejectDuplicates(ms, base, out);
+  }
+  // The check runs now; the map is built on first use.
+  std::optional<std::string> defer(std::vector<Member>& ms, std::size_t base, Value& out) const {
+    sortMembers(std::span<Member>(ms.data() + base, ms.size() - base));
+    if (auto m = duplicateIn(ms, base)) {
+      ms.resize(base);
+      return m;
+    }
+    out = deferObject(ms, base, true, [](std::vector<Member>& m) { return buildAscending(m, 0, m.size()); });
+    return std::nullopt;
+  }
 };
+// The on-demand form of an object: the decision was taken at the '}', the
+// map is assembled on first use. With withDeps the member values are made
+// first (the map stores each value in its outermost form); the elements of
+// arrays among them are not.
+template <class F>
+Value deferObject(std::vector<Member>& ms, std::size_t base, bool withDeps, F assemble) {
+  auto members = std::make_shared<std::vector<Member>>(
+      std::make_move_iterator(ms.begin() + static_cast<std::ptrdiff_t>(base)), std::make_move_iterator(ms.end()));
+  ms.resize(base);
+  std::vector<Value> deps;
+  if (withDeps) {
+    deps.reserve(members->size());
+    for (const auto& m : *members) deps.push_back(m.second);
+  }
+  return deferred(std::move(deps), [members, assemble]() { return Object(assemble(*members)); });
+}
+
 struct FunctionBuilder {
   ObjectBuilder f;
-  std::optional<std::string> build(std::span<Member> ms, ValueMap& out) const {
-    std::vector<Member> list(std::make_move_iterator(ms.rbegin()), std::make_move_iterator(ms.rend()));
+  std::optional<std::string> build(std::vector<Member>& ms, std::size_t base, ValueMap& out) const {
+    std::vector<Member> list(std::make_move_iterator(ms.rbegin()),
+                             std::make_move_iterator(ms.rend() - static_cast<std::ptrdiff_t>(base)));
+    ms.resize(base);
     platform::Either<std::string, ValueMap> r = f(list);
     if (r.isLeft()) return r.left();
     out = r.right();
+    return std::nullopt;
+  }
+  // The builder decides at once; its map, as returned, goes into the object
+  // on first use.
+  std::optional<std::string> defer(std::vector<Member>& ms, std::size_t base, Value& out) const {
+    ValueMap map;
+    if (auto m = build(ms, base, map)) return m;
+    out = deferred([map]() { return Object(map); });
     return std::nullopt;
   }
 };
@@ -408,10 +518,43 @@ enum class Phase : std::uint8_t { value, arrFirst, arrSep, objFirst, objKey, col
 
 enum class Status { done, fail, more };
 
-template <class B, bool Eof>
+// The work stacks of a run, kept per thread between runs so that a run does
+// not grow them afresh. A run takes them over (a builder that parses again
+// on the same thread gets fresh ones) and gives them back cleared.
+struct Stacks {
+  std::vector<std::pair<bool, std::size_t>> frames;
+  std::vector<Value> elems;
+  std::vector<Member> members;
+};
+
+thread_local Stacks spareStacks;
+
+template <class B, bool Eof, bool OnDemand>
 class Machine {
  public:
-  explicit Machine(const B& builder, std::uint64_t start) : builder_(builder), pos_(start) {}
+  explicit Machine(const B& builder, std::uint64_t start) : builder_(builder), pos_(start) {
+    frames_.swap(spareStacks.frames);
+    elems_.swap(spareStacks.elems);
+    members_.swap(spareStacks.members);
+  }
+  ~Machine() {
+    // Keep moderate capacities only.
+    constexpr std::size_t keep = 1 << 16;
+    frames_.clear();
+    elems_.clear();
+    members_.clear();
+    if (frames_.capacity() <= keep && frames_.capacity() > spareStacks.frames.capacity()) frames_.swap(spareStacks.frames);
+    if (elems_.capacity() <= keep && elems_.capacity() > spareStacks.elems.capacity()) elems_.swap(spareStacks.elems);
+    if (members_.capacity() <= keep && members_.capacity() > spareStacks.members.capacity()) {
+      members_.swap(spareStacks.members);
+    }
+  }
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // The owner of the input bytes: pending plain strings keep a slice of it
+  // (without one they keep a copy of their bytes).
+  void setOwner(const Bytes* owner) { owner_ = owner; }
 
   Status run(const In& in) {
     for (;;) {
@@ -428,12 +571,12 @@ class Machine {
               break;
             case '{':
               ++pos_;
-              frames_.push_back(Frame{true, members_.size()});
+              frames_.emplace_back(true, members_.size());
               phase_ = Phase::objFirst;
               break;
             case '[':
               ++pos_;
-              frames_.push_back(Frame{false, elems_.size()});
+              frames_.emplace_back(false, elems_.size());
               phase_ = Phase::arrFirst;
               break;
             case 't':
@@ -528,7 +671,8 @@ class Machine {
           Text t;
           std::uint64_t after = 0;
           TokFail f;
-          const Tok r = scanString(in, str_, t, after, f);
+          const bool plainLater = OnDemand && phase_ == Phase::string;
+          const Tok r = scanString(in, str_, t, after, f, !plainLater);
           const Ctx ctx = phase_ == Phase::key ? Ctx::keyBody : Ctx::child;
           if (r == Tok::more) return Status::more;
           if (r == Tok::fail) return failAt(f.pos, std::move(f.message), ctx);
@@ -536,7 +680,7 @@ class Machine {
           if (phase_ == Phase::key) {
             members_.emplace_back(Key(std::move(t)), Value());
             phase_ = Phase::colon;
-          } else if (deliver(String(std::move(t)))) {
+          } else if (deliver(plainLater ? deferString(in, after, std::move(t)) : String(std::move(t)))) {
             return Status::done;
           }
           break;
@@ -546,11 +690,13 @@ class Machine {
           Decimal d;
           std::uint64_t after = 0;
           TokFail f;
-          if (readNumber(in, tokenStart_, numOff_, d, after, f) == Tok::fail) {
+          bool exponent = false;
+          if (readNumber(in, tokenStart_, numOff_, d, after, f, &exponent) == Tok::fail) {
             return failAt(f.pos, std::move(f.message), Ctx::child);
           }
           pos_ = after;
-          if (deliver(Number(std::move(d)))) return Status::done;
+          Value v = OnDemand && exponent ? deferred([d]() { return Number(d); }) : Number(std::move(d));
+          if (deliver(std::move(v))) return Status::done;
           break;
         }
         case Phase::eof:
@@ -578,10 +724,7 @@ class Machine {
   std::vector<std::string>& labels() { return labels_; }
 
  private:
-  struct Frame {
-    bool object;
-    std::size_t base;
-  };
+  using Frame = std::pair<bool, std::size_t>;  // (object?, base of its stack)
 
   Status missing(const In& in, Ctx ctx) {
     if (!in.complete) return Status::more;
@@ -595,7 +738,7 @@ class Machine {
     for (std::size_t i = 0; i < frames_.size(); ++i) {
       const bool top = i + 1 == frames_.size();
       if (!top || ctx == Ctx::child) {
-        labels_.emplace_back(frames_[i].object ? "object value" : "json list value");
+        labels_.emplace_back(frames_[i].first ? "object value" : "json list value");
         continue;
       }
       switch (ctx) {
@@ -637,7 +780,7 @@ class Machine {
       phase_ = Phase::eof;
       return !Eof;
     }
-    if (frames_.back().object) {
+    if (frames_.back().first) {
       members_.back().second = std::move(v);
       phase_ = Phase::objSep;
     } else {
@@ -648,31 +791,59 @@ class Machine {
   }
 
   bool closeArray() {
-    const std::size_t base = frames_.back().base;
+    const std::size_t base = frames_.back().second;
     frames_.pop_back();
-    std::vector<Value> items(std::make_move_iterator(elems_.begin() + static_cast<std::ptrdiff_t>(base)),
-                             std::make_move_iterator(elems_.end()));
-    elems_.resize(base);
-    return deliver(Array(ValueVector(std::move(items))));
+    if constexpr (OnDemand) {
+      // The vector is filled on first use; the elements stay as they are.
+      auto items = std::make_shared<std::vector<Value>>(
+          std::make_move_iterator(elems_.begin() + static_cast<std::ptrdiff_t>(base)),
+          std::make_move_iterator(elems_.end()));
+      elems_.resize(base);
+      return deliver(deferred([items]() { return Array(ValueVector(std::move(*items))); }));
+    } else {
+      std::vector<Value> items(std::make_move_iterator(elems_.begin() + static_cast<std::ptrdiff_t>(base)),
+                               std::make_move_iterator(elems_.end()));
+      elems_.resize(base);
+      return deliver(Array(ValueVector(std::move(items))));
+    }
+  }
+
+  // A plain string on demand: its bytes (a slice of the owned input, or a
+  // copy) are copied into its text on first use. A string that took the
+  // slow path has its text already.
+  Value deferString(const In& in, std::uint64_t after, Text made) {
+    if (str_.slow) return deferred([t = std::move(made)]() { return String(t); });
+    const std::uint64_t start = str_.bodyStart;
+    const auto n = static_cast<std::size_t>(after - 1 - start);
+    if (n == 0) return deferred([]() { return String(Text()); });
+    Bytes body = owner_ ? owner_->slice(static_cast<std::size_t>(start), n)
+                        : Bytes(std::span<const std::uint8_t>(in.ptr(start), n));
+    return deferred([body]() { return String(Text::unchecked(Bytes(body.span()))); });
   }
 
   std::optional<Status> closeObject() {
-    const std::size_t base = frames_.back().base;
+    const std::size_t base = frames_.back().second;
     frames_.pop_back();
-    ValueMap map;
-    std::optional<std::string> refused =
-        builder_.build(std::span<Member>(members_.data() + base, members_.size() - base), map);
-    members_.resize(base);
+    Value v;
+    std::optional<std::string> refused;
+    if constexpr (OnDemand) {
+      refused = builder_.defer(members_, base, v);
+    } else {
+      ValueMap map;
+      refused = builder_.build(members_, base, map);
+      if (!refused) v = Object(std::move(map));
+    }
     if (refused) {
       std::string m(platform::parser::failedReadingPrefix);
       m += *refused;
       return failAt(pos_, std::move(m), Ctx::child);
     }
-    if (deliver(Object(std::move(map)))) return Status::done;
+    if (deliver(std::move(v))) return Status::done;
     return std::nullopt;
   }
 
   const B& builder_;
+  const Bytes* owner_ = nullptr;
   Phase phase_ = Phase::value;
   std::uint64_t pos_;
   std::uint64_t tokenStart_ = 0;
@@ -715,16 +886,17 @@ In stateInput(const platform::parser::State& s) {
   return In{s.input().data(), 0, s.input().size(), s.complete()};
 }
 
-template <class B, bool Eof>
-ParseResult runStrictWith(const B& b, std::span<const std::uint8_t> input) {
-  Machine<B, Eof> m(b, 0);
+template <class B, bool Eof, bool OnDemand>
+ParseResult runStrictWith(const B& b, std::span<const std::uint8_t> input, const Bytes* owner) {
+  Machine<B, Eof, OnDemand> m(b, 0);
+  m.setOwner(owner);
   const Status st = m.run(In{input.data(), 0, input.size(), true});
   return outcome(m, st);
 }
 
-template <class B, bool Eof>
+template <class B, bool Eof, bool OnDemand>
 ParseResult runLazyWith(const B& b, const platform::LazyBytes& input) {
-  Machine<B, Eof> m(b, 0);
+  Machine<B, Eof, OnDemand> m(b, 0);
   platform::LazyBytes rest = input;
   std::vector<std::uint8_t> buf;
   std::uint64_t base = 0;
@@ -749,10 +921,10 @@ ParseResult runLazyWith(const B& b, const platform::LazyBytes& input) {
   }
 }
 
-template <class B, bool Eof>
+template <class B, bool Eof, bool OnDemand>
 platform::parser::Parser<Value> facilityParser(B b) {
   return platform::parser::Parser<Value>([b = std::move(b)](platform::parser::State& s) -> std::optional<Value> {
-    Machine<B, Eof> m(b, s.pos());
+    Machine<B, Eof, OnDemand> m(b, s.pos());
     const Status st = m.run(stateInput(s));
     if (st == Status::more) {
       suspend(s);
@@ -774,6 +946,7 @@ platform::parser::Parser<Value> facilityParser(B b) {
 struct ValueParser::Impl {
   virtual ~Impl() = default;
   virtual ParseResult strict(std::span<const std::uint8_t> input) const = 0;
+  virtual ParseResult strictShared(const Bytes& input) const = 0;
   virtual ParseResult lazy(const platform::LazyBytes& input) const = 0;
   platform::parser::Parser<Value> facility = platform::parser::Parser<Value>(
       [](platform::parser::State&) -> std::optional<Value> { return std::nullopt; });
@@ -781,19 +954,30 @@ struct ValueParser::Impl {
 
 namespace {
 
-template <class B, bool Eof>
+template <class B, bool Eof, bool OnDemand>
 struct ImplFor final : ValueParser::Impl {
-  explicit ImplFor(B b) : builder(std::move(b)) { facility = facilityParser<B, Eof>(builder); }
+  explicit ImplFor(B b) : builder(std::move(b)) { facility = facilityParser<B, Eof, OnDemand>(builder); }
   ParseResult strict(std::span<const std::uint8_t> input) const override {
-    return runStrictWith<B, Eof>(builder, input);
+    if constexpr (OnDemand) {
+      // Pending strings keep slices of one owned copy of the input.
+      const Bytes owned(input);
+      return runStrictWith<B, Eof, OnDemand>(builder, owned.span(), &owned);
+    } else {
+      return runStrictWith<B, Eof, OnDemand>(builder, input, nullptr);
+    }
   }
-  ParseResult lazy(const platform::LazyBytes& input) const override { return runLazyWith<B, Eof>(builder, input); }
+  ParseResult strictShared(const Bytes& input) const override {
+    return runStrictWith<B, Eof, OnDemand>(builder, input.span(), &input);
+  }
+  ParseResult lazy(const platform::LazyBytes& input) const override {
+    return runLazyWith<B, Eof, OnDemand>(builder, input);
+  }
   B builder;
 };
 
-template <class B, bool Eof = false>
+template <class B, bool OnDemand, bool Eof = false>
 ValueParser make(B b = B()) {
-  return ValueParser(std::make_shared<const ImplFor<B, Eof>>(std::move(b)));
+  return ValueParser(std::make_shared<const ImplFor<B, Eof, OnDemand>>(std::move(b)));
 }
 
 }  // namespace
@@ -802,54 +986,72 @@ ParseResult ValueParser::runStrict(std::span<const std::uint8_t> input) const { 
 ParseResult ValueParser::runStrict(std::string_view input) const {
   return impl_->strict(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(input.data()), input.size()));
 }
+ParseResult ValueParser::runStrict(const platform::Bytes& input) const { return impl_->strictShared(input); }
 ParseResult ValueParser::runLazy(const platform::LazyBytes& input) const { return impl_->lazy(input); }
 const platform::parser::Parser<Value>& ValueParser::parser() const noexcept { return impl_->facility; }
 
 std::string ParseResult::failureText() const { return strictSyntaxMessage(contexts, message); }
 
-ValueParser jsonWith_(ObjectBuilder builder) { return make<FunctionBuilder>(FunctionBuilder{std::move(builder)}); }
-ValueParser jsonWith(ObjectBuilder builder) { return jsonWith_(std::move(builder)); }
+ValueParser jsonWith_(ObjectBuilder builder) {
+  return make<FunctionBuilder, false>(FunctionBuilder{std::move(builder)});
+}
+ValueParser jsonWith(ObjectBuilder builder) { return make<FunctionBuilder, true>(FunctionBuilder{std::move(builder)}); }
 
 const ValueParser& json_() {
-  static const ValueParser p = make<FirstWins>();
+  static const ValueParser p = make<FirstWins, false>();
   return p;
 }
 const ValueParser& value_() { return json_(); }
-const ValueParser& json() { return json_(); }
-const ValueParser& value() { return json(); }
-const ValueParser& jsonLast_() {
-  static const ValueParser p = make<LastWins>();
-  return p;
-}
-const ValueParser& jsonLast() { return jsonLast_(); }
-const ValueParser& jsonAccum_() {
-  static const ValueParser p = make<Accumulate>();
-  return p;
-}
-const ValueParser& jsonAccum() { return jsonAccum_(); }
-const ValueParser& jsonNoDup_() {
-  static const ValueParser p = make<NoDuplicates>();
-  return p;
-}
-const ValueParser& jsonNoDup() { return jsonNoDup_(); }
-const ValueParser& jsonEOF_() {
+const ValueParser& json() {
   static const ValueParser p = make<FirstWins, true>();
   return p;
 }
-const ValueParser& jsonEOF() { return jsonEOF_(); }
+const ValueParser& value() { return json(); }
+const ValueParser& jsonLast_() {
+  static const ValueParser p = make<LastWins, false>();
+  return p;
+}
+const ValueParser& jsonLast() {
+  static const ValueParser p = make<LastWins, true>();
+  return p;
+}
+const ValueParser& jsonAccum_() {
+  static const ValueParser p = make<Accumulate, false>();
+  return p;
+}
+const ValueParser& jsonAccum() {
+  static const ValueParser p = make<Accumulate, true>();
+  return p;
+}
+const ValueParser& jsonNoDup_() {
+  static const ValueParser p = make<NoDuplicates, false>();
+  return p;
+}
+const ValueParser& jsonNoDup() {
+  static const ValueParser p = make<NoDuplicates, true>();
+  return p;
+}
+const ValueParser& jsonEOF_() {
+  static const ValueParser p = make<FirstWins, false, true>();
+  return p;
+}
+const ValueParser& jsonEOF() {
+  static const ValueParser p = make<FirstWins, true, true>();
+  return p;
+}
 
 // ---- builders -----------------------------------------------------------------------
 
 ValueMap fromListAccum(const std::vector<Member>& members) {
   std::vector<Member> textOrder(members.rbegin(), members.rend());
-  return accumulate(std::span<Member>(textOrder));
+  return accumulate(textOrder, 0);
 }
 
 platform::Either<std::string, ValueMap> parseListNoDup(const std::vector<Member>& members) {
   using R = platform::Either<std::string, ValueMap>;
   std::vector<Member> textOrder(members.rbegin(), members.rend());
   ValueMap out;
-  if (auto m = rejectDuplicates(std::span<Member>(textOrder), out)) return R::makeLeft(std::move(*m));
+  if (auto m = rejectDuplicates(textOrder, 0, out)) return R::makeLeft(std::move(*m));
   return R::makeRight(std::move(out));
 }
 

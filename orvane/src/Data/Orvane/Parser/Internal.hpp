@@ -81,6 +81,9 @@ class ORVANE_API ValueParser {
   // Over complete input held in one buffer.
   ParseResult runStrict(std::span<const std::uint8_t> input) const;
   ParseResult runStrict(std::string_view input) const;
+  // Over complete input shared with the result: the on-demand build keeps
+  // slices of it for pending strings instead of a copy of the whole input.
+  ParseResult runStrict(const platform::Bytes& input) const;
   // Over lazy input, drawing pieces only as the grammar asks for them.
   ParseResult runLazy(const platform::LazyBytes& input) const;
 
