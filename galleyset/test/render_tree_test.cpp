@@ -132,6 +132,14 @@ TEST(RenderTreeTransforms, AlterReAndUnAnnotate) {
   EXPECT_EQ(replaceAnnotations(7, T::STAnn(1, T::STAnn(2, x))), T::STAnn(7, T::STAnn(7, x)));
 }
 
+TEST(RenderTreeTransforms, QualifiedCallsReachEveryOverload) {
+  const Doc<int> d = galleyset::fmap([](int a) { return a + 1; }, annotate(1, Doc<>("x")));
+  EXPECT_EQ(d.annotation(), 2);
+  EXPECT_EQ(galleyset::replaceAnnotations(5, d).annotation(), 5);
+  EXPECT_EQ(galleyset::fmap([](int a) { return a + 1; }, T::STAnn(1, T::STEmpty())), T::STAnn(2, T::STEmpty()));
+  EXPECT_EQ(galleyset::replaceAnnotations(5, T::STAnn(1, T::STEmpty())), T::STAnn(5, T::STEmpty()));
+}
+
 TEST(RenderTreeTransforms, TraverseRunsAnnotationsInPreOrder) {
   std::vector<int> seen;
   const T t = T::STConcat({T::STAnn(1, T::STAnn(2, T::STChar('a'))), T::STAnn(3, T::STEmpty())});

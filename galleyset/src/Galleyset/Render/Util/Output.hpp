@@ -5,11 +5,19 @@
 // (std::string, platform::Text, platform::LazyText); specialise
 // `galleyset::OutputOps<O>` for others.
 
+#include "Galleyset/Internal.hpp"
+
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace galleyset {
+
+// The renderers' modules add overloads of these names for trees, machines
+// and parsers in `galleyset`; declaring the document and stream overloads
+// here keeps qualified calls such as galleyset::fmap(f, doc) working.
+using internal::fmap;
+using internal::replaceAnnotations;
 
 template <class O, class = void>
 struct OutputOps {
