@@ -76,7 +76,7 @@ TEST(KeyMapForms, LiftRebuildsTheMap) {
 #define MAP_EXPR                                                                                \
   ::orvane::keymap::fromList<::orvane::KeyMap<long long>>({{::orvane::Key(::platform::Text::pack(U"a\u00E9")), \
       ::orvane::keymap::fromList<long long>({{::orvane::Key(::platform::Text::pack(U"")), -1LL}})}, \
-      {::orvane::Key(::platform::Text::pack(U"b")), ::orvane::keymap::empty<long long>()}})
+      {::orvane::Key(::platform::Text::pack(U"b")), ::orvane::keymap::fromList<long long>({})}})
   EXPECT_EQ(platform::lift(m), STR(MAP_EXPR));
   EXPECT_EQ(platform::liftTyped(m), STR(MAP_EXPR));
   const auto rebuilt = MAP_EXPR;

@@ -714,8 +714,8 @@ struct platform::Data<orvane::KeyMap<V>> {
   }
 };
 
-// ::orvane::keymap::fromList<V>({{key, value}, ...}) in key order;
-// ::orvane::keymap::empty<V>() for the empty map.
+// ::orvane::keymap::fromList<V>({{key, value}, ...}) in key order
+// (fromList<V>({}) for the empty map).
 template <class V>
 struct platform::Lift<orvane::KeyMap<V>> {
   static void typeName(std::string& out) {
@@ -724,12 +724,8 @@ struct platform::Lift<orvane::KeyMap<V>> {
     out += '>';
   }
   static void lift(const orvane::KeyMap<V>& m, std::string& out) {
-    out += m.null() ? "::orvane::keymap::empty<" : "::orvane::keymap::fromList<";
+    out += "::orvane::keymap::fromList<";
     Lift<V>::typeName(out);
-    if (m.null()) {
-      out += ">()";
-      return;
-    }
     out += ">({";
     bool first = true;
     for (const auto& kv : m) {
