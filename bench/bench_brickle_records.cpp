@@ -15,10 +15,58 @@
 #include <msgpack.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
+
+// The suite's text for the peers, as their users would adapt it: written as
+// a string, read back with the UTF-8 check that brickle makes too.
+namespace msgpack {
+MSGPACK_API_VERSION_NAMESPACE(MSGPACK_DEFAULT_API_NS) {
+  namespace adaptor {
+  template <>
+  struct pack<platform::Text> {
+    template <class S>
+    msgpack::packer<S>& operator()(msgpack::packer<S>& o, const platform::Text& t) const {
+      o.pack_str(static_cast<std::uint32_t>(t.size()));
+      o.pack_str_body(t.data(), static_cast<std::uint32_t>(t.size()));
+      return o;
+    }
+  };
+  template <>
+  struct convert<platform::Text> {
+    const msgpack::object& operator()(const msgpack::object& o, platform::Text& t) const {
+      if (o.type != msgpack::type::STR) throw msgpack::type_error();
+      std::optional<platform::Text> v = platform::Text::fromUtf8(std::string_view(o.via.str.ptr, o.via.str.size));
+      if (!v) throw msgpack::type_error();
+      t = std::move(*v);
+      return o;
+    }
+  };
+  }  // namespace adaptor
+}
+}  // namespace msgpack
+
+namespace boost::serialization {
+template <class A>
+void save(A& a, const platform::Text& t, unsigned) {
+  const std::string s(t.view());
+  a << s;
+}
+template <class A>
+void load(A& a, platform::Text& t, unsigned) {
+  std::string s;
+  a >> s;
+  t = platform::Text::decodeUtf8(platform::Bytes::copy(s));
+}
+template <class A>
+void serialize(A& a, platform::Text& t, unsigned v) {
+  split_free(a, t, v);
+}
+}  // namespace boost::serialization
 
 namespace bench {
 
@@ -31,6 +79,11 @@ struct Rec {
   double y;
   platform::Text name;
   std::vector<std::int32_t> tags;
+  MSGPACK_DEFINE(id, count, x, y, name, tags)
+  template <class A>
+  void serialize(A& a, unsigned) {
+    a & id & count & x & y & name & tags;
+  }
 };
 PLATFORM_RECORD(Rec, "Bench", id, count, x, y, name, tags)
 
@@ -88,8 +141,21 @@ void setCounters(benchmark::State& st, std::size_t bytes) {
   st.counters["records/s"] = benchmark::Counter(static_cast<double>(kRecords), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+template <class R>
+const std::vector<R>& data() {
+  if constexpr (std::is_same_v<R, Rec>)
+    return recs();
+  else
+    return plain();
+}
+template <class R>
+void check(const std::vector<R>& out) {
+  if (out.size() != kRecords || out.back().name != data<R>().back().name) throw std::runtime_error("read back wrong");
+}
+
+template <class R>
 void BM_BrickleWrite(benchmark::State& st) {
-  const auto& v = recs();
+  const auto& v = data<R>();
   std::size_t n = 0;
   for (auto _ : st) {
     platform::Bytes b = brickle::encode(v);
@@ -98,49 +164,34 @@ void BM_BrickleWrite(benchmark::State& st) {
   }
   setCounters(st, n);
 }
+template <class R>
 void BM_BrickleRead(benchmark::State& st) {
-  const platform::Bytes b = brickle::encode(recs());
+  const platform::Bytes b = brickle::encode(data<R>());
   for (auto _ : st) {
-    auto r = brickle::decode<std::vector<Rec>>(b);
-    if (!r.isRight() || r.right().size() != kRecords) throw std::runtime_error("brickle read failed");
+    auto r = brickle::decode<std::vector<R>>(b);
+    if (!r.isRight()) throw std::runtime_error("brickle read failed");
+    check(r.right());
     benchmark::DoNotOptimize(r);
   }
   setCounters(st, b.size());
 }
-// The general decoder (no direct path for the records): what a caller's own
-// combinators cost.
+// The general decoder (the records' direct path unused): what a caller's
+// own combinators cost.
 void BM_BrickleReadGeneral(benchmark::State& st) {
   const platform::Bytes b = brickle::encode(recs());
   const auto g = brickle::getListOf(brickle::Serialize<Rec>::get());
   for (auto _ : st) {
     auto r = brickle::runGet(g, b);
-    if (!r.isRight() || r.right().size() != kRecords) throw std::runtime_error("brickle read failed");
-    benchmark::DoNotOptimize(r);
-  }
-  setCounters(st, b.size());
-}
-void BM_BrickleWriteString(benchmark::State& st) {
-  const auto& v = plain();
-  std::size_t n = 0;
-  for (auto _ : st) {
-    platform::Bytes b = brickle::encode(v);
-    n = b.size();
-    benchmark::DoNotOptimize(b);
-  }
-  setCounters(st, n);
-}
-void BM_BrickleReadString(benchmark::State& st) {
-  const platform::Bytes b = brickle::encode(plain());
-  for (auto _ : st) {
-    auto r = brickle::decode<std::vector<Plain>>(b);
-    if (!r.isRight() || r.right().size() != kRecords) throw std::runtime_error("brickle read failed");
+    if (!r.isRight()) throw std::runtime_error("brickle read failed");
+    check(r.right());
     benchmark::DoNotOptimize(r);
   }
   setCounters(st, b.size());
 }
 
+template <class R>
 void BM_MsgpackWrite(benchmark::State& st) {
-  const auto& v = plain();
+  const auto& v = data<R>();
   std::size_t n = 0;
   for (auto _ : st) {
     msgpack::sbuffer buf;
@@ -150,21 +201,23 @@ void BM_MsgpackWrite(benchmark::State& st) {
   }
   setCounters(st, n);
 }
+template <class R>
 void BM_MsgpackRead(benchmark::State& st) {
   msgpack::sbuffer buf;
-  msgpack::pack(buf, plain());
+  msgpack::pack(buf, data<R>());
   for (auto _ : st) {
     msgpack::object_handle oh = msgpack::unpack(buf.data(), buf.size());
-    std::vector<Plain> out;
+    std::vector<R> out;
     oh.get().convert(out);
-    if (out.size() != kRecords) throw std::runtime_error("msgpack read failed");
+    check(out);
     benchmark::DoNotOptimize(out);
   }
   setCounters(st, buf.size());
 }
 
+template <class R>
 void BM_BoostWrite(benchmark::State& st) {
-  const auto& v = plain();
+  const auto& v = data<R>();
   std::size_t n = 0;
   for (auto _ : st) {
     std::ostringstream os;
@@ -178,35 +231,42 @@ void BM_BoostWrite(benchmark::State& st) {
   }
   setCounters(st, n);
 }
+template <class R>
 void BM_BoostRead(benchmark::State& st) {
   std::ostringstream os;
   {
     boost::archive::binary_oarchive oa(os, boost::archive::no_header);
-    oa << plain();
+    oa << data<R>();
   }
   const std::string s = os.str();
   for (auto _ : st) {
     std::istringstream is(s);
-    std::vector<Plain> out;
+    std::vector<R> out;
     {
       boost::archive::binary_iarchive ia(is, boost::archive::no_header);
       ia >> out;
     }
-    if (out.size() != kRecords) throw std::runtime_error("boost read failed");
+    check(out);
     benchmark::DoNotOptimize(out);
   }
   setCounters(st, s.size());
 }
 
-BENCHMARK(BM_BrickleWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BrickleRead)->Unit(benchmark::kMillisecond);
+// Records with the suite's text.
+BENCHMARK(BM_BrickleWrite<Rec>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MsgpackWrite<Rec>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoostWrite<Rec>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BrickleRead<Rec>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MsgpackRead<Rec>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoostRead<Rec>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BrickleReadGeneral)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_BrickleWriteString)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BrickleReadString)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MsgpackWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MsgpackRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BoostWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BoostRead)->Unit(benchmark::kMillisecond);
+// The same records with std::string.
+BENCHMARK(BM_BrickleWrite<Plain>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MsgpackWrite<Plain>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoostWrite<Plain>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BrickleRead<Plain>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MsgpackRead<Plain>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoostRead<Plain>)->Unit(benchmark::kMillisecond);
 
 }  // namespace bench
 

@@ -18,15 +18,6 @@ Get<Text> Serialize<Text>::get() {
   static const Get<Text> g = Serialize<Bytes>::get().map(strictText);
   return g;
 }
-void Serialize<Text>::write(platform::Sink& s, const Text& t) { Serialize<Bytes>::write(s, t.encodeUtf8()); }
-std::optional<Text> Serialize<Text>::read(internal::Cursor& c) {
-  std::optional<std::span<const std::uint8_t>> b = readLengthFrame(c);
-  if (!b) return std::nullopt;
-  if (platform::utf8::validPrefix(b->data(), b->size()) != b->size())
-    throw platform::DecodeException(platform::DecodeError::invalidUtf8());
-  return Text::unchecked(Bytes::copy(*b));
-}
-
 Put Serialize<platform::LazyText>::put(const platform::LazyText& t) {
   return Serialize<platform::LazyBytes>::put(t.encodeUtf8());
 }

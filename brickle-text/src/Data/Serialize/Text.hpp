@@ -24,8 +24,22 @@ template <>
 struct BRICKLE_TEXT_API Serialize<platform::Text> {
   static Put put(const platform::Text& t);
   static Get<platform::Text> get();
-  static void write(platform::Sink& s, const platform::Text& t);
-  static std::optional<platform::Text> read(internal::Cursor& c);
+  // The direct forms are inline: a frame written or taken in place.
+  static void write(platform::Sink& s, const platform::Text& t) {
+    s.writeBe(static_cast<std::int64_t>(t.size()));
+    s.append(t.encodeUtf8());
+  }
+  static std::optional<platform::Text> read(internal::Cursor& c) {
+    if (c.left() < 8) return std::nullopt;
+    std::uint64_t n = 0;
+    for (int i = 0; i < 8; ++i) n = (n << 8) | c.p[i];
+    if (n > c.left() - 8) return std::nullopt;  // also a negative length
+    const std::uint8_t* p = c.p + 8;
+    if (platform::utf8::validPrefix(p, static_cast<std::size_t>(n)) != n)
+      throw platform::DecodeException(platform::DecodeError::invalidUtf8());
+    c.p = p + n;
+    return platform::Text::unchecked(platform::Bytes::copy(std::span<const std::uint8_t>(p, static_cast<std::size_t>(n))));
+  }
 };
 
 template <>
