@@ -214,6 +214,7 @@ TEST(EncodingInternal, FloatingPoint) {
 TEST(EncodingInternal, Strings) {
   EXPECT_EQ(bytes(e::text("a\"\n")), "\"a\\\"\\n\"");
   EXPECT_EQ(bytes(e::key(Key("k\\"))), "\"k\\\\\"");
+  EXPECT_EQ(bytes(e::shortText<Key>(ShortText("s\x1f"))), "\"s\\u001f\"");
   EXPECT_EQ(bytes(e::string(U"")), "\"\"");
   EXPECT_EQ(bytes(e::string(U"\x1F600")), "\"\xF0\x9F\x98\x80\"");
   EXPECT_EQ(bytes(e::lazyText(platform::LazyText())), "\"\"");

@@ -283,6 +283,11 @@ template <class Tag = Value>
 Encoding_<Tag> key(const Key& k) {
   return Encoding_<Tag>(detail::textB(k.toText()));
 }
+// Short text (the key module's ShortText), escaped like text.
+template <class Tag = Value>
+Encoding_<Tag> shortText(const ShortText& t) {
+  return Encoding_<Tag>(detail::textB(t));
+}
 template <class Tag = Value>
 Encoding_<Tag> lazyText(platform::LazyText t) {
   return Encoding_<Tag>(detail::lazyTextB(std::move(t)));
