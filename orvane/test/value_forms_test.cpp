@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,24 @@ TEST(ValueForms, DeepValues) {
   EXPECT_EQ(code.substr(code.size() - 5), "}))})");
   const std::string shown = platform::show(v);
   EXPECT_FALSE(platform::read<Value>(shown).has_value());  // deeper than the reader's limit
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ValueForms, GenericDescription) {
+  static_assert(platform::typeKind<ValueRep> == platform::TypeKind::Sum);
+  static_assert(platform::constructorCount<ValueRep> == 6);
+  EXPECT_EQ((platform::constructorNames<ValueRep>()),
+            (std::array<std::string_view, 6>{"Object", "Array", "String", "Number", "Bool", "Null"}));
+  static_assert(platform::fieldCount<valuerep::Array> == 1 && platform::fieldCount<valuerep::Null> == 0);
+  const Value values[] = {object({{"a", Null()}}), arr({Null()}), String("s"), num(2), Bool(true), Null()};
+  for (std::size_t i = 0; i < 6; ++i) {
+    const ValueRep r = from(values[i]);
+    EXPECT_EQ(r.index(), i);
+    EXPECT_EQ(to(r), values[i]);
+  }
 }
 
 }  // namespace

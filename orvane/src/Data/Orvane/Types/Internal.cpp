@@ -413,6 +413,46 @@ std::uint64_t hashValue(std::uint64_t salt, const Value& v) {
   return h;
 }
 
+// ---- generic description -------------------------------------------------------
+
+ValueRep from(const Value& v) {
+  switch (v.tag()) {
+    case Tag::Object:
+      return valuerep::Object{*v.asObject()};
+    case Tag::Array:
+      return valuerep::Array{*v.asArray()};
+    case Tag::String:
+      return valuerep::String{*v.asString()};
+    case Tag::Number:
+      return valuerep::Number{*v.asNumber()};
+    case Tag::Bool:
+      return valuerep::Bool{*v.asBool()};
+    case Tag::Null:
+      break;
+  }
+  return valuerep::Null{};
+}
+
+Value to(const ValueRep& r) {
+  return std::visit(
+      [](const auto& c) -> Value {
+        using C = std::decay_t<decltype(c)>;
+        if constexpr (std::is_same_v<C, valuerep::Object>)
+          return Object(c.field);
+        else if constexpr (std::is_same_v<C, valuerep::Array>)
+          return Array(c.field);
+        else if constexpr (std::is_same_v<C, valuerep::String>)
+          return String(c.field);
+        else if constexpr (std::is_same_v<C, valuerep::Number>)
+          return Number(c.field);
+        else if constexpr (std::is_same_v<C, valuerep::Bool>)
+          return Bool(c.field);
+        else
+          return Null();
+      },
+      static_cast<const ValueRep::variant&>(r));
+}
+
 // ---- generic walk and code lifting -------------------------------------------
 
 const platform::DataType& valueDataType() {

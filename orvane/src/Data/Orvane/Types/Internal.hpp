@@ -9,6 +9,7 @@
 
 #include <platform/datawalk.hpp>
 #include <platform/decimal.hpp>
+#include <platform/describe.hpp>
 #include <platform/detail/refcount.hpp>
 #include <platform/export.hpp>
 #include <platform/hash.hpp>
@@ -141,6 +142,44 @@ ORVANE_API const platform::DataType& valueDataType();
 // ::orvane::Array(::platform::Vector<::orvane::Value>{...}),
 // ::orvane::Object(<key map>). Walks with an explicit stack.
 ORVANE_API void liftValue(const Value& v, std::string& out);
+
+// The generic description of Value: a sum of its six constructors in
+// declaration order, each of the first five with one positional field.
+namespace valuerep {
+struct Object {
+  ValueMap field;
+};
+struct Array {
+  ValueVector field;
+};
+struct String {
+  platform::Text field;
+};
+struct Number {
+  platform::Decimal field;
+};
+struct Bool {
+  bool field;
+};
+struct Null {};
+PLATFORM_POSITIONAL(Object, "Data.Orvane.Types.Internal", field)
+PLATFORM_POSITIONAL(Array, "Data.Orvane.Types.Internal", field)
+PLATFORM_POSITIONAL(String, "Data.Orvane.Types.Internal", field)
+PLATFORM_POSITIONAL(Number, "Data.Orvane.Types.Internal", field)
+PLATFORM_POSITIONAL(Bool, "Data.Orvane.Types.Internal", field)
+PLATFORM_POSITIONAL(Null, "Data.Orvane.Types.Internal")
+}  // namespace valuerep
+
+struct ValueRep : std::variant<valuerep::Object, valuerep::Array, valuerep::String, valuerep::Number,
+                               valuerep::Bool, valuerep::Null> {
+  using variant::variant;
+};
+PLATFORM_SUM(ValueRep, "Data.Orvane.Types.Internal")
+
+// The description of a value (its top level) and the value rebuilt from one
+// through the constructor functions.
+ORVANE_API ValueRep from(const Value& v);
+ORVANE_API Value to(const ValueRep& r);
 
 // Deep evaluation: makes every deferred value inside v, with an explicit
 // stack (no native recursion, whatever the depth).
