@@ -135,6 +135,13 @@ TEST(EncodingInternal, ComparisonAndDisplay) {
   EXPECT_LT(e::emptyArray_(), e::emptyObject_());
   EXPECT_LT(e::empty(), e::comma());
   EXPECT_LT(e::text("a"), e::text("ab"));
+  EXPECT_EQ(compare(e::emptyObject_(), e::emptyArray_()), 1);
+  EXPECT_EQ(compare(e::null_(), e::unsafeToEncoding(builder::Builder::literal("null"))), 0);
+  // Of two equal encodings max gives the second and min the first.
+  const Encoding x = e::null_(), y = e::append(e::unsafeToEncoding(builder::Builder::literal("nu")),
+                                               e::unsafeToEncoding(builder::Builder::literal("ll")));
+  EXPECT_EQ(&orvane::max(x, y), &y);
+  EXPECT_EQ(&orvane::min(x, y), &x);
   EXPECT_EQ(platform::show(e::null_()), "\"null\"");
   EXPECT_EQ(platform::show(e::text("\xC3\xA9")), "\"\\\"\\195\\169\\\"\"");
   EXPECT_EQ(platform::show(std::vector<Encoding>{e::null_(), e::int_(1)}), "[\"null\",\"1\"]");

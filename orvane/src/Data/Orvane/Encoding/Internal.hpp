@@ -52,6 +52,22 @@ class Encoding_ {
   builder::Builder b_;
 };
 
+// -1, 0 or 1 by the written bytes; max gives the second of two equal
+// encodings, min the first.
+template <class Tag>
+int compare(const Encoding_<Tag>& a, const Encoding_<Tag>& b) {
+  const auto c = a <=> b;
+  return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+template <class Tag>
+const Encoding_<Tag>& max(const Encoding_<Tag>& a, const Encoding_<Tag>& b) {
+  return compare(a, b) > 0 ? a : b;
+}
+template <class Tag>
+const Encoding_<Tag>& min(const Encoding_<Tag>& a, const Encoding_<Tag>& b) {
+  return compare(a, b) <= 0 ? a : b;
+}
+
 // An encoding of one JSON value.
 using Encoding = Encoding_<Value>;
 
