@@ -140,6 +140,9 @@ TEST(SerializeContainers, WireForms) {
   EXPECT_EQ(encode(std::vector<std::vector<W>>{{}, {5}}),
             hex("00 00 00 00 00 00 00 02 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 01 05"));
   EXPECT_EQ(encode(std::vector<char32_t>{U'\u00e9', U'a'}), hex("00 00 00 00 00 00 00 02 C3 A9 61"));
+  EXPECT_EQ(encode(std::u32string(U"\u00e9a")), hex("00 00 00 00 00 00 00 02 C3 A9 61"));
+  EXPECT_EQ(decode<std::u32string>(hex("00 00 00 00 00 00 00 02 C3 A9 61")).right(), U"\u00e9a");
+  EXPECT_EQ(decode<std::vector<bool>>(encode(std::vector<bool>{true, false})).right(), (std::vector<bool>{true, false}));
   EXPECT_EQ(encode(std::optional<W>()), hex("00"));
   EXPECT_EQ(encode(std::optional<std::optional<W>>(std::optional<W>())), hex("01 00"));
   EXPECT_EQ(encode(std::optional<std::optional<W>>(W{7})), hex("01 01 07"));
