@@ -457,29 +457,36 @@ const DocRef& commaSep() {
 
 // ---- streams
 
+namespace {
+StreamRef node(StreamKind k, char32_t c, long long n, platform::Text t, AnnBox a, std::optional<StreamCell> rest) {
+  auto s = std::make_shared<StreamNode>();
+  s->kind = k;
+  s->c = c;
+  s->n = n;
+  s->t = std::move(t);
+  s->a = std::move(a);
+  s->rest = std::move(rest);
+  return s;
+}
+}  // namespace
+
 StreamRef sFail() {
-  static const StreamRef s = std::make_shared<const StreamNode>(StreamNode{StreamKind::SFail, 0, 0, {}, {}, {}});
+  static const StreamRef s = node(StreamKind::SFail, 0, 0, {}, {}, std::nullopt);
   return s;
 }
 StreamRef sEmpty() {
-  static const StreamRef s = std::make_shared<const StreamNode>(StreamNode{StreamKind::SEmpty, 0, 0, {}, {}, {}});
+  static const StreamRef s = node(StreamKind::SEmpty, 0, 0, {}, {}, std::nullopt);
   return s;
 }
-StreamRef sChar(char32_t c, StreamCell rest) {
-  return std::make_shared<const StreamNode>(StreamNode{StreamKind::SChar, c, 0, {}, {}, std::move(rest)});
-}
+StreamRef sChar(char32_t c, StreamCell rest) { return node(StreamKind::SChar, c, 0, {}, {}, std::move(rest)); }
 StreamRef sText(long long n, platform::Text t, StreamCell rest) {
-  return std::make_shared<const StreamNode>(StreamNode{StreamKind::SText, 0, n, std::move(t), {}, std::move(rest)});
+  return node(StreamKind::SText, 0, n, std::move(t), {}, std::move(rest));
 }
-StreamRef sLine(long long i, StreamCell rest) {
-  return std::make_shared<const StreamNode>(StreamNode{StreamKind::SLine, 0, i, {}, {}, std::move(rest)});
-}
+StreamRef sLine(long long i, StreamCell rest) { return node(StreamKind::SLine, 0, i, {}, {}, std::move(rest)); }
 StreamRef sAnnPush(AnnBox a, StreamCell rest) {
-  return std::make_shared<const StreamNode>(StreamNode{StreamKind::SAnnPush, 0, 0, {}, std::move(a), std::move(rest)});
+  return node(StreamKind::SAnnPush, 0, 0, {}, std::move(a), std::move(rest));
 }
-StreamRef sAnnPop(StreamCell rest) {
-  return std::make_shared<const StreamNode>(StreamNode{StreamKind::SAnnPop, 0, 0, {}, {}, std::move(rest)});
-}
+StreamRef sAnnPop(StreamCell rest) { return node(StreamKind::SAnnPop, 0, 0, {}, {}, std::move(rest)); }
 StreamRef restOf(const StreamRef& s) {
   if (!s->rest) wrongVariant("a stream element with a rest");
   return s->rest->get();

@@ -14,6 +14,7 @@
 #include <platform/show.hpp>
 #include <platform/text.hpp>
 
+#include <atomic>
 #include <concepts>
 #include <cstdint>
 #include <functional>
@@ -163,6 +164,9 @@ struct GALLEYSET_API StreamNode {
   platform::Text t;
   AnnBox a;
   std::optional<StreamCell> rest;  // absent for SFail and SEmpty
+  // Whether the line that starts here holds a failure before its end: 0 not
+  // known yet, 1 fails, 2 does not (lets unbounded decisions stay linear).
+  mutable std::atomic<std::uint8_t> firstLineFails{0};
 };
 
 GALLEYSET_API StreamRef sFail();
@@ -311,6 +315,7 @@ class Doc {
   // Text (line feeds become `line`), as `pretty` of a text.
   Doc(const char* s) : ref_(raw::prettyText(platform::Text(s))) {}              // NOLINT
   Doc(std::string_view s) : ref_(raw::prettyText(platform::Text(s))) {}         // NOLINT
+  Doc(const std::string& s) : ref_(raw::prettyText(platform::Text(s))) {}       // NOLINT
   Doc(const platform::Text& s) : ref_(raw::prettyText(s)) {}                    // NOLINT
 
   const raw::DocRef& raw() const noexcept { return ref_; }
@@ -400,6 +405,13 @@ class SimpleDocStream {
   SimpleDocStream(const SimpleDocStream<B>& s) : ref_(s.raw()) {}  // NOLINT: implicit on purpose
 
   const raw::StreamRef& raw() const noexcept { return ref_; }
+  // The representation, leaving this view the empty stream (so a consumer
+  // of a temporary does not keep the elements it has passed).
+  raw::StreamRef take() && noexcept {
+    raw::StreamRef r = std::move(ref_);
+    ref_ = raw::sEmpty();
+    return r;
+  }
   StreamKind kind() const noexcept { return ref_->kind; }
   char32_t character() const { return check(StreamKind::SChar, "SChar")->c; }
   long long textLength() const { return check(StreamKind::SText, "SText")->n; }
@@ -789,9 +801,9 @@ std::optional<long long> leadingBreakIndentation(const SimpleDocStream<A>& s) {
 // The characters of the stream followed by `tail`; SFail raises
 // panicUncaughtFail.
 template <class A>
-std::string renderShowS(const SimpleDocStream<A>& s, std::string_view tail = {}) {
+std::string renderShowS(SimpleDocStream<A> s, std::string_view tail = {}) {
   std::string out;
-  raw::renderShowS(s.raw(), out);
+  raw::renderShowS(std::move(s).take(), out);
   out += tail;
   return out;
 }
