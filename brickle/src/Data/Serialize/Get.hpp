@@ -430,6 +430,15 @@ class FrozenChain {
   }
 };
 
+// Room to reserve for `count` elements read from `held` bytes: at most
+// about twice the held bytes in memory, so a count never reserves more
+// than its input could fill.
+template <class T>
+std::size_t reserveFor(std::uint64_t count, std::size_t held) {
+  const std::size_t cap = std::max<std::size_t>(16, held / sizeof(T) * 2);
+  return static_cast<std::size_t>(std::min<std::uint64_t>(count, cap));
+}
+
 template <class T>
 class ListAcc final : public LoopAcc {
  public:
@@ -441,10 +450,7 @@ class ListAcc final : public LoopAcc {
   std::size_t fast(const std::uint8_t* p, std::size_t n) override {
     if (fast_ == nullptr) return 0;
     Cursor c{p, p + n};
-    if (cur_.empty() && frozen_.empty()) {
-      // Reserve no more than the held input could fill.
-      cur_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(remaining, std::min<std::size_t>(n, 1u << 16))));
-    }
+    if (cur_.empty() && frozen_.empty()) cur_.reserve(reserveFor<T>(remaining, n));
     while (remaining != 0) {
       const std::uint8_t* start = c.p;
       std::optional<T> v = fast_(c);
@@ -502,7 +508,7 @@ std::optional<std::vector<T>> readListDirect(Cursor& c, R elem) {
   for (int i = 0; i < 8; ++i) n = (n << 8) | c.p[i];
   c.p += 8;
   std::vector<T> out;
-  out.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(n, c.left())));
+  out.reserve(reserveFor<T>(n, c.left()));
   std::uint64_t zeros = 0;
   for (std::uint64_t i = 0; i < n; ++i) {
     const std::uint8_t* start = c.p;
