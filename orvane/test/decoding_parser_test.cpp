@@ -179,4 +179,26 @@ TEST(DecodingParser, LongChainsUseBoundedStack) {
             ierr({Index(n - 1)}, "last"));
 }
 
+// A recursive decoder nests one call chain per level: past the depth limit
+// it fails with a message instead of exhausting the stack.
+Parser<int> depthOf(const Value& v) {
+  const ValueVector* a = v.asArray();
+  if (!a || a->empty()) return P::pure(0);
+  const P element = P::make([e = (*a)[0]](const ParseContext& c) { return depthOf(e).run(c); });
+  return fmap([](int d) { return d + 1; }, label(element, Index(0)));
+}
+
+TEST(DecodingParser, RecursiveDecodingDepthIsLimited) {
+  auto nested = [](int n) {
+    Value v = Null();
+    for (int i = 0; i < n; ++i) v = Array(ValueVector{v});
+    return v;
+  };
+  EXPECT_EQ(iparse(depthOf, nested(maxDecodingDepth)), IResult<int>::pure(maxDecodingDepth));
+  const IResult<int> deep = iparse(depthOf, nested(100000));
+  ASSERT_TRUE(deep.isFailure());
+  EXPECT_EQ(deep.message(), "nesting deeper than 1000 levels");
+  EXPECT_EQ(deep.path().size(), static_cast<std::size_t>(maxDecodingDepth));
+}
+
 }  // namespace

@@ -37,19 +37,28 @@ struct PathFrame {
   const JSONPathElement* elem;
 };
 
-// Where a computation runs: the current path and whether the path of a
-// failure will be looked at.
+// The most path elements a run enters through `label`: a decoder of a
+// recursive type nests one native call chain per level, so a deeper
+// document fails with decodingDepthMessage instead of exhausting the stack.
+inline constexpr int maxDecodingDepth = 1000;
+inline constexpr const char* decodingDepthMessage = "nesting deeper than 1000 levels";
+
+// Where a computation runs: the current path (with its length) and whether
+// the path of a failure will be looked at.
 class ParseContext {
  public:
   // The top of a document, failure paths wanted.
   ParseContext() = default;
-  ParseContext(const PathFrame* top, bool wantsPath) noexcept : top_(top), wantsPath_(wantsPath) {}
+  ParseContext(const PathFrame* top, bool wantsPath, int depth = 0) noexcept
+      : top_(top), wantsPath_(wantsPath), depth_(depth) {}
 
   const PathFrame* top() const noexcept { return top_; }
   bool wantsPath() const noexcept { return wantsPath_; }
+  // The number of elements on the current path.
+  int depth() const noexcept { return depth_; }
   // This context with f in front of the path (f must outlive the run).
-  ParseContext entered(const PathFrame& f) const noexcept { return {&f, wantsPath_}; }
-  ParseContext withPath(bool want) const noexcept { return {top_, want}; }
+  ParseContext entered(const PathFrame& f) const noexcept { return {&f, wantsPath_, depth_ + 1}; }
+  ParseContext withPath(bool want) const noexcept { return {top_, want, depth_}; }
 
   // The current path, outermost first.
   ORVANE_API JSONPath path() const;
@@ -61,6 +70,7 @@ class ParseContext {
  private:
   const PathFrame* top_ = nullptr;
   bool wantsPath_ = true;
+  int depth_ = 0;
 };
 
 template <class T>
@@ -283,6 +293,7 @@ struct LabelNode final : ParserNode<T> {
   NodeP<T> p;
   JSONPathElement e;
   Step<T> step(const ParseContext& c) const override {
+    if (c.depth() >= maxDecodingDepth) return failWith<T>(c.failure(decodingDepthMessage));
     const PathFrame f{c.top(), &e};
     return runNode(p.get(), c.entered(f));
   }
@@ -549,7 +560,8 @@ Parser<std::vector<A>> sequence(const std::vector<Parser<A>>& ps) {
   return Parser<std::vector<A>>(std::make_shared<internal::SequenceNode<A>>(std::move(ns)));
 }
 
-// `<?>`: p run with e in front of the current path.
+// `<?>`: p run with e in front of the current path; at maxDecodingDepth
+// elements already, a failure with decodingDepthMessage instead.
 template <class T>
 Parser<T> label(const Parser<T>& p, JSONPathElement e) {
   return Parser<T>(std::make_shared<internal::LabelNode<T>>(p.node(), std::move(e)));
