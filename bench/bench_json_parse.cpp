@@ -1,7 +1,9 @@
 // Parsing the three corpus documents into a value tree: orvane's eager
 // first-wins whole-document parser beside RapidJSON (full precision, into
 // its Document), Boost.JSON, nlohmann-json and simdjson (DOM). Prints MB/s
-// per parser and orvane's speed relative to each at the end.
+// per parser and orvane's speed relative to each at the end. The timed part
+// is the parse; dropping the tree is done with the timer paused, for every
+// parser alike ("orvane+drop" also times orvane's release of the tree).
 //
 // Also: the same documents as lazy input in 64 KiB pieces, and a 100 MB
 // string document (strict and lazy).
@@ -51,14 +53,44 @@ void record(benchmark::State& state, const std::string& file, const std::string&
   (void)who;
 }
 
+// Drops x with the timer paused.
+template <class T>
+void dropUntimed(benchmark::State& state, T& x) {
+  state.PauseTiming();
+  { T gone = std::move(x); }
+  state.ResumeTiming();
+}
+
 void orvaneStrict(benchmark::State& state, const std::string& file) {
   const std::string& text = corpus(file);
   for (auto _ : state) {
     orvane::ParseResult r = orvane::jsonEOF_().runStrict(text);
     if (!r.ok) state.SkipWithError(r.failureText().c_str());
     benchmark::DoNotOptimize(r.value);
+    dropUntimed(state, r.value);
   }
   record(state, file, "orvane", text.size());
+}
+
+void orvaneStrictDrop(benchmark::State& state, const std::string& file) {
+  const std::string& text = corpus(file);
+  for (auto _ : state) {
+    orvane::ParseResult r = orvane::jsonEOF_().runStrict(text);
+    if (!r.ok) state.SkipWithError(r.failureText().c_str());
+    benchmark::DoNotOptimize(r.value);
+  }
+  record(state, file, "orvane+drop", text.size());
+}
+
+void orvaneOnDemand(benchmark::State& state, const std::string& file) {
+  const std::string& text = corpus(file);
+  for (auto _ : state) {
+    orvane::ParseResult r = orvane::jsonEOF().runStrict(text);
+    if (!r.ok) state.SkipWithError(r.failureText().c_str());
+    benchmark::DoNotOptimize(r.value);
+    dropUntimed(state, r.value);
+  }
+  record(state, file, "orvane on demand", text.size());
 }
 
 void orvaneLazy(benchmark::State& state, const std::string& file) {
@@ -72,6 +104,7 @@ void orvaneLazy(benchmark::State& state, const std::string& file) {
     orvane::ParseResult r = orvane::jsonEOF_().runLazy(lazy);
     if (!r.ok) state.SkipWithError(r.failureText().c_str());
     benchmark::DoNotOptimize(r.value);
+    dropUntimed(state, r.value);
   }
   record(state, file, "orvane lazy", text.size());
 }
@@ -83,6 +116,7 @@ void rapid(benchmark::State& state, const std::string& file) {
     d.Parse<rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
     if (d.HasParseError()) state.SkipWithError("rapidjson failed");
     benchmark::DoNotOptimize(d);
+    dropUntimed(state, d);
   }
   record(state, file, "RapidJSON", text.size());
 }
@@ -92,6 +126,7 @@ void boostJson(benchmark::State& state, const std::string& file) {
   for (auto _ : state) {
     boost::json::value v = boost::json::parse(text);
     benchmark::DoNotOptimize(v);
+    dropUntimed(state, v);
   }
   record(state, file, "Boost.JSON", text.size());
 }
@@ -101,6 +136,7 @@ void nlohmannJson(benchmark::State& state, const std::string& file) {
   for (auto _ : state) {
     nlohmann::json v = nlohmann::json::parse(text);
     benchmark::DoNotOptimize(v);
+    dropUntimed(state, v);
   }
   record(state, file, "nlohmann-json", text.size());
 }
@@ -135,6 +171,7 @@ void bigString(benchmark::State& state, bool lazy) {
     orvane::ParseResult r = lazy ? orvane::jsonEOF_().runLazy(input) : orvane::jsonEOF_().runStrict(text);
     if (!r.ok) state.SkipWithError(r.failureText().c_str());
     benchmark::DoNotOptimize(r.value);
+    dropUntimed(state, r.value);
   }
   record(state, "100 MB string", lazy ? "orvane lazy" : "orvane", text.size());
 }
@@ -150,6 +187,10 @@ struct Registrar {
           ->Unit(benchmark::kMillisecond);
       benchmark::RegisterBenchmark(("parse/simdjson/" + file).c_str(), simd, file)->Unit(benchmark::kMillisecond);
       benchmark::RegisterBenchmark(("parse/orvane-lazy-64KiB/" + file).c_str(), orvaneLazy, file)
+          ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(("parse/orvane+drop/" + file).c_str(), orvaneStrictDrop, file)
+          ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(("parse/orvane-on-demand/" + file).c_str(), orvaneOnDemand, file)
           ->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("parse/orvane/100MB-string", bigString, false)->Unit(benchmark::kMillisecond);

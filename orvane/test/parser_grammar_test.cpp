@@ -230,6 +230,14 @@ TEST(Builders, DuplicateKeyPolicies) {
       {R"([1,{"a":null}])", "ok Array [Number 1.0,Object (fromList [(\"a\",Array [Null])])] @14"},
       {R"({"a":{"x":1,"x":2}})", "ok Object (fromList [(\"a\",Array [Object (fromList [(\"x\",Array [Number 1.0,Number 2.0])])])]) @19"},
   });
+  // Key order: unsigned bytes, a prefix first, whatever the text order
+  // (long keys that share their first eight bytes too).
+  runTable(json_(), {
+      {R"({"xy":1,"x":2,"\u00e9":3,"":4,"z":5,"abcdefghij":6,"abcdefghi":7,"abcdefgh\u0000":8})",
+       "ok Object (fromList [(\"\",Number 4.0),(\"abcdefgh\\NUL\",Number 8.0),(\"abcdefghi\",Number 7.0),"
+       "(\"abcdefghij\",Number 6.0),(\"x\",Number 2.0),(\"xy\",Number 1.0),(\"z\",Number 5.0),"
+       "(\"\\233\",Number 3.0)]) @84"},
+  });
   runTable(jsonLast_(), {
       {R"({"x":{"k":1,"k":2},"x":{"k":3}})", "ok Object (fromList [(\"x\",Object (fromList [(\"k\",Number 3.0)]))]) @31"},
       {R"({"x":1,"x":tru})", "fail @11 [object value] string"},

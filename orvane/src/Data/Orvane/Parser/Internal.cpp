@@ -6,6 +6,7 @@
 #include <platform/detail/wbtree.hpp>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <iterator>
@@ -52,12 +53,17 @@ bool isNumberByte(std::uint8_t b) {
   return isDigit(b) || b == '.' || b == 'e' || b == 'E' || b == '+' || b == '-';
 }
 
+constexpr std::uint64_t ones = 0x0101010101010101ULL;
+
+std::uint64_t load64(const std::uint8_t* p);
+
 std::uint64_t skipWs(const In& in, std::uint64_t p) {
+  // Indentation comes in runs of spaces: eight at a time.
+  while (p + 8 <= in.end && load64(in.ptr(p)) == ones * ' ') p += 8;
   while (p < in.end && isSpace(in.at(p))) ++p;
   return p;
 }
 
-constexpr std::uint64_t ones = 0x0101010101010101ULL;
 constexpr std::uint64_t highs = 0x8080808080808080ULL;
 constexpr bool littleEndian = std::endian::native == std::endian::little;
 
@@ -154,13 +160,16 @@ Tok scanString(const In& in, StrScan& s, Text& text, std::uint64_t& after, TokFa
       bs = false;
     } else if (b == '"') {
       const auto n = static_cast<std::size_t>(off - s.bodyStart);
-      std::string out;
       after = off + 1;
-      if (!unescapeInto(std::span<const std::uint8_t>(in.ptr(s.bodyStart), n), out)) {
+      // One buffer of the body's length; the text is a view of its start.
+      std::shared_ptr<std::uint8_t[]> buf = Bytes::allocate(n);
+      const std::optional<std::size_t> len = unescapeRaw(std::span<const std::uint8_t>(in.ptr(s.bodyStart), n), buf.get());
+      if (!len) {
         f = {after, unescapeFailure()};
         return Tok::fail;
       }
-      text = out.empty() ? Text() : Text::unchecked(Bytes::adopt(std::move(out)));
+      const std::uint8_t* data = buf.get();
+      text = *len == 0 ? Text() : Text::unchecked(Bytes(std::shared_ptr<const void>(std::move(buf)), data, *len));
       return Tok::ok;
     } else if (b == '\\') {
       bs = true;
@@ -311,29 +320,48 @@ const Value& emptyObject() {
   return v;
 }
 
-bool keyLess(const Member& a, const Member& b) { return a.first < b.first; }
+// Up to eight leading bytes as a big-endian number (missing bytes as 0).
+std::uint64_t prefix64(std::string_view v) {
+  std::uint8_t b[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  std::memcpy(b, v.data(), v.size() < 8 ? v.size() : 8);
+  std::uint64_t x = 0;
+  for (std::uint8_t c : b) x = (x << 8) | c;
+  return x;
+}
+
+// The key order (unsigned bytes, then length), deciding most pairs on their
+// first eight bytes.
+bool keyLess(const Key& a, const Key& b) {
+  const std::string_view x = a.view();
+  const std::string_view y = b.view();
+  const std::uint64_t px = prefix64(x);
+  const std::uint64_t py = prefix64(y);
+  if (px != py) return px < py;
+  return a < b;
+}
+bool memberLess(const Member& a, const Member& b) { return keyLess(a.first, b.first); }
 
 // Members in text order, sorted by key keeping the text order of equal keys.
 // Keys already ascending cost one comparison each; small objects are sorted
 // by insertion (stable, no allocation).
 void sortMembers(std::span<Member> ms) {
   std::size_t i = 1;
-  while (i < ms.size() && ms[i - 1].first < ms[i].first) ++i;
+  while (i < ms.size() && keyLess(ms[i - 1].first, ms[i].first)) ++i;
   if (i >= ms.size()) return;
   if (ms.size() <= 24) {
     for (; i < ms.size(); ++i) {
-      if (!(ms[i].first < ms[i - 1].first)) continue;
+      if (!keyLess(ms[i].first, ms[i - 1].first)) continue;
       Member x = std::move(ms[i]);
       std::size_t j = i;
       do {
         ms[j] = std::move(ms[j - 1]);
         --j;
-      } while (j > 0 && x.first < ms[j - 1].first);
+      } while (j > 0 && keyLess(x.first, ms[j - 1].first));
       ms[j] = std::move(x);
     }
     return;
   }
-  std::stable_sort(ms.begin(), ms.end(), keyLess);
+  std::stable_sort(ms.begin(), ms.end(), memberLess);
 }
 
 using MemberTree = platform::detail::wb::Tree<Key, Value>;
@@ -518,6 +546,41 @@ enum class Phase : std::uint8_t { value, arrFirst, arrSep, objFirst, objKey, col
 
 enum class Status { done, fail, more };
 
+// Recent short plain keys, per thread: documents repeat their keys, and a
+// repeated key shares the text of its last occurrence instead of a copy
+// (texts are immutable, so sharing them is invisible).
+class KeyCache {
+ public:
+  Text get(const std::uint8_t* p, std::size_t n) {
+    if (n == 0) return Text();
+    if (n > maxLength) return Text::unchecked(Bytes(std::span<const std::uint8_t>(p, n)));
+    std::uint64_t h = n;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) h = (h ^ load64(p + i)) * 0x9E3779B97F4A7C15ULL;
+    if (i < n) {
+      std::uint64_t tail = 0;
+      std::memcpy(&tail, p + i, n - i);
+      h = (h ^ tail) * 0x9E3779B97F4A7C15ULL;
+    }
+    Slot& slot = slots_[static_cast<std::size_t>(h >> (64 - bits))];
+    if (slot.hash == h && slot.text.size() == n && std::memcmp(slot.text.data(), p, n) == 0) return slot.text;
+    slot.hash = h;
+    slot.text = Text::unchecked(Bytes(std::span<const std::uint8_t>(p, n)));
+    return slot.text;
+  }
+
+ private:
+  static constexpr std::size_t maxLength = 48;
+  static constexpr int bits = 9;
+  struct Slot {
+    std::uint64_t hash = 0;
+    Text text;
+  };
+  std::array<Slot, std::size_t{1} << bits> slots_;
+};
+
+thread_local KeyCache keyCache;
+
 // The work stacks of a run, kept per thread between runs so that a run does
 // not grow them afresh. A run takes them over (a builder that parses again
 // on the same thread gets fresh ones) and gives them back cleared.
@@ -672,12 +735,13 @@ class Machine {
           std::uint64_t after = 0;
           TokFail f;
           const bool plainLater = OnDemand && phase_ == Phase::string;
-          const Tok r = scanString(in, str_, t, after, f, !plainLater);
+          const Tok r = scanString(in, str_, t, after, f, !plainLater && phase_ != Phase::key);
           const Ctx ctx = phase_ == Phase::key ? Ctx::keyBody : Ctx::child;
           if (r == Tok::more) return Status::more;
           if (r == Tok::fail) return failAt(f.pos, std::move(f.message), ctx);
           pos_ = after;
           if (phase_ == Phase::key) {
+            if (!str_.slow) t = keyCache.get(in.ptr(str_.bodyStart), static_cast<std::size_t>(after - 1 - str_.bodyStart));
             members_.emplace_back(Key(std::move(t)), Value());
             phase_ = Phase::colon;
           } else if (deliver(plainLater ? deferString(in, after, std::move(t)) : String(std::move(t)))) {

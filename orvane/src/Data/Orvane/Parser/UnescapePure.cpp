@@ -51,10 +51,17 @@ bool cont(std::uint8_t b) { return (b & 0xC0) == 0x80; }
 }  // namespace
 
 bool unescapeInto(std::span<const std::uint8_t> body, std::string& out) {
+  out.resize(body.size());
+  const std::optional<std::size_t> n = unescapeRaw(body, reinterpret_cast<std::uint8_t*>(out.data()));
+  if (!n) return false;
+  out.resize(*n);
+  return true;
+}
+
+std::optional<std::size_t> unescapeRaw(std::span<const std::uint8_t> body, std::uint8_t* outBytes) {
   const std::size_t n = body.size();
-  out.resize(n);
   const std::uint8_t* in = body.data();
-  char* const base = out.data();
+  char* const base = reinterpret_cast<char*>(outBytes);
   char* o = base;
   std::size_t i = 0;
   while (i < n) {
@@ -69,7 +76,7 @@ bool unescapeInto(std::span<const std::uint8_t> body, std::string& out) {
     }
     const std::uint8_t b = in[i];
     if (b == '\\') {
-      if (i + 1 >= n) return false;
+      if (i + 1 >= n) return std::nullopt;
       const std::uint8_t e = in[i + 1];
       switch (e) {
         case '"': *o++ = '"'; i += 2; continue;
@@ -81,20 +88,20 @@ bool unescapeInto(std::span<const std::uint8_t> body, std::string& out) {
         case 'r': *o++ = '\r'; i += 2; continue;
         case 't': *o++ = '\t'; i += 2; continue;
         case 'u': break;
-        default: return false;
+        default: return std::nullopt;
       }
       const long u1 = hex4(in + i + 2, n - i - 2);
-      if (u1 < 0) return false;
+      if (u1 < 0) return std::nullopt;
       if (u1 < 0xD800 || u1 > 0xDFFF) {
         o = putUtf8(o, static_cast<std::uint32_t>(u1));
         i += 6;
         continue;
       }
-      if (u1 >= 0xDC00) return false;
+      if (u1 >= 0xDC00) return std::nullopt;
       // A high surrogate must be followed by \u and a low surrogate.
-      if (n - i < 12 || in[i + 6] != '\\' || in[i + 7] != 'u') return false;
+      if (n - i < 12 || in[i + 6] != '\\' || in[i + 7] != 'u') return std::nullopt;
       const long u2 = hex4(in + i + 8, n - i - 8);
-      if (u2 < 0xDC00 || u2 > 0xDFFF) return false;
+      if (u2 < 0xDC00 || u2 > 0xDFFF) return std::nullopt;
       const auto c = static_cast<std::uint32_t>(((u1 - 0xD800) << 10) + (u2 - 0xDC00) + 0x10000);
       o = putUtf8(o, c);
       i += 12;
@@ -103,7 +110,7 @@ bool unescapeInto(std::span<const std::uint8_t> body, std::string& out) {
     // b >= 0x80: one well-formed UTF-8 sequence, copied as it stands.
     std::size_t len;
     std::uint32_t c;
-    if (b < 0xC0) return false;
+    if (b < 0xC0) return std::nullopt;
     if (b < 0xE0) {
       len = 2;
       c = b & 0x1F;
@@ -114,22 +121,21 @@ bool unescapeInto(std::span<const std::uint8_t> body, std::string& out) {
       len = 4;
       c = b & 0x07;
     } else {
-      return false;
+      return std::nullopt;
     }
-    if (n - i < len) return false;
+    if (n - i < len) return std::nullopt;
     for (std::size_t k = 1; k < len; ++k) {
-      if (!cont(in[i + k])) return false;
+      if (!cont(in[i + k])) return std::nullopt;
       c = (c << 6) | (in[i + k] & 0x3F);
     }
-    if (len == 2 && c < 0x80) return false;
-    if (len == 3 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) return false;
-    if (len == 4 && (c < 0x10000 || c > 0x10FFFF)) return false;
+    if (len == 2 && c < 0x80) return std::nullopt;
+    if (len == 3 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) return std::nullopt;
+    if (len == 4 && (c < 0x10000 || c > 0x10FFFF)) return std::nullopt;
     std::memcpy(o, in + i, len);
     o += len;
     i += len;
   }
-  out.resize(static_cast<std::size_t>(o - base));
-  return true;
+  return static_cast<std::size_t>(o - base);
 }
 
 platform::Either<platform::DecodeError, platform::Text> unescapeText(std::span<const std::uint8_t> body) {

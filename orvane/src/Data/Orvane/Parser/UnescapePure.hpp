@@ -7,7 +7,9 @@
 #include <platform/export.hpp>
 #include <platform/text.hpp>
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -22,5 +24,9 @@ ORVANE_API platform::Either<platform::DecodeError, platform::Text> unescapeText(
 // The same work writing into `out` (resized to the text's length on
 // success); false on a fault.
 ORVANE_API bool unescapeInto(std::span<const std::uint8_t> body, std::string& out);
+
+// The same work writing into out[0, body.size()); the length written, or
+// nothing on a fault.
+ORVANE_API std::optional<std::size_t> unescapeRaw(std::span<const std::uint8_t> body, std::uint8_t* out);
 
 }  // namespace orvane::internal
