@@ -131,3 +131,29 @@ TEST(Generic, TagWidths) {
   // All 256 one-byte tags are distinct and read back.
   for (std::uint64_t t = 0; t < 256; ++t) EXPECT_EQ(runGet(getSumTag(256), runPut(putSumTag(256, t))).right(), t);
 }
+
+// Every cut of the input into two pieces, and byte-by-byte feeding, give
+// the outcome of one piece, for a value mixing the derived, numeric and
+// container forms (each has its own direct and general readers).
+TEST(Generic, EveryCutGivesTheSameOutcome) {
+  using Tr = platform::Tree<std::uint8_t>;
+  using Value = std::tuple<platform::Integer, Shape, std::map<std::string, Colour>, Tr, platform::Natural, Boxed>;
+  const Value v{-platform::Integer::pow2(100), Shape(Label{"xy", {1, -2}}), {{"a", Colour::Blue}, {"b", Colour::Red}},
+                Tr(1, {Tr(2, {Tr(3)}), Tr(4)}), platform::Natural::pow2(70), Boxed{{5, 6}, Colour::Green}};
+  const Bytes b = encode(v);
+  EXPECT_EQ(runPut(Serialize<Value>::put(v)), b);
+  const Get<Value> g = Serialize<Value>::get();
+  for (std::size_t i = 0; i <= b.size(); ++i) {
+    Result<Value> r = runGetPartial(g, b.take(i));
+    if (r.isPartial()) r = r.feed(b.drop(i));
+    if (r.isPartial()) r = r.feed(Bytes());
+    ASSERT_TRUE(r.isDone()) << "cut at " << i;
+    EXPECT_EQ(r.value(), v);
+  }
+  Result<Value> r = runGetPartial(g, Bytes());
+  for (std::size_t i = 0; i < b.size() && r.isPartial(); ++i) r = r.feed(b.slice(i, 1));
+  ASSERT_TRUE(r.isDone());
+  EXPECT_EQ(r.value(), v);
+  // Complete input cut short fails at the end, whatever the cut.
+  for (std::size_t i = 0; i < b.size(); i += 7) EXPECT_TRUE(decode<Value>(b.take(i)).isLeft()) << i;
+}

@@ -425,7 +425,7 @@ Bytes internal::writeStrict(const std::function<void(Sink&)>& w) {
   // Small chunks, each copied out as soon as it is complete, so the chunk
   // buffers are reused while the result grows in place.
   GrowBuffer out;
-  Sink s(Sink::Options{16384, 16384, Sink::Options{}.copyLimit}, [&out](const Bytes& c) { out.append(c); });
+  Sink s(Sink::Options{65536, 65536, Sink::Options{}.copyLimit}, [&out](const Bytes& c) { out.append(c); });
   w(s);
   s.finishChunks();
   return out.finish();
