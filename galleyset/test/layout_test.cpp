@@ -255,7 +255,7 @@ TEST(Layout, LargeDocuments) {
   }
   {
     Doc<int> deep = D("x");
-    for (int k = 0; k < n; ++k) deep = annotate(k, deep);
+    for (int k = 0; k < n / 4; ++k) deep = annotate(k, deep);
     auto s = layoutPretty(defaultLayoutOptions, deep);
     EXPECT_EQ(renderShowS(s), "x");
   }

@@ -23,38 +23,13 @@ long long wmul(long long a, long long b) {
   return static_cast<long long>(static_cast<unsigned long long>(a) * static_cast<unsigned long long>(b));
 }
 
-// Iterative release of node graphs: a node dropped while another is being
-// dropped on the same thread is queued, so long chains free in a loop.
-struct Drain {
-  bool active = false;
-  std::vector<std::shared_ptr<const void>> queue;
-};
-thread_local Drain drain;
+// The queue of the outermost release running on this thread, if any (a
+// plain pointer, so it needs no destruction at thread or program exit).
+thread_local std::vector<std::shared_ptr<const void>>* releaseQueue = nullptr;
 
 template <class T>
 void release(std::shared_ptr<T>& r) noexcept {
-  if (!r) return;
-  if (drain.active) {
-    try {
-      drain.queue.push_back(std::move(r));
-      return;
-    } catch (...) {
-      r.reset();  // out of memory: fall back to plain release
-      return;
-    }
-  }
-  drain.active = true;
-  try {
-    drain.queue.push_back(std::move(r));
-  } catch (...) {
-    r.reset();
-  }
-  while (!drain.queue.empty()) {
-    std::shared_ptr<const void> t = std::move(drain.queue.back());
-    drain.queue.pop_back();
-    t.reset();
-  }
-  drain.active = false;
+  raw::releaseIteratively(std::move(r));
 }
 
 }  // namespace
@@ -62,6 +37,27 @@ void release(std::shared_ptr<T>& r) noexcept {
 void wrongVariant(const char* what) { throw FatalError(std::string("galleyset: the value is not ") + what); }
 
 namespace raw {
+
+void releaseIteratively(std::shared_ptr<const void> r) noexcept {
+  if (!r) return;
+  if (releaseQueue != nullptr) {
+    try {
+      releaseQueue->push_back(std::move(r));
+    } catch (...) {
+      r.reset();  // out of memory: plain release
+    }
+    return;
+  }
+  std::vector<std::shared_ptr<const void>> queue;
+  releaseQueue = &queue;
+  r.reset();
+  while (!queue.empty()) {
+    std::shared_ptr<const void> t = std::move(queue.back());
+    queue.pop_back();
+    t.reset();
+  }
+  releaseQueue = nullptr;
+}
 
 PairNode::~PairNode() {
   release(x);

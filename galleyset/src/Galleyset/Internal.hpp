@@ -148,6 +148,10 @@ GALLEYSET_API DocRef nestingDoc(IntFn f);
 GALLEYSET_API DocRef annotatedDoc(AnnBox a, DocRef x);
 GALLEYSET_API DocRef deferredDoc(platform::Lazy<DocRef> v);
 
+// Drops a reference; nodes freed while another is being freed on the same
+// thread are queued, so long chains are freed in a loop.
+GALLEYSET_API void releaseIteratively(std::shared_ptr<const void> r) noexcept;
+
 // The document a reference stands for, with deferred nodes made.
 GALLEYSET_API DocRef resolve(DocRef d);
 

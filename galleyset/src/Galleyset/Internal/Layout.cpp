@@ -24,29 +24,9 @@ long long wsub(long long a, long long b) {
   return static_cast<long long>(static_cast<unsigned long long>(a) - static_cast<unsigned long long>(b));
 }
 
-struct Drain {
-  bool active = false;
-  std::vector<std::shared_ptr<const void>> queue;
-};
-thread_local Drain pipeDrain;
-
 template <class T>
 void release(std::shared_ptr<T>& r) noexcept {
-  if (!r) return;
-  try {
-    pipeDrain.queue.push_back(std::move(r));
-  } catch (...) {
-    r.reset();
-    return;
-  }
-  if (pipeDrain.active) return;
-  pipeDrain.active = true;
-  while (!pipeDrain.queue.empty()) {
-    std::shared_ptr<const void> t = std::move(pipeDrain.queue.back());
-    pipeDrain.queue.pop_back();
-    t.reset();
-  }
-  pipeDrain.active = false;
+  releaseIteratively(std::move(r));
 }
 
 // The work list: Cons (nesting level, document, rest) or UndoAnn (rest);
