@@ -77,7 +77,7 @@ struct Constr {
   }
 };
 
-struct ConstrSpec {
+struct ConstrDecl {
   std::string name;
   std::vector<std::string> fields;
   Fixity fixity = Fixity::Prefix;
@@ -116,10 +116,10 @@ inline const Constr& DataType::indexConstr(int i) const {
 }
 
 // An algebraic type; its constructors get indices 1, 2, ... in order.
-inline DataType algebraicType(std::string name, std::vector<ConstrSpec> specs) {
+inline DataType algebraicType(std::string name, std::vector<ConstrDecl> decls) {
   DataType t{std::move(name), DataRep::Algebraic, {}};
   int i = 0;
-  for (ConstrSpec& s : specs)
+  for (ConstrDecl& s : decls)
     t.constrs.push_back(Constr{std::move(s.name), ++i, std::move(s.fields), s.fixity, t.name, DataRep::Algebraic});
   return t;
 }
