@@ -1,12 +1,13 @@
 // Writing whole JSON documents to bytes: orvane's value writer into the
 // chunked sink beside RapidJSON's Writer (into a StringBuffer), Boost.JSON's
 // serialize and nlohmann-json's dump, on the three corpus documents. Each
-// document is read once before timing; orvane's values are built from
-// RapidJSON's DOM with numbers taken as their source text, so every number
-// keeps the coefficient and exponent it was written with. After the runs,
-// the throughput of each and orvane's ratio to each are printed.
+// document is parsed once before timing, by each library's own parser
+// (orvane's keeps every number's coefficient and exponent as written).
+// After the runs, the throughput of each (bytes written per second) and
+// orvane's ratio to each are printed.
 
 #include <Data/Orvane/Encoding/Builder.hpp>
+#include <Data/Orvane/Parser.hpp>
 
 #include <benchmark/benchmark.h>
 #include <boost/json/src.hpp>
@@ -34,64 +35,6 @@ std::string readFile(const std::string& name) {
   return ss.str();
 }
 
-// RapidJSON's DOM (numbers as their text) to an orvane value, with an
-// explicit stack.
-orvane::Value fromRapid(const rapidjson::Value& root) {
-  struct Frame {
-    const rapidjson::Value* v;
-    std::vector<orvane::Value> elems;
-    std::vector<std::pair<orvane::Key, orvane::Value>> members;
-    std::size_t next = 0;
-  };
-  auto scalar = [](const rapidjson::Value& v) -> orvane::Value {
-    if (v.IsNull()) return orvane::Null();
-    if (v.IsBool()) return orvane::Bool(v.GetBool());
-    const std::string_view s(v.GetString(), v.GetStringLength());
-    if (v.IsString()) return orvane::String(platform::Text(s));
-    return orvane::Number(*platform::Decimal::fromString(s));
-  };
-  auto isContainer = [](const rapidjson::Value& v) { return v.IsArray() || v.IsObject(); };
-  if (!isContainer(root)) return scalar(root);
-  std::vector<Frame> stack;
-  stack.push_back({&root, {}, {}, 0});
-  orvane::Value done;
-  while (!stack.empty()) {
-    Frame& f = stack.back();
-    const std::size_t n = f.v->IsArray() ? f.v->Size() : f.v->MemberCount();
-    if (f.next == n) {
-      orvane::Value made = f.v->IsArray() ? orvane::Array(orvane::ValueVector(std::move(f.elems)))
-                                          : orvane::object(std::move(f.members));
-      stack.pop_back();
-      if (stack.empty()) {
-        done = made;
-      } else if (stack.back().v->IsArray()) {
-        stack.back().elems.push_back(made);
-      } else {
-        stack.back().members.back().second = made;
-      }
-      continue;
-    }
-    const rapidjson::Value* child;
-    if (f.v->IsArray()) {
-      child = &(*f.v)[static_cast<rapidjson::SizeType>(f.next)];
-    } else {
-      const auto& m = *(f.v->MemberBegin() + static_cast<std::ptrdiff_t>(f.next));
-      f.members.emplace_back(orvane::Key(std::string_view(m.name.GetString(), m.name.GetStringLength())),
-                             orvane::Null());
-      child = &m.value;
-    }
-    ++f.next;
-    if (isContainer(*child)) {
-      stack.push_back({child, {}, {}, 0});
-    } else if (f.v->IsArray()) {
-      f.elems.push_back(scalar(*child));
-    } else {
-      f.members.back().second = scalar(*child);
-    }
-  }
-  return done;
-}
-
 struct Doc {
   std::string text;
   orvane::Value value;
@@ -109,9 +52,7 @@ void loadDocs() {
   for (const char* name : kDocs) {
     Doc& d = docs()[name];
     d.text = readFile(name);
-    rapidjson::Document asText;
-    asText.Parse<rapidjson::kParseNumbersAsStringsFlag>(d.text.c_str());
-    d.value = fromRapid(asText);
+    d.value = orvane::jsonEOF_().runStrict(d.text).value;
     d.rapid.Parse(d.text.c_str());
     d.boostValue = boost::json::parse(d.text);
     d.nlohmannValue = nlohmann::json::parse(d.text);

@@ -80,6 +80,53 @@ inline std::uint64_t load8(const std::uint8_t* p) noexcept {
 
 inline char* chars(std::uint8_t* p) noexcept { return reinterpret_cast<char*>(p); }
 
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+inline unsigned digitCount(std::uint64_t v) noexcept {
+  unsigned n = 1;
+  for (;;) {
+    if (v < 10) return n;
+    if (v < 100) return n + 1;
+    if (v < 1000) return n + 2;
+    if (v < 10000) return n + 3;
+    v /= 10000;
+    n += 4;
+  }
+}
+
+// The decimal digits of v at p (at most 20); returns their end.
+inline std::uint8_t* writeU64(std::uint8_t* p, std::uint64_t v) noexcept {
+  std::uint8_t* const end = p + digitCount(v);
+  std::uint8_t* q = end;
+  while (v >= 100) {
+    const std::size_t i = static_cast<std::size_t>(v % 100) * 2;
+    v /= 100;
+    q -= 2;
+    q[0] = static_cast<std::uint8_t>(kPairs[i]);
+    q[1] = static_cast<std::uint8_t>(kPairs[i + 1]);
+  }
+  if (v >= 10) {
+    q[-2] = static_cast<std::uint8_t>(kPairs[v * 2]);
+    q[-1] = static_cast<std::uint8_t>(kPairs[v * 2 + 1]);
+  } else {
+    q[-1] = static_cast<std::uint8_t>('0' + v);
+  }
+  return end;
+}
+
+// "-" for a negative value, then the digits (at most 20 bytes).
+inline std::uint8_t* writeI64(std::uint8_t* p, std::int64_t v) noexcept {
+  std::uint64_t m = static_cast<std::uint64_t>(v);
+  if (v < 0) {
+    *p++ = '-';
+    m = std::uint64_t{0} - m;
+  }
+  return writeU64(p, m);
+}
+
 inline void putLiteral(Sink& s, std::string_view lit) {
   std::uint8_t* p = s.ensure(lit.size());
   std::memcpy(p, lit.data(), lit.size());
@@ -112,9 +159,8 @@ void generalSmall(Sink& s, std::int64_t c, std::int64_t e) {
     m /= 10;
     ++z;
   }
-  char digits[24];
-  const auto dr = std::to_chars(digits, digits + sizeof digits, m);
-  const auto n = static_cast<std::size_t>(dr.ptr - digits);
+  std::uint8_t digits[24];
+  const auto n = static_cast<std::size_t>(writeU64(digits, m) - digits);
   // e < 0 and z + n <= 39, so this never overflows.
   const std::int64_t sci = e + z + static_cast<std::int64_t>(n) - 1;
   std::uint8_t* const start = s.ensure(48);
@@ -141,7 +187,7 @@ void generalSmall(Sink& s, std::int64_t c, std::int64_t e) {
       p += n - intLen;
     }
   } else {
-    *p++ = static_cast<std::uint8_t>(digits[0]);
+    *p++ = digits[0];
     *p++ = '.';
     if (n > 1) {
       std::memcpy(p, digits + 1, n - 1);
@@ -296,12 +342,12 @@ void string(Sink& s, std::u32string_view chars) {
 
 void int64Dec(Sink& s, std::int64_t v) {
   std::uint8_t* p = s.ensure(20);
-  s.advance(static_cast<std::size_t>(std::to_chars(chars(p), chars(p + 20), v).ptr - chars(p)));
+  s.advance(static_cast<std::size_t>(writeI64(p, v) - p));
 }
 
 void word64Dec(Sink& s, std::uint64_t v) {
   std::uint8_t* p = s.ensure(20);
-  s.advance(static_cast<std::size_t>(std::to_chars(chars(p), chars(p + 20), v).ptr - chars(p)));
+  s.advance(static_cast<std::size_t>(writeU64(p, v) - p));
 }
 
 void integerDec(Sink& s, const platform::Integer& v) {
@@ -424,8 +470,7 @@ class Cursor {
   void number(const platform::Decimal& d) {
     const platform::Integer& c = d.coefficient();
     if (d.base10Exponent() == 0 && c.isSmall()) {
-      std::uint8_t* q = need(20);
-      p_ = reinterpret_cast<std::uint8_t*>(std::to_chars(chars(q), chars(q + 20), c.wrapTo<std::int64_t>()).ptr);
+      p_ = writeI64(need(20), c.wrapTo<std::int64_t>());
       return;
     }
     viaSink([&](Sink& s) { scientific(s, d); });
