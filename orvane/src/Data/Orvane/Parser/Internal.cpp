@@ -4,6 +4,7 @@
 #include <Data/Orvane/Parser/UnescapePure.hpp>
 
 #include <platform/detail/wbtree.hpp>
+#include <platform/error.hpp>
 
 #include <algorithm>
 #include <array>
@@ -250,14 +251,20 @@ Tok readNumber(const In& in, std::uint64_t s, std::uint64_t e, Decimal& out, std
     for (std::uint64_t p = fracStart; p < fracEnd; ++p) v = v * 10 + (in.at(p) - '0');
     coeff = Integer(neg ? -v : v);
   } else {
-    if (nFrac == 0) {
-      coeff = bsToInteger(std::span<const std::uint8_t>(in.ptr(intStart), static_cast<std::size_t>(nInt)));
-    } else {
-      std::vector<std::uint8_t> digits;
-      digits.reserve(static_cast<std::size_t>(nInt + nFrac));
-      digits.insert(digits.end(), in.ptr(intStart), in.ptr(intEnd));
-      digits.insert(digits.end(), in.ptr(fracStart), in.ptr(fracEnd));
-      coeff = bsToInteger(std::span<const std::uint8_t>(digits));
+    try {
+      if (nFrac == 0) {
+        coeff = bsToInteger(std::span<const std::uint8_t>(in.ptr(intStart), static_cast<std::size_t>(nInt)));
+      } else {
+        std::vector<std::uint8_t> digits;
+        digits.reserve(static_cast<std::size_t>(nInt + nFrac));
+        digits.insert(digits.end(), in.ptr(intStart), in.ptr(intEnd));
+        digits.insert(digits.end(), in.ptr(fracStart), in.ptr(fracEnd));
+        coeff = bsToInteger(std::span<const std::uint8_t>(digits));
+      }
+    } catch (const platform::Error& e) {
+      // Beyond the big integers' size limit (over a billion digits).
+      f = {intStart, std::string(platform::parser::failedReadingPrefix) + e.what()};
+      return Tok::fail;
     }
     if (neg) coeff = -coeff;
   }
