@@ -81,4 +81,36 @@ TEST(ValueConcurrent, DeferredFirstUseMakesOnce) {
   }
 }
 
+// Threads make different values that share deferred parts (a lattice of
+// dependencies): every shared part is made once and nobody waits forever.
+TEST(ValueConcurrent, SharedDependenciesAcrossThreads) {
+  constexpr int width = 8, levels = 40;
+  std::vector<std::atomic<int>> runs(width * levels);
+  std::vector<Value> below(width, Null());
+  for (int level = 0; level < levels; ++level) {
+    std::vector<Value> here;
+    for (int i = 0; i < width; ++i) {
+      const Value a = below[static_cast<std::size_t>(i)], b = below[static_cast<std::size_t>((i + 1) % width)];
+      std::atomic<int>* counter = &runs[static_cast<std::size_t>(level * width + i)];
+      here.push_back(internal::deferred({a, b}, [a, b, counter] {
+        counter->fetch_add(1);
+        return Array(ValueVector{a, b});
+      }));
+    }
+    below = std::move(here);
+  }
+  std::atomic<bool> go{false};
+  std::vector<std::thread> threads;
+  std::vector<Tag> tags(width);
+  for (int t = 0; t < width; ++t)
+    threads.emplace_back([&, t] {
+      while (!go.load()) std::this_thread::yield();
+      tags[static_cast<std::size_t>(t)] = below[static_cast<std::size_t>(t)].tag();
+    });
+  go.store(true);
+  for (auto& th : threads) th.join();
+  for (Tag t : tags) EXPECT_EQ(t, Tag::Array);
+  for (auto& r : runs) EXPECT_EQ(r.load(), 1);
+}
+
 }  // namespace
