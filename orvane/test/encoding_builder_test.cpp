@@ -165,6 +165,18 @@ TEST(EncodingBuilder, Integers) {
             "-9223372036854775808");
   EXPECT_EQ(render([](Sink& s) { b::word64Dec(s, std::numeric_limits<std::uint64_t>::max()); }),
             "18446744073709551615");
+  // Every digit count, at both ends of it.
+  std::uint64_t pow = 1;
+  for (int k = 0; k < 20; ++k) {
+    for (std::uint64_t v : {pow, pow - 1, pow + 7, pow * 9 + (pow - 1)}) {
+      Sink s;
+      b::word64Dec(s, v);
+      EXPECT_EQ(s.finishStrict().toString(), std::to_string(v));
+      b::int64Dec(s, -static_cast<std::int64_t>(v / 2));
+      EXPECT_EQ(s.finishStrict().toString(), std::to_string(-static_cast<std::int64_t>(v / 2)));
+    }
+    if (k < 19) pow *= 10;
+  }
   EXPECT_EQ(render([](Sink& s) { b::integerDec(s, Integer::pow10(30)); }), cat({"1", std::string(30, '0')}));
   EXPECT_EQ(render([](Sink& s) { b::integerDec(s, -Integer::pow10(30)); }), cat({"-1", std::string(30, '0')}));
 }

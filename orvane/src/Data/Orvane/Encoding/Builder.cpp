@@ -85,36 +85,58 @@ constexpr char kPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-inline unsigned digitCount(std::uint64_t v) noexcept {
-  unsigned n = 1;
-  for (;;) {
-    if (v < 10) return n;
-    if (v < 100) return n + 1;
-    if (v < 1000) return n + 2;
-    if (v < 10000) return n + 3;
-    v /= 10000;
-    n += 4;
-  }
+inline void pair(std::uint8_t* p, std::uint32_t v) noexcept {
+  p[0] = static_cast<std::uint8_t>(kPairs[v * 2]);
+  p[1] = static_cast<std::uint8_t>(kPairs[v * 2 + 1]);
 }
 
-// The decimal digits of v at p (at most 20); returns their end.
-inline std::uint8_t* writeU64(std::uint8_t* p, std::uint64_t v) noexcept {
-  std::uint8_t* const end = p + digitCount(v);
+// Exactly eight digits of v < 10^8, on 32-bit arithmetic.
+inline void write8(std::uint8_t* p, std::uint32_t v) noexcept {
+  const std::uint32_t hi = v / 10000, lo = v % 10000;
+  pair(p, hi / 100);
+  pair(p + 2, hi % 100);
+  pair(p + 4, lo / 100);
+  pair(p + 6, lo % 100);
+}
+
+// The digits of v < 10^8 without leading zeros.
+inline std::uint8_t* writeSmall(std::uint8_t* p, std::uint32_t v) noexcept {
+  unsigned n;
+  if (v < 10000) {
+    n = v < 10 ? 1 : v < 100 ? 2 : v < 1000 ? 3 : 4;
+  } else {
+    n = v < 100000 ? 5 : v < 1000000 ? 6 : v < 10000000 ? 7 : 8;
+  }
+  std::uint8_t* const end = p + n;
   std::uint8_t* q = end;
   while (v >= 100) {
-    const std::size_t i = static_cast<std::size_t>(v % 100) * 2;
-    v /= 100;
     q -= 2;
-    q[0] = static_cast<std::uint8_t>(kPairs[i]);
-    q[1] = static_cast<std::uint8_t>(kPairs[i + 1]);
+    pair(q, v % 100);
+    v /= 100;
   }
   if (v >= 10) {
-    q[-2] = static_cast<std::uint8_t>(kPairs[v * 2]);
-    q[-1] = static_cast<std::uint8_t>(kPairs[v * 2 + 1]);
+    pair(q - 2, v);
   } else {
     q[-1] = static_cast<std::uint8_t>('0' + v);
   }
   return end;
+}
+
+// The decimal digits of v at p (at most 20); returns their end.
+inline std::uint8_t* writeU64(std::uint8_t* p, std::uint64_t v) noexcept {
+  constexpr std::uint64_t e8 = 100000000ULL;
+  if (v < e8) return writeSmall(p, static_cast<std::uint32_t>(v));
+  const std::uint64_t hi = v / e8;
+  const auto lo = static_cast<std::uint32_t>(v % e8);
+  if (hi < e8) {
+    p = writeSmall(p, static_cast<std::uint32_t>(hi));
+  } else {
+    p = writeSmall(p, static_cast<std::uint32_t>(hi / e8));
+    write8(p, static_cast<std::uint32_t>(hi % e8));
+    p += 8;
+  }
+  write8(p, lo);
+  return p + 8;
 }
 
 // "-" for a negative value, then the digits (at most 20 bytes).
@@ -159,11 +181,12 @@ void generalSmall(Sink& s, std::int64_t c, std::int64_t e) {
     m /= 10;
     ++z;
   }
-  std::uint8_t digits[24];
+  // The digits, then room so that fixed-size copies may read past them.
+  std::uint8_t digits[48] = {};
   const auto n = static_cast<std::size_t>(writeU64(digits, m) - digits);
   // e < 0 and z + n <= 39, so this never overflows.
   const std::int64_t sci = e + z + static_cast<std::int64_t>(n) - 1;
-  std::uint8_t* const start = s.ensure(48);
+  std::uint8_t* const start = s.ensure(64);
   std::uint8_t* p = start;
   if (neg) *p++ = '-';
   if (sci >= -1 && sci <= 6) {
@@ -171,32 +194,32 @@ void generalSmall(Sink& s, std::int64_t c, std::int64_t e) {
     if (intLen == 0) {
       *p++ = '0';
       *p++ = '.';
-      std::memcpy(p, digits, n);
+      std::memcpy(p, digits, 24);
       p += n;
     } else if (n <= intLen) {
-      std::memcpy(p, digits, n);
+      std::memcpy(p, digits, 8);
       p += n;
       for (std::size_t i = n; i < intLen; ++i) *p++ = '0';
       *p++ = '.';
       *p++ = '0';
     } else {
-      std::memcpy(p, digits, intLen);
+      std::memcpy(p, digits, 8);
       p += intLen;
       *p++ = '.';
-      std::memcpy(p, digits + intLen, n - intLen);
+      std::memcpy(p, digits + intLen, 24);
       p += n - intLen;
     }
   } else {
     *p++ = digits[0];
     *p++ = '.';
     if (n > 1) {
-      std::memcpy(p, digits + 1, n - 1);
+      std::memcpy(p, digits + 1, 24);
       p += n - 1;
     } else {
       *p++ = '0';
     }
     *p++ = 'e';
-    p = reinterpret_cast<std::uint8_t*>(std::to_chars(chars(p), chars(start + 48), sci).ptr);
+    p = writeI64(p, sci);
   }
   s.advance(static_cast<std::size_t>(p - start));
 }
