@@ -59,9 +59,11 @@ constexpr std::uint64_t ones = 0x0101010101010101ULL;
 std::uint64_t load64(const std::uint8_t* p);
 
 std::uint64_t skipWs(const In& in, std::uint64_t p) {
-  // Indentation comes in runs of spaces: eight at a time.
-  while (p + 8 <= in.end && load64(in.ptr(p)) == ones * ' ') p += 8;
-  while (p < in.end && isSpace(in.at(p))) ++p;
+  while (p < in.end && isSpace(in.at(p))) {
+    ++p;
+    // Indentation comes in runs of spaces: eight at a time.
+    while (p + 8 <= in.end && load64(in.ptr(p)) == ones * ' ') p += 8;
+  }
   return p;
 }
 
