@@ -1,0 +1,361 @@
+// Transforms of laid-out streams (annotation changes, trailing-whitespace
+// removal) and the fusion of adjacent text in documents.
+//
+// Each stream transform produces its output on demand: an output element's
+// rest is a resumable cell that waits on the input's cells instead of
+// forcing them, so runs of skipped elements and long streams take bounded
+// native stack.
+
+#include "Galleyset/Internal.hpp"
+#include "Galleyset/Render/Util/Panic.hpp"
+
+#include <platform/utf8.hpp>
+
+namespace galleyset::internal::raw {
+
+namespace {
+
+long long wadd(long long a, long long b) {
+  return static_cast<long long>(static_cast<unsigned long long>(a) + static_cast<unsigned long long>(b));
+}
+long long wsub(long long a, long long b) {
+  return static_cast<long long>(static_cast<unsigned long long>(a) - static_cast<unsigned long long>(b));
+}
+
+using Step = platform::LazyStep<StreamRef>;
+Step value(StreamRef s) { return Step(std::in_place_index<0>, std::move(s)); }
+
+// A copy of a character, text or line element with another rest.
+StreamRef copyWithRest(const StreamNode& s, StreamCell rest) {
+  switch (s.kind) {
+    case StreamKind::SChar:
+      return sChar(s.c, std::move(rest));
+    case StreamKind::SText:
+      return sText(s.n, s.t, std::move(rest));
+    case StreamKind::SLine:
+      return sLine(s.n, std::move(rest));
+    case StreamKind::SAnnPop:
+      return sAnnPop(std::move(rest));
+    default:
+      return sAnnPush(s.a, std::move(rest));
+  }
+}
+
+// ---- reAnnotateS
+
+using ReRef = std::shared_ptr<const ReFn>;
+
+StreamCell reCell(const ReRef& f, StreamCell in);
+
+StreamRef reNode(const ReRef& f, const StreamRef& s) {
+  switch (s->kind) {
+    case StreamKind::SFail:
+    case StreamKind::SEmpty:
+      return s;
+    case StreamKind::SAnnPush:
+      return sAnnPush((*f)(s->a), reCell(f, *s->rest));
+    default:
+      return copyWithRest(*s, reCell(f, *s->rest));
+  }
+}
+
+StreamCell reCell(const ReRef& f, StreamCell in) {
+  return StreamCell::after(std::move(in), [f](const StreamRef& s) { return reNode(f, s); });
+}
+
+// ---- unAnnotateS
+
+StreamCell unAnnCell(StreamCell in) {
+  return StreamCell::resumable([cur = std::move(in)]() mutable -> Step {
+    for (;;) {
+      if (!cur.isMade()) return platform::LazyWait(cur);
+      StreamRef s = cur.get();
+      switch (s->kind) {
+        case StreamKind::SFail:
+        case StreamKind::SEmpty:
+          return value(s);
+        case StreamKind::SAnnPush:
+        case StreamKind::SAnnPop:
+          cur = *s->rest;
+          continue;
+        default:
+          return value(copyWithRest(*s, unAnnCell(*s->rest)));
+      }
+    }
+  });
+}
+
+// ---- alterAnnotationsS: one marker per open region, whether its start
+// was dropped.
+
+struct Marks;
+using MarksRef = std::shared_ptr<const Marks>;
+struct Marks {
+  bool remove;
+  MarksRef next;
+  Marks(bool r, MarksRef n) : remove(r), next(std::move(n)) {}
+  ~Marks() { releaseIteratively(std::move(next)); }
+};
+
+using AlterSRef = std::shared_ptr<const AlterSFn>;
+
+StreamCell alterCell(AlterSRef f, StreamCell in, MarksRef marks) {
+  return StreamCell::resumable([f = std::move(f), cur = std::move(in), marks = std::move(marks)]() mutable -> Step {
+    for (;;) {
+      if (!cur.isMade()) return platform::LazyWait(cur);
+      StreamRef s = cur.get();
+      switch (s->kind) {
+        case StreamKind::SFail:
+        case StreamKind::SEmpty:
+          return value(s);
+        case StreamKind::SChar:
+        case StreamKind::SText:
+        case StreamKind::SLine:
+          return value(copyWithRest(*s, alterCell(f, *s->rest, marks)));
+        case StreamKind::SAnnPush: {
+          std::optional<AnnBox> b = (*f)(s->a);
+          if (!b) {
+            marks = std::make_shared<const Marks>(true, marks);
+            cur = *s->rest;
+            continue;
+          }
+          return value(sAnnPush(std::move(*b), alterCell(f, *s->rest, std::make_shared<const Marks>(false, marks))));
+        }
+        case StreamKind::SAnnPop: {
+          if (!marks) panicPeekedEmpty();
+          const bool removed = marks->remove;
+          MarksRef below = marks->next;
+          if (removed) {
+            marks = std::move(below);
+            cur = *s->rest;
+            continue;
+          }
+          return value(sAnnPop(alterCell(f, *s->rest, std::move(below))));
+        }
+      }
+    }
+  });
+}
+
+// ---- removeTrailingWhitespace
+
+struct Strip {
+  bool inAnnotation = false;
+  long long depth = 0;              // AnnotationLevel
+  std::vector<long long> lines;     // RecordedWhitespace: withheld breaks, oldest first
+  long long spaces = 0;             // and the spaces since the newest
+};
+
+StreamCell stripCell(StreamCell in, Strip st);
+
+// The withheld breaks and spaces, then `next`.
+StreamRef releaseWithheld(const Strip& st, StreamRef next) {
+  if (st.lines.empty()) {
+    if (st.spaces == 0) return next;
+    if (st.spaces == 1) return sChar(U' ', StreamCell::ready(std::move(next)));
+    return sText(st.spaces, textSpaces(st.spaces), StreamCell::ready(std::move(next)));
+  }
+  next = sLine(wadd(st.lines.back(), st.spaces), StreamCell::ready(std::move(next)));
+  for (std::size_t k = st.lines.size() - 1; k-- > 0;) next = sLine(0, StreamCell::ready(std::move(next)));
+  return next;
+}
+
+StreamCell stripCell(StreamCell in, Strip st) {
+  return StreamCell::resumable([cur = std::move(in), st = std::move(st)]() mutable -> Step {
+    for (;;) {
+      if (!cur.isMade()) return platform::LazyWait(cur);
+      StreamRef s = cur.get();
+      if (st.inAnnotation) {
+        Strip next = st;
+        switch (s->kind) {
+          case StreamKind::SFail:
+          case StreamKind::SEmpty:
+            return value(s);
+          case StreamKind::SAnnPush:
+            next.depth = wadd(st.depth, 1);
+            break;
+          case StreamKind::SAnnPop:
+            if (st.depth < 2)
+              next = Strip{};
+            else
+              next.depth = st.depth - 1;
+            break;
+          default:
+            break;
+        }
+        return value(copyWithRest(*s, stripCell(*s->rest, std::move(next))));
+      }
+      switch (s->kind) {
+        case StreamKind::SFail:
+          return value(s);
+        case StreamKind::SEmpty: {
+          StreamRef out = s;
+          for (std::size_t k = st.lines.size(); k-- > 0;) out = sLine(0, StreamCell::ready(std::move(out)));
+          return value(out);
+        }
+        case StreamKind::SChar:
+          if (s->c == U' ') {
+            st.spaces = wadd(st.spaces, 1);
+            cur = *s->rest;
+            continue;
+          }
+          return value(releaseWithheld(st, sChar(s->c, stripCell(*s->rest, Strip{}))));
+        case StreamKind::SText: {
+          const std::string_view v = s->t.view();
+          std::size_t end = v.size();
+          while (end > 0 && v[end - 1] == ' ') --end;
+          if (end == 0) {
+            st.spaces = wadd(st.spaces, s->n);
+            cur = *s->rest;
+            continue;
+          }
+          platform::Text kept = s->t.sliceBytes(0, end);
+          const long long k = static_cast<long long>(kept.length());
+          Strip after;
+          after.spaces = wsub(s->n, k);
+          return value(releaseWithheld(st, sText(k, std::move(kept), stripCell(*s->rest, std::move(after)))));
+        }
+        case StreamKind::SLine:
+          st.lines.push_back(s->n);
+          st.spaces = 0;
+          cur = *s->rest;
+          continue;
+        case StreamKind::SAnnPush: {
+          Strip after;
+          after.inAnnotation = true;
+          after.depth = 1;
+          return value(releaseWithheld(st, sAnnPush(s->a, stripCell(*s->rest, std::move(after)))));
+        }
+        case StreamKind::SAnnPop:
+          throw FatalError("Tried skipping spaces in unannotated data! Please report this as a bug in 'galleyset'.");
+      }
+    }
+  });
+}
+
+// ---- fuse
+
+bool isPiece(const DocRef& d) { return d->kind == DocKind::Char || d->kind == DocKind::Text; }
+
+DocRef merge(const DocRef& x, const DocRef& y) {
+  std::string bytes;
+  long long n = 0;
+  for (const DocRef* p : {&x, &y}) {
+    const DocNode& d = **p;
+    if (d.kind == DocKind::Char) {
+      platform::utf8::append(bytes, static_cast<const CharNode&>(d).c);
+      n = wadd(n, 1);
+    } else {
+      const auto& t = static_cast<const TextNode&>(d);
+      bytes += t.t.view();
+      n = wadd(n, t.n);
+    }
+  }
+  return textDoc(n, platform::Text::unchecked(platform::Bytes::adopt(std::move(bytes))));
+}
+
+DocRef fuseNode(FusionDepth p, DocRef d);
+
+DocRef lazyFuse(FusionDepth p, const DocRef& x) {
+  if (!x->deferred && (x->kind == DocKind::Fail || x->kind == DocKind::Empty || x->kind == DocKind::Line ||
+                       isPiece(x)))
+    return x;
+  return deferredDoc(platform::Lazy<DocRef>([p, x] { return fuseNode(p, x); }));
+}
+
+DocRef fuseNode(FusionDepth p, DocRef d) {
+  for (;;) {
+    d = resolve(std::move(d));
+    switch (d->kind) {
+      case DocKind::Cat: {
+        const auto& c = static_cast<const PairNode&>(*d);
+        DocRef x = resolve(c.x);
+        if (x->kind == DocKind::Empty) {
+          d = c.y;
+          continue;
+        }
+        DocRef y = resolve(c.y);
+        if (y->kind == DocKind::Empty) {
+          d = x;
+          continue;
+        }
+        if (isPiece(x) && isPiece(y)) return merge(x, y);
+        if (isPiece(x) && y->kind == DocKind::Cat) {
+          const auto& yc = static_cast<const PairNode&>(*y);
+          DocRef y1 = resolve(yc.x);
+          if (isPiece(y1)) {
+            d = catDoc(merge(x, y1), yc.y);
+            continue;
+          }
+        } else if (x->kind == DocKind::Cat) {
+          const auto& xc = static_cast<const PairNode&>(*x);
+          DocRef x2 = resolve(xc.y);
+          if (isPiece(x2)) {
+            // x2 is a piece, so this inner fusion never takes this branch.
+            DocRef r = fuseNode(p, catDoc(x2, y));
+            d = catDoc(xc.x, std::move(r));
+            continue;
+          }
+        }
+        return catDoc(lazyFuse(p, x), lazyFuse(p, y));
+      }
+      case DocKind::Nest: {
+        long long i = static_cast<const NestNode&>(*d).i;
+        DocRef x = static_cast<const NestNode&>(*d).x;
+        for (;;) {
+          DocRef xr = resolve(x);
+          if (isPiece(xr)) return xr;
+          if (xr->kind == DocKind::Empty) return xr;
+          if (xr->kind == DocKind::Nest) {
+            i = wadd(i, static_cast<const NestNode&>(*xr).i);
+            x = static_cast<const NestNode&>(*xr).x;
+            continue;
+          }
+          x = xr;
+          break;
+        }
+        if (i == 0) {
+          d = x;
+          continue;
+        }
+        return nestDoc(i, lazyFuse(p, x));
+      }
+      case DocKind::Annotated:
+        return annotatedDoc(static_cast<const AnnNode&>(*d).a, lazyFuse(p, static_cast<const AnnNode&>(*d).x));
+      case DocKind::FlatAlt:
+      case DocKind::Union: {
+        const auto& u = static_cast<const PairNode&>(*d);
+        return std::make_shared<const PairNode>(d->kind, lazyFuse(p, u.x), lazyFuse(p, u.y));
+      }
+      case DocKind::Column:
+      case DocKind::Nesting: {
+        if (p == FusionDepth::Shallow) return d;
+        IntFn f = static_cast<const IntFnNode&>(*d).f;
+        return std::make_shared<const IntFnNode>(d->kind, [p, f](long long v) { return fuseNode(p, f(v)); });
+      }
+      case DocKind::WithPageWidth: {
+        if (p == FusionDepth::Shallow) return d;
+        PageFn f = static_cast<const PageFnNode&>(*d).f;
+        return withPageWidthDoc([p, f](const PageWidth& w) { return fuseNode(p, f(w)); });
+      }
+      default:
+        return d;
+    }
+  }
+}
+
+}  // namespace
+
+StreamRef reAnnotateS(ReFn f, const StreamRef& s) { return reNode(std::make_shared<const ReFn>(std::move(f)), s); }
+
+StreamRef unAnnotateS(const StreamRef& s) { return unAnnCell(StreamCell::ready(s)).get(); }
+
+StreamRef alterAnnotationsS(AlterSFn f, const StreamRef& s) {
+  return alterCell(std::make_shared<const AlterSFn>(std::move(f)), StreamCell::ready(s), nullptr).get();
+}
+
+StreamRef removeTrailingWhitespace(const StreamRef& s) { return stripCell(StreamCell::ready(s), Strip{}).get(); }
+
+DocRef fuse(FusionDepth depth, const DocRef& d) { return fuseNode(depth, d); }
+
+}  // namespace galleyset::internal::raw
