@@ -110,11 +110,15 @@ void nlohmannWrite(benchmark::State& state, const char* name) {
 // Keeps each run's throughput for the summary.
 class Recorder : public benchmark::ConsoleReporter {
  public:
-  std::map<std::string, double> rate;  // "writer/doc" -> bytes per second
+  // "Encode/writer/doc" -> bytes per second; with --benchmark_repetitions
+  // the median of the repetitions.
+  std::map<std::string, double> rate;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
       auto it = r.counters.find("bytes_per_second");
-      if (it != r.counters.end() && r.run_type == Run::RT_Iteration) rate[r.benchmark_name()] = it->second.value;
+      if (it == r.counters.end()) continue;
+      if (r.run_type == Run::RT_Iteration && r.repetitions <= 1) rate[r.run_name.str()] = it->second.value;
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") rate[r.run_name.str()] = it->second.value;
     }
     ConsoleReporter::ReportRuns(runs);
   }
