@@ -357,6 +357,22 @@ TEST(Decoding, MessagesAndViews) {
   EXPECT_EQ(lazy("[1] x").left().second, "endOfInput at 'x'");
   EXPECT_EQ(strict("null").left(), (std::pair<std::string, std::string>{"$.x", "not a number"}));
   EXPECT_EQ(lazy(" 7 ").right(), 7);
+  // With the decoding outcomes: IResult keeps the conversion's path.
+  const auto iconv = [](const Value& v) {
+    if (v.asBool()) return IResult<bool>::pure(*v.asBool());
+    return IResult<bool>(IError{JSONPath{JSONPathElement::Key(Key("k"))}, "expected Bool"});
+  };
+  const auto rconv = [](const Value& v) { return v.isNull() ? Result<int>::pure(0) : Result<int>::fail("no"); };
+  const auto ir = internal::eitherDecodeStrictWith(jsonEOF_(), iconv, bytes("1"));
+  ASSERT_TRUE(ir.isLeft());
+  EXPECT_EQ(ir.left().first.size(), 1u);
+  EXPECT_EQ(ir.left().second, "expected Bool");
+  const auto syn = internal::eitherDecodeWith(jsonEOF_(), iconv, platform::LazyBytes(platform::Bytes::copy("[1,")));
+  EXPECT_TRUE(syn.left().first.empty());
+  EXPECT_EQ(syn.left().second, "not enough input. Expecting json list value");
+  EXPECT_EQ(internal::eitherDecodeStrictWith(jsonEOF_(), iconv, bytes(" true ")).right(), true);
+  EXPECT_EQ(internal::decodeStrictWith(jsonEOF_(), rconv, bytes("null")), std::optional<int>(0));
+  EXPECT_EQ(internal::decodeStrictWith(jsonEOF_(), rconv, bytes("1")), std::nullopt);
   // Trailing input is ignored by a parser that does not check the end.
   const auto opt = [](const Value& v) { return v.asBool() ? std::optional<bool>(*v.asBool()) : std::nullopt; };
   EXPECT_EQ(internal::decodeStrictWith(json_(), opt, bytes("true false")), std::optional<bool>(true));

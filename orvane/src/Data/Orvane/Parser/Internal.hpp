@@ -31,6 +31,8 @@
 #include <Data/Orvane/Key.hpp>
 #include <Data/Orvane/KeyMap.hpp>
 #include <Data/Orvane/Types/Internal.hpp>
+#include <Data/Orvane/Types/Internal/Path.hpp>
+#include <Data/Orvane/Types/Internal/Result.hpp>
 
 #include <platform/bytes.hpp>
 #include <platform/decimal.hpp>
@@ -47,6 +49,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -163,47 +166,80 @@ ORVANE_API platform::LazyBytes dropLazy(const platform::LazyBytes& input, std::s
 template <class Path>
 using DecodeFailure = std::pair<Path, std::string>;
 
-// Runs p over the input and converts its value with conv (which gives a
-// std::optional). Input left after the value is ignored.
+// How a conversion's outcome becomes the result of the decoding forms:
+// Result<T> gives std::optional<T> (messages dropped), IResult<T> gives
+// Either<(JSONPath, message), T>; a conversion that already gives a
+// std::optional or an Either of (path, message) is passed through.
+template <class R>
+struct DecodeOutcome {
+  using Optional = R;
+  using Either = R;
+  static Optional optional(R r) { return r; }
+  static Optional noOptional() { return std::nullopt; }
+  static Either either(R r) { return r; }
+  static Either syntax(std::string message) {
+    using L = std::decay_t<decltype(std::declval<R>().left())>;
+    return R::makeLeft(L{typename L::first_type{}, std::move(message)});
+  }
+};
+template <class T>
+struct DecodeOutcome<Result<T>> {
+  using Optional = std::optional<T>;
+  static Optional optional(Result<T> r) {
+    if (!r.isSuccess()) return std::nullopt;
+    return std::move(r).value();
+  }
+  static Optional noOptional() { return std::nullopt; }
+};
+template <class T>
+struct DecodeOutcome<IResult<T>> {
+  using Optional = std::optional<T>;
+  using Either = platform::Either<std::pair<JSONPath, std::string>, T>;
+  static Optional optional(IResult<T> r) {
+    if (!r.isSuccess()) return std::nullopt;
+    return std::move(r).value();
+  }
+  static Optional noOptional() { return std::nullopt; }
+  static Either either(IResult<T> r) {
+    if (!r.isSuccess()) return Either::makeLeft({r.path(), r.message()});
+    return Either::makeRight(std::move(r).value());
+  }
+  static Either syntax(std::string message) { return Either::makeLeft({JSONPath{}, std::move(message)}); }
+};
+
 template <class Conv>
-auto decodeStrictWith(const ValueParser& p, Conv conv, std::span<const std::uint8_t> input)
-    -> decltype(conv(std::declval<const Value&>())) {
+using ConvOutcome = DecodeOutcome<std::decay_t<decltype(std::declval<Conv&>()(std::declval<const Value&>()))>>;
+
+// Runs p over the input and converts its value with conv; nothing for a
+// syntax or a conversion failure. Input left after the value is ignored.
+template <class Conv>
+typename ConvOutcome<Conv>::Optional decodeStrictWith(const ValueParser& p, Conv conv,
+                                                      std::span<const std::uint8_t> input) {
   ParseResult r = p.runStrict(input);
-  if (!r.ok) return std::nullopt;
-  return conv(r.value);
+  if (!r.ok) return ConvOutcome<Conv>::noOptional();
+  return ConvOutcome<Conv>::optional(conv(r.value));
 }
 template <class Conv>
-auto decodeWith(const ValueParser& p, Conv conv, const platform::LazyBytes& input)
-    -> decltype(conv(std::declval<const Value&>())) {
+typename ConvOutcome<Conv>::Optional decodeWith(const ValueParser& p, Conv conv, const platform::LazyBytes& input) {
   ParseResult r = p.runLazy(input);
-  if (!r.ok) return std::nullopt;
-  return conv(r.value);
+  if (!r.ok) return ConvOutcome<Conv>::noOptional();
+  return ConvOutcome<Conv>::optional(conv(r.value));
 }
 
-// conv gives platform::Either<std::pair<Path, std::string>, T>; a syntax
-// failure is (empty path, message).
+// Either the conversion's failure (path, message), a syntax failure (the
+// empty path and the strict or lazy syntax message), or the value.
 template <class Conv>
-auto eitherDecodeStrictWith(const ValueParser& p, Conv conv, std::span<const std::uint8_t> input)
-    -> decltype(conv(std::declval<const Value&>())) {
-  using E = decltype(conv(std::declval<const Value&>()));
+typename ConvOutcome<Conv>::Either eitherDecodeStrictWith(const ValueParser& p, Conv conv,
+                                                          std::span<const std::uint8_t> input) {
   ParseResult r = p.runStrict(input);
-  if (!r.ok) {
-    using L = std::decay_t<decltype(std::declval<E>().left())>;
-    return E::makeLeft(L{typename L::first_type{}, strictSyntaxMessage(r.contexts, r.message)});
-  }
-  return conv(r.value);
+  if (!r.ok) return ConvOutcome<Conv>::syntax(strictSyntaxMessage(r.contexts, r.message));
+  return ConvOutcome<Conv>::either(conv(r.value));
 }
 template <class Conv>
-auto eitherDecodeWith(const ValueParser& p, Conv conv, const platform::LazyBytes& input)
-    -> decltype(conv(std::declval<const Value&>())) {
-  using E = decltype(conv(std::declval<const Value&>()));
+typename ConvOutcome<Conv>::Either eitherDecodeWith(const ValueParser& p, Conv conv, const platform::LazyBytes& input) {
   ParseResult r = p.runLazy(input);
-  if (!r.ok) {
-    using L = std::decay_t<decltype(std::declval<E>().left())>;
-    return E::makeLeft(
-        L{typename L::first_type{}, lazySyntaxMessage(r.contexts, r.message, dropLazy(input, r.position))});
-  }
-  return conv(r.value);
+  if (!r.ok) return ConvOutcome<Conv>::syntax(lazySyntaxMessage(r.contexts, r.message, dropLazy(input, r.position)));
+  return ConvOutcome<Conv>::either(conv(r.value));
 }
 
 }  // namespace orvane::internal
