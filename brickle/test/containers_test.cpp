@@ -162,6 +162,7 @@ TEST(SerializeContainers, WireForms) {
   using VB = std::variant<W, bool>;
   EXPECT_EQ(encode(VB(true)), hex("01 01"));
   EXPECT_EQ(decode<VB>(hex("00 09")).right(), VB(W{9}));
+  EXPECT_EQ(encode(std::variant<W>(W{9})), hex("09"));
 
   EXPECT_EQ(encode(Bytes()), hex("00 00 00 00 00 00 00 00"));
   EXPECT_EQ(encode(platform::LazyBytes()), hex("00 00 00 00 00 00 00 00"));

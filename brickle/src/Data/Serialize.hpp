@@ -582,8 +582,8 @@ BRICKLE_API Get<std::uint64_t> getSumTag(std::uint64_t n);
 // The tag from held input; nothing when short or not below n.
 BRICKLE_API std::optional<std::uint64_t> readSumTag(internal::Cursor& c, std::uint64_t n);
 
-// std::variant as a sum of its alternatives (two alternatives: the
-// alternative form, tag 00 or 01).
+// std::variant as a sum of its alternatives: the tag (none for a single
+// alternative; for two, the alternative form's 00 or 01), then the value.
 template <class... Ts>
   requires(!platform::Described<std::variant<Ts...>>)
 struct Serialize<std::variant<Ts...>> {
@@ -594,7 +594,10 @@ struct Serialize<std::variant<Ts...>> {
     return std::visit(
         [&](const auto& e) {
           using E = std::decay_t<decltype(e)>;
-          return putSumTag(n, x.index()).then(Serialize<E>::put(e));
+          if constexpr (n == 1)
+            return Serialize<E>::put(e);
+          else
+            return putSumTag(n, x.index()).then(Serialize<E>::put(e));
         },
         x);
   }
@@ -603,8 +606,12 @@ struct Serialize<std::variant<Ts...>> {
       return std::array<Get<V>, sizeof...(Ts)>{Serialize<std::variant_alternative_t<I, V>>::get().map(
           [](const std::variant_alternative_t<I, V>& e) { return V(std::in_place_index<I>, e); })...};
     }(std::index_sequence_for<Ts...>{});
-    static const Get<V> g = getSumTag(n).bind([](std::uint64_t t) { return alts[t]; });
-    return g;
+    if constexpr (n == 1) {
+      return alts[0];
+    } else {
+      static const Get<V> g = getSumTag(n).bind([](std::uint64_t t) { return alts[t]; });
+      return g;
+    }
   }
 };
 
