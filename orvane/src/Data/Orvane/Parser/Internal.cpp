@@ -329,48 +329,71 @@ const Value& emptyObject() {
   return v;
 }
 
-// Up to eight leading bytes as a big-endian number (missing bytes as 0).
+// Up to eight leading bytes as a big-endian number (missing bytes as 0):
+// comparing two of them orders most keys.
 std::uint64_t prefix64(std::string_view v) {
-  std::uint8_t b[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-  std::memcpy(b, v.data(), v.size() < 8 ? v.size() : 8);
   std::uint64_t x = 0;
-  for (std::uint8_t c : b) x = (x << 8) | c;
+  if (v.size() >= 8) {
+    std::memcpy(&x, v.data(), 8);
+    if constexpr (littleEndian) x = __builtin_bswap64(x);
+    return x;
+  }
+  for (std::size_t i = 0; i < 8; ++i) x = (x << 8) | (i < v.size() ? static_cast<std::uint8_t>(v[i]) : 0u);
   return x;
 }
 
-// The key order (unsigned bytes, then length), deciding most pairs on their
-// first eight bytes.
-bool keyLess(const Key& a, const Key& b) {
-  const std::string_view x = a.view();
-  const std::string_view y = b.view();
-  const std::uint64_t px = prefix64(x);
-  const std::uint64_t py = prefix64(y);
-  if (px != py) return px < py;
-  return a < b;
-}
-bool memberLess(const Member& a, const Member& b) { return keyLess(a.first, b.first); }
+struct SortKey {
+  std::uint64_t prefix;
+  std::size_t index;
+};
 
-// Members in text order, sorted by key keeping the text order of equal keys.
-// Keys already ascending cost one comparison each; small objects are sorted
-// by insertion (stable, no allocation).
+thread_local std::vector<SortKey> spareSortKeys;
+thread_local std::vector<Member> spareSorted;
+
+// Members in text order, sorted by key keeping the text order of equal keys
+// (the key order: unsigned bytes, then length). Keys already ascending cost
+// one pass.
 void sortMembers(std::span<Member> ms) {
-  std::size_t i = 1;
-  while (i < ms.size() && keyLess(ms[i - 1].first, ms[i].first)) ++i;
-  if (i >= ms.size()) return;
-  if (ms.size() <= 24) {
-    for (; i < ms.size(); ++i) {
-      if (!keyLess(ms[i].first, ms[i - 1].first)) continue;
-      Member x = std::move(ms[i]);
-      std::size_t j = i;
-      do {
-        ms[j] = std::move(ms[j - 1]);
-        --j;
-      } while (j > 0 && keyLess(x.first, ms[j - 1].first));
-      ms[j] = std::move(x);
+  const std::size_t n = ms.size();
+  if (n < 2) return;
+  std::vector<SortKey> keys;
+  keys.swap(spareSortKeys);
+  keys.clear();
+  keys.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) keys.push_back(SortKey{prefix64(ms[i].first.view()), i});
+  // Strict: equal keys order by position, so the sort is stable.
+  const auto less = [&](const SortKey& a, const SortKey& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    const auto c = ms[a.index].first <=> ms[b.index].first;
+    if (c != 0) return c < 0;
+    return a.index < b.index;
+  };
+  std::size_t asc = 1;
+  while (asc < n && less(keys[asc - 1], keys[asc])) ++asc;
+  if (asc < n) {
+    if (n <= 16) {
+      for (std::size_t i = 1; i < n; ++i) {
+        const SortKey x = keys[i];
+        std::size_t j = i;
+        while (j > 0 && less(x, keys[j - 1])) {
+          keys[j] = keys[j - 1];
+          --j;
+        }
+        keys[j] = x;
+      }
+    } else {
+      std::sort(keys.begin(), keys.end(), less);
     }
-    return;
+    std::vector<Member> sorted;
+    sorted.swap(spareSorted);
+    sorted.clear();
+    sorted.reserve(n);
+    for (const SortKey& k : keys) sorted.push_back(std::move(ms[k.index]));
+    for (std::size_t i = 0; i < n; ++i) ms[i] = std::move(sorted[i]);
+    sorted.clear();
+    if (sorted.capacity() <= (1u << 16)) sorted.swap(spareSorted);
   }
-  std::stable_sort(ms.begin(), ms.end(), memberLess);
+  if (keys.capacity() <= (1u << 16)) keys.swap(spareSortKeys);
 }
 
 using MemberTree = platform::detail::wb::Tree<Key, Value>;
