@@ -2,6 +2,7 @@
 
 #include "Galleyset/Render/Util/Panic.hpp"
 
+#include <platform/floatfmt.hpp>
 #include <platform/utf8.hpp>
 
 #include <cmath>
@@ -488,6 +489,34 @@ StreamRef restOf(const StreamRef& s) {
   return s->rest->get();
 }
 
+StreamRef withAnnotations(const std::vector<StreamRef>& nodes, std::vector<AnnBox> anns) {
+  if (nodes.empty()) return sEmpty();
+  StreamRef acc = nodes.back();
+  std::size_t next = anns.size();
+  for (std::size_t k = nodes.size() - 1; k-- > 0;) {
+    const StreamNode& n = *nodes[k];
+    StreamCell rest = StreamCell::ready(std::move(acc));
+    switch (n.kind) {
+      case StreamKind::SChar:
+        acc = sChar(n.c, std::move(rest));
+        break;
+      case StreamKind::SText:
+        acc = sText(n.n, n.t, std::move(rest));
+        break;
+      case StreamKind::SLine:
+        acc = sLine(n.n, std::move(rest));
+        break;
+      case StreamKind::SAnnPush:
+        acc = sAnnPush(next > 0 ? std::move(anns[--next]) : n.a, std::move(rest));
+        break;
+      default:
+        acc = sAnnPop(std::move(rest));
+        break;
+    }
+  }
+  return acc;
+}
+
 }  // namespace raw
 
 // ---- typed constants and text helpers
@@ -561,5 +590,59 @@ std::vector<platform::Text> textLines(const platform::Text& t) {
 }
 
 platform::Text textFromString(std::u32string_view s) { return platform::Text::pack(s); }
+
+// ---- comparison and printing of page widths and options
+
+bool operator==(const PageWidth& x, const PageWidth& y) noexcept {
+  const AvailablePerLine* a = x.available();
+  const AvailablePerLine* b = y.available();
+  if (a == nullptr || b == nullptr) return a == nullptr && b == nullptr;
+  return a->lineLength == b->lineLength && a->ribbonFraction == b->ribbonFraction;
+}
+
+std::strong_ordering compare(const PageWidth& x, const PageWidth& y) noexcept {
+  const AvailablePerLine* a = x.available();
+  const AvailablePerLine* b = y.available();
+  if (a == nullptr || b == nullptr) {
+    if (a == nullptr && b == nullptr) return std::strong_ordering::equal;
+    return a == nullptr ? std::strong_ordering::greater : std::strong_ordering::less;
+  }
+  if (a->lineLength != b->lineLength)
+    return a->lineLength < b->lineLength ? std::strong_ordering::less : std::strong_ordering::greater;
+  if (a->ribbonFraction < b->ribbonFraction) return std::strong_ordering::less;
+  if (a->ribbonFraction == b->ribbonFraction) return std::strong_ordering::equal;
+  return std::strong_ordering::greater;
+}
+
+bool operator<(const PageWidth& x, const PageWidth& y) noexcept {
+  const AvailablePerLine* a = x.available();
+  const AvailablePerLine* b = y.available();
+  if (a == nullptr) return false;
+  if (b == nullptr) return true;
+  return a->lineLength < b->lineLength ||
+         (a->lineLength == b->lineLength && a->ribbonFraction < b->ribbonFraction);
+}
+
+void showsPrecPageWidth(int prec, const PageWidth& p, std::string& out) {
+  const AvailablePerLine* a = p.available();
+  if (a == nullptr) {
+    out += "Unbounded";
+    return;
+  }
+  if (prec >= 11) out += '(';
+  out += "AvailablePerLine ";
+  platform::showsPrec(11, a->lineLength, out);
+  out += ' ';
+  platform::showsPrec(11, a->ribbonFraction, out);
+  if (prec >= 11) out += ')';
+}
+
+void showsPrecLayoutOptions(int prec, const LayoutOptions& o, std::string& out) {
+  if (prec >= 11) out += '(';
+  out += "LayoutOptions {layoutPageWidth = ";
+  showsPrecPageWidth(0, o.layoutPageWidth, out);
+  out += '}';
+  if (prec >= 11) out += ')';
+}
 
 }  // namespace galleyset::internal

@@ -9,12 +9,15 @@
 // is compiled once into the library. `Doc<void>` is a document without
 // annotations; it converts implicitly to a document of any annotation type.
 
+#include <platform/effect.hpp>
+#include <platform/error.hpp>
 #include <platform/export.hpp>
 #include <platform/lazy.hpp>
 #include <platform/show.hpp>
 #include <platform/text.hpp>
 
 #include <atomic>
+#include <compare>
 #include <concepts>
 #include <cstdint>
 #include <functional>
@@ -855,8 +858,396 @@ SimpleDocStream<A> removeTrailingWhitespace(const SimpleDocStream<A>& s) {
   return SimpleDocStream<A>(raw::removeTrailingWhitespace(s.raw()));
 }
 
+// ---------------------------------------------------------------------------
+// Comparison and printing
+
+// Equality of page widths: widths, then fractions by floating-point
+// equality (a NaN fraction equals nothing; 0.0 equals -0.0).
+GALLEYSET_API bool operator==(const PageWidth& x, const PageWidth& y) noexcept;
+// Every AvailablePerLine is below Unbounded; then widths, then fractions
+// (a NaN fraction on either side compares greater both ways).
+GALLEYSET_API std::strong_ordering compare(const PageWidth& x, const PageWidth& y) noexcept;
+GALLEYSET_API bool operator<(const PageWidth& x, const PageWidth& y) noexcept;
+inline bool operator>(const PageWidth& x, const PageWidth& y) noexcept { return y < x; }
+inline bool operator<=(const PageWidth& x, const PageWidth& y) noexcept { return !(y < x); }
+inline bool operator>=(const PageWidth& x, const PageWidth& y) noexcept { return !(x < y); }
+inline const PageWidth& max(const PageWidth& x, const PageWidth& y) noexcept { return y < x ? x : y; }
+inline const PageWidth& min(const PageWidth& x, const PageWidth& y) noexcept { return y < x ? y : x; }
+
+inline bool operator==(const LayoutOptions& x, const LayoutOptions& y) noexcept {
+  return x.layoutPageWidth == y.layoutPageWidth;
+}
+inline std::strong_ordering compare(const LayoutOptions& x, const LayoutOptions& y) noexcept {
+  return compare(x.layoutPageWidth, y.layoutPageWidth);
+}
+inline bool operator<(const LayoutOptions& x, const LayoutOptions& y) noexcept {
+  return x.layoutPageWidth < y.layoutPageWidth;
+}
+inline bool operator>(const LayoutOptions& x, const LayoutOptions& y) noexcept { return y < x; }
+inline bool operator<=(const LayoutOptions& x, const LayoutOptions& y) noexcept { return !(y < x); }
+inline bool operator>=(const LayoutOptions& x, const LayoutOptions& y) noexcept { return !(x < y); }
+
+GALLEYSET_API void showsPrecPageWidth(int prec, const PageWidth& p, std::string& out);
+GALLEYSET_API void showsPrecLayoutOptions(int prec, const LayoutOptions& o, std::string& out);
+
+namespace docdetail {
+// The annotation type's three-way comparison, from <=> or from < and ==.
+template <class A>
+std::strong_ordering compareAnn(const A& x, const A& y) {
+  if constexpr (std::three_way_comparable<A>) {
+    const auto r = x <=> y;
+    return r < 0 ? std::strong_ordering::less : r > 0 ? std::strong_ordering::greater : std::strong_ordering::equal;
+  } else {
+    return x < y ? std::strong_ordering::less : x == y ? std::strong_ordering::equal : std::strong_ordering::greater;
+  }
+}
+}  // namespace docdetail
+
+// Streams compare element by element in a loop, the first difference
+// deciding; annotations by the annotation type's own operations.
+template <class A>
+bool operator==(const SimpleDocStream<A>& x0, const SimpleDocStream<A>& y0) {
+  raw::StreamRef x = x0.raw(), y = y0.raw();
+  for (;;) {
+    if (x->kind != y->kind) return false;
+    switch (x->kind) {
+      case StreamKind::SFail:
+      case StreamKind::SEmpty:
+        return true;
+      case StreamKind::SChar:
+        if (x->c != y->c) return false;
+        break;
+      case StreamKind::SText:
+        if (x->n != y->n || x->t != y->t) return false;
+        break;
+      case StreamKind::SLine:
+        if (x->n != y->n) return false;
+        break;
+      case StreamKind::SAnnPush:
+        if constexpr (!std::is_void_v<A>) {
+          if (!(*static_cast<const A*>(x->a.get()) == *static_cast<const A*>(y->a.get()))) return false;
+        }
+        break;
+      case StreamKind::SAnnPop:
+        break;
+    }
+    x = raw::restOf(x);
+    y = raw::restOf(y);
+  }
+}
+
+template <class A>
+std::strong_ordering compare(const SimpleDocStream<A>& x0, const SimpleDocStream<A>& y0) {
+  raw::StreamRef x = x0.raw(), y = y0.raw();
+  for (;;) {
+    if (x->kind != y->kind) return x->kind < y->kind ? std::strong_ordering::less : std::strong_ordering::greater;
+    std::strong_ordering r = std::strong_ordering::equal;
+    switch (x->kind) {
+      case StreamKind::SFail:
+      case StreamKind::SEmpty:
+        return std::strong_ordering::equal;
+      case StreamKind::SChar:
+        r = x->c <=> y->c;
+        break;
+      case StreamKind::SText:
+        r = x->n <=> y->n;
+        if (r == 0) r = x->t <=> y->t;  // UTF-8 byte order is code-point order
+        break;
+      case StreamKind::SLine:
+        r = x->n <=> y->n;
+        break;
+      case StreamKind::SAnnPush:
+        if constexpr (!std::is_void_v<A>)
+          r = docdetail::compareAnn(*static_cast<const A*>(x->a.get()), *static_cast<const A*>(y->a.get()));
+        break;
+      case StreamKind::SAnnPop:
+        break;
+    }
+    if (r != 0) return r;
+    x = raw::restOf(x);
+    y = raw::restOf(y);
+  }
+}
+template <class A>
+bool operator<(const SimpleDocStream<A>& x, const SimpleDocStream<A>& y) {
+  return compare(x, y) < 0;
+}
+template <class A>
+bool operator<=(const SimpleDocStream<A>& x, const SimpleDocStream<A>& y) {
+  return compare(x, y) <= 0;
+}
+template <class A>
+bool operator>(const SimpleDocStream<A>& x, const SimpleDocStream<A>& y) {
+  return compare(x, y) > 0;
+}
+template <class A>
+bool operator>=(const SimpleDocStream<A>& x, const SimpleDocStream<A>& y) {
+  return compare(x, y) >= 0;
+}
+
+// Printed form of a stream, e.g. SChar 'a' (SLine 2 SEmpty), written in a
+// loop with the closing parentheses counted.
+template <class A>
+void showsPrecStream(int prec, const SimpleDocStream<A>& s0, std::string& out) {
+  raw::StreamRef s = s0.raw();
+  std::size_t open = 0;
+  for (;;) {
+    if (s->kind == StreamKind::SFail || s->kind == StreamKind::SEmpty) {
+      out += s->kind == StreamKind::SFail ? "SFail" : "SEmpty";
+      break;
+    }
+    if (prec >= 11) {
+      out += '(';
+      ++open;
+    }
+    switch (s->kind) {
+      case StreamKind::SChar:
+        out += "SChar ";
+        platform::showsPrec(11, s->c, out);
+        break;
+      case StreamKind::SText:
+        out += "SText ";
+        platform::showsPrec(11, s->n, out);
+        out += ' ';
+        platform::showLitUtf8(s->t.view(), out);
+        break;
+      case StreamKind::SLine:
+        out += "SLine ";
+        platform::showsPrec(11, s->n, out);
+        break;
+      case StreamKind::SAnnPush:
+        out += "SAnnPush ";
+        if constexpr (!std::is_void_v<A>) platform::showsPrec(11, *static_cast<const A*>(s->a.get()), out);
+        break;
+      default:
+        out += "SAnnPop";
+        break;
+    }
+    out += ' ';
+    prec = 11;
+    s = raw::restOf(s);
+  }
+  out.append(open, ')');
+}
+
+// The text of layoutPretty under the default options.
+template <class A>
+std::string showDoc(const Doc<A>& d) {
+  return renderShowS(layoutPretty(defaultLayoutOptions, d));
+}
+
+// ---------------------------------------------------------------------------
+// A stream as a container of its annotations (the SAnnPush elements, in
+// order); SFail and SEmpty both end it.
+
+namespace docdetail {
+// Calls f(annotation) for each start marker in order until f returns false.
+template <class A, class F>
+void eachAnnotation(const SimpleDocStream<A>& s0, F&& f) {
+  raw::StreamRef s = s0.raw();
+  while (s->kind != StreamKind::SFail && s->kind != StreamKind::SEmpty) {
+    if (s->kind == StreamKind::SAnnPush && !f(*static_cast<const A*>(s->a.get()))) return;
+    s = raw::restOf(s);
+  }
+}
+}  // namespace docdetail
+
+template <class A>
+std::vector<A> toList(const SimpleDocStream<A>& s) {
+  std::vector<A> out;
+  docdetail::eachAnnotation(s, [&](const A& a) {
+    out.push_back(a);
+    return true;
+  });
+  return out;
+}
+template <class A>
+bool null(const SimpleDocStream<A>& s) {
+  bool none = true;
+  docdetail::eachAnnotation(s, [&](const A&) { return none = false; });
+  return none;
+}
+template <class A>
+long long length(const SimpleDocStream<A>& s) {
+  long long n = 0;
+  docdetail::eachAnnotation(s, [&](const A&) {
+    ++n;
+    return true;
+  });
+  return n;
+}
+template <class A>
+bool elem(const A& x, const SimpleDocStream<A>& s) {
+  bool found = false;
+  docdetail::eachAnnotation(s, [&](const A& a) { return !(found = (x == a)); });
+  return found;
+}
+template <class F, class Z, class A>
+Z foldl(F f, Z z, const SimpleDocStream<A>& s) {
+  docdetail::eachAnnotation(s, [&](const A& a) {
+    z = f(std::move(z), a);
+    return true;
+  });
+  return z;
+}
+template <class F, class Z, class A>
+Z foldl_(F f, Z z, const SimpleDocStream<A>& s) {
+  return foldl(std::move(f), std::move(z), s);
+}
+// The right fold f a1 (f a2 (... (f an z))), combined from the last annotation.
+template <class F, class Z, class A>
+Z foldr(F f, Z z, const SimpleDocStream<A>& s) {
+  std::vector<A> as = toList(s);
+  for (std::size_t k = as.size(); k-- > 0;) z = f(as[k], std::move(z));
+  return z;
+}
+template <class F, class Z, class A>
+Z foldr_(F f, Z z, const SimpleDocStream<A>& s) {
+  return foldr(std::move(f), std::move(z), s);
+}
+template <class F, class A>
+A foldr1(F f, const SimpleDocStream<A>& s) {
+  std::vector<A> as = toList(s);
+  if (as.empty()) throw platform::Error("foldr1: empty structure");
+  A acc = as.back();
+  for (std::size_t k = as.size() - 1; k-- > 0;) acc = f(as[k], std::move(acc));
+  return acc;
+}
+template <class F, class A>
+A foldl1(F f, const SimpleDocStream<A>& s) {
+  std::optional<A> acc;
+  docdetail::eachAnnotation(s, [&](const A& a) {
+    if (acc)
+      acc = f(std::move(*acc), a);
+    else
+      acc = a;
+    return true;
+  });
+  if (!acc) throw platform::Error("foldl1: empty structure");
+  return std::move(*acc);
+}
+// The monoid is platform::Monoid<M>.
+template <class F, class A>
+auto foldMap(F f, const SimpleDocStream<A>& s) {
+  using M = std::decay_t<std::invoke_result_t<F&, const A&>>;
+  return foldl([&f](M acc, const A& a) { return platform::Monoid<M>::combine(std::move(acc), f(a)); },
+               platform::Monoid<M>::empty(), s);
+}
+template <class F, class A>
+auto foldMap_(F f, const SimpleDocStream<A>& s) {
+  return foldMap(std::move(f), s);
+}
+template <class A>
+A fold(const SimpleDocStream<A>& s) {
+  return foldMap([](const A& a) { return a; }, s);
+}
+// The greatest annotation; of equal greatest ones the first.
+template <class A>
+A maximum(const SimpleDocStream<A>& s) {
+  std::optional<A> best;
+  docdetail::eachAnnotation(s, [&](const A& a) {
+    if (!best || !(*best >= a)) best = a;
+    return true;
+  });
+  if (!best) throw platform::Error("maximum: empty structure");
+  return std::move(*best);
+}
+template <class A>
+A minimum(const SimpleDocStream<A>& s) {
+  std::optional<A> best;
+  docdetail::eachAnnotation(s, [&](const A& a) {
+    if (!best || !(*best <= a)) best = a;
+    return true;
+  });
+  if (!best) throw platform::Error("minimum: empty structure");
+  return std::move(*best);
+}
+template <class A>
+A sum(const SimpleDocStream<A>& s) {
+  return foldl([](A acc, const A& a) { return acc + a; }, A(0), s);
+}
+template <class A>
+A product(const SimpleDocStream<A>& s) {
+  return foldl([](A acc, const A& a) { return acc * a; }, A(1), s);
+}
+
+namespace raw {
+// The stream of `nodes` (every element, the last SFail or SEmpty) with the
+// annotations of its start markers replaced by `anns`, in order.
+GALLEYSET_API StreamRef withAnnotations(const std::vector<StreamRef>& nodes, std::vector<AnnBox> anns);
+}  // namespace raw
+
+// The stream with every annotation replaced by f's result, f's effects run
+// in stream order (the effect is that of f's result type, platform::Effect).
+template <class F, class A>
+auto traverse(F f, const SimpleDocStream<A>& s) {
+  using MB = std::decay_t<std::invoke_result_t<F&, const A&>>;
+  using B = platform::EffectValue<MB>;
+  using E = platform::EffectTag<MB>;
+  std::vector<raw::StreamRef> nodes;
+  std::vector<const A*> anns;
+  for (raw::StreamRef x = s.raw();; x = raw::restOf(x)) {
+    nodes.push_back(x);
+    if (x->kind == StreamKind::SFail || x->kind == StreamKind::SEmpty) break;
+    if (x->kind == StreamKind::SAnnPush) anns.push_back(static_cast<const A*>(x->a.get()));
+  }
+  auto results = platform::traverseVectorIn<E>(anns, [&f](const A* a) { return f(*a); });
+  return platform::Effect<E>::map(
+      [nodes = std::move(nodes)](std::vector<B>&& bs) {
+        std::vector<raw::AnnBox> boxes;
+        boxes.reserve(bs.size());
+        for (B& b : bs) boxes.push_back(std::make_shared<const B>(std::move(b)));
+        return SimpleDocStream<B>(raw::withAnnotations(nodes, std::move(boxes)));
+      },
+      std::move(results));
+}
+template <class A>
+auto sequenceA(const SimpleDocStream<A>& s) {
+  return traverse([](const A& a) { return a; }, s);
+}
+template <class F, class A>
+auto mapM(F f, const SimpleDocStream<A>& s) {
+  return traverse(std::move(f), s);
+}
+template <class A>
+auto sequence(const SimpleDocStream<A>& s) {
+  return sequenceA(s);
+}
+
 }  // namespace galleyset::internal
 
 namespace galleyset {
 using namespace internal;  // NOLINT: the top module re-exports the document model
 }  // namespace galleyset
+
+template <>
+struct platform::Show<galleyset::internal::FusionDepth> {
+  static void showsPrec(int, galleyset::internal::FusionDepth d, std::string& out) {
+    out += d == galleyset::internal::FusionDepth::Shallow ? "Shallow" : "Deep";
+  }
+};
+template <>
+struct platform::Show<galleyset::internal::PageWidth> {
+  static void showsPrec(int prec, const galleyset::internal::PageWidth& p, std::string& out) {
+    galleyset::internal::showsPrecPageWidth(prec, p, out);
+  }
+};
+template <>
+struct platform::Show<galleyset::internal::LayoutOptions> {
+  static void showsPrec(int prec, const galleyset::internal::LayoutOptions& o, std::string& out) {
+    galleyset::internal::showsPrecLayoutOptions(prec, o, out);
+  }
+};
+template <class A>
+struct platform::Show<galleyset::internal::SimpleDocStream<A>> {
+  static void showsPrec(int prec, const galleyset::internal::SimpleDocStream<A>& s, std::string& out) {
+    galleyset::internal::showsPrecStream(prec, s, out);
+  }
+};
+// A document prints as its layout; the precedence is ignored.
+template <class A>
+struct platform::Show<galleyset::internal::Doc<A>> {
+  static void showsPrec(int, const galleyset::internal::Doc<A>& d, std::string& out) {
+    out += galleyset::internal::showDoc(d);
+  }
+};
