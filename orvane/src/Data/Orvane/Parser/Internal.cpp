@@ -50,9 +50,15 @@ struct In {
 
 bool isSpace(std::uint8_t b) { return b == ' ' || b == '\n' || b == '\r' || b == '\t'; }
 bool isDigit(std::uint8_t b) { return b >= '0' && b <= '9'; }
-bool isNumberByte(std::uint8_t b) {
-  return isDigit(b) || b == '.' || b == 'e' || b == 'E' || b == '+' || b == '-';
-}
+struct NumberBytes {
+  bool table[256] = {};
+  constexpr NumberBytes() {
+    for (int c = '0'; c <= '9'; ++c) table[c] = true;
+    for (char c : {'.', 'e', 'E', '+', '-'}) table[static_cast<std::uint8_t>(c)] = true;
+  }
+};
+constexpr NumberBytes numberBytes;
+bool isNumberByte(std::uint8_t b) { return numberBytes.table[b]; }
 
 constexpr std::uint64_t ones = 0x0101010101010101ULL;
 
@@ -192,11 +198,23 @@ Tok scanString(const In& in, StrScan& s, Text& text, std::uint64_t& after, TokFa
 // Scans the run of number bytes from *off; more when it reaches the end of
 // the bytes received and more may come.
 Tok scanNumberRun(const In& in, std::uint64_t& off) {
-  std::uint64_t p = off;
-  while (p < in.end && isNumberByte(in.at(p))) ++p;
+  const std::uint8_t* const start = in.ptr(off);
+  const std::uint8_t* const end = in.ptr(in.end);
+  const std::uint8_t* q = start;
+  while (q < end && isNumberByte(*q)) ++q;
+  const std::uint64_t p = off + static_cast<std::uint64_t>(q - start);
   off = p;
   if (p == in.end && !in.complete) return Tok::more;
   return Tok::ok;
+}
+
+// The end of the run of digits from i (at most e).
+std::uint64_t digitsEnd(const In& in, std::uint64_t i, std::uint64_t e) {
+  const std::uint8_t* const start = in.ptr(i);
+  const std::uint8_t* const end = in.ptr(e);
+  const std::uint8_t* p = start;
+  while (p < end && isDigit(*p)) ++p;
+  return i + static_cast<std::uint64_t>(p - start);
 }
 
 // The number in [s, e): every byte there is a number byte, and what follows
@@ -220,7 +238,7 @@ Tok readNumber(const In& in, std::uint64_t s, std::uint64_t e, Decimal& out, std
   }
   if (i == e) return endFail(i);
   const std::uint64_t intStart = i;
-  while (i < e && isDigit(in.at(i))) ++i;
+  i = digitsEnd(in, i, e);
   if (i == intStart) {
     f = {i, std::string(msgTakeWhile1)};
     return Tok::fail;
@@ -236,7 +254,7 @@ Tok readNumber(const In& in, std::uint64_t s, std::uint64_t e, Decimal& out, std
     ++i;
     if (i == e) return endFail(i);
     fracStart = i;
-    while (i < e && isDigit(in.at(i))) ++i;
+    i = digitsEnd(in, i, e);
     if (i == fracStart) {
       f = {i, std::string(msgTakeWhile1)};
       return Tok::fail;
@@ -249,8 +267,8 @@ Tok readNumber(const In& in, std::uint64_t s, std::uint64_t e, Decimal& out, std
   Integer coeff;
   if (nInt + nFrac <= 18) {
     std::int64_t v = 0;
-    for (std::uint64_t p = intStart; p < intEnd; ++p) v = v * 10 + (in.at(p) - '0');
-    for (std::uint64_t p = fracStart; p < fracEnd; ++p) v = v * 10 + (in.at(p) - '0');
+    for (const std::uint8_t *p = in.ptr(intStart), *q = in.ptr(intEnd); p < q; ++p) v = v * 10 + (*p - '0');
+    for (const std::uint8_t *p = in.ptr(fracStart), *q = in.ptr(fracEnd); p < q; ++p) v = v * 10 + (*p - '0');
     coeff = Integer(neg ? -v : v);
   } else {
     try {
