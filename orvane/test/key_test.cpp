@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 #include <string>
 #include <vector>
@@ -83,6 +84,9 @@ TEST(Key, Semigroup) {
   EXPECT_EQ(orvane::stimes(3, Key("ab")), Key("ababab"));
   EXPECT_THROW(orvane::stimes(0, Key("ab")), platform::Error);
   EXPECT_THROW(orvane::stimes(-5, Key("ab")), platform::Error);
+  // The empty key repeated any number of times is empty, and at once.
+  EXPECT_EQ(orvane::stimes(std::numeric_limits<long long>::max(), orvane::mempty()), orvane::mempty());
+  EXPECT_THROW(orvane::stimes(0, orvane::mempty()), platform::Error);
 }
 
 TEST(KeyMap, ListsInKeyOrder) {
@@ -246,6 +250,20 @@ TEST(KeyMap, FoldMapWithKey) {
   auto m = km::fromList<int>({{"c", 3}, {"a", 1}, {"b", 2}, {"d", 4}});
   auto s = km::foldMapWithKey([](const Key& k, int x) { return std::string(k.view()) + std::to_string(x); }, m);
   EXPECT_EQ(s, "a1b2c3d4");
+  // The function runs once per entry, in key order, whatever the tree shape.
+  std::vector<Key> ks;
+  for (int i = 0; i < 50; ++i) ks.push_back(Key(std::string(1, static_cast<char>('A' + i))));
+  std::vector<std::pair<Key, int>> pairs;
+  for (const Key& k : ks) pairs.emplace_back(k, 0);
+  std::vector<Key> calls;
+  auto all = km::foldMapWithKey(
+      [&calls](const Key& k, int) {
+        calls.push_back(k);
+        return std::string(k.view());
+      },
+      km::fromList(pairs));
+  EXPECT_EQ(calls, ks);
+  EXPECT_EQ(all.size(), 50u);
   EXPECT_EQ(km::foldMapWithKey([](const Key&, int) { return std::string("x"); }, km::empty<int>()), "");
 }
 

@@ -37,7 +37,8 @@ Key sconcat(const Key& first, const std::vector<Key>& rest) {
 
 Key stimes(long long n, const Key& k) {
   if (n < 1) throw platform::Error("stimes: positive multiplier expected");
-  if (n == 1) return k;
+  // Repeating the empty key gives itself, whatever the count (no n-step loop).
+  if (n == 1 || k.empty()) return k;
   std::string out;
   const auto count = static_cast<unsigned long long>(n);
   if (!k.empty() && count > out.max_size() / k.size()) throw platform::Error("stimes: result too large");

@@ -369,8 +369,10 @@ auto foldMapWithKey(F f, const KeyMap<V>& m) {
   using M = std::decay_t<std::invoke_result_t<F&, const Key&, const V&>>;
   using Mon = platform::Monoid<M>;
   using Node = typename KeyMap<V>::Map::Node;
-  // Post-order with an explicit stack: each node's result once both
-  // subtrees have theirs.
+  // Explicit stack. f runs on each entry in key order (after the left
+  // subtree, before the right one); a node's result is combined once both
+  // subtrees have theirs. `results` holds, per open node, its left result
+  // (if any), its own f result and its right result (if any).
   struct Frame {
     const Node* n;
     int stage;
@@ -389,26 +391,25 @@ auto foldMapWithKey(F f, const KeyMap<V>& m) {
     }
     if (fr.stage == 1) {
       fr.stage = 2;
+      results.push_back(f(n->kv.first, n->kv.second));
       if (n->right) stack.push_back({n->right, 0});
       continue;
     }
     stack.pop_back();
+    if (!n->left && !n->right) continue;  // a leaf gives f(k, x) alone
     std::optional<M> right, left;
     if (n->right) {
       right = std::move(results.back());
       results.pop_back();
     }
+    M mine = std::move(results.back());
+    results.pop_back();
     if (n->left) {
       left = std::move(results.back());
       results.pop_back();
     }
-    M mine = f(n->kv.first, n->kv.second);
-    if (!n->left && !n->right) {
-      results.push_back(std::move(mine));
-      continue;
-    }
-    M inner = Mon::combine(std::move(mine), right ? *right : Mon::empty());
-    results.push_back(Mon::combine(left ? std::move(*left) : Mon::empty(), inner));
+    M inner = Mon::combine(std::move(mine), right ? std::move(*right) : Mon::empty());
+    results.push_back(Mon::combine(left ? std::move(*left) : Mon::empty(), std::move(inner)));
   }
   return std::move(results.back());
 }
