@@ -189,4 +189,44 @@ TEST(Show, Documents) {
   EXPECT_EQ(platform::show(std::vector<D>{}), "[]");
 }
 
+
+TEST(Show, GenericForms) {
+  using G = SimpleDocStreamGeneric<int>;
+  const S rest = S::SChar(U'r', end);
+  const S streams[] = {S::SFail(), end, S::SChar(U'x', rest), S::SText(2, "ab", rest), S::SLine(-4, rest),
+                       S::SAnnPush(7, rest), S::SAnnPop(rest)};
+  std::vector<std::string> paths;
+  for (const S& x : streams) {
+    EXPECT_TRUE(G::to(from(x)) == x) << platform::show(x);
+    const G::Rep r = from(x);
+    std::string path = r.isLeft() ? "1" : "2";
+    if (r.isLeft())
+      path += r.left().isLeft() ? "1" : (r.left().right().isLeft() ? "21" : "22");
+    else
+      path += std::string(r.right().isLeft() ? "1" : "2") +
+              (r.right().isLeft() ? (r.right().left().isLeft() ? "1" : "2") : (r.right().right().isLeft() ? "1" : "2"));
+    paths.push_back(path);
+  }
+  EXPECT_EQ(paths, (std::vector<std::string>{"11", "121", "122", "211", "212", "221", "222"}));
+  EXPECT_STREQ(G::constructorNames[5], "SAnnPush");
+  EXPECT_STREQ(G::moduleName, "Galleyset.Internal");
+
+  using DG = DocGeneric<int>;
+  using DI = Doc<int>;
+  const DI x = DI::Char(U'x');
+  const DI docs[] = {DI::Fail(),  DI::Empty(),       DI::Char(U'c'),      DI::Text(3, "abc"), DI::Line(),
+                     DI::FlatAlt(x, DI::Empty()),   DI::Cat(x, x),       DI::Nest(-2, x),    DI::Union(x, DI::Line()),
+                     DI::Column([](long long k) { return DI::Text(1, std::to_string(k % 10)); }),
+                     DI::WithPageWidth([](const PageWidth& p) { return DI(p.isUnbounded() ? "u" : "a"); }),
+                     DI::Nesting([](long long i) { return DI::Text(1, std::to_string(i % 10)); }),
+                     annotate(5, x)};
+  for (const DI& d : docs) {
+    DI back = DG::to(from(d));
+    EXPECT_EQ(back.kind(), d.kind());
+    EXPECT_EQ(gtest_util::shape(back), gtest_util::shape(d));
+    EXPECT_TRUE(layoutPretty(defaultLayoutOptions, DI("ab") + nest(3, back)) ==
+                layoutPretty(defaultLayoutOptions, DI("ab") + nest(3, d)));
+  }
+}
+
 }  // namespace
