@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <charconv>
 #include <cstring>
 #include <vector>
 
@@ -78,7 +77,6 @@ inline std::uint64_t load8(const std::uint8_t* p) noexcept {
   return w;
 }
 
-inline char* chars(std::uint8_t* p) noexcept { return reinterpret_cast<char*>(p); }
 
 constexpr char kPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
