@@ -19,7 +19,8 @@ struct Released {
 
 GNode::~GNode() {
   // The outermost destruction on a thread owns the queue; nested ones add
-  // their parts to it and return.
+  // their parts to it and return. The queue allocates only when a nested
+  // node is actually released.
   thread_local std::vector<Released>* active = nullptr;
   Released mine{std::move(a), std::move(b), std::move(k), std::move(prim), std::move(loop)};
   if (active != nullptr) {
@@ -27,8 +28,8 @@ GNode::~GNode() {
     return;
   }
   std::vector<Released> queue;
-  queue.push_back(std::move(mine));
   active = &queue;
+  mine = Released{};
   while (!queue.empty()) {
     Released r = std::move(queue.back());
     queue.pop_back();
