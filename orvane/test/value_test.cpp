@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -266,6 +267,15 @@ TEST(Value, DeferredFailureReachesEveryUser) {
   EXPECT_THROW(dep.isNull(), std::runtime_error);
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(depRuns, 0);
+}
+
+// A value whose making demands itself fails instead of waiting for ever.
+TEST(Value, DeferredCycleFails) {
+  auto slot = std::make_shared<Value>();
+  *slot = internal::deferred([slot] { return Array(ValueVector{Bool(slot->isNull())}); });
+  EXPECT_THROW(slot->tag(), CallError);
+  EXPECT_THROW(platform::show(*slot), CallError);
+  *slot = Null();  // breaks the cycle, so the value is freed
 }
 
 TEST(Value, DeepDeferredChainsNeverRecurse) {

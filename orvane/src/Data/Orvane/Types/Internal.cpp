@@ -90,16 +90,31 @@ struct ForceFrame {
   enum Phase : std::uint8_t { Unclaimed, Claimed, Chained } phase = Unclaimed;
 };
 
+// The nodes this thread has claimed and not finished, in claiming order
+// (finished in the opposite order).
+thread_local std::vector<const DeferredNode*> claimedHere;
+
+bool claim(DeferredNode* n) {
+  std::uint8_t expected = Pending;
+  if (!n->state.compare_exchange_strong(expected, Running, std::memory_order_acq_rel)) return false;
+  claimedHere.push_back(n);
+  return true;
+}
+
 void finish(DeferredNode* n, std::uint8_t st) {
+  if (!claimedHere.empty() && claimedHere.back() == n) claimedHere.pop_back();
   n->make = nullptr;
   n->deps.clear();
   n->state.store(st, std::memory_order_release);
   n->state.notify_all();
 }
 
-// Waits while another thread makes n; gives its final state.
+// Waits while another thread makes n; gives its final state. A value that
+// its own making demands (a cycle) raises CallError instead of waiting.
 std::uint8_t settled(DeferredNode* n) {
   std::uint8_t st = n->state.load(std::memory_order_acquire);
+  if (st == Running && std::find(claimedHere.begin(), claimedHere.end(), n) != claimedHere.end())
+    throw CallError("deferred value demanded while it is being made");
   while (st == Running) {
     n->state.wait(Running, std::memory_order_acquire);
     st = n->state.load(std::memory_order_acquire);
@@ -111,15 +126,34 @@ std::uint8_t settled(DeferredNode* n) {
 // claimed (Pending to Running) before its dependencies are looked at, and a
 // thread waits only for nodes below the ones it holds, so threads sharing
 // parts of a structure never wait for each other in a circle.
+void makeAllWith(std::vector<ForceFrame>& stack);
+
 void makeAll(DeferredNode* root) {
   std::vector<ForceFrame> stack;
   stack.push_back(ForceFrame{root});
+  try {
+    makeAllWith(stack);
+  } catch (...) {
+    // Nodes claimed here fail with the same failure, so nobody waits on them.
+    const std::exception_ptr e = std::current_exception();
+    while (!stack.empty()) {
+      ForceFrame f = stack.back();
+      stack.pop_back();
+      if (f.phase == ForceFrame::Unclaimed) continue;
+      f.n->error = e;
+      f.n->result = Value();
+      finish(f.n, Failed);
+    }
+    throw;
+  }
+}
+
+void makeAllWith(std::vector<ForceFrame>& stack) {
   while (!stack.empty()) {
     ForceFrame& f = stack.back();
     DeferredNode* n = f.n;
     if (f.phase == ForceFrame::Unclaimed) {
-      std::uint8_t expected = Pending;
-      if (!n->state.compare_exchange_strong(expected, Running, std::memory_order_acq_rel)) {
+      if (!claim(n)) {
         settled(n);  // made, failed, or being made by another thread
         stack.pop_back();
         continue;
