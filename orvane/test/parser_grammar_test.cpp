@@ -190,6 +190,16 @@ TEST(Strings, ScanAndUnescape) {
   const auto r = pp::parseOnly(orvane::internal::jstring(), "'a'");
   ASSERT_TRUE(r.isFail());
   EXPECT_EQ(r.failureText(), "34: Failed reading: satisfy");
+  const auto body = pp::parse(orvane::internal::jstring_(), "a\\").feed("\"b\" tail").feed("");
+  ASSERT_TRUE(body.isDone());
+  EXPECT_EQ(body.value(), platform::Text("a\"b"));
+  EXPECT_EQ(body.position(), 5u);
+  // skipSpace waits for more input at the end of a piece and never fails.
+  const auto ws = pp::parse(orvane::internal::skipSpace(), " \t").feed("\n x").feed("");
+  ASSERT_TRUE(ws.isDone());
+  EXPECT_EQ(ws.position(), 4u);
+  EXPECT_TRUE(pp::parseOnly(orvane::internal::skipSpace(), "").isDone());
+  EXPECT_TRUE(pp::parse(orvane::internal::skipSpace(), "  ").isPartial());
   // The unescaper on its own.
   EXPECT_TRUE(orvane::internal::unescapeText("\\u00e9").isRight());
   EXPECT_EQ(orvane::internal::unescapeText("\\u00e9").right(), platform::Text("\xC3\xA9"));
