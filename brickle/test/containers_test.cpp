@@ -197,6 +197,10 @@ TEST(SerializeContainers, WireForms) {
   const Bytes arr = hex("00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 02 00 00 00 00 00 00 00 03 05 06 07");
   EXPECT_EQ(encode(A::listArray({0, 2}, std::vector<W>{5, 6, 7})), arr);
   EXPECT_EQ(decode<A>(arr).right(), (A::listArray({0, 2}, std::vector<W>{5, 6, 7})));
+  using PA = platform::Array<std::pair<W, W>, W>;
+  const PA pa = PA::listArray({{0, 0}, {1, 1}}, std::vector<W>{1, 2, 3, 4});
+  EXPECT_EQ(encode(pa), hex("00 00 01 01 00 00 00 00 00 00 00 04 01 02 03 04"));
+  EXPECT_EQ(decode<PA>(encode(pa)).right(), pa);
   using UA = platform::UArray<long long, W>;
   EXPECT_EQ(encode(UA::listArray({0, -1}, std::vector<W>{})),
             hex("00 00 00 00 00 00 00 00 FF FF FF FF FF FF FF FF 00 00 00 00 00 00 00 00"));
@@ -276,4 +280,12 @@ TEST(SerializeContainers, DirectPutChunksAsGeneral) {
   EXPECT_EQ(sizes(direct), sizes(general));
   EXPECT_EQ(encode(xs), general.toStrict());
   EXPECT_EQ(decode<std::vector<Bytes>>(encode(xs)).right(), xs);
+  // Lazy output of a long list is made as it is consumed: the first chunk
+  // comes before the rest is written.
+  std::vector<std::uint64_t> many(100000, 7);
+  const platform::LazyBytes lazy = encodeLazy(many);
+  auto first = lazy.uncons();
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->first.size(), 4080u);
+  EXPECT_EQ(lazy.toStrict(), encode(many));
 }

@@ -81,11 +81,18 @@ constexpr FastRead<T> fastOf() {
   else
     return nullptr;
 }
-// A Put running T's direct writer over a shared copy of x.
+// Elements [i, n) of a shared list by T's direct writer, a batch per step
+// made as the output reaches it (so lazy output stays lazy).
 template <class T>
-Put directPut(const T& x) {
-  auto h = std::make_shared<const T>(x);
-  return tell(Builder::write([h](platform::Sink& s) { Serialize<T>::write(s, *h); }));
+Builder directRuns(std::shared_ptr<const std::vector<T>> xs, std::size_t i) {
+  if (i >= xs->size()) return Builder();
+  return Builder::defer([xs, i]() {
+    const std::size_t e = std::min(xs->size(), i + kPutBatch);
+    return Builder::write([xs, i, e](platform::Sink& s) {
+             for (std::size_t j = i; j < e; ++j) Serialize<T>::write(s, (*xs)[j]);
+           }) +
+           directRuns(xs, e);
+  });
 }
 
 // Big-endian fixed-width values from held input.
@@ -347,10 +354,13 @@ BRICKLE_API std::optional<std::span<const std::uint8_t>> readLengthFrame(interna
 template <class T>
 struct Serialize<std::vector<T>> {
   static Put put(const std::vector<T>& xs) {
-    if constexpr (DirectWrite<T>)
-      return internal::directPut(xs);
-    else
+    if constexpr (DirectWrite<T> && !std::is_same_v<T, bool>) {
+      auto h = std::make_shared<const std::vector<T>>(xs);
+      const auto n = static_cast<std::uint64_t>(xs.size());
+      return tell(Builder::write([n](platform::Sink& s) { s.writeBe(n); }) + internal::directRuns(std::move(h), 0));
+    } else {
       return putListOf(&Serialize<T>::put, xs);
+    }
   }
   static Get<std::vector<T>> get() {
     static const Get<std::vector<T>> g = internal::listOf<T>(Serialize<T>::get(), internal::fastOf<T>());
@@ -633,12 +643,7 @@ struct Serialize<platform::OrdSet<K, C>> {
 };
 template <class K, class C>
 struct Serialize<std::set<K, C>> {
-  static Put put(const std::set<K, C>& xs) {
-    if constexpr (DirectWrite<K>)
-      return internal::directPut(xs);
-    else
-      return putSetOf(&Serialize<K>::put, xs);
-  }
+  static Put put(const std::set<K, C>& xs) { return putSetOf(&Serialize<K>::put, xs); }
   static Get<std::set<K, C>> get() {
     return Serialize<std::vector<K>>::get().map([](const std::vector<K>& xs) {
       std::set<K, C> s;
@@ -672,12 +677,7 @@ struct Serialize<platform::OrdMap<K, V, C>> {
 };
 template <class K, class V, class C>
 struct Serialize<std::map<K, V, C>> {
-  static Put put(const std::map<K, V, C>& m) {
-    if constexpr (DirectWrite<K> && DirectWrite<V>)
-      return internal::directPut(m);
-    else
-      return putMapOf(&Serialize<K>::put, &Serialize<V>::put, m);
-  }
+  static Put put(const std::map<K, V, C>& m) { return putMapOf(&Serialize<K>::put, &Serialize<V>::put, m); }
   static Get<std::map<K, V, C>> get() {
     return Serialize<std::vector<std::pair<K, V>>>::get().map([](const std::vector<std::pair<K, V>>& xs) {
       std::map<K, V, C> m;
