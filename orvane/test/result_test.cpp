@@ -107,6 +107,17 @@ TEST(Result, FoldsAndTraversals) {
   EXPECT_EQ(sequenceA(Result<std::optional<int>>::pure(3)), std::optional<R>(R::pure(3)));
 }
 
+// Complete evaluation makes the deferred parts of a success's value.
+TEST(Result, RnfEvaluatesTheSuccessValue) {
+  const Value inner = internal::deferred([] { return Bool(true); });
+  const IResult<Value> r = IResult<Value>::pure(Array(ValueVector{inner}));
+  ASSERT_TRUE(internal::isPending(inner));
+  rnf(r);
+  EXPECT_FALSE(internal::isPending(inner));
+  rnf(IResult<Value>::fail("x"));
+  rnf(Result<int>::pure(1));
+}
+
 TEST(Result, PrintedForms) {
   struct Case {
     std::string shown, at11;

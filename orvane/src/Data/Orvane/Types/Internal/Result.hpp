@@ -380,9 +380,15 @@ auto sequence(const R& r) {
   return sequenceA(r);
 }
 
-// Complete evaluation: everything is made when the outcome is built.
+// Complete evaluation: a failure is complete once built; a success's value
+// is evaluated by its own rnf when its type has one (a Value with deferred
+// parts, a key map of them).
 template <DecodeResult R>
-void rnf(const R&) noexcept {}
+void rnf(const R& r) {
+  if constexpr (requires(const typename R::value_type& x) { rnf(x); }) {
+    if (const auto* x = r.success()) rnf(*x);
+  }
+}
 
 // ---- effects -------------------------------------------------------------------------
 
