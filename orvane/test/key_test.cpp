@@ -479,3 +479,38 @@ TEST(Key, LiftRebuildsTheKey) {
 }
 
 }  // namespace
+
+#include <Data/Orvane/Types/Internal.hpp>
+
+namespace {
+
+// In the decoding computation the traversals only build a computation; it
+// runs after the operation has returned (here after the map is gone), and
+// may run many times.
+TEST(KeyMap, TraversalsInTheDecodingComputation) {
+  using orvane::Parser;
+  const auto build = [] {
+    const auto m = km::fromList<int>({{"b", 2}, {"a", 1}, {"c", 3}});
+    auto failing = km::traverseWithKey(
+        [](const Key& k, int v) {
+          return v == 3 ? Parser<int>::pure(v) : orvane::parseFail<int>("bad " + std::string(k.view()));
+        },
+        m);
+    auto tenfold = km::traverse([](int v) { return Parser<int>::pure(v * 10); }, m);
+    auto bumped = km::alterF(
+        [](std::optional<int> old) { return Parser<std::optional<int>>::pure(old.value_or(0) + 5); }, Key("a"), m);
+    auto odd = km::filterA([](int v) { return Parser<bool>::pure(v % 2 == 1); }, m);
+    return std::make_tuple(failing, tenfold, bumped, odd);
+  };
+  const auto [failing, tenfold, bumped, odd] = build();
+  for (int round = 0; round < 2; ++round) {
+    auto f = failing.run(orvane::ParseContext());
+    ASSERT_TRUE(f.isFailure());
+    EXPECT_EQ(f.failure()->message, "bad a");
+    EXPECT_EQ(tenfold.run(orvane::ParseContext()).value(), (km::fromList<int>({{"a", 10}, {"b", 20}, {"c", 30}})));
+    EXPECT_EQ(bumped.run(orvane::ParseContext()).value(), (km::fromList<int>({{"a", 6}, {"b", 2}, {"c", 3}})));
+    EXPECT_EQ(odd.run(orvane::ParseContext()).value(), (km::fromList<int>({{"a", 1}, {"c", 3}})));
+  }
+}
+
+}  // namespace

@@ -418,6 +418,8 @@ auto foldMapWithKey(F f, const KeyMap<V>& m) {
 
 // Runs f(key, value) once per entry in key order and collects the results
 // under the same keys; an effect that stops stops the walk at that entry.
+// A deferred effect (the decoding computation) rebuilds the map when it
+// runs, possibly many times, so the rebuilding step owns the keys it needs.
 template <class F, class V>
 auto traverseWithKey(F f, const KeyMap<V>& m) {
   using MW = std::decay_t<std::invoke_result_t<F&, const Key&, const V&>>;
@@ -426,18 +428,21 @@ auto traverseWithKey(F f, const KeyMap<V>& m) {
   const std::vector<std::pair<Key, V>> items = m.toMap().toAscList();
   auto results =
       platform::traverseVectorIn<E>(items, [&](const std::pair<Key, V>& kv) { return f(kv.first, kv.second); });
+  std::vector<Key> ks;
+  ks.reserve(items.size());
+  for (const auto& kv : items) ks.push_back(kv.first);
   return platform::Effect<E>::map(
-      [&items](std::vector<W>&& ws) {
+      [ks = std::move(ks)](std::vector<W>&& ws) {
         std::vector<std::pair<Key, W>> out;
         out.reserve(ws.size());
-        for (std::size_t i = 0; i < ws.size(); ++i) out.emplace_back(items[i].first, std::move(ws[i]));
+        for (std::size_t i = 0; i < ws.size(); ++i) out.emplace_back(ks[i], std::move(ws[i]));
         return KeyMap<W>(platform::OrdMap<Key, W>::fromAscVector(std::move(out)));
       },
       std::move(results));
 }
 template <class F, class V>
 auto traverse(F f, const KeyMap<V>& m) {
-  return traverseWithKey([&](const Key&, const V& v) { return f(v); }, m);
+  return traverseWithKey([&f](const Key&, const V& v) { return f(v); }, m);
 }
 
 // f(std::optional<V>) -> a computation of std::optional<V>, called once:
@@ -447,8 +452,9 @@ auto alterF(F f, const Key& k, const KeyMap<V>& m) {
   using E = platform::EffectTag<std::invoke_result_t<F&, std::optional<V>>>;
   const V* old = m.find(k);
   auto r = f(old ? std::optional<V>(*old) : std::optional<V>());
+  // The map and key are held by value: a deferred effect runs this later.
   return platform::Effect<E>::map(
-      [&m, &k](std::optional<V>&& nv) {
+      [m, k](std::optional<V>&& nv) {
         if (nv) return KeyMap<V>(m.toMap().insert(k, *nv));
         return KeyMap<V>(m.toMap().delete_(k));
       },
@@ -641,7 +647,8 @@ auto filterA(P p, const KeyMap<V>& m) {
   using E = platform::EffectTag<MB>;
   return prune(
       [&p](const V& x) {
-        return platform::Effect<E>::map([&x](bool keep) { return keep ? std::optional<V>(x) : std::optional<V>(); },
+        // x by value: a deferred effect decides after the walk has returned.
+        return platform::Effect<E>::map([x](bool keep) { return keep ? std::optional<V>(x) : std::optional<V>(); },
                                         p(x));
       },
       m);
