@@ -24,6 +24,8 @@ TEST(DotNetTime, PrintedAndReadForms) {
       {at(1970, 1, 1, 500000000000), "DotNetTime {fromDotNetTime = 1970-01-01 00:00:00.5 UTC}"},
       {at(2024, 2, 29, 86399000000000000), "DotNetTime {fromDotNetTime = 2024-02-29 23:59:59 UTC}"},
       {at(12345, 6, 7, 1), "DotNetTime {fromDotNetTime = 12345-06-07 00:00:00.000000000001 UTC}"},
+      {at(-44, 3, 15, 0), "DotNetTime {fromDotNetTime = -0044-03-15 00:00:00 UTC}"},
+      {at(2016, 12, 31, 86400500000000000), "DotNetTime {fromDotNetTime = 2016-12-31 23:59:60.5 UTC}"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(platform::show(c.t), c.shown);
