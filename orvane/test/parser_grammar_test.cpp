@@ -204,6 +204,19 @@ TEST(Strings, ScanAndUnescape) {
   EXPECT_TRUE(orvane::internal::unescapeText("\\u00e9").isRight());
   EXPECT_EQ(orvane::internal::unescapeText("\\u00e9").right(), platform::Text("\xC3\xA9"));
   EXPECT_EQ(orvane::internal::unescapeText("\\q").left(), platform::DecodeError::invalidUtf8());
+  // An escape or a multi-byte character at every offset of a longer run.
+  for (std::size_t at = 0; at <= 20; ++at) {
+    std::string plain(24, 'k');
+    std::string esc = plain;
+    esc.replace(at, 1, "\\t");
+    plain[at] = '\t';
+    EXPECT_EQ(orvane::internal::unescapeText(esc).right(), platform::Text(plain)) << at;
+    std::string utf = std::string(24, 'k');
+    utf.replace(at, 1, "\xC3\xA9");
+    EXPECT_EQ(orvane::internal::unescapeText(utf).right(), platform::Text(utf)) << at;
+    utf.replace(at, 2, "\xC3(");
+    EXPECT_TRUE(orvane::internal::unescapeText(utf).isLeft()) << at;
+  }
 }
 
 TEST(Strings, PlainStringOwnsItsText) {

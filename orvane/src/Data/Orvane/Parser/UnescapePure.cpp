@@ -67,6 +67,14 @@ std::optional<std::size_t> unescapeRaw(std::span<const std::uint8_t> body, std::
   while (i < n) {
     // A run of plain ASCII bytes is copied in one step.
     std::size_t j = i;
+    // Eight bytes at a time while none is a backslash or above 0x7F.
+    while (j + 8 <= n) {
+      std::uint64_t v;
+      std::memcpy(&v, in + j, 8);
+      const std::uint64_t x = v ^ 0x5C5C5C5C5C5C5C5CULL;
+      if (((v | ((x - 0x0101010101010101ULL) & ~x)) & 0x8080808080808080ULL) != 0) break;
+      j += 8;
+    }
     while (j < n && in[j] < 0x80 && in[j] != '\\') ++j;
     if (j > i) {
       std::memcpy(o, in + i, j - i);
