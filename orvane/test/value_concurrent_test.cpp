@@ -113,4 +113,29 @@ TEST(ValueConcurrent, SharedDependenciesAcrossThreads) {
   for (auto& r : runs) EXPECT_EQ(r.load(), 1);
 }
 
+// One decoding computation run and dropped by several threads at once.
+TEST(ValueConcurrent, SharedDecodingComputation) {
+  using P = Parser<long long>;
+  P p = mfix<long long>([](MfixValue<long long>) {
+    return label(fail<long long>("left"), JSONPathElement::Key("a")) | label(P::pure(3), Index(1));
+  });
+  for (int i = 0; i < 200; ++i) p = bind(p, [](long long x) { return P::pure(x + 1); });
+  const P failing = label(seqRight(p, fail<long long>("end")), JSONPathElement::Key("z"));
+  std::vector<std::thread> threads;
+  std::vector<int> ok(4, 0);
+  for (std::size_t t = 0; t < ok.size(); ++t)
+    threads.emplace_back([&ok, t, p, failing] {
+      int good = 0;
+      for (int r = 0; r < 50; ++r) {
+        const auto a = iparse([](const P& q) { return q; }, p);
+        const auto b = parseEither([](const P& q) { return q; }, failing);
+        if (a == IResult<long long>::pure(203) && b.isLeft() && b.left() == "Error in $.z: end") ++good;
+      }
+      ok[t] = good;
+    });
+  p = P();
+  for (auto& th : threads) th.join();
+  for (int g : ok) EXPECT_EQ(g, 50);
+}
+
 }  // namespace
