@@ -103,7 +103,7 @@ TEST(DecodingParser, Combinators) {
   const P two = P::pure(2);
   auto r = [](auto p) { return iparse([](const auto& q) { return q; }, p); };
   EXPECT_EQ(r(fmap([](int x) { return x * 10; }, two)), IResult<int>::pure(20));
-  EXPECT_EQ(r(replaceWith(std::string("s"), two)), IResult<std::string>::pure("s"));
+  EXPECT_EQ(r(replace(std::string("s"), two)), IResult<std::string>::pure("s"));
   EXPECT_EQ(r(liftA2([](int a, int b) { return a - b; }, two, P::pure(5))), IResult<int>::pure(-3));
   EXPECT_EQ(r(ap(Parser<std::function<int(int)>>::pure([](int x) { return x + 1; }), two)), IResult<int>::pure(3));
   EXPECT_EQ(r(seqLeft(two, P::pure(9))), IResult<int>::pure(2));

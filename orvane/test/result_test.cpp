@@ -51,7 +51,7 @@ TEST(Result, FunctorApplicativeMonad) {
   auto inc = [](int x) { return x + 1; };
   EXPECT_EQ(fmap(inc, ok), R::pure(3));
   EXPECT_EQ(fmap(inc, bad), bad);
-  EXPECT_EQ(replaceWith(std::string("s"), ok), Result<std::string>::pure("s"));
+  EXPECT_EQ(replace(std::string("s"), ok), Result<std::string>::pure("s"));
   const Result<std::function<int(int)>> rf = Result<std::function<int(int)>>::pure(inc);
   EXPECT_EQ(ap(rf, ok), R::pure(3));
   EXPECT_EQ(ap(rf, bad), bad);

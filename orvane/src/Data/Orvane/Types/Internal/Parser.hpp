@@ -464,7 +464,7 @@ auto fmap(F f, const Parser<A>& p) {
 
 // `<$`
 template <class A, class U>
-auto replaceWith(U&& x, const Parser<A>& p) {
+auto replace(U&& x, const Parser<A>& p) {
   using T = std::decay_t<U>;
   return fmap([v = T(std::forward<U>(x))](A&&) { return v; }, p);
 }

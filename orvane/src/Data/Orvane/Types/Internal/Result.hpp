@@ -157,7 +157,7 @@ auto fmap(F&& f, const R& r) {
 
 // `<$`: a success of x in place of a success's value.
 template <DecodeResult R, class U>
-auto replaceWith(U&& x, const R& r) {
+auto replace(U&& x, const R& r) {
   using V = std::decay_t<U>;
   if (r.isFailure()) return internal::passFailure<V>(r);
   return internal::successOf<R>(std::forward<U>(x));
