@@ -64,7 +64,7 @@ constexpr std::uint64_t ones = 0x0101010101010101ULL;
 
 std::uint64_t load64(const std::uint8_t* p);
 
-std::uint64_t skipWs(const In& in, std::uint64_t p) {
+[[gnu::always_inline]] inline std::uint64_t skipWs(const In& in, std::uint64_t p) {
   while (p < in.end && isSpace(in.at(p))) {
     ++p;
     // Indentation comes in runs of spaces: eight at a time.
@@ -791,7 +791,7 @@ class Machine {
           if (r == Tok::fail) return failAt(f.pos, std::move(f.message), ctx);
           pos_ = after;
           if (phase_ == Phase::key) {
-            if (!str_.slow) t = keyCache.get(in.ptr(str_.bodyStart), static_cast<std::size_t>(after - 1 - str_.bodyStart));
+            if (!str_.slow) t = keys_->get(in.ptr(str_.bodyStart), static_cast<std::size_t>(after - 1 - str_.bodyStart));
             members_.emplace_back(Key(std::move(t)), Value());
             phase_ = Phase::colon;
           } else if (deliver(plainLater ? deferString(in, after, std::move(t)) : String(std::move(t)))) {
@@ -957,6 +957,7 @@ class Machine {
   }
 
   const B& builder_;
+  KeyCache* keys_ = &keyCache;
   const Bytes* owner_ = nullptr;
   Phase phase_ = Phase::value;
   std::uint64_t pos_;
