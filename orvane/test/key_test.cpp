@@ -366,6 +366,8 @@ TEST(KeyMap, FromListInEveryOrder) {
     EXPECT_EQ(km::toList(m), km::toList(expected));
     EXPECT_EQ(m.size(), expected.size());
   }
+  // The list conversion with a count ignores the count.
+  EXPECT_EQ(km::fromListN(5, Pairs{{"b", 2}, {"a", 1}, {"c", 3}}), km::fromList(Pairs{{"a", 1}, {"b", 2}, {"c", 3}}));
 }
 
 TEST(Key, SconcatAndShortText) {

@@ -127,6 +127,11 @@ template <class V>
 KeyMap<V> fromList(std::initializer_list<std::pair<Key, V>> xs) {
   return fromList(std::vector<std::pair<Key, V>>(xs));
 }
+// The list conversion that also takes a count: the count is ignored.
+template <class V>
+KeyMap<V> fromListN(long long, std::vector<std::pair<Key, V>> xs) {
+  return fromList(std::move(xs));
+}
 // f(new value, stored value) for a repeated key.
 template <class F, class V>
 KeyMap<V> fromListWith(F f, const std::vector<std::pair<Key, V>>& xs) {
@@ -361,6 +366,15 @@ template <class F, class A, class V>
 A foldlStrict(F f, A z, const KeyMap<V>& m) {
   return m.toMap().foldl(f, std::move(z));
 }
+// The same under the names foldr_ and foldl_ (for foldr' and foldl').
+template <class F, class A, class V>
+A foldr_(F f, A z, const KeyMap<V>& m) {
+  return m.toMap().foldr(f, std::move(z));
+}
+template <class F, class A, class V>
+A foldl_(F f, A z, const KeyMap<V>& m) {
+  return m.toMap().foldl(f, std::move(z));
+}
 
 // The results of f(key, value) combined in key order by platform::Monoid<M>;
 // per node: left <> (f(k, x) <> right), a leaf giving f(k, x) alone.
@@ -574,6 +588,11 @@ auto foldMapStrict(F f, const KeyMap<V>& m) {
   M acc = platform::Monoid<M>::empty();
   for (const auto& kv : m) acc = platform::Monoid<M>::combine(std::move(acc), f(kv.second));
   return acc;
+}
+// foldMapStrict under the name foldMap_ (for foldMap').
+template <class F, class V>
+auto foldMap_(F f, const KeyMap<V>& m) {
+  return foldMapStrict(std::move(f), m);
 }
 template <class V>
 long long length(const KeyMap<V>& m) noexcept {
