@@ -17,6 +17,7 @@
 #include <simdjson.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -53,11 +54,16 @@ void record(benchmark::State& state, const std::string& file, const std::string&
   (void)who;
 }
 
-// Drops x with the timer paused.
+// Drops x with the timer paused. The allocator defers part of the work of
+// many small frees (it merges them at the next mid-sized request); one such
+// request here keeps that work with the drop instead of the next parse.
 template <class T>
 void dropUntimed(benchmark::State& state, T& x) {
   state.PauseTiming();
   { T gone = std::move(x); }
+  void* p = std::malloc(4096);
+  benchmark::DoNotOptimize(p);
+  std::free(p);
   state.ResumeTiming();
 }
 
