@@ -576,7 +576,7 @@ struct Walker {
         o.put('[');
         const Value* first = a.begin();
         const Value* last = a.end();
-        for (const Value* q = first + 1; q < last && q < first + 3; ++q) __builtin_prefetch(q->rawNode());
+        for (const Value* q = first + 1; q < last && q < first + 5; ++q) __builtin_prefetch(q->rawNode());
         frames.push_back({first + 1, last, 0});
         return first;
       }
@@ -613,7 +613,7 @@ struct Walker {
         } else {
           o.put(',');
           v = f.next++;
-          if (f.end - f.next > 2) __builtin_prefetch(f.next[2].rawNode());
+          if (f.end - f.next > 4) __builtin_prefetch(f.next[4].rawNode());
         }
       } else if (nodes.size() == f.base) {
         o.put('}');
