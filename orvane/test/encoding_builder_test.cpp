@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string_view>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,14 @@ TEST(EncodingBuilder, EveryAsciiByteAndLongMixedTextsAcrossChunks) {
   std::string all;
   for (int i = 0; i < 128; ++i) all.push_back(static_cast<char>(i));
   EXPECT_EQ(render([&](Sink& s) { b::unquoted(s, Text(all)); }), referenceEscape(all));
+  // Every byte value at every offset of the 8-byte scan, as raw bytes.
+  for (std::size_t shift = 0; shift < 8; ++shift) {
+    std::string raw(shift, 'a');
+    for (int i = 255; i >= 0; --i) raw.push_back(static_cast<char>(i));
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size());
+    EXPECT_EQ(render([&](Sink& s) { b::unquotedBytes(s, bytes); }), referenceEscape(raw));
+    EXPECT_EQ(render([&](Sink& s) { b::textBytes(s, bytes); }), cat({"\"", referenceEscape(raw), "\""}));
+  }
 
   // Clean runs of every length around the 8-byte scan, escapes at every
   // offset, multi-byte characters.
