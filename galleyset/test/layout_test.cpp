@@ -99,6 +99,20 @@ TEST(Layout, RemainingWidth) {
     EXPECT_EQ(remainingWidth(k.w, k.r, k.i, k.c), k.want) << k.w << " " << k.r << " " << k.i << " " << k.c;
 }
 
+TEST(Layout, ColumnAndNestingSumsWrap) {
+  const long long big = std::numeric_limits<long long>::max();
+  auto showCol = column([](long long k) { return D(std::to_string(k)); });
+  // The column passes the 64-bit limit: it wraps, and every preferred
+  // alternative after it is rejected (negative remaining width).
+  EXPECT_EQ(pretty(80, D::Text(big, "x") + a + showCol + group(b + line() + c)),
+            "xa" + std::to_string(std::numeric_limits<long long>::min()) + "b\nc");
+  // Nesting sums wrap too; a negative indentation is a bare line feed.
+  EXPECT_EQ(dump(layoutPretty(defaultLayoutOptions, D::Nest(big, D::Nest(2, a + D::Line() + b)))),
+            "Char:a Line:" + std::to_string(std::numeric_limits<long long>::min() + 1) + " Char:b Empty");
+  EXPECT_EQ(pretty(80, D::Nest(big, D::Nest(2, a + D::Line() + b))), "a\nb");
+  EXPECT_EQ(renderShowS(layoutSmart(defaultLayoutOptions, D::Nest(big, D::Nest(1, group(a + D::Line() + b))))), "a\nb");
+}
+
 TEST(Layout, NanRibbonLaysOut) {
   LayoutOptions o{PageWidth(AvailablePerLine{10, std::numeric_limits<double>::quiet_NaN()})};
   // Ribbon 0: nothing optional fits, every group breaks.

@@ -626,6 +626,20 @@ template <class A>
 Doc<A> hcat(const std::vector<Doc<A>>& ds) {
   return Doc<A>(raw::joinWith(nullptr, docdetail::refs(ds)));
 }
+// `sconcat` of x and the rest xs; `mconcat` is hcat.
+template <class A>
+Doc<A> sconcat(const Doc<A>& x, const std::vector<Doc<A>>& xs) {
+  if (xs.empty()) return x;
+  std::vector<Doc<A>> all;
+  all.reserve(xs.size() + 1);
+  all.push_back(x);
+  all.insert(all.end(), xs.begin(), xs.end());
+  return hcat(all);
+}
+template <class A>
+Doc<A> mconcat(const std::vector<Doc<A>>& ds) {
+  return hcat(ds);
+}
 template <class A>
 Doc<A> hsep(const std::vector<Doc<A>>& ds) {
   return Doc<A>(raw::joinWith(raw::spaceDoc(), docdetail::refs(ds)));

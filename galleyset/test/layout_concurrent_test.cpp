@@ -1,0 +1,43 @@
+// Documents and streams shared between threads: deferred parts and stream
+// cells are made once, whichever thread gets there first.
+
+#include "Galleyset/Internal.hpp"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace galleyset;
+
+namespace {
+
+using D = Doc<>;
+
+D sample() {
+  std::vector<D> items;
+  for (int k = 0; k < 300; ++k) items.push_back(D("item" + std::to_string(k)));
+  Doc<int> annotated = annotate(1, align(list(items)));
+  return unAnnotate(fuse(FusionDepth::Deep, D("x = ") + annotated + hardline() + fillSep(items)));
+}
+
+TEST(LayoutConcurrent, SharedDocumentAndStream) {
+  const D doc = sample();
+  const std::string want = renderShowS(layoutPretty(defaultLayoutOptions, sample()));
+  const SimpleDocStream<> shared = layoutPretty(LayoutOptions{PageWidth(AvailablePerLine{60, 0.8})}, doc);
+  const std::string wantShared = renderShowS(layoutPretty(LayoutOptions{PageWidth(AvailablePerLine{60, 0.8})}, sample()));
+  std::vector<std::string> got(8), gotShared(8);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&, t] {
+      got[t] = renderShowS(layoutPretty(defaultLayoutOptions, doc));
+      gotShared[t] = renderShowS(shared);
+      (void)renderShowS(layoutSmart(defaultLayoutOptions, doc));
+    });
+  for (auto& th : threads) th.join();
+  for (int t = 0; t < 8; ++t) {
+    EXPECT_EQ(got[t], want);
+    EXPECT_EQ(gotShared[t], wantShared);
+  }
+}
+
+}  // namespace
