@@ -1,0 +1,475 @@
+#pragma once
+// Time formatting by format texts.
+//
+// `formatTime(locale, spec, x)` copies `spec`, replacing each %-directive by
+// a field of `x`. A type takes part by specialising `FormatTime<T>` with
+// `static TimeParts timeParts(const T&)`, which says what the value has: a
+// day, a time of day, a zone and, for an instant, the seconds since the
+// epoch. A directive whose field the value lacks, and an unknown directive,
+// are copied as written; a lone '%' at the end is copied as "%".
+//
+//   auto t = platform::UTCTime{platform::fromGregorian(2024, 3, 5), ...};
+//   platform::formatTime(platform::defaultTimeLocale(), "%F %T %Z", t)
+//       == "2024-03-05 07:08:01 UTC"
+//
+// A directive is '%', any of the modifiers "-" (no padding), "_" (pad with
+// spaces), "0" (pad with zeros), "^" (upper case), "#" (lower case), an
+// optional width in decimal digits, an optional "E" (alternate form: %Ez and
+// %EZ write the offset as +hh:mm) and the directive character. Widths above
+// `maxFormatWidth` are cut to it. Numbers are padded after their sign
+// ("-0044" for year -44 under %Y). Case changes touch ASCII letters only, so
+// names in UTF-8 stay valid; text widths count code points.
+//
+// A composite directive (%c %D %F %R %T %x %X %r) is formatted only when
+// every directive in its expansion is; its case and width apply to the whole.
+
+#include <platform/calendar.hpp>
+#include <platform/integer.hpp>
+#include <platform/timeofday.hpp>
+#include <platform/utctime.hpp>
+#include <platform/zone.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+struct TimeLocale {
+  std::vector<std::pair<std::string, std::string>> wDays;   // full and short names, Sunday first
+  std::vector<std::pair<std::string, std::string>> months;  // full and short names, January first
+  std::pair<std::string, std::string> amPm;                 // "AM", "PM"
+  std::string dateTimeFmt;                                  // %c
+  std::string dateFmt;                                      // %x
+  std::string timeFmt;                                      // %X
+  std::string time12Fmt;                                    // %r
+  std::vector<TimeZone> knownTimeZones;
+};
+
+inline const TimeLocale& defaultTimeLocale() {
+  static const TimeLocale locale{
+      {{"Sunday", "Sun"},
+       {"Monday", "Mon"},
+       {"Tuesday", "Tue"},
+       {"Wednesday", "Wed"},
+       {"Thursday", "Thu"},
+       {"Friday", "Fri"},
+       {"Saturday", "Sat"}},
+      {{"January", "Jan"},
+       {"February", "Feb"},
+       {"March", "Mar"},
+       {"April", "Apr"},
+       {"May", "May"},
+       {"June", "Jun"},
+       {"July", "Jul"},
+       {"August", "Aug"},
+       {"September", "Sep"},
+       {"October", "Oct"},
+       {"November", "Nov"},
+       {"December", "Dec"}},
+      {"AM", "PM"},
+      "%a %b %e %H:%M:%S %Z %Y",
+      "%m/%d/%y",
+      "%H:%M:%S",
+      "%I:%M:%S %p",
+      {TimeZone{0, false, "UT"}, TimeZone{0, false, "GMT"}, TimeZone{-5 * 60, false, "EST"},
+       TimeZone{-4 * 60, true, "EDT"}, TimeZone{-6 * 60, false, "CST"}, TimeZone{-5 * 60, true, "CDT"},
+       TimeZone{-7 * 60, false, "MST"}, TimeZone{-6 * 60, true, "MDT"}, TimeZone{-8 * 60, false, "PST"},
+       TimeZone{-7 * 60, true, "PDT"}},
+  };
+  return locale;
+}
+
+// What a formatted value has. Directives need: date fields a day, clock
+// fields a time of day, %z %Z a zone, %s the seconds since the epoch.
+struct TimeParts {
+  std::optional<Day> day;
+  std::optional<TimeOfDay> timeOfDay;
+  std::optional<TimeZone> zone;
+  std::optional<Integer> posixSeconds;
+};
+
+template <class T>
+struct FormatTime;
+
+template <>
+struct FormatTime<Day> {
+  static TimeParts timeParts(const Day& d) { return TimeParts{d, std::nullopt, std::nullopt, std::nullopt}; }
+};
+template <>
+struct FormatTime<TimeOfDay> {
+  static TimeParts timeParts(const TimeOfDay& t) { return TimeParts{std::nullopt, t, std::nullopt, std::nullopt}; }
+};
+template <>
+struct FormatTime<TimeZone> {
+  static TimeParts timeParts(const TimeZone& z) { return TimeParts{std::nullopt, std::nullopt, z, std::nullopt}; }
+};
+template <>
+struct FormatTime<LocalTime> {
+  static TimeParts timeParts(const LocalTime& t) {
+    return TimeParts{t.localDay, t.localTimeOfDay, std::nullopt, std::nullopt};
+  }
+};
+template <>
+struct FormatTime<ZonedTime> {
+  static TimeParts timeParts(const ZonedTime& t) {
+    return TimeParts{t.zonedTimeToLocalTime.localDay, t.zonedTimeToLocalTime.localTimeOfDay, t.zonedTimeZone,
+                     utcPosixSecondsFloor(zonedTimeToUTC(t))};
+  }
+};
+// A UTC time formats as the zoned time of it in the zone UTC.
+template <>
+struct FormatTime<UTCTime> {
+  static TimeParts timeParts(const UTCTime& t) {
+    return TimeParts{t.utctDay, timeToTimeOfDay(t.utctDayTime), utc(), utcPosixSecondsFloor(t)};
+  }
+};
+
+inline constexpr std::size_t maxFormatWidth = 4096;
+
+namespace detail {
+
+class TimeFormatter {
+ public:
+  TimeFormatter(const TimeLocale& locale, TimeParts parts) : locale_(locale), parts_(std::move(parts)) {}
+
+  // Appends spec formatted; false when some directive was not formatted.
+  bool run(std::string_view spec, std::string& out, int depth) {
+    bool all = true;
+    std::size_t i = 0;
+    while (i < spec.size()) {
+      const std::size_t pct = spec.find('%', i);
+      if (pct == std::string_view::npos) {
+        out.append(spec.substr(i));
+        break;
+      }
+      out.append(spec.substr(i, pct - i));
+      Options o;
+      std::size_t j = pct + 1;
+      while (j < spec.size()) {
+        const char c = spec[j];
+        if (c == '-' || c == '_' || c == '0') {
+          o.pad = c;
+        } else if (c == '^' || c == '#') {
+          o.caseMode = c;
+        } else {
+          break;
+        }
+        ++j;
+      }
+      while (j < spec.size() && spec[j] >= '0' && spec[j] <= '9') {
+        const std::size_t w = o.width.value_or(0) * 10 + static_cast<std::size_t>(spec[j] - '0');
+        o.width = w < maxFormatWidth ? w : maxFormatWidth;
+        ++j;
+      }
+      if (j < spec.size() && spec[j] == 'E') {
+        o.alternate = true;
+        ++j;
+      }
+      if (j >= spec.size()) {  // unfinished directive: copied as written
+        out.append(spec.substr(pct));
+        return false;
+      }
+      const std::size_t mark = out.size();
+      if (!directive(spec[j], o, out, depth)) {
+        out.resize(mark);
+        out.append(spec.substr(pct, j + 1 - pct));
+        all = false;
+      }
+      i = j + 1;
+    }
+    return all;
+  }
+
+ private:
+  struct Options {
+    char pad = 0;       // 0: the directive's own padding
+    char caseMode = 0;  // '^' upper, '#' lower
+    std::optional<std::size_t> width;
+    bool alternate = false;
+  };
+
+  struct DateInfo {
+    Gregorian g;
+    long long yearDay;  // 1 to 366
+    int weekDay;        // Monday 1 to Sunday 7
+    Integer isoYear;
+    long long isoWeek;
+  };
+
+  static constexpr int maxDepth = 4;
+
+  const TimeLocale& locale_;
+  TimeParts parts_;
+  std::optional<DateInfo> date_;
+
+  const DateInfo* date() {
+    if (!parts_.day) return nullptr;
+    if (!date_) {
+      const Day& d = *parts_.day;
+      Gregorian g = toGregorian(d);
+      const long long yd = *diffDays(d, fromGregorianUnchecked(g.year, 1, 1)).toLongLong() + 1;
+      const int wd = static_cast<int>(dayOfWeek(d));
+      // The ISO week-date year is the year of this week's Thursday.
+      const Day thursday = addDays(Integer(4 - wd), d);
+      Gregorian tg = toGregorian(thursday);
+      const long long tyd = *diffDays(thursday, fromGregorianUnchecked(tg.year, 1, 1)).toLongLong() + 1;
+      date_ = DateInfo{std::move(g), yd, wd, std::move(tg.year), (tyd - 1) / 7 + 1};
+    }
+    return &*date_;
+  }
+
+  static void applyCase(std::string& s, std::size_t from, char mode) {
+    for (std::size_t k = from; k < s.size(); ++k) {
+      const char c = s[k];
+      if (mode == '^' && c >= 'a' && c <= 'z') s[k] = static_cast<char>(c - 'a' + 'A');
+      if (mode == '#' && c >= 'A' && c <= 'Z') s[k] = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+
+  static std::size_t codePoints(std::string_view s, std::size_t from) {
+    std::size_t n = 0;
+    for (std::size_t k = from; k < s.size(); ++k)
+      if ((static_cast<std::uint8_t>(s[k]) & 0xC0U) != 0x80U) ++n;
+    return n;
+  }
+
+  // Text: padded on the left to the width (spaces, or zeros under "0").
+  static void text(std::string_view s, const Options& o, std::string& out) {
+    std::string t(s);
+    applyCase(t, 0, o.caseMode);
+    if (o.width && o.pad != '-') {
+      const std::size_t n = codePoints(t, 0);
+      if (n < *o.width) out.append(*o.width - n, o.pad == '0' ? '0' : ' ');
+    }
+    out += t;
+  }
+
+  // A number: sign, then the magnitude padded to the width.
+  static void number(const Integer& v, const Options& o, char defPad, std::size_t defWidth, std::string& out) {
+    // defPad '-' is a number without padding unless a width asks for zeros.
+    const char pad = o.pad != 0 ? o.pad : (defPad == '-' && o.width ? '0' : defPad);
+    const std::size_t width = o.width.value_or(defWidth);
+    if (v.isNegative()) out.push_back('-');
+    const std::string digits = abs(v).toString();
+    if ((pad == '0' || pad == '_') && digits.size() < width) out.append(width - digits.size(), pad == '0' ? '0' : ' ');
+    out += digits;
+  }
+  static void number(long long v, const Options& o, char defPad, std::size_t defWidth, std::string& out) {
+    number(Integer(v), o, defPad, defWidth, out);
+  }
+
+  static void twelveDigits(std::int64_t f, char (&d)[12]) {
+    for (int k = 11; k >= 0; --k) {
+      d[k] = static_cast<char>('0' + f % 10);
+      f /= 10;
+    }
+  }
+
+  void offset(const TimeZone& z, const Options& o, bool colon, std::string& out) const {
+    const long long m = z.timeZoneMinutes;
+    const unsigned long long a = m < 0 ? 0ULL - static_cast<unsigned long long>(m) : static_cast<unsigned long long>(m);
+    out.push_back(m < 0 ? '-' : '+');
+    const Integer hours(a / 60);
+    const long long mins = static_cast<long long>(a % 60);
+    Options p = o;
+    p.caseMode = 0;
+    if (colon) {
+      if (p.width) p.width = *p.width > 3 ? *p.width - 3 : 0;
+      number(hours, p, '0', 2, out);
+      out.push_back(':');
+      appendTwo(mins, out);
+    } else {
+      number(hours * Integer(100) + Integer(mins), p, '0', 4, out);
+    }
+  }
+
+  bool composite(std::string_view spec, const Options& o, std::string& out, int depth) {
+    if (depth >= maxDepth) return false;
+    std::string s;
+    if (!run(spec, s, depth + 1)) return false;
+    text(s, o, out);
+    return true;
+  }
+
+  static const std::string* name(const std::vector<std::pair<std::string, std::string>>& v, std::size_t i, bool full) {
+    if (i >= v.size()) return nullptr;
+    return full ? &v[i].first : &v[i].second;
+  }
+
+  bool directive(char c, const Options& o, std::string& out, int depth) {
+    const TimeOfDay* tod = parts_.timeOfDay ? &*parts_.timeOfDay : nullptr;
+    static const std::string empty;
+    switch (c) {
+      case '%':
+        out.push_back('%');
+        return true;
+      case 't':
+        out.push_back('\t');
+        return true;
+      case 'n':
+        out.push_back('\n');
+        return true;
+      // Zone.
+      case 'z':
+        if (!parts_.zone) return false;
+        offset(*parts_.zone, o, o.alternate, out);
+        return true;
+      case 'Z':
+        if (!parts_.zone) return false;
+        if (parts_.zone->timeZoneName.empty())
+          offset(*parts_.zone, o, o.alternate, out);
+        else
+          text(parts_.zone->timeZoneName, o, out);
+        return true;
+      // Composites.
+      case 'c':
+        return composite(locale_.dateTimeFmt, o, out, depth);
+      case 'R':
+        return composite("%H:%M", o, out, depth);
+      case 'T':
+        return composite("%H:%M:%S", o, out, depth);
+      case 'X':
+        return composite(locale_.timeFmt, o, out, depth);
+      case 'r':
+        return composite(locale_.time12Fmt, o, out, depth);
+      case 'D':
+        return composite("%m/%d/%y", o, out, depth);
+      case 'F':
+        return composite("%Y-%m-%d", o, out, depth);
+      case 'x':
+        return composite(locale_.dateFmt, o, out, depth);
+      // Time of day.
+      case 'P':
+      case 'p': {
+        if (!tod) return false;
+        const std::string& s = tod->hour < 12 ? locale_.amPm.first : locale_.amPm.second;
+        Options p = o;
+        if (c == 'P' && p.caseMode == 0) p.caseMode = '#';
+        text(s, p, out);
+        return true;
+      }
+      case 'H':
+      case 'k':
+        if (!tod) return false;
+        number(tod->hour, o, c == 'H' ? '0' : '_', 2, out);
+        return true;
+      case 'I':
+      case 'l': {
+        if (!tod) return false;
+        const long long h = (tod->hour % 12 + 12) % 12;
+        number(h == 0 ? 12 : h, o, c == 'I' ? '0' : '_', 2, out);
+        return true;
+      }
+      case 'M':
+        if (!tod) return false;
+        number(tod->minute, o, '0', 2, out);
+        return true;
+      case 'S':
+        if (!tod) return false;
+        number(tod->seconds.floorSeconds(), o, '0', 2, out);
+        return true;
+      case 'q':
+      case 'Q': {
+        if (!tod) return false;
+        char d[12];
+        twelveDigits(*mod(tod->seconds.picoseconds(), picosPerSecondI()).to<std::int64_t>(), d);
+        std::size_t n = 12;
+        if (o.width) {
+          n = *o.width;
+        } else if (c == 'Q' && o.pad != '0') {
+          while (n > 0 && d[n - 1] == '0') --n;
+          if (n == 0) return true;  // a whole second: nothing
+        }
+        if (c == 'Q') out.push_back('.');
+        out.append(d, n < 12 ? n : 12);
+        if (n > 12) out.append(n - 12, '0');
+        return true;
+      }
+      case 's':
+        if (!parts_.posixSeconds) return false;
+        number(*parts_.posixSeconds, o, '-', 1, out);
+        return true;
+      default:
+        break;
+    }
+    const DateInfo* di = date();
+    if (di == nullptr) return false;
+    switch (c) {
+      case 'Y':
+        number(di->g.year, o, '0', 4, out);
+        return true;
+      case 'y':
+        number(mod(di->g.year, Integer(100)), o, '0', 2, out);
+        return true;
+      case 'C':
+        number(div(di->g.year, Integer(100)), o, '0', 2, out);
+        return true;
+      case 'B':
+      case 'b':
+      case 'h': {
+        const std::string* s = name(locale_.months, static_cast<std::size_t>(di->g.month - 1), c == 'B');
+        text(s ? *s : empty, o, out);
+        return true;
+      }
+      case 'a':
+      case 'A': {
+        const std::string* s = name(locale_.wDays, static_cast<std::size_t>(di->weekDay % 7), c == 'A');
+        text(s ? *s : empty, o, out);
+        return true;
+      }
+      case 'm':
+        number(di->g.month, o, '0', 2, out);
+        return true;
+      case 'd':
+      case 'e':
+        number(di->g.day, o, c == 'd' ? '0' : '_', 2, out);
+        return true;
+      case 'j':
+        number(di->yearDay, o, '0', 3, out);
+        return true;
+      case 'u':
+        number(di->weekDay, o, '0', 1, out);
+        return true;
+      case 'w':
+        number(di->weekDay % 7, o, '0', 1, out);
+        return true;
+      case 'U':  // weeks starting on Sunday; days before the first Sunday are week 0
+        number((di->yearDay - 1 + 7 - di->weekDay % 7) / 7, o, '0', 2, out);
+        return true;
+      case 'W':  // weeks starting on Monday
+        number((di->yearDay - 1 + 7 - (di->weekDay - 1)) / 7, o, '0', 2, out);
+        return true;
+      case 'V':
+        number(di->isoWeek, o, '0', 2, out);
+        return true;
+      case 'G':
+        number(di->isoYear, o, '0', 4, out);
+        return true;
+      case 'g':
+        number(mod(di->isoYear, Integer(100)), o, '0', 2, out);
+        return true;
+      case 'f':
+        number(div(di->isoYear, Integer(100)), o, '0', 2, out);
+        return true;
+      default:
+        return false;
+    }
+  }
+};
+
+}  // namespace detail
+
+template <class T>
+std::string formatTime(const TimeLocale& locale, std::string_view spec, const T& x) {
+  detail::TimeFormatter f(locale, FormatTime<T>::timeParts(x));
+  std::string out;
+  f.run(spec, out, 0);
+  return out;
+}
+
+}  // namespace platform
