@@ -59,4 +59,17 @@ TEST(DotNetTime, OrderFollowsTheTime) {
   EXPECT_EQ(platform::hash(b), platform::hash(b.fromDotNetTime));
 }
 
+TEST(DotNetTime, FormatsAsItsUTCTime) {
+  const DotNetTime ts[] = {at(1970, 1, 1, 0), at(1969, 12, 31, 86399500000000000), at(2016, 12, 31, 86400250000000000),
+                           at(-44, 3, 15, 1)};
+  const char* specs[] = {"/Date(%s", "%q", "%c", "%F %T%Q %z %Ez %Z", "%-j %^A %#B %U %W %V %G %%% %K"};
+  for (const auto& t : ts)
+    for (const char* spec : specs)
+      EXPECT_EQ(platform::formatTime(platform::defaultTimeLocale(), spec, t),
+                platform::formatTime(platform::defaultTimeLocale(), spec, t.fromDotNetTime))
+          << spec;
+  EXPECT_EQ(platform::formatTime(platform::defaultTimeLocale(), "/Date(%s|%q|%c", ts[1]),
+            "/Date(-1|500000000000|Wed Dec 31 23:59:59 UTC 1969");
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 // formatter of UTC times formats `t.fromDotNetTime`.
 
 #include <platform/export.hpp>
+#include <platform/formattime.hpp>
 #include <platform/read.hpp>
 #include <platform/show.hpp>
 #include <platform/utctime.hpp>
@@ -51,5 +52,14 @@ template <>
 struct platform::Hash<orvane::DotNetTime> {
   static std::uint64_t hashWithSalt(std::uint64_t salt, const orvane::DotNetTime& t) {
     return platform::hashWithSalt(salt, t.fromDotNetTime);
+  }
+};
+
+// Formatting gives exactly what formatting the wrapped UTC time gives: every
+// directive reads the UTC time's fields.
+template <>
+struct platform::FormatTime<orvane::DotNetTime> {
+  static platform::TimeParts timeParts(const orvane::DotNetTime& t) {
+    return platform::FormatTime<platform::UTCTime>::timeParts(t.fromDotNetTime);
   }
 };
