@@ -247,6 +247,12 @@ TEST(Layout, LargeDocuments) {
     D doc = hcat(parts);
     std::size_t len = renderShowS(layoutPretty(defaultLayoutOptions, doc)).size();
     EXPECT_EQ(len, static_cast<std::size_t>(n));
+    // Changed copies and flattened forms are made on demand, in bounded stack.
+    D quarter = hcat(std::vector<D>(n / 4, a));
+    Doc<int> changed = reAnnotate([](int x) { return x + 1; }, annotate(0, group(quarter + line())));
+    EXPECT_EQ(renderShowS(layoutPretty(defaultLayoutOptions, changed)).size(), static_cast<std::size_t>(n / 4 + 1));
+    D lines = fuse(FusionDepth::Shallow, vcat(std::vector<D>(n / 10, D::Line())));
+    EXPECT_EQ(renderShowS(layoutCompact(lines)).size(), static_cast<std::size_t>(2 * (n / 10) - 1));
   }
   {
     D left = a;  // left-nested concatenation and deep nesting
