@@ -138,6 +138,11 @@ TEST(RenderTreeTransforms, QualifiedCallsReachEveryOverload) {
   EXPECT_EQ(galleyset::replaceAnnotations(5, d).annotation(), 5);
   EXPECT_EQ(galleyset::fmap([](int a) { return a + 1; }, T::STAnn(1, T::STEmpty())), T::STAnn(2, T::STEmpty()));
   EXPECT_EQ(galleyset::replaceAnnotations(5, T::STAnn(1, T::STEmpty())), T::STAnn(5, T::STEmpty()));
+  using S = SimpleDocStream<int>;
+  const S s = S::SAnnPush(4, S::SAnnPop(S::SEmpty()));
+  EXPECT_EQ(galleyset::length(s), 1);
+  EXPECT_EQ(galleyset::length(T::STAnn(4, T::STEmpty())), 1);
+  EXPECT_EQ(galleyset::toList(s), galleyset::toList(T::STAnn(4, T::STEmpty())));
 }
 
 TEST(RenderTreeTransforms, TraverseRunsAnnotationsInPreOrder) {

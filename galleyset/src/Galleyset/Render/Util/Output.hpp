@@ -16,8 +16,32 @@ namespace galleyset {
 // The renderers' modules add overloads of these names for trees, machines
 // and parsers in `galleyset`; declaring the document and stream overloads
 // here keeps qualified calls such as galleyset::fmap(f, doc) working.
+using internal::elem;
 using internal::fmap;
+using internal::fold;
+using internal::foldl;
+using internal::foldl1;
+using internal::foldl_;
+using internal::foldMap;
+using internal::foldMap_;
+using internal::foldr;
+using internal::foldr1;
+using internal::foldr_;
+using internal::from;
+using internal::length;
+using internal::mapM;
+using internal::max;
+using internal::maximum;
+using internal::min;
+using internal::minimum;
+using internal::null;
+using internal::product;
 using internal::replaceAnnotations;
+using internal::sequence;
+using internal::sequenceA;
+using internal::sum;
+using internal::toList;
+using internal::traverse;
 
 template <class O, class = void>
 struct OutputOps {
