@@ -180,4 +180,30 @@ TEST(FormatTime, OutOfRangeFieldsAndCustomLocales) {
   EXPECT_EQ(formatTime(odd, "%r.", fixed()), ".");  // an empty 12-hour format
 }
 
+TEST(FormatTime, Spans) {
+  // 9 days 01:30:05.25 = 9 * 86400 + 5405.25 seconds.
+  const std::int64_t ps = (9 * 86400 + 5405) * S + S / 4;
+  const Case cases[] = {
+      {"%w %d %D %h %H %m %M %s %S", "1 9 2 217 01 13050 30 783005 05"},
+      {"%Es|%ES|%0Es|%0ES", "783005.25|05.25|783005.250000000000|05.250000000000"},
+      {"%h:%0M:%ES", "217:30:05.25"},
+      {"%-H %_3M %%%t%K %y %", "1  30 %\t%K %y %"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(fmt(c.spec, DiffTime::fromPicoseconds(Integer(ps))), c.out) << c.spec;
+    EXPECT_EQ(fmt(c.spec, NominalDiffTime::fromPicoseconds(Integer(ps))), c.out) << c.spec;
+  }
+  // Negative spans: totals and parts cut toward zero, the sign leads %Es.
+  const NominalDiffTime neg = NominalDiffTime::fromPicoseconds(Integer(-90 * S - S / 2));
+  EXPECT_EQ(fmt("%m %M %s %S %Es %ES", neg), "-1 -01 -90 -30 -90.5 -30.5");
+  EXPECT_EQ(fmt("%S %ES %Es", NominalDiffTime::fromPicoseconds(Integer(-S / 2))), "00 -00.5 -0.5");
+  EXPECT_EQ(fmt("%s %Es %ES", DiffTime()), "0 0 00");
+  // Calendar differences.
+  EXPECT_EQ(fmt("%y %b %B %w %d %D %H", CalendarDiffDays{Integer(-27), Integer(17)}), "-2 -27 -03 2 17 3 %H");
+  const CalendarDiffTime ct{Integer(14), NominalDiffTime::fromPicoseconds(Integer(ps))};
+  EXPECT_EQ(fmt("%y-%B %d %H:%M:%ES", ct), "1-02 9 01:30:05.25");
+  const Integer hugePs = big("1000000000000000000000000000000000000");
+  EXPECT_EQ(fmt("%s %d", DiffTime::fromPicoseconds(hugePs)), "1000000000000000000000000 11574074074074074074");
+}
+
 }  // namespace

@@ -22,6 +22,11 @@
 //
 // A composite directive (%c %D %F %R %T %x %X %r) is formatted only when
 // every directive in its expansion is; its case and width apply to the whole.
+//
+// Spans (DiffTime, NominalDiffTime, CalendarDiffDays, CalendarDiffTime)
+// specialise `durationParts` instead and have their own directives: totals
+// %w %d %h %m %s %b, parts %D %H %M %S %y %B, and %Es / %ES with the fraction:
+//   formatTime(locale, "%h:%0M:%ES", DiffTime of 5405.25 s) == "1:30:05.25"
 
 #include <platform/calendar.hpp>
 #include <platform/integer.hpp>
@@ -129,69 +134,147 @@ struct FormatTime<UTCTime> {
   }
 };
 
+// What a formatted span has: months (%y %b %B), days (%w %d %D) and a
+// time in picoseconds (%w %d %D %h %H %m %M %s %S %Es %ES; %w %d %D read the
+// days when there are days). Totals and remainders are cut toward zero.
+struct DurationParts {
+  std::optional<Integer> months;
+  std::optional<Integer> days;
+  std::optional<Integer> picoseconds;
+};
+
+template <class Tag>
+struct FormatTime<detail::PicoSpan<Tag>> {
+  static DurationParts durationParts(const detail::PicoSpan<Tag>& x) {
+    return DurationParts{std::nullopt, std::nullopt, x.picoseconds()};
+  }
+};
+template <>
+struct FormatTime<CalendarDiffDays> {
+  static DurationParts durationParts(const CalendarDiffDays& x) { return DurationParts{x.months, x.days, std::nullopt}; }
+};
+template <>
+struct FormatTime<CalendarDiffTime> {
+  static DurationParts durationParts(const CalendarDiffTime& x) {
+    return DurationParts{x.months, std::nullopt, x.time.picoseconds()};
+  }
+};
+
 inline constexpr std::size_t maxFormatWidth = 4096;
 
 namespace detail {
+
+struct FormatOptions {
+  char pad = 0;       // 0: the directive's own padding
+  char caseMode = 0;  // '^' upper, '#' lower
+  std::optional<std::size_t> width;
+  bool alternate = false;
+};
+
+// Appends spec with each directive given to `directive(c, options, out)`,
+// which appends its text and gives true, or gives false to have the
+// directive copied as written. Gives false when some directive was copied.
+template <class F>
+bool runFormat(std::string_view spec, std::string& out, F&& directive) {
+  bool all = true;
+  std::size_t i = 0;
+  while (i < spec.size()) {
+    const std::size_t pct = spec.find('%', i);
+    if (pct == std::string_view::npos) {
+      out.append(spec.substr(i));
+      break;
+    }
+    out.append(spec.substr(i, pct - i));
+    FormatOptions o;
+    std::size_t j = pct + 1;
+    while (j < spec.size()) {
+      const char c = spec[j];
+      if (c == '-' || c == '_' || c == '0') {
+        o.pad = c;
+      } else if (c == '^' || c == '#') {
+        o.caseMode = c;
+      } else {
+        break;
+      }
+      ++j;
+    }
+    while (j < spec.size() && spec[j] >= '0' && spec[j] <= '9') {
+      const std::size_t w = o.width.value_or(0) * 10 + static_cast<std::size_t>(spec[j] - '0');
+      o.width = w < maxFormatWidth ? w : maxFormatWidth;
+      ++j;
+    }
+    if (j < spec.size() && spec[j] == 'E') {
+      o.alternate = true;
+      ++j;
+    }
+    if (j >= spec.size()) {  // unfinished directive: copied as written
+      out.append(spec.substr(pct));
+      return false;
+    }
+    const std::size_t mark = out.size();
+    if (!directive(spec[j], static_cast<const FormatOptions&>(o), out)) {
+      out.resize(mark);
+      out.append(spec.substr(pct, j + 1 - pct));
+      all = false;
+    }
+    i = j + 1;
+  }
+  return all;
+}
+
+inline void formatApplyCase(std::string& s, char mode) {
+  for (char& c : s) {
+    if (mode == '^' && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (mode == '#' && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+}
+
+// Text: padded on the left to the width (spaces, or zeros under "0"); the
+// width counts code points.
+inline void formatText(std::string_view s, const FormatOptions& o, std::string& out) {
+  std::string t(s);
+  formatApplyCase(t, o.caseMode);
+  if (o.width && o.pad != '-') {
+    std::size_t n = 0;
+    for (const char c : t)
+      if ((static_cast<std::uint8_t>(c) & 0xC0U) != 0x80U) ++n;
+    if (n < *o.width) out.append(*o.width - n, o.pad == '0' ? '0' : ' ');
+  }
+  out += t;
+}
+
+// A number: sign, then the magnitude padded to the width. A default padding
+// of '-' is none unless a width asks for zeros.
+inline void formatNumber(const Integer& v, const FormatOptions& o, char defPad, std::size_t defWidth,
+                         std::string& out) {
+  const char pad = o.pad != 0 ? o.pad : (defPad == '-' && o.width ? '0' : defPad);
+  const std::size_t width = o.width.value_or(defWidth);
+  if (v.isNegative()) out.push_back('-');
+  const std::string digits = abs(v).toString();
+  if ((pad == '0' || pad == '_') && digits.size() < width) out.append(width - digits.size(), pad == '0' ? '0' : ' ');
+  out += digits;
+}
+
+// The twelve digits of a fraction 0 to 10^12 - 1.
+inline void formatTwelveDigits(std::int64_t f, char (&d)[12]) {
+  for (int k = 11; k >= 0; --k) {
+    d[k] = static_cast<char>('0' + f % 10);
+    f /= 10;
+  }
+}
 
 class TimeFormatter {
  public:
   TimeFormatter(const TimeLocale& locale, TimeParts parts) : locale_(locale), parts_(std::move(parts)) {}
 
-  // Appends spec formatted; false when some directive was not formatted.
   bool run(std::string_view spec, std::string& out, int depth) {
-    bool all = true;
-    std::size_t i = 0;
-    while (i < spec.size()) {
-      const std::size_t pct = spec.find('%', i);
-      if (pct == std::string_view::npos) {
-        out.append(spec.substr(i));
-        break;
-      }
-      out.append(spec.substr(i, pct - i));
-      Options o;
-      std::size_t j = pct + 1;
-      while (j < spec.size()) {
-        const char c = spec[j];
-        if (c == '-' || c == '_' || c == '0') {
-          o.pad = c;
-        } else if (c == '^' || c == '#') {
-          o.caseMode = c;
-        } else {
-          break;
-        }
-        ++j;
-      }
-      while (j < spec.size() && spec[j] >= '0' && spec[j] <= '9') {
-        const std::size_t w = o.width.value_or(0) * 10 + static_cast<std::size_t>(spec[j] - '0');
-        o.width = w < maxFormatWidth ? w : maxFormatWidth;
-        ++j;
-      }
-      if (j < spec.size() && spec[j] == 'E') {
-        o.alternate = true;
-        ++j;
-      }
-      if (j >= spec.size()) {  // unfinished directive: copied as written
-        out.append(spec.substr(pct));
-        return false;
-      }
-      const std::size_t mark = out.size();
-      if (!directive(spec[j], o, out, depth)) {
-        out.resize(mark);
-        out.append(spec.substr(pct, j + 1 - pct));
-        all = false;
-      }
-      i = j + 1;
-    }
-    return all;
+    return runFormat(spec, out, [this, depth](char c, const FormatOptions& o, std::string& s) {
+      return directive(c, o, s, depth);
+    });
   }
 
  private:
-  struct Options {
-    char pad = 0;       // 0: the directive's own padding
-    char caseMode = 0;  // '^' upper, '#' lower
-    std::optional<std::size_t> width;
-    bool alternate = false;
-  };
+  using Options = FormatOptions;
 
   struct DateInfo {
     Gregorian g;
@@ -223,52 +306,14 @@ class TimeFormatter {
     return &*date_;
   }
 
-  static void applyCase(std::string& s, std::size_t from, char mode) {
-    for (std::size_t k = from; k < s.size(); ++k) {
-      const char c = s[k];
-      if (mode == '^' && c >= 'a' && c <= 'z') s[k] = static_cast<char>(c - 'a' + 'A');
-      if (mode == '#' && c >= 'A' && c <= 'Z') s[k] = static_cast<char>(c - 'A' + 'a');
-    }
-  }
-
-  static std::size_t codePoints(std::string_view s, std::size_t from) {
-    std::size_t n = 0;
-    for (std::size_t k = from; k < s.size(); ++k)
-      if ((static_cast<std::uint8_t>(s[k]) & 0xC0U) != 0x80U) ++n;
-    return n;
-  }
-
-  // Text: padded on the left to the width (spaces, or zeros under "0").
-  static void text(std::string_view s, const Options& o, std::string& out) {
-    std::string t(s);
-    applyCase(t, 0, o.caseMode);
-    if (o.width && o.pad != '-') {
-      const std::size_t n = codePoints(t, 0);
-      if (n < *o.width) out.append(*o.width - n, o.pad == '0' ? '0' : ' ');
-    }
-    out += t;
-  }
-
-  // A number: sign, then the magnitude padded to the width.
+  static void text(std::string_view s, const Options& o, std::string& out) { formatText(s, o, out); }
   static void number(const Integer& v, const Options& o, char defPad, std::size_t defWidth, std::string& out) {
-    // defPad '-' is a number without padding unless a width asks for zeros.
-    const char pad = o.pad != 0 ? o.pad : (defPad == '-' && o.width ? '0' : defPad);
-    const std::size_t width = o.width.value_or(defWidth);
-    if (v.isNegative()) out.push_back('-');
-    const std::string digits = abs(v).toString();
-    if ((pad == '0' || pad == '_') && digits.size() < width) out.append(width - digits.size(), pad == '0' ? '0' : ' ');
-    out += digits;
+    formatNumber(v, o, defPad, defWidth, out);
   }
   static void number(long long v, const Options& o, char defPad, std::size_t defWidth, std::string& out) {
-    number(Integer(v), o, defPad, defWidth, out);
+    formatNumber(Integer(v), o, defPad, defWidth, out);
   }
-
-  static void twelveDigits(std::int64_t f, char (&d)[12]) {
-    for (int k = 11; k >= 0; --k) {
-      d[k] = static_cast<char>('0' + f % 10);
-      f /= 10;
-    }
-  }
+  static void twelveDigits(std::int64_t f, char (&d)[12]) { formatTwelveDigits(f, d); }
 
   void offset(const TimeZone& z, const Options& o, bool colon, std::string& out) const {
     const long long m = z.timeZoneMinutes;
@@ -462,13 +507,103 @@ class TimeFormatter {
   }
 };
 
+// One directive of a span.
+inline bool formatDurationDirective(const DurationParts& p, char c, const FormatOptions& o, std::string& out) {
+  switch (c) {
+    case '%':
+      out.push_back('%');
+      return true;
+    case 't':
+      out.push_back('\t');
+      return true;
+    case 'n':
+      out.push_back('\n');
+      return true;
+    case 'y':
+    case 'b':
+    case 'B':
+      if (!p.months) return false;
+      if (c == 'y') formatNumber(quot(*p.months, Integer(12)), o, '0', 1, out);
+      if (c == 'b') formatNumber(*p.months, o, '0', 1, out);
+      if (c == 'B') formatNumber(rem(*p.months, Integer(12)), o, '0', 2, out);
+      return true;
+    default:
+      break;
+  }
+  if ((c == 'w' || c == 'd' || c == 'D') && p.days) {
+    if (c == 'w') formatNumber(quot(*p.days, Integer(7)), o, '0', 1, out);
+    if (c == 'd') formatNumber(*p.days, o, '0', 1, out);
+    if (c == 'D') formatNumber(rem(*p.days, Integer(7)), o, '0', 1, out);
+    return true;
+  }
+  if (!p.picoseconds) return false;
+  const Integer& ps = *p.picoseconds;
+  const Integer secs = quot(ps, picosPerSecondI());
+  switch (c) {
+    case 'w':
+      formatNumber(quot(secs, Integer(7 * 86400)), o, '0', 1, out);
+      return true;
+    case 'd':
+      formatNumber(quot(secs, Integer(86400)), o, '0', 1, out);
+      return true;
+    case 'D':
+      formatNumber(rem(quot(secs, Integer(86400)), Integer(7)), o, '0', 1, out);
+      return true;
+    case 'h':
+      formatNumber(quot(secs, Integer(3600)), o, '0', 1, out);
+      return true;
+    case 'H':
+      formatNumber(rem(quot(secs, Integer(3600)), Integer(24)), o, '0', 2, out);
+      return true;
+    case 'm':
+      formatNumber(quot(secs, Integer(60)), o, '0', 1, out);
+      return true;
+    case 'M':
+      formatNumber(rem(quot(secs, Integer(60)), Integer(60)), o, '0', 2, out);
+      return true;
+    case 's':
+    case 'S': {
+      if (!o.alternate) {
+        formatNumber(c == 's' ? secs : rem(secs, Integer(60)), o, '0', c == 's' ? 1 : 2, out);
+        return true;
+      }
+      // %Es, %ES: with the fraction, trailing zeros dropped (all twelve
+      // digits under "0"); the sign of the span leads.
+      if (ps.isNegative()) out.push_back('-');
+      const Integer whole = abs(secs);
+      FormatOptions w = o;
+      w.width.reset();
+      formatNumber(c == 's' ? whole : rem(whole, Integer(60)), w, '0', c == 's' ? 1 : 2, out);
+      char d[12];
+      formatTwelveDigits(*rem(abs(ps), picosPerSecondI()).to<std::int64_t>(), d);
+      std::size_t n = 12;
+      if (o.pad != '0')
+        while (n > 0 && d[n - 1] == '0') --n;
+      if (n > 0) {
+        out.push_back('.');
+        out.append(d, n);
+      }
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
 }  // namespace detail
 
 template <class T>
 std::string formatTime(const TimeLocale& locale, std::string_view spec, const T& x) {
-  detail::TimeFormatter f(locale, FormatTime<T>::timeParts(x));
   std::string out;
-  f.run(spec, out, 0);
+  if constexpr (requires { FormatTime<T>::durationParts(x); }) {
+    const DurationParts parts = FormatTime<T>::durationParts(x);
+    detail::runFormat(spec, out, [&parts](char c, const detail::FormatOptions& o, std::string& s) {
+      return detail::formatDurationDirective(parts, c, o, s);
+    });
+  } else {
+    detail::TimeFormatter f(locale, FormatTime<T>::timeParts(x));
+    f.run(spec, out, 0);
+  }
   return out;
 }
 
