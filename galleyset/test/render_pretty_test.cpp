@@ -47,6 +47,7 @@ TEST(RenderPretty, ListFormsRenderAsTheTableSays) {
       {pretty(std::monostate{}), "()"},
       {pretty(chars(U"ab\ncd")), "ab\ncd"},
       {pretty(std::string("t\nu")), "t\nu"},
+      {pretty("lit\neral"), "lit\neral"},
   };
   for (const auto& [doc, text] : cases) EXPECT_EQ(render(doc), text);
 }

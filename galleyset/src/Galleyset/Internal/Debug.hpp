@@ -102,13 +102,15 @@ Diag<A> diag_(const std::vector<long long>& columns, const std::vector<PageWidth
     std::vector<Doc<A>> kids;
     std::vector<Diag<A>> done;
   };
-  std::unordered_map<const void*, Diag<A>> memo;
+  // Keyed by node; the entry keeps its node alive, so an address is never
+  // reused by another node while the conversion runs.
+  std::unordered_map<const void*, std::pair<raw::DocRef, Diag<A>>> memo;
   std::vector<Frame> stack;
   std::optional<Diag<A>> result;
 
   auto push = [&](const Doc<A>& doc) {
     raw::DocRef key = doc.resolved();
-    if (auto it = memo.find(key.get()); it != memo.end()) return std::optional<Diag<A>>(it->second);
+    if (auto it = memo.find(key.get()); it != memo.end()) return std::optional<Diag<A>>(it->second.second);
     Frame f{doc, key, {}, {}};
     switch (key->kind) {
       case DocKind::FlatAlt:
@@ -170,7 +172,7 @@ Diag<A> diag_(const std::vector<long long>& columns, const std::vector<PageWidth
       default: break;
     }
     Diag<A> view(std::move(n));
-    memo.emplace(f.key.get(), view);
+    memo.emplace(f.key.get(), std::make_pair(f.key, view));
     stack.pop_back();
     if (stack.empty()) {
       result.emplace(std::move(view));

@@ -75,6 +75,12 @@ Doc<> viaShow(const T& x) {
   return prettyText(platform::Text(platform::show(x)));
 }
 
+// A string literal is UTF-8 text.
+template <std::size_t N>
+Doc<> pretty(const char (&s)[N]) {
+  return prettyText(platform::Text(std::string_view(s)));
+}
+
 template <class T>
 Doc<> pretty(const T& x) {
   if constexpr (detail::HasPrettyImpl<T>) {
