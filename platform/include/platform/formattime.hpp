@@ -101,6 +101,16 @@ struct TimeParts {
 template <class T>
 struct FormatTime;
 
+namespace detail {
+// utcPosixSecondsFloor in whole seconds throughout, so that times of
+// ordinary size stay on the Integer's 64-bit path.
+inline Integer posixSecondsFloor(const UTCTime& t) {
+  static const Integer dayPs(86400 * picosPerSecond);
+  const Integer& dt = t.utctDayTime.picoseconds();
+  return diffDays(t.utctDay, unixEpochDay()) * Integer(86400) + div(dt < dayPs ? dt : dayPs, picosPerSecondI());
+}
+}  // namespace detail
+
 template <>
 struct FormatTime<Day> {
   static TimeParts timeParts(const Day& d) { return TimeParts{d, std::nullopt, std::nullopt, std::nullopt}; }
@@ -123,14 +133,14 @@ template <>
 struct FormatTime<ZonedTime> {
   static TimeParts timeParts(const ZonedTime& t) {
     return TimeParts{t.zonedTimeToLocalTime.localDay, t.zonedTimeToLocalTime.localTimeOfDay, t.zonedTimeZone,
-                     utcPosixSecondsFloor(zonedTimeToUTC(t))};
+                     detail::posixSecondsFloor(zonedTimeToUTC(t))};
   }
 };
 // A UTC time formats as the zoned time of it in the zone UTC.
 template <>
 struct FormatTime<UTCTime> {
   static TimeParts timeParts(const UTCTime& t) {
-    return TimeParts{t.utctDay, timeToTimeOfDay(t.utctDayTime), utc(), utcPosixSecondsFloor(t)};
+    return TimeParts{t.utctDay, timeToTimeOfDay(t.utctDayTime), utc(), detail::posixSecondsFloor(t)};
   }
 };
 
@@ -281,7 +291,7 @@ class TimeFormatter {
     long long yearDay;  // 1 to 366
     int weekDay;        // Monday 1 to Sunday 7
     Integer isoYear;
-    long long isoWeek;
+    long long isoWeek;  // 0 until the ISO week is worked out
   };
 
   static constexpr int maxDepth = 4;
@@ -290,20 +300,26 @@ class TimeFormatter {
   TimeParts parts_;
   std::optional<DateInfo> date_;
 
-  const DateInfo* date() {
+  DateInfo* date() {
     if (!parts_.day) return nullptr;
     if (!date_) {
       const Day& d = *parts_.day;
       Gregorian g = toGregorian(d);
       const long long yd = *diffDays(d, fromGregorianUnchecked(g.year, 1, 1)).toLongLong() + 1;
       const int wd = static_cast<int>(dayOfWeek(d));
-      // The ISO week-date year is the year of this week's Thursday.
-      const Day thursday = addDays(Integer(4 - wd), d);
-      Gregorian tg = toGregorian(thursday);
-      const long long tyd = *diffDays(thursday, fromGregorianUnchecked(tg.year, 1, 1)).toLongLong() + 1;
-      date_ = DateInfo{std::move(g), yd, wd, std::move(tg.year), (tyd - 1) / 7 + 1};
+      date_ = DateInfo{std::move(g), yd, wd, Integer(), 0};
     }
     return &*date_;
+  }
+
+  // The ISO week-date year is the year of this week's Thursday.
+  void isoWeek(DateInfo& di) const {
+    if (di.isoWeek != 0) return;
+    const Day thursday = addDays(Integer(4 - di.weekDay), *parts_.day);
+    Gregorian tg = toGregorian(thursday);
+    const long long tyd = *diffDays(thursday, fromGregorianUnchecked(tg.year, 1, 1)).toLongLong() + 1;
+    di.isoYear = std::move(tg.year);
+    di.isoWeek = (tyd - 1) / 7 + 1;
   }
 
   static void text(std::string_view s, const Options& o, std::string& out) { formatText(s, o, out); }
@@ -442,8 +458,9 @@ class TimeFormatter {
       default:
         break;
     }
-    const DateInfo* di = date();
+    DateInfo* di = date();
     if (di == nullptr) return false;
+    if (c == 'V' || c == 'G' || c == 'g' || c == 'f') isoWeek(*di);
     switch (c) {
       case 'Y':
         number(di->g.year, o, '0', 4, out);
