@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -167,6 +169,75 @@ TEST(DataWalk, UnfoldAndCasts) {
   EXPECT_EQ(platform::dataCast1<platform::VectorTag>(std::vector<int>{1, 2}, size), std::nullopt);
   EXPECT_EQ(platform::dataCast2<platform::StdVectorTag>(std::vector<int>{1, 2}, size), std::nullopt);
   EXPECT_EQ((platform::dataCast2<platform::OrdMapTag>(platform::OrdMap<int, int>(), size)), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A computation run later, whose liftA2 nests one closure per step and whose
+// sequenceN runs its steps in a loop, like the decoding computation.
+template <class X>
+struct Later {
+  std::function<X()> run;
+};
+struct LaterEffect {};
+
+}  // namespace
+
+template <>
+struct platform::Effect<LaterEffect> {
+  template <class X>
+  using M = Later<X>;
+  template <class X>
+  static M<std::decay_t<X>> pure(X&& x) {
+    return {[v = std::decay_t<X>(std::forward<X>(x))] { return v; }};
+  }
+  template <class F, class A>
+  static auto map(F f, M<A> m) {
+    using B = std::decay_t<std::invoke_result_t<F&, A&&>>;
+    return M<B>{[f, m] { return f(m.run()); }};
+  }
+  template <class F, class A, class Rest>
+  static auto liftA2(F f, M<A> a, Rest&& rest) {
+    auto b = rest();
+    using C = std::decay_t<decltype(f(a.run(), b.run()))>;
+    return M<C>{[f, a, b] { return f(a.run(), b.run()); }};
+  }
+  template <class B, class Step>
+  static M<std::vector<B>> sequenceN(std::size_t n, Step& step) {
+    std::vector<M<B>> ps;
+    for (std::size_t i = 0; i < n; ++i) ps.push_back(step(i));
+    return {[ps] {
+      std::vector<B> out;
+      for (const auto& p : ps) out.push_back(p.run());
+      return out;
+    }};
+  }
+};
+template <class X>
+struct platform::EffectTagOf<Later<X>> {
+  using type = LaterEffect;
+  using value = X;
+};
+
+namespace {
+
+// The elements of a long vector are walked in the effect's loop: running the
+// computation does not recurse once per element.
+TEST(DataWalk, EffectfulMapOverALongVectorRunsInALoop) {
+  const std::vector<int> xs(300000, 1);
+  const auto r = platform::gmapM<LaterEffect>([](int x) { return Later<int>{[x] { return x + 1; }}; }, xs);
+  for (int round = 0; round < 2; ++round) {
+    const std::vector<int> ys = r.run();
+    ASSERT_EQ(ys.size(), xs.size());
+    EXPECT_EQ(ys.front(), 2);
+    EXPECT_EQ(ys.back(), 2);
+  }
+  // A record still goes field by field.
+  const auto p = platform::gmapM<LaterEffect>(
+      [](const auto& d) { return Later<std::decay_t<decltype(d)>>{[d] { return d; }}; }, std::pair<int, bool>(4, true));
+  EXPECT_EQ(p.run(), (std::pair<int, bool>(4, true)));
 }
 
 }  // namespace

@@ -287,13 +287,20 @@ R gmapQi(long long i, Q&& q, const T& x) {
 template <class E, class T, class F>
 auto gmapM(F&& f, const T& x) {
   using Eff = Effect<E>;
-  auto r = gfoldl(
-      [&f](auto mc, const auto& d) {
-        return Eff::liftA2([](auto&& c, auto&& v) { return std::move(c)(std::move(v)); }, std::move(mc),
-                           [&] { return f(d); });
-      },
-      [](auto con) { return Eff::pure(std::move(con)); }, x);
-  return Eff::map([](auto&& c) -> T { return finishConstructor(std::move(c)); }, std::move(r));
+  // A type with as many fields as it holds elements walks them in the
+  // effect's own loop, so a deferred computation does not nest one step
+  // per element (which would recurse that deep when it runs).
+  if constexpr (requires { Data<T>::template gmapMFields<E>(f, x); }) {
+    return Data<T>::template gmapMFields<E>(f, x);
+  } else {
+    auto r = gfoldl(
+        [&f](auto mc, const auto& d) {
+          return Eff::liftA2([](auto&& c, auto&& v) { return std::move(c)(std::move(v)); }, std::move(mc),
+                             [&] { return f(d); });
+        },
+        [](auto con) { return Eff::pure(std::move(con)); }, x);
+    return Eff::map([](auto&& c) -> T { return finishConstructor(std::move(c)); }, std::move(r));
+  }
 }
 
 // f(d) -> std::optional of d's type. gmapMp tries every field, keeps a field
@@ -551,6 +558,13 @@ struct Data<std::vector<T, A>> {
     auto acc = z(VectorCollector<T>{});
     for (const T& x : xs) acc = k(std::move(acc), x);
     return acc;
+  }
+  // gmapM: the elements through traverseVectorIn (the effect's sequenceN
+  // when it has one).
+  template <class E, class F>
+    requires std::is_same_v<A, std::allocator<T>>
+  static auto gmapMFields(F& f, const std::vector<T, A>& xs) {
+    return traverseVectorIn<E>(xs, [&f](const T& x) { return f(x); });
   }
   // The empty vector: a constructor record does not tell the arity.
   template <class G>
