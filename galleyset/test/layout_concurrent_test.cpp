@@ -13,11 +13,17 @@ namespace {
 
 using D = Doc<>;
 
+// Many short lines, each with a few choices, so that a thread making one
+// element waits on only a few cells at a time.
 D sample() {
-  std::vector<D> items;
-  for (int k = 0; k < 300; ++k) items.push_back(D("item" + std::to_string(k)));
-  Doc<int> annotated = annotate(1, align(list(items)));
-  return unAnnotate(fuse(FusionDepth::Deep, D("x = ") + annotated + hardline() + fillSep(items)));
+  std::vector<D> rows;
+  for (int k = 0; k < 200; ++k) {
+    std::vector<D> items;
+    for (int j = 0; j < 4; ++j) items.push_back(D("i" + std::to_string(k * 4 + j)));
+    Doc<int> row = annotate(k, D("row = ") + align(list(items)));
+    rows.push_back(unAnnotate(fuse(FusionDepth::Deep, row)) + group(line() + D("end")));
+  }
+  return vsep(rows);
 }
 
 TEST(LayoutConcurrent, SharedDocumentAndStream) {
