@@ -19,7 +19,7 @@ D sample() {
   std::vector<D> rows;
   for (int k = 0; k < 200; ++k) {
     std::vector<D> items;
-    for (int j = 0; j < 4; ++j) items.push_back(D("i" + std::to_string(k * 4 + j)));
+    for (int j = 0; j < 4; ++j) items.push_back(D(std::string(1, 'i').append(std::to_string(k * 4 + j))));
     Doc<int> row = annotate(k, D("row = ") + align(list(items)));
     rows.push_back(unAnnotate(fuse(FusionDepth::Deep, row)) + group(line() + D("end")));
   }
