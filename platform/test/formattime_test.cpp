@@ -178,6 +178,11 @@ TEST(FormatTime, OutOfRangeFieldsAndCustomLocales) {
   odd.timeFmt = "%H!";
   EXPECT_EQ(formatTime(odd, "%a|%B|%p|%c|%x|%X", fixed()), "|||%c|%x|07!");
   EXPECT_EQ(formatTime(odd, "%r.", fixed()), ".");  // an empty 12-hour format
+  // Locale forms may name each other and the fixed composites.
+  TimeLocale nested = defaultTimeLocale();
+  nested.dateTimeFmt = "%x %X";
+  nested.dateFmt = "%F";
+  EXPECT_EQ(formatTime(nested, "%c", fixed()), "2024-03-05 07:08:01");
 }
 
 TEST(FormatTime, Spans) {

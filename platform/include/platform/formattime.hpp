@@ -294,7 +294,7 @@ class TimeFormatter {
     long long isoWeek;  // 0 until the ISO week is worked out
   };
 
-  static constexpr int maxDepth = 4;
+  static constexpr int maxDepth = 3;  // composites within composites: a locale form naming another and a fixed one
 
   const TimeLocale& locale_;
   TimeParts parts_;
