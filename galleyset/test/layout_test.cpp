@@ -260,6 +260,11 @@ TEST(Layout, LargeDocuments) {
     EXPECT_EQ(renderShowS(layoutCompact(left)).size(), static_cast<std::size_t>(n + 1));
   }
   {
+    D aligned = a;  // documents held by functions (align) chained deeply
+    for (int k = 0; k < n; ++k) aligned = align(aligned + b);
+    EXPECT_EQ(renderShowS(layoutPretty(defaultLayoutOptions, aligned)).size(), static_cast<std::size_t>(n + 1));
+  }
+  {
     D lines = D();
     for (int k = 0; k < 200000; ++k) lines = lines + D::Line();
     EXPECT_EQ(renderShowS(layoutPretty(defaultLayoutOptions, nest(2, lines + a))).size(), 200003u);

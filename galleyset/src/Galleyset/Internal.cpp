@@ -65,6 +65,23 @@ PairNode::~PairNode() {
   release(y);
 }
 NestNode::~NestNode() { release(x); }
+
+namespace {
+// A function may hold documents (align, width, user functions): it is
+// destroyed through the queue too, so chains of them free in a loop.
+template <class F>
+void releaseFunction(F& f) noexcept {
+  if (!f) return;
+  try {
+    releaseIteratively(std::make_shared<const F>(std::move(f)));
+  } catch (...) {
+    // out of memory: destroyed in place
+  }
+}
+}  // namespace
+
+IntFnNode::~IntFnNode() { releaseFunction(f); }
+PageFnNode::~PageFnNode() { releaseFunction(f); }
 AnnNode::~AnnNode() { release(x); }
 
 DocRef failDoc() {

@@ -121,10 +121,12 @@ struct GALLEYSET_API NestNode : DocNode {
 struct GALLEYSET_API IntFnNode : DocNode {
   IntFn f;
   IntFnNode(DocKind k, IntFn fn) : DocNode(k), f(std::move(fn)) {}
+  ~IntFnNode();
 };
 struct GALLEYSET_API PageFnNode : DocNode {
   PageFn f;
   explicit PageFnNode(PageFn fn) : DocNode(DocKind::WithPageWidth), f(std::move(fn)) {}
+  ~PageFnNode();
 };
 struct GALLEYSET_API AnnNode : DocNode {
   AnnBox a;
