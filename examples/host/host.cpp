@@ -7,8 +7,11 @@
 #include <Data/Colour/SRGB.hpp>
 #include <System/Tallyline.hpp>
 #include <Data/IDX.hpp>
+#include <Data/Orvane/Encoding.hpp>
+#include <Data/Orvane/Parser.hpp>
 #include <Data/Orvane/Types/Internal.hpp>
 #include <Data/Serialize.hpp>
+#include <Data/Serialize/Text.hpp>
 
 #include <cstdio>
 #include <string>
@@ -38,5 +41,12 @@ int main() {
   const auto back = brickle::decode<std::uint32_t>(brickle::encode(std::uint32_t{0xCAFE}));
   check(back.isRight() && back.right() == 0xCAFE && brickle::encode(std::uint16_t{1}).size() == 2,
         "brickle: encode and decode");
+  const auto parsed = orvane::internal::jsonEOF_().runStrict(std::string_view(R"( {"b":[1,2.5e3],"a":"\u00e9"} )"));
+  check(parsed.ok && orvane::encoding::value(parsed.value).toBytes() == platform::Bytes::copy("{\"a\":\"\xC3\xA9\",\"b\":[1,2500]}"),
+        "orvane: parse and write a document");
+  const auto bad = orvane::internal::jsonEOF_().runStrict(std::string_view("{1:2}"));
+  check(!bad.ok && bad.failureText() == "object key > 34: Failed reading: satisfy", "orvane: syntax failure text");
+  const auto text = brickle::decode<platform::Text>(brickle::encode(platform::Text("h\xC3\xA9")));
+  check(text.isRight() && text.right() == platform::Text("h\xC3\xA9"), "brickle-text: text round trip");
   return failures == 0 ? 0 : 1;
 }
