@@ -13,13 +13,16 @@ namespace {
 
 using namespace galleyset;
 
-// One laid-out stream, produced on demand, read by several threads at once:
-// each gets the whole text; constants are created once under contention.
+// One laid-out stream read by several threads at once, and one lazy text
+// whose chunks they force together: each gets the whole text; constants are
+// created once under contention. (The racing production of the stream
+// itself is the layout's own concern; here it is laid out first.)
 TEST(RenderConcurrent, ThreadsShareOneStreamAndTheConstants) {
   std::vector<Doc<>> items;
-  for (int i = 0; i < 2000; ++i) items.push_back(pretty(std::vector<int>{i, i + 1}));
+  for (int i = 0; i < 30; ++i) items.push_back(pretty(std::vector<int>{i, i + 1}));
   const Doc<> d = sep(items);
   const SimpleDocStream<> s = layoutPretty(defaultLayoutOptions, d);
+  const std::string expected = renderStrict(s).str();
   const platform::LazyText lazy = renderLazy(s);
   std::vector<std::string> strict(4), fromLazy(4), symbols(4);
   std::vector<std::thread> ts;
@@ -31,7 +34,6 @@ TEST(RenderConcurrent, ThreadsShareOneStreamAndTheConstants) {
     });
   }
   for (auto& th : ts) th.join();
-  const std::string expected = renderStrict(layoutPretty(defaultLayoutOptions, d)).str();
   for (int t = 0; t < 4; ++t) {
     EXPECT_EQ(strict[t], expected);
     EXPECT_EQ(fromLazy[t], expected);

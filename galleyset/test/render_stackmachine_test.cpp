@@ -50,6 +50,8 @@ TEST(RenderStackMachine, RenderersDecorateRegionsInStreamOrder) {
   EXPECT_EQ(renderSimplyDecorated(record, open, close, S::SLine(0, S::SLine(3, S::SLine(-1, S::SEmpty())))),
             "\n\n   \n");
   EXPECT_EQ(calls, (std::vector<std::string>{"\n", "", "   ", ""}));  // the line feed piece made once
+  // A stream without annotation type, as layoutCompact gives.
+  EXPECT_EQ(renderSimplyDecorated(text, open, close, layoutCompact(Doc<>("ab") + hardline())), "t(ab)t(\n)t()");
   // A surrogate character reaches text as U+FFFD.
   EXPECT_EQ(renderSimplyDecorated(text, open, close, S::SChar(0xDFFF, S::SEmpty())), "t(\xEF\xBF\xBD)");
 }

@@ -39,13 +39,13 @@ void walkDecorated(const SimpleDocStream<A>& stream, OnText&& onText, OnLine&& o
       case StreamKind::SLine: onLine(cur->n); break;
       case StreamKind::SAnnPush:
         open.push_back(cur->a);
-        onOpen(*static_cast<const A*>(cur->a.get()));
+        if constexpr (!std::is_void_v<A>) onOpen(*static_cast<const A*>(cur->a.get()));
         break;
       case StreamKind::SAnnPop: {
         if (open.empty()) panicUnpairedPop();
         raw::AnnBox a = std::move(open.back());
         open.pop_back();
-        onClose(*static_cast<const A*>(a.get()));
+        if constexpr (!std::is_void_v<A>) onClose(*static_cast<const A*>(a.get()));
         break;
       }
     }
@@ -57,7 +57,8 @@ void walkDecorated(const SimpleDocStream<A>& stream, OnText&& onText, OnLine&& o
 
 // Renders a stream: text(t) for texts (a line break is text("\n") then
 // text(spaces), the second possibly empty), open(a) where a region starts,
-// close(a) where it ends; the pieces appended in stream order.
+// close(a) where it ends; the pieces appended in stream order. A stream
+// without annotation type (SimpleDocStream<>) never calls open or close.
 template <class TextFn, class OpenFn, class CloseFn, class A>
 auto renderSimplyDecorated(TextFn&& text, OpenFn&& open, CloseFn&& close, const SimpleDocStream<A>& stream) {
   using O = std::decay_t<std::invoke_result_t<TextFn&, const platform::Text&>>;
@@ -71,7 +72,7 @@ auto renderSimplyDecorated(TextFn&& text, OpenFn&& open, CloseFn&& close, const 
         Ops::append(acc, *lineFeed);
         Ops::append(acc, text(textSpaces(i)));
       },
-      [&](const A& a) { Ops::append(acc, open(a)); }, [&](const A& a) { Ops::append(acc, close(a)); });
+      [&](const auto& a) { Ops::append(acc, open(a)); }, [&](const auto& a) { Ops::append(acc, close(a)); });
   return acc;
 }
 
@@ -94,7 +95,7 @@ auto renderSimplyDecoratedA(TextFn&& text, OpenFn&& open, CloseFn&& close, const
         MO spaces = text(textSpaces(i));
         add(Eff::liftA2(join, MO(*lineFeed), [&]() -> MO { return std::move(spaces); }));
       },
-      [&](const A& a) { add(open(a)); }, [&](const A& a) { add(close(a)); });
+      [&](const auto& a) { add(open(a)); }, [&](const auto& a) { add(close(a)); });
   return acc;
 }
 
