@@ -19,6 +19,8 @@
 #include <cstddef>
 #include <initializer_list>
 #include <iterator>
+#include <new>
+#include <stdexcept>
 #include <span>
 #include <string>
 #include <type_traits>
@@ -43,14 +45,63 @@ class Vector {
   static_assert(std::disjunction_v<std::is_same<Kind, detail::BoxedKind>, std::is_trivially_copyable<T>>,
                 "unboxed and storable vectors hold trivially copyable elements");
 
+  // One allocation: the header, then the elements (built in place, `n` of
+  // them so far, so a throwing element constructor frees what was built).
   struct Block {
-    explicit Block(std::vector<T> xs) : items(std::move(xs)) {}
     std::atomic<std::size_t> rc{1};
-    std::vector<T> items;
+    std::size_t n = 0;
+
+    static constexpr std::size_t align() noexcept { return alignof(T) > alignof(Block) ? alignof(T) : alignof(Block); }
+    static constexpr std::size_t offset() noexcept { return (sizeof(Block) + alignof(T) - 1) / alignof(T) * alignof(T); }
+    static constexpr bool overAligned() noexcept { return align() > __STDCPP_DEFAULT_NEW_ALIGNMENT__; }
+    T* items() noexcept { return std::launder(reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(this) + offset())); }
+
+    static Block* allocate(std::size_t count) {
+      if (count > (static_cast<std::size_t>(-1) - offset()) / sizeof(T))
+        throw std::length_error(std::string(Kind::name) + ": too many elements");
+      const std::size_t bytes = offset() + count * sizeof(T);
+      void* p = overAligned() ? ::operator new(bytes, std::align_val_t(align())) : ::operator new(bytes);
+      return ::new (p) Block();
+    }
+    // A block of `count` elements; put(slot, i) constructs element i at slot,
+    // in order. Empty gives nullptr.
+    template <class Put>
+    static Block* build(std::size_t count, Put&& put) {
+      if (count == 0) return nullptr;
+      Block* b = allocate(count);
+      try {
+        for (; b->n < count; ++b->n) put(b->items() + b->n, b->n);
+      } catch (...) {
+        destroy(b);
+        throw;
+      }
+      return b;
+    }
     template <class F>
     static void forEachChild(Block*, F&&) {}
-    static void destroy(Block* b) noexcept { delete b; }
+    static void destroy(Block* b) noexcept {
+      T* xs = b->items();
+      for (std::size_t i = b->n; i-- > 0;) xs[i].~T();
+      b->~Block();
+      if constexpr (overAligned())
+        ::operator delete(static_cast<void*>(b), std::align_val_t(align()));
+      else
+        ::operator delete(static_cast<void*>(b));
+    }
   };
+  template <class, class>
+  friend class Vector;
+
+  static Vector own(Block* b) noexcept { return Vector(b); }
+  // From a forward range of known length, element by element.
+  template <class It>
+  static Block* buildFrom(It first, std::size_t count) {
+    return Block::build(count, [&](T* slot, std::size_t) {
+      ::new (static_cast<void*>(slot)) T(*first);
+      ++first;
+    });
+  }
+  static Block* buildMoved(std::vector<T>& xs) { return buildFrom(std::make_move_iterator(xs.begin()), xs.size()); }
 
  public:
   using value_type = T;
@@ -58,11 +109,11 @@ class Vector {
   using iterator = const T*;
 
   Vector() noexcept = default;
-  Vector(std::vector<T> xs) : Vector(xs.empty() ? nullptr : new Block(std::move(xs))) {}  // NOLINT: implicit by design
+  Vector(std::vector<T> xs) : Vector(buildMoved(xs)) {}  // NOLINT: implicit by design
   template <std::input_iterator It>
-  Vector(It first, It last) : Vector(std::vector<T>(first, last)) {}
-  Vector(std::initializer_list<T> xs) : Vector(std::vector<T>(xs)) {}
-  Vector(std::span<const T> xs) : Vector(std::vector<T>(xs.begin(), xs.end())) {}
+  Vector(It first, It last) : Vector(fromRange(first, last)) {}
+  Vector(std::initializer_list<T> xs) : Vector(buildFrom(xs.begin(), xs.size())) {}
+  Vector(std::span<const T> xs) : Vector(buildFrom(xs.begin(), xs.size())) {}
   Vector(const Vector& o) noexcept : b_(o.b_), off_(o.off_), len_(o.len_) {
     if (b_) b_->rc.fetch_add(1, std::memory_order_relaxed);
   }
@@ -76,25 +127,26 @@ class Vector {
 
   template <class Range>
   static Vector fromList(const Range& xs) {
-    return Vector(std::vector<T>(std::begin(xs), std::end(xs)));
+    return Vector(std::begin(xs), std::end(xs));
   }
   // n elements f(0), ..., f(n - 1); n <= 0 gives the empty vector.
   template <class F>
   static Vector generate(long long n, F f) {
-    std::vector<T> xs;
-    if (n > 0) xs.reserve(static_cast<std::size_t>(n));
-    for (long long i = 0; i < n; ++i) xs.push_back(f(i));
-    return Vector(std::move(xs));
+    if (n <= 0) return Vector();
+    return own(Block::build(static_cast<std::size_t>(n), [&](T* slot, std::size_t i) {
+      ::new (static_cast<void*>(slot)) T(f(static_cast<long long>(i)));
+    }));
   }
   static Vector replicate(long long n, const T& x) {
-    return Vector(std::vector<T>(n > 0 ? static_cast<std::size_t>(n) : 0, x));
+    if (n <= 0) return Vector();
+    return own(Block::build(static_cast<std::size_t>(n), [&](T* slot, std::size_t) { ::new (static_cast<void*>(slot)) T(x); }));
   }
 
   long long size() const noexcept { return static_cast<long long>(len_); }
   long long length() const noexcept { return size(); }
   bool null() const noexcept { return len_ == 0; }
   bool empty() const noexcept { return len_ == 0; }
-  const T* data() const noexcept { return b_ ? b_->items.data() + off_ : nullptr; }
+  const T* data() const noexcept { return b_ ? b_->items() + off_ : nullptr; }
   std::span<const T> span() const noexcept { return {data(), len_}; }
   const T* begin() const noexcept { return data(); }
   const T* end() const noexcept { return data() + len_; }
@@ -133,28 +185,32 @@ class Vector {
   Vector append(const Vector& o) const {
     if (o.null()) return *this;
     if (null()) return o;
-    std::vector<T> xs(begin(), end());
-    xs.insert(xs.end(), o.begin(), o.end());
-    return Vector(std::move(xs));
+    const T* a = data();
+    const T* b = o.data();
+    return own(Block::build(len_ + o.len_, [&](T* slot, std::size_t i) {
+      ::new (static_cast<void*>(slot)) T(i < len_ ? a[i] : b[i - len_]);
+    }));
   }
   Vector pushBack(const T& x) const {
-    std::vector<T> xs(begin(), end());
-    xs.push_back(x);
-    return Vector(std::move(xs));
+    const T* a = data();
+    return own(Block::build(len_ + 1, [&](T* slot, std::size_t i) {
+      ::new (static_cast<void*>(slot)) T(i < len_ ? a[i] : x);
+    }));
   }
   Vector pushFront(const T& x) const {
-    std::vector<T> xs;
-    xs.reserve(len_ + 1);
-    xs.push_back(x);
-    xs.insert(xs.end(), begin(), end());
-    return Vector(std::move(xs));
+    const T* a = data();
+    return own(Block::build(len_ + 1, [&](T* slot, std::size_t i) {
+      ::new (static_cast<void*>(slot)) T(i == 0 ? x : a[i - 1]);
+    }));
   }
   // A copy with element i replaced; an index out of range raises platform::Error.
   Vector update(long long i, const T& x) const {
     (void)at(i);
-    std::vector<T> xs(begin(), end());
-    xs[static_cast<std::size_t>(i)] = x;
-    return Vector(std::move(xs));
+    const T* a = data();
+    const auto k = static_cast<std::size_t>(i);
+    return own(Block::build(len_, [&](T* slot, std::size_t j) {
+      ::new (static_cast<void*>(slot)) T(j == k ? x : a[j]);
+    }));
   }
 
   std::vector<T> toList() const { return std::vector<T>(begin(), end()); }
@@ -162,10 +218,9 @@ class Vector {
   template <class F>
   auto map(F f) const {
     using W = std::decay_t<std::invoke_result_t<F&, const T&>>;
-    std::vector<W> out;
-    out.reserve(len_);
-    for (const T& x : *this) out.push_back(f(x));
-    return Vector<W, Kind>(std::move(out));
+    using Out = Vector<W, Kind>;
+    const T* a = data();
+    return Out::own(Out::Block::build(len_, [&](W* slot, std::size_t i) { ::new (static_cast<void*>(slot)) W(f(a[i])); }));
   }
   template <class P>
   Vector filter(P p) const {
@@ -209,7 +264,17 @@ class Vector {
   friend bool operator>=(const Vector& a, const Vector& b) { return !(a < b); }
 
  private:
-  explicit Vector(Block* b) noexcept : b_(b), off_(0), len_(b ? b->items.size() : 0) {}
+  explicit Vector(Block* b) noexcept : b_(b), off_(0), len_(b ? b->n : 0) {}
+  template <class It>
+  static Block* fromRange(It first, It last) {
+    if constexpr (std::forward_iterator<It>) {
+      const auto count = std::distance(first, last);
+      return count > 0 ? buildFrom(first, static_cast<std::size_t>(count)) : nullptr;
+    } else {
+      std::vector<T> xs(first, last);
+      return buildMoved(xs);
+    }
+  }
   // Elements that are themselves containers are freed without recursion.
   static void release(Block* b) noexcept { detail::release(b); }
 

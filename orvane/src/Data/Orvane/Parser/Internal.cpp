@@ -915,10 +915,10 @@ class Machine {
       elems_.resize(base);
       return deliver(deferred([items]() { return Array(ValueVector(std::move(*items))); }));
     } else {
-      std::vector<Value> items(std::make_move_iterator(elems_.begin() + static_cast<std::ptrdiff_t>(base)),
-                               std::make_move_iterator(elems_.end()));
+      ValueVector items(std::make_move_iterator(elems_.begin() + static_cast<std::ptrdiff_t>(base)),
+                        std::make_move_iterator(elems_.end()));
       elems_.resize(base);
-      return deliver(Array(ValueVector(std::move(items))));
+      return deliver(Array(std::move(items)));
     }
   }
 
