@@ -168,7 +168,7 @@ BRICKLE_API NodeP lookAheadIfNode(NodeP a, std::function<bool(const std::any&)> 
 BRICKLE_API NodeP isolateNode(std::int64_t n, NodeP a);
 // Yields a std::vector<std::any> of the successful attempts.
 BRICKLE_API NodeP manyNode(NodeP a);
-// Reads `count` elements by the spec's element reader (or its direct path).
+// Reads `count` elements with the loop description's element reader (or its direct path).
 BRICKLE_API NodeP loopNode(std::shared_ptr<const LoopSpec> spec, std::uint64_t count);
 
 // The untyped outcome.
