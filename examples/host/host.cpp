@@ -12,6 +12,8 @@
 #include <Data/Orvane/Types/Internal.hpp>
 #include <Data/Serialize.hpp>
 #include <Data/Serialize/Text.hpp>
+#include <Galleyset.hpp>
+#include <Galleyset/Render/String.hpp>
 
 #include <cstdio>
 #include <string>
@@ -48,5 +50,9 @@ int main() {
   check(!bad.ok && bad.failureText() == "object key > 34: Failed reading: satisfy", "orvane: syntax failure text");
   const auto text = brickle::decode<platform::Text>(brickle::encode(platform::Text("h\xC3\xA9")));
   check(text.isRight() && text.right() == platform::Text("h\xC3\xA9"), "brickle-text: text round trip");
+  const galleyset::Doc<> doc = galleyset::Doc<>("x = ") + galleyset::align(galleyset::list(std::vector<galleyset::Doc<>>{"1", "2", "3", "4"}));
+  check(galleyset::renderString(galleyset::layoutPretty(galleyset::LayoutOptions{galleyset::AvailablePerLine{12, 1.0}}, doc)) ==
+            "x = [ 1\n    , 2\n    , 3\n    , 4 ]",
+        "galleyset: a list laid out at width 12");
   return failures == 0 ? 0 : 1;
 }
