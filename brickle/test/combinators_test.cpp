@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,6 +76,19 @@ TEST(Combinators, UncheckedAndNeutral) {
   EXPECT_EQ(runGet(emptyGet<int>(), in).left(), msg("Failed reading: empty"));
   EXPECT_EQ(runGet(mzeroGet<int>(), in).left(), msg("Failed reading: mzero"));
   EXPECT_EQ(runGet(mzeroGet<int>() | Get<int>::pure(3), in).right(), 3);
+}
+
+// The counters are 64-bit two's-complement values: extreme skips and
+// counts wrap instead of overflowing.
+TEST(Combinators, CountersWrapAtTheExtremes) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  const Bytes in{1, 2, 3};
+  EXPECT_EQ(runGet(getWord8().then(uncheckedSkip(kMax)).then(bytesRead()), in).right(), kMin);
+  EXPECT_EQ(runGet(uncheckedSkip(kMin).then(uncheckedSkip(-1)).then(bytesRead()), in).right(), kMax);
+  auto r = runGetChunk(getWord32be().then(remaining()), kMin, Bytes{1, 2}).feed(Bytes{3, 4, 5});
+  ASSERT_TRUE(r.isDone());
+  EXPECT_EQ(r.value(), 1 + (kMax - 2));  // kMin - 3 wrapped, plus the one byte held
 }
 
 TEST(Combinators, Repetition) {

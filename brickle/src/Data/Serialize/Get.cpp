@@ -116,6 +116,13 @@ using platform::Bytes;
 using platform::LazyBytes;
 using Buffer = std::optional<LazyBytes>;
 
+// Two's-complement addition: the bytes-read count and the count still to
+// come are plain 64-bit counters that uncheckedSkip and the caller's count
+// can drive to any value, so they wrap rather than overflow.
+std::int64_t wrapAdd(std::int64_t a, std::int64_t b) noexcept {
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
+}
+
 Buffer appendBuf(const Buffer& a, const Buffer& b) {
   if (!a || !b) return std::nullopt;
   return *a + *b;
@@ -234,7 +241,7 @@ RawResult suspend(Machine m, Demand d) {
       return drive(std::move(m), Control{Control::Mode::Unwind, nullptr, {}, {"demandInput"}, "too few bytes"});
     }
     const auto len = static_cast<std::int64_t>(chunk.size());
-    if (m.st.more.count) m.st.more.count = *m.st.more.count - len;  // may go negative
+    if (m.st.more.count) m.st.more.count = wrapAdd(*m.st.more.count, -len);  // may go negative
     d.shortfall -= len;
     d.pieces.push(chunk);
     if (d.shortfall <= 0) {
@@ -265,7 +272,7 @@ RawResult drive(Machine m, Control c) {
             PrimOut o = n.prim(st);
             if (o.kind == PrimOut::Kind::Ok) {
               st.input = st.input.drop(o.consumed);
-              st.read += static_cast<std::int64_t>(o.consumed) + o.extraRead;
+              st.read = wrapAdd(st.read, wrapAdd(static_cast<std::int64_t>(o.consumed), o.extraRead));
               c = Control{Control::Mode::Return, nullptr, std::move(o.value), {}, {}};
             } else if (o.kind == PrimOut::Kind::Fail) {
               c = Control{Control::Mode::Unwind, nullptr, {}, {}, std::move(o.message)};
@@ -334,7 +341,7 @@ RawResult drive(Machine m, Control c) {
           const std::size_t k = f.loop->fast(st.input.data(), st.input.size());
           if (k != 0) {
             st.input = st.input.drop(k);
-            st.read += static_cast<std::int64_t>(k);
+            st.read = wrapAdd(st.read, static_cast<std::int64_t>(k));
           }
         }
         if (f.loop->remaining == 0) {
@@ -383,7 +390,7 @@ RawResult drive(Machine m, Control c) {
               break;
             }
             st.input = f.s0;
-            st.read = f.w0 + f.node->count;
+            st.read = wrapAdd(f.w0, f.node->count);
             break;
           case Frame::Kind::Loop: {
             f.loop->push(c.value);
