@@ -138,4 +138,29 @@ TEST(OnDemand, DeepNestingIsMadeWithoutRecursion) {
   EXPECT_EQ(r.value, jsonEOF_().runStrict(arrays).value);
 }
 
+TEST(OnDemand, DeepPendingValuesAreFreedWithoutRecursion) {
+  // Values never used are dropped while still pending, a chain of deferred
+  // records as deep as the input; the accumulating builder adds a deferred
+  // array at every level of a nested object.
+  constexpr int depth = 100000;
+  std::string objects;
+  for (int i = 0; i < depth; ++i) objects += "{\"k\":";
+  objects += '1';
+  objects.append(depth, '}');
+  std::string mixed;
+  for (int i = 0; i < depth / 2; ++i) mixed += "[{\"k\":";
+  mixed += "\"s\"";
+  for (int i = 0; i < depth / 2; ++i) mixed += "}]";
+  for (const ValueParser* p : {&json(), &jsonAccum(), &jsonNoDup()}) {
+    EXPECT_TRUE(p->runStrict(objects).ok);
+    EXPECT_TRUE(p->runStrict(mixed).ok);
+  }
+  const ParseResult lazy = jsonAccum().runStrict(mixed);
+  const ParseResult eager = jsonAccum_().runStrict(mixed);
+  ASSERT_TRUE(lazy.ok);
+  ASSERT_TRUE(eager.ok);
+  rnf(lazy.value);
+  EXPECT_EQ(lazy.value, eager.value);
+}
+
 }  // namespace
