@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <optional>
 #include <string>
 #include <utility>
@@ -177,6 +179,38 @@ TEST(DecodingParser, LongChainsUseBoundedStack) {
   });
   EXPECT_EQ(at(fmap([](const std::vector<int>& v) { return static_cast<int>(v.size()); }, all)),
             ierr({Index(n - 1)}, "last"));
+}
+
+// Chains of fmap, liftA2 and bind nested on their left run one native call
+// per level: short ones succeed, and 200,000 levels fail with a message
+// instead of exhausting the stack, on the main thread and on a thread of its
+// own.
+TEST(DecodingParser, LeftNestedChainsFailInsteadOfExhaustingTheStack) {
+  auto chains = [](int levels) {
+    P mapped = P::pure(0);
+    P lifted = P::pure(0);
+    P bound = P::pure(0);
+    P chosen = fail<int>("no");
+    for (int i = 0; i < levels; ++i) {
+      mapped = fmap([](int x) { return x + 1; }, mapped);
+      lifted = liftA2([](int x, int y) { return x + y; }, lifted, P::pure(1));
+      bound = bind(bound, [](int x) { return P::pure(x + 1); });
+      chosen = chosen | fail<int>("no");
+    }
+    return std::vector<P>{mapped, lifted, bound, chosen};
+  };
+  const std::vector<P> shallow = chains(1000);
+  EXPECT_EQ(at(shallow[0]), IResult<int>::pure(1000));
+  EXPECT_EQ(at(shallow[1]), IResult<int>::pure(1000));
+  EXPECT_EQ(at(shallow[2]), IResult<int>::pure(1000));
+  EXPECT_EQ(at(shallow[3]), ierr({}, "no"));
+  const std::vector<P> deep = chains(200000);
+  auto check = [&] {
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(at(deep[i]), ierr({}, internal::nestingTooDeepMessage));
+    EXPECT_EQ(at(deep[3]), ierr({}, "no"));  // choices are flattened: no nesting
+  };
+  check();
+  std::thread(check).join();
 }
 
 // A recursive decoder nests one call chain per level: past the depth limit

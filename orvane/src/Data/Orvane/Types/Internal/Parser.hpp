@@ -151,8 +151,17 @@ struct ParserNode : DiscardNode {
   }
 };
 
+// True when the running thread's native stack has less than a safety
+// margin left. A computation nested on its left (a long chain of fmap,
+// liftA2, bind, `<*` or choice built from the front) runs one native call
+// per level; past this point the run fails with nestingTooDeepMessage
+// instead of exhausting the stack.
+ORVANE_API bool stackNearlyExhausted() noexcept;
+inline constexpr const char* nestingTooDeepMessage = "computation nested too deeply for the native stack";
+
 template <class T>
 IResult<T> runNode(const ParserNode<T>* n, const ParseContext& c) {
+  if (stackNearlyExhausted()) return IResult<T>(c.failure(nestingTooDeepMessage));
   Step<T> s = n->step(c);
   NodeP<T> hold;
   while (!s.done) {
