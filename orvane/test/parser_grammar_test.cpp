@@ -139,6 +139,39 @@ TEST(Grammar, LongDigitRunsKeepTheirValue) {
   EXPECT_EQ(r.value.asNumber()->base10Exponent(), -200000);
 }
 
+TEST(Grammar, ScannerPieces) {
+  // Each scanner over complete input, and over the same input in two pieces:
+  // what it yields (or its message) and the position after it.
+  const auto show = [](const auto& r, auto describeValue) {
+    if (r.isPartial()) return std::string("partial");
+    if (!r.isDone()) return "fail @" + std::to_string(r.position()) + " " + r.message();
+    return "ok " + describeValue(r.value()) + " @" + std::to_string(r.position());
+  };
+  const auto bytesText = [](const platform::Bytes& b) { return std::string(b.begin(), b.end()); };
+  const auto integerText = [](const platform::Integer& i) { return platform::show(i); };
+  const auto check = [&](const auto& parser, auto describeValue, const std::vector<Case>& cases) {
+    for (const auto& c : cases) {
+      EXPECT_EQ(show(pp::parseOnly(parser, c.input), describeValue), c.expected) << c.input;
+      for (std::size_t cut = 0; cut <= c.input.size(); ++cut) {
+        const auto r = pp::parse(parser, c.input.substr(0, cut)).feed(c.input.substr(cut)).feed("");
+        EXPECT_EQ(show(r, describeValue), c.expected) << c.input << " cut at " << cut;
+      }
+    }
+  };
+  const std::string eoi(pp::notEnoughInputMessage);
+  check(internal::scanDigits(), bytesText, {{"0123x", "ok 0123 @4"}, {"x", "ok  @0"}, {"", "ok  @0"}, {"99", "ok 99 @2"}});
+  check(internal::integerPart(), integerText,
+        {{"120.5", "ok 120 @3"}, {"0e1", "ok 0 @1"}, {"012", "fail @3 Failed reading: leading zero"},
+         {"-1", "fail @0 Failed reading: takeWhile1"}, {"", "fail @0 " + eoi},
+         {"123456789012345678901234567890123456789012345", "ok 123456789012345678901234567890123456789012345 @45"}});
+  check(internal::scanStringFast(), bytesText,
+        {{"ab c\x7F\"", "ok ab c\x7F @5"}, {"a\\n\"", "ok a @1"}, {"ab\tc", "ok ab @2"}, {"a\xC3\xA9", "ok a @1"},
+         {"abc", "ok abc @3"}});
+  check(internal::finishStringSlow(), bytesText,
+        {{"a\\\"b\"c", "ok a\\\"b @4"}, {"\\\\\"x", "ok \\\\ @2"}, {"\t\xC3\xA9\"", "ok \t\xC3\xA9 @3"},
+         {"ab\\", "ok ab\\ @3"}, {"", "ok  @0"}});
+}
+
 TEST(Integer, DigitRuns) {
   using orvane::internal::bsToInteger;
   using orvane::internal::bsToIntegerSimple;

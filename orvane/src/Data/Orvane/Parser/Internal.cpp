@@ -1230,6 +1230,80 @@ const platform::parser::Parser<Text>& jstring() {
   return p;
 }
 
+namespace {
+
+// The longest run from the position of bytes that keep passing step (given
+// each byte, it says whether the byte is taken); suspends when the run
+// reaches the end of the bytes received and more may come.
+template <class Step>
+std::optional<Bytes> scanRun(platform::parser::State& s, Step step) {
+  const std::uint8_t* const p = s.cursor();
+  const std::size_t n = s.available();
+  std::size_t i = 0;
+  while (i < n && step(p[i])) ++i;
+  if (i == n && !s.complete()) {
+    suspend(s);
+    return std::nullopt;
+  }
+  Bytes run = i == 0 ? Bytes() : Bytes(std::span<const std::uint8_t>(p, i));
+  s.advance(i);
+  return run;
+}
+
+}  // namespace
+
+const platform::parser::Parser<Bytes>& scanDigits() {
+  static const platform::parser::Parser<Bytes> p(
+      [](platform::parser::State& s) { return scanRun(s, [](std::uint8_t b) { return isDigit(b); }); });
+  return p;
+}
+
+const platform::parser::Parser<Integer>& integerPart() {
+  static const platform::parser::Parser<Integer> p([](platform::parser::State& s) -> std::optional<Integer> {
+    if (!s.demand(1)) return std::nullopt;
+    std::optional<Bytes> run = scanRun(s, [](std::uint8_t b) { return isDigit(b); });
+    if (!run) return std::nullopt;
+    if (run->size() == 0) {
+      failState(s, s.pos(), std::string(msgTakeWhile1), {});
+      return std::nullopt;
+    }
+    if (run->size() >= 2 && run->span()[0] == '0') {
+      failState(s, s.pos(), std::string(msgLeadingZero), {});
+      return std::nullopt;
+    }
+    try {
+      return bsToInteger(run->span());
+    } catch (const platform::Error& e) {
+      failState(s, s.pos(), std::string(platform::parser::failedReadingPrefix) + e.what(), {});
+      return std::nullopt;
+    }
+  });
+  return p;
+}
+
+const platform::parser::Parser<Bytes>& scanStringFast() {
+  static const platform::parser::Parser<Bytes> p([](platform::parser::State& s) {
+    return scanRun(s, [](std::uint8_t b) { return b >= 0x20 && b <= 0x7F && b != '"' && b != '\\'; });
+  });
+  return p;
+}
+
+const platform::parser::Parser<Bytes>& finishStringSlow() {
+  static const platform::parser::Parser<Bytes> p([](platform::parser::State& s) {
+    bool backslash = false;
+    return scanRun(s, [&backslash](std::uint8_t b) {
+      if (backslash) {
+        backslash = false;
+        return true;
+      }
+      if (b == '"') return false;
+      if (b == '\\') backslash = true;
+      return true;
+    });
+  });
+  return p;
+}
+
 const platform::parser::Parser<Decimal>& scientific() {
   static const platform::parser::Parser<Decimal> p([](platform::parser::State& s) -> std::optional<Decimal> {
     if (!s.demand(1)) return std::nullopt;

@@ -144,6 +144,20 @@ ORVANE_API const platform::parser::Parser<platform::Text>& jstring();
 // A string body and its closing quotation mark.
 ORVANE_API const platform::parser::Parser<platform::Text>& jstring_();
 
+// The pieces of the number and string scans, for parsers of their own:
+// the longest run of digits (possibly empty; never fails);
+ORVANE_API const platform::parser::Parser<platform::Bytes>& scanDigits();
+// one or more digits under the leading-zero rule ("takeWhile1",
+// "leading zero"), as an integer;
+ORVANE_API const platform::parser::Parser<platform::Integer>& integerPart();
+// the longest run of string bytes 0x20-0x7F other than '"' and '\' (never
+// fails);
+ORVANE_API const platform::parser::Parser<platform::Bytes>& scanStringFast();
+// the escape-aware scan up to the first quotation mark no backslash escapes,
+// which stays unconsumed (never fails; at the end of complete input, the
+// bytes taken so far).
+ORVANE_API const platform::parser::Parser<platform::Bytes>& finishStringSlow();
+
 // ---- whole-input decoding -----------------------------------------------------
 
 // The rendering of a syntax failure on strict input: labels joined by " > ",
