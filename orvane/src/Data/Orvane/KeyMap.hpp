@@ -369,11 +369,11 @@ A foldlStrict(F f, A z, const KeyMap<V>& m) {
 // The same under the names foldr_ and foldl_ (for foldr' and foldl').
 template <class F, class A, class V>
 A foldr_(F f, A z, const KeyMap<V>& m) {
-  return m.toMap().foldr(f, std::move(z));
+  return foldrStrict(std::move(f), std::move(z), m);
 }
 template <class F, class A, class V>
 A foldl_(F f, A z, const KeyMap<V>& m) {
-  return m.toMap().foldl(f, std::move(z));
+  return foldlStrict(std::move(f), std::move(z), m);
 }
 
 // The results of f(key, value) combined in key order by platform::Monoid<M>;
