@@ -16,8 +16,10 @@
 #include <platform/floatfmt.hpp>
 #include <platform/integer.hpp>
 #include <platform/natural.hpp>
+#include <platform/nonempty.hpp>
 #include <platform/show.hpp>
 #include <platform/text.hpp>
+#include <platform/void.hpp>
 
 #include <concepts>
 #include <cstdint>
@@ -32,24 +34,8 @@
 
 namespace galleyset {
 
-// A list with at least one element.
-template <class T>
-struct NonEmpty {
-  T head;
-  std::vector<T> tail;
-  std::vector<T> toVector() const {
-    std::vector<T> out;
-    out.reserve(tail.size() + 1);
-    out.push_back(head);
-    out.insert(out.end(), tail.begin(), tail.end());
-    return out;
-  }
-};
-
-// A type without values.
-struct Void {
-  Void() = delete;
-};
+using platform::NonEmpty;
+using platform::Void;
 
 template <class T, class = void>
 struct Pretty;
