@@ -853,7 +853,7 @@ class Machine {
             if (!str_.slow) t = keys_->get(in.ptr(str_.bodyStart), static_cast<std::size_t>(after - 1 - str_.bodyStart));
             members_.emplace_back(Key(std::move(t)), Value());
             phase_ = Phase::colon;
-          } else if (deliver(plainLater ? deferString(in, after, std::move(t)) : String(std::move(t)))) {
+          } else if (deliver(plainLater ? deferString(in, after, std::move(t)) : region_.make<2>(std::move(t)))) {
             return Status::done;
           }
           break;
@@ -868,7 +868,7 @@ class Machine {
             return failAt(f.pos, std::move(f.message), Ctx::child);
           }
           pos_ = after;
-          Value v = OnDemand && exponent ? deferred([d]() { return Number(d); }) : Number(std::move(d));
+          Value v = OnDemand && exponent ? deferred([d]() { return Number(d); }) : region_.make<3>(std::move(d));
           if (deliver(std::move(v))) return Status::done;
           break;
         }
@@ -977,7 +977,7 @@ class Machine {
       ValueVector items(std::make_move_iterator(elems_.begin() + static_cast<std::ptrdiff_t>(base)),
                         std::make_move_iterator(elems_.end()));
       elems_.resize(base);
-      return deliver(Array(std::move(items)));
+      return deliver(region_.make<1>(std::move(items)));
     }
   }
 
@@ -1004,7 +1004,7 @@ class Machine {
     } else {
       ValueMap map;
       refused = builder_.build(members_, base, map);
-      if (!refused) v = Object(std::move(map));
+      if (!refused) v = region_.make<0>(std::move(map));
     }
     if (refused) {
       std::string m(platform::parser::failedReadingPrefix);
@@ -1016,6 +1016,8 @@ class Machine {
   }
 
   const B& builder_;
+  // The memory of the values made here (see NodeRegion).
+  NodeRegion region_;
   KeyCache* keys_ = &keyCache;
   const Bytes* owner_ = nullptr;
   Phase phase_ = Phase::value;
