@@ -3,7 +3,10 @@
 // its Document), Boost.JSON, nlohmann-json and simdjson (DOM). Prints MB/s
 // per parser and orvane's speed relative to each at the end. The timed part
 // is the parse; dropping the tree is done with the timer paused, for every
-// parser alike ("orvane+drop" also times orvane's release of the tree).
+// parser alike, and each "+drop" run times the release of the tree as well
+// (simdjson reuses its parser: nothing to drop). Each run also counts the
+// heap allocations (malloc calls, which every allocation reaches) of one
+// parse and drop ("allocs/doc").
 //
 // Also: the same documents as lazy input in 64 KiB pieces, and a 100 MB
 // string document (strict and lazy).
@@ -16,6 +19,7 @@
 #include <rapidjson/document.h>
 #include <simdjson.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -24,7 +28,39 @@
 #include <string>
 #include <vector>
 
+// Counting allocations: every malloc-family call passes through here.
+std::atomic<bool> counting{false};
+std::atomic<std::size_t> allocations{0};
+
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* malloc(std::size_t n) {
+  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_malloc(n);
+}
+void* calloc(std::size_t n, std::size_t m) {
+  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_calloc(n, m);
+}
+void* realloc(void* p, std::size_t n) {
+  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_realloc(p, n);
+}
+}
+
 namespace {
+
+// The allocations of one call of f (a parse and its drop).
+template <class F>
+double allocationsOf(F&& f) {
+  allocations.store(0);
+  counting.store(true);
+  f();
+  counting.store(false);
+  return static_cast<double>(allocations.load());
+}
 
 const char* const files[] = {"canada.json", "citm_catalog.json", "twitter.json"};
 
@@ -67,27 +103,6 @@ void dropUntimed(benchmark::State& state, T& x) {
   state.ResumeTiming();
 }
 
-void orvaneStrict(benchmark::State& state, const std::string& file) {
-  const std::string& text = corpus(file);
-  for (auto _ : state) {
-    orvane::ParseResult r = orvane::jsonEOF_().runStrict(text);
-    if (!r.ok) state.SkipWithError(r.failureText().c_str());
-    benchmark::DoNotOptimize(r.value);
-    dropUntimed(state, r.value);
-  }
-  record(state, file, "orvane", text.size());
-}
-
-void orvaneStrictDrop(benchmark::State& state, const std::string& file) {
-  const std::string& text = corpus(file);
-  for (auto _ : state) {
-    orvane::ParseResult r = orvane::jsonEOF_().runStrict(text);
-    if (!r.ok) state.SkipWithError(r.failureText().c_str());
-    benchmark::DoNotOptimize(r.value);
-  }
-  record(state, file, "orvane+drop", text.size());
-}
-
 void orvaneOnDemand(benchmark::State& state, const std::string& file) {
   const std::string& text = corpus(file);
   for (auto _ : state) {
@@ -115,36 +130,51 @@ void orvaneLazy(benchmark::State& state, const std::string& file) {
   record(state, file, "orvane lazy", text.size());
 }
 
-void rapid(benchmark::State& state, const std::string& file) {
+// A peer's parse of the text into its tree, the drop timed or not; the
+// untimed form also counts one parse's allocations.
+template <class Parse>
+void peer(benchmark::State& state, const std::string& file, const std::string& who, bool timedDrop, Parse parse) {
   const std::string& text = corpus(file);
   for (auto _ : state) {
-    rapidjson::Document d;
-    d.Parse<rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
-    if (d.HasParseError()) state.SkipWithError("rapidjson failed");
-    benchmark::DoNotOptimize(d);
-    dropUntimed(state, d);
+    auto tree = parse(text, state);
+    benchmark::DoNotOptimize(tree);
+    if (!timedDrop) dropUntimed(state, tree);
   }
-  record(state, file, "RapidJSON", text.size());
+  record(state, file, timedDrop ? who + "+drop" : who, text.size());
+  if (!timedDrop) {
+    state.counters["allocs/doc"] = allocationsOf([&] {
+      auto tree = parse(text, state);
+      benchmark::DoNotOptimize(tree);
+    });
+  }
 }
 
-void boostJson(benchmark::State& state, const std::string& file) {
-  const std::string& text = corpus(file);
-  for (auto _ : state) {
-    boost::json::value v = boost::json::parse(text);
-    benchmark::DoNotOptimize(v);
-    dropUntimed(state, v);
-  }
-  record(state, file, "Boost.JSON", text.size());
+rapidjson::Document rapidParse(const std::string& text, benchmark::State& state) {
+  rapidjson::Document d;
+  d.Parse<rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
+  if (d.HasParseError()) state.SkipWithError("rapidjson failed");
+  return d;
+}
+boost::json::value boostParse(const std::string& text, benchmark::State&) { return boost::json::parse(text); }
+nlohmann::json nlohmannParse(const std::string& text, benchmark::State&) { return nlohmann::json::parse(text); }
+
+orvane::ParseResult orvaneParse(const std::string& text, benchmark::State& state) {
+  orvane::ParseResult r = orvane::jsonEOF_().runStrict(text);
+  if (!r.ok) state.SkipWithError(r.failureText().c_str());
+  return r;
 }
 
-void nlohmannJson(benchmark::State& state, const std::string& file) {
-  const std::string& text = corpus(file);
-  for (auto _ : state) {
-    nlohmann::json v = nlohmann::json::parse(text);
-    benchmark::DoNotOptimize(v);
-    dropUntimed(state, v);
-  }
-  record(state, file, "nlohmann-json", text.size());
+void orvaneStrict(benchmark::State& state, const std::string& file, bool timedDrop) {
+  peer(state, file, "orvane", timedDrop, orvaneParse);
+}
+void rapid(benchmark::State& state, const std::string& file, bool timedDrop) {
+  peer(state, file, "RapidJSON", timedDrop, rapidParse);
+}
+void boostJson(benchmark::State& state, const std::string& file, bool timedDrop) {
+  peer(state, file, "Boost.JSON", timedDrop, boostParse);
+}
+void nlohmannJson(benchmark::State& state, const std::string& file, bool timedDrop) {
+  peer(state, file, "nlohmann-json", timedDrop, nlohmannParse);
 }
 
 void simd(benchmark::State& state, const std::string& file) {
@@ -186,15 +216,19 @@ struct Registrar {
   Registrar() {
     for (const char* f : files) {
       const std::string file = f;
-      benchmark::RegisterBenchmark(("parse/orvane/" + file).c_str(), orvaneStrict, file)->Unit(benchmark::kMillisecond);
-      benchmark::RegisterBenchmark(("parse/RapidJSON/" + file).c_str(), rapid, file)->Unit(benchmark::kMillisecond);
-      benchmark::RegisterBenchmark(("parse/Boost.JSON/" + file).c_str(), boostJson, file)->Unit(benchmark::kMillisecond);
-      benchmark::RegisterBenchmark(("parse/nlohmann-json/" + file).c_str(), nlohmannJson, file)
-          ->Unit(benchmark::kMillisecond);
+      for (bool drop : {false, true}) {
+        const std::string tag = drop ? "+drop/" : "/";
+        benchmark::RegisterBenchmark(("parse/orvane" + tag + file).c_str(), orvaneStrict, file, drop)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("parse/RapidJSON" + tag + file).c_str(), rapid, file, drop)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("parse/Boost.JSON" + tag + file).c_str(), boostJson, file, drop)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("parse/nlohmann-json" + tag + file).c_str(), nlohmannJson, file, drop)
+            ->Unit(benchmark::kMillisecond);
+      }
       benchmark::RegisterBenchmark(("parse/simdjson/" + file).c_str(), simd, file)->Unit(benchmark::kMillisecond);
       benchmark::RegisterBenchmark(("parse/orvane-lazy-64KiB/" + file).c_str(), orvaneLazy, file)
-          ->Unit(benchmark::kMillisecond);
-      benchmark::RegisterBenchmark(("parse/orvane+drop/" + file).c_str(), orvaneStrictDrop, file)
           ->Unit(benchmark::kMillisecond);
       benchmark::RegisterBenchmark(("parse/orvane-on-demand/" + file).c_str(), orvaneOnDemand, file)
           ->Unit(benchmark::kMillisecond);
@@ -211,7 +245,10 @@ class SummaryReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& run : runs) {
-      const std::string name = run.benchmark_name();
+      // With repetitions, the medians stand for the runs.
+      if (!run.aggregate_name.empty() && run.aggregate_name != "median") continue;
+      std::string name = run.benchmark_name();
+      if (!run.aggregate_name.empty()) name.resize(name.size() - run.aggregate_name.size() - 1);
       const auto slash1 = name.find('/');
       const auto slash2 = name.find('/', slash1 + 1);
       if (slash1 == std::string::npos || slash2 == std::string::npos) continue;
@@ -229,16 +266,25 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nMB/s, and orvane's speed relative to each (x > 1: orvane faster)\n");
+  std::printf("\nMB/s, and orvane's speed relative to each (x > 1: orvane faster); a \"+drop\" peer is\n"
+              "compared with orvane+drop, the others with orvane\n");
   for (const auto& [file, byWho] : rates()) {
     const auto o = byWho.find("orvane");
+    const auto od = byWho.find("orvane+drop");
     std::printf("%s\n", file.c_str());
     for (const auto& [who, mbps] : byWho) {
-      if (o != byWho.end() && who != "orvane") {
-        std::printf("  %-22s %9.1f MB/s   orvane/%s = %.2f\n", who.c_str(), mbps, who.c_str(), o->second / mbps);
+      const bool drop = who.size() > 5 && who.compare(who.size() - 5, 5, "+drop") == 0;
+      const auto base = drop ? od : o;
+      if (base != byWho.end() && who.rfind("orvane", 0) != 0) {
+        std::printf("  %-22s %9.1f MB/s   %s/%s = %.2f\n", who.c_str(), mbps, drop ? "orvane+drop" : "orvane",
+                    who.c_str(), base->second / mbps);
       } else {
         std::printf("  %-22s %9.1f MB/s\n", who.c_str(), mbps);
       }
+    }
+    if (od != byWho.end()) {
+      const auto s = byWho.find("simdjson");
+      if (s != byWho.end()) std::printf("  orvane+drop/simdjson = %.2f\n", od->second / s->second);
     }
   }
   benchmark::Shutdown();

@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <span>
+
 #include <string>
 #include <vector>
 
@@ -137,6 +143,34 @@ TEST(Grammar, LongDigitRunsKeepTheirValue) {
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(r.value.asNumber()->coefficient(), platform::Integer::fromDigits(digits));
   EXPECT_EQ(r.value.asNumber()->base10Exponent(), -200000);
+}
+
+// Digits beyond the big integers' bit limit, in a buffer of 2^31 bytes
+// backed by one small page of digits mapped over and over (no real memory):
+// the number fails as a parse failure, without converting its digits.
+TEST(Grammar, NumbersBeyondTheBitLimitFail) {
+  constexpr std::size_t page = 1 << 16;
+  constexpr std::size_t total = std::size_t{1} << 31;
+  const int fd = static_cast<int>(syscall(SYS_memfd_create, "digits", 0));
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, page), 0);
+  std::string ones(page, '1');
+  ASSERT_EQ(pwrite(fd, ones.data(), page, 0), static_cast<ssize_t>(page));
+  void* base = mmap(nullptr, total, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(base, MAP_FAILED);
+  for (std::size_t off = 0; off < total; off += page) {
+    void* at = static_cast<char*>(base) + off;
+    ASSERT_EQ(mmap(at, page, PROT_READ, MAP_SHARED | MAP_FIXED, fd, 0), at);
+  }
+  close(fd);
+  const std::span<const std::uint8_t> digits(static_cast<const std::uint8_t*>(base), total);
+  const ParseResult r = json_().runStrict(digits);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message, "Failed reading: Integer too large");
+  EXPECT_EQ(r.position, 0u);
+  EXPECT_THROW((void)platform::Integer::fromDigits(std::string_view(static_cast<const char*>(base), total)),
+               platform::Error);
+  munmap(base, total);
 }
 
 TEST(Grammar, ScannerPieces) {

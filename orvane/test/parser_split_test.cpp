@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,56 @@ TEST(Split, LongTokensInSmallPiecesStayLinear) {
   const ParseResult r = jsonEOF_().runLazy(platform::LazyBytes::fromChunks(chunks));
   ASSERT_TRUE(r.ok) << r.failureText();
   EXPECT_EQ(r.value, jsonEOF_().runStrict(s).value);
+}
+
+TEST(Split, FacilityRunsResumeWhereTheyStopped) {
+  // Each object is built once however finely the input is cut: the
+  // machine resumes instead of parsing the received input again.
+  std::string in = "[";
+  for (int i = 0; i < 40; ++i) in += (i ? "," : "") + std::string(R"({"k":[1,{"n":"x"}],"v":)") + std::to_string(i) + "}";
+  in += "]";
+  const Value whole = json_().runStrict(in).value;
+  for (bool onDemand : {false, true}) {
+    int built = 0;
+    const internal::ObjectBuilder count = [&built](const std::vector<internal::Member>& ms) {
+      ++built;
+      return platform::Either<std::string, ValueMap>::makeRight(keymap::fromList(std::vector<internal::Member>(ms.rbegin(), ms.rend())));
+    };
+    const ValueParser p = onDemand ? internal::jsonWith(count) : internal::jsonWith_(count);
+    pp::Result<Value> r = pp::parse(p.parser(), std::string_view());
+    for (char c : in) r = std::move(r).feed(std::string_view(&c, 1));
+    r = std::move(r).feed("");
+    ASSERT_TRUE(r.isDone()) << onDemand;
+    EXPECT_EQ(r.value(), whole);
+    EXPECT_EQ(built, 80) << onDemand;
+  }
+  // A partial result fed two ways gives each its own outcome; so does a
+  // parser with combinators around the value.
+  const pp::Result<Value> half = pp::parse(json_().parser(), "[1,[2,");
+  EXPECT_EQ(describe(half.feed("3]]").feed("")), describe(json_().runStrict("[1,[2,3]]")));
+  EXPECT_EQ(describe(half.feed("4]]").feed("")), describe(json_().runStrict("[1,[2,4]]")));
+  EXPECT_EQ(describe(std::move(half).feed("5],6").feed("")), describe(json_().runStrict("[1,[2,5],6")));
+  const auto both = pp::seqLeft(json_().parser(), pp::endOfInput());
+  pp::Result<Value> r = pp::parse(both, " {\"a\"");
+  r = std::move(r).feed(":[true");
+  r = std::move(r).feed("]}");
+  r = std::move(r).feed("");
+  ASSERT_TRUE(r.isDone());
+  EXPECT_EQ(platform::show(r.value()), "Object (fromList [(\"a\",Array [Bool True])])");
+  // A 1 MB array in 64-byte pieces.
+  std::string big = "[";
+  while (big.size() < 1'000'000) big += "12345,\"abcdef\",";
+  big += "0]";
+  std::size_t at = 0;
+  const pp::Result<Value> all = pp::parseWith(json_().parser(), [&]() -> std::optional<std::span<const std::uint8_t>> {
+    if (at == big.size()) return std::nullopt;
+    const std::size_t n = std::min<std::size_t>(64, big.size() - at);
+    const auto* d = reinterpret_cast<const std::uint8_t*>(big.data()) + at;
+    at += n;
+    return std::span<const std::uint8_t>(d, n);
+  });
+  ASSERT_TRUE(all.isDone());
+  EXPECT_EQ(all.value(), json_().runStrict(big).value);
 }
 
 }  // namespace

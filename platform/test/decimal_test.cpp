@@ -251,8 +251,10 @@ TEST(Decimal, PrintedForm) {
       {Decimal(Integer::pow10(30) + Integer(1), -30), "1.000000000000000000000000000001"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.d.toString(), c.text) << c.text;
-  // The printed exponent may leave the 64-bit range; such a text does not read.
-  EXPECT_EQ(dec(120, kMax).toString(), "1.2e9223372036854775809");
+  // A scientific form whose exponent would not read back is written with
+  // the whole coefficient instead; either form reads back to the value.
+  EXPECT_EQ(dec(120, kMax).toString(), "120e9223372036854775807");
+  EXPECT_EQ(Decimal::fromString(dec(120, kMax).toString()), dec(120, kMax));
   EXPECT_FALSE(Decimal::fromString("1.2e9223372036854775809").has_value());
   std::string out;
   platform::showsPrec(11, dec(-15, -1), out);

@@ -109,6 +109,11 @@ TEST(Integer, TrapsAreErrors) {
   EXPECT_THROW((void)pow(Integer(2), std::uint64_t{1} << 40), platform::Error);
   EXPECT_THROW((void)(Integer(1) << (std::uint64_t{1} << 40)), platform::Error);
   EXPECT_THROW((void)(Integer(1) << -1), platform::Error);
+  // Digit runs: the bit limit is decided from the count of significant
+  // digits before any conversion work.
+  EXPECT_NO_THROW(Integer::checkDigitCount(Integer::maxDecimalDigits));
+  EXPECT_THROW(Integer::checkDigitCount(Integer::maxDecimalDigits + 1), platform::Error);
+  EXPECT_THROW(Integer::checkDigitCount(std::uint64_t{1} << 31), platform::Error);
   // Trivial bases never overflow.
   EXPECT_EQ(pow(Integer(1), std::uint64_t{1} << 62), Integer(1));
   EXPECT_EQ(pow(Integer(0), std::uint64_t{1} << 62), Integer(0));

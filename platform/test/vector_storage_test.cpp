@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
+#include <list>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -89,3 +91,30 @@ TEST(VectorStorage, BuildingPathsAgree) {
 }
 
 }  // namespace
+
+// Each element of a range built from is constructed once, straight into the
+// block: move iterators over a vector or a list (C++20 input iterators
+// only) take the sized path, not a temporary vector.
+struct Moves {
+  static inline int moves = 0;
+  int v = 0;
+  explicit Moves(int x) : v(x) {}
+  Moves(const Moves& o) = default;
+  Moves(Moves&& o) noexcept : v(o.v) { ++moves; }
+};
+
+TEST(VectorStorage, MoveIteratorsBuildInPlace) {
+  std::vector<Moves> src;
+  for (int i = 0; i < 100; ++i) src.emplace_back(i);
+  std::list<Moves> lst(src.begin(), src.end());
+  Moves::moves = 0;
+  platform::Vector<Moves> a(std::make_move_iterator(src.begin()), std::make_move_iterator(src.end()));
+  EXPECT_EQ(Moves::moves, 100);
+  Moves::moves = 0;
+  platform::Vector<Moves> b(std::make_move_iterator(lst.begin()), std::make_move_iterator(lst.end()));
+  EXPECT_EQ(Moves::moves, 100);
+  ASSERT_EQ(a.size(), 100);
+  ASSERT_EQ(b.size(), 100);
+  EXPECT_EQ(a[99].v, 99);
+  EXPECT_EQ(b[42].v, 42);
+}

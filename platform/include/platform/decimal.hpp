@@ -38,6 +38,34 @@ class Decimal {
 
   // --- reading -----------------------------------------------------------------
 
+  // The exponent range, one rule for every reader and writer of decimal
+  // text. A number written with `fracDigits` digits after the point (the
+  // last `fracZeros` of them zeros) and the exponent `written` stores the
+  // exponent written - fracDigits; trailing zeros of the fraction are
+  // dropped (raising it by one each) as far as needed to bring it up into
+  // the 64-bit range. Nothing when it stays outside. A written exponent
+  // beyond maxWrittenExponent in magnitude is out of range too. The writer
+  // (appendTo) only writes texts that this rule reads back.
+  static constexpr detail::Int128 maxWrittenExponent = static_cast<detail::Int128>(1) << 64;
+  struct ReadExponent {
+    std::int64_t exponent;
+    std::uint64_t droppedZeros;  // trailing fraction zeros left out of the coefficient
+  };
+  static std::optional<ReadExponent> readExponent(detail::Int128 written, std::uint64_t fracDigits,
+                                                  std::uint64_t fracZeros) noexcept {
+    if (written > maxWrittenExponent || written < -maxWrittenExponent) return std::nullopt;
+    detail::Int128 total = written - static_cast<detail::Int128>(fracDigits);
+    std::uint64_t dropped = 0;
+    if (total < INT64_MIN) {
+      const detail::Int128 need = static_cast<detail::Int128>(INT64_MIN) - total;
+      if (need > static_cast<detail::Int128>(fracZeros)) return std::nullopt;
+      dropped = static_cast<std::uint64_t>(need);
+      total = INT64_MIN;
+    }
+    if (total > INT64_MAX) return std::nullopt;
+    return ReadExponent{static_cast<std::int64_t>(total), dropped};
+  }
+
   // [+-]digits[.digits][(e|E)[+-]digits], nothing before or after. Leading
   // zeros are allowed. A number whose exponent (the written one less the
   // fraction digits) leaves the 64-bit range gives nullopt.
@@ -57,7 +85,7 @@ class Decimal {
       fracDigits = s.substr(fracStart, i - fracStart);
       if (fracDigits.empty()) return std::nullopt;
     }
-    detail::Int128 written = 0;  // the written exponent, at most 2^64 in magnitude
+    detail::Int128 written = 0;  // the written exponent, at most maxWrittenExponent in magnitude
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
       ++i;
       bool eneg = false;
@@ -65,22 +93,19 @@ class Decimal {
       const std::size_t expStart = i;
       while (i < s.size() && isDigit(s[i])) {
         written = written * 10 + (s[i] - '0');
-        if (written > (static_cast<detail::Int128>(1) << 64)) return std::nullopt;
+        if (written > maxWrittenExponent) return std::nullopt;
         ++i;
       }
       if (i == expStart) return std::nullopt;
       if (eneg) written = -written;
     }
     if (i != s.size()) return std::nullopt;
-    // Trailing zeros of the fraction do not change the value; drop them when
-    // the exponent would otherwise leave the 64-bit range.
-    detail::Int128 total = written - static_cast<detail::Int128>(fracDigits.size());
-    while (total < INT64_MIN && !fracDigits.empty() && fracDigits.back() == '0') {
-      fracDigits.remove_suffix(1);
-      ++total;
-    }
-    if (total < INT64_MIN || total > INT64_MAX) return std::nullopt;
-    const auto exp = static_cast<std::int64_t>(total);
+    std::uint64_t fracZeros = 0;
+    while (fracZeros < fracDigits.size() && fracDigits[fracDigits.size() - 1 - fracZeros] == '0') ++fracZeros;
+    const std::optional<ReadExponent> re = readExponent(written, fracDigits.size(), fracZeros);
+    if (!re) return std::nullopt;
+    fracDigits.remove_suffix(static_cast<std::size_t>(re->droppedZeros));
+    const std::int64_t exp = re->exponent;
     Integer c;
     if (intDigits.size() + fracDigits.size() <= 19) {
       std::uint64_t v = 0;
@@ -276,6 +301,16 @@ class Decimal {
                                static_cast<detail::Int128>(digits.size()) - 1;
     if (sci >= INT64_MIN && sci <= INT64_MAX) {
       appendGeneralNumber(out, coeff_.isNegative(), digits, static_cast<long long>(sci));
+      return;
+    }
+    // d.ddd e sci reads back with the exponent sci less its fraction digits
+    // (at least the one "0"); when that leaves the range, the coefficient is
+    // written whole with the stored exponent instead.
+    const std::uint64_t fraction = digits.size() > 1 ? digits.size() - 1 : 1;
+    if (!readExponent(sci, fraction, 0)) {
+      coeff_.appendTo(out);
+      out.push_back('e');
+      Integer(exp_).appendTo(out);
       return;
     }
     if (coeff_.isNegative()) out.push_back('-');

@@ -199,19 +199,34 @@ class Integer {
   }
 
   // The value of a run of ASCII digits (the caller has checked that they are
-  // digits); the empty run is 0.
+  // digits); the empty run is 0. A value beyond maxBits throws before any
+  // conversion work when its digit count alone shows it.
   static Integer fromDigits(std::string_view digits) {
     if (digits.size() <= 19) {
       std::uint64_t v = 0;
       for (char c : digits) v = v * 10 + static_cast<std::uint64_t>(c - '0');
       return Integer(v);  // 19 digits always fit in 64 unsigned bits
     }
+    std::size_t lead = 0;
+    while (lead < digits.size() && digits[lead] == '0') ++lead;
+    checkDigitCount(digits.size() - lead);
     std::string z(digits);
     Integer r;
     r.big_ = true;
     mpz_init_set_str(&r.mpz_, z.c_str(), 10);
     r.normalize();
+    if (r.bitLength() > maxBits) tooLarge();
     return r;
+  }
+
+  // The most significant decimal digits a value within maxBits may have
+  // (10^1292913987 > 2^(2^32)).
+  static constexpr std::uint64_t maxDecimalDigits = 1292913987;
+  // Throws "Integer too large" for a number of that many significant digits
+  // (the first one non-zero) when no such number fits in maxBits; a parser
+  // calls it before collecting or converting the digits.
+  static void checkDigitCount(std::uint64_t significantDigits) {
+    if (significantDigits > maxDecimalDigits) tooLarge();
   }
 
   // Takes ownership of an initialised mpz_t (which is left initialised to 0).

@@ -9,8 +9,11 @@
 // of the bytes and the completeness flag, and every primitive that reaches
 // the end of the received bytes asks for more instead of deciding early, so
 // restarting gives exactly the outcome of one run over the whole input,
-// however the input is split. (Restarting costs time quadratic in the number
-// of pieces: the facility suits short inputs such as dates and times.)
+// however the input is split. A parser that does much work per run (a whole
+// document's grammar) keeps its progress when it suspends (State::keep) and
+// picks it up in the next run at the same position (State::resume), so it
+// resumes where it stopped instead of starting again; the combinators
+// around it re-run, which costs little when they consume little.
 //
 // A failure carries the position of the refused input, the context labels
 // that the failure passed through, outermost first, and a message. The
@@ -40,6 +43,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -62,11 +66,50 @@ inline constexpr std::string_view failedReadingPrefix = "Failed reading: ";
 // The value of a parser that yields nothing of interest.
 using Unit = std::monostate;
 
+// The progress a parser keeps when a run suspends, for the next run.
+class Suspension {
+ public:
+  virtual ~Suspension() = default;
+};
+
+// The progress kept in one run, by parser identity and starting position.
+// Taking an entry removes it, so exactly one later run resumes it (a copy of
+// a partial result fed again runs from the start: the same outcome).
+class SuspensionStore {
+ public:
+  std::unique_ptr<Suspension> take(const void* id, std::size_t pos) {
+    std::lock_guard<std::mutex> g(m_);
+    for (auto& e : entries_) {
+      if (e.id == id && e.pos == pos && e.kept) return std::move(e.kept);
+    }
+    return nullptr;
+  }
+  void put(const void* id, std::size_t pos, std::unique_ptr<Suspension> kept) {
+    std::lock_guard<std::mutex> g(m_);
+    for (auto& e : entries_) {
+      if (e.id == id && e.pos == pos) {
+        e.kept = std::move(kept);
+        return;
+      }
+    }
+    entries_.push_back(Entry{id, pos, std::move(kept)});
+  }
+ private:
+  struct Entry {
+    const void* id;
+    std::size_t pos;
+    std::unique_ptr<Suspension> kept;
+  };
+  std::mutex m_;
+  std::vector<Entry> entries_;
+};
+
 // The input and the outcome so far of one run.
 class State {
  public:
-  State(std::span<const std::uint8_t> input, bool complete)
-      : input_(input), complete_(complete) {}
+  State(std::span<const std::uint8_t> input, bool complete, SuspensionStore* before = nullptr,
+        std::shared_ptr<SuspensionStore>* now = nullptr)
+      : input_(input), complete_(complete), before_(before), now_(now) {}
   State(const State&) = delete;
   State& operator=(const State&) = delete;
 
@@ -138,6 +181,20 @@ class State {
     if (status_ == Status::failed) labels_.emplace_back(name);
   }
 
+  // Resumption: the progress that parser `id` kept when the run before
+  // this one suspended it, having started at `start` (nothing when there is
+  // none: start afresh). The input then was a prefix of this run's input.
+  std::unique_ptr<Suspension> resume(const void* id, std::size_t start) {
+    return before_ ? before_->take(id, start) : nullptr;
+  }
+  // Keeps the progress of parser `id`, started at `start`, that suspends
+  // this run (dropped when the run is not resumed).
+  void keep(const void* id, std::size_t start, std::unique_ptr<Suspension> progress) {
+    if (!now_) return;
+    if (!*now_) *now_ = std::make_shared<SuspensionStore>();
+    (*now_)->put(id, start, std::move(progress));
+  }
+
   std::size_t failurePos() const { return failPos_; }
   const std::string& message() const { return message_; }
   // Labels outermost first.
@@ -154,6 +211,8 @@ class State {
   std::size_t failPos_ = 0;
   std::string message_;
   std::vector<std::string> labels_;  // innermost first
+  SuspensionStore* before_;
+  std::shared_ptr<SuspensionStore>* now_;  // made on the first keep
 };
 
 // A parser yielding T: an immutable, cheaply copied handle to a function
@@ -253,18 +312,23 @@ class Result {
       return std::move(*this);
     }
     input_.insert(input_.end(), piece.begin(), piece.end());
-    return run(parser_, std::move(input_), piece.empty());
+    return run(parser_, std::move(input_), piece.empty(), std::move(kept_));
   }
   Result feed(std::string_view piece) const& { return feed(bytesOf(piece)); }
   Result feed(std::string_view piece) && { return std::move(*this).feed(bytesOf(piece)); }
 
-  // Runs p from the start of `input`.
-  static Result run(const Parser<T>& p, std::vector<std::uint8_t> input, bool complete) {
+  // Runs p from the start of `input`; parsers resume the progress they
+  // kept in `before` (a run over a prefix of input).
+  static Result run(const Parser<T>& p, std::vector<std::uint8_t> input, bool complete,
+                    std::shared_ptr<SuspensionStore> before = nullptr) {
     Result r(p);
-    State s(std::span<const std::uint8_t>(input), complete);
+    std::shared_ptr<SuspensionStore> now;
+    State s(std::span<const std::uint8_t>(input), complete, before.get(), &now);
     std::optional<T> v = p(s);
+    before.reset();
     if (s.suspended()) {
       r.kind_ = Kind::partial;
+      r.kept_ = std::move(now);
     } else if (v) {
       r.kind_ = Kind::done;
       r.value_ = std::move(v);
@@ -292,6 +356,7 @@ class Result {
   std::optional<T> value_;
   std::vector<std::string> contexts_;
   std::string message_;
+  std::shared_ptr<SuspensionStore> kept_;  // Partial: progress for the next run
 };
 
 // Done: the value; Fail: failureText(); Partial: "incomplete input".

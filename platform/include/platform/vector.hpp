@@ -33,6 +33,18 @@ namespace detail {
 struct BoxedKind {
   static constexpr const char* name = "Vector";
 };
+// Whether It moves from a forward iterator (one that may be walked twice).
+template <class It>
+struct MovesFromForward : std::false_type {};
+template <class I>
+struct MovesFromForward<std::move_iterator<I>> : std::bool_constant<std::forward_iterator<I>> {};
+template <class It>
+auto baseIterator(const It& it) {
+  if constexpr (MovesFromForward<It>::value)
+    return it.base();
+  else
+    return it;
+}
 }  // namespace detail
 
 template <class T, class Kind = detail::BoxedKind>
@@ -267,8 +279,13 @@ class Vector {
   explicit Vector(Block* b) noexcept : b_(b), off_(0), len_(b ? b->n : 0) {}
   template <class It>
   static Block* fromRange(It first, It last) {
-    if constexpr (std::forward_iterator<It>) {
-      const auto count = std::distance(first, last);
+    if constexpr (std::sized_sentinel_for<It, It>) {
+      // Random access, move iterators over them (a C++20 move_iterator is
+      // only an input iterator) and the like: the length without a pass.
+      const auto count = last - first;
+      return count > 0 ? buildFrom(first, static_cast<std::size_t>(count)) : nullptr;
+    } else if constexpr (std::forward_iterator<It> || detail::MovesFromForward<It>::value) {
+      const auto count = std::distance(detail::baseIterator(first), detail::baseIterator(last));
       return count > 0 ? buildFrom(first, static_cast<std::size_t>(count)) : nullptr;
     } else {
       std::vector<T> xs(first, last);

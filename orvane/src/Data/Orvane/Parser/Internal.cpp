@@ -217,6 +217,50 @@ std::uint64_t digitsEnd(const In& in, std::uint64_t i, std::uint64_t e) {
   return i + static_cast<std::uint64_t>(p - start);
 }
 
+using detail128 = platform::detail::Int128;
+
+constexpr std::int64_t pow10Small[19] = {1,
+                                         10,
+                                         100,
+                                         1000,
+                                         10000,
+                                         100000,
+                                         1000000,
+                                         10000000,
+                                         100000000,
+                                         1000000000,
+                                         10000000000,
+                                         100000000000,
+                                         1000000000000,
+                                         10000000000000,
+                                         100000000000000,
+                                         1000000000000000,
+                                         10000000000000000,
+                                         100000000000000000,
+                                         1000000000000000000};
+
+// The value of eight ASCII digits loaded little-endian: adjacent digits
+// combine into pairs, pairs into quads, quads into the eight.
+inline std::uint64_t eightDigits(std::uint64_t v) {
+  v = ((v & 0x0F0F0F0F0F0F0F0FULL) * (10 * 256 + 1)) >> 8;
+  v = ((v & 0x00FF00FF00FF00FFULL) * (100 * 65536 + 1)) >> 16;
+  return ((v & 0x0000FFFF0000FFFFULL) * (10000ULL * (1ULL << 32) + 1)) >> 32;
+}
+
+// The value of n <= 18 digits at p, eight per step.
+inline std::int64_t digitsValue(const std::uint8_t* p, std::uint64_t n) {
+  std::uint64_t v = 0;
+  if constexpr (littleEndian) {
+    while (n >= 8) {
+      v = v * 100000000 + eightDigits(load64(p));
+      p += 8;
+      n -= 8;
+    }
+  }
+  for (; n > 0; --n) v = v * 10 + static_cast<std::uint64_t>(*p++ - '0');
+  return static_cast<std::int64_t>(v);
+}
+
 // The number in [s, e): every byte there is a number byte, and what follows
 // is a byte of another kind or the end of complete input.
 Tok readNumber(const In& in, std::uint64_t s, std::uint64_t e, Decimal& out, std::uint64_t& after, TokFail& f,
@@ -262,16 +306,73 @@ Tok readNumber(const In& in, std::uint64_t s, std::uint64_t e, Decimal& out, std
     fracEnd = i;
   }
   const std::uint64_t nInt = intEnd - intStart;
-  const std::uint64_t nFrac = fracEnd - fracStart;
+  std::uint64_t nFrac = fracEnd - fracStart;
+  // The exponent part, read before the coefficient (it may drop trailing
+  // zeros of the fraction) but reported after a coefficient failure.
+  after = i;
+  bool expOut = false;
+  std::int64_t exponent = 0;
+  std::uint64_t ePos = 0;
+  {
+    detail128 written = 0;
+    if (i < e && (in.at(i) == 'e' || in.at(i) == 'E')) {
+      ePos = i;
+      std::uint64_t q = i + 1;
+      bool eneg = false;
+      if (q < e && (in.at(q) == '+' || in.at(q) == '-')) {
+        eneg = in.at(q) == '-';
+        ++q;
+      }
+      const std::uint64_t dStart = q;
+      while (q < e && isDigit(in.at(q))) {
+        if (!expOut) {
+          written = written * 10 + (in.at(q) - '0');
+          if (written > Decimal::maxWrittenExponent) expOut = true;
+        }
+        ++q;
+      }
+      if (q > dStart) {
+        if (eneg) written = -written;
+        after = q;
+        if (hadExponent) *hadExponent = true;
+      }
+      // No digit: the exponent part is given back and the number ends at the 'e'.
+    }
+    if (!expOut) {
+      std::uint64_t fracZeros = 0;
+      if (written - static_cast<detail128>(nFrac) < INT64_MIN) {
+        while (fracZeros < nFrac && in.at(fracEnd - 1 - fracZeros) == '0') ++fracZeros;
+      }
+      const auto re = Decimal::readExponent(written, nFrac, fracZeros);
+      if (!re) {
+        expOut = true;
+      } else {
+        exponent = re->exponent;
+        fracEnd -= re->droppedZeros;
+        nFrac -= re->droppedZeros;
+      }
+    }
+    if (expOut && ePos == 0) ePos = fracStart;  // only the fraction's length is out of range
+  }
   // The coefficient: the integer digits followed by the fraction digits.
   Integer coeff;
   if (nInt + nFrac <= 18) {
-    std::int64_t v = 0;
-    for (const std::uint8_t *p = in.ptr(intStart), *q = in.ptr(intEnd); p < q; ++p) v = v * 10 + (*p - '0');
-    for (const std::uint8_t *p = in.ptr(fracStart), *q = in.ptr(fracEnd); p < q; ++p) v = v * 10 + (*p - '0');
+    std::int64_t v = digitsValue(in.ptr(intStart), nInt);
+    if (nFrac > 0) v = v * pow10Small[nFrac] + digitsValue(in.ptr(fracStart), nFrac);
     coeff = Integer(neg ? -v : v);
   } else {
     try {
+      // Beyond the big integers' size limit, fail before collecting digits.
+      std::uint64_t lead = 0;
+      if (nInt + nFrac > Integer::maxDecimalDigits) {
+        const std::uint8_t* p = in.ptr(intStart);
+        while (lead < nInt && p[lead] == '0') ++lead;
+        if (lead == nInt) {
+          const std::uint8_t* fp = in.ptr(fracStart);
+          while (lead < nInt + nFrac && fp[lead - nInt] == '0') ++lead;
+        }
+        Integer::checkDigitCount(nInt + nFrac - lead);
+      }
       if (nFrac == 0) {
         coeff = bsToInteger(std::span<const std::uint8_t>(in.ptr(intStart), static_cast<std::size_t>(nInt)));
       } else {
@@ -288,53 +389,9 @@ Tok readNumber(const In& in, std::uint64_t s, std::uint64_t e, Decimal& out, std
     }
     if (neg) coeff = -coeff;
   }
-  if (nFrac > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-    f = {fracStart, std::string(msgExponent)};
+  if (expOut) {
+    f = {ePos, std::string(msgExponent)};
     return Tok::fail;
-  }
-  std::int64_t exponent = -static_cast<std::int64_t>(nFrac);
-  after = i;
-  if (i < e && (in.at(i) == 'e' || in.at(i) == 'E')) {
-    const std::uint64_t ePos = i;
-    std::uint64_t q = i + 1;
-    bool eneg = false;
-    if (q < e && (in.at(q) == '+' || in.at(q) == '-')) {
-      eneg = in.at(q) == '-';
-      ++q;
-    }
-    const std::uint64_t dStart = q;
-    // Magnitude up to 2^63 (the most negative exponent); beyond is out of range.
-    constexpr std::uint64_t limit = std::uint64_t{1} << 63;
-    std::uint64_t mag = 0;
-    bool over = false;
-    while (q < e && isDigit(in.at(q))) {
-      const std::uint64_t d = in.at(q) - '0';
-      if (!over) {
-        if (mag > (limit - d) / 10) {
-          over = true;
-        } else {
-          mag = mag * 10 + d;
-        }
-      }
-      ++q;
-    }
-    if (q > dStart) {
-      if (!eneg && mag == limit) over = true;
-      std::int64_t written = 0;
-      if (!over) {
-        written = eneg ? (mag == limit ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(mag))
-                       : static_cast<std::int64_t>(mag);
-      }
-      std::int64_t total = 0;
-      if (over || __builtin_add_overflow(exponent, written, &total)) {
-        f = {ePos, std::string(msgExponent)};
-        return Tok::fail;
-      }
-      exponent = total;
-      after = q;
-      if (hadExponent) *hadExponent = true;
-    }
-    // No digit: the exponent part is given back and the number ends at the 'e'.
   }
   out = Decimal(std::move(coeff), exponent);
   return Tok::ok;
@@ -668,6 +725,8 @@ class Machine {
   // The owner of the input bytes: pending plain strings keep a slice of it
   // (without one they keep a copy of their bytes).
   void setOwner(const Bytes* owner) { owner_ = owner; }
+  // Uses this thread's key cache (a machine resumed on another thread).
+  void rebind() { keys_ = &keyCache; }
 
   Status run(const In& in) {
     for (;;) {
@@ -794,7 +853,7 @@ class Machine {
             if (!str_.slow) t = keys_->get(in.ptr(str_.bodyStart), static_cast<std::size_t>(after - 1 - str_.bodyStart));
             members_.emplace_back(Key(std::move(t)), Value());
             phase_ = Phase::colon;
-          } else if (deliver(plainLater ? deferString(in, after, std::move(t)) : String(std::move(t)))) {
+          } else if (deliver(plainLater ? deferString(in, after, std::move(t)) : region_.make<2>(std::move(t)))) {
             return Status::done;
           }
           break;
@@ -809,7 +868,7 @@ class Machine {
             return failAt(f.pos, std::move(f.message), Ctx::child);
           }
           pos_ = after;
-          Value v = OnDemand && exponent ? deferred([d]() { return Number(d); }) : Number(std::move(d));
+          Value v = OnDemand && exponent ? deferred([d]() { return Number(d); }) : region_.make<3>(std::move(d));
           if (deliver(std::move(v))) return Status::done;
           break;
         }
@@ -918,7 +977,7 @@ class Machine {
       ValueVector items(std::make_move_iterator(elems_.begin() + static_cast<std::ptrdiff_t>(base)),
                         std::make_move_iterator(elems_.end()));
       elems_.resize(base);
-      return deliver(Array(std::move(items)));
+      return deliver(region_.make<1>(std::move(items)));
     }
   }
 
@@ -945,7 +1004,7 @@ class Machine {
     } else {
       ValueMap map;
       refused = builder_.build(members_, base, map);
-      if (!refused) v = Object(std::move(map));
+      if (!refused) v = region_.make<0>(std::move(map));
     }
     if (refused) {
       std::string m(platform::parser::failedReadingPrefix);
@@ -957,6 +1016,8 @@ class Machine {
   }
 
   const B& builder_;
+  // The memory of the values made here (see NodeRegion).
+  NodeRegion region_;
   KeyCache* keys_ = &keyCache;
   const Bytes* owner_ = nullptr;
   Phase phase_ = Phase::value;
@@ -1036,12 +1097,27 @@ ParseResult runLazyWith(const B& b, const platform::LazyBytes& input) {
   }
 }
 
+// A machine suspended in a facility run, resumed by the next run.
+template <class M>
+struct KeptMachine final : platform::parser::Suspension {
+  template <class B>
+  KeptMachine(const B& b, std::uint64_t start) : m(b, start) {}
+  M m;
+};
+
 template <class B, bool Eof, bool OnDemand>
 platform::parser::Parser<Value> facilityParser(B b) {
   return platform::parser::Parser<Value>([b = std::move(b)](platform::parser::State& s) -> std::optional<Value> {
-    Machine<B, Eof, OnDemand> m(b, s.pos());
+    using Kept = KeptMachine<Machine<B, Eof, OnDemand>>;
+    // The run before suspended here: pick the machine up where it stopped
+    // (the input then was a prefix of this one).
+    std::unique_ptr<platform::parser::Suspension> prior = s.resume(&b, s.pos());
+    std::unique_ptr<Kept> kept(prior ? static_cast<Kept*>(prior.release()) : new Kept(b, s.pos()));
+    Machine<B, Eof, OnDemand>& m = kept->m;
+    m.rebind();
     const Status st = m.run(stateInput(s));
     if (st == Status::more) {
+      s.keep(&b, s.pos(), std::move(kept));
       suspend(s);
       return std::nullopt;
     }

@@ -3,6 +3,8 @@
 #include <platform/readnumber.hpp>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace orvane {
@@ -19,17 +21,72 @@ const Value& immortal(ValueNode::Field f) {
   return *v;
 }
 
-using MapIt = ValueMap::iterator;
-
 const ValueNode* nodeOf(const Value& v) { return v.node(); }
 Tag tagOf(const ValueNode* n) noexcept { return n ? n->tag() : Tag::Null; }
 
+// A stack in fixed chunks: growing never copies what it holds, so a walk's
+// transient memory stays in proportion to its depth (no doubling slack
+// beyond one chunk).
+template <class T>
+class ChunkStack {
+ public:
+  bool empty() const noexcept { return n_ == 0; }
+  std::size_t size() const noexcept { return n_; }
+  T& back() noexcept { return at(n_ - 1); }
+  void push(const T& x) {
+    if (n_ >= inlined && n_ - inlined == chunks_.size() * chunk) chunks_.push_back(std::unique_ptr<T[]>(new T[chunk]));
+    at(n_++) = x;
+  }
+  void pop() noexcept { --n_; }
+  T& at(std::size_t i) noexcept {
+    if (i < inlined) return inline_[i];
+    i -= inlined;
+    return chunks_[i / chunk][i % chunk];
+  }
+
+ private:
+  // Shallow walks stay on the native stack.
+  static constexpr std::size_t inlined = 16;
+  static constexpr std::size_t chunk = 1024;
+  T inline_[inlined];
+  std::vector<std::unique_ptr<T[]>> chunks_;
+  std::size_t n_ = 0;
+};
+
+// In-order walks of key-map trees whose pending nodes share one stack: a
+// walk owns the nodes above its base, and walks nest like the containers
+// they visit, so each open object costs the frame's base and the few nodes
+// of its tree's left spine (one for an object of one member).
+using MapTreeNode = ValueMap::Map::Node;
+class TreeWalks {
+ public:
+  // Starts a walk of m; gives its base.
+  std::size_t start(const ValueMap& m) {
+    const std::size_t base = nodes_.size();
+    descend(m.toMap().root());
+    return base;
+  }
+  // The next member of the walk with this base, or nullptr at its end.
+  const MapTreeNode* next(std::size_t base) {
+    if (nodes_.size() == base) return nullptr;
+    const MapTreeNode* n = nodes_.back();
+    nodes_.pop();
+    descend(n->right);
+    return n;
+  }
+ private:
+  void descend(const MapTreeNode* n) {
+    for (; n; n = n->left) nodes_.push(n);
+  }
+  ChunkStack<const MapTreeNode*> nodes_;
+};
+
 }  // namespace
 
-Value Object(ValueMap m) { return make(ValueNode::Field(std::in_place_index<0>, std::move(m))); }
-Value Array(ValueVector a) { return make(ValueNode::Field(std::in_place_index<1>, std::move(a))); }
-Value String(platform::Text t) { return make(ValueNode::Field(std::in_place_index<2>, std::move(t))); }
-Value Number(platform::Decimal d) { return make(ValueNode::Field(std::in_place_index<3>, std::move(d))); }
+Value Object(ValueMap m) { return Value::adopt(new ValueNode(std::in_place_index<0>, std::move(m))); }
+Value Array(ValueVector a) { return Value::adopt(new ValueNode(std::in_place_index<1>, std::move(a))); }
+Value String(platform::Text t) { return Value::adopt(new ValueNode(std::in_place_index<2>, std::move(t))); }
+Value Number(platform::Decimal d) { return Value::adopt(new ValueNode(std::in_place_index<3>, std::move(d))); }
 Value Bool(bool b) {
   static const Value& t = immortal(ValueNode::Field(std::in_place_index<4>, true));
   static const Value& f = immortal(ValueNode::Field(std::in_place_index<4>, false));
@@ -227,11 +284,59 @@ void makeAllWith(std::vector<ForceFrame>& stack) {
 
 }  // namespace
 
+// ---- regions ------------------------------------------------------------------
+
+// A chunk of region memory: the count of its live nodes, then the slots.
+// While its region still places nodes there the count carries a large hold,
+// so that nodes dying meanwhile never bring it to zero; the region swaps
+// the hold for the number of nodes placed when it moves on.
+struct NodeChunk {
+  std::atomic<std::size_t> live{hold};
+  static constexpr std::size_t hold = std::size_t{1} << 62;
+  static constexpr std::size_t header = (sizeof(std::atomic<std::size_t>) + 15) / 16 * 16;
+  unsigned char* slots() noexcept { return reinterpret_cast<unsigned char*>(this) + header; }
+  static void free(NodeChunk* c) noexcept {
+    c->~NodeChunk();
+    ::operator delete(static_cast<void*>(c));
+  }
+  // One node of the chunk is dead.
+  void died() noexcept {
+    if (live.fetch_sub(1, std::memory_order_acq_rel) == 1) free(this);
+  }
+};
+
+NodeRegion::~NodeRegion() { retire(); }
+
+void NodeRegion::retire() noexcept {
+  if (!cur_) return;
+  NodeChunk* c = std::exchange(cur_, nullptr);
+  // live = hold - deaths so far; becomes made - deaths.
+  const std::size_t delta = made_ - NodeChunk::hold;
+  if (c->live.fetch_add(delta, std::memory_order_acq_rel) + delta == 0) NodeChunk::free(c);
+  made_ = used_ = size_ = 0;
+  base_ = nullptr;
+}
+
+void NodeRegion::grow() {
+  retire();
+  const std::size_t bytes = nextBytes_;
+  if (nextBytes_ < 65536) nextBytes_ *= 2;
+  void* p = ::operator new(bytes);
+  auto* c = ::new (p) NodeChunk();
+  cur_ = c;
+  base_ = c->slots();
+  size_ = bytes - NodeChunk::header;
+}
+
 void ValueNode::destroy(ValueNode* n) noexcept {
-  if (n->isDeferred)
+  if (n->isDeferred) {
     delete static_cast<DeferredNode*>(n);
-  else
+  } else if (NodeChunk* c = n->chunk) {
+    n->~ValueNode();
+    c->died();
+  } else {
     delete n;
+  }
 }
 
 Value deferred(std::function<Value()> make) { return deferred({}, std::move(make)); }
@@ -280,16 +385,18 @@ void rnf(const Value& v) {
 
 namespace {
 
+// 24 bytes per open pair of containers (with a node of each key-map walk
+// for objects of one member).
 struct PairFrame {
   const ValueNode* a;
   const ValueNode* b;
-  std::size_t i = 0;  // next element (arrays)
-  MapIt ia, ib;       // next members (objects)
+  std::uint64_t i;  // arrays: next element; objects: the bases of the two walks
 };
 
 // eqOnly: any nonzero result means unequal, and sizes are compared first.
 int walkCompare(const Value& va, const Value& vb, bool eqOnly) {
-  std::vector<PairFrame> stack;
+  ChunkStack<PairFrame> stack;
+  TreeWalks wa, wb;
   // Compares the tops of x and y; containers are pushed to be walked.
   auto enter = [&](const ValueNode* x, const ValueNode* y) -> int {
     if (x == y) return 0;
@@ -301,7 +408,8 @@ int walkCompare(const Value& va, const Value& vb, bool eqOnly) {
         const ValueMap& mb = std::get<0>(y->field);
         if (ma.sameAs(mb)) return 0;
         if (eqOnly && ma.size() != mb.size()) return 1;
-        stack.push_back(PairFrame{x, y, 0, ma.begin(), mb.begin()});
+        const std::uint64_t ba = wa.start(ma), bb = wb.start(mb);
+        stack.push(PairFrame{x, y, ba | (bb << 32)});
         return 0;
       }
       case Tag::Array: {
@@ -309,7 +417,7 @@ int walkCompare(const Value& va, const Value& vb, bool eqOnly) {
         const ValueVector& ab = std::get<1>(y->field);
         if (aa.sameAs(ab)) return 0;
         if (eqOnly && aa.size() != ab.size()) return 1;
-        stack.push_back(PairFrame{x, y, 0, {}, {}});
+        stack.push(PairFrame{x, y, 0});
         return 0;
       }
       case Tag::String: {
@@ -347,27 +455,25 @@ int walkCompare(const Value& va, const Value& vb, bool eqOnly) {
       const auto na = static_cast<std::size_t>(aa.size()), nb = static_cast<std::size_t>(ab.size());
       if (f.i == na || f.i == nb) {
         if (na != nb) return na < nb ? -1 : 1;
-        stack.pop_back();
+        stack.pop();
         continue;
       }
       x = nodeOf(aa[f.i]);
       y = nodeOf(ab[f.i]);
       ++f.i;
     } else {
-      const ValueMap& ma = std::get<0>(f.a->field);
-      const ValueMap& mb = std::get<0>(f.b->field);
-      const bool endA = f.ia == ma.end(), endB = f.ib == mb.end();
-      if (endA || endB) {
-        if (endA != endB) return endA ? -1 : 1;
-        stack.pop_back();
+      const std::size_t ba = f.i & 0xFFFFFFFFu, bb = f.i >> 32;
+      const MapTreeNode* ma = wa.next(ba);
+      const MapTreeNode* mb = wb.next(bb);
+      if (!ma || !mb) {
+        if (ma || mb) return ma ? 1 : -1;
+        stack.pop();
         continue;
       }
-      const auto c = f.ia->first <=> f.ib->first;
+      const auto c = ma->key() <=> mb->key();
       if (c != 0) return c < 0 ? -1 : 1;
-      x = nodeOf(f.ia->second);
-      y = nodeOf(f.ib->second);
-      ++f.ia;
-      ++f.ib;
+      x = nodeOf(ma->kv.second);
+      y = nodeOf(mb->kv.second);
     }
     if (int r = enter(x, y)) return r;  // may push: f is not used after this
   }
@@ -379,35 +485,75 @@ int walkCompare(const Value& va, const Value& vb, bool eqOnly) {
 bool operator==(const Value& a, const Value& b) { return walkCompare(a, b, true) == 0; }
 int compare(const Value& a, const Value& b) { return walkCompare(a, b, false); }
 
-// ---- hashing ----------------------------------------------------------------
+// ---- one-value walks: hashing, printing, code lifting, detaching ------------
 
 namespace {
 
+// 24 bytes per open container (with the nodes of its key-map walk).
 struct WalkFrame {
   const ValueNode* n;
-  std::size_t i = 0;
-  MapIt it;
-  bool paren = false;  // printing: close a parenthesis after the value
+  std::uint64_t i;     // arrays: next element; objects: members begun
+  std::uint32_t base;  // objects: the base of the key-map walk
+  bool flag;           // the visitor's own bit (printing: a parenthesis to close)
 };
 
-}  // namespace
-
-std::uint64_t hashValue(std::uint64_t salt, const Value& v) {
-  using platform::hashMix;
-  std::uint64_t h = salt;
-  std::vector<WalkFrame> stack;
-  auto visit = [&](const ValueNode* n) {
-    switch (tagOf(n)) {
-      case Tag::Object: {
-        const ValueMap& m = std::get<0>(n->field);
-        h = hashMix(hashMix(h, 0), static_cast<std::uint64_t>(m.size()));
-        stack.push_back(WalkFrame{n, 0, m.begin()});
-        break;
+// Walks v depth first with explicit stacks, telling the visitor:
+//   open(n, root) for every node: nothing for a node whose children are not
+//     to be walked, or the frame flag of a container to walk;
+//   element(f) before the f.i-th element of an array;
+//   member(f, key) before the value of the f.i-th member of an object;
+//   close(f) after a container's children (f.i of them).
+template <class Visitor>
+void walkValue(const Value& v, Visitor& vis) {
+  ChunkStack<WalkFrame> stack;
+  TreeWalks walks;
+  auto enter = [&](const ValueNode* n, bool root) {
+    const std::optional<bool> flag = vis.open(n, root);
+    if (!flag) return;
+    const std::size_t base = tagOf(n) == Tag::Object ? walks.start(std::get<0>(n->field)) : 0;
+    stack.push(WalkFrame{n, 0, static_cast<std::uint32_t>(base), *flag});
+  };
+  enter(nodeOf(v), true);
+  while (!stack.empty()) {
+    WalkFrame& f = stack.back();
+    const ValueNode* next;
+    if (f.n->tag() == Tag::Array) {
+      const ValueVector& a = std::get<1>(f.n->field);
+      if (f.i == static_cast<std::size_t>(a.size())) {
+        const WalkFrame done = f;
+        stack.pop();
+        vis.close(done);
+        continue;
       }
+      vis.element(f);
+      next = nodeOf(a[f.i++]);
+    } else {
+      const MapTreeNode* m = walks.next(f.base);
+      if (!m) {
+        const WalkFrame done = f;
+        stack.pop();
+        vis.close(done);
+        continue;
+      }
+      vis.member(f, m->key());
+      ++f.i;
+      next = nodeOf(m->kv.second);
+    }
+    enter(next, false);  // may push: f is not used after this
+  }
+}
+
+struct HashVisitor {
+  std::uint64_t h;
+  std::optional<bool> open(const ValueNode* n, bool) {
+    using platform::hashMix;
+    switch (tagOf(n)) {
+      case Tag::Object:
+        h = hashMix(hashMix(h, 0), static_cast<std::uint64_t>(std::get<0>(n->field).size()));
+        return false;
       case Tag::Array:
         h = hashMix(h, 1);
-        stack.push_back(WalkFrame{n, 0, {}});
-        break;
+        return false;
       case Tag::String:
         h = platform::hashByteString(hashMix(h, 2), std::get<2>(n->field).view());
         break;
@@ -421,30 +567,178 @@ std::uint64_t hashValue(std::uint64_t salt, const Value& v) {
         h = hashMix(h, 5);
         break;
     }
-  };
-  visit(nodeOf(v));
-  while (!stack.empty()) {
-    WalkFrame& f = stack.back();
-    const ValueNode* next;
-    if (f.n->tag() == Tag::Array) {
-      const ValueVector& a = std::get<1>(f.n->field);
-      if (f.i == static_cast<std::size_t>(a.size())) {
-        stack.pop_back();
-        continue;
-      }
-      next = nodeOf(a[f.i++]);
-    } else {
-      if (f.it == std::get<0>(f.n->field).end()) {
-        stack.pop_back();
-        continue;
-      }
-      h = platform::hashWithSalt(h, f.it->first);
-      next = nodeOf(f.it->second);
-      ++f.it;
-    }
-    visit(next);
+    return std::nullopt;
   }
-  return h;
+  void element(const WalkFrame&) {}
+  void member(const WalkFrame&, const Key& k) { h = platform::hashWithSalt(h, k); }
+  void close(const WalkFrame&) {}
+};
+
+// Copies into fresh nodes: the copies of a container's children gather on
+// `made` until it closes.
+struct DetachVisitor {
+  std::vector<Value> made;
+  std::vector<std::size_t> bases;  // per open container, its first child copy
+  std::optional<bool> open(const ValueNode* n, bool) {
+    switch (tagOf(n)) {
+      case Tag::Object:
+      case Tag::Array:
+        bases.push_back(made.size());
+        return false;
+      case Tag::String:
+        made.push_back(String(std::get<2>(n->field)));
+        break;
+      case Tag::Number:
+        made.push_back(Number(std::get<3>(n->field)));
+        break;
+      case Tag::Bool:
+        made.push_back(Bool(std::get<4>(n->field)));
+        break;
+      case Tag::Null:
+        made.push_back(Null());
+        break;
+    }
+    return std::nullopt;
+  }
+  void element(const WalkFrame&) {}
+  void member(const WalkFrame&, const Key&) {}
+  void close(const WalkFrame& f) {
+    const std::size_t base = bases.back();
+    bases.pop_back();
+    const auto from = made.begin() + static_cast<std::ptrdiff_t>(base);
+    Value copy;
+    if (f.n->tag() == Tag::Array) {
+      copy = f.i == 0 ? emptyArray() : Array(ValueVector(std::make_move_iterator(from), std::make_move_iterator(made.end())));
+    } else {
+      // The copies of the values, in key order.
+      std::vector<std::pair<Key, Value>> members;
+      members.reserve(static_cast<std::size_t>(f.i));
+      std::size_t k = base;
+      for (const auto& kv : std::get<0>(f.n->field)) members.emplace_back(kv.first, std::move(made[k++]));
+      copy = Object(keymap::fromList(std::move(members)));
+    }
+    made.erase(from, made.end());
+    made.push_back(std::move(copy));
+  }
+};
+
+struct LiftVisitor {
+  std::string& out;
+  std::optional<bool> open(const ValueNode* n, bool) {
+    switch (tagOf(n)) {
+      case Tag::Object:
+        if (std::get<0>(n->field).null()) {
+          out.append("::orvane::Object(::orvane::keymap::empty<::orvane::Value>())");
+          return std::nullopt;
+        }
+        out.append("::orvane::Object(::orvane::keymap::fromList<::orvane::Value>({");
+        return false;
+      case Tag::Array:
+        out.append("::orvane::Array(::platform::Vector<::orvane::Value>{");
+        return false;
+      case Tag::String:
+        out.append("::orvane::String(");
+        platform::liftInto(std::get<2>(n->field), out);
+        out.push_back(')');
+        break;
+      case Tag::Number:
+        out.append("::orvane::Number(");
+        platform::liftInto(std::get<3>(n->field), out);
+        out.push_back(')');
+        break;
+      case Tag::Bool:
+        out.append(std::get<4>(n->field) ? "::orvane::Bool(true)" : "::orvane::Bool(false)");
+        break;
+      case Tag::Null:
+        out.append("::orvane::Null()");
+        break;
+    }
+    return std::nullopt;
+  }
+  void element(const WalkFrame& f) {
+    if (f.i > 0) out.append(", ");
+  }
+  // Each member is closed when the next begins or the object ends.
+  void member(const WalkFrame& f, const Key& k) {
+    out.append(f.i > 0 ? "}, {" : "{");
+    platform::liftInto(k, out);
+    out.append(", ");
+  }
+  void close(const WalkFrame& f) {
+    if (f.n->tag() == Tag::Array) {
+      out.append("})");
+    } else {
+      out.append("}}))");
+    }
+  }
+};
+
+struct ShowVisitor {
+  int prec;
+  std::string& out;
+  std::optional<bool> open(const ValueNode* n, bool root) {
+    const Tag t = tagOf(n);
+    if (t == Tag::Null) {
+      out.append("Null");
+      return std::nullopt;
+    }
+    const bool paren = (root ? prec : 0) > platform::appPrec;
+    if (paren) out.push_back('(');
+    switch (t) {
+      case Tag::Object:
+        out.append("Object (fromList [");
+        return paren;
+      case Tag::Array:
+        out.append("Array [");
+        return paren;
+      case Tag::String:
+        out.append("String ");
+        showQuoted(std::get<2>(n->field).view(), out);
+        break;
+      case Tag::Number:
+        out.append("Number ");
+        platform::showsPrec(platform::appPrec1, std::get<3>(n->field), out);
+        break;
+      case Tag::Bool:
+        out.append(std::get<4>(n->field) ? "Bool True" : "Bool False");
+        break;
+      case Tag::Null:
+        break;
+    }
+    if (paren) out.push_back(')');
+    return std::nullopt;
+  }
+  void element(const WalkFrame& f) {
+    if (f.i > 0) out.push_back(',');
+  }
+  // Each member is closed when the next begins or the object ends.
+  void member(const WalkFrame& f, const Key& k) {
+    out.append(f.i > 0 ? "),(" : "(");
+    showQuoted(k.view(), out);
+    out.push_back(',');
+  }
+  void close(const WalkFrame& f) {
+    if (f.n->tag() == Tag::Array) {
+      out.push_back(']');
+    } else {
+      out.append(f.i > 0 ? ")])" : "])");
+    }
+    if (f.flag) out.push_back(')');
+  }
+};
+
+}  // namespace
+
+std::uint64_t hashValue(std::uint64_t salt, const Value& v) {
+  HashVisitor vis{salt};
+  walkValue(v, vis);
+  return vis.h;
+}
+
+Value internal::detach(const Value& v) {
+  DetachVisitor vis;
+  walkValue(v, vis);
+  return std::move(vis.made.back());
 }
 
 // ---- generic description -------------------------------------------------------
@@ -497,144 +791,15 @@ const platform::DataType& valueDataType() {
 }
 
 void liftValue(const Value& v, std::string& out) {
-  std::vector<WalkFrame> stack;
-  auto visit = [&](const ValueNode* n) {
-    switch (tagOf(n)) {
-      case Tag::Object: {
-        const ValueMap& m = std::get<0>(n->field);
-        if (m.null()) {
-          out.append("::orvane::Object(::orvane::keymap::empty<::orvane::Value>())");
-          return;
-        }
-        out.append("::orvane::Object(::orvane::keymap::fromList<::orvane::Value>({");
-        stack.push_back(WalkFrame{n, 0, m.begin()});
-        return;
-      }
-      case Tag::Array:
-        out.append("::orvane::Array(::platform::Vector<::orvane::Value>{");
-        stack.push_back(WalkFrame{n, 0, {}});
-        return;
-      case Tag::String:
-        out.append("::orvane::String(");
-        platform::liftInto(std::get<2>(n->field), out);
-        out.push_back(')');
-        return;
-      case Tag::Number:
-        out.append("::orvane::Number(");
-        platform::liftInto(std::get<3>(n->field), out);
-        out.push_back(')');
-        return;
-      case Tag::Bool:
-        out.append(std::get<4>(n->field) ? "::orvane::Bool(true)" : "::orvane::Bool(false)");
-        return;
-      case Tag::Null:
-        out.append("::orvane::Null()");
-        return;
-    }
-  };
-  visit(nodeOf(v));
-  while (!stack.empty()) {
-    WalkFrame& f = stack.back();
-    const ValueNode* next;
-    if (f.n->tag() == Tag::Array) {
-      const ValueVector& a = std::get<1>(f.n->field);
-      if (f.i == static_cast<std::size_t>(a.size())) {
-        out.append("})");
-        stack.pop_back();
-        continue;
-      }
-      if (f.i > 0) out.append(", ");
-      next = nodeOf(a[f.i++]);
-    } else {
-      // f.i counts the members begun; each is closed on the way back.
-      if (f.i > 0) out.push_back('}');
-      if (f.it == std::get<0>(f.n->field).end()) {
-        out.append("}))");
-        stack.pop_back();
-        continue;
-      }
-      if (f.i > 0) out.append(", ");
-      out.push_back('{');
-      platform::liftInto(f.it->first, out);
-      out.append(", ");
-      next = nodeOf(f.it->second);
-      ++f.it;
-      ++f.i;
-    }
-    visit(next);
-  }
+  LiftVisitor vis{out};
+  walkValue(v, vis);
 }
 
 // ---- printing -----------------------------------------------------------------
 
 void showsPrecValue(int prec, const Value& v, std::string& out) {
-  std::vector<WalkFrame> stack;
-  auto visit = [&](const ValueNode* n, int p) {
-    const Tag t = tagOf(n);
-    if (t == Tag::Null) {
-      out.append("Null");
-      return;
-    }
-    const bool paren = p > platform::appPrec;
-    if (paren) out.push_back('(');
-    switch (t) {
-      case Tag::Object:
-        out.append("Object (fromList [");
-        stack.push_back(WalkFrame{n, 0, std::get<0>(n->field).begin(), paren});
-        return;
-      case Tag::Array:
-        out.append("Array [");
-        stack.push_back(WalkFrame{n, 0, {}, paren});
-        return;
-      case Tag::String:
-        out.append("String ");
-        showQuoted(std::get<2>(n->field).view(), out);
-        break;
-      case Tag::Number:
-        out.append("Number ");
-        platform::showsPrec(platform::appPrec1, std::get<3>(n->field), out);
-        break;
-      case Tag::Bool:
-        out.append(std::get<4>(n->field) ? "Bool True" : "Bool False");
-        break;
-      case Tag::Null:
-        break;
-    }
-    if (paren) out.push_back(')');
-  };
-  visit(nodeOf(v), prec);
-  while (!stack.empty()) {
-    WalkFrame& f = stack.back();
-    const ValueNode* next;
-    if (f.n->tag() == Tag::Array) {
-      const ValueVector& a = std::get<1>(f.n->field);
-      if (f.i == static_cast<std::size_t>(a.size())) {
-        out.push_back(']');
-        if (f.paren) out.push_back(')');
-        stack.pop_back();
-        continue;
-      }
-      if (f.i > 0) out.push_back(',');
-      next = nodeOf(a[f.i++]);
-    } else {
-      // f.i counts the members begun; each is closed on the way back.
-      if (f.i > 0) out.push_back(')');
-      if (f.it == std::get<0>(f.n->field).end()) {
-        out.append("])");
-        if (f.paren) out.push_back(')');
-        stack.pop_back();
-        continue;
-      }
-      if (f.i > 0) out.push_back(',');
-      out.push_back('(');
-      showQuoted(f.it->first.view(), out);
-      out.push_back(',');
-      next = nodeOf(f.it->second);
-      ++f.it;
-      ++f.i;
-    }
-    visit(next, 0);
-  }
+  ShowVisitor vis{prec, out};
+  walkValue(v, vis);
 }
 
 }  // namespace orvane

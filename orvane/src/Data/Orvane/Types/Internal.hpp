@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -190,17 +191,62 @@ namespace internal {
 // One node; the variant's index is the tag. Nodes are freed through the
 // containers' shared queue, so dropping nested values never recurses.
 // A deferred node (`isDeferred` set) is a DeferredNode; its own field is unused.
+struct NodeChunk;
 struct ValueNode {
   using Field = std::variant<ValueMap, ValueVector, platform::Text, platform::Decimal, bool, std::monostate>;
   explicit ValueNode(Field f) : field(std::move(f)) {}
+  // Built in place, without a temporary field.
+  template <std::size_t I, class X>
+  ValueNode(std::in_place_index_t<I> i, X&& x) : field(i, std::forward<X>(x)) {}
   std::atomic<std::size_t> rc{1};
   bool isDeferred = false;
+  NodeChunk* chunk = nullptr;  // the region memory holding the node (nullptr: its own allocation)
   Field field;
   Tag tag() const noexcept { return static_cast<Tag>(field.index()); }
   template <class F>
   static void forEachChild(ValueNode*, F&&) {}
   ORVANE_API static void destroy(ValueNode* n) noexcept;
 };
+
+// The memory of the nodes of one parsed document: nodes are placed one
+// after another in chunks (growing from 512 bytes to 64 KiB) instead of
+// one allocation each. Nodes stay counted one by one, so a handle that
+// escapes keeps its node alive; a chunk is freed when its last node dies
+// (a kept sub-value keeps its chunk, at most 64 KiB, alive: see detach).
+class ORVANE_API NodeRegion {
+ public:
+  NodeRegion() = default;
+  NodeRegion(const NodeRegion&) = delete;
+  NodeRegion& operator=(const NodeRegion&) = delete;
+  ~NodeRegion();
+
+  template <std::size_t I, class X>
+  Value make(X&& x) {
+    if (used_ + slot > size_) [[unlikely]]
+      grow();
+    ValueNode* n = ::new (static_cast<void*>(base_ + used_)) ValueNode(std::in_place_index<I>, std::forward<X>(x));
+    n->chunk = cur_;
+    used_ += slot;
+    ++made_;
+    return Value::adopt(n);
+  }
+
+ private:
+  static constexpr std::size_t slot = (sizeof(ValueNode) + alignof(ValueNode) - 1) / alignof(ValueNode) * alignof(ValueNode);
+  void grow();
+  void retire() noexcept;
+  NodeChunk* cur_ = nullptr;
+  unsigned char* base_ = nullptr;  // the chunk's first slot
+  std::size_t used_ = 0;
+  std::size_t size_ = 0;
+  std::size_t made_ = 0;  // nodes placed in the current chunk
+  std::size_t nextBytes_ = 512;
+};
+
+// A deep copy of v whose nodes have allocations of their own: it keeps no
+// region chunk of the document v came from alive. Texts share their bytes
+// (they never live in a region). Makes deferred values; no recursion.
+ORVANE_API Value detach(const Value& v);
 
 // A value whose node is made by `make` on its first use by any accessor,
 // exactly once even when several threads use it first at once; every user
