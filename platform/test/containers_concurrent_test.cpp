@@ -37,3 +37,26 @@ TEST(Containers, ConcurrentReadersAndWritersOfSharedVersions) {
   EXPECT_EQ(h.size(), 2000);
   EXPECT_EQ(*m.lookup(5), 5);
 }
+
+// Consuming updates on versions that other threads hold: each thread's
+// in-place changes stay in nodes it alone owns.
+TEST(Containers, ConsumingUpdatesOfSharedHashMaps) {
+  using H = platform::HashMap<int, int>;
+  H base;
+  for (int i = 0; i < 5000; ++i) base = std::move(base).insert(i, i);
+  std::vector<std::thread> ts;
+  for (int t = 0; t < 4; ++t) {
+    ts.emplace_back([base, t] {
+      H mine = base;  // shared with the other threads until changed
+      for (int i = 0; i < 5000; ++i) {
+        mine = std::move(mine).insert(i, -t);
+        if (i % 3 == 0) mine = std::move(mine).delete_(i);
+        EXPECT_EQ(*base.find(i), i);
+      }
+      EXPECT_EQ(mine.size(), 5000 - 1667);
+      EXPECT_EQ(*mine.find(1), -t);
+    });
+  }
+  for (auto& th : ts) th.join();
+  for (int i = 0; i < 5000; ++i) ASSERT_EQ(*base.find(i), i);
+}
