@@ -1,7 +1,9 @@
+#include <Data/BraidMap/IntMap.hpp>
 #include <Data/BraidMap/Seq.hpp>
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -336,3 +338,18 @@ TEST(SeqMap, LongChainOfDeferredValues) {
 }
 
 TEST(SeqMap, SelfCheck) { EXPECT_TRUE(braidmap::selfCheck()); }
+
+// length and nullValues count slots: a value whose function throws is never
+// computed by them, in either map form.
+TEST(SeqMap, LengthAndNullValuesNeverComputeValues) {
+  auto boom = [](long long, long long) -> long long { throw std::runtime_error("boom"); };
+  M m = M::fromList({{"a", 1}, {"b", 2}}).insertWith(boom, "a", 3);
+  EXPECT_EQ(m.length(), 2);
+  EXPECT_FALSE(m.nullValues());
+  EXPECT_ANY_THROW((void)m.at("a"));
+  using I = intmap::BraidMap<std::string, long long>;
+  I i = I::fromList({{"a", 1}}).insertWith(boom, "a", 3);
+  EXPECT_EQ(i.length(), 1);
+  EXPECT_FALSE(i.nullValues());
+  EXPECT_TRUE(I().nullValues());
+}

@@ -1,4 +1,5 @@
 #include <platform/hashmap.hpp>
+#include <platform/seq.hpp>
 #include <platform/ordmap.hpp>
 #include <platform/vector.hpp>
 
@@ -36,4 +37,49 @@ TEST(Containers, ConcurrentReadersAndWritersOfSharedVersions) {
   EXPECT_EQ(m.size(), 2000);
   EXPECT_EQ(h.size(), 2000);
   EXPECT_EQ(*m.lookup(5), 5);
+}
+
+// Consuming updates on versions that other threads hold: each thread's
+// in-place changes stay in nodes it alone owns.
+TEST(Containers, ConsumingUpdatesOfSharedHashMaps) {
+  using H = platform::HashMap<int, int>;
+  H base;
+  for (int i = 0; i < 5000; ++i) base = std::move(base).insert(i, i);
+  std::vector<std::thread> ts;
+  for (int t = 0; t < 4; ++t) {
+    ts.emplace_back([base, t] {
+      H mine = base;  // shared with the other threads until changed
+      for (int i = 0; i < 5000; ++i) {
+        mine = std::move(mine).insert(i, -t);
+        if (i % 3 == 0) mine = std::move(mine).delete_(i);
+        EXPECT_EQ(*base.find(i), i);
+      }
+      EXPECT_EQ(mine.size(), 5000 - 1667);
+      EXPECT_EQ(*mine.find(1), -t);
+    });
+  }
+  for (auto& th : ts) th.join();
+  for (int i = 0; i < 5000; ++i) ASSERT_EQ(*base.find(i), i);
+}
+
+// Consuming pushes on copies of one sequence in several threads: each
+// thread's buffers are its own once it has pushed.
+TEST(Containers, ConsumingPushesOfSharedSequences) {
+  using S = platform::Seq<int>;
+  S base;
+  for (int i = 0; i < 1000; ++i) base = std::move(base).pushBack(i).pushFront(-i);
+  std::vector<std::thread> ts;
+  for (int t = 0; t < 4; ++t) {
+    ts.emplace_back([base, t] {
+      S mine = base;
+      for (int i = 0; i < 3000; ++i) mine = std::move(mine).pushBack(t).pushFront(t).update(i % 2000, t);
+      EXPECT_EQ(mine.size(), 2000 + 6000);
+      EXPECT_EQ(*mine.back(), t);
+      EXPECT_EQ(base.size(), 2000);
+      EXPECT_EQ(*base.back(), 999);
+      EXPECT_EQ(*base.front(), -999);
+    });
+  }
+  for (auto& th : ts) th.join();
+  EXPECT_EQ(base.index(1000), 0);
 }

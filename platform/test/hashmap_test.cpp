@@ -217,3 +217,104 @@ TEST(HashSet, Basics) {
   EXPECT_EQ(s.toOrdSet().toList(), (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(S::fromOrdSet(s.toOrdSet()), s);
 }
+
+// The rvalue forms give what the persistent forms give, and leave every
+// version still held elsewhere as it was (colliding keys included).
+TEST(HashMap, ConsumingFormsMatchPersistentForms) {
+  using M = HashMap<Bad, int>;
+  std::mt19937 rng(7);
+  M persistent, consumed;
+  std::vector<std::pair<M, std::unordered_map<int, int>>> kept;
+  std::unordered_map<int, int> ref;
+  for (int step = 0; step < 6000; ++step) {
+    int k = static_cast<int>(rng() % 400);
+    switch (rng() % 4) {
+      case 0:
+      case 1:
+        persistent = persistent.insert(Bad{k}, step);
+        consumed = std::move(consumed).insert(Bad{k}, step);
+        ref[k] = step;
+        break;
+      case 2:
+        persistent = persistent.delete_(Bad{k});
+        consumed = std::move(consumed).delete_(Bad{k});
+        ref.erase(k);
+        break;
+      default: {
+        auto f = [](std::optional<int> o) -> std::optional<int> {
+          if (o && *o % 2) return std::nullopt;
+          return o ? *o + 1 : 1;
+        };
+        persistent = persistent.alter(f, Bad{k});
+        consumed = std::move(consumed).alter(f, Bad{k});
+        auto it = ref.find(k);
+        if (it == ref.end()) ref[k] = 1;
+        else if (it->second % 2) ref.erase(it);
+        else ++it->second;
+      }
+    }
+    if (step % 500 == 0) kept.push_back({consumed, ref});
+    if (step % 97 == 0) consumed = std::move(consumed).adjust([](int v) { return v; }, Bad{k});
+  }
+  expectSame(consumed, ref);
+  expectSame(persistent, ref);
+  EXPECT_TRUE(consumed == persistent);
+  for (const auto& [m, r] : kept) expectSame(m, r);
+}
+
+TEST(HashMap, ConsumingBuildsOfStringKeys) {
+  using M = HashMap<std::string, std::string>;
+  const std::string a40(40, 'a');
+  std::string b40 = "b";
+  b40.append(a40);
+  M m;
+  for (int i = 0; i < 20000; ++i) m = std::move(m).insert("key" + std::to_string(i), a40);
+  M snapshot = m;
+  for (int i = 0; i < 20000; i += 2) m = std::move(m).delete_("key" + std::to_string(i));
+  for (int i = 0; i < 20000; i += 3) m = std::move(m).insertWith([](const std::string& n, const std::string& o) { return n + o; }, "key" + std::to_string(i), "b");
+  EXPECT_EQ(snapshot.size(), 20000);
+  EXPECT_EQ(*snapshot.find("key0"), a40);
+  EXPECT_EQ(m.size(), 10000 + 3334);
+  EXPECT_EQ(*m.find("key3"), b40);
+  EXPECT_EQ(*m.find("key0"), "b");
+  EXPECT_EQ(m.find("key2"), nullptr);
+  long long n = 0;
+  for (const auto& kv : m) n += kv.first.empty() ? 0 : 1;
+  EXPECT_EQ(n, m.size());
+  // Unions and filters through the consuming path keep both arguments.
+  M evens = snapshot.filterWithKey([](const std::string& k, const std::string&) { return k.back() % 2 == 0; });
+  M u = evens.union_(m);
+  EXPECT_EQ(*u.find("key3"), b40);
+  EXPECT_EQ(*u.find("key0"), a40);  // left-biased
+  EXPECT_EQ(evens.size(), 10000);
+  EXPECT_EQ(u.size(), 20000);
+}
+
+// A value whose copy fails on demand: a failing update leaves the consumed
+// map whole.
+namespace {
+bool failCopy = false;
+struct Fragile {
+  int v = 0;
+  Fragile(int x) : v(x) {}  // NOLINT
+  Fragile(const Fragile& o) : v(o.v) {
+    if (failCopy) throw std::runtime_error("copy");
+  }
+  Fragile& operator=(const Fragile&) = default;
+  friend bool operator==(const Fragile& a, const Fragile& b) { return a.v == b.v; }
+};
+}  // namespace
+
+TEST(HashMap, FailedUpdateLeavesMapWhole) {
+  using M = HashMap<Bad, Fragile>;
+  M m;
+  for (int i = 0; i < 200; ++i) m = std::move(m).insert(Bad{i}, Fragile(i));
+  failCopy = true;
+  for (int i = 190; i < 210; ++i) {
+    EXPECT_ANY_THROW(m = std::move(m).insert(Bad{i}, Fragile(-1)));
+    EXPECT_ANY_THROW(m = std::move(m).delete_(Bad{i % 8}));
+  }
+  failCopy = false;
+  ASSERT_EQ(m.size(), 200);
+  for (int i = 0; i < 200; ++i) ASSERT_EQ(m.find(Bad{i})->v, i);
+}

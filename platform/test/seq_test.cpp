@@ -224,3 +224,47 @@ TEST(Seq, DeeplyNestedSequencesDrop) {
 }
 
 }  // namespace
+
+// Consuming pushes and updates agree with the persistent forms and leave
+// every version held elsewhere as it was; walks in both directions agree.
+TEST(Seq, ConsumingFormsKeepOtherVersions) {
+  using S = platform::Seq<std::string>;
+  S s;
+  std::deque<std::string> ref;
+  std::vector<std::pair<S, std::deque<std::string>>> kept;
+  for (int i = 0; i < 3000; ++i) {
+    std::string x = std::to_string(i);
+    if (i % 3 == 0) {
+      s = std::move(s).pushFront(x);
+      ref.push_front(x);
+    } else {
+      s = std::move(s).pushBack(x);
+      ref.push_back(x);
+    }
+    if (i % 7 == 0) {
+      long long at = (i * 13) % static_cast<long long>(ref.size());
+      s = std::move(s).update(at, "u" + x);
+      ref[static_cast<std::size_t>(at)] = "u" + x;
+    }
+    if (i % 11 == 0) {
+      long long at = (i * 5) % static_cast<long long>(ref.size());
+      s = std::move(s).adjust([](const std::string& v) { return v + "!"; }, at);
+      ref[static_cast<std::size_t>(at)] += "!";
+    }
+    if (i % 250 == 0) kept.push_back({s, ref});
+    if (i % 600 == 0) {
+      auto [a, b] = s.splitAt(static_cast<long long>(ref.size() / 3));
+      s = a.append(b);  // the tree now holds former buffers, shared by `kept`
+    }
+  }
+  ASSERT_TRUE(s.valid());
+  EXPECT_EQ(s.toList(), std::vector<std::string>(ref.begin(), ref.end()));
+  std::vector<std::string> back;
+  s.forEachReverse([&](const std::string& x) { back.push_back(x); });
+  EXPECT_EQ(back, std::vector<std::string>(ref.rbegin(), ref.rend()));
+  for (const auto& [v, r] : kept) {
+    ASSERT_TRUE(v.valid());
+    ASSERT_EQ(v.toList(), std::vector<std::string>(r.begin(), r.end()));
+    for (std::size_t i = 0; i < r.size(); i += 97) ASSERT_EQ(v.index(static_cast<long long>(i)), r[i]);
+  }
+}

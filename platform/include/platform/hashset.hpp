@@ -1,6 +1,6 @@
 #pragma once
 // HashSet<K>: a persistent hash set, a HashMap from K to an empty marker.
-// Same style and traversal order as HashMap.
+// Same style, rvalue forms and traversal order as HashMap.
 
 #include <platform/hashmap.hpp>
 #include <platform/ordset.hpp>
@@ -56,14 +56,10 @@ class HashSet {
   template <class Range>
   static HashSet fromList(const Range& xs) {
     Map m;
-    for (const auto& k : xs) m = m.insert(k, SetMark{});
+    for (const auto& k : xs) m = std::move(m).insert(k, SetMark{});
     return HashSet(std::move(m));
   }
-  static HashSet fromList(std::initializer_list<K> xs) {
-    Map m;
-    for (const auto& k : xs) m = m.insert(k, SetMark{});
-    return HashSet(std::move(m));
-  }
+  static HashSet fromList(std::initializer_list<K> xs) { return fromList<std::initializer_list<K>>(xs); }
   template <class C>
   static HashSet fromOrdSet(const OrdSet<K, C>& s) {
     return fromList(s);
@@ -79,8 +75,10 @@ class HashSet {
   bool member(const K& k) const { return m_.member(k); }
   bool contains(const K& k) const { return m_.member(k); }
 
-  HashSet insert(const K& k) const { return HashSet(m_.insert(k, SetMark{})); }
-  HashSet delete_(const K& k) const { return HashSet(m_.delete_(k)); }
+  HashSet insert(const K& k) const& { return HashSet(m_.insert(k, SetMark{})); }
+  HashSet insert(const K& k) && { return HashSet(std::move(m_).insert(k, SetMark{})); }
+  HashSet delete_(const K& k) const& { return HashSet(m_.delete_(k)); }
+  HashSet delete_(const K& k) && { return HashSet(std::move(m_).delete_(k)); }
   HashSet union_(const HashSet& o) const { return HashSet(m_.union_(o.m_)); }
   HashSet intersection(const HashSet& o) const { return HashSet(m_.intersection(o.m_)); }
   HashSet difference(const HashSet& o) const { return HashSet(m_.difference(o.m_)); }

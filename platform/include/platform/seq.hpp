@@ -1,12 +1,16 @@
 #pragma once
-// Persistent sequence: a weight-balanced binary tree annotated with subtree
-// sizes (balance parameters 3 and 2). Indexing, update of one slot, insertion
-// and removal at any index, pushing at either end, concatenation and
-// splitting all cost O(log n) and share every untouched node with the
-// argument; length is O(1). Recursion depth is bounded by the tree height
-// (O(log n)), walks use an explicit stack and destruction is iterative.
-// Nodes carry atomic counts, so readers on several threads may share one
-// sequence.
+// Persistent sequence: a weight-balanced tree of pieces of contiguous chunks
+// (up to 64 elements each), with a chunk buffer at each end held by the
+// handle. Pushing at either end is amortised O(1) (a buffer grows; a full one
+// joins the tree, O(log n) once per chunk); indexing, update of one element,
+// insertion and removal at any index, concatenation and splitting cost
+// O(log n) and share every untouched node and chunk with the argument;
+// splitting slices chunks without copying them. Iteration walks the chunks'
+// contiguous elements. The rvalue forms (`std::move(s).pushBack(x)`, update,
+// adjust) change in place a buffer the consumed handle alone holds.
+// Recursion depth is bounded by the tree height (O(log n)), walks use an
+// explicit stack and destruction is iterative. Nodes and chunks carry atomic
+// counts, so readers on several threads may share one sequence.
 
 #include <platform/detail/refcount.hpp>
 #include <platform/effect.hpp>
@@ -17,6 +21,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <initializer_list>
 #include <iterator>
 #include <optional>
@@ -32,23 +37,84 @@ class Seq {
   template <class U>
   friend class Seq;
 
+  // Up to B elements stored contiguously at [start, start + n) of a block of
+  // capacity B. Chunks inside the tree are never changed; a buffer chunk of
+  // a handle grows in place only while that handle alone holds it.
+  static constexpr std::uint32_t B = sizeof(T) >= 64 ? 8 : (512 / sizeof(T) > 64 ? 64 : static_cast<std::uint32_t>(512 / sizeof(T)));
+  struct Chunk {
+    std::atomic<std::size_t> rc{1};
+    std::uint32_t start = 0;
+    std::uint32_t n = 0;
+    static constexpr std::size_t offset = (sizeof(std::atomic<std::size_t>) + 8 + alignof(T) - 1) / alignof(T) * alignof(T);
+    static constexpr std::size_t align = alignof(T) > alignof(std::size_t) ? alignof(T) : alignof(std::size_t);
+    T* data() noexcept { return reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(this) + offset); }
+    const T* data() const noexcept { return const_cast<Chunk*>(this)->data(); }
+    const T* begin() const noexcept { return data() + start; }
+    const T* end() const noexcept { return data() + start + n; }
+    // An empty chunk whose elements will start at `start`.
+    static Chunk* make(std::uint32_t start) {
+      void* mem;
+      if constexpr (align > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+        mem = ::operator new(offset + B * sizeof(T), std::align_val_t(align));
+      else
+        mem = ::operator new(offset + B * sizeof(T));
+      Chunk* c = ::new (mem) Chunk();
+      c->start = start;
+      return c;
+    }
+    template <class X>
+    void pushBack(X&& x) {
+      ::new (static_cast<void*>(data() + start + n)) T(std::forward<X>(x));
+      ++n;
+    }
+    template <class X>
+    void pushFront(X&& x) {
+      ::new (static_cast<void*>(data() + start - 1)) T(std::forward<X>(x));
+      --start;
+      ++n;
+    }
+    template <class F>
+    static void forEachChild(Chunk*, F&&) {}
+    static void destroy(Chunk* c) noexcept {
+      for (std::uint32_t i = 0; i < c->n; ++i) c->data()[c->start + i].~T();
+      c->~Chunk();
+      if constexpr (align > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+        ::operator delete(static_cast<void*>(c), std::align_val_t(align));
+      else
+        ::operator delete(static_cast<void*>(c));
+    }
+  };
+  using CRef = detail::Ref<Chunk>;
+
+  // A view of elements [off, off + len) of a chunk.
+  struct Piece {
+    CRef chunk;
+    std::uint32_t off = 0, len = 0;
+    const T* begin() const noexcept { return chunk->data() + off; }
+    const T* end() const noexcept { return chunk->data() + off + len; }
+  };
+
+  // Weight-balanced tree of pieces (balance on node counts, parameters 3
+  // and 2), each node annotated with its subtree's element count.
   struct Node {
     std::atomic<std::size_t> rc{1};
     std::size_t size;
+    std::size_t nodes;
     detail::Ref<Node> left, right;
-    T value;
-    template <class X>
-    Node(X&& x, detail::Ref<Node> l, detail::Ref<Node> r)
-        : size((l ? l->size : 0) + (r ? r->size : 0) + 1),
+    Piece piece;
+    Node(Piece p, detail::Ref<Node> l, detail::Ref<Node> r)
+        : size((l ? l->size : 0) + (r ? r->size : 0) + p.len),
+          nodes((l ? l->nodes : 0) + (r ? r->nodes : 0) + 1),
           left(std::move(l)),
           right(std::move(r)),
-          value(std::forward<X>(x)) {}
+          piece(std::move(p)) {}
     template <class F>
     static void forEachChild(Node* n, F&& f) {
       f(n->left.get());
       f(n->right.get());
     }
-    // Frees the node alone; its children were handed over by forEachChild.
+    // Frees the node alone; its children were handed over by forEachChild
+    // (a dying chunk joins the pending queue).
     static void destroy(Node* n) noexcept {
       n->left.leak();
       n->right.leak();
@@ -61,61 +127,61 @@ class Seq {
   static constexpr std::size_t ratio = 2;
 
   static std::size_t sz(const NodeRef& t) noexcept { return t ? t->size : 0; }
-  template <class X>
-  static NodeRef node(X&& x, NodeRef l, NodeRef r) {
-    return NodeRef::adopt(new Node(std::forward<X>(x), std::move(l), std::move(r)));
+  static std::size_t cnt(const NodeRef& t) noexcept { return t ? t->nodes : 0; }
+  static NodeRef node(Piece p, NodeRef l, NodeRef r) {
+    return NodeRef::adopt(new Node(std::move(p), std::move(l), std::move(r)));
   }
 
-  static NodeRef rotateL(const T& x, NodeRef l, const NodeRef& r) {
-    if (sz(r->left) < ratio * sz(r->right)) return node(r->value, node(x, std::move(l), r->left), r->right);
+  static NodeRef rotateL(const Piece& x, NodeRef l, const NodeRef& r) {
+    if (cnt(r->left) < ratio * cnt(r->right)) return node(r->piece, node(x, std::move(l), r->left), r->right);
     const NodeRef& rl = r->left;
-    return node(rl->value, node(x, std::move(l), rl->left), node(r->value, rl->right, r->right));
+    return node(rl->piece, node(x, std::move(l), rl->left), node(r->piece, rl->right, r->right));
   }
-  static NodeRef rotateR(const T& x, const NodeRef& l, NodeRef r) {
-    if (sz(l->right) < ratio * sz(l->left)) return node(l->value, l->left, node(x, l->right, std::move(r)));
+  static NodeRef rotateR(const Piece& x, const NodeRef& l, NodeRef r) {
+    if (cnt(l->right) < ratio * cnt(l->left)) return node(l->piece, l->left, node(x, l->right, std::move(r)));
     const NodeRef& lr = l->right;
-    return node(lr->value, node(l->value, l->left, lr->left), node(x, lr->right, std::move(r)));
+    return node(lr->piece, node(l->piece, l->left, lr->left), node(x, lr->right, std::move(r)));
   }
   // Restores balance after one side changed by a bounded amount.
-  static NodeRef balance(const T& x, NodeRef l, NodeRef r) {
-    std::size_t sl = sz(l), sr = sz(r);
+  static NodeRef balance(const Piece& x, NodeRef l, NodeRef r) {
+    std::size_t sl = cnt(l), sr = cnt(r);
     if (sl + sr <= 1) return node(x, std::move(l), std::move(r));
     if (sr > delta * sl) return rotateL(x, std::move(l), r);
     if (sl > delta * sr) return rotateR(x, l, std::move(r));
     return node(x, std::move(l), std::move(r));
   }
-
-  static NodeRef insertMin(const T& x, const NodeRef& t) {
+  static NodeRef insertMin(const Piece& x, const NodeRef& t) {
+    if (x.len == 0) return t;
     if (!t) return node(x, NodeRef(), NodeRef());
-    return balance(t->value, insertMin(x, t->left), t->right);
+    return balance(t->piece, insertMin(x, t->left), t->right);
   }
-  static NodeRef insertMax(const T& x, const NodeRef& t) {
+  static NodeRef insertMax(const Piece& x, const NodeRef& t) {
+    if (x.len == 0) return t;
     if (!t) return node(x, NodeRef(), NodeRef());
-    return balance(t->value, t->left, insertMax(x, t->right));
+    return balance(t->piece, t->left, insertMax(x, t->right));
   }
   // All of l, then x, then all of r.
-  static NodeRef link(const T& x, const NodeRef& l, const NodeRef& r) {
+  static NodeRef link(const Piece& x, const NodeRef& l, const NodeRef& r) {
     if (!l) return insertMin(x, r);
     if (!r) return insertMax(x, l);
-    if (delta * l->size < r->size) return balance(r->value, link(x, l, r->left), r->right);
-    if (delta * r->size < l->size) return balance(l->value, l->left, link(x, l->right, r));
+    if (delta * l->nodes < r->nodes) return balance(r->piece, link(x, l, r->left), r->right);
+    if (delta * r->nodes < l->nodes) return balance(l->piece, l->left, link(x, l->right, r));
     return node(x, l, r);
   }
-  static std::pair<T, NodeRef> deleteMin(const NodeRef& t) {
-    if (!t->left) return {t->value, t->right};
+  static std::pair<Piece, NodeRef> deleteMin(const NodeRef& t) {
+    if (!t->left) return {t->piece, t->right};
     auto [m, l] = deleteMin(t->left);
-    return {std::move(m), balance(t->value, std::move(l), t->right)};
+    return {std::move(m), balance(t->piece, std::move(l), t->right)};
   }
-  static std::pair<T, NodeRef> deleteMax(const NodeRef& t) {
-    if (!t->right) return {t->value, t->left};
+  static std::pair<Piece, NodeRef> deleteMax(const NodeRef& t) {
+    if (!t->right) return {t->piece, t->left};
     auto [m, r] = deleteMax(t->right);
-    return {std::move(m), balance(t->value, t->left, std::move(r))};
+    return {std::move(m), balance(t->piece, t->left, std::move(r))};
   }
-  // Two balanced neighbours into one tree.
   static NodeRef glue(const NodeRef& l, const NodeRef& r) {
     if (!l) return r;
     if (!r) return l;
-    if (l->size > r->size) {
+    if (l->nodes > r->nodes) {
       auto [m, l2] = deleteMax(l);
       return balance(m, std::move(l2), r);
     }
@@ -125,106 +191,190 @@ class Seq {
   static NodeRef merge(const NodeRef& l, const NodeRef& r) {
     if (!l) return r;
     if (!r) return l;
-    if (delta * l->size < r->size) return balance(r->value, merge(l, r->left), r->right);
-    if (delta * r->size < l->size) return balance(l->value, l->left, merge(l->right, r));
+    if (delta * l->nodes < r->nodes) return balance(r->piece, merge(l, r->left), r->right);
+    if (delta * r->nodes < l->nodes) return balance(l->piece, l->left, merge(l->right, r));
     return glue(l, r);
   }
+  static Piece slice(const Piece& p, std::uint32_t from, std::uint32_t len) { return Piece{p.chunk, p.off + from, len}; }
   static std::pair<NodeRef, NodeRef> splitGo(std::size_t i, const NodeRef& t) {
     if (!t) return {};
     if (i == 0) return {NodeRef(), t};
     if (i >= t->size) return {t, NodeRef()};
-    std::size_t sl = sz(t->left);
+    std::size_t sl = sz(t->left), k = t->piece.len;
     if (i < sl) {
       auto [a, b] = splitGo(i, t->left);
-      return {std::move(a), link(t->value, b, t->right)};
+      return {std::move(a), link(t->piece, b, t->right)};
     }
-    if (i == sl) return {t->left, insertMin(t->value, t->right)};
-    auto [a, b] = splitGo(i - sl - 1, t->right);
-    return {link(t->value, t->left, a), std::move(b)};
+    if (i < sl + k) {
+      auto at = static_cast<std::uint32_t>(i - sl);
+      return {insertMax(slice(t->piece, 0, at), t->left), insertMin(slice(t->piece, at, t->piece.len - at), t->right)};
+    }
+    auto [a, b] = splitGo(i - sl - k, t->right);
+    return {link(t->piece, t->left, a), std::move(b)};
   }
-  template <class F>
-  static NodeRef modifyGo(const NodeRef& t, std::size_t i, F& f) {
+  // The tree with element i replaced by x (a fresh chunk for its piece).
+  static NodeRef updateGo(const NodeRef& t, std::size_t i, T&& x) {
     std::size_t sl = sz(t->left);
-    if (i < sl) return node(t->value, modifyGo(t->left, i, f), t->right);
-    if (i == sl) return node(f(t->value), t->left, t->right);
-    return node(t->value, t->left, modifyGo(t->right, i - sl - 1, f));
+    if (i < sl) return node(t->piece, updateGo(t->left, i, std::move(x)), t->right);
+    i -= sl;
+    if (i < t->piece.len) return node(copyWith(t->piece, static_cast<std::uint32_t>(i), std::move(x)), t->left, t->right);
+    return node(t->piece, t->left, updateGo(t->right, i - t->piece.len, std::move(x)));
   }
-  static NodeRef insertAtGo(const NodeRef& t, std::size_t i, const T& x) {
-    if (!t) return node(x, NodeRef(), NodeRef());
-    std::size_t sl = sz(t->left);
-    if (i <= sl) return balance(t->value, insertAtGo(t->left, i, x), t->right);
-    return balance(t->value, t->left, insertAtGo(t->right, i - sl - 1, x));
+  // A fresh chunk holding p's elements with element i replaced by x.
+  static Piece copyWith(const Piece& p, std::uint32_t i, T&& x) {
+    CRef c = CRef::adopt(Chunk::make(0));
+    for (std::uint32_t j = 0; j < p.len; ++j) {
+      if (j == i)
+        c->pushBack(std::move(x));
+      else
+        c->pushBack(p.begin()[j]);
+    }
+    return Piece{std::move(c), 0, p.len};
   }
-  static NodeRef deleteAtGo(const NodeRef& t, std::size_t i) {
-    std::size_t sl = sz(t->left);
-    if (i < sl) return balance(t->value, deleteAtGo(t->left, i), t->right);
-    if (i == sl) return glue(t->left, t->right);
-    return balance(t->value, t->left, deleteAtGo(t->right, i - sl - 1));
-  }
+  static Piece whole(const CRef& c) { return Piece{c, c->start, c->n}; }
+  static std::uint32_t count(const CRef& c) noexcept { return c ? c->n : 0; }
+
   template <class It>
   static NodeRef build(It first, std::size_t n) {
     if (n == 0) return NodeRef();
     std::size_t h = n / 2;
-    It mid = first;
-    std::advance(mid, static_cast<std::ptrdiff_t>(h));
     NodeRef l = build(first, h);
-    It next = mid;
-    ++next;
-    NodeRef r = build(next, n - h - 1);
+    It mid = first + static_cast<std::ptrdiff_t>(h);
+    NodeRef r = build(mid + 1, n - h - 1);
     return node(*mid, std::move(l), std::move(r));
   }
-  template <class U, class F>
-  static typename Seq<U>::NodeRef mapGo(const NodeRef& t, F& f, std::size_t base) {
-    // f receives the index as long long.
-    using R = typename Seq<U>::NodeRef;
-    if (!t) return R();
-    std::size_t sl = sz(t->left);
-    R l = mapGo<U>(t->left, f, base);
-    U v = f(static_cast<long long>(base + sl), t->value);
-    R r = mapGo<U>(t->right, f, base + sl + 1);
-    return Seq<U>::node(std::move(v), std::move(l), std::move(r));
-  }
 
-  explicit Seq(NodeRef r) noexcept : root_(std::move(r)) {}
+  Seq(NodeRef t, CRef f, CRef b) noexcept
+      : tree_(std::move(t)), front_(std::move(f)), back_(std::move(b)) {
+    size_ = sz(tree_) + count(front_) + count(back_);
+  }
+  explicit Seq(NodeRef t) noexcept : Seq(std::move(t), CRef(), CRef()) {}
+  // The whole sequence as one tree, the buffers placed at its ends.
+  NodeRef flat() const {
+    NodeRef t = tree_;
+    if (count(front_)) t = insertMin(whole(front_), t);
+    if (count(back_)) t = insertMax(whole(back_), t);
+    return t;
+  }
   std::size_t clamp(long long i) const noexcept {
     if (i <= 0) return 0;
-    return static_cast<std::size_t>(i) < sz(root_) ? static_cast<std::size_t>(i) : sz(root_);
+    return static_cast<std::size_t>(i) < size_ ? static_cast<std::size_t>(i) : size_;
+  }
+  static bool sole(const CRef& c) noexcept { return c && c->rc.load(std::memory_order_acquire) == 1; }
+
+  template <class X>
+  Seq pushBackIn(X&& x, bool consume) && {
+    if (consume && sole(back_) && back_->start + back_->n < B) {
+      back_->pushBack(std::forward<X>(x));
+      ++size_;
+      return std::move(*this);
+    }
+    CRef nb = CRef::adopt(Chunk::make(0));
+    if (back_ && back_->n < B) {
+      for (const T& y : *back_.get()) nb->pushBack(y);
+    } else if (back_) {
+      tree_ = insertMax(whole(back_), tree_);
+    }
+    nb->pushBack(std::forward<X>(x));
+    back_ = std::move(nb);
+    ++size_;
+    return std::move(*this);
+  }
+  template <class X>
+  Seq pushFrontIn(X&& x, bool consume) && {
+    if (consume && sole(front_) && front_->start > 0) {
+      front_->pushFront(std::forward<X>(x));
+      ++size_;
+      return std::move(*this);
+    }
+    CRef nf;
+    if (front_ && front_->n < B) {
+      nf = CRef::adopt(Chunk::make(B - front_->n - 1));
+      nf->pushBack(std::forward<X>(x));
+      for (const T& y : *front_.get()) nf->pushBack(y);
+    } else {
+      if (front_) tree_ = insertMin(whole(front_), tree_);
+      nf = CRef::adopt(Chunk::make(B - 1));
+      nf->pushBack(std::forward<X>(x));
+    }
+    front_ = std::move(nf);
+    ++size_;
+    return std::move(*this);
+  }
+  Seq updateIn(std::size_t i, T&& x, bool consume) && {
+    std::size_t nf = count(front_), st = sz(tree_);
+    auto inBuffer = [&](CRef& c, std::size_t k) {
+      if (consume && sole(c)) {
+        c->data()[c->start + k] = std::move(x);
+        return;
+      }
+      Piece p = copyWith(whole(c), static_cast<std::uint32_t>(k), std::move(x));
+      if (c.get() == front_.get()) {
+        // Keep a front buffer's room at its start.
+        CRef f = CRef::adopt(Chunk::make(B - p.len));
+        for (const T& y : p) f->pushBack(y);
+        c = std::move(f);
+      } else {
+        c = std::move(p.chunk);
+      }
+    };
+    if (i < nf)
+      inBuffer(front_, i);
+    else if (i < nf + st)
+      tree_ = updateGo(tree_, i - nf, std::move(x));
+    else
+      inBuffer(back_, i - nf - st);
+    return std::move(*this);
   }
 
  public:
   using value_type = T;
 
   Seq() noexcept = default;
-  Seq(std::initializer_list<T> xs) : root_(build(xs.begin(), xs.size())) {}
+  Seq(std::initializer_list<T> xs) : Seq(fromList(xs)) {}
 
   template <class Range = std::vector<T>>
   static Seq fromList(const Range& xs) {
-    return Seq(build(std::begin(xs), static_cast<std::size_t>(std::distance(std::begin(xs), std::end(xs)))));
+    std::vector<Piece> pieces;
+    CRef c;
+    for (const auto& x : xs) {
+      if (!c || c->n == B) {
+        if (c) pieces.push_back(whole(c));
+        c = CRef::adopt(Chunk::make(0));
+      }
+      c->pushBack(x);
+    }
+    if (c) pieces.push_back(whole(c));
+    return Seq(build(pieces.begin(), pieces.size()));
   }
-  static Seq singleton(T x) { return Seq(node(std::move(x), NodeRef(), NodeRef())); }
+  static Seq singleton(T x) { return Seq().pushBack(std::move(x)); }
   // n <= 0 gives the empty sequence.
   static Seq replicate(long long n, const T& x) {
     return fromList(std::vector<T>(n > 0 ? static_cast<std::size_t>(n) : 0, x));
   }
 
-  bool null() const noexcept { return !root_; }
-  bool empty() const noexcept { return !root_; }
-  long long size() const noexcept { return static_cast<long long>(sz(root_)); }
+  bool null() const noexcept { return size_ == 0; }
+  bool empty() const noexcept { return size_ == 0; }
+  long long size() const noexcept { return static_cast<long long>(size_); }
   long long length() const noexcept { return size(); }
 
   // The element at i, or nullptr when i is out of range.
   const T* find(long long i) const noexcept {
-    const Node* n = root_.get();
-    if (n == nullptr || i < 0 || static_cast<std::size_t>(i) >= n->size) return nullptr;
+    if (i < 0 || static_cast<std::size_t>(i) >= size_) return nullptr;
     std::size_t k = static_cast<std::size_t>(i);
+    std::size_t nf = count(front_);
+    if (k < nf) return front_->begin() + k;
+    k -= nf;
+    const Node* n = tree_.get();
+    if (k >= sz(tree_)) return back_->begin() + (k - sz(tree_));
     for (;;) {
       std::size_t sl = n->left ? n->left->size : 0;
       if (k < sl) {
         n = n->left.get();
-      } else if (k == sl) {
-        return &n->value;
+      } else if (k < sl + n->piece.len) {
+        return n->piece.begin() + (k - sl);
       } else {
-        k -= sl + 1;
+        k -= sl + n->piece.len;
         n = n->right.get();
       }
     }
@@ -242,54 +392,73 @@ class Seq {
   }
   const T& operator[](long long i) const { return index(i); }
 
-  std::optional<T> front() const {
-    const Node* n = root_.get();
-    if (n == nullptr) return std::nullopt;
-    while (n->left) n = n->left.get();
-    return n->value;
-  }
-  std::optional<T> back() const {
-    const Node* n = root_.get();
-    if (n == nullptr) return std::nullopt;
-    while (n->right) n = n->right.get();
-    return n->value;
-  }
+  std::optional<T> front() const { return lookup(0); }
+  std::optional<T> back() const { return lookup(size() - 1); }
 
   // Out-of-range indices give back the same sequence.
-  Seq update(long long i, T x) const {
+  Seq update(long long i, T x) const& {
     if (find(i) == nullptr) return *this;
-    auto f = [&](const T&) -> T { return std::move(x); };
-    return Seq(modifyGo(root_, static_cast<std::size_t>(i), f));
+    return Seq(*this).updateIn(static_cast<std::size_t>(i), std::move(x), false);
+  }
+  Seq update(long long i, T x) && {
+    if (find(i) == nullptr) return std::move(*this);
+    return std::move(*this).updateIn(static_cast<std::size_t>(i), std::move(x), true);
   }
   template <class F>
-  Seq adjust(F f, long long i) const {
-    if (find(i) == nullptr) return *this;
-    auto g = [&](const T& v) -> T { return f(v); };
-    return Seq(modifyGo(root_, static_cast<std::size_t>(i), g));
+  Seq adjust(F f, long long i) const& {
+    const T* p = find(i);
+    if (p == nullptr) return *this;
+    return Seq(*this).updateIn(static_cast<std::size_t>(i), T(f(*p)), false);
+  }
+  template <class F>
+  Seq adjust(F f, long long i) && {
+    const T* p = find(i);
+    if (p == nullptr) return std::move(*this);
+    T x(f(*p));
+    return std::move(*this).updateIn(static_cast<std::size_t>(i), std::move(x), true);
   }
   // A negative index inserts at the front, one past the end appends.
-  Seq insertAt(long long i, const T& x) const { return Seq(insertAtGo(root_, clamp(i), x)); }
+  Seq insertAt(long long i, const T& x) const {
+    std::size_t k = clamp(i);
+    if (k == 0) return pushFront(x);
+    if (k == size_) return pushBack(x);
+    auto [a, b] = splitAt(static_cast<long long>(k));
+    return std::move(a).pushBack(x).append(b);
+  }
   // An out-of-range index gives back the same sequence.
   Seq deleteAt(long long i) const {
     if (find(i) == nullptr) return *this;
-    return Seq(deleteAtGo(root_, static_cast<std::size_t>(i)));
+    auto [a, b] = splitAt(i);
+    return a.append(b.drop(1));
   }
-  // The `<|` and `|>` operators.
-  Seq pushFront(const T& x) const { return Seq(insertMin(x, root_)); }
-  Seq pushBack(const T& x) const { return Seq(insertMax(x, root_)); }
-  Seq popFront() const { return null() ? *this : Seq(deleteMin(root_).second); }
-  Seq popBack() const { return null() ? *this : Seq(deleteMax(root_).second); }
+  // The `<|` and `|>` operators; the rvalue forms grow a buffer this handle
+  // alone holds in place.
+  Seq pushFront(const T& x) const& { return Seq(*this).pushFrontIn(x, false); }
+  Seq pushFront(const T& x) && { return std::move(*this).pushFrontIn(x, true); }
+  Seq pushBack(const T& x) const& { return Seq(*this).pushBackIn(x, false); }
+  Seq pushBack(const T& x) && { return std::move(*this).pushBackIn(x, true); }
+  Seq popFront() const { return null() ? *this : drop(1); }
+  Seq popBack() const { return null() ? *this : take(size() - 1); }
   // Concatenation, the `><` operator.
-  Seq append(const Seq& o) const { return Seq(merge(root_, o.root_)); }
+  Seq append(const Seq& o) const {
+    if (o.null()) return *this;
+    if (null()) return o;
+    return Seq(merge(flat(), o.flat()));
+  }
 
   // The first i elements and the rest (i is clamped to 0 .. length).
   std::pair<Seq, Seq> splitAt(long long i) const {
-    auto [a, b] = splitGo(clamp(i), root_);
+    std::size_t k = clamp(i);
+    if (k == 0) return {Seq(), *this};
+    if (k == size_) return {*this, Seq()};
+    auto [a, b] = splitGo(k, flat());
     return {Seq(std::move(a)), Seq(std::move(b))};
   }
   Seq take(long long i) const { return splitAt(i).first; }
   Seq drop(long long i) const { return splitAt(i).second; }
 
+  // Walks the front buffer, the tree's pieces in order, then the back
+  // buffer; each piece is contiguous.
   class iterator {
    public:
     using iterator_category = std::forward_iterator_tag;
@@ -298,17 +467,10 @@ class Seq {
     using pointer = const T*;
     using difference_type = std::ptrdiff_t;
     iterator() = default;
-    const T& operator*() const { return cur_->value; }
-    const T* operator->() const { return &cur_->value; }
+    const T& operator*() const { return *cur_; }
+    const T* operator->() const { return cur_; }
     iterator& operator++() {
-      const Node* n = cur_->right.get();
-      cur_ = nullptr;
-      if (n != nullptr) {
-        descend(n);
-      } else if (!stack_.empty()) {
-        cur_ = stack_.back();
-        stack_.pop_back();
-      }
+      if (++cur_ == stop_) advance();
       return *this;
     }
     iterator operator++(int) {
@@ -320,28 +482,75 @@ class Seq {
 
    private:
     friend class Seq;
-    explicit iterator(const Node* root) {
-      if (root != nullptr) descend(root);
+    explicit iterator(const Seq& s) : s_(&s) {
+      if (count(s.front_)) {
+        cur_ = s.front_->begin();
+        stop_ = s.front_->end();
+        return;
+      }
+      phase_ = 1;
+      descend(s.tree_.get());
+      if (cur_ == stop_) advance();
     }
     void descend(const Node* n) {
-      while (n->left) {
+      while (n) {
         stack_.push_back(n);
         n = n->left.get();
       }
-      cur_ = n;
+      if (!stack_.empty()) {
+        cur_ = stack_.back()->piece.begin();
+        stop_ = stack_.back()->piece.end();
+      }
     }
+    // cur_ reached stop_: the next piece, or the end.
+    void advance() {
+      if (phase_ == 0) {
+        phase_ = 1;
+        cur_ = stop_ = nullptr;
+        descend(s_->tree_.get());
+        if (cur_ != stop_) return;
+      }
+      if (phase_ == 1) {
+        if (!stack_.empty()) {
+          const Node* n = stack_.back();
+          stack_.pop_back();
+          cur_ = stop_ = nullptr;
+          descend(n->right.get());
+          if (cur_ != nullptr) return;
+          if (!stack_.empty()) {
+            cur_ = stack_.back()->piece.begin();
+            stop_ = stack_.back()->piece.end();
+            return;
+          }
+        }
+        phase_ = 2;
+        if (count(s_->back_)) {
+          cur_ = s_->back_->begin();
+          stop_ = s_->back_->end();
+          return;
+        }
+      }
+      cur_ = stop_ = nullptr;
+    }
+    const Seq* s_ = nullptr;
+    int phase_ = 0;
     std::vector<const Node*> stack_;
-    const Node* cur_ = nullptr;
+    const T* cur_ = nullptr;
+    const T* stop_ = nullptr;
   };
   using const_iterator = iterator;
-  iterator begin() const { return iterator(root_.get()); }
+  iterator begin() const { return size_ ? iterator(*this) : iterator(); }
   iterator end() const { return iterator(); }
 
   // Calls f on every element from the back to the front.
   template <class F>
   void forEachReverse(F f) const {
+    auto run = [&](const T* b, const T* e) {
+      while (e != b) f(*--e);
+    };
+    if (count(back_)) run(back_->begin(), back_->end());
     std::vector<const Node*> st;
-    const Node* n = root_.get();
+    const Node* n = tree_.get();
     while (n != nullptr || !st.empty()) {
       while (n != nullptr) {
         st.push_back(n);
@@ -349,9 +558,10 @@ class Seq {
       }
       n = st.back();
       st.pop_back();
-      f(n->value);
+      run(n->piece.begin(), n->piece.end());
       n = n->left.get();
     }
+    if (count(front_)) run(front_->begin(), front_->end());
   }
 
   template <class A, class F>
@@ -374,21 +584,23 @@ class Seq {
   template <class F>
   auto mapWithIndex(F f) const {
     using U = std::decay_t<decltype(f(0LL, std::declval<const T&>()))>;
-    return Seq<U>(mapGo<U>(root_, f, 0));
+    std::vector<U> out;
+    out.reserve(size_);
+    long long i = 0;
+    for (const T& x : *this) out.push_back(f(i++, x));
+    return Seq<U>::fromList(out);
   }
   // Elements in order, front first.
   template <class F>
   auto map(F f) const {
-    auto g = [&](long long, const T& x) { return f(x); };
-    using U = std::decay_t<decltype(f(std::declval<const T&>()))>;
-    return Seq<U>(mapGo<U>(root_, g, 0));
+    return mapWithIndex([&](long long, const T& x) { return f(x); });
   }
   template <class P>
   Seq filter(P p) const {
     std::vector<T> kept;
     for (const T& x : *this)
       if (p(x)) kept.push_back(x);
-    if (kept.size() == sz(root_)) return *this;
+    if (kept.size() == size_) return *this;
     return fromList(kept);
   }
   // Runs f on every element front to back, once each, in the effect E, and
@@ -406,21 +618,24 @@ class Seq {
   }
   Seq reverse() const {
     std::vector<T> xs;
-    xs.reserve(sz(root_));
+    xs.reserve(size_);
     forEachReverse([&](const T& x) { xs.push_back(x); });
     return fromList(xs);
   }
   std::vector<T> toList() const {
     std::vector<T> out;
-    out.reserve(sz(root_));
+    out.reserve(size_);
     for (const T& x : *this) out.push_back(x);
     return out;
   }
 
-  bool sameAs(const Seq& o) const noexcept { return root_.get() == o.root_.get(); }
+  bool sameAs(const Seq& o) const noexcept {
+    return tree_.get() == o.tree_.get() && front_.get() == o.front_.get() && back_.get() == o.back_.get() &&
+           size_ == o.size_;
+  }
 
   friend bool operator==(const Seq& a, const Seq& b) {
-    if (a.root_.get() == b.root_.get()) return true;
+    if (a.sameAs(b)) return true;
     if (a.size() != b.size()) return false;
     for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
       if (!(*i == *j)) return false;
@@ -439,24 +654,29 @@ class Seq {
   friend bool operator<=(const Seq& a, const Seq& b) { return !(b < a); }
   friend bool operator>=(const Seq& a, const Seq& b) { return !(a < b); }
 
-  // Checks the size annotations and the balance of every node (for tests).
+  // Checks the size annotations, the pieces and the balance of every node
+  // (for tests).
   bool valid() const {
     std::vector<const Node*> st;
-    if (root_) st.push_back(root_.get());
+    if (tree_) st.push_back(tree_.get());
     while (!st.empty()) {
       const Node* n = st.back();
       st.pop_back();
-      std::size_t sl = sz(n->left), sr = sz(n->right);
-      if (n->size != sl + sr + 1) return false;
+      std::size_t sl = cnt(n->left), sr = cnt(n->right);
+      if (n->size != sz(n->left) + sz(n->right) + n->piece.len || n->nodes != sl + sr + 1) return false;
+      const Chunk& c = *n->piece.chunk.get();
+      if (n->piece.len == 0 || n->piece.off < c.start || n->piece.off + n->piece.len > c.start + c.n) return false;
       if (sl + sr > 1 && (sl > delta * sr || sr > delta * sl)) return false;
       if (n->left) st.push_back(n->left.get());
       if (n->right) st.push_back(n->right.get());
     }
-    return true;
+    return size_ == sz(tree_) + count(front_) + count(back_);
   }
 
  private:
-  NodeRef root_;
+  NodeRef tree_;
+  CRef front_, back_;  // buffers at the ends, each a whole chunk
+  std::size_t size_ = 0;
 };
 
 // "fromList [a,b,c]", parenthesised above precedence 10.

@@ -201,20 +201,9 @@ class Folding {
     });
     return out;
   }
-  // True when there is no value; stops at the first.
-  bool nullValues() const {
-    bool none = true;
-    self().walkValues([&](const V&) { return none = false; });
-    return none;
-  }
-  long long length() const {
-    long long n = 0;
-    self().walkValues([&](const V&) {
-      ++n;
-      return true;
-    });
-    return n;
-  }
+  // Count slots only: no stored value is computed.
+  bool nullValues() const { return self().null(); }
+  long long length() const { return self().size(); }
   // y == x for some value x, tested in order until the first match.
   bool elem(const V& y) const {
     bool found = false;

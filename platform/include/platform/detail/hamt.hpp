@@ -1,0 +1,629 @@
+#pragma once
+// The hash array mapped trie under HashMap and HashSet.
+//
+// A node is one allocation of exact size: a header (count, the two bitmaps,
+// the entry and child counts), then the child pointers, then the entries
+// {hash, key, value}. A branch splits on 5 bits of the hash per level; bit i
+// of `datamap` says slot i holds an entry, bit i of `nodemap` that it holds a
+// child, and an entry's or child's place in its array is the number of set
+// bits below its slot (one popcount). Keys whose full hashes are equal share
+// a collision node, whose entries are kept in insertion order. The trie is at
+// most 14 levels deep, so the recursive routines below are shallow.
+//
+// Every update routine takes `unique`: whether the caller owns the only
+// reference to the node (its own count is one, and so is every count on the
+// way down from the map handle being consumed). A unique node is changed in
+// place, or its entries are moved (never copied) into its replacement and its
+// children handed over without touching their counts; a shared node is
+// copied, leaving it as it was. A node reached through a shared node is never
+// unique, so a node another thread can see is never written.
+//
+// Ownership: with unique == false the node is borrowed and the routine
+// returns a new reference; with unique == true the caller's reference is
+// consumed when the routine returns, and left untouched when it throws.
+
+#include <platform/detail/refcount.hpp>
+
+#include <atomic>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace platform::detail::hamt {
+
+inline constexpr unsigned bitsPerLevel = 5;
+inline constexpr unsigned maxDepth = 16;  // branches at shifts 0..60, then a collision node
+
+// The slot of a hash at a level; levels past the hash's width use slot 0.
+inline unsigned frag(std::uint64_t h, unsigned shift) noexcept {
+  return shift < 64 ? static_cast<unsigned>((h >> shift) & 31U) : 0U;
+}
+inline unsigned below(std::uint32_t map, std::uint32_t bit) noexcept {
+  return static_cast<unsigned>(std::popcount(map & (bit - 1U)));
+}
+
+template <class K, class V>
+struct Entry {
+  std::uint64_t hash;
+  std::pair<K, V> kv;
+};
+
+// Moves an entry out of a node being consumed when that cannot throw, and
+// copies it otherwise, so a failure never leaves a node with a moved-from
+// entry.
+template <class E>
+inline constexpr bool movable = std::is_nothrow_move_constructible_v<E>;
+
+template <class K, class V>
+struct Node {
+  using E = Entry<K, V>;
+  Node() = default;
+  Node(const Node&) = delete;
+  Node& operator=(const Node&) = delete;
+
+  mutable std::atomic<std::size_t> rc{1};
+  std::uint32_t datamap = 0;  // branch: slots holding an entry
+  std::uint32_t nodemap = 0;  // branch: slots holding a child
+  std::uint32_t nd = 0;       // entries constructed
+  std::uint16_t nk = 0;       // child pointers
+  bool collision = false;     // all entries share one full hash
+
+  static constexpr std::size_t roundUp(std::size_t n, std::size_t a) noexcept { return (n + a - 1) / a * a; }
+  static constexpr std::size_t align = alignof(E) > alignof(Node) ? alignof(E) : alignof(Node);
+  static constexpr std::size_t kidsOffset = roundUp(sizeof(Node), alignof(Node*));
+  static constexpr std::size_t entriesOffset(std::size_t nk) noexcept {
+    return roundUp(kidsOffset + nk * sizeof(Node*), alignof(E));
+  }
+
+  Node** kids() noexcept { return reinterpret_cast<Node**>(reinterpret_cast<unsigned char*>(this) + kidsOffset); }
+  Node* const* kids() const noexcept { return const_cast<Node*>(this)->kids(); }
+  E* entries() noexcept {
+    return reinterpret_cast<E*>(reinterpret_cast<unsigned char*>(this) + entriesOffset(nk));
+  }
+  const E* entries() const noexcept { return const_cast<Node*>(this)->entries(); }
+  bool singleEntry() const noexcept { return !collision && nk == 0 && nd == 1; }
+
+  // A node with room for `nd` entries (none constructed yet) and `nk` null
+  // children; the caller constructs the entries in order, counting them in nd.
+  static Node* make(bool coll, std::uint32_t dm, std::uint32_t nm, std::size_t nd, std::size_t nk) {
+    std::size_t bytes = entriesOffset(nk) + nd * sizeof(E);
+    void* mem;
+    if constexpr (align > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+      mem = ::operator new(bytes, std::align_val_t(align));
+    else
+      mem = ::operator new(bytes);
+    Node* n = ::new (mem) Node();
+    n->collision = coll;
+    n->datamap = dm;
+    n->nodemap = nm;
+    n->nk = static_cast<std::uint16_t>(nk);
+    Node** k = n->kids();
+    for (std::size_t i = 0; i < nk; ++i) k[i] = nullptr;
+    return n;
+  }
+  template <class... A>
+  void add(A&&... a) {
+    ::new (static_cast<void*>(entries() + nd)) E{std::forward<A>(a)...};
+    ++nd;
+  }
+
+  template <class F>
+  static void forEachChild(Node* n, F&& f) {
+    Node** k = n->kids();
+    for (std::size_t i = 0; i < n->nk; ++i) f(k[i]);
+  }
+  // Frees the node alone: entries destroyed, children left to the caller.
+  static void destroy(Node* n) noexcept {
+    E* e = n->entries();
+    for (std::size_t i = 0; i < n->nd; ++i) e[i].~E();
+    n->~Node();
+    if constexpr (align > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+      ::operator delete(static_cast<void*>(n), std::align_val_t(align));
+    else
+      ::operator delete(static_cast<void*>(n));
+  }
+};
+
+// True when the caller, owning a unique path down to the parent, also owns
+// the only reference to n.
+template <class N>
+inline bool soleOwner(const N* n) noexcept {
+  return n->rc.load(std::memory_order_acquire) == 1;
+}
+
+template <class K, class V>
+struct Trie {
+  using N = Node<K, V>;
+  using R = Ref<N>;
+  using E = Entry<K, V>;
+
+  // One edit of a node's arrays: entries and children are taken from `src`
+  // in order, skipping index `dropE` / `dropK` and placing `addE` / `addK` at
+  // destination index `atE` / `atK` (-1: none). With `steal`, src's entries
+  // are moved and its children handed over, and src is freed; otherwise src
+  // is left as it was and the kept children gain a reference. `addK` is an
+  // owned reference. On a throw nothing changes and addK is released.
+  static N* rebuild(N* src, bool steal, std::uint32_t dm, std::uint32_t nm, int dropE, int atE, E* addE, int dropK,
+                    int atK, N* addK) {
+    R keepK = R::adopt(addK);
+    std::size_t nd = src->nd - (dropE >= 0 ? 1 : 0) + (addE ? 1 : 0);
+    std::size_t nk = src->nk - (dropK >= 0 ? 1 : 0) + (addK ? 1 : 0);
+    R r = R::adopt(N::make(src->collision, dm, nm, nd, nk));
+    N* d = r.get();
+    E* se = src->entries();
+    bool move = steal && movable<E>;
+    std::size_t s = 0;
+    for (std::size_t i = 0; i < nd; ++i) {
+      if (static_cast<int>(i) == atE) {
+        d->add(std::move_if_noexcept(*addE));
+        continue;
+      }
+      if (static_cast<int>(s) == dropE) ++s;
+      if (move)
+        d->add(std::move(se[s++]));
+      else
+        d->add(se[s++]);
+    }
+    N** sk = src->kids();
+    N** dk = d->kids();
+    s = 0;
+    for (std::size_t i = 0; i < nk; ++i) {
+      if (static_cast<int>(i) == atK) {
+        dk[i] = keepK.leak();
+        continue;
+      }
+      if (static_cast<int>(s) == dropK) ++s;
+      dk[i] = sk[s++];
+      if (!steal) retain(dk[i]);
+    }
+    if (steal) {
+      N::destroy(src);
+    }
+    return r.leak();
+  }
+  // Copy of n (steal == false) or n itself, with entry i replaced.
+  static N* withEntry(N* n, bool unique, unsigned i, E&& e) {
+    if (unique) {
+      n->entries()[i].kv.second = std::move(e.kv.second);
+      return n;
+    }
+    return rebuild(n, false, n->datamap, n->nodemap, static_cast<int>(i), static_cast<int>(i), &e, -1, -1, nullptr);
+  }
+
+  // A branch holding one entry, at its slot for `shift`.
+  static N* singleton(E&& e, unsigned shift) {
+    N* n = N::make(false, 1U << frag(e.hash, shift), 0, 1, 0);
+    R guard = R::adopt(n);
+    n->add(std::move_if_noexcept(e));
+    return guard.leak();
+  }
+
+  // A node holding two entries with different keys, at `shift`. Every node
+  // is allocated before either entry is placed, so a failure leaves a and b
+  // as they were.
+  static N* pair(E& a, E& b, unsigned shift) {
+    unsigned s = shift;
+    while (a.hash != b.hash && frag(a.hash, s) == frag(b.hash, s)) s += bitsPerLevel;
+    bool coll = a.hash == b.hash;
+    unsigned fa = frag(a.hash, s), fb = frag(b.hash, s);
+    R bottom = R::adopt(N::make(coll, coll ? 0 : (1U << fa) | (1U << fb), 0, 2, 0));
+    R top = std::move(bottom);
+    N* low = top.get();
+    for (unsigned t = s; t > shift;) {
+      t -= bitsPerLevel;
+      N* up = N::make(false, 0, 1U << frag(a.hash, t), 0, 1);
+      up->kids()[0] = top.leak();
+      top = R::adopt(up);
+    }
+    if (coll || fa < fb) {
+      low->add(std::move_if_noexcept(a));
+      low->add(std::move_if_noexcept(b));
+    } else {
+      low->add(std::move_if_noexcept(b));
+      low->add(std::move_if_noexcept(a));
+    }
+    return top.leak();
+  }
+
+  // Branches at `shift` and below over the collision node c (borrowed:
+  // shared into the result) and e, whose hash differs from c's.
+  static N* splitCollision(N* c, E&& e, unsigned shift) {
+    std::uint64_t ch = c->entries()[0].hash;
+    unsigned fc = frag(ch, shift), fe = frag(e.hash, shift);
+    if (fc == fe) {
+      R sub = R::adopt(splitCollision(c, std::move(e), shift + bitsPerLevel));
+      N* b = N::make(false, 0, 1U << fc, 0, 1);
+      b->kids()[0] = sub.leak();
+      return b;
+    }
+    R b = R::adopt(N::make(false, 1U << fe, 1U << fc, 1, 1));
+    b->add(std::move_if_noexcept(e));
+    retain(c);
+    b->kids()[0] = c;
+    return b.leak();
+  }
+
+  static const E* find(const N* n, std::uint64_t h, const K& k) {
+    unsigned shift = 0;
+    while (n) {
+      if (n->collision) {
+        const E* e = n->entries();
+        if (e[0].hash != h) return nullptr;
+        for (std::size_t i = 0; i < n->nd; ++i)
+          if (e[i].kv.first == k) return &e[i];
+        return nullptr;
+      }
+      std::uint32_t bit = 1U << frag(h, shift);
+      if (n->datamap & bit) {
+        const E& e = n->entries()[below(n->datamap, bit)];
+        return e.hash == h && e.kv.first == k ? &e : nullptr;
+      }
+      if (!(n->nodemap & bit)) return nullptr;
+      n = n->kids()[below(n->nodemap, bit)];
+      shift += bitsPerLevel;
+    }
+    return nullptr;
+  }
+
+  // The trie with k bound to f(old value or nullptr) (a V); `added` is set
+  // when k was absent. Ownership of n as in the header comment.
+  template <class F>
+  static N* upsert(N* n, bool unique, unsigned shift, std::uint64_t h, const K& k, F& f, bool& added) {
+    if (!n) {
+      E e{h, {k, f(static_cast<const V*>(nullptr))}};
+      added = true;
+      return singleton(std::move(e), shift);
+    }
+    if (n->collision) {
+      E* es = n->entries();
+      std::uint64_t ch = es[0].hash;
+      if (ch == h) {
+        for (std::size_t i = 0; i < n->nd; ++i)
+          if (es[i].kv.first == k) return withEntry(n, unique, static_cast<unsigned>(i), E{h, {k, f(&es[i].kv.second)}});
+        E e{h, {k, f(static_cast<const V*>(nullptr))}};
+        added = true;
+        return rebuild(n, unique, 0, 0, -1, static_cast<int>(n->nd), &e, -1, -1, nullptr);
+      }
+      // A branch over the collision node and the new entry.
+      E e{h, {k, f(static_cast<const V*>(nullptr))}};
+      N* r = splitCollision(n, std::move(e), shift);
+      added = true;
+      if (unique) release(n);
+      return r;
+    }
+    std::uint32_t bit = 1U << frag(h, shift);
+    if (n->datamap & bit) {
+      unsigned i = below(n->datamap, bit);
+      E& old = n->entries()[i];
+      if (old.hash == h && old.kv.first == k) return withEntry(n, unique, i, E{h, {k, f(&old.kv.second)}});
+      E e{h, {k, f(static_cast<const V*>(nullptr))}};
+      // The two entries move one level down into a new child.
+      std::uint32_t nm = n->nodemap | bit;
+      R out = R::adopt(N::make(false, n->datamap ^ bit, nm, n->nd - 1, n->nk + 1u));
+      E copy = (unique && movable<E>) ? std::move(old) : E(old);
+      R sub;
+      try {
+        sub = R::adopt(pair(copy, e, shift + bitsPerLevel));
+      } catch (...) {
+        if (unique && movable<E>) old = std::move(copy);
+        throw;
+      }
+      // The entry's place is now a moved-from hole; rebuild skips it.
+      N* r = fill(out.leak(), n, unique, static_cast<int>(i), static_cast<int>(below(nm, bit)), sub.leak());
+      added = true;
+      return r;
+    }
+    if (n->nodemap & bit) {
+      unsigned i = below(n->nodemap, bit);
+      N* c = n->kids()[i];
+      bool cu = unique && soleOwner(c);
+      N* r = upsert(c, cu, shift + bitsPerLevel, h, k, f, added);
+      if (unique) {
+        if (!cu) release(c);
+        n->kids()[i] = r;
+        return n;
+      }
+      return rebuild(n, false, n->datamap, n->nodemap, -1, -1, nullptr, static_cast<int>(i), static_cast<int>(i), r);
+    }
+    E e{h, {k, f(static_cast<const V*>(nullptr))}};
+    added = true;
+    std::uint32_t dm = n->datamap | bit;
+    return rebuild(n, unique, dm, n->nodemap, -1, static_cast<int>(below(dm, bit)), &e, -1, -1, nullptr);
+  }
+
+  // Fills `out` (allocated, empty) from src without src's entry dropE, with
+  // the owned child addK at child index atK; consumes src when steal.
+  static N* fill(N* out, N* src, bool steal, int dropE, int atK, N* addK) noexcept(movable<E>) {
+    R guard = R::adopt(out);
+    R keepK = R::adopt(addK);
+    E* se = src->entries();
+    bool move = steal && movable<E>;
+    for (std::size_t s = 0; s < src->nd; ++s) {
+      if (static_cast<int>(s) == dropE) continue;
+      if (move)
+        out->add(std::move(se[s]));
+      else
+        out->add(se[s]);
+    }
+    N** sk = src->kids();
+    N** dk = out->kids();
+    std::size_t s = 0;
+    for (std::size_t i = 0; i < out->nk; ++i) {
+      if (static_cast<int>(i) == atK) {
+        dk[i] = keepK.leak();
+        continue;
+      }
+      dk[i] = sk[s++];
+      if (!steal) retain(dk[i]);
+    }
+    if (steal) {
+      N::destroy(src);
+    }
+    return guard.leak();
+  }
+
+  // The trie without k (null when emptied); `removed` tells whether k was
+  // there. Ownership of n as in the header comment; an unchanged borrowed
+  // node comes back with a new reference.
+  static N* remove(N* n, bool unique, unsigned shift, std::uint64_t h, const K& k, bool& removed) {
+    if (!n) return nullptr;
+    auto same = [&]() {
+      if (!unique) retain(n);
+      return n;
+    };
+    if (n->collision) {
+      E* es = n->entries();
+      if (es[0].hash != h) return same();
+      for (std::size_t i = 0; i < n->nd; ++i) {
+        if (!(es[i].kv.first == k)) continue;
+        N* r;
+        if (n->nd == 2) {
+          E other = (unique && movable<E>) ? std::move(es[1 - i]) : E(es[1 - i]);
+          r = singleton(std::move(other), shift);
+          if (unique) release(n);
+        } else {
+          r = rebuild(n, unique, 0, 0, static_cast<int>(i), -1, nullptr, -1, -1, nullptr);
+        }
+        removed = true;
+        return r;
+      }
+      return same();
+    }
+    std::uint32_t bit = 1U << frag(h, shift);
+    if (n->datamap & bit) {
+      unsigned i = below(n->datamap, bit);
+      const E& e = n->entries()[i];
+      if (e.hash != h || !(e.kv.first == k)) return same();
+      removed = true;
+      if (n->nd == 1 && n->nk == 0) {
+        if (unique) release(n);
+        return nullptr;
+      }
+      return rebuild(n, unique, n->datamap ^ bit, n->nodemap, static_cast<int>(i), -1, nullptr, -1, -1, nullptr);
+    }
+    if (!(n->nodemap & bit)) return same();
+    unsigned i = below(n->nodemap, bit);
+    N* c = n->kids()[i];
+    bool cu = unique && soleOwner(c);
+    N* r = remove(c, cu, shift + bitsPerLevel, h, k, removed);
+    if (!removed) {
+      if (!cu) release(r);  // r is c again
+      return same();
+    }
+    // c is consumed (cu) or still referenced by n's slot (otherwise).
+    if (r && !r->singleEntry()) {
+      if (unique) {
+        if (!cu) release(c);
+        n->kids()[i] = r;
+        return n;
+      }
+      return rebuild(n, false, n->datamap, n->nodemap, -1, -1, nullptr, static_cast<int>(i), static_cast<int>(i), r);
+    }
+    if (unique && !cu) {
+      // Drop n's own reference to c below, as consumed children are.
+      release(c);
+      cu = true;
+    }
+    std::uint32_t nm = n->nodemap ^ bit;
+    N* out;
+    if (!r) {
+      if (n->nd == 0 && n->nk == 1) {
+        if (unique) {
+          N::destroy(n);
+        }
+        return nullptr;
+      }
+      out = N::make(false, n->datamap, nm, n->nd, n->nk - 1u);
+    } else {
+      // Pull the lone entry of r up into this node.
+      R lone = R::adopt(r);
+      std::uint32_t dm = n->datamap | bit;
+      R o = R::adopt(N::make(false, dm, nm, n->nd + 1u, n->nk - 1u));
+      return liftEntry(o.leak(), n, unique, static_cast<int>(i), static_cast<int>(below(dm, bit)), lone.leak());
+    }
+    return dropKid(out, n, unique, static_cast<int>(i));
+  }
+
+  // out gets n's entries and children except child dropK, which the caller
+  // has already dealt with.
+  static N* dropKid(N* out, N* n, bool steal, int dropK) {
+    R guard = R::adopt(out);
+    E* se = n->entries();
+    bool move = steal && movable<E>;
+    for (std::size_t s = 0; s < n->nd; ++s) {
+      if (move)
+        out->add(std::move(se[s]));
+      else
+        out->add(se[s]);
+    }
+    copyKids(out, n, steal, dropK);
+    return guard.leak();
+  }
+  // out gets n's entries with lone's entry at atE, and n's children except
+  // dropK (dealt with by the caller); lone (owned, fresh) is freed.
+  static N* liftEntry(N* out, N* n, bool steal, int dropK, int atE, N* lone) {
+    R guard = R::adopt(out);
+    R l = R::adopt(lone);
+    E* se = n->entries();
+    bool move = steal && movable<E>;
+    std::size_t s = 0;
+    const std::size_t total = n->nd + 1u;
+    for (std::size_t i = 0; i < total; ++i) {
+      if (static_cast<int>(i) == atE) {
+        out->add(std::move_if_noexcept(lone->entries()[0]));
+        continue;
+      }
+      if (move)
+        out->add(std::move(se[s++]));
+      else
+        out->add(se[s++]);
+    }
+    copyKids(out, n, steal, dropK);
+    return guard.leak();
+  }
+  static void copyKids(N* out, N* n, bool steal, int dropK) noexcept {
+    N** sk = n->kids();
+    N** dk = out->kids();
+    std::size_t s = 0;
+    for (std::size_t i = 0; i < out->nk; ++i) {
+      if (static_cast<int>(s) == dropK) ++s;
+      dk[i] = sk[s++];
+      if (!steal) retain(dk[i]);
+    }
+    if (steal) {
+      N::destroy(n);
+    }
+  }
+};
+
+// Rebuilds a trie through f(hash, key, value) -> std::optional<W>, in
+// traversal order, keeping each surviving entry's slot and hash; nodes that
+// lose entries shrink, lone entries move up, empty nodes go. Returns an owned
+// reference or null.
+template <class W, class K, class V, class F>
+Node<K, W>* prune(F& f, const Node<K, V>* n, unsigned shift) {
+  using N2 = Node<K, W>;
+  using E2 = Entry<K, W>;
+  using R2 = Ref<N2>;
+  if (!n) return nullptr;
+  const auto* es = n->entries();
+  std::vector<E2> kept;
+  kept.reserve(n->nd);
+  std::uint32_t dm = 0;
+  if (n->collision) {
+    for (std::size_t i = 0; i < n->nd; ++i) {
+      std::optional<W> w = f(es[i].hash, es[i].kv.first, es[i].kv.second);
+      if (w) kept.push_back(E2{es[i].hash, {es[i].kv.first, std::move(*w)}});
+    }
+    if (kept.empty()) return nullptr;
+    bool coll = kept.size() > 1;
+    R2 r = R2::adopt(N2::make(coll, coll ? 0 : 1U << frag(kept[0].hash, shift), 0, kept.size(), 0));
+    for (E2& e : kept) r->add(std::move(e));
+    return r.leak();
+  }
+  for (std::uint32_t m = n->datamap, i = 0; m; m &= m - 1, ++i) {
+    std::optional<W> w = f(es[i].hash, es[i].kv.first, es[i].kv.second);
+    if (w) {
+      kept.push_back(E2{es[i].hash, {es[i].kv.first, std::move(*w)}});
+      dm |= m & (~m + 1);
+    }
+  }
+  struct Kid {
+    std::uint32_t bit;
+    R2 node;
+  };
+  std::vector<Kid> kids;
+  std::uint32_t nm = 0;
+  for (std::uint32_t m = n->nodemap, i = 0; m; m &= m - 1, ++i) {
+    std::uint32_t bit = m & (~m + 1);
+    R2 c = R2::adopt(prune<W>(f, n->kids()[i], shift + bitsPerLevel));
+    if (!c) continue;
+    if (c->singleEntry()) {
+      // Lone entries move up, in slot order among the kept entries.
+      unsigned at = below(dm, bit);
+      kept.insert(kept.begin() + at, std::move(c->entries()[0]));
+      dm |= bit;
+    } else {
+      kids.push_back({bit, std::move(c)});
+      nm |= bit;
+    }
+  }
+  if (kept.empty() && kids.empty()) return nullptr;
+  R2 r = R2::adopt(N2::make(false, dm, nm, kept.size(), kids.size()));
+  for (E2& e : kept) r->add(std::move(e));
+  for (std::size_t i = 0; i < kids.size(); ++i) r->kids()[i] = kids[i].node.leak();
+  return r.leak();
+}
+
+// Same shape, f(key, value) -> W in traversal order. Returns an owned
+// reference or null.
+template <class W, class K, class V, class F>
+Node<K, W>* mapNodes(F& f, const Node<K, V>* n) {
+  using N2 = Node<K, W>;
+  using R2 = Ref<N2>;
+  if (!n) return nullptr;
+  R2 r = R2::adopt(N2::make(n->collision, n->datamap, n->nodemap, n->nd, n->nk));
+  const auto* es = n->entries();
+  for (std::size_t i = 0; i < n->nd; ++i) r->add(es[i].hash, std::pair<K, W>(es[i].kv.first, f(es[i].kv.first, es[i].kv.second)));
+  for (std::size_t i = 0; i < n->nk; ++i) r->kids()[i] = mapNodes<W>(f, n->kids()[i]);
+  return r.leak();
+}
+
+// Depth-first walk over the entries in traversal order: a node's entries,
+// then its children, each in ascending slot order. No allocation.
+template <class K, class V>
+class Walk {
+ public:
+  using N = Node<K, V>;
+  using E = Entry<K, V>;
+  Walk() = default;
+  explicit Walk(const N* root) {
+    if (root) {
+      enter(root);
+      settle();
+    }
+  }
+  const E* current() const noexcept { return cur_; }
+  void next() noexcept {
+    if (++cur_ != stop_) return;
+    settle();
+  }
+  bool operator==(const Walk& o) const noexcept { return cur_ == o.cur_; }
+
+ private:
+  struct Frame {
+    const N* n;
+    std::uint32_t ki;  // next child
+  };
+  void enter(const N* n) noexcept {
+    stack_[depth_++] = {n, 0};
+    cur_ = n->entries();
+    stop_ = cur_ + n->nd;
+  }
+  // Moves to the first entry at or after cur_, or to the end.
+  void settle() noexcept {
+    while (cur_ == stop_) {
+      if (depth_ == 0) {
+        cur_ = stop_ = nullptr;
+        return;
+      }
+      Frame& f = stack_[depth_ - 1];
+      if (f.ki < f.n->nk) {
+        enter(f.n->kids()[f.ki++]);
+      } else {
+        --depth_;
+      }
+    }
+  }
+  Frame stack_[maxDepth];
+  unsigned depth_ = 0;
+  const E* cur_ = nullptr;
+  const E* stop_ = nullptr;
+};
+
+}  // namespace platform::detail::hamt
