@@ -58,6 +58,7 @@
 #include <platform/monoid.hpp>
 #include <platform/tagged.hpp>
 #include <platform/tags.hpp>
+#include <platform/void.hpp>
 
 #include <cstddef>
 #include <deque>
@@ -576,6 +577,8 @@ auto fromVectorAs(std::vector<B>&& v) {
   using C = Apply<F, B>;
   if constexpr (std::is_constructible_v<C, std::vector<B>&&>)
     return C(std::move(v));
+  else if constexpr (requires { C::fromList(v); })
+    return C::fromList(v);
   else
     return C(std::make_move_iterator(v.begin()), std::make_move_iterator(v.end()));
 }
@@ -925,8 +928,15 @@ struct Align<StdOptionalTag> : OptionalInterfaces {};
 
 // The boxed vector's position-aware forms are keyedwalk's
 // (Data/Functor/WithIndex/Instances.hpp).
+struct VectorInterfaces : SequenceInterfaces<VectorTag> {
+  // One new array of n slots, filled in one pass.
+  template <class G, class X>
+  static auto fmap(G&& g, const X& x) {
+    return x.map(g);
+  }
+};
 template <>
-struct Functor<VectorTag> : SequenceInterfaces<VectorTag> {};
+struct Functor<VectorTag> : VectorInterfaces {};
 template <>
 struct Foldable<VectorTag> : SequenceInterfaces<VectorTag> {};
 template <>
@@ -988,5 +998,295 @@ struct OrdMapInterfaces : KeyedInterfaces<OrdMapTag::With<K>, OrdMapRebuild> {
 }  // namespace functor_detail
 
 PLATFORM_ALL_INTERFACES_T(K, OrdMapTag::template With<K>, functor_detail::OrdMapInterfaces<K>)
+
+// ---- single-element containers ---------------------------------------------------------------
+
+// A container of exactly one element: Get::get(x) reaches it, Get::make<B>(b)
+// builds one around b. Positions are Unit.
+template <class Get>
+struct SingleInterfaces {
+  using Index = Unit;
+  template <class X>
+  static long long length(const X&) {
+    return 1;
+  }
+  template <class X, class G>
+  static void forEach(const X& x, G&& g) {
+    g(Get::get(x));
+  }
+  template <class X, class G>
+  static void iforEach(const X& x, G&& g) {
+    g(Unit{}, Get::get(x));
+  }
+  template <class G, class X>
+  static auto fmap(G&& g, const X& x) {
+    return Get::make(g(Get::get(x)));
+  }
+  template <class E, class G, class X>
+  static auto traverseIn(G&& g, const X& x) {
+    using B = EffectValue<std::invoke_result_t<G&, decltype(Get::get(x))>>;
+    return Effect<E>::map([](B&& b) { return Get::make(std::move(b)); }, g(Get::get(x)));
+  }
+  template <class G, class X, class Y>
+  static auto zipWith(G&& g, const X& x, const Y& y) {
+    return Get::make(g(Get::get(x), Get::get(y)));
+  }
+};
+
+namespace functor_detail {
+template <class S>
+struct TaggedGet {
+  template <class B>
+  static const B& get(const Tagged<S, B>& x) {
+    return x.unTagged;
+  }
+  template <class B>
+  static Tagged<S, std::decay_t<B>> make(B&& b) {
+    return {std::forward<B>(b)};
+  }
+};
+struct SoloGet {
+  template <class A>
+  static const A& get(const Solo<A>& x) {
+    return x.value;
+  }
+  template <class A>
+  static Solo<std::decay_t<A>> make(A&& a) {
+    return {std::forward<A>(a)};
+  }
+};
+struct IdentityGet {
+  template <class A>
+  static const A& get(const Identity<A>& x) {
+    return x.value;
+  }
+  template <class A>
+  static Identity<std::decay_t<A>> make(A&& a) {
+    return {std::forward<A>(a)};
+  }
+};
+}  // namespace functor_detail
+
+// Tagged and Solo: their position-aware forms are keyedwalk's.
+template <class S>
+struct Functor<TaggedTag::With<S>> : SingleInterfaces<functor_detail::TaggedGet<S>> {};
+template <class S>
+struct Foldable<TaggedTag::With<S>> : SingleInterfaces<functor_detail::TaggedGet<S>> {};
+template <class S>
+struct Traversable<TaggedTag::With<S>> : SingleInterfaces<functor_detail::TaggedGet<S>> {};
+template <class S>
+struct Zip<TaggedTag::With<S>> : SingleInterfaces<functor_detail::TaggedGet<S>> {};
+template <>
+struct Functor<SoloTag> : SingleInterfaces<functor_detail::SoloGet> {};
+template <>
+struct Foldable<SoloTag> : SingleInterfaces<functor_detail::SoloGet> {};
+template <>
+struct Traversable<SoloTag> : SingleInterfaces<functor_detail::SoloGet> {};
+template <>
+struct Zip<SoloTag> : SingleInterfaces<functor_detail::SoloGet> {};
+template <>
+struct Functor<IdentityTag> : SingleInterfaces<functor_detail::IdentityGet> {};
+template <>
+struct Foldable<IdentityTag> : SingleInterfaces<functor_detail::IdentityGet> {};
+template <>
+struct Traversable<IdentityTag> : SingleInterfaces<functor_detail::IdentityGet> {};
+template <>
+struct FunctorWithIndex<IdentityTag> : SingleInterfaces<functor_detail::IdentityGet> {};
+template <>
+struct FoldableWithIndex<IdentityTag> : SingleInterfaces<functor_detail::IdentityGet> {};
+template <>
+struct Zip<IdentityTag> : SingleInterfaces<functor_detail::IdentityGet> {};
+
+// Containers of no element: Proxy, and Const (which holds only its first
+// parameter).
+template <class Make>
+struct EmptyInterfaces {
+  using Index = Void;
+  template <class X>
+  static long long length(const X&) {
+    return 0;
+  }
+  template <class X, class G>
+  static void forEach(const X&, G&&) {}
+  template <class X, class G>
+  static void iforEach(const X&, G&&) {}
+  template <class G, class X>
+  static auto fmap(G&& g, const X& x) {
+    using B = std::decay_t<std::invoke_result_t<G&, const functor_detail::ElemFor<X>&>>;
+    return Make::template make<B>(x);
+  }
+  template <class E, class G, class X>
+  static auto traverseIn(G&& g, const X& x) {
+    return Effect<E>::pure(fmap(g, x));
+  }
+};
+namespace functor_detail {
+struct ProxyMake {
+  template <class B, class X>
+  static Proxy<B> make(const X&) {
+    return {};
+  }
+};
+struct ConstMake {
+  template <class B, class C, class A>
+  static Const<C, B> make(const Const<C, A>& x) {
+    return {x.value};
+  }
+};
+}  // namespace functor_detail
+template <>
+struct Functor<ProxyTag> : EmptyInterfaces<functor_detail::ProxyMake> {};
+template <>
+struct Foldable<ProxyTag> : EmptyInterfaces<functor_detail::ProxyMake> {};
+template <>
+struct Traversable<ProxyTag> : EmptyInterfaces<functor_detail::ProxyMake> {};
+template <class C>
+struct Functor<ConstTag::With<C>> : EmptyInterfaces<functor_detail::ConstMake> {};
+template <class C>
+struct Foldable<ConstTag::With<C>> : EmptyInterfaces<functor_detail::ConstMake> {};
+template <class C>
+struct Traversable<ConstTag::With<C>> : EmptyInterfaces<functor_detail::ConstMake> {};
+
+// Either L: the Right value is the element; a Left is kept.
+template <class L>
+struct EitherInterfaces {
+  template <class X>
+  static long long length(const X& x) {
+    return x.isRight() ? 1 : 0;
+  }
+  template <class X, class G>
+  static void forEach(const X& x, G&& g) {
+    if (x.isRight()) g(x.right());
+  }
+  template <class G, class X>
+  static auto fmap(G&& g, const X& x) {
+    using B = std::decay_t<std::invoke_result_t<G&, const functor_detail::ElemFor<X>&>>;
+    return x.isRight() ? Either<L, B>::makeRight(g(x.right())) : Either<L, B>::makeLeft(x.left());
+  }
+  template <class E, class G, class X>
+  static auto traverseIn(G&& g, const X& x) {
+    using B = EffectValue<std::invoke_result_t<G&, const functor_detail::ElemFor<X>&>>;
+    if (!x.isRight()) return Effect<E>::pure(Either<L, B>::makeLeft(x.left()));
+    return Effect<E>::map([](B&& b) { return Either<L, B>::makeRight(std::move(b)); }, g(x.right()));
+  }
+};
+template <class L>
+struct Functor<EitherTag::With<L>> : EitherInterfaces<L> {};
+template <class L>
+struct Foldable<EitherTag::With<L>> : EitherInterfaces<L> {};
+template <class L>
+struct Traversable<EitherTag::With<L>> : EitherInterfaces<L> {};
+
+// A pair is a container of its second component, at position its first.
+template <class K>
+struct PairInterfaces {
+  using Index = K;
+  template <class X>
+  static long long length(const X&) {
+    return 1;
+  }
+  template <class X, class G>
+  static void forEach(const X& x, G&& g) {
+    g(x.second);
+  }
+  template <class X, class G>
+  static void iforEach(const X& x, G&& g) {
+    g(x.first, x.second);
+  }
+  template <class G, class X>
+  static auto imap(G&& g, const X& x) {
+    using B = std::decay_t<std::invoke_result_t<G&, const K&, const functor_detail::ElemFor<X>&>>;
+    return std::pair<K, B>(x.first, g(x.first, x.second));
+  }
+  template <class G, class X>
+  static auto fmap(G&& g, const X& x) {
+    return imap([&](const K&, const auto& a) { return g(a); }, x);
+  }
+  template <class E, class G, class X>
+  static auto itraverseIn(G&& g, const X& x) {
+    using B = EffectValue<std::invoke_result_t<G&, const K&, const functor_detail::ElemFor<X>&>>;
+    return Effect<E>::map([k = x.first](B&& b) { return std::pair<K, B>(k, std::move(b)); }, g(x.first, x.second));
+  }
+  template <class E, class G, class X>
+  static auto traverseIn(G&& g, const X& x) {
+    return itraverseIn<E>([&](const K&, const auto& a) { return g(a); }, x);
+  }
+};
+template <class K>
+struct Functor<StdPairTag::With<K>> : PairInterfaces<K> {};
+template <class K>
+struct Foldable<StdPairTag::With<K>> : PairInterfaces<K> {};
+template <class K>
+struct Traversable<StdPairTag::With<K>> : PairInterfaces<K> {};
+template <class K>
+struct FunctorWithIndex<StdPairTag::With<K>> : PairInterfaces<K> {};
+template <class K>
+struct FoldableWithIndex<StdPairTag::With<K>> : PairInterfaces<K> {};
+template <class K>
+struct TraversableWithIndex<StdPairTag::With<K>> : PairInterfaces<K> {};
+
+// NonEmpty: a sequence of its head and tail.
+struct NonEmptyInterfaces {
+  using Index = long long;
+  template <class X>
+  static long long length(const X& x) {
+    return static_cast<long long>(x.size());
+  }
+  template <class X, class G>
+  static void forEach(const X& x, G&& g) {
+    g(x.head);
+    for (const auto& a : x.tail) g(a);
+  }
+  template <class X, class G>
+  static void iforEach(const X& x, G&& g) {
+    g(0LL, x.head);
+    long long i = 1;
+    for (const auto& a : x.tail) g(i++, a);
+  }
+  template <class G, class X>
+  static auto imap(G&& g, const X& x) {
+    using B = std::decay_t<std::invoke_result_t<G&, long long, const functor_detail::ElemFor<X>&>>;
+    NonEmpty<B> out{g(0LL, x.head), {}};
+    out.tail.reserve(x.tail.size());
+    long long i = 1;
+    for (const auto& a : x.tail) out.tail.push_back(g(i++, a));
+    return out;
+  }
+  template <class G, class X>
+  static auto fmap(G&& g, const X& x) {
+    return imap([&](long long, const auto& a) { return g(a); }, x);
+  }
+  template <class E, class G, class X>
+  static auto itraverseIn(G&& g, const X& x) {
+    using A = functor_detail::ElemFor<X>;
+    using B = EffectValue<std::invoke_result_t<G&, long long, const A&>>;
+    auto collected = sequenceStepsIn<E, B>(x.size(), [&](std::size_t i) {
+      return g(static_cast<long long>(i), i == 0 ? x.head : x.tail[i - 1]);
+    });
+    return Effect<E>::map(
+        [](std::vector<B>&& v) {
+          NonEmpty<B> out{std::move(v.front()), {}};
+          out.tail.assign(std::make_move_iterator(v.begin() + 1), std::make_move_iterator(v.end()));
+          return out;
+        },
+        std::move(collected));
+  }
+  template <class E, class G, class X>
+  static auto traverseIn(G&& g, const X& x) {
+    return itraverseIn<E>([&](long long, const auto& a) { return g(a); }, x);
+  }
+};
+template <>
+struct Functor<NonEmptyTag> : NonEmptyInterfaces {};
+template <>
+struct Foldable<NonEmptyTag> : NonEmptyInterfaces {};
+template <>
+struct Traversable<NonEmptyTag> : NonEmptyInterfaces {};
+template <>
+struct FunctorWithIndex<NonEmptyTag> : NonEmptyInterfaces {};
+template <>
+struct FoldableWithIndex<NonEmptyTag> : NonEmptyInterfaces {};
+template <>
+struct TraversableWithIndex<NonEmptyTag> : NonEmptyInterfaces {};
 
 }  // namespace platform
