@@ -548,29 +548,6 @@ auto izipWith(G&& g, const X& x, const Y& y) {
 
 // ---- shared implementations --------------------------------------------------------------
 
-// Runs step(0), ..., step(n-1) in the effect E, in order, and collects the
-// results: a computation of std::vector<B>.
-template <class E, class B, class Step>
-auto sequenceStepsIn(std::size_t n, Step&& step) {
-  using Eff = Effect<E>;
-  if constexpr (effect_detail::HasSequenceN<E, B, std::remove_reference_t<Step>>::value) {
-    return Eff::template sequenceN<B>(n, step);
-  } else {
-    std::vector<B> start;
-    start.reserve(n);
-    auto acc = Eff::pure(std::move(start));
-    for (std::size_t i = 0; i < n; ++i) {
-      acc = Eff::liftA2(
-          [](std::vector<B>&& v, B&& b) {
-            v.push_back(std::move(b));
-            return std::move(v);
-          },
-          std::move(acc), [&] { return step(i); });
-    }
-    return acc;
-  }
-}
-
 // The container of tag F holding the elements of v in order.
 template <class F, class B>
 auto fromVectorAs(std::vector<B>&& v) {
