@@ -1088,7 +1088,7 @@ struct EmptyInterfaces {
   template <class X, class G>
   static void iforEach(const X&, G&&) {}
   template <class G, class X>
-  static auto fmap(G&& g, const X& x) {
+  static auto fmap(G&&, const X& x) {
     using B = std::decay_t<std::invoke_result_t<G&, const functor_detail::ElemFor<X>&>>;
     return Make::template make<B>(x);
   }

@@ -1,5 +1,5 @@
 #pragma once
-// Tags and container interfaces of HashMap and HashSet (see
+// Container interfaces of HashMap and HashSet (see
 // <platform/functor.hpp>), written against their public operations: every
 // walk follows the map's iteration order (begin() to end()).
 //
@@ -18,31 +18,6 @@
 #include <vector>
 
 namespace platform {
-
-struct HashMapTag {
-  template <class A, class B>
-  using apply2 = HashMap<A, B>;
-  template <class A>
-  struct With {
-    template <class B>
-    using apply = HashMap<A, B>;
-  };
-};
-struct HashSetTag {
-  template <class A>
-  using apply = HashSet<A>;
-};
-
-template <class K, class A>
-struct TagOf<HashMap<K, A>> {
-  using type = HashMapTag::With<K>;
-  using arg = A;
-};
-template <class A>
-struct TagOf<HashSet<A>> {
-  using type = HashSetTag;
-  using arg = A;
-};
 
 namespace functor_detail {
 struct HashMapRebuild {
