@@ -36,6 +36,7 @@
 #include <platform/either.hpp>
 #include <platform/monoid.hpp>
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -220,6 +221,19 @@ struct Effect<BackwardsEffect<E>> {
     return Base::liftA2([&f](auto&& y, auto&& x) { return f(std::move(x), std::move(y)); },
                         std::forward<Rest>(rest)(), [&a]() { return std::move(a); });
   }
+  // When E runs steps in a loop, so does its backwards form: the steps
+  // last to first, the results put back in order.
+  template <class B, class Step>
+    requires requires(std::size_t n, Step& s) { Base::template sequenceN<B>(n, s); }
+  static auto sequenceN(std::size_t n, Step& step) {
+    auto reversed = [&](std::size_t i) { return step(n - 1 - i); };
+    return Base::map(
+        [](std::vector<B>&& v) {
+          std::reverse(v.begin(), v.end());
+          return std::move(v);
+        },
+        Base::template sequenceN<B>(n, reversed));
+  }
 };
 
 // ---- traverse over std::vector ---------------------------------------------------
@@ -233,22 +247,19 @@ struct HasSequenceN<E, B, Step,
     : std::true_type {};
 }  // namespace effect_detail
 
-// Runs f on each element in order, once each, in the effect E, and collects
-// the results: a computation of std::vector<B>. Stops at the first step that
-// stops the effect (later elements are not visited).
-template <class E, class A, class F>
-auto traverseVectorIn(const std::vector<A>& xs, F&& f) {
-  using MB = std::decay_t<std::invoke_result_t<F&, const A&>>;
-  using B = EffectValue<MB>;
+// Runs step(0), ..., step(n-1) in the effect E, in order, and collects the
+// results: a computation of std::vector<B>. Uses the effect's sequenceN when
+// it gives one; otherwise stops running steps once the effect has stopped.
+template <class E, class B, class Step>
+auto sequenceStepsIn(std::size_t n, Step&& step) {
   using Eff = Effect<E>;
-  auto step = [&](std::size_t i) { return f(xs[i]); };
-  if constexpr (effect_detail::HasSequenceN<E, B, decltype(step)>::value) {
-    return Eff::template sequenceN<B>(xs.size(), step);
+  if constexpr (effect_detail::HasSequenceN<E, B, std::remove_reference_t<Step>>::value) {
+    return Eff::template sequenceN<B>(n, step);
   } else {
     std::vector<B> start;
-    start.reserve(xs.size());
+    start.reserve(n);
     auto acc = Eff::pure(std::move(start));
-    for (std::size_t i = 0; i < xs.size(); ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
       acc = Eff::liftA2(
           [](std::vector<B>&& v, B&& b) {
             v.push_back(std::move(b));
@@ -258,6 +269,15 @@ auto traverseVectorIn(const std::vector<A>& xs, F&& f) {
     }
     return acc;
   }
+}
+
+// Runs f on each element in order, once each, in the effect E, and collects
+// the results: a computation of std::vector<B>. Stops at the first step that
+// stops the effect (later elements are not visited).
+template <class E, class A, class F>
+auto traverseVectorIn(const std::vector<A>& xs, F&& f) {
+  using B = EffectValue<std::decay_t<std::invoke_result_t<F&, const A&>>>;
+  return sequenceStepsIn<E, B>(xs.size(), [&](std::size_t i) { return f(xs[i]); });
 }
 
 // The effect is that of f's result type.

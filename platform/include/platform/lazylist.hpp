@@ -237,5 +237,80 @@ std::vector<T> toVector(LazyList<T> xs) {
   return out;
 }
 
+// The elements of seed's unfolding: f(s) gives std::optional<std::pair<T, S>>
+// (the next element and seed) or nothing at the end. f runs once per cell,
+// when the cell is made; the first cell is made at once.
+template <class F, class S>
+auto unfold(F f, S seed) {
+  using R = std::decay_t<std::invoke_result_t<F&, const S&>>;
+  using T = typename R::value_type::first_type;
+  using L = LazyList<T>;
+  R step = f(seed);
+  if (!step) return L();
+  return L::cons(std::move(step->first), typename L::Tail([f, next = std::move(step->second)]() mutable {
+                   return unfold(f, std::move(next));
+                 }));
+}
+
+namespace detail {
+// The rest of a concatenation: the inner list's remaining cells, then the
+// lists of the outer tail. Empty inner lists are skipped in a loop, waiting
+// on unmade cells without native recursion.
+template <class T>
+typename LazyList<T>::Tail concatTail(typename LazyList<T>::Tail inner, typename LazyList<LazyList<T>>::Tail outer) {
+  using L = LazyList<T>;
+  return L::Tail::resumable([inner = std::move(inner), outer = std::move(outer)]() mutable -> LazyStep<L> {
+    for (;;) {
+      if (!inner.isMade()) return LazyWait(inner);
+      const L& in = inner.get();
+      if (!in.null()) return LazyStep<L>(std::in_place_index<0>, L::cons(in.head(), concatTail<T>(in.tailLazy(), outer)));
+      if (!outer.isMade()) return LazyWait(outer);
+      const LazyList<L>& out = outer.get();
+      if (out.null()) return LazyStep<L>(std::in_place_index<0>, L());
+      typename L::Tail nextInner = L::Tail::ready(out.head());
+      typename LazyList<L>::Tail nextOuter = out.tailLazy();
+      inner = std::move(nextInner);
+      outer = std::move(nextOuter);
+    }
+  });
+}
+
+// x0, y0, x1, y1, ... from the two tails, the rest of one when the other ends.
+template <class T>
+typename LazyList<T>::Tail interleaveTail(typename LazyList<T>::Tail xs, typename LazyList<T>::Tail ys) {
+  using L = LazyList<T>;
+  return L::Tail::resumable([xs = std::move(xs), ys = std::move(ys)]() mutable -> LazyStep<L> {
+    if (!xs.isMade()) return LazyWait(xs);
+    const L& x = xs.get();
+    if (x.null()) {
+      if (!ys.isMade()) return LazyWait(ys);
+      return LazyStep<L>(std::in_place_index<0>, ys.get());
+    }
+    return LazyStep<L>(std::in_place_index<0>, L::cons(x.head(), interleaveTail<T>(ys, x.tailLazy())));
+  });
+}
+}  // namespace detail
+
+// The lists of xss one after another. Reaching the next element skips any
+// run of empty lists in a loop.
+template <class T>
+LazyList<T> concat(const LazyList<LazyList<T>>& xss) {
+  using L = LazyList<T>;
+  return detail::concatTail<T>(L::Tail::ready(L()), LazyList<L>::Tail::ready(xss)).get();
+}
+
+// concat of f over each element; f runs when its element's list is reached.
+template <class F, class T>
+auto concatMap(F f, const LazyList<T>& xs) {
+  return concat(map(std::move(f), xs));
+}
+
+// x0, y0, x1, y1, ...; when one list runs out, the rest of the other follows.
+template <class T>
+LazyList<T> interleave(const LazyList<T>& xs, const LazyList<T>& ys) {
+  using L = LazyList<T>;
+  return detail::interleaveTail<T>(L::Tail::ready(xs), L::Tail::ready(ys)).get();
+}
+
 }  // namespace lazylist
 }  // namespace platform

@@ -13,13 +13,21 @@
 // tag and `TagOf<T>::arg` the element type; `Tag<T>`, `TagArg<T>` name them.
 // Any other template X<Ts..., A> whose parameters are all types maps to
 // TemplateTag<X, Ts...> (A the last parameter); a type that is not an
-// application has no TagOf. Tags of containers with headers of their own
-// (HashMap, Seq, ...) sit in the interface header of that container.
+// application has no TagOf. The interfaces of HashMap, HashSet and Seq are
+// in <platform/hashmap_interfaces.hpp> and <platform/seq_interfaces.hpp>.
 
 #include <platform/either.hpp>
+#include <platform/hashmap.hpp>
+#include <platform/hashset.hpp>
+#include <platform/intmap.hpp>
+#include <platform/lazylist.hpp>
 #include <platform/nonempty.hpp>
 #include <platform/ordmap.hpp>
+#include <platform/ordset.hpp>
+#include <platform/seq.hpp>
 #include <platform/tagged.hpp>
+#include <platform/tree.hpp>
+#include <platform/uvector.hpp>
 #include <platform/vector.hpp>
 
 #include <deque>
@@ -75,6 +83,38 @@ struct ProxyTag {
   template <class A>
   using apply = Proxy<A>;
 };
+struct UVectorTag {
+  template <class A>
+  using apply = UVector<A>;
+};
+struct SVectorTag {
+  template <class A>
+  using apply = SVector<A>;
+};
+struct SeqTag {
+  template <class A>
+  using apply = Seq<A>;
+};
+struct HashSetTag {
+  template <class A>
+  using apply = HashSet<A>;
+};
+struct OrdSetTag {
+  template <class A>
+  using apply = OrdSet<A>;
+};
+struct IntMapTag {
+  template <class A>
+  using apply = IntMap<A>;
+};
+struct TreeTag {
+  template <class A>
+  using apply = Tree<A>;
+};
+struct LazyListTag {
+  template <class A>
+  using apply = LazyList<A>;
+};
 
 // Two-parameter constructors: apply2, and With<First> over the second.
 #define PLATFORM_TAG2_(NAME, ...)                  \
@@ -91,6 +131,7 @@ PLATFORM_TAG2_(StdPairTag, std::pair<A, B>)
 PLATFORM_TAG2_(StdMapTag, std::map<A, B>)
 PLATFORM_TAG2_(StdUnorderedMapTag, std::unordered_map<A, B>)
 PLATFORM_TAG2_(OrdMapTag, OrdMap<A, B>)
+PLATFORM_TAG2_(HashMapTag, HashMap<A, B>)
 PLATFORM_TAG2_(EitherTag, Either<A, B>)
 PLATFORM_TAG2_(ConstTag, Const<A, B>)
 PLATFORM_TAG2_(TaggedTag, Tagged<A, B>)
@@ -140,6 +181,14 @@ PLATFORM_TAGOF1_(NonEmptyTag, NonEmpty<A>)
 PLATFORM_TAGOF1_(IdentityTag, Identity<A>)
 PLATFORM_TAGOF1_(SoloTag, Solo<A>)
 PLATFORM_TAGOF1_(ProxyTag, Proxy<A>)
+PLATFORM_TAGOF1_(UVectorTag, UVector<A>)
+PLATFORM_TAGOF1_(SVectorTag, SVector<A>)
+PLATFORM_TAGOF1_(SeqTag, Seq<A>)
+PLATFORM_TAGOF1_(HashSetTag, HashSet<A>)
+PLATFORM_TAGOF1_(OrdSetTag, OrdSet<A>)
+PLATFORM_TAGOF1_(IntMapTag, IntMap<A>)
+PLATFORM_TAGOF1_(TreeTag, Tree<A>)
+PLATFORM_TAGOF1_(LazyListTag, LazyList<A>)
 #undef PLATFORM_TAGOF1_
 
 #define PLATFORM_TAGOF2_(TAG, ...)             \
@@ -152,6 +201,7 @@ PLATFORM_TAGOF2_(StdPairTag, std::pair<K, A>)
 PLATFORM_TAGOF2_(StdMapTag, std::map<K, A>)
 PLATFORM_TAGOF2_(StdUnorderedMapTag, std::unordered_map<K, A>)
 PLATFORM_TAGOF2_(OrdMapTag, OrdMap<K, A>)
+PLATFORM_TAGOF2_(HashMapTag, HashMap<K, A>)
 PLATFORM_TAGOF2_(EitherTag, Either<K, A>)
 PLATFORM_TAGOF2_(ConstTag, Const<K, A>)
 PLATFORM_TAGOF2_(TaggedTag, Tagged<K, A>)

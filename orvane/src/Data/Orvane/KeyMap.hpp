@@ -69,7 +69,10 @@ inline constexpr bool coercionToHashMap = false;
 
 // The tag standing for the type constructor KeyMap (dataCast1, lifted
 // interfaces).
-struct KeyMapTag {};
+struct KeyMapTag {
+  template <class A>
+  using apply = KeyMap<A>;
+};
 
 // The generic-walk record of KeyMap: "Data.Orvane.KeyMap.KeyMap", one
 // constructor "KeyMap" (index 1, prefix) with the field "unKeyMap".
