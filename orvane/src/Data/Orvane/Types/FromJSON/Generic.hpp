@@ -51,6 +51,14 @@ ORVANE_API std::string emptyArrayMessage(long long n);
 ORVANE_API std::string productLengthMessage(std::size_t n, long long length);
 inline constexpr std::string_view emptyTypeMessage = "Attempted to parse empty type";
 
+// The decoded fields of a constructor, filled in order.
+template <class K, class Seq>
+struct SlotsOf;
+template <class K, std::size_t... J>
+struct SlotsOf<K, std::index_sequence<J...>> {
+  using type = std::tuple<std::optional<platform::FieldType<K, J>>...>;
+};
+
 }  // namespace internal
 
 template <platform::Described T>
@@ -102,9 +110,7 @@ class GenericDecoder {
   }
 
   template <std::size_t I>
-  using Slots = decltype([]<std::size_t... J>(std::index_sequence<J...>) {
-    return std::tuple<std::optional<platform::FieldType<C<I>, J>>...>{};
-  }(std::make_index_sequence<platform::fieldCount<C<I>>>{}));
+  using Slots = typename internal::SlotsOf<C<I>, std::make_index_sequence<platform::fieldCount<C<I>>>>::type;
 
   // Record fields from an object, after the unknown-member check.
   template <std::size_t I>
