@@ -67,7 +67,7 @@ TEST(FromJSONInterfaces, ListDecodersDifferInPrefixAndIndex) {
   EXPECT_EQ(outcome<std::vector<std::vector<int>>>(J("[[1,2],[3,true]]")),
             "Error in $[1][1]: parsing Int32 failed, expected Number, but encountered Boolean");
   IResult<std::vector<std::vector<int>>> lifted =
-      liftParseJSONList<ListF, int>(decoder<int>(), listDecoder<int>(), J("[[1,2],[3,true]]")).run(ParseContext());
+      liftParseJSONList<platform::StdVectorTag, int>(decoder<int>(), listDecoder<int>(), J("[[1,2],[3,true]]")).run(ParseContext());
   EXPECT_EQ(formatError(lifted.path(), lifted.message()),
             "Error in $[1]: parsing Int32 failed, expected Number, but encountered Boolean");
 }
@@ -408,13 +408,13 @@ TEST(FromJSONPairs, FormsAndFailures) {
   EXPECT_EQ((outcome<std::vector<std::pair<long long, long long>>>(J("[[1,2],[3]]"))),
             "Error in $[1]: cannot unpack array of length 1 into a tuple of length 2");
   IResult<std::vector<std::pair<int, long long>>> l =
-      liftParseJSONList<PairWithF<int>, long long>(decoder<long long>(), listDecoder<long long>(), J("\"s\""))
+      liftParseJSONList<platform::StdPairTag::With<int>, long long>(decoder<long long>(), listDecoder<long long>(), J("\"s\""))
           .run(ParseContext());
   EXPECT_EQ(l.message(), "expected Array, but encountered String");
-  IResult<std::pair<int, bool>> two = parseJSON2<PairF, int, bool>(J("[1,true]")).run(ParseContext());
+  IResult<std::pair<int, bool>> two = parseJSON2<platform::StdPairTag, int, bool>(J("[1,true]")).run(ParseContext());
   EXPECT_EQ(two.value(), (std::pair<int, bool>(1, true)));
   IResult<std::vector<std::pair<int, bool>>> twoList =
-      liftParseJSONList2<PairF, int, bool>(decoder<int>(), listDecoder<int>(), decoder<bool>(), listDecoder<bool>(),
+      liftParseJSONList2<platform::StdPairTag, int, bool>(decoder<int>(), listDecoder<int>(), decoder<bool>(), listDecoder<bool>(),
                                            J("{}"))
           .run(ParseContext());
   EXPECT_EQ(twoList.message(), "parsing [] failed, expected Array, but encountered Object");
@@ -454,6 +454,27 @@ TEST(FromJSONExact, IntegerNaturalRational) {
   EXPECT_EQ(outcome<R>(N(1, 1024)), "ok");
   EXPECT_EQ(outcome<R>(N(1, -1024)), "ok");
   EXPECT_EQ(outcome<R>(J("\"1/2\"")), "Error in $: parsing Rational failed, expected Object, but encountered String");
+}
+
+TEST(FromJSONExact, FixedAndBoundedRatios) {
+  using F = platform::Fixed<platform::Resolution<100>>;
+  auto units = [](const F& x) { return x.units(); };
+  EXPECT_EQ(units(ok<F>(N(1239, -3))), Integer(123));
+  EXPECT_EQ(units(ok<F>(N(-1231, -3))), Integer(-124));
+  EXPECT_EQ(units(ok<F>(N(1, -5000))), Integer(0));
+  EXPECT_EQ(units(ok<F>(N(-1, -5000))), Integer(-1));
+  EXPECT_EQ(outcome<F>(N(1, 1025)),
+            "Error in $: parsing Fixed failed, found a number with exponent 1025, but it must not be greater than 1024");
+  EXPECT_EQ(outcome<F>(J("\"1.5\"")), "Error in $: parsing Fixed failed, expected Number, but encountered String");
+  using R8 = platform::Ratio<signed char>;
+  EXPECT_EQ(ok<R8>(J("{\"numerator\":2,\"denominator\":-4}")), R8(-1, 2));
+  EXPECT_EQ(ok<R8>(N(75, -2)), R8(3, 4));
+  EXPECT_EQ(outcome<R8>(J("{\"numerator\":300,\"denominator\":1}")).find("Error in $.numerator: parsing Int8 failed"), 0u);
+  // Parts beyond the element type, and a sign change out of it, fail.
+  EXPECT_EQ(outcome<R8>(N(300, 0)), "Error in $: parsing Ratio failed, numerator or denominator out of range");
+  EXPECT_EQ(outcome<R8>(J("{\"numerator\":-128,\"denominator\":-1}")),
+            "Error in $: parsing Ratio failed, numerator or denominator out of range");
+  EXPECT_EQ(outcome<R8>(J("{\"numerator\":1,\"denominator\":0}")), "Error in $: Ratio denominator was 0");
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include <platform/describe.hpp>
 #include <platform/either.hpp>
 #include <platform/export.hpp>
+#include <platform/tags.hpp>
 #include <platform/text.hpp>
 
 #include <concepts>
@@ -66,8 +67,9 @@ struct FromJSONKey {
   static constexpr bool unimplemented = true;
 };
 
-// One- and two-parameter type constructors, keyed by a tag type F that
-// names the constructor (`F::template apply<A>`). FromJSON1 gives
+// One- and two-parameter type constructors, keyed by a tag of
+// <platform/tags.hpp> (`F::template apply<A>`, `F::template apply2<A, B>`;
+// platform::StdVectorTag, platform::StdPairTag::With<A>, ...). FromJSON1 gives
 // liftParseJSON<A>(p, pl, v) and optionally liftParseJSONList; FromJSON2
 // gives liftParseJSON2<A, B>(p1, pl1, p2, pl2, v) and optionally
 // liftParseJSONList2.
@@ -296,7 +298,7 @@ Parser<std::vector<T>> listParser(const Decoder<T>& p, const Value& v) {
 template <class F, class A>
 using Apply = typename F::template apply<A>;
 template <class F, class A, class B>
-using Apply2 = typename F::template apply<A, B>;
+using Apply2 = typename F::template apply2<A, B>;
 
 template <class F, class A>
 Parser<Apply<F, A>> liftParseJSON(const Decoder<A>& p, const ListDecoder<A>& pl, const Value& v) {

@@ -167,6 +167,8 @@ std::string ratioExponentMessage(std::int64_t e) {
          ", but it must not be greater than 1024 or less than -1024";
 }
 
+std::string ratioRangeMessage() { return "parsing Ratio failed, numerator or denominator out of range"; }
+
 IResult<platform::Rational> decodeRational(const Value& v, const ParseContext& c) {
   using R = platform::Rational;
   if (const ValueMap* o = v.asObject()) {

@@ -21,8 +21,10 @@
 
 #include <platform/calendar.hpp>
 #include <platform/decimal.hpp>
+#include <platform/fixed.hpp>
 #include <platform/integer.hpp>
 #include <platform/natural.hpp>
+#include <platform/ratio.hpp>
 #include <platform/rational.hpp>
 #include <platform/text.hpp>
 #include <platform/timeofday.hpp>
@@ -272,6 +274,60 @@ template <>
 struct FromJSON<platform::Rational> {
   static IResult<platform::Rational> decode(const Value& v, const ParseContext& c) {
     return internal::decodeRational(v, c);
+  }
+};
+
+// Fixed-point numbers: floor(d × resolution) units.
+template <class Res>
+struct FromJSON<platform::Fixed<Res>> {
+  static IResult<platform::Fixed<Res>> decode(const Value& v, const ParseContext& c) {
+    using R = platform::Fixed<Res>;
+    return withBoundedScientific("Fixed", v, c, [](const platform::Decimal& d, const ParseContext&) {
+      return IResult<R>::pure(R::fromUnits(*d.floorTimes(R::resolution(), maxBoundedExponent)));
+    });
+  }
+};
+
+namespace internal {
+// "parsing Ratio failed, numerator or denominator out of range"
+ORVANE_API std::string ratioRangeMessage();
+}  // namespace internal
+
+// Ratios of a bounded integral type: the object form with the element's
+// decoder, or a Number. Parts that the element type cannot hold fail with
+// a message instead of wrapping.
+template <class T>
+struct FromJSON<platform::Ratio<T>> {
+  static IResult<platform::Ratio<T>> decode(const Value& v, const ParseContext& c) {
+    using R = platform::Ratio<T>;
+    if (const ValueMap* o = v.asObject()) {
+      static const Key numerator("numerator"), denominator("denominator");
+      IResult<T> n = fieldAt<T>(*o, numerator, c);
+      if (n.isFailure()) return passFailure<R>(n);
+      IResult<T> d = fieldAt<T>(*o, denominator, c);
+      if (d.isFailure()) return passFailure<R>(d);
+      if (*d.success() == T(0)) return failAt<R>(c, "Ratio denominator was 0");
+      return make(*n.success(), *d.success(), c);
+    }
+    if (const platform::Decimal* d = v.asNumber()) {
+      const std::int64_t e = d->base10Exponent();
+      if (e > maxBoundedExponent || e < -maxBoundedExponent) return failAt<R>(c, internal::ratioExponentMessage(e));
+      const platform::Rational q = *d->toRational(maxBoundedExponent);
+      std::optional<T> n = q.numerator().template to<T>(), m = q.denominator().template to<T>();
+      if (!n || !m) return failAt<R>(c, internal::ratioRangeMessage());
+      return make(*n, *m, c);
+    }
+    return failAt<R>(c, contextMessage("Rational", typeMismatchMessage("Object", v)));
+  }
+
+ private:
+  // The reduced ratio; its sign change can leave the type (min / -1).
+  static IResult<platform::Ratio<T>> make(T n, T d, const ParseContext& c) {
+    try {
+      return IResult<platform::Ratio<T>>::pure(platform::Ratio<T>(n, d));
+    } catch (const platform::Error&) {
+      return failAt<platform::Ratio<T>>(c, internal::ratioRangeMessage());
+    }
   }
 };
 
@@ -604,23 +660,14 @@ struct FromJSONKey<std::pair<A, B>> {};
 
 // The pair as a container of its second component, and of both.
 template <class A>
-struct PairWithF {
-  template <class B>
-  using apply = std::pair<A, B>;
-};
-struct PairF {
-  template <class A, class B>
-  using apply = std::pair<A, B>;
-};
-template <class A>
-struct FromJSON1<PairWithF<A>> {
+struct FromJSON1<platform::StdPairTag::With<A>> {
   template <class B>
   static Parser<std::pair<A, B>> liftParseJSON(const Decoder<B>& p, const ListDecoder<B>&, const Value& v) {
     return parsePairWith<A, B>(decoder<A>(), p, v);
   }
 };
 template <>
-struct FromJSON2<PairF> {
+struct FromJSON2<platform::StdPairTag> {
   template <class A, class B>
   static Parser<std::pair<A, B>> liftParseJSON2(const Decoder<A>& p1, const ListDecoder<A>&, const Decoder<B>& p2,
                                                 const ListDecoder<B>&, const Value& v) {
@@ -636,12 +683,8 @@ struct FromJSON<std::vector<A>> {
     return decodeIndexedList<std::vector<A>>(v, c, decodeListAt<A>);
   }
 };
-struct ListF {
-  template <class A>
-  using apply = std::vector<A>;
-};
 template <>
-struct FromJSON1<ListF> {
+struct FromJSON1<platform::StdVectorTag> {
   template <class A>
   static Parser<std::vector<A>> liftParseJSON(const Decoder<A>&, const ListDecoder<A>& pl, const Value& v) {
     return pl(v);
