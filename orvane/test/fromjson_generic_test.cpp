@@ -66,6 +66,20 @@ PLATFORM_SUM(Shape, "Geometry")
 enum class Colour { Red, Green };
 PLATFORM_ENUM(Colour, "Geometry", Red, Green)
 
+template <class A>
+struct Box {
+  A x;
+  std::vector<A> ys;
+  std::optional<long long> n;
+  PLATFORM_RECORD_IN(Box, "Geometry", x, ys, n)
+};
+template <class A>
+struct Pt {
+  A a;
+  std::vector<std::vector<A>> bs;
+  PLATFORM_POSITIONAL_IN(Pt, "Geometry", a, bs)
+};
+
 }  // namespace geometry
 
 namespace {
@@ -261,6 +275,34 @@ TEST(GenericDecoder, NullarySumsAndKeys) {
   EXPECT_EQ(decodeKeyText(k, platform::Text("Red"), ParseContext()).message(),
             "invalid key \"Red\", expected one of [\"red\",\"green\"]");
   EXPECT_EQ(outcome<Generically<R>>(J("{\"a\":1}")), "ok");
+}
+
+// The parameter's decoders are the ones given; other fields their own.
+TEST(GenericDecoder, OneParameterTemplates) {
+  // Element decoder: a number, doubled; its list decoder reads a String.
+  Decoder<long long> p = [](const Value& v) { return fmap([](long long x) { return 2 * x; }, parseJSON<long long>(v)); };
+  ListDecoder<long long> pl = [](const Value& v) {
+    return fmap([](std::u32string s) { return std::vector<long long>(s.size(), 9); }, parseJSON<std::u32string>(v));
+  };
+  Box<long long> b = genericLiftParseJSON<Box, long long>(defaultOptions(), p, pl, J("{\"x\":3,\"ys\":\"abc\",\"n\":null}"))
+                         .run(ParseContext())
+                         .value();
+  EXPECT_EQ(b.x, 6);
+  EXPECT_EQ(b.ys, (std::vector<long long>{9, 9, 9}));
+  EXPECT_EQ(b.n, std::nullopt);
+  IResult<Box<long long>> bad =
+      liftParseJSON<platform::TemplateTag<Box>, long long>(p, pl, J("{\"x\":\"s\",\"ys\":\"\"}")).run(ParseContext());
+  EXPECT_EQ(outcome(bad), "Error in $.x: parsing Int failed, expected Number, but encountered String");
+  // A container of a container: the outer one reads the inner decoder with
+  // listParser, so only the inner position is on the path.
+  IResult<Pt<long long>> pt = parseJSON1<platform::TemplateTag<Pt>, long long>(J("[1,[[2],[3,4]]]")).run(ParseContext());
+  ASSERT_TRUE(pt.isSuccess()) << outcome(pt);
+  EXPECT_EQ(pt.value().bs, (std::vector<std::vector<long long>>{{2}, {3, 4}}));
+  IResult<Pt<long long>> ptBad = parseJSON1<platform::TemplateTag<Pt>, long long>(J("[1,[[2],[true]]]")).run(ParseContext());
+  EXPECT_EQ(outcome(ptBad), "Error in $[1][0]: parsing Int failed, expected Number, but encountered Boolean");
+  IResult<Generically1<Box, long long>> g =
+      parseJSON1<Generically1Tag<Box>, long long>(J("{\"x\":1,\"ys\":[2]}")).run(ParseContext());
+  EXPECT_EQ(g.value().value.ys, (std::vector<long long>{2}));
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -61,12 +62,49 @@ struct SlotsOf<K, std::index_sequence<J...>> {
 
 }  // namespace internal
 
-template <platform::Described T>
+// The arguments record: none (plain decoding), or the decoders of the last
+// parameter A of the described template X (one-parameter decoding).
+struct NoFromArgs {};
+template <template <class> class X, class A>
+struct From1Args {
+  Decoder<A> p;
+  ListDecoder<A> pl;
+};
+
+namespace internal {
+// The decoder of a field that uses the parameter as U says (IsParam, or
+// Applied<G, U'> through G's FromJSON1), and its list decoder.
+template <class U, class A>
+struct Lifted;
+template <class A>
+struct Lifted<platform::IsParam, A> {
+  using type = A;
+  static Decoder<A> decoder(const Decoder<A>& p, const ListDecoder<A>&) { return p; }
+  static ListDecoder<A> listDecoder(const Decoder<A>&, const ListDecoder<A>& pl) { return pl; }
+};
+template <class G, class U, class A>
+struct Lifted<platform::Applied<G, U>, A> {
+  using Inner = Lifted<U, A>;
+  using type = Apply<G, typename Inner::type>;
+  static Decoder<type> decoder(const Decoder<A>& p, const ListDecoder<A>& pl) {
+    return [d = Inner::decoder(p, pl), dl = Inner::listDecoder(p, pl)](const Value& v) {
+      return liftParseJSON<G, typename Inner::type>(d, dl, v);
+    };
+  }
+  static ListDecoder<type> listDecoder(const Decoder<A>& p, const ListDecoder<A>& pl) {
+    return [d = decoder(p, pl)](const Value& v) { return listParser<type>(d, v); };
+  }
+};
+}  // namespace internal
+
+template <platform::Described T, class Args = NoFromArgs>
 class GenericDecoder {
  public:
-  explicit GenericDecoder(const Options& o)
-      : d_(std::make_shared<const internal::GenericDecoding>(internal::genericInfo<T>(o))) {}
-  explicit GenericDecoder(std::shared_ptr<const internal::GenericDecoding> d) : d_(std::move(d)) {}
+  explicit GenericDecoder(const Options& o, Args args = {})
+      : d_(std::make_shared<const internal::GenericDecoding>(internal::genericInfo<T>(o))), args_(std::move(args)) {}
+  explicit GenericDecoder(std::shared_ptr<const internal::GenericDecoding> d, Args args = {})
+      : d_(std::move(d)), args_(std::move(args)) {}
+  const std::shared_ptr<const internal::GenericDecoding>& data() const noexcept { return d_; }
 
   IResult<T> decode(const Value& v, const ParseContext& c) const {
     constexpr std::size_t n = platform::constructorCount<T>;
@@ -84,6 +122,7 @@ class GenericDecoder {
 
  private:
   std::shared_ptr<const internal::GenericDecoding> d_;
+  Args args_;
 
   static constexpr std::size_t count = platform::constructorCount<T>;
   template <std::size_t I>
@@ -99,9 +138,39 @@ class GenericDecoder {
 
   // ---- one constructor's body --------------------------------------------------------
 
+  // How field J of constructor I uses the parameter (NoParam in plain
+  // decoding).
+  template <std::size_t I, std::size_t J>
+  static auto paramUse() {
+    if constexpr (std::is_same_v<Args, NoFromArgs>) {
+      return std::type_identity<platform::NoParam>{};
+    } else {
+      return [&]<template <class> class X, class A>(std::type_identity<From1Args<X, A>>) {
+        return std::type_identity<platform::ParamUse<X, I, J>>{};
+      }(std::type_identity<Args>{});
+    }
+  }
+  template <std::size_t I, std::size_t J>
+  using Use = typename decltype(paramUse<I, J>())::type;
+
   template <std::size_t I, std::size_t J>
   IResult<platform::FieldType<C<I>, J>> field(const Value& v, const ParseContext& c) const {
-    return decodeAt<platform::FieldType<C<I>, J>>(v, c);
+    using F = platform::FieldType<C<I>, J>;
+    using U = Use<I, J>;
+    if constexpr (std::is_same_v<U, platform::NoParam>) {
+      return decodeAt<F>(v, c);
+    } else {
+      static_assert(!std::is_same_v<U, platform::OtherUse>,
+                    "genericLiftParseJSON: a field uses the parameter other than directly or inside containers");
+      return paramField<U>(v, c);
+    }
+  }
+  template <class U>
+  auto paramField(const Value& v, const ParseContext& c) const {
+    return [&]<template <class> class X, class A>(const From1Args<X, A>& a) {
+      using L = internal::Lifted<U, A>;
+      return L::decoder(a.p, a.pl)(v).run(c);
+    }(args_);
   }
 
   template <std::size_t I, class Tuple, std::size_t... J>
@@ -136,7 +205,7 @@ class GenericDecoder {
     const Key& label = cons(I).labels[J];
     const JSONPathElement& e = d_->labels[I][J];
     const Value* x = o.find(label);
-    if constexpr (platform::isOptional<F>) {
+    if constexpr (platform::isOptional<F> && std::is_same_v<Use<I, J>, platform::NoParam>) {
       // Absent or null: nothing, no decoder run.
       if (!x || x->isNull()) {
         slot.emplace(std::nullopt);
@@ -154,7 +223,7 @@ class GenericDecoder {
         failure = c.failure(contextMessage(cons(I).context, keyNotFoundMessage(label)));
         return;
       }
-      IResult<F> r = entering(c, e, [&](const ParseContext& ci) { return decodeAt<F>(*x, ci); });
+      IResult<F> r = entering(c, e, [&](const ParseContext& ci) { return field<I, J>(*x, ci); });
       if (r.isFailure()) {
         failure = *r.failure();
         return;
@@ -404,6 +473,48 @@ struct FromJSON<Generically<T>> {
     IResult<T> r = internal::defaultGenericDecoder<T>().decode(v, c);
     if (r.isFailure()) return passFailure<Generically<T>>(r);
     return IResult<Generically<T>>::pure(Generically<T>{std::move(r).value()});
+  }
+};
+
+// `genericLiftParseJSON`: X<A> for a template X described with
+// PLATFORM_RECORD_IN and friends, given A's decoders. A field that is the
+// parameter takes p; a container of it (std::vector<A>, ...) its FromJSON1
+// with p and pl; any other field its own decoder.
+template <template <class> class X, class A>
+  requires platform::Described<X<A>>
+Parser<X<A>> genericLiftParseJSON(const Options& o, const Decoder<A>& p, const ListDecoder<A>& pl, const Value& v) {
+  return GenericDecoder<X<A>, From1Args<X, A>>(o, From1Args<X, A>{p, pl})(v);
+}
+
+// Described templates take the generic one-parameter decoder under
+// defaultOptions as their FromJSON1 (the labels worked out once per X<A>).
+template <template <class> class X>
+  requires platform::Described<X<platform::Param>>
+struct FromJSON1<platform::TemplateTag<X>> {
+  template <class A>
+  static Parser<X<A>> liftParseJSON(const Decoder<A>& p, const ListDecoder<A>& pl, const Value& v) {
+    static const std::shared_ptr<const internal::GenericDecoding> data =
+        std::make_shared<const internal::GenericDecoding>(internal::genericInfo<X<A>>(defaultOptions()));
+    return GenericDecoder<X<A>, From1Args<X, A>>(data, From1Args<X, A>{p, pl})(v);
+  }
+};
+
+// X<A> decoded by the one-parameter generic decoder under defaultOptions.
+template <template <class> class X, class A>
+struct Generically1 {
+  X<A> value;
+};
+template <template <class> class X>
+struct Generically1Tag {
+  template <class A>
+  using apply = Generically1<X, A>;
+};
+template <template <class> class X>
+struct FromJSON1<Generically1Tag<X>> {
+  template <class A>
+  static Parser<Generically1<X, A>> liftParseJSON(const Decoder<A>& p, const ListDecoder<A>& pl, const Value& v) {
+    return fmap([](X<A> x) { return Generically1<X, A>{std::move(x)}; },
+                genericLiftParseJSON<X, A>(defaultOptions(), p, pl, v));
   }
 };
 
