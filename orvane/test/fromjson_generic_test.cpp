@@ -66,6 +66,12 @@ PLATFORM_SUM(Shape, "Geometry")
 enum class Colour { Red, Green };
 PLATFORM_ENUM(Colour, "Geometry", Red, Green)
 
+struct Tree {
+  long long v;
+  std::vector<Tree> kids;
+};
+PLATFORM_RECORD(Tree, "Geometry", v, kids)
+
 template <class A>
 struct Box {
   A x;
@@ -275,6 +281,20 @@ TEST(GenericDecoder, NullarySumsAndKeys) {
   EXPECT_EQ(decodeKeyText(k, platform::Text("Red"), ParseContext()).message(),
             "invalid key \"Red\", expected one of [\"red\",\"green\"]");
   EXPECT_EQ(outcome<Generically<R>>(J("{\"a\":1}")), "ok");
+}
+
+// A recursive type nested past the depth limit fails instead of
+// exhausting the stack.
+TEST(GenericDecoder, DeepRecursiveDocumentsFail) {
+  std::string text;
+  const int depth = 5000;
+  for (int i = 0; i < depth; ++i) text += "{\"v\":1,\"kids\":[";
+  text += "{\"v\":1,\"kids\":[]}";
+  for (int i = 0; i < depth; ++i) text += "]}";
+  IResult<Tree> r = ifromJSON<Tree>(J(text));
+  ASSERT_TRUE(r.isFailure());
+  EXPECT_TRUE(r.message() == decodingDepthMessage || r.message() == internal::nestingTooDeepMessage) << r.message();
+  EXPECT_EQ(ok<Tree>(defaultOptions(), J("{\"v\":1,\"kids\":[{\"v\":2,\"kids\":[]}]}")).kids.at(0).v, 2);
 }
 
 // The parameter's decoders are the ones given; other fields their own.
