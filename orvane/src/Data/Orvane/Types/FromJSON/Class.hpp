@@ -196,14 +196,17 @@ Parser<T> parseJSON(const Value& v) {
 }
 
 // Decodes the elements of an array with d(element, context), element i with
-// Index i pushed (`parseIndexedElements`); stops at the first failure.
+// Index start + i pushed (`parseIndexedElements`; the start index serves
+// decoders that enter an array's elements themselves); stops at the first
+// failure.
 template <class T, class D>
-IResult<std::vector<T>> decodeIndexedElements(const ValueVector& a, const ParseContext& c, D&& d) {
+IResult<std::vector<T>> decodeIndexedElements(const ValueVector& a, const ParseContext& c, D&& d,
+                                              std::int64_t start = 0) {
   std::vector<T> out;
   out.reserve(static_cast<std::size_t>(a.size()));
   const std::size_t n = static_cast<std::size_t>(a.size());
   for (std::size_t i = 0; i < n; ++i) {
-    const JSONPathElement e = JSONPathElement::Index(static_cast<std::int64_t>(i));
+    const JSONPathElement e = JSONPathElement::Index(start + static_cast<std::int64_t>(i));
     IResult<T> r = entering(c, e, [&](const ParseContext& ci) { return d(a[i], ci); });
     if (r.isFailure()) return passFailure<std::vector<T>>(std::move(r));
     out.push_back(std::move(r).value());

@@ -405,7 +405,9 @@ class GenericDecoder {
     if (!o) return failT(c, "expected Object, but encountered " + std::string(valueKindName(v)));
     if (o->size() != 1)
       return failT(c, "expected an Object with a single pair, but found " + std::to_string(o->size()) + " pairs");
-    const auto& [k, x] = *o->begin();
+    const auto& member = *o->begin();
+    const Key& k = member.first;
+    const Value& x = member.second;
     const std::size_t i = info.findTag(k.view());
     if (i == count)
       return failT(c, "expected an Object with a single pair where the tag is one of " + info.tagList() +
