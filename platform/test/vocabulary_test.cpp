@@ -31,7 +31,7 @@ TEST(Fixed, UnitsResolutionAndRationals) {
   EXPECT_EQ(Centi::fromRational(Rational(Integer(1239), Integer(1000))).units(), Integer(123));
   EXPECT_EQ(Centi::fromRational(Rational(Integer(-1231), Integer(1000))).units(), Integer(-124));
   EXPECT_EQ(Centi::fromRational(Rational(Integer(-1), Integer(1000))).units(), Integer(-1));
-  EXPECT_EQ(platform::Pico::resolution(), Integer(1000000000000LL));
+  EXPECT_EQ(platform::Fixed<platform::E12>::resolution(), Integer(1000000000000LL));
   using Thirds = platform::Fixed<platform::Resolution<3>>;
   EXPECT_EQ(Thirds::fromUnits(1).toRational(), Rational(Integer(1), Integer(3)));
   static_assert(platform::isFixed<Centi> && !platform::isFixed<int>);

@@ -8,7 +8,7 @@
 //
 // A resolution is a type with `static constexpr std::uint64_t value > 0`;
 // Resolution<N> makes one for any N, and E0 ... E12 name the powers of ten
-// (Uni, Deci, Centi, Milli, Micro, Nano, Pico are the matching Fixed types).
+// (Uni, Deci, Centi, Milli, Micro, Nano are the matching Fixed types).
 // Arithmetic is exact for + and -; * and / round toward negative infinity
 // to the resolution. Division by zero raises platform::Error("divide by zero").
 
@@ -132,7 +132,8 @@ using Centi = Fixed<E2>;
 using Milli = Fixed<E3>;
 using Micro = Fixed<E6>;
 using Nano = Fixed<E9>;
-using Pico = Fixed<E12>;
+// Fixed<E12> has no alias: platform::Pico is the time facility's picosecond
+// span (<platform/timeofday.hpp>), and both headers are used together.
 
 template <class T>
 inline constexpr bool isFixed = false;

@@ -1,0 +1,204 @@
+// Typed decoding from JSON text: 10^6 described records (two integers, a
+// double, a text and a boolean), one JSON text per record, and arrays of
+// integers and doubles, decoded by orvane (parse, then FromJSON), Boost.JSON
+// (parse, then value_to on the same struct, described with Boost.Describe)
+// and nlohmann-json (parse, then get<T> with its declaration macro).
+// Counters: records (or elements) per second.
+
+#include <Data/Orvane/Parser/Internal.hpp>
+#include <Data/Orvane/Types/FromJSON.hpp>
+
+#include <benchmark/benchmark.h>
+#include <boost/json/src.hpp>
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct Rec {
+  long long id;
+  long long count;
+  double score;
+  std::string name;
+  bool active;
+};
+PLATFORM_RECORD(Rec, "Bench", id, count, score, name, active)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Rec, id, count, score, name, active)
+
+}  // namespace bench
+
+namespace {
+
+using bench::Rec;
+
+constexpr std::size_t recordCount = 1000000;
+constexpr std::size_t arrayLength = 100000;
+
+const std::vector<std::string>& records() {
+  static const std::vector<std::string> texts = [] {
+    std::mt19937_64 g(42);
+    std::vector<std::string> out;
+    out.reserve(recordCount);
+    for (std::size_t i = 0; i < recordCount; ++i) {
+      const long long count = static_cast<long long>(g() % 2000000) - 1000000;
+      const double score = static_cast<double>(g() % 1000000) / 64.0;
+      out.push_back("{\"id\":" + std::to_string(i) + ",\"count\":" + std::to_string(count) +
+                    ",\"score\":" + std::to_string(score) + ",\"name\":\"record " + std::to_string(g() % 100000) +
+                    "\",\"active\":" + (g() % 2 ? "true" : "false") + "}");
+    }
+    return out;
+  }();
+  return texts;
+}
+
+const std::string& intArray() {
+  static const std::string text = [] {
+    std::mt19937_64 g(7);
+    std::string s = "[";
+    for (std::size_t i = 0; i < arrayLength; ++i) {
+      if (i) s += ',';
+      s += std::to_string(static_cast<long long>(g() % 2000000000) - 1000000000);
+    }
+    return s + "]";
+  }();
+  return text;
+}
+
+const std::string& doubleArray() {
+  static const std::string text = [] {
+    std::mt19937_64 g(9);
+    std::string s = "[";
+    for (std::size_t i = 0; i < arrayLength; ++i) {
+      if (i) s += ',';
+      s += std::to_string(static_cast<double>(g() % 100000000) / 1024.0);
+    }
+    return s + "]";
+  }();
+  return text;
+}
+
+template <class T>
+T orvaneDecode(const std::string& text) {
+  orvane::internal::ParseResult p = orvane::internal::jsonEOF().runStrict(std::string_view(text));
+  if (!p.ok) throw std::runtime_error("parse failed");
+  orvane::IResult<T> r = orvane::decodeAt<T>(p.value, orvane::ParseContext(nullptr, false));
+  if (r.isFailure()) throw std::runtime_error(r.message());
+  return std::move(r).value();
+}
+
+// ---- records ---------------------------------------------------------------------------
+
+template <class F>
+void runRecords(benchmark::State& state, F decode) {
+  const std::vector<std::string>& texts = records();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    Rec r = decode(texts[i]);
+    benchmark::DoNotOptimize(r);
+    if (++i == texts.size()) i = 0;
+  }
+  state.counters["records/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_Records_Orvane(benchmark::State& state) {
+  runRecords(state, [](const std::string& t) { return orvaneDecode<Rec>(t); });
+}
+void BM_Records_BoostJSON(benchmark::State& state) {
+  runRecords(state, [](const std::string& t) { return boost::json::value_to<Rec>(boost::json::parse(t)); });
+}
+void BM_Records_Nlohmann(benchmark::State& state) {
+  runRecords(state, [](const std::string& t) { return nlohmann::json::parse(t).get<Rec>(); });
+}
+// The parse alone, to tell the two steps apart.
+void BM_Records_OrvaneParseOnly(benchmark::State& state) {
+  const std::vector<std::string>& texts = records();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    orvane::internal::ParseResult p = orvane::internal::jsonEOF().runStrict(std::string_view(texts[i]));
+    benchmark::DoNotOptimize(p);
+    if (++i == texts.size()) i = 0;
+  }
+  state.counters["records/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+// FromJSON alone, on values parsed and made beforehand.
+void BM_Records_OrvaneDecodeOnly(benchmark::State& state) {
+  std::vector<orvane::Value> values;
+  for (std::size_t i = 0; i < 10000; ++i) {
+    values.push_back(orvane::internal::jsonEOF().runStrict(std::string_view(records()[i])).value);
+    orvane::rnf(values.back());
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    orvane::IResult<Rec> r = orvane::decodeAt<Rec>(values[i], orvane::ParseContext(nullptr, false));
+    benchmark::DoNotOptimize(r);
+    if (++i == values.size()) i = 0;
+  }
+  state.counters["records/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Records_OrvaneParseOnly)->Iterations(recordCount);
+BENCHMARK(BM_Records_OrvaneDecodeOnly)->Iterations(recordCount);
+BENCHMARK(BM_Records_Orvane)->Iterations(recordCount);
+BENCHMARK(BM_Records_BoostJSON)->Iterations(recordCount);
+BENCHMARK(BM_Records_Nlohmann)->Iterations(recordCount);
+
+// ---- scalars ---------------------------------------------------------------------------
+
+template <class T, class F>
+void runArray(benchmark::State& state, const std::string& text, F decode) {
+  for (auto _ : state) {
+    std::vector<T> xs = decode(text);
+    if (xs.size() != arrayLength) state.SkipWithError("wrong length");
+    benchmark::DoNotOptimize(xs);
+  }
+  state.counters["elements/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * arrayLength), benchmark::Counter::kIsRate);
+}
+
+void BM_Ints_Orvane(benchmark::State& state) {
+  runArray<long long>(state, intArray(), [](const std::string& t) { return orvaneDecode<std::vector<long long>>(t); });
+}
+void BM_Ints_BoostJSON(benchmark::State& state) {
+  runArray<long long>(state, intArray(), [](const std::string& t) {
+    return boost::json::value_to<std::vector<long long>>(boost::json::parse(t));
+  });
+}
+void BM_Ints_Nlohmann(benchmark::State& state) {
+  runArray<long long>(state, intArray(),
+                      [](const std::string& t) { return nlohmann::json::parse(t).get<std::vector<long long>>(); });
+}
+void BM_Doubles_Orvane(benchmark::State& state) {
+  runArray<double>(state, doubleArray(), [](const std::string& t) { return orvaneDecode<std::vector<double>>(t); });
+}
+void BM_Doubles_BoostJSON(benchmark::State& state) {
+  runArray<double>(state, doubleArray(), [](const std::string& t) {
+    return boost::json::value_to<std::vector<double>>(boost::json::parse(t));
+  });
+}
+void BM_Doubles_Nlohmann(benchmark::State& state) {
+  runArray<double>(state, doubleArray(),
+                   [](const std::string& t) { return nlohmann::json::parse(t).get<std::vector<double>>(); });
+}
+// FromJSON alone on the array, parsed and made beforehand.
+void BM_Ints_OrvaneDecodeOnly(benchmark::State& state) {
+  orvane::Value v = orvane::internal::jsonEOF().runStrict(std::string_view(intArray())).value;
+  orvane::rnf(v);
+  runArray<long long>(state, intArray(), [&](const std::string&) {
+    return orvane::decodeAt<std::vector<long long>>(v, orvane::ParseContext(nullptr, false)).value();
+  });
+}
+BENCHMARK(BM_Ints_Orvane)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ints_OrvaneDecodeOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ints_BoostJSON)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ints_Nlohmann)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Doubles_Orvane)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Doubles_BoostJSON)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Doubles_Nlohmann)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

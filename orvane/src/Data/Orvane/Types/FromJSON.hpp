@@ -1,0 +1,10 @@
+#pragma once
+// Typed decoding: the interfaces FromJSON, FromJSON1, FromJSON2 and
+// FromJSONKey with their defaults, running a decoder (fromJSON,
+// ifromJSON), the field accessors and shape checks (Class.hpp), the
+// decoders of scalars, pairs and lists (Scalars.hpp) and the generic
+// decoder of described types under Options (Generic.hpp).
+
+#include <Data/Orvane/Types/FromJSON/Class.hpp>
+#include <Data/Orvane/Types/FromJSON/Generic.hpp>
+#include <Data/Orvane/Types/FromJSON/Scalars.hpp>

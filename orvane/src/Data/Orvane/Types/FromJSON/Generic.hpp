@@ -1,0 +1,544 @@
+#pragma once
+// The decoder derived from a type's description under Options: records
+// from objects, positional fields from arrays (one field: its value
+// directly), constructors without fields from empty arrays, and sums by
+// string tags or the four SumEncoding forms. The labels, tags and
+// known-key sets are worked out once, when a GenericDecoder is made.
+//
+//   orvane::Options o = orvane::defaultOptions();
+//   o.rejectUnknownFields = true;
+//   static const orvane::GenericDecoder<Shape> shape(o);   // once
+//   IResult<Shape> r = shape.decode(v, orvane::ParseContext());
+//   orvane::Parser<Shape> p = orvane::genericParseJSON<Shape>(o, v);
+//   // a type's own decoder with other options:
+//   template <> struct orvane::FromJSON<Shape> {
+//     static orvane::IResult<Shape> decode(const orvane::Value& v, const orvane::ParseContext& c) {
+//       static const orvane::GenericDecoder<Shape> d(shapeOptions());
+//       return d.decode(v, c);
+//     }
+//   };
+
+#include <Data/Orvane/Types/FromJSON/Class.hpp>
+#include <Data/Orvane/Types/Internal/GenericInfo.hpp>
+
+#include <platform/describe.hpp>
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace orvane {
+
+namespace internal {
+
+// The generic decoder's view: the shared info and the path elements of its
+// labels, tag and contents members.
+struct ORVANE_API GenericDecoding {
+  explicit GenericDecoding(GenericInfo i);
+  GenericInfo info;
+  std::vector<std::vector<JSONPathElement>> labels;  // per constructor, per field
+  JSONPathElement tagElement;
+  JSONPathElement contentsElement;
+};
+
+// Messages of the generic decoder.
+ORVANE_API std::string emptyArrayMessage(long long n);
+ORVANE_API std::string productLengthMessage(std::size_t n, long long length);
+inline constexpr std::string_view emptyTypeMessage = "Attempted to parse empty type";
+
+// The decoded fields of a constructor, filled in order.
+template <class K, class Seq>
+struct SlotsOf;
+template <class K, std::size_t... J>
+struct SlotsOf<K, std::index_sequence<J...>> {
+  using type = std::tuple<std::optional<platform::FieldType<K, J>>...>;
+};
+
+}  // namespace internal
+
+// The arguments record: none (plain decoding), or the decoders of the last
+// parameter A of the described template X (one-parameter decoding).
+struct NoFromArgs {};
+template <template <class> class X, class A>
+struct From1Args {
+  Decoder<A> p;
+  ListDecoder<A> pl;
+};
+
+namespace internal {
+// The decoder of a field that uses the parameter as U says (IsParam, or
+// Applied<G, U'> through G's FromJSON1), and its list decoder.
+template <class U, class A>
+struct Lifted;
+template <class A>
+struct Lifted<platform::IsParam, A> {
+  using type = A;
+  static Decoder<A> decoder(const Decoder<A>& p, const ListDecoder<A>&) { return p; }
+  static ListDecoder<A> listDecoder(const Decoder<A>&, const ListDecoder<A>& pl) { return pl; }
+};
+template <class G, class U, class A>
+struct Lifted<platform::Applied<G, U>, A> {
+  using Inner = Lifted<U, A>;
+  using type = Apply<G, typename Inner::type>;
+  static Decoder<type> decoder(const Decoder<A>& p, const ListDecoder<A>& pl) {
+    return [d = Inner::decoder(p, pl), dl = Inner::listDecoder(p, pl)](const Value& v) {
+      return liftParseJSON<G, typename Inner::type>(d, dl, v);
+    };
+  }
+  static ListDecoder<type> listDecoder(const Decoder<A>& p, const ListDecoder<A>& pl) {
+    return [d = decoder(p, pl)](const Value& v) { return listParser<type>(d, v); };
+  }
+};
+}  // namespace internal
+
+template <platform::Described T, class Args = NoFromArgs>
+class GenericDecoder {
+ public:
+  explicit GenericDecoder(const Options& o, Args args = {})
+      : d_(std::make_shared<const internal::GenericDecoding>(internal::genericInfo<T>(o))), args_(std::move(args)) {}
+  explicit GenericDecoder(std::shared_ptr<const internal::GenericDecoding> d, Args args = {})
+      : d_(std::move(d)), args_(std::move(args)) {}
+  const std::shared_ptr<const internal::GenericDecoding>& data() const noexcept { return d_; }
+
+  IResult<T> decode(const Value& v, const ParseContext& c) const {
+    constexpr std::size_t n = platform::constructorCount<T>;
+    if constexpr (n == 0) {
+      return failAt<T>(c, std::string(internal::emptyTypeMessage));
+    } else {
+      if (n == 1 && !opts().tagSingleConstructors) return body<0>(v, c);
+      return sum(v, c);
+    }
+  }
+  Parser<T> operator()(const Value& v) const {
+    return Parser<T>::make([self = *this, v](const ParseContext& c) { return self.decode(v, c); });
+  }
+  const internal::GenericInfo& info() const noexcept { return d_->info; }
+
+ private:
+  std::shared_ptr<const internal::GenericDecoding> d_;
+  Args args_;
+
+  static constexpr std::size_t count = platform::constructorCount<T>;
+  template <std::size_t I>
+  using C = platform::ConstructorType<T, I>;
+
+  const Options& opts() const noexcept { return d_->info.options; }
+  const internal::ConstructorInfo& cons(std::size_t i) const noexcept { return d_->info.constructors[i]; }
+  const std::string& typeContext() const noexcept { return d_->info.context; }
+
+  IResult<T> failT(const ParseContext& c, std::string_view m) const {
+    return failAt<T>(c, contextMessage(typeContext(), m));
+  }
+
+  // ---- one constructor's body --------------------------------------------------------
+
+  // How field J of constructor I uses the parameter (NoParam in plain
+  // decoding).
+  template <std::size_t I, std::size_t J>
+  static auto paramUse() {
+    if constexpr (std::is_same_v<Args, NoFromArgs>) {
+      return std::type_identity<platform::NoParam>{};
+    } else {
+      return [&]<template <class> class X, class A>(std::type_identity<From1Args<X, A>>) {
+        return std::type_identity<platform::ParamUse<X, I, J>>{};
+      }(std::type_identity<Args>{});
+    }
+  }
+  template <std::size_t I, std::size_t J>
+  using Use = typename decltype(paramUse<I, J>())::type;
+
+  template <std::size_t I, std::size_t J>
+  IResult<platform::FieldType<C<I>, J>> field(const Value& v, const ParseContext& c) const {
+    using F = platform::FieldType<C<I>, J>;
+    using U = Use<I, J>;
+    if constexpr (std::is_same_v<U, platform::NoParam>) {
+      return decodeAt<F>(v, c);
+    } else {
+      static_assert(!std::is_same_v<U, platform::OtherUse>,
+                    "genericLiftParseJSON: a field uses the parameter other than directly or inside containers");
+      return paramField<U>(v, c);
+    }
+  }
+  template <class U>
+  auto paramField(const Value& v, const ParseContext& c) const {
+    return [&]<template <class> class X, class A>(const From1Args<X, A>& a) {
+      using L = internal::Lifted<U, A>;
+      return L::decoder(a.p, a.pl)(v).run(c);
+    }(args_);
+  }
+
+  template <std::size_t I, class Tuple, std::size_t... J>
+  static T build(Tuple& t, std::index_sequence<J...>) {
+    return platform::makeConstructor<T, I>(std::move(*std::get<J>(t))...);
+  }
+
+  template <std::size_t I>
+  using Slots = typename internal::SlotsOf<C<I>, std::make_index_sequence<platform::fieldCount<C<I>>>>::type;
+
+  // Record fields from an object, after the unknown-member check.
+  template <std::size_t I>
+  IResult<T> recordBody(const ValueMap& o, const ParseContext& c, bool tagged) const {
+    const internal::ConstructorInfo& ci = cons(I);
+    if (opts().rejectUnknownFields) {
+      std::vector<Key> unknown = internal::unknownKeys(o, tagged ? ci.knownKeysTagged : ci.knownKeys);
+      if (!unknown.empty())
+        return failAt<T>(c, contextMessage(ci.context, "unknown fields: " + internal::showKeyList(unknown)));
+    }
+    Slots<I> slots;
+    std::optional<IError> failure;
+    [&]<std::size_t... J>(std::index_sequence<J...>) {
+      ((failure ? void() : recordField<I, J>(o, c, std::get<J>(slots), failure)), ...);
+    }(std::make_index_sequence<platform::fieldCount<C<I>>>{});
+    if (failure) return IResult<T>(std::move(*failure));
+    return IResult<T>::pure(build<I>(slots, std::make_index_sequence<platform::fieldCount<C<I>>>{}));
+  }
+
+  template <std::size_t I, std::size_t J, class Slot>
+  void recordField(const ValueMap& o, const ParseContext& c, Slot& slot, std::optional<IError>& failure) const {
+    using F = platform::FieldType<C<I>, J>;
+    const Key& label = cons(I).labels[J];
+    const JSONPathElement& e = d_->labels[I][J];
+    const Value* x = o.find(label);
+    if constexpr (platform::isOptional<F> && std::is_same_v<Use<I, J>, platform::NoParam>) {
+      // Absent or null: nothing, no decoder run.
+      if (!x || x->isNull()) {
+        slot.emplace(std::nullopt);
+        return;
+      }
+      using E = typename F::value_type;
+      IResult<E> r = entering(c, e, [&](const ParseContext& ci) { return decodeAt<E>(*x, ci); });
+      if (r.isFailure()) {
+        failure = *r.failure();
+        return;
+      }
+      slot.emplace(F(std::move(r).value()));
+    } else {
+      if (!x) {
+        failure = c.failure(contextMessage(cons(I).context, keyNotFoundMessage(label)));
+        return;
+      }
+      IResult<F> r = entering(c, e, [&](const ParseContext& ci) { return field<I, J>(*x, ci); });
+      if (r.isFailure()) {
+        failure = *r.failure();
+        return;
+      }
+      slot.emplace(std::move(r).value());
+    }
+  }
+
+  // Positional fields from an array of exactly their number.
+  template <std::size_t I>
+  IResult<T> productBody(const ValueVector& a, const ParseContext& c) const {
+    constexpr std::size_t n = platform::fieldCount<C<I>>;
+    if (static_cast<std::size_t>(a.size()) != n)
+      return failAt<T>(c, contextMessage(cons(I).context, internal::productLengthMessage(n, a.size())));
+    Slots<I> slots;
+    std::optional<IError> failure;
+    [&]<std::size_t... J>(std::index_sequence<J...>) {
+      ((failure ? void() : productField<I, J>(a, c, std::get<J>(slots), failure)), ...);
+    }(std::make_index_sequence<n>{});
+    if (failure) return IResult<T>(std::move(*failure));
+    return IResult<T>::pure(build<I>(slots, std::make_index_sequence<n>{}));
+  }
+  template <std::size_t I, std::size_t J, class Slot>
+  void productField(const ValueVector& a, const ParseContext& c, Slot& slot, std::optional<IError>& failure) const {
+    static const JSONPathElement e = JSONPathElement::Index(static_cast<std::int64_t>(J));
+    auto r = entering(c, e, [&](const ParseContext& ci) { return field<I, J>(a[J], ci); });
+    if (r.isFailure()) {
+      failure = *r.failure();
+      return;
+    }
+    slot.emplace(std::move(r).value());
+  }
+
+  // The constructor body: records (unwrapped or from an object), no fields,
+  // one positional field, several.
+  template <std::size_t I>
+  IResult<T> body(const Value& v, const ParseContext& c) const {
+    using K = C<I>;
+    constexpr std::size_t n = platform::fieldCount<K>;
+    const internal::ConstructorInfo& ci = cons(I);
+    if constexpr (platform::isRecord<K>) {
+      if constexpr (n == 1) {
+        if (opts().unwrapUnaryRecords) {
+          auto r = field<I, 0>(v, c);
+          if (r.isFailure()) return passFailure<T>(r);
+          return IResult<T>::pure(platform::makeConstructor<T, I>(std::move(r).value()));
+        }
+      }
+      const ValueMap* o = v.asObject();
+      if (!o) return failAt<T>(c, contextMessage(ci.context, typeMismatchMessage("Object", v)));
+      return recordBody<I>(*o, c, false);
+    } else if constexpr (n == 0) {
+      const ValueVector* a = v.asArray();
+      if (!a) return failAt<T>(c, contextMessage(ci.context, typeMismatchMessage("Array", v)));
+      if (a->size() != 0) return failAt<T>(c, contextMessage(ci.context, internal::emptyArrayMessage(a->size())));
+      return IResult<T>::pure(platform::makeConstructor<T, I>());
+    } else if constexpr (n == 1) {
+      auto r = field<I, 0>(v, c);
+      if (r.isFailure()) return passFailure<T>(r);
+      return IResult<T>::pure(platform::makeConstructor<T, I>(std::move(r).value()));
+    } else {
+      const ValueVector* a = v.asArray();
+      if (!a) return failAt<T>(c, contextMessage(ci.context, typeMismatchMessage("Array", v)));
+      return productBody<I>(*a, c);
+    }
+  }
+
+  // The body read from a tagged object (records from the same object, no
+  // unwrapping; positional fields from the contents member).
+  template <std::size_t I>
+  IResult<T> taggedBody(const ValueMap& o, const ParseContext& c) const {
+    using K = C<I>;
+    if constexpr (platform::isRecord<K>) {
+      return recordBody<I>(o, c, true);
+    } else if constexpr (platform::fieldCount<K> == 0) {
+      return IResult<T>::pure(platform::makeConstructor<T, I>());
+    } else {
+      const Value* x = o.find(d_->info.contentsField);
+      if (!x) return failAt<T>(c, contextMessage(cons(I).context, keyNotFoundMessage(d_->info.contentsField)));
+      return entering(c, d_->contentsElement, [&](const ParseContext& ci) { return body<I>(*x, ci); });
+    }
+  }
+
+  // An untagged try: a constructor without fields is its tag string.
+  template <std::size_t I>
+  IResult<T> untaggedBody(const Value& v, const ParseContext& c) const {
+    if constexpr (platform::fieldCount<C<I>> == 0) {
+      const internal::ConstructorInfo& ci = cons(I);
+      const platform::Text* s = v.asString();
+      if (!s) return failAt<T>(c, contextMessage(ci.context, typeMismatchMessage("String", v)));
+      if (s->view() == ci.tag.view()) return IResult<T>::pure(platform::makeConstructor<T, I>());
+      return failAt<T>(c, contextMessage(ci.context, "expected tag " + printedText(ci.tag.view()) +
+                                                         ", but found tag " + printedText(s->view())));
+    } else {
+      return body<I>(v, c);
+    }
+  }
+
+  // Runtime constructor index to the compile-time bodies.
+  template <class F>
+  IResult<T> dispatch(std::size_t i, F&& f) const {
+    return [&]<std::size_t... I>(std::index_sequence<I...>) {
+      std::optional<IResult<T>> r;
+      ((i == I ? (r.emplace(f(std::integral_constant<std::size_t, I>{})), 0) : 0), ...);
+      return std::move(*r);
+    }(std::make_index_sequence<count>{});
+  }
+
+  // ---- sums ---------------------------------------------------------------------------
+
+  IResult<T> sum(const Value& v, const ParseContext& c) const {
+    const internal::GenericInfo& info = d_->info;
+    if (platform::allNullary<T> && opts().allNullaryToStringTag) {
+      const platform::Text* s = v.asString();
+      if (!s) return failT(c, typeMismatchMessage("String", v));
+      const std::size_t i = info.findTag(s->view());
+      if (i == count)
+        return failT(c, "expected one of the tags " + info.tagList() + ", but found tag " + printedText(s->view()));
+      return dispatch(i, [&](auto k) { return IResult<T>::pure(nullary<decltype(k)::value>()); });
+    }
+    switch (opts().sumEncoding.kind()) {
+      case SumEncoding::Kind::TaggedObject:
+        return taggedObject(v, c);
+      case SumEncoding::Kind::UntaggedValue:
+        return untagged(v, c);
+      case SumEncoding::Kind::ObjectWithSingleField:
+        return singleField(v, c);
+      case SumEncoding::Kind::TwoElemArray:
+        break;
+    }
+    return twoElemArray(v, c);
+  }
+
+  template <std::size_t I>
+  static T nullary() {
+    if constexpr (platform::fieldCount<C<I>> == 0)
+      return platform::makeConstructor<T, I>();
+    else
+      throw CallError("generic decoder: constructor with fields taken as nullary");
+  }
+
+  IResult<T> taggedObject(const Value& v, const ParseContext& c) const {
+    const internal::GenericInfo& info = d_->info;
+    const ValueMap* o = v.asObject();
+    if (!o) return failT(c, typeMismatchMessage("Object", v));
+    auto prefix = [&] {
+      return "expected Object with key \"" + std::string(info.tagField.view()) + "\" containing one of " +
+             info.tagList() + ", ";
+    };
+    const Value* t = o->find(info.tagField);
+    if (!t) return failT(c, prefix() + keyNotFoundMessage(info.tagField));
+    const platform::Text* s = t->asString();
+    if (!s)
+      return entering(c, d_->tagElement, [&](const ParseContext& ci) {
+        return failT(ci, prefix() + contextMessage("Text", typeMismatchMessage("String", *t)));
+      });
+    const std::size_t i = info.findTag(s->view());
+    if (i == count)
+      return entering(c, d_->tagElement, [&](const ParseContext& ci) {
+        return failT(ci, "expected tag field to be one of " + info.tagList() + ", but found tag " +
+                             printedText(s->view()));
+      });
+    return dispatch(i, [&](auto k) { return taggedBody<decltype(k)::value>(*o, c); });
+  }
+
+  IResult<T> untagged(const Value& v, const ParseContext& c) const {
+    // Every try but the last runs without building its failure's path.
+    const ParseContext quiet = c.withPath(false);
+    std::optional<IResult<T>> r;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      ((r && r->isSuccess() ? 0 : (r.emplace(untaggedBody<I>(v, I + 1 == count ? c : quiet)), 0)), ...);
+    }(std::make_index_sequence<count>{});
+    return std::move(*r);
+  }
+
+  IResult<T> singleField(const Value& v, const ParseContext& c) const {
+    const internal::GenericInfo& info = d_->info;
+    const ValueMap* o = v.asObject();
+    if (!o) return failT(c, "expected Object, but encountered " + std::string(valueKindName(v)));
+    if (o->size() != 1)
+      return failT(c, "expected an Object with a single pair, but found " + std::to_string(o->size()) + " pairs");
+    const auto& member = *o->begin();
+    const Key& k = member.first;
+    const Value& x = member.second;
+    const std::size_t i = info.findTag(k.view());
+    if (i == count)
+      return failT(c, "expected an Object with a single pair where the tag is one of " + info.tagList() +
+                          ", but found tag " + printedText(k.view()));
+    const JSONPathElement e = JSONPathElement::Key(k);
+    return entering(c, e, [&](const ParseContext& ci) {
+      return dispatch(i, [&](auto n) { return body<decltype(n)::value>(x, ci); });
+    });
+  }
+
+  IResult<T> twoElemArray(const Value& v, const ParseContext& c) const {
+    const internal::GenericInfo& info = d_->info;
+    const ValueVector* a = v.asArray();
+    if (!a) return failT(c, "expected Array, but encountered " + std::string(valueKindName(v)));
+    if (a->size() != 2)
+      return failT(c, "expected a 2-element Array, but encountered an Array of length " + std::to_string(a->size()));
+    static const JSONPathElement first = JSONPathElement::Index(0), second = JSONPathElement::Index(1);
+    const platform::Text* s = (*a)[0].asString();
+    if (!s) return entering(c, first, [&](const ParseContext& ci) { return failT(ci, "tag element is not a String"); });
+    const std::size_t i = info.findTag(s->view());
+    if (i == count)
+      return entering(c, first, [&](const ParseContext& ci) {
+        return failT(ci, "expected tag of the 2-element Array to be one of " + info.tagList() + ", but found tag " +
+                             printedText(s->view()));
+      });
+    return entering(c, second, [&](const ParseContext& ci) {
+      return dispatch(i, [&](auto n) { return body<decltype(n)::value>((*a)[1], ci); });
+    });
+  }
+};
+
+namespace internal {
+// The decoder under defaultOptions, made once per type.
+template <platform::Described T>
+const GenericDecoder<T>& defaultGenericDecoder() {
+  static const GenericDecoder<T> d(defaultOptions());
+  return d;
+}
+template <class T>
+IResult<T> genericDecodeDefault(const Value& v, const ParseContext& c) {
+  return defaultGenericDecoder<T>().decode(v, c);
+}
+}  // namespace internal
+
+// `genericParseJSON`: the decoder for the options, kept and applied to any
+// number of values.
+template <platform::Described T>
+Decoder<T> genericParseJSON(const Options& o) {
+  return GenericDecoder<T>(o);
+}
+// One value (the options' labels and tags are worked out for this call).
+template <platform::Described T>
+Parser<T> genericParseJSON(const Options& o, const Value& v) {
+  return GenericDecoder<T>(o)(v);
+}
+
+// A type decoded generically under defaultOptions, whatever FromJSON<T> says.
+template <class T>
+struct Generically {
+  T value;
+};
+template <platform::Described T>
+struct FromJSON<Generically<T>> {
+  static IResult<Generically<T>> decode(const Value& v, const ParseContext& c) {
+    IResult<T> r = internal::defaultGenericDecoder<T>().decode(v, c);
+    if (r.isFailure()) return passFailure<Generically<T>>(r);
+    return IResult<Generically<T>>::pure(Generically<T>{std::move(r).value()});
+  }
+};
+
+// `genericLiftParseJSON`: X<A> for a template X described with
+// PLATFORM_RECORD_IN and friends, given A's decoders. A field that is the
+// parameter takes p; a container of it (std::vector<A>, ...) its FromJSON1
+// with p and pl; any other field its own decoder.
+template <template <class> class X, class A>
+  requires platform::Described<X<A>>
+Parser<X<A>> genericLiftParseJSON(const Options& o, const Decoder<A>& p, const ListDecoder<A>& pl, const Value& v) {
+  return GenericDecoder<X<A>, From1Args<X, A>>(o, From1Args<X, A>{p, pl})(v);
+}
+
+// Described templates take the generic one-parameter decoder under
+// defaultOptions as their FromJSON1 (the labels worked out once per X<A>).
+template <template <class> class X>
+  requires platform::Described<X<platform::Param>>
+struct FromJSON1<platform::TemplateTag<X>> {
+  template <class A>
+  static Parser<X<A>> liftParseJSON(const Decoder<A>& p, const ListDecoder<A>& pl, const Value& v) {
+    static const std::shared_ptr<const internal::GenericDecoding> data =
+        std::make_shared<const internal::GenericDecoding>(internal::genericInfo<X<A>>(defaultOptions()));
+    return GenericDecoder<X<A>, From1Args<X, A>>(data, From1Args<X, A>{p, pl})(v);
+  }
+};
+
+// X<A> decoded by the one-parameter generic decoder under defaultOptions.
+template <template <class> class X, class A>
+struct Generically1 {
+  X<A> value;
+};
+template <template <class> class X>
+struct Generically1Tag {
+  template <class A>
+  using apply = Generically1<X, A>;
+};
+template <template <class> class X>
+struct FromJSON1<Generically1Tag<X>> {
+  template <class A>
+  static Parser<Generically1<X, A>> liftParseJSON(const Decoder<A>& p, const ListDecoder<A>& pl, const Value& v) {
+    return fmap([](X<A> x) { return Generically1<X, A>{std::move(x)}; },
+                genericLiftParseJSON<X, A>(defaultOptions(), p, pl, v));
+  }
+};
+
+// `genericFromJSONKey`: constructors without fields, by their names after
+// keyModifier.
+ORVANE_API std::string invalidKeyMessage(std::string_view text, std::span<const Key> names);
+template <platform::Described T>
+FromJSONKeyFunction<T> genericFromJSONKey(const JSONKeyOptions& o) {
+  static_assert(platform::allNullary<T>, "genericFromJSONKey: every constructor of T must be without fields");
+  auto names = std::make_shared<const std::vector<Key>>(internal::constructorKeys(internal::typeDescription<T>(), o));
+  return fromJSONKeyTextParser<T>([names](const platform::Text& t) -> Parser<T> {
+    for (std::size_t i = 0; i < names->size(); ++i) {
+      if ((*names)[i].view() == t.view()) {
+        return [&]<std::size_t... I>(std::index_sequence<I...>) {
+          std::optional<T> x;
+          ((i == I ? (x.emplace(platform::makeConstructor<T, I>()), 0) : 0), ...);
+          return Parser<T>::pure(std::move(*x));
+        }(std::make_index_sequence<platform::constructorCount<T>>{});
+      }
+    }
+    return parseFail<T>(invalidKeyMessage(t.view(), *names));
+  });
+}
+
+}  // namespace orvane

@@ -1,0 +1,704 @@
+#pragma once
+// The decoders of scalars: bounded and unbounded integers, floating and
+// decimal numbers, texts, keys, characters, values, unit, booleans,
+// orderings, UUIDs, versions, Void, calendar and clock types, durations,
+// calendar differences, .NET dates, ratios of Integer, pairs and lists.
+//
+// C++ types and the names in their messages: long long "Int",
+// std::int64_t "Int64", int "Int32", short "Int16", signed char "Int8",
+// and the unsigned ones "Word", "Word64", ... "Word8"; CTime decodes as
+// "Int64". std::string and platform::Text are "Text", char32_t is "Char"
+// and std::u32string a list of characters (one JSON string).
+// std::nullptr_t and std::monostate are the unit type: any value decodes.
+// std::strong_ordering is "Ordering" ("LT", "EQ", "GT").
+//
+//   orvane::fromJSON<std::int8_t>(v);   // "parsing Int8 failed, value is either floating ..."
+//   orvane::fromJSON<std::vector<double>>(v);
+//   orvane::fromJSON<std::pair<long long, std::string>>(v);
+
+#include <Data/Orvane/Types/FromJSON/Class.hpp>
+#include <Data/Orvane/Types/Internal/CTime.hpp>
+
+#include <platform/calendar.hpp>
+#include <platform/decimal.hpp>
+#include <platform/fixed.hpp>
+#include <platform/integer.hpp>
+#include <platform/natural.hpp>
+#include <platform/ratio.hpp>
+#include <platform/rational.hpp>
+#include <platform/text.hpp>
+#include <platform/timeofday.hpp>
+#include <platform/utctime.hpp>
+#include <platform/uuid.hpp>
+#include <platform/version.hpp>
+#include <platform/void.hpp>
+#include <platform/zone.hpp>
+
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace orvane {
+
+// ---- numbers from key texts -----------------------------------------------------------
+
+// A key text as one decimal number: optional sign, digits (leading zeros
+// allowed), optional fraction, optional exponent, nothing else. Left: the
+// reader's failure text.
+ORVANE_API platform::Either<std::string, platform::Decimal> numberFromKeyText(std::string_view text);
+
+namespace internal {
+
+// "value is either floating or will cause over or underflow " + printed d.
+ORVANE_API std::string boundedFailureMessage(const platform::Decimal& d);
+
+template <class T>
+inline constexpr std::string_view boundedName = "";
+template <>
+inline constexpr std::string_view boundedName<long long> = "Int";
+template <>
+inline constexpr std::string_view boundedName<long> = "Int64";
+template <>
+inline constexpr std::string_view boundedName<int> = "Int32";
+template <>
+inline constexpr std::string_view boundedName<short> = "Int16";
+template <>
+inline constexpr std::string_view boundedName<signed char> = "Int8";
+template <>
+inline constexpr std::string_view boundedName<unsigned long long> = "Word";
+template <>
+inline constexpr std::string_view boundedName<unsigned long> = "Word64";
+template <>
+inline constexpr std::string_view boundedName<unsigned int> = "Word32";
+template <>
+inline constexpr std::string_view boundedName<unsigned short> = "Word16";
+template <>
+inline constexpr std::string_view boundedName<unsigned char> = "Word8";
+
+static_assert(std::is_same_v<std::int64_t, long> && std::is_same_v<std::uint64_t, unsigned long>,
+              "Int64 and Word64 are long and unsigned long on the suite's targets");
+
+template <class T>
+concept BoundedIntegral = !boundedName<T>.empty();
+
+// The bounded conversion: a whole number in T's range, never expanding the
+// exponent.
+template <BoundedIntegral T>
+std::optional<T> toBoundedIntegral(const platform::Decimal& d) {
+  if (d.base10Exponent() == 0) return d.coefficient().template to<T>();
+  return d.toBounded<T>();
+}
+
+template <BoundedIntegral T>
+IResult<T> boundedFromScientific(std::string_view name, const platform::Decimal& d, const ParseContext& c) {
+  if (std::optional<T> x = toBoundedIntegral<T>(d)) return IResult<T>::pure(*x);
+  return failAt<T>(c, contextMessage(name, boundedFailureMessage(d)));
+}
+
+template <BoundedIntegral T>
+IResult<T> decodeBounded(std::string_view name, const Value& v, const ParseContext& c) {
+  const platform::Decimal* d = v.asNumber();
+  if (!d) return failAt<T>(c, contextMessage(name, typeMismatchMessage("Number", v)));
+  return boundedFromScientific<T>(name, *d, c);
+}
+
+// A key decoder's outcome, known before it runs, as a computation.
+template <class T>
+Parser<T> keyOutcome(platform::Either<std::string, T> r) {
+  if (r.isLeft()) return parseFail<T>(r.left());
+  return Parser<T>::pure(std::move(r).right());
+}
+
+template <BoundedIntegral T>
+platform::Either<std::string, T> boundedFromKeyText(std::string_view name, std::string_view text) {
+  platform::Either<std::string, platform::Decimal> n = numberFromKeyText(text);
+  if (n.isLeft()) return platform::Left(contextMessage(name, n.left()));
+  if (std::optional<T> x = toBoundedIntegral<T>(n.right())) return platform::Right(*x);
+  return platform::Left(contextMessage(name, boundedFailureMessage(n.right())));
+}
+
+}  // namespace internal
+
+// `parseBoundedIntegralFromScientific`.
+template <internal::BoundedIntegral T>
+Parser<T> parseBoundedIntegralFromScientific(const platform::Decimal& d) {
+  if (std::optional<T> x = internal::toBoundedIntegral<T>(d)) return Parser<T>::pure(*x);
+  return parseFail<T>(internal::boundedFailureMessage(d));
+}
+
+template <internal::BoundedIntegral T>
+struct FromJSON<T> {
+  static IResult<T> decode(const Value& v, const ParseContext& c) {
+    return internal::decodeBounded<T>(internal::boundedName<T>, v, c);
+  }
+};
+template <internal::BoundedIntegral T>
+struct FromJSONKey<T> {
+  static FromJSONKeyFunction<T> fromJSONKey() {
+    return fromJSONKeyTextParser<T>([](const platform::Text& t) {
+      return internal::keyOutcome(internal::boundedFromKeyText<T>(internal::boundedName<T>, t.view()));
+    });
+  }
+};
+
+template <>
+struct FromJSON<CTime> {
+  static IResult<CTime> decode(const Value& v, const ParseContext& c) {
+    IResult<std::int64_t> r = internal::decodeBounded<std::int64_t>("Int64", v, c);
+    if (r.isFailure()) return passFailure<CTime>(r);
+    return IResult<CTime>::pure(CTime{*r.success()});
+  }
+};
+
+// ---- floating and decimal numbers ----------------------------------------------------------
+
+namespace internal {
+template <class F>
+inline constexpr std::string_view floatingName = std::is_same_v<F, double> ? "Double" : "Float";
+
+// `parseFloating`: a Number (nearest, saturating), null (NaN), "+inf"/"-inf".
+template <class F>
+IResult<F> decodeFloating(const Value& v, const ParseContext& c) {
+  using L = std::numeric_limits<F>;
+  if (const platform::Decimal* d = v.asNumber()) {
+    if constexpr (std::is_same_v<F, double>)
+      return IResult<F>::pure(d->toDouble());
+    else
+      return IResult<F>::pure(d->toFloat());
+  }
+  if (v.isNull()) return IResult<F>::pure(L::quiet_NaN());
+  if (const platform::Text* s = v.asString()) {
+    if (s->view() == "-inf") return IResult<F>::pure(-L::infinity());
+    if (s->view() == "+inf") return IResult<F>::pure(L::infinity());
+  }
+  return failAt<F>(c, contextMessage(floatingName<F>, "unexpected " + std::string(valueKindName(v))));
+}
+
+// `floatingFromKeyText`: "NaN", "+inf", "-inf" or a number; failures carry
+// the reader's text alone.
+template <class F>
+platform::Either<std::string, F> floatingFromKeyText(std::string_view t) {
+  using L = std::numeric_limits<F>;
+  if (t == "NaN") return platform::Right(L::quiet_NaN());
+  if (t == "+inf") return platform::Right(L::infinity());
+  if (t == "-inf") return platform::Right(-L::infinity());
+  platform::Either<std::string, platform::Decimal> n = numberFromKeyText(t);
+  if (n.isLeft()) return platform::Left(n.left());
+  if constexpr (std::is_same_v<F, double>)
+    return platform::Right(n.right().toDouble());
+  else
+    return platform::Right(n.right().toFloat());
+}
+}  // namespace internal
+
+template <class F>
+  requires std::is_same_v<F, double> || std::is_same_v<F, float>
+struct FromJSON<F> {
+  static IResult<F> decode(const Value& v, const ParseContext& c) { return internal::decodeFloating<F>(v, c); }
+};
+template <class F>
+  requires std::is_same_v<F, double> || std::is_same_v<F, float>
+struct FromJSONKey<F> {
+  static FromJSONKeyFunction<F> fromJSONKey() {
+    return fromJSONKeyTextParser<F>(
+        [](const platform::Text& t) { return internal::keyOutcome(internal::floatingFromKeyText<F>(t.view())); });
+  }
+};
+
+// The decimal number, unchanged ("Scientific").
+template <>
+struct FromJSON<platform::Decimal> {
+  static IResult<platform::Decimal> decode(const Value& v, const ParseContext& c) {
+    if (const platform::Decimal* d = v.asNumber()) return IResult<platform::Decimal>::pure(*d);
+    return failAt<platform::Decimal>(c, contextMessage("Scientific", typeMismatchMessage("Number", v)));
+  }
+};
+
+// ---- unbounded integers, naturals, ratios of Integer ---------------------------------------
+
+namespace internal {
+// "unexpected floating number " + printed d.
+ORVANE_API std::string floatingNumberMessage(const platform::Decimal& d);
+ORVANE_API IResult<platform::Integer> decodeInteger(std::string_view name, const Value& v, const ParseContext& c);
+ORVANE_API IResult<platform::Natural> decodeNatural(const Value& v, const ParseContext& c);
+ORVANE_API platform::Either<std::string, platform::Integer> integralFromKeyText(std::string_view name,
+                                                                                std::string_view text);
+ORVANE_API platform::Either<std::string, platform::Natural> naturalFromKeyText(std::string_view text);
+ORVANE_API IResult<platform::Rational> decodeRational(const Value& v, const ParseContext& c);
+// "Ratio denominator was 0" and the exponent bounds of the number form.
+ORVANE_API std::string ratioExponentMessage(std::int64_t e);
+}  // namespace internal
+
+// `parseIntegralFromScientific`: no exponent bound of its own.
+ORVANE_API Parser<platform::Integer> parseIntegralFromScientific(const platform::Decimal& d);
+// `parseIntegralText`.
+ORVANE_API Parser<platform::Integer> parseIntegralText(std::string_view name, const platform::Text& t);
+// `naturalFromInteger`.
+ORVANE_API Parser<platform::Natural> naturalFromInteger(const platform::Integer& i);
+
+template <>
+struct FromJSON<platform::Integer> {
+  static IResult<platform::Integer> decode(const Value& v, const ParseContext& c) {
+    return internal::decodeInteger("Integer", v, c);
+  }
+};
+template <>
+struct FromJSONKey<platform::Integer> {
+  static FromJSONKeyFunction<platform::Integer> fromJSONKey() {
+    return fromJSONKeyTextParser<platform::Integer>(
+        [](const platform::Text& t) { return parseIntegralText("Integer", t); });
+  }
+};
+template <>
+struct FromJSON<platform::Natural> {
+  static IResult<platform::Natural> decode(const Value& v, const ParseContext& c) {
+    return internal::decodeNatural(v, c);
+  }
+};
+template <>
+struct FromJSONKey<platform::Natural> {
+  static FromJSONKeyFunction<platform::Natural> fromJSONKey() {
+    return fromJSONKeyTextParser<platform::Natural>(
+        [](const platform::Text& t) { return internal::keyOutcome(internal::naturalFromKeyText(t.view())); });
+  }
+};
+// Ratio of Integer: {"numerator":n,"denominator":d} or a Number.
+template <>
+struct FromJSON<platform::Rational> {
+  static IResult<platform::Rational> decode(const Value& v, const ParseContext& c) {
+    return internal::decodeRational(v, c);
+  }
+};
+
+// Fixed-point numbers: floor(d × resolution) units.
+template <class Res>
+struct FromJSON<platform::Fixed<Res>> {
+  static IResult<platform::Fixed<Res>> decode(const Value& v, const ParseContext& c) {
+    using R = platform::Fixed<Res>;
+    return withBoundedScientific("Fixed", v, c, [](const platform::Decimal& d, const ParseContext&) {
+      return IResult<R>::pure(R::fromUnits(*d.floorTimes(R::resolution(), maxBoundedExponent)));
+    });
+  }
+};
+
+namespace internal {
+// "parsing Ratio failed, numerator or denominator out of range"
+ORVANE_API std::string ratioRangeMessage();
+}  // namespace internal
+
+// Ratios of a bounded integral type: the object form with the element's
+// decoder, or a Number. Parts that the element type cannot hold fail with
+// a message instead of wrapping.
+template <class T>
+struct FromJSON<platform::Ratio<T>> {
+  static IResult<platform::Ratio<T>> decode(const Value& v, const ParseContext& c) {
+    using R = platform::Ratio<T>;
+    if (const ValueMap* o = v.asObject()) {
+      static const Key numerator("numerator"), denominator("denominator");
+      IResult<T> n = fieldAt<T>(*o, numerator, c);
+      if (n.isFailure()) return passFailure<R>(n);
+      IResult<T> d = fieldAt<T>(*o, denominator, c);
+      if (d.isFailure()) return passFailure<R>(d);
+      if (*d.success() == T(0)) return failAt<R>(c, "Ratio denominator was 0");
+      return make(*n.success(), *d.success(), c);
+    }
+    if (const platform::Decimal* d = v.asNumber()) {
+      const std::int64_t e = d->base10Exponent();
+      if (e > maxBoundedExponent || e < -maxBoundedExponent) return failAt<R>(c, internal::ratioExponentMessage(e));
+      const platform::Rational q = *d->toRational(maxBoundedExponent);
+      std::optional<T> n = q.numerator().template to<T>(), m = q.denominator().template to<T>();
+      if (!n || !m) return failAt<R>(c, internal::ratioRangeMessage());
+      return make(*n, *m, c);
+    }
+    return failAt<R>(c, contextMessage("Rational", typeMismatchMessage("Object", v)));
+  }
+
+ private:
+  // The reduced ratio; its sign change can leave the type (min / -1).
+  static IResult<platform::Ratio<T>> make(T n, T d, const ParseContext& c) {
+    try {
+      return IResult<platform::Ratio<T>>::pure(platform::Ratio<T>(n, d));
+    } catch (const platform::Error&) {
+      return failAt<platform::Ratio<T>>(c, internal::ratioRangeMessage());
+    }
+  }
+};
+
+// ---- texts, keys, characters, values, unit ---------------------------------------------------
+
+template <>
+struct FromJSON<platform::Text> {
+  static IResult<platform::Text> decode(const Value& v, const ParseContext& c) {
+    if (const platform::Text* t = v.asString()) return IResult<platform::Text>::pure(*t);
+    return failAt<platform::Text>(c, contextMessage("Text", typeMismatchMessage("String", v)));
+  }
+};
+template <>
+struct FromJSONKey<platform::Text> {
+  static FromJSONKeyFunction<platform::Text> fromJSONKey() { return fromJSONKeyCoerce<platform::Text>(); }
+};
+// UTF-8 text.
+template <>
+struct FromJSON<std::string> {
+  static IResult<std::string> decode(const Value& v, const ParseContext& c) {
+    if (const platform::Text* t = v.asString()) return IResult<std::string>::pure(std::string(t->view()));
+    return failAt<std::string>(c, contextMessage("Text", typeMismatchMessage("String", v)));
+  }
+};
+template <>
+struct FromJSONKey<std::string> {
+  static FromJSONKeyFunction<std::string> fromJSONKey() { return fromJSONKeyCoerce<std::string>(); }
+};
+template <>
+struct FromJSON<platform::LazyText> {
+  static IResult<platform::LazyText> decode(const Value& v, const ParseContext& c) {
+    if (const platform::Text* t = v.asString()) return IResult<platform::LazyText>::pure(platform::LazyText(*t));
+    return failAt<platform::LazyText>(c, contextMessage("Lazy Text", typeMismatchMessage("String", v)));
+  }
+};
+template <>
+struct FromJSONKey<platform::LazyText> {
+  static FromJSONKeyFunction<platform::LazyText> fromJSONKey() {
+    return fromJSONKeyText<platform::LazyText>([](const platform::Text& t) { return platform::LazyText(t); });
+  }
+};
+template <>
+struct FromJSON<Key> {
+  static IResult<Key> decode(const Value& v, const ParseContext& c) {
+    if (const platform::Text* t = v.asString()) return IResult<Key>::pure(Key(*t));
+    return failAt<Key>(c, contextMessage("Key", typeMismatchMessage("String", v)));
+  }
+};
+template <>
+struct FromJSONKey<Key> {
+  static FromJSONKeyFunction<Key> fromJSONKey() { return fromJSONKeyCoerce<Key>(); }
+};
+template <>
+struct FromJSON<Value> {
+  static IResult<Value> decode(const Value& v, const ParseContext&) { return IResult<Value>::pure(v); }
+};
+
+// `parseChar`: exactly one code point.
+ORVANE_API Parser<char32_t> parseChar(const platform::Text& t);
+namespace internal {
+ORVANE_API IResult<char32_t> charFromText(const platform::Text& t, const ParseContext& c);
+}
+template <>
+struct FromJSON<char32_t> {
+  static IResult<char32_t> decode(const Value& v, const ParseContext& c) {
+    return withText("Char", v, c, internal::charFromText);
+  }
+  // One String; any other value: "expected String, but encountered ...".
+  static IResult<std::vector<char32_t>> decodeList(const Value& v, const ParseContext& c) {
+    const platform::Text* t = v.asString();
+    if (!t) return typeMismatchAt<std::vector<char32_t>>("String", v, c);
+    return IResult<std::vector<char32_t>>::pure(std::vector<char32_t>(t->begin(), t->end()));
+  }
+};
+template <>
+struct FromJSONKey<char32_t> {
+  static FromJSONKeyFunction<char32_t> fromJSONKey() { return fromJSONKeyTextParser<char32_t>(parseChar); }
+  static FromJSONKeyFunction<std::vector<char32_t>> fromJSONKeyList() {
+    return fromJSONKeyText<std::vector<char32_t>>(
+        [](const platform::Text& t) { return std::vector<char32_t>(t.begin(), t.end()); });
+  }
+};
+// A list of characters as a standard string.
+template <>
+struct FromJSON<std::u32string> {
+  static IResult<std::u32string> decode(const Value& v, const ParseContext& c) {
+    const platform::Text* t = v.asString();
+    if (!t) return typeMismatchAt<std::u32string>("String", v, c);
+    return IResult<std::u32string>::pure(t->unpack());
+  }
+};
+template <>
+struct FromJSONKey<std::u32string> {
+  static FromJSONKeyFunction<std::u32string> fromJSONKey() {
+    return fromJSONKeyText<std::u32string>([](const platform::Text& t) { return t.unpack(); });
+  }
+};
+
+// The unit type: any value.
+template <class U>
+  requires std::is_same_v<U, std::nullptr_t> || std::is_same_v<U, std::monostate>
+struct FromJSON<U> {
+  static IResult<U> decode(const Value&, const ParseContext&) { return IResult<U>::pure(U{}); }
+};
+
+// ---- booleans, orderings, UUIDs, versions, Void ----------------------------------------------
+
+template <>
+struct FromJSON<bool> {
+  // A bare mismatch naming "Bool".
+  static IResult<bool> decode(const Value& v, const ParseContext& c) {
+    if (const bool* b = v.asBool()) return IResult<bool>::pure(*b);
+    return typeMismatchAt<bool>("Bool", v, c);
+  }
+};
+namespace internal {
+ORVANE_API platform::Either<std::string, bool> boolFromKeyText(std::string_view t);
+ORVANE_API platform::Either<std::string, std::strong_ordering> orderingFromText(std::string_view t);
+ORVANE_API platform::Either<std::string, platform::UUID> uuidFromText(std::string_view t);
+ORVANE_API platform::Either<std::string, platform::Version> versionFromText(std::string_view t);
+
+// withText name over a reader of the text that fails with its own message.
+template <class T, class R>
+IResult<T> textWith(std::string_view name, const Value& v, const ParseContext& c, R reader) {
+  const platform::Text* t = v.asString();
+  if (!t) return failAt<T>(c, contextMessage(name, typeMismatchMessage("String", v)));
+  platform::Either<std::string, T> r = reader(t->view());
+  if (r.isLeft()) return failAt<T>(c, r.left());
+  return IResult<T>::pure(std::move(r).right());
+}
+template <class T, class R>
+FromJSONKeyFunction<T> keyWith(R reader) {
+  return fromJSONKeyTextParser<T>([reader](const platform::Text& t) { return keyOutcome(reader(t.view())); });
+}
+}  // namespace internal
+
+template <>
+struct FromJSONKey<bool> {
+  static FromJSONKeyFunction<bool> fromJSONKey() { return internal::keyWith<bool>(internal::boolFromKeyText); }
+};
+template <>
+struct FromJSON<std::strong_ordering> {
+  static IResult<std::strong_ordering> decode(const Value& v, const ParseContext& c) {
+    return internal::textWith<std::strong_ordering>("Ordering", v, c, internal::orderingFromText);
+  }
+};
+template <>
+struct FromJSON<platform::UUID> {
+  static IResult<platform::UUID> decode(const Value& v, const ParseContext& c) {
+    return internal::textWith<platform::UUID>("UUID", v, c, internal::uuidFromText);
+  }
+};
+template <>
+struct FromJSONKey<platform::UUID> {
+  static FromJSONKeyFunction<platform::UUID> fromJSONKey() {
+    return internal::keyWith<platform::UUID>(internal::uuidFromText);
+  }
+};
+template <>
+struct FromJSON<platform::Version> {
+  static IResult<platform::Version> decode(const Value& v, const ParseContext& c) {
+    return internal::textWith<platform::Version>("Version", v, c, internal::versionFromText);
+  }
+};
+template <>
+struct FromJSONKey<platform::Version> {
+  static FromJSONKeyFunction<platform::Version> fromJSONKey() {
+    return internal::keyWith<platform::Version>(internal::versionFromText);
+  }
+};
+inline constexpr std::string_view cannotParseVoid = "Cannot parse Void";
+template <>
+struct FromJSON<platform::Void> {
+  static IResult<platform::Void> decode(const Value&, const ParseContext& c) {
+    return failAt<platform::Void>(c, std::string(cannotParseVoid));
+  }
+};
+template <>
+struct FromJSONKey<platform::Void> {
+  static FromJSONKeyFunction<platform::Void> fromJSONKey() {
+    return fromJSONKeyTextParser<platform::Void>(
+        [](const platform::Text&) { return parseFail<platform::Void>(std::string(cannotParseVoid)); });
+  }
+};
+
+// ---- calendar and clock types -------------------------------------------------------------
+
+namespace internal {
+// The whole text through the time parsers; "could not parse date: ..." otherwise.
+ORVANE_API platform::Either<std::string, platform::Day> dayFromText(std::string_view t);
+ORVANE_API platform::Either<std::string, platform::TimeOfDay> timeOfDayFromText(std::string_view t);
+ORVANE_API platform::Either<std::string, platform::LocalTime> localTimeFromText(std::string_view t);
+ORVANE_API platform::Either<std::string, platform::UTCTime> utcTimeFromText(std::string_view t);
+ORVANE_API platform::Either<std::string, platform::ZonedTime> zonedTimeFromText(std::string_view t);
+ORVANE_API platform::Either<std::string, platform::Month> monthFromText(std::string_view t);
+ORVANE_API platform::Either<std::string, platform::Quarter> quarterFromText(std::string_view t);
+ORVANE_API platform::Either<std::string, platform::DayOfWeek> dayOfWeekFromText(std::string_view t);
+ORVANE_API platform::Either<std::string, platform::QuarterOfYear> quarterOfYearFromText(std::string_view t);
+
+template <class T>
+struct TimeText;
+#define ORVANE_TIME_TEXT_(T, NAME, READER) \
+  template <>                              \
+  struct TimeText<T> {                     \
+    static constexpr std::string_view name = NAME; \
+    static constexpr auto reader = READER; \
+  };
+ORVANE_TIME_TEXT_(platform::Day, "Day", dayFromText)
+ORVANE_TIME_TEXT_(platform::TimeOfDay, "TimeOfDay", timeOfDayFromText)
+ORVANE_TIME_TEXT_(platform::LocalTime, "LocalTime", localTimeFromText)
+ORVANE_TIME_TEXT_(platform::UTCTime, "UTCTime", utcTimeFromText)
+ORVANE_TIME_TEXT_(platform::ZonedTime, "ZonedTime", zonedTimeFromText)
+ORVANE_TIME_TEXT_(platform::Month, "Month", monthFromText)
+ORVANE_TIME_TEXT_(platform::Quarter, "Quarter", quarterFromText)
+ORVANE_TIME_TEXT_(platform::DayOfWeek, "DaysOfWeek", dayOfWeekFromText)
+ORVANE_TIME_TEXT_(platform::QuarterOfYear, "QuarterOfYear", quarterOfYearFromText)
+#undef ORVANE_TIME_TEXT_
+
+template <class T>
+concept TimeTextType = requires { TimeText<T>::name; };
+}  // namespace internal
+
+template <internal::TimeTextType T>
+struct FromJSON<T> {
+  static IResult<T> decode(const Value& v, const ParseContext& c) {
+    return internal::textWith<T>(internal::TimeText<T>::name, v, c, internal::TimeText<T>::reader);
+  }
+};
+template <internal::TimeTextType T>
+struct FromJSONKey<T> {
+  static FromJSONKeyFunction<T> fromJSONKey() { return internal::keyWith<T>(internal::TimeText<T>::reader); }
+};
+
+// `parseDayOfWeek`, `parseQuarterOfYear`.
+ORVANE_API Parser<platform::DayOfWeek> parseDayOfWeek(const platform::Text& t);
+ORVANE_API Parser<platform::QuarterOfYear> parseQuarterOfYear(const platform::Text& t);
+
+// ---- durations, calendar differences, .NET dates --------------------------------------------
+
+namespace internal {
+ORVANE_API IResult<platform::DiffTime> decodeDiffTime(const Value& v, const ParseContext& c);
+ORVANE_API IResult<platform::NominalDiffTime> decodeNominalDiffTime(const Value& v, const ParseContext& c);
+ORVANE_API IResult<platform::SystemTime> decodeSystemTime(const Value& v, const ParseContext& c);
+ORVANE_API IResult<platform::CalendarDiffDays> decodeCalendarDiffDays(const Value& v, const ParseContext& c);
+ORVANE_API IResult<platform::CalendarDiffTime> decodeCalendarDiffTime(const Value& v, const ParseContext& c);
+ORVANE_API platform::Either<std::string, DotNetTime> dotNetTimeFromText(std::string_view t);
+}  // namespace internal
+
+template <>
+struct FromJSON<platform::DiffTime> {
+  static IResult<platform::DiffTime> decode(const Value& v, const ParseContext& c) {
+    return internal::decodeDiffTime(v, c);
+  }
+};
+template <>
+struct FromJSON<platform::NominalDiffTime> {
+  static IResult<platform::NominalDiffTime> decode(const Value& v, const ParseContext& c) {
+    return internal::decodeNominalDiffTime(v, c);
+  }
+};
+template <>
+struct FromJSON<platform::SystemTime> {
+  static IResult<platform::SystemTime> decode(const Value& v, const ParseContext& c) {
+    return internal::decodeSystemTime(v, c);
+  }
+};
+template <>
+struct FromJSON<platform::CalendarDiffDays> {
+  static IResult<platform::CalendarDiffDays> decode(const Value& v, const ParseContext& c) {
+    return internal::decodeCalendarDiffDays(v, c);
+  }
+};
+template <>
+struct FromJSON<platform::CalendarDiffTime> {
+  static IResult<platform::CalendarDiffTime> decode(const Value& v, const ParseContext& c) {
+    return internal::decodeCalendarDiffTime(v, c);
+  }
+};
+template <>
+struct FromJSON<DotNetTime> {
+  static IResult<DotNetTime> decode(const Value& v, const ParseContext& c) {
+    return internal::textWith<DotNetTime>("DotNetTime", v, c, internal::dotNetTimeFromText);
+  }
+};
+
+// ---- pairs and lists ---------------------------------------------------------------------
+
+namespace internal {
+// "cannot unpack array of length " + n + " into a tuple of length 2"
+ORVANE_API std::string pairLengthMessage(long long n);
+
+template <class A, class B, class DA, class DB>
+IResult<std::pair<A, B>> decodePairWith(const Value& v, const ParseContext& c, DA&& da, DB&& db) {
+  using R = std::pair<A, B>;
+  const ValueVector* a = v.asArray();
+  if (!a) return failAt<R>(c, contextMessage("(a, b)", typeMismatchMessage("Array", v)));
+  if (a->size() != 2) return failAt<R>(c, pairLengthMessage(a->size()));
+  static const JSONPathElement first = JSONPathElement::Index(0), second = JSONPathElement::Index(1);
+  IResult<A> x = entering(c, first, [&](const ParseContext& ci) { return da((*a)[0], ci); });
+  if (x.isFailure()) return passFailure<R>(x);
+  IResult<B> y = entering(c, second, [&](const ParseContext& ci) { return db((*a)[1], ci); });
+  if (y.isFailure()) return passFailure<R>(y);
+  return IResult<R>::pure(R(std::move(x).value(), std::move(y).value()));
+}
+}  // namespace internal
+
+// `parsePairWith`.
+template <class A, class B>
+Parser<std::pair<A, B>> parsePairWith(Decoder<A> pa, Decoder<B> pb, const Value& v) {
+  return Parser<std::pair<A, B>>::make([pa = std::move(pa), pb = std::move(pb), v](const ParseContext& c) {
+    return internal::decodePairWith<A, B>(
+        v, c, [&](const Value& x, const ParseContext& ci) { return pa(x).run(ci); },
+        [&](const Value& x, const ParseContext& ci) { return pb(x).run(ci); });
+  });
+}
+
+template <class A, class B>
+struct FromJSON<std::pair<A, B>> {
+  static IResult<std::pair<A, B>> decode(const Value& v, const ParseContext& c) {
+    return internal::decodePairWith<A, B>(v, c, decodeAt<A>, decodeAt<B>);
+  }
+};
+// `parsePairList` is the default list slot of pairs.
+template <class A, class B>
+Parser<std::vector<std::pair<A, B>>> parsePairList(const Value& v) {
+  return parseJSONList<std::pair<A, B>>(v);
+}
+template <class A, class B>
+struct FromJSONKey<std::pair<A, B>> {};
+
+// The pair as a container of its second component, and of both.
+template <class A>
+struct FromJSON1<platform::StdPairTag::With<A>> {
+  template <class B>
+  static Parser<std::pair<A, B>> liftParseJSON(const Decoder<B>& p, const ListDecoder<B>&, const Value& v) {
+    return parsePairWith<A, B>(decoder<A>(), p, v);
+  }
+};
+template <>
+struct FromJSON2<platform::StdPairTag> {
+  template <class A, class B>
+  static Parser<std::pair<A, B>> liftParseJSON2(const Decoder<A>& p1, const ListDecoder<A>&, const Decoder<B>& p2,
+                                                const ListDecoder<B>&, const Value& v) {
+    return parsePairWith<A, B>(p1, p2, v);
+  }
+};
+
+// Lists: the element type's list slot.
+template <class A>
+struct FromJSON<std::vector<A>> {
+  static IResult<std::vector<A>> decode(const Value& v, const ParseContext& c) { return decodeListAt<A>(v, c); }
+  static IResult<std::vector<std::vector<A>>> decodeList(const Value& v, const ParseContext& c) {
+    return decodeIndexedList<std::vector<A>>(v, c, decodeListAt<A>);
+  }
+};
+template <>
+struct FromJSON1<platform::StdVectorTag> {
+  template <class A>
+  static Parser<std::vector<A>> liftParseJSON(const Decoder<A>&, const ListDecoder<A>& pl, const Value& v) {
+    return pl(v);
+  }
+  template <class A>
+  static Parser<std::vector<std::vector<A>>> liftParseJSONList(const Decoder<A>&, const ListDecoder<A>& pl,
+                                                               const Value& v) {
+    return listParser<std::vector<A>>(pl, v);
+  }
+};
+template <class A>
+  requires HasFromJSONKey<A>
+struct FromJSONKey<std::vector<A>> {
+  static FromJSONKeyFunction<std::vector<A>> fromJSONKey() { return orvane::fromJSONKeyList<A>(); }
+};
+
+}  // namespace orvane
