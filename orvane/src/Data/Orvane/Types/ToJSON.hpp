@@ -10,4 +10,5 @@
 //   orvane::fromPairs(orvane::kv("a", 1) + orvane::kv("b", true));   // {"a":1,"b":true}
 
 #include <Data/Orvane/Types/ToJSON/Class.hpp>
+#include <Data/Orvane/Types/ToJSON/Generic.hpp>
 #include <Data/Orvane/Types/ToJSON/Instances.hpp>
