@@ -167,7 +167,40 @@ const ToJSONKeyFunction<bool>& boolKey() {
   return k;
 }
 
+void refuseCollidingLabels(const GenericInfo& info) {
+  for (const ConstructorInfo& c : info.constructors)
+    for (std::size_t i = 0; i < c.labels.size(); ++i)
+      for (std::size_t j = i + 1; j < c.labels.size(); ++j)
+        if (c.labels[i] == c.labels[j])
+          throw CallError("genericToJSON: the fields " + std::to_string(i + 1) + " and " + std::to_string(j + 1) +
+                          " of " + c.context + " both have the key \"" + std::string(c.labels[i].view()) +
+                          "\" after fieldLabelModifier");
+}
+
+namespace {
+std::string quotedText(const platform::Text& t) {
+  Sink s;
+  builder::text(s, t);
+  return s.finishStrict().toString();
+}
+}  // namespace
+
 }  // namespace internal
+
+EncodedNames::EncodedNames(internal::GenericInfo i) : info(std::move(i)) {
+  internal::refuseCollidingLabels(info);
+  members.reserve(info.constructors.size());
+  quotedTags.reserve(info.constructors.size());
+  for (const internal::ConstructorInfo& c : info.constructors) {
+    quotedTags.push_back(internal::quotedText(c.tag.toText()));
+    std::vector<std::string>& ms = members.emplace_back();
+    for (const Key& k : c.labels) ms.push_back(internal::quotedText(k.toText()) + ":");
+  }
+  if (info.options.sumEncoding.isTaggedObject()) {
+    tagMember = internal::quotedText(info.tagField.toText()) + ":";
+    contentsMember = internal::quotedText(info.contentsField.toText()) + ":";
+  }
+}
 
 Value encodingToStringValue(const Encoding& e) { return String(internal::latin1Unquoted(e.toBytes())); }
 

@@ -11,11 +11,11 @@
 //                                              // under defaultOptions as a type
 //
 // Field keys and constructor tags come from the per-Options view of the
-// type (GenericNames); two fields whose keys collide after
+// type (internal::GenericInfo); two fields whose keys collide after
 // fieldLabelModifier are refused with a CallError rather than written as a
 // duplicate member.
 
-#include <Data/Orvane/Types/Internal/GenericNames.hpp>
+#include <Data/Orvane/Types/Internal/GenericInfo.hpp>
 #include <Data/Orvane/Types/ToJSON/Class.hpp>
 
 #include <platform/describe.hpp>
@@ -30,45 +30,58 @@
 
 namespace orvane {
 
-// The byte road's pieces, escaped once: `"key":` per field, `"tag"` per
-// constructor, `"tagField":` and `"contentsField":`.
-struct EncodedNames : GenericNames {
+// The per-Options view of a type (GenericInfo) with the byte road's pieces
+// escaped once: `"key":` per field, `"tag"` per constructor, `"tagField":`
+// and `"contentsField":`. Made from the view, it refuses two fields of a
+// constructor whose keys collide (CallError).
+struct ORVANE_API EncodedNames {
+  explicit EncodedNames(internal::GenericInfo i);
+  internal::GenericInfo info;
   std::vector<std::vector<std::string>> members;
   std::vector<std::string> quotedTags;
   std::string tagMember, contentsMember;
 };
 
-namespace generic_detail {
-inline std::string quoted(const platform::Text& t) {
-  platform::Sink s;
-  builder::text(s, t);
-  return s.finishStrict().toString();
-}
-}  // namespace generic_detail
+namespace internal {
+// CallError when two fields of one constructor have the same key.
+ORVANE_API void refuseCollidingLabels(const GenericInfo& info);
 
+// Whether the fields of every record constructor have distinct names (the
+// keys under defaultOptions, checked at compile time).
 template <platform::Described T>
-EncodedNames encodedNames(const Options& o) {
-  EncodedNames e;
-  static_cast<GenericNames&>(e) = genericNames<T>(o);
-  for (const platform::Text& t : e.tags) e.quotedTags.push_back(generic_detail::quoted(t));
-  for (const std::vector<Key>& keys : e.fieldKeys) {
-    std::vector<std::string>& ms = e.members.emplace_back();
-    for (const Key& k : keys) ms.push_back(generic_detail::quoted(k.toText()) + ":");
-  }
-  if (o.sumEncoding.isTaggedObject()) {
-    e.tagMember = generic_detail::quoted(e.tagKey.toText()) + ":";
-    e.contentsMember = generic_detail::quoted(e.contentsKey.toText()) + ":";
-  }
-  return e;
+constexpr bool distinctFieldNames() {
+  return []<std::size_t... I>(std::index_sequence<I...>) {
+    auto distinct = [](auto names) {
+      for (std::size_t i = 0; i < names.size(); ++i)
+        for (std::size_t j = i + 1; j < names.size(); ++j)
+          if (names[i] == names[j]) return false;
+      return true;
+    };
+    return ((!platform::isRecord<platform::ConstructorType<T, I>> ||
+             distinct(platform::fieldNames<platform::ConstructorType<T, I>>())) &&
+            ...);
+  }(std::make_index_sequence<platform::constructorCount<T>>{});
+}
+
+// The views under defaultOptions, made and checked once per type.
+template <platform::Described T>
+const GenericInfo& defaultValueInfo() {
+  static_assert(distinctFieldNames<T>(), "two fields of a described record have the same name");
+  static const GenericInfo& info = []() -> const GenericInfo& {
+    refuseCollidingLabels(defaultGenericInfo<T>());
+    return defaultGenericInfo<T>();
+  }();
+  return info;
 }
 template <platform::Described T>
 const EncodedNames& defaultEncodedNames() {
   static_assert(distinctFieldNames<T>(), "two fields of a described record have the same name");
-  static const EncodedNames e = encodedNames<T>(defaultOptions());
+  static const EncodedNames e(defaultGenericInfo<T>());
   return e;
 }
+}  // namespace internal
 
-namespace generic_detail {
+namespace genenc_detail {
 
 template <class T>
 inline constexpr bool isStdOptional = platform::isOptional<std::remove_cv_t<T>>;
@@ -127,7 +140,7 @@ void consToEncoding(const Options& o, const EncodedNames& n, std::size_t ci, pla
 
 // The value road of one constructor's contents.
 template <class C>
-Value consToJSON(const Options& o, const GenericNames& n, std::size_t ci, const C& c) {
+Value consToJSON(const Options& o, const internal::GenericInfo& n, std::size_t ci, const C& c) {
   constexpr std::size_t count = platform::fieldCount<C>;
   if constexpr (count == 0) {
     return emptyArray();
@@ -140,7 +153,7 @@ Value consToJSON(const Options& o, const GenericNames& n, std::size_t ci, const 
       if constexpr (isStdOptional<F>) {
         if (o.omitNothingFields && !v.has_value()) return;
       }
-      members.emplace_back(n.fieldKeys[ci][decltype(j)::value], toJSON(v));
+      members.emplace_back(n.constructors[ci].labels[decltype(j)::value], toJSON(v));
     });
     return fromPairs(std::move(members));
   } else if constexpr (count == 1) {
@@ -218,12 +231,12 @@ void sumToEncoding(const Options& o, const EncodedNames& n, platform::Sink& s, c
 }
 
 template <class T>
-Value sumToJSON(const Options& o, const GenericNames& n, const T& x) {
+Value sumToJSON(const Options& o, const internal::GenericInfo& n, const T& x) {
   Value out;
   const bool shown = platform::visitConstructor(x, [&](auto index, const auto& c) {
     constexpr std::size_t ci = decltype(index)::value;
     using C = std::remove_cvref_t<decltype(c)>;
-    const Value tag = String(n.tags[ci]);
+    const Value tag = String(n.constructors[ci].tag.toText());
     if (platform::allNullary<T> && o.allNullaryToStringTag) {
       out = tag;
       return;
@@ -231,23 +244,23 @@ Value sumToJSON(const Options& o, const GenericNames& n, const T& x) {
     switch (o.sumEncoding.kind()) {
       case SumEncoding::Kind::TaggedObject: {
         PairSeq members;
-        members.emplace_back(n.tagKey, tag);
+        members.emplace_back(n.tagField, tag);
         if constexpr (platform::isRecord<C>) {
           platform::forEachField(c, [&](auto j, std::string_view, const auto& v) {
             using F = std::remove_cvref_t<decltype(v)>;
             if constexpr (isStdOptional<F>) {
               if (o.omitNothingFields && !v.has_value()) return;
             }
-            members.emplace_back(n.fieldKeys[ci][decltype(j)::value], toJSON(v));
+            members.emplace_back(n.constructors[ci].labels[decltype(j)::value], toJSON(v));
           });
         } else if constexpr (platform::fieldCount<C> > 0) {
-          members.emplace_back(n.contentsKey, consToJSON(o, n, ci, c));
+          members.emplace_back(n.contentsField, consToJSON(o, n, ci, c));
         }
         out = fromPairs(std::move(members));
         return;
       }
       case SumEncoding::Kind::ObjectWithSingleField:
-        out = Object(keymap::singleton(Key(n.tags[ci]), consToJSON(o, n, ci, c)));
+        out = Object(keymap::singleton(n.constructors[ci].tag, consToJSON(o, n, ci, c)));
         return;
       case SumEncoding::Kind::TwoElemArray: {
         std::vector<Value> two;
@@ -284,24 +297,26 @@ void encodeWith(const Options& o, const EncodedNames& n, platform::Sink& s, cons
   sumToEncoding(o, n, s, x);
 }
 template <class T>
-Value valueWith(const Options& o, const GenericNames& n, const T& x) {
+Value valueWith(const Options& o, const internal::GenericInfo& n, const T& x) {
   if constexpr (singleConstructor<T>) {
     if (!o.tagSingleConstructors) return consToJSON(o, n, 0, x);
   }
   return sumToJSON(o, n, x);
 }
 
-}  // namespace generic_detail
+}  // namespace genenc_detail
 
 // ---- entry points ------------------------------------------------------------------------
 
 template <platform::Described T>
 Value genericToJSON(const Options& o, const T& x) {
-  return generic_detail::valueWith(o, genericNames<T>(o), x);
+  const internal::GenericInfo info = internal::genericInfo<T>(o);
+  internal::refuseCollidingLabels(info);
+  return genenc_detail::valueWith(o, info, x);
 }
 template <platform::Described T>
 void genericToEncoding(const Options& o, platform::Sink& s, const T& x) {
-  generic_detail::encodeWith(o, encodedNames<T>(o), s, x);
+  genenc_detail::encodeWith(o, EncodedNames(internal::genericInfo<T>(o)), s, x);
 }
 template <platform::Described T>
 Encoding genericToEncoding(const Options& o, const T& x) {
@@ -310,11 +325,11 @@ Encoding genericToEncoding(const Options& o, const T& x) {
 
 template <class T>
 Value genericToJSONDefault(const T& x) {
-  return generic_detail::valueWith(defaultOptions(), defaultGenericNames<T>(), x);
+  return genenc_detail::valueWith(defaultOptions(), internal::defaultValueInfo<T>(), x);
 }
 template <class T>
 void genericToEncodingDefault(platform::Sink& s, const T& x) {
-  generic_detail::encodeWith(defaultOptions(), defaultEncodedNames<T>(), s, x);
+  genenc_detail::encodeWith(defaultOptions(), internal::defaultEncodedNames<T>(), s, x);
 }
 
 // Constructor names as map keys (all-nullary types): the name through
@@ -322,12 +337,10 @@ void genericToEncodingDefault(platform::Sink& s, const T& x) {
 template <platform::Described T>
 ToJSONKeyFunction<T> genericToJSONKey(const JSONKeyOptions& k) {
   static_assert(platform::allNullary<T>, "genericToJSONKey: constructors with fields cannot be keys");
-  std::vector<Key> keys;
-  for (std::string_view name : platform::constructorNames<T>())
-    keys.emplace_back(platform::Text(k.keyModifier(std::string(name))));
+  std::vector<Key> keys = internal::constructorKeys(internal::typeDescription<T>(), k);
   auto keyOf = [keys](const T& x) {
     const std::size_t i = platform::constructorIndex(x);
-    if (i >= keys.size()) generic_detail::noConstructor<T>();
+    if (i >= keys.size()) genenc_detail::noConstructor<T>();
     return keys[i];
   };
   return ToJSONKeyFunction<T>::ToJSONKeyText(
