@@ -74,6 +74,11 @@ TEST(ToJSONScalars, NumbersOnBothRoads) {
   EXPECT_EQ(*toJSON(Decimal(Integer(100), 0)).asNumber()->coefficient().toLongLong(), 100);
 }
 
+TEST(ToJSONScalars, BoundedRatios) {
+  EXPECT_EQ(bytes(std::vector<platform::Ratio<int>>{platform::Ratio<int>(1, 2), platform::Ratio<int>(-3, 4)}),
+            R"([{"numerator":1,"denominator":2},{"numerator":-3,"denominator":4}])");
+}
+
 TEST(ToJSONScalars, FloatsNaNInfinitiesAndZero) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();

@@ -12,6 +12,7 @@
 #include <platform/either.hpp>
 #include <platform/integer.hpp>
 #include <platform/natural.hpp>
+#include <platform/ratio.hpp>
 #include <platform/rational.hpp>
 #include <platform/timeofday.hpp>
 #include <platform/utctime.hpp>
@@ -31,6 +32,13 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+// Declared only: <platform/fixed.hpp> names a Pico of its own, which clashes
+// with the clock types' Pico of <platform/timeofday.hpp>.
+namespace platform {
+template <class Res>
+class Fixed;
+}  // namespace platform
 
 namespace orvane {
 
@@ -188,6 +196,47 @@ struct ToJSON<platform::Rational> {
     internal::memberName(s, internal::fixedKey("denominator"));
     builder::integerDec(s, r.denominator());
     s.put('}');
+  }
+};
+
+// A ratio of a bounded integer type: its two components by their own
+// implementation.
+template <class T>
+struct ToJSON<platform::Ratio<T>> {
+  static Value toJSON(const platform::Ratio<T>& r) {
+    return object({{internal::fixedKey("numerator"), orvane::toJSON(r.numerator())},
+                   {internal::fixedKey("denominator"), orvane::toJSON(r.denominator())}});
+  }
+  static void toEncoding(platform::Sink& s, const platform::Ratio<T>& r) {
+    s.put('{');
+    internal::memberName(s, internal::fixedKey("numerator"));
+    orvane::toEncoding(s, r.numerator());
+    s.put(',');
+    internal::memberName(s, internal::fixedKey("denominator"));
+    orvane::toEncoding(s, r.denominator());
+    s.put('}');
+  }
+};
+
+// A fixed-point number: its exact decimal (CallError when the decimal does
+// not end, which needs a resolution with a prime factor other than 2 and 5).
+template <class Res>
+struct ToJSON<platform::Fixed<Res>> {
+  static platform::Decimal decimal(const platform::Fixed<Res>& x) {
+    return internal::exactDecimal(platform::Rational(x.units(), platform::Integer(Res::value)));
+  }
+  static Value toJSON(const platform::Fixed<Res>& x) { return Number(decimal(x)); }
+  static void toEncoding(platform::Sink& s, const platform::Fixed<Res>& x) { builder::scientific(s, decimal(x)); }
+};
+template <class Res>
+struct ToJSONKey<platform::Fixed<Res>> {
+  static ToJSONKeyFunction<platform::Fixed<Res>> toJSONKey() {
+    return toJSONKeyTextEnc<platform::Fixed<Res>>([](platform::Sink& s, const platform::Fixed<Res>& x) {
+      const platform::Decimal d = ToJSON<platform::Fixed<Res>>::decimal(x);
+      s.put('"');
+      builder::scientific(s, d);
+      s.put('"');
+    });
   }
 };
 
