@@ -220,6 +220,8 @@ TEST(ToJSONStructures, PairsOptionalsChoices) {
   EXPECT_EQ(bytes(std::optional<std::optional<int>>(std::optional<int>())), "null");
   EXPECT_EQ(bytes(std::vector<std::optional<int>>{1, std::nullopt, 2}), "[1,null,2]");
   EXPECT_EQ(bytes(std::vector<std::optional<char32_t>>{U'a', std::nullopt}), R"(["a",null])");
+  EXPECT_EQ(bytes(platform::First<Text>{Text("t")}), "\"t\"");
+  EXPECT_EQ(toJSON(platform::Last<int>{}), Null());
 
   using E = platform::Either<int, std::string>;
   EXPECT_EQ(bytes(E::makeLeft(1)), R"({"Left":1})");

@@ -45,7 +45,12 @@ Value realFloat(F x) {
 struct Named {
   Value value;
   std::string quoted;
-  explicit Named(std::string_view n) : value(String(platform::Text(n))), quoted("\"" + std::string(n) + "\"") {}
+  explicit Named(std::string_view n) : value(String(platform::Text(n))) {
+    quoted.reserve(n.size() + 2);
+    quoted.push_back('"');
+    quoted.append(n);
+    quoted.push_back('"');
+  }
 };
 }  // namespace
 

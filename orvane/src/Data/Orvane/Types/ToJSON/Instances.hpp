@@ -11,6 +11,7 @@
 #include <platform/decimal.hpp>
 #include <platform/either.hpp>
 #include <platform/integer.hpp>
+#include <platform/monoid.hpp>
 #include <platform/natural.hpp>
 #include <platform/ratio.hpp>
 #include <platform/rational.hpp>
@@ -676,6 +677,19 @@ template <class X>
 struct Lifted1<std::optional<X>> {
   using F = OptionalF;
   using A = X;
+};
+
+// The first-present and last-present wrappers are written as the optional
+// value they hold.
+template <class A>
+struct ToJSON<platform::First<A>> {
+  static Value toJSON(const platform::First<A>& x) { return orvane::toJSON(x.getFirst); }
+  static void toEncoding(platform::Sink& s, const platform::First<A>& x) { orvane::toEncoding(s, x.getFirst); }
+};
+template <class A>
+struct ToJSON<platform::Last<A>> {
+  static Value toJSON(const platform::Last<A>& x) { return orvane::toJSON(x.getLast); }
+  static void toEncoding(platform::Sink& s, const platform::Last<A>& x) { orvane::toEncoding(s, x.getLast); }
 };
 
 // ---- two-way choice: {"Left":a} or {"Right":b} -------------------------------------------------
