@@ -64,6 +64,15 @@ struct Rec {
   int a;
 };
 PLATFORM_RECORD(Rec, "Gen", b, a)
+template <class A>
+struct Box {
+  A x;
+  std::vector<A> ys;
+  std::optional<A> m;
+  std::optional<int> k;
+  int n;
+  PLATFORM_RECORD_IN(Box, "Gen", x, ys, m, k, n)
+};
 }  // namespace gen
 
 namespace {
@@ -205,4 +214,32 @@ TEST(GenericToJSON, DescribedFieldsOfEveryKind) {
   toEncoding(s, xs);
   EXPECT_EQ(s.finishStrict().toString(), R"([{"tag":"A","x":1,"y":2},{"tag":"D"}])");
   EXPECT_EQ(written(toJSON(std::optional<S>(B{5}))), R"({"contents":5,"tag":"B"})");
+}
+
+TEST(GenericToJSON, OneParameterTypesThroughTheGivenEncoders) {
+  using namespace gen;
+  using F = platform::Tag<Box<int>>;
+  const Box<int> b{1, {2, 3}, std::nullopt, std::nullopt, 4};
+  // The element encoder writes every use of the parameter; other fields
+  // keep their own encoders.
+  auto twice = [](const int& v) { return Number(2 * v); };
+  auto twiceList = [&](const auto& vs) { return listValue(twice, vs); };
+  EXPECT_EQ(written(liftToJSON<F>(twice, twiceList, b)), R"({"k":null,"m":null,"n":4,"x":2,"ys":[4,6]})");
+  auto twiceE = [](Sink& s, const int& v) { builder::int64Dec(s, 2 * v); };
+  auto twiceListE = [&](Sink& s, const auto& vs) { listEncoding(s, twiceE, vs); };
+  Sink s;
+  liftToEncoding<F>(s, twiceE, twiceListE, b);
+  EXPECT_EQ(s.finishStrict().toString(), R"({"x":2,"ys":[4,6],"m":null,"k":null,"n":4})");
+  // An optional of the parameter is an application, never left out.
+  Options o = defaultOptions();
+  o.omitNothingFields = true;
+  Sink t;
+  genericLiftToEncoding<F>(o, t, twiceE, twiceListE, b);
+  EXPECT_EQ(t.finishStrict().toString(), R"({"x":2,"ys":[4,6],"m":null,"n":4})");
+  // toJSON1 hands over the element type's own encoders; the plain encoder
+  // of an instantiation gives the same.
+  EXPECT_EQ(toJSON1(b), toJSON(b));
+  Sink u;
+  toEncoding1(u, b);
+  EXPECT_EQ(u.finishStrict().toString(), R"({"x":1,"ys":[2,3],"m":null,"k":null,"n":4})");
 }

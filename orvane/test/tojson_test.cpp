@@ -245,14 +245,15 @@ TEST(ToJSONStructures, LiftedOperationsUseTheGivenEncoders) {
   auto neverV = [](const auto&) -> Value { throw std::logic_error("list encoder called"); };
   auto neverE = [](Sink&, const auto&) { throw std::logic_error("list encoder called"); };
   using T = platform::These<int, int>;
-  EXPECT_EQ(liftToJSON<TheseF<int>>(nullV, neverV, T::makeThis(1)), object({{"This", Number(1)}}));
+  using TheseOver = platform::Tag<T>;
+  EXPECT_EQ(liftToJSON<TheseOver>(nullV, neverV, T::makeThis(1)), object({{"This", Number(1)}}));
   Sink s;
-  liftToEncoding<TheseF<int>>(s, nullE, neverE, T::makeThat(1));
+  liftToEncoding<TheseOver>(s, nullE, neverE, T::makeThat(1));
   EXPECT_EQ(s.finishStrict().toString(), R"({"That":null})");
-  EXPECT_EQ(liftToJSON<PairF<int>>(nullV, neverV, std::pair<int, int>(1, 2)), Array({Number(1), Null()}));
-  EXPECT_EQ(liftToJSON<OptionalF>(nullV, neverV, std::optional<int>(3)), Null());
+  EXPECT_EQ(liftToJSON<platform::StdPairTag::With<int>>(nullV, neverV, std::pair<int, int>(1, 2)), Array({Number(1), Null()}));
+  EXPECT_EQ(liftToJSON<platform::StdOptionalTag>(nullV, neverV, std::optional<int>(3)), Null());
   EXPECT_EQ(toJSON2(std::pair<int, std::string>(1, "a")), Array({Number(1), String("a")}));
-  EXPECT_EQ(liftToJSONList<OptionalF>(ToJSONFn<int>{}, neverV, std::vector<std::optional<int>>{1, {}}),
+  EXPECT_EQ(liftToJSONList<platform::StdOptionalTag>(ToJSONFn<int>{}, neverV, std::vector<std::optional<int>>{1, {}}),
             Array({Number(1), Null()}));
 }
 

@@ -417,9 +417,9 @@ ORVANE_API void showEncodingBytes(const builder::Builder& b, std::string& out);
 
 }  // namespace orvane
 
-template <class Tag>
-struct platform::Show<orvane::Encoding_<Tag>> {
-  static void showsPrec(int, const orvane::Encoding_<Tag>& e, std::string& out) {
+template <class EncodingTag>
+struct platform::Show<orvane::Encoding_<EncodingTag>> {
+  static void showsPrec(int, const orvane::Encoding_<EncodingTag>& e, std::string& out) {
     orvane::showEncodingBytes(e.fromEncoding(), out);
   }
 };

@@ -27,6 +27,7 @@
 #include <platform/describe.hpp>
 #include <platform/export.hpp>
 #include <platform/sink.hpp>
+#include <platform/tags.hpp>
 #include <platform/text.hpp>
 
 #include <cstddef>
@@ -63,8 +64,12 @@ struct ToJSONKey {
 // four functions (first element, first list, second element, second list).
 // Value-road element functions are `Value(const A&)`, byte-road ones
 // `void(platform::Sink&, const A&)`; list functions take a range.
-template <class F>
-struct ToJSON1;
+// A tag of a described template (TemplateTag<X>) without a specialisation
+// takes the generic lifted encoder under defaultOptions.
+template <class F, class Enable = void>
+struct ToJSON1 {
+  using Unspecialised = void;
+};
 template <class F>
 struct ToJSON2;
 
@@ -100,6 +105,10 @@ template <class T>
 Value genericToJSONDefault(const T& x);
 template <class T>
 void genericToEncodingDefault(platform::Sink& s, const T& x);
+template <class F, class E, class EL, class X>
+Value genericLiftToJSONDefault(const E& f, const EL& fl, const X& x);
+template <class F, class E, class EL, class X>
+void genericLiftToEncodingDefault(platform::Sink& s, const E& f, const EL& fl, const X& x);
 
 namespace internal {
 // The value that the bytes of a whole JSON value read back to (the default
@@ -237,18 +246,30 @@ struct ToEncodingListFn {
 
 template <class F, class E, class EL, class X>
 Value liftToJSON(const E& f, const EL& fl, const X& x) {
-  return ToJSON1<F>::liftToJSON(f, fl, x);
+  if constexpr (requires { typename ToJSON1<F>::Unspecialised; }) {
+    static_assert(platform::Described<typename F::template apply<platform::Param>>,
+                  "orvane::ToJSON1<F> is not specialised and F is not the tag of a described template");
+    return genericLiftToJSONDefault<F>(f, fl, x);
+  } else {
+    return ToJSON1<F>::liftToJSON(f, fl, x);
+  }
 }
 template <class F, class E, class EL, class X>
 void liftToEncoding(platform::Sink& s, const E& f, const EL& fl, const X& x) {
-  ToJSON1<F>::liftToEncoding(s, f, fl, x);
+  if constexpr (requires { typename ToJSON1<F>::Unspecialised; }) {
+    static_assert(platform::Described<typename F::template apply<platform::Param>>,
+                  "orvane::ToJSON1<F> is not specialised and F is not the tag of a described template");
+    genericLiftToEncodingDefault<F>(s, f, fl, x);
+  } else {
+    ToJSON1<F>::liftToEncoding(s, f, fl, x);
+  }
 }
 template <class F, class E, class EL, class Range>
 Value liftToJSONList(const E& f, const EL& fl, const Range& xs) {
   if constexpr (requires { ToJSON1<F>::liftToJSONList(f, fl, xs); }) {
     return ToJSON1<F>::liftToJSONList(f, fl, xs);
   } else {
-    return listValue([&](const auto& x) { return ToJSON1<F>::liftToJSON(f, fl, x); }, xs);
+    return listValue([&](const auto& x) { return liftToJSON<F>(f, fl, x); }, xs);
   }
 }
 template <class F, class E, class EL, class Range>
@@ -256,7 +277,7 @@ void liftToEncodingList(platform::Sink& s, const E& f, const EL& fl, const Range
   if constexpr (requires { ToJSON1<F>::liftToEncodingList(s, f, fl, xs); }) {
     ToJSON1<F>::liftToEncodingList(s, f, fl, xs);
   } else {
-    listEncoding(s, [&](platform::Sink& o, const auto& x) { ToJSON1<F>::liftToEncoding(o, f, fl, x); }, xs);
+    listEncoding(s, [&](platform::Sink& o, const auto& x) { liftToEncoding<F>(o, f, fl, x); }, xs);
   }
 }
 template <class F, class E1, class L1, class E2, class L2, class X>
@@ -277,23 +298,21 @@ void liftToEncodingList2(platform::Sink& s, const E1& f, const L1& fl, const E2&
       s, [&](platform::Sink& o, const auto& x) { ToJSON2<F>::liftToEncoding2(o, f, fl, g, gl, x); }, xs);
 }
 
-// The tag and the parameters of a type built by a one- or two-parameter
-// constructor with a lifted implementation (specialised beside each one).
-template <class T>
-struct Lifted1;  // using F = tag; using A = element;
+// The tag of a one-parameter container is platform::TagOf<X>; a type of
+// two parameters names its ToJSON2 tag here (specialised beside each one).
 template <class T>
 struct Lifted2;  // using F = tag; using A = first; using B = second;
 
 // The element types' own operations handed to the lifted ones.
 template <class X>
 Value toJSON1(const X& x) {
-  using L = Lifted1<X>;
-  return liftToJSON<typename L::F>(ToJSONFn<typename L::A>{}, ToJSONListFn<typename L::A>{}, x);
+  using A = platform::TagArg<X>;
+  return liftToJSON<platform::Tag<X>>(ToJSONFn<A>{}, ToJSONListFn<A>{}, x);
 }
 template <class X>
 void toEncoding1(platform::Sink& s, const X& x) {
-  using L = Lifted1<X>;
-  liftToEncoding<typename L::F>(s, ToEncodingFn<typename L::A>{}, ToEncodingListFn<typename L::A>{}, x);
+  using A = platform::TagArg<X>;
+  liftToEncoding<platform::Tag<X>>(s, ToEncodingFn<A>{}, ToEncodingListFn<A>{}, x);
 }
 template <class X>
 Value toJSON2(const X& x) {

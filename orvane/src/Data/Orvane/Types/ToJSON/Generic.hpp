@@ -86,47 +86,134 @@ namespace genenc_detail {
 template <class T>
 inline constexpr bool isStdOptional = platform::isOptional<std::remove_cv_t<T>>;
 
+// How fields are written. The plain encoder uses each field type's own
+// ToJSON; an absent std::optional field may be left out.
+struct PlainFields {
+  template <std::size_t CI, std::size_t J, class V>
+  static constexpr bool omittable = isStdOptional<V>;
+  template <std::size_t CI, std::size_t J, class V>
+  void enc(platform::Sink& s, const V& v) const {
+    toEncoding(s, v);
+  }
+  template <std::size_t CI, std::size_t J, class V>
+  Value val(const V& v) const {
+    return toJSON(v);
+  }
+};
+
+template <class U>
+inline constexpr bool isApplied = false;
+template <class G, class U>
+inline constexpr bool isApplied<platform::Applied<G, U>> = true;
+
+// A field that uses the parameter as `Use` says, on the value road (f the
+// element encoder, fl the element-list encoder) and on the byte road.
+template <class Use, class E, class EL, class V>
+Value liftValue(const E& f, const EL& fl, const V& v) {
+  if constexpr (std::is_same_v<Use, platform::NoParam>) {
+    return toJSON(v);
+  } else if constexpr (std::is_same_v<Use, platform::IsParam>) {
+    return f(v);
+  } else if constexpr (isApplied<Use>) {
+    using G = typename Use::tag;
+    using U = typename Use::inner;
+    if constexpr (std::is_same_v<U, platform::IsParam>) {
+      return liftToJSON<G>(f, fl, v);
+    } else {
+      auto g = [&](const auto& y) { return liftValue<U>(f, fl, y); };
+      auto gl = [&](const auto& ys) { return listValue(g, ys); };
+      return liftToJSON<G>(g, gl, v);
+    }
+  } else {
+    static_assert(tojson_detail::alwaysFalse<Use>, "a field uses the parameter in a way no lifted encoder writes");
+    return Value();
+  }
+}
+template <class Use, class E, class EL, class V>
+void liftEncode(platform::Sink& s, const E& f, const EL& fl, const V& v) {
+  if constexpr (std::is_same_v<Use, platform::NoParam>) {
+    toEncoding(s, v);
+  } else if constexpr (std::is_same_v<Use, platform::IsParam>) {
+    f(s, v);
+  } else if constexpr (isApplied<Use>) {
+    using G = typename Use::tag;
+    using U = typename Use::inner;
+    if constexpr (std::is_same_v<U, platform::IsParam>) {
+      liftToEncoding<G>(s, f, fl, v);
+    } else {
+      auto g = [&](platform::Sink& o, const auto& y) { liftEncode<U>(o, f, fl, y); };
+      auto gl = [&](platform::Sink& o, const auto& ys) { listEncoding(o, g, ys); };
+      liftToEncoding<G>(s, g, gl, v);
+    }
+  } else {
+    static_assert(tojson_detail::alwaysFalse<Use>, "a field uses the parameter in a way no lifted encoder writes");
+  }
+}
+
+// The lifted encoder's fields: TP is the type with the marker in place of
+// the parameter, from which each field's use of it is read. Only fields
+// that do not mention the parameter may be left out.
+template <class TP, class E, class EL>
+struct LiftedFields {
+  template <std::size_t CI, std::size_t J>
+  using Use = platform::ParamUseOfType<platform::FieldType<platform::ConstructorType<TP, CI>, J>>;
+  template <std::size_t CI, std::size_t J, class V>
+  static constexpr bool omittable = isStdOptional<V> && std::is_same_v<Use<CI, J>, platform::NoParam>;
+
+  const E& f;
+  const EL& fl;
+  template <std::size_t CI, std::size_t J, class V>
+  void enc(platform::Sink& s, const V& v) const {
+    liftEncode<Use<CI, J>>(s, f, fl, v);
+  }
+  template <std::size_t CI, std::size_t J, class V>
+  Value val(const V& v) const {
+    return liftValue<Use<CI, J>>(f, fl, v);
+  }
+};
+
 // The byte road of one constructor's contents.
-template <class C>
-void consToEncoding(const Options& o, const EncodedNames& n, std::size_t ci, platform::Sink& s, const C& c) {
+template <std::size_t CI, class FW, class C>
+void consToEncoding(const Options& o, const EncodedNames& n, const FW& fw, platform::Sink& s, const C& c) {
   constexpr std::size_t count = platform::fieldCount<C>;
   if constexpr (count == 0) {
     builder::emptyArray_(s);
   } else if constexpr (platform::isRecord<C>) {
     if (count == 1 && o.unwrapUnaryRecords) {
-      toEncoding(s, platform::getField<0>(c));
+      fw.template enc<CI, 0>(s, platform::getField<0>(c));
       return;
     }
     bool any = false;
     platform::forEachField(c, [&](auto j, std::string_view, const auto& v) {
-      using F = std::remove_cvref_t<decltype(v)>;
-      if constexpr (isStdOptional<F>) {
+      constexpr std::size_t J = decltype(j)::value;
+      using V = std::remove_cvref_t<decltype(v)>;
+      if constexpr (FW::template omittable<CI, J, V>) {
         if (o.omitNothingFields && !v.has_value()) return;
       }
       s.put(any ? ',' : '{');
       any = true;
-      s.append(std::string_view(n.members[ci][decltype(j)::value]));
-      toEncoding(s, v);
+      s.append(std::string_view(n.members[CI][J]));
+      fw.template enc<CI, J>(s, v);
     });
     if (any)
       s.put('}');
     else
       builder::emptyObject_(s);
   } else if constexpr (count == 1) {
-    toEncoding(s, platform::getField<0>(c));
+    fw.template enc<CI, 0>(s, platform::getField<0>(c));
   } else {
     s.put('[');
     if (!o.omitNothingFields) {
       platform::forEachField(c, [&](auto j, std::string_view, const auto& v) {
         if (decltype(j)::value > 0) s.put(',');
-        toEncoding(s, v);
+        fw.template enc<CI, decltype(j)::value>(s, v);
       });
     } else {
       // Fields whose encoder writes no byte at all are left out.
       bool any = false;
-      platform::forEachField(c, [&](auto, std::string_view, const auto& v) {
+      platform::forEachField(c, [&](auto j, std::string_view, const auto& v) {
         platform::Sink part;
-        toEncoding(part, v);
+        fw.template enc<CI, decltype(j)::value>(part, v);
         platform::Bytes b = part.finishStrict();
         if (b.empty()) return;
         if (any) s.put(',');
@@ -139,29 +226,32 @@ void consToEncoding(const Options& o, const EncodedNames& n, std::size_t ci, pla
 }
 
 // The value road of one constructor's contents.
-template <class C>
-Value consToJSON(const Options& o, const internal::GenericInfo& n, std::size_t ci, const C& c) {
+template <std::size_t CI, class FW, class C>
+Value consToJSON(const Options& o, const internal::GenericInfo& n, const FW& fw, const C& c) {
   constexpr std::size_t count = platform::fieldCount<C>;
   if constexpr (count == 0) {
     return emptyArray();
   } else if constexpr (platform::isRecord<C>) {
-    if (count == 1 && o.unwrapUnaryRecords) return toJSON(platform::getField<0>(c));
+    if (count == 1 && o.unwrapUnaryRecords) return fw.template val<CI, 0>(platform::getField<0>(c));
     PairSeq members;
     members.reserve(count);
     platform::forEachField(c, [&](auto j, std::string_view, const auto& v) {
-      using F = std::remove_cvref_t<decltype(v)>;
-      if constexpr (isStdOptional<F>) {
+      constexpr std::size_t J = decltype(j)::value;
+      using V = std::remove_cvref_t<decltype(v)>;
+      if constexpr (FW::template omittable<CI, J, V>) {
         if (o.omitNothingFields && !v.has_value()) return;
       }
-      members.emplace_back(n.constructors[ci].labels[decltype(j)::value], toJSON(v));
+      members.emplace_back(n.constructors[CI].labels[J], fw.template val<CI, J>(v));
     });
     return fromPairs(std::move(members));
   } else if constexpr (count == 1) {
-    return toJSON(platform::getField<0>(c));
+    return fw.template val<CI, 0>(platform::getField<0>(c));
   } else {
     std::vector<Value> slots;
     slots.reserve(count);
-    platform::forEachField(c, [&](auto, std::string_view, const auto& v) { slots.push_back(toJSON(v)); });
+    platform::forEachField(c, [&](auto j, std::string_view, const auto& v) {
+      slots.push_back(fw.template val<CI, decltype(j)::value>(v));
+    });
     return Array(ValueVector(std::move(slots)));
   }
 }
@@ -172,12 +262,12 @@ template <class T>
 }
 
 // The sum forms for the constructor that holds the value.
-template <class T>
-void sumToEncoding(const Options& o, const EncodedNames& n, platform::Sink& s, const T& x) {
+template <class T, class FW>
+void sumToEncoding(const Options& o, const EncodedNames& n, const FW& fw, platform::Sink& s, const T& x) {
   const bool shown = platform::visitConstructor(x, [&](auto index, const auto& c) {
-    constexpr std::size_t ci = decltype(index)::value;
+    constexpr std::size_t CI = decltype(index)::value;
     using C = std::remove_cvref_t<decltype(c)>;
-    const std::string& tag = n.quotedTags[ci];
+    const std::string& tag = n.quotedTags[CI];
     if (platform::allNullary<T> && o.allNullaryToStringTag) {
       s.append(std::string_view(tag));
       return;
@@ -189,18 +279,19 @@ void sumToEncoding(const Options& o, const EncodedNames& n, platform::Sink& s, c
         s.append(std::string_view(tag));
         if constexpr (platform::isRecord<C>) {
           platform::forEachField(c, [&](auto j, std::string_view, const auto& v) {
-            using F = std::remove_cvref_t<decltype(v)>;
-            if constexpr (isStdOptional<F>) {
+            constexpr std::size_t J = decltype(j)::value;
+            using V = std::remove_cvref_t<decltype(v)>;
+            if constexpr (FW::template omittable<CI, J, V>) {
               if (o.omitNothingFields && !v.has_value()) return;
             }
             s.put(',');
-            s.append(std::string_view(n.members[ci][decltype(j)::value]));
-            toEncoding(s, v);
+            s.append(std::string_view(n.members[CI][J]));
+            fw.template enc<CI, J>(s, v);
           });
         } else if constexpr (platform::fieldCount<C> > 0) {
           s.put(',');
           s.append(std::string_view(n.contentsMember));
-          consToEncoding(o, n, ci, s, c);
+          consToEncoding<CI>(o, n, fw, s, c);
         }
         s.put('}');
         return;
@@ -209,34 +300,34 @@ void sumToEncoding(const Options& o, const EncodedNames& n, platform::Sink& s, c
         s.put('{');
         s.append(std::string_view(tag));
         s.put(':');
-        consToEncoding(o, n, ci, s, c);
+        consToEncoding<CI>(o, n, fw, s, c);
         s.put('}');
         return;
       case SumEncoding::Kind::TwoElemArray:
         s.put('[');
         s.append(std::string_view(tag));
         s.put(',');
-        consToEncoding(o, n, ci, s, c);
+        consToEncoding<CI>(o, n, fw, s, c);
         s.put(']');
         return;
       case SumEncoding::Kind::UntaggedValue:
         if constexpr (platform::fieldCount<C> == 0)
           s.append(std::string_view(tag));
         else
-          consToEncoding(o, n, ci, s, c);
+          consToEncoding<CI>(o, n, fw, s, c);
         return;
     }
   });
   if (!shown) noConstructor<T>();
 }
 
-template <class T>
-Value sumToJSON(const Options& o, const internal::GenericInfo& n, const T& x) {
+template <class T, class FW>
+Value sumToJSON(const Options& o, const internal::GenericInfo& n, const FW& fw, const T& x) {
   Value out;
   const bool shown = platform::visitConstructor(x, [&](auto index, const auto& c) {
-    constexpr std::size_t ci = decltype(index)::value;
+    constexpr std::size_t CI = decltype(index)::value;
     using C = std::remove_cvref_t<decltype(c)>;
-    const Value tag = String(n.constructors[ci].tag.toText());
+    const Value tag = String(n.constructors[CI].tag.toText());
     if (platform::allNullary<T> && o.allNullaryToStringTag) {
       out = tag;
       return;
@@ -247,26 +338,27 @@ Value sumToJSON(const Options& o, const internal::GenericInfo& n, const T& x) {
         members.emplace_back(n.tagField, tag);
         if constexpr (platform::isRecord<C>) {
           platform::forEachField(c, [&](auto j, std::string_view, const auto& v) {
-            using F = std::remove_cvref_t<decltype(v)>;
-            if constexpr (isStdOptional<F>) {
+            constexpr std::size_t J = decltype(j)::value;
+            using V = std::remove_cvref_t<decltype(v)>;
+            if constexpr (FW::template omittable<CI, J, V>) {
               if (o.omitNothingFields && !v.has_value()) return;
             }
-            members.emplace_back(n.constructors[ci].labels[decltype(j)::value], toJSON(v));
+            members.emplace_back(n.constructors[CI].labels[J], fw.template val<CI, J>(v));
           });
         } else if constexpr (platform::fieldCount<C> > 0) {
-          members.emplace_back(n.contentsField, consToJSON(o, n, ci, c));
+          members.emplace_back(n.contentsField, consToJSON<CI>(o, n, fw, c));
         }
         out = fromPairs(std::move(members));
         return;
       }
       case SumEncoding::Kind::ObjectWithSingleField:
-        out = Object(keymap::singleton(n.constructors[ci].tag, consToJSON(o, n, ci, c)));
+        out = Object(keymap::singleton(n.constructors[CI].tag, consToJSON<CI>(o, n, fw, c)));
         return;
       case SumEncoding::Kind::TwoElemArray: {
         std::vector<Value> two;
         two.reserve(2);
         two.push_back(tag);
-        two.push_back(consToJSON(o, n, ci, c));
+        two.push_back(consToJSON<CI>(o, n, fw, c));
         out = Array(ValueVector(std::move(two)));
         return;
       }
@@ -274,7 +366,7 @@ Value sumToJSON(const Options& o, const internal::GenericInfo& n, const T& x) {
         if constexpr (platform::fieldCount<C> == 0)
           out = tag;
         else
-          out = consToJSON(o, n, ci, c);
+          out = consToJSON<CI>(o, n, fw, c);
         return;
     }
   });
@@ -286,22 +378,22 @@ template <class T>
 inline constexpr bool singleConstructor =
     platform::typeKind<T> == platform::TypeKind::Record || platform::typeKind<T> == platform::TypeKind::Positional;
 
-template <class T>
-void encodeWith(const Options& o, const EncodedNames& n, platform::Sink& s, const T& x) {
+template <class T, class FW = PlainFields>
+void encodeWith(const Options& o, const EncodedNames& n, platform::Sink& s, const T& x, const FW& fw = {}) {
   if constexpr (singleConstructor<T>) {
     if (!o.tagSingleConstructors) {
-      consToEncoding(o, n, 0, s, x);
+      consToEncoding<0>(o, n, fw, s, x);
       return;
     }
   }
-  sumToEncoding(o, n, s, x);
+  sumToEncoding(o, n, fw, s, x);
 }
-template <class T>
-Value valueWith(const Options& o, const internal::GenericInfo& n, const T& x) {
+template <class T, class FW = PlainFields>
+Value valueWith(const Options& o, const internal::GenericInfo& n, const T& x, const FW& fw = {}) {
   if constexpr (singleConstructor<T>) {
-    if (!o.tagSingleConstructors) return consToJSON(o, n, 0, x);
+    if (!o.tagSingleConstructors) return consToJSON<0>(o, n, fw, x);
   }
-  return sumToJSON(o, n, x);
+  return sumToJSON(o, n, fw, x);
 }
 
 }  // namespace genenc_detail
@@ -330,6 +422,36 @@ Value genericToJSONDefault(const T& x) {
 template <class T>
 void genericToEncodingDefault(platform::Sink& s, const T& x) {
   genenc_detail::encodeWith(defaultOptions(), internal::defaultEncodedNames<T>(), s, x);
+}
+
+// The one-parameter forms: F is the tag of a described template (X's
+// TagOf), f and fl the element encoder and element-list encoder of the
+// road. A field that is the parameter is written by f, a container of it by
+// the container's lifted encoder, any other field by its own ToJSON.
+template <class F, class E, class EL, class X>
+Value genericLiftToJSON(const Options& o, const E& f, const EL& fl, const X& x) {
+  using TP = typename F::template apply<platform::Param>;
+  const internal::GenericInfo info = internal::genericInfo<X>(o);
+  internal::refuseCollidingLabels(info);
+  return genenc_detail::valueWith(o, info, x, genenc_detail::LiftedFields<TP, E, EL>{f, fl});
+}
+template <class F, class E, class EL, class X>
+void genericLiftToEncoding(const Options& o, platform::Sink& s, const E& f, const EL& fl, const X& x) {
+  using TP = typename F::template apply<platform::Param>;
+  genenc_detail::encodeWith(o, EncodedNames(internal::genericInfo<X>(o)), s, x,
+                            genenc_detail::LiftedFields<TP, E, EL>{f, fl});
+}
+template <class F, class E, class EL, class X>
+Value genericLiftToJSONDefault(const E& f, const EL& fl, const X& x) {
+  using TP = typename F::template apply<platform::Param>;
+  return genenc_detail::valueWith(defaultOptions(), internal::defaultValueInfo<X>(), x,
+                                  genenc_detail::LiftedFields<TP, E, EL>{f, fl});
+}
+template <class F, class E, class EL, class X>
+void genericLiftToEncodingDefault(platform::Sink& s, const E& f, const EL& fl, const X& x) {
+  using TP = typename F::template apply<platform::Param>;
+  genenc_detail::encodeWith(defaultOptions(), internal::defaultEncodedNames<X>(), s, x,
+                            genenc_detail::LiftedFields<TP, E, EL>{f, fl});
 }
 
 // Constructor names as map keys (all-nullary types): the name through

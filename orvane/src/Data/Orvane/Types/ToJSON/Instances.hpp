@@ -18,6 +18,7 @@
 #include <platform/timeofday.hpp>
 #include <platform/utctime.hpp>
 #include <platform/uuid.hpp>
+#include <platform/tags.hpp>
 #include <platform/version.hpp>
 #include <platform/zone.hpp>
 
@@ -557,12 +558,8 @@ struct ToJSON<std::span<T, N>> {
   static Value toJSON(std::span<T, N> xs) { return toJSONList<E>(xs); }
   static void toEncoding(platform::Sink& s, std::span<T, N> xs) { toEncodingList<E>(s, xs); }
 };
-struct VectorF {
-  template <class A>
-  using apply = std::vector<A>;
-};
 template <>
-struct ToJSON1<VectorF> {
+struct ToJSON1<platform::StdVectorTag> {
   template <class E, class EL, class A>
   static Value liftToJSON(const E&, const EL& fl, const std::vector<A>& xs) {
     return fl(xs);
@@ -571,11 +568,6 @@ struct ToJSON1<VectorF> {
   static void liftToEncoding(platform::Sink& s, const E&, const EL& fl, const std::vector<A>& xs) {
     fl(s, xs);
   }
-};
-template <class X>
-struct Lifted1<std::vector<X>> {
-  using F = VectorF;
-  using A = X;
 };
 
 // ---- pairs: two-element arrays ----------------------------------------------------------------
@@ -599,17 +591,8 @@ inline Value pairValue(Value a, Value b) {
 }
 }  // namespace internal
 
-struct PairF2 {
-  template <class A, class B>
-  using apply = std::pair<A, B>;
-};
-template <class A0>
-struct PairF {
-  template <class B>
-  using apply = std::pair<A0, B>;
-};
 template <>
-struct ToJSON2<PairF2> {
+struct ToJSON2<platform::StdPairTag> {
   template <class E1, class L1, class E2, class L2, class A, class B>
   static Value liftToJSON2(const E1& f, const L1&, const E2& g, const L2&, const std::pair<A, B>& p) {
     return internal::pairValue(f(p.first), g(p.second));
@@ -621,7 +604,7 @@ struct ToJSON2<PairF2> {
   }
 };
 template <class A0>
-struct ToJSON1<PairF<A0>> {
+struct ToJSON1<platform::StdPairTag::With<A0>> {
   template <class E, class EL, class B>
   static Value liftToJSON(const E& g, const EL&, const std::pair<A0, B>& p) {
     return internal::pairValue(orvane::toJSON(p.first), g(p.second));
@@ -638,19 +621,15 @@ struct ToJSON<std::pair<A, B>> {
 };
 template <class X, class Y>
 struct Lifted2<std::pair<X, Y>> {
-  using F = PairF2;
+  using F = platform::StdPairTag;
   using A = X;
   using B = Y;
 };
 
 // ---- optional values: null or the content -----------------------------------------------------
 
-struct OptionalF {
-  template <class A>
-  using apply = std::optional<A>;
-};
 template <>
-struct ToJSON1<OptionalF> {
+struct ToJSON1<platform::StdOptionalTag> {
   template <class E, class EL, class A>
   static Value liftToJSON(const E& f, const EL&, const std::optional<A>& x) {
     return x ? Value(f(*x)) : Null();
@@ -672,11 +651,6 @@ struct ToJSON<std::optional<A>> {
     else
       builder::null_(s);
   }
-};
-template <class X>
-struct Lifted1<std::optional<X>> {
-  using F = OptionalF;
-  using A = X;
 };
 
 // The first-present and last-present wrappers are written as the optional
@@ -707,17 +681,8 @@ inline Value oneMemberValue(std::string_view key, Value v) {
 }
 }  // namespace internal
 
-struct EitherF2 {
-  template <class A, class B>
-  using apply = platform::Either<A, B>;
-};
-template <class A0>
-struct EitherF {
-  template <class B>
-  using apply = platform::Either<A0, B>;
-};
 template <>
-struct ToJSON2<EitherF2> {
+struct ToJSON2<platform::EitherTag> {
   template <class E1, class L1, class E2, class L2, class A, class B>
   static Value liftToJSON2(const E1& f, const L1&, const E2& g, const L2&, const platform::Either<A, B>& x) {
     if (x.isLeft()) return internal::oneMemberValue("Left", f(x.left()));
@@ -733,14 +698,14 @@ struct ToJSON2<EitherF2> {
   }
 };
 template <class A0>
-struct ToJSON1<EitherF<A0>> {
+struct ToJSON1<platform::EitherTag::With<A0>> {
   template <class E, class EL, class B>
   static Value liftToJSON(const E& g, const EL& gl, const platform::Either<A0, B>& x) {
-    return ToJSON2<EitherF2>::liftToJSON2(ToJSONFn<A0>{}, ToJSONListFn<A0>{}, g, gl, x);
+    return ToJSON2<platform::EitherTag>::liftToJSON2(ToJSONFn<A0>{}, ToJSONListFn<A0>{}, g, gl, x);
   }
   template <class E, class EL, class B>
   static void liftToEncoding(platform::Sink& s, const E& g, const EL& gl, const platform::Either<A0, B>& x) {
-    ToJSON2<EitherF2>::liftToEncoding2(s, ToEncodingFn<A0>{}, ToEncodingListFn<A0>{}, g, gl, x);
+    ToJSON2<platform::EitherTag>::liftToEncoding2(s, ToEncodingFn<A0>{}, ToEncodingListFn<A0>{}, g, gl, x);
   }
 };
 template <class A, class B>
@@ -750,24 +715,23 @@ struct ToJSON<platform::Either<A, B>> {
 };
 template <class X, class Y>
 struct Lifted2<platform::Either<X, Y>> {
-  using F = EitherF2;
+  using F = platform::EitherTag;
   using A = X;
   using B = Y;
 };
 
 // ---- one or both: {"This":a}, {"That":b} or {"This":a,"That":b} -----------------------------------
 
-struct TheseF2 {
+// The tag of the one-or-both value of two parameters; over its second
+// parameter it is TemplateTag<These, A> (its TagOf).
+struct TheseTag {
   template <class A, class B>
-  using apply = platform::These<A, B>;
-};
-template <class A0>
-struct TheseF {
-  template <class B>
-  using apply = platform::These<A0, B>;
+  using apply2 = platform::These<A, B>;
+  template <class A>
+  using With = platform::TemplateTag<platform::These, A>;
 };
 template <>
-struct ToJSON2<TheseF2> {
+struct ToJSON2<TheseTag> {
   template <class E1, class L1, class E2, class L2, class A, class B>
   static Value liftToJSON2(const E1& f, const L1&, const E2& g, const L2&, const platform::These<A, B>& x) {
     if (x.isThis()) return internal::oneMemberValue("This", f(x.thisValue()));
@@ -793,14 +757,14 @@ struct ToJSON2<TheseF2> {
   }
 };
 template <class A0>
-struct ToJSON1<TheseF<A0>> {
+struct ToJSON1<platform::TemplateTag<platform::These, A0>> {
   template <class E, class EL, class B>
   static Value liftToJSON(const E& g, const EL& gl, const platform::These<A0, B>& x) {
-    return ToJSON2<TheseF2>::liftToJSON2(ToJSONFn<A0>{}, ToJSONListFn<A0>{}, g, gl, x);
+    return ToJSON2<TheseTag>::liftToJSON2(ToJSONFn<A0>{}, ToJSONListFn<A0>{}, g, gl, x);
   }
   template <class E, class EL, class B>
   static void liftToEncoding(platform::Sink& s, const E& g, const EL& gl, const platform::These<A0, B>& x) {
-    ToJSON2<TheseF2>::liftToEncoding2(s, ToEncodingFn<A0>{}, ToEncodingListFn<A0>{}, g, gl, x);
+    ToJSON2<TheseTag>::liftToEncoding2(s, ToEncodingFn<A0>{}, ToEncodingListFn<A0>{}, g, gl, x);
   }
 };
 template <class A, class B>
@@ -810,7 +774,7 @@ struct ToJSON<platform::These<A, B>> {
 };
 template <class X, class Y>
 struct Lifted2<platform::These<X, Y>> {
-  using F = TheseF2;
+  using F = TheseTag;
   using A = X;
   using B = Y;
 };
