@@ -121,6 +121,7 @@ TEST(ToJSONScalars, RatiosAndDurations) {
 TEST(ToJSONScalars, LiteralsOrderingsAndNames) {
   EXPECT_EQ(bytes(nullptr), "null");
   EXPECT_EQ(bytes(std::tuple<>()), "[]");
+  EXPECT_EQ(toJSON(std::monostate()), emptyArray());
   EXPECT_EQ(bytes(std::vector<std::tuple<>>(2)), "[[],[]]");
   EXPECT_EQ(bytes(std::strong_ordering::greater), "\"GT\"");
   EXPECT_EQ(toJSON(std::strong_ordering::less), String("LT"));

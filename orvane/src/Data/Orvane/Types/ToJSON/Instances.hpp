@@ -33,6 +33,7 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 // Declared only: <platform/fixed.hpp> names a Pico of its own, which clashes
@@ -266,17 +267,24 @@ struct ToJSONKey<F> {
   }
 };
 
-// The null pointer is JSON null; the empty tuple (the unit) the empty array.
+// The null pointer is JSON null; the unit (std::monostate, platform::Unit,
+// and the empty tuple) the empty array.
 template <>
 struct ToJSON<std::nullptr_t> {
   static Value toJSON(std::nullptr_t) { return Null(); }
   static void toEncoding(platform::Sink& s, std::nullptr_t) { builder::null_(s); }
 };
-template <>
-struct ToJSON<std::tuple<>> {
-  static Value toJSON(const std::tuple<>&) { return emptyArray(); }
-  static void toEncoding(platform::Sink& s, const std::tuple<>&) { builder::emptyArray_(s); }
+namespace internal {
+template <class U>
+struct UnitJSON {
+  static Value toJSON(const U&) { return emptyArray(); }
+  static void toEncoding(platform::Sink& s, const U&) { builder::emptyArray_(s); }
 };
+}  // namespace internal
+template <>
+struct ToJSON<std::tuple<>> : internal::UnitJSON<std::tuple<>> {};
+template <>
+struct ToJSON<std::monostate> : internal::UnitJSON<std::monostate> {};
 
 // An ordering is "LT", "EQ" or "GT".
 template <>
