@@ -1,5 +1,5 @@
-// Typed encoding of 10^6 described records (two integers, a double, a text
-// and a boolean) to JSON bytes: orvane's generic encoder (`encode`, straight
+// Typed encoding of the 10^6 described records of the typed decoding
+// benchmark (two integers, a double, a text and a boolean) to JSON bytes: orvane's generic encoder (`encode`, straight
 // into the chunked sink) beside Boost.JSON's value_from + serialize and
 // nlohmann-json's dump of json(x). After the runs, the records per second of
 // each and orvane's ratio to each are printed.
@@ -13,57 +13,43 @@
 
 #include <cstdio>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
-namespace orvrec {
-struct Record {
-  long long id;
-  long long count;
-  double score;
-  platform::Text name;
-  bool active;
-};
-PLATFORM_RECORD(Record, "Bench", id, count, score, name, active)
-}  // namespace orvrec
-
-namespace peerrec {
-struct Record {
+namespace bench {
+// The record of the typed decoding benchmark, described for orvane (which
+// describes through Boost.Describe, so Boost.JSON's value_from reads the same
+// description) and for nlohmann-json.
+struct Rec {
   long long id;
   long long count;
   double score;
   std::string name;
   bool active;
 };
-BOOST_DESCRIBE_STRUCT(Record, (), (id, count, score, name, active))
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Record, id, count, score, name, active)
-}  // namespace peerrec
+PLATFORM_RECORD(Rec, "Bench", id, count, score, name, active)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Rec, id, count, score, name, active)
+}  // namespace bench
 
 namespace {
 
+using bench::Rec;
 constexpr std::size_t kRecords = 1000000;
 
-std::string nameOf(std::size_t i) { return "name-" + std::to_string(i * 7919 % 100000); }
-double scoreOf(std::size_t i) { return static_cast<double>(i % 1000) / 8.0 + 0.1; }
-
-const std::vector<orvrec::Record>& orvaneRecords() {
-  static const std::vector<orvrec::Record> rs = [] {
-    std::vector<orvrec::Record> v;
+// The values of the decoding benchmark's texts.
+const std::vector<Rec>& records() {
+  static const std::vector<Rec> rs = [] {
+    std::mt19937_64 g(42);
+    std::vector<Rec> v;
     v.reserve(kRecords);
-    for (std::size_t i = 0; i < kRecords; ++i)
-      v.push_back({static_cast<long long>(i), static_cast<long long>(i * 31 % 977), scoreOf(i),
-                   platform::Text(nameOf(i)), i % 3 == 0});
-    return v;
-  }();
-  return rs;
-}
-const std::vector<peerrec::Record>& peerRecords() {
-  static const std::vector<peerrec::Record> rs = [] {
-    std::vector<peerrec::Record> v;
-    v.reserve(kRecords);
-    for (std::size_t i = 0; i < kRecords; ++i)
-      v.push_back({static_cast<long long>(i), static_cast<long long>(i * 31 % 977), scoreOf(i), nameOf(i),
-                   i % 3 == 0});
+    for (std::size_t i = 0; i < kRecords; ++i) {
+      const long long count = static_cast<long long>(g() % 2000000) - 1000000;
+      const double score = static_cast<double>(g() % 1000000) / 64.0;
+      std::string name = "record " + std::to_string(g() % 100000);
+      const bool active = g() % 2 != 0;
+      v.push_back({static_cast<long long>(i), count, score, std::move(name), active});
+    }
     return v;
   }();
   return rs;
@@ -83,7 +69,7 @@ void record(benchmark::State& state, const char* who, std::size_t bytes) {
 }
 
 void BM_Orvane(benchmark::State& state) {
-  const auto& rs = orvaneRecords();
+  const auto& rs = records();
   std::size_t n = 0;
   for (auto _ : state) {
     platform::LazyBytes b = orvane::encode(rs);
@@ -93,7 +79,7 @@ void BM_Orvane(benchmark::State& state) {
   record(state, "orvane", n);
 }
 void BM_BoostJson(benchmark::State& state) {
-  const auto& rs = peerRecords();
+  const auto& rs = records();
   std::size_t n = 0;
   for (auto _ : state) {
     std::string s = boost::json::serialize(boost::json::value_from(rs));
@@ -103,7 +89,7 @@ void BM_BoostJson(benchmark::State& state) {
   record(state, "boost", n);
 }
 void BM_Nlohmann(benchmark::State& state) {
-  const auto& rs = peerRecords();
+  const auto& rs = records();
   std::size_t n = 0;
   for (auto _ : state) {
     std::string s = nlohmann::json(rs).dump();
@@ -131,8 +117,8 @@ class Collect : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   // The three outputs hold the same bytes.
-  const std::string a = orvane::encodeStrict(orvaneRecords()).toString();
-  const std::string b = boost::json::serialize(boost::json::value_from(peerRecords()));
+  const std::string a = orvane::encodeStrict(records()).toString();
+  const std::string b = boost::json::serialize(boost::json::value_from(records()));
   if (a.size() != b.size()) std::fprintf(stderr, "warning: orvane wrote %zu bytes, Boost.JSON %zu\n", a.size(), b.size());
   Collect reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

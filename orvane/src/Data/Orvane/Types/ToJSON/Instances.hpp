@@ -19,6 +19,7 @@
 #include <platform/utctime.hpp>
 #include <platform/uuid.hpp>
 #include <platform/tags.hpp>
+#include <platform/utf8.hpp>
 #include <platform/version.hpp>
 #include <platform/zone.hpp>
 
@@ -363,7 +364,13 @@ namespace internal {
 template <class S>
 struct StringLike {
   static Value toJSON(const S& x) { return String(platform::Text(std::string_view(x))); }
-  static void toEncoding(platform::Sink& s, const S& x) { builder::text(s, platform::Text(std::string_view(x))); }
+  static void toEncoding(platform::Sink& s, const S& x) {
+    const std::string_view v(x);
+    if (platform::utf8::isValid(v))
+      builder::textBytes(s, {reinterpret_cast<const std::uint8_t*>(v.data()), v.size()});
+    else
+      builder::text(s, platform::Text(v));
+  }
 };
 template <class S>
 struct StringLikeKey {
