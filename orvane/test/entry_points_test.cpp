@@ -65,6 +65,20 @@ TEST(EntryPoints, EncodeFileReplacesTheFileOnlyWhenComplete) {
   EXPECT_THROW(encodeFile(tempPath("no/such/folder/x.json"), 1), platform::IOError);
 }
 
+TEST(EntryPoints, FilesThatCannotBeReadThrowIOErrorNamingThePath) {
+  const std::string missing = tempPath("missing.json");
+  try {
+    internal::readFileStrict(missing);
+    FAIL() << "no exception";
+  } catch (const platform::IOError& e) {
+    EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();
+  }
+  const std::string path = tempPath("read.json");
+  encodeFile(path, std::vector<int>{1, 2});
+  EXPECT_EQ(internal::readFileStrict(path).toString(), "[1,2]");
+  std::remove(path.c_str());
+}
+
 TEST(EntryPoints, ExceptionPrintedForms) {
   const OrvaneException e("Error in $: a \"b\"\n");
   EXPECT_EQ(platform::show(e), R"(OrvaneException "Error in $: a \"b\"\n")");
