@@ -44,9 +44,8 @@ void writeAll(int fd, const std::string& path, std::span<const std::uint8_t> b) 
   }
 }
 
-void pump(int fd, const std::string& path, const ChunkProducer& produce) {
-  while (std::optional<Bytes> chunk = produce()) writeAll(fd, path, chunk->span());
-}
+// Writes the whole output into an open file.
+using Body = std::function<void(int fd)>;
 
 // The file a path finally names, following symbolic links, so that the
 // rename replaces the target and keeps the link.
@@ -61,14 +60,14 @@ std::string resolveTarget(const std::string& path) {
 
 }  // namespace
 
-void writeFile(const std::string& path, const ChunkProducer& produce) {
+static void writeFileWith(const std::string& path, const Body& body) {
   const std::string target = resolveTarget(path);
   struct stat st {};
   const bool exists = ::stat(target.c_str(), &st) == 0;
   if (exists && !S_ISREG(st.st_mode)) {
     Fd fd(::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
     if (fd.fd < 0) ioFail(path, "openFile", errno);
-    pump(fd.fd, path, produce);
+    body(fd.fd);
     if (::close(fd.release()) != 0) ioFail(path, "close", errno);
     return;
   }
@@ -85,7 +84,7 @@ void writeFile(const std::string& path, const ChunkProducer& produce) {
   Fd fd(raw);
   try {
     if (exists && ::fchmod(fd.fd, st.st_mode & 07777) != 0) ioFail(path, "fchmod", errno);
-    pump(fd.fd, path, produce);
+    body(fd.fd);
     if (::fsync(fd.fd) != 0) ioFail(path, "fsync", errno);
     if (::close(fd.release()) != 0) ioFail(path, "close", errno);
     if (::rename(tmp.c_str(), target.c_str()) != 0) ioFail(path, "rename", errno);
@@ -93,6 +92,16 @@ void writeFile(const std::string& path, const ChunkProducer& produce) {
     ::unlink(tmp.c_str());
     throw;
   }
+}
+
+void writeFile(const std::string& path, const ChunkProducer& produce) {
+  writeFileWith(path, [&](int fd) {
+    while (std::optional<Bytes> chunk = produce()) writeAll(fd, path, chunk->span());
+  });
+}
+
+void writeFilePushed(const std::string& path, const std::function<void(const ChunkConsumer&)>& push) {
+  writeFileWith(path, [&](int fd) { push([&](const Bytes& chunk) { writeAll(fd, path, chunk.span()); }); });
 }
 
 LazyBytes readFileLazy(const std::string& path, std::size_t chunkSize) {

@@ -34,6 +34,14 @@ using ChunkProducer = std::function<std::optional<Bytes>()>;
 // IOError, or whatever `produce` throws.
 void writeFile(const std::string& path, const ChunkProducer& produce);
 
+// Receives each piece of output in order.
+using ChunkConsumer = std::function<void(const Bytes&)>;
+
+// The push form: `push` is called once and hands every piece of output to
+// the consumer it is given; the file is written as above (a failure, or an
+// exception from `push`, leaves the old file whole).
+void writeFilePushed(const std::string& path, const std::function<void(const ChunkConsumer&)>& push);
+
 // Opens `path` for reading (throwing IOError when it cannot be opened) and
 // returns its contents as lazy bytes, read in chunks as they are consumed.
 // A read error later on throws IOError from the consumer.

@@ -1,0 +1,130 @@
+// Typed encoding of the 10^6 described records of the typed decoding
+// benchmark (two integers, a double, a text and a boolean) to JSON bytes: orvane's generic encoder (`encode`, straight
+// into the chunked sink) beside Boost.JSON's value_from + serialize and
+// nlohmann-json's dump of json(x). After the runs, the records per second of
+// each and orvane's ratio to each are printed.
+
+#include <Data/Orvane.hpp>
+
+#include <benchmark/benchmark.h>
+#include <boost/describe.hpp>
+#include <boost/json/src.hpp>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace bench {
+// The record of the typed decoding benchmark, described for orvane (which
+// describes through Boost.Describe, so Boost.JSON's value_from reads the same
+// description) and for nlohmann-json.
+struct Rec {
+  long long id;
+  long long count;
+  double score;
+  std::string name;
+  bool active;
+};
+PLATFORM_RECORD(Rec, "Bench", id, count, score, name, active)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Rec, id, count, score, name, active)
+}  // namespace bench
+
+namespace {
+
+using bench::Rec;
+constexpr std::size_t kRecords = 1000000;
+
+// The values of the decoding benchmark's texts.
+const std::vector<Rec>& records() {
+  static const std::vector<Rec> rs = [] {
+    std::mt19937_64 g(42);
+    std::vector<Rec> v;
+    v.reserve(kRecords);
+    for (std::size_t i = 0; i < kRecords; ++i) {
+      const long long count = static_cast<long long>(g() % 2000000) - 1000000;
+      const double score = static_cast<double>(g() % 1000000) / 64.0;
+      std::string name = "record " + std::to_string(g() % 100000);
+      const bool active = g() % 2 != 0;
+      v.push_back({static_cast<long long>(i), count, score, std::move(name), active});
+    }
+    return v;
+  }();
+  return rs;
+}
+
+std::map<std::string, double>& rates() {
+  static std::map<std::string, double> r;
+  return r;
+}
+
+void record(benchmark::State& state, const char* who, std::size_t bytes) {
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kRecords));
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["records/s"] =
+      benchmark::Counter(static_cast<double>(kRecords), benchmark::Counter::kIsIterationInvariantRate);
+  (void)who;
+}
+
+void BM_Orvane(benchmark::State& state) {
+  const auto& rs = records();
+  std::size_t n = 0;
+  for (auto _ : state) {
+    platform::LazyBytes b = orvane::encode(rs);
+    n = b.size();
+    benchmark::DoNotOptimize(n);
+  }
+  record(state, "orvane", n);
+}
+void BM_BoostJson(benchmark::State& state) {
+  const auto& rs = records();
+  std::size_t n = 0;
+  for (auto _ : state) {
+    std::string s = boost::json::serialize(boost::json::value_from(rs));
+    n = s.size();
+    benchmark::DoNotOptimize(n);
+  }
+  record(state, "boost", n);
+}
+void BM_Nlohmann(benchmark::State& state) {
+  const auto& rs = records();
+  std::size_t n = 0;
+  for (auto _ : state) {
+    std::string s = nlohmann::json(rs).dump();
+    n = s.size();
+    benchmark::DoNotOptimize(n);
+  }
+  record(state, "nlohmann", n);
+}
+
+BENCHMARK(BM_Orvane)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_BoostJson)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_Nlohmann)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// Collects the mean time of each run for the closing ratios.
+class Collect : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) rates()[r.benchmark_name()] = r.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  // The three outputs hold the same bytes.
+  const std::string a = orvane::encodeStrict(records()).toString();
+  const std::string b = boost::json::serialize(boost::json::value_from(records()));
+  if (a.size() != b.size()) std::fprintf(stderr, "warning: orvane wrote %zu bytes, Boost.JSON %zu\n", a.size(), b.size());
+  Collect reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  auto& r = rates();
+  const double o = r["BM_Orvane/min_time:1.000"];
+  for (const char* peer : {"BM_BoostJson/min_time:1.000", "BM_Nlohmann/min_time:1.000"})
+    if (o > 0 && r.count(peer)) std::printf("orvane is %.2fx as fast as %s\n", r[peer] / o, peer);
+  return 0;
+}

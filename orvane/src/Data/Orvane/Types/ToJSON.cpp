@@ -1,0 +1,212 @@
+#include "ToJSON.hpp"
+
+#include <Data/Orvane/Parser.hpp>
+
+#include <cmath>
+#include <map>
+#include <mutex>
+
+namespace orvane {
+
+using platform::Sink;
+
+namespace internal {
+
+Value valueOfBytes(const platform::Bytes& b) {
+  ParseResult r = jsonEOF_().runStrict(b);
+  if (!r.ok) throw CallError("toJSON: the encoding is not one JSON value: " + r.failureText());
+  return r.value;
+}
+
+platform::Text latin1Unquoted(const platform::Bytes& b) {
+  std::span<const std::uint8_t> s = b.span();
+  while (!s.empty() && s.back() == '"') s = s.first(s.size() - 1);
+  while (!s.empty() && s.front() == '"') s = s.subspan(1);
+  std::u32string cs(s.begin(), s.end());
+  return platform::Text::pack(cs);
+}
+
+namespace {
+template <class F>
+Value realFloat(F x) {
+  static const Value plusInf = String(platform::Text("+inf"));
+  static const Value minusInf = String(platform::Text("-inf"));
+  static const Value zero = Number(platform::Decimal());
+  if (std::isnan(x)) return Null();
+  if (std::isinf(x)) return x > 0 ? plusInf : minusInf;
+  if (x == 0) return zero;
+  if constexpr (std::is_same_v<F, double>)
+    return Number(*platform::Decimal::fromDouble(x));
+  else
+    return Number(*platform::Decimal::fromFloat(x));
+}
+
+// A shared String value and its quoted bytes, per name.
+struct Named {
+  Value value;
+  std::string quoted;
+  explicit Named(std::string_view n) : value(String(platform::Text(n))) {
+    quoted.reserve(n.size() + 2);
+    quoted.push_back('"');
+    quoted.append(n);
+    quoted.push_back('"');
+  }
+};
+}  // namespace
+
+Value realFloatToJSON(double x) { return realFloat(x); }
+Value realFloatToJSON(float x) { return realFloat(x); }
+
+namespace {
+const Named& orderingNamed(std::strong_ordering o) {
+  static const Named lt("LT"), eq("EQ"), gt("GT");
+  return o < 0 ? lt : o > 0 ? gt : eq;
+}
+const Named& dayNamed(platform::DayOfWeek d) {
+  static const Named names[7] = {Named("monday"),   Named("tuesday"), Named("wednesday"), Named("thursday"),
+                                 Named("friday"),   Named("saturday"), Named("sunday")};
+  const int i = static_cast<int>(d);
+  return names[(i >= 1 && i <= 7) ? i - 1 : 0];
+}
+const Named& quarterNamed(platform::QuarterOfYear q) {
+  static const Named names[4] = {Named("q1"), Named("q2"), Named("q3"), Named("q4")};
+  const int i = static_cast<int>(q);
+  return names[(i >= 1 && i <= 4) ? i - 1 : 0];
+}
+}  // namespace
+
+const Value& orderingValue(std::strong_ordering o) { return orderingNamed(o).value; }
+void writeOrdering(Sink& s, std::strong_ordering o) { s.append(std::string_view(orderingNamed(o).quoted)); }
+const Value& dayOfWeekValue(platform::DayOfWeek d) { return dayNamed(d).value; }
+void writeDayOfWeek(Sink& s, platform::DayOfWeek d) { s.append(std::string_view(dayNamed(d).quoted)); }
+const Value& quarterOfYearValue(platform::QuarterOfYear q) { return quarterNamed(q).value; }
+void writeQuarterOfYear(Sink& s, platform::QuarterOfYear q) { s.append(std::string_view(quarterNamed(q).quoted)); }
+
+std::string dotNetTime(const platform::UTCTime& t) {
+  static const platform::Integer picosPerSecond = platform::Integer::pow10(12);
+  static const platform::Integer picosPerMilli = platform::Integer::pow10(9);
+  static const platform::Integer picosPerDay = platform::Integer(86400) * picosPerSecond;
+  // Modified Julian day of 1970-01-01.
+  const platform::Integer days = t.utctDay.toModifiedJulianDay() - platform::Integer(40587);
+  const platform::Integer ps = days * picosPerDay + t.utctDayTime.picoseconds();
+  auto [secs, frac] = divMod(ps, picosPerSecond);
+  const long long millis = *(frac / picosPerMilli).toLongLong();
+  std::string out = "/Date(";
+  secs.appendTo(out);
+  out.push_back(static_cast<char>('0' + millis / 100));
+  out.push_back(static_cast<char>('0' + millis / 10 % 10));
+  out.push_back(static_cast<char>('0' + millis % 10));
+  out += ")/";
+  return out;
+}
+
+platform::Decimal picosecondsDecimal(const platform::Integer& ps) {
+  static const platform::Integer picosPerSecond = platform::Integer::pow10(12);
+  return exactDecimal(platform::Rational(ps, picosPerSecond));
+}
+platform::Decimal systemTimeDecimal(const platform::SystemTime& t) {
+  static const platform::Integer nanosPerSecond = platform::Integer::pow10(9);
+  return exactDecimal(platform::Rational(
+      platform::Integer(t.systemSeconds) * nanosPerSecond + platform::Integer(t.systemNanoseconds), nanosPerSecond));
+}
+platform::Decimal exactDecimal(const platform::Rational& r) {
+  std::optional<platform::Decimal> d = platform::Decimal::fromRational(r);
+  if (!d) throw CallError("fromRationalRepetend: cannot represent a repeating decimal as an arbitrary-precision decimal");
+  return std::move(*d);
+}
+
+const Key& fixedKey(std::string_view name) {
+  static const Key left("Left"), right("Right"), this_("This"), that("That"), numerator("numerator"),
+      denominator("denominator"), months("months"), days("days"), time("time");
+  static const std::pair<std::string_view, const Key*> table[] = {
+      {"Left", &left},          {"Right", &right},
+      {"This", &this_},         {"That", &that},
+      {"numerator", &numerator}, {"denominator", &denominator},
+      {"months", &months},      {"days", &days},
+      {"time", &time}};
+  for (const auto& [n, k] : table)
+    if (n == name) return *k;
+  throw CallError("fixedKey: no fixed key " + std::string(name));
+}
+
+void quotedDay(Sink& s, const platform::Day& d) {
+  s.put('"');
+  builder::day(s, d);
+  s.put('"');
+}
+void quotedMonth(Sink& s, const platform::Month& m) {
+  s.put('"');
+  builder::month(s, m);
+  s.put('"');
+}
+void quotedQuarter(Sink& s, const platform::Quarter& q) {
+  s.put('"');
+  builder::quarter(s, q);
+  s.put('"');
+}
+void quotedTimeOfDay(Sink& s, const platform::TimeOfDay& t) {
+  s.put('"');
+  builder::timeOfDay(s, t);
+  s.put('"');
+}
+void quotedLocalTime(Sink& s, const platform::LocalTime& t) {
+  s.put('"');
+  builder::localTime(s, t);
+  s.put('"');
+}
+void quotedZonedTime(Sink& s, const platform::ZonedTime& t) {
+  s.put('"');
+  builder::zonedTime(s, t);
+  s.put('"');
+}
+void quotedUTCTime(Sink& s, const platform::UTCTime& t) {
+  s.put('"');
+  builder::utcTime(s, t);
+  s.put('"');
+}
+
+const ToJSONKeyFunction<bool>& boolKey() {
+  static const Key t("true"), f("false");
+  static const ToJSONKeyFunction<bool> k = ToJSONKeyFunction<bool>::ToJSONKeyText(
+      [](const bool& b) { return b ? t : f; }, [](Sink& s, const bool& b) { builder::text(s, (b ? t : f).toText()); });
+  return k;
+}
+
+void refuseCollidingLabels(const GenericInfo& info) {
+  for (const ConstructorInfo& c : info.constructors)
+    for (std::size_t i = 0; i < c.labels.size(); ++i)
+      for (std::size_t j = i + 1; j < c.labels.size(); ++j)
+        if (c.labels[i] == c.labels[j])
+          throw CallError("genericToJSON: the fields " + std::to_string(i + 1) + " and " + std::to_string(j + 1) +
+                          " of " + c.context + " both have the key \"" + std::string(c.labels[i].view()) +
+                          "\" after fieldLabelModifier");
+}
+
+namespace {
+std::string quotedText(const platform::Text& t) {
+  Sink s;
+  builder::text(s, t);
+  return s.finishStrict().toString();
+}
+}  // namespace
+
+}  // namespace internal
+
+EncodedNames::EncodedNames(internal::GenericInfo i) : info(std::move(i)) {
+  internal::refuseCollidingLabels(info);
+  members.reserve(info.constructors.size());
+  quotedTags.reserve(info.constructors.size());
+  for (const internal::ConstructorInfo& c : info.constructors) {
+    quotedTags.push_back(internal::quotedText(c.tag.toText()));
+    std::vector<std::string>& ms = members.emplace_back();
+    for (const Key& k : c.labels) ms.push_back(internal::quotedText(k.toText()) + ":");
+  }
+  if (info.options.sumEncoding.isTaggedObject()) {
+    tagMember = internal::quotedText(info.tagField.toText()) + ":";
+    contentsMember = internal::quotedText(info.contentsField.toText()) + ":";
+  }
+}
+
+Value encodingToStringValue(const Encoding& e) { return String(internal::latin1Unquoted(e.toBytes())); }
+
+}  // namespace orvane

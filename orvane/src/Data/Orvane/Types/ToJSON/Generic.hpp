@@ -1,0 +1,483 @@
+#pragma once
+// The generic encoder of described types (<platform/describe.hpp>) under
+// Options, on both roads: records as objects (members in declaration order
+// on the byte road), positional constructors as their one field or an
+// array, sums under each SumEncoding, all-nullary types as tag strings.
+//
+//   orvane::genericToJSON(opts, x);          // Value
+//   orvane::genericToEncoding(opts, sink, x);  // bytes, straight into the sink
+//   orvane::genericToEncoding(opts, x);        // Encoding
+//   orvane::Generically<T>{x}                  // the generic implementation
+//                                              // under defaultOptions as a type
+//
+// Field keys and constructor tags come from the per-Options view of the
+// type (internal::GenericInfo); two fields whose keys collide after
+// fieldLabelModifier are refused with a CallError rather than written as a
+// duplicate member.
+
+#include <Data/Orvane/Types/Internal/GenericInfo.hpp>
+#include <Data/Orvane/Types/ToJSON/Class.hpp>
+
+#include <platform/describe.hpp>
+#include <platform/sink.hpp>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace orvane {
+
+// The per-Options view of a type (GenericInfo) with the byte road's pieces
+// escaped once: `"key":` per field, `"tag"` per constructor, `"tagField":`
+// and `"contentsField":`. Made from the view, it refuses two fields of a
+// constructor whose keys collide (CallError).
+struct ORVANE_API EncodedNames {
+  explicit EncodedNames(internal::GenericInfo i);
+  internal::GenericInfo info;
+  std::vector<std::vector<std::string>> members;
+  std::vector<std::string> quotedTags;
+  std::string tagMember, contentsMember;
+};
+
+namespace internal {
+// CallError when two fields of one constructor have the same key.
+ORVANE_API void refuseCollidingLabels(const GenericInfo& info);
+
+// Whether the fields of every record constructor have distinct names (the
+// keys under defaultOptions, checked at compile time).
+template <platform::Described T>
+constexpr bool distinctFieldNames() {
+  return []<std::size_t... I>(std::index_sequence<I...>) {
+    auto distinct = [](auto names) {
+      for (std::size_t i = 0; i < names.size(); ++i)
+        for (std::size_t j = i + 1; j < names.size(); ++j)
+          if (names[i] == names[j]) return false;
+      return true;
+    };
+    return ((!platform::isRecord<platform::ConstructorType<T, I>> ||
+             distinct(platform::fieldNames<platform::ConstructorType<T, I>>())) &&
+            ...);
+  }(std::make_index_sequence<platform::constructorCount<T>>{});
+}
+
+// The views under defaultOptions, made and checked once per type.
+template <platform::Described T>
+const GenericInfo& defaultValueInfo() {
+  static_assert(distinctFieldNames<T>(), "two fields of a described record have the same name");
+  static const GenericInfo& info = []() -> const GenericInfo& {
+    refuseCollidingLabels(defaultGenericInfo<T>());
+    return defaultGenericInfo<T>();
+  }();
+  return info;
+}
+template <platform::Described T>
+const EncodedNames& defaultEncodedNames() {
+  static_assert(distinctFieldNames<T>(), "two fields of a described record have the same name");
+  static const EncodedNames e(defaultGenericInfo<T>());
+  return e;
+}
+}  // namespace internal
+
+namespace genenc_detail {
+
+template <class T>
+inline constexpr bool isStdOptional = platform::isOptional<std::remove_cv_t<T>>;
+
+// How fields are written. The plain encoder uses each field type's own
+// ToJSON; an absent std::optional field may be left out.
+struct PlainFields {
+  template <std::size_t CI, std::size_t J, class V>
+  static constexpr bool omittable = isStdOptional<V>;
+  template <std::size_t CI, std::size_t J, class V>
+  void enc(platform::Sink& s, const V& v) const {
+    toEncoding(s, v);
+  }
+  template <std::size_t CI, std::size_t J, class V>
+  Value val(const V& v) const {
+    return toJSON(v);
+  }
+};
+
+template <class U>
+inline constexpr bool isApplied = false;
+template <class G, class U>
+inline constexpr bool isApplied<platform::Applied<G, U>> = true;
+
+// A field that uses the parameter as `Use` says, on the value road (f the
+// element encoder, fl the element-list encoder) and on the byte road.
+template <class Use, class E, class EL, class V>
+Value liftValue(const E& f, const EL& fl, const V& v) {
+  if constexpr (std::is_same_v<Use, platform::NoParam>) {
+    return toJSON(v);
+  } else if constexpr (std::is_same_v<Use, platform::IsParam>) {
+    return f(v);
+  } else if constexpr (isApplied<Use>) {
+    using G = typename Use::tag;
+    using U = typename Use::inner;
+    if constexpr (std::is_same_v<U, platform::IsParam>) {
+      return liftToJSON<G>(f, fl, v);
+    } else {
+      auto g = [&](const auto& y) { return liftValue<U>(f, fl, y); };
+      auto gl = [&](const auto& ys) { return listValue(g, ys); };
+      return liftToJSON<G>(g, gl, v);
+    }
+  } else {
+    static_assert(tojson_detail::alwaysFalse<Use>, "a field uses the parameter in a way no lifted encoder writes");
+    return Value();
+  }
+}
+template <class Use, class E, class EL, class V>
+void liftEncode(platform::Sink& s, const E& f, const EL& fl, const V& v) {
+  if constexpr (std::is_same_v<Use, platform::NoParam>) {
+    toEncoding(s, v);
+  } else if constexpr (std::is_same_v<Use, platform::IsParam>) {
+    f(s, v);
+  } else if constexpr (isApplied<Use>) {
+    using G = typename Use::tag;
+    using U = typename Use::inner;
+    if constexpr (std::is_same_v<U, platform::IsParam>) {
+      liftToEncoding<G>(s, f, fl, v);
+    } else {
+      auto g = [&](platform::Sink& o, const auto& y) { liftEncode<U>(o, f, fl, y); };
+      auto gl = [&](platform::Sink& o, const auto& ys) { listEncoding(o, g, ys); };
+      liftToEncoding<G>(s, g, gl, v);
+    }
+  } else {
+    static_assert(tojson_detail::alwaysFalse<Use>, "a field uses the parameter in a way no lifted encoder writes");
+  }
+}
+
+// The lifted encoder's fields: TP is the type with the marker in place of
+// the parameter, from which each field's use of it is read. Only fields
+// that do not mention the parameter may be left out.
+template <class TP, class E, class EL>
+struct LiftedFields {
+  template <std::size_t CI, std::size_t J>
+  using Use = platform::ParamUseOfType<platform::FieldType<platform::ConstructorType<TP, CI>, J>>;
+  template <std::size_t CI, std::size_t J, class V>
+  static constexpr bool omittable = isStdOptional<V> && std::is_same_v<Use<CI, J>, platform::NoParam>;
+
+  const E& f;
+  const EL& fl;
+  template <std::size_t CI, std::size_t J, class V>
+  void enc(platform::Sink& s, const V& v) const {
+    liftEncode<Use<CI, J>>(s, f, fl, v);
+  }
+  template <std::size_t CI, std::size_t J, class V>
+  Value val(const V& v) const {
+    return liftValue<Use<CI, J>>(f, fl, v);
+  }
+};
+
+// The byte road of one constructor's contents.
+template <std::size_t CI, class FW, class C>
+void consToEncoding(const Options& o, const EncodedNames& n, const FW& fw, platform::Sink& s, const C& c) {
+  constexpr std::size_t count = platform::fieldCount<C>;
+  if constexpr (count == 0) {
+    builder::emptyArray_(s);
+  } else if constexpr (platform::isRecord<C>) {
+    if (count == 1 && o.unwrapUnaryRecords) {
+      fw.template enc<CI, 0>(s, platform::getField<0>(c));
+      return;
+    }
+    bool any = false;
+    platform::forEachField(c, [&](auto j, std::string_view, const auto& v) {
+      constexpr std::size_t J = decltype(j)::value;
+      using V = std::remove_cvref_t<decltype(v)>;
+      if constexpr (FW::template omittable<CI, J, V>) {
+        if (o.omitNothingFields && !v.has_value()) return;
+      }
+      s.put(any ? ',' : '{');
+      any = true;
+      s.append(std::string_view(n.members[CI][J]));
+      fw.template enc<CI, J>(s, v);
+    });
+    if (any)
+      s.put('}');
+    else
+      builder::emptyObject_(s);
+  } else if constexpr (count == 1) {
+    fw.template enc<CI, 0>(s, platform::getField<0>(c));
+  } else {
+    s.put('[');
+    if (!o.omitNothingFields) {
+      platform::forEachField(c, [&](auto j, std::string_view, const auto& v) {
+        if (decltype(j)::value > 0) s.put(',');
+        fw.template enc<CI, decltype(j)::value>(s, v);
+      });
+    } else {
+      // Fields whose encoder writes no byte at all are left out.
+      bool any = false;
+      platform::forEachField(c, [&](auto j, std::string_view, const auto& v) {
+        platform::Sink part;
+        fw.template enc<CI, decltype(j)::value>(part, v);
+        platform::Bytes b = part.finishStrict();
+        if (b.empty()) return;
+        if (any) s.put(',');
+        any = true;
+        s.append(b);
+      });
+    }
+    s.put(']');
+  }
+}
+
+// The value road of one constructor's contents.
+template <std::size_t CI, class FW, class C>
+Value consToJSON(const Options& o, const internal::GenericInfo& n, const FW& fw, const C& c) {
+  constexpr std::size_t count = platform::fieldCount<C>;
+  if constexpr (count == 0) {
+    return emptyArray();
+  } else if constexpr (platform::isRecord<C>) {
+    if (count == 1 && o.unwrapUnaryRecords) return fw.template val<CI, 0>(platform::getField<0>(c));
+    PairSeq members;
+    members.reserve(count);
+    platform::forEachField(c, [&](auto j, std::string_view, const auto& v) {
+      constexpr std::size_t J = decltype(j)::value;
+      using V = std::remove_cvref_t<decltype(v)>;
+      if constexpr (FW::template omittable<CI, J, V>) {
+        if (o.omitNothingFields && !v.has_value()) return;
+      }
+      members.emplace_back(n.constructors[CI].labels[J], fw.template val<CI, J>(v));
+    });
+    return fromPairs(std::move(members));
+  } else if constexpr (count == 1) {
+    return fw.template val<CI, 0>(platform::getField<0>(c));
+  } else {
+    std::vector<Value> slots;
+    slots.reserve(count);
+    platform::forEachField(c, [&](auto j, std::string_view, const auto& v) {
+      slots.push_back(fw.template val<CI, decltype(j)::value>(v));
+    });
+    return Array(ValueVector(std::move(slots)));
+  }
+}
+
+template <class T>
+[[noreturn]] void noConstructor() {
+  throw CallError("genericToJSON: a value of " + platform::qualifiedName<T>() + " names no constructor");
+}
+
+// The sum forms for the constructor that holds the value.
+template <class T, class FW>
+void sumToEncoding(const Options& o, const EncodedNames& n, const FW& fw, platform::Sink& s, const T& x) {
+  const bool shown = platform::visitConstructor(x, [&](auto index, const auto& c) {
+    constexpr std::size_t CI = decltype(index)::value;
+    using C = std::remove_cvref_t<decltype(c)>;
+    const std::string& tag = n.quotedTags[CI];
+    if (platform::allNullary<T> && o.allNullaryToStringTag) {
+      s.append(std::string_view(tag));
+      return;
+    }
+    switch (o.sumEncoding.kind()) {
+      case SumEncoding::Kind::TaggedObject: {
+        s.put('{');
+        s.append(std::string_view(n.tagMember));
+        s.append(std::string_view(tag));
+        if constexpr (platform::isRecord<C>) {
+          platform::forEachField(c, [&](auto j, std::string_view, const auto& v) {
+            constexpr std::size_t J = decltype(j)::value;
+            using V = std::remove_cvref_t<decltype(v)>;
+            if constexpr (FW::template omittable<CI, J, V>) {
+              if (o.omitNothingFields && !v.has_value()) return;
+            }
+            s.put(',');
+            s.append(std::string_view(n.members[CI][J]));
+            fw.template enc<CI, J>(s, v);
+          });
+        } else if constexpr (platform::fieldCount<C> > 0) {
+          s.put(',');
+          s.append(std::string_view(n.contentsMember));
+          consToEncoding<CI>(o, n, fw, s, c);
+        }
+        s.put('}');
+        return;
+      }
+      case SumEncoding::Kind::ObjectWithSingleField:
+        s.put('{');
+        s.append(std::string_view(tag));
+        s.put(':');
+        consToEncoding<CI>(o, n, fw, s, c);
+        s.put('}');
+        return;
+      case SumEncoding::Kind::TwoElemArray:
+        s.put('[');
+        s.append(std::string_view(tag));
+        s.put(',');
+        consToEncoding<CI>(o, n, fw, s, c);
+        s.put(']');
+        return;
+      case SumEncoding::Kind::UntaggedValue:
+        if constexpr (platform::fieldCount<C> == 0)
+          s.append(std::string_view(tag));
+        else
+          consToEncoding<CI>(o, n, fw, s, c);
+        return;
+    }
+  });
+  if (!shown) noConstructor<T>();
+}
+
+template <class T, class FW>
+Value sumToJSON(const Options& o, const internal::GenericInfo& n, const FW& fw, const T& x) {
+  Value out;
+  const bool shown = platform::visitConstructor(x, [&](auto index, const auto& c) {
+    constexpr std::size_t CI = decltype(index)::value;
+    using C = std::remove_cvref_t<decltype(c)>;
+    const Value tag = String(n.constructors[CI].tag.toText());
+    if (platform::allNullary<T> && o.allNullaryToStringTag) {
+      out = tag;
+      return;
+    }
+    switch (o.sumEncoding.kind()) {
+      case SumEncoding::Kind::TaggedObject: {
+        PairSeq members;
+        members.emplace_back(n.tagField, tag);
+        if constexpr (platform::isRecord<C>) {
+          platform::forEachField(c, [&](auto j, std::string_view, const auto& v) {
+            constexpr std::size_t J = decltype(j)::value;
+            using V = std::remove_cvref_t<decltype(v)>;
+            if constexpr (FW::template omittable<CI, J, V>) {
+              if (o.omitNothingFields && !v.has_value()) return;
+            }
+            members.emplace_back(n.constructors[CI].labels[J], fw.template val<CI, J>(v));
+          });
+        } else if constexpr (platform::fieldCount<C> > 0) {
+          members.emplace_back(n.contentsField, consToJSON<CI>(o, n, fw, c));
+        }
+        out = fromPairs(std::move(members));
+        return;
+      }
+      case SumEncoding::Kind::ObjectWithSingleField:
+        out = Object(keymap::singleton(n.constructors[CI].tag, consToJSON<CI>(o, n, fw, c)));
+        return;
+      case SumEncoding::Kind::TwoElemArray: {
+        std::vector<Value> two;
+        two.reserve(2);
+        two.push_back(tag);
+        two.push_back(consToJSON<CI>(o, n, fw, c));
+        out = Array(ValueVector(std::move(two)));
+        return;
+      }
+      case SumEncoding::Kind::UntaggedValue:
+        if constexpr (platform::fieldCount<C> == 0)
+          out = tag;
+        else
+          out = consToJSON<CI>(o, n, fw, c);
+        return;
+    }
+  });
+  if (!shown) noConstructor<T>();
+  return out;
+}
+
+template <class T>
+inline constexpr bool singleConstructor =
+    platform::typeKind<T> == platform::TypeKind::Record || platform::typeKind<T> == platform::TypeKind::Positional;
+
+template <class T, class FW = PlainFields>
+void encodeWith(const Options& o, const EncodedNames& n, platform::Sink& s, const T& x, const FW& fw = {}) {
+  if constexpr (singleConstructor<T>) {
+    if (!o.tagSingleConstructors) {
+      consToEncoding<0>(o, n, fw, s, x);
+      return;
+    }
+  }
+  sumToEncoding(o, n, fw, s, x);
+}
+template <class T, class FW = PlainFields>
+Value valueWith(const Options& o, const internal::GenericInfo& n, const T& x, const FW& fw = {}) {
+  if constexpr (singleConstructor<T>) {
+    if (!o.tagSingleConstructors) return consToJSON<0>(o, n, fw, x);
+  }
+  return sumToJSON(o, n, fw, x);
+}
+
+}  // namespace genenc_detail
+
+// ---- entry points ------------------------------------------------------------------------
+
+template <platform::Described T>
+Value genericToJSON(const Options& o, const T& x) {
+  const internal::GenericInfo info = internal::genericInfo<T>(o);
+  internal::refuseCollidingLabels(info);
+  return genenc_detail::valueWith(o, info, x);
+}
+template <platform::Described T>
+void genericToEncoding(const Options& o, platform::Sink& s, const T& x) {
+  genenc_detail::encodeWith(o, EncodedNames(internal::genericInfo<T>(o)), s, x);
+}
+template <platform::Described T>
+Encoding genericToEncoding(const Options& o, const T& x) {
+  return Encoding(builder::Builder::writer([o, x](platform::Sink& s) { genericToEncoding(o, s, x); }));
+}
+
+template <class T>
+Value genericToJSONDefault(const T& x) {
+  return genenc_detail::valueWith(defaultOptions(), internal::defaultValueInfo<T>(), x);
+}
+template <class T>
+void genericToEncodingDefault(platform::Sink& s, const T& x) {
+  genenc_detail::encodeWith(defaultOptions(), internal::defaultEncodedNames<T>(), s, x);
+}
+
+// The one-parameter forms: F is the tag of a described template (X's
+// TagOf), f and fl the element encoder and element-list encoder of the
+// road. A field that is the parameter is written by f, a container of it by
+// the container's lifted encoder, any other field by its own ToJSON.
+template <class F, class E, class EL, class X>
+Value genericLiftToJSON(const Options& o, const E& f, const EL& fl, const X& x) {
+  using TP = typename F::template apply<platform::Param>;
+  const internal::GenericInfo info = internal::genericInfo<X>(o);
+  internal::refuseCollidingLabels(info);
+  return genenc_detail::valueWith(o, info, x, genenc_detail::LiftedFields<TP, E, EL>{f, fl});
+}
+template <class F, class E, class EL, class X>
+void genericLiftToEncoding(const Options& o, platform::Sink& s, const E& f, const EL& fl, const X& x) {
+  using TP = typename F::template apply<platform::Param>;
+  genenc_detail::encodeWith(o, EncodedNames(internal::genericInfo<X>(o)), s, x,
+                            genenc_detail::LiftedFields<TP, E, EL>{f, fl});
+}
+template <class F, class E, class EL, class X>
+Value genericLiftToJSONDefault(const E& f, const EL& fl, const X& x) {
+  using TP = typename F::template apply<platform::Param>;
+  return genenc_detail::valueWith(defaultOptions(), internal::defaultValueInfo<X>(), x,
+                                  genenc_detail::LiftedFields<TP, E, EL>{f, fl});
+}
+template <class F, class E, class EL, class X>
+void genericLiftToEncodingDefault(platform::Sink& s, const E& f, const EL& fl, const X& x) {
+  using TP = typename F::template apply<platform::Param>;
+  genenc_detail::encodeWith(defaultOptions(), internal::defaultEncodedNames<X>(), s, x,
+                            genenc_detail::LiftedFields<TP, E, EL>{f, fl});
+}
+
+// Constructor names as map keys (all-nullary types): the name through
+// keyModifier.
+template <platform::Described T>
+ToJSONKeyFunction<T> genericToJSONKey(const JSONKeyOptions& k) {
+  static_assert(platform::allNullary<T>, "genericToJSONKey: constructors with fields cannot be keys");
+  std::vector<Key> keys = internal::constructorKeys(internal::typeDescription<T>(), k);
+  auto keyOf = [keys](const T& x) {
+    const std::size_t i = platform::constructorIndex(x);
+    if (i >= keys.size()) genenc_detail::noConstructor<T>();
+    return keys[i];
+  };
+  return ToJSONKeyFunction<T>::ToJSONKeyText(
+      keyOf, [keyOf](platform::Sink& s, const T& x) { builder::text(s, keyOf(x).toText()); });
+}
+
+// The generic implementation under defaultOptions, selected by type.
+template <class T>
+struct Generically {
+  T value;
+};
+template <class T>
+struct ToJSON<Generically<T>> {
+  static Value toJSON(const Generically<T>& g) { return genericToJSONDefault(g.value); }
+  static void toEncoding(platform::Sink& s, const Generically<T>& g) { genericToEncodingDefault(s, g.value); }
+};
+
+}  // namespace orvane

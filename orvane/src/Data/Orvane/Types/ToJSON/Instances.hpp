@@ -1,0 +1,797 @@
+#pragma once
+// ToJSON and ToJSONKey of the standard and platform types: booleans,
+// integers of every width, floating and decimal numbers, texts, characters,
+// keys, times and dates, durations, UUIDs, versions, pairs, optional values,
+// the two-way choice (platform::Either, "Left"/"Right"), the one-or-both
+// value (platform::These, "This"/"That"), vectors and spans, and Value.
+
+#include <Data/Orvane/Types/ToJSON/Class.hpp>
+
+#include <platform/calendar.hpp>
+#include <platform/decimal.hpp>
+#include <platform/either.hpp>
+#include <platform/integer.hpp>
+#include <platform/monoid.hpp>
+#include <platform/natural.hpp>
+#include <platform/ratio.hpp>
+#include <platform/rational.hpp>
+#include <platform/timeofday.hpp>
+#include <platform/utctime.hpp>
+#include <platform/uuid.hpp>
+#include <platform/tags.hpp>
+#include <platform/utf8.hpp>
+#include <platform/version.hpp>
+#include <platform/zone.hpp>
+
+#include <compare>
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+// Declared only: <platform/fixed.hpp> names a Pico of its own, which clashes
+// with the clock types' Pico of <platform/timeofday.hpp>.
+namespace platform {
+template <class Res>
+class Fixed;
+}  // namespace platform
+
+namespace orvane {
+
+namespace internal {
+
+// Value forms shared by the instances (compiled into the library).
+ORVANE_API Value realFloatToJSON(double x);
+ORVANE_API Value realFloatToJSON(float x);
+ORVANE_API const Value& orderingValue(std::strong_ordering o);
+ORVANE_API void writeOrdering(platform::Sink& s, std::strong_ordering o);
+ORVANE_API const Value& dayOfWeekValue(platform::DayOfWeek d);
+ORVANE_API void writeDayOfWeek(platform::Sink& s, platform::DayOfWeek d);
+ORVANE_API const Value& quarterOfYearValue(platform::QuarterOfYear q);
+ORVANE_API void writeQuarterOfYear(platform::Sink& s, platform::QuarterOfYear q);
+// "/Date(" whole seconds since 1970 (rounded down), the first three digits
+// of the fraction, ")/".
+ORVANE_API std::string dotNetTime(const platform::UTCTime& t);
+// Exact decimals: picoseconds / 10^12 and seconds + nanoseconds / 10^9.
+ORVANE_API platform::Decimal picosecondsDecimal(const platform::Integer& ps);
+ORVANE_API platform::Decimal systemTimeDecimal(const platform::SystemTime& t);
+// The exact decimal of a ratio; throws CallError when it does not end.
+ORVANE_API platform::Decimal exactDecimal(const platform::Rational& r);
+// The keys "Left", "Right", "This", "That", "numerator", "denominator",
+// "months", "days", "time", each made once.
+ORVANE_API const Key& fixedKey(std::string_view name);
+// Quoted writers of the time types.
+ORVANE_API void quotedDay(platform::Sink& s, const platform::Day& d);
+ORVANE_API void quotedMonth(platform::Sink& s, const platform::Month& m);
+ORVANE_API void quotedQuarter(platform::Sink& s, const platform::Quarter& q);
+ORVANE_API void quotedTimeOfDay(platform::Sink& s, const platform::TimeOfDay& t);
+ORVANE_API void quotedLocalTime(platform::Sink& s, const platform::LocalTime& t);
+ORVANE_API void quotedZonedTime(platform::Sink& s, const platform::ZonedTime& t);
+ORVANE_API void quotedUTCTime(platform::Sink& s, const platform::UTCTime& t);
+// The key writer of the boolean ("true" / "false").
+ORVANE_API const ToJSONKeyFunction<bool>& boolKey();
+// Writes `"key":` (the key escaped).
+inline void memberName(platform::Sink& s, const Key& k) {
+  builder::text(s, k.toText());
+  s.put(':');
+}
+
+template <class T>
+concept CharacterType = std::same_as<T, char> || std::same_as<T, wchar_t> || std::same_as<T, char8_t> ||
+                        std::same_as<T, char16_t> || std::same_as<T, char32_t>;
+template <class T>
+concept IntegerType = std::integral<T> && !std::same_as<T, bool> && !CharacterType<T>;
+
+template <IntegerType T>
+void writeInteger(platform::Sink& s, T x) {
+  if constexpr (std::is_signed_v<T>)
+    builder::int64Dec(s, static_cast<std::int64_t>(x));
+  else
+    builder::word64Dec(s, static_cast<std::uint64_t>(x));
+}
+template <IntegerType T>
+void writeQuotedInteger(platform::Sink& s, T x) {
+  s.put('"');
+  writeInteger(s, x);
+  s.put('"');
+}
+
+// Quoted time writer as a key writer and a value.
+template <class A, void (*W)(platform::Sink&, const A&)>
+struct QuotedText {
+  static Value toJSON(const A& x) { return writerToStringValue(W, x); }
+  static void toEncoding(platform::Sink& s, const A& x) { W(s, x); }
+};
+template <class A, void (*W)(platform::Sink&, const A&)>
+struct QuotedTextKey {
+  static ToJSONKeyFunction<A> toJSONKey() { return toJSONKeyTextEnc<A>(W); }
+};
+
+}  // namespace internal
+
+// ---- literals and numbers ----------------------------------------------------------
+
+template <>
+struct ToJSON<bool> {
+  static Value toJSON(bool b) { return Bool(b); }
+  static void toEncoding(platform::Sink& s, bool b) { builder::bool_(s, b); }
+};
+template <>
+struct ToJSONKey<bool> {
+  static ToJSONKeyFunction<bool> toJSONKey() { return internal::boolKey(); }
+};
+
+template <class T>
+  requires internal::IntegerType<T>
+struct ToJSON<T> {
+  static Value toJSON(T x) { return Number(platform::Decimal(x)); }
+  static void toEncoding(platform::Sink& s, T x) { internal::writeInteger(s, x); }
+};
+template <class T>
+  requires internal::IntegerType<T>
+struct ToJSONKey<T> {
+  static ToJSONKeyFunction<T> toJSONKey() { return toJSONKeyTextEnc<T>(internal::writeQuotedInteger<T>); }
+};
+
+template <>
+struct ToJSON<platform::Integer> {
+  static Value toJSON(const platform::Integer& x) { return Number(platform::Decimal(x)); }
+  static void toEncoding(platform::Sink& s, const platform::Integer& x) { builder::integerDec(s, x); }
+};
+template <>
+struct ToJSONKey<platform::Integer> {
+  static ToJSONKeyFunction<platform::Integer> toJSONKey() {
+    return toJSONKeyTextEnc<platform::Integer>([](platform::Sink& s, const platform::Integer& x) {
+      s.put('"');
+      builder::integerDec(s, x);
+      s.put('"');
+    });
+  }
+};
+template <>
+struct ToJSON<platform::Natural> {
+  static Value toJSON(const platform::Natural& x) { return Number(platform::Decimal(x.toInteger())); }
+  static void toEncoding(platform::Sink& s, const platform::Natural& x) { builder::integerDec(s, x.toInteger()); }
+};
+template <>
+struct ToJSONKey<platform::Natural> {
+  static ToJSONKeyFunction<platform::Natural> toJSONKey() {
+    return contramapToJSONKeyFunction<platform::Natural>([](const platform::Natural& n) { return n.toInteger(); },
+                                                         orvane::toJSONKey<platform::Integer>());
+  }
+};
+
+template <>
+struct ToJSON<platform::Decimal> {
+  static Value toJSON(const platform::Decimal& x) { return Number(x); }
+  static void toEncoding(platform::Sink& s, const platform::Decimal& x) { builder::scientific(s, x); }
+};
+template <>
+struct ToJSONKey<platform::Decimal> {
+  static ToJSONKeyFunction<platform::Decimal> toJSONKey() {
+    return toJSONKeyTextEnc<platform::Decimal>([](platform::Sink& s, const platform::Decimal& x) {
+      s.put('"');
+      builder::scientific(s, x);
+      s.put('"');
+    });
+  }
+};
+
+// A ratio: {"numerator":n,"denominator":d} (the numerator first in bytes).
+template <>
+struct ToJSON<platform::Rational> {
+  static Value toJSON(const platform::Rational& r) {
+    return object({{internal::fixedKey("numerator"), orvane::toJSON(r.numerator())},
+                   {internal::fixedKey("denominator"), orvane::toJSON(r.denominator())}});
+  }
+  static void toEncoding(platform::Sink& s, const platform::Rational& r) {
+    s.put('{');
+    internal::memberName(s, internal::fixedKey("numerator"));
+    builder::integerDec(s, r.numerator());
+    s.put(',');
+    internal::memberName(s, internal::fixedKey("denominator"));
+    builder::integerDec(s, r.denominator());
+    s.put('}');
+  }
+};
+
+// A ratio of a bounded integer type: its two components by their own
+// implementation.
+template <class T>
+struct ToJSON<platform::Ratio<T>> {
+  static Value toJSON(const platform::Ratio<T>& r) {
+    return object({{internal::fixedKey("numerator"), orvane::toJSON(r.numerator())},
+                   {internal::fixedKey("denominator"), orvane::toJSON(r.denominator())}});
+  }
+  static void toEncoding(platform::Sink& s, const platform::Ratio<T>& r) {
+    s.put('{');
+    internal::memberName(s, internal::fixedKey("numerator"));
+    orvane::toEncoding(s, r.numerator());
+    s.put(',');
+    internal::memberName(s, internal::fixedKey("denominator"));
+    orvane::toEncoding(s, r.denominator());
+    s.put('}');
+  }
+};
+
+// A fixed-point number: its exact decimal (CallError when the decimal does
+// not end, which needs a resolution with a prime factor other than 2 and 5).
+template <class Res>
+struct ToJSON<platform::Fixed<Res>> {
+  static platform::Decimal decimal(const platform::Fixed<Res>& x) {
+    return internal::exactDecimal(platform::Rational(x.units(), platform::Integer(Res::value)));
+  }
+  static Value toJSON(const platform::Fixed<Res>& x) { return Number(decimal(x)); }
+  static void toEncoding(platform::Sink& s, const platform::Fixed<Res>& x) { builder::scientific(s, decimal(x)); }
+};
+template <class Res>
+struct ToJSONKey<platform::Fixed<Res>> {
+  static ToJSONKeyFunction<platform::Fixed<Res>> toJSONKey() {
+    return toJSONKeyTextEnc<platform::Fixed<Res>>([](platform::Sink& s, const platform::Fixed<Res>& x) {
+      const platform::Decimal d = ToJSON<platform::Fixed<Res>>::decimal(x);
+      s.put('"');
+      builder::scientific(s, d);
+      s.put('"');
+    });
+  }
+};
+
+template <class F>
+  requires(std::same_as<F, double> || std::same_as<F, float>)
+struct ToJSON<F> {
+  static Value toJSON(F x) { return internal::realFloatToJSON(x); }
+  static void toEncoding(platform::Sink& s, F x) {
+    if constexpr (std::is_same_v<F, double>)
+      encoding::writeDouble(s, x);
+    else
+      encoding::writeFloat(s, x);
+  }
+};
+template <class F>
+  requires(std::same_as<F, double> || std::same_as<F, float>)
+struct ToJSONKey<F> {
+  static ToJSONKeyFunction<F> toJSONKey() {
+    return toJSONKeyTextEnc<F>([](platform::Sink& s, F x) {
+      if constexpr (std::is_same_v<F, double>)
+        encoding::doubleText(x).run(s);
+      else
+        encoding::floatText(x).run(s);
+    });
+  }
+};
+
+// The null pointer is JSON null; the unit (std::monostate, platform::Unit,
+// and the empty tuple) the empty array.
+template <>
+struct ToJSON<std::nullptr_t> {
+  static Value toJSON(std::nullptr_t) { return Null(); }
+  static void toEncoding(platform::Sink& s, std::nullptr_t) { builder::null_(s); }
+};
+namespace internal {
+template <class U>
+struct UnitJSON {
+  static Value toJSON(const U&) { return emptyArray(); }
+  static void toEncoding(platform::Sink& s, const U&) { builder::emptyArray_(s); }
+};
+}  // namespace internal
+template <>
+struct ToJSON<std::tuple<>> : internal::UnitJSON<std::tuple<>> {};
+template <>
+struct ToJSON<std::monostate> : internal::UnitJSON<std::monostate> {};
+
+// An ordering is "LT", "EQ" or "GT".
+template <>
+struct ToJSON<std::strong_ordering> {
+  static Value toJSON(std::strong_ordering o) { return internal::orderingValue(o); }
+  static void toEncoding(platform::Sink& s, std::strong_ordering o) { internal::writeOrdering(s, o); }
+};
+
+template <>
+struct ToJSON<platform::DayOfWeek> {
+  static Value toJSON(platform::DayOfWeek d) { return internal::dayOfWeekValue(d); }
+  static void toEncoding(platform::Sink& s, platform::DayOfWeek d) { internal::writeDayOfWeek(s, d); }
+};
+template <>
+struct ToJSONKey<platform::DayOfWeek> {
+  static ToJSONKeyFunction<platform::DayOfWeek> toJSONKey() {
+    return toJSONKeyTextEnc<platform::DayOfWeek>(internal::writeDayOfWeek);
+  }
+};
+template <>
+struct ToJSON<platform::QuarterOfYear> {
+  static Value toJSON(platform::QuarterOfYear q) { return internal::quarterOfYearValue(q); }
+  static void toEncoding(platform::Sink& s, platform::QuarterOfYear q) { internal::writeQuarterOfYear(s, q); }
+};
+template <>
+struct ToJSONKey<platform::QuarterOfYear> {
+  static ToJSONKeyFunction<platform::QuarterOfYear> toJSONKey() {
+    return toJSONKeyTextEnc<platform::QuarterOfYear>(internal::writeQuarterOfYear);
+  }
+};
+
+// ---- texts and characters --------------------------------------------------------------
+
+// Texts of every kind are JSON strings and object keys. Bytes of a
+// std::string that are not UTF-8 become U+FFFD, so the output is always
+// valid UTF-8.
+template <>
+struct ToJSON<platform::Text> {
+  static Value toJSON(const platform::Text& t) { return String(t); }
+  static void toEncoding(platform::Sink& s, const platform::Text& t) { builder::text(s, t); }
+};
+template <>
+struct ToJSONKey<platform::Text> {
+  static ToJSONKeyFunction<platform::Text> toJSONKey() {
+    return ToJSONKeyFunction<platform::Text>::ToJSONKeyText(
+        [](const platform::Text& t) { return Key(t); },
+        [](platform::Sink& s, const platform::Text& t) { builder::text(s, t); });
+  }
+};
+template <>
+struct ToJSON<platform::LazyText> {
+  static Value toJSON(const platform::LazyText& t) { return String(t.toStrict()); }
+  static void toEncoding(platform::Sink& s, const platform::LazyText& t) { encoding::lazyText(t).run(s); }
+};
+template <>
+struct ToJSONKey<platform::LazyText> {
+  static ToJSONKeyFunction<platform::LazyText> toJSONKey() {
+    return contramapToJSONKeyFunction<platform::LazyText>([](const platform::LazyText& t) { return t.toStrict(); },
+                                                          orvane::toJSONKey<platform::Text>());
+  }
+};
+template <>
+struct ToJSON<Key> {
+  static Value toJSON(const Key& k) { return String(k.toText()); }
+  static void toEncoding(platform::Sink& s, const Key& k) { builder::text(s, k.toText()); }
+};
+template <>
+struct ToJSONKey<Key> {
+  static ToJSONKeyFunction<Key> toJSONKey() {
+    return ToJSONKeyFunction<Key>::ToJSONKeyText([](const Key& k) { return k; },
+                                                 [](platform::Sink& s, const Key& k) { builder::text(s, k.toText()); });
+  }
+};
+
+namespace internal {
+template <class S>
+struct StringLike {
+  static Value toJSON(const S& x) { return String(platform::Text(std::string_view(x))); }
+  static void toEncoding(platform::Sink& s, const S& x) {
+    const std::string_view v(x);
+    if (platform::utf8::isValid(v))
+      builder::textBytes(s, {reinterpret_cast<const std::uint8_t*>(v.data()), v.size()});
+    else
+      builder::text(s, platform::Text(v));
+  }
+};
+template <class S>
+struct StringLikeKey {
+  static ToJSONKeyFunction<S> toJSONKey() {
+    return ToJSONKeyFunction<S>::ToJSONKeyText(
+        [](const S& x) { return Key(platform::Text(std::string_view(x))); },
+        [](platform::Sink& s, const S& x) { builder::text(s, platform::Text(std::string_view(x))); });
+  }
+};
+}  // namespace internal
+
+template <>
+struct ToJSON<std::string> : internal::StringLike<std::string> {};
+template <>
+struct ToJSON<std::string_view> : internal::StringLike<std::string_view> {};
+template <>
+struct ToJSON<const char*> : internal::StringLike<const char*> {};
+template <>
+struct ToJSONKey<std::string> : internal::StringLikeKey<std::string> {};
+template <>
+struct ToJSONKey<std::string_view> : internal::StringLikeKey<std::string_view> {};
+
+// A character is a one-character string, a list of characters one string.
+template <>
+struct ToJSON<char32_t> {
+  static Value toJSON(char32_t c) { return fromString(std::u32string_view(&c, 1)); }
+  static void toEncoding(platform::Sink& s, char32_t c) { builder::string(s, std::u32string_view(&c, 1)); }
+  template <class Range>
+  static Value toJSONList(const Range& cs) {
+    return String(platform::Text::packRange(cs));
+  }
+  template <class Range>
+  static void toEncodingList(platform::Sink& s, const Range& cs) {
+    builder::string(s, cs);
+  }
+};
+template <>
+struct ToJSONKey<char32_t> {
+  static ToJSONKeyFunction<char32_t> toJSONKey() {
+    return toJSONKeyText<char32_t>([](char32_t c) { return platform::Text::singleton(c); });
+  }
+  static ToJSONKeyFunction<std::vector<char32_t>> toJSONKeyList() {
+    return toJSONKeyText<std::vector<char32_t>>([](const std::vector<char32_t>& cs) { return platform::Text::packRange(cs); });
+  }
+};
+template <>
+struct ToJSON<std::u32string> {
+  static Value toJSON(const std::u32string& cs) { return fromString(cs); }
+  static void toEncoding(platform::Sink& s, const std::u32string& cs) { builder::string(s, std::u32string_view(cs)); }
+};
+template <>
+struct ToJSONKey<std::u32string> {
+  static ToJSONKeyFunction<std::u32string> toJSONKey() {
+    return toJSONKeyText<std::u32string>([](const std::u32string& cs) { return platform::Text::pack(cs); });
+  }
+};
+
+template <>
+struct ToJSON<platform::UUID> {
+  static Value toJSON(const platform::UUID& u) { return String(platform::Text(u.toString())); }
+  static void toEncoding(platform::Sink& s, const platform::UUID& u) {
+    s.put('"');
+    s.append(std::string_view(u.toString()));
+    s.put('"');
+  }
+};
+template <>
+struct ToJSONKey<platform::UUID> {
+  static ToJSONKeyFunction<platform::UUID> toJSONKey() {
+    return ToJSONKeyFunction<platform::UUID>::ToJSONKeyText(
+        [](const platform::UUID& u) { return Key(u.toString()); },
+        [](platform::Sink& s, const platform::UUID& u) { ToJSON<platform::UUID>::toEncoding(s, u); });
+  }
+};
+template <>
+struct ToJSON<platform::Version> {
+  static Value toJSON(const platform::Version& v) { return String(platform::Text(v.toString())); }
+  static void toEncoding(platform::Sink& s, const platform::Version& v) { builder::text(s, platform::Text(v.toString())); }
+};
+template <>
+struct ToJSONKey<platform::Version> {
+  static ToJSONKeyFunction<platform::Version> toJSONKey() {
+    return toJSONKeyText<platform::Version>([](const platform::Version& v) { return v.toString(); });
+  }
+};
+
+// ---- dates and times -------------------------------------------------------------------------
+
+template <>
+struct ToJSON<platform::Day> : internal::QuotedText<platform::Day, internal::quotedDay> {};
+template <>
+struct ToJSONKey<platform::Day> : internal::QuotedTextKey<platform::Day, internal::quotedDay> {};
+template <>
+struct ToJSON<platform::Month> : internal::QuotedText<platform::Month, internal::quotedMonth> {};
+template <>
+struct ToJSONKey<platform::Month> : internal::QuotedTextKey<platform::Month, internal::quotedMonth> {};
+template <>
+struct ToJSON<platform::Quarter> : internal::QuotedText<platform::Quarter, internal::quotedQuarter> {};
+template <>
+struct ToJSONKey<platform::Quarter> : internal::QuotedTextKey<platform::Quarter, internal::quotedQuarter> {};
+template <>
+struct ToJSON<platform::TimeOfDay> : internal::QuotedText<platform::TimeOfDay, internal::quotedTimeOfDay> {};
+template <>
+struct ToJSONKey<platform::TimeOfDay> : internal::QuotedTextKey<platform::TimeOfDay, internal::quotedTimeOfDay> {};
+template <>
+struct ToJSON<platform::LocalTime> : internal::QuotedText<platform::LocalTime, internal::quotedLocalTime> {};
+template <>
+struct ToJSONKey<platform::LocalTime> : internal::QuotedTextKey<platform::LocalTime, internal::quotedLocalTime> {};
+template <>
+struct ToJSON<platform::ZonedTime> : internal::QuotedText<platform::ZonedTime, internal::quotedZonedTime> {};
+template <>
+struct ToJSONKey<platform::ZonedTime> : internal::QuotedTextKey<platform::ZonedTime, internal::quotedZonedTime> {};
+template <>
+struct ToJSON<platform::UTCTime> : internal::QuotedText<platform::UTCTime, internal::quotedUTCTime> {};
+template <>
+struct ToJSONKey<platform::UTCTime> : internal::QuotedTextKey<platform::UTCTime, internal::quotedUTCTime> {};
+
+template <>
+struct ToJSON<DotNetTime> {
+  static Value toJSON(const DotNetTime& d) { return String(platform::Text(internal::dotNetTime(d.fromDotNetTime))); }
+  static void toEncoding(platform::Sink& s, const DotNetTime& d) {
+    builder::text(s, platform::Text(internal::dotNetTime(d.fromDotNetTime)));
+  }
+};
+
+template <class Tag>
+struct ToJSON<platform::detail::PicoSpan<Tag>> {
+  static Value toJSON(const platform::detail::PicoSpan<Tag>& d) {
+    return Number(internal::picosecondsDecimal(d.picoseconds()));
+  }
+  static void toEncoding(platform::Sink& s, const platform::detail::PicoSpan<Tag>& d) {
+    builder::scientific(s, internal::picosecondsDecimal(d.picoseconds()));
+  }
+};
+template <>
+struct ToJSON<platform::SystemTime> {
+  static Value toJSON(const platform::SystemTime& t) { return Number(internal::systemTimeDecimal(t)); }
+  static void toEncoding(platform::Sink& s, const platform::SystemTime& t) {
+    builder::scientific(s, internal::systemTimeDecimal(t));
+  }
+};
+// Calendar differences: {"months":m,"days":d} and {"months":m,"time":t},
+// months first in bytes.
+template <>
+struct ToJSON<platform::CalendarDiffDays> {
+  static Value toJSON(const platform::CalendarDiffDays& c) {
+    return object({{internal::fixedKey("months"), orvane::toJSON(c.months)},
+                   {internal::fixedKey("days"), orvane::toJSON(c.days)}});
+  }
+  static void toEncoding(platform::Sink& s, const platform::CalendarDiffDays& c) {
+    s.put('{');
+    internal::memberName(s, internal::fixedKey("months"));
+    builder::integerDec(s, c.months);
+    s.put(',');
+    internal::memberName(s, internal::fixedKey("days"));
+    builder::integerDec(s, c.days);
+    s.put('}');
+  }
+};
+template <>
+struct ToJSON<platform::CalendarDiffTime> {
+  static Value toJSON(const platform::CalendarDiffTime& c) {
+    return object({{internal::fixedKey("months"), orvane::toJSON(c.months)},
+                   {internal::fixedKey("time"), orvane::toJSON(c.time)}});
+  }
+  static void toEncoding(platform::Sink& s, const platform::CalendarDiffTime& c) {
+    s.put('{');
+    internal::memberName(s, internal::fixedKey("months"));
+    builder::integerDec(s, c.months);
+    s.put(',');
+    internal::memberName(s, internal::fixedKey("time"));
+    orvane::toEncoding(s, c.time);
+    s.put('}');
+  }
+};
+
+// ---- Value -----------------------------------------------------------------------------------
+
+template <>
+struct ToJSON<Value> {
+  static Value toJSON(const Value& v) { return v; }
+  static void toEncoding(platform::Sink& s, const Value& v) { builder::encodeToBuilder(s, v); }
+};
+
+// ---- lists ------------------------------------------------------------------------------------
+
+// A vector or a span is a list: written by the element type's list form.
+template <class T>
+struct ToJSON<std::vector<T>> {
+  static Value toJSON(const std::vector<T>& xs) { return toJSONList<T>(xs); }
+  static void toEncoding(platform::Sink& s, const std::vector<T>& xs) { toEncodingList<T>(s, xs); }
+};
+template <class T>
+struct ToJSONKey<std::vector<T>> {
+  static ToJSONKeyFunction<std::vector<T>> toJSONKey() { return toJSONKeyList<T>(); }
+};
+template <class T, std::size_t N>
+struct ToJSON<std::span<T, N>> {
+  using E = std::remove_cv_t<T>;
+  static Value toJSON(std::span<T, N> xs) { return toJSONList<E>(xs); }
+  static void toEncoding(platform::Sink& s, std::span<T, N> xs) { toEncodingList<E>(s, xs); }
+};
+template <>
+struct ToJSON1<platform::StdVectorTag> {
+  template <class E, class EL, class A>
+  static Value liftToJSON(const E&, const EL& fl, const std::vector<A>& xs) {
+    return fl(xs);
+  }
+  template <class E, class EL, class A>
+  static void liftToEncoding(platform::Sink& s, const E&, const EL& fl, const std::vector<A>& xs) {
+    fl(s, xs);
+  }
+};
+
+// ---- pairs: two-element arrays ----------------------------------------------------------------
+
+// "[", f(a), ",", g(b), "]".
+template <class FA, class FB, class A, class B>
+void encodePairWith(platform::Sink& s, const FA& f, const FB& g, const A& a, const B& b) {
+  s.put('[');
+  f(s, a);
+  s.put(',');
+  g(s, b);
+  s.put(']');
+}
+namespace internal {
+inline Value pairValue(Value a, Value b) {
+  std::vector<Value> two;
+  two.reserve(2);
+  two.push_back(std::move(a));
+  two.push_back(std::move(b));
+  return Array(ValueVector(std::move(two)));
+}
+}  // namespace internal
+
+template <>
+struct ToJSON2<platform::StdPairTag> {
+  template <class E1, class L1, class E2, class L2, class A, class B>
+  static Value liftToJSON2(const E1& f, const L1&, const E2& g, const L2&, const std::pair<A, B>& p) {
+    return internal::pairValue(f(p.first), g(p.second));
+  }
+  template <class E1, class L1, class E2, class L2, class A, class B>
+  static void liftToEncoding2(platform::Sink& s, const E1& f, const L1&, const E2& g, const L2&,
+                              const std::pair<A, B>& p) {
+    encodePairWith(s, f, g, p.first, p.second);
+  }
+};
+template <class A0>
+struct ToJSON1<platform::StdPairTag::With<A0>> {
+  template <class E, class EL, class B>
+  static Value liftToJSON(const E& g, const EL&, const std::pair<A0, B>& p) {
+    return internal::pairValue(orvane::toJSON(p.first), g(p.second));
+  }
+  template <class E, class EL, class B>
+  static void liftToEncoding(platform::Sink& s, const E& g, const EL&, const std::pair<A0, B>& p) {
+    encodePairWith(s, ToEncodingFn<A0>{}, g, p.first, p.second);
+  }
+};
+template <class A, class B>
+struct ToJSON<std::pair<A, B>> {
+  static Value toJSON(const std::pair<A, B>& p) { return toJSON2(p); }
+  static void toEncoding(platform::Sink& s, const std::pair<A, B>& p) { toEncoding2(s, p); }
+};
+template <class X, class Y>
+struct Lifted2<std::pair<X, Y>> {
+  using F = platform::StdPairTag;
+  using A = X;
+  using B = Y;
+};
+
+// ---- optional values: null or the content -----------------------------------------------------
+
+template <>
+struct ToJSON1<platform::StdOptionalTag> {
+  template <class E, class EL, class A>
+  static Value liftToJSON(const E& f, const EL&, const std::optional<A>& x) {
+    return x ? Value(f(*x)) : Null();
+  }
+  template <class E, class EL, class A>
+  static void liftToEncoding(platform::Sink& s, const E& f, const EL&, const std::optional<A>& x) {
+    if (x)
+      f(s, *x);
+    else
+      builder::null_(s);
+  }
+};
+template <class A>
+struct ToJSON<std::optional<A>> {
+  static Value toJSON(const std::optional<A>& x) { return x ? orvane::toJSON(*x) : Null(); }
+  static void toEncoding(platform::Sink& s, const std::optional<A>& x) {
+    if (x)
+      orvane::toEncoding(s, *x);
+    else
+      builder::null_(s);
+  }
+};
+
+// The first-present and last-present wrappers are written as the optional
+// value they hold.
+template <class A>
+struct ToJSON<platform::First<A>> {
+  static Value toJSON(const platform::First<A>& x) { return orvane::toJSON(x.getFirst); }
+  static void toEncoding(platform::Sink& s, const platform::First<A>& x) { orvane::toEncoding(s, x.getFirst); }
+};
+template <class A>
+struct ToJSON<platform::Last<A>> {
+  static Value toJSON(const platform::Last<A>& x) { return orvane::toJSON(x.getLast); }
+  static void toEncoding(platform::Sink& s, const platform::Last<A>& x) { orvane::toEncoding(s, x.getLast); }
+};
+
+// ---- two-way choice: {"Left":a} or {"Right":b} -------------------------------------------------
+
+namespace internal {
+template <class W, class X>
+void oneMember(platform::Sink& s, std::string_view key, const W& w, const X& x) {
+  s.put('{');
+  memberName(s, fixedKey(key));
+  w(s, x);
+  s.put('}');
+}
+inline Value oneMemberValue(std::string_view key, Value v) {
+  return Object(keymap::singleton(fixedKey(key), std::move(v)));
+}
+}  // namespace internal
+
+template <>
+struct ToJSON2<platform::EitherTag> {
+  template <class E1, class L1, class E2, class L2, class A, class B>
+  static Value liftToJSON2(const E1& f, const L1&, const E2& g, const L2&, const platform::Either<A, B>& x) {
+    if (x.isLeft()) return internal::oneMemberValue("Left", f(x.left()));
+    return internal::oneMemberValue("Right", g(x.right()));
+  }
+  template <class E1, class L1, class E2, class L2, class A, class B>
+  static void liftToEncoding2(platform::Sink& s, const E1& f, const L1&, const E2& g, const L2&,
+                              const platform::Either<A, B>& x) {
+    if (x.isLeft())
+      internal::oneMember(s, "Left", f, x.left());
+    else
+      internal::oneMember(s, "Right", g, x.right());
+  }
+};
+template <class A0>
+struct ToJSON1<platform::EitherTag::With<A0>> {
+  template <class E, class EL, class B>
+  static Value liftToJSON(const E& g, const EL& gl, const platform::Either<A0, B>& x) {
+    return ToJSON2<platform::EitherTag>::liftToJSON2(ToJSONFn<A0>{}, ToJSONListFn<A0>{}, g, gl, x);
+  }
+  template <class E, class EL, class B>
+  static void liftToEncoding(platform::Sink& s, const E& g, const EL& gl, const platform::Either<A0, B>& x) {
+    ToJSON2<platform::EitherTag>::liftToEncoding2(s, ToEncodingFn<A0>{}, ToEncodingListFn<A0>{}, g, gl, x);
+  }
+};
+template <class A, class B>
+struct ToJSON<platform::Either<A, B>> {
+  static Value toJSON(const platform::Either<A, B>& x) { return toJSON2(x); }
+  static void toEncoding(platform::Sink& s, const platform::Either<A, B>& x) { toEncoding2(s, x); }
+};
+template <class X, class Y>
+struct Lifted2<platform::Either<X, Y>> {
+  using F = platform::EitherTag;
+  using A = X;
+  using B = Y;
+};
+
+// ---- one or both: {"This":a}, {"That":b} or {"This":a,"That":b} -----------------------------------
+
+// The tag of the one-or-both value of two parameters; over its second
+// parameter it is TemplateTag<These, A> (its TagOf).
+struct TheseTag {
+  template <class A, class B>
+  using apply2 = platform::These<A, B>;
+  template <class A>
+  using With = platform::TemplateTag<platform::These, A>;
+};
+template <>
+struct ToJSON2<TheseTag> {
+  template <class E1, class L1, class E2, class L2, class A, class B>
+  static Value liftToJSON2(const E1& f, const L1&, const E2& g, const L2&, const platform::These<A, B>& x) {
+    if (x.isThis()) return internal::oneMemberValue("This", f(x.thisValue()));
+    if (x.isThat()) return internal::oneMemberValue("That", g(x.thatValue()));
+    return object({{internal::fixedKey("This"), f(x.thisValue())}, {internal::fixedKey("That"), g(x.thatValue())}});
+  }
+  template <class E1, class L1, class E2, class L2, class A, class B>
+  static void liftToEncoding2(platform::Sink& s, const E1& f, const L1&, const E2& g, const L2&,
+                              const platform::These<A, B>& x) {
+    if (x.isThis()) {
+      internal::oneMember(s, "This", f, x.thisValue());
+    } else if (x.isThat()) {
+      internal::oneMember(s, "That", g, x.thatValue());
+    } else {
+      s.put('{');
+      internal::memberName(s, internal::fixedKey("This"));
+      f(s, x.thisValue());
+      s.put(',');
+      internal::memberName(s, internal::fixedKey("That"));
+      g(s, x.thatValue());
+      s.put('}');
+    }
+  }
+};
+template <class A0>
+struct ToJSON1<platform::TemplateTag<platform::These, A0>> {
+  template <class E, class EL, class B>
+  static Value liftToJSON(const E& g, const EL& gl, const platform::These<A0, B>& x) {
+    return ToJSON2<TheseTag>::liftToJSON2(ToJSONFn<A0>{}, ToJSONListFn<A0>{}, g, gl, x);
+  }
+  template <class E, class EL, class B>
+  static void liftToEncoding(platform::Sink& s, const E& g, const EL& gl, const platform::These<A0, B>& x) {
+    ToJSON2<TheseTag>::liftToEncoding2(s, ToEncodingFn<A0>{}, ToEncodingListFn<A0>{}, g, gl, x);
+  }
+};
+template <class A, class B>
+struct ToJSON<platform::These<A, B>> {
+  static Value toJSON(const platform::These<A, B>& x) { return toJSON2(x); }
+  static void toEncoding(platform::Sink& s, const platform::These<A, B>& x) { toEncoding2(s, x); }
+};
+template <class X, class Y>
+struct Lifted2<platform::These<X, Y>> {
+  using F = TheseTag;
+  using A = X;
+  using B = Y;
+};
+
+}  // namespace orvane

@@ -1,0 +1,245 @@
+#include <Data/Orvane/Types/ToJSON.hpp>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+using namespace orvane;
+using platform::Sink;
+
+namespace gen {
+struct A {
+  int x;
+  int y;
+};
+PLATFORM_RECORD(A, "Gen", x, y)
+struct B {
+  int f;
+};
+PLATFORM_POSITIONAL(B, "Gen", f)
+struct C {
+  int a;
+  int b;
+};
+PLATFORM_POSITIONAL(C, "Gen", a, b)
+struct D {};
+PLATFORM_POSITIONAL(D, "Gen")
+struct E {
+  int z;
+};
+PLATFORM_RECORD(E, "Gen", z)
+struct S : std::variant<A, B, C, D, E> {
+  using variant::variant;
+};
+PLATFORM_SUM(S, "Gen")
+
+enum class Colour { Red, Green };
+PLATFORM_ENUM(Colour, "Gen", Red, Green)
+
+struct Opt {
+  std::optional<int> a;
+  std::optional<int> b;
+};
+PLATFORM_RECORD(Opt, "Gen", a, b)
+struct Three {
+  int p;
+  std::string q;
+  bool r;
+};
+PLATFORM_POSITIONAL(Three, "Gen", p, q, r)
+struct WithTag {
+  int tag;
+  int v;
+};
+PLATFORM_RECORD(WithTag, "Gen", tag, v)
+struct T1 : std::variant<WithTag, D> {
+  using variant::variant;
+};
+PLATFORM_SUM(T1, "Gen")
+struct Rec {
+  int b;
+  int a;
+};
+PLATFORM_RECORD(Rec, "Gen", b, a)
+template <class A>
+struct Box {
+  A x;
+  std::vector<A> ys;
+  std::optional<A> m;
+  std::optional<int> k;
+  int n;
+  PLATFORM_RECORD_IN(Box, "Gen", x, ys, m, k, n)
+};
+}  // namespace gen
+
+namespace {
+
+template <class T>
+std::string bytesWith(const Options& o, const T& x) {
+  std::string first;
+  for (std::size_t n = 1; n <= 32; ++n) {
+    Sink s(n);
+    genericToEncoding(o, s, x);
+    std::string out = s.finishStrict().toString();
+    if (n == 1)
+      first = out;
+    else
+      EXPECT_EQ(out, first) << "chunk size " << n;
+  }
+  // The value road has the same structure.
+  EXPECT_EQ(genericToJSON(o, x), internal::valueOfBytes(platform::Bytes::copy(first))) << first;
+  return first;
+}
+std::string written(const Value& v) {
+  Sink s;
+  builder::encodeToBuilder(s, v);
+  return s.finishStrict().toString();
+}
+Options with(SumEncoding e) {
+  Options o = defaultOptions();
+  o.sumEncoding = std::move(e);
+  return o;
+}
+
+}  // namespace
+
+TEST(GenericToJSON, SumEncodingsTable) {
+  using namespace gen;
+  const std::vector<S> xs = {A{1, 2}, B{5}, C{1, 2}, D{}, E{3}};
+  const std::vector<std::vector<std::string>> expect = {
+      {R"({"tag":"A","x":1,"y":2})", R"({"A":{"x":1,"y":2}})", R"(["A",{"x":1,"y":2}])", R"({"x":1,"y":2})"},
+      {R"({"tag":"B","contents":5})", R"({"B":5})", R"(["B",5])", "5"},
+      {R"({"tag":"C","contents":[1,2]})", R"({"C":[1,2]})", R"(["C",[1,2]])", "[1,2]"},
+      {R"({"tag":"D"})", R"({"D":[]})", R"(["D",[]])", R"("D")"},
+      {R"({"tag":"E","z":3})", R"({"E":{"z":3}})", R"(["E",{"z":3}])", R"({"z":3})"}};
+  const std::vector<SumEncoding> encs = {defaultTaggedObject(), SumEncoding::ObjectWithSingleField(),
+                                         SumEncoding::TwoElemArray(), SumEncoding::UntaggedValue()};
+  for (std::size_t i = 0; i < xs.size(); ++i)
+    for (std::size_t j = 0; j < encs.size(); ++j) EXPECT_EQ(bytesWith(with(encs[j]), xs[i]), expect[i][j]);
+  const std::vector<std::string> unwrapped = {R"({"tag":"E","z":3})", R"({"E":3})", R"(["E",3])", "3"};
+  for (std::size_t j = 0; j < encs.size(); ++j) {
+    Options o = with(encs[j]);
+    o.unwrapUnaryRecords = true;
+    EXPECT_EQ(bytesWith(o, S(E{3})), unwrapped[j]);
+  }
+  Options tagged = defaultOptions();
+  tagged.constructorTagModifier = [](const std::string& s) { return "k" + s; };
+  EXPECT_EQ(bytesWith(tagged, S(B{5})), R"({"tag":"kB","contents":5})");
+  tagged.sumEncoding = SumEncoding::TaggedObject("t", "c");
+  EXPECT_EQ(bytesWith(tagged, S(B{5})), R"({"t":"kB","c":5})");
+}
+
+TEST(GenericToJSON, AllNullaryAndSingleConstructors) {
+  using namespace gen;
+  EXPECT_EQ(bytesWith(defaultOptions(), Colour::Green), R"("Green")");
+  Options o = defaultOptions();
+  o.allNullaryToStringTag = false;
+  EXPECT_EQ(bytesWith(o, Colour::Red), R"({"tag":"Red"})");
+  o.sumEncoding = SumEncoding::UntaggedValue();
+  EXPECT_EQ(bytesWith(o, Colour::Red), R"("Red")");
+
+  EXPECT_EQ(bytesWith(defaultOptions(), A{1, 2}), R"({"x":1,"y":2})");
+  EXPECT_EQ(bytesWith(defaultOptions(), B{5}), "5");
+  EXPECT_EQ(bytesWith(defaultOptions(), C{1, 2}), "[1,2]");
+  EXPECT_EQ(bytesWith(defaultOptions(), D{}), "[]");
+  EXPECT_EQ(bytesWith(defaultOptions(), Three{1, "q", true}), R"([1,"q",true])");
+  Options t = defaultOptions();
+  t.tagSingleConstructors = true;
+  EXPECT_EQ(bytesWith(t, A{1, 2}), R"({"tag":"A","x":1,"y":2})");
+  EXPECT_EQ(bytesWith(t, D{}), R"("D")");
+  t.allNullaryToStringTag = false;
+  EXPECT_EQ(bytesWith(t, D{}), R"({"tag":"D"})");
+  Options u = defaultOptions();
+  u.unwrapUnaryRecords = true;
+  u.omitNothingFields = true;
+  EXPECT_EQ(bytesWith(u, E{3}), "3");
+}
+
+TEST(GenericToJSON, OmittedFieldsAndModifiers) {
+  using namespace gen;
+  Options o = defaultOptions();
+  o.omitNothingFields = true;
+  EXPECT_EQ(bytesWith(o, Opt{}), "{}");
+  EXPECT_EQ(bytesWith(o, Opt{std::nullopt, 2}), R"({"b":2})");
+  EXPECT_EQ(bytesWith(defaultOptions(), Opt{}), R"({"a":null,"b":null})");
+  Options f = defaultOptions();
+  f.fieldLabelModifier = [](const std::string& s) { return s + "\""; };
+  EXPECT_EQ(bytesWith(f, A{1, 2}), R"({"x\"":1,"y\"":2})");
+}
+
+TEST(GenericToJSON, MemberOrderOnTheTwoRoads) {
+  using namespace gen;
+  // Declaration order on the byte road, key order through a value.
+  Sink s;
+  toEncoding(s, Rec{1, 2});
+  EXPECT_EQ(s.finishStrict().toString(), R"({"b":1,"a":2})");
+  EXPECT_EQ(written(toJSON(Rec{1, 2})), R"({"a":2,"b":1})");
+  EXPECT_EQ(toEncoding(Generically<Rec>{{1, 2}}).toBytes().toString(), R"({"b":1,"a":2})");
+  Sink l;
+  toEncodingList<Rec>(l, std::vector<Rec>{{1, 2}, {3, 4}});
+  EXPECT_EQ(l.finishStrict().toString(), R"([{"b":1,"a":2},{"b":3,"a":4}])");
+  // A field named like the tag: bytes keep both, the value keeps the field.
+  EXPECT_EQ(genericToEncoding(defaultOptions(), T1(WithTag{7, 8})).toBytes().toString(),
+            R"({"tag":"WithTag","tag":7,"v":8})");
+  EXPECT_EQ(genericToJSON(defaultOptions(), T1(WithTag{7, 8})), object({{"tag", Number(7)}, {"v", Number(8)}}));
+}
+
+TEST(GenericToJSON, CollidingFieldKeysAreRefused) {
+  using namespace gen;
+  Options o = defaultOptions();
+  o.fieldLabelModifier = [](const std::string&) { return std::string("same"); };
+  EXPECT_THROW(genericToEncoding(o, A{1, 2}).toBytes(), CallError);
+  EXPECT_THROW(genericToJSON(o, A{1, 2}), CallError);
+  EXPECT_NO_THROW(genericToJSON(o, E{1}));
+}
+
+TEST(GenericToJSON, ConstructorNamesAsKeys) {
+  using namespace gen;
+  JSONKeyOptions k{[](const std::string& s) { return "c" + s; }};
+  auto kf = genericToJSONKey<Colour>(k);
+  EXPECT_TRUE(kf.isText());
+  EXPECT_EQ(std::string(kf.toKey(Colour::Green).toText().view()), "cGreen");
+  Sink s;
+  kf.write(s, Colour::Red);
+  EXPECT_EQ(s.finishStrict().toString(), R"("cRed")");
+}
+
+TEST(GenericToJSON, DescribedFieldsOfEveryKind) {
+  using namespace gen;
+  const std::vector<S> xs = {A{1, 2}, D{}};
+  Sink s;
+  toEncoding(s, xs);
+  EXPECT_EQ(s.finishStrict().toString(), R"([{"tag":"A","x":1,"y":2},{"tag":"D"}])");
+  EXPECT_EQ(written(toJSON(std::optional<S>(B{5}))), R"({"contents":5,"tag":"B"})");
+}
+
+TEST(GenericToJSON, OneParameterTypesThroughTheGivenEncoders) {
+  using namespace gen;
+  using F = platform::Tag<Box<int>>;
+  const Box<int> b{1, {2, 3}, std::nullopt, std::nullopt, 4};
+  // The element encoder writes every use of the parameter; other fields
+  // keep their own encoders.
+  auto twice = [](const int& v) { return Number(2 * v); };
+  auto twiceList = [&](const auto& vs) { return listValue(twice, vs); };
+  EXPECT_EQ(written(liftToJSON<F>(twice, twiceList, b)), R"({"k":null,"m":null,"n":4,"x":2,"ys":[4,6]})");
+  auto twiceE = [](Sink& s, const int& v) { builder::int64Dec(s, 2 * v); };
+  auto twiceListE = [&](Sink& s, const auto& vs) { listEncoding(s, twiceE, vs); };
+  Sink s;
+  liftToEncoding<F>(s, twiceE, twiceListE, b);
+  EXPECT_EQ(s.finishStrict().toString(), R"({"x":2,"ys":[4,6],"m":null,"k":null,"n":4})");
+  // An optional of the parameter is an application, never left out.
+  Options o = defaultOptions();
+  o.omitNothingFields = true;
+  Sink t;
+  genericLiftToEncoding<F>(o, t, twiceE, twiceListE, b);
+  EXPECT_EQ(t.finishStrict().toString(), R"({"x":2,"ys":[4,6],"m":null,"n":4})");
+  // toJSON1 hands over the element type's own encoders; the plain encoder
+  // of an instantiation gives the same.
+  EXPECT_EQ(toJSON1(b), toJSON(b));
+  Sink u;
+  toEncoding1(u, b);
+  EXPECT_EQ(u.finishStrict().toString(), R"({"x":1,"ys":[2,3],"m":null,"k":null,"n":4})");
+}
