@@ -145,12 +145,12 @@ TEST(Grammar, LongDigitRunsKeepTheirValue) {
   EXPECT_EQ(r.value.asNumber()->base10Exponent(), -200000);
 }
 
-// Digits beyond the big integers' bit limit, in a buffer of 2^31 bytes
-// backed by one small page of digits mapped over and over (no real memory):
-// the number fails as a parse failure, without converting its digits.
+// Digits just beyond the big integers' bit limit (over 1.29 billion), in a
+// buffer backed by one small page of digits mapped over and over (no real
+// memory): the number fails as a parse failure, without converting them.
 TEST(Grammar, NumbersBeyondTheBitLimitFail) {
   constexpr std::size_t page = 1 << 16;
-  constexpr std::size_t total = std::size_t{1} << 31;
+  constexpr std::size_t total = (platform::Integer::maxDecimalDigits / page + 1) * page;
   const int fd = static_cast<int>(syscall(SYS_memfd_create, "digits", 0));
   ASSERT_GE(fd, 0);
   ASSERT_EQ(ftruncate(fd, page), 0);

@@ -15,8 +15,12 @@ using namespace orvane;
 
 std::string doc(int n) {
   std::string s = "{\"items\":[";
-  for (int i = 0; i < n; ++i) s += (i ? "," : "") + std::string("{\"id\":") + std::to_string(i) + ",\"name\":\"n" + std::to_string(i) + "\",\"xs\":[1.5,2,\"z\"]}";
-  return s + "],\"tail\":[true,null]}";
+  for (int i = 0; i < n; ++i) {
+    const std::string k = std::to_string(i);
+    s.append(i ? "," : "").append("{\"id\":").append(k).append(",\"name\":\"n").append(k).append("\",\"xs\":[1.5,2,\"z\"]}");
+  }
+  s.append("],\"tail\":[true,null]}");
+  return s;
 }
 
 TEST(Region, EscapedHandlesOutliveTheDocument) {
