@@ -6,6 +6,8 @@
 #include <Data/BraidMap/IntMap.hpp>
 #include <Data/BraidMap/Seq.hpp>
 
+#include "bench_keys.hpp"
+
 #include <benchmark/benchmark.h>
 #include <tsl/ordered_map.h>
 
@@ -17,37 +19,9 @@
 
 namespace {
 
-constexpr long long kN = 1000000;
+using benchkeys::keys;
+using benchkeys::kN;
 constexpr long long kDeletes = 1000;  // tsl::ordered_map shifts on each erase
-
-template <class K>
-const std::vector<K>& keys();
-
-template <>
-const std::vector<long long>& keys<long long>() {
-  static const std::vector<long long> ks = [] {
-    std::vector<long long> v;
-    std::uint64_t x = 88172645463325252ULL;
-    for (long long i = 0; i < kN; ++i) {
-      x ^= x << 13;
-      x ^= x >> 7;
-      x ^= x << 17;
-      v.push_back(static_cast<long long>(x >> 1));
-    }
-    return v;
-  }();
-  return ks;
-}
-
-template <>
-const std::vector<std::string>& keys<std::string>() {
-  static const std::vector<std::string> ks = [] {
-    std::vector<std::string> v;
-    for (long long k : keys<long long>()) v.push_back("key-" + std::to_string(k));
-    return v;
-  }();
-  return ks;
-}
 
 template <class K>
 struct SeqOps {
@@ -59,6 +33,16 @@ struct SeqOps {
     return m;
   }
   static bool has(const M& m, const K& k) { return m.find(k) != nullptr; }
+};
+template <class K>
+struct SeqConsumingOps : SeqOps<K> {
+  using M = typename SeqOps<K>::M;
+  static M build() {
+    M m;
+    long long i = 0;
+    for (const K& k : keys<K>()) m = std::move(m).insert(k, i++);
+    return m;
+  }
 };
 template <class K>
 struct IntMapOps {
@@ -150,10 +134,12 @@ void BM_Delete(benchmark::State& st) {
 using Str = std::string;
 using Int = long long;
 BRAID_BENCH(Int, Seq)
+BRAID_BENCH(Int, SeqConsuming)
 BRAID_BENCH(Int, IntMap)
 BRAID_BENCH(Int, Tsl)
 BRAID_BENCH(Int, Std)
 BRAID_BENCH(Str, Seq)
+BRAID_BENCH(Str, SeqConsuming)
 BRAID_BENCH(Str, IntMap)
 BRAID_BENCH(Str, Tsl)
 BRAID_BENCH(Str, Std)

@@ -1,12 +1,18 @@
 // Persistent containers: building the ordered map from ascending and
 // descending keys (linear) against one insertion per key, lookups, union,
-// and the hash trie against std::unordered_map.
+// and the hash trie against std::unordered_map and tsl::ordered_map on 10^6
+// int and string keys (persistent and consuming builds, lookups, iteration).
 #include <platform/hashmap.hpp>
 #include <platform/ordmap.hpp>
 
-#include <benchmark/benchmark.h>
+#include "bench_keys.hpp"
 
+#include <benchmark/benchmark.h>
+#include <tsl/ordered_map.h>
+
+#include <cstdint>
 #include <map>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -111,6 +117,97 @@ void BM_StdUnorderedMapLookup(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_StdUnorderedMapLookup)->Arg(1 << 16);
+
+// ---- 10^6 keys: the hash trie beside std::unordered_map and tsl::ordered_map ----
+
+template <class K>
+const std::vector<K>& keyList() {
+  return benchkeys::keys<K>();
+}
+
+template <class K>
+platform::HashMap<K, long long> trieBuild(bool consume) {
+  platform::HashMap<K, long long> h;
+  long long i = 0;
+  for (const K& k : keyList<K>()) h = consume ? std::move(h).insert(k, i++) : h.insert(k, i++);
+  return h;
+}
+template <class M, class K>
+M stdBuild() {
+  M m;
+  long long i = 0;
+  for (const K& k : keyList<K>()) m.insert({k, i++});
+  return m;
+}
+
+template <class K>
+void TrieBuildPersistent(benchmark::State& st) {
+  for (auto _ : st) benchmark::DoNotOptimize(trieBuild<K>(false).size());
+}
+template <class K>
+void TrieBuildConsuming(benchmark::State& st) {
+  for (auto _ : st) benchmark::DoNotOptimize(trieBuild<K>(true).size());
+}
+template <class M, class K>
+void StdBuild(benchmark::State& st) {
+  for (auto _ : st) benchmark::DoNotOptimize(stdBuild<M, K>().size());
+}
+template <class K>
+void TrieLookup(benchmark::State& st) {
+  auto h = trieBuild<K>(true);
+  for (auto _ : st) {
+    long long found = 0;
+    for (const K& k : keyList<K>()) found += h.find(k) != nullptr ? 1 : 0;
+    benchmark::DoNotOptimize(found);
+  }
+}
+template <class M, class K>
+void StdLookup(benchmark::State& st) {
+  auto m = stdBuild<M, K>();
+  for (auto _ : st) {
+    long long found = 0;
+    for (const K& k : keyList<K>()) found += m.find(k) != m.end() ? 1 : 0;
+    benchmark::DoNotOptimize(found);
+  }
+}
+template <class M>
+void IterateSum(benchmark::State& st, const M& m) {
+  for (auto _ : st) {
+    long long sum = 0;
+    for (const auto& kv : m) sum += kv.second;
+    benchmark::DoNotOptimize(sum);
+  }
+}
+template <class K>
+void TrieIterate(benchmark::State& st) {
+  IterateSum(st, trieBuild<K>(true));
+}
+template <class M, class K>
+void StdIterate(benchmark::State& st) {
+  IterateSum(st, stdBuild<M, K>());
+}
+
+using Int = long long;
+using Str = std::string;
+template <class K>
+using Unordered = std::unordered_map<K, long long>;
+template <class K>
+using Ordered = tsl::ordered_map<K, long long>;
+
+#define KEYS_BENCH(K)                                                                                          \
+  BENCHMARK(TrieBuildPersistent<K>)->Name("Build/HashMap/persistent/" #K)->Unit(benchmark::kMillisecond)->Iterations(2); \
+  BENCHMARK(TrieBuildConsuming<K>)->Name("Build/HashMap/consuming/" #K)->Unit(benchmark::kMillisecond)->Iterations(3);   \
+  BENCHMARK(StdBuild<Unordered<K>, K>)->Name("Build/unordered_map/" #K)->Unit(benchmark::kMillisecond)->Iterations(3);    \
+  BENCHMARK(StdBuild<Ordered<K>, K>)->Name("Build/tsl_ordered_map/" #K)->Unit(benchmark::kMillisecond)->Iterations(3);    \
+  BENCHMARK(TrieLookup<K>)->Name("Lookup/HashMap/" #K)->Unit(benchmark::kMillisecond)->Iterations(3);                     \
+  BENCHMARK(StdLookup<Unordered<K>, K>)->Name("Lookup/unordered_map/" #K)->Unit(benchmark::kMillisecond)->Iterations(3);  \
+  BENCHMARK(StdLookup<Ordered<K>, K>)->Name("Lookup/tsl_ordered_map/" #K)->Unit(benchmark::kMillisecond)->Iterations(3);  \
+  BENCHMARK(TrieIterate<K>)->Name("Iterate/HashMap/" #K)->Unit(benchmark::kMillisecond)->Iterations(5);                   \
+  BENCHMARK(StdIterate<Unordered<K>, K>)->Name("Iterate/unordered_map/" #K)->Unit(benchmark::kMillisecond)->Iterations(5); \
+  BENCHMARK(StdIterate<Ordered<K>, K>)->Name("Iterate/tsl_ordered_map/" #K)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+KEYS_BENCH(Int)
+KEYS_BENCH(Str)
 
 }  // namespace
 

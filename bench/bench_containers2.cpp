@@ -102,4 +102,77 @@ BENCHMARK(SeqIterate)->Arg(100000);
 
 }  // namespace
 
+// 10^6 pushes at the back (and alternating ends) and a walk, beside std::deque.
+namespace {
+constexpr int kPushes = 1000000;
+using IntPair = std::pair<int, int>;
+
+void SeqPushesPersistent(benchmark::State& st) {
+  for (auto _ : st) {
+    platform::Seq<IntPair> s;
+    for (int i = 0; i < kPushes; ++i) s = s.pushBack({i, i});
+    benchmark::DoNotOptimize(s.size());
+  }
+}
+BENCHMARK(SeqPushesPersistent)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void SeqPushesConsuming(benchmark::State& st) {
+  for (auto _ : st) {
+    platform::Seq<IntPair> s;
+    for (int i = 0; i < kPushes; ++i) s = std::move(s).pushBack({i, i});
+    benchmark::DoNotOptimize(s.size());
+  }
+}
+BENCHMARK(SeqPushesConsuming)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void SeqPushesBothEndsConsuming(benchmark::State& st) {
+  for (auto _ : st) {
+    platform::Seq<IntPair> s;
+    for (int i = 0; i < kPushes; ++i) s = i % 2 ? std::move(s).pushBack({i, i}) : std::move(s).pushFront({i, i});
+    benchmark::DoNotOptimize(s.size());
+  }
+}
+BENCHMARK(SeqPushesBothEndsConsuming)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void DequePushes(benchmark::State& st) {
+  for (auto _ : st) {
+    std::deque<IntPair> d;
+    for (int i = 0; i < kPushes; ++i) d.push_back({i, i});
+    benchmark::DoNotOptimize(d.size());
+  }
+}
+BENCHMARK(DequePushes)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void DequePushesBothEnds(benchmark::State& st) {
+  for (auto _ : st) {
+    std::deque<IntPair> d;
+    for (int i = 0; i < kPushes; ++i) i % 2 ? d.push_back({i, i}) : d.push_front({i, i});
+    benchmark::DoNotOptimize(d.size());
+  }
+}
+BENCHMARK(DequePushesBothEnds)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void SeqWalk(benchmark::State& st) {
+  platform::Seq<IntPair> s;
+  for (int i = 0; i < kPushes; ++i) s = std::move(s).pushBack({i, i});
+  for (auto _ : st) {
+    long long sum = 0;
+    for (const auto& p : s) sum += p.first;
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(SeqWalk)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void DequeWalk(benchmark::State& st) {
+  std::deque<IntPair> d;
+  for (int i = 0; i < kPushes; ++i) d.push_back({i, i});
+  for (auto _ : st) {
+    long long sum = 0;
+    for (const auto& p : d) sum += p.first;
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(DequeWalk)->Unit(benchmark::kMillisecond)->Iterations(5);
+}  // namespace
+
 BENCHMARK_MAIN();

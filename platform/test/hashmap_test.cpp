@@ -301,7 +301,6 @@ struct Fragile {
     if (failCopy) throw std::runtime_error("copy");
   }
   Fragile& operator=(const Fragile&) = default;
-  friend bool operator==(const Fragile& a, const Fragile& b) { return a.v == b.v; }
 };
 }  // namespace
 

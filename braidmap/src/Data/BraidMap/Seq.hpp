@@ -98,7 +98,7 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
   template <class F, class Range>
   static BraidMap fromListWith(F f, const Range& xs) {
     BraidMap m;
-    for (const auto& kv : xs) m = m.insertWith(f, kv.first, kv.second);
+    for (const auto& kv : xs) m = std::move(m).insertWith(f, kv.first, kv.second);
     return m;
   }
   template <class F>
@@ -113,7 +113,7 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
     BraidMap acc;
     for (const BraidMap& m : maps)
       m.forEachStored([&](const K& k, const Deferred<V>& v) {
-        if (!acc.member(k)) acc = acc.insertStored(k, v);
+        if (!acc.member(k)) acc = std::move(acc).insertStored(k, v);
       });
     return acc;
   }
@@ -134,12 +134,19 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
   static const char* keyNotFound() noexcept { return seqKeyNotFound; }
 
   // ---- one key ----
-  BraidMap insert(const K& k, const V& v) const { return insertStored(k, Deferred<V>(v)); }
+  // The rvalue forms give the same maps and change in place the nodes the
+  // consumed map alone owns.
+  BraidMap insert(const K& k, const V& v) const& { return BraidMap(*this).insertStored(k, Deferred<V>(v)); }
+  BraidMap insert(const K& k, const V& v) && { return std::move(*this).insertStored(k, Deferred<V>(v)); }
   // A present key gets f(new value, old value) in its place, computed when
   // first read; f is kept by value until then.
   template <class F>
-  BraidMap insertWith(F f, const K& k, const V& v) const {
-    return insertWithStored(std::move(f), k, Deferred<V>(v));
+  BraidMap insertWith(F f, const K& k, const V& v) const& {
+    return BraidMap(*this).insertWithStored(std::move(f), k, Deferred<V>(v));
+  }
+  template <class F>
+  BraidMap insertWith(F f, const K& k, const V& v) && {
+    return std::move(*this).insertWithStored(std::move(f), k, Deferred<V>(v));
   }
   // f(old value) in place, computed when first read.
   template <class F>
@@ -152,16 +159,20 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
   }
   // Leaves a hole; rebuilds when the live count before the removal is at
   // most half the slot count (also for an absent key).
-  BraidMap delete_(const K& k) const {
+  BraidMap delete_(const K& k) const& { return BraidMap(*this).delete_(k); }
+  BraidMap delete_(const K& k) && {
     const long long half = slots_.size() / 2;
-    const Entry<V>* e = table_.find(k);
-    if (e != nullptr) {
-      BraidMap holed(table_.delete_(k), slots_.update(e->position, Slot::NothingPair()), live_ - 1);
-      return live_ > half ? holed : holed.pack();
+    const long long before = live_;
+    if (const Entry<V>* e = table_.find(k)) {
+      const long long p = e->position;
+      table_ = std::move(table_).delete_(k);
+      slots_ = std::move(slots_).update(p, Slot::NothingPair());
+      --live_;
     }
-    return live_ > half ? *this : pack();
+    return before > half ? std::move(*this) : pack();
   }
-  BraidMap erase(const K& k) const { return delete_(k); }
+  BraidMap erase(const K& k) const& { return delete_(k); }
+  BraidMap erase(const K& k) && { return std::move(*this).delete_(k); }
   // The same pairs without holes, positions from 0.
   BraidMap pack() const { return fromDeferred(storedList()); }
 
@@ -186,20 +197,14 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
   BraidMap unionWith(F f, const BraidMap& o) const {
     BraidMap r = *this;
     auto swapped = [f](const V& nw, const V& old) { return f(old, nw); };
-    o.forEachStored([&](const K& k, const Deferred<V>& b) { r = r.insertWithStored(swapped, k, b); });
+    o.forEachStored([&](const K& k, const Deferred<V>& b) { r = std::move(r).insertWithStored(swapped, k, b); });
     return r;
   }
   // A key of both keeps this map's value.
   BraidMap union_(const BraidMap& o) const {
     BraidMap r = *this;
     o.forEachStored([&](const K& k, const Deferred<V>& b) {
-      if (const Entry<V>* e = r.table_.find(k)) {
-        Deferred<V> a = e->stored;
-        long long p = e->position;
-        r = BraidMap(r.table_.insert(k, Entry<V>(p, a)), r.slots_.update(p, Slot::JustPair(k, a)), r.live_);
-      } else {
-        r = r.insertStored(k, b);
-      }
+      if (!r.table_.member(k)) r = std::move(r).insertStored(k, b);
     });
     return r;
   }
@@ -435,7 +440,7 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
         ++n;
       } else if (e->position > n) {
         Deferred<V> w = e->stored;
-        t = t.insert(slot.key(), Entry<V>(n, w));
+        t = std::move(t).insert(slot.key(), Entry<V>(n, w));
         s.push_back(Slot::JustPair(slot.key(), std::move(w)));
         ++n;
       }
@@ -443,23 +448,31 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
     return BraidMap(std::move(t), Slots::fromList(s), n);
   }
 
-  // One combined table insertion: a new key takes the slot count as its
-  // position, a present key keeps its own.
-  BraidMap insertStored(const K& k, const Deferred<V>& v) const {
-    Table t = table_.insertWith([](const Entry<V>& nw, const Entry<V>& old) { return Entry<V>(old.position, nw.stored); },
-                                k, Entry<V>(slots_.size(), v));
-    if (t.size() != table_.size()) return BraidMap(std::move(t), slots_.pushBack(Slot::JustPair(k, v)), live_ + 1);
-    const long long p = t.find(k)->position;
-    return BraidMap(std::move(t), slots_.update(p, Slot::JustPair(k, v)), live_);
+  // A new key takes the slot count as its position, a present key keeps its
+  // own. Runs on a map of its own (a copy, or the consumed map).
+  BraidMap insertStored(const K& k, const Deferred<V>& v) && {
+    if (const Entry<V>* e = table_.find(k)) {
+      const long long p = e->position;
+      table_ = std::move(table_).insert(k, Entry<V>(p, v));
+      slots_ = std::move(slots_).update(p, Slot::JustPair(k, v));
+      return std::move(*this);
+    }
+    const long long p = slots_.size();
+    table_ = std::move(table_).insert(k, Entry<V>(p, v));
+    slots_ = std::move(slots_).pushBack(Slot::JustPair(k, v));
+    ++live_;
+    return std::move(*this);
   }
   template <class F>
-  BraidMap insertWithStored(F f, const K& k, const Deferred<V>& v) const {
+  BraidMap insertWithStored(F f, const K& k, const Deferred<V>& v) && {
     if (const Entry<V>* e = table_.find(k)) {
-      long long p = e->position;
+      const long long p = e->position;
       Deferred<V> w = deferCombine<V>(v, e->stored, std::move(f));
-      return BraidMap(table_.insert(k, Entry<V>(p, w)), slots_.update(p, Slot::JustPair(k, w)), live_);
+      table_ = std::move(table_).insert(k, Entry<V>(p, w));
+      slots_ = std::move(slots_).update(p, Slot::JustPair(k, std::move(w)));
+      return std::move(*this);
     }
-    return insertStored(k, v);
+    return std::move(*this).insertStored(k, v);
   }
 
   Table table_;
