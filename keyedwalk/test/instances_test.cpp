@@ -75,30 +75,30 @@ TEST(SingleElement, TaggedAndSolo) {
 
 namespace {
 // A monoid that records how its values were combined.
-struct Tree {
+struct Nest {
   std::string s;
-  friend bool operator==(const Tree&, const Tree&) = default;
+  friend bool operator==(const Nest&, const Nest&) = default;
 };
 }  // namespace
 template <>
-struct platform::Monoid<Tree> {
-  static Tree empty() { return {"e"}; }
-  static Tree combine(Tree a, const Tree& b) { return {"(" + a.s + b.s + ")"}; }
+struct platform::Monoid<Nest> {
+  static Nest empty() { return {"e"}; }
+  static Nest combine(Nest a, const Nest& b) { return {"(" + a.s + b.s + ")"}; }
 };
 
 TEST(SingleElement, StrictFoldMapStartsAtEmpty) {
-  auto leaf = [](Unit, int x) { return Tree{std::to_string(x)}; };
-  EXPECT_EQ(ifoldMap(leaf, Solo<int>{1}), Tree{"1"});
-  EXPECT_EQ(ifoldMap_(leaf, Solo<int>{1}), Tree{"(e1)"});
-  EXPECT_EQ(ifoldMap_(leaf, Tagged<Phantom, int>{1}), Tree{"(e1)"});
+  auto leaf = [](Unit, int x) { return Nest{std::to_string(x)}; };
+  EXPECT_EQ(ifoldMap(leaf, Solo<int>{1}), Nest{"1"});
+  EXPECT_EQ(ifoldMap_(leaf, Solo<int>{1}), Nest{"(e1)"});
+  EXPECT_EQ(ifoldMap_(leaf, Tagged<Phantom, int>{1}), Nest{"(e1)"});
 }
 
 TEST(Vector, FoldsOverASlice) {
   const Vector<int> backing{10, 11, 12, 13, 14};
   const Vector<int> v = backing.slice(1, 3);  // 11, 12, 13 at positions 0..2
-  auto leaf = [](long long i, int x) { return Tree{std::to_string(i) + ":" + std::to_string(x)}; };
-  EXPECT_EQ(ifoldMap(leaf, v), Tree{"(0:11(1:12(2:13e)))"});
-  EXPECT_EQ(ifoldMap_(leaf, v), Tree{"(((e0:11)1:12)2:13)"});
+  auto leaf = [](long long i, int x) { return Nest{std::to_string(i) + ":" + std::to_string(x)}; };
+  EXPECT_EQ(ifoldMap(leaf, v), Nest{"(0:11(1:12(2:13e)))"});
+  EXPECT_EQ(ifoldMap_(leaf, v), Nest{"(((e0:11)1:12)2:13)"});
   Positions seen;
   auto right = [&](long long i, int x, Deferred<std::string> rest) {
     seen.push_back(i);
@@ -135,10 +135,10 @@ TEST(Vector, RightFoldStopsWhenTheRestIsIgnored) {
 
 TEST(Vector, Empty) {
   const Vector<int> e;
-  auto leaf = [](long long, int x) { return Tree{std::to_string(x)}; };
+  auto leaf = [](long long, int x) { return Nest{std::to_string(x)}; };
   EXPECT_TRUE(imap([](long long, int x) { return x; }, e).empty());
-  EXPECT_EQ(ifoldMap(leaf, e), Tree{"e"});
-  EXPECT_EQ(ifoldMap_(leaf, e), Tree{"e"});
+  EXPECT_EQ(ifoldMap(leaf, e), Nest{"e"});
+  EXPECT_EQ(ifoldMap_(leaf, e), Nest{"e"});
   EXPECT_EQ(ifoldr([](long long, int, Deferred<int>) { return 1; }, 7, e), 7);
   EXPECT_EQ(ifoldl([](long long, Deferred<int>, int) { return 1; }, 7, e), 7);
   EXPECT_EQ(ifoldr_([](long long, int, int) { return 1; }, 7, e), 7);

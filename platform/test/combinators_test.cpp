@@ -72,7 +72,7 @@ TEST(SumProduct, PositionsAreEithers) {
   const P p{{1, 2}, 3};
   std::vector<std::string> seen;
   ifoldl_([&](const Either<long long, Unit>& i, int acc, int x) {
-    seen.push_back(i.isLeft() ? "L" + std::to_string(i.left()) : "R");
+    seen.push_back(i.isLeft() ? std::string("L").append(std::to_string(i.left())) : "R");
     return acc + x;
   }, 0, p);
   EXPECT_EQ(seen, (std::vector<std::string>{"L0", "L1", "R"}));

@@ -14,7 +14,7 @@ using namespace platform;
 
 TEST(HashMapInterfaces, MapFoldTraverseInIterationOrder) {
   HashMap<std::string, int> m;
-  for (int i = 0; i < 50; ++i) m = m.insert("k" + std::to_string(i), i);
+  for (int i = 0; i < 50; ++i) m = m.insert(std::string("k").append(std::to_string(i)), i);
   std::vector<int> order;
   for (const auto& kv : m) order.push_back(kv.second);
   EXPECT_EQ(toList(m), order);

@@ -506,6 +506,8 @@ template <template <class...> class X, class... Ts>
 struct Mentions<X<Ts...>> : std::bool_constant<(Mentions<Ts>::value || ...)> {};
 template <class R, class... As>
 struct Mentions<R(As...)> : std::bool_constant<Mentions<R>::value || (Mentions<As>::value || ...)> {};
+template <class T, std::size_t N>
+struct Mentions<std::array<T, N>> : Mentions<T> {};
 template <class T>
 struct Mentions<const T> : Mentions<T> {};
 template <class T>
