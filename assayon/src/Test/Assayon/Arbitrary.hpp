@@ -321,22 +321,26 @@ inline long long wrapNeg(long long n) {
 }
 }  // namespace internal
 
+namespace internal {
+// chooseInt((lo, hi)) with the range fixed from the starting size, kept
+// when it fits T, under suchThat; one generator, no per-draw allocation.
+template <class T>
+T sizedDraw(const AssayonGen& r, long long n, long long lo) {
+  auto draw = [lo, n](const AssayonGen& q, long long) { return static_cast<long long>(drawInt64(lo, n, q)); };
+  return fromInt<T>(suchThatOn(draw, [](long long x) { return fitsFrom<T>(x); }, r, n));
+}
+}  // namespace internal
+
 // chooseInt((0, n)) kept when it fits T, under suchThat.
 template <class T>
 Gen<T> arbitrarySizedNatural() {
-  return sized([](long long n) {
-    return fmap([](long long x) { return internal::fromInt<T>(x); },
-                suchThat(chooseInt({0, n}), [](long long x) { return internal::fitsFrom<T>(x); }));
-  });
+  return Gen<T>([](const AssayonGen& r, long long n) { return internal::sizedDraw<T>(r, n, 0); });
 }
 // chooseInt((-n, n)) kept when it fits T, under suchThat. -n wraps for the
 // least Int instead of overflowing.
 template <class T>
 Gen<T> arbitrarySizedIntegral() {
-  return sized([](long long n) {
-    return fmap([](long long x) { return internal::fromInt<T>(x); },
-                suchThat(chooseInt({internal::wrapNeg(n), n}), [](long long x) { return internal::fitsFrom<T>(x); }));
-  });
+  return Gen<T>([](const AssayonGen& r, long long n) { return internal::sizedDraw<T>(r, n, internal::wrapNeg(n)); });
 }
 
 inline const platform::Integer& fractionalPrecision() {

@@ -484,15 +484,28 @@ Gen<std::vector<T>> listOf1(Gen<T> g) {
 }
 
 namespace internal {
-template <class T, class P>
-std::optional<T> suchThatMaybeOn(const Gen<T>& g, const P& p, AssayonGen s, long long n) {
+// suchThatMaybe with the generator as any callable of (seed, size).
+template <class G, class P>
+auto suchThatMaybeOn(const G& g, const P& p, AssayonGen s, long long n)
+    -> std::optional<std::decay_t<std::invoke_result_t<const G&, const AssayonGen&, long long>>> {
   if (n < 0) return std::nullopt;
   // The sizes n .. 2n; 2n is formed without overflow.
   const platform::detail::Int128 last = static_cast<platform::detail::Int128>(n) * 2;
   for (platform::detail::Int128 m = n;; ++m) {
-    T x = g.unGen(left(s), static_cast<long long>(m));
+    auto x = g(left(s), static_cast<long long>(m));
     if (p(x)) return x;
     if (m + 1 > last) return std::nullopt;
+    s = right(s);
+  }
+}
+// suchThat likewise: pass j on left(s_j) at size n + j, s_(j+1) = right(s_j).
+template <class G, class P>
+auto suchThatOn(const G& g, const P& p, AssayonGen s, long long n) {
+  for (;;) {
+    if (auto x = suchThatMaybeOn(g, p, left(s), n)) return std::move(*x);
+    if (n == std::numeric_limits<long long>::max()) raiseNegativeSize();
+    ++n;
+    if (n < 0) raiseNegativeSize();
     s = right(s);
   }
 }
@@ -509,14 +522,7 @@ Gen<std::optional<T>> suchThatMaybe(Gen<T> g, P p) {
 template <class T, class P>
 Gen<T> suchThat(Gen<T> g, P p) {
   return Gen<T>([g = std::move(g), p = std::move(p)](const AssayonGen& r, long long n) {
-    AssayonGen s = r;
-    for (;;) {
-      if (auto x = internal::suchThatMaybeOn(g, p, left(s), n)) return std::move(*x);
-      if (n == std::numeric_limits<long long>::max()) raiseNegativeSize();
-      ++n;
-      if (n < 0) raiseNegativeSize();
-      s = right(s);
-    }
+    return internal::suchThatOn(g, p, r, n);
   });
 }
 
