@@ -33,7 +33,9 @@
 #include <platform/error.hpp>
 #include <platform/export.hpp>
 #include <platform/integer.hpp>
+#include <platform/monoid.hpp>
 #include <platform/natural.hpp>
+#include <platform/ratio.hpp>
 #include <platform/rational.hpp>
 #include <platform/sink.hpp>
 
@@ -216,66 +218,8 @@ struct BRICKLE_API Serialize<char32_t> {
 
 // ---- ratios ------------------------------------------------------------------
 
-// A ratio of a bounded integral type: numerator and denominator, reduced to
-// lowest terms with the sign on the numerator. A zero denominator raises
-// platform::Error("Ratio has zero denominator"); a reduced value that the
-// type cannot hold (the least value over -1) raises
-// platform::Error("Ratio: arithmetic overflow").
-template <class T>
-class Ratio {
-  static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool>, "Ratio of an integral type");
-
- public:
-  Ratio() noexcept : n_(0), d_(1) {}
-  Ratio(T n, T d) {
-    if (d == 0) throw platform::Error("Ratio has zero denominator");
-    using U = std::make_unsigned_t<T>;
-    auto mag = [](T v) { return v < 0 ? static_cast<U>(U(0) - static_cast<U>(v)) : static_cast<U>(v); };
-    U a = mag(n), b = mag(d);
-    U x = a, y = b;
-    while (y != 0) {
-      const U t = static_cast<U>(x % y);
-      x = y;
-      y = t;
-    }
-    if (x > 1) {
-      a = static_cast<U>(a / x);
-      b = static_cast<U>(b / x);
-    }
-    const bool negative = (n < 0) != (d < 0) && a != 0;
-    n_ = fromMagnitude(a, negative);
-    d_ = fromMagnitude(b, false);
-  }
-  // Built as stored, without reducing (the writer writes what it holds).
-  static Ratio raw(T n, T d) noexcept {
-    Ratio r;
-    r.n_ = n;
-    r.d_ = d;
-    return r;
-  }
-  T numerator() const noexcept { return n_; }
-  T denominator() const noexcept { return d_; }
-  friend bool operator==(const Ratio&, const Ratio&) = default;
-
- private:
-  template <class U>
-  static T fromMagnitude(U m, bool negative) {
-    if constexpr (std::is_signed_v<T>) {
-      constexpr U top = static_cast<U>(std::numeric_limits<T>::max());
-      if (negative) {
-        if (m > static_cast<U>(top + 1)) overflow();
-        return m == static_cast<U>(top + 1) ? std::numeric_limits<T>::min() : static_cast<T>(-static_cast<T>(m));
-      }
-      if (m > top) overflow();
-      return static_cast<T>(m);
-    } else {
-      if (negative) overflow();
-      return static_cast<T>(m);
-    }
-  }
-  [[noreturn]] static void overflow() { throw platform::Error("Ratio: arithmetic overflow"); }
-  T n_, d_;
-};
+// Ratios of a bounded integral type are platform::Ratio.
+using platform::Ratio;
 
 // The numerator, then the denominator, each in T's form.
 template <class T>
@@ -496,40 +440,15 @@ struct Serialize<std::tuple<Ts...>> {
 // ---- wrappers ------------------------------------------------------------------
 //
 // Each is written exactly as the value it holds.
+// The monoid wrappers are the platform's.
 
-template <class T>
-struct First {
-  std::optional<T> getFirst;
-  friend bool operator==(const First&, const First&) = default;
-};
-template <class T>
-struct Last {
-  std::optional<T> getLast;
-  friend bool operator==(const Last&, const Last&) = default;
-};
-struct All {
-  bool getAll;
-  friend bool operator==(const All&, const All&) = default;
-};
-struct Any {
-  bool getAny;
-  friend bool operator==(const Any&, const Any&) = default;
-};
-template <class T>
-struct Dual {
-  T getDual;
-  friend bool operator==(const Dual&, const Dual&) = default;
-};
-template <class T>
-struct Sum {
-  T getSum;
-  friend bool operator==(const Sum&, const Sum&) = default;
-};
-template <class T>
-struct Product {
-  T getProduct;
-  friend bool operator==(const Product&, const Product&) = default;
-};
+using platform::All;
+using platform::Any;
+using platform::Dual;
+using platform::First;
+using platform::Last;
+using platform::Product;
+using platform::Sum;
 
 namespace internal {
 // Serialize for a wrapper W of one value of type T held in member M.

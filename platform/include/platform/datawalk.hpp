@@ -44,6 +44,7 @@
 #include <platform/read.hpp>
 #include <platform/readnumber.hpp>
 #include <platform/show.hpp>
+#include <platform/tags.hpp>
 #include <platform/text.hpp>
 #include <platform/vector.hpp>
 
@@ -536,11 +537,6 @@ struct VectorCollector {
   std::vector<T> finish() && { return std::move(items); }
 };
 
-struct StdVectorTag {};
-struct StdPairTag {};
-struct StdOptionalTag {};
-struct VectorTag {};
-struct OrdMapTag {};
 
 // std::vector: one constructor, "vector", whose fields are the elements in
 // order (as many as the vector holds).

@@ -38,6 +38,7 @@
 
 #include <platform/read.hpp>
 #include <platform/show.hpp>
+#include <platform/tags.hpp>
 
 #include <boost/describe.hpp>
 #include <boost/mp11/algorithm.hpp>
@@ -422,5 +423,157 @@ template <Described T>
 struct ReadDescribed {
   static Readings<T> readsPrec(int prec, std::string_view in) { return readsPrecDescribed<T>(prec, in); }
 };
+
+}  // namespace platform
+
+// ---- class templates and parameter positions --------------------------------------
+//
+// A class template is described inside its own body, since its description
+// is one per instantiation:
+//
+//   template <class A> struct Box {
+//     A x; std::vector<A> ys; int n;
+//     PLATFORM_RECORD_IN(Box, "Geometry", x, ys, n)
+//   };
+//   template <class A> struct Pt { A a; A b; PLATFORM_POSITIONAL_IN(Pt, "G", a, b) };
+//   template <class A> struct Maybe : std::variant<None, Just<A>> {
+//     using std::variant<None, Just<A>>::variant;
+//     PLATFORM_SUM_IN(Maybe, "G")
+//   };
+//
+// Every instantiation is then a described type like any other (typeName is
+// the template's name). For the one-parameter forms of the derivations
+// (lifted encoders, decoders and generators), the positions at which a
+// field uses the last parameter come from the template itself: the
+// template is looked at with the marker `Param` in place of the parameter.
+//   ParamUse<Box, I, J>  for field J of constructor I:
+//     NoParam            the field does not mention the parameter (int n)
+//     IsParam            the field is the parameter (A x)
+//     Applied<F, U>      the field is F::apply<X> for the tag F = Tag<..>
+//                        of its type, where X is used as U says
+//                        (std::vector<A> ys: Applied<StdVectorTag, IsParam>;
+//                        std::optional<std::vector<A>>: Applied<StdOptionalTag,
+//                        Applied<StdVectorTag, IsParam>>)
+//     OtherUse           any other mention (a function of A, the parameter
+//                        in a first position); derivations reject it
+//   ParamUsesOf<Box, I>  the uses of constructor I's fields, as a
+//                        ParamUses<U...> list
+// `TemplateTag<Box>` (platform/tags.hpp) is the tag of the template itself.
+
+#define PLATFORM_DESCRIBE_INFO_IN_(T, KIND, MOD)                                   \
+  friend constexpr ::platform::TypeInfo platform_describe_info(T*) {              \
+    return {::platform::TypeKind::KIND, #T, MOD};                                 \
+  }
+
+#define PLATFORM_RECORD_IN(T, MOD, ...)              \
+  BOOST_DESCRIBE_CLASS(T, (), (__VA_ARGS__), (), ()) \
+  PLATFORM_DESCRIBE_INFO_IN_(T, Record, MOD)
+
+#define PLATFORM_POSITIONAL_IN(T, MOD, ...)          \
+  BOOST_DESCRIBE_CLASS(T, (), (__VA_ARGS__), (), ()) \
+  PLATFORM_DESCRIBE_INFO_IN_(T, Positional, MOD)
+
+#define PLATFORM_SUM_IN(T, MOD) PLATFORM_DESCRIBE_INFO_IN_(T, Sum, MOD)
+
+namespace platform {
+
+// Stands for the last parameter of a described template.
+struct Param {
+  friend bool operator==(const Param&, const Param&) = default;
+};
+
+struct NoParam {};
+struct IsParam {};
+template <class F, class U>
+struct Applied {
+  using tag = F;
+  using inner = U;
+};
+struct OtherUse {};
+
+template <class... U>
+struct ParamUses {
+  static constexpr std::size_t size = sizeof...(U);
+};
+
+namespace describe_detail {
+
+template <class T>
+struct Mentions : std::false_type {};
+template <>
+struct Mentions<Param> : std::true_type {};
+template <template <class...> class X, class... Ts>
+struct Mentions<X<Ts...>> : std::bool_constant<(Mentions<Ts>::value || ...)> {};
+template <class R, class... As>
+struct Mentions<R(As...)> : std::bool_constant<Mentions<R>::value || (Mentions<As>::value || ...)> {};
+template <class T>
+struct Mentions<const T> : Mentions<T> {};
+template <class T>
+struct Mentions<T*> : Mentions<T> {};
+
+template <class T>
+struct UseOf;
+
+template <class T, bool Mentioned = Mentions<T>::value>
+struct UseOfApplied {
+  using type = NoParam;
+};
+template <class T>
+struct UseOfApplied<T, true> {
+  static auto pick() {
+    if constexpr (requires { typename TagOf<T>::type; }) {
+      using F = typename TagOf<T>::type;
+      using X = typename TagOf<T>::arg;
+      // The tag must rebuild T from X, and the rest of T must not mention
+      // the parameter.
+      if constexpr (std::is_same_v<typename F::template apply<X>, T> && !Mentions<F>::value) {
+        using U = typename UseOf<X>::type;
+        if constexpr (std::is_same_v<U, OtherUse>)
+          return std::type_identity<OtherUse>{};
+        else
+          return std::type_identity<Applied<F, U>>{};
+      } else {
+        return std::type_identity<OtherUse>{};
+      }
+    } else {
+      return std::type_identity<OtherUse>{};
+    }
+  }
+  using type = typename decltype(pick())::type;
+};
+
+template <class T>
+struct UseOf {
+  using type = typename UseOfApplied<T>::type;
+};
+template <>
+struct UseOf<Param> {
+  using type = IsParam;
+};
+
+// Whether a tag's own parameters mention the marker (With<Param>::apply).
+template <template <class...> class X, class... Ts>
+struct Mentions<TemplateTag<X, Ts...>> : std::bool_constant<(Mentions<Ts>::value || ...)> {};
+
+template <class C, class Seq>
+struct UsesOf;
+template <class C, std::size_t... J>
+struct UsesOf<C, std::index_sequence<J...>> {
+  using type = ParamUses<typename UseOf<FieldType<C, J>>::type...>;
+};
+
+}  // namespace describe_detail
+
+// How a field type uses the parameter, the field type being given with the
+// marker in place of the parameter.
+template <class FieldWithMarker>
+using ParamUseOfType = typename describe_detail::UseOf<FieldWithMarker>::type;
+
+template <template <class> class T, std::size_t I, std::size_t J>
+using ParamUse = ParamUseOfType<FieldType<ConstructorType<T<Param>, I>, J>>;
+
+template <template <class> class T, std::size_t I>
+using ParamUsesOf = typename describe_detail::UsesOf<ConstructorType<T<Param>, I>,
+                                                   std::make_index_sequence<fieldCount<ConstructorType<T<Param>, I>>>>::type;
 
 }  // namespace platform

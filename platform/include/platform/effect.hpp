@@ -34,6 +34,7 @@
 // traverseVector uses sequenceN when the effect gives it.
 
 #include <platform/either.hpp>
+#include <platform/monoid.hpp>
 
 #include <cstddef>
 #include <optional>
@@ -43,31 +44,6 @@
 #include <vector>
 
 namespace platform {
-
-// ---- Monoid ------------------------------------------------------------------
-
-template <class C, class = void>
-struct Monoid;  // specialise: static C empty(); static C combine(C a, const C& b);
-
-template <class Ch, class Tr, class A>
-struct Monoid<std::basic_string<Ch, Tr, A>> {
-  using S = std::basic_string<Ch, Tr, A>;
-  static S empty() { return S(); }
-  static S combine(S a, const S& b) {
-    a += b;
-    return a;
-  }
-};
-
-template <class T, class A>
-struct Monoid<std::vector<T, A>> {
-  using V = std::vector<T, A>;
-  static V empty() { return V(); }
-  static V combine(V a, const V& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-  }
-};
 
 // ---- the customisation point ---------------------------------------------------
 

@@ -1,0 +1,81 @@
+#include <Data/Orvane/Types/Internal/GenericInfo.hpp>
+
+#include <algorithm>
+
+namespace orvane::internal {
+
+namespace {
+
+std::vector<Key> sortedUnique(std::vector<Key> keys) {
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  return keys;
+}
+
+}  // namespace
+
+GenericInfo::GenericInfo(const TypeDescription& d, const Options& o) : options(o) {
+  context.assign(d.module);
+  if (!context.empty()) context.push_back('.');
+  context.append(d.name);
+  if (o.sumEncoding.isTaggedObject()) {
+    tagField = Key(o.sumEncoding.tagFieldName());
+    contentsField = Key(o.sumEncoding.contentsFieldName());
+  }
+  constructors.reserve(d.constructors.size());
+  for (const ConstructorDescription& c : d.constructors) {
+    ConstructorInfo ci;
+    ci.name.assign(c.name);
+    ci.context = context + "(" + ci.name + ")";
+    ci.tag = Key(o.constructorTagModifier(ci.name));
+    ci.isRecord = c.isRecord;
+    ci.fieldCount = c.fieldNames.size();
+    if (ci.fieldCount > 0) allNullary = false;
+    if (c.isRecord) {
+      ci.labels.reserve(ci.fieldCount);
+      for (std::string_view f : c.fieldNames) ci.labels.emplace_back(o.fieldLabelModifier(std::string(f)));
+      if (o.rejectUnknownFields) {
+        ci.knownKeys = sortedUnique(ci.labels);
+        std::vector<Key> tagged = ci.labels;
+        if (o.sumEncoding.isTaggedObject()) tagged.push_back(tagField);
+        ci.knownKeysTagged = sortedUnique(std::move(tagged));
+      }
+    }
+    constructors.push_back(std::move(ci));
+  }
+}
+
+std::size_t GenericInfo::findTag(std::string_view t) const noexcept {
+  for (std::size_t i = 0; i < constructors.size(); ++i)
+    if (constructors[i].tag.view() == t) return i;
+  return constructors.size();
+}
+
+std::string GenericInfo::tagList() const {
+  std::string out = "[";
+  for (std::size_t i = 0; i < constructors.size(); ++i) {
+    if (i > 0) out.push_back(',');
+    showQuoted(constructors[i].tag.view(), out);
+  }
+  out.push_back(']');
+  return out;
+}
+
+std::vector<Key> constructorKeys(const TypeDescription& d, const JSONKeyOptions& o) {
+  std::vector<Key> out;
+  out.reserve(d.constructors.size());
+  for (const ConstructorDescription& c : d.constructors) out.emplace_back(o.keyModifier(std::string(c.name)));
+  return out;
+}
+
+std::string showKeyList(std::span<const Key> keys) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (i > 0) out.push_back(',');
+    showQuoted(keys[i].view(), out);
+  }
+  out.push_back(']');
+  return out;
+}
+
+}  // namespace orvane::internal

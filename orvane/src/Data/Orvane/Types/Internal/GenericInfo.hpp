@@ -1,0 +1,138 @@
+#pragma once
+// What the derived decoder and encoder of a described type need under one
+// `Options`, worked out once: member labels after fieldLabelModifier,
+// constructor tags after constructorTagModifier, the context names of
+// messages, whether every constructor lacks fields, and the sorted known-key
+// sets for rejectUnknownFields. A derived coder builds one GenericInfo when
+// it is made and reads it for every value.
+//
+//   struct R { int a; std::optional<int> m; };  PLATFORM_RECORD(R, "Geometry", a, m)
+//   const orvane::internal::GenericInfo& d = orvane::internal::defaultGenericInfo<R>();
+//   d.context;                            // "Geometry.R"
+//   d.constructors[0].context;            // "Geometry.R(R)"
+//   d.constructors[0].labels[1];          // Key "m"
+//   auto o = orvane::defaultOptions();  o.constructorTagModifier = lower;
+//   orvane::internal::GenericInfo info = orvane::internal::genericInfo<Shape>(o);
+//   info.findTag(Key("circle"));          // 0: the first constructor with that tag
+
+#include <Data/Orvane/Key.hpp>
+#include <Data/Orvane/KeyMap.hpp>
+#include <Data/Orvane/Types/Internal/Options.hpp>
+#include <platform/describe.hpp>
+#include <platform/export.hpp>
+
+#include <array>
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace orvane::internal {
+
+// The compile-time description of one constructor, as plain data.
+struct ConstructorDescription {
+  std::string_view name;  // as declared
+  bool isRecord;          // named fields, at least one
+  std::span<const std::string_view> fieldNames;  // "" for positional fields
+};
+
+// The compile-time description of a type, as plain data.
+struct TypeDescription {
+  std::string_view module;
+  std::string_view name;
+  std::span<const ConstructorDescription> constructors;
+};
+
+struct ConstructorInfo {
+  std::string name;     // as declared
+  std::string context;  // "Module.Type(Constructor)"
+  Key tag;              // constructorTagModifier(name)
+  bool isRecord = false;
+  std::size_t fieldCount = 0;
+  // fieldLabelModifier of each field name, in declaration order (records
+  // only; empty for positional constructors).
+  std::vector<Key> labels;
+  // The labels sorted and without repeats; knownKeysTagged adds the tag field
+  // name of a TaggedObject encoding. Filled only under rejectUnknownFields.
+  std::vector<Key> knownKeys;
+  std::vector<Key> knownKeysTagged;
+};
+
+struct ORVANE_API GenericInfo {
+  GenericInfo(const TypeDescription& d, const Options& o);
+
+  Options options;
+  std::string context;  // "Module.Type"
+  bool allNullary = true;
+  std::vector<ConstructorInfo> constructors;
+  // Of a TaggedObject encoding; empty keys for the other encodings.
+  Key tagField;
+  Key contentsField;
+
+  // The first constructor whose tag is t, or constructors.size().
+  std::size_t findTag(std::string_view t) const noexcept;
+  // ["A","B"]: the printed tags, for messages.
+  std::string tagList() const;
+};
+
+// keyModifier of each constructor's declared name, in declaration order
+// (the generic map-key forms of types whose constructors lack fields).
+ORVANE_API std::vector<Key> constructorKeys(const TypeDescription& d, const JSONKeyOptions& o);
+
+// The printed list of keys, ["a","b"], with no spaces.
+ORVANE_API std::string showKeyList(std::span<const Key> keys);
+// The object keys not in the sorted list `known`, in ascending order.
+template <class V>
+std::vector<Key> unknownKeys(const KeyMap<V>& m, std::span<const Key> known) {
+  std::vector<Key> out;
+  std::size_t j = 0;
+  for (const auto& [k, v] : m) {
+    while (j < known.size() && known[j] < k) ++j;
+    if (j == known.size() || !(known[j] == k)) out.push_back(k);
+  }
+  return out;
+}
+
+namespace generic_detail {
+
+template <class C>
+struct FieldNamesOf {
+  static constexpr std::array<std::string_view, platform::fieldCount<C>> value = platform::fieldNames<C>();
+};
+
+template <class T>
+struct DescriptionOf {
+  static constexpr std::size_t n = platform::constructorCount<T>;
+  static constexpr std::array<ConstructorDescription, n> constructors =
+      []<std::size_t... I>(std::index_sequence<I...>) {
+        return std::array<ConstructorDescription, n>{ConstructorDescription{
+            platform::constructorName<T, I>(), platform::isRecord<platform::ConstructorType<T, I>>,
+            std::span<const std::string_view>(FieldNamesOf<platform::ConstructorType<T, I>>::value)}...};
+      }(std::make_index_sequence<n>{});
+};
+
+}  // namespace generic_detail
+
+// The plain-data description of a described type.
+template <platform::Described T>
+TypeDescription typeDescription() {
+  using D = generic_detail::DescriptionOf<T>;
+  return TypeDescription{platform::moduleName<T>(), platform::typeName<T>(),
+                         std::span<const ConstructorDescription>(D::constructors)};
+}
+
+template <platform::Described T>
+GenericInfo genericInfo(const Options& o) {
+  return GenericInfo(typeDescription<T>(), o);
+}
+
+// Under defaultOptions, made once per type (thread-safe).
+template <platform::Described T>
+const GenericInfo& defaultGenericInfo() {
+  static const GenericInfo info(typeDescription<T>(), defaultOptions());
+  return info;
+}
+
+}  // namespace orvane::internal
