@@ -228,3 +228,28 @@ TEST(Described, GenerationShrinkingCogeneration) {
   EXPECT_EQ(perturb(Point{3, true}, r0, 1), integerVariant(1, integerVariant(3, r0)));
   EXPECT_TRUE(all(shrink(Colour::Green)).empty());
 }
+
+TEST(Vocabulary, PlatformTypes) {
+  using F = platform::Fixed<platform::Resolution<100>>;
+  for (int i = 0; i < 30; ++i) {
+    const F x = arbitrary<F>().unGen(mkAssayonGen(i), 3);
+    EXPECT_TRUE(abs(x.toRational()) <= platform::Rational(3));
+  }
+  EXPECT_EQ(arbitrary<F>().unGen(r0, 0).toRational(), platform::Rational(0));
+  const F pi = F::fromRational(platform::Rational(platform::Integer(314), platform::Integer(100)));
+  auto ps = all(shrink(pi));
+  ASSERT_FALSE(ps.empty());
+  EXPECT_EQ(ps[0].toRational(), platform::Rational(3));
+  EXPECT_EQ(perturb(F::fromRational(platform::Rational(platform::Integer(1), platform::Integer(2))), r0, 1),
+            integerVariant(2, integerVariant(1, r0)));
+  EXPECT_EQ(arbitrary<platform::Sum<int>>().unGen(r0, 9).getSum, arbitrary<int>().unGen(r0, 9));
+  EXPECT_EQ(all(shrink(platform::All{true})).size(), 1U);
+  EXPECT_TRUE(all(shrink(platform::Any{false})).empty());
+  EXPECT_EQ((arbitrary<platform::Tagged<char, int>>().unGen(r0, 9).unTagged), arbitrary<int>().unGen(r0, 9));
+  EXPECT_EQ(arbitrary<platform::Solo<int>>().unGen(r0, 9).value, arbitrary<int>().unGen(r0, 9));
+  EXPECT_EQ(perturb(platform::Proxy<int>{}, r0, 1), r0);
+  EXPECT_EQ(perturb(platform::First<int>{std::nullopt}, r0, 1), integerVariant(0, r0));
+  for (int i = 0; i < 20; ++i) (void)arbitrary<platform::NonEmpty<int>>().unGen(mkAssayonGen(i), 0).head;
+  auto ne = all(shrink(platform::NonEmpty<int>{0, {}}));
+  EXPECT_TRUE(ne.empty());
+}

@@ -37,6 +37,11 @@
 #include <platform/unicode.hpp>
 #include <platform/utf8.hpp>
 #include <platform/version.hpp>
+#include <platform/fixed.hpp>
+#include <platform/monoid.hpp>
+#include <platform/nonempty.hpp>
+#include <platform/tagged.hpp>
+#include <platform/void.hpp>
 
 #include <array>
 #include <cmath>
@@ -1643,6 +1648,131 @@ struct Arbitrary<T> {
 template <platform::Described T>
 struct CoArbitrary<T> {
   static AssayonGen perturb(const T& x, const AssayonGen& r, long long n) { return genericPerturb(x, r, n); }
+};
+
+// ---- platform vocabulary ------------------------------------------------------------------
+
+namespace internal {
+template <class Res>
+struct FromRational<platform::Fixed<Res>> {
+  static platform::Fixed<Res> from(const platform::Rational& q) { return platform::Fixed<Res>::fromRational(q); }
+};
+template <class Res>
+struct RealFrac<platform::Fixed<Res>> {
+  using F = platform::Fixed<Res>;
+  static bool isNaN(const F&) { return false; }
+  static bool isInfinite(const F&) { return false; }
+  static platform::Rational toRational(const F& x) { return x.toRational(); }
+  static F fromRational(const platform::Rational& q) { return F::fromRational(q); }
+};
+
+// A wrapper generated and shrunk as the value it holds.
+template <class W, class T, auto Field>
+struct HeldBy {
+  static Gen<W> arbitrary() {
+    return fmap([](T x) {
+      W w{};
+      w.*Field = std::move(x);
+      return w;
+    }, assayon::arbitrary<T>());
+  }
+  static Shrinks<W> shrink(const W& w) {
+    return mapL(
+        [](const T& x) {
+          W v{};
+          v.*Field = x;
+          return v;
+        },
+        assayon::shrink(w.*Field));
+  }
+};
+template <class W, class T, auto Field>
+struct CoHeldBy {
+  static AssayonGen perturb(const W& w, const AssayonGen& r, long long n) { return assayon::perturb(w.*Field, r, n); }
+};
+}  // namespace internal
+
+// Fixed-point decimals: the fractional generator, shrinkDecimal, and the
+// exact rational's co-generator.
+template <class Res>
+struct Arbitrary<platform::Fixed<Res>> {
+  static Gen<platform::Fixed<Res>> arbitrary() { return arbitrarySizedFractional<platform::Fixed<Res>>(); }
+  static Shrinks<platform::Fixed<Res>> shrink(const platform::Fixed<Res>& x) { return shrinkDecimal(x); }
+};
+template <class Res>
+struct CoArbitrary<platform::Fixed<Res>> {
+  static AssayonGen perturb(const platform::Fixed<Res>& x, const AssayonGen& r, long long) { return perturbReal(x, r); }
+};
+
+template <class S, class B>
+struct Arbitrary<platform::Tagged<S, B>> : internal::HeldBy<platform::Tagged<S, B>, B, &platform::Tagged<S, B>::unTagged> {};
+template <class S, class B>
+struct CoArbitrary<platform::Tagged<S, B>> : internal::CoHeldBy<platform::Tagged<S, B>, B, &platform::Tagged<S, B>::unTagged> {};
+template <class A>
+struct Arbitrary<platform::Solo<A>> : internal::HeldBy<platform::Solo<A>, A, &platform::Solo<A>::value> {};
+template <class A>
+struct CoArbitrary<platform::Solo<A>> : internal::CoHeldBy<platform::Solo<A>, A, &platform::Solo<A>::value> {};
+template <class A>
+struct Arbitrary<platform::Proxy<A>> {
+  static Gen<platform::Proxy<A>> arbitrary() { return pure(platform::Proxy<A>{}); }
+};
+template <class A>
+struct CoArbitrary<platform::Proxy<A>> {
+  static AssayonGen perturb(const platform::Proxy<A>&, const AssayonGen& r, long long) { return r; }
+};
+
+#define ASSAYON_WRAPPER_(W, FIELD)                                                                   \
+  template <class T>                                                                                 \
+  struct Arbitrary<platform::W<T>> : internal::HeldBy<platform::W<T>, T, &platform::W<T>::FIELD> {}; \
+  template <class T>                                                                                 \
+  struct CoArbitrary<platform::W<T>> : internal::CoHeldBy<platform::W<T>, T, &platform::W<T>::FIELD> {};
+ASSAYON_WRAPPER_(Dual, getDual)
+ASSAYON_WRAPPER_(Sum, getSum)
+ASSAYON_WRAPPER_(Product, getProduct)
+ASSAYON_WRAPPER_(Min, getMin)
+ASSAYON_WRAPPER_(Max, getMax)
+ASSAYON_WRAPPER_(Down, getDown)
+// First and Last hold an optional value: the optional generator and shrinker.
+ASSAYON_WRAPPER_(First, getFirst)
+ASSAYON_WRAPPER_(Last, getLast)
+#undef ASSAYON_WRAPPER_
+
+// All and Any: the boolean generator; true shrinks to false.
+template <>
+struct Arbitrary<platform::All> : internal::HeldBy<platform::All, bool, &platform::All::getAll> {};
+template <>
+struct CoArbitrary<platform::All> : internal::CoHeldBy<platform::All, bool, &platform::All::getAll> {};
+template <>
+struct Arbitrary<platform::Any> : internal::HeldBy<platform::Any, bool, &platform::Any::getAny> {};
+template <>
+struct CoArbitrary<platform::Any> : internal::CoHeldBy<platform::Any, bool, &platform::Any::getAny> {};
+
+// NonEmpty: listOf1, then head and tail; shrinks as a list, never empty.
+template <class T>
+struct Arbitrary<platform::NonEmpty<T>> {
+  using N = platform::NonEmpty<T>;
+  static N fromList(const std::vector<T>& v) { return N{v.front(), std::vector<T>(v.begin() + 1, v.end())}; }
+  static std::vector<T> toList(const N& x) {
+    std::vector<T> v{x.head};
+    v.insert(v.end(), x.tail.begin(), x.tail.end());
+    return v;
+  }
+  static Gen<N> arbitrary() { return fmap([](const std::vector<T>& v) { return fromList(v); }, listOf1(assayon::arbitrary<T>())); }
+  static Shrinks<N> shrink(const N& x) {
+    return internal::mapL([](const std::vector<T>& v) { return fromList(v); },
+                          internal::filterL([](const std::vector<T>& v) { return !v.empty(); }, shrinkList(Shrinker<T>{}, toList(x))));
+  }
+};
+template <class T>
+struct CoArbitrary<platform::NonEmpty<T>> {
+  static AssayonGen perturb(const platform::NonEmpty<T>& x, const AssayonGen& r, long long n) {
+    return perturbElements(Arbitrary<platform::NonEmpty<T>>::toList(x), r, n);
+  }
+};
+// Void has no values: no generator; its co-generator is never called.
+template <>
+struct CoArbitrary<platform::Void> {
+  static AssayonGen perturb(const platform::Void& v, const AssayonGen&, long long) { return platform::absurd<AssayonGen>(v); }
 };
 
 }  // namespace assayon

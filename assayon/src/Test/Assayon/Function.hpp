@@ -23,6 +23,7 @@
 #include <platform/lazylist.hpp>
 #include <platform/rational.hpp>
 #include <platform/show.hpp>
+#include <platform/tagged.hpp>
 
 #include <complex>
 #include <cstdint>
@@ -37,10 +38,6 @@
 #include <variant>
 #include <vector>
 
-template <>
-struct platform::Show<std::monostate> {
-  static void showsPrec(int, const std::monostate&, std::string& out) { out += "()"; }
-};
 
 namespace assayon {
 
@@ -778,6 +775,21 @@ struct Function<platform::Identity<T>> {
   static FunTable<platform::Identity<T>, C> function(std::function<C(const platform::Identity<T>&)> f) {
     return functionMap<T, platform::Identity<T>, C>([](const platform::Identity<T>& w) { return w.value; },
                                                     [](const T& x) { return platform::Identity<T>{x}; }, std::move(f));
+  }
+};
+
+template <class Res>
+struct Function<platform::Fixed<Res>> {
+  template <class C>
+  static FunTable<platform::Fixed<Res>, C> function(std::function<C(const platform::Fixed<Res>&)> f) {
+    return functionRealFrac<platform::Fixed<Res>, C>(std::move(f));
+  }
+};
+template <>
+struct Function<platform::Void> {
+  template <class C>
+  static FunTable<platform::Void, C> function(std::function<C(const platform::Void&)>) {
+    return FunTable<platform::Void, C>();
   }
 };
 
