@@ -1,6 +1,14 @@
 #pragma once
 // Property-based testing: generators, shrinking, properties and the runner.
+// The umbrella header of the library's public modules.
 
 #include <platform/export.hpp>
 
-namespace assayon {}
+#include <Test/Assayon/Arbitrary.hpp>
+#include <Test/Assayon/Exception.hpp>
+#include <Test/Assayon/Function.hpp>
+#include <Test/Assayon/Gen.hpp>
+#include <Test/Assayon/Gen/Unsafe.hpp>
+#include <Test/Assayon/Modifiers.hpp>
+#include <Test/Assayon/Poly.hpp>
+#include <Test/Assayon/Random.hpp>

@@ -1,0 +1,22 @@
+#include "Function.hpp"
+
+namespace assayon {
+
+std::vector<std::uint8_t> gNatural(const platform::Integer& n) {
+  std::vector<std::uint8_t> out;
+  platform::Integer m = n;
+  const platform::Integer b(256);
+  while (!m.isZero()) {
+    out.push_back(static_cast<std::uint8_t>(*mod(m, b).to<unsigned>()));
+    m = div(m, b);
+  }
+  return out;
+}
+
+platform::Integer hNatural(const std::vector<std::uint8_t>& ws) {
+  platform::Integer acc(0);
+  for (std::size_t i = ws.size(); i > 0; --i) acc = acc * platform::Integer(256) + platform::Integer(ws[i - 1]);
+  return acc;
+}
+
+}  // namespace assayon

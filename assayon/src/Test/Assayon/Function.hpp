@@ -1,0 +1,847 @@
+#pragma once
+// Shrinkable, printable generated functions.
+//
+// `FunTable<A, C>` is the table `:->` from A to C, one of six alternatives:
+//   Pair   a table of the first component whose results are tables of the second
+//   Plus   (`:+:`) a left and a right table, for platform::Either arguments
+//   Unit   the one result, for the unit argument std::monostate
+//   Nil    no entries (the default answers)
+//   Table  an explicit entry list with a captured equality
+//   Map    a table of an intermediate type, with forward and backward conversions
+// Subtables and results are made on first use and then shared, so a lookup
+// builds only the path it follows and unbounded tables (lists, big integers,
+// text) cost what is explored. `Function<T>::function(f)` turns a plain
+// function into its table; `Fun<A, C>` pairs a table with a default and the
+// `Shrunk` flag, printing "<fun>" until the last shrink step.
+
+#include "Arbitrary.hpp"
+#include "Gen.hpp"
+
+#include <platform/either.hpp>
+#include <platform/integer.hpp>
+#include <platform/lazy.hpp>
+#include <platform/lazylist.hpp>
+#include <platform/rational.hpp>
+#include <platform/show.hpp>
+#include <platform/tagged.hpp>
+
+#include <complex>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <variant>
+#include <vector>
+
+
+namespace assayon {
+
+template <class A, class C>
+class FunTable;
+
+template <class C>
+using ResultShrinker = std::function<Shrinks<C>(const C&)>;
+
+enum class TableKind { Pair = 0, Plus = 1, Unit = 2, Nil = 3, Table = 4, Map = 5 };
+
+namespace internal {
+template <class A, class C>
+struct TableNode {
+  virtual ~TableNode() = default;
+  virtual TableKind kind() const = 0;
+  virtual std::optional<C> lookup(const A& x) const = 0;
+  virtual Shrinks<std::pair<A, C>> entries() const = 0;
+  virtual Shrinks<FunTable<A, C>> shrinkWith(const ResultShrinker<C>& s) const = 0;
+};
+}  // namespace internal
+
+template <class A, class C>
+class FunTable {
+ public:
+  using Node = internal::TableNode<A, C>;
+  FunTable() = default;  // Nil
+  explicit FunTable(std::shared_ptr<const Node> n) : node_(std::move(n)) {}
+
+  TableKind kind() const { return node_ ? node_->kind() : TableKind::Nil; }
+  bool isNil() const { return !node_; }
+  // The result of the first entry for x, if any.
+  std::optional<C> lookup(const A& x) const { return node_ ? node_->lookup(x) : std::nullopt; }
+  Shrinks<std::pair<A, C>> entries() const { return node_ ? node_->entries() : Shrinks<std::pair<A, C>>(); }
+  Shrinks<FunTable> shrinkWith(const ResultShrinker<C>& s) const { return node_ ? node_->shrinkWith(s) : Shrinks<FunTable>(); }
+  const Node* node() const { return node_.get(); }
+
+ private:
+  std::shared_ptr<const Node> node_;
+};
+
+template <class A, class C>
+FunTable<A, C> Nil() {
+  return FunTable<A, C>();
+}
+
+// ---- the alternatives -----------------------------------------------------------------
+
+namespace internal {
+
+template <class C>
+struct UnitNode final : TableNode<std::monostate, C> {
+  platform::Lazy<C> result;
+  explicit UnitNode(platform::Lazy<C> r) : result(std::move(r)) {}
+  TableKind kind() const override { return TableKind::Unit; }
+  std::optional<C> lookup(const std::monostate&) const override { return result.get(); }
+  Shrinks<std::pair<std::monostate, C>> entries() const override { return single(std::make_pair(std::monostate{}, result.get())); }
+  Shrinks<FunTable<std::monostate, C>> shrinkWith(const ResultShrinker<C>& s) const override;
+};
+
+template <class L, class R, class C>
+struct PlusNode final : TableNode<platform::Either<L, R>, C> {
+  using E = platform::Either<L, R>;
+  platform::Lazy<FunTable<L, C>> l;
+  platform::Lazy<FunTable<R, C>> r;
+  PlusNode(platform::Lazy<FunTable<L, C>> a, platform::Lazy<FunTable<R, C>> b) : l(std::move(a)), r(std::move(b)) {}
+  TableKind kind() const override { return TableKind::Plus; }
+  std::optional<C> lookup(const E& x) const override {
+    return x.isLeft() ? l.get().lookup(x.left()) : r.get().lookup(x.right());
+  }
+  Shrinks<std::pair<E, C>> entries() const override {
+    auto left = mapL([](const std::pair<L, C>& e) { return std::make_pair(E::makeLeft(e.first), e.second); }, l.get().entries());
+    auto rt = r;
+    return appendLazy(left, [rt]() {
+      return mapL([](const std::pair<R, C>& e) { return std::make_pair(E::makeRight(e.first), e.second); }, rt.get().entries());
+    });
+  }
+  Shrinks<FunTable<E, C>> shrinkWith(const ResultShrinker<C>& s) const override;
+};
+
+template <class X, class Y, class C>
+struct PairNode final : TableNode<std::pair<X, Y>, C> {
+  using P = std::pair<X, Y>;
+  platform::Lazy<FunTable<X, FunTable<Y, C>>> outer;
+  explicit PairNode(platform::Lazy<FunTable<X, FunTable<Y, C>>> o) : outer(std::move(o)) {}
+  TableKind kind() const override { return TableKind::Pair; }
+  std::optional<C> lookup(const P& p) const override {
+    auto inner = outer.get().lookup(p.first);
+    if (!inner) return std::nullopt;
+    return inner->lookup(p.second);
+  }
+  Shrinks<std::pair<P, C>> entries() const override {
+    return concatMap<std::pair<P, C>>(
+        [](const std::pair<X, FunTable<Y, C>>& e) {
+          return mapL([x = e.first](const std::pair<Y, C>& f) { return std::make_pair(P(x, f.first), f.second); },
+                      e.second.entries());
+        },
+        outer.get().entries());
+  }
+  Shrinks<FunTable<P, C>> shrinkWith(const ResultShrinker<C>& s) const override;
+};
+
+template <class A, class C>
+struct ListNode final : TableNode<A, C> {
+  using Entry = std::pair<A, platform::Lazy<C>>;
+  std::function<bool(const A&, const A&)> eq;
+  std::shared_ptr<const std::vector<Entry>> xs;
+  ListNode(std::function<bool(const A&, const A&)> e, std::shared_ptr<const std::vector<Entry>> v)
+      : eq(std::move(e)), xs(std::move(v)) {}
+  TableKind kind() const override { return TableKind::Table; }
+  std::optional<C> lookup(const A& x) const override {
+    for (const Entry& e : *xs)
+      if (eq(x, e.first)) return e.second.get();
+    return std::nullopt;
+  }
+  Shrinks<std::pair<A, C>> entries() const override {
+    auto v = xs;
+    return concatIndices<std::pair<A, C>>(
+        [v](std::size_t i) { return single(std::make_pair((*v)[i].first, (*v)[i].second.get())); }, 0, v->size());
+  }
+  Shrinks<FunTable<A, C>> shrinkWith(const ResultShrinker<C>& s) const override;
+};
+
+template <class A, class I, class C>
+struct MapNode final : TableNode<A, C> {
+  std::function<I(const A&)> g;
+  std::function<A(const I&)> h;
+  platform::Lazy<FunTable<I, C>> inner;
+  MapNode(std::function<I(const A&)> a, std::function<A(const I&)> b, platform::Lazy<FunTable<I, C>> p)
+      : g(std::move(a)), h(std::move(b)), inner(std::move(p)) {}
+  TableKind kind() const override { return TableKind::Map; }
+  std::optional<C> lookup(const A& x) const override { return inner.get().lookup(g(x)); }
+  Shrinks<std::pair<A, C>> entries() const override {
+    return mapL([h = h](const std::pair<I, C>& e) { return std::make_pair(h(e.first), e.second); }, inner.get().entries());
+  }
+  Shrinks<FunTable<A, C>> shrinkWith(const ResultShrinker<C>& s) const override;
+};
+
+// A table whose results are k of another table's results: lookups, listing
+// and printing are exact; its candidates are the other table's structural
+// candidates (results kept), each mapped.
+template <class A, class C0, class C>
+struct MappedNode final : TableNode<A, C> {
+  FunTable<A, C0> base;
+  std::function<C(const C0&)> k;
+  MappedNode(FunTable<A, C0> b, std::function<C(const C0&)> f) : base(std::move(b)), k(std::move(f)) {}
+  TableKind kind() const override { return base.kind(); }
+  std::optional<C> lookup(const A& x) const override {
+    auto r = base.lookup(x);
+    if (!r) return std::nullopt;
+    return k(*r);
+  }
+  Shrinks<std::pair<A, C>> entries() const override {
+    return mapL([k = k](const std::pair<A, C0>& e) { return std::make_pair(e.first, k(e.second)); }, base.entries());
+  }
+  Shrinks<FunTable<A, C>> shrinkWith(const ResultShrinker<C>&) const override {
+    return mapL(
+        [k = k](const FunTable<A, C0>& t) {
+          return t.isNil() ? FunTable<A, C>() : FunTable<A, C>(std::make_shared<const MappedNode>(t, k));
+        },
+        base.shrinkWith([](const C0&) { return Shrinks<C0>(); }));
+  }
+};
+
+}  // namespace internal
+
+// The constructors (each field a value made on first use).
+template <class C>
+FunTable<std::monostate, C> Unit(platform::Lazy<C> c) {
+  return FunTable<std::monostate, C>(std::make_shared<const internal::UnitNode<C>>(std::move(c)));
+}
+template <class C>
+FunTable<std::monostate, C> Unit(C c) {
+  return Unit(platform::Lazy<C>::ready(std::move(c)));
+}
+template <class L, class R, class C>
+FunTable<platform::Either<L, R>, C> Plus(platform::Lazy<FunTable<L, C>> l, platform::Lazy<FunTable<R, C>> r) {
+  return FunTable<platform::Either<L, R>, C>(std::make_shared<const internal::PlusNode<L, R, C>>(std::move(l), std::move(r)));
+}
+template <class L, class R, class C>
+FunTable<platform::Either<L, R>, C> Plus(FunTable<L, C> l, FunTable<R, C> r) {
+  return Plus(platform::Lazy<FunTable<L, C>>::ready(std::move(l)), platform::Lazy<FunTable<R, C>>::ready(std::move(r)));
+}
+template <class X, class Y, class C>
+FunTable<std::pair<X, Y>, C> Pair(platform::Lazy<FunTable<X, FunTable<Y, C>>> p) {
+  return FunTable<std::pair<X, Y>, C>(std::make_shared<const internal::PairNode<X, Y, C>>(std::move(p)));
+}
+template <class X, class Y, class C>
+FunTable<std::pair<X, Y>, C> Pair(FunTable<X, FunTable<Y, C>> p) {
+  return Pair(platform::Lazy<FunTable<X, FunTable<Y, C>>>::ready(std::move(p)));
+}
+template <class A, class C>
+FunTable<A, C> Table(std::function<bool(const A&, const A&)> eq, std::vector<std::pair<A, platform::Lazy<C>>> xs) {
+  return FunTable<A, C>(std::make_shared<const internal::ListNode<A, C>>(
+      std::move(eq), std::make_shared<const std::vector<std::pair<A, platform::Lazy<C>>>>(std::move(xs))));
+}
+template <class A, class C>
+FunTable<A, C> Table(std::vector<std::pair<A, C>> xs) {
+  std::vector<std::pair<A, platform::Lazy<C>>> ys;
+  for (auto& [a, c] : xs) ys.emplace_back(a, platform::Lazy<C>::ready(c));
+  return Table<A, C>([](const A& x, const A& y) { return x == y; }, std::move(ys));
+}
+template <class A, class I, class C>
+FunTable<A, C> Map(std::function<I(const A&)> g, std::function<A(const I&)> h, platform::Lazy<FunTable<I, C>> p) {
+  return FunTable<A, C>(std::make_shared<const internal::MapNode<A, I, C>>(std::move(g), std::move(h), std::move(p)));
+}
+
+// ---- shrinking ----------------------------------------------------------------------------
+
+template <class A, class C>
+Shrinks<FunTable<A, C>> shrinkFun(const ResultShrinker<C>& s, const FunTable<A, C>& t) {
+  return t.shrinkWith(s);
+}
+
+namespace internal {
+
+template <class C>
+Shrinks<FunTable<std::monostate, C>> UnitNode<C>::shrinkWith(const ResultShrinker<C>& s) const {
+  using T = FunTable<std::monostate, C>;
+  const C c = result.get();
+  return appendLazy(single(T()), [s, c]() { return mapL([](const C& d) { return Unit(d); }, s(c)); });
+}
+
+template <class L, class R, class C>
+Shrinks<FunTable<platform::Either<L, R>, C>> PlusNode<L, R, C>::shrinkWith(const ResultShrinker<C>& s) const {
+  using T = FunTable<E, C>;
+  const FunTable<L, C> lt = l.get();
+  const FunTable<R, C> rt = r.get();
+  auto join = [](const FunTable<L, C>& a, const FunTable<R, C>& b) {
+    return a.isNil() && b.isNil() ? T() : Plus(a, b);
+  };
+  std::vector<T> front;
+  if (!rt.isNil()) front.push_back(join(lt, FunTable<R, C>()));
+  if (!lt.isNil()) front.push_back(join(FunTable<L, C>(), rt));
+  return appendLazy(platform::lazylist::fromVector(front), [s, lt, rt, join]() {
+    auto rights = mapL([lt, join](const FunTable<R, C>& b) { return join(lt, b); }, rt.shrinkWith(s));
+    return appendLazy(rights, [s, lt, rt, join]() {
+      return mapL([rt, join](const FunTable<L, C>& a) { return join(a, rt); }, lt.shrinkWith(s));
+    });
+  });
+}
+
+template <class X, class Y, class C>
+Shrinks<FunTable<std::pair<X, Y>, C>> PairNode<X, Y, C>::shrinkWith(const ResultShrinker<C>& s) const {
+  using T = FunTable<P, C>;
+  ResultShrinker<FunTable<Y, C>> inner = [s](const FunTable<Y, C>& t) { return t.shrinkWith(s); };
+  return mapL([](const FunTable<X, FunTable<Y, C>>& p) { return p.isNil() ? T() : Pair(p); }, outer.get().shrinkWith(inner));
+}
+
+template <class A, class C>
+Shrinks<FunTable<A, C>> ListNode<A, C>::shrinkWith(const ResultShrinker<C>& s) const {
+  using T = FunTable<A, C>;
+  auto entryShrink = [s](const Entry& e) {
+    return mapL([x = e.first](const C& c) { return Entry(x, platform::Lazy<C>::ready(c)); }, s(e.second.get()));
+  };
+  return mapL(
+      [eq = eq](const std::vector<Entry>& ys) {
+        return ys.empty() ? T() : T(std::make_shared<const ListNode>(eq, std::make_shared<const std::vector<Entry>>(ys)));
+      },
+      shrinkList(entryShrink, *xs));
+}
+
+template <class A, class I, class C>
+Shrinks<FunTable<A, C>> MapNode<A, I, C>::shrinkWith(const ResultShrinker<C>& s) const {
+  using T = FunTable<A, C>;
+  return mapL(
+      [g = g, h = h](const FunTable<I, C>& p) {
+        return p.isNil() ? T() : Map<A, I, C>(g, h, platform::Lazy<FunTable<I, C>>::ready(p));
+      },
+      inner.get().shrinkWith(s));
+}
+
+}  // namespace internal
+
+// ---- listing, reading back, printing, mapping --------------------------------------------
+
+template <class A, class C>
+Shrinks<std::pair<A, C>> table(const FunTable<A, C>& t) {
+  return t.entries();
+}
+
+// The plain function: the table's answer, or the default.
+template <class A, class C>
+std::function<C(const A&)> abstract(FunTable<A, C> t, C d) {
+  return [t = std::move(t), d = std::move(d)](const A& x) {
+    auto r = t.lookup(x);
+    return r ? std::move(*r) : d;
+  };
+}
+
+// "{x->c, ..., _->d}"; an unbounded table gives an unbounded text.
+template <class A, class C>
+std::string showFunction(const FunTable<A, C>& t, const std::optional<C>& d) {
+  std::string out = "{";
+  bool first = true;
+  for (const auto& [x, c] : t.entries()) {
+    if (!first) out += ", ";
+    first = false;
+    platform::showsPrec(0, x, out);
+    out += "->";
+    platform::showsPrec(0, c, out);
+  }
+  if (d) {
+    if (!first) out += ", ";
+    out += "_->";
+    platform::showsPrec(0, *d, out);
+  }
+  out += "}";
+  return out;
+}
+
+template <class F, class A, class C>
+auto fmap(F k, const FunTable<A, C>& t) {
+  using D = std::decay_t<std::invoke_result_t<F&, const C&>>;
+  if (t.isNil()) return FunTable<A, D>();
+  return FunTable<A, D>(std::make_shared<const internal::MappedNode<A, C, D>>(t, std::function<D(const C&)>(std::move(k))));
+}
+template <class X, class A, class C>
+FunTable<A, std::decay_t<X>> replace(X x, const FunTable<A, C>& t) {
+  return fmap([x](const C&) { return x; }, t);
+}
+
+// ---- Fun -------------------------------------------------------------------------------------
+
+enum class Shrunk { Shrunk = 0, NotShrunk = 1 };
+
+template <class A, class C>
+struct Fun {
+  FunTable<A, C> table;
+  C def;
+  Shrunk shrunk = Shrunk::NotShrunk;
+  std::function<C(const A&)> fn;
+};
+
+template <class A, class C>
+Fun<A, C> mkFun(FunTable<A, C> p, C d, Shrunk s = Shrunk::NotShrunk) {
+  auto f = abstract(p, d);
+  return Fun<A, C>{std::move(p), std::move(d), s, std::move(f)};
+}
+
+template <class A, class C>
+const std::function<C(const A&)>& applyFun(const Fun<A, C>& f) {
+  return f.fn;
+}
+template <class A, class C>
+const std::function<C(const A&)>& apply(const Fun<A, C>& f) {
+  return f.fn;
+}
+template <class X, class Y, class C>
+C applyFun2(const Fun<std::pair<X, Y>, C>& f, X a, Y b) {
+  return f.fn(std::pair<X, Y>(std::move(a), std::move(b)));
+}
+template <class X, class Y, class Z, class C>
+C applyFun3(const Fun<std::tuple<X, Y, Z>, C>& f, X a, Y b, Z c) {
+  return f.fn(std::tuple<X, Y, Z>(std::move(a), std::move(b), std::move(c)));
+}
+// The views: the plain function, and its two- and three-argument forms.
+template <class A, class C>
+std::function<C(const A&)> Fn(const Fun<A, C>& f) {
+  return f.fn;
+}
+template <class X, class Y, class C>
+std::function<C(X, Y)> Fn2(const Fun<std::pair<X, Y>, C>& f) {
+  return [f](X a, Y b) { return applyFun2(f, std::move(a), std::move(b)); };
+}
+template <class X, class Y, class Z, class C>
+std::function<C(X, Y, Z)> Fn3(const Fun<std::tuple<X, Y, Z>, C>& f) {
+  return [f](X a, Y b, Z c) { return applyFun3(f, std::move(a), std::move(b), std::move(c)); };
+}
+
+template <class F, class A, class C>
+auto fmap(F k, const Fun<A, C>& f) {
+  using D = std::decay_t<std::invoke_result_t<F&, const C&>>;
+  auto g = f.fn;
+  return Fun<A, D>{fmap(k, f.table), k(f.def), f.shrunk, [g, k](const A& x) { return k(g(x)); }};
+}
+template <class X, class A, class C>
+Fun<A, std::decay_t<X>> replace(X x, const Fun<A, C>& f) {
+  using D = std::decay_t<X>;
+  return Fun<A, D>{replace(x, f.table), x, f.shrunk, [x](const A&) { return x; }};
+}
+
+// ---- the Function interface -------------------------------------------------------------------
+
+// Function<T>: template <class C> static FunTable<T, C> function(std::function<C(const T&)>).
+template <class T, class = void>
+struct Function;
+
+template <class T, class C>
+FunTable<T, C> function(std::function<C(const T&)> f) {
+  return Function<T>::template function<C>(std::move(f));
+}
+template <class T, class F>
+auto functionOf(F f) {
+  using C = std::decay_t<std::invoke_result_t<F&, const T&>>;
+  return function<T, C>(std::function<C(const T&)>(std::move(f)));
+}
+
+// Map g h (b's table of f∘h), the inner table made on first use.
+template <class A, class B, class C, class Builder>
+FunTable<A, C> functionMapWith(Builder builder, std::function<B(const A&)> g, std::function<A(const B&)> h,
+                               std::function<C(const A&)> f) {
+  platform::Lazy<FunTable<B, C>> p([builder, h, f]() {
+    return builder(std::function<C(const B&)>([h, f](const B& y) { return f(h(y)); }));
+  });
+  return Map<A, B, C>(std::move(g), std::move(h), std::move(p));
+}
+template <class B, class A, class C>
+FunTable<A, C> functionMap(std::function<B(const A&)> g, std::function<A(const B&)> h, std::function<C(const A&)> f) {
+  return functionMapWith<A, B, C>([](std::function<C(const B&)> k) { return function<B, C>(std::move(k)); }, std::move(g),
+                                  std::move(h), std::move(f));
+}
+
+template <class A, class B, class C, class BA, class BB>
+FunTable<std::pair<A, B>, C> functionPairWith(BA ba, BB bb, std::function<C(const std::pair<A, B>&)> f) {
+  platform::Lazy<FunTable<A, FunTable<B, C>>> outer([ba, bb, f]() {
+    return ba(std::function<FunTable<B, C>(const A&)>([bb, f](const A& x) {
+      return bb(std::function<C(const B&)>([f, x](const B& y) { return f(std::pair<A, B>(x, y)); }));
+    }));
+  });
+  return Pair<A, B, C>(std::move(outer));
+}
+template <class A, class B, class C, class BA, class BB>
+FunTable<platform::Either<A, B>, C> functionEitherWith(BA ba, BB bb, std::function<C(const platform::Either<A, B>&)> f) {
+  using E = platform::Either<A, B>;
+  platform::Lazy<FunTable<A, C>> l([ba, f]() { return ba(std::function<C(const A&)>([f](const A& x) { return f(E::makeLeft(x)); })); });
+  platform::Lazy<FunTable<B, C>> r([bb, f]() { return bb(std::function<C(const B&)>([f](const B& y) { return f(E::makeRight(y)); })); });
+  return Plus<A, B, C>(std::move(l), std::move(r));
+}
+
+template <class T>
+struct FunctionBuilder {
+  template <class C>
+  FunTable<T, C> operator()(std::function<C(const T&)> f) const {
+    return function<T, C>(std::move(f));
+  }
+};
+
+// Table of every value from the least to the greatest, in order.
+template <class T, class C>
+FunTable<T, C> functionBoundedEnum(std::function<C(const T&)> f) {
+  static const std::vector<T> keys = [] {
+    std::vector<T> ks;
+    for (long long i = Enumerable<T>::fromEnum(Enumerable<T>::minBound); i <= Enumerable<T>::fromEnum(Enumerable<T>::maxBound); ++i)
+      ks.push_back(Enumerable<T>::toEnum(i));
+    return ks;
+  }();
+  std::vector<std::pair<T, platform::Lazy<C>>> xs;
+  xs.reserve(keys.size());
+  for (const T& k : keys) xs.emplace_back(k, platform::Lazy<C>([f, k]() { return f(k); }));
+  return Table<T, C>([](const T& a, const T& b) { return a == b; }, std::move(xs));
+}
+
+// The table of a type with no values.
+template <class T, class C, class Elim>
+FunTable<T, C> functionVoid(Elim) {
+  return FunTable<T, C>();
+}
+
+// Bytes of a natural number, least significant first, and back.
+ASSAYON_API std::vector<std::uint8_t> gNatural(const platform::Integer& n);
+ASSAYON_API platform::Integer hNatural(const std::vector<std::uint8_t>& ws);
+
+template <class T, class C>
+FunTable<T, C> functionIntegral(std::function<C(const T&)> f) {
+  return functionMap<platform::Integer, T, C>(
+      [](const T& x) { return platform::Integer(x); },
+      [](const platform::Integer& i) {
+        if constexpr (std::is_same_v<T, platform::Integer>)
+          return i;
+        else
+          return i.template wrapTo<T>();
+      },
+      std::move(f));
+}
+
+template <class T, class C>
+FunTable<T, C> functionRealFrac(std::function<C(const T&)> f) {
+  return functionMap<platform::Rational, T, C>([](const T& x) { return internal::RealFrac<T>::toRational(x); },
+                                               [](const platform::Rational& q) { return internal::RealFrac<T>::fromRational(q); },
+                                               std::move(f));
+}
+
+// Through the printed form and reading it back.
+template <class T, class C>
+FunTable<T, C> functionShow(std::function<C(const T&)> f) {
+  return functionMap<std::string, T, C>([](const T& x) { return platform::show(x); },
+                                        [](const std::string& s) {
+                                          auto v = platform::read<T>(s);
+                                          if (!v) throw ErrorCall("Prelude.read: no parse");
+                                          return *v;
+                                        },
+                                        std::move(f));
+}
+
+// ---- implementations -------------------------------------------------------------------------
+
+template <>
+struct Function<std::monostate> {
+  template <class C>
+  static FunTable<std::monostate, C> function(std::function<C(const std::monostate&)> f) {
+    return Unit(platform::Lazy<C>([f]() { return f(std::monostate{}); }));
+  }
+};
+
+template <class L, class R>
+struct Function<platform::Either<L, R>> {
+  template <class C>
+  static FunTable<platform::Either<L, R>, C> function(std::function<C(const platform::Either<L, R>&)> f) {
+    return functionEitherWith<L, R, C>(FunctionBuilder<L>{}, FunctionBuilder<R>{}, std::move(f));
+  }
+};
+template <class A, class B>
+struct Function<std::pair<A, B>> {
+  template <class C>
+  static FunTable<std::pair<A, B>, C> function(std::function<C(const std::pair<A, B>&)> f) {
+    return functionPairWith<A, B, C>(FunctionBuilder<A>{}, FunctionBuilder<B>{}, std::move(f));
+  }
+};
+
+namespace internal {
+using UnitOr = platform::Either<std::monostate, std::monostate>;
+}
+
+template <>
+struct Function<bool> {
+  template <class C>
+  static FunTable<bool, C> function(std::function<C(const bool&)> f) {
+    using E = internal::UnitOr;
+    return functionMap<E, bool, C>([](const bool& b) { return b ? E::makeRight({}) : E::makeLeft({}); },
+                                   [](const E& e) { return !e.isLeft(); }, std::move(f));
+  }
+};
+
+template <>
+struct Function<std::strong_ordering> {
+  template <class C>
+  static FunTable<std::strong_ordering, C> function(std::function<C(const std::strong_ordering&)> f) {
+    using E = platform::Either<bool, std::monostate>;
+    return functionMap<E, std::strong_ordering, C>(
+        [](const std::strong_ordering& o) {
+          if (o == std::strong_ordering::greater) return E::makeRight({});
+          return E::makeLeft(o == std::strong_ordering::equal);
+        },
+        [](const E& e) {
+          if (!e.isLeft()) return std::strong_ordering::greater;
+          return e.left() ? std::strong_ordering::equal : std::strong_ordering::less;
+        },
+        std::move(f));
+  }
+};
+
+template <class T>
+struct Function<std::optional<T>> {
+  template <class C>
+  static FunTable<std::optional<T>, C> function(std::function<C(const std::optional<T>&)> f) {
+    using E = platform::Either<std::monostate, T>;
+    return functionMap<E, std::optional<T>, C>([](const std::optional<T>& o) { return o ? E::makeRight(*o) : E::makeLeft({}); },
+                                               [](const E& e) { return e.isLeft() ? std::optional<T>() : std::optional<T>(e.right()); },
+                                               std::move(f));
+  }
+};
+
+// Lists: empty on the left (a unit), a first element and the rest on the
+// right (a pair, the rest's table hanging under each element's entry).
+template <class T, class Alloc>
+struct Function<std::vector<T, Alloc>> {
+  using V = std::vector<T, Alloc>;
+  template <class C>
+  static FunTable<V, C> function(std::function<C(const V&)> f) {
+    using E = platform::Either<std::monostate, std::pair<T, V>>;
+    return functionMap<E, V, C>(
+        [](const V& xs) {
+          if (xs.empty()) return E::makeLeft({});
+          return E::makeRight(std::make_pair(xs.front(), V(xs.begin() + 1, xs.end())));
+        },
+        [](const E& e) {
+          if (e.isLeft()) return V();
+          V out;
+          out.reserve(e.right().second.size() + 1);
+          out.push_back(e.right().first);
+          out.insert(out.end(), e.right().second.begin(), e.right().second.end());
+          return out;
+        },
+        std::move(f));
+  }
+};
+
+template <>
+struct Function<std::uint8_t> {
+  template <class C>
+  static FunTable<std::uint8_t, C> function(std::function<C(const std::uint8_t&)> f) {
+    return functionBoundedEnum<std::uint8_t, C>(std::move(f));
+  }
+};
+template <>
+struct Function<std::int8_t> {
+  template <class C>
+  static FunTable<std::int8_t, C> function(std::function<C(const std::int8_t&)> f) {
+    return functionBoundedEnum<std::int8_t, C>(std::move(f));
+  }
+};
+
+// Big integers: a sign (negative on the left, as |n| - 1) and the bytes.
+template <>
+struct Function<platform::Integer> {
+  template <class C>
+  static FunTable<platform::Integer, C> function(std::function<C(const platform::Integer&)> f) {
+    using platform::Integer;
+    using W = std::vector<std::uint8_t>;
+    using E = platform::Either<W, W>;
+    return functionMap<E, Integer, C>(
+        [](const Integer& n) { return n.isNegative() ? E::makeLeft(gNatural(-n - Integer(1))) : E::makeRight(gNatural(n)); },
+        [](const E& e) { return e.isLeft() ? -(hNatural(e.left()) + Integer(1)) : hNatural(e.right()); }, std::move(f));
+  }
+};
+
+template <class T>
+  requires(internal::isIntegerType<T> && sizeof(T) > 1)
+struct Function<T> {
+  template <class C>
+  static FunTable<T, C> function(std::function<C(const T&)> f) {
+    return functionIntegral<T, C>(std::move(f));
+  }
+};
+template <>
+struct Function<char> {
+  template <class C>
+  static FunTable<char, C> function(std::function<C(const char&)> f) {
+    return functionIntegral<char, C>(std::move(f));
+  }
+};
+
+// Characters through their code point as a machine integer.
+template <>
+struct Function<char32_t> {
+  template <class C>
+  static FunTable<char32_t, C> function(std::function<C(const char32_t&)> f) {
+    return functionMap<long long, char32_t, C>(
+        [](const char32_t& c) { return static_cast<long long>(c); },
+        [](const long long& i) {
+          if (i < 0 || i > 0x10FFFF) throw ErrorCall("Prelude.chr: bad argument: " + std::to_string(i));
+          return static_cast<char32_t>(i);
+        },
+        std::move(f));
+  }
+};
+template <>
+struct Function<std::u32string> {
+  template <class C>
+  static FunTable<std::u32string, C> function(std::function<C(const std::u32string&)> f) {
+    using V = std::vector<char32_t>;
+    return functionMap<V, std::u32string, C>([](const std::u32string& s) { return V(s.begin(), s.end()); },
+                                            [](const V& v) { return std::u32string(v.begin(), v.end()); }, std::move(f));
+  }
+};
+template <>
+struct Function<std::string> {
+  template <class C>
+  static FunTable<std::string, C> function(std::function<C(const std::string&)> f) {
+    return functionMap<std::u32string, std::string, C>([](const std::string& s) { return platform::utf8::decodeLenient(s); },
+                                                      [](const std::u32string& s) { return platform::utf8::encode(s); },
+                                                      std::move(f));
+  }
+};
+
+// Ratios: (numerator, denominator) through the pair of big integers.
+template <>
+struct Function<platform::Rational> {
+  template <class C>
+  static FunTable<platform::Rational, C> function(std::function<C(const platform::Rational&)> f) {
+    using platform::Integer;
+    using P = std::pair<Integer, Integer>;
+    return functionMap<P, platform::Rational, C>([](const platform::Rational& q) { return P(q.numerator(), q.denominator()); },
+                                                 [](const P& p) { return platform::Rational(p.first, p.second); }, std::move(f));
+  }
+};
+template <std::floating_point T>
+struct Function<T> {
+  template <class C>
+  static FunTable<T, C> function(std::function<C(const T&)> f) {
+    return functionRealFrac<T, C>(std::move(f));
+  }
+};
+template <class T>
+struct Function<std::complex<T>> {
+  template <class C>
+  static FunTable<std::complex<T>, C> function(std::function<C(const std::complex<T>&)> f) {
+    using P = std::pair<T, T>;
+    return functionMap<P, std::complex<T>, C>([](const std::complex<T>& z) { return P(z.real(), z.imag()); },
+                                              [](const P& p) { return std::complex<T>(p.first, p.second); }, std::move(f));
+  }
+};
+
+// Tuples of 3 to 7 through (x1, (x2, ..., xn)).
+template <class X, class... Xs>
+  requires(sizeof...(Xs) >= 2 && sizeof...(Xs) <= 6)
+struct Function<std::tuple<X, Xs...>> {
+  using T = std::tuple<X, Xs...>;
+  using Rest = std::conditional_t<sizeof...(Xs) == 2, std::pair<Xs...>, std::tuple<Xs...>>;
+  using P = std::pair<X, Rest>;
+  template <class C>
+  static FunTable<T, C> function(std::function<C(const T&)> f) {
+    return functionMap<P, T, C>(
+        [](const T& t) {
+          return std::apply([](const X& x, const Xs&... xs) { return P(x, Rest(xs...)); }, t);
+        },
+        [](const P& p) { return std::apply([&](const Xs&... xs) { return T(p.first, xs...); }, p.second); }, std::move(f));
+  }
+};
+
+template <class T, class Cmp, class Al>
+struct Function<std::set<T, Cmp, Al>> {
+  using S = std::set<T, Cmp, Al>;
+  template <class C>
+  static FunTable<S, C> function(std::function<C(const S&)> f) {
+    using V = std::vector<T>;
+    return functionMap<V, S, C>([](const S& s) { return V(s.begin(), s.end()); }, [](const V& v) { return S(v.begin(), v.end()); },
+                                std::move(f));
+  }
+};
+template <class K, class W, class Cmp, class Al>
+struct Function<std::map<K, W, Cmp, Al>> {
+  using M = std::map<K, W, Cmp, Al>;
+  template <class C>
+  static FunTable<M, C> function(std::function<C(const M&)> f) {
+    using V = std::vector<std::pair<K, W>>;
+    return functionMap<V, M, C>([](const M& m) { return V(m.begin(), m.end()); },
+                                [](const V& v) { return internal::MapFrom<M>{}(v); }, std::move(f));
+  }
+};
+template <class T>
+struct Function<platform::Identity<T>> {
+  template <class C>
+  static FunTable<platform::Identity<T>, C> function(std::function<C(const platform::Identity<T>&)> f) {
+    return functionMap<T, platform::Identity<T>, C>([](const platform::Identity<T>& w) { return w.value; },
+                                                    [](const T& x) { return platform::Identity<T>{x}; }, std::move(f));
+  }
+};
+
+template <class Res>
+struct Function<platform::Fixed<Res>> {
+  template <class C>
+  static FunTable<platform::Fixed<Res>, C> function(std::function<C(const platform::Fixed<Res>&)> f) {
+    return functionRealFrac<platform::Fixed<Res>, C>(std::move(f));
+  }
+};
+template <>
+struct Function<platform::Void> {
+  template <class C>
+  static FunTable<platform::Void, C> function(std::function<C(const platform::Void&)>) {
+    return FunTable<platform::Void, C>();
+  }
+};
+
+// ---- generated tables and functions --------------------------------------------------------
+
+// The plain function generator on the whole seed, turned into its table.
+template <class A, class C>
+struct Arbitrary<FunTable<A, C>> {
+  static Gen<FunTable<A, C>> arbitrary() {
+    return fmap([](std::function<C(A)> f) { return function<A, C>(std::function<C(const A&)>(std::move(f))); },
+                functionGen<A, C>(assayon::arbitrary<C>()));
+  }
+  static Shrinks<FunTable<A, C>> shrink(const FunTable<A, C>& t) { return shrinkFun<A, C>(Shrinker<C>{}, t); }
+};
+
+// The table on left(r), the default on left(right(r)).
+template <class A, class C>
+struct Arbitrary<Fun<A, C>> {
+  static Gen<Fun<A, C>> arbitrary() {
+    return Gen<Fun<A, C>>([gt = assayon::arbitrary<FunTable<A, C>>(), gd = assayon::arbitrary<C>()](const AssayonGen& r,
+                                                                                                long long n) {
+      FunTable<A, C> p = gt.unGen(left(r), n);
+      C d = gd.unGen(left(right(r)), n);
+      return mkFun(std::move(p), std::move(d));
+    });
+  }
+  // Smaller tables, then smaller defaults, then (once) the same function
+  // marked Shrunk.
+  static Shrinks<Fun<A, C>> shrink(const Fun<A, C>& f) {
+    using P = std::pair<FunTable<A, C>, C>;
+    ResultShrinker<C> sc = Shrinker<C>{};
+    auto pairs = internal::pairShrink([sc](const FunTable<A, C>& t) { return t.shrinkWith(sc); }, Shrinker<C>{}, P(f.table, f.def));
+    auto smaller = internal::mapL([](const P& p) { return mkFun(p.first, p.second); }, pairs);
+    if (f.shrunk == Shrunk::Shrunk) return smaller;
+    return internal::appendLazy(smaller, [f]() { return internal::single(Fun<A, C>{f.table, f.def, Shrunk::Shrunk, f.fn}); });
+  }
+};
+
+}  // namespace assayon
+
+template <class A, class C>
+struct platform::Show<assayon::FunTable<A, C>> {
+  static void showsPrec(int, const assayon::FunTable<A, C>& t, std::string& out) {
+    out += assayon::showFunction(t, std::optional<C>());
+  }
+};
+template <class A, class C>
+struct platform::Show<assayon::Fun<A, C>> {
+  static void showsPrec(int, const assayon::Fun<A, C>& f, std::string& out) {
+    if (f.shrunk == assayon::Shrunk::NotShrunk)
+      out += "<fun>";
+    else
+      out += assayon::showFunction(f.table, std::optional<C>(f.def));
+  }
+};
