@@ -2,6 +2,14 @@
 
 namespace flagwise::internal {
 
+// Out of line: GCC 12 sees the inlined variant assignment as reading an
+// uninitialised index.
+bool MonadP::errorP(ParseError e) {
+  stop_.emplace(std::move(e));
+  return false;
+}
+void MonadP::end(ComplEnd e) { stop_.emplace(std::move(e)); }
+
 void P::enterContext(const std::string& name, const InfoP& info) {
   contexts.insert(contexts.begin(), Context{name, info});
 }

@@ -38,10 +38,7 @@ class FLAGWISE_API MonadP {
   const ParserPrefs& getPrefs() const { return prefs_; }
   // Both end the computation: they always return false.
   virtual bool missingArgP(const ParseError& e, const Completer& c) = 0;
-  bool errorP(ParseError e) {
-    stop_ = std::move(e);
-    return false;
-  }
+  bool errorP(ParseError e);
   virtual std::optional<Val> exitP(IsCmdStart s, ArgPolicy a, const NodeP& p, std::optional<Val> r) = 0;
 
   bool failed() const { return stop_.has_value(); }
@@ -49,7 +46,7 @@ class FLAGWISE_API MonadP {
   // The error a failed computation left, when it is a parse error.
   const ParseError* error() const { return stop_ ? std::get_if<ParseError>(&*stop_) : nullptr; }
   void clear() { stop_.reset(); }
-  void end(ComplEnd e) { stop_ = std::move(e); }
+  void end(ComplEnd e);
 
   // x or else y: y runs when x fails with a parse error; the later error
   // wins unless it is UnknownError. A completion end passes through.
@@ -61,7 +58,7 @@ class FLAGWISE_API MonadP {
     clear();
     auto s = y();
     if (s || !error()) return s;
-    stop_ = combine(e1, *error());
+    errorP(combine(e1, *error()));
     return s;
   }
 
