@@ -51,18 +51,18 @@ std::string brief(const NodeP& p, const ParserPrefs& prefs = defaultPrefs) { ret
 }  // namespace
 
 TEST(Help, OptionDescriptions) {
-  auto o = strOption(long_("output") | short_('o') | metavar("FILE")).node()->option;
+  auto o = strOption(long_("output") | short_('o') | metavar("FILE")).node()->option();
   OptDescStyle briefS{td::text("|"), false, false}, fullS{td::text(","), true, false};
   auto d = optDesc(defaultPrefs, briefS, {}, o);
   EXPECT_EQ(flat(d.first), "-o|--output FILE");
   EXPECT_EQ(d.second, Parenthetic::AlwaysRequired);
   EXPECT_EQ(flat(optDesc(defaultPrefs, fullS, {}, o).first), "-o,--output FILE");
   EXPECT_EQ(flat(optDesc(prefs(helpLongEquals()), briefS, {}, o).first), "-o|--output=FILE");
-  auto shortOnly = strOption(short_('o') | metavar("FILE")).node()->option;
+  auto shortOnly = strOption(short_('o') | metavar("FILE")).node()->option();
   EXPECT_EQ(flat(optDesc(prefs(helpLongEquals()), briefS, {}, shortOnly).first), "-o FILE");
-  auto sorted = switch_(long_("zeta") | long_("alpha") | short_('a') | short_('B')).node()->a->option;
+  auto sorted = switch_(long_("zeta") | long_("alpha") | short_('a') | short_('B')).node()->a->option();
   EXPECT_EQ(flat(optDesc(defaultPrefs, briefS, {}, sorted).first), "-B|-a|--alpha|--zeta");
-  auto hiddenOpt = switch_(long_("h") | hidden()).node()->a->option;
+  auto hiddenOpt = switch_(long_("h") | hidden()).node()->a->option();
   EXPECT_TRUE(optDesc(defaultPrefs, briefS, {}, hiddenOpt).first.isEmpty());
   EXPECT_EQ(flat(optDesc(defaultPrefs, fullS, {}, hiddenOpt).first), "--h");
   auto styled = strOption(long_("x") | metavar("M") | style([](const Doc& x) { return td::text("<") + x + td::text(">"); }));

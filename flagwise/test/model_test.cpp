@@ -15,7 +15,7 @@ std::string showAt(int prec, const T& x) {
   platform::showsPrec(prec, x, s);
   return s;
 }
-const Option& leafOption(const NodeP& n) { return n->kind == Node::OptP ? n->option : n->a->option; }
+const Option& leafOption(const NodeP& n) { return n->kind == Node::OptP ? n->option() : n->a->option(); }
 }  // namespace
 
 TEST(Model, PrintedForms) {
@@ -79,23 +79,23 @@ TEST(Model, ModifiersCombineLaterWins) {
   EXPECT_EQ(unbox<int>(*evalParser(n.node())), 2);
   EXPECT_EQ(unbox<int>(*evalParser(option(auto_<int>(), long_("n") | value(2) | value(1)).node())), 1);
   // showDefault without value shows nothing; value without printer keeps the constant branch
-  EXPECT_FALSE(option(auto_<int>(), long_("n") | showDefault()).node()->option.optShowDefault());
+  EXPECT_FALSE(option(auto_<int>(), long_("n") | showDefault()).node()->option().optShowDefault());
   auto v = option(auto_<int>(), long_("n") | value(3));
   EXPECT_EQ(v.node()->kind, Node::AltP);
   EXPECT_FALSE(leafOption(v.node()).optShowDefault());
   EXPECT_EQ(leafOption(option(auto_<int>(), long_("n") | value(3) | showDefault()).node()).optShowDefault(), "3");
   // a properties modifier writing propShowDefault has no effect
   auto direct = PropsMod{{}, [](OptProperties& p) { p.propShowDefault = "x"; }};
-  EXPECT_FALSE(option(auto_<int>(), long_("n") | direct).node()->option.optShowDefault());
+  EXPECT_FALSE(option(auto_<int>(), long_("n") | direct).node()->option().optShowDefault());
   // internal then hidden stays internal
   EXPECT_EQ(leafOption(switch_(long_("x") | internal_() | hidden()).node()).optVisibility(), OptVisibility::Internal);
   EXPECT_EQ(leafOption(switch_(long_("x") | hidden() | internal_()).node()).optVisibility(), OptVisibility::Internal);
   EXPECT_EQ(leafOption(switch_(long_("x") | hidden()).node()).optVisibility(), OptVisibility::Hidden);
   // names are prepended
-  auto names = strOption(long_("long") | short_('s')).node()->option.optMain.names;
+  auto names = strOption(long_("long") | short_('s')).node()->option().optMain.names;
   EXPECT_EQ(names, (std::vector<OptName>{OptName::short_('s'), OptName::long_("long")}));
   // completers accumulate in order
-  auto c = strOption(long_("x") | completeWith({"a1"}) | completeWith({"a2"})).node()->option.optMain.reader.crCompleter;
+  auto c = strOption(long_("x") | completeWith({"a1"}) | completeWith({"a2"})).node()->option().optMain.reader.crCompleter;
   EXPECT_EQ(c("a"), (std::vector<std::string>{"a1", "a2"}));
   // the bare DefaultProp combination prefers its left operand
   DefaultProp<int> l{1, {}}, r{2, [](const int&) { return std::string("p"); }};
@@ -105,11 +105,11 @@ TEST(Model, ModifiersCombineLaterWins) {
 }
 
 TEST(Model, BuilderPresets) {
-  auto opt = strOption(long_("o")).node()->option.optProps;
+  auto opt = strOption(long_("o")).node()->option().optProps;
   EXPECT_EQ(opt.propMetaVar, "ARG");
   EXPECT_TRUE(opt.propShowGlobal);
-  EXPECT_EQ(strOption(long_("o") | metavar("FILE")).node()->option.optMetaVar(), "FILE");
-  auto arg = strArgument().node()->option.optProps;
+  EXPECT_EQ(strOption(long_("o") | metavar("FILE")).node()->option().optMetaVar(), "FILE");
+  auto arg = strArgument().node()->option().optProps;
   EXPECT_EQ(arg.propMetaVar, "");
   EXPECT_FALSE(arg.propShowGlobal);
   EXPECT_EQ(leafOption(switch_(long_("s")).node()).optMetaVar(), "");
@@ -143,8 +143,8 @@ TEST(Model, CommandsInfoAndPrefs) {
   EXPECT_TRUE(empty.names.empty());
   EXPECT_FALSE(empty.group);
   auto grp = subparser<int>(command("a", info(pure(1))) | commandGroup("G1") | commandGroup("G2") | metavar("CMD"));
-  EXPECT_EQ(grp.node()->option.optMain.group, "G2");
-  EXPECT_EQ(grp.node()->option.optMetaVar(), "CMD");
+  EXPECT_EQ(grp.node()->option().optMain.group, "G2");
+  EXPECT_EQ(grp.node()->option().optMetaVar(), "CMD");
 
   auto i = info(pure(1), failureCode(2) | failureCode(3) | briefDesc() | fullDesc());
   EXPECT_EQ(i.infoFailureCode, 3);

@@ -26,17 +26,17 @@ bool startsWith(const std::string& s, const std::string& w) {
 }
 
 template <class F>
-Parser<CompletionResult> script(const char* name, F text) {
+Parser<detail::Request> script(const char* name, F text) {
   return fmap([text](const std::string& path) {
-    return CompletionResult{[text, path](const std::string& n) {
-      return std::function<std::string()>([text, path, n] { return joinLines(text(path, n)); });
-    }};
+    return detail::Request([text, path](const InfoP&, const ParserPrefs&) {
+      return CompletionResult{[text, path](const std::string& n) {
+        return std::function<std::string()>([text, path, n] { return joinLines(text(path, n)); });
+      }};
+    });
   }, strOption(long_(name) | internal_()));
 }
 
-}  // namespace
-
-Parser<CompletionResult> bashCompletionParser(const InfoP& info, const ParserPrefs& prefs) {
+Parser<detail::Request> buildRequests() {
   Parser<Richness> richness =
       combine([](bool, int o, int c) { return Richness::Enriched(o, c); },
               flag_(true, long_("bash-completion-enriched") | internal_()),
@@ -45,14 +45,27 @@ Parser<CompletionResult> bashCompletionParser(const InfoP& info, const ParserPre
       pure(Richness::Standard());
   auto words = many(strOption(long_("bash-completion-word") | internal_()));
   auto index = option(auto_<int>(), long_("bash-completion-index") | internal_());
-  auto query = combine([info, prefs](const Richness& r, const std::vector<std::string>& ws, int i) {
-    return CompletionResult{[info, prefs, r, ws, i](const std::string&) {
-      return std::function<std::string()>(
-          [info, prefs, r, ws, i] { return joinLines(completionCandidates(info, prefs, r, ws, i)); });
-    }};
+  auto query = combine([](const Richness& r, const std::vector<std::string>& ws, int i) {
+    return detail::Request([r, ws, i](const InfoP& info, const ParserPrefs& prefs) {
+      return CompletionResult{[info, prefs, r, ws, i](const std::string&) {
+        return std::function<std::string()>(
+            [info, prefs, r, ws, i] { return joinLines(completionCandidates(info, prefs, r, ws, i)); });
+      }};
+    });
   }, richness, words, index);
   return query | script("bash-completion-script", bashScriptText) | script("fish-completion-script", fishScriptText) |
-         script("zsh-completion-script", zshScriptText) | empty<CompletionResult>();
+         script("zsh-completion-script", zshScriptText) | empty<detail::Request>();
+}
+
+}  // namespace
+
+const Parser<detail::Request>& detail::completionRequests() {
+  static const Parser<detail::Request> requests = buildRequests();
+  return requests;
+}
+
+Parser<CompletionResult> bashCompletionParser(const InfoP& info, const ParserPrefs& prefs) {
+  return fmap([info, prefs](const detail::Request& r) { return r(info, prefs); }, detail::completionRequests());
 }
 
 std::string descriptionLine(int width, const Doc& d) {

@@ -7,6 +7,7 @@
 #include <platform/export.hpp>
 #include <platform/show.hpp>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,13 @@ struct Richness {
   friend bool operator==(const Richness&, const Richness&) = default;
   friend auto operator<=>(const Richness&, const Richness&) = default;
 };
+
+namespace detail {
+// The completion-request parser, built once: its values make the result
+// for a program's description and preferences.
+using Request = std::function<CompletionResult(const InfoP&, const ParserPrefs&)>;
+FLAGWISE_API const Parser<Request>& completionRequests();
+}  // namespace detail
 
 FLAGWISE_API Parser<CompletionResult> bashCompletionParser(const InfoP& info, const ParserPrefs& prefs);
 FLAGWISE_API std::vector<std::string> completionCandidates(const InfoP& info, const ParserPrefs& prefs,

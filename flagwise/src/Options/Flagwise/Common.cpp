@@ -66,7 +66,7 @@ std::optional<Val> evalParser(const NodeP& p) {
       if (!f) return std::nullopt;
       auto x = evalParser(p->b);
       if (!x) return std::nullopt;
-      return p->apply(*f, *x);
+      return p->applyTo(*f, *x);
     }
     case Node::AltP: {
       auto x = evalParser(p->a);
@@ -75,7 +75,7 @@ std::optional<Val> evalParser(const NodeP& p) {
     case Node::BindP: {
       auto x = detail::bindFirstValue(*p);
       if (!x) return std::nullopt;
-      return evalParser(p->k(*x));
+      return evalParser(p->next(*x));
     }
   }
   return std::nullopt;
@@ -84,7 +84,7 @@ std::optional<Val> evalParser(const NodeP& p) {
 bool containsPositional(const NodeP& p) {
   switch (p->kind) {
     case Node::NilP: return false;
-    case Node::OptP: return isPositional(p->option.optMain);
+    case Node::OptP: return isPositional(p->option().optMain);
     case Node::MultP:
     case Node::AltP: return containsPositional(p->a) || containsPositional(p->b);
     case Node::BindP: return containsPositional(p->a);
@@ -96,38 +96,89 @@ namespace {
 
 enum class Flow { Continue, Stop };
 
-// A matcher runs when its candidate is produced; it gives the node that
-// replaces the option, or nothing when it failed in the context.
-using Matcher = std::function<std::optional<NodeP>()>;
-using PerOption = std::function<std::optional<Matcher>(const Option&)>;
-using Sink = std::function<Flow(NodeP)>;
+// What takes a word when its candidate is produced (see runMatch).
+struct Matcher {
+  enum Kind { Option, Flag, Arg, Command } kind;
+  const OptReader* reader;
+  InfoP sub;  // Command
+};
+std::optional<NodeP> runMatch(MonadP& m, const Matcher& mt, const std::string& word, const OptWord* w);
 
-Flow searchTree(MonadP& m, const PerOption& f, const NodeP& p, const Sink& sink) {
+// One step down the tree on the way to a candidate: how the rebuilt child is
+// put back in place of the node.
+struct Frame {
+  enum How { MultLeft, MultRight, BindLeft, Replace } how;
+  const Node* n;
+};
+
+// A sequence of two values is itself a value: folding it keeps later searches
+// short and shows the same in every walk.
+NodeP rebuildMult(const Node& n, NodeP a, NodeP b) {
+  if (a->kind == Node::NilP && a->value && b->kind == Node::NilP && b->value)
+    return nilP(n.applyTo(*a->value, *b->value));
+  return multP(std::move(a), std::move(b), n.apply);
+}
+
+NodeP rebuild(const std::vector<Frame>& path, NodeP r) {
+  for (auto it = path.rbegin(); it != path.rend(); ++it) {
+    const Node& n = *it->n;
+    switch (it->how) {
+      case Frame::MultLeft: r = rebuildMult(n, std::move(r), n.b); break;
+      case Frame::MultRight: r = rebuildMult(n, n.a, std::move(r)); break;
+      case Frame::BindLeft: r = bindP(std::move(r), n.k); break;
+      case Frame::Replace: break;
+    }
+  }
+  return r;
+}
+
+// Depth first, left to right; `sink` receives each rebuilt candidate tree.
+template <class F, class S>
+Flow searchTree(MonadP& m, const F& f, const NodeP& p, std::vector<Frame>& path, S& sink,
+                const std::string& word, const OptWord* w) {
+  struct Pop {
+    std::vector<Frame>& path;
+    ~Pop() { path.pop_back(); }
+  };
   switch (p->kind) {
     case Node::NilP: return Flow::Continue;
     case Node::OptP: {
-      auto matcher = f(p->option);
+      std::optional<Matcher> matcher = f(p->option());
       if (m.failed()) return Flow::Stop;
       if (!matcher) return Flow::Continue;
-      auto replacement = (*matcher)();
+      auto replacement = runMatch(m, *matcher, word, w);
       if (!replacement) return Flow::Stop;
-      return sink(*replacement);
+      return sink(rebuild(path, std::move(*replacement)));
     }
     case Node::MultP: {
-      if (searchTree(m, f, p->a, [&](NodeP a2) { return sink(multP(a2, p->b, p->apply)); }) == Flow::Stop)
-        return Flow::Stop;
+      {
+        path.push_back({Frame::MultLeft, p.get()});
+        Pop pop{path};
+        if (searchTree(m, f, p->a, path, sink, word, w) == Flow::Stop) return Flow::Stop;
+      }
       if (m.cut) return Flow::Continue;
-      return searchTree(m, f, p->b, [&](NodeP b2) { return sink(multP(p->a, b2, p->apply)); });
+      path.push_back({Frame::MultRight, p.get()});
+      Pop pop{path};
+      return searchTree(m, f, p->b, path, sink, word, w);
     }
-    case Node::AltP:
-      if (searchTree(m, f, p->a, sink) == Flow::Stop) return Flow::Stop;
-      return searchTree(m, f, p->b, sink);
+    case Node::AltP: {
+      path.push_back({Frame::Replace, p.get()});
+      Pop pop{path};
+      if (searchTree(m, f, p->a, path, sink, word, w) == Flow::Stop) return Flow::Stop;
+      return searchTree(m, f, p->b, path, sink, word, w);
+    }
     case Node::BindP: {
-      if (searchTree(m, f, p->a, [&](NodeP a2) { return sink(bindP(a2, p->k)); }) == Flow::Stop)
-        return Flow::Stop;
+      {
+        path.push_back({Frame::BindLeft, p.get()});
+        Pop pop{path};
+        if (searchTree(m, f, p->a, path, sink, word, w) == Flow::Stop) return Flow::Stop;
+      }
       auto x = detail::bindFirstValue(*p);
       if (!x) return Flow::Continue;
-      return searchTree(m, f, p->k(*x), sink);
+      path.push_back({Frame::Replace, p.get()});
+      Pop pop{path};
+      NodeP next = p->next(*x);
+      return searchTree(m, f, next, path, sink, word, w);
     }
   }
   return Flow::Continue;
@@ -160,72 +211,86 @@ std::optional<NodeP> enterCommand(MonadP& m, const std::string& word, const Info
   return std::nullopt;
 }
 
-std::optional<Matcher> matchOptionWord(MonadP& m, bool disamb, const OptReader& r, const OptWord& w) {
+std::optional<Matcher> matchOptionWord(bool disamb, const OptReader& r, const OptWord& w) {
   switch (r.kind) {
     case OptReader::OptReader_:
       if (!nameMatches(disamb, w.name, r.names)) return std::nullopt;
-      return Matcher([&m, &r, w]() -> std::optional<NodeP> {
-        std::string value;
-        if (w.value) {
-          value = *w.value;
-        } else if (!m.words.empty()) {
-          value = std::move(m.words.back());
-          m.words.pop_back();
-        } else {
-          m.missingArgP(r.noArgError(showOption(w.name)), r.reader.crCompleter);
-          return std::nullopt;
-        }
-        auto x = r.reader.crReader(value);
-        if (x.isLeft()) {
-          ParseError e = x.left();
-          if (e.kind == ParseErrorKind::ErrorMsg) e = ErrorMsg("option " + showOption(w.name) + ": " + e.text);
-          m.errorP(std::move(e));
-          return std::nullopt;
-        }
-        return nilP(x.right());
-      });
+      return Matcher{Matcher::Option, &r, nullptr};
     case OptReader::FlagReader:
       if (!nameMatches(disamb, w.name, r.names) || (!isShortName(w.name) && w.value)) return std::nullopt;
-      return Matcher([&m, &r, w]() -> std::optional<NodeP> {
-        if (w.value) m.words.push_back("-" + *w.value);
-        return nilP(r.flagValue);
-      });
+      return Matcher{Matcher::Flag, &r, nullptr};
     default: return std::nullopt;
   }
 }
 
-std::optional<Matcher> matchPositional(MonadP& m, const std::string& word, const OptReader& r) {
+std::optional<Matcher> matchPositional(const std::string& word, const OptReader& r) {
   switch (r.kind) {
-    case OptReader::ArgReader:
-      return Matcher([&m, &r, word]() -> std::optional<NodeP> {
-        auto v = internal::runReadM(m, r.reader.crReader, word);
-        if (!v) return std::nullopt;
-        return nilP(*v);
-      });
+    case OptReader::ArgReader: return Matcher{Matcher::Arg, &r, nullptr};
     case OptReader::CmdReader: {
       InfoP sub = r.lookup ? r.lookup(word) : nullptr;
       if (!sub) return std::nullopt;
-      return Matcher([&m, word, sub]() { return enterCommand(m, word, sub); });
+      return Matcher{Matcher::Command, &r, std::move(sub)};
     }
     default: return std::nullopt;
   }
 }
 
-Flow searchOptions(MonadP& m, const OptWord& w, const NodeP& p, const Sink& sink) {
-  bool dis = m.getPrefs().prefDisambiguate;
-  return searchTree(m, [&](const Option& o) {
-    return matchOptionWord(m, dis && o.optVisibility() > OptVisibility::Internal, o.optMain, w);
-  }, p, sink);
+std::optional<NodeP> runMatch(MonadP& m, const Matcher& mt, const std::string& word, const OptWord* w) {
+  const OptReader& r = *mt.reader;
+  switch (mt.kind) {
+    case Matcher::Option: {
+      std::string value;
+      if (w->value) {
+        value = *w->value;
+      } else if (!m.words.empty()) {
+        value = std::move(m.words.back());
+        m.words.pop_back();
+      } else {
+        m.missingArgP(r.noArgError(showOption(w->name)), r.reader.crCompleter);
+        return std::nullopt;
+      }
+      auto x = r.reader.crReader(value);
+      if (x.isLeft()) {
+        ParseError e = x.left();
+        if (e.kind == ParseErrorKind::ErrorMsg) e = ErrorMsg("option " + showOption(w->name) + ": " + e.text);
+        m.errorP(std::move(e));
+        return std::nullopt;
+      }
+      return nilP(x.right());
+    }
+    case Matcher::Flag:
+      if (w->value) m.words.push_back("-" + *w->value);
+      return nilP(r.flagValue);
+    case Matcher::Arg: {
+      auto v = internal::runReadM(m, r.reader.crReader, word);
+      if (!v) return std::nullopt;
+      return nilP(*v);
+    }
+    case Matcher::Command: return enterCommand(m, word, mt.sub);
+  }
+  return std::nullopt;
 }
 
-Flow searchPositionals(MonadP& m, const std::string& word, const NodeP& p, const Sink& sink) {
+template <class S>
+Flow searchOptions(MonadP& m, const OptWord& w, const NodeP& p, S& sink) {
+  bool dis = m.getPrefs().prefDisambiguate;
+  std::vector<Frame> path;
+  return searchTree(m, [&](const Option& o) {
+    return matchOptionWord(dis && o.optVisibility() > OptVisibility::Internal, o.optMain, w);
+  }, p, path, sink, std::string(), &w);
+}
+
+template <class S>
+Flow searchPositionals(MonadP& m, const std::string& word, const NodeP& p, S& sink) {
+  std::vector<Frame> path;
   return searchTree(m, [&](const Option& o) {
     if (isPositional(o.optMain)) m.cut = true;
-    return matchPositional(m, word, o.optMain);
-  }, p, sink);
+    return matchPositional(word, o.optMain);
+  }, p, path, sink, word, nullptr);
 }
 
-Flow stepWord(MonadP& m, ArgPolicy policy, const std::string& word, const NodeP& p, const Sink& sink) {
+template <class S>
+Flow stepWord(MonadP& m, ArgPolicy policy, const std::string& word, const NodeP& p, S& sink) {
   if (policy == ArgPolicy::AllPositionals) return searchPositionals(m, word, p, sink);
   auto ow = classifyWord(word);
   if (!ow) return searchPositionals(m, word, p, sink);
@@ -246,10 +311,11 @@ bool runParserStep(MonadP& m, ArgPolicy policy, const NodeP& p, const std::strin
   const std::size_t limit = m.getPrefs().prefDisambiguate ? 2 : 1;
   std::vector<NodeP> found;
   m.cut = false;
-  stepWord(m, policy, word, p, [&](NodeP c) {
+  auto sink = [&](NodeP c) {
     found.push_back(std::move(c));
     return found.size() >= limit ? Flow::Stop : Flow::Continue;
-  });
+  };
+  stepWord(m, policy, word, p, sink);
   if (m.failed()) return false;
   out.reset();
   if (found.size() == 1) out = std::move(found[0]);

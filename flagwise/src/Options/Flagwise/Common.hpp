@@ -88,8 +88,8 @@ OptTree<T> walkTree(const F& f, const NodeP& p, bool r) {
   switch (p->kind) {
     case Node::NilP: return Tree::mkMult({});
     case Node::OptP:
-      if (p->option.optVisibility() > OptVisibility::Internal)
-        return Tree::mkLeaf(f(ArgumentReachability{r}, p->option));
+      if (p->option().optVisibility() > OptVisibility::Internal)
+        return Tree::mkLeaf(f(ArgumentReachability{r}, p->option()));
       return Tree::mkMult({});
     case Node::MultP:
       return Tree::mkMult({walkTree<T>(f, p->a, r), walkTree<T>(f, p->b, r || containsPositional(p->a))});
@@ -101,7 +101,7 @@ OptTree<T> walkTree(const F& f, const NodeP& p, bool r) {
     case Node::BindP: {
       auto x = bindFirstValue(*p);
       if (!x) return Tree::mkBind(walkTree<T>(f, p->a, r));
-      return Tree::mkBind(Tree::mkMult({walkTree<T>(f, p->a, r), walkTree<T>(f, p->k(*x), r)}));
+      return Tree::mkBind(Tree::mkMult({walkTree<T>(f, p->a, r), walkTree<T>(f, p->next(*x), r)}));
     }
   }
   return Tree::mkMult({});

@@ -116,9 +116,9 @@ namespace detail {
 
 std::variant<Val, ParserFailure<ParserHelp>, CompletionResult> execPure(const ParserPrefs& prefs, const InfoP& info,
                                                                         const std::vector<std::string>& words) {
-  Parser<CompletionResult> requests = bashCompletionParser(info, prefs);
-  NodeP marked = altP(mapNode(requests.node(), [](const Val& v) { return box(Entry{true, v}); }),
-                      mapNode(info->infoParser, [](const Val& v) { return box(Entry{false, v}); }));
+  static const NodeP requests =
+      mapNode(completionRequests().node(), [](const Val& v) { return box(Entry{true, v}); });
+  NodeP marked = altP(requests, mapNode(info->infoParser, [](const Val& v) { return box(Entry{false, v}); }));
   InfoBase info2 = *info;
   info2.infoParser = marked;
   internal::P run(prefs);
@@ -128,7 +128,7 @@ std::variant<Val, ParserFailure<ParserHelp>, CompletionResult> execPure(const Pa
     return parserFailure(prefs, info, e ? *e : UnknownError(), run.contexts);
   }
   const Entry& entry = unbox<Entry>(*v);
-  if (entry.completion) return unbox<CompletionResult>(entry.value);
+  if (entry.completion) return unbox<Request>(entry.value)(info, prefs);
   return entry.value;
 }
 

@@ -135,17 +135,18 @@ template <class A, class M>
 Parser<A> hsubparser(const M& m) {
   Parser<A> p = subparser<A>(m);
   auto n = std::make_shared<Node>(*p.node());
-  Node* opt = n->kind == Node::OptP ? n.get() : nullptr;
-  if (!opt) return p;
-  auto look = opt->option.optMain.lookup;
+  if (n->kind != Node::OptP) return p;
+  Option o = n->option();
+  auto look = o.optMain.lookup;
   NodeP h = helper<A>().node();
-  opt->option.optMain.lookup = [look, h](const std::string& w) -> InfoP {
+  o.optMain.lookup = [look, h](const std::string& w) -> InfoP {
     InfoP i = look(w);
     if (!i) return i;
     auto out = std::make_shared<InfoBase>(*i);
     out->infoParser = withHelper(Parser<A>(i->infoParser), Parser<std::function<A(A)>>(h)).node();
     return out;
   };
+  n->opt = std::make_shared<const Option>(std::move(o));
   return Parser<A>(n);
 }
 

@@ -13,10 +13,10 @@ NodeP nilP(std::optional<Val> v) {
 NodeP optP(Option o) {
   auto n = std::make_shared<Node>();
   n->kind = Node::OptP;
-  n->option = std::move(o);
+  n->opt = std::make_shared<const Option>(std::move(o));
   return n;
 }
-NodeP multP(NodeP f, NodeP x, std::function<Val(const Val&, const Val&)> apply) {
+NodeP multP(NodeP f, NodeP x, std::shared_ptr<const Apply> apply) {
   auto n = std::make_shared<Node>();
   n->kind = Node::MultP;
   n->a = std::move(f);
@@ -31,7 +31,7 @@ NodeP altP(NodeP a, NodeP b) {
   n->b = std::move(b);
   return n;
 }
-NodeP bindP(NodeP p, std::function<NodeP(const Val&)> k) {
+NodeP bindP(NodeP p, std::shared_ptr<const Cont> k) {
   auto n = std::make_shared<Node>();
   n->kind = Node::BindP;
   n->a = std::move(p);
@@ -75,16 +75,16 @@ Option mapOption(const Option& o, Fn f) {
 NodeP mapNode(const NodeP& p, Fn f) {
   switch (p->kind) {
     case Node::NilP: return p->value ? nilP(f(*p->value)) : p;
-    case Node::OptP: return optP(mapOption(p->option, std::move(f)));
+    case Node::OptP: return optP(mapOption(p->option(), std::move(f)));
     case Node::MultP: {
       auto ap = p->apply;
-      return multP(p->a, p->b, [ap, f](const Val& g, const Val& x) { return f(ap(g, x)); });
+      return multP(p->a, p->b, Apply([ap, f](const Val& g, const Val& x) { return f((*ap)(g, x)); }));
     }
     case Node::AltP: return altP(mapNode(p->a, f), mapNode(p->b, f));
     case Node::BindP: {
       auto k = p->k;
       auto n = std::make_shared<Node>(*p);
-      n->k = [k, f](const Val& x) { return mapNode(k(x), f); };
+      n->k = std::make_shared<const Cont>([k, f](const Val& x) { return mapNode((*k)(x), f); });
       return n;
     }
   }

@@ -222,13 +222,20 @@ struct Option {
 
 // ---- parser tree ------------------------------------------------------------
 
+using Apply = std::function<Val(const Val&, const Val&)>;
+using Cont = std::function<NodeP(const Val&)>;
+
 struct Node {
+  const Option& option() const { return *opt; }
+  Val applyTo(const Val& f, const Val& x) const { return (*apply)(f, x); }
+  NodeP next(const Val& x) const { return (*k)(x); }
+
   enum Kind { NilP, OptP, MultP, AltP, BindP } kind = NilP;
   std::optional<Val> value;  // NilP
-  Option option;             // OptP
+  std::shared_ptr<const Option> opt;  // OptP
   NodeP a, b;                // MultP (functions, arguments), AltP, BindP (a)
-  std::function<Val(const Val&, const Val&)> apply;  // MultP: a's value applied to b's
-  std::function<NodeP(const Val&)> k;               // BindP
+  std::shared_ptr<const Apply> apply;  // MultP: a's value applied to b's
+  std::shared_ptr<const Cont> k;       // BindP
   // A repetition step that has taken no word yet: its first parser's value
   // is taken to be `freshValue` (the absent element), so that a repeated
   // parser that has a value without words ends the chain.
@@ -238,9 +245,13 @@ struct Node {
 
 FLAGWISE_API NodeP nilP(std::optional<Val> v);
 FLAGWISE_API NodeP optP(Option o);
-FLAGWISE_API NodeP multP(NodeP f, NodeP x, std::function<Val(const Val&, const Val&)> apply);
+FLAGWISE_API NodeP multP(NodeP f, NodeP x, std::shared_ptr<const Apply> apply);
+inline NodeP multP(NodeP f, NodeP x, Apply apply) {
+  return multP(std::move(f), std::move(x), std::make_shared<const Apply>(std::move(apply)));
+}
 FLAGWISE_API NodeP altP(NodeP a, NodeP b);
-FLAGWISE_API NodeP bindP(NodeP p, std::function<NodeP(const Val&)> k);
+FLAGWISE_API NodeP bindP(NodeP p, std::shared_ptr<const Cont> k);
+inline NodeP bindP(NodeP p, Cont k) { return bindP(std::move(p), std::make_shared<const Cont>(std::move(k))); }
 
 // Mapping keeps the shape of the tree.
 FLAGWISE_API NodeP mapNode(const NodeP& p, Fn f);
@@ -300,19 +311,36 @@ Parser<A> keepLeft(const Parser<A>& p, const Parser<B>& q) {
 }
 
 namespace detail {
-// The values gathered so far by `combine`, newest first.
-struct Args {
-  Val head;
-  std::shared_ptr<const Args> tail;
+// `combine` builds a balanced sequence (searches stay shallow); an inner
+// node's value is the list of its parsers' values in order.
+using Vals = std::vector<Val>;
+struct Segment {
+  NodeP node;
+  bool leaf;
 };
+inline void appendVals(Vals& out, const Val& v, bool leaf) {
+  if (leaf) out.push_back(v);
+  else {
+    const Vals& xs = unbox<Vals>(v);
+    out.insert(out.end(), xs.begin(), xs.end());
+  }
+}
+inline Segment balance(const std::vector<NodeP>& ps, std::size_t lo, std::size_t hi) {
+  if (hi - lo == 1) return {ps[lo], true};
+  std::size_t mid = lo + (hi - lo) / 2;
+  Segment l = balance(ps, lo, mid), r = balance(ps, mid, hi);
+  bool ll = l.leaf, rl = r.leaf;
+  return {multP(l.node, r.node, Apply([ll, rl](const Val& a, const Val& b) {
+            Vals out;
+            appendVals(out, a, ll);
+            appendVals(out, b, rl);
+            return box(std::move(out));
+          })),
+          false};
+}
 template <class R, class F, class... As, std::size_t... I>
-Val applyArgs(const F& f, const Val& acc, const Val& last, std::index_sequence<I...>) {
-  constexpr std::size_t n = sizeof...(As);
-  const Val* vals[n];
-  vals[n - 1] = &last;
-  const Args* a = static_cast<const Args*>(acc.get());
-  for (std::size_t i = n - 1; i-- > 0; a = a->tail.get()) vals[i] = &a->head;
-  return box<R>(f(unbox<As>(*vals[I])...));
+Val applyVals(const F& f, const Vals& vs, std::index_sequence<I...>) {
+  return box<R>(f(unbox<As>(vs[I])...));
 }
 }  // namespace detail
 
@@ -322,15 +350,20 @@ auto combine(F f, const Parser<As>&... ps) -> Parser<std::decay_t<std::invoke_re
   using R = std::decay_t<std::invoke_result_t<F, const As&...>>;
   static_assert(sizeof...(As) >= 1);
   std::vector<NodeP> nodes{ps.node()...};
-  NodeP acc = nilP(Val(std::shared_ptr<const detail::Args>()));
-  auto cons = [](const Val& xs, const Val& x) {
-    return Val(std::make_shared<const detail::Args>(
-        detail::Args{x, std::static_pointer_cast<const detail::Args>(xs)}));
-  };
-  for (std::size_t i = 0; i + 1 < nodes.size(); ++i) acc = multP(acc, nodes[i], cons);
-  return Parser<R>(multP(acc, nodes.back(), [f](const Val& xs, const Val& x) {
-    return detail::applyArgs<R, F, As...>(f, xs, x, std::index_sequence_for<As...>{});
-  }));
+  if constexpr (sizeof...(As) == 1) {
+    return fmap(f, ps...);
+  } else {
+    std::size_t mid = nodes.size() / 2;
+    detail::Segment l = detail::balance(nodes, 0, mid), r = detail::balance(nodes, mid, nodes.size());
+    bool ll = l.leaf, rl = r.leaf;
+    return Parser<R>(multP(l.node, r.node, Apply([f, ll, rl](const Val& a, const Val& b) {
+      detail::Vals vs;
+      vs.reserve(sizeof...(As));
+      detail::appendVals(vs, a, ll);
+      detail::appendVals(vs, b, rl);
+      return detail::applyVals<R, F, As...>(f, vs, std::index_sequence_for<As...>{});
+    })));
+  }
 }
 
 template <class A>
