@@ -108,7 +108,8 @@ std::optional<NodeP> runMatch(MonadP& m, const Matcher& mt, const std::string& w
 // put back in place of the node.
 struct Frame {
   enum How { MultLeft, MultRight, BindLeft, Replace } how;
-  const Node* n;
+  const NodeP* owner;  // the slot that holds the node: its parent's field, or the root
+  const Node* node() const { return owner->get(); }
 };
 
 // A sequence of two values is itself a value: folding it keeps later searches
@@ -119,17 +120,83 @@ NodeP rebuildMult(const Node& n, NodeP a, NodeP b) {
   return multP(std::move(a), std::move(b), n.apply);
 }
 
-NodeP rebuild(const std::vector<Frame>& path, NodeP r) {
-  for (auto it = path.rbegin(); it != path.rend(); ++it) {
-    const Node& n = *it->n;
-    switch (it->how) {
-      case Frame::MultLeft: r = rebuildMult(n, std::move(r), n.b); break;
-      case Frame::MultRight: r = rebuildMult(n, n.a, std::move(r)); break;
-      case Frame::BindLeft: r = bindP(std::move(r), n.k); break;
+// The path of a search, reusing one thread's storage between searches.
+struct PathBuffer {
+  std::vector<Frame> path;
+  PathBuffer() {
+    auto& spare = pool();
+    if (!spare.empty()) {
+      path = std::move(spare.back());
+      spare.pop_back();
+    }
+    path.clear();
+  }
+  ~PathBuffer() { pool().push_back(std::move(path)); }
+  PathBuffer(const PathBuffer&) = delete;
+  PathBuffer& operator=(const PathBuffer&) = delete;
+  static std::vector<std::vector<Frame>>& pool() {
+    thread_local std::vector<std::vector<Frame>> spare;
+    return spare;
+  }
+};
+
+// The tree with the option node at the end of `path` replaced by r. Nodes
+// that nobody else holds (made by earlier steps of this run, when only one
+// candidate is wanted) are updated in place instead of copied; what they let
+// go of stays alive in `grave` until the search is over.
+NodeP rebuild(const std::vector<Frame>& path, NodeP r, bool inPlace, std::vector<NodeP>& grave) {
+  const std::size_t n = path.size();
+  std::size_t unique = 0;
+  if (inPlace)
+    while (unique < n && path[unique].owner->use_count() == 1) ++unique;
+  // Below the nodes that can be updated: copies along the path.
+  std::size_t i = n;
+  for (; i > unique; --i) {
+    const Frame& fr = path[i - 1];
+    const Node& cn = *fr.node();
+    switch (fr.how) {
+      case Frame::MultLeft: r = rebuildMult(cn, std::move(r), cn.b); break;
+      case Frame::MultRight: r = rebuildMult(cn, cn.a, std::move(r)); break;
+      case Frame::BindLeft: r = bindP(std::move(r), cn.k); break;
       case Frame::Replace: break;
     }
   }
-  return r;
+  if (i == 0) return r;
+  // From here up every node is held by its parent alone: r goes into the
+  // slot of node i-1 that held the child, and above that nothing changes
+  // but the choices and binds that the child replaces.
+  bool placed = false;  // the child of the current node is already in its slot
+  for (; i > 0; --i) {
+    const Frame& fr = path[i - 1];
+    Node& nd = const_cast<Node&>(*fr.node());  // made non-const, held by nobody else
+    if (fr.how == Frame::Replace) {
+      NodeP replacement = placed ? *path[i].owner : std::move(r);
+      if (i == 1) {
+        grave.push_back(*fr.owner);
+        return replacement;
+      }
+      NodeP& slot = const_cast<NodeP&>(*fr.owner);  // a field of the parent, also held alone
+      grave.push_back(std::move(slot));
+      slot = std::move(replacement);
+      placed = true;
+      continue;
+    }
+    if (!placed) {
+      NodeP& slot = fr.how == Frame::MultRight ? nd.b : nd.a;
+      grave.push_back(std::move(slot));
+      slot = std::move(r);
+      placed = true;
+    }
+    nd.fresh = false;  // a repetition step that took a word
+    if (nd.kind == Node::MultP && nd.a->kind == Node::NilP && nd.a->value && nd.b->kind == Node::NilP &&
+        nd.b->value) {
+      nd.value = nd.applyTo(*nd.a->value, *nd.b->value);
+      grave.push_back(std::move(nd.a));
+      grave.push_back(std::move(nd.b));
+      nd.kind = Node::NilP;
+    }
+  }
+  return *path[0].owner;
 }
 
 // Depth first, left to right; `sink` receives each rebuilt candidate tree.
@@ -148,34 +215,34 @@ Flow searchTree(MonadP& m, const F& f, const NodeP& p, std::vector<Frame>& path,
       if (!matcher) return Flow::Continue;
       auto replacement = runMatch(m, *matcher, word, w);
       if (!replacement) return Flow::Stop;
-      return sink(rebuild(path, std::move(*replacement)));
+      return sink(rebuild(path, std::move(*replacement), m.inPlace, m.grave));
     }
     case Node::MultP: {
       {
-        path.push_back({Frame::MultLeft, p.get()});
+        path.push_back({Frame::MultLeft, &p});
         Pop pop{path};
         if (searchTree(m, f, p->a, path, sink, word, w) == Flow::Stop) return Flow::Stop;
       }
       if (m.cut) return Flow::Continue;
-      path.push_back({Frame::MultRight, p.get()});
+      path.push_back({Frame::MultRight, &p});
       Pop pop{path};
       return searchTree(m, f, p->b, path, sink, word, w);
     }
     case Node::AltP: {
-      path.push_back({Frame::Replace, p.get()});
+      path.push_back({Frame::Replace, &p});
       Pop pop{path};
       if (searchTree(m, f, p->a, path, sink, word, w) == Flow::Stop) return Flow::Stop;
       return searchTree(m, f, p->b, path, sink, word, w);
     }
     case Node::BindP: {
       {
-        path.push_back({Frame::BindLeft, p.get()});
+        path.push_back({Frame::BindLeft, &p});
         Pop pop{path};
         if (searchTree(m, f, p->a, path, sink, word, w) == Flow::Stop) return Flow::Stop;
       }
       auto x = detail::bindFirstValue(*p);
       if (!x) return Flow::Continue;
-      path.push_back({Frame::Replace, p.get()});
+      path.push_back({Frame::Replace, &p});
       Pop pop{path};
       NodeP next = p->next(*x);
       return searchTree(m, f, next, path, sink, word, w);
@@ -274,7 +341,8 @@ std::optional<NodeP> runMatch(MonadP& m, const Matcher& mt, const std::string& w
 template <class S>
 Flow searchOptions(MonadP& m, const OptWord& w, const NodeP& p, S& sink) {
   bool dis = m.getPrefs().prefDisambiguate;
-  std::vector<Frame> path;
+  PathBuffer buf;
+  std::vector<Frame>& path = buf.path;
   return searchTree(m, [&](const Option& o) {
     return matchOptionWord(dis && o.optVisibility() > OptVisibility::Internal, o.optMain, w);
   }, p, path, sink, std::string(), &w);
@@ -282,7 +350,8 @@ Flow searchOptions(MonadP& m, const OptWord& w, const NodeP& p, S& sink) {
 
 template <class S>
 Flow searchPositionals(MonadP& m, const std::string& word, const NodeP& p, S& sink) {
-  std::vector<Frame> path;
+  PathBuffer buf;
+  std::vector<Frame>& path = buf.path;
   return searchTree(m, [&](const Option& o) {
     if (isPositional(o.optMain)) m.cut = true;
     return matchPositional(word, o.optMain);
@@ -309,16 +378,19 @@ ArgPolicy nextPolicy(ArgPolicy p, const std::string& word) {
 bool runParserStep(MonadP& m, ArgPolicy policy, const NodeP& p, const std::string& word,
                    std::optional<NodeP>& out) {
   const std::size_t limit = m.getPrefs().prefDisambiguate ? 2 : 1;
-  std::vector<NodeP> found;
+  NodeP found[2];
+  std::size_t count = 0;
   m.cut = false;
+  m.inPlace = limit == 1;
   auto sink = [&](NodeP c) {
-    found.push_back(std::move(c));
-    return found.size() >= limit ? Flow::Stop : Flow::Continue;
+    found[count++] = std::move(c);
+    return count >= limit ? Flow::Stop : Flow::Continue;
   };
   stepWord(m, policy, word, p, sink);
+  m.grave.clear();
   if (m.failed()) return false;
   out.reset();
-  if (found.size() == 1) out = std::move(found[0]);
+  if (count == 1) out = std::move(found[0]);
   return true;
 }
 

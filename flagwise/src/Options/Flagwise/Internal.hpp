@@ -66,6 +66,10 @@ class FLAGWISE_API MonadP {
   std::vector<std::string> words;
   // The cut flag of the current search.
   bool cut = false;
+  // Whether a step may update the nodes of its own tree in place (only one
+  // candidate is wanted), and what such updates let go of during the step.
+  bool inPlace = false;
+  std::vector<NodeP> grave;
 
  private:
   ParserPrefs prefs_;
