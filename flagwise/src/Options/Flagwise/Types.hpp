@@ -536,8 +536,8 @@ struct ParserFailure {
     using H2 = std::decay_t<std::invoke_result_t<F, const H&>>;
     auto g = execFailure;
     return {[g, f](const std::string& n) {
-      auto [h, e, w] = g(n);
-      return std::tuple<H2, ExitCode, int>(f(h), e, w);
+      auto t = g(n);
+      return std::tuple<H2, ExitCode, int>(f(std::get<0>(t)), std::get<1>(t), std::get<2>(t));
     }};
   }
 };
@@ -645,7 +645,10 @@ struct platform::Show<flagwise::CompletionResult> {
 template <class H>
 struct platform::Show<flagwise::ParserFailure<H>> {
   static void showsPrec(int p, const flagwise::ParserFailure<H>& f, std::string& out) {
-    auto [h, e, w] = f.execFailure("<program>");
+    auto t = f.execFailure("<program>");
+    const auto& h = std::get<0>(t);
+    const auto& e = std::get<1>(t);
+    const auto& w = std::get<2>(t);
     platform::showParen(p >= 11, out, [&] {
       out += "ParserFailure(";
       platform::showsPrec(0, h, out);

@@ -147,7 +147,8 @@ auto asList(const ModList<Ms...>& m) { return m; }
 
 template <ModLike X, ModLike Y>
 auto operator|(const X& x, const Y& y) {
-  auto l = asList(x), r = asList(y);
+  auto l = asList(x);
+  auto r = asList(y);
   auto t = std::tuple_cat(l.items, r.items);
   return std::apply([](auto... ms) { return ModList<decltype(ms)...>(std::tuple<decltype(ms)...>(ms...)); }, t);
 }
