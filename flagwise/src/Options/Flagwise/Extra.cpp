@@ -1,0 +1,186 @@
+#include "Extra.hpp"
+
+#include "Help/Core.hpp"
+#include "Help/Levenshtein.hpp"
+
+#include <platform/process.hpp>
+
+namespace flagwise {
+
+namespace td = platform::termdoc;
+
+namespace {
+
+ParserHelp failureHelp(const ParserPrefs& prefs, const InfoP& info, const ParseError& e,
+                       const std::vector<Context>& given, const std::string& progName) {
+  using K = ParseErrorKind;
+  std::vector<Context> contexts = given;
+  if (e.kind == K::ShowHelpText && e.word) {
+    InfoP top = contexts.empty() ? info : contexts.front().info;
+    ParserPrefs p = defaultPrefs;
+    p.prefBacktrack = Backtracking::SubparserInline;
+    internal::P run(p);
+    std::optional<NodeP> ignored;
+    runParserStep(run, top->infoPolicy, top->infoParser, *e.word, ignored);
+    contexts.insert(contexts.begin(), run.contexts.begin(), run.contexts.end());
+  }
+  std::vector<std::string> names = internal::contextNames(contexts);
+  InfoP ctx = contexts.empty() ? info : contexts.front().info;
+
+  bool full;
+  switch (e.kind) {
+    case K::ShowHelpText: full = true; break;
+    case K::MissingError:
+      full = (e.start == IsCmdStart::CmdStart && prefs.prefShowHelpOnEmpty) || prefs.prefShowHelpOnError;
+      break;
+    case K::InfoMsg: full = false; break;
+    default: full = prefs.prefShowHelpOnError;
+  }
+
+  std::vector<ParserHelp> parts;
+  if (full) parts.push_back(headerHelp(ctx->infoHeader) + footerHelp(ctx->infoFooter) + parserHelp(prefs, ctx->infoParser));
+  if (e.kind != K::InfoMsg) {
+    std::string prog = progName;
+    for (auto& n : names) prog += " " + n;
+    parts.push_back(usageHelp(DocChunk(parserUsage(prefs, ctx->infoParser, prog))) +
+                    descriptionHelp(ctx->infoProgDesc));
+  }
+  if (e.kind == K::UnexpectedError) {
+    auto lists = mapParser([](ArgumentReachability r, const Option& o) {
+      std::vector<std::string> xs;
+      const OptReader& rd = o.optMain;
+      if (rd.kind == OptReader::OptReader_ || rd.kind == OptReader::FlagReader)
+        for (auto& n : rd.names) xs.push_back(showOption(n));
+      else if (rd.kind == OptReader::CmdReader && !r.argumentIsUnreachable)
+        xs = rd.commands;
+      return xs;
+    }, e.parser.parser);
+    std::vector<DocChunk> kept;
+    for (auto& xs : lists)
+      for (auto& c : xs)
+        if (editDistance(c, e.text) <= 2) kept.push_back(stringChunk(c));
+    if (!kept.empty()) {
+      const char* heading = kept.size() == 1 ? "Did you mean this?" : "Did you mean one of these?";
+      parts.push_back(suggestionsHelp(DocChunk(
+          td::above(td::text(heading), td::indent(4, extractChunk(vcatChunks(kept)))))));
+    }
+  }
+  if (prefs.prefHelpShowGlobal) {
+    std::vector<InfoP> infos;
+    for (auto& c : contexts) infos.push_back(c.info);
+    infos.push_back(info);
+    infos.erase(infos.begin());
+    NodeP combined = nilP(box(std::tuple<>()));
+    for (auto& i : infos)
+      combined = multP(combined, i->infoParser, [](const Val& a, const Val&) { return a; });
+    parts.push_back(parserGlobals(prefs, combined));
+  }
+  DocChunk err;
+  switch (e.kind) {
+    case K::ErrorMsg:
+    case K::InfoMsg: err = stringChunk(e.text); break;
+    case K::ShowHelpText:
+    case K::UnknownError: break;
+    case K::MissingError:
+      if (e.start == IsCmdStart::CmdStart && prefs.prefShowHelpOnEmpty) break;
+      err = spacedChunk(stringChunk("Missing:"), missingDesc(prefs, e.parser.parser));
+      break;
+    case K::ExpectsArgError: err = stringChunk("The option `" + e.text + "` expects an argument."); break;
+    case K::UnexpectedError:
+      err = stringChunk((!e.text.empty() && e.text[0] == '-' ? "Invalid option `" : "Invalid argument `") + e.text +
+                        "'");
+      break;
+  }
+  parts.push_back(errorHelp(err));
+  return concatHelp(parts);
+}
+
+}  // namespace
+
+ParserFailure<ParserHelp> parserFailure(const ParserPrefs& prefs, const InfoP& info, ParseError e,
+                                        std::vector<Context> contexts) {
+  return {[prefs, info, e, contexts](const std::string& progName) {
+    bool ok = e.kind == ParseErrorKind::InfoMsg || e.kind == ParseErrorKind::ShowHelpText;
+    ExitCode code = ok ? ExitCode::ExitSuccess() : ExitCode::ExitFailure(info->infoFailureCode);
+    return std::tuple<ParserHelp, ExitCode, int>(failureHelp(prefs, info, e, contexts, progName), code,
+                                                 prefs.prefColumns);
+  }};
+}
+
+std::pair<std::string, ExitCode> renderFailure(const ParserFailure<ParserHelp>& f, const std::string& progName) {
+  auto [h, code, cols] = f.execFailure(progName);
+  return {renderHelp(cols, h), code};
+}
+
+namespace detail {
+
+std::variant<Val, ParserFailure<ParserHelp>, CompletionResult> execPure(const ParserPrefs& prefs, const InfoP& info,
+                                                                        const std::vector<std::string>& words) {
+  static const NodeP requests =
+      mapNode(completionRequests().node(), [](const Val& v) { return box(Entry{true, v}); });
+  NodeP marked = altP(requests, mapNode(info->infoParser, [](const Val& v) { return box(Entry{false, v}); }));
+  InfoBase info2 = *info;
+  info2.infoParser = marked;
+  internal::P run(prefs);
+  auto v = runParserInfo(run, info2, words);
+  if (!v) {
+    const ParseError* e = run.error();
+    return parserFailure(prefs, info, e ? *e : UnknownError(), run.contexts);
+  }
+  const Entry& entry = unbox<Entry>(*v);
+  if (entry.completion) return unbox<Request>(entry.value)(info, prefs);
+  return entry.value;
+}
+
+void finishFailure(const ParserFailure<ParserHelp>& f, const std::string& progName) {
+  auto [text, code] = renderFailure(f, progName);
+  if (code.success) {
+    platform::process::writeOut(text + "\n");
+    platform::process::exitWith(0);
+  }
+  platform::process::writeErr(text + "\n");
+  // Only the low 8 bits of a status reach the parent: a failure whose status
+  // would read as success exits with 1 instead.
+  int status = code.code & 0xFF;
+  platform::process::exitWith(status == 0 ? 1 : status);
+}
+
+void finishCompletion(const CompletionResult& c, const std::string& progName) {
+  std::string answer;
+  try {
+    answer = c.execCompletion(progName)();
+  } catch (...) {
+    answer.clear();  // a failing completer answers nothing
+  }
+  platform::process::writeOut(answer);
+  platform::process::exitWith(0);
+}
+
+std::vector<std::string> processWords() { return platform::process::argumentWords(); }
+std::string processName() { return platform::process::programName(); }
+std::string baseName(const char* argv0) {
+  std::string s = argv0 ? argv0 : "";
+  auto slash = s.rfind('/');
+  return slash == std::string::npos ? s : s.substr(slash + 1);
+}
+
+Option helpOption(std::function<void(OptProperties&)> props, std::vector<OptName> names,
+                  std::function<ParseError(const std::string&)> noArg, Completer c) {
+  OptReader rd;
+  rd.kind = OptReader::OptReader_;
+  rd.names = std::move(names);
+  rd.reader = CReader{std::move(c), ReadM<Val>{[](const std::string& w) {
+                        return ReadM<Val>::Result::makeLeft(ShowHelpText(w));
+                      }}};
+  rd.noArgError = std::move(noArg);
+  OptProperties p;
+  p.propVisibility = OptVisibility::Hidden;
+  p.propShowGlobal = false;
+  if (props) props(p);
+  p.propShowDefault.reset();
+  return Option{std::move(rd), std::move(p)};
+}
+
+}  // namespace detail
+
+}  // namespace flagwise

@@ -1,0 +1,153 @@
+#pragma once
+// Program entry: parse the process's words, return the value or print the
+// report, help or completion answer and end the process. Also the help
+// option and command groups that carry it.
+
+#include "BashCompletion.hpp"
+#include "Builder.hpp"
+#include "Common.hpp"
+#include "Help/Types.hpp"
+#include "Internal.hpp"
+#include "Types.hpp"
+
+#include <platform/export.hpp>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <variant>
+#include <vector>
+
+namespace flagwise {
+
+FLAGWISE_API ParserFailure<ParserHelp> parserFailure(const ParserPrefs& prefs, const InfoP& info, ParseError e,
+                                                     std::vector<Context> contexts);
+FLAGWISE_API std::pair<std::string, ExitCode> renderFailure(const ParserFailure<ParserHelp>& f,
+                                                            const std::string& progName);
+
+namespace detail {
+// The value of a run of the program's parser beside the completion requests.
+struct Entry {
+  bool completion;
+  Val value;
+};
+FLAGWISE_API std::variant<Val, ParserFailure<ParserHelp>, CompletionResult> execPure(
+    const ParserPrefs& prefs, const InfoP& info, const std::vector<std::string>& words);
+// Prints the report or answer and ends the process.
+[[noreturn]] FLAGWISE_API void finishFailure(const ParserFailure<ParserHelp>& f, const std::string& progName);
+[[noreturn]] FLAGWISE_API void finishCompletion(const CompletionResult& c, const std::string& progName);
+FLAGWISE_API std::vector<std::string> processWords();
+FLAGWISE_API std::string processName();
+FLAGWISE_API std::string baseName(const char* argv0);
+FLAGWISE_API Option helpOption(std::function<void(OptProperties&)> props, std::vector<OptName> names,
+                               std::function<ParseError(const std::string&)> noArg, Completer c);
+}  // namespace detail
+
+template <class A>
+ParserResult<A> execParserPure(const ParserPrefs& prefs, const ParserInfo<A>& info,
+                               const std::vector<std::string>& words) {
+  auto r = detail::execPure(prefs, info.erase(), words);
+  if (auto* v = std::get_if<Val>(&r)) return ParserResult<A>::Success(unbox<A>(*v));
+  if (auto* f = std::get_if<ParserFailure<ParserHelp>>(&r)) return ParserResult<A>::Failure(*f);
+  return ParserResult<A>::CompletionInvoked(std::get<CompletionResult>(r));
+}
+
+template <class A>
+std::optional<A> getParseResult(const ParserResult<A>& r) {
+  if (auto* x = r.success()) return *x;
+  return std::nullopt;
+}
+
+// The value, or the report or answer printed and the process ended.
+template <class A>
+A handleParseResult(const ParserResult<A>& r, const std::string& progName) {
+  if (auto* x = r.success()) return *x;
+  if (auto* f = r.failure()) detail::finishFailure(*f, progName);
+  detail::finishCompletion(*r.completion(), progName);
+}
+template <class A>
+A handleParseResult(const ParserResult<A>& r) {
+  if (auto* x = r.success()) return *x;
+  return handleParseResult(r, detail::processName());
+}
+
+template <class A>
+A customExecParser(const ParserPrefs& prefs, const ParserInfo<A>& info) {
+  return handleParseResult(execParserPure(prefs, info, detail::processWords()));
+}
+template <class A>
+A execParser(const ParserInfo<A>& info) { return customExecParser(defaultPrefs, info); }
+
+// The same, with the words and name taken from main's arguments.
+template <class A>
+A customExecParser(const ParserPrefs& prefs, const ParserInfo<A>& info, int argc, const char* const* argv) {
+  std::vector<std::string> words;
+  for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
+  auto r = execParserPure(prefs, info, words);
+  if (auto* x = r.success()) return *x;
+  return handleParseResult(r, argc > 0 ? detail::baseName(argv[0]) : detail::processName());
+}
+template <class A>
+A execParser(int argc, const char* const* argv, const ParserInfo<A>& info) {
+  return customExecParser(defaultPrefs, info, argc, argv);
+}
+template <class A>
+A execParser(int argc, char** argv, const ParserInfo<A>& info) {
+  return customExecParser(defaultPrefs, info, argc, const_cast<const char* const*>(argv));
+}
+
+// ---- the help option --------------------------------------------------------------
+
+template <class A>
+Parser<std::function<A(A)>> helper() {
+  using T = std::function<A(A)>;
+  Option o = detail::helpOption({}, {OptName::short_('h'), OptName::long_("help")},
+                                [](const std::string&) { return ShowHelpText(std::nullopt); }, {});
+  o.optProps.propHelp = paragraph("Show this help text");
+  return Parser<T>(altP(optP(std::move(o)), nilP(box<T>(T([](A x) { return x; })))));
+}
+
+template <class A, class M>
+  requires AppliesTo<M, OptionFields<std::function<A(A)>>, std::function<A(A)>>
+Parser<std::function<A(A)>> helperWith(const M& m) {
+  using T = std::function<A(A)>;
+  auto mod = toModOf<OptionFields<T>, T>(m);
+  OptionFields<T> f{{}, {}, [](const std::string&) { return ShowHelpText(std::nullopt); }};
+  if (mod.field) mod.field(f);
+  Option o = detail::helpOption(mod.props, f.optNames, f.optNoArgError, f.optCompleter);
+  T def = mod.defaults.value ? *mod.defaults.value : T([](A x) { return x; });
+  if (mod.defaults.printer) o.optProps.propShowDefault = mod.defaults.printer(def);
+  return Parser<T>(altP(optP(std::move(o)), nilP(box<T>(def))));
+}
+
+// p followed by the help option, which applies its function to p's value.
+template <class A>
+Parser<A> withHelper(const Parser<A>& p, const Parser<std::function<A(A)>>& h = helper<A>()) {
+  return Parser<A>(multP(p.node(), h.node(), [](const Val& v, const Val& f) {
+    return box<A>(unbox<std::function<A(A)>>(f)(unbox<A>(v)));
+  }));
+}
+
+// A command group whose commands each carry the help option.
+template <class A, class M>
+  requires AppliesTo<M, CommandFields<A>, A>
+Parser<A> hsubparser(const M& m) {
+  Parser<A> p = subparser<A>(m);
+  auto n = std::make_shared<Node>(*p.node());
+  if (n->kind != Node::OptP) return p;
+  Option o = n->option();
+  auto look = o.optMain.lookup;
+  NodeP h = helper<A>().node();
+  o.optMain.lookup = [look, h](const std::string& w) -> InfoP {
+    InfoP i = look(w);
+    if (!i) return i;
+    auto out = std::make_shared<InfoBase>(*i);
+    out->infoParser = withHelper(Parser<A>(i->infoParser), Parser<std::function<A(A)>>(h)).node();
+    return out;
+  };
+  n->opt = std::make_shared<const Option>(std::move(o));
+  return Parser<A>(n);
+}
+
+}  // namespace flagwise

@@ -1,0 +1,13 @@
+#include "Types.hpp"
+
+namespace flagwise {
+
+Doc helpText(const ParserHelp& h) {
+  return extractChunk(vsepChunks({h.helpError, h.helpSuggestions, h.helpHeader, h.helpUsage,
+                                  h.helpDescription.map([](const Doc& d) { return platform::termdoc::indent(2, d); }),
+                                  h.helpBody, h.helpGlobals, h.helpFooter}));
+}
+
+std::string renderHelp(int cols, const ParserHelp& h) { return platform::termdoc::render(cols, helpText(h)); }
+
+}  // namespace flagwise

@@ -1,0 +1,21 @@
+#pragma once
+// One or more of a parser, with a non-empty list result.
+
+#include "Types.hpp"
+
+#include <platform/nonempty.hpp>
+
+namespace flagwise {
+
+template <class A>
+Parser<platform::NonEmpty<A>> some1(const Parser<A>& p) {
+  NodeP inner = p.node();
+  return Parser<platform::NonEmpty<A>>(bindP(inner, [inner](const Val& x) {
+    A head = unbox<A>(x);
+    return detail::manyStep<A>(inner, nullptr, [head](std::vector<A> xs) {
+      return nilP(box(platform::NonEmpty<A>{head, std::move(xs)}));
+    });
+  }));
+}
+
+}  // namespace flagwise

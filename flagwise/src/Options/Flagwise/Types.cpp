@@ -1,0 +1,214 @@
+#include "Types.hpp"
+
+#include "Help/Chunk.hpp"
+
+namespace flagwise {
+
+NodeP nilP(std::optional<Val> v) {
+  auto n = std::make_shared<Node>();
+  n->kind = Node::NilP;
+  n->value = std::move(v);
+  return n;
+}
+NodeP optP(Option o) {
+  auto n = std::make_shared<Node>();
+  n->kind = Node::OptP;
+  n->opt = std::make_shared<const Option>(std::move(o));
+  return n;
+}
+NodeP multP(NodeP f, NodeP x, std::shared_ptr<const Apply> apply) {
+  auto n = std::make_shared<Node>();
+  n->kind = Node::MultP;
+  n->a = std::move(f);
+  n->b = std::move(x);
+  n->apply = std::move(apply);
+  return n;
+}
+NodeP altP(NodeP a, NodeP b) {
+  auto n = std::make_shared<Node>();
+  n->kind = Node::AltP;
+  n->a = std::move(a);
+  n->b = std::move(b);
+  return n;
+}
+NodeP bindP(NodeP p, std::shared_ptr<const Cont> k) {
+  auto n = std::make_shared<Node>();
+  n->kind = Node::BindP;
+  n->a = std::move(p);
+  n->k = std::move(k);
+  return n;
+}
+
+InfoP mapInfo(const InfoP& i, Fn f) {
+  auto out = std::make_shared<InfoBase>(*i);
+  out->infoParser = mapNode(i->infoParser, std::move(f));
+  return out;
+}
+
+Option mapOption(const Option& o, Fn f) {
+  Option out = o;
+  OptReader& r = out.optMain;
+  switch (r.kind) {
+    case OptReader::OptReader_:
+    case OptReader::ArgReader: {
+      auto inner = r.reader.crReader;
+      r.reader.crReader = {[inner, f](const std::string& w) -> ReadM<Val>::Result {
+        auto x = inner(w);
+        if (x.isLeft()) return x;
+        return ReadM<Val>::Result::makeRight(f(x.right()));
+      }};
+      break;
+    }
+    case OptReader::FlagReader: r.flagValue = f(r.flagValue); break;
+    case OptReader::CmdReader: {
+      auto look = r.lookup;
+      r.lookup = [look, f](const std::string& w) -> InfoP {
+        InfoP i = look(w);
+        return i ? mapInfo(i, f) : nullptr;
+      };
+      break;
+    }
+  }
+  return out;
+}
+
+NodeP mapNode(const NodeP& p, Fn f) {
+  switch (p->kind) {
+    case Node::NilP: return p->value ? nilP(f(*p->value)) : p;
+    case Node::OptP: return optP(mapOption(p->option(), std::move(f)));
+    case Node::MultP: {
+      auto ap = p->apply;
+      return multP(p->a, p->b, Apply([ap, f](const Val& g, const Val& x) { return f((*ap)(g, x)); }));
+    }
+    case Node::AltP: return altP(mapNode(p->a, f), mapNode(p->b, f));
+    case Node::BindP: {
+      auto k = p->k;
+      auto n = std::make_shared<Node>(*p);
+      n->k = std::make_shared<const Cont>([k, f](const Val& x) { return mapNode((*k)(x), f); });
+      return n;
+    }
+  }
+  return p;
+}
+
+namespace detail {
+
+void showOptName(int prec, const OptName& n, std::string& out) {
+  platform::showParen(prec >= 11, out, [&] {
+    if (n.kind == OptName::OptShort) {
+      out += "OptShort ";
+      platform::showsPrec(11, n.shortName, out);
+    } else {
+      out += "OptLong ";
+      platform::showsPrec(11, n.longName, out);
+    }
+  });
+}
+
+const char* enumName(OptVisibility v) {
+  static const char* names[] = {"Internal", "Hidden", "Visible"};
+  return names[static_cast<int>(v)];
+}
+const char* enumName(ArgPolicy v) {
+  static const char* names[] = {"Intersperse", "NoIntersperse", "AllPositionals", "ForwardOptions"};
+  return names[static_cast<int>(v)];
+}
+const char* enumName(Backtracking v) {
+  static const char* names[] = {"Backtrack", "NoBacktrack", "SubparserInline"};
+  return names[static_cast<int>(v)];
+}
+const char* enumName(IsCmdStart v) { return v == IsCmdStart::CmdStart ? "CmdStart" : "CmdCont"; }
+const char* enumName(AltNodeType v) { return v == AltNodeType::MarkDefault ? "MarkDefault" : "NoDefault"; }
+
+void showOptProperties(int prec, const OptProperties& p, std::string& out) {
+  platform::showParen(prec >= 11, out, [&] {
+    out += "OptProperties { propVisibility = ";
+    out += enumName(p.propVisibility);
+    out += ", propHelp = ";
+    platform::showsPrec(0, p.propHelp, out);
+    out += ", propMetaVar = ";
+    platform::showsPrec(0, p.propMetaVar, out);
+    out += ", propShowDefault = ";
+    if (p.propShowDefault) {
+      out += "Just ";
+      platform::showsPrec(11, *p.propShowDefault, out);
+    } else {
+      out += "Nothing";
+    }
+    out += ", propShowGlobal = ";
+    out += p.propShowGlobal ? "True, propDescMod = _ }" : "False, propDescMod = _ }";
+  });
+}
+
+void showPrefs(int prec, const ParserPrefs& p, std::string& out) {
+  auto b = [](bool x) { return x ? "True" : "False"; };
+  platform::showParen(prec >= 11, out, [&] {
+    out += "ParserPrefs {prefMultiSuffix = ";
+    platform::showsPrec(0, p.prefMultiSuffix, out);
+    out += ", prefDisambiguate = ";
+    out += b(p.prefDisambiguate);
+    out += ", prefShowHelpOnError = ";
+    out += b(p.prefShowHelpOnError);
+    out += ", prefShowHelpOnEmpty = ";
+    out += b(p.prefShowHelpOnEmpty);
+    out += ", prefBacktrack = ";
+    out += enumName(p.prefBacktrack);
+    out += ", prefColumns = ";
+    out += std::to_string(p.prefColumns);
+    out += ", prefHelpLongEquals = ";
+    out += b(p.prefHelpLongEquals);
+    out += ", prefHelpShowGlobal = ";
+    out += p.prefHelpShowGlobal ? "True, prefTabulateFill = " : "False, prefTabulateFill = ";
+    out += std::to_string(p.prefTabulateFill);
+    out += "}";
+  });
+}
+
+}  // namespace detail
+
+// ---- chunks ----------------------------------------------------------------------
+
+namespace {
+bool isWhite(char32_t c) {
+  if (c == 0x20 || (c >= 0x09 && c <= 0x0D) || c == 0xA0) return true;
+  return c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+}  // namespace
+
+DocChunk paragraph(const std::string& s) {
+  std::vector<std::string> words;
+  std::string cur;
+  std::string_view in = s;
+  while (!in.empty()) {
+    auto d = platform::utf8::decodeOne(in);
+    std::size_t len = d ? d->length : 1;
+    char32_t c = d ? d->codePoint : platform::utf8::replacementChar;
+    if (isWhite(c)) {
+      if (!cur.empty()) words.push_back(std::move(cur));
+      cur.clear();
+    } else {
+      cur.append(in.substr(0, len));
+    }
+    in.remove_prefix(len);
+  }
+  if (!cur.empty()) words.push_back(std::move(cur));
+  DocChunk out;
+  for (auto it = words.rbegin(); it != words.rend(); ++it) out = softChunk(stringChunk(*it), out);
+  return out;
+}
+
+DocChunk tabulate(int size, const std::vector<std::pair<Doc, Doc>>& rows) {
+  if (rows.empty()) return {};
+  std::vector<Doc> lines;
+  for (auto& [l, r] : rows)
+    lines.push_back(platform::termdoc::indent(2, platform::termdoc::spaced(platform::termdoc::fillBreak(size, l), r)));
+  return DocChunk(platform::termdoc::vcat(lines));
+}
+
+std::string showDoc(const Doc& d) {
+  std::string out;
+  platform::showsPrec(0, platform::termdoc::render(80, d), out);
+  return out;
+}
+
+}  // namespace flagwise

@@ -1,0 +1,201 @@
+// The model and the builders: printed forms, orderings, modifiers and their
+// combination, properties of every builder, commands, descriptions,
+// preferences, outcomes, tree walks and arrows.
+
+#include <Options/Flagwise.hpp>
+
+#include <gtest/gtest.h>
+
+using namespace flagwise;
+
+namespace {
+template <class T>
+std::string showAt(int prec, const T& x) {
+  std::string s;
+  platform::showsPrec(prec, x, s);
+  return s;
+}
+const Option& leafOption(const NodeP& n) { return n->kind == Node::OptP ? n->option() : n->a->option(); }
+}  // namespace
+
+TEST(Model, PrintedForms) {
+  EXPECT_EQ(platform::show(defaultPrefs),
+            "ParserPrefs {prefMultiSuffix = \"\", prefDisambiguate = False, prefShowHelpOnError = False, "
+            "prefShowHelpOnEmpty = False, prefBacktrack = Backtrack, prefColumns = 80, prefHelpLongEquals = False, "
+            "prefHelpShowGlobal = False, prefTabulateFill = 24}");
+  EXPECT_EQ(showAt(11, defaultPrefs), "(" + platform::show(defaultPrefs) + ")");
+  EXPECT_EQ(platform::show(baseProps),
+            "OptProperties { propVisibility = Visible, propHelp = Chunk {unChunk = Nothing}, propMetaVar = \"\", "
+            "propShowDefault = Nothing, propShowGlobal = True, propDescMod = _ }");
+  Option o{{}, baseProps};
+  EXPECT_EQ(showAt(11, o), "Option {optProps = " + platform::show(baseProps) + "}");
+  EXPECT_EQ(showAt(11, OptName::short_('v')), "(OptShort 'v')");
+  EXPECT_EQ(showAt(0, OptName::short_('\'')), "OptShort '\\''");
+  EXPECT_EQ(showAt(0, OptName::long_("a\"b")), "OptLong \"a\\\"b\"");
+  using T = OptTree<int>;
+  EXPECT_EQ(platform::show(T::mkMult({T::mkLeaf(1), T::mkBind(T::mkLeaf(2))})), "MultNode [Leaf 1,BindNode (Leaf 2)]");
+  EXPECT_EQ(platform::show(T::mkAlt(AltNodeType::NoDefault, {})), "AltNode NoDefault []");
+  EXPECT_EQ(showAt(11, T::mkLeaf(1)), "(Leaf 1)");
+  EXPECT_EQ(showAt(11, ArgumentReachability{true}), "(ArgumentReachability {argumentIsUnreachable = True})");
+  EXPECT_EQ(platform::show(std::vector<Parenthetic>{Parenthetic::NeverRequired, Parenthetic::AlwaysRequired}),
+            "[NeverRequired,AlwaysRequired]");
+  EXPECT_EQ(platform::show(ArgPolicy::ForwardOptions), "ForwardOptions");
+  EXPECT_EQ(platform::show(IsCmdStart::CmdCont), "CmdCont");
+}
+
+TEST(Model, OrderingsAndFilters) {
+  EXPECT_LT(OptName::short_('z'), OptName::long_("a"));
+  EXPECT_LT(OptName::long_("ab"), OptName::long_("abc"));
+  EXPECT_LT(OptName::long_("abd"), OptName::long_("ac"));
+  EXPECT_LT(OptVisibility::Internal, OptVisibility::Hidden);
+  using T = OptTree<int>;
+  auto f = filterOptional(T::mkAlt(AltNodeType::NoDefault, {T::mkAlt(AltNodeType::MarkDefault, {T::mkLeaf(1)}), T::mkLeaf(2)}));
+  EXPECT_EQ(platform::show(f), "AltNode NoDefault [AltNode MarkDefault [],Leaf 2]");
+  EXPECT_EQ(platform::show(filterOptional(T::mkBind(T::mkAlt(AltNodeType::MarkDefault, {T::mkLeaf(1)})))),
+            "BindNode (AltNode MarkDefault [])");
+}
+
+TEST(Model, TreeWalks) {
+  auto name = [](ArgumentReachability r, const Option& o) {
+    auto ns = optionNames(o.optMain);
+    std::string s = ns.empty() ? o.optMetaVar() : showOption(ns.front());
+    return r.argumentIsUnreachable ? "!" + s : s;
+  };
+  auto seq = combine([](bool, std::string, bool, std::string) { return 0; }, switch_(short_('a')),
+                     strArgument(metavar("X")), switch_(short_('b')), strArgument(metavar("Y")));
+  EXPECT_EQ(platform::show(treeMapParser(name, seq.node())),
+            "MultNode [AltNode MarkDefault [Leaf \"-a\"],Leaf \"X\",AltNode MarkDefault [Leaf \"!-b\"],Leaf \"!Y\"]");
+  auto nested = (switch_(short_('a')) | switch_(short_('b'))) | switch_(short_('c'));
+  EXPECT_EQ(platform::show(treeMapParser(name, nested.node())),
+            "AltNode MarkDefault [Leaf \"-a\",Leaf \"-b\",Leaf \"-c\"]");
+  auto onlyInternal = keepLeft(switch_(long_("x") | internal_()), pure(1));
+  EXPECT_EQ(platform::show(treeMapParser(name, onlyInternal.node())), "AltNode MarkDefault []");
+  EXPECT_EQ(platform::show(treeMapParser(name, keepLeft(pure(1), pure(2)).node())), "MultNode []");
+  EXPECT_EQ(mapParser(name, many(switch_(short_('h') | hidden())).node()), std::vector<std::string>{"-h"});
+}
+
+TEST(Model, ModifiersCombineLaterWins) {
+  auto n = option(auto_<int>(), long_("n") | value(1) | value(2));
+  EXPECT_EQ(unbox<int>(*evalParser(n.node())), 2);
+  EXPECT_EQ(unbox<int>(*evalParser(option(auto_<int>(), long_("n") | value(2) | value(1)).node())), 1);
+  // showDefault without value shows nothing; value without printer keeps the constant branch
+  EXPECT_FALSE(option(auto_<int>(), long_("n") | showDefault()).node()->option().optShowDefault());
+  auto v = option(auto_<int>(), long_("n") | value(3));
+  EXPECT_EQ(v.node()->kind, Node::AltP);
+  EXPECT_FALSE(leafOption(v.node()).optShowDefault());
+  EXPECT_EQ(leafOption(option(auto_<int>(), long_("n") | value(3) | showDefault()).node()).optShowDefault(), "3");
+  // a properties modifier writing propShowDefault has no effect
+  auto direct = PropsMod{{}, [](OptProperties& p) { p.propShowDefault = "x"; }};
+  EXPECT_FALSE(option(auto_<int>(), long_("n") | direct).node()->option().optShowDefault());
+  // internal then hidden stays internal
+  EXPECT_EQ(leafOption(switch_(long_("x") | internal_() | hidden()).node()).optVisibility(), OptVisibility::Internal);
+  EXPECT_EQ(leafOption(switch_(long_("x") | hidden() | internal_()).node()).optVisibility(), OptVisibility::Internal);
+  EXPECT_EQ(leafOption(switch_(long_("x") | hidden()).node()).optVisibility(), OptVisibility::Hidden);
+  // names are prepended
+  auto names = strOption(long_("long") | short_('s')).node()->option().optMain.names;
+  EXPECT_EQ(names, (std::vector<OptName>{OptName::short_('s'), OptName::long_("long")}));
+  // completers accumulate in order
+  auto c = strOption(long_("x") | completeWith({"a1"}) | completeWith({"a2"})).node()->option().optMain.reader.crCompleter;
+  EXPECT_EQ(c("a"), (std::vector<std::string>{"a1", "a2"}));
+  // the bare DefaultProp combination prefers its left operand
+  DefaultProp<int> l{1, {}}, r{2, [](const int&) { return std::string("p"); }};
+  auto lr = l | r;
+  EXPECT_EQ(lr.value, 1);
+  EXPECT_TRUE(lr.printer);
+}
+
+TEST(Model, BuilderPresets) {
+  auto opt = strOption(long_("o")).node()->option().optProps;
+  EXPECT_EQ(opt.propMetaVar, "ARG");
+  EXPECT_TRUE(opt.propShowGlobal);
+  EXPECT_EQ(strOption(long_("o") | metavar("FILE")).node()->option().optMetaVar(), "FILE");
+  auto arg = strArgument().node()->option().optProps;
+  EXPECT_EQ(arg.propMetaVar, "");
+  EXPECT_FALSE(arg.propShowGlobal);
+  EXPECT_EQ(leafOption(switch_(long_("s")).node()).optMetaVar(), "");
+  EXPECT_EQ(unbox<int>(*evalParser(flag(1, 2, long_("f")).node())), 1);
+  EXPECT_EQ(execParserPure(defaultPrefs, info(flag(1, 2, long_("f"))), {"--f"}).success() ? 2 : 0, 2);
+  // no names: never matches
+  EXPECT_FALSE(execParserPure(defaultPrefs, info(flag(1, 2)), {"--f"}));
+  // abort options: identity when absent, the error when given
+  auto ab = abortOption<int>(ErrorMsg("stop"), long_("stop"));
+  EXPECT_EQ(unbox<std::function<int(int)>>(*evalParser(ab.node()))(4), 4);
+  auto stopped = execParserPure(defaultPrefs, info(withHelper(ab)), {"--stop"});
+  ASSERT_TRUE(stopped.isFailure());
+  EXPECT_EQ(renderFailure(*stopped.failure(), "p").first.substr(0, 4), "stop");
+  // compile-time capabilities
+  static_assert(AppliesTo<MetavarMod, OptionFields<int>, int>);
+  static_assert(!AppliesTo<MetavarMod, FlagFields<bool>, bool>);
+  static_assert(!AppliesTo<ValueMod<int>, FlagFields<int>, int>);
+  static_assert(!AppliesTo<LongMod, ArgumentFields<int>, int>);
+  static_assert(!AppliesTo<CompleterMod, CommandFields<int>, int>);
+  static_assert(AppliesTo<MetavarMod, CommandFields<int>, int>);
+  static_assert(!AppliesTo<decltype(long_("x") | metavar("M")), FlagFields<bool>, bool>);
+}
+
+TEST(Model, CommandsInfoAndPrefs) {
+  auto set = mkCommand(toModOf<CommandFields<int>, int>(command("add", info(pure(1))) | command("rm", info(pure(2))) |
+                                                         command("add", info(pure(3)))));
+  EXPECT_EQ(set.names, (std::vector<std::string>{"add", "rm", "add"}));
+  EXPECT_EQ(unbox<int>(*evalParser(set.lookup("add")->infoParser)), 3);
+  EXPECT_EQ(set.lookup("x"), nullptr);
+  auto empty = mkCommand(toModOf<CommandFields<int>, int>(idm));
+  EXPECT_TRUE(empty.names.empty());
+  EXPECT_FALSE(empty.group);
+  auto grp = subparser<int>(command("a", info(pure(1))) | commandGroup("G1") | commandGroup("G2") | metavar("CMD"));
+  EXPECT_EQ(grp.node()->option().optMain.group, "G2");
+  EXPECT_EQ(grp.node()->option().optMetaVar(), "CMD");
+
+  auto i = info(pure(1), failureCode(2) | failureCode(3) | briefDesc() | fullDesc());
+  EXPECT_EQ(i.infoFailureCode, 3);
+  EXPECT_TRUE(i.infoFullDesc);
+  EXPECT_EQ(info(pure(1)).infoPolicy, ArgPolicy::Intersperse);
+  EXPECT_EQ(fmap([](int x) { return x + 1; }, i).infoFailureCode, 3);
+  EXPECT_EQ(prefs(idm), defaultPrefs);
+  EXPECT_EQ(prefs(noBacktrack() | subparserInline()).prefBacktrack, Backtracking::SubparserInline);
+  EXPECT_EQ(prefs(subparserInline() | noBacktrack()).prefBacktrack, Backtracking::NoBacktrack);
+  EXPECT_NE(prefs(helpIndent(10)), defaultPrefs);
+}
+
+TEST(Model, ReadersAndOutcomes) {
+  EXPECT_EQ(auto_<int>()("12").right(), 12);
+  EXPECT_EQ(auto_<int>()("12x").left().text, "cannot parse value `12x'");
+  EXPECT_EQ(auto_<int>()("5 ").left().text, "cannot parse value `5 '");
+  EXPECT_EQ(maybeReader([](const std::string&) { return std::optional<int>(); })("").left().text,
+            "cannot parse value `'");
+  auto er = eitherReader([](const std::string& w) {
+    using E = platform::Either<std::string, int>;
+    return w == "1" ? E::makeRight(1) : E::makeLeft("bad " + w);
+  });
+  EXPECT_EQ(er("2").left().text, "bad 2");
+  EXPECT_EQ(str()("").right(), "");
+  EXPECT_EQ(disabled<int>()("").left().text, "disabled option");
+  auto a = readerError<int>("A"), b = readerError<int>("B");
+  EXPECT_EQ((a | b)("w").left().text, "B");
+  EXPECT_EQ((a | emptyReader<int>())("w").left().text, "A");
+  // outcomes: the first that is not Success wins
+  using R = ParserResult<int>;
+  auto fail = execParserPure(defaultPrefs, info(option(auto_<int>(), long_("n"))), {});
+  ASSERT_TRUE(fail.isFailure());
+  auto both = liftA2([](int x, int y) { return x + y; }, R::Success(1), fail);
+  EXPECT_TRUE(both.isFailure());
+  EXPECT_EQ(*liftA2([](int x, int y) { return x + y; }, R::Success(1), R::Success(2)).success(), 3);
+  auto over = overFailure([](const ParserHelp& h) {
+    ParserHelp g = h;
+    g.helpError = stringChunk("changed");
+    return g;
+  }, fail);
+  EXPECT_EQ(renderFailure(*over.failure(), "p").first.substr(0, 7), "changed");
+  EXPECT_EQ(std::get<1>(over.failure()->execFailure("p")), ExitCode::ExitFailure(1));
+}
+
+TEST(Model, Arrows) {
+  auto n = option(auto_<int>(), long_("n"));
+  auto m = option(auto_<int>(), long_("m"));
+  // fanout parses as n's parser followed by m's, whatever the word order
+  auto both = runA(fanout(asA(n), asA(m)));
+  auto r = execParserPure(defaultPrefs, info(both), {"--m", "2", "--n", "1"});
+  ASSERT_TRUE(r);
+  EXPECT_EQ(*r.success(), std::make_pair(1, 2));
+  EXPECT_EQ(*execParserPure(defaultPrefs, info(runA(compose(identityA<std::tuple<>>(), asA(n)))), {"--n", "5"}).success(), 5);
+}
