@@ -13,11 +13,12 @@ configure() { # preset, extra cmake args...
 }
 
 # Native optimised build: warnings are errors, benchmarks included.
-configure_release() { configure release -DCMAKE_INSTALL_LIBDIR="lib/$host_triple"; }
+# Libraries install into lib/<triple>/ (the top CMakeLists.txt's default).
+configure_release() { configure release; }
 
 cross_enabled() { [ "$(uname -m)" = x86_64 ]; }
 
-configure_aarch64() { configure aarch64 -DCMAKE_INSTALL_LIBDIR=lib/aarch64-linux-gnu; }
+configure_aarch64() { configure aarch64; }
 
 build_libraries() { # dir
   cmake --build "$root/build/$1" -j "$jobs" --target suite_libraries
