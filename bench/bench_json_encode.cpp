@@ -29,7 +29,7 @@ namespace {
 const char* const kDocs[] = {"canada.json", "citm_catalog.json", "twitter.json"};
 
 std::string readFile(const std::string& name) {
-  std::ifstream in(std::string(SUITE_SHARED_DATA) + "/json-corpus/" + name, std::ios::binary);
+  std::ifstream in(std::string(SUITE_DATA_DIR) + "/json-corpus/" + name, std::ios::binary);
   std::ostringstream ss;
   ss << in.rdbuf();
   return ss.str();

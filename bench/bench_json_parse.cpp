@@ -68,7 +68,7 @@ const std::string& corpus(const std::string& name) {
   static std::map<std::string, std::string> cache;
   auto it = cache.find(name);
   if (it == cache.end()) {
-    std::ifstream in(std::string(SUITE_SHARED_DATA) + "/json-corpus/" + name, std::ios::binary);
+    std::ifstream in(std::string(SUITE_DATA_DIR) + "/json-corpus/" + name, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     it = cache.emplace(name, ss.str()).first;

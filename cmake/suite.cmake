@@ -13,35 +13,52 @@ elseif(SUITE_SANITIZE STREQUAL "thread")
 else()
   set(SUITE_SAN_FLAGS)
 endif()
+# The fuzz targets need coverage feedback from all of the suite's code.
+if(SUITE_FUZZ)
+  list(APPEND SUITE_SAN_FLAGS -fsanitize=fuzzer-no-link)
+endif()
 add_compile_options(${SUITE_FLAGS} ${SUITE_SAN_FLAGS})
 add_link_options(${SUITE_SAN_FLAGS})
 
 set(SUITE_EXPORT_TARGETS "" CACHE INTERNAL "")
 
+# Installed headers sit under one folder of the suite's own, which the
+# exported targets name as their include folder: `#include <Data/Orvane.hpp>`
+# works for a consumer, and nothing lands at the top of a shared include/.
+set(SUITE_INCLUDE_DEST ${CMAKE_INSTALL_INCLUDEDIR}/libsuite)
+
+# Test data inside the repository (see data/README.md).
+set(SUITE_DATA_DIR ${PROJECT_SOURCE_DIR}/data)
+
 # suite_library(<name> [DEPS <deliverable>...] [SRC_ROOT <dir>])
 # One shared library from every .cpp under its module root; its headers are
-# installed under include/ with the same relative paths.
+# installed under include/libsuite/ with the same relative paths. The build
+# tree has the ALIAS suite::<name>, the name a consumer of dist/ links.
 function(suite_library name)
   cmake_parse_arguments(ARG "" "SRC_ROOT" "DEPS" ${ARGN})
   if(NOT ARG_SRC_ROOT)
     set(ARG_SRC_ROOT ${CMAKE_CURRENT_SOURCE_DIR}/src)
   endif()
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_SRC_ROOT}/*.cpp)
-  list(FILTER sources EXCLUDE REGEX "/test/")
+  # Paths relative to the module root, so that only the library's own test/
+  # and fuzz/ folders are left out, wherever the clone lives.
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE ${ARG_SRC_ROOT} ${ARG_SRC_ROOT}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "^(test|fuzz)/")
+  list(TRANSFORM sources PREPEND ${ARG_SRC_ROOT}/)
   add_library(${name} SHARED ${sources})
+  add_library(suite::${name} ALIAS ${name})
   add_dependencies(suite_libraries ${name})
   target_compile_options(${name} PRIVATE ${SUITE_WARNINGS})
   target_include_directories(${name} PUBLIC
     $<BUILD_INTERFACE:${ARG_SRC_ROOT}>
-    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+    $<INSTALL_INTERFACE:${SUITE_INCLUDE_DEST}>)
   target_link_libraries(${name} PUBLIC platform ${ARG_DEPS}
                                 PRIVATE $<BUILD_INTERFACE:platform_impl>)
   set_target_properties(${name} PROPERTIES VERSION ${PROJECT_VERSION}
                                            SOVERSION ${PROJECT_VERSION_MAJOR})
   install(TARGETS ${name} EXPORT LibSuiteTargets
           LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
-  install(DIRECTORY ${ARG_SRC_ROOT}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
-          FILES_MATCHING PATTERN "*.hpp" PATTERN "test" EXCLUDE)
+  install(DIRECTORY ${ARG_SRC_ROOT}/ DESTINATION ${SUITE_INCLUDE_DEST}
+          FILES_MATCHING PATTERN "*.hpp" PATTERN "test" EXCLUDE PATTERN "fuzz" EXCLUDE)
   if(SUITE_TESTS)
     suite_tests(${name} ${CMAKE_CURRENT_SOURCE_DIR}/test)
   endif()
@@ -49,7 +66,9 @@ endfunction()
 
 # One test executable per file under <dir>, named <lib>_<file stem>. Files
 # named *_concurrent_test.cpp are labelled "concurrent", the set that the
-# ThreadSanitizer build runs.
+# ThreadSanitizer build runs. Tests include the shared helpers of
+# tests/support/ as <test_support.hpp> and find the repository's data/ at
+# SUITE_DATA_DIR.
 function(suite_tests name dir)
   file(GLOB files CONFIGURE_DEPENDS ${dir}/*.cpp)
   foreach(file ${files})
@@ -62,13 +81,22 @@ function(suite_tests name dir)
     endif()
     add_executable(${exe} ${file})
     target_compile_options(${exe} PRIVATE ${SUITE_WARNINGS})
-    target_link_libraries(${exe} PRIVATE ${name} platform_impl GTest::gtest_main Threads::Threads)
-    target_compile_definitions(${exe} PRIVATE
-      SUITE_SHARED_DATA="${PROJECT_SOURCE_DIR}/../shared/data"
-      SUITE_TEST_DIR="${dir}")
+    target_link_libraries(${exe} PRIVATE ${name} platform_impl suite_test_support GTest::gtest_main Threads::Threads)
+    target_compile_definitions(${exe} PRIVATE SUITE_TEST_DIR="${dir}")
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
                          PROPERTIES LABELS ${label} TIMEOUT 900)
   endforeach()
+endfunction()
+
+# What every test and benchmark of the suite sees: the shared test helpers and
+# where the data lives.
+function(suite_test_support)
+  add_library(suite_test_support INTERFACE)
+  target_include_directories(suite_test_support INTERFACE ${PROJECT_SOURCE_DIR}/tests/support)
+  target_compile_definitions(suite_test_support INTERFACE
+    SUITE_DATA_DIR="${SUITE_DATA_DIR}"
+    # The older name of the same folder, for tests written against it.
+    SUITE_SHARED_DATA="${SUITE_DATA_DIR}")
 endfunction()
 
 function(suite_install_package)
@@ -80,5 +108,7 @@ function(suite_install_package)
   write_basic_package_version_file(${PROJECT_BINARY_DIR}/LibSuiteConfigVersion.cmake
     COMPATIBILITY SameMajorVersion)
   install(FILES ${PROJECT_BINARY_DIR}/LibSuiteConfig.cmake
-                ${PROJECT_BINARY_DIR}/LibSuiteConfigVersion.cmake DESTINATION ${dest})
+                ${PROJECT_BINARY_DIR}/LibSuiteConfigVersion.cmake
+                ${PROJECT_SOURCE_DIR}/cmake/FindGMP.cmake
+                ${PROJECT_SOURCE_DIR}/cmake/Findutf8proc.cmake DESTINATION ${dest})
 endfunction()

@@ -4,27 +4,54 @@ jobs=$(nproc)
 dist=$root/dist
 host_triple=$(gcc -dumpmachine)
 
-configure() { # dir, extra cmake args...
-  local dir=$1; shift
-  cmake -S "$root" -B "$root/build/$dir" -DCMAKE_INSTALL_PREFIX="$dist" "$@" >"$root/build/$dir.configure.log" 2>&1 \
-    || { cat "$root/build/$dir.configure.log"; return 1; }
+# The configurations are the presets of CMakePresets.json (release, asan,
+# tsan, aarch64); each builds in build/<preset> and installs into dist/.
+configure() { # preset, extra cmake args...
+  local preset=$1; shift
+  (cd "$root" && cmake --preset "$preset" "$@") >"$root/build/$preset.configure.log" 2>&1 \
+    || { cat "$root/build/$preset.configure.log"; return 1; }
 }
 
 # Native optimised build: warnings are errors, benchmarks included.
-configure_release() {
-  configure release -DCMAKE_BUILD_TYPE=Release -DSUITE_WERROR=ON -DSUITE_BENCH=ON \
-    -DCMAKE_INSTALL_LIBDIR=lib/$host_triple
-}
+# Libraries install into lib/<triple>/ (the top CMakeLists.txt's default).
+configure_release() { configure release; }
 
 cross_enabled() { [ "$(uname -m)" = x86_64 ]; }
 
-configure_aarch64() {
-  configure aarch64 -DCMAKE_BUILD_TYPE=Release -DSUITE_WERROR=ON \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-toolchain.cmake" \
-    -DCMAKE_INSTALL_LIBDIR=lib/aarch64-linux-gnu
-}
+configure_aarch64() { configure aarch64; }
 
 build_libraries() { # dir
   cmake --build "$root/build/$1" -j "$jobs" --target suite_libraries
   cmake --install "$root/build/$1" >/dev/null
+}
+
+# Runs every fuzz target of the asan build over its seed corpus
+# (fuzz/<library>/<name>/) with the given libFuzzer options. New inputs go to
+# build/fuzz/corpus/<target>/, crashing inputs to build/fuzz/artifacts/.
+run_fuzz_targets() { # libFuzzer options...
+  local status=0 exe name rest lib seeds work
+  mkdir -p "$root/build/fuzz/artifacts"
+  shopt -s nullglob
+  local targets=("$root"/build/asan/fuzz/fuzz_*)
+  shopt -u nullglob
+  [ ${#targets[@]} -gt 0 ] || { echo "no fuzz targets built"; return 1; }
+  for exe in "${targets[@]}"; do
+    name=$(basename "$exe")
+    rest=${name#fuzz_}   # <library>_<name>; library names have no '_'
+    lib=${rest%%_*}
+    seeds=$root/fuzz/$lib/${rest#*_}
+    work=$root/build/fuzz/corpus/$name
+    mkdir -p "$work"
+    echo "--- $name"
+    if ! ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+         "$exe" -artifact_prefix="$root/build/fuzz/artifacts/$name-" -print_final_stats=1 \
+         -max_len=4096 -rss_limit_mb=2048 -timeout=20 "$@" \
+         "$work" "$seeds" 2>"$root/build/fuzz/$name.log"; then
+      tail -40 "$root/build/fuzz/$name.log"
+      status=1
+    else
+      grep -E "stat::number_of_executed_units|Done [0-9]+ runs" "$root/build/fuzz/$name.log" | tail -1
+    fi
+  done
+  return $status
 }

@@ -1,5 +1,6 @@
 #include <Data/BraidMap/IntMap.hpp>
 #include <Data/BraidMap/Seq.hpp>
+#include <Data/BraidSet.hpp>
 
 #include <gtest/gtest.h>
 
@@ -337,7 +338,22 @@ TEST(SeqMap, LongChainOfDeferredValues) {
   EXPECT_EQ(m.at("k"), 200000);
 }
 
-TEST(SeqMap, SelfCheck) { EXPECT_TRUE(braidmap::selfCheck()); }
+// Both map forms and the set keep insertion order and holes, and print it.
+TEST(SeqMap, BothFormsAndTheSetKeepInsertionOrder) {
+  M m = M::fromList({{"a", 1}, {"b", 2}, {"a", 3}});
+  M d = m.delete_("a").insert("a", 4);
+  EXPECT_EQ(platform::show(m), "fromList [(\"a\",3),(\"b\",2)]");
+  EXPECT_EQ(platform::show(d), "fromList [(\"b\",2),(\"a\",4)]");
+  EXPECT_EQ(m.size(), 2);
+  EXPECT_EQ(d.slotCount(), 3);
+  using IM = intmap::BraidMap<std::string, long long>;
+  IM im = IM::fromList({{"x", 1}, {"y", 2}}).delete_("x").insert("x", 5);
+  EXPECT_EQ(platform::show(im), "fromList [(\"y\",2),(\"x\",5)]");
+  EXPECT_EQ(im.lastPosition(), intmap::minPosition + 3);
+  auto s = BraidSet<long long>::fromList({3, 1, 3, 2}).union_(BraidSet<long long>::fromList({4, 1}));
+  EXPECT_EQ(platform::show(s), "fromList [3,1,2,4]");
+  EXPECT_THROW((void)M().maximum(), BraidMapError);
+}
 
 // length and nullValues count slots: a value whose function throws is never
 // computed by them, in either map form.

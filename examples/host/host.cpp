@@ -35,7 +35,8 @@ int main() {
   check(plexfile::decodeIDX(plexfile::encodeIDX(idx)) == idx, "plexfile: encodeIDX/decodeIDX round trip");
   check(colour::sRGB24show(colour::readColourName<colour::Colour<double>>("cornflowerblue")) == "#6495ed",
         "colour: readColourName and sRGB24show");
-  check(braidmap::selfCheck(), "braidmap: insertion order, holes and printed forms");
+  const auto order = braidmap::seq::BraidMap<std::string, long long>::fromList({{"b", 1}, {"a", 2}}).insert("b", 3);
+  check(platform::show(order) == "fromList [(\"b\",3),(\"a\",2)]", "braidmap: insertion order and printed form");
   check(tallyline::renderDuration(platform::NominalDiffTime::fromSeconds(3661)).str() == "01:01:01",
         "tallyline: renderDuration");
   const orvane::Value v = orvane::object({{"a", orvane::Bool(true)}, {"b", orvane::Null()}});

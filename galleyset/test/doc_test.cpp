@@ -88,10 +88,10 @@ TEST(Doc, SharingAndIdentity) {
   D g = group(cat);
   EXPECT_EQ(g.second().raw(), cat.raw());
   EXPECT_EQ(g.first().first().raw(), t.raw());
-  EXPECT_EQ(g.first().second().raw(), raw::spaceDoc());
+  EXPECT_EQ(g.first().second().raw(), internal::raw::spaceDoc());
   // Constants are shared.
   EXPECT_EQ(line().raw(), line().raw());
-  EXPECT_EQ(spaceRun(1).raw(), raw::spaceDoc());
+  EXPECT_EQ(spaceRun(1).raw(), internal::raw::spaceDoc());
   std::vector<D> one{t};
   EXPECT_EQ(hsep(one).raw(), t.raw());
   auto p = punctuate(D(","), std::vector<D>{a, b, c});

@@ -22,7 +22,7 @@ std::string render(const Doc<>& d, long long width = 80) {
 
 std::u32string chars(const char32_t* s) { return std::u32string(s); }
 
-TEST(RenderPretty, ListFormsRenderAsTheTableSays) {
+TEST(RenderPretty, ListAndTupleForms) {
   using VI = std::vector<int>;
   const std::vector<std::pair<Doc<>, std::string>> cases = {
       {prettyList(std::vector<int>{}), "[]"},

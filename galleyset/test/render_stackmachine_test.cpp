@@ -1,6 +1,7 @@
 #include "Galleyset/Render/Util/StackMachine.hpp"
 
 #include <gtest/gtest.h>
+#include <test_support.hpp>
 
 #include <optional>
 #include <string>
@@ -21,14 +22,7 @@ std::string panicMessage(void (*raise)()) {
 }
 
 template <class F>
-std::string errorOf(F&& f) {
-  try {
-    f();
-  } catch (const FatalError& e) {
-    return e.what();
-  }
-  return "no error";
-}
+std::string errorOf(F&& f) { return suite_test::errorOf<FatalError>(f); }
 
 TEST(RenderStackMachine, RenderersDecorateRegionsInStreamOrder) {
   auto text = [](const platform::Text& t) { return "t(" + t.str() + ")"; };

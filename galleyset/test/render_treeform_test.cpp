@@ -1,6 +1,7 @@
 #include "Galleyset/Render/Util/SimpleDocTree.hpp"
 
 #include <gtest/gtest.h>
+#include <test_support.hpp>
 
 #include <string>
 #include <vector>
@@ -12,14 +13,7 @@ using S = SimpleDocStream<int>;
 using T = SimpleDocTree<int>;
 
 template <class F>
-std::string errorOf(F&& f) {
-  try {
-    f();
-  } catch (const FatalError& e) {
-    return e.what();
-  }
-  return "no error";
-}
+std::string errorOf(F&& f) { return suite_test::errorOf<FatalError>(f); }
 
 std::string message(void (*raise)()) {
   return errorOf(raise);

@@ -4,6 +4,7 @@
 #include "Galleyset/Render/Util/SimpleDocTree.hpp"
 
 #include <gtest/gtest.h>
+#include <test_support.hpp>
 
 #include <string>
 
@@ -19,14 +20,7 @@ SimpleDocStream<A> lp80(const Doc<A>& d) {
 }
 
 template <class F>
-std::string errorOf(F&& f) {
-  try {
-    f();
-  } catch (const FatalError& e) {
-    return e.what();
-  }
-  return "no error";
-}
+std::string errorOf(F&& f) { return suite_test::errorOf<FatalError>(f); }
 
 std::string smRender(const Doc<sm::SimpleHtml>& d) { return sm::render(lp80(d)).toStrict().str(); }
 std::string trRender(const Doc<tr::SimpleHtml>& d) { return tr::render(lp80(d)).toStrict().str(); }

@@ -5,6 +5,7 @@
 #include <Data/Orvane/Parser.hpp>
 
 #include <gtest/gtest.h>
+#include <test_support.hpp>
 
 #include <algorithm>
 #include <filesystem>
@@ -16,12 +17,9 @@
 
 namespace {
 
-const std::string suiteDir = std::string(SUITE_SHARED_DATA) + "/json-test-suite/test_parsing/";
+const std::string suiteDir = std::string(SUITE_DATA_DIR) + "/json-test-suite/test_parsing/";
 
-std::string readFile(const std::filesystem::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
+using suite_test::readFile;
 
 // The implementation-defined cases: true = accepted. Numbers are kept exact
 // (huge coefficients and exponents within 64 bits are fine; an exponent

@@ -78,7 +78,7 @@ std::string referenceEscape(std::string_view in) {
 
 }  // namespace
 
-TEST(EncodingBuilder, EscapesTextByTheTable) {
+TEST(EncodingBuilder, EscapesEachKindOfCharacter) {
   struct Case {
     std::string in, out;
   };

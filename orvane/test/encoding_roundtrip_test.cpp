@@ -2,6 +2,7 @@
 #include <Data/Orvane/Parser.hpp>
 
 #include <gtest/gtest.h>
+#include <test_support.hpp>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,19 +16,14 @@ using namespace orvane;
 
 namespace {
 
-std::string readFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using suite_test::readFile;
 
 }  // namespace
 
 // Every accepted document of the conformance suite: parse, write (into small
 // chunks), parse the chunks again; the values are equal.
 TEST(EncodingRoundTrip, AcceptedConformanceDocuments) {
-  const std::filesystem::path dir = std::filesystem::path(SUITE_SHARED_DATA) / "json-test-suite" / "test_parsing";
+  const std::filesystem::path dir = std::filesystem::path(SUITE_DATA_DIR) / "json-test-suite" / "test_parsing";
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     const std::string name = entry.path().filename().string();
@@ -52,7 +48,7 @@ TEST(EncodingRoundTrip, AcceptedConformanceDocuments) {
 TEST(EncodingRoundTrip, CorpusDocuments) {
   for (const char* name : {"canada.json", "citm_catalog.json", "twitter.json"}) {
     const ParseResult first =
-        jsonEOF_().runStrict(readFile(std::filesystem::path(SUITE_SHARED_DATA) / "json-corpus" / name));
+        jsonEOF_().runStrict(readFile(std::filesystem::path(SUITE_DATA_DIR) / "json-corpus" / name));
     ASSERT_TRUE(first.ok) << name;
     const platform::Bytes out = encoding::value(first.value).toBytes();
     const ParseResult again = jsonEOF_().runStrict(out.span());

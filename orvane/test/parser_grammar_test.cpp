@@ -6,6 +6,7 @@
 #include <Data/Orvane/Parser/UnescapePure.hpp>
 
 #include <gtest/gtest.h>
+#include <parse_result_text.hpp>
 
 #include <sys/mman.h>
 #include <sys/syscall.h>
@@ -22,12 +23,7 @@ using namespace orvane;
 using orvane::internal::Member;
 namespace pp = platform::parser;
 
-std::string describe(const ParseResult& r) {
-  if (r.ok) return "ok " + platform::show(r.value) + " @" + std::to_string(r.position);
-  std::string out = "fail @" + std::to_string(r.position) + " [";
-  for (std::size_t i = 0; i < r.contexts.size(); ++i) out += (i ? "|" : "") + r.contexts[i];
-  return out + "] " + r.message;
-}
+using suite_test::describe;
 
 struct Case {
   std::string input;

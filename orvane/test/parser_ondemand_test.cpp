@@ -4,6 +4,7 @@
 #include <Data/Orvane/Parser.hpp>
 
 #include <gtest/gtest.h>
+#include <parse_result_text.hpp>
 
 #include <string>
 #include <utility>
@@ -14,12 +15,7 @@ namespace {
 using namespace orvane;
 using internal::isPending;
 
-std::string describe(const ParseResult& r) {
-  if (r.ok) return "ok " + platform::show(r.value) + " @" + std::to_string(r.position);
-  std::string out = "fail @" + std::to_string(r.position) + " [";
-  for (std::size_t i = 0; i < r.contexts.size(); ++i) out += (i ? "|" : "") + r.contexts[i];
-  return out + "] " + r.message;
-}
+using suite_test::describe;
 
 TEST(OnDemand, SameOutcomesAsEager) {
   const std::vector<std::string> inputs = {

@@ -5,6 +5,7 @@
 #include <Data/Orvane/Parser.hpp>
 
 #include <gtest/gtest.h>
+#include <parse_result_text.hpp>
 
 #include <algorithm>
 #include <span>
@@ -16,12 +17,7 @@ namespace {
 using namespace orvane;
 namespace pp = platform::parser;
 
-std::string describe(const ParseResult& r) {
-  if (r.ok) return "ok " + platform::show(r.value) + " @" + std::to_string(r.position);
-  std::string out = "fail @" + std::to_string(r.position) + " [";
-  for (std::size_t i = 0; i < r.contexts.size(); ++i) out += (i ? "|" : "") + r.contexts[i];
-  return out + "] " + r.message;
-}
+using suite_test::describe;
 
 std::string describe(const pp::Result<Value>& r) {
   if (r.isPartial()) return "partial";

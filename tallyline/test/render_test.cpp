@@ -35,7 +35,7 @@ TEST(Render, Table) {
     const char* line;
   };
   const Case cases[] = {
-      {20, 5, 10, "", "abc", "[=======>......] abc"},  // the worked example: C = 14, K = 7
+      {20, 5, 10, "", "abc", "[=======>......] abc"},  // C = 14, K = 7
       {9, 5, 10, "", "", "[===>...]"},                 // C = 7, K = 3, R = 4
       {12, 1, 100, "", "", "[..........]"},            // F x C = 1/10: K = 0, no current cell
       {12, 0, 10, "", "", "[..........]"},             // nothing done

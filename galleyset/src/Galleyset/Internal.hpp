@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <compare>
+#include <initializer_list>
 #include <concepts>
 #include <cstdint>
 #include <functional>
@@ -690,6 +691,65 @@ Doc<A> list(const std::vector<Doc<A>>& ds) {
 template <class A>
 Doc<A> tupled(const std::vector<Doc<A>>& ds) {
   return Doc<A>(raw::group(raw::encloseSep(raw::tupleOpen(), raw::tupleClose(), raw::commaSep(), docdetail::refs(ds))));
+}
+
+// The list combinators also take a braced list of documents.
+template <class A>
+Doc<A> hcat(std::initializer_list<Doc<A>> ds) {
+  return hcat(std::vector<Doc<A>>(ds));
+}
+template <class A>
+Doc<A> mconcat(std::initializer_list<Doc<A>> ds) {
+  return mconcat(std::vector<Doc<A>>(ds));
+}
+template <class A>
+Doc<A> hsep(std::initializer_list<Doc<A>> ds) {
+  return hsep(std::vector<Doc<A>>(ds));
+}
+template <class A>
+Doc<A> vsep(std::initializer_list<Doc<A>> ds) {
+  return vsep(std::vector<Doc<A>>(ds));
+}
+template <class A>
+Doc<A> sep(std::initializer_list<Doc<A>> ds) {
+  return sep(std::vector<Doc<A>>(ds));
+}
+template <class A>
+Doc<A> vcat(std::initializer_list<Doc<A>> ds) {
+  return vcat(std::vector<Doc<A>>(ds));
+}
+template <class A>
+Doc<A> cat(std::initializer_list<Doc<A>> ds) {
+  return cat(std::vector<Doc<A>>(ds));
+}
+template <class A>
+Doc<A> fillCat(std::initializer_list<Doc<A>> ds) {
+  return fillCat(std::vector<Doc<A>>(ds));
+}
+template <class A>
+Doc<A> fillSep(std::initializer_list<Doc<A>> ds) {
+  return fillSep(std::vector<Doc<A>>(ds));
+}
+template <class A>
+Doc<A> list(std::initializer_list<Doc<A>> ds) {
+  return list(std::vector<Doc<A>>(ds));
+}
+template <class A>
+Doc<A> tupled(std::initializer_list<Doc<A>> ds) {
+  return tupled(std::vector<Doc<A>>(ds));
+}
+template <class F, class A>
+Doc<A> concatWith(F f, std::initializer_list<Doc<A>> ds) {
+  return concatWith(f, std::vector<Doc<A>>(ds));
+}
+template <class A, class B>
+std::vector<Doc<JoinAnn<A, B>>> punctuate(const Doc<B>& p, std::initializer_list<Doc<A>> ds) {
+  return punctuate(p, std::vector<Doc<A>>(ds));
+}
+template <class A, class L, class R, class S>
+Doc<JoinAnn<JoinAnn<JoinAnn<A, L>, R>, S>> encloseSep(const Doc<L>& l, const Doc<R>& r, const Doc<S>& s,
+                                                       std::initializer_list<Doc<A>> ds) {
+  return encloseSep(l, r, s, std::vector<Doc<A>>(ds));
 }
 
 // `stimes`: n copies of d (tests made in n's own type).
@@ -1419,8 +1479,45 @@ typename DocGeneric<A>::Rep from(const Doc<A>& d) {
 
 }  // namespace galleyset::internal
 
+// The top module re-exports the document model's public names; the
+// representation (`raw`) and helpers stay in `internal`.
 namespace galleyset {
-using namespace internal;  // NOLINT: the top module re-exports the document model
+using internal::AvailablePerLine; using internal::Unbounded; using internal::PageWidth;
+using internal::defaultPageWidth; using internal::LayoutOptions; using internal::defaultLayoutOptions;
+using internal::FusionDepth; using internal::DocKind; using internal::StreamKind;
+using internal::remainingWidth; using internal::textSpaces; using internal::textLines;
+using internal::textFromString; using internal::JoinAnnT; using internal::JoinAnn;
+using internal::wrongVariant; using internal::NoAnnotation; using internal::AnnOrNone; using internal::Doc;
+using internal::SimpleDocStream; using internal::isDoc; using internal::emptyDoc; using internal::line;
+using internal::line_; using internal::softline; using internal::softline_; using internal::hardline;
+using internal::catSpace; using internal::nest; using internal::flatAlt; using internal::group;
+using internal::Flattened; using internal::AlreadyFlat; using internal::NeverFlat;
+using internal::FlattenResult; using internal::fmap; using internal::changesUponFlattening;
+using internal::DocOf; using internal::column; using internal::nesting; using internal::pageWidth;
+using internal::width; using internal::align; using internal::hang; using internal::spaceRun;
+using internal::indent; using internal::fill; using internal::fillBreak; using internal::enclose;
+using internal::surround; using internal::plural; using internal::concatWith; using internal::hcat;
+using internal::sconcat; using internal::mconcat; using internal::hsep; using internal::vsep;
+using internal::sep; using internal::vcat; using internal::cat; using internal::fillCat;
+using internal::fillSep; using internal::punctuate; using internal::encloseSep; using internal::list;
+using internal::tupled; using internal::stimes; using internal::unsafeTextWithoutNewlines;
+using internal::prettyText; using internal::fromString; using internal::unsafeViaShow;
+using internal::annotate; using internal::alterAnnotations; using internal::reAnnotate;
+using internal::unAnnotate; using internal::replaceAnnotations; using internal::fuse;
+using internal::FittingPredicate; using internal::layoutBestFit; using internal::layoutPretty;
+using internal::layoutSmart; using internal::layoutCompact; using internal::fits;
+using internal::firstLineFails; using internal::unboundedFits; using internal::leadingLineIndentation;
+using internal::leadingBreakIndentation; using internal::reAnnotateS; using internal::unAnnotateS;
+using internal::alterAnnotationsS; using internal::removeTrailingWhitespace; using internal::compare;
+using internal::max; using internal::min; using internal::showsPrecPageWidth;
+using internal::showsPrecLayoutOptions; using internal::showsPrecStream; using internal::showDoc;
+using internal::toList; using internal::null; using internal::length; using internal::elem;
+using internal::foldl; using internal::foldl_; using internal::foldr; using internal::foldr_;
+using internal::foldr1; using internal::foldl1; using internal::foldMap; using internal::foldMap_;
+using internal::fold; using internal::maximum; using internal::minimum; using internal::sum;
+using internal::product; using internal::traverse; using internal::sequenceA; using internal::mapM;
+using internal::sequence; using internal::SimpleDocStreamGeneric; using internal::DocGeneric;
+using internal::from;
 }  // namespace galleyset
 
 template <>

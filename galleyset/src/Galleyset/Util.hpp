@@ -20,7 +20,7 @@ GALLEYSET_API std::vector<Doc<>> words(const platform::Text& t);
 GALLEYSET_API Doc<> reflow(const platform::Text& t);
 
 namespace raw_render {
-GALLEYSET_API void putDocW(long long width, const raw::DocRef& d);
+GALLEYSET_API void putDocW(long long width, const internal::raw::DocRef& d);
 }  // namespace raw_render
 
 // The document without annotations, laid out by layoutPretty at

@@ -267,6 +267,8 @@ class Result {
   bool isDone() const { return kind_ == Kind::done; }
   bool isPartial() const { return kind_ == Kind::partial; }
   bool isFail() const { return kind_ == Kind::fail; }
+  // True when Done.
+  explicit operator bool() const { return isDone(); }
 
   // Done: the value (std::bad_optional_access otherwise).
   const T& value() const { return value_.value(); }

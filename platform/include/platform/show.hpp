@@ -17,10 +17,16 @@
 //                                        Name {x = 1, y = 2}
 //   ShowCon("Name", prec, out).arg(a).arg(b).done()
 //                                        Name 1 2   ((Name 1 2) at prec 11)
+//
+// Every type with a printed form also writes it with `os << x`: one
+// constrained operator, brought into each library namespace by a
+// using-declaration at the end of this header, so that argument-dependent
+// lookup finds it for the libraries' types (and containers of them).
 
 #include <platform/utf8.hpp>
 
 #include <cstddef>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -356,3 +362,50 @@ struct Show<std::tuple<Ts...>> {
 };
 
 }  // namespace platform
+
+namespace platform {
+
+template <class T>
+concept Showable = requires(const T& x, std::string& out) { Show<T>::showsPrec(0, x, out); };
+
+namespace show_ostream {
+
+// The types the standard library already writes to a stream keep their own
+// operator (numbers and narrow strings).
+template <class T>
+concept StreamsNatively = std::is_arithmetic_v<T> || std::is_same_v<T, std::string> ||
+                          std::is_same_v<T, std::string_view>;
+
+// `os << x` writes `show(x)`.
+template <class Traits, class T>
+  requires Showable<T> && (!StreamsNatively<T>)
+std::basic_ostream<char, Traits>& operator<<(std::basic_ostream<char, Traits>& os, const T& x) {
+  const std::string s = show(x);
+  return os.write(s.data(), static_cast<std::streamsize>(s.size()));
+}
+
+}  // namespace show_ostream
+
+using show_ostream::operator<<;
+namespace detail { using show_ostream::operator<<; }
+
+}  // namespace platform
+
+// The namespaces whose types have printed forms: each library's, and the
+// nested ones that hold printable types of their own.
+namespace orvane { using platform::show_ostream::operator<<; }
+namespace orvane::internal { using platform::show_ostream::operator<<; }
+namespace assayon { using platform::show_ostream::operator<<; }
+namespace galleyset { using platform::show_ostream::operator<<; }
+namespace galleyset::internal { using platform::show_ostream::operator<<; }
+namespace brickle { using platform::show_ostream::operator<<; }
+namespace flagwise { using platform::show_ostream::operator<<; }
+namespace colour { using platform::show_ostream::operator<<; }
+namespace prunable { using platform::show_ostream::operator<<; }
+namespace keyedwalk { using platform::show_ostream::operator<<; }
+namespace braidmap { using platform::show_ostream::operator<<; }
+namespace braidmap::seq { using platform::show_ostream::operator<<; }
+namespace braidmap::intmap { using platform::show_ostream::operator<<; }
+namespace tallyline { using platform::show_ostream::operator<<; }
+namespace plexfile { using platform::show_ostream::operator<<; }
+namespace raiselower { using platform::show_ostream::operator<<; }

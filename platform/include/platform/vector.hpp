@@ -137,7 +137,7 @@ class Vector {
   }
   ~Vector() { release(b_); }
 
-  template <class Range>
+  template <class Range = std::initializer_list<T>>
   static Vector fromList(const Range& xs) {
     return Vector(std::begin(xs), std::end(xs));
   }

@@ -38,11 +38,6 @@ BRAIDMAP_API extern const char* const minimumEmpty;
 // Throws BraidMapError with the given text.
 [[noreturn]] BRAIDMAP_API void raise(const char* message);
 
-// Runs a fixed scenario over both map forms and the set and reports whether
-// every result is as expected. Hosts call it to check the library loads and
-// works.
-BRAIDMAP_API bool selfCheck();
-
 // The value of the set's maps.
 struct Unit {
   friend bool operator==(Unit, Unit) noexcept { return true; }

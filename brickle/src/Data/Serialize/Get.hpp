@@ -197,6 +197,8 @@ class Result {
   bool isFail() const noexcept { return kind() == Kind::Fail; }
   bool isPartial() const noexcept { return kind() == Kind::Partial; }
   bool isDone() const noexcept { return kind() == Kind::Done; }
+  // True when Done.
+  explicit operator bool() const noexcept { return isDone(); }
   // Fail: the formatted message.
   const std::string& message() const noexcept { return raw_.message; }
   // Fail and Done: the remaining bytes.

@@ -2,9 +2,9 @@
 
 namespace galleyset::raw_render {
 
-std::string renderString(raw::StreamRef s) {
+std::string renderString(internal::raw::StreamRef s) {
   std::string out;
-  raw::renderShowS(std::move(s), out);
+  internal::raw::renderShowS(std::move(s), out);
   return out;
 }
 

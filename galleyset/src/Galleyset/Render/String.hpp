@@ -10,7 +10,7 @@
 namespace galleyset {
 
 namespace raw_render {
-GALLEYSET_API std::string renderString(raw::StreamRef s);
+GALLEYSET_API std::string renderString(internal::raw::StreamRef s);
 }  // namespace raw_render
 
 // The stream's characters; annotations are dropped, SLine i is a line feed
@@ -19,7 +19,7 @@ GALLEYSET_API std::string renderString(raw::StreamRef s);
 // Taken by value: a temporary stream is released as it is rendered.
 template <class A>
 std::string renderString(SimpleDocStream<A> s) {
-  raw::StreamRef r = s.raw();
+  internal::raw::StreamRef r = s.raw();
   s = SimpleDocStream<A>();
   return raw_render::renderString(std::move(r));
 }

@@ -23,7 +23,7 @@ void appendSpaces(std::string& out, long long n) {
 }
 
 // Appends the element's characters; false at SEmpty.
-bool appendElement(std::string& out, const raw::StreamNode& n) {
+bool appendElement(std::string& out, const internal::raw::StreamNode& n) {
   switch (n.kind) {
     case StreamKind::SFail: panicUncaughtFail();
     case StreamKind::SEmpty: return false;
@@ -41,12 +41,12 @@ bool appendElement(std::string& out, const raw::StreamNode& n) {
 
 }  // namespace
 
-platform::LazyText renderLazy(const raw::StreamRef& s) {
+platform::LazyText renderLazy(const internal::raw::StreamRef& s) {
   // The generator keeps only the current position; chunks are cut once
   // they reach the chunk size (an SLine's spaces may overrun it).
   struct State {
     std::mutex m;
-    std::optional<raw::StreamRef> cur;
+    std::optional<internal::raw::StreamRef> cur;
     std::size_t chunk = kFirstChunk;
   };
   auto st = std::make_shared<State>();
@@ -55,13 +55,13 @@ platform::LazyText renderLazy(const raw::StreamRef& s) {
     std::lock_guard<std::mutex> lock(st->m);
     if (!st->cur) return std::nullopt;
     std::string out;
-    raw::StreamRef cur = *st->cur;
+    internal::raw::StreamRef cur = *st->cur;
     while (out.size() < st->chunk) {
       if (!appendElement(out, *cur)) {
         st->cur.reset();
         break;
       }
-      cur = raw::restOf(cur);
+      cur = internal::raw::restOf(cur);
     }
     if (st->cur) st->cur = std::move(cur);
     st->chunk = kChunk;
@@ -70,17 +70,17 @@ platform::LazyText renderLazy(const raw::StreamRef& s) {
   });
 }
 
-platform::Text renderStrict(raw::StreamRef s) {
+platform::Text renderStrict(internal::raw::StreamRef s) {
   std::string out;
-  raw::StreamRef cur = std::move(s);
-  while (appendElement(out, *cur)) cur = raw::restOf(cur);
+  internal::raw::StreamRef cur = std::move(s);
+  while (appendElement(out, *cur)) cur = internal::raw::restOf(cur);
   return platform::Text::unchecked(platform::Bytes::adopt(std::move(out)));
 }
 
-void renderIO(std::ostream& out, raw::StreamRef cur) {
+void renderIO(std::ostream& out, internal::raw::StreamRef cur) {
   std::string buf;
   for (;;) {
-    const raw::StreamNode& n = *cur;
+    const internal::raw::StreamNode& n = *cur;
     switch (n.kind) {
       case StreamKind::SFail: panicUncaughtFail();
       case StreamKind::SEmpty: return;
@@ -106,11 +106,11 @@ void renderIO(std::ostream& out, raw::StreamRef cur) {
       case StreamKind::SAnnPush:
       case StreamKind::SAnnPop: break;
     }
-    cur = raw::restOf(cur);
+    cur = internal::raw::restOf(cur);
   }
 }
 
-void hPutDoc(std::ostream& out, const raw::DocRef& d) { renderIO(out, raw::layoutPretty(defaultLayoutOptions, d)); }
+void hPutDoc(std::ostream& out, const internal::raw::DocRef& d) { renderIO(out, internal::raw::layoutPretty(defaultLayoutOptions, d)); }
 
 }  // namespace galleyset::raw_render
 

@@ -18,10 +18,10 @@
 namespace galleyset {
 
 namespace raw_render {
-GALLEYSET_API platform::LazyText renderLazy(const raw::StreamRef& s);
-GALLEYSET_API platform::Text renderStrict(raw::StreamRef s);
-GALLEYSET_API void renderIO(std::ostream& out, raw::StreamRef s);
-GALLEYSET_API void hPutDoc(std::ostream& out, const raw::DocRef& d);
+GALLEYSET_API platform::LazyText renderLazy(const internal::raw::StreamRef& s);
+GALLEYSET_API platform::Text renderStrict(internal::raw::StreamRef s);
+GALLEYSET_API void renderIO(std::ostream& out, internal::raw::StreamRef s);
+GALLEYSET_API void hPutDoc(std::ostream& out, const internal::raw::DocRef& d);
 }  // namespace raw_render
 
 // Lazy text produced chunk by chunk as it is consumed; the stream is walked
@@ -37,7 +37,7 @@ platform::LazyText renderLazy(const SimpleDocStream<A>& s) {
 // rendered, so only the output is held whole.
 template <class A>
 platform::Text renderStrict(SimpleDocStream<A> s) {
-  raw::StreamRef r = s.raw();
+  internal::raw::StreamRef r = s.raw();
   s = SimpleDocStream<A>();
   return raw_render::renderStrict(std::move(r));
 }
@@ -47,7 +47,7 @@ platform::Text renderStrict(SimpleDocStream<A> s) {
 // renderStrict.
 template <class A>
 void renderIO(std::ostream& out, SimpleDocStream<A> s) {
-  raw::StreamRef r = s.raw();
+  internal::raw::StreamRef r = s.raw();
   s = SimpleDocStream<A>();
   raw_render::renderIO(out, std::move(r));
 }

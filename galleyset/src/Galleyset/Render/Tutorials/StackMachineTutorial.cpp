@@ -34,11 +34,11 @@ StackMachine<TextBuilder, SimpleHtml, Unit> renderStackMachine(const SimpleDocSt
   // One machine whose run walks the stream in a loop with the same steps as
   // writeOutput, pushStyle and unsafePopStyle in sequence, so long streams
   // need no chain of nested machines.
-  raw::StreamRef start = s.raw();
+  internal::raw::StreamRef start = s.raw();
   return StackMachine<TextBuilder, SimpleHtml, Unit>([start](const StyleStack<SimpleHtml>& initial) {
     TextBuilder out;
     StyleStack<SimpleHtml> st = initial;
-    for (raw::StreamRef cur = start;; cur = raw::restOf(cur)) {
+    for (internal::raw::StreamRef cur = start;; cur = internal::raw::restOf(cur)) {
       switch (cur->kind) {
         case StreamKind::SFail: panicUncaughtFail();
         case StreamKind::SEmpty: return std::tuple<Unit, TextBuilder, StyleStack<SimpleHtml>>{Unit{}, std::move(out), st};

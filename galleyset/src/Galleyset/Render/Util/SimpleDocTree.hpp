@@ -150,7 +150,7 @@ template <class A>
 SimpleDocTree<A> treeForm(const SimpleDocStream<A>& stream) {
   using Tree = SimpleDocTree<A>;
   struct Level {
-    raw::AnnBox ann;  // null at the top level
+    internal::raw::AnnBox ann;  // null at the top level
     std::vector<Tree> pieces;
   };
   auto join = [](std::vector<Tree>&& pieces) {
@@ -159,7 +159,7 @@ SimpleDocTree<A> treeForm(const SimpleDocStream<A>& stream) {
     return Tree::STConcat(std::move(pieces));
   };
   std::vector<Level> levels(1);
-  raw::StreamRef cur = stream.raw();
+  internal::raw::StreamRef cur = stream.raw();
   for (;;) {
     switch (cur->kind) {
       case StreamKind::SFail: panicUncaughtFail();
@@ -179,7 +179,7 @@ SimpleDocTree<A> treeForm(const SimpleDocStream<A>& stream) {
         break;
       }
     }
-    cur = raw::restOf(cur);
+    cur = internal::raw::restOf(cur);
   }
 }
 

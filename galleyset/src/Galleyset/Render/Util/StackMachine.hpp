@@ -26,8 +26,8 @@ namespace detail {
 template <class A, class OnText, class OnLine, class OnOpen, class OnClose>
 void walkDecorated(const SimpleDocStream<A>& stream, OnText&& onText, OnLine&& onLine, OnOpen&& onOpen,
                    OnClose&& onClose) {
-  std::vector<raw::AnnBox> open;  // boxes keep the annotations alive
-  raw::StreamRef cur = stream.raw();
+  std::vector<internal::raw::AnnBox> open;  // boxes keep the annotations alive
+  internal::raw::StreamRef cur = stream.raw();
   for (;;) {
     switch (cur->kind) {
       case StreamKind::SFail: panicUncaughtFail();
@@ -43,13 +43,13 @@ void walkDecorated(const SimpleDocStream<A>& stream, OnText&& onText, OnLine&& o
         break;
       case StreamKind::SAnnPop: {
         if (open.empty()) panicUnpairedPop();
-        raw::AnnBox a = std::move(open.back());
+        internal::raw::AnnBox a = std::move(open.back());
         open.pop_back();
         if constexpr (!std::is_void_v<A>) onClose(*static_cast<const A*>(a.get()));
         break;
       }
     }
-    cur = raw::restOf(cur);
+    cur = internal::raw::restOf(cur);
   }
 }
 

@@ -72,6 +72,8 @@ struct ParseResult {
   // Labels joined by " > ", then ": ", then the message; the bare message
   // without labels.
   ORVANE_API std::string failureText() const;
+  // True when a value was parsed.
+  explicit operator bool() const noexcept { return ok; }
 };
 
 // One of the value parsers: a grammar instance for one builder, with or

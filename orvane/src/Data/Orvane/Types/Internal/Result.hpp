@@ -63,6 +63,8 @@ class ResultBase {
 
   bool isSuccess() const noexcept { return v_.index() == 1; }
   bool isFailure() const noexcept { return v_.index() == 0; }
+  // True on a success.
+  explicit operator bool() const noexcept { return isSuccess(); }
   // nullptr for the other alternative.
   const T* success() const noexcept { return isSuccess() ? &std::get<1>(v_).value : nullptr; }
   const F* failure() const noexcept { return std::get_if<0>(&v_); }
