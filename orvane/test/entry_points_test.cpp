@@ -103,3 +103,57 @@ TEST(EntryPoints, ExceptionPrintedForms) {
     EXPECT_EQ(std::string(x.what()), "m");
   }
 }
+
+TEST(EntryPoints, DecodersAgreeOnEveryRoad) {
+  using V = std::vector<long long>;
+  const std::string text = " [1, 2,3] ";
+  EXPECT_EQ(decode<V>(text), V({1, 2, 3}));
+  EXPECT_EQ(decode_<V>(platform::LazyBytes::fromChunks({platform::Bytes::copy(" [1,"),
+                                                        platform::Bytes::copy(" 2,3] ")})),
+            V({1, 2, 3}));
+  EXPECT_EQ(decodeStrict<V>(text), V({1, 2, 3}));
+  EXPECT_EQ(decodeStrict_<V>(text), V({1, 2, 3}));
+  EXPECT_EQ(eitherDecodeStrict_<V>(text).right(), V({1, 2, 3}));
+  EXPECT_EQ(throwDecode<V>(text), V({1, 2, 3}));
+  // A second value after the first is a syntax failure on every decoder.
+  EXPECT_FALSE(decode<long long>("1 2"));
+  EXPECT_FALSE(decodeStrict_<long long>("1 2"));
+  EXPECT_TRUE(eitherDecode<long long>("1 2").isLeft());
+  EXPECT_TRUE(eitherDecodeStrict<long long>("1 2").isLeft());
+  EXPECT_THROW(throwDecodeStrict<long long>("1 2"), OrvaneException);
+  // Empty input: the empty path and the parser's message.
+  EXPECT_EQ(eitherDecodeStrict<long long>("").left().rfind("Error in $: ", 0), 0u);
+  // Type mismatches fail on the typed road only.
+  EXPECT_FALSE(decode<long long>("\"x\""));
+}
+
+TEST(EntryPoints, DecodingFailuresCarryTheirPath) {
+  const std::string want = "Error in $.a[1]: parsing Int failed, expected Number, but encountered String";
+  const auto lazy = eitherDecode<entry::Item>(R"({"name":"n","a":[1,"x"]})");
+  ASSERT_TRUE(lazy.isLeft());
+  EXPECT_EQ(lazy.left(), want);
+  EXPECT_EQ(eitherDecodeStrict<entry::Item>(R"({"name":"n","a":[1,"x"]})").left(), want);
+  try {
+    throwDecode<entry::Item>(R"({"name":"n","a":[1,"x"]})");
+    FAIL() << "no exception";
+  } catch (const OrvaneException& e) {
+    EXPECT_EQ(e.message(), want);
+  }
+  const auto item = decodeStrict<entry::Item>(R"({"a":[4],"name":"n"})");
+  ASSERT_TRUE(item);
+  EXPECT_EQ(item->name, "n");
+  EXPECT_EQ(item->a, std::vector<long long>{4});
+}
+
+TEST(EntryPoints, FileDecodersReadTheWholeFile) {
+  const std::string path = tempPath("decode.json");
+  encodeFile(path, entry::Item{"f", {1, 2}});
+  const auto item = decodeFileStrict<entry::Item>(path);
+  ASSERT_TRUE(item);
+  EXPECT_EQ(item->a, (std::vector<long long>{1, 2}));
+  EXPECT_EQ(decodeFileStrict_<entry::Item>(path)->name, "f");
+  EXPECT_TRUE(eitherDecodeFileStrict<std::vector<long long>>(path).isLeft());
+  EXPECT_EQ(eitherDecodeFileStrict_<entry::Item>(path).right().name, "f");
+  std::remove(path.c_str());
+  EXPECT_THROW(decodeFileStrict<entry::Item>(path), platform::IOError);
+}

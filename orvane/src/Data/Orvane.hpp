@@ -14,15 +14,20 @@
 #include <Data/Orvane/KeyMap.hpp>
 #include <Data/Orvane/Parser.hpp>
 #include <Data/Orvane/Types/Internal.hpp>
+#include <Data/Orvane/Types/FromJSON.hpp>
 #include <Data/Orvane/Types/ToJSON.hpp>
 
 #include <platform/bytes.hpp>
+#include <platform/either.hpp>
 #include <platform/export.hpp>
 #include <platform/file.hpp>
 #include <platform/sink.hpp>
 
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace orvane {
 
@@ -58,6 +63,151 @@ ORVANE_API platform::Bytes readFileStrict(const std::string& path);
 template <class T>
 void encodeFile(const std::string& path, const T& x) {
   internal::encodeFileWith(path, [&](platform::Sink& s) { toEncoding(s, x); });
+}
+
+
+// ---- decoding -------------------------------------------------------------------
+//
+// Every decoder parses with jsonEOF (values built on demand) or, in the primed
+// forms, jsonEOF_ (built at once); nothing but whitespace may follow the value.
+// `decode…` gives nothing on any failure; `eitherDecode…` gives the failure
+// text ("Error in $…: message"); `throwDecode…` throws OrvaneException with
+// that text. The `Strict` forms run over one buffer, the others over lazy
+// bytes piece by piece; the file forms read the whole file first and let
+// platform::IOError through.
+
+namespace internal {
+
+template <class T>
+struct FromJSONConv {
+  Result<T> operator()(const Value& v) const { return fromJSON<T>(v); }
+};
+template <class T>
+struct IFromJSONConv {
+  IResult<T> operator()(const Value& v) const { return ifromJSON<T>(v); }
+};
+
+template <class T>
+platform::Either<std::string, T> formatFailure(platform::Either<std::pair<JSONPath, std::string>, T>&& r) {
+  using Out = platform::Either<std::string, T>;
+  if (r.isLeft()) return Out::makeLeft(formatError(r.left().first, r.left().second));
+  return Out::makeRight(std::move(r).right());
+}
+template <class T>
+T valueOrThrow(platform::Either<std::string, T>&& r) {
+  if (r.isLeft()) throw OrvaneException(r.left());
+  return std::move(r).right();
+}
+inline std::span<const std::uint8_t> bytesOf(std::string_view s) noexcept {
+  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+template <class T>
+std::optional<T> decodeLazy(const ValueParser& p, const platform::LazyBytes& in) {
+  return decodeWith(p, FromJSONConv<T>{}, in);
+}
+template <class T>
+std::optional<T> decodeStrict(const ValueParser& p, std::span<const std::uint8_t> in) {
+  return decodeStrictWith(p, FromJSONConv<T>{}, in);
+}
+template <class T>
+platform::Either<std::string, T> eitherDecodeLazy(const ValueParser& p, const platform::LazyBytes& in) {
+  return formatFailure<T>(eitherDecodeWith(p, IFromJSONConv<T>{}, in));
+}
+template <class T>
+platform::Either<std::string, T> eitherDecodeStrict(const ValueParser& p, std::span<const std::uint8_t> in) {
+  return formatFailure<T>(eitherDecodeStrictWith(p, IFromJSONConv<T>{}, in));
+}
+
+}  // namespace internal
+
+// Lazy bytes (a std::string_view is taken as one piece).
+template <class T>
+std::optional<T> decode(const platform::LazyBytes& in) { return internal::decodeLazy<T>(jsonEOF(), in); }
+template <class T>
+std::optional<T> decode_(const platform::LazyBytes& in) { return internal::decodeLazy<T>(jsonEOF_(), in); }
+template <class T>
+platform::Either<std::string, T> eitherDecode(const platform::LazyBytes& in) {
+  return internal::eitherDecodeLazy<T>(jsonEOF(), in);
+}
+template <class T>
+platform::Either<std::string, T> eitherDecode_(const platform::LazyBytes& in) {
+  return internal::eitherDecodeLazy<T>(jsonEOF_(), in);
+}
+template <class T>
+T throwDecode(const platform::LazyBytes& in) { return internal::valueOrThrow<T>(eitherDecode<T>(in)); }
+template <class T>
+T throwDecode_(const platform::LazyBytes& in) { return internal::valueOrThrow<T>(eitherDecode_<T>(in)); }
+
+template <class T>
+std::optional<T> decode(std::string_view in) { return decode<T>(platform::LazyBytes(platform::Bytes::copy(in))); }
+template <class T>
+platform::Either<std::string, T> eitherDecode(std::string_view in) {
+  return eitherDecode<T>(platform::LazyBytes(platform::Bytes::copy(in)));
+}
+template <class T>
+T throwDecode(std::string_view in) { return internal::valueOrThrow<T>(eitherDecode<T>(in)); }
+
+// One buffer.
+template <class T>
+std::optional<T> decodeStrict(std::span<const std::uint8_t> in) { return internal::decodeStrict<T>(jsonEOF(), in); }
+template <class T>
+std::optional<T> decodeStrict_(std::span<const std::uint8_t> in) { return internal::decodeStrict<T>(jsonEOF_(), in); }
+template <class T>
+platform::Either<std::string, T> eitherDecodeStrict(std::span<const std::uint8_t> in) {
+  return internal::eitherDecodeStrict<T>(jsonEOF(), in);
+}
+template <class T>
+platform::Either<std::string, T> eitherDecodeStrict_(std::span<const std::uint8_t> in) {
+  return internal::eitherDecodeStrict<T>(jsonEOF_(), in);
+}
+template <class T>
+T throwDecodeStrict(std::span<const std::uint8_t> in) { return internal::valueOrThrow<T>(eitherDecodeStrict<T>(in)); }
+template <class T>
+T throwDecodeStrict_(std::span<const std::uint8_t> in) { return internal::valueOrThrow<T>(eitherDecodeStrict_<T>(in)); }
+
+template <class T>
+std::optional<T> decodeStrict(std::string_view in) { return decodeStrict<T>(internal::bytesOf(in)); }
+template <class T>
+std::optional<T> decodeStrict_(std::string_view in) { return decodeStrict_<T>(internal::bytesOf(in)); }
+template <class T>
+platform::Either<std::string, T> eitherDecodeStrict(std::string_view in) { return eitherDecodeStrict<T>(internal::bytesOf(in)); }
+template <class T>
+platform::Either<std::string, T> eitherDecodeStrict_(std::string_view in) { return eitherDecodeStrict_<T>(internal::bytesOf(in)); }
+template <class T>
+T throwDecodeStrict(std::string_view in) { return throwDecodeStrict<T>(internal::bytesOf(in)); }
+template <class T>
+T throwDecodeStrict_(std::string_view in) { return throwDecodeStrict_<T>(internal::bytesOf(in)); }
+
+template <class T>
+std::optional<T> decodeStrict(const platform::Bytes& in) { return decodeStrict<T>(std::span(in.data(), in.size())); }
+template <class T>
+platform::Either<std::string, T> eitherDecodeStrict(const platform::Bytes& in) {
+  return eitherDecodeStrict<T>(std::span(in.data(), in.size()));
+}
+template <class T>
+T throwDecodeStrict(const platform::Bytes& in) { return throwDecodeStrict<T>(std::span(in.data(), in.size())); }
+
+// The whole file at `path`, then as the strict forms.
+template <class T>
+std::optional<T> decodeFileStrict(const std::string& path) {
+  platform::Bytes b = internal::readFileStrict(path);
+  return decodeStrict<T>(std::span<const std::uint8_t>(b.data(), b.size()));
+}
+template <class T>
+std::optional<T> decodeFileStrict_(const std::string& path) {
+  platform::Bytes b = internal::readFileStrict(path);
+  return decodeStrict_<T>(std::span<const std::uint8_t>(b.data(), b.size()));
+}
+template <class T>
+platform::Either<std::string, T> eitherDecodeFileStrict(const std::string& path) {
+  platform::Bytes b = internal::readFileStrict(path);
+  return eitherDecodeStrict<T>(std::span<const std::uint8_t>(b.data(), b.size()));
+}
+template <class T>
+platform::Either<std::string, T> eitherDecodeFileStrict_(const std::string& path) {
+  platform::Bytes b = internal::readFileStrict(path);
+  return eitherDecodeStrict_<T>(std::span<const std::uint8_t>(b.data(), b.size()));
 }
 
 }  // namespace orvane

@@ -464,11 +464,6 @@ Parser<T> genericParseJSON(const Options& o, const Value& v) {
   return GenericDecoder<T>(o)(v);
 }
 
-// A type decoded generically under defaultOptions, whatever FromJSON<T> says.
-template <class T>
-struct Generically {
-  T value;
-};
 template <platform::Described T>
 struct FromJSON<Generically<T>> {
   static IResult<Generically<T>> decode(const Value& v, const ParseContext& c) {

@@ -136,3 +136,14 @@ const GenericInfo& defaultGenericInfo() {
 }
 
 }  // namespace orvane::internal
+
+namespace orvane {
+
+// A value coded by the generic implementation under defaultOptions, whatever
+// FromJSON<T> and ToJSON<T> say.
+template <class T>
+struct Generically {
+  T value;
+};
+
+}  // namespace orvane

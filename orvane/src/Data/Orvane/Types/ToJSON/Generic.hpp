@@ -469,11 +469,6 @@ ToJSONKeyFunction<T> genericToJSONKey(const JSONKeyOptions& k) {
       keyOf, [keyOf](platform::Sink& s, const T& x) { builder::text(s, keyOf(x).toText()); });
 }
 
-// The generic implementation under defaultOptions, selected by type.
-template <class T>
-struct Generically {
-  T value;
-};
 template <class T>
 struct ToJSON<Generically<T>> {
   static Value toJSON(const Generically<T>& g) { return genericToJSONDefault(g.value); }
