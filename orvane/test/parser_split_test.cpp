@@ -105,7 +105,12 @@ TEST(Split, FacilityRunsResumeWhereTheyStopped) {
   // Each object is built once however finely the input is cut: the
   // machine resumes instead of parsing the received input again.
   std::string in = "[";
-  for (int i = 0; i < 40; ++i) in += (i ? "," : "") + std::string(R"({"k":[1,{"n":"x"}],"v":)") + std::to_string(i) + "}";
+  for (int i = 0; i < 40; ++i) {
+    if (i) in += ',';
+    in += R"({"k":[1,{"n":"x"}],"v":)";
+    in += std::to_string(i);
+    in += '}';
+  }
   in += "]";
   const Value whole = json_().runStrict(in).value;
   for (bool onDemand : {false, true}) {

@@ -15,7 +15,14 @@ using namespace orvane;
 
 TEST(RegionConcurrent, SubValuesDroppedOnManyThreads) {
   std::string s = "[";
-  for (int i = 0; i < 2000; ++i) s += (i ? "," : "") + std::string("[") + std::to_string(i) + ",\"s\",{\"k\":" + std::to_string(i) + "}]";
+  for (int i = 0; i < 2000; ++i) {
+    if (i) s += ',';
+    s += '[';
+    s += std::to_string(i);
+    s += ",\"s\",{\"k\":";
+    s += std::to_string(i);
+    s += "}]";
+  }
   s += "]";
   for (int round = 0; round < 5; ++round) {
     std::vector<std::vector<Value>> parts(4);
