@@ -18,19 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace bench {
-
-struct Rec {
-  long long id;
-  long long count;
-  double score;
-  std::string name;
-  bool active;
-};
-PLATFORM_RECORD(Rec, "Bench", id, count, score, name, active)
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Rec, id, count, score, name, active)
-
-}  // namespace bench
+#include "bench_typed_records.hpp"
 
 namespace {
 
@@ -41,16 +29,12 @@ constexpr std::size_t arrayLength = 100000;
 
 const std::vector<std::string>& records() {
   static const std::vector<std::string> texts = [] {
-    std::mt19937_64 g(42);
     std::vector<std::string> out;
     out.reserve(recordCount);
-    for (std::size_t i = 0; i < recordCount; ++i) {
-      const long long count = static_cast<long long>(g() % 2000000) - 1000000;
-      const double score = static_cast<double>(g() % 1000000) / 64.0;
-      out.push_back("{\"id\":" + std::to_string(i) + ",\"count\":" + std::to_string(count) +
-                    ",\"score\":" + std::to_string(score) + ",\"name\":\"record " + std::to_string(g() % 100000) +
-                    "\",\"active\":" + (g() % 2 ? "true" : "false") + "}");
-    }
+    for (const Rec& r : bench::makeRecords(recordCount))
+      out.push_back("{\"id\":" + std::to_string(r.id) + ",\"count\":" + std::to_string(r.count) +
+                    ",\"score\":" + std::to_string(r.score) + ",\"name\":\"" + r.name +
+                    "\",\"active\":" + (r.active ? "true" : "false") + "}");
     return out;
   }();
   return texts;

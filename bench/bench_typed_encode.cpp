@@ -17,20 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace bench {
-// The record of the typed decoding benchmark, described for orvane (which
-// describes through Boost.Describe, so Boost.JSON's value_from reads the same
-// description) and for nlohmann-json.
-struct Rec {
-  long long id;
-  long long count;
-  double score;
-  std::string name;
-  bool active;
-};
-PLATFORM_RECORD(Rec, "Bench", id, count, score, name, active)
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Rec, id, count, score, name, active)
-}  // namespace bench
+#include "bench_typed_records.hpp"
 
 namespace {
 
@@ -39,19 +26,7 @@ constexpr std::size_t kRecords = 1000000;
 
 // The values of the decoding benchmark's texts.
 const std::vector<Rec>& records() {
-  static const std::vector<Rec> rs = [] {
-    std::mt19937_64 g(42);
-    std::vector<Rec> v;
-    v.reserve(kRecords);
-    for (std::size_t i = 0; i < kRecords; ++i) {
-      const long long count = static_cast<long long>(g() % 2000000) - 1000000;
-      const double score = static_cast<double>(g() % 1000000) / 64.0;
-      std::string name = "record " + std::to_string(g() % 100000);
-      const bool active = g() % 2 != 0;
-      v.push_back({static_cast<long long>(i), count, score, std::move(name), active});
-    }
-    return v;
-  }();
+  static const std::vector<Rec> rs = bench::makeRecords(kRecords);
   return rs;
 }
 
