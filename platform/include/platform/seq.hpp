@@ -160,6 +160,82 @@ class Seq {
     if (!t) return node(x, NodeRef(), NodeRef());
     return balance(t->piece, t->left, insertMax(x, t->right));
   }
+  // The in-place forms below change only nodes the caller owns alone: a
+  // node whose count is one and that is reached through such nodes from a
+  // handle being consumed. A node seen with a higher count (shared with
+  // another version, possibly on another thread) is copied instead.
+  static bool unique(const NodeRef& t) noexcept { return t->rc.load(std::memory_order_acquire) == 1; }
+  static void own(NodeRef& t) {
+    if (!unique(t)) t = node(t->piece, t->left, t->right);
+  }
+  static void fix(Node* n) noexcept {
+    n->size = sz(n->left) + sz(n->right) + n->piece.len;
+    n->nodes = cnt(n->left) + cnt(n->right) + 1;
+  }
+  // balance() on a node t owned alone, whose sizes are stale: the
+  // rotations reuse t and its owned children.
+  static NodeRef balanceIn(NodeRef t) {
+    fix(t.get());
+    std::size_t sl = cnt(t->left), sr = cnt(t->right);
+    if (sl + sr <= 1) return t;
+    if (sr > delta * sl) {
+      own(t->right);
+      NodeRef r = std::move(t->right);
+      if (cnt(r->left) < ratio * cnt(r->right)) {
+        t->right = std::move(r->left);
+        fix(t.get());
+        r->left = std::move(t);
+        fix(r.get());
+        return r;
+      }
+      own(r->left);
+      NodeRef rl = std::move(r->left);
+      t->right = std::move(rl->left);
+      fix(t.get());
+      r->left = std::move(rl->right);
+      fix(r.get());
+      rl->left = std::move(t);
+      rl->right = std::move(r);
+      fix(rl.get());
+      return rl;
+    }
+    if (sl > delta * sr) {
+      own(t->left);
+      NodeRef l = std::move(t->left);
+      if (cnt(l->right) < ratio * cnt(l->left)) {
+        t->left = std::move(l->right);
+        fix(t.get());
+        l->right = std::move(t);
+        fix(l.get());
+        return l;
+      }
+      own(l->right);
+      NodeRef lr = std::move(l->right);
+      t->left = std::move(lr->right);
+      fix(t.get());
+      l->right = std::move(lr->left);
+      fix(l.get());
+      lr->right = std::move(t);
+      lr->left = std::move(l);
+      fix(lr.get());
+      return lr;
+    }
+    return t;
+  }
+  static NodeRef insertMaxIn(Piece x, NodeRef t) {
+    if (x.len == 0) return t;
+    if (!t) return node(std::move(x), NodeRef(), NodeRef());
+    if (!unique(t)) return insertMax(x, t);
+    t->right = insertMaxIn(std::move(x), std::move(t->right));
+    return balanceIn(std::move(t));
+  }
+  static NodeRef insertMinIn(Piece x, NodeRef t) {
+    if (x.len == 0) return t;
+    if (!t) return node(std::move(x), NodeRef(), NodeRef());
+    if (!unique(t)) return insertMin(x, t);
+    t->left = insertMinIn(std::move(x), std::move(t->left));
+    return balanceIn(std::move(t));
+  }
   // All of l, then x, then all of r.
   static NodeRef link(const Piece& x, const NodeRef& l, const NodeRef& r) {
     if (!l) return insertMin(x, r);
@@ -273,7 +349,7 @@ class Seq {
     if (back_ && back_->n < B) {
       for (const T& y : *back_.get()) nb->pushBack(y);
     } else if (back_) {
-      tree_ = insertMax(whole(back_), tree_);
+      tree_ = consume ? insertMaxIn(whole(back_), std::move(tree_)) : insertMax(whole(back_), tree_);
     }
     nb->pushBack(std::forward<X>(x));
     back_ = std::move(nb);
@@ -293,7 +369,7 @@ class Seq {
       nf->pushBack(std::forward<X>(x));
       for (const T& y : *front_.get()) nf->pushBack(y);
     } else {
-      if (front_) tree_ = insertMin(whole(front_), tree_);
+      if (front_) tree_ = consume ? insertMinIn(whole(front_), std::move(tree_)) : insertMin(whole(front_), tree_);
       nf = CRef::adopt(Chunk::make(B - 1));
       nf->pushBack(std::forward<X>(x));
     }
