@@ -34,6 +34,7 @@
 #include <list>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -136,6 +137,16 @@ PLATFORM_TAG2_(EitherTag, Either<A, B>)
 PLATFORM_TAG2_(ConstTag, Const<A, B>)
 PLATFORM_TAG2_(TaggedTag, Tagged<A, B>)
 #undef PLATFORM_TAG2_
+
+// std::tuple with its first components fixed: apply appends one component,
+// apply2 two (the tag of the lifted interfaces of tuples).
+template <class... Front>
+struct StdTupleTag {
+  template <class A>
+  using apply = std::tuple<Front..., A>;
+  template <class A, class B>
+  using apply2 = std::tuple<Front..., A, B>;
+};
 
 // ---- from a type to its tag ----------------------------------------------------------
 
