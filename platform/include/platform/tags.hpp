@@ -35,6 +35,7 @@
 #include <list>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -139,6 +140,16 @@ PLATFORM_TAG2_(TaggedTag, Tagged<A, B>)
 // Functions from A to B: With<A> is the constructor over the result type.
 PLATFORM_TAG2_(StdFunctionTag, std::function<B(A)>)
 #undef PLATFORM_TAG2_
+
+// std::tuple with its first components fixed: apply appends one component,
+// apply2 two (the tag of the lifted interfaces of tuples).
+template <class... Front>
+struct StdTupleTag {
+  template <class A>
+  using apply = std::tuple<Front..., A>;
+  template <class A, class B>
+  using apply2 = std::tuple<Front..., A, B>;
+};
 
 // ---- from a type to its tag ----------------------------------------------------------
 
