@@ -5,12 +5,24 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <string>
 
 namespace orvane {
 
 using platform::Sink;
 
 namespace internal {
+
+namespace {
+thread_local int encodingDepth = 0;
+}  // namespace
+
+void enterEncodingLevel() {
+  if (encodingDepth >= encodingDepthLimit)
+    throw OrvaneException("nesting deeper than " + std::to_string(encodingDepthLimit) + " levels while encoding");
+  ++encodingDepth;
+}
+void leaveEncodingLevel() noexcept { --encodingDepth; }
 
 Value valueOfBytes(const platform::Bytes& b) {
   ParseResult r = jsonEOF_().runStrict(b);

@@ -377,7 +377,7 @@ struct StringLikeKey {
   static ToJSONKeyFunction<S> toJSONKey() {
     return ToJSONKeyFunction<S>::ToJSONKeyText(
         [](const S& x) { return Key(platform::Text(std::string_view(x))); },
-        [](platform::Sink& s, const S& x) { builder::text(s, platform::Text(std::string_view(x))); });
+        [](platform::Sink& s, const S& x) { StringLike<S>::toEncoding(s, x); });
   }
 };
 }  // namespace internal
