@@ -129,13 +129,14 @@ platform::Decimal exactDecimal(const platform::Rational& r) {
 
 const Key& fixedKey(std::string_view name) {
   static const Key left("Left"), right("Right"), this_("This"), that("That"), numerator("numerator"),
-      denominator("denominator"), months("months"), days("days"), time("time");
+      denominator("denominator"), months("months"), days("days"), time("time"), inL("InL"), inR("InR");
   static const std::pair<std::string_view, const Key*> table[] = {
       {"Left", &left},          {"Right", &right},
       {"This", &this_},         {"That", &that},
       {"numerator", &numerator}, {"denominator", &denominator},
       {"months", &months},      {"days", &days},
-      {"time", &time}};
+      {"time", &time},          {"InL", &inL},
+      {"InR", &inR}};
   for (const auto& [n, k] : table)
     if (n == name) return *k;
   throw CallError("fixedKey: no fixed key " + std::string(name));

@@ -27,6 +27,7 @@
 #include <platform/void.hpp>
 
 #include <cstddef>
+#include <iterator>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -44,6 +45,12 @@ class Projected {
   class iterator {
    public:
     using Inner = decltype(std::begin(std::declval<const Range&>()));
+    using reference = decltype(std::declval<const Proj&>()(*std::declval<Inner>()));
+    using value_type = std::decay_t<reference>;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using iterator_category = std::input_iterator_tag;
+    iterator() = default;
     iterator(Inner it, const Proj* p) : it_(it), p_(p) {}
     decltype(auto) operator*() const { return (*p_)(*it_); }
     iterator& operator++() {
@@ -54,8 +61,8 @@ class Projected {
     bool operator!=(const iterator& o) const { return !(it_ == o.it_); }
 
    private:
-    Inner it_;
-    const Proj* p_;
+    Inner it_{};
+    const Proj* p_ = nullptr;
   };
   iterator begin() const { return iterator(std::begin(r_), &p_); }
   iterator end() const { return iterator(std::end(r_), &p_); }
