@@ -8,7 +8,9 @@
 #include <Data/Orvane.hpp>
 
 #include <benchmark/benchmark.h>
+#include <boost/describe.hpp>
 #include <boost/json/src.hpp>
+#include <boost/mp11.hpp>
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
@@ -20,6 +22,24 @@
 #include <string>
 
 #include "bench_typed_documents.hpp"
+
+// Boost.JSON's own conversion of a described struct refuses an object with
+// members the struct leaves out; these documents have such members, so the
+// struct's members are read by key, as orvane and nlohmann-json read them.
+namespace boost::json {
+template <class T, class = std::enable_if_t<boost::describe::has_describe_members<T>::value>>
+T tag_invoke(value_to_tag<T>, const value& v) {
+  const object& o = v.as_object();
+  T t{};
+  boost::mp11::mp_for_each<boost::describe::describe_members<T, boost::describe::mod_public>>([&](auto d) {
+    using M = std::remove_cvref_t<decltype(t.*d.pointer)>;
+    const value* x = o.if_contains(d.name);
+    if (!x) throw std::runtime_error(std::string("missing member ") + d.name);
+    t.*d.pointer = value_to<M>(*x);
+  });
+  return t;
+}
+}  // namespace boost::json
 
 namespace {
 
