@@ -1756,3 +1756,5 @@ template <class K>
 using MapTag = platform::StdMapTag::With<K>;
 
 }  // namespace assayon
+
+#include "Arbitrary/Containers.hpp"
