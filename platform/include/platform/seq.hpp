@@ -1,6 +1,6 @@
 #pragma once
 // Persistent sequence: a weight-balanced tree of pieces of contiguous chunks
-// (up to 256 elements, 2 KiB, each), with a buffer piece at each end held by
+// (up to 256 elements, 4 KiB, each), with a buffer piece at each end held by
 // the handle. Pushing at either end is amortised O(1) and copies nothing: a
 // buffer grows into its chunk's free slots, claimed with a compare-and-swap
 // so that pushes onto several versions of one sequence never overwrite each
@@ -47,7 +47,7 @@ class Seq {
   // next slot with a compare-and-swap, so pushes onto one version share the
   // chunk with it instead of copying (other versions still see only their
   // own views).
-  static constexpr std::uint32_t B = sizeof(T) >= 64 ? 8 : (2048 / sizeof(T) > 256 ? 256 : static_cast<std::uint32_t>(2048 / sizeof(T)));
+  static constexpr std::uint32_t B = sizeof(T) >= 64 ? 8 : (4096 / sizeof(T) > 256 ? 256 : static_cast<std::uint32_t>(4096 / sizeof(T)));
   struct Chunk {
     std::atomic<std::size_t> rc{1};
     std::atomic<std::uint32_t> lo{0}, hi{0};
