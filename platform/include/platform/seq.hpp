@@ -187,11 +187,19 @@ class Seq {
     n->size = sz(n->left) + sz(n->right) + n->piece.len;
     n->nodes = cnt(n->left) + cnt(n->right) + 1;
   }
-  // balance() on a node t owned alone, whose sizes are stale: the
-  // rotations reuse t and its owned children.
-  static NodeRef balanceIn(NodeRef t) {
-    fix(t.get());
-    std::size_t sl = cnt(t->left), sr = cnt(t->right);
+  // balance() on a node t owned alone whose counts are current, after its
+  // right (grewRight) or left subtree grew; the other subtree is read only
+  // when a rotation needs it (it is rarely in cache). The rotations reuse t
+  // and its owned children.
+  static NodeRef balanceIn(NodeRef t, bool grewRight) {
+    std::size_t sl, sr;
+    if (grewRight) {
+      sr = cnt(t->right);
+      sl = t->nodes - 1 - sr;
+    } else {
+      sl = cnt(t->left);
+      sr = t->nodes - 1 - sl;
+    }
     if (sl + sr <= 1) return t;
     if (sr > delta * sl) {
       own(t->right);
@@ -241,15 +249,19 @@ class Seq {
     if (x.len == 0) return t;
     if (!t) return node(std::move(x), NodeRef(), NodeRef());
     if (!unique(t)) return insertMax(x, t);
+    t->size += x.len;
+    t->nodes += 1;
     t->right = insertMaxIn(std::move(x), std::move(t->right));
-    return balanceIn(std::move(t));
+    return balanceIn(std::move(t), true);
   }
   static NodeRef insertMinIn(Piece x, NodeRef t) {
     if (x.len == 0) return t;
     if (!t) return node(std::move(x), NodeRef(), NodeRef());
     if (!unique(t)) return insertMin(x, t);
+    t->size += x.len;
+    t->nodes += 1;
     t->left = insertMinIn(std::move(x), std::move(t->left));
-    return balanceIn(std::move(t));
+    return balanceIn(std::move(t), false);
   }
   // All of l, then x, then all of r.
   static NodeRef link(const Piece& x, const NodeRef& l, const NodeRef& r) {
@@ -676,10 +688,19 @@ class Seq {
         stack_.push_back(n);
         n = n->left.get();
       }
-      if (!stack_.empty()) {
-        cur_ = stack_.back()->piece.begin();
-        stop_ = stack_.back()->piece.end();
-      }
+      if (!stack_.empty()) enter();
+    }
+    // Starts the piece of the node on top of the stack, and fetches early
+    // the nodes a walk reaches after it (its right child, or the piece of
+    // the node below it), which are rarely in cache.
+    void enter() {
+      const Node* n = stack_.back();
+      cur_ = n->piece.begin();
+      stop_ = n->piece.end();
+      if (n->right)
+        __builtin_prefetch(n->right.get());
+      else if (stack_.size() >= 2)
+        __builtin_prefetch(stack_[stack_.size() - 2]->piece.begin());
     }
     // cur_ reached stop_: the next piece, or the end.
     void advance() {
@@ -697,8 +718,7 @@ class Seq {
           descend(n->right.get());
           if (cur_ != nullptr) return;
           if (!stack_.empty()) {
-            cur_ = stack_.back()->piece.begin();
-            stop_ = stack_.back()->piece.end();
+            enter();
             return;
           }
         }
