@@ -320,3 +320,22 @@ TEST(Seq, BranchesPushedFromOneVersion) {
   EXPECT_EQ(g.toList(), (std::vector<Fragile>{Fragile("y"), Fragile("w"), Fragile("x"), Fragile("y")}));
   EXPECT_EQ(fs.size(), 2);
 }
+
+// Long consuming builds join thousands of chunks to the tree in place (with
+// rotations on both spines); the tree stays balanced and in order.
+TEST(Seq, LongConsumingBuildsStayBalanced) {
+  Seq<int> s;
+  std::deque<int> ref;
+  for (int i = 0; i < 300000; ++i) {
+    if (i % 3 == 0) {
+      s = std::move(s).pushFront(i);
+      ref.push_front(i);
+    } else {
+      s = std::move(s).pushBack(i);
+      ref.push_back(i);
+    }
+  }
+  ASSERT_TRUE(s.valid());
+  EXPECT_EQ(s.toList(), toVec(ref));
+  for (std::size_t i = 0; i < ref.size(); i += 4999) ASSERT_EQ(s.index(static_cast<long long>(i)), ref[i]);
+}

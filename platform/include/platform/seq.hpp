@@ -1,6 +1,6 @@
 #pragma once
 // Persistent sequence: a weight-balanced tree of pieces of contiguous chunks
-// (up to 256 elements, 2 KiB, each), with a buffer piece at each end held by
+// (up to 256 elements, 4 KiB, each), with a buffer piece at each end held by
 // the handle. Pushing at either end is amortised O(1) and copies nothing: a
 // buffer grows into its chunk's free slots, claimed with a compare-and-swap
 // so that pushes onto several versions of one sequence never overwrite each
@@ -47,7 +47,7 @@ class Seq {
   // next slot with a compare-and-swap, so pushes onto one version share the
   // chunk with it instead of copying (other versions still see only their
   // own views).
-  static constexpr std::uint32_t B = sizeof(T) >= 64 ? 8 : (2048 / sizeof(T) > 256 ? 256 : static_cast<std::uint32_t>(2048 / sizeof(T)));
+  static constexpr std::uint32_t B = sizeof(T) >= 64 ? 8 : (4096 / sizeof(T) > 256 ? 256 : static_cast<std::uint32_t>(4096 / sizeof(T)));
   struct Chunk {
     std::atomic<std::size_t> rc{1};
     std::atomic<std::uint32_t> lo{0}, hi{0};
@@ -88,6 +88,18 @@ class Seq {
   };
   using CRef = detail::Ref<Chunk>;
 
+  // Reads a count and zeroes it, as one word in a general register: a
+  // consuming push increments the counts of a handle that is moved right
+  // after, and a wider (vector) copy of them would wait for those stores.
+  static std::size_t take(std::size_t& n) noexcept {
+    std::size_t v = n;
+#if defined(__GNUC__)
+    __asm__("" : "+r"(v));
+#endif
+    n = 0;
+    return v;
+  }
+
   // A view of elements [off, off + len) of a chunk.
   struct Piece {
     CRef chunk;
@@ -97,12 +109,12 @@ class Seq {
     Piece(const Piece&) = default;
     Piece& operator=(const Piece&) = default;
     // A moved-from piece is empty.
-    Piece(Piece&& o) noexcept : chunk(std::move(o.chunk)), off(o.off), len(std::exchange(o.len, 0)) {}
+    Piece(Piece&& o) noexcept : chunk(std::move(o.chunk)), off(o.off), len(take(o.len)) {}
     Piece& operator=(Piece&& o) noexcept {
       if (this == &o) return *this;
       chunk = std::move(o.chunk);
       off = o.off;
-      len = std::exchange(o.len, 0);
+      len = take(o.len);
       return *this;
     }
     const T* begin() const noexcept { return chunk->data() + off; }
@@ -187,23 +199,35 @@ class Seq {
     n->size = sz(n->left) + sz(n->right) + n->piece.len;
     n->nodes = cnt(n->left) + cnt(n->right) + 1;
   }
-  // balance() on a node t owned alone, whose sizes are stale: the
-  // rotations reuse t and its owned children.
-  static NodeRef balanceIn(NodeRef t) {
-    fix(t.get());
-    std::size_t sl = cnt(t->left), sr = cnt(t->right);
-    if (sl + sr <= 1) return t;
+  // balance() in place on a node t owned alone whose counts are current,
+  // after its right (grewRight) or left subtree grew; the other subtree is
+  // read only when a rotation needs it (it is rarely in cache). The nodes a
+  // rotation changes are made sole (copied when shared) before any link
+  // moves, so a failed allocation leaves t as it was; the rotations reuse t
+  // and its owned children.
+  static void balanceIn(NodeRef& t, bool grewRight) {
+    std::size_t sl, sr;
+    if (grewRight) {
+      sr = cnt(t->right);
+      sl = t->nodes - 1 - sr;
+    } else {
+      sl = cnt(t->left);
+      sr = t->nodes - 1 - sl;
+    }
+    if (sl + sr <= 1) return;
     if (sr > delta * sl) {
       own(t->right);
+      bool single = cnt(t->right->left) < ratio * cnt(t->right->right);
+      if (!single) own(t->right->left);
       NodeRef r = std::move(t->right);
-      if (cnt(r->left) < ratio * cnt(r->right)) {
+      if (single) {
         t->right = std::move(r->left);
         fix(t.get());
         r->left = std::move(t);
         fix(r.get());
-        return r;
+        t = std::move(r);
+        return;
       }
-      own(r->left);
       NodeRef rl = std::move(r->left);
       t->right = std::move(rl->left);
       fix(t.get());
@@ -212,19 +236,22 @@ class Seq {
       rl->left = std::move(t);
       rl->right = std::move(r);
       fix(rl.get());
-      return rl;
+      t = std::move(rl);
+      return;
     }
     if (sl > delta * sr) {
       own(t->left);
+      bool single = cnt(t->left->right) < ratio * cnt(t->left->left);
+      if (!single) own(t->left->right);
       NodeRef l = std::move(t->left);
-      if (cnt(l->right) < ratio * cnt(l->left)) {
+      if (single) {
         t->left = std::move(l->right);
         fix(t.get());
         l->right = std::move(t);
         fix(l.get());
-        return l;
+        t = std::move(l);
+        return;
       }
-      own(l->right);
       NodeRef lr = std::move(l->right);
       t->left = std::move(lr->right);
       fix(t.get());
@@ -233,23 +260,33 @@ class Seq {
       lr->right = std::move(t);
       lr->left = std::move(l);
       fix(lr.get());
-      return lr;
+      t = std::move(lr);
     }
-    return t;
   }
-  static NodeRef insertMaxIn(Piece x, NodeRef t) {
-    if (x.len == 0) return t;
-    if (!t) return node(std::move(x), NodeRef(), NodeRef());
-    if (!unique(t)) return insertMax(x, t);
-    t->right = insertMaxIn(std::move(x), std::move(t->right));
-    return balanceIn(std::move(t));
+  // t with x placed after (before) all its pieces, changing in place the
+  // nodes along the spine that the caller owns alone. On an exception (a
+  // failed allocation) t keeps its elements.
+  static void insertMaxIn(const Piece& x, NodeRef& t) {
+    if (x.len == 0) return;
+    if (!t || !unique(t)) {
+      t = insertMax(x, t);
+      return;
+    }
+    insertMaxIn(x, t->right);
+    t->size += x.len;
+    t->nodes += 1;
+    balanceIn(t, true);
   }
-  static NodeRef insertMinIn(Piece x, NodeRef t) {
-    if (x.len == 0) return t;
-    if (!t) return node(std::move(x), NodeRef(), NodeRef());
-    if (!unique(t)) return insertMin(x, t);
-    t->left = insertMinIn(std::move(x), std::move(t->left));
-    return balanceIn(std::move(t));
+  static void insertMinIn(const Piece& x, NodeRef& t) {
+    if (x.len == 0) return;
+    if (!t || !unique(t)) {
+      t = insertMin(x, t);
+      return;
+    }
+    insertMinIn(x, t->left);
+    t->size += x.len;
+    t->nodes += 1;
+    balanceIn(t, false);
   }
   // All of l, then x, then all of r.
   static NodeRef link(const Piece& x, const NodeRef& l, const NodeRef& r) {
@@ -451,7 +488,10 @@ class Seq {
     if (count(back_) && back_.off + back_.len < B) {
       nb = copyAt(back_, 0);
     } else {
-      if (count(back_)) tree_ = insertMaxIn(std::move(back_), std::move(tree_));
+      if (count(back_)) {
+        insertMaxIn(back_, tree_);
+        back_ = Piece();
+      }
       nb = Piece{CRef::adopt(Chunk::make(0)), 0, 0};
     }
     extendBack(nb, std::forward<X>(x));
@@ -464,7 +504,10 @@ class Seq {
     if (count(front_) && front_.off > 0) {
       nf = copyAt(front_, B - static_cast<std::uint32_t>(front_.len));
     } else {
-      if (count(front_)) tree_ = insertMinIn(std::move(front_), std::move(tree_));
+      if (count(front_)) {
+        insertMinIn(front_, tree_);
+        front_ = Piece();
+      }
       nf = Piece{CRef::adopt(Chunk::make(B)), B, 0};
     }
     extendFront(nf, std::forward<X>(x));
@@ -501,13 +544,13 @@ class Seq {
       : tree_(std::move(o.tree_)),
         front_(std::move(o.front_)),
         back_(std::move(o.back_)),
-        size_(std::exchange(o.size_, 0)) {}
+        size_(take(o.size_)) {}
   Seq& operator=(Seq&& o) noexcept {
     if (this == &o) return *this;
     tree_ = std::move(o.tree_);
     front_ = std::move(o.front_);
     back_ = std::move(o.back_);
-    size_ = std::exchange(o.size_, 0);
+    size_ = take(o.size_);
     return *this;
   }
   Seq(std::initializer_list<T> xs) : Seq(fromList(xs)) {}
@@ -676,10 +719,19 @@ class Seq {
         stack_.push_back(n);
         n = n->left.get();
       }
-      if (!stack_.empty()) {
-        cur_ = stack_.back()->piece.begin();
-        stop_ = stack_.back()->piece.end();
-      }
+      if (!stack_.empty()) enter();
+    }
+    // Starts the piece of the node on top of the stack, and fetches early
+    // the nodes a walk reaches after it (its right child, or the piece of
+    // the node below it), which are rarely in cache.
+    void enter() {
+      const Node* n = stack_.back();
+      cur_ = n->piece.begin();
+      stop_ = n->piece.end();
+      if (n->right)
+        __builtin_prefetch(n->right.get());
+      else if (stack_.size() >= 2)
+        __builtin_prefetch(stack_[stack_.size() - 2]->piece.begin());
     }
     // cur_ reached stop_: the next piece, or the end.
     void advance() {
@@ -697,8 +749,7 @@ class Seq {
           descend(n->right.get());
           if (cur_ != nullptr) return;
           if (!stack_.empty()) {
-            cur_ = stack_.back()->piece.begin();
-            stop_ = stack_.back()->piece.end();
+            enter();
             return;
           }
         }
