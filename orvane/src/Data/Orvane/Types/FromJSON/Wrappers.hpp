@@ -62,7 +62,8 @@ IResult<R> decodeOneOfTwo(const Value& v, const ParseContext& c, const Key& left
                           std::string_view message, const DL& left, const DR& right) {
   const ValueMap* o = v.asObject();
   if (!o || o->size() != 1) return failAt<R>(c, std::string(message));
-  const auto& [key, x] = *o->begin();
+  const Key& key = o->begin()->first;
+  const Value& x = o->begin()->second;
   if (key == leftKey) {
     const JSONPathElement e = JSONPathElement::Key(leftKey);
     return entering(c, e, [&](const ParseContext& ci) { return left(x, ci); });
