@@ -31,6 +31,7 @@
 #include <platform/vector.hpp>
 
 #include <deque>
+#include <functional>
 #include <list>
 #include <map>
 #include <optional>
@@ -136,6 +137,8 @@ PLATFORM_TAG2_(HashMapTag, HashMap<A, B>)
 PLATFORM_TAG2_(EitherTag, Either<A, B>)
 PLATFORM_TAG2_(ConstTag, Const<A, B>)
 PLATFORM_TAG2_(TaggedTag, Tagged<A, B>)
+// Functions from A to B: With<A> is the constructor over the result type.
+PLATFORM_TAG2_(StdFunctionTag, std::function<B(A)>)
 #undef PLATFORM_TAG2_
 
 // std::tuple with its first components fixed: apply appends one component,
@@ -216,6 +219,7 @@ PLATFORM_TAGOF2_(HashMapTag, HashMap<K, A>)
 PLATFORM_TAGOF2_(EitherTag, Either<K, A>)
 PLATFORM_TAGOF2_(ConstTag, Const<K, A>)
 PLATFORM_TAGOF2_(TaggedTag, Tagged<K, A>)
+PLATFORM_TAGOF2_(StdFunctionTag, std::function<A(K)>)
 #undef PLATFORM_TAGOF2_
 
 template <class T>

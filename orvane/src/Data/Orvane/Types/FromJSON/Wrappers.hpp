@@ -262,6 +262,21 @@ struct FromJSON1<platform::TemplateTag<platform::These, A>> {
   }
 };
 
+// Both parameters' decoders given (TheseTag, the tag of These over two
+// parameters, is defined with ToJSON2).
+struct TheseTag;
+template <>
+struct FromJSON2<TheseTag> {
+  template <class A, class B>
+  static Parser<platform::These<A, B>> liftParseJSON2(const Decoder<A>& p1, const ListDecoder<A>&,
+                                                      const Decoder<B>& p2, const ListDecoder<B>&, const Value& v) {
+    return Parser<platform::These<A, B>>::make([p1, p2, v](const ParseContext& c) {
+      return internal::decodeTheseWith<platform::These<A, B>, A, B>(
+          "These a b", v, c, internal::direct(p1), internal::direct(p2), internal::MakeThese<A, B>{});
+    });
+  }
+};
+
 // ---- transparent wrappers ------------------------------------------------------------------
 
 namespace internal {
