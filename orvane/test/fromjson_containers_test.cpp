@@ -109,3 +109,38 @@ TEST(FromJSONContainers, SetsReadTheElementListForm) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace orvane;
+using namespace fromjson_support;
+
+// n arrays nested in each other, `inner` at the bottom.
+std::string nested(std::size_t n, std::string_view open, std::string_view inner, std::string_view close) {
+  std::string s;
+  for (std::size_t i = 0; i < n; ++i) s += open;
+  s += inner;
+  for (std::size_t i = 0; i < n; ++i) s += close;
+  return s;
+}
+
+TEST(FromJSONContainers, NestingPastTheDepthLimitFails) {
+  const std::string limit = "nesting deeper than 1000 levels";
+  // Trees and fixed points nest with the document.
+  const std::string deepTree = nested(1200, "[1,[", "[1,[]]", "]]");
+  IResult<platform::Tree<long long>> t = ifromJSON<platform::Tree<long long>>(J(deepTree));
+  ASSERT_TRUE(t.isFailure());
+  EXPECT_EQ(t.message(), limit);
+  EXPECT_EQ(outcome<platform::Tree<long long>>(nested(300, "[1,[", "[1,[]]", "]]")), "ok");
+  IResult<platform::Fix<platform::StdVectorTag>> f =
+      ifromJSON<platform::Fix<platform::StdVectorTag>>(J(nested(1200, "[", "", "]")));
+  ASSERT_TRUE(f.isFailure());
+  EXPECT_EQ(f.message(), limit);
+  EXPECT_EQ(outcome<platform::Fix<platform::StdVectorTag>>(nested(200, "[", "", "]")), "ok");
+  // A functor that hands its own value back recurses until the limit.
+  using Loop = platform::Fix<platform::StdOptionalTag>;
+  EXPECT_EQ(ifromJSON<Loop>(J("1")).message(), limit);
+  EXPECT_EQ(outcome<Loop>("null"), "ok");
+}
+
+}  // namespace

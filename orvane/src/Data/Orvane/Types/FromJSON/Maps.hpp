@@ -169,8 +169,9 @@ IResult<M> decodeMapWith(const FromJSONKeyFunction<K>& kf, const Value& v, const
     // Every value first; the total key function only once all decoded.
     std::vector<V> values;
     values.reserve(static_cast<std::size_t>(o->size()));
-    for (const auto& [key, x] : *o) {
-      const JSONPathElement e = JSONPathElement::Key(key);
+    for (const auto& kv : *o) {
+      const Value& x = kv.second;
+      const JSONPathElement e = JSONPathElement::Key(kv.first);
       IResult<V> r = entering(c, e, [&](const ParseContext& ci) { return dv(x, ci); });
       if (r.isFailure()) return passFailure<M>(r);
       values.push_back(std::move(r).value());
@@ -180,7 +181,9 @@ IResult<M> decodeMapWith(const FromJSONKeyFunction<K>& kf, const Value& v, const
     for (const auto& kv : *o) xs.emplace_back(f(kv.first.toText()), std::move(values[i++]));
     return IResult<M>::pure(A::firstWins(std::move(xs)));
   }
-  for (const auto& [key, x] : *o) {
+  for (const auto& kv : *o) {
+    const Key& key = kv.first;
+    const Value& x = kv.second;
     const JSONPathElement e = JSONPathElement::Key(key);
     IResult<std::pair<K, V>> r = entering(c, e, [&](const ParseContext& ci) -> IResult<std::pair<K, V>> {
       IResult<K> k = decodeKeyText(kf, key.toText(), ci);

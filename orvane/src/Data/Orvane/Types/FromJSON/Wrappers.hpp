@@ -62,7 +62,8 @@ IResult<R> decodeOneOfTwo(const Value& v, const ParseContext& c, const Key& left
                           std::string_view message, const DL& left, const DR& right) {
   const ValueMap* o = v.asObject();
   if (!o || o->size() != 1) return failAt<R>(c, std::string(message));
-  const auto& [key, x] = *o->begin();
+  const Key& key = o->begin()->first;
+  const Value& x = o->begin()->second;
   if (key == leftKey) {
     const JSONPathElement e = JSONPathElement::Key(leftKey);
     return entering(c, e, [&](const ParseContext& ci) { return left(x, ci); });
@@ -257,6 +258,21 @@ struct FromJSON1<platform::TemplateTag<platform::These, A>> {
     return Parser<platform::These<A, B>>::make([p, v](const ParseContext& c) {
       return internal::decodeTheseWith<platform::These<A, B>, A, B>("These a b", v, c, decodeAt<A>, internal::direct(p),
                                                                     internal::MakeThese<A, B>{});
+    });
+  }
+};
+
+// Both parameters' decoders given (TheseTag, the tag of These over two
+// parameters, is defined with ToJSON2).
+struct TheseTag;
+template <>
+struct FromJSON2<TheseTag> {
+  template <class A, class B>
+  static Parser<platform::These<A, B>> liftParseJSON2(const Decoder<A>& p1, const ListDecoder<A>&,
+                                                      const Decoder<B>& p2, const ListDecoder<B>&, const Value& v) {
+    return Parser<platform::These<A, B>>::make([p1, p2, v](const ParseContext& c) {
+      return internal::decodeTheseWith<platform::These<A, B>, A, B>(
+          "These a b", v, c, internal::direct(p1), internal::direct(p2), internal::MakeThese<A, B>{});
     });
   }
 };
