@@ -54,11 +54,15 @@ class ParseContext {
 
   const PathFrame* top() const noexcept { return top_; }
   bool wantsPath() const noexcept { return wantsPath_; }
-  // The number of elements on the current path.
+  // The nesting depth: the elements on the current path, plus the levels
+  // entered without one (`nested`).
   int depth() const noexcept { return depth_; }
   // This context with f in front of the path (f must outlive the run).
   ParseContext entered(const PathFrame& f) const noexcept { return {&f, wantsPath_, depth_ + 1}; }
   ParseContext withPath(bool want) const noexcept { return {top_, want, depth_}; }
+  // One level deeper with the path unchanged: a decoder that nests without
+  // a path element of its own still counts towards the depth limit.
+  ParseContext nested() const noexcept { return {top_, wantsPath_, depth_ + 1}; }
 
   // The current path, outermost first.
   ORVANE_API JSONPath path() const;
