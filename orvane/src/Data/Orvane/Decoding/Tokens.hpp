@@ -130,8 +130,12 @@ class Cont {
   Cont(TkRecord<K, E> r);                                   // NOLINT
 
   bool isTop() const noexcept { return v_.index() == 0; }
-  bool isArray() const noexcept { return v_.index() == 1; }
-  bool isRecord() const noexcept { return v_.index() == 2; }
+  bool isArray() const noexcept {
+    if (v_.index() == 0) return false;
+    const detail::Kind k = std::get<1>(v_)->kind;
+    return k >= detail::Kind::TkItem && k <= detail::Kind::TkArrayErr;
+  }
+  bool isRecord() const noexcept { return v_.index() == 1 && !isArray(); }
   const K& top() const { return std::get<0>(v_); }
   TkArray<K, E> array() const;
   TkRecord<K, E> record() const;
