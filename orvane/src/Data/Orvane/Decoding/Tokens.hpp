@@ -17,9 +17,12 @@
 // Reading, comparing, printing and dropping a chain use loops, never
 // recursion in proportion to its length or depth.
 
+#include <Data/Orvane/Internal/Exception.hpp>
 #include <Data/Orvane/Key.hpp>
 
 #include <platform/decimal.hpp>
+#include <platform/effect.hpp>
+#include <platform/monoid.hpp>
 #include <platform/error.hpp>
 #include <platform/integer.hpp>
 #include <platform/lazy.hpp>
@@ -27,7 +30,10 @@
 #include <platform/text.hpp>
 
 #include <cstdint>
+#include <functional>
+#include <type_traits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -524,6 +530,281 @@ void showChain(int prec, NodePtr<K, E> n, std::string& out) {
   }
 }
 }  // namespace detail
+
+// ---- walks over the two parameters ----------------------------------------------
+//
+// Every chain has one leaf: the continuation K after its last token, or the
+// error payload E that ends it. The maps rebuild the chain on demand, each
+// new successor made when first read, and call their function on the leaf
+// only when the new leaf is read; the folds walk to the leaf in a loop and
+// call their function on it once. `bitraverse` calls one function on the
+// leaf and maps the rebuilding of the chain over its effect.
+//
+//   auto t = mapSecond([](const std::string& m) { return m.size(); }, bsToTokens("[1,"));
+//   length(t);                                  // 1: the stream ends in an error
+
+namespace detail {
+
+// The leaf: walks the chain to its end.
+template <class K, class E>
+const Next<K, E>& leafOf(NodePtr<K, E> n) {
+  for (;;) {
+    const Next<K, E>& x = n->next.get();
+    if (x.index() != 0) return x;
+    n = std::get<0>(x);
+  }
+}
+
+// The chain with the same tokens and f(k) or g(e) in place of its leaf.
+template <class K2, class E2, class K, class E, class F, class G>
+NodePtr<K2, E2> mapNode(const NodePtr<K, E>& n, std::shared_ptr<const std::pair<F, G>> fg) {
+  auto m = std::make_shared<Node<K2, E2>>(
+      n->kind, platform::Lazy<Next<K2, E2>>::after(n->next, [fg](const Next<K, E>& x) -> Next<K2, E2> {
+        switch (x.index()) {
+          case 0: return Next<K2, E2>(std::in_place_index<0>, mapNode<K2, E2>(std::get<0>(x), fg));
+          case 1: return Next<K2, E2>(std::in_place_index<1>, std::invoke(fg->first, std::get<1>(x)));
+          default: return Next<K2, E2>(std::in_place_index<2>, std::invoke(fg->second, std::get<2>(x)));
+        }
+      }));
+  m->lit = n->lit;
+  m->text = n->text;
+  m->number = n->number;
+  return m;
+}
+
+template <class Chain>
+struct ChainTraits;
+template <class K, class E>
+struct ChainTraits<Tokens<K, E>> {
+  using k = K;
+  using e = E;
+  template <class K2, class E2>
+  using with = Tokens<K2, E2>;
+};
+template <class K, class E>
+struct ChainTraits<TkArray<K, E>> {
+  using k = K;
+  using e = E;
+  template <class K2, class E2>
+  using with = TkArray<K2, E2>;
+};
+template <class K, class E>
+struct ChainTraits<TkRecord<K, E>> {
+  using k = K;
+  using e = E;
+  template <class K2, class E2>
+  using with = TkRecord<K2, E2>;
+};
+template <class Chain>
+using KOf = typename ChainTraits<Chain>::k;
+template <class Chain>
+using EOf = typename ChainTraits<Chain>::e;
+
+struct Identity {
+  template <class X>
+  X operator()(const X& x) const { return x; }
+};
+
+[[noreturn]] inline void emptyStructure(const char* what) { throw OrvaneException(std::string(what) + ": empty structure"); }
+
+}  // namespace detail
+
+template <class Chain>
+concept TokenChain = requires { typename detail::ChainTraits<Chain>::k; };
+
+// The same tokens with the continuation f(k) or the error g(e).
+template <class F, class G, TokenChain Chain>
+auto mapBoth(F f, G g, const Chain& s) {
+  using K = detail::KOf<Chain>;
+  using E = detail::EOf<Chain>;
+  using K2 = std::decay_t<std::invoke_result_t<F&, const K&>>;
+  using E2 = std::decay_t<std::invoke_result_t<G&, const E&>>;
+  using Out = typename detail::ChainTraits<Chain>::template with<K2, E2>;
+  auto fg = std::make_shared<const std::pair<F, G>>(std::move(f), std::move(g));
+  return Out(detail::mapNode<K2, E2>(s.node(), std::move(fg)));
+}
+template <class F, TokenChain Chain>
+auto mapFirst(F f, const Chain& s) {
+  return mapBoth(std::move(f), detail::Identity{}, s);
+}
+template <class G, TokenChain Chain>
+auto mapSecond(G g, const Chain& s) {
+  return mapBoth(detail::Identity{}, std::move(g), s);
+}
+template <class G, TokenChain Chain>
+auto fmap(G g, const Chain& s) {
+  return mapSecond(std::move(g), s);
+}
+// Every error payload replaced by x (`<$`).
+template <class X, TokenChain Chain>
+auto replace(X x, const Chain& s) {
+  return mapSecond([x = std::move(x)](const detail::EOf<Chain>&) { return x; }, s);
+}
+
+// f(k) or g(e) at the leaf.
+template <class F, class G, TokenChain Chain>
+auto foldMapBoth(F f, G g, const Chain& s) {
+  const auto& leaf = detail::leafOf(s.node());
+  if (leaf.index() == 1) return std::invoke(f, std::get<1>(leaf));
+  return std::invoke(g, std::get<2>(leaf));
+}
+template <TokenChain Chain>
+auto foldBoth(const Chain& s) {
+  return foldMapBoth(detail::Identity{}, detail::Identity{}, s);
+}
+// f(k, z) or g(e, z).
+template <class F, class G, class Z, TokenChain Chain>
+Z bifoldr(F f, G g, Z z, const Chain& s) {
+  const auto& leaf = detail::leafOf(s.node());
+  if (leaf.index() == 1) return std::invoke(f, std::get<1>(leaf), std::move(z));
+  return std::invoke(g, std::get<2>(leaf), std::move(z));
+}
+// f(z, k) or g(z, e).
+template <class F, class G, class Z, TokenChain Chain>
+Z bifoldl(F f, G g, Z z, const Chain& s) {
+  const auto& leaf = detail::leafOf(s.node());
+  if (leaf.index() == 1) return std::invoke(f, std::move(z), std::get<1>(leaf));
+  return std::invoke(g, std::move(z), std::get<2>(leaf));
+}
+
+// onEnd(k) or onError(e), each giving a computation of an effect (the one
+// `platform::EffectTagOf` names for their results, which must agree), with
+// the rebuilt chain mapped over it. Only the effect's map is used.
+template <class OnEnd, class OnError, TokenChain Chain>
+auto bitraverse(OnEnd onEnd, OnError onError, const Chain& s) {
+  using K = detail::KOf<Chain>;
+  using E = detail::EOf<Chain>;
+  using MK = std::decay_t<std::invoke_result_t<OnEnd&, const K&>>;
+  using ME = std::decay_t<std::invoke_result_t<OnError&, const E&>>;
+  using Tag = platform::EffectTag<MK>;
+  static_assert(std::is_same_v<Tag, platform::EffectTag<ME>>, "bitraverse: both functions must give the same effect");
+  using K2 = platform::EffectValue<MK>;
+  using E2 = platform::EffectValue<ME>;
+  const auto& leaf = detail::leafOf(s.node());
+  if (leaf.index() == 1) {
+    return platform::Effect<Tag>::map(
+        [s](K2 k) {
+          return mapBoth([k](const K&) { return k; }, [](const E&) -> E2 { throw platform::Error("unreachable"); }, s);
+        },
+        std::invoke(onEnd, std::get<1>(leaf)));
+  }
+  return platform::Effect<Tag>::map(
+      [s](E2 e) {
+        return mapBoth([](const K&) -> K2 { throw platform::Error("unreachable"); }, [e](const E&) { return e; }, s);
+      },
+      std::invoke(onError, std::get<2>(leaf)));
+}
+// bitraverse with pure on the continuation.
+template <class G, TokenChain Chain>
+auto traverse(G g, const Chain& s) {
+  using E = detail::EOf<Chain>;
+  using Tag = platform::EffectTag<std::decay_t<std::invoke_result_t<G&, const E&>>>;
+  return bitraverse([](const detail::KOf<Chain>& k) { return platform::Effect<Tag>::pure(k); }, std::move(g), s);
+}
+template <class G, TokenChain Chain>
+auto mapM(G g, const Chain& s) {
+  return traverse(std::move(g), s);
+}
+template <TokenChain Chain>
+auto sequenceA(const Chain& s) {
+  return traverse(detail::Identity{}, s);
+}
+template <TokenChain Chain>
+auto sequence(const Chain& s) {
+  return sequenceA(s);
+}
+
+// ---- folds over the error payload ---------------------------------------------------
+//
+// A chain holds no element when it ends in its continuation and the one
+// element e when it ends in an error.
+
+template <TokenChain Chain>
+std::optional<detail::EOf<Chain>> errorOf(const Chain& s) {
+  const auto& leaf = detail::leafOf(s.node());
+  if (leaf.index() == 2) return std::get<2>(leaf);
+  return std::nullopt;
+}
+template <TokenChain Chain>
+std::vector<detail::EOf<Chain>> toList(const Chain& s) {
+  std::vector<detail::EOf<Chain>> out;
+  if (auto e = errorOf(s)) out.push_back(std::move(*e));
+  return out;
+}
+template <TokenChain Chain>
+bool null(const Chain& s) { return detail::leafOf(s.node()).index() != 2; }
+template <TokenChain Chain>
+long long length(const Chain& s) { return null(s) ? 0 : 1; }
+template <class X, TokenChain Chain>
+bool elem(const X& x, const Chain& s) {
+  const auto& leaf = detail::leafOf(s.node());
+  return leaf.index() == 2 && x == std::get<2>(leaf);
+}
+template <class F, TokenChain Chain>
+auto foldMap(F f, const Chain& s) {
+  using M = std::decay_t<std::invoke_result_t<F&, const detail::EOf<Chain>&>>;
+  const auto& leaf = detail::leafOf(s.node());
+  if (leaf.index() == 2) return M(std::invoke(f, std::get<2>(leaf)));
+  return platform::mempty<M>();
+}
+template <class F, TokenChain Chain>
+auto foldMap_(F f, const Chain& s) {
+  using M = std::decay_t<std::invoke_result_t<F&, const detail::EOf<Chain>&>>;
+  const auto& leaf = detail::leafOf(s.node());
+  if (leaf.index() == 2) return platform::mappend(platform::mempty<M>(), std::invoke(f, std::get<2>(leaf)));
+  return platform::mempty<M>();
+}
+template <TokenChain Chain>
+auto fold(const Chain& s) { return foldMap(detail::Identity{}, s); }
+template <class F, class Z, TokenChain Chain>
+Z foldr(F f, Z z, const Chain& s) {
+  const auto& leaf = detail::leafOf(s.node());
+  if (leaf.index() == 2) return std::invoke(f, std::get<2>(leaf), std::move(z));
+  return z;
+}
+template <class F, class Z, TokenChain Chain>
+Z foldr_(F f, Z z, const Chain& s) { return foldr(std::move(f), std::move(z), s); }
+template <class F, class Z, TokenChain Chain>
+Z foldl(F f, Z z, const Chain& s) {
+  const auto& leaf = detail::leafOf(s.node());
+  if (leaf.index() == 2) return std::invoke(f, std::move(z), std::get<2>(leaf));
+  return z;
+}
+template <class F, class Z, TokenChain Chain>
+Z foldl_(F f, Z z, const Chain& s) { return foldl(std::move(f), std::move(z), s); }
+// The one element; raises "foldr1: empty structure" (and so on) without one.
+template <class F, TokenChain Chain>
+detail::EOf<Chain> foldr1(F, const Chain& s) {
+  if (auto e = errorOf(s)) return std::move(*e);
+  detail::emptyStructure("foldr1");
+}
+template <class F, TokenChain Chain>
+detail::EOf<Chain> foldl1(F, const Chain& s) {
+  if (auto e = errorOf(s)) return std::move(*e);
+  detail::emptyStructure("foldl1");
+}
+template <TokenChain Chain>
+detail::EOf<Chain> maximum(const Chain& s) {
+  if (auto e = errorOf(s)) return std::move(*e);
+  detail::emptyStructure("maximum");
+}
+template <TokenChain Chain>
+detail::EOf<Chain> minimum(const Chain& s) {
+  if (auto e = errorOf(s)) return std::move(*e);
+  detail::emptyStructure("minimum");
+}
+template <TokenChain Chain>
+detail::EOf<Chain> sum(const Chain& s) {
+  using E = detail::EOf<Chain>;
+  if (auto e = errorOf(s)) return E(0) + *e;
+  return E(0);
+}
+template <TokenChain Chain>
+detail::EOf<Chain> product(const Chain& s) {
+  using E = detail::EOf<Chain>;
+  if (auto e = errorOf(s)) return E(1) * *e;
+  return E(1);
+}
 
 }  // namespace orvane::tokens
 
