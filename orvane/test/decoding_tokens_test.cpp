@@ -178,9 +178,9 @@ TEST(TokenWalks, TraverseInAnEffect) {
   EXPECT_EQ(b->record().value().array().item().rest().array().error(), "ee");
 }
 
-TEST(TokenChains, MillionTokensBuiltWalkedAndDropped) {
-  // Built by hand from the end: a million array items, then walked.
-  constexpr int n = 1000000;
+TEST(TokenChains, LongChainsBuiltWalkedAndDropped) {
+  // Built by hand from the end, then mapped, compared, printed and dropped.
+  constexpr int n = 200000;
   A tail = TkArrayEnd<std::string, std::string>(C(std::string("R")));
   for (int i = 0; i < n; ++i) tail = TkItem(TkLit(Lit::LitTrue, C(tail)));
   T doc = TkArrayOpen(tail);

@@ -1,5 +1,7 @@
 #include <Data/Orvane/Decoding.hpp>
 
+#include <Data/Orvane/Parser/Internal.hpp>
+
 #include <iterator>
 
 namespace orvane::internal {
@@ -9,8 +11,10 @@ using tokenizer::Kind;
 using tokenizer::State;
 
 // The steps of the tokenizer in a loop, the open containers on a stack:
-// element values wait in `items`, members (key and value) in `members`,
-// until their container closes. No node is made and nothing recurses.
+// element values wait in `items`, members (key and value, in text order) in
+// `members`, until their container closes. No token node is made and
+// nothing recurses; the values are placed in one region, as the value
+// parser places them.
 TokenDecode decodeTokens(tokenizer::Cursor c) {
   struct Open {
     bool array;
@@ -20,6 +24,7 @@ TokenDecode decodeTokens(tokenizer::Cursor c) {
   std::vector<Value> items;
   std::vector<std::pair<Key, Value>> members;
   std::vector<Key> keys;
+  NodeRegion region;
   State s = State::Value;
   Event ev;
   for (;;) {
@@ -30,10 +35,10 @@ TokenDecode decodeTokens(tokenizer::Cursor c) {
         v = ev.lit == tokens::Lit::LitNull ? Null() : Bool(ev.lit == tokens::Lit::LitTrue);
         break;
       case Kind::TkText:
-        v = String(std::move(ev.text));
+        v = region.make<2>(std::move(ev.text));
         break;
       case Kind::TkNumber:
-        v = Number(ev.number.toDecimal());
+        v = region.make<3>(ev.number.toDecimal());
         break;
       case Kind::TkArrayOpen:
         open.push_back({true, items.size()});
@@ -51,21 +56,18 @@ TokenDecode decodeTokens(tokenizer::Cursor c) {
         continue;
       case Kind::TkArrayEnd: {
         const std::size_t start = open.back().start;
-        v = Array(ValueVector::generate(static_cast<long long>(items.size() - start),
-                                        [&](long long i) { return std::move(items[start + static_cast<std::size_t>(i)]); }));
+        v = region.make<1>(ValueVector::generate(static_cast<long long>(items.size() - start), [&](long long i) {
+          return std::move(items[start + static_cast<std::size_t>(i)]);
+        }));
         items.resize(start);
         open.pop_back();
         break;
       }
       case Kind::TkRecordEnd: {
-        // Newest first into the map, so a repeated key keeps its first value.
+        // A repeated key keeps its first value.
         const std::size_t start = open.back().start;
-        std::vector<std::pair<Key, Value>> newestFirst(
-            std::make_move_iterator(members.rbegin()),
-            std::make_move_iterator(members.rend() - static_cast<std::ptrdiff_t>(start)));
-        members.resize(start);
         open.pop_back();
-        v = Object(keymap::fromList(std::move(newestFirst)));
+        v = region.make<0>(membersMap(members, start, true));
         break;
       }
       default: {

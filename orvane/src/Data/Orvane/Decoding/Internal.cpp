@@ -8,6 +8,7 @@
 #include <platform/decimal.hpp>
 #include <platform/show.hpp>
 
+#include <bit>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -38,12 +39,61 @@ constexpr const char* msgExponent = "Failed reading: exponent out of range";
 
 constexpr bool isDigit(std::uint8_t b) noexcept { return b >= W8_0 && b <= W8_9; }
 
+// ---- eight bytes at a time --------------------------------------------------------
+
+constexpr std::uint64_t ones = 0x0101010101010101ULL;
+constexpr std::uint64_t highs = 0x8080808080808080ULL;
+constexpr bool littleEndian = std::endian::native == std::endian::little;
+
+std::uint64_t load64(const std::uint8_t* p) noexcept {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+// The high bit of each byte equal to c; the lowest flag is exact.
+std::uint64_t eqMask(std::uint64_t v, std::uint8_t c) noexcept {
+  const std::uint64_t x = v ^ (ones * c);
+  return (x - ones) & ~x & highs;
+}
+// The first byte in [p, e) that ends a plain run: a quotation mark, a
+// backslash, a control byte or a byte of 0x80 and above.
+const std::uint8_t* plainEnd(const std::uint8_t* p, const std::uint8_t* e) noexcept {
+  if constexpr (littleEndian) {
+    for (; e - p >= 8; p += 8) {
+      const std::uint64_t v = load64(p);
+      const std::uint64_t m = eqMask(v, W8_DOUBLE_QUOTE) | eqMask(v, W8_BACKSLASH) |
+                              ((v - ones * 0x20) & ~v & highs) | (v & highs);
+      if (m != 0) return p + (std::countr_zero(m) >> 3);
+    }
+  }
+  while (p < e && *p != W8_DOUBLE_QUOTE && *p != W8_BACKSLASH && *p >= 0x20 && *p < 0x80) ++p;
+  return p;
+}
+// The first quotation mark or backslash in [p, e).
+const std::uint8_t* quoteOrBackslash(const std::uint8_t* p, const std::uint8_t* e) noexcept {
+  if constexpr (littleEndian) {
+    for (; e - p >= 8; p += 8) {
+      const std::uint64_t v = load64(p);
+      const std::uint64_t m = eqMask(v, W8_DOUBLE_QUOTE) | eqMask(v, W8_BACKSLASH);
+      if (m != 0) return p + (std::countr_zero(m) >> 3);
+    }
+  }
+  while (p < e && *p != W8_DOUBLE_QUOTE && *p != W8_BACKSLASH) ++p;
+  return p;
+}
+
+
 void skipSpace(Cursor& c) {
   for (;;) {
     if (!c.fill()) return;
     const std::uint8_t* p = c.chunk.data() + c.off;
     const std::uint8_t* e = c.chunk.data() + c.chunk.size();
-    while (p < e && isJsonSpace(*p)) ++p;
+    if (!isJsonSpace(*p)) return;
+    while (p < e && isJsonSpace(*p)) {
+      ++p;
+      // Indentation comes in runs of spaces: eight at a time.
+      while (e - p >= 8 && load64(p) == ones * W8_SPACE) p += 8;
+    }
     c.off = static_cast<std::size_t>(p - c.chunk.data());
     if (p < e) return;
   }
@@ -232,11 +282,7 @@ bool scanString(Cursor& c, platform::Text& out, std::string& err) {
       skip = false;
     }
     if (!escaped) {
-      while (p < e) {
-        const std::uint8_t b = *p;
-        if (b == W8_DOUBLE_QUOTE || b == W8_BACKSLASH || b < 0x20 || b >= 0x80) break;
-        ++p;
-      }
+      p = plainEnd(p, e);
       if (p < e) {
         const std::uint8_t b = *p;
         if (b < 0x20) {
@@ -247,12 +293,10 @@ bool scanString(Cursor& c, platform::Text& out, std::string& err) {
       }
     }
     if (escaped) {
-      while (p < e && *p != W8_DOUBLE_QUOTE) {
-        if (*p == W8_BACKSLASH) {
-          if (++p == e) {
-            skip = true;
-            break;
-          }
+      while ((p = quoteOrBackslash(p, e)) < e && *p == W8_BACKSLASH) {
+        if (++p == e) {
+          skip = true;
+          break;
         }
         ++p;
       }
@@ -271,12 +315,15 @@ bool scanString(Cursor& c, platform::Text& out, std::string& err) {
         out = unsafeDecodeASCII(body);
         return true;
       }
-      auto t = unescapeText(body);
-      if (t.isLeft()) {
-        err = t.left().message();
+      // Unescaped into one buffer of the body's length (never longer).
+      auto buf = Bytes::allocate(body.size());
+      const std::optional<std::size_t> len = unescapeRaw(body, buf.get());
+      if (!len) {
+        err = platform::DecodeError::invalidUtf8().message();
         return false;
       }
-      out = std::move(t).right();
+      const std::uint8_t* at = buf.get();
+      out = platform::Text::unchecked(Bytes(std::shared_ptr<const void>(std::move(buf)), at, *len));
       return true;
     }
     spill.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(e - start));
