@@ -61,6 +61,7 @@ function(suite_library name)
           FILES_MATCHING PATTERN "*.hpp" PATTERN "test" EXCLUDE PATTERN "fuzz" EXCLUDE)
   if(SUITE_TESTS)
     suite_tests(${name} ${CMAKE_CURRENT_SOURCE_DIR}/test)
+    suite_compile_fail_tests(${name} ${CMAKE_CURRENT_SOURCE_DIR}/test/compile_fail)
   endif()
 endfunction()
 
@@ -85,6 +86,31 @@ function(suite_tests name dir)
     target_compile_definitions(${exe} PRIVATE SUITE_TEST_DIR="${dir}")
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
                          PROPERTIES LABELS ${label} TIMEOUT 900)
+  endforeach()
+endfunction()
+
+# Code that must not compile: every <dir>/*.cpp starts with a line
+# `// expect: <regex>`, and its test passes when compiling the file against
+# <lib> fails with a diagnostic matching the regex. Each file is an object
+# target left out of `all`, built by the test itself; the tests take turns on
+# the build tree.
+function(suite_compile_fail_tests name dir)
+  file(GLOB files CONFIGURE_DEPENDS ${dir}/*.cpp)
+  foreach(file ${files})
+    get_filename_component(stem ${file} NAME_WE)
+    file(STRINGS ${file} first LIMIT_COUNT 1)
+    if(NOT first MATCHES "^// expect: (.+)$")
+      message(FATAL_ERROR "${file}: the first line must be `// expect: <regex>`")
+    endif()
+    set(expect ${CMAKE_MATCH_1})
+    set(target ${name}_compile_fail_${stem})
+    add_library(${target} OBJECT EXCLUDE_FROM_ALL ${file})
+    target_link_libraries(${target} PRIVATE ${name})
+    add_test(NAME ${target}
+             COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target ${target})
+    set_tests_properties(${target} PROPERTIES
+      PASS_REGULAR_EXPRESSION "${expect}"
+      RESOURCE_LOCK suite_build_tree LABELS ${name} TIMEOUT 600)
   endforeach()
 endfunction()
 
