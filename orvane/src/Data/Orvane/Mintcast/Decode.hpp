@@ -13,8 +13,7 @@
 
 #include <Data/Orvane/Mintcast/Plan.hpp>
 #include <Data/Orvane/Mintcast/Runtime.hpp>
-#include <Data/Orvane/Types/FromJSON/Class.hpp>
-#include <Data/Orvane/Types/Internal/GenericInfo.hpp>
+#include <Data/Orvane/Types/FromJSON.hpp>
 
 #include <platform/describe.hpp>
 
