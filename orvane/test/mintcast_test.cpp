@@ -355,6 +355,12 @@ TEST(Mintcast, DecodingFailures) {
   EXPECT_EQ((failure<D::withConstructorTagModifier<mc::mod::Lower>, Shape>(R"({"tag":"rect","h":1,"label":"x"})")),
             e + "When parsing the record rect of type Example.Shape the key w was not present.");
   EXPECT_EQ((failure<D, Shape>(R"({"tag":"Rect","w":1,"h":"x","label":"x"})")).substr(0, 14), "Error in $.h: ");
+  // Objects much larger than the record take the lookup per field.
+  std::string big = R"({"tag":"Rect","w":1,"label":"x")";
+  for (int i = 0; i < 30; ++i) big += ",\"m" + std::to_string(i) + "\":" + std::to_string(i);
+  EXPECT_EQ((failure<D, Shape>(big + "}")), "ok");
+  EXPECT_EQ((failure<Reject, Shape>(big + "}")).substr(0, 39), e + R"(Unknown fields: ["m0","m1",)");
+  EXPECT_EQ((failure<Reject, Shape>(R"({"tag":"Rect","w":1,"label":"x"})")), "ok");
   // Untagged: the last constructor's failure.
   using U = D::withSumEncoding<mc::UntaggedValue>;
   EXPECT_EQ((failure<U, NumFirst>(R"("Other")")),

@@ -17,6 +17,8 @@
 
 #include <platform/describe.hpp>
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -182,6 +184,27 @@ struct GenDecoder {
   }
   static std::string lengthText(long long n) { return "Array of length " + std::to_string(n); }
 
+  template <bool Tagged>
+  static bool isTagField(std::string_view k) {
+    if constexpr (Tagged)
+      return k == O::sumEncoding::tagFieldName;
+    else
+      return false;
+  }
+
+  // The labels of constructor C with their field indices, in key order.
+  template <class C>
+  static constexpr auto sortedLabels() {
+    constexpr std::size_t n = platform::fieldCount<C>;
+    std::array<std::pair<std::string_view, std::size_t>, n> out{};
+    [&]<std::size_t... J>(std::index_sequence<J...>) {
+      ((out[J] = {FieldPlan<O, C, J>::label.view(), J}), ...);
+    }(std::make_index_sequence<n>{});
+    for (std::size_t i = 1; i < n; ++i)
+      for (std::size_t j = i; j > 0 && out[j].first < out[j - 1].first; --j) std::swap(out[j], out[j - 1]);
+    return out;
+  }
+
   template <std::size_t CI, class Slots, std::size_t... J>
   static T build(Slots& slots, std::index_sequence<J...>) {
     return platform::makeConstructor<T, CI>(std::move(*std::get<J>(slots))...);
@@ -239,23 +262,51 @@ struct GenDecoder {
   static IResult<T> record(const ValueMap& o, const ParseContext& c, const FD& fd) {
     using P = ConsPlan<O, T, CI>;
     using C = typename P::C;
-    if constexpr (O::rejectUnknownFields) {
-      auto known = [](std::string_view k) {
-        if constexpr (Tagged) {
-          if (k == O::sumEncoding::tagFieldName) return true;
+    // The members of each field: one walk over the object's members (in key
+    // order) beside the labels sorted by the compiler, or, for an object
+    // much larger than the record, a lookup per field.
+    constexpr std::size_t n = P::fields;
+    std::array<const Value*, n> found{};
+    bool anyUnknown = false;
+    if (static_cast<std::size_t>(o.size()) <= 4 * n + 4) {
+      constexpr auto order = sortedLabels<C>();
+      std::size_t li = 0;
+      for (const auto& m : o) {
+        const std::string_view k = m.first.view();
+        while (li < n && order[li].first < k) ++li;
+        if (li < n && order[li].first == k) {
+          found[order[li].second] = &m.second;
+          ++li;
+        } else if constexpr (O::rejectUnknownFields) {
+          if (!isTagField<Tagged>(k)) anyUnknown = true;
         }
-        return [&]<std::size_t... J>(std::index_sequence<J...>) {
-          return ((k == FieldPlan<O, C, J>::label.view()) || ...);
-        }(std::make_index_sequence<P::fields>{});
-      };
-      bool anyUnknown = false;
-      for (const auto& m : o)
-        if (!known(m.first.view())) anyUnknown = true;
+      }
+    } else {
+      [&]<std::size_t... J>(std::index_sequence<J...>) {
+        ((found[J] = o.find(FieldPlan<O, C, J>::key())), ...);
+      }(std::make_index_sequence<n>{});
+      if constexpr (O::rejectUnknownFields) {
+        const std::size_t known = static_cast<std::size_t>(std::count_if(found.begin(), found.end(), [](const Value* x) {
+          return x != nullptr;
+        }));
+        std::size_t tag = 0;
+        if constexpr (Tagged) tag = o.find(TagFields<typename O::sumEncoding>::tagKey()) ? 1 : 0;
+        anyUnknown = static_cast<std::size_t>(o.size()) != known + tag;
+      }
+    }
+    (void)anyUnknown;
+    if constexpr (O::rejectUnknownFields) {
       if (anyUnknown)
         return lazyFailAt<T>(c, [&] {
           std::vector<Key> unknown;
-          for (const auto& m : o)
-            if (!known(m.first.view())) unknown.push_back(m.first);
+          for (const auto& m : o) {
+            const std::string_view k = m.first.view();
+            bool known = isTagField<Tagged>(k);
+            [&]<std::size_t... J>(std::index_sequence<J...>) {
+              known = known || ((k == FieldPlan<O, C, J>::label.view()) || ...);
+            }(std::make_index_sequence<n>{});
+            if (!known) unknown.push_back(m.first);
+          }
           return "Unknown fields: " + internal::showKeyList(unknown);
         });
     }
@@ -267,7 +318,7 @@ struct GenDecoder {
         using F = platform::FieldType<C, J_>;
         using FP = FieldPlan<O, C, J_>;
         if (failure) return;
-        const Value* x = o.find(FP::key());
+        const Value* x = found[J_];
         if (!x) {
           if constexpr (platform::isOptional<F>) {
             std::get<J_>(slots).emplace(std::nullopt);
