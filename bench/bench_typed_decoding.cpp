@@ -1,7 +1,8 @@
 // Typed decoding from JSON text: 10^6 described records (two integers, a
 // double, a text and a boolean), one JSON text per record, and arrays of
-// integers and doubles, decoded by orvane (parse, then FromJSON; and the
-// token road, tokens folded into the value, then FromJSON), Boost.JSON
+// integers and doubles, decoded by orvane (parse, then FromJSON: the generic
+// decoder, and the generated one of the same record; and the token road,
+// tokens folded into the value, then FromJSON), Boost.JSON
 // (parse, then value_to on the same struct, described with Boost.Describe)
 // and nlohmann-json (parse, then get<T> with its declaration macro).
 // Counters: records (or elements) per second.
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_typed_generated.hpp"
 #include "bench_typed_records.hpp"
 
 namespace {
@@ -136,10 +138,37 @@ void BM_Records_OrvaneDecodeOnly(benchmark::State& state) {
   }
   state.counters["records/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
+// The generated decoder of the same record (ORVANE_DERIVE_JSON).
+void BM_Records_OrvaneGenerated(benchmark::State& state) {
+  const std::vector<std::string>& texts = records();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    bench::GenRec r = orvaneDecode<bench::GenRec>(texts[i]);
+    benchmark::DoNotOptimize(r);
+    if (++i == texts.size()) i = 0;
+  }
+  state.counters["records/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+void BM_Records_OrvaneGeneratedDecodeOnly(benchmark::State& state) {
+  std::vector<orvane::Value> values;
+  for (std::size_t i = 0; i < 10000; ++i) {
+    values.push_back(orvane::internal::jsonEOF().runStrict(std::string_view(records()[i])).value);
+    orvane::rnf(values.back());
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    orvane::IResult<bench::GenRec> r = orvane::decodeAt<bench::GenRec>(values[i], orvane::ParseContext(nullptr, false));
+    benchmark::DoNotOptimize(r);
+    if (++i == values.size()) i = 0;
+  }
+  state.counters["records/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
 BENCHMARK(BM_Records_OrvaneParseOnly)->Iterations(recordCount);
 BENCHMARK(BM_Records_OrvaneDecodeOnly)->Iterations(recordCount);
+BENCHMARK(BM_Records_OrvaneGeneratedDecodeOnly)->Iterations(recordCount);
 BENCHMARK(BM_Records_Orvane)->Iterations(recordCount);
 BENCHMARK(BM_Records_OrvaneTokens)->Iterations(recordCount);
+BENCHMARK(BM_Records_OrvaneGenerated)->Iterations(recordCount);
 BENCHMARK(BM_Records_BoostJSON)->Iterations(recordCount);
 BENCHMARK(BM_Records_Nlohmann)->Iterations(recordCount);
 
