@@ -11,4 +11,8 @@
 #include <Test/Assayon/Gen/Unsafe.hpp>
 #include <Test/Assayon/Modifiers.hpp>
 #include <Test/Assayon/Poly.hpp>
+#include <Test/Assayon/Property.hpp>
 #include <Test/Assayon/Random.hpp>
+#include <Test/Assayon/State.hpp>
+#include <Test/Assayon/Test.hpp>
+#include <Test/Assayon/Text.hpp>

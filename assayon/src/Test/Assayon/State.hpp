@@ -43,6 +43,8 @@ using CoverageKey = std::pair<std::optional<std::string>, std::string>;
 using RequiredCoverage = std::map<CoverageKey, double>;
 
 struct State {
+  explicit State(Terminal t) : terminal(std::move(t)) {}
+
   Terminal terminal;
   long long maxSuccessTests = 100;
   long long maxDiscardedRatio = 10;
