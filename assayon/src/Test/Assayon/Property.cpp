@@ -84,15 +84,6 @@ Prop reduceRose(Prop t) {
   return t;
 }
 
-Prop protectRose(const std::function<Prop()>& m) {
-  auto r = tryEvaluateIO(m);
-  if (r.isLeft()) return Prop::MkRose(exception("Exception", r.left()));
-  return r.right();
-}
-
-Prop ioRose(std::function<Prop()> m) {
-  return Prop::IORose([m = std::move(m)]() { return protectRose(m); });
-}
 
 namespace {
 Prop::Cands mapCands(Prop (*f)(const Prop&), const Prop::Cands& cs) {
@@ -106,7 +97,7 @@ Prop protectResults(const Prop& t) {
   return onRose(
       [](const Result& x, const Prop::Cands& cs) {
         return Prop::IORose([x, cs]() {
-          if (sameCell(cs, Prop::none())) return Prop::MkRose(x);
+          if (cs.none()) return Prop::MkRose(x);
           return Prop::MkRose(x, mapCands(&protectResults, cs));
         });
       },
@@ -117,7 +108,6 @@ Prop protectProp(const Prop& t) {
   return Prop::IORose([t]() { return protectRose([&t]() { return t; }); });
 }
 
-Prop protectPropLazy(std::function<Prop()> make) { return ioRose(std::move(make)); }
 
 Prop setAbortFalse(const Prop& t) {
   return fmap(
@@ -135,7 +125,7 @@ Prop mapResultProtected(const std::function<Result(const Result&)>& f, const Pro
       [f](const Result& x, const Prop::Cands& cs) {
         return Prop::IORose([f, x, cs]() {
           Result y = protectResult([&]() { return f(x); });
-          if (sameCell(cs, Prop::none())) return Prop::MkRose(std::move(y));
+          if (cs.none()) return Prop::MkRose(std::move(y));
           return Prop::MkRose(std::move(y), Prop::Cands([f, cs]() {
                                 return platform::lazylist::map(
                                     [f](const Prop& c) { return mapResultProtected(f, c); }, cs.get());
@@ -151,30 +141,70 @@ std::string showCounterexample(const Line& s) {
   return r.right();
 }
 
+void Callback::printLine(const State& st, const Line& line) {
+  std::string text = showCounterexample(line);
+  text += '\n';
+  st.terminal.putPart(text);
+}
+
 namespace internal {
 
 Prop addCounterexample(const Prop& t, const Line& line) {
-  Callback cb = PostFinalFailure(CallbackKind::Counterexample, [line](const State& st, const Result&) {
-    std::string text = showCounterexample(line);
-    text += '\n';
-    st.terminal.putPart(text);
-  });
-  return fmap(
-      [cb, line](const Result& r) {
-        Result x = r;
-        x.callbacks.insert(x.callbacks.begin(), cb);
-        x.testCase.insert(x.testCase.begin(), line);
-        return x;
-      },
-      t);
+  return fmap([line](const Result& r) { return withLines(r, std::vector<Line>{line}); }, t);
 }
 
-Prop graft(const Prop& inner, const Prop::Cands& outer) {
-  if (inner.isIO()) return Prop::IORose([inner, outer]() { return graft(inner.run(), outer); });
-  return Prop::MkRose(inner.value(), Prop::Cands([outer, ts = inner.candidates()]() {
-                        return platform::lazylist::append(outer.get(), ts);
+namespace {
+void prependLines(Result& x, const std::vector<Line>& lines) {
+  std::vector<Callback> cbs;
+  cbs.reserve(lines.size() + x.callbacks.size());
+  for (const Line& l : lines) cbs.push_back(Callback{Callback::PostFinalFailure, CallbackKind::Counterexample, nullptr, l});
+  cbs.insert(cbs.end(), x.callbacks.begin(), x.callbacks.end());
+  x.callbacks = std::move(cbs);
+  x.testCase.insert(x.testCase.begin(), lines.begin(), lines.end());
+}
+}  // namespace
+
+Result withLines(const Result& r, const std::vector<Line>& lines) {
+  Result x = r;
+  prependLines(x, lines);
+  return x;
+}
+
+namespace {
+using LinesPtr = std::shared_ptr<const std::vector<Line>>;
+
+Result adjust(Result x, const std::vector<Line>& lines, bool clearAbort) {
+  if (!lines.empty()) prependLines(x, lines);
+  if (clearAbort) x.abort = false;
+  return x;
+}
+
+Prop adjustTree(const Prop& t, const LinesPtr& lines, bool clearAbort) {
+  return fmap([lines, clearAbort](const Result& r) { return adjust(r, *lines, clearAbort); }, t);
+}
+}  // namespace
+
+Prop graft(Result leaf, const Prop::Cands& outer, std::vector<Line> lines, bool clearAbort) {
+  return Prop::MkRose(adjust(std::move(leaf), lines, clearAbort), outer);
+}
+
+Prop graft(Prop inner, const Prop::Cands& outer, std::vector<Line> lines, bool clearAbort) {
+  if (inner.isIO())
+    return Prop::IORose([inner, outer, lines = std::move(lines), clearAbort]() {
+      return graft(inner.run(), outer, lines, clearAbort);
+    });
+  Prop::Cands ts = inner.candidates();
+  Result root = adjust(std::move(inner).takeValue(), lines, clearAbort);
+  if (ts.none()) return Prop::MkRose(std::move(root), outer);
+  auto shared = std::make_shared<const std::vector<Line>>(std::move(lines));
+  return Prop::MkRose(std::move(root),
+                      Prop::Cands([outer, ts, lines = shared, clearAbort]() {
+                        auto own = platform::lazylist::map(
+                            [lines, clearAbort](const Prop& c) { return adjustTree(c, lines, clearAbort); }, ts.get());
+                        return platform::lazylist::append(outer.get(), own);
                       }));
 }
+
 
 Prop noShrinkingProp(const Prop& t) {
   return onRose([](const Result& x, const Prop::Cands&) { return Prop::MkRose(x); }, t);
@@ -205,7 +235,7 @@ Prop withinNode(long long us, const Prop& rose) {
       if (!inTime) return Prop::MkRose(timeoutResult(us));
       // The result is a value already: nothing is left to evaluate.
       Prop node = *out;
-      if (sameCell(node.candidates(), Prop::none())) return node;
+      if (node.hasNoCandidates()) return node;
       return Prop::MkRose(node.value(), Prop::Cands([us, cs = node.candidates()]() {
                             return platform::lazylist::map([us](const Prop& c) { return withinNode(us, c); },
                                                            cs.get());

@@ -39,32 +39,63 @@ namespace assayon {
 
 struct Result;
 
+// A counterexample line: a text, or one computed each time it is read (the
+// computation may raise then).
+class Line {
+ public:
+  static Line ready(std::string s) { return Line([s = std::move(s)]() { return s; }); }
+  template <class F>
+    requires(std::is_invocable_r_v<std::string, const F&> && !std::is_same_v<std::decay_t<F>, Line>)
+  explicit Line(F f) : src_(std::make_shared<const Of<F>>(std::move(f))) {}
+
+  std::string get() const { return src_->text(); }
+
+ private:
+  struct Source {
+    virtual ~Source() = default;
+    virtual std::string text() const = 0;
+  };
+  template <class F>
+  struct Of final : Source {
+    explicit Of(F g) : f(std::move(g)) {}
+    std::string text() const override { return std::string(f()); }
+    F f;
+  };
+  std::shared_ptr<const Source> src_;
+};
+
 enum class CallbackKind { Counterexample, NotCounterexample };
 
 // An action the runner performs with its state and the test's result:
 // `PostTest` after every test and shrink attempt, `PostFinalFailure` once
 // after the final failure has been reported.
+// A callback without an action prints its line (the callback that
+// `counterexample` adds).
 struct Callback {
   enum When { PostTest, PostFinalFailure };
   using Action = std::function<void(const State&, const Result&)>;
-  When when;
-  CallbackKind kind;
+  When when = PostTest;
+  CallbackKind kind = CallbackKind::NotCounterexample;
   std::shared_ptr<const Action> action;
+  std::optional<Line> line;
 
-  void operator()(const State& st, const Result& r) const { (*action)(st, r); }
+  void operator()(const State& st, const Result& r) const {
+    if (action)
+      (*action)(st, r);
+    else if (line)
+      printLine(st, *line);
+  }
+  ASSAYON_API static void printLine(const State& st, const Line& line);
 };
 
 template <class F>
 Callback PostTest(CallbackKind k, F f) {
-  return Callback{Callback::PostTest, k, std::make_shared<const Callback::Action>(std::move(f))};
+  return Callback{Callback::PostTest, k, std::make_shared<const Callback::Action>(std::move(f)), std::nullopt};
 }
 template <class F>
 Callback PostFinalFailure(CallbackKind k, F f) {
-  return Callback{Callback::PostFinalFailure, k, std::make_shared<const Callback::Action>(std::move(f))};
+  return Callback{Callback::PostFinalFailure, k, std::make_shared<const Callback::Action>(std::move(f)), std::nullopt};
 }
-
-// A counterexample line, computed when first read (it may raise then).
-using Line = platform::Lazy<std::string>;
 
 // The outcome of one test. `ok`: true passed, false failed, absent
 // discarded. `theException` is null when absent.
@@ -103,18 +134,48 @@ class Rose {
  public:
   using value_type = A;
   using List = platform::LazyList<Rose>;
-  using Cands = platform::Lazy<List>;
-  using Action = std::function<Rose()>;
 
-  static Rose MkRose(A x, Cands cs) {
+  // The candidate list of a node, made when asked for (each time: making
+  // it is pure). The default has no candidates.
+  class Cands {
+   public:
+    Cands() = default;
+    template <class F>
+      requires(std::is_invocable_r_v<List, const F&> && !std::is_same_v<std::decay_t<F>, Cands>)
+    explicit Cands(F f) : src_(std::make_shared<const Of<F>>(std::move(f))) {}
+    static Cands ready(List l) {
+      if (l.null()) return Cands();
+      return Cands([l = std::move(l)]() { return l; });
+    }
+    List get() const { return src_ ? src_->make() : List(); }
+    // Known to have no candidates without making the list.
+    bool none() const noexcept { return !src_; }
+
+   private:
+    struct Source {
+      virtual ~Source() = default;
+      virtual List make() const = 0;
+    };
+    template <class F>
+    struct Of final : Source {
+      explicit Of(F g) : f(std::move(g)) {}
+      List make() const override { return f(); }
+      F f;
+    };
+    std::shared_ptr<const Source> src_;
+  };
+
+  static Rose MkRose(A x, Cands cs = Cands()) {
     Rose r;
     r.node_ = std::make_shared<const Node>(Node{std::move(x), std::move(cs)});
     return r;
   }
-  static Rose MkRose(A x) { return MkRose(std::move(x), none()); }
-  static Rose IORose(Action m) {
+  // IORose: a node made by running the action, each time it is reduced.
+  template <class F>
+    requires std::is_invocable_r_v<Rose, const F&>
+  static Rose IORose(F m) {
     Rose r;
-    r.io_ = std::make_shared<const Action>(std::move(m));
+    r.io_ = std::make_shared<const ActionOf<F>>(std::move(m));
     return r;
   }
 
@@ -122,19 +183,28 @@ class Rose {
   const A& value() const { return node_->value; }
   const Cands& candidates() const { return node_->cands; }
   // Runs the deferred node's action once.
-  Rose run() const { return (*io_)(); }
-
-  // The shared empty candidate list.
-  static const Cands& none() {
-    static const Cands empty = Cands::ready(List());
-    return empty;
+  Rose run() const { return io_->run(); }
+  bool hasNoCandidates() const { return node_->cands.none(); }
+  // The value, moved out when this handle is the node's only owner.
+  A takeValue() && {
+    if (node_.use_count() == 1) return std::move(const_cast<Node&>(*node_).value);
+    return node_->value;
   }
-  bool hasNoCandidates() const { return sameCell(node_->cands, none()); }
 
  private:
   struct Node {
     A value;
     Cands cands;
+  };
+  struct Action {
+    virtual ~Action() = default;
+    virtual Rose run() const = 0;
+  };
+  template <class F>
+  struct ActionOf final : Action {
+    explicit ActionOf(F g) : f(std::move(g)) {}
+    Rose run() const override { return f(); }
+    F f;
   };
   std::shared_ptr<const Node> node_;
   std::shared_ptr<const Action> io_;
@@ -148,9 +218,7 @@ auto fmap(F f, const Rose<A>& t) -> Rose<std::decay_t<std::invoke_result_t<const
   using R = Rose<B>;
   if (t.isIO()) return R::IORose([f, t]() { return fmap(f, t.run()); });
   B y = f(t.value());
-  if constexpr (std::is_same_v<A, B>) {
-    if (t.hasNoCandidates()) return R::MkRose(std::move(y));
-  }
+  if (t.hasNoCandidates()) return R::MkRose(std::move(y));
   return R::MkRose(std::move(y), typename R::Cands([f, cs = t.candidates()]() {
                      return platform::lazylist::map([f](const Rose<A>& c) { return fmap(f, c); }, cs.get());
                    }));
@@ -174,7 +242,7 @@ Rose<A> joinRose(const Rose<Rose<A>>& t) {
   }
   return R::MkRose(inner.value(), typename R::Cands([tts, ts = inner.candidates()]() {
                      auto outer = platform::lazylist::map([](const Rose<R>& c) { return joinRose(c); }, tts.get());
-                     return platform::lazylist::append(outer, ts);
+                     return platform::lazylist::append(outer, typename R::List::Tail([ts]() { return ts.get(); }));
                    }));
 }
 
@@ -194,12 +262,23 @@ Prop onRose(F f, const Prop& t) {
 ASSAYON_API Prop reduceRose(Prop t);
 // The action's tree, or a leaf of the exception result for a caught
 // exception (asynchronous exceptions pass).
-ASSAYON_API Prop protectRose(const std::function<Prop()>& m);
-ASSAYON_API Prop ioRose(std::function<Prop()> m);
+template <class M>
+Prop protectRose(const M& m) {
+  auto r = tryEvaluateIO(m);
+  if (r.isLeft()) return Prop::MkRose(exception("Exception", r.left()));
+  return r.right();
+}
+template <class M>
+Prop ioRose(M m) {
+  return Prop::IORose([m = std::move(m)]() { return protectRose(m); });
+}
 ASSAYON_API Prop protectResults(const Prop& t);
 ASSAYON_API Prop protectProp(const Prop& t);
 // A deferred node that computes its tree under protection.
-ASSAYON_API Prop protectPropLazy(std::function<Prop()> make);
+template <class M>
+Prop protectPropLazy(M make) {
+  return ioRose(std::move(make));
+}
 
 // The action's value, or f(e) for a caught exception.
 template <class F, class M>
@@ -259,20 +338,36 @@ Property property(P p) {
 // The trees of the constant testables, built once per value.
 template <>
 struct Testable<Discard> {
-  static Prop prop(const Discard&, const AssayonGen&, long long) { return Prop::MkRose(rejected()); }
+  static const Result& leaf(const Discard&) { return rejected(); }
+  static Prop prop(const Discard& d, const AssayonGen&, long long) { return Prop::MkRose(leaf(d)); }
 };
 template <>
 struct Testable<bool> {
-  static Prop prop(bool b, const AssayonGen&, long long) { return Prop::MkRose(liftBool(b)); }
+  static const Result& leaf(bool b) { return liftBool(b); }
+  static Prop prop(bool b, const AssayonGen&, long long) { return Prop::MkRose(leaf(b)); }
 };
 template <>
 struct Testable<Result> {
+  static const Result& leaf(const Result& r) { return r; }
   static Prop prop(const Result& r, const AssayonGen&, long long) { return Prop::MkRose(r); }
 };
 template <>
 struct Testable<std::monostate> {
-  static Prop prop(const std::monostate&, const AssayonGen&, long long) { return Prop::MkRose(succeeded()); }
+  static const Result& leaf(const std::monostate&) { return succeeded(); }
+  static Prop prop(const std::monostate& u, const AssayonGen&, long long) { return Prop::MkRose(leaf(u)); }
 };
+
+namespace internal {
+// The tree of a testable, or its single result where it has a constant one.
+template <class P>
+decltype(auto) treeOrLeaf(const P& p, const AssayonGen& g, long long n) {
+  using T = Testable<std::remove_cvref_t<P>>;
+  if constexpr (requires { T::leaf(p); })
+    return Result(T::leaf(p));
+  else
+    return T::prop(p, g, n);
+}
+}  // namespace internal
 template <>
 struct Testable<Prop> {
   static Prop prop(const Prop& p, const AssayonGen&, long long) { return protectProp(p); }
@@ -292,6 +387,7 @@ struct Testable<std::optional<Q>, std::enable_if_t<IsTestable<Q>>> {
 };
 
 ASSAYON_API Prop setAbortFalse(const Prop& t);
+
 
 // A generator of testables: the value from left(g), its tree on right(g),
 // abort cleared at every node.
@@ -341,36 +437,53 @@ concept Showable = requires(const T& x, std::string& out) { platform::Show<T>::s
 // Adds the line (and the callback that prints it on the final failure) at
 // the front of every node's result.
 ASSAYON_API Prop addCounterexample(const Prop& t, const Line& line);
+ASSAYON_API Result withLines(const Result& r, const std::vector<Line>& lines);
 
+// The node of a quantified value: the inner property's tree with the
+// outer candidates in front of its own, abort cleared and the lines put in
+// front of every node's result.
+ASSAYON_API Prop graft(Prop inner, const Prop::Cands& outer, std::vector<Line> lines, bool clearAbort);
+ASSAYON_API Prop graft(Result leaf, const Prop::Cands& outer, std::vector<Line> lines, bool clearAbort);
+// A deferred node that makes a quantified tree under protection; an
+// exception becomes a leaf with abort cleared.
+template <class M>
+Prop quantified(M make) {
+  return Prop::IORose([make = std::move(make)]() {
+    auto r = tryEvaluateIO(make);
+    if (r.isRight()) return r.right();
+    Result e = exception("Exception", r.left());
+    e.abort = false;
+    return Prop::MkRose(std::move(e));
+  });
+}
+
+// pf(x, seed, size) -> (inner tree, lines of x).
 template <class A, class S, class PF>
-Prop shrinkTree(std::shared_ptr<const A> x, const S& shr, const PF& pf, const AssayonGen& s, long long n);
-
-// The tree of the inner property with the outer candidates in front of its
-// own.
-ASSAYON_API Prop graft(const Prop& inner, const Prop::Cands& outer);
-
-template <class A, class S, class PF>
-Prop shrinkTree(std::shared_ptr<const A> x, const S& shr, const PF& pf, const AssayonGen& s, long long n) {
-  Prop inner = pf(*x, s, n);
-  Prop::Cands outer([x, shr, pf, s, n]() {
+Prop shrinkTree(std::shared_ptr<const A> x, const S& shr, const PF& pf, const AssayonGen& s, long long n,
+                bool clearAbort = true) {
+  auto [inner, lines] = pf(x, s, n);
+  Prop::Cands outer([x, shr, pf, s, n, clearAbort]() {
     return platform::lazylist::map(
-        [shr, pf, s, n](const A& y) {
+        [shr, pf, s, n, clearAbort](const A& y) {
           auto yp = std::make_shared<const A>(y);
-          return Prop::IORose([yp, shr, pf, s, n]() { return shrinkTree<A>(yp, shr, pf, s, n); });
+          return Prop::IORose([yp, shr, pf, s, n, clearAbort]() { return shrinkTree<A>(yp, shr, pf, s, n, clearAbort); });
         },
         shr(*x));
   });
-  return graft(inner, outer);
+  return graft(std::move(inner), outer, std::move(lines), clearAbort);
 }
 
-// forAllShrinkBlind with pf as a function of (value, seed, size) to a tree.
+using NoLines = std::vector<Line>;
+
+// forAllShrinkBlind with pf as a function of (value, seed, size) to a tree
+// and the value's lines.
 template <class A, class S, class PF>
 Property quantify(Gen<A> gen, S shr, PF pf) {
   return Property([gen = std::move(gen), shr = std::move(shr), pf = std::move(pf)](const AssayonGen& g, long long n) {
-    return setAbortFalse(protectPropLazy([gen, shr, pf, g, n]() {
+    return quantified([gen, shr, pf, g, n]() {
       auto x = std::make_shared<const A>(gen.unGen(left(g), n));
       return shrinkTree<A>(std::move(x), shr, pf, left(right(g)), n);
-    }));
+    });
   });
 }
 
@@ -449,7 +562,7 @@ template <class S, IsTestable P>
 Property counterexample(S s, P p) {
   Line line = [&] {
     if constexpr (std::is_invocable_v<const S&>)
-      return Line(std::move(s));
+      return Line([s = std::move(s)]() { return std::string(s()); });
     else
       return Line::ready(std::string(std::move(s)));
   }();
@@ -467,8 +580,8 @@ Property printTestCase(S s, P p) {
 template <class A, class S, class PF>
 Property forAllShrinkBlind(Gen<A> gen, S shr, PF pf) {
   return internal::quantify(std::move(gen), std::move(shr),
-                            [pf = std::move(pf)](const A& x, const AssayonGen& s, long long n) {
-                              return runTestable(pf(x), s, n);
+                            [pf = std::move(pf)](const std::shared_ptr<const A>& x, const AssayonGen& s, long long n) {
+                              return std::pair{internal::treeOrLeaf(pf(*x), s, n), internal::NoLines()};
                             });
 }
 template <class A, class PF>
@@ -478,10 +591,10 @@ Property forAllBlind(Gen<A> gen, PF pf) {
 template <class A, class S, class W, class PF>
 Property forAllShrinkShow(Gen<A> gen, S shr, W shw, PF pf) {
   return internal::quantify(std::move(gen), std::move(shr),
-                            [shw = std::move(shw), pf = std::move(pf)](const A& x, const AssayonGen& s, long long n) {
-                              auto xp = std::make_shared<const A>(x);
-                              return internal::addCounterexample(runTestable(pf(x), s, n),
-                                                                 Line([shw, xp]() { return std::string(shw(*xp)); }));
+                            [shw = std::move(shw), pf = std::move(pf)](const std::shared_ptr<const A>& x,
+                                                                        const AssayonGen& s, long long n) {
+                              internal::NoLines lines{Line([shw, x]() { return std::string(shw(*x)); })};
+                              return std::pair{internal::treeOrLeaf(pf(*x), s, n), std::move(lines)};
                             });
 }
 template <class A, class W, class PF>
@@ -504,8 +617,10 @@ template <class A, class S, class PF>
 Property shrinking(S shr, A x0, PF pf) {
   auto x = std::make_shared<const A>(std::move(x0));
   return Property([x, shr = std::move(shr), pf = std::move(pf)](const AssayonGen& g, long long n) {
-    auto run = [pf](const A& y, const AssayonGen& s, long long m) { return runTestable(pf(y), s, m); };
-    return internal::shrinkTree<A>(x, shr, run, left(g), n);
+    auto run = [pf](const std::shared_ptr<const A>& y, const AssayonGen& s, long long m) {
+      return std::pair{internal::treeOrLeaf(pf(*y), s, m), internal::NoLines()};
+    };
+    return internal::shrinkTree<A>(x, shr, run, left(g), n, false);
   });
 }
 
@@ -514,12 +629,11 @@ Property shrinking(S shr, A x0, PF pf) {
 template <class A, class S, class W, class F>
 Property propertyForAllShrinkShow(Gen<A> gen, S shr, W shw, F f) {
   return internal::quantify(std::move(gen), std::move(shr),
-                            [shw = std::move(shw), f = std::move(f)](const A& x, const AssayonGen& s, long long n) {
-                              Prop t = runTestable(f(x), s, n);
-                              std::vector<std::string> lines = shw(x);
-                              for (std::size_t i = lines.size(); i-- > 0;)
-                                t = internal::addCounterexample(t, Line::ready(std::move(lines[i])));
-                              return t;
+                            [shw = std::move(shw), f = std::move(f)](const std::shared_ptr<const A>& x,
+                                                                     const AssayonGen& s, long long n) {
+                              std::vector<Line> lines;
+                              for (std::string& t : shw(*x)) lines.push_back(Line::ready(std::move(t)));
+                              return std::pair{internal::treeOrLeaf(f(*x), s, n), std::move(lines)};
                             });
 }
 
@@ -537,7 +651,12 @@ namespace internal {
 
 // Argument i of k: a1 on L^(k-1)(h), ai (i >= 2) on right(L^(k-i)(h)).
 template <class Args, std::size_t... I>
-Args genArgs(const AssayonGen& h, long long n, std::index_sequence<I...>) {
+auto argGens(std::index_sequence<I...>) {
+  return std::tuple<Gen<std::tuple_element_t<I, Args>>...>{arbitrary<std::tuple_element_t<I, Args>>()...};
+}
+
+template <class Args, class Gens, std::size_t... I>
+Args genArgs(const Gens& gens, const AssayonGen& h, long long n, std::index_sequence<I...>) {
   constexpr std::size_t k = sizeof...(I);
   auto seedOf = [&](std::size_t i) {
     AssayonGen s = h;
@@ -545,7 +664,7 @@ Args genArgs(const AssayonGen& h, long long n, std::index_sequence<I...>) {
     for (std::size_t j = 0; j < lefts; ++j) s = left(s);
     return i == 0 ? s : right(s);
   };
-  return Args{arbitrary<std::tuple_element_t<I, Args>>().unGen(seedOf(I), n)...};
+  return Args{std::get<I>(gens).unGen(seedOf(I), n)...};
 }
 
 // Candidates of argument i, then of i+1, ... with the other arguments kept.
@@ -584,19 +703,19 @@ struct Testable<F, std::enable_if_t<internal::PlainCallable<F> && (internal::FnT
   static constexpr std::size_t k = std::tuple_size_v<Args>;
 
   static Prop prop(const F& f, const AssayonGen& g, long long n) {
-    return setAbortFalse(protectPropLazy([f, g, n]() {
-      auto xs = std::make_shared<const Args>(internal::genArgs<Args>(left(g), n, std::make_index_sequence<k>{}));
+    return internal::quantified([f, g, n]() {
+      static const auto gens = internal::argGens<Args>(std::make_index_sequence<k>{});
+      auto xs = std::make_shared<const Args>(internal::genArgs<Args>(gens, left(g), n, std::make_index_sequence<k>{}));
       auto shr = [](const Args& a) { return internal::shrinkArgsFrom<0, Args>(std::make_shared<const Args>(a)); };
-      auto pf = [f](const Args& a, const AssayonGen& s, long long m) {
-        Prop t = runTestable(std::apply(f, a), s, m);
-        auto ap = std::make_shared<const Args>(a);
-        for (std::size_t i = k; i-- > 0;)
-          t = internal::addCounterexample(
-              t, Line([ap, i]() { return internal::showArg(*ap, i, std::make_index_sequence<k>{}); }));
-        return t;
+      auto pf = [f](const std::shared_ptr<const Args>& a, const AssayonGen& s, long long m) {
+        std::vector<Line> lines;
+        lines.reserve(k);
+        for (std::size_t i = 0; i < k; ++i)
+          lines.emplace_back([a, i]() { return internal::showArg(*a, i, std::make_index_sequence<k>{}); });
+        return std::pair{internal::treeOrLeaf(std::apply(f, *a), s, m), std::move(lines)};
       };
       return internal::shrinkTree<Args>(std::move(xs), shr, pf, left(right(g)), n);
-    }));
+    });
   }
 };
 

@@ -276,6 +276,11 @@ State firstState(const Args& a, Terminal t) {
 
 // ---- the test loop --------------------------------------------------------------------------
 
+namespace internal {
+// The post-test callbacks; the failure result when one raised.
+std::optional<Result> runPostTest(const State& st, const Result& res);
+}  // namespace internal
+
 namespace {
 
 bool isPowerOfTwo(long long x) { return x > 0 && (x & (x - 1)) == 0; }
@@ -330,17 +335,21 @@ TestResult test(State st, const Property& f) {
     if (n >= N && !st.coverageConfidence) return doneTesting(st, f);
     if (st.numDiscardedTests >= satMul(st.maxDiscardedRatio, std::max(n, N))) return giveUp(st, f);
 
-    std::string progress = "(";
-    progress += showTestCount(st);
-    progress += ')';
-    st.terminal.putTemp(progress);
+    if (st.terminal.showsTemp()) {
+      std::string progress = "(";
+      progress += showTestCount(st);
+      progress += ')';
+      st.terminal.putTemp(progress);
+    }
     const auto [r1, r2] = split(st.randomSeed);
     const long long size = st.computeSize(n, st.numRecentlyDiscardedTests);
     const long long k = satAdd(n, 1);
     const bool check = st.coverageConfidence && k % 100 == 0 && isPowerOfTwo(k / 100);
     const Property g = check ? addCoverageCheck(*st.coverageConfidence, st, f) : f;
-    const Prop node = protectRose([&]() { return reduceRose(g(r1, size)); });
-    const Result res = callbackPostTest(st, node.value());
+    auto reduced = tryEvaluateIO([&]() { return reduceRose(g(r1, size)); });
+    const Prop node = reduced.isRight() ? reduced.right() : Prop::MkRose(exception("Exception", reduced.left()));
+    std::optional<Result> raised = internal::runPostTest(st, node.value());
+    const Result& res = raised ? *raised : node.value();
 
     if (!res.ok) {
       ++st.numDiscardedTests;
@@ -416,7 +425,7 @@ ShrinkOutcome localMin(State st, Result res, Prop::Cands cs) {
     } else {
       ++st.numTryShrinks;
       ++st.numTotTryShrinks;
-      cs = list.tailLazy();
+      cs = Prop::Cands([rest = list.tailLazy()]() { return rest.get(); });
     }
   }
 }
@@ -428,17 +437,27 @@ ShrinkOutcome localMinFound(const State& st, const Result& res) {
   return ShrinkOutcome{st.numSuccessShrinks, st.numTotTryShrinks - st.numTryShrinks, st.numTryShrinks, res};
 }
 
-Result callbackPostTest(const State& st, const Result& res) {
+namespace internal {
+std::optional<Result> runPostTest(const State& st, const Result& res) {
+  bool any = false;
+  for (const Callback& c : res.callbacks) any = any || c.when == Callback::PostTest;
+  if (!any) return std::nullopt;
   auto r = tryEvaluateIO([&]() {
     for (const Callback& c : res.callbacks)
       if (c.when == Callback::PostTest) c(st, res);
     return 0;
   });
-  if (r.isRight()) return res;
+  if (r.isRight()) return std::nullopt;
   // The other callbacks stay, so that the case is still described.
   Result e = exception("Exception running callback", r.left());
   e.callbacks = res.callbacks;
   return e;
+}
+}  // namespace internal
+
+Result callbackPostTest(const State& st, const Result& res) {
+  std::optional<Result> raised = internal::runPostTest(st, res);
+  return raised ? *raised : res;
 }
 
 void callbackPostFinalFailure(const State& st, const Result& res) {

@@ -23,7 +23,7 @@ void Terminal::putTemp(const std::string& s) const {
   t.append(n, '\b');
   t += s;
   t.append(len, '\b');
-  impl_->tempAction(t);
+  if (impl_->tempAction) impl_->tempAction(t);
   impl_->tempLength = static_cast<long long>(len);
 }
 
@@ -49,13 +49,11 @@ void handle(std::FILE* h, const std::string& s) {
 Terminal stdioTerminal() {
   const bool tty = platform::process::isTerminal(2);
   return Terminal([](const std::string& s) { handle(stdout, s); },
-                  [tty](const std::string& s) {
-                    if (tty) handle(stderr, s);
-                  });
+                  tty ? Terminal::Action([](const std::string& s) { handle(stderr, s); }) : Terminal::Action());
 }
 
 Terminal nullTerminal() {
-  return Terminal([](const std::string&) {}, [](const std::string&) {});
+  return Terminal([](const std::string&) {}, Terminal::Action());
 }
 
 // ---- text helpers ------------------------------------------------------------

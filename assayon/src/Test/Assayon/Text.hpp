@@ -32,6 +32,9 @@ class ASSAYON_API Terminal {
   // Everything passed to putPart and putLine, in call order.
   std::string terminalOutput() const;
   long long tempLength() const;
+  // Whether temporary text is shown anywhere (a terminal made with an empty
+  // temporary-text action drops it).
+  bool showsTemp() const noexcept { return static_cast<bool>(impl_->tempAction); }
 
  private:
   struct Impl {
@@ -54,9 +57,7 @@ ASSAYON_API void handle(std::FILE* h, const std::string& s);
 template <class F>
 decltype(auto) withHandleTerminal(std::FILE* out, std::FILE* temp, F&& f) {
   Terminal t([out](const std::string& s) { handle(out, s); },
-             [temp](const std::string& s) {
-               if (temp != nullptr) handle(temp, s);
-             });
+             temp == nullptr ? Terminal::Action() : Terminal::Action([temp](const std::string& s) { handle(temp, s); }));
   return std::forward<F>(f)(t);
 }
 
