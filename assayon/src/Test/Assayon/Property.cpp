@@ -276,6 +276,8 @@ Result verboseResult(const Result& r, bool onlyFailures) {
 
 }  // namespace internal
 
+bool stopRequested() noexcept { return platform::watchdog::stopRequested(); }
+
 const Confidence& stdConfidence() {
   static const Confidence c{platform::Integer(1000000000), 0.9};
   return c;

@@ -82,7 +82,9 @@ Property mapSize(F f, P p) {
 }
 
 // Every node must be produced, and its result evaluated, within n
-// microseconds; otherwise the test fails with a timeout.
+// microseconds; otherwise the test fails with a timeout. The test then runs
+// on until it stops by itself: code that may run long polls stopRequested().
+ASSAYON_API bool stopRequested() noexcept;
 template <IsTestable P>
 Property within(long long n, P p) {
   return internal::withinProperty(n, property(std::move(p)));
