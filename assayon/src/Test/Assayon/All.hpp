@@ -44,4 +44,4 @@ ASSAYON_API int registerProperty(const char* file, int line, const char* name, P
 // Registers the property `name` of this file (at namespace scope).
 #define ASSAYON_PROPERTY(name)                                                                            \
   [[maybe_unused]] static const int ASSAYON_PROPERTY_CAT(assayonRegistered_, __LINE__) =                  \
-      ::assayon::internal::registerProperty(__FILE__, __LINE__, #name, ::assayon::property(name))
+      ::assayon::internal::registerProperty(__FILE__, __LINE__, #name, ::assayon::property(name));
