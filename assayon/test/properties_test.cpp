@@ -78,7 +78,7 @@ TEST(Reports, LabelsClassesTablesAndCoverage) {
 
 TEST(Coverage, Statistics) {
   EXPECT_EQ(invnormcdf(0.5), 0.0);
-  EXPECT_DOUBLE_EQ(invnormcdf(0.975), 1.959963986120195);
+  EXPECT_EQ(invnormcdf(0.975), 1.959963986120195);
   EXPECT_DOUBLE_EQ(invnormcdf(0.025), -1.959963986120195);
   EXPECT_DOUBLE_EQ(invnormcdf(0.02425), -1.9729610490848712);
   EXPECT_DOUBLE_EQ(invnormcdf(0.97575), 1.9729610490848712);
@@ -187,6 +187,13 @@ TEST(Modifiers, WithinAndIO) {
                                           return true;
                                         }));
   EXPECT_EQ(polite.reason(), "Timeout of 2000 microseconds exceeded.");
+  // One that never stops is abandoned: the run goes on, and the process
+  // still exits when the tests end.
+  TestResult stuck = assayonWithResult(one, within(1000, [] {
+                                         for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                         return true;
+                                       }));
+  EXPECT_EQ(stuck.reason(), "Timeout of 1000 microseconds exceeded.");
   EXPECT_TRUE(isSuccess(assayonWithResult(one, within(1000000, true))));
   TestResult boom = assayonWithResult(one, within(1000000, []() -> bool { throw ErrorCall("late"); }));
   EXPECT_EQ(boom.reason(), "Exception: 'late'");
