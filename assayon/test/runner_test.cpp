@@ -48,6 +48,17 @@ TEST(Runner, HeadlinesOfTheThreeEnds) {
   EXPECT_THROW((void)ok.reason(), ErrorCall);
 }
 
+TEST(Runner, GeneratedTestablesAndSilentRuns) {
+  // A generator of testables: every test draws one, abort is cleared.
+  Gen<bool> below50 = fmap([](long long n) { return n < 50; }, sizeGen());
+  testing::internal::CaptureStdout();
+  TestResult r = assayonWithResult(quiet(), below50);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");  // not chatty: nothing written
+  ASSERT_TRUE(r.is<Failure>());
+  EXPECT_EQ(r.numTests(), 51);
+  EXPECT_EQ(r.output(), "*** Failed! Falsified (after 51 tests):\n");
+}
+
 TEST(Runner, ReplayingTheUsedSeedRepeatsTheFailingTest) {
   auto prop = [](long long x) { return x % 7 != 3; };
   TestResult bad = assayonWithResult(quiet(), noShrinking(prop));

@@ -341,7 +341,7 @@ TestResult test(State st, const Property& f) {
       progress += ')';
       st.terminal.putTemp(progress);
     }
-    const auto [r1, r2] = split(st.randomSeed);
+    const AssayonGen r1 = left(st.randomSeed), r2 = right(st.randomSeed);
     const long long size = st.computeSize(n, st.numRecentlyDiscardedTests);
     const long long k = satAdd(n, 1);
     const bool check = st.coverageConfidence && k % 100 == 0 && isPowerOfTwo(k / 100);
