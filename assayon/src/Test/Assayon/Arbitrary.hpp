@@ -1213,10 +1213,12 @@ struct Arbitrary<std::variant<Ts...>> {
           const std::size_t i = v.index();
           return [&]<std::size_t... I>(std::index_sequence<I...>) {
             Shrinks<V> out;
-            ((I == i ? (void)(out = internal::mapL([](const X& c) { return V(std::in_place_index<I>, c); },
-                                                   assayon::shrink(x)))
-                     : (void)0),
-             ...);
+            auto at = [&]<std::size_t J>(std::integral_constant<std::size_t, J>) {
+              if constexpr (std::is_same_v<X, std::variant_alternative_t<J, V>>)
+                if (J == i)
+                  out = internal::mapL([](const X& c) { return V(std::in_place_index<J>, c); }, assayon::shrink(x));
+            };
+            (at(std::integral_constant<std::size_t, I>{}), ...);
             return out;
           }(std::index_sequence_for<Ts...>{});
         },
