@@ -61,7 +61,24 @@ function(suite_library name)
           FILES_MATCHING PATTERN "*.hpp" PATTERN "test" EXCLUDE PATTERN "fuzz" EXCLUDE)
   if(SUITE_TESTS)
     suite_tests(${name} ${CMAKE_CURRENT_SOURCE_DIR}/test)
+    suite_needs_tests(${name} ${ARG_DEPS})
   endif()
+endfunction()
+
+# One test <lib>_needs_<dep> per dependency: the built library's dynamic
+# section names the dependency's shared object (DT_NEEDED), so the link the
+# layout gives is real and not dropped by --as-needed.
+function(suite_needs_tests name)
+  set(readelf ${CMAKE_READELF})
+  if(NOT readelf)
+    find_program(readelf NAMES readelf REQUIRED)
+  endif()
+  foreach(dep ${ARGN})
+    add_test(NAME ${name}_needs_${dep}
+             COMMAND ${CMAKE_COMMAND} -DREADELF=${readelf} -DLIB=$<TARGET_FILE:${name}>
+                     -DDEP=$<TARGET_SONAME_FILE_NAME:${dep}> -P ${PROJECT_SOURCE_DIR}/cmake/check_needed.cmake)
+    set_tests_properties(${name}_needs_${dep} PROPERTIES LABELS ${name})
+  endforeach()
 endfunction()
 
 # One test executable per file under <dir>, named <lib>_<file stem>. Files
@@ -85,6 +102,25 @@ function(suite_tests name dir)
     target_compile_definitions(${exe} PRIVATE SUITE_TEST_DIR="${dir}")
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
                          PROPERTIES LABELS ${label} TIMEOUT 900)
+  endforeach()
+  suite_compile_fail_tests(${name} ${dir}/compile_fail)
+endfunction()
+
+# Expected compile failures: each <dir>/<stem>.cpp is an object library left
+# out of the build, and the test <lib>_compile_fail_<stem> builds it and
+# passes when the compiler's output holds the text of the file's first line
+# `// expect: TEXT` (the diagnostic the library promises).
+function(suite_compile_fail_tests name dir)
+  file(GLOB files CONFIGURE_DEPENDS ${dir}/*.cpp)
+  foreach(file ${files})
+    get_filename_component(stem ${file} NAME_WE)
+    file(STRINGS ${file} expect LIMIT_COUNT 1 REGEX "^// expect: ")
+    string(REGEX REPLACE "^// expect: " "" expect "${expect}")
+    set(obj ${name}_compile_fail_${stem})
+    add_library(${obj} OBJECT EXCLUDE_FROM_ALL ${file})
+    target_link_libraries(${obj} PRIVATE ${name})
+    add_test(NAME ${obj} COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target ${obj})
+    set_tests_properties(${obj} PROPERTIES LABELS ${name} PASS_REGULAR_EXPRESSION "${expect}")
   endforeach()
 endfunction()
 

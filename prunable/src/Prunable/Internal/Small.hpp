@@ -129,8 +129,9 @@ struct EmptyRecords {
     return x;
   }
   template <class E, class G, class X>
-  static auto pruneIn(G&& g, const X& x) {
-    return platform::Effect<E>::pure(mapMaybe(g, x));
+  static auto pruneIn(G&&, const X& x) {
+    using O = platform::EffectValue<std::invoke_result_t<G&, const ElemFor<X>&>>;
+    return platform::Effect<E>::pure(Make::template make<typename OptionalArg<O>::type>(x));
   }
   template <class E, class P, class X>
   static auto filterAIn(P&&, const X& x) {
@@ -162,8 +163,9 @@ struct ProxyIndexed : EmptyRecords<ProxyMake> {
     return p;
   }
   template <class E, class G, class A>
-  static auto ipruneIn(G&& g, const platform::Proxy<A>& p) {
-    return platform::Effect<E>::pure(imapMaybe(g, p));
+  static auto ipruneIn(G&&, const platform::Proxy<A>&) {
+    using O = platform::EffectValue<std::invoke_result_t<G&, const platform::Void&, const A&>>;
+    return platform::Effect<E>::pure(platform::Proxy<typename OptionalArg<O>::type>{});
   }
   template <class E, class P, class A>
   static auto ifilterAIn(P&&, const platform::Proxy<A>& p) {
