@@ -402,3 +402,4 @@ struct Functor<prunable::BoolPairTag> {
 #include "Prunable/Internal/Combinators.hpp"
 #include "Prunable/Internal/Wrapped.hpp"
 #include "Prunable/Internal/Nub.hpp"
+#include "Prunable/Internal/Generic.hpp"

@@ -187,4 +187,64 @@ struct Filterable<platform::ConstTag::With<C>> : internal::EmptyRecords<internal
 template <class C>
 struct Prunable<platform::ConstTag::With<C>> : internal::EmptyRecords<internal::ConstMake> {};
 
+// ---- MaybeT: a container F of optionals ------------------------------------------------
+
+// The optional transformer over F: filtering and pruning act on the
+// optionals inside F and never change F's shape (a dropped element becomes
+// absent in its place).
+template <class F, class A>
+struct MaybeT {
+  platform::Apply<F, std::optional<A>> runMaybeT;
+  friend bool operator==(const MaybeT&, const MaybeT&) = default;
+};
+template <class F>
+struct MaybeTTag {
+  template <class A>
+  using apply = MaybeT<F, A>;
+};
+
+namespace internal {
+template <class F>
+struct MaybeTRecords {
+  template <class Inner>
+  static auto wrap(Inner&& in) {
+    using O = ElemFor<Inner>;
+    return MaybeT<F, typename OptionalArg<O>::type>{std::forward<Inner>(in)};
+  }
+  template <class G, class X>
+  static auto mapMaybe(G&& g, const X& x) {
+    return wrap(platform::Functor<F>::fmap([&](const auto& o) { return OptionalRecords::mapMaybe(g, o); }, x.runMaybeT));
+  }
+  template <class X>
+  static auto catMaybes(const X& x) {
+    return wrap(platform::Functor<F>::fmap([](const auto& o) { return OptionalRecords::catMaybes(o); }, x.runMaybeT));
+  }
+  template <class P, class X>
+  static X filter(P&& p, const X& x) {
+    return {platform::Functor<F>::fmap([&](const auto& o) { return OptionalRecords::filter(p, o); }, x.runMaybeT)};
+  }
+  // F's traversal; an absent element gives pure absent without calling g.
+  template <class E, class G, class X>
+  static auto pruneIn(G&& g, const X& x) {
+    return platform::Effect<E>::map(
+        [](auto&& in) { return wrap(std::move(in)); },
+        platform::Traversable<F>::template traverseIn<E>(
+            [&](const auto& o) { return OptionalRecords::template pruneIn<E>(g, o); }, x.runMaybeT));
+  }
+};
+}  // namespace internal
+
+template <class F>
+struct Filterable<MaybeTTag<F>> : internal::MaybeTRecords<F> {};
+template <class F>
+struct Prunable<MaybeTTag<F>> : internal::MaybeTRecords<F> {
+  using FilterableBase = Filterable<MaybeTTag<F>>;
+};
+
 }  // namespace prunable
+
+template <class F, class A>
+struct platform::TagOf<prunable::MaybeT<F, A>> {
+  using type = prunable::MaybeTTag<F>;
+  using arg = A;
+};

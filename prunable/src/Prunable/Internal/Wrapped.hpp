@@ -36,6 +36,8 @@ struct WrappedFoldableTag {
 };
 
 // The alternative choice of a container tag: pure, empty, alt (<|>).
+// Joining is the container's own, so a vector joined this way costs the
+// sum of the suffix lengths (quadratic in the kept count).
 template <class F, class = void>
 struct Alternative;
 
@@ -102,17 +104,21 @@ namespace internal {
 template <class F>
 struct WrappedRecords {
   using Alt = Alternative<F>;
-  // step(x) gives the optional value to keep; the fold runs from the right.
+  // The kept values, decided first to last, joined from the right:
+  // alt(pure(k0), alt(pure(k1), ... empty)).
+  template <class B>
+  static WrappedFoldable<F, B> join(std::vector<B>&& kept) {
+    auto out = Alt::template empty<B>();
+    for (std::size_t k = kept.size(); k > 0; --k) out = Alt::alt(Alt::pure(std::move(kept[k - 1])), out);
+    return {std::move(out)};
+  }
   template <class B, class Step, class X>
   static WrappedFoldable<F, B> rebuild(Step&& step, const X& w) {
-    auto out = Alt::template empty<B>();
-    platform::foldr_(
-        [&](const auto& a, int) {
-          if (auto r = step(a)) out = Alt::alt(Alt::pure(std::move(*r)), out);
-          return 0;
-        },
-        0, w.unwrapFoldable);
-    return {std::move(out)};
+    std::vector<B> kept;
+    platform::functor_detail::forEach<F>(w.unwrapFoldable, [&](const auto& a) {
+      if (auto r = step(a)) kept.push_back(std::move(*r));
+    });
+    return join(std::move(kept));
   }
   template <class G, class X>
   static auto mapMaybe(G&& g, const X& w) {
@@ -131,14 +137,11 @@ struct WrappedRecords {
   // The position-aware rebuild: the kept values in the fold's order.
   template <class B, class Step, class X>
   static WrappedFoldable<F, B> irebuild(Step&& step, const X& w) {
-    auto out = Alt::template empty<B>();
-    platform::ifoldr_(
-        [&](const auto& i, const auto& a, int) {
-          if (auto r = step(i, a)) out = Alt::alt(Alt::pure(std::move(*r)), out);
-          return 0;
-        },
-        0, w.unwrapFoldable);
-    return {std::move(out)};
+    std::vector<B> kept;
+    platform::FoldableWithIndex<F>::iforEach(w.unwrapFoldable, [&](const auto& i, const auto& a) {
+      if (auto r = step(i, a)) kept.push_back(std::move(*r));
+    });
+    return join(std::move(kept));
   }
   template <class G, class X>
   static auto imapMaybe(G&& g, const X& w) {
