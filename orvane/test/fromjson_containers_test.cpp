@@ -73,6 +73,11 @@ TEST(FromJSONContainers, LiftedFormsDropTheOuterIndex) {
             "Error in $: expected Array, but encountered Object");
   EXPECT_EQ(run(liftParseJSON<platform::NonEmptyTag, Int>(decoder<Int>(), listDecoder<Int>(), J("[]"))),
             "Error in $: parsing NonEmpty failed, unexpected empty list");
+  EXPECT_EQ(run(liftParseJSON<platform::StdDequeTag, Int>(decoder<Int>(), listDecoder<Int>(), J("{}"))),
+            "Error in $: parsing Seq failed, expected Array, but encountered Object");
+  // A list's lifted form is the list decoder it is given.
+  EXPECT_EQ(run(liftParseJSON<platform::StdListTag, char32_t>(decoder<char32_t>(), listDecoder<char32_t>(), J("\"ab\""))),
+            "ok");
 }
 
 TEST(FromJSONContainers, RoseTrees) {

@@ -169,6 +169,18 @@ struct FromJSON<std::list<A>> {
   }
 };
 
+template <>
+struct FromJSON1<platform::StdListTag> {
+  template <class A>
+  static Parser<std::list<A>> liftParseJSON(const Decoder<A>&, const ListDecoder<A>& pl, const Value& v) {
+    return fmap(
+        [](std::vector<A> xs) {
+          return std::list<A>(std::make_move_iterator(xs.begin()), std::make_move_iterator(xs.end()));
+        },
+        pl(v));
+  }
+};
+
 // A fixed-length list: the element type's list form, exactly N elements.
 template <class A, std::size_t N>
 struct FromJSON<std::array<A, N>> {
@@ -239,6 +251,17 @@ struct FromJSON<std::deque<A>> {
           return IResult<std::deque<A>>::pure(
               std::deque<A>(std::make_move_iterator(xs.begin()), std::make_move_iterator(xs.end())));
         });
+  }
+};
+
+template <>
+struct FromJSON1<platform::StdDequeTag> {
+  template <class A>
+  static Parser<std::deque<A>> liftParseJSON(const Decoder<A>& p, const ListDecoder<A>&, const Value& v) {
+    return internal::liftNamedArray<std::deque<A>, A>("Seq", p, v, [](std::vector<A>&& xs, const ParseContext&) {
+      return IResult<std::deque<A>>::pure(
+          std::deque<A>(std::make_move_iterator(xs.begin()), std::make_move_iterator(xs.end())));
+    });
   }
 };
 
