@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <deque>
 #include <iterator>
+#include <limits>
 #include <list>
 #include <set>
 #include <string>
@@ -91,6 +92,8 @@ struct MakeNonEmpty {
 
 // "cannot unpack array of length n into an array of length N"
 ORVANE_API std::string fixedLengthMessage(long long n, std::size_t expected);
+// "cannot index an array of length n from 0 by its index type"
+ORVANE_API std::string indexRangeMessage(long long n);
 
 template <class A, class Kind>
 inline constexpr std::string_view vectorName = "Vector";
@@ -153,8 +156,11 @@ struct FromJSON<platform::BasicArray<I, A, Kind>> {
     using R = platform::BasicArray<I, A, Kind>;
     IResult<std::vector<A>> xs = decodeListAt<A>(v, c);
     if (xs.isFailure()) return passFailure<R>(xs);
-    const I hi = static_cast<I>(static_cast<long long>(xs.success()->size()) - 1);
-    return IResult<R>::pure(R::listArray({I(0), hi}, *xs.success()));
+    const long long n = static_cast<long long>(xs.success()->size());
+    // A length the index type cannot reach fails rather than losing elements.
+    if (n > 0 && static_cast<unsigned long long>(n - 1) > static_cast<unsigned long long>(std::numeric_limits<I>::max()))
+      return failAt<R>(c, internal::indexRangeMessage(n));
+    return IResult<R>::pure(R::listArray({I(0), static_cast<I>(n - 1)}, *xs.success()));
   }
 };
 
