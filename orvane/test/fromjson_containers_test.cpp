@@ -61,6 +61,13 @@ TEST(FromJSONContainers, ValuesInOrder) {
   const auto a = ok<platform::Array<Int, Int>>("[7,8]");
   EXPECT_EQ(a.bounds(), (std::pair<Int, Int>{0, 1}));
   EXPECT_EQ((ok<platform::Array<Int, Int>>("[]").size()), 0);
+  // An index type too narrow for the length fails instead of dropping elements.
+  std::string long130 = "[0";
+  for (int i = 1; i < 130; ++i) long130 += ",0";
+  long130 += "]";
+  EXPECT_EQ((outcome<platform::Array<signed char, Int>>(long130)),
+            "Error in $: cannot index an array of length 130 from 0 by its index type");
+  EXPECT_EQ((ok<platform::Array<signed char, Int>>("[1,2]").size()), 2);
 }
 
 TEST(FromJSONContainers, LiftedFormsDropTheOuterIndex) {
@@ -73,6 +80,11 @@ TEST(FromJSONContainers, LiftedFormsDropTheOuterIndex) {
             "Error in $: expected Array, but encountered Object");
   EXPECT_EQ(run(liftParseJSON<platform::NonEmptyTag, Int>(decoder<Int>(), listDecoder<Int>(), J("[]"))),
             "Error in $: parsing NonEmpty failed, unexpected empty list");
+  EXPECT_EQ(run(liftParseJSON<platform::StdDequeTag, Int>(decoder<Int>(), listDecoder<Int>(), J("{}"))),
+            "Error in $: parsing Seq failed, expected Array, but encountered Object");
+  // A list's lifted form is the list decoder it is given.
+  EXPECT_EQ(run(liftParseJSON<platform::StdListTag, char32_t>(decoder<char32_t>(), listDecoder<char32_t>(), J("\"ab\""))),
+            "ok");
 }
 
 TEST(FromJSONContainers, RoseTrees) {

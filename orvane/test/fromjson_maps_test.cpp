@@ -103,6 +103,12 @@ TEST(FromJSONMaps, IntegerMapsAndKeyMaps) {
   });
   EXPECT_EQ(run(liftParseJSON<platform::IntMapTag, bool>(decoder<bool>(), listDecoder<bool>(), J("[[1,2]]"))),
             "Error in $[1]: expected Bool, but encountered Number");
+  EXPECT_EQ(run(liftParseJSON<platform::TemplateTag<KeyMap>, Int>(decoder<Int>(), listDecoder<Int>(), J("{\"a\":true}"))),
+            "Error in $: parsing Int failed, expected Number, but encountered Boolean");
+  EXPECT_EQ(run(parseKeyValueElement<Int, Int>(decoder<Int>(), decoder<Int>(), 3, J("[1]"))),
+            "Error in $[3]: cannot unpack array of length 1 into a pair");
+  EXPECT_EQ(run(parseKeyValueElement<Int, Int>(decoder<Int>(), decoder<Int>(), 3, J("[1,true]"))),
+            "Error in $[3][1]: parsing Int failed, expected Number, but encountered Boolean");
   const KeyMap<Int> k = ok<KeyMap<Int>>("{\"b\":2,\"a\":1}");
   EXPECT_EQ(*k.find("a"), 1);
   EXPECT_EQ(k.size(), 2);

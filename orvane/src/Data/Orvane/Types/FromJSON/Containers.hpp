@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <deque>
 #include <iterator>
+#include <limits>
 #include <list>
 #include <set>
 #include <string>
@@ -91,6 +92,8 @@ struct MakeNonEmpty {
 
 // "cannot unpack array of length n into an array of length N"
 ORVANE_API std::string fixedLengthMessage(long long n, std::size_t expected);
+// "cannot index an array of length n from 0 by its index type"
+ORVANE_API std::string indexRangeMessage(long long n);
 
 template <class A, class Kind>
 inline constexpr std::string_view vectorName = "Vector";
@@ -153,8 +156,11 @@ struct FromJSON<platform::BasicArray<I, A, Kind>> {
     using R = platform::BasicArray<I, A, Kind>;
     IResult<std::vector<A>> xs = decodeListAt<A>(v, c);
     if (xs.isFailure()) return passFailure<R>(xs);
-    const I hi = static_cast<I>(static_cast<long long>(xs.success()->size()) - 1);
-    return IResult<R>::pure(R::listArray({I(0), hi}, *xs.success()));
+    const long long n = static_cast<long long>(xs.success()->size());
+    // A length the index type cannot reach fails rather than losing elements.
+    if (n > 0 && static_cast<unsigned long long>(n - 1) > static_cast<unsigned long long>(std::numeric_limits<I>::max()))
+      return failAt<R>(c, internal::indexRangeMessage(n));
+    return IResult<R>::pure(R::listArray({I(0), static_cast<I>(n - 1)}, *xs.success()));
   }
 };
 
@@ -166,6 +172,18 @@ struct FromJSON<std::list<A>> {
     if (xs.isFailure()) return passFailure<std::list<A>>(xs);
     std::vector<A> e = std::move(xs).value();
     return IResult<std::list<A>>::pure(std::list<A>(std::make_move_iterator(e.begin()), std::make_move_iterator(e.end())));
+  }
+};
+
+template <>
+struct FromJSON1<platform::StdListTag> {
+  template <class A>
+  static Parser<std::list<A>> liftParseJSON(const Decoder<A>&, const ListDecoder<A>& pl, const Value& v) {
+    return fmap(
+        [](std::vector<A> xs) {
+          return std::list<A>(std::make_move_iterator(xs.begin()), std::make_move_iterator(xs.end()));
+        },
+        pl(v));
   }
 };
 
@@ -239,6 +257,17 @@ struct FromJSON<std::deque<A>> {
           return IResult<std::deque<A>>::pure(
               std::deque<A>(std::make_move_iterator(xs.begin()), std::make_move_iterator(xs.end())));
         });
+  }
+};
+
+template <>
+struct FromJSON1<platform::StdDequeTag> {
+  template <class A>
+  static Parser<std::deque<A>> liftParseJSON(const Decoder<A>& p, const ListDecoder<A>&, const Value& v) {
+    return internal::liftNamedArray<std::deque<A>, A>("Seq", p, v, [](std::vector<A>&& xs, const ParseContext&) {
+      return IResult<std::deque<A>>::pure(
+          std::deque<A>(std::make_move_iterator(xs.begin()), std::make_move_iterator(xs.end())));
+    });
   }
 };
 

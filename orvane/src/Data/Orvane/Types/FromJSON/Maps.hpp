@@ -327,5 +327,28 @@ struct FromJSON<KeyMap<V>> {
     return internal::decodeKeyMap<V>(v, c, decodeAt<V>);
   }
 };
+template <>
+struct FromJSON1<platform::TemplateTag<KeyMap>> {
+  template <class V>
+  static Parser<KeyMap<V>> liftParseJSON(const Decoder<V>& p, const ListDecoder<V>&, const Value& v) {
+    return Parser<KeyMap<V>>::make([p, v](const ParseContext& c) {
+      return internal::decodeKeyMap<V>(v, c, [&](const Value& x, const ParseContext& ci) { return p(x).run(ci); });
+    });
+  }
+};
+
+// `parseKeyValueElement`: element i of an array of [key, value] pairs,
+// with Index i pushed, then Index 0 for the key and Index 1 for the value.
+template <class K, class V>
+Parser<std::pair<K, V>> parseKeyValueElement(Decoder<K> pk, Decoder<V> pv, std::int64_t i, const Value& e) {
+  return Parser<std::pair<K, V>>::make([pk = std::move(pk), pv = std::move(pv), i, e](const ParseContext& c) {
+    const JSONPathElement at = JSONPathElement::Index(i);
+    return entering(c, at, [&](const ParseContext& ci) {
+      return internal::decodeKeyValueElement<K, V>(
+          e, ci, [&](const Value& x, const ParseContext& cj) { return pk(x).run(cj); },
+          [&](const Value& x, const ParseContext& cj) { return pv(x).run(cj); });
+    });
+  });
+}
 
 }  // namespace orvane
