@@ -265,7 +265,7 @@ bool scanNumber(Cursor& c, tokens::Number& out, std::string& err) {
 // The string body after the opening quote up to the closing quote, which is
 // consumed (nothing after it is fetched). A body free of escapes and of
 // bytes of 0x80 and above is copied; any other goes to unescapeText.
-bool scanString(Cursor& c, platform::Text& out, std::string& err) {
+bool scanString(Cursor& c, platform::Text& out, std::string& err, TextArena* arena) {
   std::string spill;
   bool escaped = false;
   bool skip = false;  // the byte at hand is escaped by a backslash ending the last chunk
@@ -311,6 +311,20 @@ bool scanString(Cursor& c, platform::Text& out, std::string& err) {
         body = {reinterpret_cast<const std::uint8_t*>(spill.data()), spill.size()};
       }
       c.off = static_cast<std::size_t>(p + 1 - c.chunk.data());
+      if (arena != nullptr && !body.empty() && body.size() <= TextArena::maxShared) {
+        std::uint8_t* room = arena->room(body.size());
+        std::size_t len = body.size();
+        if (!escaped) {
+          std::memcpy(room, body.data(), len);
+        } else if (const auto n = unescapeRaw(body, room)) {
+          len = *n;
+        } else {
+          err = platform::DecodeError::invalidUtf8().message();
+          return false;
+        }
+        out = platform::Text::unchecked(arena->take(len));
+        return true;
+      }
       if (!escaped) {
         out = unsafeDecodeASCII(body);
         return true;
@@ -363,7 +377,7 @@ void tokenCase(Cursor& c, Event& ev) {
       return;
     case W8_DOUBLE_QUOTE:
       consume(c);
-      if (scanString(c, ev.text, ev.message))
+      if (scanString(c, ev.text, ev.message, ev.arena))
         ev.kind = Kind::TkText;
       else
         ev.kind = Kind::TkErr;
@@ -398,7 +412,7 @@ void tokenCase(Cursor& c, Event& ev) {
 // After the opening quote of a key: the key, the colon, then TkPair.
 void recordKey(Cursor& c, Event& ev) {
   platform::Text key;
-  if (!scanString(c, key, ev.message)) {
+  if (!scanString(c, key, ev.message, ev.arena)) {
     ev.kind = Kind::TkRecordErr;
     return;
   }
@@ -411,6 +425,20 @@ void recordKey(Cursor& c, Event& ev) {
 }
 
 }  // namespace
+
+std::uint8_t* TextArena::room(std::size_t n) {
+  if (!block_ || blockSize - used_ < n) {
+    block_ = Bytes::allocate(blockSize);
+    used_ = 0;
+  }
+  return block_.get() + used_;
+}
+
+Bytes TextArena::take(std::size_t n) {
+  const std::uint8_t* at = block_.get() + used_;
+  used_ += n;
+  return Bytes(std::shared_ptr<const void>(block_, at), at, n);
+}
 
 bool Cursor::fetch() {
   auto u = rest.uncons();
