@@ -25,8 +25,10 @@ TokenDecode decodeTokens(tokenizer::Cursor c) {
   std::vector<std::pair<Key, Value>> members;
   std::vector<Key> keys;
   NodeRegion region;
+  tokenizer::TextArena texts;
   State s = State::Value;
   Event ev;
+  ev.arena = &texts;
   for (;;) {
     tokenizer::step(s, c, ev);
     Value v;

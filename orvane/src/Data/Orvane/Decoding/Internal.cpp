@@ -118,17 +118,20 @@ void failAt(Event& ev, Kind k, const Cursor& at, const char* suffix) {
 // ---- digit runs ----------------------------------------------------------------
 
 // The digits from the cursor on, left in place when they lie in one chunk
-// and gathered into `spill` when they span chunks; their count.
-std::span<const std::uint8_t> digitRun(Cursor& c, std::string& spill) {
+// and gathered into `spill` when they span chunks. `acc` gets their value
+// modulo 2^64 on the way (exact for up to 19 digits).
+std::span<const std::uint8_t> digitRun(Cursor& c, std::string& spill, std::uint64_t& acc) {
   spill.clear();
+  std::uint64_t v = 0;
   const std::uint8_t* start = c.chunk.data() + c.off;
   for (;;) {
     const std::uint8_t* p = c.chunk.data() + c.off;
     const std::uint8_t* e = c.chunk.data() + c.chunk.size();
-    while (p < e && isDigit(*p)) ++p;
+    for (; p < e && isDigit(*p); ++p) v = v * 10 + static_cast<std::uint64_t>(*p - W8_0);
     const std::size_t n = static_cast<std::size_t>(p - start);
     c.off = static_cast<std::size_t>(p - c.chunk.data());
     if (p < e) {
+      acc = v;
       if (spill.empty()) return {start, n};
       spill.append(reinterpret_cast<const char*>(start), n);
       break;
@@ -137,16 +140,33 @@ std::span<const std::uint8_t> digitRun(Cursor& c, std::string& spill) {
     if (!c.fetch()) break;
     start = c.chunk.data();
   }
+  acc = v;
   return {reinterpret_cast<const std::uint8_t*>(spill.data()), spill.size()};
 }
 
-// The value of a digit run; runs of up to 18 digits without the big path.
-Integer runValue(std::span<const std::uint8_t> d) {
-  if (d.size() <= 18) {
-    std::int64_t v = 0;
-    for (std::uint8_t b : d) v = v * 10 + (b - W8_0);
-    return Integer(v);
-  }
+constexpr std::int64_t pow10Table[] = {1,
+                                       10,
+                                       100,
+                                       1000,
+                                       10000,
+                                       100000,
+                                       1000000,
+                                       10000000,
+                                       100000000,
+                                       1000000000,
+                                       10000000000,
+                                       100000000000,
+                                       1000000000000,
+                                       10000000000000,
+                                       100000000000000,
+                                       1000000000000000,
+                                       10000000000000000,
+                                       100000000000000000,
+                                       1000000000000000000};
+
+// The value of a digit run; runs of up to 18 digits from `acc`.
+Integer runValue(std::span<const std::uint8_t> d, std::uint64_t acc) {
+  if (d.size() <= 18) return Integer(static_cast<std::int64_t>(acc));
   return bsToInteger(d);
 }
 
@@ -179,9 +199,10 @@ bool scanNumber(Cursor& c, tokens::Number& out, std::string& err) {
     }
     nInt = 1;
   } else if (isDigit(b)) {
-    const auto run = digitRun(c, spill);
+    std::uint64_t acc = 0;
+    const auto run = digitRun(c, spill, acc);
     nInt = run.size();
-    coeff = runValue(run);
+    coeff = runValue(run, acc);
   } else {
     err = unexpectedDecimal(b);
     return false;
@@ -200,15 +221,14 @@ bool scanNumber(Cursor& c, tokens::Number& out, std::string& err) {
       return false;
     }
     hasFrac = true;
-    const auto run = digitRun(c, spill);
+    std::uint64_t acc = 0;
+    const auto run = digitRun(c, spill, acc);
     nFrac = run.size();
     while (fracZeros < nFrac && run[nFrac - 1 - fracZeros] == W8_0) ++fracZeros;
     if (nInt + nFrac <= 18) {
-      std::int64_t v = *coeff.toLongLong();
-      for (std::uint8_t d : run) v = v * 10 + (d - W8_0);
-      coeff = Integer(v);
+      coeff = Integer(*coeff.toLongLong() * pow10Table[nFrac] + static_cast<std::int64_t>(acc));
     } else {
-      coeff = coeff * Integer::pow10(nFrac) + runValue(run);
+      coeff = coeff * Integer::pow10(nFrac) + runValue(run, acc);
     }
   }
   if (!c.fill() || (c.peek() != W8_e && c.peek() != W8_E)) {
@@ -265,7 +285,7 @@ bool scanNumber(Cursor& c, tokens::Number& out, std::string& err) {
 // The string body after the opening quote up to the closing quote, which is
 // consumed (nothing after it is fetched). A body free of escapes and of
 // bytes of 0x80 and above is copied; any other goes to unescapeText.
-bool scanString(Cursor& c, platform::Text& out, std::string& err) {
+bool scanString(Cursor& c, platform::Text& out, std::string& err, TextArena* arena) {
   std::string spill;
   bool escaped = false;
   bool skip = false;  // the byte at hand is escaped by a backslash ending the last chunk
@@ -311,6 +331,20 @@ bool scanString(Cursor& c, platform::Text& out, std::string& err) {
         body = {reinterpret_cast<const std::uint8_t*>(spill.data()), spill.size()};
       }
       c.off = static_cast<std::size_t>(p + 1 - c.chunk.data());
+      if (arena != nullptr && !body.empty() && body.size() <= TextArena::maxShared) {
+        std::uint8_t* room = arena->room(body.size());
+        std::size_t len = body.size();
+        if (!escaped) {
+          std::memcpy(room, body.data(), len);
+        } else if (const auto n = unescapeRaw(body, room)) {
+          len = *n;
+        } else {
+          err = platform::DecodeError::invalidUtf8().message();
+          return false;
+        }
+        out = platform::Text::unchecked(arena->take(len));
+        return true;
+      }
       if (!escaped) {
         out = unsafeDecodeASCII(body);
         return true;
@@ -363,7 +397,7 @@ void tokenCase(Cursor& c, Event& ev) {
       return;
     case W8_DOUBLE_QUOTE:
       consume(c);
-      if (scanString(c, ev.text, ev.message))
+      if (scanString(c, ev.text, ev.message, ev.arena))
         ev.kind = Kind::TkText;
       else
         ev.kind = Kind::TkErr;
@@ -398,7 +432,7 @@ void tokenCase(Cursor& c, Event& ev) {
 // After the opening quote of a key: the key, the colon, then TkPair.
 void recordKey(Cursor& c, Event& ev) {
   platform::Text key;
-  if (!scanString(c, key, ev.message)) {
+  if (!scanString(c, key, ev.message, ev.arena)) {
     ev.kind = Kind::TkRecordErr;
     return;
   }
@@ -411,6 +445,20 @@ void recordKey(Cursor& c, Event& ev) {
 }
 
 }  // namespace
+
+std::uint8_t* TextArena::room(std::size_t n) {
+  if (!block_ || blockSize - used_ < n) {
+    block_ = Bytes::allocate(blockSize);
+    used_ = 0;
+  }
+  return block_.get() + used_;
+}
+
+Bytes TextArena::take(std::size_t n) {
+  const std::uint8_t* at = block_.get() + used_;
+  used_ += n;
+  return Bytes(std::shared_ptr<const void>(block_, at), at, n);
+}
 
 bool Cursor::fetch() {
   auto u = rest.uncons();

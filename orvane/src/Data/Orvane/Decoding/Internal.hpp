@@ -99,6 +99,22 @@ enum class State : std::uint8_t { Value, ArrayFirst, ArrayNext, RecordFirst, Rec
 
 using Kind = tokens::detail::Kind;
 
+// The texts of one document up to `maxShared` bytes are placed one after
+// another in shared blocks instead of one allocation each; a text keeps
+// its block (at most `blockSize` bytes) alive.
+class ORVANE_API TextArena {
+ public:
+  static constexpr std::size_t blockSize = 16384;
+  static constexpr std::size_t maxShared = 256;
+  // Room for n bytes (n <= maxShared): fill them, then `take` how many.
+  std::uint8_t* room(std::size_t n);
+  platform::Bytes take(std::size_t used);
+
+ private:
+  std::shared_ptr<std::uint8_t[]> block_;
+  std::size_t used_ = 0;
+};
+
 struct Event {
   Kind kind = Kind::TkErr;
   tokens::Lit lit = tokens::Lit::LitNull;
@@ -110,6 +126,8 @@ struct Event {
   std::string message;
   const char* suffix = nullptr;
   Cursor at;
+  // Where texts are made (nullptr: each its own allocation).
+  TextArena* arena = nullptr;
 
   ORVANE_API std::string errorText() const;
 };
