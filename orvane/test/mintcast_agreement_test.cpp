@@ -1,0 +1,112 @@
+// The generated codecs agree with the generic ones: both roads of the
+// encoder give the generic encoder's JSON and both decoders read it back,
+// over a fixture of record, positional, nullary, sum and one-parameter
+// types, under every sum encoding and a covering table of the options.
+
+#include <Data/Orvane.hpp>
+#include <Data/Orvane/Mintcast.hpp>
+#include <Data/Orvane/Parser/Internal.hpp>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "mintcast_fixture.hpp"
+
+namespace {
+
+using namespace orvane;
+namespace mc = orvane::mintcast;
+
+Value J(std::string_view text) {
+  internal::ParseResult r = internal::jsonEOF().runStrict(text);
+  if (!r.ok) throw std::runtime_error("bad test JSON: " + std::string(text));
+  return r.value;
+}
+
+// ---- agreement with the generic codecs ----------------------------------------------------
+
+template <class T>
+std::string text(const T& x) {
+  platform::Sink s;
+  toEncoding(s, x);
+  return s.finishStrict().toString();
+}
+
+// Both roads of the generated encoder give the generic encoder's JSON (the
+// byte road may order an object's members differently, so the bytes are
+// compared as parsed values), and both decoders read it back.
+template <class O, class T>
+void agreeOn(const T& x) {
+  const Options o = O::toOptions();
+  using Enc = mc::GenEncoder<O, T, mc::PlainCoder>;
+  using Dec = mc::GenDecoder<O, T, mc::PlainFieldDecoder>;
+  const Value ref = genericToJSON(o, x);
+  const Value gen = Enc::value(x, mc::PlainCoder{});
+  EXPECT_EQ(gen, ref) << text(gen) << " vs " << text(ref);
+  platform::Sink s;
+  Enc::write(s, x, mc::PlainCoder{});
+  const std::string b = s.finishStrict().toString();
+  EXPECT_EQ(J(b), ref) << b << " vs " << text(ref);
+  const IResult<T> back = Dec::decode(ref, ParseContext(), mc::PlainFieldDecoder{});
+  ASSERT_TRUE(back.isSuccess()) << text(ref) << ": " << back.message();
+  EXPECT_TRUE(back.value() == x) << text(ref);
+  const IResult<T> generic = GenericDecoder<T>(o).decode(J(b), ParseContext());
+  ASSERT_TRUE(generic.isSuccess()) << b << ": " << generic.message();
+  EXPECT_TRUE(generic.value() == x) << b;
+}
+
+template <class O>
+void agreeOnFixture() {
+  using namespace Example;
+  for (const Shape& x : {Shape(Circle{2.5}), Shape(Rect{3, 4, "r"}), Shape(Rect{3, std::nullopt, "q\"uote"}),
+                         Shape(Dot{}), Shape(Pair{7, true}), Shape(Wrapped{"w"})})
+    agreeOn<O>(x);
+  for (Colour c : {Colour::Red, Colour::Blue}) agreeOn<O>(c);
+  agreeOn<O>(Only{5});
+  agreeOn<O>(P{1, 2});
+  // One parameter: the element functions of long long on both sides.
+  const Box<long long> box{1, {2, 3}, std::nullopt, 4};
+  const Options o = O::toOptions();
+  using TP = Box<mc::Var<0>>;
+  const auto fs = std::make_tuple(ToJSONFn<long long>{}, ToJSONListFn<long long>{});
+  const Value gen = mc::GenEncoder<O, Box<long long>, mc::LiftedCoder<TP, 1, decltype(fs)>>::value(
+      box, mc::LiftedCoder<TP, 1, decltype(fs)>{fs});
+  const Value ref = genericLiftToJSON<platform::TemplateTag<Box>>(o, ToJSONFn<long long>{}, ToJSONListFn<long long>{}, box);
+  EXPECT_EQ(gen, ref) << text(gen) << " vs " << text(ref);
+  const Decoder<long long> p = decoder<long long>();
+  const ListDecoder<long long> pl = listDecoder<long long>();
+  const auto ds = std::tie(p, pl);
+  const IResult<Box<long long>> back =
+      mc::GenDecoder<O, Box<long long>, mc::LiftedFieldDecoder<TP, 1, decltype(ds)>>::decode(
+          ref, ParseContext(), mc::LiftedFieldDecoder<TP, 1, decltype(ds)>{ds});
+  ASSERT_TRUE(back.isSuccess()) << back.message();
+  EXPECT_TRUE(back.value() == box);
+}
+
+// Under the sum encoding: the five flags (allNullaryToStringTag,
+// omitNothingFields, unwrapUnaryRecords, tagSingleConstructors,
+// rejectUnknownFields as bits 0 to 4) in rows that hold every pair of
+// settings of every two flags, all of them on, and the modifiers.
+template <class Sum, std::size_t B>
+using Flags = mc::OptionsPolicy<mc::mod::Identity, mc::mod::Identity, (B & 1) != 0, (B & 2) != 0, Sum, (B & 4) != 0,
+                                (B & 8) != 0, (B & 16) != 0>;
+template <class Sum>
+void agreeUnderSum() {
+  [&]<std::size_t... B>(std::index_sequence<B...>) {
+    (agreeOnFixture<Flags<Sum, B>>(), ...);
+  }(std::index_sequence<0, 16, 14, 13, 27, 23, 31>{});
+  agreeOnFixture<mc::OptionsPolicy<mc::mod::CamelTo2<'_'>, mc::mod::Lower, true, false, Sum>>();
+  agreeOnFixture<mc::OptionsPolicy<mc::mod::CamelTo2<'_'>, mc::mod::Lower, false, true, Sum, true, true, true>>();
+}
+
+TEST(MintcastAgreement, TaggedObject) { agreeUnderSum<mc::TaggedObject<"kind", "value">>(); }
+TEST(MintcastAgreement, UntaggedValue) { agreeUnderSum<mc::UntaggedValue>(); }
+TEST(MintcastAgreement, ObjectWithSingleField) { agreeUnderSum<mc::ObjectWithSingleField>(); }
+TEST(MintcastAgreement, TwoElemArray) { agreeUnderSum<mc::TwoElemArray>(); }
+
+}  // namespace
