@@ -118,6 +118,23 @@ TEST(Containers, CogenerateAsTheirListForm) {
   EXPECT_EQ(perturb(IntSet{9, -2}, r0, 4), perturb(std::vector<std::int64_t>{-2, 9}, r0, 4));
 }
 
+TEST(Ratios, ThroughTheExactRational) {
+  using Q = platform::Ratio<int>;
+  for (int i = 0; i < 20; ++i) {
+    const platform::Rational q = arbitrary<platform::Rational>().unGen(mkAssayonGen(i), 9);
+    const Q x = arbitrary<Q>().unGen(mkAssayonGen(i), 9);
+    EXPECT_EQ(x, Q(q.numerator().wrapTo<int>(), q.denominator().wrapTo<int>()));
+  }
+  std::vector<Q> expect;
+  for (const auto& c : all(shrink(platform::Rational(-3, 2)))) expect.push_back(Q(*c.numerator().to<int>(), *c.denominator().to<int>()));
+  EXPECT_EQ(all(shrink(Q(-3, 2))), expect);
+  EXPECT_FALSE(expect.empty());
+  // The least numerator's negation does not fit: that candidate is left out.
+  const Q least(std::numeric_limits<int>::min(), 1);
+  for (const Q& c : all(shrink(least))) EXPECT_LE(c.numerator(), 0);
+  EXPECT_EQ(perturb(Q(-3, 2), r0, 1), integerVariant(2, integerVariant(-3, r0)));
+}
+
 TEST(ExitCodes, GenerateAndShrink) {
   using E = platform::ExitCode;
   EXPECT_EQ(platform::show(E::ExitFailure(-1)), "ExitFailure (-1)");

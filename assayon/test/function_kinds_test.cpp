@@ -96,6 +96,7 @@ TEST(FunctionTables, Containers) {
   expectTableAnswers<platform::Sum<int>, int>({{3}, {-3}});
   expectTableAnswers<platform::First<int>, int>({{std::nullopt}, {std::optional<int>(2)}});
   expectTableAnswers<platform::Any, int>({{true}, {false}});
+  expectTableAnswers<platform::Ratio<int>, int>({{1, 2}, {-4, 6}, {0, 1}});
   // Ascending keys: a set table lists the empty set, then by first element.
   auto st = function<platform::OrdSet<int>, int>([](const platform::OrdSet<int>& s) { return static_cast<int>(s.size()); });
   EXPECT_EQ(*st.lookup({5, 1}), 2);

@@ -7,6 +7,7 @@
 //   Tree       a size budget spread over the nodes; subtrees, then the value,
 //              then the children shrunk as a list
 //   ExitCode   success 1 : failure 3 (code from the Int generator)
+//   Ratio      the fractional generator; shrunk as the exact rational
 //   Identity, Const, Compose, functor::Product, std::map / OrdMap / IntMap
 //   over their values: the lifted forms, keyed by the platform tags.
 // IntMap and IntSet keys come from the Int generator and shrinker.
@@ -19,6 +20,7 @@
 #include <platform/intset.hpp>
 #include <platform/ordmap.hpp>
 #include <platform/ordset.hpp>
+#include <platform/ratio.hpp>
 #include <platform/seq.hpp>
 #include <platform/tags.hpp>
 #include <platform/tree.hpp>
@@ -330,6 +332,44 @@ struct Arbitrary<platform::ExitCode> {
     if (e.isSuccess()) return Shrinks<E>();
     return Shrinks<E>::cons(E::ExitSuccess(), internal::mapL([](long long c) { return E::ExitFailure(c); },
                                                              shrinkIntegral(*e.failureCode())));
+  }
+};
+
+// ---- ratios of machine integers ------------------------------------------------------------
+
+namespace internal {
+template <class T>
+struct FromRational<platform::Ratio<T>> {
+  // Numerator and denominator wrapped to T, then reduced (a denominator that
+  // wraps to zero raises the ratio's own error).
+  static platform::Ratio<T> from(const platform::Rational& q) {
+    return platform::Ratio<T>(q.numerator().template wrapTo<T>(), q.denominator().template wrapTo<T>());
+  }
+};
+template <class T>
+platform::Rational ratioValue(const platform::Ratio<T>& x) {
+  return platform::Rational(platform::Integer(x.numerator()), platform::Integer(x.denominator()));
+}
+}  // namespace internal
+
+// The fractional generator; shrunk as the exact rational, keeping the
+// candidates whose parts fit T (the negation of T's least numerator does not).
+template <class T>
+struct Arbitrary<platform::Ratio<T>> {
+  static Gen<platform::Ratio<T>> arbitrary() { return arbitrarySizedFractional<platform::Ratio<T>>(); }
+  static Shrinks<platform::Ratio<T>> shrink(const platform::Ratio<T>& x) {
+    auto fits = [](const platform::Rational& q) {
+      return q.numerator().template to<T>().has_value() && q.denominator().template to<T>().has_value();
+    };
+    return internal::mapL([](const platform::Rational& q) { return internal::FromRational<platform::Ratio<T>>::from(q); },
+                          internal::filterL(fits, shrinkRealFrac(internal::ratioValue(x))));
+  }
+};
+// The numerator, then the denominator.
+template <class T>
+struct CoArbitrary<platform::Ratio<T>> {
+  static AssayonGen perturb(const platform::Ratio<T>& x, const AssayonGen& r, long long) {
+    return integerVariant(x.denominator(), integerVariant(x.numerator(), r));
   }
 };
 

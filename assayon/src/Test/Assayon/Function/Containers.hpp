@@ -5,6 +5,7 @@
 //   OrdSet, Seq, std::list, std::deque    the elements (ascending, front to back)
 //   OrdMap, IntMap, std::unordered_map    the entries in ascending key order
 //   IntSet                                the elements as Ints, ascending
+//   Ratio                                 (numerator, denominator)
 //   std::unordered_set                    the elements, ascending
 //   Tree     the (label, child count) of every node in pre-order, the root's
 //            apart (the nested form would need a new result type per level)
@@ -18,6 +19,7 @@
 #include <platform/monoid.hpp>
 #include <platform/ordmap.hpp>
 #include <platform/ordset.hpp>
+#include <platform/ratio.hpp>
 #include <platform/seq.hpp>
 #include <platform/tree.hpp>
 
@@ -99,6 +101,19 @@ struct Function<platform::IntSet> {
           return E(ks.begin(), ks.end());
         },
         [](const E& es) { return S::fromList(std::vector<std::int64_t>(es.begin(), es.end())); }, std::move(f));
+  }
+};
+
+// Ratios through (numerator, denominator); a zero denominator read back
+// raises the ratio's own error.
+template <class T>
+struct Function<platform::Ratio<T>> {
+  using Q = platform::Ratio<T>;
+  template <class C>
+  static FunTable<Q, C> function(std::function<C(const Q&)> f) {
+    using P = std::pair<T, T>;
+    return functionMap<P, Q, C>([](const Q& q) { return P(q.numerator(), q.denominator()); },
+                                [](const P& p) { return Q(p.first, p.second); }, std::move(f));
   }
 };
 
