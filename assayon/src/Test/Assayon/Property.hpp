@@ -167,7 +167,7 @@ class Rose {
 
   static Rose MkRose(A x, Cands cs = Cands()) {
     Rose r;
-    r.node_ = std::make_shared<const Node>(Node{std::move(x), std::move(cs)});
+    r.node_ = std::make_shared<Node>(Node{std::move(x), std::move(cs)});  // not const: takeValue may move
     return r;
   }
   // IORose: a node made by running the action, each time it is reduced.
