@@ -152,3 +152,14 @@ TEST(ValueTestData, JsonRoundTripProperty) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KeyTestData, FunctionTables) {
+  const auto keyTable = assayon::functionOf<Key>([](const Key& k) { return k.toString().size(); });
+  EXPECT_EQ(keyTable.lookup(Key("abc")), std::optional<std::size_t>(3));
+  const auto mapTable = assayon::functionOf<KeyMap<int>>([](const KeyMap<int>& m) { return m.size(); });
+  EXPECT_EQ(mapTable.lookup(keymap::fromList<int>({{"a", 1}, {"b", 2}})), std::optional<long long>(2));
+}
+
+}  // namespace
