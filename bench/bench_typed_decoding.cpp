@@ -1,10 +1,13 @@
 // Typed decoding from JSON text: 10^6 described records (two integers, a
 // double, a text and a boolean), one JSON text per record, and arrays of
-// integers and doubles, decoded by orvane (parse, then FromJSON), Boost.JSON
+// integers and doubles, decoded by orvane (parse, then FromJSON: the generic
+// decoder, and the generated one of the same record; and the token road,
+// tokens folded into the value, then FromJSON), Boost.JSON
 // (parse, then value_to on the same struct, described with Boost.Describe)
 // and nlohmann-json (parse, then get<T> with its declaration macro).
 // Counters: records (or elements) per second.
 
+#include <Data/Orvane/Decoding.hpp>
 #include <Data/Orvane/Parser/Internal.hpp>
 #include <Data/Orvane/Types/FromJSON.hpp>
 
@@ -18,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_typed_generated.hpp"
 #include "bench_typed_records.hpp"
 
 namespace {
@@ -75,6 +79,13 @@ T orvaneDecode(const std::string& text) {
   return std::move(r).value();
 }
 
+template <class T>
+T orvaneTokensDecode(const std::string& text) {
+  auto r = orvane::decoding::eitherDecodeStrict<T>(std::string_view(text));
+  if (r.isLeft()) throw std::runtime_error(r.left());
+  return std::move(r).right();
+}
+
 // ---- records ---------------------------------------------------------------------------
 
 template <class F>
@@ -91,6 +102,9 @@ void runRecords(benchmark::State& state, F decode) {
 
 void BM_Records_Orvane(benchmark::State& state) {
   runRecords(state, [](const std::string& t) { return orvaneDecode<Rec>(t); });
+}
+void BM_Records_OrvaneTokens(benchmark::State& state) {
+  runRecords(state, [](const std::string& t) { return orvaneTokensDecode<Rec>(t); });
 }
 void BM_Records_BoostJSON(benchmark::State& state) {
   runRecords(state, [](const std::string& t) { return boost::json::value_to<Rec>(boost::json::parse(t)); });
@@ -124,9 +138,37 @@ void BM_Records_OrvaneDecodeOnly(benchmark::State& state) {
   }
   state.counters["records/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
+// The generated decoder of the same record (ORVANE_DERIVE_JSON).
+void BM_Records_OrvaneGenerated(benchmark::State& state) {
+  const std::vector<std::string>& texts = records();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    bench::GenRec r = orvaneDecode<bench::GenRec>(texts[i]);
+    benchmark::DoNotOptimize(r);
+    if (++i == texts.size()) i = 0;
+  }
+  state.counters["records/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+void BM_Records_OrvaneGeneratedDecodeOnly(benchmark::State& state) {
+  std::vector<orvane::Value> values;
+  for (std::size_t i = 0; i < 10000; ++i) {
+    values.push_back(orvane::internal::jsonEOF().runStrict(std::string_view(records()[i])).value);
+    orvane::rnf(values.back());
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    orvane::IResult<bench::GenRec> r = orvane::decodeAt<bench::GenRec>(values[i], orvane::ParseContext(nullptr, false));
+    benchmark::DoNotOptimize(r);
+    if (++i == values.size()) i = 0;
+  }
+  state.counters["records/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
 BENCHMARK(BM_Records_OrvaneParseOnly)->Iterations(recordCount);
 BENCHMARK(BM_Records_OrvaneDecodeOnly)->Iterations(recordCount);
+BENCHMARK(BM_Records_OrvaneGeneratedDecodeOnly)->Iterations(recordCount);
 BENCHMARK(BM_Records_Orvane)->Iterations(recordCount);
+BENCHMARK(BM_Records_OrvaneTokens)->Iterations(recordCount);
+BENCHMARK(BM_Records_OrvaneGenerated)->Iterations(recordCount);
 BENCHMARK(BM_Records_BoostJSON)->Iterations(recordCount);
 BENCHMARK(BM_Records_Nlohmann)->Iterations(recordCount);
 
@@ -146,6 +188,9 @@ void runArray(benchmark::State& state, const std::string& text, F decode) {
 void BM_Ints_Orvane(benchmark::State& state) {
   runArray<long long>(state, intArray(), [](const std::string& t) { return orvaneDecode<std::vector<long long>>(t); });
 }
+void BM_Ints_OrvaneTokens(benchmark::State& state) {
+  runArray<long long>(state, intArray(), [](const std::string& t) { return orvaneTokensDecode<std::vector<long long>>(t); });
+}
 void BM_Ints_BoostJSON(benchmark::State& state) {
   runArray<long long>(state, intArray(), [](const std::string& t) {
     return boost::json::value_to<std::vector<long long>>(boost::json::parse(t));
@@ -157,6 +202,9 @@ void BM_Ints_Nlohmann(benchmark::State& state) {
 }
 void BM_Doubles_Orvane(benchmark::State& state) {
   runArray<double>(state, doubleArray(), [](const std::string& t) { return orvaneDecode<std::vector<double>>(t); });
+}
+void BM_Doubles_OrvaneTokens(benchmark::State& state) {
+  runArray<double>(state, doubleArray(), [](const std::string& t) { return orvaneTokensDecode<std::vector<double>>(t); });
 }
 void BM_Doubles_BoostJSON(benchmark::State& state) {
   runArray<double>(state, doubleArray(), [](const std::string& t) {
@@ -176,10 +224,12 @@ void BM_Ints_OrvaneDecodeOnly(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_Ints_Orvane)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ints_OrvaneTokens)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ints_OrvaneDecodeOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ints_BoostJSON)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ints_Nlohmann)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Doubles_Orvane)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Doubles_OrvaneTokens)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Doubles_BoostJSON)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Doubles_Nlohmann)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,6 @@
 // Typed encoding of the 10^6 described records of the typed decoding
 // benchmark (two integers, a double, a text and a boolean) to JSON bytes: orvane's generic encoder (`encode`, straight
-// into the chunked sink) beside Boost.JSON's value_from + serialize and
+// into the chunked sink) and the generated one of the same records, beside Boost.JSON's value_from + serialize and
 // nlohmann-json's dump of json(x). After the runs, the records per second of
 // each and orvane's ratio to each are printed.
 
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_typed_generated.hpp"
 #include "bench_typed_records.hpp"
 
 namespace {
@@ -27,6 +28,11 @@ constexpr std::size_t kRecords = 1000000;
 // The values of the decoding benchmark's texts.
 const std::vector<Rec>& records() {
   static const std::vector<Rec> rs = bench::makeRecords(kRecords);
+  return rs;
+}
+
+const std::vector<bench::GenRec>& genRecords() {
+  static const std::vector<bench::GenRec> rs = bench::makeGenRecords(kRecords);
   return rs;
 }
 
@@ -53,6 +59,17 @@ void BM_Orvane(benchmark::State& state) {
   }
   record(state, "orvane", n);
 }
+// The generated encoder of the same records (ORVANE_DERIVE_JSON).
+void BM_OrvaneGenerated(benchmark::State& state) {
+  const auto& rs = genRecords();
+  std::size_t n = 0;
+  for (auto _ : state) {
+    platform::LazyBytes b = orvane::encode(rs);
+    n = b.size();
+    benchmark::DoNotOptimize(n);
+  }
+  record(state, "orvane generated", n);
+}
 void BM_BoostJson(benchmark::State& state) {
   const auto& rs = records();
   std::size_t n = 0;
@@ -75,6 +92,7 @@ void BM_Nlohmann(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Orvane)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_OrvaneGenerated)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_BoostJson)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_Nlohmann)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
@@ -94,12 +112,16 @@ int main(int argc, char** argv) {
   // The three outputs hold the same bytes.
   const std::string a = orvane::encodeStrict(records()).toString();
   const std::string b = boost::json::serialize(boost::json::value_from(records()));
+  if (orvane::encodeStrict(genRecords()).toString() != a) std::fprintf(stderr, "warning: the generated encoder wrote other bytes\n");
   if (a.size() != b.size()) std::fprintf(stderr, "warning: orvane wrote %zu bytes, Boost.JSON %zu\n", a.size(), b.size());
   Collect reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   auto& r = rates();
-  const double o = r["BM_Orvane/min_time:1.000"];
-  for (const char* peer : {"BM_BoostJson/min_time:1.000", "BM_Nlohmann/min_time:1.000"})
-    if (o > 0 && r.count(peer)) std::printf("orvane is %.2fx as fast as %s\n", r[peer] / o, peer);
+  for (const char* self : {"BM_Orvane/min_time:1.000", "BM_OrvaneGenerated/min_time:1.000"}) {
+    const double o = r[self];
+    for (const char* peer : {"BM_Orvane/min_time:1.000", "BM_BoostJson/min_time:1.000", "BM_Nlohmann/min_time:1.000"})
+      if (o > 0 && r.count(peer) && std::string(peer) != self)
+        std::printf("%s is %.2fx as fast as %s\n", self, r[peer] / o, peer);
+  }
   return 0;
 }

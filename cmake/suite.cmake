@@ -61,6 +61,7 @@ function(suite_library name)
           FILES_MATCHING PATTERN "*.hpp" PATTERN "test" EXCLUDE PATTERN "fuzz" EXCLUDE)
   if(SUITE_TESTS)
     suite_tests(${name} ${CMAKE_CURRENT_SOURCE_DIR}/test)
+    suite_compile_fail_tests(${name} ${CMAKE_CURRENT_SOURCE_DIR}/test/compile_fail)
     suite_needs_tests(${name} ${ARG_DEPS})
   endif()
 endfunction()
@@ -103,24 +104,30 @@ function(suite_tests name dir)
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
                          PROPERTIES LABELS ${label} TIMEOUT 900)
   endforeach()
-  suite_compile_fail_tests(${name} ${dir}/compile_fail)
 endfunction()
 
-# Expected compile failures: each <dir>/<stem>.cpp is an object library left
-# out of the build, and the test <lib>_compile_fail_<stem> builds it and
-# passes when the compiler's output holds the text of the file's first line
-# `// expect: TEXT` (the diagnostic the library promises).
+# Code that must not compile: every <dir>/*.cpp starts with a line
+# `// expect: <regex>`, and its test passes when compiling the file against
+# <lib> fails with a diagnostic matching the regex. Each file is an object
+# target left out of `all`, built by the test itself; the tests take turns on
+# the build tree.
 function(suite_compile_fail_tests name dir)
   file(GLOB files CONFIGURE_DEPENDS ${dir}/*.cpp)
   foreach(file ${files})
     get_filename_component(stem ${file} NAME_WE)
-    file(STRINGS ${file} expect LIMIT_COUNT 1 REGEX "^// expect: ")
-    string(REGEX REPLACE "^// expect: " "" expect "${expect}")
-    set(obj ${name}_compile_fail_${stem})
-    add_library(${obj} OBJECT EXCLUDE_FROM_ALL ${file})
-    target_link_libraries(${obj} PRIVATE ${name})
-    add_test(NAME ${obj} COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target ${obj})
-    set_tests_properties(${obj} PROPERTIES LABELS ${name} PASS_REGULAR_EXPRESSION "${expect}")
+    file(STRINGS ${file} first LIMIT_COUNT 1)
+    if(NOT first MATCHES "^// expect: (.+)$")
+      message(FATAL_ERROR "${file}: the first line must be `// expect: <regex>`")
+    endif()
+    set(expect ${CMAKE_MATCH_1})
+    set(target ${name}_compile_fail_${stem})
+    add_library(${target} OBJECT EXCLUDE_FROM_ALL ${file})
+    target_link_libraries(${target} PRIVATE ${name})
+    add_test(NAME ${target}
+             COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target ${target})
+    set_tests_properties(${target} PROPERTIES
+      PASS_REGULAR_EXPRESSION "${expect}"
+      RESOURCE_LOCK suite_build_tree LABELS ${name} TIMEOUT 600)
   endforeach()
 endfunction()
 

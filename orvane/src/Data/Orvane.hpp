@@ -82,6 +82,16 @@ template <class T>
 struct FromJSONConv {
   Result<T> operator()(const Value& v) const { return fromJSON<T>(v); }
 };
+// For the entry points that drop the failure: decoders are told that
+// neither its path nor its message will be read.
+template <class T>
+struct DroppedFromJSONConv {
+  Result<T> operator()(const Value& v) const {
+    IResult<T> r = decodeAt<T>(v, ParseContext(nullptr, false, 0, false));
+    if (r.isFailure()) return Result<T>(Error{std::string()});
+    return Result<T>::pure(std::move(r).value());
+  }
+};
 template <class T>
 struct IFromJSONConv {
   IResult<T> operator()(const Value& v) const { return ifromJSON<T>(v); }
@@ -104,11 +114,11 @@ inline std::span<const std::uint8_t> bytesOf(std::string_view s) noexcept {
 
 template <class T>
 std::optional<T> decodeLazy(const ValueParser& p, const platform::LazyBytes& in) {
-  return decodeWith(p, FromJSONConv<T>{}, in);
+  return decodeWith(p, DroppedFromJSONConv<T>{}, in);
 }
 template <class T>
 std::optional<T> decodeStrict(const ValueParser& p, std::span<const std::uint8_t> in) {
-  return decodeStrictWith(p, FromJSONConv<T>{}, in);
+  return decodeStrictWith(p, DroppedFromJSONConv<T>{}, in);
 }
 template <class T>
 platform::Either<std::string, T> eitherDecodeLazy(const ValueParser& p, const platform::LazyBytes& in) {

@@ -46,4 +46,33 @@ constexpr FixedString<N + M - 1> operator+(const FixedString<N>& a, const FixedS
   return out;
 }
 
+// A string of at most Cap bytes built at compile time (a name worked out by
+// a constexpr function, whose length is not known in advance); asking for
+// more than Cap bytes stops constant evaluation. `fixed<buf.size() + 1>()`
+// gives the FixedString of exactly its bytes:
+//   constexpr auto b = [] { platform::FixedBuffer<64> b; b.append("ab"); return b; }();
+//   constexpr platform::FixedString<b.size() + 1> s = b.fixed<b.size() + 1>();
+template <std::size_t Cap>
+struct FixedBuffer {
+  char chars[Cap] = {};
+  std::size_t length = 0;
+
+  constexpr void push_back(char c) {
+    if (length == Cap) throw "platform::FixedBuffer: capacity exceeded";
+    chars[length++] = c;
+  }
+  constexpr void append(std::string_view s) {
+    for (char c : s) push_back(c);
+  }
+  constexpr std::size_t size() const noexcept { return length; }
+  constexpr const char* data() const noexcept { return chars; }
+  constexpr std::string_view view() const noexcept { return std::string_view(chars, length); }
+  template <std::size_t N>
+  constexpr FixedString<N> fixed() const {
+    FixedString<N> out;
+    std::copy_n(chars, N - 1, out.chars);
+    return out;
+  }
+};
+
 }  // namespace platform

@@ -49,16 +49,26 @@ class ParseContext {
  public:
   // The top of a document, failure paths wanted.
   ParseContext() = default;
-  ParseContext(const PathFrame* top, bool wantsPath, int depth = 0) noexcept
-      : top_(top), wantsPath_(wantsPath), depth_(depth) {}
+  ParseContext(const PathFrame* top, bool wantsPath, int depth = 0, bool wantsMessage = true) noexcept
+      : top_(top), wantsPath_(wantsPath), wantsMessage_(wantsMessage || wantsPath), depth_(depth) {}
 
   const PathFrame* top() const noexcept { return top_; }
   bool wantsPath() const noexcept { return wantsPath_; }
-  // The number of elements on the current path.
+  // Whether a failure's message will be read (decoders whose messages cost
+  // work to make may leave them empty otherwise). Wanting the path implies
+  // wanting the message.
+  bool wantsMessage() const noexcept { return wantsMessage_; }
+  // The nesting depth: the elements on the current path, plus the levels
+  // entered without one (`nested`).
   int depth() const noexcept { return depth_; }
   // This context with f in front of the path (f must outlive the run).
-  ParseContext entered(const PathFrame& f) const noexcept { return {&f, wantsPath_, depth_ + 1}; }
-  ParseContext withPath(bool want) const noexcept { return {top_, want, depth_}; }
+  ParseContext entered(const PathFrame& f) const noexcept { return {&f, wantsPath_, depth_ + 1, wantsMessage_}; }
+  ParseContext withPath(bool want) const noexcept { return {top_, want, depth_, wantsMessage_}; }
+  // One level deeper with the path unchanged: a decoder that nests without
+  // a path element of its own still counts towards the depth limit.
+  ParseContext nested() const noexcept { return {top_, wantsPath_, depth_ + 1, wantsMessage_}; }
+  // A failure here is dropped unseen: neither its path nor its message.
+  ParseContext dropped() const noexcept { return {top_, false, depth_, false}; }
 
   // The current path, outermost first.
   ORVANE_API JSONPath path() const;
@@ -70,6 +80,7 @@ class ParseContext {
  private:
   const PathFrame* top_ = nullptr;
   bool wantsPath_ = true;
+  bool wantsMessage_ = true;
   int depth_ = 0;
 };
 
@@ -286,7 +297,7 @@ struct ChoiceNode final : ParserNode<T> {
   bool memptyAtEnd;
   Step<T> step(const ParseContext& c) const override {
     const std::size_t tried = memptyAtEnd ? alts.size() : alts.size() - 1;
-    const ParseContext quiet = c.withPath(false);
+    const ParseContext quiet = c.dropped();
     for (std::size_t i = 0; i < tried; ++i) {
       IResult<T> r = runNode(alts[i].get(), quiet);
       if (r.isSuccess()) return r;
@@ -629,7 +640,7 @@ template <class F, class X>
 auto parseMaybe(F&& f, const X& x) {
   auto p = std::invoke(f, x);
   using T = typename decltype(p)::value_type;
-  IResult<T> r = p.run(ParseContext(nullptr, false));
+  IResult<T> r = p.run(ParseContext(nullptr, false, 0, false));
   if (r.isFailure()) return std::optional<T>();
   return std::optional<T>(std::move(r).value());
 }

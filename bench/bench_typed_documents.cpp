@@ -1,0 +1,222 @@
+// Typed decoding and encoding of whole documents into described structs:
+// twitter.json and citm_catalog.json (the corpus documents), and a document
+// of 10^6 doubles and a map of 10^5 entries. orvane (eitherDecodeStrict,
+// encodeStrict) beside Boost.JSON (parse + value_to, value_from + serialize)
+// and nlohmann-json (parse + get<T>, json(x).dump()), on the same structs and
+// texts; decoding also on orvane's token road (decoding::eitherDecodeStrict).
+// After the runs each peer's time over orvane's is printed, and the token
+// road's over the value road's.
+
+#include <Data/Orvane.hpp>
+#include <Data/Orvane/Decoding.hpp>
+
+#include <benchmark/benchmark.h>
+#include <boost/describe.hpp>
+#include <boost/json/src.hpp>
+#include <boost/mp11.hpp>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "bench_typed_documents.hpp"
+
+// Boost.JSON's own conversion of a described struct refuses an object with
+// members the struct leaves out; these documents have such members, so the
+// struct's members are read by key, as orvane and nlohmann-json read them.
+namespace boost::json {
+template <class T, class = std::enable_if_t<boost::describe::has_describe_members<T>::value>>
+T tag_invoke(value_to_tag<T>, const value& v) {
+  const object& o = v.as_object();
+  T t{};
+  boost::mp11::mp_for_each<boost::describe::describe_members<T, boost::describe::mod_public>>([&](auto d) {
+    using M = std::remove_cvref_t<decltype(t.*d.pointer)>;
+    const value* x = o.if_contains(d.name);
+    if (!x) throw std::runtime_error(std::string("missing member ") + d.name);
+    t.*d.pointer = value_to<M>(*x);
+  });
+  return t;
+}
+}  // namespace boost::json
+
+namespace {
+
+std::string readFile(const std::string& name) {
+  std::ifstream in(std::string(SUITE_DATA_DIR) + "/json-corpus/" + name, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + name);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+const std::string& containersText() {
+  static const std::string text = [] {
+    std::mt19937_64 g(11);
+    nlohmann::json j;
+    std::vector<double> xs;
+    for (int i = 0; i < 1000000; ++i) xs.push_back(static_cast<double>(g() % 100000000) / 1024.0);
+    std::map<std::string, long long> m;
+    for (int i = 0; i < 100000; ++i) m["key" + std::to_string(g() % 100000000)] = static_cast<long long>(g() % 1000000);
+    j["samples"] = xs;
+    j["counts"] = m;
+    return j.dump();
+  }();
+  return text;
+}
+
+template <class T>
+const std::string& textOf();
+template <>
+const std::string& textOf<bench::twitter::Document>() {
+  static const std::string t = readFile("twitter.json");
+  return t;
+}
+template <>
+const std::string& textOf<bench::citm::Document>() {
+  static const std::string t = readFile("citm_catalog.json");
+  return t;
+}
+template <>
+const std::string& textOf<bench::containers::Document>() {
+  return containersText();
+}
+
+template <class T>
+T orvaneDecode(const std::string& text) {
+  auto r = orvane::eitherDecodeStrict<T>(std::string_view(text));
+  if (r.isLeft()) throw std::runtime_error(r.left());
+  return std::move(r).right();
+}
+
+template <class T>
+const T& value() {
+  static const T v = orvaneDecode<T>(textOf<T>());
+  return v;
+}
+
+void bytes(benchmark::State& state, std::size_t n) {
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * n));
+}
+
+template <class T>
+void BM_Decode_Orvane(benchmark::State& state) {
+  const std::string& t = textOf<T>();
+  for (auto _ : state) {
+    T x = orvaneDecode<T>(t);
+    benchmark::DoNotOptimize(x);
+  }
+  bytes(state, t.size());
+}
+template <class T>
+void BM_Decode_OrvaneTokens(benchmark::State& state) {
+  const std::string& t = textOf<T>();
+  for (auto _ : state) {
+    auto r = orvane::decoding::eitherDecodeStrict<T>(std::string_view(t));
+    if (r.isLeft()) throw std::runtime_error(r.left());
+    benchmark::DoNotOptimize(r);
+  }
+  bytes(state, t.size());
+}
+template <class T>
+void BM_Decode_BoostJSON(benchmark::State& state) {
+  const std::string& t = textOf<T>();
+  for (auto _ : state) {
+    T x = boost::json::value_to<T>(boost::json::parse(t));
+    benchmark::DoNotOptimize(x);
+  }
+  bytes(state, t.size());
+}
+template <class T>
+void BM_Decode_Nlohmann(benchmark::State& state) {
+  const std::string& t = textOf<T>();
+  for (auto _ : state) {
+    T x = nlohmann::json::parse(t).get<T>();
+    benchmark::DoNotOptimize(x);
+  }
+  bytes(state, t.size());
+}
+template <class T>
+void BM_Encode_Orvane(benchmark::State& state) {
+  const T& x = value<T>();
+  std::size_t n = 0;
+  for (auto _ : state) {
+    platform::Bytes b = orvane::encodeStrict(x);
+    n = b.size();
+    benchmark::DoNotOptimize(b);
+  }
+  bytes(state, n);
+}
+template <class T>
+void BM_Encode_BoostJSON(benchmark::State& state) {
+  const T& x = value<T>();
+  std::size_t n = 0;
+  for (auto _ : state) {
+    std::string s = boost::json::serialize(boost::json::value_from(x));
+    n = s.size();
+    benchmark::DoNotOptimize(s);
+  }
+  bytes(state, n);
+}
+template <class T>
+void BM_Encode_Nlohmann(benchmark::State& state) {
+  const T& x = value<T>();
+  std::size_t n = 0;
+  for (auto _ : state) {
+    std::string s = nlohmann::json(x).dump();
+    n = s.size();
+    benchmark::DoNotOptimize(s);
+  }
+  bytes(state, n);
+}
+
+#define DOCUMENT_BENCHMARKS(T, name)                                                              \
+  BENCHMARK(BM_Decode_Orvane<T>)->Name("Decode/" name "/orvane")->Unit(benchmark::kMicrosecond);       \
+  BENCHMARK(BM_Decode_OrvaneTokens<T>)->Name("Decode/" name "/orvane-tokens")->Unit(benchmark::kMicrosecond); \
+  BENCHMARK(BM_Decode_BoostJSON<T>)->Name("Decode/" name "/BoostJSON")->Unit(benchmark::kMicrosecond); \
+  BENCHMARK(BM_Decode_Nlohmann<T>)->Name("Decode/" name "/nlohmann")->Unit(benchmark::kMicrosecond);   \
+  BENCHMARK(BM_Encode_Orvane<T>)->Name("Encode/" name "/orvane")->Unit(benchmark::kMicrosecond);       \
+  BENCHMARK(BM_Encode_BoostJSON<T>)->Name("Encode/" name "/BoostJSON")->Unit(benchmark::kMicrosecond); \
+  BENCHMARK(BM_Encode_Nlohmann<T>)->Name("Encode/" name "/nlohmann")->Unit(benchmark::kMicrosecond);
+
+DOCUMENT_BENCHMARKS(bench::twitter::Document, "twitter")
+DOCUMENT_BENCHMARKS(bench::citm::Document, "citm")
+DOCUMENT_BENCHMARKS(bench::containers::Document, "containers")
+
+std::map<std::string, double>& times() {
+  static std::map<std::string, double> t;
+  return t;
+}
+
+// Collects the mean time of each run for the closing ratios.
+class Collect : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) times()[r.benchmark_name()] = r.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  Collect reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  auto& t = times();
+  for (const char* dir : {"Decode", "Encode"})
+    for (const char* doc : {"twitter", "citm", "containers"}) {
+      const std::string base = std::string(dir) + "/" + doc + "/";
+      const double o = t[base + "orvane"];
+      if (o <= 0) continue;
+      for (const char* peer : {"BoostJSON", "nlohmann"})
+        if (t.count(base + peer)) std::printf("%s: orvane is %.2fx as fast as %s\n", base.c_str(), t[base + peer] / o, peer);
+      if (t.count(base + "orvane-tokens"))
+        std::printf("%s: the token road takes %.2fx the value road's time\n", base.c_str(), t[base + "orvane-tokens"] / o);
+    }
+  return 0;
+}
