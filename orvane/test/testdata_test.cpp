@@ -4,6 +4,9 @@
 #include <Data/Orvane/Encoding.hpp>
 #include <Data/Orvane/Parser.hpp>
 
+#include <Test/Assayon/Property.hpp>
+#include <Test/Assayon/Test.hpp>
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -137,18 +140,36 @@ TEST(KeyTestData, KeysAndMaps) {
 }
 
 // A generated value written and parsed again is equal to itself, through
-// the eager and the on-demand parser.
+// the eager and the on-demand parser: a property checked by the runner,
+// failures shrunk.
 TEST(ValueTestData, JsonRoundTripProperty) {
-  const auto gen = assayon::arbitrary<Value>();
-  for (std::int64_t i = 0; i < 300; ++i) {
-    const Value v = gen.unGen(assayon::mkAssayonGen(i), i % 30);
+  assayon::Args args = assayon::stdArgs();
+  args.chatty = false;
+  args.maxSuccess = 300;
+  auto roundTrips = [](const Value& v) {
     const platform::Bytes text = encoding::value(v).toBytes();
     for (const auto* p : {&jsonEOF_(), &jsonEOF()}) {
       const ParseResult back = p->runStrict(text.span());
-      ASSERT_TRUE(back.ok) << platform::show(v);
-      EXPECT_EQ(back.value, v) << platform::show(v);
+      if (!back.ok || !(back.value == v)) return false;
     }
-  }
+    return true;
+  };
+  const auto r = assayon::assayonWithResult(
+      args, assayon::forAllShrink(assayon::arbitrary<Value>(), [](const Value& v) { return assayon::shrink(v); },
+                                  roundTrips));
+  EXPECT_TRUE(assayon::isSuccess(r)) << r.output();
+  EXPECT_EQ(r.numTests(), 300);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KeyTestData, FunctionTables) {
+  const auto keyTable = assayon::functionOf<Key>([](const Key& k) { return k.toString().size(); });
+  EXPECT_EQ(keyTable.lookup(Key("abc")), std::optional<std::size_t>(3));
+  const auto mapTable = assayon::functionOf<KeyMap<int>>([](const KeyMap<int>& m) { return m.size(); });
+  EXPECT_EQ(mapTable.lookup(keymap::fromList<int>({{"a", 1}, {"b", 2}})), std::optional<long long>(2));
 }
 
 }  // namespace

@@ -17,12 +17,15 @@
 //              shrink drops the candidates equal (by value order) to an
 //              earlier one; perturbs by 0..5 (Null..Object), then the payload
 //              (numbers by their stored coefficient and exponent)
+// Function tables: a key through its characters, a key map through its
+// pairs in key order.
 
 #include <Data/Orvane/Key.hpp>
 #include <Data/Orvane/KeyMap.hpp>
 #include <Data/Orvane/Types/Internal.hpp>
 
 #include <Test/Assayon/Arbitrary.hpp>
+#include <Test/Assayon/Function.hpp>
 #include <Test/Assayon/Gen.hpp>
 
 #include <string>
@@ -37,6 +40,7 @@ ORVANE_API assayon::Shrinks<Value> shrinkValue(const Value& v);
 ORVANE_API assayon::Shrinks<Value> shrinkValueUnique(const Value& v);
 ORVANE_API assayon::AssayonGen perturbValue(const Value& v, const assayon::AssayonGen& r, long long n);
 ORVANE_API assayon::Gen<Key> arbitraryKey();
+
 ORVANE_API assayon::Shrinks<Key> shrinkKey(const Key& k);
 
 namespace internal {
@@ -109,5 +113,24 @@ template <>
 struct assayon::CoArbitrary<orvane::Value> {
   static AssayonGen perturb(const orvane::Value& v, const AssayonGen& r, long long n) {
     return orvane::perturbValue(v, r, n);
+  }
+};
+
+template <>
+struct assayon::Function<orvane::Key> {
+  template <class C>
+  static FunTable<orvane::Key, C> function(std::function<C(const orvane::Key&)> f) {
+    return functionMap<std::u32string, orvane::Key, C>([](const orvane::Key& k) { return k.toString(); },
+                                                      [](const std::u32string& s) { return orvane::Key::fromString(s); },
+                                                      std::move(f));
+  }
+};
+template <class V>
+struct assayon::Function<orvane::KeyMap<V>> {
+  template <class C>
+  static FunTable<orvane::KeyMap<V>, C> function(std::function<C(const orvane::KeyMap<V>&)> f) {
+    using Ps = std::vector<std::pair<orvane::Key, V>>;
+    return functionMap<Ps, orvane::KeyMap<V>, C>([](const orvane::KeyMap<V>& m) { return orvane::keymap::toAscList(m); },
+                                                [](const Ps& ps) { return orvane::keymap::fromList(ps); }, std::move(f));
   }
 };

@@ -5,7 +5,8 @@
 // the wrapped one into that choice: kept values are put in front of the
 // rest with alt(pure(x), rest), starting from empty, so they keep the
 // fold's order. The other interfaces pass through to the wrapped container.
-// It has no position-aware pruning.
+// It has no position-aware pruning. Its traversal, in any effect (chaining
+// ones too), is the wrapped container's traverse, re-wrapped.
 
 #include <platform/functor.hpp>
 #include <platform/vector.hpp>
