@@ -137,14 +137,6 @@ struct FromJSON2<platform::StdTupleTag<Front...>> {
   }
 };
 
-// The encoders' tag of a tuple over its last two components (defined with
-// ToJSON2) takes the same decoders.
-template <class... Front>
-struct TupleTag2;
-template <class... Front>
-  requires internal::TupleArity<Front..., void, void>
-struct FromJSON2<TupleTag2<Front...>> : FromJSON2<platform::StdTupleTag<Front...>> {};
-
 // 3- and 4-tuples as map keys: read from JSON values.
 template <class A, class B, class C>
 struct FromJSONKey<std::tuple<A, B, C>> {};

@@ -88,7 +88,8 @@ struct ToJSON<std::tuple<Ts...>> {
 };
 
 // The tag of a tuple with its first elements fixed is TemplateTag<std::tuple,
-// Front...> (its TagOf); the tag over the last two is TupleTag2<Front...>.
+// Front...> (its TagOf); the tag over the last two is TupleTag2<Front...>,
+// which is platform::StdTupleTag<Front...>.
 template <class... Front>
   requires internal::tupleArity<sizeof...(Front) + 1>
 struct ToJSON1<platform::TemplateTag<std::tuple, Front...>> {
@@ -107,11 +108,9 @@ struct ToJSON1<platform::TemplateTag<std::tuple, Front...>> {
   }
 };
 
+// The platform's tuple tag: apply2 appends the last two components.
 template <class... Front>
-struct TupleTag2 {
-  template <class A, class B>
-  using apply2 = std::tuple<Front..., A, B>;
-};
+using TupleTag2 = platform::StdTupleTag<Front...>;
 template <class... Front>
   requires internal::tupleArity<sizeof...(Front) + 2>
 struct ToJSON2<TupleTag2<Front...>> {
