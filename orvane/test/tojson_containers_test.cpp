@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tojson_support.hpp"
+
 #include <array>
 #include <deque>
 #include <list>
@@ -20,35 +22,10 @@ using platform::Text;
 
 namespace {
 
-// The byte road, the same at every chunk size from 1 to 16.
-template <class T>
-std::string bytes(const T& x) {
-  std::string first;
-  for (std::size_t n = 1; n <= 16; ++n) {
-    Sink s(n);
-    toEncoding(s, x);
-    std::string out = s.finishStrict().toString();
-    if (n == 1)
-      first = out;
-    else
-      EXPECT_EQ(out, first) << "chunk size " << n;
-  }
-  return first;
-}
-// The value road written out.
-template <class T>
-std::string valueBytes(const T& x) {
-  Sink s;
-  builder::encodeToBuilder(s, toJSON(x));
-  return s.finishStrict().toString();
-}
-// Both roads, when they agree.
-template <class T>
-std::string both(const T& x) {
-  std::string b = bytes(x);
-  EXPECT_EQ(valueBytes(x), b);
-  return b;
-}
+using tojson_support::both;
+using tojson_support::bytes;
+using tojson_support::valueBytes;
+
 
 // An element encoder that must never be called.
 struct Unused {

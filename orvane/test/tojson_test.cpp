@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tojson_support.hpp"
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -18,28 +20,9 @@ using platform::Text;
 
 namespace {
 
-// The bytes of the byte road, the same at every chunk size from 1 to 32.
-template <class T>
-std::string bytes(const T& x) {
-  std::string first;
-  for (std::size_t n = 1; n <= 32; ++n) {
-    Sink s(n);
-    toEncoding(s, x);
-    std::string out = s.finishStrict().toString();
-    if (n == 1)
-      first = out;
-    else
-      EXPECT_EQ(out, first) << "chunk size " << n;
-  }
-  return first;
-}
-// The value road written out.
-template <class T>
-std::string valueBytes(const T& x) {
-  Sink s;
-  builder::encodeToBuilder(s, toJSON(x));
-  return s.finishStrict().toString();
-}
+using tojson_support::bytes;
+using tojson_support::valueBytes;
+
 template <class A, class X>
 std::string keyBytes(const X& x) {
   Sink s;

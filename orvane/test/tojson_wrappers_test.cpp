@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tojson_support.hpp"
+
 #include <map>
 #include <optional>
 #include <string>
@@ -17,24 +19,10 @@ using platform::Text;
 
 namespace {
 
-template <class T>
-std::string bytes(const T& x) {
-  Sink s(3);
-  toEncoding(s, x);
-  return s.finishStrict().toString();
-}
-template <class T>
-std::string valueBytes(const T& x) {
-  Sink s;
-  builder::encodeToBuilder(s, toJSON(x));
-  return s.finishStrict().toString();
-}
-template <class T>
-std::string both(const T& x) {
-  std::string b = bytes(x);
-  EXPECT_EQ(valueBytes(x), b);
-  return b;
-}
+using tojson_support::both;
+using tojson_support::bytes;
+using tojson_support::valueBytes;
+
 std::string text(const Value& v) {
   Sink s;
   builder::encodeToBuilder(s, v);

@@ -144,26 +144,6 @@ std::span<const std::uint8_t> digitRun(Cursor& c, std::string& spill, std::uint6
   return {reinterpret_cast<const std::uint8_t*>(spill.data()), spill.size()};
 }
 
-constexpr std::int64_t pow10Table[] = {1,
-                                       10,
-                                       100,
-                                       1000,
-                                       10000,
-                                       100000,
-                                       1000000,
-                                       10000000,
-                                       100000000,
-                                       1000000000,
-                                       10000000000,
-                                       100000000000,
-                                       1000000000000,
-                                       10000000000000,
-                                       100000000000000,
-                                       1000000000000000,
-                                       10000000000000000,
-                                       100000000000000000,
-                                       1000000000000000000};
-
 // The value of a digit run; runs of up to 18 digits from `acc`.
 Integer runValue(std::span<const std::uint8_t> d, std::uint64_t acc) {
   if (d.size() <= 18) return Integer(static_cast<std::int64_t>(acc));
@@ -226,7 +206,7 @@ bool scanNumber(Cursor& c, tokens::Number& out, std::string& err) {
     nFrac = run.size();
     while (fracZeros < nFrac && run[nFrac - 1 - fracZeros] == W8_0) ++fracZeros;
     if (nInt + nFrac <= 18) {
-      coeff = Integer(*coeff.toLongLong() * pow10Table[nFrac] + static_cast<std::int64_t>(acc));
+      coeff = Integer(*coeff.toLongLong() * pow10Int64[nFrac] + static_cast<std::int64_t>(acc));
     } else {
       coeff = coeff * Integer::pow10(nFrac) + runValue(run, acc);
     }

@@ -4,6 +4,8 @@
 #include <platform/export.hpp>
 #include <platform/integer.hpp>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -20,5 +22,17 @@ ORVANE_API platform::Integer bsToInteger(std::string_view digits);
 // The same value by the plain left-to-right fold r = r * 10 + digit.
 ORVANE_API platform::Integer bsToIntegerSimple(std::span<const std::uint8_t> digits);
 ORVANE_API platform::Integer bsToIntegerSimple(std::string_view digits);
+
+// 10^0 .. 10^18, every power of ten a signed 64-bit integer holds (for
+// scans that convert short digit runs without the big-integer path).
+inline constexpr std::array<std::int64_t, 19> pow10Int64 = [] {
+  std::array<std::int64_t, 19> t{};
+  std::int64_t p = 1;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    t[i] = p;
+    if (i + 1 < t.size()) p *= 10;
+  }
+  return t;
+}();
 
 }  // namespace orvane::internal

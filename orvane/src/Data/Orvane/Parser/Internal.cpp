@@ -219,26 +219,6 @@ std::uint64_t digitsEnd(const In& in, std::uint64_t i, std::uint64_t e) {
 
 using detail128 = platform::detail::Int128;
 
-constexpr std::int64_t pow10Small[19] = {1,
-                                         10,
-                                         100,
-                                         1000,
-                                         10000,
-                                         100000,
-                                         1000000,
-                                         10000000,
-                                         100000000,
-                                         1000000000,
-                                         10000000000,
-                                         100000000000,
-                                         1000000000000,
-                                         10000000000000,
-                                         100000000000000,
-                                         1000000000000000,
-                                         10000000000000000,
-                                         100000000000000000,
-                                         1000000000000000000};
-
 // The value of eight ASCII digits loaded little-endian: adjacent digits
 // combine into pairs, pairs into quads, quads into the eight.
 inline std::uint64_t eightDigits(std::uint64_t v) {
@@ -358,7 +338,7 @@ Tok readNumber(const In& in, std::uint64_t s, std::uint64_t e, Decimal& out, std
   Integer coeff;
   if (nInt + nFrac <= 18) {
     std::int64_t v = digitsValue(in.ptr(intStart), nInt);
-    if (nFrac > 0) v = v * pow10Small[nFrac] + digitsValue(in.ptr(fracStart), nFrac);
+    if (nFrac > 0) v = v * pow10Int64[nFrac] + digitsValue(in.ptr(fracStart), nFrac);
     coeff = Integer(neg ? -v : v);
   } else {
     try {
