@@ -1,10 +1,13 @@
-// assayon: generating and shrinking test data. Each generation benchmark
-// draws 10^5 values at size 100 (one iteration = 10^5 values); the shrink
-// benchmark walks a failing list property to its smallest counterexample.
+// assayon: generating and shrinking test data, and running properties. Each
+// generation benchmark draws 10^5 values at size 100 (one iteration = 10^5
+// values); the shrink benchmark walks a failing list property to its
+// smallest counterexample; the runner benchmarks set the runner's cost
+// against generating its inputs.
 #include <Test/Assayon.hpp>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <numeric>
 
 namespace bench {
@@ -68,8 +71,56 @@ void BM_ShrinkFailingListProperty(benchmark::State& state) {
   }
   state.counters["steps"] = static_cast<double>(steps) / static_cast<double>(state.iterations());
 }
+// The runner's overhead: 10^5 tests of a trivial property over
+// std::vector<long long>, beside generating the same 10^5 inputs alone at the
+// runner's sizes (0..99 repeated) and seeds. The runner benchmark also times
+// the generation in the same run and reports run/generation as "ratio".
+constexpr long long kTests = 100000;
+
+double generateAtRunnerSizes() {
+  using V = std::vector<long long>;
+  const assayon::Gen<V> g = assayon::arbitrary<V>();
+  const assayon::SizeSchedule sizes{100, kTests, std::nullopt};
+  const auto t0 = std::chrono::steady_clock::now();
+  assayon::AssayonGen s = assayon::mkAssayonGen(11);
+  for (long long i = 0; i < kTests; ++i) {
+    const auto [r1, r2] = assayon::split(s);
+    V v = g.unGen(assayon::left(r1), sizes(i, 0));
+    benchmark::DoNotOptimize(v);
+    s = r2;
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double runTrivialProperty() {
+  assayon::Args a = assayon::stdArgs();
+  a.maxSuccess = kTests;
+  a.chatty = false;
+  a.replay = std::pair{assayon::mkAssayonGen(11), 0LL};
+  const auto t0 = std::chrono::steady_clock::now();
+  assayon::TestResult r = assayon::assayonWithResult(a, [](const std::vector<long long>& v) { return v.size() < 1000; });
+  benchmark::DoNotOptimize(r);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_GenerateVectorAtRunnerSizes(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(generateAtRunnerSizes());
+}
+
+void BM_RunnerTrivialVectorProperty(benchmark::State& state) {
+  double run = 0, gen = 0;
+  for (auto _ : state) {
+    run += runTrivialProperty();
+    state.PauseTiming();
+    gen += generateAtRunnerSizes();
+    state.ResumeTiming();
+  }
+  state.counters["ratio"] = run / gen;
+}
 }  // namespace
 
+BENCHMARK(BM_GenerateVectorAtRunnerSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunnerTrivialVectorProperty)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GenerateVectorLongLong)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GenerateString)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GenerateRecord)->Unit(benchmark::kMillisecond);

@@ -11,6 +11,7 @@
 // Also: the same documents as lazy input in 64 KiB pieces, and a 100 MB
 // string document (strict and lazy).
 
+#include <Data/Orvane/Decoding.hpp>
 #include <Data/Orvane/Parser.hpp>
 
 #include <benchmark/benchmark.h>
@@ -130,6 +131,18 @@ void orvaneLazy(benchmark::State& state, const std::string& file) {
   record(state, file, "orvane lazy", text.size());
 }
 
+// The token road: tokens of the text folded into the value.
+void orvaneTokens(benchmark::State& state, const std::string& file) {
+  const std::string& text = corpus(file);
+  for (auto _ : state) {
+    auto r = orvane::decoding::eitherDecodeStrict<orvane::Value>(std::string_view(text));
+    if (r.isLeft()) state.SkipWithError(r.left().c_str());
+    benchmark::DoNotOptimize(r);
+    dropUntimed(state, r);
+  }
+  record(state, file, "orvane token road", text.size());
+}
+
 // A peer's parse of the text into its tree, the drop timed or not; the
 // untimed form also counts one parse's allocations.
 template <class Parse>
@@ -231,6 +244,8 @@ struct Registrar {
       benchmark::RegisterBenchmark(("parse/orvane-lazy-64KiB/" + file).c_str(), orvaneLazy, file)
           ->Unit(benchmark::kMillisecond);
       benchmark::RegisterBenchmark(("parse/orvane-on-demand/" + file).c_str(), orvaneOnDemand, file)
+          ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(("parse/orvane-token-road/" + file).c_str(), orvaneTokens, file)
           ->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("parse/orvane/100MB-string", bigString, false)->Unit(benchmark::kMillisecond);

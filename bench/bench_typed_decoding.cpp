@@ -1,11 +1,13 @@
 // Typed decoding from JSON text: 10^6 described records (two integers, a
 // double, a text and a boolean), one JSON text per record, and arrays of
 // integers and doubles, decoded by orvane (parse, then FromJSON: the generic
-// decoder, and the generated one of the same record), Boost.JSON
+// decoder, and the generated one of the same record; and the token road,
+// tokens folded into the value, then FromJSON), Boost.JSON
 // (parse, then value_to on the same struct, described with Boost.Describe)
 // and nlohmann-json (parse, then get<T> with its declaration macro).
 // Counters: records (or elements) per second.
 
+#include <Data/Orvane/Decoding.hpp>
 #include <Data/Orvane/Parser/Internal.hpp>
 #include <Data/Orvane/Types/FromJSON.hpp>
 
@@ -77,6 +79,13 @@ T orvaneDecode(const std::string& text) {
   return std::move(r).value();
 }
 
+template <class T>
+T orvaneTokensDecode(const std::string& text) {
+  auto r = orvane::decoding::eitherDecodeStrict<T>(std::string_view(text));
+  if (r.isLeft()) throw std::runtime_error(r.left());
+  return std::move(r).right();
+}
+
 // ---- records ---------------------------------------------------------------------------
 
 template <class F>
@@ -93,6 +102,9 @@ void runRecords(benchmark::State& state, F decode) {
 
 void BM_Records_Orvane(benchmark::State& state) {
   runRecords(state, [](const std::string& t) { return orvaneDecode<Rec>(t); });
+}
+void BM_Records_OrvaneTokens(benchmark::State& state) {
+  runRecords(state, [](const std::string& t) { return orvaneTokensDecode<Rec>(t); });
 }
 void BM_Records_BoostJSON(benchmark::State& state) {
   runRecords(state, [](const std::string& t) { return boost::json::value_to<Rec>(boost::json::parse(t)); });
@@ -155,6 +167,7 @@ BENCHMARK(BM_Records_OrvaneParseOnly)->Iterations(recordCount);
 BENCHMARK(BM_Records_OrvaneDecodeOnly)->Iterations(recordCount);
 BENCHMARK(BM_Records_OrvaneGeneratedDecodeOnly)->Iterations(recordCount);
 BENCHMARK(BM_Records_Orvane)->Iterations(recordCount);
+BENCHMARK(BM_Records_OrvaneTokens)->Iterations(recordCount);
 BENCHMARK(BM_Records_OrvaneGenerated)->Iterations(recordCount);
 BENCHMARK(BM_Records_BoostJSON)->Iterations(recordCount);
 BENCHMARK(BM_Records_Nlohmann)->Iterations(recordCount);
@@ -175,6 +188,9 @@ void runArray(benchmark::State& state, const std::string& text, F decode) {
 void BM_Ints_Orvane(benchmark::State& state) {
   runArray<long long>(state, intArray(), [](const std::string& t) { return orvaneDecode<std::vector<long long>>(t); });
 }
+void BM_Ints_OrvaneTokens(benchmark::State& state) {
+  runArray<long long>(state, intArray(), [](const std::string& t) { return orvaneTokensDecode<std::vector<long long>>(t); });
+}
 void BM_Ints_BoostJSON(benchmark::State& state) {
   runArray<long long>(state, intArray(), [](const std::string& t) {
     return boost::json::value_to<std::vector<long long>>(boost::json::parse(t));
@@ -186,6 +202,9 @@ void BM_Ints_Nlohmann(benchmark::State& state) {
 }
 void BM_Doubles_Orvane(benchmark::State& state) {
   runArray<double>(state, doubleArray(), [](const std::string& t) { return orvaneDecode<std::vector<double>>(t); });
+}
+void BM_Doubles_OrvaneTokens(benchmark::State& state) {
+  runArray<double>(state, doubleArray(), [](const std::string& t) { return orvaneTokensDecode<std::vector<double>>(t); });
 }
 void BM_Doubles_BoostJSON(benchmark::State& state) {
   runArray<double>(state, doubleArray(), [](const std::string& t) {
@@ -205,10 +224,12 @@ void BM_Ints_OrvaneDecodeOnly(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_Ints_Orvane)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ints_OrvaneTokens)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ints_OrvaneDecodeOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ints_BoostJSON)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ints_Nlohmann)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Doubles_Orvane)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Doubles_OrvaneTokens)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Doubles_BoostJSON)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Doubles_Nlohmann)->Unit(benchmark::kMillisecond);
 

@@ -3,12 +3,17 @@
 // of 10^6 doubles and a map of 10^5 entries. orvane (eitherDecodeStrict,
 // encodeStrict) beside Boost.JSON (parse + value_to, value_from + serialize)
 // and nlohmann-json (parse + get<T>, json(x).dump()), on the same structs and
-// texts. After the runs each peer's time over orvane's is printed.
+// texts; decoding also on orvane's token road (decoding::eitherDecodeStrict).
+// After the runs each peer's time over orvane's is printed, and the token
+// road's over the value road's.
 
 #include <Data/Orvane.hpp>
+#include <Data/Orvane/Decoding.hpp>
 
 #include <benchmark/benchmark.h>
+#include <boost/describe.hpp>
 #include <boost/json/src.hpp>
+#include <boost/mp11.hpp>
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
@@ -20,6 +25,24 @@
 #include <string>
 
 #include "bench_typed_documents.hpp"
+
+// Boost.JSON's own conversion of a described struct refuses an object with
+// members the struct leaves out; these documents have such members, so the
+// struct's members are read by key, as orvane and nlohmann-json read them.
+namespace boost::json {
+template <class T, class = std::enable_if_t<boost::describe::has_describe_members<T>::value>>
+T tag_invoke(value_to_tag<T>, const value& v) {
+  const object& o = v.as_object();
+  T t{};
+  boost::mp11::mp_for_each<boost::describe::describe_members<T, boost::describe::mod_public>>([&](auto d) {
+    using M = std::remove_cvref_t<decltype(t.*d.pointer)>;
+    const value* x = o.if_contains(d.name);
+    if (!x) throw std::runtime_error(std::string("missing member ") + d.name);
+    t.*d.pointer = value_to<M>(*x);
+  });
+  return t;
+}
+}  // namespace boost::json
 
 namespace {
 
@@ -90,6 +113,16 @@ void BM_Decode_Orvane(benchmark::State& state) {
   bytes(state, t.size());
 }
 template <class T>
+void BM_Decode_OrvaneTokens(benchmark::State& state) {
+  const std::string& t = textOf<T>();
+  for (auto _ : state) {
+    auto r = orvane::decoding::eitherDecodeStrict<T>(std::string_view(t));
+    if (r.isLeft()) throw std::runtime_error(r.left());
+    benchmark::DoNotOptimize(r);
+  }
+  bytes(state, t.size());
+}
+template <class T>
 void BM_Decode_BoostJSON(benchmark::State& state) {
   const std::string& t = textOf<T>();
   for (auto _ : state) {
@@ -143,6 +176,7 @@ void BM_Encode_Nlohmann(benchmark::State& state) {
 
 #define DOCUMENT_BENCHMARKS(T, name)                                                              \
   BENCHMARK(BM_Decode_Orvane<T>)->Name("Decode/" name "/orvane")->Unit(benchmark::kMicrosecond);       \
+  BENCHMARK(BM_Decode_OrvaneTokens<T>)->Name("Decode/" name "/orvane-tokens")->Unit(benchmark::kMicrosecond); \
   BENCHMARK(BM_Decode_BoostJSON<T>)->Name("Decode/" name "/BoostJSON")->Unit(benchmark::kMicrosecond); \
   BENCHMARK(BM_Decode_Nlohmann<T>)->Name("Decode/" name "/nlohmann")->Unit(benchmark::kMicrosecond);   \
   BENCHMARK(BM_Encode_Orvane<T>)->Name("Encode/" name "/orvane")->Unit(benchmark::kMicrosecond);       \
@@ -181,6 +215,8 @@ int main(int argc, char** argv) {
       if (o <= 0) continue;
       for (const char* peer : {"BoostJSON", "nlohmann"})
         if (t.count(base + peer)) std::printf("%s: orvane is %.2fx as fast as %s\n", base.c_str(), t[base + peer] / o, peer);
+      if (t.count(base + "orvane-tokens"))
+        std::printf("%s: the token road takes %.2fx the value road's time\n", base.c_str(), t[base + "orvane-tokens"] / o);
     }
   return 0;
 }

@@ -62,7 +62,24 @@ function(suite_library name)
   if(SUITE_TESTS)
     suite_tests(${name} ${CMAKE_CURRENT_SOURCE_DIR}/test)
     suite_compile_fail_tests(${name} ${CMAKE_CURRENT_SOURCE_DIR}/test/compile_fail)
+    suite_needs_tests(${name} ${ARG_DEPS})
   endif()
+endfunction()
+
+# One test <lib>_needs_<dep> per dependency: the built library's dynamic
+# section names the dependency's shared object (DT_NEEDED), so the link the
+# layout gives is real and not dropped by --as-needed.
+function(suite_needs_tests name)
+  set(readelf ${CMAKE_READELF})
+  if(NOT readelf)
+    find_program(readelf NAMES readelf REQUIRED)
+  endif()
+  foreach(dep ${ARGN})
+    add_test(NAME ${name}_needs_${dep}
+             COMMAND ${CMAKE_COMMAND} -DREADELF=${readelf} -DLIB=$<TARGET_FILE:${name}>
+                     -DDEP=$<TARGET_SONAME_FILE_NAME:${dep}> -P ${PROJECT_SOURCE_DIR}/cmake/check_needed.cmake)
+    set_tests_properties(${name}_needs_${dep} PROPERTIES LABELS ${name})
+  endforeach()
 endfunction()
 
 # One test executable per file under <dir>, named <lib>_<file stem>. Files
@@ -77,10 +94,11 @@ function(suite_tests name dir)
     set(exe ${name}_${stem})
     # One label per test: a list would be split into separate arguments.
     set(label ${name})
+    add_executable(${exe} ${file})
     if(stem MATCHES "_concurrent_test$")
       set(label concurrent)
+      add_dependencies(suite_concurrent_tests ${exe})
     endif()
-    add_executable(${exe} ${file})
     target_compile_options(${exe} PRIVATE ${SUITE_WARNINGS})
     target_link_libraries(${exe} PRIVATE ${name} platform_impl suite_test_support GTest::gtest_main Threads::Threads)
     target_compile_definitions(${exe} PRIVATE SUITE_TEST_DIR="${dir}")

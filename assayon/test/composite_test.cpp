@@ -120,26 +120,26 @@ TEST(Tuples, SeedSchemes) {
   auto z = arbitrary<std::complex<double>>().unGen(r0, 9);
   EXPECT_EQ(z.real(), arbitrary<double>().unGen(left(r0), 9));
   EXPECT_EQ(z.imag(), arbitrary<double>().unGen(left(right(r0)), 9));
-  auto lp = Arbitrary2<PairTag2>::liftArbitrary2(arbitrary<int>(), arbitrary<bool>()).unGen(r0, 9);
+  auto lp = Arbitrary2<platform::StdPairTag>::liftArbitrary2(arbitrary<int>(), arbitrary<bool>()).unGen(r0, 9);
   EXPECT_EQ(lp, (arbitrary<std::pair<int, bool>>().unGen(r0, 9)));
   EXPECT_EQ((arbitrary2<PairTag2, int, bool>().unGen(r0, 9)), lp);
-  EXPECT_EQ(Arbitrary1<PairTag<int>>::liftArbitrary(arbitrary<bool>()).unGen(r0, 9), lp);
+  EXPECT_EQ(Arbitrary1<platform::StdPairTag::With<int>>::liftArbitrary(arbitrary<bool>()).unGen(r0, 9), lp);
   (void)sizeof(Probe);
 }
 
 TEST(Tuples, ShrinkRules) {
   Fixed s1{{{1, {11, 12}}}}, s2{{{2, {21, 22, 23}}}};
   using P = std::pair<int, int>;
-  EXPECT_EQ(all(Arbitrary2<PairTag2>::liftShrink2(s1, s2, P{1, 2})), (std::vector<P>{{11, 2}, {12, 2}, {1, 21}, {1, 22}, {1, 23}}));
-  EXPECT_EQ(all(Arbitrary2<PairTag2>::liftShrink2(none, s2, P{1, 2})), (std::vector<P>{{1, 21}, {1, 22}, {1, 23}}));
-  EXPECT_TRUE(all(Arbitrary2<PairTag2>::liftShrink2(none, none, P{1, 2})).empty());
+  EXPECT_EQ(all(Arbitrary2<platform::StdPairTag>::liftShrink2(s1, s2, P{1, 2})), (std::vector<P>{{11, 2}, {12, 2}, {1, 21}, {1, 22}, {1, 23}}));
+  EXPECT_EQ(all(Arbitrary2<platform::StdPairTag>::liftShrink2(none, s2, P{1, 2})), (std::vector<P>{{1, 21}, {1, 22}, {1, 23}}));
+  EXPECT_TRUE(all(Arbitrary2<platform::StdPairTag>::liftShrink2(none, none, P{1, 2})).empty());
   // Only the first shrinker is called when the first candidate is taken.
   int second = 0;
   auto counting = [&second](int) {
     ++second;
     return Shrinks<int>();
   };
-  auto xs = Arbitrary2<PairTag2>::liftShrink2(s1, counting, P{1, 2});
+  auto xs = Arbitrary2<platform::StdPairTag>::liftShrink2(s1, counting, P{1, 2});
   EXPECT_EQ(xs.head(), (P{11, 2}));
   EXPECT_EQ(second, 0);
   using T3 = std::tuple<bool, bool, int>;
@@ -150,9 +150,27 @@ TEST(Tuples, ShrinkRules) {
   EXPECT_EQ(std::get<0>(ten[0]), 0);
   EXPECT_EQ(std::get<9>(ten[19]), 1);
   EXPECT_EQ(all(shrink2<PairTag2, int, int>(P{2, 1})), all(shrink(P{2, 1})));
-  EXPECT_EQ(all(Arbitrary1<PairTag<int>>::liftShrink(none, P{1, 5})), (std::vector<P>{{0, 5}}));
+  EXPECT_EQ(all(Arbitrary1<platform::StdPairTag::With<int>>::liftShrink(none, P{1, 5})), (std::vector<P>{{0, 5}}));
   using Z = std::complex<int>;
   EXPECT_EQ(all(shrink(Z(2, 1))), (std::vector<Z>{Z(0, 1), Z(1, 1), Z(2, 0)}));
+}
+
+// The lifted forms are keyed by the platform's tags: TagOf of a container
+// finds the Arbitrary1 that generates and shrinks it as Arbitrary does.
+template <class T>
+void expectLiftedAgrees(const T& x) {
+  using F = platform::Tag<T>;
+  using E = platform::TagArg<T>;
+  EXPECT_EQ((arbitrary1<F, E>().unGen(r0, 12)), arbitrary<T>().unGen(r0, 12));
+  EXPECT_EQ(all(shrink1<F, E>(x)), all(shrink(x)));
+}
+TEST(Lifted, KeyedByPlatformTags) {
+  expectLiftedAgrees(V{3, 1, 2});
+  expectLiftedAgrees(std::optional<int>(4));
+  expectLiftedAgrees(std::pair<int, long long>(2, 5));
+  expectLiftedAgrees(platform::Either<bool, int>::makeRight(6));
+  auto f = arbitrary1<platform::Tag<std::function<int(int)>>, int>().unGen(r0, 9);
+  EXPECT_EQ(f(3), arbitrary<std::function<int(int)>>().unGen(r0, 9)(3));
 }
 
 TEST(OptionalAndAlternatives, GeneratorsAndShrinkers) {

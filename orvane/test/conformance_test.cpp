@@ -2,6 +2,7 @@
 // parser: y_ files are accepted, n_ files rejected with a failure value, and
 // each i_ file gives the outcome listed here.
 
+#include <Data/Orvane/Decoding.hpp>
 #include <Data/Orvane/Parser.hpp>
 
 #include <gtest/gtest.h>
@@ -88,6 +89,31 @@ TEST(Conformance, EveryFileOfTheSuite) {
       default: break;
     }
   }
+}
+
+// The token road accepts exactly what the value parser accepts, on one
+// buffer and on input in small chunks.
+TEST(Conformance, TokenRoadAgreesWithTheValueParser) {
+  std::size_t n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(suiteDir)) {
+    const std::string name = e.path().filename().string();
+    const std::string text = readFile(e.path());
+    const bool valueRoad = orvane::jsonEOF_().runStrict(text).ok;
+    const auto strict = orvane::decoding::eitherDecodeStrict<orvane::Value>(text);
+    EXPECT_EQ(strict.isRight(), valueRoad) << name << ": " << (strict.isLeft() ? strict.left() : "accepted");
+    std::vector<platform::Bytes> chunks;
+    for (std::size_t i = 0; i < text.size(); i += 7) chunks.push_back(platform::Bytes::copy(text.substr(i, 7)));
+    const auto lazy = orvane::decoding::eitherDecode<orvane::Value>(platform::LazyBytes::fromChunks(chunks));
+    EXPECT_EQ(lazy.isRight(), valueRoad) << name;
+    if (strict.isRight() && lazy.isRight()) {
+      EXPECT_EQ(strict.right(), lazy.right()) << name;
+    }
+    if (strict.isLeft() && lazy.isLeft()) {
+      EXPECT_EQ(strict.left(), lazy.left()) << name;
+    }
+    ++n;
+  }
+  EXPECT_GT(n, 300u);
 }
 
 }  // namespace

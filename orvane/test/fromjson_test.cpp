@@ -470,7 +470,7 @@ TEST(FromJSONExact, FixedAndBoundedRatios) {
   EXPECT_EQ(ok<R8>(J("{\"numerator\":2,\"denominator\":-4}")), R8(-1, 2));
   EXPECT_EQ(ok<R8>(N(75, -2)), R8(3, 4));
   EXPECT_EQ(outcome<R8>(J("{\"numerator\":300,\"denominator\":1}")).find("Error in $.numerator: parsing Int8 failed"), 0u);
-  // Parts beyond the element type, and a sign change out of it, fail.
+  // A numerator or denominator beyond the element type, and a sign change out of it, fail.
   EXPECT_EQ(outcome<R8>(N(300, 0)), "Error in $: parsing Ratio failed, numerator or denominator out of range");
   EXPECT_EQ(outcome<R8>(J("{\"numerator\":-128,\"denominator\":-1}")),
             "Error in $: parsing Ratio failed, numerator or denominator out of range");

@@ -43,6 +43,8 @@ void writeAll(std::FILE* f, const std::string& s) {
 void writeOut(const std::string& s) { writeAll(stdout, s); }
 void writeErr(const std::string& s) { writeAll(stderr, s); }
 
+bool isTerminal(int fd) { return ::isatty(fd) == 1; }
+
 void exitWith(int status) {
   std::fflush(nullptr);
   std::exit(status);

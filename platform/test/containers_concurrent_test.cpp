@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <thread>
 #include <vector>
 
@@ -72,7 +73,14 @@ TEST(Containers, ConsumingPushesOfSharedSequences) {
   for (int t = 0; t < 4; ++t) {
     ts.emplace_back([base, t] {
       S mine = base;
-      for (int i = 0; i < 3000; ++i) mine = std::move(mine).pushBack(t).pushFront(t).update(i % 2000, t);
+      std::deque<int> ref(base.begin(), base.end());
+      for (int i = 0; i < 3000; ++i) {
+        mine = std::move(mine).pushBack(t).pushFront(t).update(i % 2000, t);
+        ref.push_back(t);
+        ref.push_front(t);
+        ref[static_cast<std::size_t>(i % 2000)] = t;
+      }
+      EXPECT_EQ(mine.toList(), std::vector<int>(ref.begin(), ref.end()));  // no slot was taken by another thread
       EXPECT_EQ(mine.size(), 2000 + 6000);
       EXPECT_EQ(*mine.back(), t);
       EXPECT_EQ(base.size(), 2000);

@@ -196,6 +196,20 @@ TEST(Decimal, ToFloatingSaturatesAndRoundsOnce) {
   const Decimal d = *Decimal::fromRational(r);
   EXPECT_EQ(d.toFloat(), 1.0f + std::ldexp(1.0f, -23));
   EXPECT_EQ(static_cast<float>(d.toDouble()), 1.0f);
+  // Short coefficients with small exponents (the exact fast path and its
+  // edges) against the C library's correctly rounded reader.
+  std::mt19937_64 fast(11);
+  for (int i = 0; i < 20000; ++i) {
+    const int bits = static_cast<int>(fast() % 56);
+    const long long c = static_cast<long long>(fast() >> (64 - bits - 1)) * ((fast() & 1) ? -1 : 1);
+    const std::int64_t e = static_cast<std::int64_t>(fast() % 51) - 25;
+    const std::string text = std::to_string(c) + "e" + std::to_string(e);
+    EXPECT_EQ(dec(c, e).toDouble(), std::strtod(text.c_str(), nullptr)) << text;
+    EXPECT_EQ(dec(c, e).toFloat(), std::strtof(text.c_str(), nullptr)) << text;
+  }
+  EXPECT_EQ(dec(9007199254740993LL, 0).toDouble(), 9007199254740992.0);  // 2^53 + 1: past the exact range
+  EXPECT_EQ(dec(1, -22).toDouble(), 1e-22);
+  EXPECT_EQ(dec(1, 23).toDouble(), 1e23);
   // Long coefficients against the C library's correctly rounded reader.
   std::mt19937_64 rng(9);
   for (int i = 0; i < 1500; ++i) {

@@ -230,11 +230,18 @@ TEST(HashMap, ConsumingFormsMatchPersistentForms) {
     int k = static_cast<int>(rng() % 400);
     switch (rng() % 4) {
       case 0:
-      case 1:
         persistent = persistent.insert(Bad{k}, step);
         consumed = std::move(consumed).insert(Bad{k}, step);
         ref[k] = step;
         break;
+      case 1: {
+        auto f = [&](const int* old) { return old ? (*old * 3 + 1) % 100003 : step; };
+        persistent = persistent.upsert(f, Bad{k});
+        consumed = std::move(consumed).upsert(f, Bad{k});
+        auto it = ref.find(k);
+        ref[k] = it == ref.end() ? step : (it->second * 3 + 1) % 100003;
+        break;
+      }
       case 2:
         persistent = persistent.delete_(Bad{k});
         consumed = std::move(consumed).delete_(Bad{k});

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -267,4 +268,74 @@ TEST(Seq, ConsumingFormsKeepOtherVersions) {
     ASSERT_EQ(v.toList(), std::vector<std::string>(r.begin(), r.end()));
     for (std::size_t i = 0; i < r.size(); i += 97) ASSERT_EQ(v.index(static_cast<long long>(i)), r[i]);
   }
+}
+
+namespace {
+
+// Copies throw while `armed` is set.
+struct Fragile {
+  static inline bool armed = false;
+  std::string s;
+  explicit Fragile(std::string v) : s(std::move(v)) {}
+  Fragile(const Fragile& o) : s(o.s) {
+    if (armed) throw std::runtime_error("copy");
+  }
+  Fragile& operator=(const Fragile&) = default;
+  bool operator==(const Fragile& o) const { return s == o.s; }
+};
+
+}  // namespace
+
+// Versions pushed from one base share its buffers' chunks: each branch sees
+// its own element, a dropped branch's slot is reused by the next push, and
+// a push whose element copy throws leaves the chunk claimable again.
+TEST(Seq, BranchesPushedFromOneVersion) {
+  using S = Seq<std::string>;
+  S base;
+  for (int i = 0; i < 10; ++i) base = std::move(base).pushBack("b" + std::to_string(i)).pushFront("f" + std::to_string(i));
+  S a = base.pushBack("a").pushFront("A");
+  S b = base.pushBack("b").pushFront("B");  // the slots beside base's views are a's
+  { S dropped = b.pushBack("gone").pushFront("gone"); }
+  b = std::move(b).pushBack("b2").pushFront("B2");  // over the dropped branch's slots
+  for (const S* s : {&a, &b, &base}) ASSERT_TRUE(s->valid());
+  EXPECT_EQ(base.size(), 20);
+  EXPECT_EQ(*base.back(), "b9");
+  EXPECT_EQ(*base.front(), "f9");
+  EXPECT_EQ(*a.back(), "a");
+  EXPECT_EQ(*a.front(), "A");
+  EXPECT_EQ(b.index(b.size() - 2), "b");
+  EXPECT_EQ(*b.back(), "b2");
+  EXPECT_EQ(*b.front(), "B2");
+  EXPECT_EQ(b.index(1), "B");
+  EXPECT_EQ(b.index(2), "f9");
+
+  using F = Seq<Fragile>;
+  F fs = F().pushBack(Fragile("x")).pushFront(Fragile("w"));
+  Fragile y("y");
+  Fragile::armed = true;
+  EXPECT_THROW((void)fs.pushBack(y), std::runtime_error);
+  EXPECT_THROW((void)fs.pushFront(y), std::runtime_error);
+  Fragile::armed = false;
+  F g = fs.pushBack(y).pushFront(y);
+  EXPECT_EQ(g.toList(), (std::vector<Fragile>{Fragile("y"), Fragile("w"), Fragile("x"), Fragile("y")}));
+  EXPECT_EQ(fs.size(), 2);
+}
+
+// Long consuming builds join thousands of chunks to the tree in place (with
+// rotations on both spines); the tree stays balanced and in order.
+TEST(Seq, LongConsumingBuildsStayBalanced) {
+  Seq<int> s;
+  std::deque<int> ref;
+  for (int i = 0; i < 300000; ++i) {
+    if (i % 3 == 0) {
+      s = std::move(s).pushFront(i);
+      ref.push_front(i);
+    } else {
+      s = std::move(s).pushBack(i);
+      ref.push_back(i);
+    }
+  }
+  ASSERT_TRUE(s.valid());
+  EXPECT_EQ(s.toList(), toVec(ref));
+  for (std::size_t i = 0; i < ref.size(); i += 4999) ASSERT_EQ(s.index(static_cast<long long>(i)), ref[i]);
 }

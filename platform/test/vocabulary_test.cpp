@@ -153,6 +153,8 @@ TEST(Tags, ApplyAndTagOf) {
   static_assert(std::is_same_v<Tag<std::map<std::string, int>>::apply<char>, std::map<std::string, char>>);
   static_assert(std::is_same_v<Tag<Either<int, bool>>, EitherTag::With<int>>);
   static_assert(std::is_same_v<Tag<Vector<int>>, VectorTag>);
+  static_assert(std::is_same_v<Tag<std::function<bool(int)>>, StdFunctionTag::With<int>>);
+  static_assert(std::is_same_v<TagArg<std::function<bool(int)>>, bool>);
   static_assert(!HasTag<int>);
 }
 

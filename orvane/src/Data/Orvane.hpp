@@ -221,3 +221,7 @@ platform::Either<std::string, T> eitherDecodeFileStrict_(const std::string& path
 }
 
 }  // namespace orvane
+
+// The token road (orvane::decoding) and JSON as text.
+#include <Data/Orvane/Decoding.hpp>
+#include <Data/Orvane/Text.hpp>

@@ -8,6 +8,7 @@
 // shared by all copies (first forcing is thread-safe).
 
 #include <platform/hash.hpp>
+#include <platform/show.hpp>
 
 #include <algorithm>
 #include <compare>
@@ -515,6 +516,25 @@ struct Hash<LazyBytes> {
     std::uint64_t h = hashMix(salt, b.size());
     b.forEachChunk([&](const Bytes& c) { h = fnv1(h, c.data(), c.size()); });
     return h;
+  }
+};
+
+// Printed as the quoted string of the bytes, each byte the character of
+// its code ("a\255" for the bytes 0x61 0xFF); lazy bytes as their bytes
+// whatever the chunks.
+template <>
+struct Show<Bytes> {
+  static void showsPrec(int, const Bytes& b, std::string& out) {
+    std::u32string cs(b.begin(), b.end());
+    showLitString(cs, out);
+  }
+};
+template <>
+struct Show<LazyBytes> {
+  static void showsPrec(int, const LazyBytes& b, std::string& out) {
+    std::u32string cs;
+    b.forEachChunk([&](const Bytes& c) { cs.append(c.begin(), c.end()); });
+    showLitString(cs, out);
   }
 };
 

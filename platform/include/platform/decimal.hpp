@@ -17,6 +17,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace platform {
@@ -379,6 +380,21 @@ class Decimal {
     using L = std::numeric_limits<F>;
     if (coeff_.isZero()) return F(0);
     const bool neg = coeff_.isNegative();
+    if (coeff_.isSmall()) {
+      const std::int64_t c = *coeff_.to<std::int64_t>();
+      const std::uint64_t mag = c < 0 ? 0 - static_cast<std::uint64_t>(c) : static_cast<std::uint64_t>(c);
+      // Exact coefficient and exact power of ten: one correctly rounded
+      // multiplication or division (the common short JSON number).
+      constexpr int exactPow = std::is_same_v<F, double> ? 22 : 10;
+      if (mag <= (std::uint64_t(1) << L::digits) && exp_ >= -exactPow && exp_ <= exactPow) {
+        constexpr F pow10[] = {F(1e0),  F(1e1),  F(1e2),  F(1e3),  F(1e4),  F(1e5),  F(1e6),  F(1e7),
+                               F(1e8),  F(1e9),  F(1e10), F(1e11), F(1e12), F(1e13), F(1e14), F(1e15),
+                               F(1e16), F(1e17), F(1e18), F(1e19), F(1e20), F(1e21), F(1e22)};
+        const F x = static_cast<F>(mag);
+        const F r = exp_ >= 0 ? x * pow10[exp_] : x / pow10[-exp_];
+        return neg ? -r : r;
+      }
+    }
     const std::uint64_t digits = coeff_.decimalDigits();
     // 10^(m-1) <= |value| < 10^m.
     const detail::Int128 m = static_cast<detail::Int128>(exp_) + static_cast<detail::Int128>(digits);

@@ -1,6 +1,6 @@
 #pragma once
 // The suite's exception for "raises an error": misuse of an operation, a
-// broken invariant or another signal that a Part raises. Each library derives
+// broken invariant or another error signalled by an operation. Each library derives
 // its own exception type from it; the message is the exact text raised.
 
 #include <platform/export.hpp>

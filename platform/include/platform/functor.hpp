@@ -1092,9 +1092,11 @@ struct EmptyInterfaces {
     using B = std::decay_t<std::invoke_result_t<G&, const functor_detail::ElemFor<X>&>>;
     return Make::template make<B>(x);
   }
+  // No element, so no effect: pure of the container at g's result type.
   template <class E, class G, class X>
-  static auto traverseIn(G&& g, const X& x) {
-    return Effect<E>::pure(fmap(g, x));
+  static auto traverseIn(G&&, const X& x) {
+    using B = EffectValue<std::invoke_result_t<G&, const functor_detail::ElemFor<X>&>>;
+    return Effect<E>::pure(Make::template make<B>(x));
   }
 };
 namespace functor_detail {

@@ -146,6 +146,16 @@ class HashMap {
   HashMap adjust(F f, const K& k) && {
     return std::move(*this).adjustIn(f, k, true);
   }
+  // k bound to f(stored value, or nullptr when k is absent), in one walk
+  // down the trie; f returns the new value.
+  template <class F>
+  HashMap upsert(F f, const K& k) const& {
+    return HashMap(*this).upsertIn(platform::hash(k), k, f, false);
+  }
+  template <class F>
+  HashMap upsert(F f, const K& k) && {
+    return std::move(*this).upsertIn(platform::hash(k), k, f, true);
+  }
   // f(std::optional<V>) -> std::optional<V>.
   template <class F>
   HashMap alter(F f, const K& k) const& {

@@ -99,7 +99,7 @@ class OrdMap {
     if (items.size() < asc) asc = items.size();
     std::vector<value_type> tail(std::make_move_iterator(items.begin() + static_cast<std::ptrdiff_t>(asc)),
                                  std::make_move_iterator(items.end()));
-    items.resize(asc);
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(asc), items.end());
     OrdMap m(T::buildAsc(items, 0, items.size()), cmp);
     for (auto& kv : tail) m = m.insert(std::move(kv.first), std::move(kv.second));
     return m;
@@ -141,7 +141,8 @@ class OrdMap {
       if (out != i) items[out] = std::move(items[i]);
       ++out;
     }
-    items.resize(out);
+    // erase, not resize: values need not be default-constructible.
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(out), items.end());
     return OrdMap(T::buildAsc(items, 0, items.size()), cmp);
   }
   template <class Range>
@@ -168,7 +169,8 @@ class OrdMap {
       if (out != i) items[out] = std::move(items[i]);
       ++out;
     }
-    items.resize(out);
+    // erase, not resize: values need not be default-constructible.
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(out), items.end());
     return OrdMap(T::buildAsc(items, 0, items.size()), cmp);
   }
 

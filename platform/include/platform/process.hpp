@@ -16,6 +16,8 @@ std::vector<std::string> argumentWords();
 std::string programName();
 void writeOut(const std::string& s);
 void writeErr(const std::string& s);
+// Whether the file descriptor is a terminal device.
+bool isTerminal(int fd);
 // Ends the process. A status outside 1..255 for a failure would read as
 // success or wrap: callers pass the status as they mean it.
 [[noreturn]] void exitWith(int status);

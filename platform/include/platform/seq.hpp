@@ -1,13 +1,16 @@
 #pragma once
 // Persistent sequence: a weight-balanced tree of pieces of contiguous chunks
-// (up to 64 elements each), with a chunk buffer at each end held by the
-// handle. Pushing at either end is amortised O(1) (a buffer grows; a full one
-// joins the tree, O(log n) once per chunk); indexing, update of one element,
-// insertion and removal at any index, concatenation and splitting cost
-// O(log n) and share every untouched node and chunk with the argument;
+// (up to 256 elements, 4 KiB, each), with a buffer piece at each end held by
+// the handle. Pushing at either end is amortised O(1) and copies nothing: a
+// buffer grows into its chunk's free slots, claimed with a compare-and-swap
+// so that pushes onto several versions of one sequence never overwrite each
+// other; a full buffer joins the tree, O(log n) once per chunk, in place
+// along the nodes the consumed handle alone owns. Indexing, update of one
+// element, insertion and removal at any index, concatenation and splitting
+// cost O(log n) and share every untouched node and chunk with the argument;
 // splitting slices chunks without copying them. Iteration walks the chunks'
 // contiguous elements. The rvalue forms (`std::move(s).pushBack(x)`, update,
-// adjust) change in place a buffer the consumed handle alone holds.
+// adjust) change in place only what the consumed handle alone holds.
 // Recursion depth is bounded by the tree height (O(log n)), walks use an
 // explicit stack and destruction is iterative. Nodes and chunks carry atomic
 // counts, so readers on several threads may share one sequence.
@@ -37,20 +40,21 @@ class Seq {
   template <class U>
   friend class Seq;
 
-  // Up to B elements stored contiguously at [start, start + n) of a block of
-  // capacity B. Chunks inside the tree are never changed; a buffer chunk of
-  // a handle grows in place only while that handle alone holds it.
-  static constexpr std::uint32_t B = sizeof(T) >= 64 ? 8 : (512 / sizeof(T) > 64 ? 64 : static_cast<std::uint32_t>(512 / sizeof(T)));
+  // Up to B elements stored contiguously at [lo, hi) of a block of capacity
+  // B; every holder views a sub-range (a Piece). Elements in a view are never
+  // changed while the chunk is shared. A chunk grows at either end of its
+  // constructed range: the version whose view reaches that end claims the
+  // next slot with a compare-and-swap, so pushes onto one version share the
+  // chunk with it instead of copying (other versions still see only their
+  // own views).
+  static constexpr std::uint32_t B = sizeof(T) >= 64 ? 8 : (4096 / sizeof(T) > 256 ? 256 : static_cast<std::uint32_t>(4096 / sizeof(T)));
   struct Chunk {
     std::atomic<std::size_t> rc{1};
-    std::uint32_t start = 0;
-    std::uint32_t n = 0;
+    std::atomic<std::uint32_t> lo{0}, hi{0};
     static constexpr std::size_t offset = (sizeof(std::atomic<std::size_t>) + 8 + alignof(T) - 1) / alignof(T) * alignof(T);
     static constexpr std::size_t align = alignof(T) > alignof(std::size_t) ? alignof(T) : alignof(std::size_t);
     T* data() noexcept { return reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(this) + offset); }
     const T* data() const noexcept { return const_cast<Chunk*>(this)->data(); }
-    const T* begin() const noexcept { return data() + start; }
-    const T* end() const noexcept { return data() + start + n; }
     // An empty chunk whose elements will start at `start`.
     static Chunk* make(std::uint32_t start) {
       void* mem;
@@ -59,24 +63,22 @@ class Seq {
       else
         mem = ::operator new(offset + B * sizeof(T));
       Chunk* c = ::new (mem) Chunk();
-      c->start = start;
+      c->lo.store(start, std::memory_order_relaxed);
+      c->hi.store(start, std::memory_order_relaxed);
       return c;
     }
+    // Appends to a chunk the caller alone holds.
     template <class X>
     void pushBack(X&& x) {
-      ::new (static_cast<void*>(data() + start + n)) T(std::forward<X>(x));
-      ++n;
-    }
-    template <class X>
-    void pushFront(X&& x) {
-      ::new (static_cast<void*>(data() + start - 1)) T(std::forward<X>(x));
-      --start;
-      ++n;
+      std::uint32_t h = hi.load(std::memory_order_relaxed);
+      ::new (static_cast<void*>(data() + h)) T(std::forward<X>(x));
+      hi.store(h + 1, std::memory_order_relaxed);
     }
     template <class F>
     static void forEachChild(Chunk*, F&&) {}
     static void destroy(Chunk* c) noexcept {
-      for (std::uint32_t i = 0; i < c->n; ++i) c->data()[c->start + i].~T();
+      std::uint32_t h = c->hi.load(std::memory_order_relaxed);
+      for (std::uint32_t i = c->lo.load(std::memory_order_relaxed); i < h; ++i) c->data()[i].~T();
       c->~Chunk();
       if constexpr (align > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
         ::operator delete(static_cast<void*>(c), std::align_val_t(align));
@@ -86,10 +88,35 @@ class Seq {
   };
   using CRef = detail::Ref<Chunk>;
 
+  // Reads a count and zeroes it, as one word in a general register: a
+  // consuming push increments the counts of a handle that is moved right
+  // after, and a wider (vector) copy of them would wait for those stores.
+  static std::size_t take(std::size_t& n) noexcept {
+    std::size_t v = n;
+#if defined(__GNUC__)
+    __asm__("" : "+r"(v));
+#endif
+    n = 0;
+    return v;
+  }
+
   // A view of elements [off, off + len) of a chunk.
   struct Piece {
     CRef chunk;
-    std::uint32_t off = 0, len = 0;
+    std::size_t off = 0, len = 0;  // full words: handles are moved on every consuming push
+    Piece() = default;
+    Piece(CRef c, std::size_t o, std::size_t n) noexcept : chunk(std::move(c)), off(o), len(n) {}
+    Piece(const Piece&) = default;
+    Piece& operator=(const Piece&) = default;
+    // A moved-from piece is empty.
+    Piece(Piece&& o) noexcept : chunk(std::move(o.chunk)), off(o.off), len(take(o.len)) {}
+    Piece& operator=(Piece&& o) noexcept {
+      if (this == &o) return *this;
+      chunk = std::move(o.chunk);
+      off = o.off;
+      len = take(o.len);
+      return *this;
+    }
     const T* begin() const noexcept { return chunk->data() + off; }
     const T* end() const noexcept { return chunk->data() + off + len; }
   };
@@ -159,6 +186,107 @@ class Seq {
     if (x.len == 0) return t;
     if (!t) return node(x, NodeRef(), NodeRef());
     return balance(t->piece, t->left, insertMax(x, t->right));
+  }
+  // The in-place forms below change only nodes the caller owns alone: a
+  // node whose count is one and that is reached through such nodes from a
+  // handle being consumed. A node seen with a higher count (shared with
+  // another version, possibly on another thread) is copied instead.
+  static bool unique(const NodeRef& t) noexcept { return t->rc.load(std::memory_order_acquire) == 1; }
+  static void own(NodeRef& t) {
+    if (!unique(t)) t = node(t->piece, t->left, t->right);
+  }
+  static void fix(Node* n) noexcept {
+    n->size = sz(n->left) + sz(n->right) + n->piece.len;
+    n->nodes = cnt(n->left) + cnt(n->right) + 1;
+  }
+  // balance() in place on a node t owned alone whose counts are current,
+  // after its right (grewRight) or left subtree grew; the other subtree is
+  // read only when a rotation needs it (it is rarely in cache). The nodes a
+  // rotation changes are made sole (copied when shared) before any link
+  // moves, so a failed allocation leaves t as it was; the rotations reuse t
+  // and its owned children.
+  static void balanceIn(NodeRef& t, bool grewRight) {
+    std::size_t sl, sr;
+    if (grewRight) {
+      sr = cnt(t->right);
+      sl = t->nodes - 1 - sr;
+    } else {
+      sl = cnt(t->left);
+      sr = t->nodes - 1 - sl;
+    }
+    if (sl + sr <= 1) return;
+    if (sr > delta * sl) {
+      own(t->right);
+      bool single = cnt(t->right->left) < ratio * cnt(t->right->right);
+      if (!single) own(t->right->left);
+      NodeRef r = std::move(t->right);
+      if (single) {
+        t->right = std::move(r->left);
+        fix(t.get());
+        r->left = std::move(t);
+        fix(r.get());
+        t = std::move(r);
+        return;
+      }
+      NodeRef rl = std::move(r->left);
+      t->right = std::move(rl->left);
+      fix(t.get());
+      r->left = std::move(rl->right);
+      fix(r.get());
+      rl->left = std::move(t);
+      rl->right = std::move(r);
+      fix(rl.get());
+      t = std::move(rl);
+      return;
+    }
+    if (sl > delta * sr) {
+      own(t->left);
+      bool single = cnt(t->left->right) < ratio * cnt(t->left->left);
+      if (!single) own(t->left->right);
+      NodeRef l = std::move(t->left);
+      if (single) {
+        t->left = std::move(l->right);
+        fix(t.get());
+        l->right = std::move(t);
+        fix(l.get());
+        t = std::move(l);
+        return;
+      }
+      NodeRef lr = std::move(l->right);
+      t->left = std::move(lr->right);
+      fix(t.get());
+      l->right = std::move(lr->left);
+      fix(l.get());
+      lr->right = std::move(t);
+      lr->left = std::move(l);
+      fix(lr.get());
+      t = std::move(lr);
+    }
+  }
+  // t with x placed after (before) all its pieces, changing in place the
+  // nodes along the spine that the caller owns alone. On an exception (a
+  // failed allocation) t keeps its elements.
+  static void insertMaxIn(const Piece& x, NodeRef& t) {
+    if (x.len == 0) return;
+    if (!t || !unique(t)) {
+      t = insertMax(x, t);
+      return;
+    }
+    insertMaxIn(x, t->right);
+    t->size += x.len;
+    t->nodes += 1;
+    balanceIn(t, true);
+  }
+  static void insertMinIn(const Piece& x, NodeRef& t) {
+    if (x.len == 0) return;
+    if (!t || !unique(t)) {
+      t = insertMin(x, t);
+      return;
+    }
+    insertMinIn(x, t->left);
+    t->size += x.len;
+    t->nodes += 1;
+    balanceIn(t, false);
   }
   // All of l, then x, then all of r.
   static NodeRef link(const Piece& x, const NodeRef& l, const NodeRef& r) {
@@ -231,8 +359,71 @@ class Seq {
     }
     return Piece{std::move(c), 0, p.len};
   }
-  static Piece whole(const CRef& c) { return Piece{c, c->start, c->n}; }
-  static std::uint32_t count(const CRef& c) noexcept { return c ? c->n : 0; }
+  static Piece whole(const CRef& c) {
+    std::uint32_t l = c->lo.load(std::memory_order_relaxed);
+    return Piece{c, l, c->hi.load(std::memory_order_relaxed) - l};
+  }
+  static std::uint32_t count(const Piece& p) noexcept { return p.len; }
+  static bool sole(const CRef& c) noexcept { return c && c->rc.load(std::memory_order_acquire) == 1; }
+
+  // Puts x just past p's view when the chunk has room there and no other
+  // version has taken that slot; false (x untouched) otherwise.
+  template <class X>
+  static bool extendBack(Piece& p, X&& x) {
+    Chunk* c = p.chunk.get();
+    if (c == nullptr || p.off + p.len == B) return false;
+    std::uint32_t end = p.off + p.len;
+    if (sole(p.chunk)) {
+      // No other view: elements past this one belong to dead versions.
+      std::uint32_t h = c->hi.load(std::memory_order_relaxed);
+      for (std::uint32_t i = end; i < h; ++i) c->data()[i].~T();
+      c->hi.store(end, std::memory_order_relaxed);
+      ::new (static_cast<void*>(c->data() + end)) T(std::forward<X>(x));
+      c->hi.store(end + 1, std::memory_order_relaxed);
+    } else {
+      std::uint32_t expect = end;
+      if (!c->hi.compare_exchange_strong(expect, end + 1, std::memory_order_acq_rel)) return false;
+      try {
+        ::new (static_cast<void*>(c->data() + end)) T(std::forward<X>(x));
+      } catch (...) {
+        c->hi.store(end, std::memory_order_release);  // no other view can reach end + 1
+        throw;
+      }
+    }
+    ++p.len;
+    return true;
+  }
+  template <class X>
+  static bool extendFront(Piece& p, X&& x) {
+    Chunk* c = p.chunk.get();
+    if (c == nullptr || p.off == 0) return false;
+    std::uint32_t at = p.off - 1;
+    if (sole(p.chunk)) {
+      std::uint32_t l = c->lo.load(std::memory_order_relaxed);
+      for (std::uint32_t i = l; i < p.off; ++i) c->data()[i].~T();
+      c->lo.store(p.off, std::memory_order_relaxed);
+      ::new (static_cast<void*>(c->data() + at)) T(std::forward<X>(x));
+      c->lo.store(at, std::memory_order_relaxed);
+    } else {
+      std::uint32_t expect = p.off;
+      if (!c->lo.compare_exchange_strong(expect, at, std::memory_order_acq_rel)) return false;
+      try {
+        ::new (static_cast<void*>(c->data() + at)) T(std::forward<X>(x));
+      } catch (...) {
+        c->lo.store(p.off, std::memory_order_release);
+        throw;
+      }
+    }
+    p.off = at;
+    ++p.len;
+    return true;
+  }
+  // A fresh chunk holding p's elements from slot `start` on.
+  static Piece copyAt(const Piece& p, std::uint32_t start) {
+    Piece q{CRef::adopt(Chunk::make(start)), start, p.len};
+    for (const T& y : p) q.chunk->pushBack(y);
+    return q;
+  }
 
   template <class It>
   static NodeRef build(It first, std::size_t n) {
@@ -244,79 +435,94 @@ class Seq {
     return node(*mid, std::move(l), std::move(r));
   }
 
-  Seq(NodeRef t, CRef f, CRef b) noexcept
-      : tree_(std::move(t)), front_(std::move(f)), back_(std::move(b)) {
-    size_ = sz(tree_) + count(front_) + count(back_);
-  }
-  explicit Seq(NodeRef t) noexcept : Seq(std::move(t), CRef(), CRef()) {}
+  explicit Seq(NodeRef t) noexcept : tree_(std::move(t)), size_(sz(tree_)) {}
   // The whole sequence as one tree, the buffers placed at its ends.
   NodeRef flat() const {
     NodeRef t = tree_;
-    if (count(front_)) t = insertMin(whole(front_), t);
-    if (count(back_)) t = insertMax(whole(back_), t);
+    if (count(front_)) t = insertMin(front_, t);
+    if (count(back_)) t = insertMax(back_, t);
     return t;
   }
   std::size_t clamp(long long i) const noexcept {
     if (i <= 0) return 0;
     return static_cast<std::size_t>(i) < size_ ? static_cast<std::size_t>(i) : size_;
   }
-  static bool sole(const CRef& c) noexcept { return c && c->rc.load(std::memory_order_acquire) == 1; }
-
+  // Pushes share the buffer's chunk when this version's view reaches its
+  // free end; otherwise a full buffer joins the tree (in place along the
+  // nodes this handle owns alone) and a fresh chunk starts, and a buffer
+  // whose next slot another version took is copied. The common case, a
+  // buffer this handle alone holds with room left, is kept small to inline.
   template <class X>
-  Seq pushBackIn(X&& x, bool consume) && {
-    if (consume && sole(back_) && back_->start + back_->n < B) {
-      back_->pushBack(std::forward<X>(x));
-      ++size_;
-      return std::move(*this);
+  Seq pushBackIn(X&& x) && {
+    Chunk* c = back_.chunk.get();
+    std::size_t end = back_.off + back_.len;
+    if (c != nullptr && end < B && sole(back_.chunk) && c->hi.load(std::memory_order_relaxed) == end) {
+      ::new (static_cast<void*>(c->data() + end)) T(std::forward<X>(x));
+      c->hi.store(static_cast<std::uint32_t>(end + 1), std::memory_order_relaxed);
+      ++back_.len;
+    } else {
+      growBack(std::forward<X>(x));
     }
-    CRef nb = CRef::adopt(Chunk::make(0));
-    if (back_ && back_->n < B) {
-      for (const T& y : *back_.get()) nb->pushBack(y);
-    } else if (back_) {
-      tree_ = insertMax(whole(back_), tree_);
-    }
-    nb->pushBack(std::forward<X>(x));
-    back_ = std::move(nb);
     ++size_;
     return std::move(*this);
   }
   template <class X>
-  Seq pushFrontIn(X&& x, bool consume) && {
-    if (consume && sole(front_) && front_->start > 0) {
-      front_->pushFront(std::forward<X>(x));
-      ++size_;
-      return std::move(*this);
-    }
-    CRef nf;
-    if (front_ && front_->n < B) {
-      nf = CRef::adopt(Chunk::make(B - front_->n - 1));
-      nf->pushBack(std::forward<X>(x));
-      for (const T& y : *front_.get()) nf->pushBack(y);
+  Seq pushFrontIn(X&& x) && {
+    Chunk* c = front_.chunk.get();
+    std::size_t at = front_.off - 1;
+    if (c != nullptr && front_.off > 0 && sole(front_.chunk) && c->lo.load(std::memory_order_relaxed) == front_.off) {
+      ::new (static_cast<void*>(c->data() + at)) T(std::forward<X>(x));
+      c->lo.store(static_cast<std::uint32_t>(at), std::memory_order_relaxed);
+      front_.off = at;
+      ++front_.len;
     } else {
-      if (front_) tree_ = insertMin(whole(front_), tree_);
-      nf = CRef::adopt(Chunk::make(B - 1));
-      nf->pushBack(std::forward<X>(x));
+      growFront(std::forward<X>(x));
     }
-    front_ = std::move(nf);
     ++size_;
     return std::move(*this);
+  }
+  template <class X>
+  [[gnu::noinline]] void growBack(X&& x) {
+    if (extendBack(back_, std::forward<X>(x))) return;
+    Piece nb;
+    if (count(back_) && back_.off + back_.len < B) {
+      nb = copyAt(back_, 0);
+    } else {
+      if (count(back_)) {
+        insertMaxIn(back_, tree_);
+        back_ = Piece();
+      }
+      nb = Piece{CRef::adopt(Chunk::make(0)), 0, 0};
+    }
+    extendBack(nb, std::forward<X>(x));
+    back_ = std::move(nb);
+  }
+  template <class X>
+  [[gnu::noinline]] void growFront(X&& x) {
+    if (extendFront(front_, std::forward<X>(x))) return;
+    Piece nf;
+    if (count(front_) && front_.off > 0) {
+      nf = copyAt(front_, B - static_cast<std::uint32_t>(front_.len));
+    } else {
+      if (count(front_)) {
+        insertMinIn(front_, tree_);
+        front_ = Piece();
+      }
+      nf = Piece{CRef::adopt(Chunk::make(B)), B, 0};
+    }
+    extendFront(nf, std::forward<X>(x));
+    front_ = std::move(nf);
   }
   Seq updateIn(std::size_t i, T&& x, bool consume) && {
     std::size_t nf = count(front_), st = sz(tree_);
-    auto inBuffer = [&](CRef& c, std::size_t k) {
-      if (consume && sole(c)) {
-        c->data()[c->start + k] = std::move(x);
+    auto inBuffer = [&](Piece& c, std::size_t k) {
+      if (consume && sole(c.chunk)) {
+        c.chunk->data()[c.off + k] = std::move(x);
         return;
       }
-      Piece p = copyWith(whole(c), static_cast<std::uint32_t>(k), std::move(x));
-      if (c.get() == front_.get()) {
-        // Keep a front buffer's room at its start.
-        CRef f = CRef::adopt(Chunk::make(B - p.len));
-        for (const T& y : p) f->pushBack(y);
-        c = std::move(f);
-      } else {
-        c = std::move(p.chunk);
-      }
+      Piece p = copyWith(c, static_cast<std::uint32_t>(k), std::move(x));
+      // Keep a front buffer's room at its start.
+      c = &c == &front_ ? copyAt(p, B - p.len) : std::move(p);
     };
     if (i < nf)
       inBuffer(front_, i);
@@ -331,6 +537,22 @@ class Seq {
   using value_type = T;
 
   Seq() noexcept = default;
+  Seq(const Seq&) = default;
+  Seq& operator=(const Seq&) = default;
+  // A moved-from sequence is empty.
+  Seq(Seq&& o) noexcept
+      : tree_(std::move(o.tree_)),
+        front_(std::move(o.front_)),
+        back_(std::move(o.back_)),
+        size_(take(o.size_)) {}
+  Seq& operator=(Seq&& o) noexcept {
+    if (this == &o) return *this;
+    tree_ = std::move(o.tree_);
+    front_ = std::move(o.front_);
+    back_ = std::move(o.back_);
+    size_ = take(o.size_);
+    return *this;
+  }
   Seq(std::initializer_list<T> xs) : Seq(fromList(xs)) {}
 
   template <class Range = std::vector<T>>
@@ -338,7 +560,7 @@ class Seq {
     std::vector<Piece> pieces;
     CRef c;
     for (const auto& x : xs) {
-      if (!c || c->n == B) {
+      if (!c || c->hi.load(std::memory_order_relaxed) == B) {
         if (c) pieces.push_back(whole(c));
         c = CRef::adopt(Chunk::make(0));
       }
@@ -363,10 +585,10 @@ class Seq {
     if (i < 0 || static_cast<std::size_t>(i) >= size_) return nullptr;
     std::size_t k = static_cast<std::size_t>(i);
     std::size_t nf = count(front_);
-    if (k < nf) return front_->begin() + k;
+    if (k < nf) return front_.begin() + k;
     k -= nf;
     const Node* n = tree_.get();
-    if (k >= sz(tree_)) return back_->begin() + (k - sz(tree_));
+    if (k >= sz(tree_)) return back_.begin() + (k - sz(tree_));
     for (;;) {
       std::size_t sl = n->left ? n->left->size : 0;
       if (k < sl) {
@@ -433,10 +655,10 @@ class Seq {
   }
   // The `<|` and `|>` operators; the rvalue forms grow a buffer this handle
   // alone holds in place.
-  Seq pushFront(const T& x) const& { return Seq(*this).pushFrontIn(x, false); }
-  Seq pushFront(const T& x) && { return std::move(*this).pushFrontIn(x, true); }
-  Seq pushBack(const T& x) const& { return Seq(*this).pushBackIn(x, false); }
-  Seq pushBack(const T& x) && { return std::move(*this).pushBackIn(x, true); }
+  Seq pushFront(const T& x) const& { return Seq(*this).pushFrontIn(x); }
+  Seq pushFront(const T& x) && { return std::move(*this).pushFrontIn(x); }
+  Seq pushBack(const T& x) const& { return Seq(*this).pushBackIn(x); }
+  Seq pushBack(const T& x) && { return std::move(*this).pushBackIn(x); }
   Seq popFront() const { return null() ? *this : drop(1); }
   Seq popBack() const { return null() ? *this : take(size() - 1); }
   // Concatenation, the `><` operator.
@@ -484,8 +706,8 @@ class Seq {
     friend class Seq;
     explicit iterator(const Seq& s) : s_(&s) {
       if (count(s.front_)) {
-        cur_ = s.front_->begin();
-        stop_ = s.front_->end();
+        cur_ = s.front_.begin();
+        stop_ = s.front_.end();
         return;
       }
       phase_ = 1;
@@ -497,10 +719,19 @@ class Seq {
         stack_.push_back(n);
         n = n->left.get();
       }
-      if (!stack_.empty()) {
-        cur_ = stack_.back()->piece.begin();
-        stop_ = stack_.back()->piece.end();
-      }
+      if (!stack_.empty()) enter();
+    }
+    // Starts the piece of the node on top of the stack, and fetches early
+    // the nodes a walk reaches after it (its right child, or the piece of
+    // the node below it), which are rarely in cache.
+    void enter() {
+      const Node* n = stack_.back();
+      cur_ = n->piece.begin();
+      stop_ = n->piece.end();
+      if (n->right)
+        __builtin_prefetch(n->right.get());
+      else if (stack_.size() >= 2)
+        __builtin_prefetch(stack_[stack_.size() - 2]->piece.begin());
     }
     // cur_ reached stop_: the next piece, or the end.
     void advance() {
@@ -518,15 +749,14 @@ class Seq {
           descend(n->right.get());
           if (cur_ != nullptr) return;
           if (!stack_.empty()) {
-            cur_ = stack_.back()->piece.begin();
-            stop_ = stack_.back()->piece.end();
+            enter();
             return;
           }
         }
         phase_ = 2;
         if (count(s_->back_)) {
-          cur_ = s_->back_->begin();
-          stop_ = s_->back_->end();
+          cur_ = s_->back_.begin();
+          stop_ = s_->back_.end();
           return;
         }
       }
@@ -548,7 +778,7 @@ class Seq {
     auto run = [&](const T* b, const T* e) {
       while (e != b) f(*--e);
     };
-    if (count(back_)) run(back_->begin(), back_->end());
+    if (count(back_)) run(back_.begin(), back_.end());
     std::vector<const Node*> st;
     const Node* n = tree_.get();
     while (n != nullptr || !st.empty()) {
@@ -561,7 +791,7 @@ class Seq {
       run(n->piece.begin(), n->piece.end());
       n = n->left.get();
     }
-    if (count(front_)) run(front_->begin(), front_->end());
+    if (count(front_)) run(front_.begin(), front_.end());
   }
 
   template <class A, class F>
@@ -630,7 +860,8 @@ class Seq {
   }
 
   bool sameAs(const Seq& o) const noexcept {
-    return tree_.get() == o.tree_.get() && front_.get() == o.front_.get() && back_.get() == o.back_.get() &&
+    return tree_.get() == o.tree_.get() && front_.chunk.get() == o.front_.chunk.get() &&
+           front_.off == o.front_.off && back_.chunk.get() == o.back_.chunk.get() && back_.len == o.back_.len &&
            size_ == o.size_;
   }
 
@@ -665,7 +896,9 @@ class Seq {
       std::size_t sl = cnt(n->left), sr = cnt(n->right);
       if (n->size != sz(n->left) + sz(n->right) + n->piece.len || n->nodes != sl + sr + 1) return false;
       const Chunk& c = *n->piece.chunk.get();
-      if (n->piece.len == 0 || n->piece.off < c.start || n->piece.off + n->piece.len > c.start + c.n) return false;
+      if (n->piece.len == 0 || n->piece.off < c.lo.load(std::memory_order_relaxed) ||
+          n->piece.off + n->piece.len > c.hi.load(std::memory_order_relaxed))
+        return false;
       if (sl + sr > 1 && (sl > delta * sr || sr > delta * sl)) return false;
       if (n->left) st.push_back(n->left.get());
       if (n->right) st.push_back(n->right.get());
@@ -675,7 +908,7 @@ class Seq {
 
  private:
   NodeRef tree_;
-  CRef front_, back_;  // buffers at the ends, each a whole chunk
+  Piece front_, back_;  // buffers at the ends: views reaching their chunks' free ends
   std::size_t size_ = 0;
 };
 

@@ -31,9 +31,11 @@
 #include <platform/vector.hpp>
 
 #include <deque>
+#include <functional>
 #include <list>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -135,7 +137,19 @@ PLATFORM_TAG2_(HashMapTag, HashMap<A, B>)
 PLATFORM_TAG2_(EitherTag, Either<A, B>)
 PLATFORM_TAG2_(ConstTag, Const<A, B>)
 PLATFORM_TAG2_(TaggedTag, Tagged<A, B>)
+// Functions from A to B: With<A> is the constructor over the result type.
+PLATFORM_TAG2_(StdFunctionTag, std::function<B(A)>)
 #undef PLATFORM_TAG2_
+
+// std::tuple with its first components fixed: apply appends one component,
+// apply2 two (the tag of the lifted interfaces of tuples).
+template <class... Front>
+struct StdTupleTag {
+  template <class A>
+  using apply = std::tuple<Front..., A>;
+  template <class A, class B>
+  using apply2 = std::tuple<Front..., A, B>;
+};
 
 // ---- from a type to its tag ----------------------------------------------------------
 
@@ -205,6 +219,7 @@ PLATFORM_TAGOF2_(HashMapTag, HashMap<K, A>)
 PLATFORM_TAGOF2_(EitherTag, Either<K, A>)
 PLATFORM_TAGOF2_(ConstTag, Const<K, A>)
 PLATFORM_TAGOF2_(TaggedTag, Tagged<K, A>)
+PLATFORM_TAGOF2_(StdFunctionTag, std::function<A(K)>)
 #undef PLATFORM_TAGOF2_
 
 template <class T>

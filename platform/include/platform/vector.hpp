@@ -234,6 +234,29 @@ class Vector {
     const T* a = data();
     return Out::own(Out::Block::build(len_, [&](W* slot, std::size_t i) { ::new (static_cast<void*>(slot)) W(f(a[i])); }));
   }
+  // A vector of at most `bound` elements made in one allocation of `bound`
+  // slots: fill(put) calls put(x) for each element in order (never more
+  // than `bound` times). The unused slots stay unbuilt and are never read.
+  template <class Fill>
+  static Vector collect(std::size_t bound, Fill&& fill) {
+    if (bound == 0) return Vector();
+    Block* b = Block::allocate(bound);
+    try {
+      fill([b, bound](auto&& x) {
+        if (b->n == bound) throw std::length_error(std::string(Kind::name) + ": collect beyond its bound");
+        ::new (static_cast<void*>(b->items() + b->n)) T(std::forward<decltype(x)>(x));
+        ++b->n;
+      });
+    } catch (...) {
+      Block::destroy(b);
+      throw;
+    }
+    if (b->n == 0) {
+      Block::destroy(b);
+      return Vector();
+    }
+    return own(b);
+  }
   template <class P>
   Vector filter(P p) const {
     std::vector<T> out;

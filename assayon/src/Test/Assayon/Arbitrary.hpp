@@ -8,11 +8,13 @@
 // Interfaces (specialise the class template, call the free functions):
 //   Arbitrary<T>:  static Gen<T> arbitrary();
 //                  static Shrinks<T> shrink(const T&);        optional
+// Tags are those of <platform/tags.hpp> (platform::StdVectorTag,
+// StdPairTag::With<A>, ...):
 //   Arbitrary1<Tag> (Tag::apply<A> is the container of A):
 //                  template <class A> static Gen<apply<A>> liftArbitrary(Gen<A>);
 //                  template <class A, class S> static Shrinks<apply<A>>
 //                      liftShrink(const S& shrinkA, const apply<A>&);      optional
-//   Arbitrary2<Tag> (Tag::apply<A, B>): liftArbitrary2(Gen<A>, Gen<B>),
+//   Arbitrary2<Tag> (Tag::apply2<A, B>): liftArbitrary2(Gen<A>, Gen<B>),
 //                  liftShrink2(s1, s2, x)                                 optional
 //   CoArbitrary<T>: static AssayonGen perturb(const T&, AssayonGen r, long long n);
 //                  the seed reached by the value's chain of `variant` steps
@@ -41,6 +43,7 @@
 #include <platform/monoid.hpp>
 #include <platform/nonempty.hpp>
 #include <platform/tagged.hpp>
+#include <platform/tags.hpp>
 #include <platform/void.hpp>
 
 #include <array>
@@ -211,11 +214,11 @@ Shrinks<typename Tag::template apply<A>> shrink1(const typename Tag::template ap
     return {};
 }
 template <class Tag, class A, class B>
-Gen<typename Tag::template apply<A, B>> arbitrary2() {
+Gen<typename Tag::template apply2<A, B>> arbitrary2() {
   return Arbitrary2<Tag>::liftArbitrary2(arbitrary<A>(), arbitrary<B>());
 }
 template <class Tag, class A, class B>
-Shrinks<typename Tag::template apply<A, B>> shrink2(const typename Tag::template apply<A, B>& x) {
+Shrinks<typename Tag::template apply2<A, B>> shrink2(const typename Tag::template apply2<A, B>& x) {
   if constexpr (requires { Arbitrary2<Tag>::liftShrink2(Shrinker<A>{}, Shrinker<B>{}, x); })
     return Arbitrary2<Tag>::liftShrink2(Shrinker<A>{}, Shrinker<B>{}, x);
   else
@@ -838,12 +841,8 @@ struct Arbitrary<std::vector<T>> {
   static Shrinks<std::vector<T>> shrink(const std::vector<T>& xs) { return shrinkList(Shrinker<T>{}, xs); }
 };
 
-struct ListTag {
-  template <class A>
-  using apply = std::vector<A>;
-};
 template <>
-struct Arbitrary1<ListTag> {
+struct Arbitrary1<platform::StdVectorTag> {
   template <class A>
   static Gen<std::vector<A>> liftArbitrary(Gen<A> g) {
     return listOf(std::move(g));
@@ -949,12 +948,6 @@ struct Arbitrary<std::unordered_set<T, H, Eq, A>>
     : internal::ThroughList<std::unordered_set<T, H, Eq, A>, T, internal::RangeFrom<std::unordered_set<T, H, Eq, A>>,
                             internal::SortedVector<T>> {};
 
-struct MapTag1 {};
-template <class K>
-struct MapTag {
-  template <class A>
-  using apply = std::map<K, A>;
-};
 
 // A fixed-length array: its N elements from the element chain; shrinks one
 // element at a time (its length cannot change).
@@ -1056,12 +1049,8 @@ struct Arbitrary<std::pair<A, B>> {
   }
 };
 
-struct PairTag2 {
-  template <class A, class B>
-  using apply = std::pair<A, B>;
-};
 template <>
-struct Arbitrary2<PairTag2> {
+struct Arbitrary2<platform::StdPairTag> {
   template <class A, class B>
   static Gen<std::pair<A, B>> liftArbitrary2(Gen<A> ga, Gen<B> gb) {
     return Gen<std::pair<A, B>>([ga = std::move(ga), gb = std::move(gb)](const AssayonGen& r, long long n) {
@@ -1074,15 +1063,10 @@ struct Arbitrary2<PairTag2> {
   }
 };
 template <class A>
-struct PairTag {
-  template <class B>
-  using apply = std::pair<A, B>;
-};
-template <class A>
-struct Arbitrary1<PairTag<A>> {
+struct Arbitrary1<platform::StdPairTag::With<A>> {
   template <class B>
   static Gen<std::pair<A, B>> liftArbitrary(Gen<B> g) {
-    return Arbitrary2<PairTag2>::liftArbitrary2(assayon::arbitrary<A>(), std::move(g));
+    return Arbitrary2<platform::StdPairTag>::liftArbitrary2(assayon::arbitrary<A>(), std::move(g));
   }
   template <class B, class S>
   static Shrinks<std::pair<A, B>> liftShrink(const S& s, const std::pair<A, B>& p) {
@@ -1148,12 +1132,8 @@ struct Arbitrary<std::optional<A>> {
   static Gen<std::optional<A>> arbitrary() { return internal::optionalGen(assayon::arbitrary<A>()); }
   static Shrinks<std::optional<A>> shrink(const std::optional<A>& o) { return internal::optionalShrink(Shrinker<A>{}, o); }
 };
-struct OptionalTag {
-  template <class A>
-  using apply = std::optional<A>;
-};
 template <>
-struct Arbitrary1<OptionalTag> {
+struct Arbitrary1<platform::StdOptionalTag> {
   template <class A>
   static Gen<std::optional<A>> liftArbitrary(Gen<A> g) {
     return internal::optionalGen(std::move(g));
@@ -1190,12 +1170,8 @@ struct Arbitrary<platform::Either<L, R>> {
     return internal::eitherShrink(Shrinker<L>{}, Shrinker<R>{}, e);
   }
 };
-struct EitherTag2 {
-  template <class L, class R>
-  using apply = platform::Either<L, R>;
-};
 template <>
-struct Arbitrary2<EitherTag2> {
+struct Arbitrary2<platform::EitherTag> {
   template <class L, class R>
   static Gen<platform::Either<L, R>> liftArbitrary2(Gen<L> gl, Gen<R> gr) {
     return internal::eitherGen(std::move(gl), std::move(gr));
@@ -1206,12 +1182,7 @@ struct Arbitrary2<EitherTag2> {
   }
 };
 template <class L>
-struct EitherTag {
-  template <class R>
-  using apply = platform::Either<L, R>;
-};
-template <class L>
-struct Arbitrary1<EitherTag<L>> {
+struct Arbitrary1<platform::EitherTag::With<L>> {
   template <class R>
   static Gen<platform::Either<L, R>> liftArbitrary(Gen<R> g) {
     return internal::eitherGen(assayon::arbitrary<L>(), std::move(g));
@@ -1242,10 +1213,12 @@ struct Arbitrary<std::variant<Ts...>> {
           const std::size_t i = v.index();
           return [&]<std::size_t... I>(std::index_sequence<I...>) {
             Shrinks<V> out;
-            ((I == i ? (void)(out = internal::mapL([](const X& c) { return V(std::in_place_index<I>, c); },
-                                                   assayon::shrink(x)))
-                     : (void)0),
-             ...);
+            auto at = [&]<std::size_t J>(std::integral_constant<std::size_t, J>) {
+              if constexpr (std::is_same_v<X, std::variant_alternative_t<J, V>>)
+                if (J == i)
+                  out = internal::mapL([](const X& c) { return V(std::in_place_index<J>, c); }, assayon::shrink(x));
+            };
+            (at(std::integral_constant<std::size_t, I>{}), ...);
             return out;
           }(std::index_sequence_for<Ts...>{});
         },
@@ -1406,12 +1379,7 @@ struct Arbitrary<std::function<B(A)>> {
   }
 };
 template <class A>
-struct FunctionTag {
-  template <class B>
-  using apply = std::function<B(A)>;
-};
-template <class A>
-struct Arbitrary1<FunctionTag<A>> {
+struct Arbitrary1<platform::StdFunctionTag::With<A>> {
   template <class B>
   static Gen<std::function<B(A)>> liftArbitrary(Gen<B> g) {
     return functionGen<A, B>(std::move(g));
@@ -1775,4 +1743,20 @@ struct CoArbitrary<platform::Void> {
   static AssayonGen perturb(const platform::Void& v, const AssayonGen&, long long) { return platform::absurd<AssayonGen>(v); }
 };
 
+// Earlier names of the platform tags, kept for code written against them.
+using ListTag = platform::StdVectorTag;
+using OptionalTag = platform::StdOptionalTag;
+using PairTag2 = platform::StdPairTag;
+template <class A>
+using PairTag = platform::StdPairTag::With<A>;
+using EitherTag2 = platform::EitherTag;
+template <class L>
+using EitherTag = platform::EitherTag::With<L>;
+template <class A>
+using FunctionTag = platform::StdFunctionTag::With<A>;
+template <class K>
+using MapTag = platform::StdMapTag::With<K>;
+
 }  // namespace assayon
+
+#include "Arbitrary/Containers.hpp"

@@ -449,30 +449,47 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
   }
 
   // A new key takes the slot count as its position, a present key keeps its
-  // own. Runs on a map of its own (a copy, or the consumed map).
+  // own; one walk down the table either way. Runs on a map of its own (a
+  // copy, or the consumed map).
   BraidMap insertStored(const K& k, const Deferred<V>& v) && {
-    if (const Entry<V>* e = table_.find(k)) {
-      const long long p = e->position;
-      table_ = std::move(table_).insert(k, Entry<V>(p, v));
+    long long p = slots_.size();
+    bool present = false;
+    table_ = std::move(table_).upsert(
+        [&](const Entry<V>* old) {
+          if (old != nullptr) {
+            present = true;
+            p = old->position;
+          }
+          return Entry<V>(p, v);
+        },
+        k);
+    if (present) {
       slots_ = std::move(slots_).update(p, Slot::JustPair(k, v));
-      return std::move(*this);
+    } else {
+      slots_ = std::move(slots_).pushBack(Slot::JustPair(k, v));
+      ++live_;
     }
-    const long long p = slots_.size();
-    table_ = std::move(table_).insert(k, Entry<V>(p, v));
-    slots_ = std::move(slots_).pushBack(Slot::JustPair(k, v));
-    ++live_;
     return std::move(*this);
   }
   template <class F>
   BraidMap insertWithStored(F f, const K& k, const Deferred<V>& v) && {
-    if (const Entry<V>* e = table_.find(k)) {
-      const long long p = e->position;
-      Deferred<V> w = deferCombine<V>(v, e->stored, std::move(f));
-      table_ = std::move(table_).insert(k, Entry<V>(p, w));
-      slots_ = std::move(slots_).update(p, Slot::JustPair(k, std::move(w)));
-      return std::move(*this);
+    long long p = slots_.size();
+    std::optional<Deferred<V>> combined;
+    table_ = std::move(table_).upsert(
+        [&](const Entry<V>* old) {
+          if (old == nullptr) return Entry<V>(p, v);
+          p = old->position;
+          combined.emplace(deferCombine<V>(v, old->stored, std::move(f)));
+          return Entry<V>(p, *combined);
+        },
+        k);
+    if (combined) {
+      slots_ = std::move(slots_).update(p, Slot::JustPair(k, std::move(*combined)));
+    } else {
+      slots_ = std::move(slots_).pushBack(Slot::JustPair(k, v));
+      ++live_;
     }
-    return std::move(*this).insertStored(k, v);
+    return std::move(*this);
   }
 
   Table table_;

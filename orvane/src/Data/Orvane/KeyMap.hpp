@@ -779,3 +779,6 @@ struct platform::Monoid<orvane::KeyMap<V>> {
     return orvane::keymap::union_(a, b);
   }
 };
+
+// The container interfaces of KeyMap (platform and prunable).
+#include <Data/Orvane/KeyMap/Interfaces.hpp>

@@ -251,6 +251,12 @@ struct Trie {
   static const E* find(const N* n, std::uint64_t h, const K& k) {
     unsigned shift = 0;
     while (n) {
+      unsigned slot = frag(h, shift);
+      // A child's place is at most its slot, and is the slot itself in the
+      // full nodes near the root: fetching that line together with the
+      // header saves one dependent miss per level there.
+      __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(n) + N::kidsOffset +
+                                                       slot * sizeof(N*)));
       if (n->collision) {
         const E* e = n->entries();
         if (e[0].hash != h) return nullptr;
@@ -258,7 +264,7 @@ struct Trie {
           if (e[i].kv.first == k) return &e[i];
         return nullptr;
       }
-      std::uint32_t bit = 1U << frag(h, shift);
+      std::uint32_t bit = 1U << slot;
       if (n->datamap & bit) {
         const E& e = n->entries()[below(n->datamap, bit)];
         return e.hash == h && e.kv.first == k ? &e : nullptr;

@@ -1475,4 +1475,8 @@ platform::LazyBytes dropLazy(const platform::LazyBytes& input, std::size_t n) {
   }
 }
 
+ValueMap membersMap(std::vector<Member>& ms, std::size_t base, bool keepFirst) {
+  return keepOnePerKey(ms, base, keepFirst);
+}
+
 }  // namespace orvane::internal

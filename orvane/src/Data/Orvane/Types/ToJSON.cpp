@@ -5,12 +5,24 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <string>
 
 namespace orvane {
 
 using platform::Sink;
 
 namespace internal {
+
+namespace {
+thread_local int encodingDepth = 0;
+}  // namespace
+
+void enterEncodingLevel() {
+  if (encodingDepth >= encodingDepthLimit)
+    throw OrvaneException("nesting deeper than " + std::to_string(encodingDepthLimit) + " levels while encoding");
+  ++encodingDepth;
+}
+void leaveEncodingLevel() noexcept { --encodingDepth; }
 
 Value valueOfBytes(const platform::Bytes& b) {
   ParseResult r = jsonEOF_().runStrict(b);
@@ -117,13 +129,14 @@ platform::Decimal exactDecimal(const platform::Rational& r) {
 
 const Key& fixedKey(std::string_view name) {
   static const Key left("Left"), right("Right"), this_("This"), that("That"), numerator("numerator"),
-      denominator("denominator"), months("months"), days("days"), time("time");
+      denominator("denominator"), months("months"), days("days"), time("time"), inL("InL"), inR("InR");
   static const std::pair<std::string_view, const Key*> table[] = {
       {"Left", &left},          {"Right", &right},
       {"This", &this_},         {"That", &that},
       {"numerator", &numerator}, {"denominator", &denominator},
       {"months", &months},      {"days", &days},
-      {"time", &time}};
+      {"time", &time},          {"InL", &inL},
+      {"InR", &inR}};
   for (const auto& [n, k] : table)
     if (n == name) return *k;
   throw CallError("fixedKey: no fixed key " + std::string(name));

@@ -1,7 +1,8 @@
 #pragma once
 // Typed encoding: the interfaces ToJSON, ToJSON1, ToJSON2 and ToJSONKey,
 // the member builders, the key writers, the generic encoder of described
-// types and the implementations for the standard and platform types.
+// types and the implementations for the standard and platform types, the
+// collections, the wrappers and the tuples.
 //
 //   struct Point { int x; int y; };
 //   PLATFORM_RECORD(Point, "Geometry", x, y)
@@ -12,3 +13,6 @@
 #include <Data/Orvane/Types/ToJSON/Class.hpp>
 #include <Data/Orvane/Types/ToJSON/Generic.hpp>
 #include <Data/Orvane/Types/ToJSON/Instances.hpp>
+#include <Data/Orvane/Types/ToJSON/Containers.hpp>
+#include <Data/Orvane/Types/ToJSON/Wrappers.hpp>
+#include <Data/Orvane/Types/ToJSON/Tuples.hpp>

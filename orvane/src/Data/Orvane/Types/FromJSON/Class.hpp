@@ -141,6 +141,17 @@ auto entering(const ParseContext& c, const JSONPathElement& e, F&& f) -> decltyp
   return f(c.entered(frame));
 }
 
+// Runs f(context) one nesting level deeper on the unchanged path (a
+// container whose members are decoded at its own path); past
+// maxDecodingDepth levels it fails as `entering` does.
+template <class F>
+auto descending(const ParseContext& c, F&& f) -> decltype(f(c)) {
+  using R = decltype(f(c));
+  if (c.depth() >= maxDecodingDepth) return R(c.failure(decodingDepthMessage));
+  if (internal::stackNearlyExhausted()) return R(c.failure(internal::nestingTooDeepMessage));
+  return f(c.nested());
+}
+
 // ---- slot detection and the free entry points ---------------------------------------------
 
 template <class T>
@@ -385,9 +396,22 @@ class FromJSONKeyFunction {
   Variant v_;
 };
 
-// K is represented exactly as text (platform::Text, Key, std::string).
+// How a key taken from its text unchanged is made: K(text) for a type
+// represented as text (platform::Text, Key, std::string); specialised for
+// wrappers of such a type, which keep their key text as it is.
 template <class K>
-concept TextCoercible = std::is_constructible_v<K, const platform::Text&>;
+struct KeyFromText {
+  static K make(const platform::Text& t)
+    requires std::is_constructible_v<K, const platform::Text&>
+  {
+    return K(t);
+  }
+};
+// K is represented exactly as text.
+template <class K>
+concept TextCoercible = requires(const platform::Text& t) {
+  { KeyFromText<K>::make(t) } -> std::same_as<K>;
+};
 
 template <TextCoercible K>
 FromJSONKeyFunction<K> fromJSONKeyCoerce() {
@@ -415,7 +439,11 @@ FromJSONKeyFunction<K2> mapFromJSONKeyFunction(G g, const FromJSONKeyFunction<K>
       [&](const auto& x) -> R {
         using X = std::decay_t<decltype(x)>;
         if constexpr (std::is_same_v<X, typename FromJSONKeyFunction<K>::Coerce>) {
-          return typename R::Text{[g](const platform::Text& t) { return g(K(t)); }};
+          // Only a type represented as text has the Coerce form.
+          if constexpr (TextCoercible<K>)
+            return typename R::Text{[g](const platform::Text& t) { return g(KeyFromText<K>::make(t)); }};
+          else
+            throw CallError("mapFromJSONKeyFunction: a Coerce key function of a type not represented as text");
         } else if constexpr (std::is_same_v<X, typename FromJSONKeyFunction<K>::Text>) {
           return typename R::Text{[g, h = x.f](const platform::Text& t) { return g(h(t)); }};
         } else if constexpr (std::is_same_v<X, typename FromJSONKeyFunction<K>::TextParser>) {
@@ -473,7 +501,7 @@ IResult<K> decodeKeyText(const FromJSONKeyFunction<K>& f, const platform::Text& 
       [&](const auto& x) -> IResult<K> {
         using X = std::decay_t<decltype(x)>;
         if constexpr (std::is_same_v<X, typename FromJSONKeyFunction<K>::Coerce>) {
-          if constexpr (TextCoercible<K>) return IResult<K>::pure(K(t));
+          if constexpr (TextCoercible<K>) return IResult<K>::pure(KeyFromText<K>::make(t));
           else return failAt<K>(c, "key text cannot be taken as the key type");
         } else if constexpr (std::is_same_v<X, typename FromJSONKeyFunction<K>::Text>) {
           return IResult<K>::pure(x.f(t));

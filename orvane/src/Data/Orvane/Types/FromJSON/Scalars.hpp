@@ -294,8 +294,8 @@ ORVANE_API std::string ratioRangeMessage();
 }  // namespace internal
 
 // Ratios of a bounded integral type: the object form with the element's
-// decoder, or a Number. Parts that the element type cannot hold fail with
-// a message instead of wrapping.
+// decoder, or a Number. A numerator or denominator the element type cannot
+// hold fails with a message instead of wrapping.
 template <class T>
 struct FromJSON<platform::Ratio<T>> {
   static IResult<platform::Ratio<T>> decode(const Value& v, const ParseContext& c) {

@@ -58,11 +58,15 @@ class ParseContext {
   // work to make may leave them empty otherwise). Wanting the path implies
   // wanting the message.
   bool wantsMessage() const noexcept { return wantsMessage_; }
-  // The number of elements on the current path.
+  // The nesting depth: the elements on the current path, plus the levels
+  // entered without one (`nested`).
   int depth() const noexcept { return depth_; }
   // This context with f in front of the path (f must outlive the run).
   ParseContext entered(const PathFrame& f) const noexcept { return {&f, wantsPath_, depth_ + 1, wantsMessage_}; }
   ParseContext withPath(bool want) const noexcept { return {top_, want, depth_, wantsMessage_}; }
+  // One level deeper with the path unchanged: a decoder that nests without
+  // a path element of its own still counts towards the depth limit.
+  ParseContext nested() const noexcept { return {top_, wantsPath_, depth_ + 1, wantsMessage_}; }
   // A failure here is dropped unseen: neither its path nor its message.
   ParseContext dropped() const noexcept { return {top_, false, depth_, false}; }
 

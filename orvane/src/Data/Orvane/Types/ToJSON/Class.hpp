@@ -172,27 +172,28 @@ Encoding toEncoding(const T& x) {
 template <class F, class Range>
 Value listValue(F&& f, const Range& xs) {
   std::vector<Value> out;
-  if constexpr (std::ranges::sized_range<const Range>) out.reserve(std::ranges::size(xs));
+  if constexpr (std::ranges::sized_range<const Range>)
+    out.reserve(std::ranges::size(xs));
+  else if constexpr (requires { xs.size(); })
+    out.reserve(static_cast<std::size_t>(xs.size()));
   for (const auto& x : xs) out.push_back(f(x));
   return Array(ValueVector(std::move(out)));
 }
 
 // "[]" for no elements, else "[", f(s, x1), ",", f(s, x2), ..., "]".
+// Any range with begin and end serves (the platform containers' walks too).
 template <class F, class Range>
 void listEncoding(platform::Sink& s, F&& f, const Range& xs) {
-  auto it = std::ranges::begin(xs);
-  const auto end = std::ranges::end(xs);
-  if (it == end) {
+  bool first = true;
+  for (const auto& x : xs) {
+    s.put(first ? '[' : ',');
+    first = false;
+    f(s, x);
+  }
+  if (first)
     builder::emptyArray_(s);
-    return;
-  }
-  s.put('[');
-  f(s, *it);
-  for (++it; it != end; ++it) {
-    s.put(',');
-    f(s, *it);
-  }
-  s.put(']');
+  else
+    s.put(']');
 }
 
 template <class T, class Range>
@@ -459,10 +460,18 @@ ToJSONKeyFunction<B> replaceToJSONKeyFunction(A c, const ToJSONKeyFunction<A>& k
   return contramapToJSONKeyFunction<B>([c](const B&) { return c; }, kf);
 }
 
+// A type whose ToJSONKey says `using NoKeyForm = void;` has no key writer:
+// a map keyed by it, or by lists of it, does not compile.
+template <class A>
+concept NoKeyForm = requires { typename ToJSONKey<A>::NoKeyForm; };
+
 // The key writer of A and of lists of A: the specialisation's, or by
 // default the JSON value of A (of the list).
 template <class A>
 const ToJSONKeyFunction<A>& toJSONKey() {
+  static_assert(!NoKeyForm<A>,
+                "orvane::ToJSONKey: this type has no map-key form, so no map can be keyed by it "
+                "(tuples of five or more elements have none)");
   if constexpr (requires { ToJSONKey<A>::toJSONKey(); }) {
     static const ToJSONKeyFunction<A> k = ToJSONKey<A>::toJSONKey();
     return k;
@@ -474,6 +483,9 @@ const ToJSONKeyFunction<A>& toJSONKey() {
 }
 template <class A>
 const ToJSONKeyFunction<std::vector<A>>& toJSONKeyList() {
+  static_assert(!NoKeyForm<A>,
+                "orvane::ToJSONKey: this type has no map-key form, so no map can be keyed by lists of it "
+                "(tuples of five or more elements have none)");
   if constexpr (requires { ToJSONKey<A>::toJSONKeyList(); }) {
     static const ToJSONKeyFunction<std::vector<A>> k = ToJSONKey<A>::toJSONKeyList();
     return k;

@@ -66,7 +66,7 @@ ORVANE_API platform::Decimal systemTimeDecimal(const platform::SystemTime& t);
 // The exact decimal of a ratio; throws CallError when it does not end.
 ORVANE_API platform::Decimal exactDecimal(const platform::Rational& r);
 // The keys "Left", "Right", "This", "That", "numerator", "denominator",
-// "months", "days", "time", each made once.
+// "months", "days", "time", "InL", "InR", each made once.
 ORVANE_API const Key& fixedKey(std::string_view name);
 // Quoted writers of the time types.
 ORVANE_API void quotedDay(platform::Sink& s, const platform::Day& d);
@@ -377,7 +377,7 @@ struct StringLikeKey {
   static ToJSONKeyFunction<S> toJSONKey() {
     return ToJSONKeyFunction<S>::ToJSONKeyText(
         [](const S& x) { return Key(platform::Text(std::string_view(x))); },
-        [](platform::Sink& s, const S& x) { builder::text(s, platform::Text(std::string_view(x))); });
+        [](platform::Sink& s, const S& x) { StringLike<S>::toEncoding(s, x); });
   }
 };
 }  // namespace internal

@@ -1,0 +1,469 @@
+#pragma once
+// Test data of the platform's containers and functor wrappers (a part of
+// <Test/Assayon/Arbitrary.hpp>, which includes it):
+//   OrdSet, OrdMap, Seq, IntMap, IntSet, ZipList  generated as a list and built
+//       by from-list (a later pair of an equal key wins, equal set elements
+//       collapse); shrunk through the list form (ascending, front to back)
+//   Tree       a size budget spread over the nodes; subtrees, then the value,
+//              then the children shrunk as a list
+//   ExitCode   success 1 : failure 3 (code from the Int generator)
+//   Ratio      the fractional generator; shrunk as the exact rational
+//   Identity, Const, Compose, functor::Product, std::map / OrdMap / IntMap
+//   over their values: the lifted forms, keyed by the platform tags.
+// IntMap and IntSet keys come from the Int generator and shrinker.
+
+#include "../Arbitrary.hpp"
+
+#include <platform/exitcode.hpp>
+#include <platform/functors.hpp>
+#include <platform/intmap.hpp>
+#include <platform/intset.hpp>
+#include <platform/ordmap.hpp>
+#include <platform/ordset.hpp>
+#include <platform/ratio.hpp>
+#include <platform/seq.hpp>
+#include <platform/tags.hpp>
+#include <platform/tree.hpp>
+
+namespace assayon {
+
+namespace internal {
+
+template <class C>
+struct FromListOf {
+  template <class V>
+  C operator()(const V& v) const {
+    return C::fromList(v);
+  }
+};
+struct ToListOf {
+  template <class C>
+  auto operator()(const C& c) const {
+    return c.toList();
+  }
+};
+
+// The container C of E's made by FromList from listOf(g), shrunk by s through
+// its list form.
+template <class C, class E, class FromList, class ToList>
+struct LiftedList {
+  static Gen<C> gen(Gen<E> g) { return fmap(FromList{}, listOf(std::move(g))); }
+  template <class S>
+  static Shrinks<C> shrink(const S& s, const C& c) {
+    return mapL(FromList{}, shrinkList(s, ToList{}(c)));
+  }
+};
+
+// Maps over their values: the pairs generated key first, shrunk by the pair
+// rule (keys, then values).
+template <class M, class K, class A, class FromList>
+Gen<M> keyedGen(Gen<K> gk, Gen<A> g) {
+  return fmap(FromList{}, listOf(Arbitrary2<platform::StdPairTag>::liftArbitrary2(std::move(gk), std::move(g))));
+}
+template <class M, class K, class A, class FromList, class SK, class S>
+Shrinks<M> keyedShrink(const SK& sk, const S& s, std::vector<std::pair<K, A>> entries) {
+  return mapL(FromList{}, shrinkList([sk, s](const std::pair<K, A>& p) { return pairShrink(sk, s, p); }, entries));
+}
+
+// The Int generator and shrinker at the key type of IntMap and IntSet.
+inline Gen<std::int64_t> intKeyGen() {
+  return fmap([](long long x) { return static_cast<std::int64_t>(x); }, arbitrarySizedIntegral<long long>());
+}
+struct IntKeyShrinker {
+  Shrinks<std::int64_t> operator()(std::int64_t k) const { return shrinkIntegral(k); }
+};
+
+// Arbitrary1<Tag>::liftShrink(s, x), or no candidates where Tag has none.
+template <class Tag, class A, class S>
+Shrinks<platform::Apply<Tag, A>> liftShrinkOr(const S& s, const platform::Apply<Tag, A>& x) {
+  if constexpr (requires { Arbitrary1<Tag>::liftShrink(s, x); })
+    return Arbitrary1<Tag>::liftShrink(s, x);
+  else
+    return Shrinks<platform::Apply<Tag, A>>();
+}
+
+}  // namespace internal
+
+// ---- ordered sets and maps -------------------------------------------------------------
+
+template <class K, class Cmp>
+struct Arbitrary<platform::OrdSet<K, Cmp>>
+    : internal::ThroughList<platform::OrdSet<K, Cmp>, K, internal::FromListOf<platform::OrdSet<K, Cmp>>,
+                            internal::ToListOf> {};
+template <class K, class Cmp>
+struct CoArbitrary<platform::OrdSet<K, Cmp>> {
+  static AssayonGen perturb(const platform::OrdSet<K, Cmp>& s, const AssayonGen& r, long long n) {
+    return perturbElements(s.toAscList(), r, n);
+  }
+};
+
+template <class K, class V, class Cmp>
+struct Arbitrary<platform::OrdMap<K, V, Cmp>>
+    : internal::ThroughList<platform::OrdMap<K, V, Cmp>, std::pair<K, V>,
+                            internal::FromListOf<platform::OrdMap<K, V, Cmp>>, internal::ToListOf> {};
+template <class K, class V, class Cmp>
+struct CoArbitrary<platform::OrdMap<K, V, Cmp>> {
+  static AssayonGen perturb(const platform::OrdMap<K, V, Cmp>& m, const AssayonGen& r, long long n) {
+    return perturbElements(m.toAscList(), r, n);
+  }
+};
+template <class K>
+struct Arbitrary1<platform::OrdMapTag::With<K>> {
+  template <class A>
+  static Gen<platform::OrdMap<K, A>> liftArbitrary(Gen<A> g) {
+    using M = platform::OrdMap<K, A>;
+    return internal::keyedGen<M, K, A, internal::FromListOf<M>>(assayon::arbitrary<K>(), std::move(g));
+  }
+  template <class A, class S>
+  static Shrinks<platform::OrdMap<K, A>> liftShrink(const S& s, const platform::OrdMap<K, A>& m) {
+    using M = platform::OrdMap<K, A>;
+    return internal::keyedShrink<M, K, A, internal::FromListOf<M>>(Shrinker<K>{}, s, m.toAscList());
+  }
+};
+template <class K>
+struct Arbitrary1<platform::StdMapTag::With<K>> {
+  template <class A>
+  static Gen<std::map<K, A>> liftArbitrary(Gen<A> g) {
+    using M = std::map<K, A>;
+    return internal::keyedGen<M, K, A, internal::MapFrom<M>>(assayon::arbitrary<K>(), std::move(g));
+  }
+  template <class A, class S>
+  static Shrinks<std::map<K, A>> liftShrink(const S& s, const std::map<K, A>& m) {
+    using M = std::map<K, A>;
+    return internal::keyedShrink<M, K, A, internal::MapFrom<M>>(Shrinker<K>{}, s, std::vector<std::pair<K, A>>(m.begin(), m.end()));
+  }
+};
+
+// ---- sequences, zip lists ----------------------------------------------------------------
+
+template <>
+struct Arbitrary1<platform::SeqTag> {
+  template <class A>
+  using L = internal::LiftedList<platform::Seq<A>, A, internal::FromListOf<platform::Seq<A>>, internal::ToVector<A>>;
+  template <class A>
+  static Gen<platform::Seq<A>> liftArbitrary(Gen<A> g) {
+    return L<A>::gen(std::move(g));
+  }
+  template <class A, class S>
+  static Shrinks<platform::Seq<A>> liftShrink(const S& s, const platform::Seq<A>& xs) {
+    return L<A>::shrink(s, xs);
+  }
+};
+template <class A>
+struct Arbitrary<platform::Seq<A>> {
+  static Gen<platform::Seq<A>> arbitrary() { return arbitrary1<platform::SeqTag, A>(); }
+  static Shrinks<platform::Seq<A>> shrink(const platform::Seq<A>& xs) { return shrink1<platform::SeqTag, A>(xs); }
+};
+template <class A>
+struct CoArbitrary<platform::Seq<A>> {
+  static AssayonGen perturb(const platform::Seq<A>& xs, const AssayonGen& r, long long n) { return perturbElements(xs, r, n); }
+};
+
+namespace internal {
+template <class A>
+struct ZipListFrom {
+  platform::ZipList<A> operator()(std::vector<A> v) const { return platform::ZipList<A>(std::move(v)); }
+};
+struct ZipListTo {
+  template <class A>
+  const std::vector<A>& operator()(const platform::ZipList<A>& z) const {
+    return z.getZipList;
+  }
+};
+}  // namespace internal
+template <>
+struct Arbitrary1<platform::ZipListTag> {
+  template <class A>
+  using L = internal::LiftedList<platform::ZipList<A>, A, internal::ZipListFrom<A>, internal::ZipListTo>;
+  template <class A>
+  static Gen<platform::ZipList<A>> liftArbitrary(Gen<A> g) {
+    return L<A>::gen(std::move(g));
+  }
+  template <class A, class S>
+  static Shrinks<platform::ZipList<A>> liftShrink(const S& s, const platform::ZipList<A>& z) {
+    return L<A>::shrink(s, z);
+  }
+};
+template <class A>
+struct Arbitrary<platform::ZipList<A>> {
+  static Gen<platform::ZipList<A>> arbitrary() { return arbitrary1<platform::ZipListTag, A>(); }
+  static Shrinks<platform::ZipList<A>> shrink(const platform::ZipList<A>& z) { return shrink1<platform::ZipListTag, A>(z); }
+};
+template <class A>
+struct CoArbitrary<platform::ZipList<A>> {
+  static AssayonGen perturb(const platform::ZipList<A>& z, const AssayonGen& r, long long n) {
+    return perturbElements(z.getZipList, r, n);
+  }
+};
+
+// ---- integer-keyed maps and sets ------------------------------------------------------------
+
+template <>
+struct Arbitrary1<platform::IntMapTag> {
+  template <class A>
+  static Gen<platform::IntMap<A>> liftArbitrary(Gen<A> g) {
+    using M = platform::IntMap<A>;
+    return internal::keyedGen<M, std::int64_t, A, internal::FromListOf<M>>(internal::intKeyGen(), std::move(g));
+  }
+  template <class A, class S>
+  static Shrinks<platform::IntMap<A>> liftShrink(const S& s, const platform::IntMap<A>& m) {
+    using M = platform::IntMap<A>;
+    return internal::keyedShrink<M, std::int64_t, A, internal::FromListOf<M>>(internal::IntKeyShrinker{}, s, m.toAscList());
+  }
+};
+template <class A>
+struct Arbitrary<platform::IntMap<A>> {
+  static Gen<platform::IntMap<A>> arbitrary() { return arbitrary1<platform::IntMapTag, A>(); }
+  static Shrinks<platform::IntMap<A>> shrink(const platform::IntMap<A>& m) { return shrink1<platform::IntMapTag, A>(m); }
+};
+template <class A>
+struct CoArbitrary<platform::IntMap<A>> {
+  static AssayonGen perturb(const platform::IntMap<A>& m, const AssayonGen& r, long long n) {
+    return perturbElements(m.toAscList(), r, n);
+  }
+};
+
+template <>
+struct Arbitrary<platform::IntSet> {
+  using L = internal::LiftedList<platform::IntSet, std::int64_t, internal::FromListOf<platform::IntSet>, internal::ToListOf>;
+  static Gen<platform::IntSet> arbitrary() { return L::gen(internal::intKeyGen()); }
+  static Shrinks<platform::IntSet> shrink(const platform::IntSet& s) { return L::shrink(internal::IntKeyShrinker{}, s); }
+};
+template <>
+struct CoArbitrary<platform::IntSet> {
+  static AssayonGen perturb(const platform::IntSet& s, const AssayonGen& r, long long n) {
+    return perturbElements(s.toList(), r, n);
+  }
+};
+
+// ---- rose trees ---------------------------------------------------------------------------
+
+namespace internal {
+
+// k - 1 nodes split into positive part sizes: the first part from 1..m on
+// left(t), the rest's partition on left(right(t)), all shuffled on
+// right(right(t)).
+inline std::vector<long long> treePartition(long long m, const AssayonGen& t) {
+  if (m < 1) return {};
+  if (m == 1) return {1};
+  const long long q = drawInt64(1, m, left(t));
+  std::vector<long long> parts{q};
+  const std::vector<long long> rest = treePartition(m - q, left(right(t)));
+  parts.insert(parts.end(), rest.begin(), rest.end());
+  return shuffle(std::move(parts)).unGen(right(right(t)), 0);
+}
+
+// A tree of k nodes at seed t: the value on left(t), the partition of k - 1
+// on left(right(t)), the children along the element chain from
+// left(right(right(t))); every value at the generator's size n.
+template <class A>
+platform::Tree<A> treeOfSize(const Gen<A>& g, long long k, const AssayonGen& t, long long n) {
+  A x = g.unGen(left(t), n);
+  const std::vector<long long> parts = treePartition(k - 1, left(right(t)));
+  std::vector<platform::Tree<A>> kids;
+  kids.reserve(parts.size());
+  AssayonGen c = left(right(right(t)));
+  for (long long p : parts) {
+    kids.push_back(treeOfSize(g, p, left(c), n));
+    c = left(right(c));
+  }
+  return platform::Tree<A>(std::move(x), std::move(kids));
+}
+
+// The children, then the value's candidates, then the children shrunk as a
+// list by this same rule.
+template <class A, class S>
+Shrinks<platform::Tree<A>> treeShrink(const S& s, const platform::Tree<A>& t) {
+  using T = platform::Tree<A>;
+  return appendLazy(platform::lazylist::fromVector(t.subForest()), [s, t]() {
+    auto values = mapL([t](const A& x) { return T(x, t.subForest()); }, s(t.rootLabel()));
+    return appendLazy(values, [s, t]() {
+      return mapL([t](const std::vector<T>& cs) { return T(t.rootLabel(), cs); },
+                  shrinkList([s](const T& c) { return treeShrink(s, c); }, t.subForest()));
+    });
+  });
+}
+
+}  // namespace internal
+
+template <>
+struct Arbitrary1<platform::TreeTag> {
+  // The node count k from chooseInt((0, n)) on left(r), the tree on right(r).
+  template <class A>
+  static Gen<platform::Tree<A>> liftArbitrary(Gen<A> g) {
+    return Gen<platform::Tree<A>>([g = std::move(g)](const AssayonGen& r, long long n) {
+      const long long k = internal::drawInt64(0, n, left(r));
+      return internal::treeOfSize(g, k, right(r), n);
+    });
+  }
+  template <class A, class S>
+  static Shrinks<platform::Tree<A>> liftShrink(const S& s, const platform::Tree<A>& t) {
+    return internal::treeShrink(s, t);
+  }
+};
+template <class A>
+struct Arbitrary<platform::Tree<A>> {
+  static Gen<platform::Tree<A>> arbitrary() { return arbitrary1<platform::TreeTag, A>(); }
+  static Shrinks<platform::Tree<A>> shrink(const platform::Tree<A>& t) { return shrink1<platform::TreeTag, A>(t); }
+};
+// The value, then the list rule over the children by this same rule.
+template <class A>
+struct CoArbitrary<platform::Tree<A>> {
+  static AssayonGen perturb(const platform::Tree<A>& t, const AssayonGen& r, long long n) {
+    return perturbList(t.subForest(), assayon::perturb(t.rootLabel(), r, n), n,
+                       [](const platform::Tree<A>& c, const AssayonGen& s, long long m) { return assayon::perturb(c, s, m); });
+  }
+};
+
+// ---- exit codes ---------------------------------------------------------------------------
+
+template <>
+struct Arbitrary<platform::ExitCode> {
+  static Gen<platform::ExitCode> arbitrary() {
+    using E = platform::ExitCode;
+    return frequency<E>({{1, pure(E::ExitSuccess())},
+                         {3, Gen<E>([g = arbitrarySizedIntegral<long long>()](const AssayonGen& r, long long n) {
+                            return E::ExitFailure(g.unGen(left(r), n));
+                          })}});
+  }
+  // Success, then the failure codes' integer candidates.
+  static Shrinks<platform::ExitCode> shrink(const platform::ExitCode& e) {
+    using E = platform::ExitCode;
+    if (e.isSuccess()) return Shrinks<E>();
+    return Shrinks<E>::cons(E::ExitSuccess(), internal::mapL([](long long c) { return E::ExitFailure(c); },
+                                                             shrinkIntegral(*e.failureCode())));
+  }
+};
+
+// ---- ratios of machine integers ------------------------------------------------------------
+
+namespace internal {
+template <class T>
+struct FromRational<platform::Ratio<T>> {
+  // Numerator and denominator wrapped to T, then reduced (a denominator that
+  // wraps to zero raises the ratio's own error).
+  static platform::Ratio<T> from(const platform::Rational& q) {
+    return platform::Ratio<T>(q.numerator().template wrapTo<T>(), q.denominator().template wrapTo<T>());
+  }
+};
+template <class T>
+platform::Rational ratioValue(const platform::Ratio<T>& x) {
+  return platform::Rational(platform::Integer(x.numerator()), platform::Integer(x.denominator()));
+}
+}  // namespace internal
+
+// The fractional generator; shrunk as the exact rational, keeping the
+// candidates whose parts fit T (the negation of T's least numerator does not).
+template <class T>
+struct Arbitrary<platform::Ratio<T>> {
+  static Gen<platform::Ratio<T>> arbitrary() { return arbitrarySizedFractional<platform::Ratio<T>>(); }
+  static Shrinks<platform::Ratio<T>> shrink(const platform::Ratio<T>& x) {
+    auto fits = [](const platform::Rational& q) {
+      return q.numerator().template to<T>().has_value() && q.denominator().template to<T>().has_value();
+    };
+    return internal::mapL([](const platform::Rational& q) { return internal::FromRational<platform::Ratio<T>>::from(q); },
+                          internal::filterL(fits, shrinkRealFrac(internal::ratioValue(x))));
+  }
+};
+// The numerator, then the denominator.
+template <class T>
+struct CoArbitrary<platform::Ratio<T>> {
+  static AssayonGen perturb(const platform::Ratio<T>& x, const AssayonGen& r, long long) {
+    return integerVariant(x.denominator(), integerVariant(x.numerator(), r));
+  }
+};
+
+// ---- lifted wrappers -------------------------------------------------------------------------
+
+template <>
+struct Arbitrary1<platform::IdentityTag> {
+  template <class A>
+  static Gen<platform::Identity<A>> liftArbitrary(Gen<A> g) {
+    return fmap([](A x) { return platform::Identity<A>{std::move(x)}; }, std::move(g));
+  }
+  template <class A, class S>
+  static Shrinks<platform::Identity<A>> liftShrink(const S& s, const platform::Identity<A>& w) {
+    return internal::mapL([](const A& c) { return platform::Identity<A>{c}; }, s(w.value));
+  }
+};
+
+// Const holds its first type: the second's generator and shrinker go unused.
+template <>
+struct Arbitrary2<platform::ConstTag> {
+  template <class A, class B>
+  static Gen<platform::Const<A, B>> liftArbitrary2(Gen<A> ga, Gen<B>) {
+    return fmap([](A x) { return platform::Const<A, B>{std::move(x)}; }, std::move(ga));
+  }
+  template <class A, class B, class S1, class S2>
+  static Shrinks<platform::Const<A, B>> liftShrink2(const S1& s1, const S2&, const platform::Const<A, B>& c) {
+    return internal::mapL([](const A& x) { return platform::Const<A, B>{x}; }, s1(c.value));
+  }
+};
+template <class A>
+struct Arbitrary1<platform::ConstTag::With<A>> {
+  template <class B>
+  static Gen<platform::Const<A, B>> liftArbitrary(Gen<B>) {
+    return assayon::arbitrary<platform::Const<A, B>>();
+  }
+  template <class B, class S>
+  static Shrinks<platform::Const<A, B>> liftShrink(const S&, const platform::Const<A, B>& c) {
+    return assayon::shrink(c);
+  }
+};
+
+// F of G of A: F's lifted generator over G's, no split of its own.
+template <class F, class G>
+struct Arbitrary1<platform::ComposeTag<F, G>> {
+  template <class A>
+  static Gen<platform::Compose<F, G, A>> liftArbitrary(Gen<A> g) {
+    using Inner = platform::Apply<F, platform::Apply<G, A>>;
+    return fmap([](Inner x) { return platform::Compose<F, G, A>{std::move(x)}; },
+                Arbitrary1<F>::liftArbitrary(Arbitrary1<G>::liftArbitrary(std::move(g))));
+  }
+  template <class A, class S>
+  static Shrinks<platform::Compose<F, G, A>> liftShrink(const S& s, const platform::Compose<F, G, A>& c) {
+    using Mid = platform::Apply<G, A>;
+    auto inner = [s](const Mid& y) { return internal::liftShrinkOr<G, A>(s, y); };
+    return internal::mapL([](const platform::Apply<F, Mid>& x) { return platform::Compose<F, G, A>{x}; },
+                          internal::liftShrinkOr<F, Mid>(inner, c.getCompose));
+  }
+};
+template <class F, class G, class A>
+struct Arbitrary<platform::Compose<F, G, A>> {
+  static Gen<platform::Compose<F, G, A>> arbitrary() { return arbitrary1<platform::ComposeTag<F, G>, A>(); }
+  static Shrinks<platform::Compose<F, G, A>> shrink(const platform::Compose<F, G, A>& c) {
+    return shrink1<platform::ComposeTag<F, G>, A>(c);
+  }
+};
+
+// An F part on left(r) and a G part on left(right(r)); F's candidates first.
+template <class F, class G>
+struct Arbitrary1<platform::ProductTag<F, G>> {
+  template <class A>
+  static Gen<platform::functor::Product<F, G, A>> liftArbitrary(Gen<A> g) {
+    using P = platform::functor::Product<F, G, A>;
+    return Gen<P>([gf = Arbitrary1<F>::liftArbitrary(g), gg = Arbitrary1<G>::liftArbitrary(g)](const AssayonGen& r,
+                                                                                                long long n) {
+      return P{gf.unGen(left(r), n), gg.unGen(left(right(r)), n)};
+    });
+  }
+  template <class A, class S>
+  static Shrinks<platform::functor::Product<F, G, A>> liftShrink(const S& s, const platform::functor::Product<F, G, A>& p) {
+    using P = platform::functor::Product<F, G, A>;
+    auto firsts = internal::mapL([y = p.second](const platform::Apply<F, A>& x) { return P{x, y}; },
+                                 internal::liftShrinkOr<F, A>(s, p.first));
+    return internal::appendLazy(firsts, [s, p]() {
+      return internal::mapL([x = p.first](const platform::Apply<G, A>& y) { return P{x, y}; },
+                            internal::liftShrinkOr<G, A>(s, p.second));
+    });
+  }
+};
+template <class F, class G, class A>
+struct Arbitrary<platform::functor::Product<F, G, A>> {
+  static Gen<platform::functor::Product<F, G, A>> arbitrary() { return arbitrary1<platform::ProductTag<F, G>, A>(); }
+  static Shrinks<platform::functor::Product<F, G, A>> shrink(const platform::functor::Product<F, G, A>& p) {
+    return shrink1<platform::ProductTag<F, G>, A>(p);
+  }
+};
+
+}  // namespace assayon

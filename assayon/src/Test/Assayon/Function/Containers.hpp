@@ -1,0 +1,273 @@
+#pragma once
+// Function tables of the platform's containers and wrappers and of the other
+// standard containers (a part of <Test/Assayon/Function.hpp>, which includes
+// it). Each maps its argument onto a type with a table and back:
+//   OrdSet, Seq, std::list, std::deque    the elements (ascending, front to back)
+//   OrdMap, IntMap, std::unordered_map    the entries in ascending key order
+//   IntSet                                the elements as Ints, ascending
+//   Ratio                                 (numerator, denominator)
+//   std::unordered_set                    the elements, ascending
+//   Tree     the (label, child count) of every node in pre-order, the root's
+//            apart (the nested form would need a new result type per level)
+//   std::variant                          alternatives as nested Either
+//   Const, Dual, Sum, Product, First, Last, All, Any    the held value
+
+#include "../Function.hpp"
+
+#include <platform/intmap.hpp>
+#include <platform/intset.hpp>
+#include <platform/monoid.hpp>
+#include <platform/ordmap.hpp>
+#include <platform/ordset.hpp>
+#include <platform/ratio.hpp>
+#include <platform/seq.hpp>
+#include <platform/tree.hpp>
+
+#include <algorithm>
+#include <deque>
+#include <list>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace assayon {
+
+namespace internal {
+// A container C through the std::vector of its elements in iteration order
+// (or the order Order puts them in), rebuilt by Back.
+template <class C, class V, class Back, class Order = ToVector<typename V::value_type>>
+struct ThroughVector {
+  template <class R>
+  static FunTable<C, R> function(std::function<R(const C&)> f) {
+    return functionMap<V, C, R>([](const C& c) { return Order{}(c); }, [](const V& v) { return Back{}(v); }, std::move(f));
+  }
+};
+}  // namespace internal
+
+template <class K, class Cmp>
+struct Function<platform::OrdSet<K, Cmp>>
+    : internal::ThroughVector<platform::OrdSet<K, Cmp>, std::vector<K>, internal::FromListOf<platform::OrdSet<K, Cmp>>> {};
+template <class K, class V, class Cmp>
+struct Function<platform::OrdMap<K, V, Cmp>>
+    : internal::ThroughVector<platform::OrdMap<K, V, Cmp>, std::vector<std::pair<K, V>>,
+                              internal::FromListOf<platform::OrdMap<K, V, Cmp>>> {};
+template <class A>
+struct Function<platform::Seq<A>>
+    : internal::ThroughVector<platform::Seq<A>, std::vector<A>, internal::FromListOf<platform::Seq<A>>> {};
+template <class A>
+struct Function<std::list<A>> : internal::ThroughVector<std::list<A>, std::vector<A>, internal::RangeFrom<std::list<A>>> {};
+template <class A>
+struct Function<std::deque<A>> : internal::ThroughVector<std::deque<A>, std::vector<A>, internal::RangeFrom<std::deque<A>>> {};
+template <class K, class V, class H, class Eq, class Al>
+struct Function<std::unordered_map<K, V, H, Eq, Al>>
+    : internal::ThroughVector<std::unordered_map<K, V, H, Eq, Al>, std::vector<std::pair<K, V>>,
+                              internal::MapFrom<std::unordered_map<K, V, H, Eq, Al>>,
+                              internal::SortedVector<std::pair<K, V>>> {};
+template <class T, class H, class Eq, class Al>
+struct Function<std::unordered_set<T, H, Eq, Al>>
+    : internal::ThroughVector<std::unordered_set<T, H, Eq, Al>, std::vector<T>,
+                              internal::RangeFrom<std::unordered_set<T, H, Eq, Al>>, internal::SortedVector<T>> {};
+
+// The integer-keyed containers through Int keys.
+template <class V>
+struct Function<platform::IntMap<V>> {
+  using M = platform::IntMap<V>;
+  using E = std::vector<std::pair<long long, V>>;
+  template <class C>
+  static FunTable<M, C> function(std::function<C(const M&)> f) {
+    return functionMap<E, M, C>(
+        [](const M& m) {
+          E out;
+          for (const auto& [k, v] : m.toAscList()) out.emplace_back(static_cast<long long>(k), v);
+          return out;
+        },
+        [](const E& es) {
+          std::vector<std::pair<std::int64_t, V>> kv;
+          kv.reserve(es.size());
+          for (const auto& [k, v] : es) kv.emplace_back(static_cast<std::int64_t>(k), v);
+          return M::fromList(kv);
+        },
+        std::move(f));
+  }
+};
+template <>
+struct Function<platform::IntSet> {
+  using S = platform::IntSet;
+  using E = std::vector<long long>;
+  template <class C>
+  static FunTable<S, C> function(std::function<C(const S&)> f) {
+    return functionMap<E, S, C>(
+        [](const S& s) {
+          const std::vector<std::int64_t> ks = s.toList();
+          return E(ks.begin(), ks.end());
+        },
+        [](const E& es) { return S::fromList(std::vector<std::int64_t>(es.begin(), es.end())); }, std::move(f));
+  }
+};
+
+// Ratios through (numerator, denominator); a zero denominator read back
+// raises the ratio's own error.
+template <class T>
+struct Function<platform::Ratio<T>> {
+  using Q = platform::Ratio<T>;
+  template <class C>
+  static FunTable<Q, C> function(std::function<C(const Q&)> f) {
+    using P = std::pair<T, T>;
+    return functionMap<P, Q, C>([](const Q& q) { return P(q.numerator(), q.denominator()); },
+                                [](const P& p) { return Q(p.first, p.second); }, std::move(f));
+  }
+};
+
+// ---- rose trees ---------------------------------------------------------------------------
+
+namespace internal {
+template <class A>
+using TreeKey = std::pair<std::pair<A, long long>, std::vector<std::pair<A, long long>>>;
+
+template <class A>
+TreeKey<A> treeToKey(const platform::Tree<A>& t) {
+  TreeKey<A> key{{t.rootLabel(), static_cast<long long>(t.subForest().size())}, {}};
+  std::vector<const platform::Tree<A>*> stack;
+  for (auto it = t.subForest().rbegin(); it != t.subForest().rend(); ++it) stack.push_back(&*it);
+  while (!stack.empty()) {
+    const platform::Tree<A>* n = stack.back();
+    stack.pop_back();
+    key.second.emplace_back(n->rootLabel(), static_cast<long long>(n->subForest().size()));
+    for (auto it = n->subForest().rbegin(); it != n->subForest().rend(); ++it) stack.push_back(&*it);
+  }
+  return key;
+}
+
+// Reads the pre-order back; a key that no tree gives still reads as one: a
+// node takes the children that remain (a negative count as none) and tokens
+// after the root's last child are ignored.
+template <class A>
+platform::Tree<A> treeFromKey(const TreeKey<A>& key) {
+  struct Frame {
+    A label;
+    long long remaining;
+    std::vector<platform::Tree<A>> kids;
+  };
+  std::vector<Frame> stack;
+  stack.push_back({key.first.first, std::max(key.first.second, 0LL), {}});
+  std::size_t i = 0;
+  for (;;) {
+    while (stack.back().remaining == 0) {
+      platform::Tree<A> done(std::move(stack.back().label), std::move(stack.back().kids));
+      stack.pop_back();
+      if (stack.empty()) return done;
+      stack.back().kids.push_back(std::move(done));
+    }
+    if (i == key.second.size()) {
+      for (Frame& fr : stack) fr.remaining = 0;
+      continue;
+    }
+    const auto& [label, count] = key.second[i++];
+    --stack.back().remaining;
+    stack.push_back({label, std::max(count, 0LL), {}});
+  }
+}
+}  // namespace internal
+
+template <class A>
+struct Function<platform::Tree<A>> {
+  template <class C>
+  static FunTable<platform::Tree<A>, C> function(std::function<C(const platform::Tree<A>&)> f) {
+    using K = internal::TreeKey<A>;
+    return functionMap<K, platform::Tree<A>, C>([](const platform::Tree<A>& t) { return internal::treeToKey(t); },
+                                                [](const K& k) { return internal::treeFromKey(k); }, std::move(f));
+  }
+};
+
+// ---- variants ---------------------------------------------------------------------------
+
+namespace internal {
+// The alternatives as nested Either, the first half on the left.
+template <class V, std::size_t Lo, std::size_t N>
+struct VariantRep {
+  using type = platform::Either<typename VariantRep<V, Lo, N / 2>::type, typename VariantRep<V, Lo + N / 2, N - N / 2>::type>;
+};
+template <class V, std::size_t Lo>
+struct VariantRep<V, Lo, 1> {
+  using type = std::variant_alternative_t<Lo, V>;
+};
+template <class V, std::size_t I, std::size_t Lo, std::size_t N>
+typename VariantRep<V, Lo, N>::type variantToRep(const std::variant_alternative_t<I, V>& x) {
+  using R = typename VariantRep<V, Lo, N>::type;
+  if constexpr (N == 1)
+    return x;
+  else if constexpr (I < Lo + N / 2)
+    return R::makeLeft(variantToRep<V, I, Lo, N / 2>(x));
+  else
+    return R::makeRight(variantToRep<V, I, Lo + N / 2, N - N / 2>(x));
+}
+template <class V, std::size_t Lo, std::size_t N>
+V variantFromRep(const typename VariantRep<V, Lo, N>::type& r) {
+  if constexpr (N == 1) {
+    return V(std::in_place_index<Lo>, r);
+  } else {
+    if (r.isLeft()) return variantFromRep<V, Lo, N / 2>(r.left());
+    return variantFromRep<V, Lo + N / 2, N - N / 2>(r.right());
+  }
+}
+}  // namespace internal
+
+template <class... Ts>
+  requires(sizeof...(Ts) >= 1 && !platform::Described<std::variant<Ts...>>)
+struct Function<std::variant<Ts...>> {
+  using V = std::variant<Ts...>;
+  using R = typename internal::VariantRep<V, 0, sizeof...(Ts)>::type;
+  template <class C>
+  static FunTable<V, C> function(std::function<C(const V&)> f) {
+    return functionMap<R, V, C>(
+        [](const V& v) {
+          if (v.valueless_by_exception()) throw ErrorCall("Assayon.function: a valueless variant");
+          return [&]<std::size_t... I>(std::index_sequence<I...>) {
+            std::optional<R> out;
+            ((v.index() == I ? (void)out.emplace(internal::variantToRep<V, I, 0, sizeof...(Ts)>(*std::get_if<I>(&v)))
+                             : (void)0),
+             ...);
+            return std::move(*out);
+          }(std::index_sequence_for<Ts...>{});
+        },
+        [](const R& r) { return internal::variantFromRep<V, 0, sizeof...(Ts)>(r); }, std::move(f));
+  }
+};
+
+// ---- wrappers -----------------------------------------------------------------------------
+
+namespace internal {
+// W through the value its field holds.
+template <class W, class T, auto Field>
+struct FunctionHeldBy {
+  template <class C>
+  static FunTable<W, C> function(std::function<C(const W&)> f) {
+    return functionMap<T, W, C>([](const W& w) { return w.*Field; },
+                                [](const T& x) {
+                                  W w{};
+                                  w.*Field = x;
+                                  return w;
+                                },
+                                std::move(f));
+  }
+};
+}  // namespace internal
+
+template <class A, class B>
+struct Function<platform::Const<A, B>> : internal::FunctionHeldBy<platform::Const<A, B>, A, &platform::Const<A, B>::value> {};
+
+#define ASSAYON_FUNCTION_WRAPPER_(W, FIELD) \
+  template <class T>                        \
+  struct Function<platform::W<T>> : internal::FunctionHeldBy<platform::W<T>, decltype(platform::W<T>::FIELD), &platform::W<T>::FIELD> {};
+ASSAYON_FUNCTION_WRAPPER_(Dual, getDual)
+ASSAYON_FUNCTION_WRAPPER_(Sum, getSum)
+ASSAYON_FUNCTION_WRAPPER_(Product, getProduct)
+// First and Last through their optional value.
+ASSAYON_FUNCTION_WRAPPER_(First, getFirst)
+ASSAYON_FUNCTION_WRAPPER_(Last, getLast)
+#undef ASSAYON_FUNCTION_WRAPPER_
+template <>
+struct Function<platform::All> : internal::FunctionHeldBy<platform::All, bool, &platform::All::getAll> {};
+template <>
+struct Function<platform::Any> : internal::FunctionHeldBy<platform::Any, bool, &platform::Any::getAny> {};
+
+}  // namespace assayon

@@ -1,0 +1,210 @@
+#pragma once
+// Property modifiers, labels and coverage, and the combinators of
+// properties (part of the Property module; included by Property.hpp).
+//
+// Operators become named functions: `.&&.` propAnd, `.||.` propOr, `.&.`
+// propChoose, `===` propEq, `=/=` propNe, `==>` implies.
+
+#include <chrono>
+#include <cmath>
+
+namespace assayon {
+
+// Sets a field at every node.
+namespace internal {
+template <class F, class P>
+Property everyNode(P p, F f) {
+  return mapTotalResult(
+      [f = std::move(f)](const Result& r) {
+        Result x = r;
+        f(x);
+        return x;
+      },
+      std::move(p));
+}
+ASSAYON_API Prop noShrinkingProp(const Prop& t);
+ASSAYON_API Property mapSizeProperty(std::function<long long(long long)> f, Property p);
+ASSAYON_API Property withinProperty(long long us, Property p);
+ASSAYON_API Property ioPropertyOf(std::function<Property()> m, bool shrinks);
+ASSAYON_API Result verboseResult(const Result& r, bool onlyFailures);
+ASSAYON_API Property conjoinProperties(std::vector<Property> ps);
+ASSAYON_API Property disjoinProperties(std::vector<Property> ps);
+ASSAYON_API Property chooseProperty(Property p1, Property p2);
+}  // namespace internal
+
+template <IsTestable P>
+Property expectFailure(P p) {
+  return internal::everyNode(std::move(p), [](Result& r) { r.expect = false; });
+}
+template <IsTestable P>
+Property once(P p) {
+  return internal::everyNode(std::move(p), [](Result& r) { r.abort = true; });
+}
+template <IsTestable P>
+Property withMaxSuccess(long long n, P p) {
+  return internal::everyNode(std::move(p), [n](Result& r) { r.maybeNumTests = n; });
+}
+// m runs once, after the final failure.
+template <class M, IsTestable P>
+Property whenFail(M m, P p) {
+  return callback(PostFinalFailure(CallbackKind::NotCounterexample, [m](const State&, const Result&) { m(); }),
+                  std::move(p));
+}
+// m runs after every failing test and failing shrink candidate.
+template <class M, IsTestable P>
+Property whenFail_(M m, P p) {
+  return callback(PostTest(CallbackKind::NotCounterexample,
+                           [m](const State&, const Result& r) {
+                             if (r.ok == std::optional<bool>(false)) m();
+                           }),
+                  std::move(p));
+}
+
+// Reports every test with its counterexample lines.
+template <IsTestable P>
+Property verbose(P p) {
+  return mapResult([](const Result& r) { return internal::verboseResult(r, false); }, std::move(p));
+}
+// Reports every failing test and failing shrink candidate.
+template <IsTestable P>
+Property verboseShrinking(P p) {
+  return mapResult([](const Result& r) { return internal::verboseResult(r, true); }, std::move(p));
+}
+
+template <IsTestable P>
+Property noShrinking(P p) {
+  return mapProp([](const Prop& t) { return internal::noShrinkingProp(t); }, std::move(p));
+}
+
+template <class F, IsTestable P>
+Property mapSize(F f, P p) {
+  return internal::mapSizeProperty(std::move(f), property(std::move(p)));
+}
+
+// Every node must be produced, and its result evaluated, within n
+// microseconds; otherwise the test fails with a timeout. The test then runs
+// on until it stops by itself: code that may run long polls stopRequested().
+ASSAYON_API bool stopRequested() noexcept;
+template <IsTestable P>
+Property within(long long n, P p) {
+  return internal::withinProperty(n, property(std::move(p)));
+}
+
+// The property that the action yields, run when the test runs.
+template <class M>
+Property idempotentIOProperty(M m) {
+  return internal::ioPropertyOf([m]() { return property(m()); }, true);
+}
+// The same, without shrink candidates of its own.
+template <class M>
+Property ioProperty(M m) {
+  return internal::ioPropertyOf([m]() { return property(m()); }, false);
+}
+template <class M>
+Property morallyDubiousIOProperty(M m) {
+  return ioProperty(std::move(m));
+}
+
+// ---- labels, classes, tables and coverage ------------------------------------------------
+
+ASSAYON_API const Confidence& stdConfidence();
+// Raises ErrorCall when the confidence makes the coverage test undefined
+// (a normal quantile of its error rate infinite or not a number).
+ASSAYON_API void checkConfidence(const Confidence& c);
+
+template <IsTestable P>
+Property label(std::string s, P p) {
+  return internal::everyNode(std::move(p), [s](Result& r) { r.labels.insert(r.labels.begin(), s); });
+}
+template <class T, IsTestable P>
+Property collect(const T& x, P p) {
+  return label(platform::show(x), std::move(p));
+}
+template <IsTestable P>
+Property classify(bool b, std::string s, P p) {
+  if (!b) return property(std::move(p));
+  return internal::everyNode(std::move(p), [s](Result& r) { r.classes.insert(r.classes.begin(), s); });
+}
+// The class is required in every test; membership only where b holds.
+template <IsTestable P>
+Property cover(double pct, bool b, std::string s, P p) {
+  return internal::everyNode(classify(b, s, std::move(p)), [pct, s](Result& r) {
+    r.requiredCoverage.insert(r.requiredCoverage.begin(), {std::nullopt, s, pct / 100});
+  });
+}
+template <IsTestable P>
+Property tabulate(std::string t, std::vector<std::string> vs, P p) {
+  return internal::everyNode(std::move(p), [t, vs](Result& r) {
+    std::vector<std::pair<std::string, std::string>> add;
+    add.reserve(vs.size());
+    for (const auto& v : vs) add.emplace_back(t, v);
+    r.tables.insert(r.tables.begin(), add.begin(), add.end());
+  });
+}
+template <IsTestable P>
+Property coverTable(std::string t, std::vector<std::pair<std::string, double>> xs, P p) {
+  return internal::everyNode(std::move(p), [t, xs](Result& r) {
+    std::vector<std::tuple<std::optional<std::string>, std::string, double>> add;
+    add.reserve(xs.size());
+    for (const auto& [x, pct] : xs) add.emplace_back(t, x, pct / 100);
+    r.requiredCoverage.insert(r.requiredCoverage.begin(), add.begin(), add.end());
+  });
+}
+template <IsTestable P>
+Property checkCoverageWith(Confidence c, P p) {
+  checkConfidence(c);
+  return internal::everyNode(std::move(p), [c](Result& r) { r.maybeCheckCoverage = c; });
+}
+template <IsTestable P>
+Property checkCoverage(P p) {
+  return checkCoverageWith(stdConfidence(), std::move(p));
+}
+
+// ---- conjunction, disjunction, choice and equality ----------------------------------------
+
+template <IsTestable P>
+Property conjoin(const std::vector<P>& ps) {
+  std::vector<Property> qs;
+  qs.reserve(ps.size());
+  for (const auto& p : ps) qs.push_back(property(p));
+  return internal::conjoinProperties(std::move(qs));
+}
+template <IsTestable P, IsTestable Q>
+Property propAnd(P p, Q q) {
+  return internal::conjoinProperties({property(std::move(p)), property(std::move(q))});
+}
+template <IsTestable P>
+Property disjoin(const std::vector<P>& ps) {
+  std::vector<Property> qs;
+  qs.reserve(ps.size());
+  for (const auto& p : ps) qs.push_back(property(p));
+  return internal::disjoinProperties(std::move(qs));
+}
+template <IsTestable P, IsTestable Q>
+Property propOr(P p, Q q) {
+  return internal::disjoinProperties({property(std::move(p)), property(std::move(q))});
+}
+// Each test checks one side, chosen at random; the failing side is named.
+template <IsTestable P, IsTestable Q>
+Property propChoose(P p, Q q) {
+  return internal::chooseProperty(property(std::move(p)), property(std::move(q)));
+}
+
+template <class T>
+Property propEq(const T& x, const T& y) {
+  const bool r = x == y;
+  std::string s = platform::show(x);
+  s += r ? " == " : " /= ";
+  s += platform::show(y);
+  return counterexample(std::move(s), r);
+}
+template <class T>
+Property propNe(const T& x, const T& y) {
+  const bool r = x != y;
+  std::string s = platform::show(x);
+  s += r ? " /= " : " == ";
+  s += platform::show(y);
+  return counterexample(std::move(s), r);
+}
+
+}  // namespace assayon

@@ -1,0 +1,240 @@
+// The test loop, shrinking and the reports of a run.
+#include <Test/Assayon/Property.hpp>
+#include <Test/Assayon/Test.hpp>
+
+#include <gtest/gtest.h>
+
+using namespace assayon;
+
+namespace {
+Args quiet() {
+  Args a = stdArgs();
+  a.chatty = false;
+  return a;
+}
+Gen<long long> sizeGen() {
+  return Gen<long long>([](const AssayonGen&, long long n) { return n; });
+}
+platform::LazyList<long long> upBy2(const long long& x) {
+  if (x >= 6) return {};
+  return platform::LazyList<long long>::cons(x + 2, platform::LazyList<long long>());
+}
+}  // namespace
+
+TEST(Runner, HeadlinesOfTheThreeEnds) {
+  TestResult ok = assayonWithResult(quiet(), [](long long) { return true; });
+  EXPECT_TRUE(isSuccess(ok));
+  EXPECT_EQ(ok.output(), "+++ OK, passed 100 tests.\n");
+  EXPECT_EQ(ok.numTests(), 100);
+
+  TestResult gaveUp = assayonWithResult(quiet(), [](long long) { return Discard{}; });
+  EXPECT_TRUE(gaveUp.is<GaveUp>());
+  EXPECT_EQ(gaveUp.output(), "*** Gave up! Passed only 0 tests; 1000 discarded tests.\n");
+
+  // A bare discard ends the run at once; a bare true passes once.
+  EXPECT_EQ(assayonWithResult(quiet(), Discard{}).output(), "*** Gave up! Passed only 0 tests; 1 discarded tests.\n");
+  EXPECT_EQ(assayonWithResult(quiet(), true).output(), "+++ OK, passed 1 test.\n");
+
+  TestResult bad = assayonWithResult(quiet(), forAllShrink(sizeGen(), upBy2, [](long long x) { return x < 2; }));
+  ASSERT_TRUE(bad.is<Failure>());
+  EXPECT_EQ(bad.output(), "*** Failed! Falsified (after 3 tests and 2 shrinks):\n6\n");
+  EXPECT_EQ(bad.numTests(), 3);
+  EXPECT_EQ(bad.numShrinks(), 2);
+  EXPECT_EQ(bad.numShrinkFinal(), 0);
+  EXPECT_EQ(bad.usedSize(), 2);
+  EXPECT_EQ(bad.failingTestCase(), std::vector<std::string>{"6"});
+  EXPECT_EQ(bad.reason(), "Falsified");
+  EXPECT_THROW((void)bad.labels(), ErrorCall);
+  EXPECT_THROW((void)ok.reason(), ErrorCall);
+}
+
+TEST(Runner, GeneratedTestablesAndSilentRuns) {
+  // A generator of testables: every test draws one, abort is cleared.
+  Gen<bool> below50 = fmap([](long long n) { return n < 50; }, sizeGen());
+  testing::internal::CaptureStdout();
+  TestResult r = assayonWithResult(quiet(), below50);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");  // not chatty: nothing written
+  ASSERT_TRUE(r.is<Failure>());
+  EXPECT_EQ(r.numTests(), 51);
+  EXPECT_EQ(r.output(), "*** Failed! Falsified (after 51 tests):\n");
+}
+
+TEST(Runner, ReplayingTheUsedSeedRepeatsTheFailingTest) {
+  auto prop = [](long long x) { return x % 7 != 3; };
+  TestResult bad = assayonWithResult(quiet(), noShrinking(prop));
+  ASSERT_TRUE(bad.is<Failure>());
+  Args again = quiet();
+  again.replay = std::pair{bad.usedSeed(), bad.usedSize()};
+  TestResult re = assayonWithResult(again, noShrinking(prop));
+  ASSERT_TRUE(re.is<Failure>());
+  EXPECT_EQ(re.numTests(), 1);
+  EXPECT_EQ(re.failingTestCase(), bad.failingTestCase());
+}
+
+TEST(Runner, SizeSchedule) {
+  auto sizes = [](long long success, long long maxSize) {
+    SizeSchedule s{maxSize, success, std::nullopt};
+    std::vector<long long> out;
+    for (long long n = 0; n < success; ++n) out.push_back(s(n, 0));
+    return out;
+  };
+  EXPECT_EQ(sizes(10, 100), (std::vector<long long>{0, 10, 20, 30, 40, 50, 60, 70, 80, 90}));
+  EXPECT_EQ(sizes(5, 3), (std::vector<long long>{0, 1, 2, 0, 1}));
+  auto s250 = sizes(250, 100);
+  EXPECT_EQ(s250[200], 0);
+  EXPECT_EQ(s250[201], 2);
+  EXPECT_EQ(s250[249], 98);
+  auto s200 = sizes(200, 30);
+  EXPECT_EQ(std::vector<long long>(s200.begin() + 180, s200.begin() + 184), (std::vector<long long>{0, 1, 3, 4}));
+  SizeSchedule std{100, 100, std::nullopt};
+  EXPECT_EQ(std(40, 35), 43);
+  SizeSchedule replay{100, 100, 500};
+  EXPECT_EQ(replay(0, 0), 500);
+  EXPECT_EQ(replay(1, 0), 1);
+  // A size of 0 is refused when the run starts.
+  Args zero = quiet();
+  zero.maxSize = 0;
+  EXPECT_THROW(assayonWithResult(zero, true), ErrorCall);
+}
+
+TEST(Runner, DiscardLimitAndCounts) {
+  Args a = quiet();
+  a.maxDiscardRatio = 0;
+  EXPECT_EQ(assayonWithResult(a, true).output(), "*** Gave up! Passed only 0 tests tests.\n");
+  a = quiet();
+  a.maxSuccess = 0;
+  EXPECT_EQ(assayonWithResult(a, false).output(), "+++ OK, passed 0 tests.\n");
+  // A huge ratio saturates: the run is never given up early.
+  a = quiet();
+  a.maxDiscardRatio = std::numeric_limits<long long>::max();
+  EXPECT_TRUE(isSuccess(assayonWithResult(a, [](long long x) { return implies(x != 0, true); })));
+  a = quiet();
+  a.maxSuccess = 20;
+  TestResult r = assayonWithResult(a, [](long long x) { return implies(x % 2 == 0, true); });
+  EXPECT_EQ(r.numTests(), 20);
+  EXPECT_GT(r.numDiscarded(), 0);
+  EXPECT_EQ(r.output(), "+++ OK, passed 20 tests; " + std::to_string(r.numDiscarded()) + " discarded.\n");
+}
+
+TEST(Runner, ShrinkCountsAndLimit) {
+  // Candidates: three passing, then a failing one whose own two candidates pass.
+  auto shr = [](const long long& x) {
+    std::vector<long long> c;
+    if (x == 100) c = {1, 2, 3, 50};
+    if (x == 50) c = {4, 5};
+    return platform::lazylist::fromVector(c);
+  };
+  auto prop = forAllShrink(sizeGen(), shr, [](long long x) { return x < 10; });
+  Args a = quiet();
+  a.replay = std::pair{mkAssayonGen(1), 100LL};
+  TestResult r = assayonWithResult(a, prop);
+  ASSERT_TRUE(r.is<Failure>());
+  EXPECT_EQ(std::make_tuple(r.numShrinks(), r.numShrinkTries(), r.numShrinkFinal()), std::make_tuple(1LL, 3LL, 2LL));
+  EXPECT_EQ(r.failingTestCase(), std::vector<std::string>{"50"});
+  a.maxShrinks = 0;
+  r = assayonWithResult(a, prop);
+  EXPECT_EQ(r.output(), "*** Failed! Falsified (after 1 test):\n100\n");
+  a.maxShrinks = 2;
+  r = assayonWithResult(a, prop);
+  EXPECT_EQ(std::make_tuple(r.numShrinks(), r.numShrinkTries(), r.numShrinkFinal()), std::make_tuple(0LL, 0LL, 2LL));
+}
+
+TEST(Runner, FailureSummaryTexts) {
+  State st(nullTerminal());
+  st.numSuccessTests = 2;
+  Result res = failed();
+  res.reason = "Falsified";
+  auto at = [&](long long s, long long t) {
+    st.numSuccessShrinks = s;
+    st.numTryShrinks = t;
+    return failureSummaryAndReason(st, res);
+  };
+  EXPECT_EQ(at(2, 1).first, "*** Failed! Falsified (after 3 tests and 2.1 shrinks)...");
+  EXPECT_EQ(at(2, 1).second, Lines{"*** Failed! Falsified (after 3 tests and 2 shrinks):"});
+  EXPECT_EQ(at(0, 3).first, "*** Failed! Falsified (after 3 tests and 0.3 shrinks)...");
+  EXPECT_EQ(at(0, 3).second, Lines{"*** Failed! Falsified (after 3 tests):"});
+  EXPECT_EQ(at(1, 0).second, Lines{"*** Failed! Falsified (after 3 tests and 1 shrink):"});
+  res.reason = "";
+  EXPECT_EQ(at(0, 0).first, "*** Failed!  (after 3 tests)...");
+  res.reason = "a very long reason that goes on and on";
+  EXPECT_EQ(at(0, 0).first, "*** Failed! a very long reason th..on (after 3 tests)...");
+  res.reason = "two\nlines\n";
+  res.expect = false;
+  EXPECT_EQ(at(0, 0).second, (Lines{"+++ OK, failed as expected. (after 3 tests):", "two", "lines"}));
+  EXPECT_EQ(at(0, 0).first, "+++ OK, failed as expected. two lines (after 3 tests)...");
+}
+
+TEST(Runner, ExceptionsBecomeResults) {
+  TestResult r = assayonWithResult(quiet(), [](long long) -> bool { throw ErrorCall("boom"); });
+  ASSERT_TRUE(r.is<Failure>());
+  EXPECT_EQ(r.reason(), "Exception: 'boom'");
+  EXPECT_TRUE(r.theException() != nullptr);
+  EXPECT_EQ(r.output().substr(0, 46), "*** Failed! Exception: 'boom' (after 1 test):\n");
+  // The discard signal discards.
+  TestResult d = assayonWithResult(quiet(), [](long long) -> bool { return discard<bool>(); });
+  EXPECT_TRUE(d.is<GaveUp>());
+  // A failing counterexample text is shown as the exception.
+  TestResult c = assayonWithResult(quiet(), counterexample([]() -> std::string { throw ErrorCall("bad"); }, false));
+  EXPECT_EQ(c.failingTestCase(), std::vector<std::string>{"Exception thrown while showing test case: 'bad'"});
+  // A post-test callback that raises fails the test and keeps the description.
+  auto cb = PostTest(CallbackKind::NotCounterexample, [](const State&, const Result&) { throw ErrorCall("cb"); });
+  TestResult e = assayonWithResult(quiet(), counterexample("line", callback(cb, true)));
+  ASSERT_TRUE(e.is<Failure>());
+  EXPECT_EQ(e.reason(), "Exception running callback: 'cb'");
+  EXPECT_EQ(e.output(), "*** Failed! Exception running callback: 'cb' (after 1 test):\nline\n");
+  // A final-failure callback that raises is reported after the case.
+  auto fin = PostFinalFailure(CallbackKind::NotCounterexample, [](const State&, const Result&) { throw ErrorCall("x"); });
+  TestResult f = assayonWithResult(quiet(), callback(fin, false));
+  EXPECT_EQ(f.output(), "*** Failed! Falsified (after 1 test):\n*** Exception running callback: \nx\n");
+}
+
+TEST(Runner, FormatException) {
+  auto ex = [](const char* s) { return std::make_exception_ptr(ErrorCall(s)); };
+  EXPECT_EQ(formatException("Exception", ex("boom")), "Exception: 'boom'");
+  EXPECT_EQ(formatException("Exception", ex("")), "Exception: ''");
+  EXPECT_EQ(formatException("Exception", ex("first\nsecond")), "Exception:\n  first\n  second\n");
+  EXPECT_EQ(formatException("Exception", ex("only\n")), "Exception:\n  only\n");
+  EXPECT_EQ(formatException("m", ex("\n")), "m:\n  \n");
+  Result r = exception("Exception", std::make_exception_ptr(ErrorCall(std::string(discardMessage))));
+  EXPECT_FALSE(r.ok.has_value());
+  EXPECT_EQ(r.reason, "");
+  EXPECT_EQ(r.theException, nullptr);
+}
+
+TEST(Runner, ArgsPrintAndRead) {
+  const std::string text =
+      "Args {replay = Nothing, maxSuccess = 100, maxDiscardRatio = 10, maxSize = 100, chatty = True, maxShrinks = "
+      "9223372036854775807}";
+  EXPECT_EQ(platform::show(stdArgs()), text);
+  Args back = platform::read<Args>(text).value();
+  EXPECT_EQ(platform::show(back), text);
+  std::string packed;
+  for (char c : text)
+    if (c != ' ') packed += c;
+  EXPECT_EQ(platform::show(platform::read<Args>(packed).value()), text);
+  Args a = stdArgs();
+  a.replay = std::pair{mkAssayonGen(7), 57LL};
+  a.maxSuccess = -1;
+  const std::string shown = platform::show(std::optional<Args>(a));
+  EXPECT_EQ(shown.substr(0, 20), "Just (Args {replay =");
+  EXPECT_NE(shown.find("maxSuccess = -1,"), std::string::npos);
+  EXPECT_EQ(platform::show(platform::read<Args>(platform::show(a)).value()), platform::show(a));
+  std::string swapped = text;
+  swapped.replace(swapped.find("maxSize = 100, chatty = True"), 28, "chatty = True, maxSize = 100");
+  EXPECT_TRUE(platform::readsPrec<Args>(0, swapped).empty());
+}
+
+TEST(Runner, ResultPrintedForm) {
+  Failure f;
+  f.reason = "a\"b\n";
+  f.failingClasses = {"z", "a"};
+  const std::string s = platform::show(TestResult(f));
+  EXPECT_NE(s.find("reason = \"a\\\"b\\n\", theException = Nothing"), std::string::npos);
+  EXPECT_NE(s.find("failingClasses = fromList [\"a\",\"z\"]}"), std::string::npos);
+  Success ok;
+  ok.labels = {{{"large"}, 3}, {{"small"}, 1}};
+  ok.tables = {{"T", {{"x", 2}}}};
+  EXPECT_EQ(platform::show(TestResult(ok)),
+            "Success {numTests = 0, numDiscarded = 0, labels = fromList [([\"large\"],3),([\"small\"],1)], classes = "
+            "fromList [], tables = fromList [(\"T\",fromList [(\"x\",2)])], output = \"\"}");
+}

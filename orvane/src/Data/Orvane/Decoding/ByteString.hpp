@@ -1,0 +1,26 @@
+#pragma once
+// Strict bytes to the token stream of one JSON value.
+//
+// The stream's continuation at the end of the value is the input right
+// after its last byte (nothing skipped); its errors are messages such as
+// "Unexpected end-of-input, expecting JSON value". Tokens are read as the
+// consumer reaches them; the bytes are shared, not copied.
+
+#include <Data/Orvane/Decoding/Internal.hpp>
+#include <Data/Orvane/Decoding/Tokens.hpp>
+
+#include <platform/bytes.hpp>
+
+#include <string>
+#include <string_view>
+
+namespace orvane {
+
+inline tokens::Tokens<platform::Bytes, std::string> bsToTokens(const platform::Bytes& input) {
+  return internal::tokenizer::strictChain(input);
+}
+inline tokens::Tokens<platform::Bytes, std::string> bsToTokens(std::string_view input) {
+  return internal::tokenizer::strictChain(platform::Bytes::copy(input));
+}
+
+}  // namespace orvane

@@ -1,0 +1,672 @@
+#include <Data/Orvane/Decoding/Internal.hpp>
+
+#include <Data/Orvane/Internal/Integer.hpp>
+#include <Data/Orvane/Internal/Text.hpp>
+#include <Data/Orvane/Internal/Word8.hpp>
+#include <Data/Orvane/Parser/UnescapePure.hpp>
+
+#include <platform/decimal.hpp>
+#include <platform/show.hpp>
+
+#include <bit>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvane::internal::tokenizer {
+
+namespace {
+
+using platform::Bytes;
+using platform::Decimal;
+using platform::Integer;
+
+constexpr std::size_t excerptLength = 30;
+
+constexpr const char* msgEndValue = "Unexpected end-of-input, expecting JSON value";
+constexpr const char* msgEndArrayFirst = "Unexpected end-of-input, expecting JSON value or ]";
+constexpr const char* msgEndArrayNext = "Unexpected end-of-input, expecting , or ]";
+constexpr const char* msgEndRecordFirst = "Unexpected end-of-input, expecting record key literal or }";
+constexpr const char* msgEndColon = "Unexpected end-of-input, expecting :";
+constexpr const char* msgEndRecordNext = "Unexpected end-of-input, expecting , or }";
+constexpr const char* msgEndKey = "Unexpected end-of-input, expecting key literal";
+constexpr const char* msgEndString = "Unexpected end-of-input while parsing string literal";
+constexpr const char* msgControl = "Unespected control character while parsing string literal";
+constexpr const char* msgEndNumber = "Unexpected end-of-input while parsing number literal";
+constexpr const char* msgLeadingZero = "Number literal with leading zero";
+constexpr const char* msgExponent = "Failed reading: exponent out of range";
+
+constexpr bool isDigit(std::uint8_t b) noexcept { return b >= W8_0 && b <= W8_9; }
+
+// ---- eight bytes at a time --------------------------------------------------------
+
+constexpr std::uint64_t ones = 0x0101010101010101ULL;
+constexpr std::uint64_t highs = 0x8080808080808080ULL;
+constexpr bool littleEndian = std::endian::native == std::endian::little;
+
+std::uint64_t load64(const std::uint8_t* p) noexcept {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+// The high bit of each byte equal to c; the lowest flag is exact.
+std::uint64_t eqMask(std::uint64_t v, std::uint8_t c) noexcept {
+  const std::uint64_t x = v ^ (ones * c);
+  return (x - ones) & ~x & highs;
+}
+// The first byte in [p, e) that ends a plain run: a quotation mark, a
+// backslash, a control byte or a byte of 0x80 and above.
+const std::uint8_t* plainEnd(const std::uint8_t* p, const std::uint8_t* e) noexcept {
+  if constexpr (littleEndian) {
+    for (; e - p >= 8; p += 8) {
+      const std::uint64_t v = load64(p);
+      const std::uint64_t m = eqMask(v, W8_DOUBLE_QUOTE) | eqMask(v, W8_BACKSLASH) |
+                              ((v - ones * 0x20) & ~v & highs) | (v & highs);
+      if (m != 0) return p + (std::countr_zero(m) >> 3);
+    }
+  }
+  while (p < e && *p != W8_DOUBLE_QUOTE && *p != W8_BACKSLASH && *p >= 0x20 && *p < 0x80) ++p;
+  return p;
+}
+// The first quotation mark or backslash in [p, e).
+const std::uint8_t* quoteOrBackslash(const std::uint8_t* p, const std::uint8_t* e) noexcept {
+  if constexpr (littleEndian) {
+    for (; e - p >= 8; p += 8) {
+      const std::uint64_t v = load64(p);
+      const std::uint64_t m = eqMask(v, W8_DOUBLE_QUOTE) | eqMask(v, W8_BACKSLASH);
+      if (m != 0) return p + (std::countr_zero(m) >> 3);
+    }
+  }
+  while (p < e && *p != W8_DOUBLE_QUOTE && *p != W8_BACKSLASH) ++p;
+  return p;
+}
+
+
+void skipSpace(Cursor& c) {
+  for (;;) {
+    if (!c.fill()) return;
+    const std::uint8_t* p = c.chunk.data() + c.off;
+    const std::uint8_t* e = c.chunk.data() + c.chunk.size();
+    if (!isJsonSpace(*p)) return;
+    while (p < e && isJsonSpace(*p)) {
+      ++p;
+      // Indentation comes in runs of spaces: eight at a time.
+      while (e - p >= 8 && load64(p) == ones * W8_SPACE) p += 8;
+    }
+    c.off = static_cast<std::size_t>(p - c.chunk.data());
+    if (p < e) return;
+  }
+}
+
+// Consumes the byte at hand and, when it ended its chunk, fetches the next.
+void consume(Cursor& c) {
+  ++c.off;
+  c.fill();
+}
+
+void fail(Event& ev, Kind k, const char* fixed) {
+  ev.kind = k;
+  ev.fixed = fixed;
+}
+void failAt(Event& ev, Kind k, const Cursor& at, const char* suffix) {
+  ev.kind = k;
+  ev.suffix = suffix;
+  ev.at = at;
+}
+
+// ---- digit runs ----------------------------------------------------------------
+
+// The digits from the cursor on, left in place when they lie in one chunk
+// and gathered into `spill` when they span chunks. `acc` gets their value
+// modulo 2^64 on the way (exact for up to 19 digits).
+std::span<const std::uint8_t> digitRun(Cursor& c, std::string& spill, std::uint64_t& acc) {
+  spill.clear();
+  std::uint64_t v = 0;
+  const std::uint8_t* start = c.chunk.data() + c.off;
+  for (;;) {
+    const std::uint8_t* p = c.chunk.data() + c.off;
+    const std::uint8_t* e = c.chunk.data() + c.chunk.size();
+    for (; p < e && isDigit(*p); ++p) v = v * 10 + static_cast<std::uint64_t>(*p - W8_0);
+    const std::size_t n = static_cast<std::size_t>(p - start);
+    c.off = static_cast<std::size_t>(p - c.chunk.data());
+    if (p < e) {
+      acc = v;
+      if (spill.empty()) return {start, n};
+      spill.append(reinterpret_cast<const char*>(start), n);
+      break;
+    }
+    spill.append(reinterpret_cast<const char*>(start), n);
+    if (!c.fetch()) break;
+    start = c.chunk.data();
+  }
+  acc = v;
+  return {reinterpret_cast<const std::uint8_t*>(spill.data()), spill.size()};
+}
+
+constexpr std::int64_t pow10Table[] = {1,
+                                       10,
+                                       100,
+                                       1000,
+                                       10000,
+                                       100000,
+                                       1000000,
+                                       10000000,
+                                       100000000,
+                                       1000000000,
+                                       10000000000,
+                                       100000000000,
+                                       1000000000000,
+                                       10000000000000,
+                                       100000000000000,
+                                       1000000000000000,
+                                       10000000000000000,
+                                       100000000000000000,
+                                       1000000000000000000};
+
+// The value of a digit run; runs of up to 18 digits from `acc`.
+Integer runValue(std::span<const std::uint8_t> d, std::uint64_t acc) {
+  if (d.size() <= 18) return Integer(static_cast<std::int64_t>(acc));
+  return bsToInteger(d);
+}
+
+std::string unexpectedDecimal(std::uint8_t b) {
+  return "Unexpected " + std::to_string(static_cast<unsigned>(b)) + " while parsing number literal";
+}
+std::string unexpectedChar(std::uint8_t b) {
+  std::string s = "Unexpected ";
+  platform::showsPrec(0, static_cast<char32_t>(b), s);
+  s += " while parsing number literal";
+  return s;
+}
+
+// The number literal from the cursor (its first digit, or the byte after a
+// minus sign); false with the message in `err`.
+bool scanNumber(Cursor& c, tokens::Number& out, std::string& err) {
+  if (!c.fill()) {
+    err = msgEndNumber;
+    return false;
+  }
+  std::string spill;
+  std::uint8_t b = c.peek();
+  Integer coeff;
+  std::uint64_t nInt = 0;
+  if (b == W8_0) {
+    ++c.off;
+    if (c.fill() && isDigit(c.peek())) {
+      err = msgLeadingZero;
+      return false;
+    }
+    nInt = 1;
+  } else if (isDigit(b)) {
+    std::uint64_t acc = 0;
+    const auto run = digitRun(c, spill, acc);
+    nInt = run.size();
+    coeff = runValue(run, acc);
+  } else {
+    err = unexpectedDecimal(b);
+    return false;
+  }
+  bool hasFrac = false;
+  std::uint64_t nFrac = 0;
+  std::uint64_t fracZeros = 0;
+  if (c.fill() && c.peek() == W8_DOT) {
+    ++c.off;
+    if (!c.fill()) {
+      err = msgEndNumber;
+      return false;
+    }
+    if (!isDigit(c.peek())) {
+      err = unexpectedDecimal(c.peek());
+      return false;
+    }
+    hasFrac = true;
+    std::uint64_t acc = 0;
+    const auto run = digitRun(c, spill, acc);
+    nFrac = run.size();
+    while (fracZeros < nFrac && run[nFrac - 1 - fracZeros] == W8_0) ++fracZeros;
+    if (nInt + nFrac <= 18) {
+      coeff = Integer(*coeff.toLongLong() * pow10Table[nFrac] + static_cast<std::int64_t>(acc));
+    } else {
+      coeff = coeff * Integer::pow10(nFrac) + runValue(run, acc);
+    }
+  }
+  if (!c.fill() || (c.peek() != W8_e && c.peek() != W8_E)) {
+    out = hasFrac ? tokens::NumDecimal(Decimal(std::move(coeff), -static_cast<std::int64_t>(nFrac)))
+                  : tokens::NumInteger(std::move(coeff));
+    return true;
+  }
+  ++c.off;
+  if (!c.fill()) {
+    err = msgEndNumber;
+    return false;
+  }
+  bool negative = false;
+  if (c.peek() == W8_PLUS || c.peek() == W8_MINUS) {
+    negative = c.peek() == W8_MINUS;
+    ++c.off;
+    if (!c.fill()) {
+      err = msgEndNumber;
+      return false;
+    }
+  }
+  if (!isDigit(c.peek())) {
+    err = unexpectedChar(c.peek());
+    return false;
+  }
+  // The written exponent, exact up to the bound of the range rule.
+  platform::detail::Int128 written = 0;
+  bool beyond = false;
+  for (;;) {
+    const std::uint8_t* p = c.chunk.data() + c.off;
+    const std::uint8_t* e = c.chunk.data() + c.chunk.size();
+    for (; p < e && isDigit(*p); ++p) {
+      if (!beyond) {
+        written = written * 10 + (*p - W8_0);
+        if (written > Decimal::maxWrittenExponent) beyond = true;
+      }
+    }
+    c.off = static_cast<std::size_t>(p - c.chunk.data());
+    if (p < e || !c.fetch()) break;
+  }
+  if (negative) written = -written;
+  const auto re = beyond ? std::nullopt : Decimal::readExponent(written, nFrac, fracZeros);
+  if (!re) {
+    err = msgExponent;
+    return false;
+  }
+  if (re->droppedZeros != 0) coeff = coeff / Integer::pow10(re->droppedZeros);
+  out = tokens::NumScientific(Decimal(std::move(coeff), re->exponent));
+  return true;
+}
+
+// ---- string literals -------------------------------------------------------------
+
+// The string body after the opening quote up to the closing quote, which is
+// consumed (nothing after it is fetched). A body free of escapes and of
+// bytes of 0x80 and above is copied; any other goes to unescapeText.
+bool scanString(Cursor& c, platform::Text& out, std::string& err, TextArena* arena) {
+  std::string spill;
+  bool escaped = false;
+  bool skip = false;  // the byte at hand is escaped by a backslash ending the last chunk
+  for (;;) {
+    if (!c.fill()) {
+      err = msgEndString;
+      return false;
+    }
+    const std::uint8_t* start = c.chunk.data() + c.off;
+    const std::uint8_t* p = start;
+    const std::uint8_t* e = c.chunk.data() + c.chunk.size();
+    if (skip) {
+      ++p;
+      skip = false;
+    }
+    if (!escaped) {
+      p = plainEnd(p, e);
+      if (p < e) {
+        const std::uint8_t b = *p;
+        if (b < 0x20) {
+          err = msgControl;
+          return false;
+        }
+        if (b != W8_DOUBLE_QUOTE) escaped = true;
+      }
+    }
+    if (escaped) {
+      while ((p = quoteOrBackslash(p, e)) < e && *p == W8_BACKSLASH) {
+        if (++p == e) {
+          skip = true;
+          break;
+        }
+        ++p;
+      }
+    }
+    if (p < e && !skip) {  // at the closing quote
+      const std::size_t n = static_cast<std::size_t>(p - start);
+      std::span<const std::uint8_t> body;
+      if (spill.empty()) {
+        body = {start, n};
+      } else {
+        spill.append(reinterpret_cast<const char*>(start), n);
+        body = {reinterpret_cast<const std::uint8_t*>(spill.data()), spill.size()};
+      }
+      c.off = static_cast<std::size_t>(p + 1 - c.chunk.data());
+      if (arena != nullptr && !body.empty() && body.size() <= TextArena::maxShared) {
+        std::uint8_t* room = arena->room(body.size());
+        std::size_t len = body.size();
+        if (!escaped) {
+          std::memcpy(room, body.data(), len);
+        } else if (const auto n = unescapeRaw(body, room)) {
+          len = *n;
+        } else {
+          err = platform::DecodeError::invalidUtf8().message();
+          return false;
+        }
+        out = platform::Text::unchecked(arena->take(len));
+        return true;
+      }
+      if (!escaped) {
+        out = unsafeDecodeASCII(body);
+        return true;
+      }
+      // Unescaped into one buffer of the body's length (never longer).
+      auto buf = Bytes::allocate(body.size());
+      const std::optional<std::size_t> len = unescapeRaw(body, buf.get());
+      if (!len) {
+        err = platform::DecodeError::invalidUtf8().message();
+        return false;
+      }
+      const std::uint8_t* at = buf.get();
+      out = platform::Text::unchecked(Bytes(std::shared_ptr<const void>(std::move(buf)), at, *len));
+      return true;
+    }
+    spill.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(e - start));
+    c.off = c.chunk.size();
+  }
+}
+
+// ---- values ------------------------------------------------------------------------
+
+// Whether the bytes `lit` come next (across chunks); consumes them when they
+// do and leaves the cursor where it was when they do not.
+bool literal(Cursor& c, std::string_view lit) {
+  if (c.chunk.size() - c.off >= lit.size()) {
+    if (std::memcmp(c.chunk.data() + c.off, lit.data(), lit.size()) != 0) return false;
+    c.off += lit.size();
+    return true;
+  }
+  Cursor probe = c;
+  for (char ch : lit) {
+    if (!probe.fill() || probe.peek() != static_cast<std::uint8_t>(ch)) return false;
+    ++probe.off;
+  }
+  c = std::move(probe);
+  return true;
+}
+
+void tokenCase(Cursor& c, Event& ev) {
+  const std::uint8_t b = c.peek();
+  switch (b) {
+    case W8_OPEN_CURLY:
+      consume(c);
+      ev.kind = Kind::TkRecordOpen;
+      return;
+    case W8_OPEN_SQUARE:
+      consume(c);
+      ev.kind = Kind::TkArrayOpen;
+      return;
+    case W8_DOUBLE_QUOTE:
+      consume(c);
+      if (scanString(c, ev.text, ev.message, ev.arena))
+        ev.kind = Kind::TkText;
+      else
+        ev.kind = Kind::TkErr;
+      return;
+    case W8_MINUS:
+      consume(c);
+      if (scanNumber(c, ev.number, ev.message)) {
+        ev.number = negateNumber(ev.number);
+        ev.kind = Kind::TkNumber;
+      } else {
+        ev.kind = Kind::TkErr;
+      }
+      return;
+    default:
+      break;
+  }
+  if (isDigit(b)) {
+    ev.kind = scanNumber(c, ev.number, ev.message) ? Kind::TkNumber : Kind::TkErr;
+    return;
+  }
+  if (b == W8_n || b == W8_t || b == W8_f) {
+    const std::string_view word = b == W8_n ? "null" : b == W8_t ? "true" : "false";
+    if (literal(c, word)) {
+      ev.kind = Kind::TkLit;
+      ev.lit = b == W8_n ? tokens::Lit::LitNull : b == W8_t ? tokens::Lit::LitTrue : tokens::Lit::LitFalse;
+      return;
+    }
+  }
+  failAt(ev, Kind::TkErr, c, ", expecting JSON value");
+}
+
+// After the opening quote of a key: the key, the colon, then TkPair.
+void recordKey(Cursor& c, Event& ev) {
+  platform::Text key;
+  if (!scanString(c, key, ev.message, ev.arena)) {
+    ev.kind = Kind::TkRecordErr;
+    return;
+  }
+  skipSpace(c);
+  if (!c.fill()) return fail(ev, Kind::TkRecordErr, msgEndColon);
+  if (c.peek() != W8_COLON) return failAt(ev, Kind::TkRecordErr, c, ", expecting :");
+  consume(c);
+  ev.kind = Kind::TkPair;
+  ev.text = std::move(key);
+}
+
+}  // namespace
+
+std::uint8_t* TextArena::room(std::size_t n) {
+  if (!block_ || blockSize - used_ < n) {
+    block_ = Bytes::allocate(blockSize);
+    used_ = 0;
+  }
+  return block_.get() + used_;
+}
+
+Bytes TextArena::take(std::size_t n) {
+  const std::uint8_t* at = block_.get() + used_;
+  used_ += n;
+  return Bytes(std::shared_ptr<const void>(block_, at), at, n);
+}
+
+bool Cursor::fetch() {
+  auto u = rest.uncons();
+  if (!u) return false;
+  chunk = std::move(u->first);
+  off = 0;
+  rest = std::move(u->second);
+  return true;
+}
+
+std::string Event::errorText() const {
+  if (fixed != nullptr) return fixed;
+  if (suffix == nullptr) return message;
+  // The first bytes from `at`, each shown as the character of its code.
+  std::u32string chars;
+  Cursor c = at;
+  while (chars.size() < excerptLength && c.fill()) {
+    const std::size_t n = std::min(excerptLength - chars.size(), c.chunk.size() - c.off);
+    for (std::size_t i = 0; i < n; ++i) chars.push_back(c.chunk[c.off + i]);
+    c.off += n;
+  }
+  std::string s = "Unexpected ";
+  platform::showLitString(chars, s);
+  s += suffix;
+  return s;
+}
+
+void step(State s, Cursor& c, Event& ev) {
+  skipSpace(c);
+  const bool more = c.fill();
+  switch (s) {
+    case State::Value:
+      if (!more) return fail(ev, Kind::TkErr, msgEndValue);
+      return tokenCase(c, ev);
+    case State::ArrayFirst:
+      if (!more) return fail(ev, Kind::TkArrayErr, msgEndArrayFirst);
+      if (c.peek() == W8_CLOSE_SQUARE) {
+        consume(c);
+        ev.kind = Kind::TkArrayEnd;
+        return;
+      }
+      ev.kind = Kind::TkItem;
+      return;
+    case State::ArrayNext:
+      if (!more) return fail(ev, Kind::TkArrayErr, msgEndArrayNext);
+      if (c.peek() == W8_COMMA) {
+        consume(c);
+        ev.kind = Kind::TkItem;
+        return;
+      }
+      if (c.peek() == W8_CLOSE_SQUARE) {
+        consume(c);
+        ev.kind = Kind::TkArrayEnd;
+        return;
+      }
+      return failAt(ev, Kind::TkArrayErr, c, ", expecting , or ]");
+    case State::RecordFirst:
+      if (!more) return fail(ev, Kind::TkRecordErr, msgEndRecordFirst);
+      if (c.peek() == W8_DOUBLE_QUOTE) {
+        consume(c);
+        return recordKey(c, ev);
+      }
+      if (c.peek() == W8_CLOSE_CURLY) {
+        consume(c);
+        ev.kind = Kind::TkRecordEnd;
+        return;
+      }
+      return failAt(ev, Kind::TkRecordErr, c, ", expecting record key literal or }");
+    case State::RecordNext:
+      if (!more) return fail(ev, Kind::TkRecordErr, msgEndRecordNext);
+      if (c.peek() == W8_COMMA) {
+        // The excerpt of a missing key starts at the comma: keep its
+        // position (a copy only when the whitespace after it ends the chunk).
+        const std::size_t commaOff = c.off;
+        std::optional<Cursor> comma;
+        {
+          std::size_t i = c.off + 1;
+          while (i < c.chunk.size() && isJsonSpace(c.chunk[i])) ++i;
+          if (i == c.chunk.size()) comma = c;
+        }
+        consume(c);
+        skipSpace(c);
+        if (!c.fill()) return fail(ev, Kind::TkRecordErr, msgEndKey);
+        if (c.peek() != W8_DOUBLE_QUOTE) {
+          if (!comma) {
+            comma = c;
+            comma->off = commaOff;
+          }
+          return failAt(ev, Kind::TkRecordErr, *comma, ", expecting key literal");
+        }
+        consume(c);
+        return recordKey(c, ev);
+      }
+      if (c.peek() == W8_CLOSE_CURLY) {
+        consume(c);
+        ev.kind = Kind::TkRecordEnd;
+        return;
+      }
+      return failAt(ev, Kind::TkRecordErr, c, ", expecting , or }");
+  }
+}
+
+bool onlySpaceLeft(Cursor c) {
+  skipSpace(c);
+  return !c.fill();
+}
+
+}  // namespace orvane::internal::tokenizer
+
+// ---- the memoised streams ---------------------------------------------------------
+
+namespace orvane::internal::tokenizer {
+
+namespace {
+
+// The open containers, innermost first; shared by the pending steps that
+// captured it. Dropped without recursion however deep.
+struct Frame {
+  bool array;
+  mutable std::shared_ptr<const Frame> up;
+  Frame(bool a, std::shared_ptr<const Frame> u) : array(a), up(std::move(u)) {}
+  Frame(const Frame&) = delete;
+  Frame& operator=(const Frame&) = delete;
+  ~Frame() {
+    std::shared_ptr<const Frame> n = std::move(up);
+    while (n && n.use_count() == 1) {
+      std::shared_ptr<const Frame> nn = std::move(n->up);
+      n = std::move(nn);
+    }
+  }
+};
+using FrameP = std::shared_ptr<const Frame>;
+
+template <class K>
+K restOf(const Cursor& c);
+template <>
+platform::Bytes restOf<platform::Bytes>(const Cursor& c) {
+  return c.strictRest();
+}
+template <>
+platform::LazyBytes restOf<platform::LazyBytes>(const Cursor& c) {
+  return c.lazyRest();
+}
+
+template <class K>
+struct Chain {
+  using E = std::string;
+  using Node = tokens::detail::Node<K, E>;
+  using NodeP = tokens::detail::NodePtr<K, E>;
+  using Next = tokens::detail::Next<K, E>;
+  using LazyNext = platform::Lazy<Next>;
+
+  static Next nodeNext(NodeP n) { return Next(std::in_place_index<0>, std::move(n)); }
+
+  // What follows a complete value: the rest at the top, else the next step
+  // of the enclosing container.
+  static Next after(Cursor c, const FrameP& open) {
+    if (!open) return Next(std::in_place_index<1>, restOf<K>(c));
+    return nodeNext(node(open->array ? State::ArrayNext : State::RecordNext, std::move(c), open));
+  }
+
+  static NodeP node(State s, Cursor c, FrameP open) {
+    Event ev;
+    step(s, c, ev);
+    switch (ev.kind) {
+      case Kind::TkLit:
+      case Kind::TkText:
+      case Kind::TkNumber: {
+        auto n = std::make_shared<Node>(ev.kind, LazyNext([c, open] { return after(c, open); }));
+        n->lit = ev.lit;
+        n->text = std::move(ev.text);
+        n->number = std::move(ev.number);
+        return n;
+      }
+      case Kind::TkArrayOpen:
+      case Kind::TkRecordOpen: {
+        const bool array = ev.kind == Kind::TkArrayOpen;
+        return std::make_shared<Node>(ev.kind, LazyNext([c, open, array] {
+          return nodeNext(node(array ? State::ArrayFirst : State::RecordFirst, c, std::make_shared<const Frame>(array, open)));
+        }));
+      }
+      case Kind::TkItem:
+      case Kind::TkPair: {
+        auto n = std::make_shared<Node>(ev.kind, LazyNext([c, open] { return nodeNext(node(State::Value, c, open)); }));
+        n->text = std::move(ev.text);
+        return n;
+      }
+      case Kind::TkArrayEnd:
+      case Kind::TkRecordEnd:
+        return std::make_shared<Node>(ev.kind, LazyNext([c, up = open->up] { return after(c, up); }));
+      default:
+        return std::make_shared<Node>(ev.kind, LazyNext([ev = std::move(ev)] {
+          return Next(std::in_place_index<2>, ev.errorText());
+        }));
+    }
+  }
+};
+
+}  // namespace
+
+tokens::Tokens<platform::Bytes, std::string> strictChain(platform::Bytes input) {
+  return tokens::Tokens<platform::Bytes, std::string>(
+      Chain<platform::Bytes>::node(State::Value, Cursor(std::move(input)), nullptr));
+}
+
+tokens::Tokens<platform::LazyBytes, std::string> lazyChain(platform::LazyBytes input) {
+  return tokens::Tokens<platform::LazyBytes, std::string>(
+      Chain<platform::LazyBytes>::node(State::Value, Cursor(input), nullptr));
+}
+
+}  // namespace orvane::internal::tokenizer

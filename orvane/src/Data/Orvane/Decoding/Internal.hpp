@@ -1,0 +1,151 @@
+#pragma once
+// The pieces the tokenizers share: error tokens of the chain type in hand
+// (`tkErr`), negation of a token number, and the tokenizer core that both
+// the token streams and the direct decoding loop run.
+
+#include <Data/Orvane/Decoding/Tokens.hpp>
+
+#include <platform/bytes.hpp>
+#include <platform/export.hpp>
+#include <platform/text.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+namespace orvane::internal {
+
+// The error constructor of a chain type: TkErr, TkArrayErr, TkRecordErr.
+template <class Chain>
+struct AsError;
+template <class K, class E>
+struct AsError<tokens::Tokens<K, E>> {
+  static tokens::Tokens<K, E> tkErr(platform::Lazy<E> e) { return tokens::TkErr<K, E>(std::move(e)); }
+};
+template <class K, class E>
+struct AsError<tokens::TkArray<K, E>> {
+  static tokens::TkArray<K, E> tkErr(platform::Lazy<E> e) { return tokens::TkArrayErr<K, E>(std::move(e)); }
+};
+template <class K, class E>
+struct AsError<tokens::TkRecord<K, E>> {
+  static tokens::TkRecord<K, E> tkErr(platform::Lazy<E> e) { return tokens::TkRecordErr<K, E>(std::move(e)); }
+};
+// tkErr<Chain>(e): the payload is stored as given (a Lazy is not made).
+template <class Chain, class E>
+Chain tkErr(platform::Lazy<E> e) {
+  return AsError<Chain>::tkErr(std::move(e));
+}
+template <class Chain, class E>
+Chain tkErr(E e) {
+  return AsError<Chain>::tkErr(platform::Lazy<E>::ready(std::move(e)));
+}
+
+// The same form with the integer or coefficient negated, the exponent kept.
+inline tokens::Number negateNumber(const tokens::Number& n) {
+  const platform::Decimal& d = n.toDecimal();
+  switch (n.form()) {
+    case tokens::Number::Form::NumInteger:
+      return tokens::NumInteger(-d.coefficient());
+    case tokens::Number::Form::NumDecimal:
+      return tokens::NumDecimal(-d);
+    case tokens::Number::Form::NumScientific:
+      break;
+  }
+  return tokens::NumScientific(-d);
+}
+
+}  // namespace orvane::internal
+
+// ---- the tokenizer core ----------------------------------------------------------
+//
+// One state machine for strict and lazy input. `step` reads one token from
+// a cursor in a given state (what the grammar expects there) and leaves the
+// cursor after it; the caller keeps the stack of open containers and picks
+// the next state. The token streams memoise each step in a chain node; the
+// decoding entry points run the steps in a loop and build no nodes.
+
+namespace orvane::internal::tokenizer {
+
+// A position: the current chunk and the offset of the next byte in it, then
+// the chunks after it (none for strict input). An offset at the chunk's end
+// means the next chunk has not been asked for yet.
+struct Cursor {
+  platform::Bytes chunk;
+  std::size_t off = 0;
+  platform::LazyBytes rest;
+
+  Cursor() = default;
+  explicit Cursor(platform::Bytes strict) : chunk(std::move(strict)) {}
+  explicit Cursor(const platform::LazyBytes& lazy) : rest(lazy) {}
+
+  // Whether a byte is at hand, fetching the next chunk when this one is
+  // used up.
+  bool fill() {
+    if (off < chunk.size()) return true;
+    return fetch();
+  }
+  ORVANE_API bool fetch();
+  std::uint8_t peek() const noexcept { return chunk[off]; }
+
+  // The input from here on.
+  platform::Bytes strictRest() const { return chunk.drop(off); }
+  platform::LazyBytes lazyRest() const { return platform::LazyBytes::cons(chunk.drop(off), rest); }
+};
+
+// What the grammar expects: a value (after whitespace), or the next step
+// inside an array or object.
+enum class State : std::uint8_t { Value, ArrayFirst, ArrayNext, RecordFirst, RecordNext };
+
+using Kind = tokens::detail::Kind;
+
+// The texts of one document up to `maxShared` bytes are placed one after
+// another in shared blocks instead of one allocation each; a text keeps
+// its block (at most `blockSize` bytes) alive.
+class ORVANE_API TextArena {
+ public:
+  static constexpr std::size_t blockSize = 16384;
+  static constexpr std::size_t maxShared = 256;
+  // Room for n bytes (n <= maxShared): fill them, then `take` how many.
+  std::uint8_t* room(std::size_t n);
+  platform::Bytes take(std::size_t used);
+
+ private:
+  std::shared_ptr<std::uint8_t[]> block_;
+  std::size_t used_ = 0;
+};
+
+struct Event {
+  Kind kind = Kind::TkErr;
+  tokens::Lit lit = tokens::Lit::LitNull;
+  platform::Text text;  // TkText, or the key of TkPair
+  tokens::Number number;
+  // Errors: a fixed text, a made message, or "Unexpected " + the excerpt at
+  // `at` + `suffix`, built only when read.
+  const char* fixed = nullptr;
+  std::string message;
+  const char* suffix = nullptr;
+  Cursor at;
+  // Where texts are made (nullptr: each its own allocation).
+  TextArena* arena = nullptr;
+
+  ORVANE_API std::string errorText() const;
+};
+
+// One token from `c` in state `s`.
+ORVANE_API void step(State s, Cursor& c, Event& out);
+
+// Whether nothing but tab, line feed, carriage return and space follows
+// (chunks are examined in order up to the first other byte).
+ORVANE_API bool onlySpaceLeft(Cursor c);
+
+}  // namespace orvane::internal::tokenizer
+
+namespace orvane::internal::tokenizer {
+
+// The token streams of strict and of lazy input: the first token is read
+// now, every further one when its predecessor's successor is first read.
+ORVANE_API tokens::Tokens<platform::Bytes, std::string> strictChain(platform::Bytes input);
+ORVANE_API tokens::Tokens<platform::LazyBytes, std::string> lazyChain(platform::LazyBytes input);
+
+}  // namespace orvane::internal::tokenizer

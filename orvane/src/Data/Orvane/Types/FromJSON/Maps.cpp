@@ -1,0 +1,9 @@
+#include <Data/Orvane/Types/FromJSON/Maps.hpp>
+
+namespace orvane::internal {
+
+std::string keyValueLengthMessage(long long n) {
+  return "cannot unpack array of length " + std::to_string(n) + " into a pair";
+}
+
+}  // namespace orvane::internal

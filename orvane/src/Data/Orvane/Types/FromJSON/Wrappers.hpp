@@ -1,0 +1,622 @@
+#pragma once
+// The decoders of optional and alternative values and of wrappers:
+// std::optional (null is nothing), platform::Either ({"Left": x} or
+// {"Right": y}), the functor Sum ({"InL": ...} or {"InR": ...}) and Product
+// (a two-element array), These ({"This": a}, {"That": b} or both, decoded
+// on the object's own path), the transparent wrappers (Identity, Const,
+// Tagged, Dual, Min, Max, WrappedMonoid, both First and Last, Solo,
+// Recursive), Compose, Proxy (any value) and the fixed points Fix, Mu and Nu
+// (one layer of the functor after another).
+//
+// A wrapper decodes exactly as the value it holds: nothing is added to the
+// path or to messages. The monoid First and Last read null as empty.
+//
+//   orvane::fromJSON<std::optional<std::optional<long long>>>(v);  // null: the outer nothing
+//   orvane::fromJSON<platform::Either<long long, std::string>>(v);  // {"Right":"x"}
+//   orvane::fromJSON<platform::Fix<platform::StdVectorTag>>(v);     // [[],[[]]]
+
+#include <Data/Orvane/Types/FromJSON/Class.hpp>
+#include <Data/Orvane/Types/FromJSON/Scalars.hpp>
+
+#include <platform/either.hpp>
+#include <platform/fix.hpp>
+#include <platform/functors.hpp>
+#include <platform/monoid.hpp>
+#include <platform/tagged.hpp>
+#include <platform/tags.hpp>
+
+#include <optional>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace orvane {
+
+namespace internal {
+
+// A lifted interface's decoder in direct form.
+template <class A>
+auto direct(const Decoder<A>& p) {
+  return [&p](const Value& x, const ParseContext& c) { return p(x).run(c); };
+}
+
+// r mapped through f on success.
+template <class R, class A, class F>
+IResult<R> mapResult(IResult<A>&& r, F&& f) {
+  if (r.isFailure()) return passFailure<R>(r);
+  return IResult<R>::pure(f(std::move(r).value()));
+}
+
+// The optional decoder: null is nothing, anything else d's value.
+template <class A, class D>
+IResult<std::optional<A>> decodeOptional(const Value& v, const ParseContext& c, const D& d) {
+  if (v.isNull()) return IResult<std::optional<A>>::pure(std::nullopt);
+  return mapResult<std::optional<A>>(d(v, c), [](A&& x) { return std::optional<A>(std::move(x)); });
+}
+
+// A one-member object whose key is one of two: left(value) or right(value)
+// with that key on the path; any other shape fails with message.
+template <class R, class DL, class DR>
+IResult<R> decodeOneOfTwo(const Value& v, const ParseContext& c, const Key& leftKey, const Key& rightKey,
+                          std::string_view message, const DL& left, const DR& right) {
+  const ValueMap* o = v.asObject();
+  if (!o || o->size() != 1) return failAt<R>(c, std::string(message));
+  const Key& key = o->begin()->first;
+  const Value& x = o->begin()->second;
+  if (key == leftKey) {
+    const JSONPathElement e = JSONPathElement::Key(leftKey);
+    return entering(c, e, [&](const ParseContext& ci) { return left(x, ci); });
+  }
+  if (key == rightKey) {
+    const JSONPathElement e = JSONPathElement::Key(rightKey);
+    return entering(c, e, [&](const ParseContext& ci) { return right(x, ci); });
+  }
+  return failAt<R>(c, std::string(message));
+}
+
+inline constexpr std::string_view eitherShapeMessage =
+    "expected an object with a single property where the property key should be either \"Left\" or \"Right\"";
+inline constexpr std::string_view sumShapeMessage =
+    "parsing Sum failed, expected an object with a single property where the property key should be either "
+    "\"InL\" or \"InR\"";
+inline constexpr std::string_view theseShapeMessage = "Expected object with 'This' and 'That' keys only";
+
+template <class A, class B, class DA, class DB>
+IResult<platform::Either<A, B>> decodeEither(const Value& v, const ParseContext& c, const DA& da, const DB& db) {
+  using R = platform::Either<A, B>;
+  static const Key left("Left"), right("Right");
+  return decodeOneOfTwo<R>(
+      v, c, left, right, eitherShapeMessage,
+      [&](const Value& x, const ParseContext& ci) {
+        return mapResult<R>(da(x, ci), [](A&& a) { return R::makeLeft(std::move(a)); });
+      },
+      [&](const Value& x, const ParseContext& ci) {
+        return mapResult<R>(db(x, ci), [](B&& b) { return R::makeRight(std::move(b)); });
+      });
+}
+
+// {"This": a}, {"That": b} or both, members decoded on the object's path.
+template <class R, class A, class B, class DA, class DB, class Make>
+IResult<R> decodeTheseWith(std::string_view name, const Value& v, const ParseContext& c, const DA& da, const DB& db,
+                           Make make) {
+  const ValueMap* o = v.asObject();
+  if (!o) return failAt<R>(c, contextMessage(name, typeMismatchMessage("Object", v)));
+  static const Key thisKey("This"), thatKey("That");
+  const Value* a = o->size() <= 2 ? o->find(thisKey) : nullptr;
+  const Value* b = o->size() <= 2 ? o->find(thatKey) : nullptr;
+  const long long found = (a ? 1 : 0) + (b ? 1 : 0);
+  if (found == 0 || found != o->size()) return failAt<R>(c, std::string(theseShapeMessage));
+  return descending(c, [&](const ParseContext& ci) -> IResult<R> {
+    std::optional<A> x;
+    std::optional<B> y;
+    if (a) {
+      IResult<A> r = da(*a, ci);
+      if (r.isFailure()) return passFailure<R>(r);
+      x.emplace(std::move(r).value());
+    }
+    if (b) {
+      IResult<B> r = db(*b, ci);
+      if (r.isFailure()) return passFailure<R>(r);
+      y.emplace(std::move(r).value());
+    }
+    return IResult<R>::pure(make(std::move(x), std::move(y)));
+  });
+}
+
+template <class A, class B>
+struct MakeThese {
+  platform::These<A, B> operator()(std::optional<A>&& x, std::optional<B>&& y) const {
+    using T = platform::These<A, B>;
+    if (x && y) return T::makeThese(std::move(*x), std::move(*y));
+    if (x) return T::makeThis(std::move(*x));
+    return T::makeThat(std::move(*y));
+  }
+};
+
+}  // namespace internal
+
+// ---- optional values ---------------------------------------------------------------------
+
+template <class A>
+struct FromJSON<std::optional<A>> {
+  static IResult<std::optional<A>> decode(const Value& v, const ParseContext& c) {
+    return internal::decodeOptional<A>(v, c, decodeAt<A>);
+  }
+};
+template <>
+struct FromJSON1<platform::StdOptionalTag> {
+  template <class A>
+  static Parser<std::optional<A>> liftParseJSON(const Decoder<A>& p, const ListDecoder<A>&, const Value& v) {
+    if (v.isNull()) return succeedNothing<A>();
+    return fmap([](A x) { return std::optional<A>(std::move(x)); }, p(v));
+  }
+};
+
+// ---- alternatives ------------------------------------------------------------------------
+
+template <class A, class B>
+struct FromJSON<platform::Either<A, B>> {
+  static IResult<platform::Either<A, B>> decode(const Value& v, const ParseContext& c) {
+    return internal::decodeEither<A, B>(v, c, decodeAt<A>, decodeAt<B>);
+  }
+};
+template <class A>
+struct FromJSON1<platform::EitherTag::With<A>> {
+  template <class B>
+  static Parser<platform::Either<A, B>> liftParseJSON(const Decoder<B>& p, const ListDecoder<B>&, const Value& v) {
+    return Parser<platform::Either<A, B>>::make(
+        [p, v](const ParseContext& c) { return internal::decodeEither<A, B>(v, c, decodeAt<A>, internal::direct(p)); });
+  }
+};
+template <>
+struct FromJSON2<platform::EitherTag> {
+  template <class A, class B>
+  static Parser<platform::Either<A, B>> liftParseJSON2(const Decoder<A>& p1, const ListDecoder<A>&,
+                                                       const Decoder<B>& p2, const ListDecoder<B>&, const Value& v) {
+    return Parser<platform::Either<A, B>>::make([p1, p2, v](const ParseContext& c) {
+      return internal::decodeEither<A, B>(v, c, internal::direct(p1), internal::direct(p2));
+    });
+  }
+};
+
+// The functor sum: {"InL": f-value} or {"InR": g-value}.
+template <class F, class G>
+struct FromJSON1<platform::SumTag<F, G>> {
+  template <class A>
+  static Parser<platform::functor::Sum<F, G, A>> liftParseJSON(const Decoder<A>& p, const ListDecoder<A>& pl,
+                                                              const Value& v) {
+    using R = platform::functor::Sum<F, G, A>;
+    return Parser<R>::make([p, pl, v](const ParseContext& c) { return decode(v, c, p, pl); });
+  }
+  template <class A>
+  static IResult<platform::functor::Sum<F, G, A>> decode(const Value& v, const ParseContext& c, const Decoder<A>& p,
+                                                        const ListDecoder<A>& pl) {
+    using R = platform::functor::Sum<F, G, A>;
+    static const Key inL("InL"), inR("InR");
+    return internal::decodeOneOfTwo<R>(
+        v, c, inL, inR, internal::sumShapeMessage,
+        [&](const Value& x, const ParseContext& ci) {
+          return internal::mapResult<R>(orvane::liftParseJSON<F, A>(p, pl, x).run(ci),
+                                        [](Apply<F, A>&& y) { return R::inL(std::move(y)); });
+        },
+        [&](const Value& x, const ParseContext& ci) {
+          return internal::mapResult<R>(orvane::liftParseJSON<G, A>(p, pl, x).run(ci),
+                                        [](Apply<G, A>&& y) { return R::inR(std::move(y)); });
+        });
+  }
+};
+template <class F, class G, class A>
+struct FromJSON<platform::functor::Sum<F, G, A>> {
+  static IResult<platform::functor::Sum<F, G, A>> decode(const Value& v, const ParseContext& c) {
+    return FromJSON1<platform::SumTag<F, G>>::template decode<A>(v, c, decoder<A>(), listDecoder<A>());
+  }
+};
+
+// The functor product: [f-value, g-value], read as a pair.
+template <class F, class G>
+struct FromJSON1<platform::ProductTag<F, G>> {
+  template <class A>
+  static Parser<platform::functor::Product<F, G, A>> liftParseJSON(const Decoder<A>& p, const ListDecoder<A>& pl,
+                                                                  const Value& v) {
+    using R = platform::functor::Product<F, G, A>;
+    return Parser<R>::make([p, pl, v](const ParseContext& c) { return decode(v, c, p, pl); });
+  }
+  template <class A>
+  static IResult<platform::functor::Product<F, G, A>> decode(const Value& v, const ParseContext& c,
+                                                            const Decoder<A>& p, const ListDecoder<A>& pl) {
+    using R = platform::functor::Product<F, G, A>;
+    using FA = Apply<F, A>;
+    using GA = Apply<G, A>;
+    IResult<std::pair<FA, GA>> r = internal::decodePairWith<FA, GA>(
+        v, c, [&](const Value& x, const ParseContext& ci) { return orvane::liftParseJSON<F, A>(p, pl, x).run(ci); },
+        [&](const Value& x, const ParseContext& ci) { return orvane::liftParseJSON<G, A>(p, pl, x).run(ci); });
+    return internal::mapResult<R>(std::move(r),
+                                  [](std::pair<FA, GA>&& x) { return R{std::move(x.first), std::move(x.second)}; });
+  }
+};
+template <class F, class G, class A>
+struct FromJSON<platform::functor::Product<F, G, A>> {
+  static IResult<platform::functor::Product<F, G, A>> decode(const Value& v, const ParseContext& c) {
+    return FromJSON1<platform::ProductTag<F, G>>::template decode<A>(v, c, decoder<A>(), listDecoder<A>());
+  }
+};
+
+// ---- one or both -------------------------------------------------------------------------
+
+template <class A, class B>
+struct FromJSON<platform::These<A, B>> {
+  static IResult<platform::These<A, B>> decode(const Value& v, const ParseContext& c) {
+    return internal::decodeTheseWith<platform::These<A, B>, A, B>("These a b", v, c, decodeAt<A>, decodeAt<B>,
+                                                                  internal::MakeThese<A, B>{});
+  }
+};
+template <class A>
+struct FromJSON1<platform::TemplateTag<platform::These, A>> {
+  template <class B>
+  static Parser<platform::These<A, B>> liftParseJSON(const Decoder<B>& p, const ListDecoder<B>&, const Value& v) {
+    return Parser<platform::These<A, B>>::make([p, v](const ParseContext& c) {
+      return internal::decodeTheseWith<platform::These<A, B>, A, B>("These a b", v, c, decodeAt<A>, internal::direct(p),
+                                                                    internal::MakeThese<A, B>{});
+    });
+  }
+};
+
+// Both parameters' decoders given (TheseTag, the tag of These over two
+// parameters, is defined with ToJSON2).
+struct TheseTag;
+template <>
+struct FromJSON2<TheseTag> {
+  template <class A, class B>
+  static Parser<platform::These<A, B>> liftParseJSON2(const Decoder<A>& p1, const ListDecoder<A>&,
+                                                      const Decoder<B>& p2, const ListDecoder<B>&, const Value& v) {
+    return Parser<platform::These<A, B>>::make([p1, p2, v](const ParseContext& c) {
+      return internal::decodeTheseWith<platform::These<A, B>, A, B>(
+          "These a b", v, c, internal::direct(p1), internal::direct(p2), internal::MakeThese<A, B>{});
+    });
+  }
+};
+
+// ---- transparent wrappers ------------------------------------------------------------------
+
+namespace internal {
+// W holds one A in its only member, reached by get; its list form is
+// handed on (the held type's list form, each element wrapped) when
+// HandsOnList.
+template <class W, class A, bool HandsOnList>
+struct WrapperFromJSON {
+  static IResult<W> decode(const Value& v, const ParseContext& c) {
+    return mapResult<W>(decodeAt<A>(v, c), [](A&& x) { return W{std::move(x)}; });
+  }
+};
+template <class W, class A>
+struct WrapperFromJSON<W, A, true> : WrapperFromJSON<W, A, false> {
+  static IResult<std::vector<W>> decodeList(const Value& v, const ParseContext& c) {
+    return mapResult<std::vector<W>>(decodeListAt<A>(v, c), [](std::vector<A>&& xs) {
+      std::vector<W> out;
+      out.reserve(xs.size());
+      for (A& x : xs) out.push_back(W{std::move(x)});
+      return out;
+    });
+  }
+};
+// The lifted form: p's value wrapped; the list form handed on to pl when
+// HandsOnList, else a plain array of p's values.
+template <template <class> class W, bool HandsOnList>
+struct WrapperFromJSON1 {
+  template <class A>
+  static Parser<W<A>> liftParseJSON(const Decoder<A>& p, const ListDecoder<A>&, const Value& v) {
+    return fmap([](A x) { return W<A>{std::move(x)}; }, p(v));
+  }
+  template <class A>
+  static Parser<std::vector<W<A>>> liftParseJSONList(const Decoder<A>& p, const ListDecoder<A>& pl, const Value& v) {
+    if constexpr (HandsOnList) {
+      return fmap(
+          [](std::vector<A> xs) {
+            std::vector<W<A>> out;
+            out.reserve(xs.size());
+            for (A& x : xs) out.push_back(W<A>{std::move(x)});
+            return out;
+          },
+          pl(v));
+    } else {
+      return listParser<W<A>>([p](const Value& x) { return liftParseJSON<A>(p, ListDecoder<A>(), x); }, v);
+    }
+  }
+};
+
+// The monoid First and Last: null is empty, the list an indexed array.
+template <class W, class A>
+struct OptionalWrapperFromJSON {
+  static IResult<W> decode(const Value& v, const ParseContext& c) {
+    return mapResult<W>(decodeOptional<A>(v, c, decodeAt<A>), [](std::optional<A>&& x) { return W{std::move(x)}; });
+  }
+};
+template <template <class> class W>
+struct OptionalWrapperFromJSON1 {
+  template <class A>
+  static Parser<W<A>> liftParseJSON(const Decoder<A>& p, const ListDecoder<A>&, const Value& v) {
+    return Parser<W<A>>::make([p, v](const ParseContext& c) {
+      return mapResult<W<A>>(decodeOptional<A>(v, c, direct(p)), [](std::optional<A>&& x) { return W<A>{std::move(x)}; });
+    });
+  }
+};
+}  // namespace internal
+
+template <class A>
+struct FromJSON<platform::Identity<A>> : internal::WrapperFromJSON<platform::Identity<A>, A, true> {};
+template <class A>
+struct FromJSON<platform::Min<A>> : internal::WrapperFromJSON<platform::Min<A>, A, true> {};
+template <class A>
+struct FromJSON<platform::Max<A>> : internal::WrapperFromJSON<platform::Max<A>, A, true> {};
+template <class A>
+struct FromJSON<platform::WrappedMonoid<A>> : internal::WrapperFromJSON<platform::WrappedMonoid<A>, A, true> {};
+template <class A>
+struct FromJSON<platform::semigroup::First<A>> : internal::WrapperFromJSON<platform::semigroup::First<A>, A, true> {};
+template <class A>
+struct FromJSON<platform::semigroup::Last<A>> : internal::WrapperFromJSON<platform::semigroup::Last<A>, A, true> {};
+template <class A>
+struct FromJSON<platform::Solo<A>> : internal::WrapperFromJSON<platform::Solo<A>, A, true> {};
+template <class A>
+struct FromJSON<platform::Dual<A>> : internal::WrapperFromJSON<platform::Dual<A>, A, false> {};
+template <class S, class B>
+struct FromJSON<platform::Tagged<S, B>> : internal::WrapperFromJSON<platform::Tagged<S, B>, B, false> {};
+template <class A, class B>
+struct FromJSON<platform::Const<A, B>> : internal::WrapperFromJSON<platform::Const<A, B>, A, false> {};
+template <class A>
+struct FromJSON<platform::First<A>> : internal::OptionalWrapperFromJSON<platform::First<A>, A> {};
+template <class A>
+struct FromJSON<platform::Last<A>> : internal::OptionalWrapperFromJSON<platform::Last<A>, A> {};
+// The box of a recursive field: the value it holds.
+template <class A>
+struct FromJSON<platform::Recursive<A>> {
+  static IResult<platform::Recursive<A>> decode(const Value& v, const ParseContext& c) {
+    return internal::mapResult<platform::Recursive<A>>(decodeAt<A>(v, c),
+                                                       [](A&& x) { return platform::Recursive<A>(std::move(x)); });
+  }
+};
+
+template <>
+struct FromJSON1<platform::IdentityTag> : internal::WrapperFromJSON1<platform::Identity, true> {};
+template <>
+struct FromJSON1<platform::SoloTag> : internal::WrapperFromJSON1<platform::Solo, true> {};
+template <>
+struct FromJSON1<platform::TemplateTag<platform::Min>> : internal::WrapperFromJSON1<platform::Min, true> {};
+template <>
+struct FromJSON1<platform::TemplateTag<platform::Max>> : internal::WrapperFromJSON1<platform::Max, true> {};
+template <>
+struct FromJSON1<platform::TemplateTag<platform::WrappedMonoid>>
+    : internal::WrapperFromJSON1<platform::WrappedMonoid, true> {};
+template <>
+struct FromJSON1<platform::TemplateTag<platform::semigroup::First>>
+    : internal::WrapperFromJSON1<platform::semigroup::First, true> {};
+template <>
+struct FromJSON1<platform::TemplateTag<platform::semigroup::Last>>
+    : internal::WrapperFromJSON1<platform::semigroup::Last, true> {};
+template <>
+struct FromJSON1<platform::TemplateTag<platform::Dual>> : internal::WrapperFromJSON1<platform::Dual, false> {};
+template <>
+struct FromJSON1<platform::TemplateTag<platform::First>> : internal::OptionalWrapperFromJSON1<platform::First> {};
+template <>
+struct FromJSON1<platform::TemplateTag<platform::Last>> : internal::OptionalWrapperFromJSON1<platform::Last> {};
+
+namespace internal {
+template <class S>
+struct TaggedBy {
+  template <class B>
+  using type = platform::Tagged<S, B>;
+};
+// Const decodes its first parameter whatever it is given.
+template <class A>
+struct ConstOf {
+  template <class B>
+  using type = platform::Const<A, B>;
+};
+}  // namespace internal
+template <class S>
+struct FromJSON1<platform::TaggedTag::With<S>> : internal::WrapperFromJSON1<internal::TaggedBy<S>::template type, false> {};
+template <class A>
+struct FromJSON1<platform::ConstTag::With<A>> {
+  template <class B>
+  static Parser<platform::Const<A, B>> liftParseJSON(const Decoder<B>&, const ListDecoder<B>&, const Value& v) {
+    return parseJSON<platform::Const<A, B>>(v);
+  }
+  template <class B>
+  static Parser<std::vector<platform::Const<A, B>>> liftParseJSONList(const Decoder<B>&, const ListDecoder<B>&,
+                                                                      const Value& v) {
+    return listParser<platform::Const<A, B>>(decoder<platform::Const<A, B>>(), v);
+  }
+};
+template <>
+struct FromJSON2<platform::TaggedTag> {
+  template <class S, class B>
+  static Parser<platform::Tagged<S, B>> liftParseJSON2(const Decoder<S>&, const ListDecoder<S>&, const Decoder<B>& p2,
+                                                       const ListDecoder<B>&, const Value& v) {
+    return fmap([](B x) { return platform::Tagged<S, B>{std::move(x)}; }, p2(v));
+  }
+};
+template <>
+struct FromJSON2<platform::ConstTag> {
+  template <class A, class B>
+  static Parser<platform::Const<A, B>> liftParseJSON2(const Decoder<A>& p1, const ListDecoder<A>&, const Decoder<B>&,
+                                                      const ListDecoder<B>&, const Value& v) {
+    return fmap([](A x) { return platform::Const<A, B>{std::move(x)}; }, p1(v));
+  }
+};
+
+// Proxy: any value, nothing examined.
+template <class A>
+struct FromJSON<platform::Proxy<A>> {
+  static IResult<platform::Proxy<A>> decode(const Value&, const ParseContext&) {
+    return IResult<platform::Proxy<A>>::pure(platform::Proxy<A>{});
+  }
+};
+template <>
+struct FromJSON1<platform::ProxyTag> {
+  template <class A>
+  static Parser<platform::Proxy<A>> liftParseJSON(const Decoder<A>&, const ListDecoder<A>&, const Value&) {
+    return Parser<platform::Proxy<A>>::pure(platform::Proxy<A>{});
+  }
+};
+
+// ---- composition ---------------------------------------------------------------------------
+
+// F's lifted decoder given G's lifted decoders of A.
+template <class F, class G>
+struct FromJSON1<platform::ComposeTag<F, G>> {
+  template <class A>
+  static Decoder<Apply<G, A>> inner(const Decoder<A>& p, const ListDecoder<A>& pl) {
+    return [p, pl](const Value& x) { return orvane::liftParseJSON<G, A>(p, pl, x); };
+  }
+  template <class A>
+  static ListDecoder<Apply<G, A>> innerList(const Decoder<A>& p, const ListDecoder<A>& pl) {
+    return [p, pl](const Value& x) { return orvane::liftParseJSONList<G, A>(p, pl, x); };
+  }
+  template <class A>
+  static Parser<platform::Compose<F, G, A>> liftParseJSON(const Decoder<A>& p, const ListDecoder<A>& pl,
+                                                         const Value& v) {
+    return fmap([](Apply<F, Apply<G, A>> x) { return platform::Compose<F, G, A>{std::move(x)}; },
+                orvane::liftParseJSON<F, Apply<G, A>>(inner<A>(p, pl), innerList<A>(p, pl), v));
+  }
+  template <class A>
+  static Parser<std::vector<platform::Compose<F, G, A>>> liftParseJSONList(const Decoder<A>& p,
+                                                                           const ListDecoder<A>& pl, const Value& v) {
+    return fmap(
+        [](std::vector<Apply<F, Apply<G, A>>> xs) {
+          std::vector<platform::Compose<F, G, A>> out;
+          out.reserve(xs.size());
+          for (auto& x : xs) out.push_back(platform::Compose<F, G, A>{std::move(x)});
+          return out;
+        },
+        orvane::liftParseJSONList<F, Apply<G, A>>(inner<A>(p, pl), innerList<A>(p, pl), v));
+  }
+};
+template <class F, class G, class A>
+struct FromJSON<platform::Compose<F, G, A>> {
+  static Parser<platform::Compose<F, G, A>> parseJSON(const Value& v) {
+    return FromJSON1<platform::ComposeTag<F, G>>::template liftParseJSON<A>(decoder<A>(), listDecoder<A>(), v);
+  }
+  static Parser<std::vector<platform::Compose<F, G, A>>> parseJSONList(const Value& v) {
+    return FromJSON1<platform::ComposeTag<F, G>>::template liftParseJSONList<A>(decoder<A>(), listDecoder<A>(), v);
+  }
+};
+
+// ---- fixed points --------------------------------------------------------------------------
+
+// One layer of F after another, the layer read by F's lifted decoder with
+// the fixed point's own decoders. Each layer counts one nesting level, so a
+// functor that decodes its elements from the value it was given (Identity,
+// std::optional) fails at the depth limit instead of recursing without end.
+template <class F>
+struct FromJSON<platform::Fix<F>> {
+  static IResult<platform::Fix<F>> decode(const Value& v, const ParseContext& c) {
+    using X = platform::Fix<F>;
+    return descending(c, [&](const ParseContext& ci) {
+      static const Decoder<X> d = decoder<X>();
+      static const ListDecoder<X> dl = listDecoder<X>();
+      return internal::mapResult<X>(orvane::liftParseJSON<F, X>(d, dl, v).run(ci),
+                                    [](Apply<F, X>&& layer) { return X(std::move(layer)); });
+    });
+  }
+};
+template <class F>
+struct FromJSON<platform::Mu<F>> {
+  static IResult<platform::Mu<F>> decode(const Value& v, const ParseContext& c) {
+    return internal::mapResult<platform::Mu<F>>(decodeAt<platform::Fix<F>>(v, c),
+                                                [](platform::Fix<F>&& x) { return platform::Mu<F>(std::move(x)); });
+  }
+};
+template <class F>
+struct FromJSON<platform::Nu<F>> {
+  static IResult<platform::Nu<F>> decode(const Value& v, const ParseContext& c) {
+    return internal::mapResult<platform::Nu<F>>(decodeAt<platform::Fix<F>>(v, c), [](platform::Fix<F>&& x) {
+      return platform::Nu<F>::unfold([](const platform::Fix<F>& s) { return s.unFix(); }, std::move(x));
+    });
+  }
+};
+
+// ---- keys ----------------------------------------------------------------------------------
+
+// Identity, Tagged and Const keep their held type's key function, a
+// member name taken as the key included; Solo maps it (a member name then
+// converted).
+template <class A>
+  requires TextCoercible<A>
+struct KeyFromText<platform::Identity<A>> {
+  static platform::Identity<A> make(const platform::Text& t) { return {KeyFromText<A>::make(t)}; }
+};
+template <class S, class B>
+  requires TextCoercible<B>
+struct KeyFromText<platform::Tagged<S, B>> {
+  static platform::Tagged<S, B> make(const platform::Text& t) { return {KeyFromText<B>::make(t)}; }
+};
+template <class A, class B>
+  requires TextCoercible<A>
+struct KeyFromText<platform::Const<A, B>> {
+  static platform::Const<A, B> make(const platform::Text& t) { return {KeyFromText<A>::make(t)}; }
+};
+
+namespace internal {
+template <class W, class A>
+FromJSONKeyFunction<W> keepKeyFunction(const FromJSONKeyFunction<A>& f) {
+  if constexpr (TextCoercible<W>) {
+    if (f.isCoerce()) return fromJSONKeyCoerce<W>();
+  }
+  return mapFromJSONKeyFunction([](A x) { return W{std::move(x)}; }, f);
+}
+template <class W, class A>
+FromJSONKeyFunction<std::vector<W>> wrapKeyList(const FromJSONKeyFunction<std::vector<A>>& f) {
+  return mapFromJSONKeyFunction(
+      [](std::vector<A> xs) {
+        std::vector<W> out;
+        out.reserve(xs.size());
+        for (A& x : xs) out.push_back(W{std::move(x)});
+        return out;
+      },
+      f);
+}
+}  // namespace internal
+
+template <class A>
+  requires HasFromJSONKey<A>
+struct FromJSONKey<platform::Identity<A>> {
+  static FromJSONKeyFunction<platform::Identity<A>> fromJSONKey() {
+    return internal::keepKeyFunction<platform::Identity<A>>(orvane::fromJSONKey<A>());
+  }
+  static FromJSONKeyFunction<std::vector<platform::Identity<A>>> fromJSONKeyList() {
+    return internal::wrapKeyList<platform::Identity<A>>(orvane::fromJSONKeyList<A>());
+  }
+};
+template <class S, class B>
+  requires HasFromJSONKey<B>
+struct FromJSONKey<platform::Tagged<S, B>> {
+  static FromJSONKeyFunction<platform::Tagged<S, B>> fromJSONKey() {
+    return internal::keepKeyFunction<platform::Tagged<S, B>>(orvane::fromJSONKey<B>());
+  }
+  static FromJSONKeyFunction<std::vector<platform::Tagged<S, B>>> fromJSONKeyList() {
+    return internal::wrapKeyList<platform::Tagged<S, B>>(orvane::fromJSONKeyList<B>());
+  }
+};
+template <class A, class B>
+  requires HasFromJSONKey<A>
+struct FromJSONKey<platform::Const<A, B>> {
+  static FromJSONKeyFunction<platform::Const<A, B>> fromJSONKey() {
+    return internal::keepKeyFunction<platform::Const<A, B>>(orvane::fromJSONKey<A>());
+  }
+  // Lists of Const keys are JSON values: an indexed array.
+  static FromJSONKeyFunction<std::vector<platform::Const<A, B>>> fromJSONKeyList() {
+    return fromJSONKeyValue<std::vector<platform::Const<A, B>>>(listDecoder<platform::Const<A, B>>());
+  }
+};
+template <class A>
+  requires HasFromJSONKey<A>
+struct FromJSONKey<platform::Solo<A>> {
+  static FromJSONKeyFunction<platform::Solo<A>> fromJSONKey() {
+    return mapFromJSONKeyFunction([](A x) { return platform::Solo<A>{std::move(x)}; }, orvane::fromJSONKey<A>());
+  }
+  static FromJSONKeyFunction<std::vector<platform::Solo<A>>> fromJSONKeyList() {
+    return internal::wrapKeyList<platform::Solo<A>>(orvane::fromJSONKeyList<A>());
+  }
+};
+
+}  // namespace orvane

@@ -1,0 +1,84 @@
+// Containers, wrappers and tuples read back what the encoders write, on
+// both encoding roads (the Value and the bytes).
+#include <Data/Orvane.hpp>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <deque>
+#include <list>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+using namespace orvane;
+using Int = long long;
+
+std::string text(const platform::Bytes& b) {
+  const auto s = b.span();
+  return std::string(reinterpret_cast<const char*>(s.data()), s.size());
+}
+
+template <class T>
+void roundTrip(const T& x) {
+  IResult<T> byValue = ifromJSON<T>(toJSON(x));
+  ASSERT_TRUE(byValue.isSuccess()) << byValue.message();
+  EXPECT_TRUE(byValue.value() == x);
+  const std::string bytes = text(encodeStrict(x));
+  platform::Either<std::string, T> byBytes = eitherDecodeStrict<T>(bytes);
+  ASSERT_TRUE(byBytes.isRight()) << bytes << ": " << byBytes.left();
+  EXPECT_TRUE(byBytes.right() == x) << bytes;
+}
+
+TEST(FromJSONRoundTrip, Containers) {
+  roundTrip(platform::Vector<Int>{1, 2, 3});
+  roundTrip(platform::SVector<double>{0.5, -2});
+  roundTrip(std::list<std::string>{"a", "b"});
+  roundTrip(std::list<char32_t>{U'x', U'\u00e9'});
+  roundTrip(std::array<Int, 3>{7, 8, 9});
+  roundTrip(std::deque<bool>{true, false});
+  roundTrip(platform::Seq<Int>{3, 1, 2});
+  roundTrip(platform::nonEmpty<Int>(1, {2, 3}));
+  using T = platform::Tree<Int>;
+  roundTrip(T(1, {T(2), T(3, {T(4)})}));
+  roundTrip(platform::IntSet{-1, 3});
+  roundTrip(std::set<std::string>{"b", "a"});
+  roundTrip(platform::OrdSet<Int>{5, 4});
+}
+
+TEST(FromJSONRoundTrip, Maps) {
+  roundTrip(std::map<Int, std::string>{{2, "a"}, {10, "b"}});
+  roundTrip(std::map<std::string, std::vector<Int>>{{"x", {1}}, {"", {}}});
+  roundTrip(std::unordered_map<std::string, Int>{{"a", 1}, {"b", 2}});
+  roundTrip(std::map<std::tuple<Int, Int, Int>, bool>{{{1, 2, 3}, true}, {{0, 0, 0}, false}});
+  roundTrip(platform::IntMap<bool>{{3, true}, {-1, false}});
+  roundTrip(platform::OrdMap<double, Int>{{1.5, 1}, {-2, 2}});
+  roundTrip(platform::HashMap<Int, Int>{{1, 10}, {2, 20}});
+  roundTrip(std::map<std::vector<Int>, Int>{{{1, 2}, 3}});
+}
+
+TEST(FromJSONRoundTrip, WrappersAndTuples) {
+  roundTrip(std::optional<std::optional<Int>>(std::nullopt));
+  roundTrip(std::vector<std::optional<Int>>{1, std::nullopt});
+  roundTrip(platform::Either<Int, std::string>::makeRight("r"));
+  roundTrip(platform::Either<Int, std::string>::makeLeft(4));
+  roundTrip(platform::These<Int, bool>::makeThese(1, true));
+  roundTrip(platform::These<Int, bool>::makeThat(false));
+  roundTrip(platform::Identity<Int>{3});
+  roundTrip(platform::First<Int>{std::nullopt});
+  roundTrip(platform::Tagged<bool, std::string>{"t"});
+  roundTrip(platform::Solo<Int>{9});
+  roundTrip(std::tuple<Int, std::string, bool>{1, "x", true});
+  roundTrip(std::tuple<Int, Int, Int, Int, Int, Int, Int, Int, Int, Int, Int, Int, Int, Int, Int>{
+      1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
+  roundTrip(std::tuple<Int>{5});
+  roundTrip(platform::functor::Product<platform::StdOptionalTag, platform::StdVectorTag, Int>{1, {2, 3}});
+}
+
+}  // namespace

@@ -1,0 +1,232 @@
+// Typed encoding of the collections: the list hook against the
+// element-by-element containers, maps as objects or arrays of pairs, the
+// integer-keyed map, vectors, arrays and rose trees.
+#include <Data/Orvane/Types/ToJSON.hpp>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <deque>
+#include <list>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+using namespace orvane;
+using platform::Sink;
+using platform::Text;
+
+namespace {
+
+// The byte road, the same at every chunk size from 1 to 16.
+template <class T>
+std::string bytes(const T& x) {
+  std::string first;
+  for (std::size_t n = 1; n <= 16; ++n) {
+    Sink s(n);
+    toEncoding(s, x);
+    std::string out = s.finishStrict().toString();
+    if (n == 1)
+      first = out;
+    else
+      EXPECT_EQ(out, first) << "chunk size " << n;
+  }
+  return first;
+}
+// The value road written out.
+template <class T>
+std::string valueBytes(const T& x) {
+  Sink s;
+  builder::encodeToBuilder(s, toJSON(x));
+  return s.finishStrict().toString();
+}
+// Both roads, when they agree.
+template <class T>
+std::string both(const T& x) {
+  std::string b = bytes(x);
+  EXPECT_EQ(valueBytes(x), b);
+  return b;
+}
+
+// An element encoder that must never be called.
+struct Unused {
+  template <class... Xs>
+  Value operator()(const Xs&...) const {
+    ADD_FAILURE() << "list encoder called";
+    return Value();
+  }
+};
+
+}  // namespace
+
+TEST(ToJSONContainers, ListsHandTheWholeRunToTheElementOthersWriteEachElement) {
+  // The list hook: characters in a list or an array are one string.
+  EXPECT_EQ(both(std::list<char32_t>{U'a', U'b'}), "\"ab\"");
+  EXPECT_EQ(both(std::array<char32_t, 2>{U'a', U'b'}), "\"ab\"");
+  EXPECT_EQ(both(platform::Array<int, char32_t>::listArray({0, 1}, std::vector<char32_t>{U'a', U'b'})), "\"ab\"");
+  EXPECT_EQ(both(platform::UArray<int, char32_t>::listArray({0, -1}, std::vector<char32_t>{})), "\"\"");
+  // Every other collection: an array of one-character strings.
+  const std::string ab = "[\"a\",\"b\"]";
+  EXPECT_EQ(both(platform::nonEmpty(U'a', {U'b'})), ab);
+  EXPECT_EQ(both(platform::DList<char32_t>{U'a', U'b'}), ab);
+  EXPECT_EQ(both(platform::Seq<char32_t>{U'a', U'b'}), ab);
+  EXPECT_EQ(both(std::deque<char32_t>{U'a', U'b'}), ab);
+  EXPECT_EQ(both(platform::Vector<char32_t>{U'a', U'b'}), ab);
+  EXPECT_EQ(both(platform::UVector<char32_t>{U'a', U'b'}), ab);
+  EXPECT_EQ(both(std::set<char32_t>{U'b', U'a'}), ab);
+  EXPECT_EQ(both(platform::OrdSet<char32_t>{U'b', U'a'}), ab);
+  // Empty collections and nesting.
+  EXPECT_EQ(both(platform::Seq<int>{}), "[]");
+  EXPECT_EQ(both(platform::DList<int>{}), "[]");
+  EXPECT_EQ(both(platform::NonEmpty<int>{7, {}}), "[7]");
+  EXPECT_EQ(both(std::vector<platform::Vector<int>>{{}}), "[[]]");
+  EXPECT_EQ(both(platform::Vector<platform::Vector<int>>{{1, 2}, {}}), "[[1,2],[]]");
+  EXPECT_EQ(both(std::vector<platform::NonEmpty<int>>{{1, {2}}, {3, {}}}), "[[1,2],[3]]");
+  // Sets in ascending order; the integer set with negative members first.
+  EXPECT_EQ(both(platform::OrdSet<int>{3, 1, 2}), "[1,2,3]");
+  EXPECT_EQ(both(platform::IntSet{3, -5}), "[-5,3]");
+  EXPECT_EQ(both(std::vector<platform::IntSet>{{2, 1}, {3}}), "[[1,2],[3]]");
+  // A vector slice writes its own elements only.
+  EXPECT_EQ(both(platform::Vector<int>{1, 2, 3, 4}.slice(1, 2)), "[2,3]");
+}
+
+TEST(ToJSONContainers, HashCollectionsKeepTheirOwnOrder) {
+  platform::HashSet<int> hs{5, 1, 9, 3};
+  std::string expected = "[";
+  for (int x : hs) {
+    if (expected.size() > 1) expected += ',';
+    expected += std::to_string(x);
+  }
+  expected += ']';
+  EXPECT_EQ(both(hs), expected);
+
+  platform::HashMap<std::string, int> hm{{"x", 1}, {"y", 2}, {"z", 3}};
+  std::string members = "{";
+  for (const auto& [k, v] : hm) {
+    if (members.size() > 1) members += ',';
+    members += '"';
+    members += k;
+    members += "\":";
+    members += std::to_string(v);
+  }
+  members += '}';
+  EXPECT_EQ(bytes(hm), members);
+  EXPECT_EQ(valueBytes(hm), "{\"x\":1,\"y\":2,\"z\":3}");
+}
+
+TEST(ToJSONContainers, MapsWithTextKeysAreObjects) {
+  // The byte road keeps the map's order, the value road Key order.
+  const std::map<long long, Text> m{{2, Text("a")}, {10, Text("b")}};
+  EXPECT_EQ(bytes(m), "{\"2\":\"a\",\"10\":\"b\"}");
+  EXPECT_EQ(valueBytes(m), "{\"10\":\"b\",\"2\":\"a\"}");
+  const platform::OrdMap<long long, Text> om{{2, Text("a")}, {10, Text("b")}};
+  EXPECT_EQ(bytes(om), "{\"2\":\"a\",\"10\":\"b\"}");
+  EXPECT_EQ(valueBytes(om), "{\"10\":\"b\",\"2\":\"a\"}");
+  EXPECT_EQ(both(std::map<std::string, int>{}), "{}");
+  EXPECT_EQ(both(std::map<std::string, int>{{"", 1}}), "{\"\":1}");
+  EXPECT_EQ(both(std::unordered_map<std::string, bool>{{"k", true}}), "{\"k\":true}");
+  // Map keys that are strings of characters, and lists of them.
+  EXPECT_EQ(both(std::map<std::vector<char32_t>, int>{{{U'h', U'i'}, 1}}), "{\"hi\":1}");
+  EXPECT_EQ(both(std::map<std::vector<std::vector<char32_t>>, int>{{{{U'h'}, {U'i'}}, 1}}), "[[[\"h\",\"i\"],1]]");
+}
+
+// Two keys that write the same text: the byte road writes both, the value
+// road keeps the first in the map's order and never encodes the other.
+struct Same {
+  int n;
+  friend bool operator<(const Same& a, const Same& b) { return a.n < b.n; }
+};
+struct Loud {
+  std::string s;
+};
+template <>
+struct orvane::ToJSONKey<Same> {
+  static ToJSONKeyFunction<Same> toJSONKey() {
+    return toJSONKeyText<Same>([](const Same&) { return std::string("k"); });
+  }
+};
+template <>
+struct orvane::ToJSON<Loud> {
+  static Value toJSON(const Loud& l) {
+    if (l.s == "boom") throw std::runtime_error("encoded a dropped member");
+    return String(Text(l.s));
+  }
+};
+
+TEST(ToJSONContainers, CollidingKeyTextsKeepTheFirstEntryThroughAValue) {
+  const std::map<Same, Loud> m{{Same{1}, Loud{"x"}}, {Same{2}, Loud{"boom"}}};
+  EXPECT_EQ(valueBytes(m), "{\"k\":\"x\"}");
+  const std::map<Same, std::string> ok{{Same{1}, "x"}, {Same{2}, "y"}};
+  EXPECT_EQ(bytes(ok), "{\"k\":\"x\",\"k\":\"y\"}");
+}
+
+TEST(ToJSONContainers, MapsWithValueKeysAreArraysOfPairs) {
+  EXPECT_EQ(both(std::map<std::vector<int>, int>{{{}, 1}, {{1, 2}, 3}}), "[[[],1],[[1,2],3]]");
+  EXPECT_EQ(both(std::map<std::pair<int, int>, bool>{{{1, 2}, true}}), "[[[1,2],true]]");
+  EXPECT_EQ(both(std::map<std::vector<std::string>, int>{{{"a", "b"}, 1}}), "[[[\"a\",\"b\"],1]]");
+  EXPECT_EQ(both(std::map<std::vector<int>, int>{}), "[]");
+  EXPECT_EQ(both(std::vector<std::map<std::string, int>>{{{"a", 1}}, {}}), "[{\"a\":1},{}]");
+}
+
+TEST(ToJSONContainers, IntegerKeyedMapsAreAlwaysArraysOfPairs) {
+  const platform::IntMap<bool> m{{3, true}, {-1, false}};
+  EXPECT_EQ(both(m), "[[-1,false],[3,true]]");
+  EXPECT_EQ(both(platform::IntMap<bool>{}), "[]");
+  EXPECT_EQ(both(std::vector<platform::IntMap<int>>{{{1, 2}}, {}}), "[[[1,2]],[]]");
+  // The pair-list forms of the pair's lifted encoder.
+  Sink s;
+  liftToEncodingList2<platform::StdPairTag>(s, ToEncodingFn<int>{}, Unused{}, ToEncodingFn<bool>{}, Unused{},
+                                            std::vector<std::pair<int, bool>>{{1, true}});
+  EXPECT_EQ(s.finishStrict().toString(), "[[1,true]]");
+}
+
+TEST(ToJSONContainers, KeyMapsAreObjectsInKeyOrder) {
+  const KeyMap<int> m = keymap::fromList<int>({{Key("b"), 2}, {Key("a"), 1}});
+  EXPECT_EQ(both(m), "{\"a\":1,\"b\":2}");
+  EXPECT_EQ(both(KeyMap<int>{}), "{}");
+  const ValueMap vm = keymap::fromList<Value>({{Key("q\""), Null()}});
+  EXPECT_EQ(both(vm), "{\"q\\\"\":null}");
+  EXPECT_TRUE(toJSON(vm).asObject()->sameAs(vm));
+}
+
+TEST(ToJSONContainers, VectorsOfValuesAreTheirOwnArray) {
+  const ValueVector vs{Number(platform::Decimal(1)), Null()};
+  EXPECT_EQ(both(vs), "[1,null]");
+  EXPECT_EQ(toJSON(vs), Array(vs));
+}
+
+TEST(ToJSONContainers, RoseTreesAreLabelAndChildren) {
+  using T = platform::Tree<int>;
+  EXPECT_EQ(both(T(1)), "[1,[]]");
+  const T t(1, {T(2), T(3, {T(4)})});
+  EXPECT_EQ(both(t), "[1,[[2,[]],[3,[[4,[]]]]]]");
+  EXPECT_EQ(both(platform::Tree<char32_t>(U'a', {platform::Tree<char32_t>(U'b')})), "[\"a\",[[\"b\",[]]]]");
+  EXPECT_EQ(both(std::vector<T>{}), "[]");
+  EXPECT_EQ(both(std::vector<T>{T(1)}), "[[1,[]]]");
+  // A deep tree is written without native recursion.
+  T deep(0);
+  for (int i = 0; i < 100000; ++i) deep = T(0, {deep});
+  const std::string b = bytes(deep);
+  EXPECT_EQ(b.size(), 6u * 100001);
+  EXPECT_EQ(valueBytes(deep), b);
+}
+
+TEST(ToJSONContainers, LiftedFormsNeverCallTheListEncoderExceptTheLists) {
+  const auto one = [](const int& x) { return toJSON(x * 10); };
+  EXPECT_EQ(liftToJSON<platform::SeqTag>(one, Unused{}, platform::Seq<int>{1, 2}), toJSON(std::vector<int>{10, 20}));
+  EXPECT_EQ(liftToJSON<platform::VectorTag>(one, Unused{}, platform::Vector<int>{1}), toJSON(std::vector<int>{10}));
+  EXPECT_EQ(liftToJSON<platform::OrdMapTag::With<std::string>>(one, Unused{}, platform::OrdMap<std::string, int>{{"a", 1}}),
+            toJSON(std::map<std::string, int>{{"a", 10}}));
+  EXPECT_EQ(liftToJSON<platform::TreeTag>(one, Unused{}, platform::Tree<int>(1)), toJSON(platform::Tree<int>(10)));
+  EXPECT_EQ(liftToJSON<platform::IntMapTag>(one, Unused{}, platform::IntMap<int>{{1, 1}}),
+            toJSON(platform::IntMap<int>{{1, 10}}));
+  int calls = 0;
+  const auto whole = [&](const auto& xs) {
+    ++calls;
+    return toJSON(static_cast<long long>(std::distance(xs.begin(), xs.end())));
+  };
+  EXPECT_EQ(liftToJSON<platform::StdListTag>(Unused{}, whole, std::list<int>{1, 2, 3}), toJSON(3));
+  EXPECT_EQ(calls, 1);
+}
