@@ -21,6 +21,13 @@ ORVANE_DERIVE_JSON(orvane::mintcast::DefaultOptions, Example::AB)
 ORVANE_DERIVE_JSON(orvane::mintcast::DefaultOptions, Example::P)
 ORVANE_DERIVE_JSON1(orvane::mintcast::DefaultOptions, Example::Box)
 ORVANE_DERIVE_JSON2(orvane::mintcast::DefaultOptions, Example::Two)
+using TwoOptions = orvane::mintcast::DefaultOptions::withFieldLabelModifier<
+    orvane::mintcast::mod::Chain<orvane::mintcast::mod::DropPrefix<0>, orvane::mintcast::mod::Lower>>;
+ORVANE_DERIVE_JSON_OF(TwoOptions, Example::Two)
+
+namespace Example {
+struct NoJson {};
+}  // namespace Example
 
 namespace {
 
@@ -234,6 +241,23 @@ TEST(Mintcast, LiftedRoundTrips) {
   const Value loud = mc::mkLiftToJSON2<mc::DefaultOptions, Two>()(shout, ToJSONListFn<std::string>{},
                                                                    ToJSONFn<bool>{}, ToJSONListFn<bool>{}, two);
   EXPECT_EQ(loud, J(R"({"a":"a!","bs":[true],"p":[5,false]})"));
+}
+
+template <class T>
+concept Underived = requires { typename ToJSON<T>::Unspecialised; };
+
+TEST(Mintcast, EveryInstanceOfATemplate) {
+  using namespace Example;
+  // The instance is derived exactly when its parameters have the interface
+  // (otherwise the primary template stands).
+  static_assert(!Underived<Two<long long, bool>>);
+  static_assert(Underived<Two<NoJson, bool>>);
+  static_assert(Underived<Two<long long, NoJson>>);
+  const Two<long long, bool> x{1, {true}, {2, false}};
+  EXPECT_EQ(bytes(x), R"({"a":1,"bs":[true],"p":[2,false]})");
+  const auto back = ifromJSON<Two<long long, bool>>(toJSON(x));
+  ASSERT_TRUE(back.isSuccess()) << back.message();
+  EXPECT_TRUE(back.value() == x);
 }
 
 TEST(Mintcast, FunctionsAloneAreTheDerivedOnes) {

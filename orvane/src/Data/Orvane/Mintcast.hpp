@@ -14,7 +14,8 @@
 //   ORVANE_DERIVE_JSON2(orvane::mintcast::DefaultOptions, Two)   // ToJSON2, FromJSON2 of mintcast::Tag2<Two>
 //
 // The single sides are ORVANE_DERIVE_TO_JSON, ORVANE_DERIVE_FROM_JSON and
-// their 1 and 2 forms. The functions alone, for a hand-written
+// their 1 and 2 forms. ORVANE_DERIVE_JSON_OF(O, Two) declares the plain
+// codecs of every Two<A, B> whose parameters have theirs. The functions alone, for a hand-written
 // implementation, are mkToJSON<O, T>(), mkToEncoding, mkParseJSON and the
 // lifted mkLiftToJSON<O, X>(), mkLiftToEncoding, mkLiftParseJSON (and 2).
 // A derivation the generator refuses does not compile; the texts are those
@@ -286,6 +287,19 @@ auto mkLiftParseJSON2() {
   template <>                         \
   struct orvane::FromJSON<T> : ::orvane::mintcast::DerivedFromJSON<O, T> {};
 #define ORVANE_DERIVE_JSON(O, T) ORVANE_DERIVE_TO_JSON(O, T) ORVANE_DERIVE_FROM_JSON(O, T)
+
+// Every instance X<A...> of a described template, each parameter asked to
+// have the interface itself (the codecs exist for X<A...> exactly when they
+// exist for every A).
+#define ORVANE_DERIVE_TO_JSON_OF(O, X)                  \
+  template <class... A>                                 \
+    requires(::orvane::HasToJSON<A> && ...)             \
+  struct orvane::ToJSON<X<A...>> : ::orvane::mintcast::DerivedToJSON<O, X<A...>> {};
+#define ORVANE_DERIVE_FROM_JSON_OF(O, X)                \
+  template <class... A>                                 \
+    requires(::orvane::Decodable<A> && ...)             \
+  struct orvane::FromJSON<X<A...>> : ::orvane::mintcast::DerivedFromJSON<O, X<A...>> {};
+#define ORVANE_DERIVE_JSON_OF(O, X) ORVANE_DERIVE_TO_JSON_OF(O, X) ORVANE_DERIVE_FROM_JSON_OF(O, X)
 
 #define ORVANE_DERIVE_TO_JSON1(O, X)                                             \
   template <>                                                                    \

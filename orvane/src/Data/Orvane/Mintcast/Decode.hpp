@@ -192,19 +192,6 @@ struct GenDecoder {
       return false;
   }
 
-  // The labels of constructor C with their field indices, in key order.
-  template <class C>
-  static constexpr auto sortedLabels() {
-    constexpr std::size_t n = platform::fieldCount<C>;
-    std::array<std::pair<std::string_view, std::size_t>, n> out{};
-    [&]<std::size_t... J>(std::index_sequence<J...>) {
-      ((out[J] = {FieldPlan<O, C, J>::label.view(), J}), ...);
-    }(std::make_index_sequence<n>{});
-    for (std::size_t i = 1; i < n; ++i)
-      for (std::size_t j = i; j > 0 && out[j].first < out[j - 1].first; --j) std::swap(out[j], out[j - 1]);
-    return out;
-  }
-
   template <std::size_t CI, class Slots, std::size_t... J>
   static T build(Slots& slots, std::index_sequence<J...>) {
     return platform::makeConstructor<T, CI>(std::move(*std::get<J>(slots))...);
@@ -262,23 +249,23 @@ struct GenDecoder {
   static IResult<T> record(const ValueMap& o, const ParseContext& c, const FD& fd) {
     using P = ConsPlan<O, T, CI>;
     using C = typename P::C;
-    // The members of each field: one walk over the object's members (in key
-    // order) beside the labels sorted by the compiler, or, for an object
-    // much larger than the record, a lookup per field.
+    // The members of each field: one walk over the object's members, each
+    // compared with the compile-time labels, or, for an object much larger
+    // than the record, a lookup per field.
     constexpr std::size_t n = P::fields;
     std::array<const Value*, n> found{};
     bool anyUnknown = false;
     if (static_cast<std::size_t>(o.size()) <= 4 * n + 4) {
-      constexpr auto order = sortedLabels<C>();
-      std::size_t li = 0;
       for (const auto& m : o) {
         const std::string_view k = m.first.view();
-        while (li < n && order[li].first < k) ++li;
-        if (li < n && order[li].first == k) {
-          found[order[li].second] = &m.second;
-          ++li;
-        } else if constexpr (O::rejectUnknownFields) {
-          if (!isTagField<Tagged>(k)) anyUnknown = true;
+        // The labels are constants: their lengths are compared first.
+        const bool matched = [&]<std::size_t... J>(std::index_sequence<J...>) {
+          return ((k == FieldPlan<O, C, J>::label.view() ? (found[J] = &m.second, true) : false) || ...);
+        }(std::make_index_sequence<n>{});
+        if constexpr (O::rejectUnknownFields) {
+          if (!matched && !isTagField<Tagged>(k)) anyUnknown = true;
+        } else {
+          (void)matched;
         }
       }
     } else {
