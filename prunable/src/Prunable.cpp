@@ -14,17 +14,18 @@ constexpr std::array<std::string_view, 4> filterableWithIndexFields{"FunctorWith
 constexpr std::array<std::string_view, 5> prunableWithIndexFields{"TraversableWithIndex", "Prunable", "iprune",
                                                                   "ipruneM", "ifilterA"};
 
-constexpr std::array<std::string_view, 26> containers{
+constexpr std::array<std::string_view, 31> containers{
     "std::vector", "std::deque",   "std::list",     "ZipList",         "Seq",       "Vector",     "std::optional",
     "Either",      "Proxy",        "Const",         "OrdMap",          "std::map",  "std::unordered_map",
     "HashMap",     "IntMap",       "Compose",       "Sum",             "Product",   "IdentityT",  "Reverse",
-    "Backwards",   "WrappedFoldable", "MaybeT",     "V1",              "U1",        "K1"};
+    "Backwards",   "WrappedFoldable", "MaybeT",     "V1",              "U1",        "K1",
+    "Rec1",        "M1",           "Product1",      "Sum1",            "Compose1"};
 
 // Which interfaces a container has: Filterable, Prunable, FilterableWithIndex,
 // PrunableWithIndex.
 constexpr std::array<bool, 4> interfacesOf(std::string_view c) {
-  if (c == "Either" || c == "Const" || c == "MaybeT" || c == "V1" || c == "U1" || c == "K1")
-    return {true, true, false, false};
+  for (std::string_view plain : {"Either", "Const", "MaybeT", "V1", "U1", "K1", "Rec1", "M1", "Product1", "Sum1", "Compose1"})
+    if (c == plain) return {true, true, false, false};
   if (c == "WrappedFoldable") return {true, true, true, false};
   return {true, true, true, true};
 }

@@ -15,13 +15,11 @@
 
 #include <span>
 
-template <class V>
-struct platform::TagOf<orvane::KeyMap<V>> {
-  using type = orvane::KeyMapTag;
-  using arg = V;
-};
-
 namespace orvane {
+
+// The tag a KeyMap's type gives (platform::TagOf): the interfaces below and
+// the lifted codecs are keyed by it.
+using KeyMapOfTag = platform::TemplateTag<KeyMap>;
 
 namespace keymap {
 // The four filterable records of KeyMap, fields as prunable lays them out.
@@ -94,10 +92,10 @@ struct KeyMapInterfaces {
 };
 
 struct KeyMapRecords {
-  using FunctorBase = platform::Functor<KeyMapTag>;
-  using TraversableBase = platform::Traversable<KeyMapTag>;
-  using FunctorWithIndexBase = platform::FunctorWithIndex<KeyMapTag>;
-  using TraversableWithIndexBase = platform::TraversableWithIndex<KeyMapTag>;
+  using FunctorBase = platform::Functor<KeyMapOfTag>;
+  using TraversableBase = platform::Traversable<KeyMapOfTag>;
+  using FunctorWithIndexBase = platform::FunctorWithIndex<KeyMapOfTag>;
+  using TraversableWithIndexBase = platform::TraversableWithIndex<KeyMapOfTag>;
   using Index = Key;
   template <class G, class V>
   static auto mapMaybe(G&& g, const KeyMap<V>& m) {
@@ -124,24 +122,24 @@ struct KeyMapRecords {
 }  // namespace orvane
 
 namespace platform {
-PLATFORM_ALL_INTERFACES(orvane::KeyMapTag, orvane::internal::KeyMapInterfaces)
+PLATFORM_ALL_INTERFACES(orvane::KeyMapOfTag, orvane::internal::KeyMapInterfaces)
 template <>
-struct Align<orvane::KeyMapTag> : orvane::internal::KeyMapInterfaces {};
+struct Align<orvane::KeyMapOfTag> : orvane::internal::KeyMapInterfaces {};
 }  // namespace platform
 
 namespace prunable {
 template <>
-struct Filterable<orvane::KeyMapTag> : orvane::internal::KeyMapRecords {};
+struct Filterable<orvane::KeyMapOfTag> : orvane::internal::KeyMapRecords {};
 template <>
-struct Prunable<orvane::KeyMapTag> : orvane::internal::KeyMapRecords {
-  using FilterableBase = Filterable<orvane::KeyMapTag>;
+struct Prunable<orvane::KeyMapOfTag> : orvane::internal::KeyMapRecords {
+  using FilterableBase = Filterable<orvane::KeyMapOfTag>;
 };
 template <>
-struct FilterableWithIndex<orvane::KeyMapTag> : orvane::internal::KeyMapRecords {
-  using FilterableBase = Filterable<orvane::KeyMapTag>;
+struct FilterableWithIndex<orvane::KeyMapOfTag> : orvane::internal::KeyMapRecords {
+  using FilterableBase = Filterable<orvane::KeyMapOfTag>;
 };
 template <>
-struct PrunableWithIndex<orvane::KeyMapTag> : orvane::internal::KeyMapRecords {
-  using PrunableBase = Prunable<orvane::KeyMapTag>;
+struct PrunableWithIndex<orvane::KeyMapOfTag> : orvane::internal::KeyMapRecords {
+  using PrunableBase = Prunable<orvane::KeyMapOfTag>;
 };
 }  // namespace prunable
