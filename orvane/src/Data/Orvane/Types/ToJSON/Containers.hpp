@@ -365,7 +365,7 @@ struct ToJSON<platform::IntMap<V>> {
 };
 
 template <>
-struct ToJSON1<KeyMapTag> : internal::KeyMapForm1 {};
+struct ToJSON1<platform::TemplateTag<KeyMap>> : internal::KeyMapForm1 {};
 template <class V>
 struct ToJSON<KeyMap<V>> {
   static Value toJSON(const KeyMap<V>& m) { return toJSON1(m); }
