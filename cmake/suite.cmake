@@ -53,8 +53,10 @@ function(suite_library name)
     $<INSTALL_INTERFACE:${SUITE_INCLUDE_DEST}>)
   target_link_libraries(${name} PUBLIC platform ${ARG_DEPS}
                                 PRIVATE $<BUILD_INTERFACE:platform_impl>)
+  # Installed, a library finds the suite's libraries it needs beside itself.
   set_target_properties(${name} PROPERTIES VERSION ${PROJECT_VERSION}
-                                           SOVERSION ${PROJECT_VERSION_MAJOR})
+                                           SOVERSION ${PROJECT_VERSION_MAJOR}
+                                           INSTALL_RPATH "$ORIGIN")
   install(TARGETS ${name} EXPORT LibSuiteTargets
           LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
   install(DIRECTORY ${ARG_SRC_ROOT}/ DESTINATION ${SUITE_INCLUDE_DEST}
