@@ -93,7 +93,7 @@ void runRecords(benchmark::State& state, F decode) {
   const std::vector<std::string>& texts = records();
   std::size_t i = 0;
   for (auto _ : state) {
-    Rec r = decode(texts[i]);
+    auto r = decode(texts[i]);
     benchmark::DoNotOptimize(r);
     if (++i == texts.size()) i = 0;
   }
@@ -124,7 +124,8 @@ void BM_Records_OrvaneParseOnly(benchmark::State& state) {
   state.counters["records/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 // FromJSON alone, on values parsed and made beforehand.
-void BM_Records_OrvaneDecodeOnly(benchmark::State& state) {
+template <class T>
+void BM_Records_DecodeOnly(benchmark::State& state) {
   std::vector<orvane::Value> values;
   for (std::size_t i = 0; i < 10000; ++i) {
     values.push_back(orvane::internal::jsonEOF().runStrict(std::string_view(records()[i])).value);
@@ -132,36 +133,17 @@ void BM_Records_OrvaneDecodeOnly(benchmark::State& state) {
   }
   std::size_t i = 0;
   for (auto _ : state) {
-    orvane::IResult<Rec> r = orvane::decodeAt<Rec>(values[i], orvane::ParseContext(nullptr, false));
+    orvane::IResult<T> r = orvane::decodeAt<T>(values[i], orvane::ParseContext(nullptr, false));
     benchmark::DoNotOptimize(r);
     if (++i == values.size()) i = 0;
   }
   state.counters["records/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
+void BM_Records_OrvaneDecodeOnly(benchmark::State& state) { BM_Records_DecodeOnly<Rec>(state); }
 // The generated decoder of the same record (ORVANE_DERIVE_JSON).
+void BM_Records_OrvaneGeneratedDecodeOnly(benchmark::State& state) { BM_Records_DecodeOnly<bench::GenRec>(state); }
 void BM_Records_OrvaneGenerated(benchmark::State& state) {
-  const std::vector<std::string>& texts = records();
-  std::size_t i = 0;
-  for (auto _ : state) {
-    bench::GenRec r = orvaneDecode<bench::GenRec>(texts[i]);
-    benchmark::DoNotOptimize(r);
-    if (++i == texts.size()) i = 0;
-  }
-  state.counters["records/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
-void BM_Records_OrvaneGeneratedDecodeOnly(benchmark::State& state) {
-  std::vector<orvane::Value> values;
-  for (std::size_t i = 0; i < 10000; ++i) {
-    values.push_back(orvane::internal::jsonEOF().runStrict(std::string_view(records()[i])).value);
-    orvane::rnf(values.back());
-  }
-  std::size_t i = 0;
-  for (auto _ : state) {
-    orvane::IResult<bench::GenRec> r = orvane::decodeAt<bench::GenRec>(values[i], orvane::ParseContext(nullptr, false));
-    benchmark::DoNotOptimize(r);
-    if (++i == values.size()) i = 0;
-  }
-  state.counters["records/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  runRecords(state, [](const std::string& t) { return orvaneDecode<bench::GenRec>(t); });
 }
 BENCHMARK(BM_Records_OrvaneParseOnly)->Iterations(recordCount);
 BENCHMARK(BM_Records_OrvaneDecodeOnly)->Iterations(recordCount);
