@@ -830,10 +830,9 @@ class Machine {
           if (r == Tok::fail) return failAt(f.pos, std::move(f.message), ctx);
           pos_ = after;
           if (phase_ == Phase::key) {
-            if (!str_.slow) t = keys_->get(in.ptr(str_.bodyStart), static_cast<std::size_t>(after - 1 - str_.bodyStart));
-            members_.emplace_back(Key(std::move(t)), Value());
+            addKey(in, after, std::move(t));
             phase_ = Phase::colon;
-          } else if (deliver(plainLater ? deferString(in, after, std::move(t)) : region_.make<2>(std::move(t)))) {
+          } else if (deliver(stringValue(in, after, std::move(t)))) {
             return Status::done;
           }
           break;
@@ -848,8 +847,7 @@ class Machine {
             return failAt(f.pos, std::move(f.message), Ctx::child);
           }
           pos_ = after;
-          Value v = OnDemand && exponent ? deferred([d]() { return Number(d); }) : region_.make<3>(std::move(d));
-          if (deliver(std::move(v))) return Status::done;
+          if (deliver(numberValue(std::move(d), exponent))) return Status::done;
           break;
         }
         case Phase::eof:
@@ -862,6 +860,144 @@ class Machine {
           return Status::done;
       }
     }
+  }
+
+  // Over complete input at global position 0 (in.base == 0): the grammar of
+  // run() as a direct loop on a fresh machine. There is no phase to store
+  // and dispatch on and nothing waits for more input: separators and
+  // literals are matched in line, and each value goes straight to the
+  // container it belongs to. It builds the same nodes through the same
+  // scanners and builders, and fails through failAt with the context run()
+  // has at that point, so every outcome is the one run() gives.
+  //
+  // The states are labels (a goto per transition): an element of an open
+  // array, a member value, a separator after either, a key, a container
+  // just opened or closed.
+  Status runComplete(const In& in) {
+    const std::uint8_t* const d = in.data;
+    const std::uint64_t end = in.end;
+    std::uint64_t p = pos_;
+    Value v;
+
+    p = skipWs(in, p);
+    if (p < end && d[p] == '{') goto openObject;
+    if (p < end && d[p] == '[') goto openArray;
+    if (!scalar(in, p, v)) return Status::fail;
+    goto handOn;
+
+  element:  // a value of the innermost open array
+    p = skipWs(in, p);
+    if (p < end) {
+      if (d[p] == '{') goto openObject;
+      if (d[p] == '[') goto openArray;
+    }
+    if (!scalar(in, p, v)) return Status::fail;
+    elems_.push_back(std::move(v));
+  elementSep:
+    p = skipWs(in, p);
+    if (p == end) return missing(in, Ctx::arrSep);
+    if (d[p] == ',') {
+      ++p;
+      goto element;
+    }
+    if (d[p] != ']') return failAt(p, std::string(msgSatisfy), Ctx::arrSep);
+    pos_ = ++p;
+    if (closeArray()) return Status::done;
+    goto closed;
+
+  memberValue:  // the value of the innermost open object's last member
+    p = skipWs(in, p);
+    if (p < end) {
+      if (d[p] == '{') goto openObject;
+      if (d[p] == '[') goto openArray;
+    }
+    if (!scalar(in, p, v)) return Status::fail;
+    members_.back().second = std::move(v);
+  memberSep:
+    p = skipWs(in, p);
+    if (p == end) return missing(in, Ctx::objSep);
+    if (d[p] == ',') {
+      ++p;
+      goto key;
+    }
+    if (d[p] != '}') return failAt(p, std::string(msgSatisfy), Ctx::objSep);
+    pos_ = ++p;
+    if (auto st = closeObject()) return *st;
+    goto closed;
+
+  key:
+    p = skipWs(in, p);
+    if (p == end) return missing(in, Ctx::keyQuote);
+    if (d[p] != '"') return failAt(p, std::string(msgSatisfy), Ctx::keyQuote);
+    {
+      str_ = StrScan{p + 1, p + 1, false, false};
+      Text t;
+      std::uint64_t after = 0;
+      TokFail f;
+      if (scanString(in, str_, t, after, f, false) != Tok::ok) return failAt(f.pos, std::move(f.message), Ctx::keyBody);
+      addKey(in, after, std::move(t));
+      p = after;
+    }
+    if (p < end && d[p] == ':') {
+      ++p;
+      goto memberValue;
+    }
+    p = skipWs(in, p);
+    if (p == end) return missing(in, Ctx::colon);
+    if (d[p] != ':') return failAt(p, std::string(msgSatisfyWith), Ctx::colon);
+    ++p;
+    goto memberValue;
+
+  openObject:
+    ++p;
+    frames_.emplace_back(true, members_.size());
+    p = skipWs(in, p);
+    if (p == end) return missing(in, Ctx::open);
+    if (d[p] != '}') goto key;
+    ++p;
+    frames_.pop_back();
+    v = emptyObject();
+    goto handOn;
+
+  openArray:
+    ++p;
+    frames_.emplace_back(false, elems_.size());
+    p = skipWs(in, p);
+    if (p == end) return missing(in, Ctx::open);
+    if (d[p] != ']') goto element;
+    ++p;
+    frames_.pop_back();
+    v = emptyArray();
+    goto handOn;
+
+  handOn:  // v is complete: to the innermost open container, or the result
+    if (frames_.empty()) {
+      result_ = std::move(v);
+      goto finished;
+    }
+    if (frames_.back().first) {
+      members_.back().second = std::move(v);
+      goto memberSep;
+    }
+    elems_.push_back(std::move(v));
+    goto elementSep;
+
+  closed:  // the closed container went to its parent or became the result
+    if (frames_.empty()) goto finished;
+    if (frames_.back().first) goto memberSep;
+    goto elementSep;
+
+  finished:
+    phase_ = Phase::eof;
+    if constexpr (Eof) {
+      p = skipWs(in, p);
+      if (p < end) {
+        frames_.clear();
+        return failAt(p, std::string(platform::parser::endOfInputMessage), Ctx::child);
+      }
+    }
+    pos_ = p;
+    return Status::done;
   }
 
   // The first position whose bytes a resumed run still reads.
@@ -911,6 +1047,99 @@ class Machine {
       }
     }
     return Status::fail;
+  }
+
+  // A value that is not a container, from p (complete input); false when
+  // it fails (recorded as run() records it).
+  [[gnu::always_inline]] bool scalar(const In& in, std::uint64_t& p, Value& v) {
+    if (p == in.end) {
+      missing(in, Ctx::child);
+      return false;
+    }
+    const std::uint8_t* const at = in.ptr(p);
+    const std::uint64_t avail = in.end - p;
+    switch (*at) {
+      case '"': {
+        str_ = StrScan{p + 1, p + 1, false, false};
+        Text t;
+        std::uint64_t after = 0;
+        TokFail f;
+        if (scanString(in, str_, t, after, f, !OnDemand) != Tok::ok) {
+          failAt(f.pos, std::move(f.message), Ctx::child);
+          return false;
+        }
+        v = stringValue(in, after, std::move(t));
+        p = after;
+        return true;
+      }
+      case 't':
+        if (avail >= 4 && std::memcmp(at, "true", 4) == 0) {
+          v = Bool(true);
+          p += 4;
+          return true;
+        }
+        return literalFailure(in, p, "true");
+      case 'f':
+        if (avail >= 5 && std::memcmp(at, "false", 5) == 0) {
+          v = Bool(false);
+          p += 5;
+          return true;
+        }
+        return literalFailure(in, p, "false");
+      case 'n':
+        if (avail >= 4 && std::memcmp(at, "null", 4) == 0) {
+          v = Value();
+          p += 4;
+          return true;
+        }
+        return literalFailure(in, p, "null");
+      default: break;
+    }
+    if (*at != '-' && !isDigit(*at)) {
+      failAt(p, std::string(msgNotJson), Ctx::child);
+      return false;
+    }
+    std::uint64_t runEnd = p;
+    scanNumberRun(in, runEnd);
+    Decimal num;
+    std::uint64_t after = 0;
+    TokFail f;
+    bool exponent = false;
+    if (readNumber(in, p, runEnd, num, after, f, &exponent) == Tok::fail) {
+      failAt(f.pos, std::move(f.message), Ctx::child);
+      return false;
+    }
+    v = numberValue(std::move(num), exponent);
+    p = after;
+    return true;
+  }
+
+  // The failure of a literal that does not stand complete at p.
+  bool literalFailure(const In& in, std::uint64_t p, std::string_view lit) {
+    pos_ = p;
+    literal(in, lit, Null());
+    return false;
+  }
+
+  // The value of a string just scanned (body from str_.bodyStart, closing
+  // quotation mark at after - 1).
+  Value stringValue(const In& in, std::uint64_t after, Text t) {
+    if constexpr (OnDemand) {
+      return deferString(in, after, std::move(t));
+    } else {
+      return region_.make<2>(std::move(t));
+    }
+  }
+
+  Value numberValue(Decimal d, bool exponent) {
+    if (OnDemand && exponent) return deferred([d]() { return Number(d); });
+    return region_.make<3>(std::move(d));
+  }
+
+  // A member with the key just scanned, its value to come.
+  void addKey(const In& in, std::uint64_t after, Text t) {
+    if (!str_.slow) t = keys_->get(in.ptr(str_.bodyStart), static_cast<std::size_t>(after - 1 - str_.bodyStart));
+    members_.emplace_back(Key(std::move(t)), Value());
   }
 
   // Matches a literal at pos_; nothing when it matched and was delivered
@@ -1046,7 +1275,7 @@ template <class B, bool Eof, bool OnDemand>
 ParseResult runStrictWith(const B& b, std::span<const std::uint8_t> input, const Bytes* owner) {
   Machine<B, Eof, OnDemand> m(b, 0);
   m.setOwner(owner);
-  const Status st = m.run(In{input.data(), 0, input.size(), true});
+  const Status st = m.runComplete(In{input.data(), 0, input.size(), true});
   return outcome(m, st);
 }
 
@@ -1092,10 +1321,12 @@ platform::parser::Parser<Value> facilityParser(B b) {
     // The run before suspended here: pick the machine up where it stopped
     // (the input then was a prefix of this one).
     std::unique_ptr<platform::parser::Suspension> prior = s.resume(&b, s.pos());
+    const bool fresh = !prior;
     std::unique_ptr<Kept> kept(prior ? static_cast<Kept*>(prior.release()) : new Kept(b, s.pos()));
     Machine<B, Eof, OnDemand>& m = kept->m;
     m.rebind();
-    const Status st = m.run(stateInput(s));
+    // A fresh run over complete input never suspends: the direct loop.
+    const Status st = fresh && s.complete() ? m.runComplete(stateInput(s)) : m.run(stateInput(s));
     if (st == Status::more) {
       s.keep(&b, s.pos(), std::move(kept));
       suspend(s);
