@@ -64,17 +64,31 @@ constexpr std::uint64_t ones = 0x0101010101010101ULL;
 
 std::uint64_t load64(const std::uint8_t* p);
 
+constexpr std::uint64_t highs = 0x8080808080808080ULL;
+constexpr bool littleEndian = std::endian::native == std::endian::little;
+
 [[gnu::always_inline]] inline std::uint64_t skipWs(const In& in, std::uint64_t p) {
   while (p < in.end && isSpace(in.at(p))) {
     ++p;
-    // Indentation comes in runs of spaces: eight at a time.
-    while (p + 8 <= in.end && load64(in.ptr(p)) == ones * ' ') p += 8;
+    // Indentation comes in runs of spaces: eight bytes at a time, up to the
+    // first that is not a space.
+    while (p + 8 <= in.end) {
+      const std::uint64_t x = load64(in.ptr(p)) ^ (ones * ' ');
+      if constexpr (littleEndian) {
+        // The high bit of every byte that is not a space (exact per byte).
+        const std::uint64_t other = (((x & ~highs) + ~highs) | x) & highs;
+        if (other != 0) {
+          p += static_cast<std::uint64_t>(std::countr_zero(other)) / 8;
+          break;
+        }
+      } else if (x != 0) {
+        break;
+      }
+      p += 8;
+    }
   }
   return p;
 }
-
-constexpr std::uint64_t highs = 0x8080808080808080ULL;
-constexpr bool littleEndian = std::endian::native == std::endian::little;
 
 std::uint64_t load64(const std::uint8_t* p) {
   std::uint64_t v;
