@@ -256,7 +256,9 @@ inline std::int64_t digitsValue(const std::uint8_t* p, std::uint64_t n) {
 }
 
 // The number in [s, e): every byte there is a number byte, and what follows
-// is a byte of another kind or the end of complete input.
+// is a byte of another kind or the end of complete input. On complete input
+// e may also be its end: every part stops at the first byte it cannot take,
+// so the outcome is the one of the run of number bytes.
 Tok readNumber(const In& in, std::uint64_t s, std::uint64_t e, Decimal& out, std::uint64_t& after, TokFail& f,
                bool* hadExponent = nullptr) {
   const bool trueEnd = e == in.end;
@@ -1113,13 +1115,11 @@ class Machine {
       failAt(p, std::string(msgNotJson), Ctx::child);
       return false;
     }
-    std::uint64_t runEnd = p;
-    scanNumberRun(in, runEnd);
     Decimal num;
     std::uint64_t after = 0;
     TokFail f;
     bool exponent = false;
-    if (readNumber(in, p, runEnd, num, after, f, &exponent) == Tok::fail) {
+    if (readNumber(in, p, in.end, num, after, f, &exponent) == Tok::fail) {
       failAt(f.pos, std::move(f.message), Ctx::child);
       return false;
     }
