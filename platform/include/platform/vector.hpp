@@ -10,6 +10,7 @@
 // and messages differ), and elements restricted to trivially copyable types.
 
 #include <platform/detail/refcount.hpp>
+#include <platform/detail/region.hpp>
 #include <platform/error.hpp>
 #include <platform/hash.hpp>
 #include <platform/show.hpp>
@@ -61,7 +62,10 @@ class Vector {
   // them so far, so a throwing element constructor frees what was built).
   struct Block {
     std::atomic<std::size_t> rc{1};
-    std::size_t n = 0;
+    std::size_t n : 48 = 0;
+    // Offset from the region chunk holding the block (RegionChunk::of), 0
+    // for a block of its own allocation.
+    std::size_t chunkUnits : 16 = 0;
 
     static constexpr std::size_t align() noexcept { return alignof(T) > alignof(Block) ? alignof(T) : alignof(Block); }
     static constexpr std::size_t offset() noexcept { return (sizeof(Block) + alignof(T) - 1) / alignof(T) * alignof(T); }
@@ -81,19 +85,62 @@ class Vector {
     static Block* build(std::size_t count, Put&& put) {
       if (count == 0) return nullptr;
       Block* b = allocate(count);
-      try {
-        for (; b->n < count; ++b->n) put(b->items() + b->n, b->n);
-      } catch (...) {
-        destroy(b);
-        throw;
-      }
+      fill(b, count, put);
       return b;
     }
     template <class F>
     static void forEachChild(Block*, F&&) {}
+    // A block of `count` elements placed in region r; put as in build.
+    template <class Put>
+    static Block* buildIn(detail::Region& r, std::size_t count, Put&& put) {
+      static_assert(!overAligned(), "region blocks are 8-aligned");
+      const auto [at, units] = r.place(offset() + count * sizeof(T));
+      Block* b = ::new (at) Block();
+      b->chunkUnits = units;
+      fill(b, count, put);
+      return b;
+    }
+    // Builds the elements of a fresh block; a failure frees the block with
+    // the elements built so far.
+    template <class Put>
+    static void fill(Block* b, std::size_t count, Put& put) {
+      T* xs = b->items();
+      std::size_t i = 0;
+      try {
+        for (; i < count; ++i) put(xs + i, i);
+      } catch (...) {
+        b->n = i;
+        destroy(b);
+        throw;
+      }
+      b->n = count;
+    }
     static void destroy(Block* b) noexcept {
       T* xs = b->items();
       for (std::size_t i = b->n; i-- > 0;) xs[i].~T();
+      if (const std::size_t u = b->chunkUnits) {
+        detail::RegionChunk* c = detail::RegionChunk::of(b, u);
+        b->~Block();
+        detail::regionNodeDied(c);
+        return;
+      }
+      freeBlock(b);
+    }
+    static void destroy(Block* b, detail::FreeLoop& l) noexcept {
+      T* xs = b->items();
+      for (std::size_t i = b->n; i-- > 0;) {
+        detail::releaseIn(xs[i], l);
+        xs[i].~T();
+      }
+      if (const std::size_t u = b->chunkUnits) {
+        detail::RegionChunk* c = detail::RegionChunk::of(b, u);
+        b->~Block();
+        detail::regionNodeDied(c, l);
+        return;
+      }
+      freeBlock(b);
+    }
+    static void freeBlock(Block* b) noexcept {
       b->~Block();
       if constexpr (overAligned())
         ::operator delete(static_cast<void*>(b), std::align_val_t(align()));
@@ -136,6 +183,8 @@ class Vector {
     return *this;
   }
   ~Vector() { release(b_); }
+  // Internal: drops the reference inside a running free loop (refcount.hpp).
+  void releaseIn(detail::FreeLoop& l) noexcept { detail::release(std::exchange(b_, nullptr), l); }
 
   template <class Range = std::initializer_list<T>>
   static Vector fromList(const Range& xs) {
@@ -226,6 +275,22 @@ class Vector {
   }
 
   std::vector<T> toList() const { return std::vector<T>(begin(), end()); }
+
+  // The `count` elements from `first` (a forward iterator, moving or not),
+  // the block placed in region r when it is small enough: it then lives
+  // with the region's other nodes (see region.hpp).
+  template <class It>
+  static Vector fromRangeIn(detail::Region& r, It first, std::size_t count) {
+    if (count == 0) return Vector();
+    const auto put = [&](T* slot, std::size_t) {
+      ::new (static_cast<void*>(slot)) T(*first);
+      ++first;
+    };
+    if constexpr (!Block::overAligned()) {
+      if (count <= (detail::Region::maxPlaced - Block::offset()) / sizeof(T)) return own(Block::buildIn(r, count, put));
+    }
+    return own(Block::build(count, put));
+  }
 
   template <class F>
   auto map(F f) const {

@@ -3,7 +3,9 @@
 //
 // A node type N has a member `std::atomic<std::size_t> rc` and a static
 // `N::forEachChild(N*, F)` that hands each owned child pointer to F, and
-// `N::destroy(N*)` that frees the node alone. Dropping the last reference
+// `N::destroy(N*)` that frees the node alone (optionally also
+// `N::destroy(N*, FreeLoop&)`, used inside the free loop, and
+// `N::destroysAlone(N*)`, see freedAtOnce). Dropping the last reference
 // frees a whole structure with a loop: pending dead nodes are chained through
 // their (no longer used) count fields, so freeing a tree never recurses and
 // never allocates, whatever its depth or size.
@@ -23,21 +25,116 @@ inline void retain(N* n) noexcept {
   if (n) n->rc.fetch_add(1, std::memory_order_relaxed);
 }
 
+// Drops the caller's reference to n; true when it was the last one. A count
+// of 1 seen by the holder of that reference cannot rise meanwhile (nobody
+// else holds a reference to copy), so the last reference is dropped with a
+// plain load instead of a locked decrement; the acquire load still orders
+// the other holders' earlier releases before the node is freed.
+template <class N>
+inline bool dropLast(N* n) noexcept {
+  if (n->rc.load(std::memory_order_acquire) == 1) return true;
+  return n->rc.fetch_sub(1, std::memory_order_acq_rel) == 1;
+}
+
+// Whether n may be freed at once inside a running free loop: a node type
+// whose `destroysAlone(n)` says that freeing n releases nothing of this
+// kind of structure (no children, no contained containers). Such nodes skip
+// the queue.
+template <class N>
+inline bool freedAtOnce(N* n) noexcept {
+  if constexpr (requires { N::destroysAlone(n); })
+    return N::destroysAlone(n);
+  else
+    return false;
+}
+
+struct FreeLoop;
+
 // A dead structure waiting to be freed, of any node type.
 struct PendingFree {
   void* node;
-  void (*run)(void*) noexcept;
+  void (*run)(void*, FreeLoop&) noexcept;
 };
 
-// Non-null while this thread is freeing structures: a structure that dies
-// meanwhile (a map held in a value being freed, at any nesting depth) joins
-// this queue instead of being freed by a nested call, so freeing nested
-// containers never recurses either.
-inline thread_local std::vector<PendingFree>* pendingFrees = nullptr;
+// Memory of a region (region.hpp): nodes placed one after another, then
+// freed as a whole when the last of them dies. `live` counts the nodes not
+// dead yet; while the region still places nodes in the chunk it carries a
+// large hold, so that nodes dying meanwhile never bring it to zero, and the
+// region swaps the hold for the number of nodes placed when it moves on.
+struct RegionChunk {
+  static constexpr std::size_t hold = std::size_t{1} << 62;
+  // The nodes start this far in, and a node's offset from the chunk start,
+  // in units of 8 bytes, fits 16 bits.
+  static constexpr std::size_t header = 16;
+  static constexpr std::size_t unit = 8;
+  static constexpr std::size_t maxBytes = 65536;
+
+  std::atomic<std::size_t> live{hold};
+
+  // k nodes of the chunk are dead; the last frees it.
+  void died(std::size_t k) noexcept {
+    if (live.fetch_sub(k, std::memory_order_acq_rel) == k) {
+      this->~RegionChunk();
+      ::operator delete(static_cast<void*>(this));
+    }
+  }
+  // The chunk of a node `units` of 8 bytes after the chunk's start.
+  static RegionChunk* of(const void* node, std::size_t units) noexcept {
+    return reinterpret_cast<RegionChunk*>(const_cast<unsigned char*>(static_cast<const unsigned char*>(node)) -
+                                          units * unit);
+  }
+};
+
+// The free loop of this thread. While it runs (`queue` non-null), a
+// structure that dies (a map held in a value being freed, at any nesting
+// depth) joins the queue instead of being freed by a nested call, so freeing
+// nested containers never recurses either; and the deaths of region nodes
+// are gathered per chunk (`deadIn`, `deaths`), counted off together when the
+// loop moves to another chunk or ends. Node types may take the loop in
+// `N::destroy(N*, FreeLoop&)` and hand it on (see destroyIn), which spares
+// the thread-local lookup per node.
+struct FreeLoop {
+  std::vector<PendingFree>* queue = nullptr;
+  RegionChunk* deadIn = nullptr;
+  std::size_t deaths = 0;
+  void flushDeaths() noexcept {
+    if (deadIn) deadIn->died(deaths);
+    deadIn = nullptr;
+    deaths = 0;
+  }
+};
+inline thread_local FreeLoop freeLoop;
+
+// A node placed in chunk c is dead (its destructor has run), inside the
+// running loop l.
+inline void regionNodeDied(RegionChunk* c, FreeLoop& l) noexcept {
+  if (c != l.deadIn) {
+    l.flushDeaths();
+    l.deadIn = c;
+  }
+  ++l.deaths;
+}
+// The same outside any known loop.
+inline void regionNodeDied(RegionChunk* c) noexcept {
+  FreeLoop& l = freeLoop;
+  if (l.queue)
+    regionNodeDied(c, l);
+  else
+    c->died(1);
+}
+
+// Frees the node alone, in the running loop l.
+template <class N>
+inline void destroyNode(N* n, FreeLoop& l) noexcept {
+  if constexpr (requires { N::destroy(n, l); })
+    N::destroy(n, l);
+  else
+    N::destroy(n);
+}
 
 // Frees `n` (count already zero) and every node that dies with it.
 template <class N>
-void freeChain(void* p) noexcept {
+void freeChain(void* p, FreeLoop& l) noexcept {
   N* n = static_cast<N*>(p);
   // Dead nodes are owned by this thread alone; their count fields link the
   // chain of nodes still to be freed.
@@ -47,33 +144,56 @@ void freeChain(void* p) noexcept {
     N* cur = pending;
     pending = reinterpret_cast<N*>(static_cast<std::uintptr_t>(cur->rc.load(std::memory_order_relaxed)));
     N::forEachChild(cur, [&](N* c) {
-      if (c && c->rc.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+      if (c && dropLast(c)) {
         c->rc.store(static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(pending)),
                     std::memory_order_relaxed);
         pending = c;
       }
     });
-    N::destroy(cur);  // frees the node alone: its children are handled above
+    destroyNode(cur, l);  // frees the node alone: its children are handled above
   }
+}
+
+// Drops one reference inside the running loop l.
+template <class N>
+inline void release(N* n, FreeLoop& l) noexcept {
+  if (!n || !dropLast(n)) return;
+  if (freedAtOnce(n))
+    destroyNode(n, l);
+  else
+    l.queue->push_back({n, &freeChain<N>});
 }
 
 // Drops one reference; frees every node whose count reaches zero.
 template <class N>
 inline void release(N* n) noexcept {
-  if (!n || n->rc.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-  if (pendingFrees) {
-    pendingFrees->push_back({n, &freeChain<N>});
+  if (!n || !dropLast(n)) return;
+  FreeLoop& loop = freeLoop;
+  if (loop.queue) {
+    if (freedAtOnce(n))
+      destroyNode(n, loop);
+    else
+      loop.queue->push_back({n, &freeChain<N>});
     return;
   }
   std::vector<PendingFree> queue;
-  pendingFrees = &queue;
-  freeChain<N>(n);
+  loop.queue = &queue;
+  freeChain<N>(n, loop);
   while (!queue.empty()) {
     PendingFree next = queue.back();
     queue.pop_back();
-    next.run(next.node);
+    next.run(next.node, loop);
   }
-  pendingFrees = nullptr;
+  loop.flushDeaths();
+  loop.queue = nullptr;
+}
+
+// Before x is destroyed inside the running loop l: a handle with
+// `x.releaseIn(l)` gives its reference back through l (its destructor then
+// finds nothing to drop); other types are left to their destructor.
+template <class T>
+inline void releaseIn(T& x, FreeLoop& l) noexcept {
+  if constexpr (requires { x.releaseIn(l); }) x.releaseIn(l);
 }
 
 // An owning handle to one reference of a node.

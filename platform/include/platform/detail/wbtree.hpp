@@ -10,6 +10,7 @@
 // is how whole-map operations return an argument itself.
 
 #include <platform/detail/refcount.hpp>
+#include <platform/detail/region.hpp>
 
 #include <atomic>
 #include <cstddef>
@@ -33,7 +34,10 @@ struct Node {
   Node& operator=(const Node&) = delete;
 
   mutable std::atomic<std::size_t> rc{1};
-  long long size;
+  long long size : 48;
+  // Offset from the region chunk holding the node (RegionChunk::of), 0 for
+  // a node of its own allocation.
+  unsigned long long chunkUnits : 16 = 0;
   Node* left;   // owned reference, may be null
   Node* right;  // owned reference, may be null
   std::pair<K, V> kv;
@@ -46,7 +50,25 @@ struct Node {
     f(n->left);
     f(n->right);
   }
-  static void destroy(Node* n) noexcept { delete n; }
+  static void destroy(Node* n) noexcept {
+    if (const std::size_t u = n->chunkUnits) {
+      RegionChunk* c = RegionChunk::of(n, u);
+      n->~Node();
+      regionNodeDied(c);
+    } else {
+      delete n;
+    }
+  }
+  static void destroy(Node* n, FreeLoop& l) noexcept {
+    detail::releaseIn(n->kv.second, l);
+    if (const std::size_t u = n->chunkUnits) {
+      RegionChunk* c = RegionChunk::of(n, u);
+      n->~Node();
+      regionNodeDied(c, l);
+    } else {
+      delete n;
+    }
+  }
 };
 
 template <class K, class V>
@@ -279,13 +301,24 @@ struct Tree {
 
   // ---- building -----------------------------------------------------------
 
-  // A perfectly balanced tree of items[lo, hi), which ascend strictly.
-  static R buildAsc(std::vector<KV>& items, std::size_t lo, std::size_t hi) {
+  // A perfectly balanced tree of items[lo, hi), which ascend strictly;
+  // with a region, its nodes are placed there.
+  static R buildAsc(std::vector<KV>& items, std::size_t lo, std::size_t hi, Region* region = nullptr) {
     if (lo >= hi) return R();
     std::size_t mid = lo + (hi - lo) / 2;
-    R l = buildAsc(items, lo, mid);
-    R r = buildAsc(items, mid + 1, hi);
-    return make(std::move(items[mid]), std::move(l), std::move(r));
+    R l = buildAsc(items, lo, mid, region);
+    R r = buildAsc(items, mid + 1, hi, region);
+    if (!region) return make(std::move(items[mid]), std::move(l), std::move(r));
+    return makeIn(*region, std::move(items[mid]), std::move(l), std::move(r));
+  }
+  template <class E>
+  static R makeIn(Region& region, E&& kv, R l, R r) {
+    long long n = sz(l.get()) + sz(r.get()) + 1;
+    auto [node, units] = region.build<N>(n, l.get(), r.get(), std::forward<E>(kv));
+    node->chunkUnits = units;
+    l.leak();
+    r.leak();
+    return R::adopt(node);
   }
 
   // ---- whole-tree passes --------------------------------------------------

@@ -468,11 +468,13 @@ void sortMembers(std::span<Member> ms) {
 }
 
 using MemberTree = platform::detail::wb::Tree<Key, Value>;
+using platform::detail::Region;
 
 // The map of ms[base, n) once they ascend strictly, built in linear time;
 // the members are moved out and ms is cut back to base.
-ValueMap buildAscending(std::vector<Member>& ms, std::size_t base, std::size_t n) {
-  MemberTree::R root = MemberTree::buildAsc(ms, base, n);
+// With a region, the tree nodes are placed there.
+ValueMap buildAscending(std::vector<Member>& ms, std::size_t base, std::size_t n, Region* region = nullptr) {
+  MemberTree::R root = MemberTree::buildAsc(ms, base, n, region);
   ms.resize(base);
   return ValueMap(ValueMap::Map(std::move(root), std::less<Key>()));
 }
@@ -486,7 +488,7 @@ std::size_t runEnd(const std::vector<Member>& ms, std::size_t i) {
 
 // The members ms[base..] (text order): the first (keepFirst) or the last of
 // each key.
-ValueMap keepOnePerKey(std::vector<Member>& ms, std::size_t base, bool keepFirst) {
+ValueMap keepOnePerKey(std::vector<Member>& ms, std::size_t base, bool keepFirst, Region* region = nullptr) {
   sortMembers(std::span<Member>(ms.data() + base, ms.size() - base));
   std::size_t out = base;
   for (std::size_t i = base; i < ms.size();) {
@@ -496,10 +498,10 @@ ValueMap keepOnePerKey(std::vector<Member>& ms, std::size_t base, bool keepFirst
     ++out;
     i = j;
   }
-  return buildAscending(ms, base, out);
+  return buildAscending(ms, base, out, region);
 }
 
-ValueMap accumulate(std::vector<Member>& ms, std::size_t base) {
+ValueMap accumulate(std::vector<Member>& ms, std::size_t base, Region* region = nullptr) {
   sortMembers(std::span<Member>(ms.data() + base, ms.size() - base));
   std::size_t out = base;
   for (std::size_t i = base; i < ms.size();) {
@@ -514,7 +516,7 @@ ValueMap accumulate(std::vector<Member>& ms, std::size_t base) {
     ++out;
     i = j;
   }
-  return buildAscending(ms, base, out);
+  return buildAscending(ms, base, out, region);
 }
 
 // After sorting: the message naming the smallest repeated key, if any.
@@ -529,25 +531,26 @@ std::optional<std::string> duplicateIn(const std::vector<Member>& ms, std::size_
   return std::nullopt;
 }
 
-std::optional<std::string> rejectDuplicates(std::vector<Member>& ms, std::size_t base, ValueMap& out) {
+std::optional<std::string> rejectDuplicates(std::vector<Member>& ms, std::size_t base, ValueMap& out, Region* region) {
   sortMembers(std::span<Member>(ms.data() + base, ms.size() - base));
   if (auto m = duplicateIn(ms, base)) {
     ms.resize(base);
     return m;
   }
-  out = buildAscending(ms, base, ms.size());
+  out = buildAscending(ms, base, ms.size(), region);
   return std::nullopt;
 }
 
 // Builders over the members ms[base..] in text order (the list order
 // reversed); they consume those members and cut ms back to base. build gives
-// the failure text or nothing.
+// the failure text or nothing; build places the map's nodes in the region
+// when it is given one.
 template <class F>
 Value deferObject(std::vector<Member>& ms, std::size_t base, bool withDeps, F assemble);
 
 struct FirstWins {
-  std::optional<std::string> build(std::vector<Member>& ms, std::size_t base, ValueMap& out) const {
-    out = keepOnePerKey(ms, base, true);
+  std::optional<std::string> build(std::vector<Member>& ms, std::size_t base, ValueMap& out, Region* region) const {
+    out = keepOnePerKey(ms, base, true, region);
     return std::nullopt;
   }
   std::optional<std::string> defer(std::vector<Member>& ms, std::size_t base, Value& out) const {
@@ -556,8 +559,8 @@ struct FirstWins {
   }
 };
 struct LastWins {
-  std::optional<std::string> build(std::vector<Member>& ms, std::size_t base, ValueMap& out) const {
-    out = keepOnePerKey(ms, base, false);
+  std::optional<std::string> build(std::vector<Member>& ms, std::size_t base, ValueMap& out, Region* region) const {
+    out = keepOnePerKey(ms, base, false, region);
     return std::nullopt;
   }
   // The surviving members are chosen now (the key comparisons the map will
@@ -577,8 +580,8 @@ struct LastWins {
   }
 };
 struct Accumulate {
-  std::optional<std::string> build(std::vector<Member>& ms, std::size_t base, ValueMap& out) const {
-    out = accumulate(ms, base);
+  std::optional<std::string> build(std::vector<Member>& ms, std::size_t base, ValueMap& out, Region* region) const {
+    out = accumulate(ms, base, region);
     return std::nullopt;
   }
   std::optional<std::string> defer(std::vector<Member>& ms, std::size_t base, Value& out) const {
@@ -587,8 +590,8 @@ struct Accumulate {
   }
 };
 struct NoDuplicates {
-  std::optional<std::string> build(std::vector<Member>& ms, std::size_t base, ValueMap& out) const {
-    return rejectDuplicates(ms, base, out);
+  std::optional<std::string> build(std::vector<Member>& ms, std::size_t base, ValueMap& out, Region* region) const {
+    return rejectDuplicates(ms, base, out, region);
   }
   // The check runs now; the map is built on first use.
   std::optional<std::string> defer(std::vector<Member>& ms, std::size_t base, Value& out) const {
@@ -620,7 +623,7 @@ Value deferObject(std::vector<Member>& ms, std::size_t base, bool withDeps, F as
 
 struct FunctionBuilder {
   ObjectBuilder f;
-  std::optional<std::string> build(std::vector<Member>& ms, std::size_t base, ValueMap& out) const {
+  std::optional<std::string> build(std::vector<Member>& ms, std::size_t base, ValueMap& out, Region* = nullptr) const {
     std::vector<Member> list(std::make_move_iterator(ms.rbegin()),
                              std::make_move_iterator(ms.rend() - static_cast<std::ptrdiff_t>(base)));
     ms.resize(base);
@@ -1197,8 +1200,7 @@ class Machine {
       elems_.resize(base);
       return deliver(deferred([items]() { return Array(ValueVector(std::move(*items))); }));
     } else {
-      ValueVector items(std::make_move_iterator(elems_.begin() + static_cast<std::ptrdiff_t>(base)),
-                        std::make_move_iterator(elems_.end()));
+      ValueVector items = ValueVector::fromRangeIn(region_.region(), std::make_move_iterator(elems_.begin() + static_cast<std::ptrdiff_t>(base)), elems_.size() - base);
       elems_.resize(base);
       return deliver(region_.make<1>(std::move(items)));
     }
@@ -1226,7 +1228,7 @@ class Machine {
       refused = builder_.defer(members_, base, v);
     } else {
       ValueMap map;
-      refused = builder_.build(members_, base, map);
+      refused = builder_.build(members_, base, map, &region_.region());
       if (!refused) v = region_.make<0>(std::move(map));
     }
     if (refused) {
@@ -1467,7 +1469,7 @@ platform::Either<std::string, ValueMap> parseListNoDup(const std::vector<Member>
   using R = platform::Either<std::string, ValueMap>;
   std::vector<Member> textOrder(members.rbegin(), members.rend());
   ValueMap out;
-  if (auto m = rejectDuplicates(textOrder, 0, out)) return R::makeLeft(std::move(*m));
+  if (auto m = rejectDuplicates(textOrder, 0, out, nullptr)) return R::makeLeft(std::move(*m));
   return R::makeRight(std::move(out));
 }
 

@@ -284,48 +284,16 @@ void makeAllWith(std::vector<ForceFrame>& stack) {
 
 }  // namespace
 
-// ---- regions ------------------------------------------------------------------
-
-// A chunk of region memory: the count of its live nodes, then the slots.
-// While its region still places nodes there the count carries a large hold,
-// so that nodes dying meanwhile never bring it to zero; the region swaps
-// the hold for the number of nodes placed when it moves on.
-struct NodeChunk {
-  std::atomic<std::size_t> live{hold};
-  static constexpr std::size_t hold = std::size_t{1} << 62;
-  static constexpr std::size_t header = (sizeof(std::atomic<std::size_t>) + 15) / 16 * 16;
-  unsigned char* slots() noexcept { return reinterpret_cast<unsigned char*>(this) + header; }
-  static void free(NodeChunk* c) noexcept {
-    c->~NodeChunk();
-    ::operator delete(static_cast<void*>(c));
+void ValueNode::destroy(ValueNode* n, platform::detail::FreeLoop& l) noexcept {
+  if (n->isDeferred) {
+    delete static_cast<DeferredNode*>(n);
+  } else if (NodeChunk* c = n->chunk) {
+    if (auto* a = std::get_if<1>(&n->field)) a->releaseIn(l);
+    n->~ValueNode();
+    platform::detail::regionNodeDied(c, l);
+  } else {
+    delete n;
   }
-  // One node of the chunk is dead.
-  void died() noexcept {
-    if (live.fetch_sub(1, std::memory_order_acq_rel) == 1) free(this);
-  }
-};
-
-NodeRegion::~NodeRegion() { retire(); }
-
-void NodeRegion::retire() noexcept {
-  if (!cur_) return;
-  NodeChunk* c = std::exchange(cur_, nullptr);
-  // live = hold - deaths so far; becomes made - deaths.
-  const std::size_t delta = made_ - NodeChunk::hold;
-  if (c->live.fetch_add(delta, std::memory_order_acq_rel) + delta == 0) NodeChunk::free(c);
-  made_ = used_ = size_ = 0;
-  base_ = nullptr;
-}
-
-void NodeRegion::grow() {
-  retire();
-  const std::size_t bytes = nextBytes_;
-  if (nextBytes_ < 65536) nextBytes_ *= 2;
-  void* p = ::operator new(bytes);
-  auto* c = ::new (p) NodeChunk();
-  cur_ = c;
-  base_ = c->slots();
-  size_ = bytes - NodeChunk::header;
 }
 
 void ValueNode::destroy(ValueNode* n) noexcept {
@@ -333,7 +301,7 @@ void ValueNode::destroy(ValueNode* n) noexcept {
     delete static_cast<DeferredNode*>(n);
   } else if (NodeChunk* c = n->chunk) {
     n->~ValueNode();
-    c->died();
+    platform::detail::regionNodeDied(c);
   } else {
     delete n;
   }

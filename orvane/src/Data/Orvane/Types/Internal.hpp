@@ -11,6 +11,7 @@
 #include <platform/decimal.hpp>
 #include <platform/describe.hpp>
 #include <platform/detail/refcount.hpp>
+#include <platform/detail/region.hpp>
 #include <platform/export.hpp>
 #include <platform/hash.hpp>
 #include <platform/lift.hpp>
@@ -79,6 +80,9 @@ class ORVANE_API Value {
     v.n_ = n;
     return v;
   }
+  // Internal: drops the reference inside a running free loop (see
+  // platform/detail/refcount.hpp), leaving Null.
+  void releaseIn(platform::detail::FreeLoop& l) noexcept;
 
   // Structural; numbers by numeric value (1 == 1.0).
   friend ORVANE_API bool operator==(const Value& a, const Value& b);
@@ -191,7 +195,7 @@ namespace internal {
 // One node; the variant's index is the tag. Nodes are freed through the
 // containers' shared queue, so dropping nested values never recurses.
 // A deferred node (`isDeferred` set) is a DeferredNode; its own field is unused.
-struct NodeChunk;
+using NodeChunk = platform::detail::RegionChunk;
 struct ValueNode {
   using Field = std::variant<ValueMap, ValueVector, platform::Text, platform::Decimal, bool, std::monostate>;
   explicit ValueNode(Field f) : field(std::move(f)) {}
@@ -206,41 +210,31 @@ struct ValueNode {
   template <class F>
   static void forEachChild(ValueNode*, F&&) {}
   ORVANE_API static void destroy(ValueNode* n) noexcept;
+  ORVANE_API static void destroy(ValueNode* n, platform::detail::FreeLoop& l) noexcept;
+  // Strings, numbers and booleans hold no values: freed without queueing.
+  static bool destroysAlone(const ValueNode* n) noexcept { return !n->isDeferred && n->field.index() >= 2; }
 };
 
-// The memory of the nodes of one parsed document: nodes are placed one
-// after another in chunks (growing from 512 bytes to 64 KiB) instead of
-// one allocation each. Nodes stay counted one by one, so a handle that
-// escapes keeps its node alive; a chunk is freed when its last node dies
-// (a kept sub-value keeps its chunk, at most 64 KiB, alive: see detach).
-class ORVANE_API NodeRegion {
+// The memory of the nodes of one parsed document: value nodes, the tree
+// nodes of its key maps and the blocks of its arrays are placed one after
+// another in the chunks of a platform region (growing from 512 bytes to 64
+// KiB) instead of one allocation each. Nodes stay counted one by one, so a
+// handle that escapes keeps its node alive; a chunk is freed when its last
+// node dies (a kept sub-value keeps its chunks, at most 64 KiB each, alive:
+// see detach).
+class NodeRegion {
  public:
-  NodeRegion() = default;
-  NodeRegion(const NodeRegion&) = delete;
-  NodeRegion& operator=(const NodeRegion&) = delete;
-  ~NodeRegion();
-
   template <std::size_t I, class X>
   Value make(X&& x) {
-    if (used_ + slot > size_) [[unlikely]]
-      grow();
-    ValueNode* n = ::new (static_cast<void*>(base_ + used_)) ValueNode(std::in_place_index<I>, std::forward<X>(x));
-    n->chunk = cur_;
-    used_ += slot;
-    ++made_;
+    ValueNode* n = region_.build<ValueNode>(std::in_place_index<I>, std::forward<X>(x)).first;
+    n->chunk = region_.chunk();
     return Value::adopt(n);
   }
+  // For the containers' own nodes (trees, vector blocks).
+  platform::detail::Region& region() noexcept { return region_; }
 
  private:
-  static constexpr std::size_t slot = (sizeof(ValueNode) + alignof(ValueNode) - 1) / alignof(ValueNode) * alignof(ValueNode);
-  void grow();
-  void retire() noexcept;
-  NodeChunk* cur_ = nullptr;
-  unsigned char* base_ = nullptr;  // the chunk's first slot
-  std::size_t used_ = 0;
-  std::size_t size_ = 0;
-  std::size_t made_ = 0;  // nodes placed in the current chunk
-  std::size_t nextBytes_ = 512;
+  platform::detail::Region region_;
 };
 
 // A deep copy of v whose nodes have allocations of their own: it keeps no
@@ -272,6 +266,7 @@ ORVANE_API const ValueNode* force(const ValueNode* n);
 
 inline Value::Value(const Value& o) noexcept : n_(o.n_) { platform::detail::retain(n_); }
 inline Value::~Value() { platform::detail::release(n_); }
+inline void Value::releaseIn(platform::detail::FreeLoop& l) noexcept { platform::detail::release(std::exchange(n_, nullptr), l); }
 inline const internal::ValueNode* Value::node() const {
   if (n_ && n_->isDeferred) [[unlikely]]
     return internal::force(n_);

@@ -1,0 +1,97 @@
+#pragma once
+// A region places the counted nodes of a structure being built (a parsed
+// document: its values, tree nodes and vector blocks) one after another in
+// chunks that grow from 512 bytes to 64 KiB, instead of one allocation
+// each. The nodes stay counted one by one and each knows its chunk (a short
+// offset back to the chunk's start), so a node that escapes keeps exactly
+// its own chunk alive; a chunk is freed when the last node placed in it dies
+// (RegionChunk in refcount.hpp). Used by one thread at a time.
+
+#include <platform/detail/refcount.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <utility>
+
+namespace platform::detail {
+
+class Region {
+ public:
+  // Nodes larger than this get an allocation of their own.
+  static constexpr std::size_t maxPlaced = 4096;
+
+  // Room for one node: where it goes, and its offset from its chunk's start
+  // in units of RegionChunk::unit (never 0: the chunk header comes first).
+  struct Slot {
+    void* at;
+    std::uint16_t units;
+  };
+
+  Region() = default;
+  Region(const Region&) = delete;
+  Region& operator=(const Region&) = delete;
+  ~Region() { retire(); }
+
+  // Room for a node of `bytes` (alignment at most 8, bytes at most
+  // maxPlaced), counted as one live node of the current chunk. The node
+  // must be built there; `unplace` takes the count back if that fails.
+  Slot place(std::size_t bytes) {
+    bytes = (bytes + RegionChunk::unit - 1) & ~(RegionChunk::unit - 1);
+    if (used_ + bytes > size_) [[unlikely]]
+      grow(bytes);
+    const std::size_t off = used_;
+    used_ += bytes;
+    ++made_;
+    return {cur_->bytesAt(off), static_cast<std::uint16_t>(off / RegionChunk::unit)};
+  }
+  void unplace() noexcept { --made_; }  // the room stays unused
+  RegionChunk* chunk() const noexcept { return cur_; }
+
+  // A T built in place from args, with its offset units (see Slot).
+  template <class T, class... A>
+  std::pair<T*, std::uint16_t> build(A&&... args) {
+    static_assert(alignof(T) <= RegionChunk::unit && sizeof(T) <= maxPlaced, "a region node of at most 4 KiB, 8-aligned");
+    const Slot s = place(sizeof(T));
+    try {
+      return {::new (s.at) T(std::forward<A>(args)...), s.units};
+    } catch (...) {
+      unplace();
+      throw;
+    }
+  }
+
+ private:
+  struct Chunk : RegionChunk {
+    void* bytesAt(std::size_t off) noexcept { return reinterpret_cast<unsigned char*>(this) + off; }
+  };
+  // Ends the current chunk: its hold becomes the count of nodes placed.
+  void retire() noexcept {
+    if (!cur_) return;
+    RegionChunk* c = std::exchange(cur_, nullptr);
+    // live = hold - deaths so far; becomes made - deaths.
+    const std::size_t delta = made_ - RegionChunk::hold;
+    if (c->live.fetch_add(delta, std::memory_order_acq_rel) + delta == 0) {
+      c->~RegionChunk();
+      ::operator delete(static_cast<void*>(c));
+    }
+    made_ = used_ = size_ = 0;
+  }
+  void grow(std::size_t need) {
+    retire();
+    std::size_t bytes = nextBytes_;
+    if (nextBytes_ < RegionChunk::maxBytes) nextBytes_ *= 2;
+    while (bytes < RegionChunk::header + need) bytes *= 2;
+    cur_ = ::new (::operator new(bytes)) Chunk();
+    used_ = RegionChunk::header;
+    size_ = bytes;
+  }
+
+  Chunk* cur_ = nullptr;
+  std::size_t used_ = 0;  // bytes from the chunk's start
+  std::size_t size_ = 0;
+  std::size_t made_ = 0;  // nodes placed in the current chunk
+  std::size_t nextBytes_ = 512;
+};
+
+}  // namespace platform::detail
