@@ -1,6 +1,7 @@
 #include <Data/Orvane/Parser/Internal.hpp>
 
 #include <Data/Orvane/Internal/Integer.hpp>
+#include <Data/Orvane/Internal/Strings.hpp>
 #include <Data/Orvane/Parser/UnescapePure.hpp>
 
 #include <platform/detail/wbtree.hpp>
@@ -73,18 +74,12 @@ std::uint64_t load64(const std::uint8_t* p);
   return p;
 }
 
-constexpr std::uint64_t highs = 0x8080808080808080ULL;
 constexpr bool littleEndian = std::endian::native == std::endian::little;
 
 std::uint64_t load64(const std::uint8_t* p) {
   std::uint64_t v;
   std::memcpy(&v, p, 8);
   return v;
-}
-// The high bit of each byte equal to c; the lowest flag is exact.
-std::uint64_t eqMask(std::uint64_t v, std::uint8_t c) {
-  const std::uint64_t x = v ^ (ones * c);
-  return (x - ones) & ~x & highs;
 }
 
 enum class Tok { ok, fail, more };
@@ -100,88 +95,60 @@ struct TokFail {
 struct StrScan {
   std::uint64_t bodyStart = 0;
   std::uint64_t off = 0;
-  bool slow = false;
-  bool backslash = false;
+  bool slow = false;       // past the plain run: a backslash or a byte of 0x80 and above
+  bool backslash = false;  // the byte at off is escaped
+  bool escapes = false;    // the body holds a backslash
 };
 
 // Scans a string body from s.off. ok: *after = the position after the
-// closing quotation mark, and the text made, except for a body of plain
-// bytes when makePlain is false (s.slow stays false: the body is the bytes
-// from s.bodyStart to after - 1).
-Tok scanString(const In& in, StrScan& s, Text& text, std::uint64_t& after, TokFail& f, bool makePlain = true) {
+// closing quotation mark, and the text made (placed by `arena` when there is
+// one), except for a body of plain bytes when makePlain is false (s.slow
+// stays false: the body is the bytes from s.bodyStart to after - 1).
+Tok scanString(const In& in, StrScan& s, Text& text, std::uint64_t& after, TokFail& f, TextArena* arena,
+               bool makePlain = true) {
   std::uint64_t off = s.off;
+  const std::uint8_t* const end = in.ptr(in.end);
   if (!s.slow) {
-    if constexpr (littleEndian) {
-      while (off + 8 <= in.end) {
-        const std::uint64_t v = load64(in.ptr(off));
-        const std::uint64_t m = ((v - ones * 0x20) & ~v & highs) | eqMask(v, '"') | eqMask(v, '\\') | (v & highs);
-        if (m != 0) {
-          off += static_cast<std::uint64_t>(std::countr_zero(m)) / 8;
-          break;
-        }
-        off += 8;
-      }
+    off += static_cast<std::uint64_t>(plainEnd(in.ptr(off), end) - in.ptr(off));
+    if (off == in.end) {
+      s.off = off;
+      if (!in.complete) return Tok::more;
+      f = {off, std::string(msgNoEnd)};
+      return Tok::fail;
     }
-    for (;;) {
-      if (off == in.end) {
-        s.off = off;
-        if (!in.complete) return Tok::more;
-        f = {off, std::string(msgNoEnd)};
-        return Tok::fail;
-      }
-      const std::uint8_t b = in.at(off);
-      if (b == '"') {
-        const std::size_t n = static_cast<std::size_t>(off - s.bodyStart);
-        if (makePlain) {
-          text = n == 0 ? Text() : Text::unchecked(Bytes(std::span<const std::uint8_t>(in.ptr(s.bodyStart), n)));
-        }
-        after = off + 1;
-        return Tok::ok;
-      }
-      if (b < 0x20) {
-        f = {off, std::string(msgControl)};
-        return Tok::fail;
-      }
-      if (b == '\\' || b >= 0x80) break;
-      ++off;
+    const std::uint8_t b = in.at(off);
+    if (b == '"') {
+      if (makePlain) text = plainText(in.ptr(s.bodyStart), static_cast<std::size_t>(off - s.bodyStart), arena);
+      after = off + 1;
+      return Tok::ok;
+    }
+    if (b < 0x20) {
+      f = {off, std::string(msgControl)};
+      return Tok::fail;
     }
     s.slow = true;
   }
   // Escape-aware scan to the first quotation mark no backslash escapes.
   bool bs = s.backslash;
   for (;;) {
-    if (!bs) {
-      if constexpr (littleEndian) {
-        while (off + 8 <= in.end) {
-          const std::uint64_t v = load64(in.ptr(off));
-          const std::uint64_t m = eqMask(v, '"') | eqMask(v, '\\');
-          if (m != 0) {
-            off += static_cast<std::uint64_t>(std::countr_zero(m)) / 8;
-            break;
-          }
-          off += 8;
-        }
-      }
-    }
+    if (!bs) off += static_cast<std::uint64_t>(quoteOrBackslash(in.ptr(off), end) - in.ptr(off));
     if (off == in.end) break;
     const std::uint8_t b = in.at(off);
     if (bs) {
       bs = false;
     } else if (b == '"') {
-      const auto n = static_cast<std::size_t>(off - s.bodyStart);
       after = off + 1;
-      // One buffer of the body's length; the text is a view of its start.
-      std::shared_ptr<std::uint8_t[]> buf = Bytes::allocate(n);
-      const std::optional<std::size_t> len = unescapeRaw(std::span<const std::uint8_t>(in.ptr(s.bodyStart), n), buf.get());
-      if (!len) {
+      std::optional<Text> t = bodyText(std::span<const std::uint8_t>(in.ptr(s.bodyStart), static_cast<std::size_t>(off - s.bodyStart)),
+                                       s.escapes, arena);
+      if (!t) {
         f = {after, unescapeFailure()};
         return Tok::fail;
       }
-      const std::uint8_t* data = buf.get();
-      text = *len == 0 ? Text() : Text::unchecked(Bytes(std::shared_ptr<const void>(std::move(buf)), data, *len));
+      text = std::move(*t);
       return Tok::ok;
-    } else if (b == '\\') {
+    } else {
       bs = true;
+      s.escapes = true;
     }
     ++off;
   }
@@ -635,23 +602,30 @@ enum class Status { done, fail, more };
 
 // Recent short plain keys, per thread: documents repeat their keys, and a
 // repeated key shares the text of its last occurrence instead of a copy
-// (texts are immutable, so sharing them is invisible).
+// (texts are immutable, so sharing them is invisible). A hit costs the hash
+// of the key's words, a comparison of words and one count on the text; the
+// texts of the slots have allocations of their own, so the cache keeps no
+// document's text block alive.
 class KeyCache {
  public:
-  Text get(const std::uint8_t* p, std::size_t n) {
+  // The key p[0, n); the bytes [lo, hi) around it may be read.
+  Text get(const std::uint8_t* p, std::size_t n, const std::uint8_t* lo, const std::uint8_t* hi, TextArena* arena) {
     if (n == 0) return Text();
-    if (n > maxLength) return Text::unchecked(Bytes(std::span<const std::uint8_t>(p, n)));
+    if (n > maxLength) return plainText(p, n, arena);
     std::uint64_t h = n;
     std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) h = (h ^ load64(p + i)) * 0x9E3779B97F4A7C15ULL;
+    for (; i + 8 <= n; i += 8) h = (h ^ load64(p + i)) * mult;
+    std::uint64_t tail = 0;
     if (i < n) {
-      std::uint64_t tail = 0;
-      std::memcpy(&tail, p + i, n - i);
-      h = (h ^ tail) * 0x9E3779B97F4A7C15ULL;
+      tail = tailWord(p + i, n - i, lo, hi);
+      h = (h ^ tail) * mult;
     }
     Slot& slot = slots_[static_cast<std::size_t>(h >> (64 - bits))];
-    if (slot.hash == h && slot.text.size() == n && std::memcmp(slot.text.data(), p, n) == 0) return slot.text;
+    if (slot.hash == h && slot.text.size() == n && (n < 8 ? slot.head == tail : sameWords(slot.text.bytes().data(), p, n))) {
+      return slot.text;
+    }
     slot.hash = h;
+    slot.head = tail;
     slot.text = Text::unchecked(Bytes(std::span<const std::uint8_t>(p, n)));
     return slot.text;
   }
@@ -659,10 +633,31 @@ class KeyCache {
  private:
   static constexpr std::size_t maxLength = 48;
   static constexpr int bits = 9;
+  static constexpr std::uint64_t mult = 0x9E3779B97F4A7C15ULL;
   struct Slot {
     std::uint64_t hash = 0;
+    std::uint64_t head = 0;  // a key shorter than 8 bytes, as tailWord gives it
     Text text;
   };
+  // The r < 8 bytes at q as one number, byte k at bits 8k: one load from the
+  // readable bytes around them (no store and reload of a copy).
+  static std::uint64_t tailWord(const std::uint8_t* q, std::size_t r, const std::uint8_t* lo, const std::uint8_t* hi) {
+    if constexpr (littleEndian) {
+      if (hi - q >= 8) return load64(q) & ((std::uint64_t{1} << (8 * r)) - 1);
+      if (q + r - lo >= 8) return load64(q + r - 8) >> (8 * (8 - r));
+    }
+    std::uint64_t v = 0;
+    for (std::size_t k = 0; k < r; ++k) v |= static_cast<std::uint64_t>(q[k]) << (8 * k);
+    return v;
+  }
+  // Whether a[0, n) and b[0, n) agree, n >= 8: word by word, the last word
+  // overlapping the one before.
+  static bool sameWords(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
+    std::size_t k = 0;
+    for (; k + 8 <= n; k += 8)
+      if (load64(a + k) != load64(b + k)) return false;
+    return k == n || load64(a + n - 8) == load64(b + n - 8);
+  }
   std::array<Slot, std::size_t{1} << bits> slots_;
 };
 
@@ -824,13 +819,16 @@ class Machine {
           std::uint64_t after = 0;
           TokFail f;
           const bool plainLater = OnDemand && phase_ == Phase::string;
-          const Tok r = scanString(in, str_, t, after, f, !plainLater && phase_ != Phase::key);
+          const Tok r = scanString(in, str_, t, after, f, &texts_, !plainLater && phase_ != Phase::key);
           const Ctx ctx = phase_ == Phase::key ? Ctx::keyBody : Ctx::child;
           if (r == Tok::more) return Status::more;
           if (r == Tok::fail) return failAt(f.pos, std::move(f.message), ctx);
           pos_ = after;
           if (phase_ == Phase::key) {
-            if (!str_.slow) t = keys_->get(in.ptr(str_.bodyStart), static_cast<std::size_t>(after - 1 - str_.bodyStart));
+            if (!str_.slow) {
+              t = keys_->get(in.ptr(str_.bodyStart), static_cast<std::size_t>(after - 1 - str_.bodyStart), in.data,
+                             in.ptr(in.end), &texts_);
+            }
             members_.emplace_back(Key(std::move(t)), Value());
             phase_ = Phase::colon;
           } else if (deliver(plainLater ? deferString(in, after, std::move(t)) : region_.make<2>(std::move(t)))) {
@@ -998,6 +996,8 @@ class Machine {
   const B& builder_;
   // The memory of the values made here (see NodeRegion).
   NodeRegion region_;
+  // The blocks of the texts made here.
+  TextArena texts_;
   KeyCache* keys_ = &keyCache;
   const Bytes* owner_ = nullptr;
   Phase phase_ = Phase::value;
@@ -1249,7 +1249,7 @@ std::optional<Text> stringBody(platform::parser::State& s) {
   Text t;
   std::uint64_t after = 0;
   TokFail f;
-  const Tok r = scanString(in, scan, t, after, f);
+  const Tok r = scanString(in, scan, t, after, f, nullptr);
   if (r == Tok::more) {
     suspend(s);
     return std::nullopt;
