@@ -602,41 +602,42 @@ enum class Status { done, fail, more };
 
 // Recent short plain keys, per thread: documents repeat their keys, and a
 // repeated key shares the text of its last occurrence instead of a copy
-// (texts are immutable, so sharing them is invisible). A hit costs the hash
-// of the key's words, a comparison of words and one count on the text; the
-// texts of the slots have allocations of their own, so the cache keeps no
-// document's text block alive.
+// (texts are immutable, so sharing them is invisible). A slot is one cache
+// line holding the key's first 32 bytes and its text, so a hit on a key of
+// up to 32 bytes reads nothing else; the texts of the slots sit in text
+// blocks of the cache's own (never a document's), so sharing one costs a
+// count on a block owner that stays in the cache.
 class KeyCache {
  public:
   // The key p[0, n); the bytes [lo, hi) around it may be read.
   Text get(const std::uint8_t* p, std::size_t n, const std::uint8_t* lo, const std::uint8_t* hi, TextArena* arena) {
     if (n == 0) return Text();
     if (n > maxLength) return plainText(p, n, arena);
+    std::uint64_t w[maxLength / 8] = {};
+    const std::size_t full = n / 8;
+    for (std::size_t i = 0; i < full; ++i) w[i] = load64(p + 8 * i);
+    if (n % 8 != 0) w[full] = tailWord(p + 8 * full, n % 8, lo, hi);
+    const std::size_t words = (n + 7) / 8;
     std::uint64_t h = n;
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) h = (h ^ load64(p + i)) * mult;
-    std::uint64_t tail = 0;
-    if (i < n) {
-      tail = tailWord(p + i, n - i, lo, hi);
-      h = (h ^ tail) * mult;
-    }
+    for (std::size_t i = 0; i < words; ++i) h = (h ^ w[i]) * mult;
     Slot& slot = slots_[static_cast<std::size_t>(h >> (64 - bits))];
-    if (slot.hash == h && slot.text.size() == n && (n < 8 ? slot.head == tail : sameWords(slot.text.bytes().data(), p, n))) {
+    if (slot.text.size() == n && slot.w[0] == w[0] && slot.w[1] == w[1] && slot.w[2] == w[2] && slot.w[3] == w[3] &&
+        (n <= inlineBytes || std::memcmp(slot.text.data() + inlineBytes, p + inlineBytes, n - inlineBytes) == 0)) {
       return slot.text;
     }
-    slot.hash = h;
-    slot.head = tail;
-    slot.text = Text::unchecked(Bytes(std::span<const std::uint8_t>(p, n)));
+    for (std::size_t i = 0; i < 4; ++i) slot.w[i] = w[i];
+    slot.text = plainText(p, n, &own_);
     return slot.text;
   }
 
  private:
   static constexpr std::size_t maxLength = 48;
+  static constexpr std::size_t inlineBytes = 32;
   static constexpr int bits = 9;
   static constexpr std::uint64_t mult = 0x9E3779B97F4A7C15ULL;
-  struct Slot {
-    std::uint64_t hash = 0;
-    std::uint64_t head = 0;  // a key shorter than 8 bytes, as tailWord gives it
+  // One cache line: the key's first 32 bytes (zero-padded) and its text.
+  struct alignas(64) Slot {
+    std::uint64_t w[4] = {};
     Text text;
   };
   // The r < 8 bytes at q as one number, byte k at bits 8k: one load from the
@@ -650,15 +651,8 @@ class KeyCache {
     for (std::size_t k = 0; k < r; ++k) v |= static_cast<std::uint64_t>(q[k]) << (8 * k);
     return v;
   }
-  // Whether a[0, n) and b[0, n) agree, n >= 8: word by word, the last word
-  // overlapping the one before.
-  static bool sameWords(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
-    std::size_t k = 0;
-    for (; k + 8 <= n; k += 8)
-      if (load64(a + k) != load64(b + k)) return false;
-    return k == n || load64(a + n - 8) == load64(b + n - 8);
-  }
   std::array<Slot, std::size_t{1} << bits> slots_;
+  TextArena own_;
 };
 
 thread_local KeyCache keyCache;
