@@ -2,12 +2,14 @@
 // labels and message of the whole input in one piece, for direct lazy runs
 // and for runs on the platform facility.
 
+#include <Data/Orvane/Decoding.hpp>
 #include <Data/Orvane/Parser.hpp>
 
 #include <gtest/gtest.h>
 #include <parse_result_text.hpp>
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -69,6 +71,132 @@ void checkSplits(const ValueParser& p, const std::string& in) {
 TEST(Split, EveryCutGivesTheWholeOutcome) {
   for (const ValueParser* p : {&json_(), &jsonEOF_(), &jsonNoDup_(), &jsonAccum_(), &json(), &jsonEOF(), &jsonNoDup(), &jsonLast()}) {
     for (const auto& in : inputs) checkSplits(*p, in);
+  }
+}
+
+// String bodies of every shape at every offset across the scanners' 8- and
+// 16-byte blocks, as a value and as a key: the value road (eager and on
+// demand, whole, in two pieces at every cut and byte by byte) and the token
+// road (whole and in two pieces) give the expected text or failure.
+struct Body {
+  std::string bytes;                // inside the quotation marks
+  std::optional<std::string> text;  // the text made, or nothing when refused
+  bool control = false;             // refused at its first byte, a control byte
+};
+const std::vector<Body> bodies = {
+    {"", ""},
+    {"\x7F", "\x7F"},
+    {"\\n", "\n"},
+    {"\\\"", "\""},
+    {"\\\\", "\\"},
+    {"\\/", "/"},
+    {"\\u00e9", "\xC3\xA9"},
+    {"\\uD83D\\uDE00", "\xF0\x9F\x98\x80"},
+    {"\\u0000", std::string(1, '\0')},
+    {"\xC3\xA9", "\xC3\xA9"},
+    {"\xE2\x82\xAC", "\xE2\x82\xAC"},
+    {"\xE0\xA0\x80", "\xE0\xA0\x80"},
+    {"\xED\x9F\xBF", "\xED\x9F\xBF"},
+    {"\xEE\x80\x80", "\xEE\x80\x80"},
+    {"\xF0\x90\x80\x80", "\xF0\x90\x80\x80"},
+    {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
+    {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xC3\xA9\xE6\x97\xA5", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xC3\xA9\xE6\x97\xA5"},
+    {"\xC3\xA9\\n", "\xC3\xA9\n"},
+    {"\\t\xE2\x82\xAC", "\t\xE2\x82\xAC"},
+    // A control byte after the plain run is taken as it stands.
+    {"\xC3\xA9\t", "\xC3\xA9\t"},
+    {"\\n\x01", "\n\x01"},
+    // Ill-formed UTF-8 of each kind.
+    {"\x80", {}},
+    {"\xBF", {}},
+    {"\xC0\x80", {}},
+    {"\xC1\xBF", {}},
+    {"\xC3", {}},
+    {"\xC3(", {}},
+    {"\xE0\x80\x80", {}},
+    {"\xE0\x9F\xBF", {}},
+    {"\xED\xA0\x80", {}},
+    {"\xED\xBF\xBF", {}},
+    {"\xE2\x82", {}},
+    {"\xE2(\xAC", {}},
+    {"\xF0\x80\x80\x80", {}},
+    {"\xF0\x8F\xBF\xBF", {}},
+    {"\xF0\x9F\x98", {}},
+    {"\xF4\x90\x80\x80", {}},
+    {"\xF5\x80\x80\x80", {}},
+    {"\xF8\x88\x80\x80\x80", {}},
+    {"\xFF", {}},
+    {"\xC3\xA9\xE2\x82\xAC\x80", {}},
+    // Bad escapes.
+    {"\\x", {}},
+    {"\\u12G4", {}},
+    {"\\u12", {}},
+    {"\\uDE00", {}},
+    {"\\uD83D", {}},
+    {"\\uD83D\\u0041", {}},
+    {"\\n\xC3", {}},
+    // Control bytes in the plain run.
+    {"\t", {}, true},
+    {"\x01", {}, true},
+    {"\x1F", {}, true},
+};
+
+std::optional<std::string> textOf(const Value& v, bool asKey) {
+  if (asKey) {
+    const ValueMap* m = v.asObject();
+    if (m == nullptr || keymap::size(*m) != 1) return std::nullopt;
+    return std::string(m->begin()->first.toText().view());
+  }
+  const ValueVector* a = v.asArray();
+  if (a == nullptr || a->size() != 1 || (*a)[0].asString() == nullptr) return std::nullopt;
+  return std::string((*a)[0].asString()->view());
+}
+
+std::string tokenOutcome(const platform::Either<std::string, Value>& r, bool asKey) {
+  if (r.isLeft()) return "fail " + r.left();
+  return "ok " + textOf(r.right(), asKey).value_or("?");
+}
+
+TEST(Split, StringBodiesOfEveryShapeOnBothRoads) {
+  const std::string badUtf8 = "Failed reading: platform::decodeUtf8: Invalid UTF-8 stream";
+  const std::string control = "Failed reading: unescaped control character";
+  const std::string tokenBadUtf8 = "platform::decodeUtf8: Invalid UTF-8 stream";
+  const std::string tokenControl = "Unespected control character while parsing string literal";
+  for (const Body& b : bodies) {
+    for (std::size_t k = 0; k <= 33; ++k) {
+      for (std::size_t m : {0, 9}) {
+        for (bool asKey : {false, true}) {
+          const std::string body = std::string(k, 'a') + b.bytes + std::string(m, 'z');
+          const std::string in = asKey ? "{\"" + body + "\":0}" : "[\"" + body + "\"]";
+          const std::string where = platform::show(in);
+          for (const ValueParser* p : {&json_(), &json()}) {
+            const ParseResult r = p->runStrict(in);
+            if (b.text) {
+              ASSERT_TRUE(r.ok) << where << " " << r.failureText();
+              EXPECT_EQ(textOf(r.value, asKey), std::string(k, 'a') + *b.text + std::string(m, 'z')) << where;
+            } else {
+              ASSERT_FALSE(r.ok) << where;
+              EXPECT_EQ(r.message, b.control ? control : badUtf8) << where;
+              EXPECT_EQ(r.position, b.control ? 2 + k : 3 + body.size()) << where;
+            }
+          }
+          const std::string tokens = tokenOutcome(decoding::eitherDecodeStrict<Value>(in), asKey);
+          if (b.text) {
+            EXPECT_EQ(tokens, "ok " + std::string(k, 'a') + *b.text + std::string(m, 'z')) << where;
+          } else {
+            EXPECT_EQ(tokens, "fail " + (b.control ? tokenControl : tokenBadUtf8)) << where;
+          }
+          if (k % 8 == 0 || k % 8 == 7) {
+            checkSplits(json_(), in);
+            checkSplits(json(), in);
+            for (std::size_t i = 0; i <= in.size(); ++i) {
+              const auto two = platform::LazyBytes::fromChunks({bytes(in.substr(0, i)), bytes(in.substr(i))});
+              EXPECT_EQ(tokenOutcome(decoding::eitherDecode<Value>(two), asKey), tokens) << where << " cut at " << i;
+            }
+          }
+        }
+      }
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,20 +53,33 @@ TEST(Region, DetachCopiesOutOfTheRegion) {
     const Value d = internal::detach(r.value);
     EXPECT_EQ(d, r.value);
     EXPECT_EQ(platform::show(d), platform::show(r.value));
-    // No node of the copy lives in a region.
-    std::vector<const internal::ValueNode*> stack{d.rawNode()};
+    // No node of the copy lives in a region, and no text of the copy shares
+    // the bytes (the text blocks) of the document's.
+    const auto walk = [](const Value& top, auto&& visit) {
+      std::vector<const internal::ValueNode*> stack{top.rawNode()};
+      while (!stack.empty()) {
+        const internal::ValueNode* n = stack.back();
+        stack.pop_back();
+        if (!n) continue;
+        visit(n);
+        if (const auto* a = std::get_if<1>(&n->field))
+          for (const Value& x : *a) stack.push_back(x.rawNode());
+        if (const auto* m = std::get_if<0>(&n->field))
+          for (const auto& kv : *m) stack.push_back(kv.second.rawNode());
+      }
+    };
+    std::set<const char*> documentTexts;
+    walk(r.value, [&](const internal::ValueNode* n) {
+      if (const auto* t = std::get_if<2>(&n->field)) documentTexts.insert(t->data());
+    });
     std::size_t seen = 0;
-    while (!stack.empty()) {
-      const internal::ValueNode* n = stack.back();
-      stack.pop_back();
-      if (!n) continue;
+    walk(d, [&](const internal::ValueNode* n) {
       ++seen;
       EXPECT_EQ(n->chunk, nullptr);
-      if (const auto* a = std::get_if<1>(&n->field))
-        for (const Value& x : *a) stack.push_back(x.rawNode());
-      if (const auto* m = std::get_if<0>(&n->field))
-        for (const auto& kv : *m) stack.push_back(kv.second.rawNode());
-    }
+      if (const auto* t = std::get_if<2>(&n->field)) {
+        EXPECT_EQ(documentTexts.count(t->data()), 0u) << t->view();
+      }
+    });
     EXPECT_GT(seen, 300u);
   }
   EXPECT_EQ(internal::detach(Null()), Null());

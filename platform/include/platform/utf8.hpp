@@ -3,6 +3,8 @@
 // (no overlong forms, no surrogates, nothing above U+10FFFF); the lenient
 // entry points replace each ill-formed sequence with U+FFFD.
 
+#include <platform/detail/simd.hpp>
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -69,44 +71,47 @@ constexpr std::optional<Decoded> decodeOne(std::string_view in) {
   return Decoded{cp, len};
 }
 
+// The length of the well-formed sequence of two to four bytes at the start
+// of p[0..n) (n >= 1), or 0 when p[0] is below 0x80 or the sequence is
+// ill-formed or cut short: no overlong forms, no surrogates, nothing above
+// U+10FFFF.
+inline std::size_t multiByteLength(const std::uint8_t* p, std::size_t n) noexcept {
+  const std::uint8_t b0 = p[0];
+  std::size_t len;
+  std::uint8_t lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    len = 2;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    len = 3;
+    if (b0 == 0xE0) lo = 0xA0;       // overlong below U+0800
+    else if (b0 == 0xED) hi = 0x9F;  // surrogates
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    len = 4;
+    if (b0 == 0xF0) lo = 0x90;       // overlong below U+10000
+    else if (b0 == 0xF4) hi = 0x8F;  // above U+10FFFF
+  } else {
+    return 0;  // ASCII, a continuation byte, C0/C1 (always overlong) or F5..FF
+  }
+  if (n < len) return 0;
+  if (p[1] < lo || p[1] > hi) return 0;
+  for (std::size_t k = 2; k < len; ++k)
+    if ((p[k] & 0xC0) != 0x80) return 0;
+  return len;
+}
+
 // Length of the longest prefix of `p[0..n)` that is well-formed UTF-8 made
-// of whole sequences: no overlong forms, no surrogates, nothing above
-// U+10FFFF, no sequence cut short. The input is valid when this is `n`.
+// of whole sequences (see multiByteLength). The input is valid when this is
+// `n`.
 inline std::size_t validPrefix(const std::uint8_t* p, std::size_t n) noexcept {
   std::size_t i = 0;
   while (i < n) {
-    // Runs of ASCII, eight bytes at a time.
-    while (n - i >= 8) {
-      std::uint64_t w = 0;
-      for (std::size_t k = 0; k < 8; ++k) w |= static_cast<std::uint64_t>(p[i + k]) << (8 * k);
-      if ((w & 0x8080808080808080ULL) != 0) break;
-      i += 8;
+    if (p[i] < 0x80) {
+      // A run of ASCII, a block at a time.
+      i = static_cast<std::size_t>(detail::simd::find<detail::simd::Class::nonAscii>(p + i, p + n) - p);
+      if (i == n) break;
     }
-    if (i >= n) break;
-    const std::uint8_t b0 = p[i];
-    if (b0 < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t len;
-    std::uint8_t lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-      len = 2;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-      len = 3;
-      if (b0 == 0xE0) lo = 0xA0;       // overlong below U+0800
-      else if (b0 == 0xED) hi = 0x9F;  // surrogates
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-      len = 4;
-      if (b0 == 0xF0) lo = 0x90;       // overlong below U+10000
-      else if (b0 == 0xF4) hi = 0x8F;  // above U+10FFFF
-    } else {
-      return i;  // continuation byte, C0/C1 (always overlong) or F5..FF
-    }
-    if (n - i < len) return i;
-    if (p[i + 1] < lo || p[i + 1] > hi) return i;
-    for (std::size_t k = 2; k < len; ++k)
-      if ((p[i + k] & 0xC0) != 0x80) return i;
+    const std::size_t len = multiByteLength(p + i, n - i);
+    if (len == 0) return i;
     i += len;
   }
   return n;

@@ -1,9 +1,7 @@
 #include <Data/Orvane/Decoding/Internal.hpp>
 
 #include <Data/Orvane/Internal/Integer.hpp>
-#include <Data/Orvane/Internal/Text.hpp>
 #include <Data/Orvane/Internal/Word8.hpp>
-#include <Data/Orvane/Parser/UnescapePure.hpp>
 
 #include <platform/decimal.hpp>
 #include <platform/show.hpp>
@@ -39,49 +37,15 @@ constexpr const char* msgExponent = "Failed reading: exponent out of range";
 
 constexpr bool isDigit(std::uint8_t b) noexcept { return b >= W8_0 && b <= W8_9; }
 
-// ---- eight bytes at a time --------------------------------------------------------
+// ---- runs of spaces --------------------------------------------------------
 
 constexpr std::uint64_t ones = 0x0101010101010101ULL;
-constexpr std::uint64_t highs = 0x8080808080808080ULL;
-constexpr bool littleEndian = std::endian::native == std::endian::little;
 
 std::uint64_t load64(const std::uint8_t* p) noexcept {
   std::uint64_t v;
   std::memcpy(&v, p, 8);
   return v;
 }
-// The high bit of each byte equal to c; the lowest flag is exact.
-std::uint64_t eqMask(std::uint64_t v, std::uint8_t c) noexcept {
-  const std::uint64_t x = v ^ (ones * c);
-  return (x - ones) & ~x & highs;
-}
-// The first byte in [p, e) that ends a plain run: a quotation mark, a
-// backslash, a control byte or a byte of 0x80 and above.
-const std::uint8_t* plainEnd(const std::uint8_t* p, const std::uint8_t* e) noexcept {
-  if constexpr (littleEndian) {
-    for (; e - p >= 8; p += 8) {
-      const std::uint64_t v = load64(p);
-      const std::uint64_t m = eqMask(v, W8_DOUBLE_QUOTE) | eqMask(v, W8_BACKSLASH) |
-                              ((v - ones * 0x20) & ~v & highs) | (v & highs);
-      if (m != 0) return p + (std::countr_zero(m) >> 3);
-    }
-  }
-  while (p < e && *p != W8_DOUBLE_QUOTE && *p != W8_BACKSLASH && *p >= 0x20 && *p < 0x80) ++p;
-  return p;
-}
-// The first quotation mark or backslash in [p, e).
-const std::uint8_t* quoteOrBackslash(const std::uint8_t* p, const std::uint8_t* e) noexcept {
-  if constexpr (littleEndian) {
-    for (; e - p >= 8; p += 8) {
-      const std::uint64_t v = load64(p);
-      const std::uint64_t m = eqMask(v, W8_DOUBLE_QUOTE) | eqMask(v, W8_BACKSLASH);
-      if (m != 0) return p + (std::countr_zero(m) >> 3);
-    }
-  }
-  while (p < e && *p != W8_DOUBLE_QUOTE && *p != W8_BACKSLASH) ++p;
-  return p;
-}
-
 
 void skipSpace(Cursor& c) {
   for (;;) {
@@ -264,10 +228,12 @@ bool scanNumber(Cursor& c, tokens::Number& out, std::string& err) {
 
 // The string body after the opening quote up to the closing quote, which is
 // consumed (nothing after it is fetched). A body free of escapes and of
-// bytes of 0x80 and above is copied; any other goes to unescapeText.
+// bytes of 0x80 and above is copied; any other is checked (and its escapes
+// decoded) by bodyText.
 bool scanString(Cursor& c, platform::Text& out, std::string& err, TextArena* arena) {
   std::string spill;
-  bool escaped = false;
+  bool escaped = false;       // past the plain run: a backslash or a byte of 0x80 and above
+  bool sawBackslash = false;  // the body holds an escape
   bool skip = false;  // the byte at hand is escaped by a backslash ending the last chunk
   for (;;) {
     if (!c.fill()) {
@@ -294,6 +260,7 @@ bool scanString(Cursor& c, platform::Text& out, std::string& err, TextArena* are
     }
     if (escaped) {
       while ((p = quoteOrBackslash(p, e)) < e && *p == W8_BACKSLASH) {
+        sawBackslash = true;
         if (++p == e) {
           skip = true;
           break;
@@ -311,33 +278,16 @@ bool scanString(Cursor& c, platform::Text& out, std::string& err, TextArena* are
         body = {reinterpret_cast<const std::uint8_t*>(spill.data()), spill.size()};
       }
       c.off = static_cast<std::size_t>(p + 1 - c.chunk.data());
-      if (arena != nullptr && !body.empty() && body.size() <= TextArena::maxShared) {
-        std::uint8_t* room = arena->room(body.size());
-        std::size_t len = body.size();
-        if (!escaped) {
-          std::memcpy(room, body.data(), len);
-        } else if (const auto n = unescapeRaw(body, room)) {
-          len = *n;
-        } else {
-          err = platform::DecodeError::invalidUtf8().message();
-          return false;
-        }
-        out = platform::Text::unchecked(arena->take(len));
-        return true;
-      }
       if (!escaped) {
-        out = unsafeDecodeASCII(body);
+        out = plainText(body.data(), body.size(), arena);
         return true;
       }
-      // Unescaped into one buffer of the body's length (never longer).
-      auto buf = Bytes::allocate(body.size());
-      const std::optional<std::size_t> len = unescapeRaw(body, buf.get());
-      if (!len) {
+      std::optional<platform::Text> t = bodyText(body, sawBackslash, arena);
+      if (!t) {
         err = platform::DecodeError::invalidUtf8().message();
         return false;
       }
-      const std::uint8_t* at = buf.get();
-      out = platform::Text::unchecked(Bytes(std::shared_ptr<const void>(std::move(buf)), at, *len));
+      out = std::move(*t);
       return true;
     }
     spill.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(e - start));
@@ -425,20 +375,6 @@ void recordKey(Cursor& c, Event& ev) {
 }
 
 }  // namespace
-
-std::uint8_t* TextArena::room(std::size_t n) {
-  if (!block_ || blockSize - used_ < n) {
-    block_ = Bytes::allocate(blockSize);
-    used_ = 0;
-  }
-  return block_.get() + used_;
-}
-
-Bytes TextArena::take(std::size_t n) {
-  const std::uint8_t* at = block_.get() + used_;
-  used_ += n;
-  return Bytes(std::shared_ptr<const void>(block_, at), at, n);
-}
 
 bool Cursor::fetch() {
   auto u = rest.uncons();

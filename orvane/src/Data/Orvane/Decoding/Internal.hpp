@@ -4,6 +4,7 @@
 // the token streams and the direct decoding loop run.
 
 #include <Data/Orvane/Decoding/Tokens.hpp>
+#include <Data/Orvane/Internal/Strings.hpp>
 
 #include <platform/bytes.hpp>
 #include <platform/export.hpp>
@@ -99,21 +100,7 @@ enum class State : std::uint8_t { Value, ArrayFirst, ArrayNext, RecordFirst, Rec
 
 using Kind = tokens::detail::Kind;
 
-// The texts of one document up to `maxShared` bytes are placed one after
-// another in shared blocks instead of one allocation each; a text keeps
-// its block (at most `blockSize` bytes) alive.
-class ORVANE_API TextArena {
- public:
-  static constexpr std::size_t blockSize = 16384;
-  static constexpr std::size_t maxShared = 256;
-  // Room for n bytes (n <= maxShared): fill them, then `take` how many.
-  std::uint8_t* room(std::size_t n);
-  platform::Bytes take(std::size_t used);
-
- private:
-  std::shared_ptr<std::uint8_t[]> block_;
-  std::size_t used_ = 0;
-};
+using internal::TextArena;
 
 struct Event {
   Kind kind = Kind::TkErr;

@@ -1,6 +1,7 @@
 #include <Data/Orvane/Parser/Internal.hpp>
 
 #include <Data/Orvane/Internal/Integer.hpp>
+#include <Data/Orvane/Internal/Strings.hpp>
 #include <Data/Orvane/Parser/UnescapePure.hpp>
 
 #include <platform/detail/wbtree.hpp>
@@ -95,11 +96,6 @@ std::uint64_t load64(const std::uint8_t* p) {
   std::memcpy(&v, p, 8);
   return v;
 }
-// The high bit of each byte equal to c; the lowest flag is exact.
-std::uint64_t eqMask(std::uint64_t v, std::uint8_t c) {
-  const std::uint64_t x = v ^ (ones * c);
-  return (x - ones) & ~x & highs;
-}
 
 enum class Tok { ok, fail, more };
 
@@ -114,88 +110,60 @@ struct TokFail {
 struct StrScan {
   std::uint64_t bodyStart = 0;
   std::uint64_t off = 0;
-  bool slow = false;
-  bool backslash = false;
+  bool slow = false;       // past the plain run: a backslash or a byte of 0x80 and above
+  bool backslash = false;  // the byte at off is escaped
+  bool escapes = false;    // the body holds a backslash
 };
 
 // Scans a string body from s.off. ok: *after = the position after the
-// closing quotation mark, and the text made, except for a body of plain
-// bytes when makePlain is false (s.slow stays false: the body is the bytes
-// from s.bodyStart to after - 1).
-Tok scanString(const In& in, StrScan& s, Text& text, std::uint64_t& after, TokFail& f, bool makePlain = true) {
+// closing quotation mark, and the text made (placed by `arena` when there is
+// one), except for a body of plain bytes when makePlain is false (s.slow
+// stays false: the body is the bytes from s.bodyStart to after - 1).
+Tok scanString(const In& in, StrScan& s, Text& text, std::uint64_t& after, TokFail& f, TextArena* arena,
+               bool makePlain = true) {
   std::uint64_t off = s.off;
+  const std::uint8_t* const end = in.ptr(in.end);
   if (!s.slow) {
-    if constexpr (littleEndian) {
-      while (off + 8 <= in.end) {
-        const std::uint64_t v = load64(in.ptr(off));
-        const std::uint64_t m = ((v - ones * 0x20) & ~v & highs) | eqMask(v, '"') | eqMask(v, '\\') | (v & highs);
-        if (m != 0) {
-          off += static_cast<std::uint64_t>(std::countr_zero(m)) / 8;
-          break;
-        }
-        off += 8;
-      }
+    off += static_cast<std::uint64_t>(plainEnd(in.ptr(off), end) - in.ptr(off));
+    if (off == in.end) {
+      s.off = off;
+      if (!in.complete) return Tok::more;
+      f = {off, std::string(msgNoEnd)};
+      return Tok::fail;
     }
-    for (;;) {
-      if (off == in.end) {
-        s.off = off;
-        if (!in.complete) return Tok::more;
-        f = {off, std::string(msgNoEnd)};
-        return Tok::fail;
-      }
-      const std::uint8_t b = in.at(off);
-      if (b == '"') {
-        const std::size_t n = static_cast<std::size_t>(off - s.bodyStart);
-        if (makePlain) {
-          text = n == 0 ? Text() : Text::unchecked(Bytes(std::span<const std::uint8_t>(in.ptr(s.bodyStart), n)));
-        }
-        after = off + 1;
-        return Tok::ok;
-      }
-      if (b < 0x20) {
-        f = {off, std::string(msgControl)};
-        return Tok::fail;
-      }
-      if (b == '\\' || b >= 0x80) break;
-      ++off;
+    const std::uint8_t b = in.at(off);
+    if (b == '"') {
+      if (makePlain) text = plainText(in.ptr(s.bodyStart), static_cast<std::size_t>(off - s.bodyStart), arena);
+      after = off + 1;
+      return Tok::ok;
+    }
+    if (b < 0x20) {
+      f = {off, std::string(msgControl)};
+      return Tok::fail;
     }
     s.slow = true;
   }
   // Escape-aware scan to the first quotation mark no backslash escapes.
   bool bs = s.backslash;
   for (;;) {
-    if (!bs) {
-      if constexpr (littleEndian) {
-        while (off + 8 <= in.end) {
-          const std::uint64_t v = load64(in.ptr(off));
-          const std::uint64_t m = eqMask(v, '"') | eqMask(v, '\\');
-          if (m != 0) {
-            off += static_cast<std::uint64_t>(std::countr_zero(m)) / 8;
-            break;
-          }
-          off += 8;
-        }
-      }
-    }
+    if (!bs) off += static_cast<std::uint64_t>(quoteOrBackslash(in.ptr(off), end) - in.ptr(off));
     if (off == in.end) break;
     const std::uint8_t b = in.at(off);
     if (bs) {
       bs = false;
     } else if (b == '"') {
-      const auto n = static_cast<std::size_t>(off - s.bodyStart);
       after = off + 1;
-      // One buffer of the body's length; the text is a view of its start.
-      std::shared_ptr<std::uint8_t[]> buf = Bytes::allocate(n);
-      const std::optional<std::size_t> len = unescapeRaw(std::span<const std::uint8_t>(in.ptr(s.bodyStart), n), buf.get());
-      if (!len) {
+      std::optional<Text> t = bodyText(std::span<const std::uint8_t>(in.ptr(s.bodyStart), static_cast<std::size_t>(off - s.bodyStart)),
+                                       s.escapes, arena);
+      if (!t) {
         f = {after, unescapeFailure()};
         return Tok::fail;
       }
-      const std::uint8_t* data = buf.get();
-      text = *len == 0 ? Text() : Text::unchecked(Bytes(std::shared_ptr<const void>(std::move(buf)), data, *len));
+      text = std::move(*t);
       return Tok::ok;
-    } else if (b == '\\') {
+    } else {
       bs = true;
+      s.escapes = true;
     }
     ++off;
   }
@@ -654,35 +622,57 @@ enum class Status { done, fail, more };
 
 // Recent short plain keys, per thread: documents repeat their keys, and a
 // repeated key shares the text of its last occurrence instead of a copy
-// (texts are immutable, so sharing them is invisible).
+// (texts are immutable, so sharing them is invisible). A slot is one cache
+// line holding the key's first 32 bytes and its text, so a hit on a key of
+// up to 32 bytes reads nothing else; the texts of the slots sit in text
+// blocks of the cache's own (never a document's), so sharing one costs a
+// count on a block owner that stays in the cache.
 class KeyCache {
  public:
-  Text get(const std::uint8_t* p, std::size_t n) {
+  // The key p[0, n); the bytes [lo, hi) around it may be read.
+  Text get(const std::uint8_t* p, std::size_t n, const std::uint8_t* lo, const std::uint8_t* hi, TextArena* arena) {
     if (n == 0) return Text();
-    if (n > maxLength) return Text::unchecked(Bytes(std::span<const std::uint8_t>(p, n)));
+    if (n > maxLength) return plainText(p, n, arena);
+    std::uint64_t w[maxLength / 8] = {};
+    const std::size_t full = n / 8;
+    for (std::size_t i = 0; i < full; ++i) w[i] = load64(p + 8 * i);
+    if (n % 8 != 0) w[full] = tailWord(p + 8 * full, n % 8, lo, hi);
+    const std::size_t words = (n + 7) / 8;
     std::uint64_t h = n;
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) h = (h ^ load64(p + i)) * 0x9E3779B97F4A7C15ULL;
-    if (i < n) {
-      std::uint64_t tail = 0;
-      std::memcpy(&tail, p + i, n - i);
-      h = (h ^ tail) * 0x9E3779B97F4A7C15ULL;
-    }
+    for (std::size_t i = 0; i < words; ++i) h = (h ^ w[i]) * mult;
     Slot& slot = slots_[static_cast<std::size_t>(h >> (64 - bits))];
-    if (slot.hash == h && slot.text.size() == n && std::memcmp(slot.text.data(), p, n) == 0) return slot.text;
-    slot.hash = h;
-    slot.text = Text::unchecked(Bytes(std::span<const std::uint8_t>(p, n)));
+    if (slot.text.size() == n && slot.w[0] == w[0] && slot.w[1] == w[1] && slot.w[2] == w[2] && slot.w[3] == w[3] &&
+        (n <= inlineBytes || std::memcmp(slot.text.data() + inlineBytes, p + inlineBytes, n - inlineBytes) == 0)) {
+      return slot.text;
+    }
+    for (std::size_t i = 0; i < 4; ++i) slot.w[i] = w[i];
+    slot.text = plainText(p, n, &own_);
     return slot.text;
   }
 
  private:
   static constexpr std::size_t maxLength = 48;
+  static constexpr std::size_t inlineBytes = 32;
   static constexpr int bits = 9;
-  struct Slot {
-    std::uint64_t hash = 0;
+  static constexpr std::uint64_t mult = 0x9E3779B97F4A7C15ULL;
+  // One cache line: the key's first 32 bytes (zero-padded) and its text.
+  struct alignas(64) Slot {
+    std::uint64_t w[4] = {};
     Text text;
   };
+  // The r < 8 bytes at q as one number, byte k at bits 8k: one load from the
+  // readable bytes around them (no store and reload of a copy).
+  static std::uint64_t tailWord(const std::uint8_t* q, std::size_t r, const std::uint8_t* lo, const std::uint8_t* hi) {
+    if constexpr (littleEndian) {
+      if (hi - q >= 8) return load64(q) & ((std::uint64_t{1} << (8 * r)) - 1);
+      if (q + r - lo >= 8) return load64(q + r - 8) >> (8 * (8 - r));
+    }
+    std::uint64_t v = 0;
+    for (std::size_t k = 0; k < r; ++k) v |= static_cast<std::uint64_t>(q[k]) << (8 * k);
+    return v;
+  }
   std::array<Slot, std::size_t{1} << bits> slots_;
+  TextArena own_;
 };
 
 thread_local KeyCache keyCache;
@@ -843,7 +833,7 @@ class Machine {
           std::uint64_t after = 0;
           TokFail f;
           const bool plainLater = OnDemand && phase_ == Phase::string;
-          const Tok r = scanString(in, str_, t, after, f, !plainLater && phase_ != Phase::key);
+          const Tok r = scanString(in, str_, t, after, f, &texts_, !plainLater && phase_ != Phase::key);
           const Ctx ctx = phase_ == Phase::key ? Ctx::keyBody : Ctx::child;
           if (r == Tok::more) return Status::more;
           if (r == Tok::fail) return failAt(f.pos, std::move(f.message), ctx);
@@ -953,7 +943,7 @@ class Machine {
       Text t;
       std::uint64_t after = 0;
       TokFail f;
-      if (scanString(in, str_, t, after, f, false) != Tok::ok) return failAt(f.pos, std::move(f.message), Ctx::keyBody);
+      if (scanString(in, str_, t, after, f, &texts_, false) != Tok::ok) return failAt(f.pos, std::move(f.message), Ctx::keyBody);
       addKey(in, after, std::move(t));
       p = after;
     }
@@ -1083,7 +1073,7 @@ class Machine {
         Text t;
         std::uint64_t after = 0;
         TokFail f;
-        if (scanString(in, str_, t, after, f, !OnDemand) != Tok::ok) {
+        if (scanString(in, str_, t, after, f, &texts_, !OnDemand) != Tok::ok) {
           failAt(f.pos, std::move(f.message), Ctx::child);
           return false;
         }
@@ -1155,7 +1145,10 @@ class Machine {
 
   // A member with the key just scanned, its value to come.
   void addKey(const In& in, std::uint64_t after, Text t) {
-    if (!str_.slow) t = keys_->get(in.ptr(str_.bodyStart), static_cast<std::size_t>(after - 1 - str_.bodyStart));
+    if (!str_.slow) {
+      t = keys_->get(in.ptr(str_.bodyStart), static_cast<std::size_t>(after - 1 - str_.bodyStart), in.data,
+                     in.ptr(in.end), &texts_);
+    }
     members_.emplace_back(Key(std::move(t)), Value());
   }
 
@@ -1243,6 +1236,8 @@ class Machine {
   const B& builder_;
   // The memory of the values made here (see NodeRegion).
   NodeRegion region_;
+  // The blocks of the texts made here.
+  TextArena texts_;
   KeyCache* keys_ = &keyCache;
   const Bytes* owner_ = nullptr;
   Phase phase_ = Phase::value;
@@ -1496,7 +1491,7 @@ std::optional<Text> stringBody(platform::parser::State& s) {
   Text t;
   std::uint64_t after = 0;
   TokFail f;
-  const Tok r = scanString(in, scan, t, after, f);
+  const Tok r = scanString(in, scan, t, after, f, nullptr);
   if (r == Tok::more) {
     suspend(s);
     return std::nullopt;

@@ -1,5 +1,8 @@
 #include <Data/Orvane/Parser/UnescapePure.hpp>
 
+#include <platform/detail/simd.hpp>
+#include <platform/utf8.hpp>
+
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -46,8 +49,6 @@ char* putUtf8(char* o, std::uint32_t c) {
   return o;
 }
 
-bool cont(std::uint8_t b) { return (b & 0xC0) == 0x80; }
-
 }  // namespace
 
 bool unescapeInto(std::span<const std::uint8_t> body, std::string& out) {
@@ -65,83 +66,53 @@ std::optional<std::size_t> unescapeRaw(std::span<const std::uint8_t> body, std::
   char* o = base;
   std::size_t i = 0;
   while (i < n) {
-    // A run of plain ASCII bytes is copied in one step.
+    // The run up to the next backslash is copied in one step: ASCII a block
+    // at a time, each multi-byte sequence checked where it stands.
     std::size_t j = i;
-    // Eight bytes at a time while none is a backslash or above 0x7F.
-    while (j + 8 <= n) {
-      std::uint64_t v;
-      std::memcpy(&v, in + j, 8);
-      const std::uint64_t x = v ^ 0x5C5C5C5C5C5C5C5CULL;
-      if (((v | ((x - 0x0101010101010101ULL) & ~x)) & 0x8080808080808080ULL) != 0) break;
-      j += 8;
+    for (;;) {
+      j = static_cast<std::size_t>(
+          platform::detail::simd::find<platform::detail::simd::Class::backslashOrHigh>(in + j, in + n) - in);
+      if (j == n || in[j] == '\\') break;
+      const std::size_t len = platform::utf8::multiByteLength(in + j, n - j);
+      if (len == 0) return std::nullopt;
+      j += len;
     }
-    while (j < n && in[j] < 0x80 && in[j] != '\\') ++j;
     if (j > i) {
       std::memcpy(o, in + i, j - i);
       o += j - i;
       i = j;
       if (i == n) break;
     }
-    const std::uint8_t b = in[i];
-    if (b == '\\') {
-      if (i + 1 >= n) return std::nullopt;
-      const std::uint8_t e = in[i + 1];
-      switch (e) {
-        case '"': *o++ = '"'; i += 2; continue;
-        case '/': *o++ = '/'; i += 2; continue;
-        case '\\': *o++ = '\\'; i += 2; continue;
-        case 'b': *o++ = '\b'; i += 2; continue;
-        case 'f': *o++ = '\f'; i += 2; continue;
-        case 'n': *o++ = '\n'; i += 2; continue;
-        case 'r': *o++ = '\r'; i += 2; continue;
-        case 't': *o++ = '\t'; i += 2; continue;
-        case 'u': break;
-        default: return std::nullopt;
-      }
-      const long u1 = hex4(in + i + 2, n - i - 2);
-      if (u1 < 0) return std::nullopt;
-      if (u1 < 0xD800 || u1 > 0xDFFF) {
-        o = putUtf8(o, static_cast<std::uint32_t>(u1));
-        i += 6;
-        continue;
-      }
-      if (u1 >= 0xDC00) return std::nullopt;
-      // A high surrogate must be followed by \u and a low surrogate.
-      if (n - i < 12 || in[i + 6] != '\\' || in[i + 7] != 'u') return std::nullopt;
-      const long u2 = hex4(in + i + 8, n - i - 8);
-      if (u2 < 0xDC00 || u2 > 0xDFFF) return std::nullopt;
-      const auto c = static_cast<std::uint32_t>(((u1 - 0xD800) << 10) + (u2 - 0xDC00) + 0x10000);
-      o = putUtf8(o, c);
-      i += 12;
+    // A backslash.
+    if (i + 1 >= n) return std::nullopt;
+    const std::uint8_t e = in[i + 1];
+    switch (e) {
+      case '"': *o++ = '"'; i += 2; continue;
+      case '/': *o++ = '/'; i += 2; continue;
+      case '\\': *o++ = '\\'; i += 2; continue;
+      case 'b': *o++ = '\b'; i += 2; continue;
+      case 'f': *o++ = '\f'; i += 2; continue;
+      case 'n': *o++ = '\n'; i += 2; continue;
+      case 'r': *o++ = '\r'; i += 2; continue;
+      case 't': *o++ = '\t'; i += 2; continue;
+      case 'u': break;
+      default: return std::nullopt;
+    }
+    const long u1 = hex4(in + i + 2, n - i - 2);
+    if (u1 < 0) return std::nullopt;
+    if (u1 < 0xD800 || u1 > 0xDFFF) {
+      o = putUtf8(o, static_cast<std::uint32_t>(u1));
+      i += 6;
       continue;
     }
-    // b >= 0x80: one well-formed UTF-8 sequence, copied as it stands.
-    std::size_t len;
-    std::uint32_t c;
-    if (b < 0xC0) return std::nullopt;
-    if (b < 0xE0) {
-      len = 2;
-      c = b & 0x1F;
-    } else if (b < 0xF0) {
-      len = 3;
-      c = b & 0x0F;
-    } else if (b < 0xF8) {
-      len = 4;
-      c = b & 0x07;
-    } else {
-      return std::nullopt;
-    }
-    if (n - i < len) return std::nullopt;
-    for (std::size_t k = 1; k < len; ++k) {
-      if (!cont(in[i + k])) return std::nullopt;
-      c = (c << 6) | (in[i + k] & 0x3F);
-    }
-    if (len == 2 && c < 0x80) return std::nullopt;
-    if (len == 3 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) return std::nullopt;
-    if (len == 4 && (c < 0x10000 || c > 0x10FFFF)) return std::nullopt;
-    std::memcpy(o, in + i, len);
-    o += len;
-    i += len;
+    if (u1 >= 0xDC00) return std::nullopt;
+    // A high surrogate must be followed by \u and a low surrogate.
+    if (n - i < 12 || in[i + 6] != '\\' || in[i + 7] != 'u') return std::nullopt;
+    const long u2 = hex4(in + i + 8, n - i - 8);
+    if (u2 < 0xDC00 || u2 > 0xDFFF) return std::nullopt;
+    const auto c = static_cast<std::uint32_t>(((u1 - 0xD800) << 10) + (u2 - 0xDC00) + 0x10000);
+    o = putUtf8(o, c);
+    i += 12;
   }
   return static_cast<std::size_t>(o - base);
 }

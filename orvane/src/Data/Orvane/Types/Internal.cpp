@@ -1,5 +1,7 @@
 #include "Internal.hpp"
 
+#include <Data/Orvane/Internal/Strings.hpp>
+
 #include <platform/readnumber.hpp>
 
 #include <algorithm>
@@ -544,6 +546,13 @@ struct HashVisitor {
 
 // Copies into fresh nodes: the copies of a container's children gather on
 // `made` until it closes.
+// A text of its own for a short text, which may sit in the shared text
+// block of a parsed document; longer texts are shared as they are.
+platform::Text ownText(const platform::Text& t) {
+  if (t.size() > internal::TextArena::maxShared) return t;
+  return platform::Text::unchecked(platform::Bytes(t.bytes().span()));
+}
+
 struct DetachVisitor {
   std::vector<Value> made;
   std::vector<std::size_t> bases;  // per open container, its first child copy
@@ -554,7 +563,7 @@ struct DetachVisitor {
         bases.push_back(made.size());
         return false;
       case Tag::String:
-        made.push_back(String(std::get<2>(n->field)));
+        made.push_back(String(ownText(std::get<2>(n->field))));
         break;
       case Tag::Number:
         made.push_back(Number(std::get<3>(n->field)));
@@ -582,7 +591,7 @@ struct DetachVisitor {
       std::vector<std::pair<Key, Value>> members;
       members.reserve(static_cast<std::size_t>(f.i));
       std::size_t k = base;
-      for (const auto& kv : std::get<0>(f.n->field)) members.emplace_back(kv.first, std::move(made[k++]));
+      for (const auto& kv : std::get<0>(f.n->field)) members.emplace_back(Key(ownText(kv.first.toText())), std::move(made[k++]));
       copy = Object(keymap::fromList(std::move(members)));
     }
     made.erase(from, made.end());

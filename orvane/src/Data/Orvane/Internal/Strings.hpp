@@ -1,0 +1,73 @@
+#pragma once
+// String bodies for both JSON readers (the value parser and the tokenizer):
+// where a run of plain bytes ends, the texts of one document placed in
+// shared blocks, and a body to its text.
+
+#include <platform/bytes.hpp>
+#include <platform/detail/simd.hpp>
+#include <platform/export.hpp>
+#include <platform/text.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <span>
+
+namespace orvane::internal {
+
+// The first byte in [p, e) that ends a plain run: a quotation mark, a
+// backslash, a byte below 0x20 or one of 0x80 and above (e when none does).
+inline const std::uint8_t* plainEnd(const std::uint8_t* p, const std::uint8_t* e) noexcept {
+  return platform::detail::simd::find<platform::detail::simd::Class::stringStop>(p, e);
+}
+// The first quotation mark or backslash in [p, e).
+inline const std::uint8_t* quoteOrBackslash(const std::uint8_t* p, const std::uint8_t* e) noexcept {
+  return platform::detail::simd::find<platform::detail::simd::Class::quoteOrBackslash>(p, e);
+}
+
+// The texts of one document up to `maxShared` bytes are placed one after
+// another in shared blocks instead of one allocation each; a text keeps its
+// block (at most `blockSize` bytes) alive. Making one costs a copy and one
+// count on the block's owner.
+class ORVANE_API TextArena {
+ public:
+  static constexpr std::size_t blockSize = 16384;
+  static constexpr std::size_t maxShared = 256;
+  // Room for n bytes (n <= maxShared): fill them, then `take` how many.
+  std::uint8_t* room(std::size_t n) {
+    if (blockSize - used_ < n) [[unlikely]]
+      newBlock();
+    return block_.get() + used_;
+  }
+  platform::Bytes take(std::size_t n) {
+    const std::uint8_t* at = block_.get() + used_;
+    used_ += n;
+    return platform::Bytes(std::shared_ptr<const void>(block_, at), at, n);
+  }
+
+ private:
+  void newBlock();
+  std::shared_ptr<std::uint8_t[]> block_;
+  std::size_t used_ = blockSize;
+};
+
+// A text of n bytes the caller has checked: in the arena when there is one
+// and they fit, otherwise in an allocation of their own.
+inline platform::Text plainText(const std::uint8_t* p, std::size_t n, TextArena* arena) {
+  if (n == 0) return platform::Text();
+  if (arena != nullptr && n <= TextArena::maxShared) {
+    std::memcpy(arena->room(n), p, n);
+    return platform::Text::unchecked(arena->take(n));
+  }
+  return platform::Text::unchecked(platform::Bytes(std::span<const std::uint8_t>(p, n)));
+}
+
+// The text of a string body (without its quotation marks): with `escapes`,
+// escapes decoded and the rest checked as by unescapeRaw; without, the body
+// holds no backslash and is only checked to be well-formed UTF-8. Nothing
+// when the body is refused. Placed as plainText places texts.
+ORVANE_API std::optional<platform::Text> bodyText(std::span<const std::uint8_t> body, bool escapes, TextArena* arena);
+
+}  // namespace orvane::internal

@@ -1,0 +1,124 @@
+#pragma once
+// Finding the first byte of a class in a byte range, sixteen bytes per step
+// with SSE2 on x86_64 and NEON on aarch64 (both in the baseline of their
+// targets, so no CPU flag is needed), eight bytes per step with plain words
+// elsewhere and for the rest of a range shorter than a block. Only whole
+// blocks inside the range are read.
+//
+// The classes are those of a JSON string scanner:
+//   stringStop        a quotation mark, a backslash, a byte below 0x20 or
+//                     one of 0x80 and above
+//   quoteOrBackslash  a quotation mark or a backslash
+//   backslashOrHigh   a backslash or a byte of 0x80 and above
+//   nonAscii          a byte of 0x80 and above
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define PLATFORM_SIMD_SSE2 1
+#elif defined(__aarch64__) && defined(__ARM_NEON)
+#include <arm_neon.h>
+#define PLATFORM_SIMD_NEON 1
+#endif
+
+namespace platform::detail::simd {
+
+enum class Class { stringStop, quoteOrBackslash, backslashOrHigh, nonAscii };
+
+namespace word {
+constexpr std::uint64_t ones = 0x0101010101010101ULL;
+constexpr std::uint64_t highs = 0x8080808080808080ULL;
+// The high bit of each byte equal to c; exact in the lowest flagged byte,
+// which is all a scanner reads.
+inline std::uint64_t eq(std::uint64_t v, std::uint8_t c) noexcept {
+  const std::uint64_t x = v ^ (ones * c);
+  return (x - ones) & ~x & highs;
+}
+template <Class C>
+inline std::uint64_t flags(std::uint64_t v) noexcept {
+  if constexpr (C == Class::stringStop) {
+    return eq(v, '"') | eq(v, '\\') | ((v - ones * 0x20) & ~v & highs) | (v & highs);
+  } else if constexpr (C == Class::quoteOrBackslash) {
+    return eq(v, '"') | eq(v, '\\');
+  } else if constexpr (C == Class::backslashOrHigh) {
+    return eq(v, '\\') | (v & highs);
+  } else {
+    return v & highs;
+  }
+}
+}  // namespace word
+
+#if defined(PLATFORM_SIMD_SSE2)
+// One bit per byte.
+template <Class C>
+inline std::uint32_t blockMask(const std::uint8_t* p) noexcept {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  if constexpr (C == Class::nonAscii) {
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(v));
+  } else if constexpr (C == Class::backslashOrHigh) {
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')))));
+  } else {
+    __m128i m = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
+    // Below 0x20 or 0x80 and above: one signed comparison.
+    if constexpr (C == Class::stringStop) m = _mm_or_si128(m, _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(m));
+  }
+}
+inline constexpr int blockShift = 0;
+#elif defined(PLATFORM_SIMD_NEON)
+// Four bits per byte: the comparison narrowed by a shift.
+template <Class C>
+inline std::uint64_t blockMask(const std::uint8_t* p) noexcept {
+  const uint8x16_t v = vld1q_u8(p);
+  uint8x16_t m;
+  if constexpr (C == Class::nonAscii) {
+    m = vcgeq_u8(v, vdupq_n_u8(0x80));
+  } else if constexpr (C == Class::backslashOrHigh) {
+    m = vorrq_u8(vceqq_u8(v, vdupq_n_u8('\\')), vcgeq_u8(v, vdupq_n_u8(0x80)));
+  } else {
+    m = vorrq_u8(vceqq_u8(v, vdupq_n_u8('"')), vceqq_u8(v, vdupq_n_u8('\\')));
+    if constexpr (C == Class::stringStop) {
+      m = vorrq_u8(m, vcltq_s8(vreinterpretq_s8_u8(v), vdupq_n_s8(0x20)));
+    }
+  }
+  return vget_lane_u64(vreinterpret_u64_u8(vshrn_n_u16(vreinterpretq_u16_u8(m), 4)), 0);
+}
+inline constexpr int blockShift = 2;
+#endif
+
+// The first byte of class C in [p, e), or e.
+template <Class C>
+inline const std::uint8_t* find(const std::uint8_t* p, const std::uint8_t* e) noexcept {
+#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
+  for (; e - p >= 16; p += 16) {
+    const auto m = blockMask<C>(p);
+    if (m != 0) return p + (std::countr_zero(m) >> blockShift);
+  }
+#endif
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; e - p >= 8; p += 8) {
+      std::uint64_t v;
+      std::memcpy(&v, p, 8);
+      const std::uint64_t m = word::flags<C>(v);
+      if (m != 0) return p + (std::countr_zero(m) >> 3);
+    }
+  }
+  for (; p < e; ++p) {
+    const std::uint8_t b = *p;
+    if constexpr (C == Class::stringStop) {
+      if (b == '"' || b == '\\' || b < 0x20 || b >= 0x80) break;
+    } else if constexpr (C == Class::quoteOrBackslash) {
+      if (b == '"' || b == '\\') break;
+    } else if constexpr (C == Class::backslashOrHigh) {
+      if (b == '\\' || b >= 0x80) break;
+    } else {
+      if (b >= 0x80) break;
+    }
+  }
+  return p;
+}
+
+}  // namespace platform::detail::simd
