@@ -132,6 +132,30 @@ TEST(CompleteInput, AgreesOnTheCorpus) {
   }
 }
 
+TEST(CompleteInput, NumbersOfEveryLength) {
+  // Digit runs read eight bytes at a time: every length of integer and
+  // fraction part, at the end of the buffer and before a bracket.
+  const std::string digits = "98765432101234567890";
+  for (std::size_t ni = 1; ni <= digits.size(); ++ni) {
+    for (std::size_t nf = 0; nf <= digits.size(); ++nf) {
+      std::string text = "-";
+      text.append(digits, 0, ni);
+      if (nf > 0) text.append(".").append(digits, digits.size() - nf, nf);
+      const std::optional<platform::Decimal> want = platform::Decimal::fromString(text);
+      ASSERT_TRUE(want.has_value()) << text;
+      for (const std::string& in : {text, std::string("[").append(text).append("]"), std::string(text).append("e0 ")}) {
+        const ParseResult r = json_().runStrict(in);
+        ASSERT_TRUE(r.ok) << in << ": " << r.failureText();
+        const Value v = r.value.asArray() ? (*r.value.asArray())[0] : r.value;
+        ASSERT_NE(v.asNumber(), nullptr) << in;
+        EXPECT_EQ(v.asNumber()->coefficient(), want->coefficient()) << in;
+        EXPECT_EQ(v.asNumber()->base10Exponent(), want->base10Exponent()) << in;
+        checkAgreement(in, in);
+      }
+    }
+  }
+}
+
 TEST(CompleteInput, DeepNestingRunsOnTheHeap) {
   constexpr std::size_t depth = 1'000'000;
   const std::string open(depth, '[');

@@ -222,11 +222,21 @@ Tok scanNumberRun(const In& in, std::uint64_t& off) {
   return Tok::ok;
 }
 
-// The end of the run of digits from i (at most e).
+// The end of the run of digits from i (at most e), eight bytes per step.
 std::uint64_t digitsEnd(const In& in, std::uint64_t i, std::uint64_t e) {
   const std::uint8_t* const start = in.ptr(i);
   const std::uint8_t* const end = in.ptr(e);
   const std::uint8_t* p = start;
+  if constexpr (littleEndian) {
+    while (end - p >= 8) {
+      const std::uint64_t v = load64(p);
+      // The high bit of each byte below '0' or above '9'. Borrows and
+      // carries only move up from such a byte, so the lowest flag is exact.
+      const std::uint64_t m = ((v - ones * '0') | (v + ones * (0x80 - '9' - 1))) & highs;
+      if (m != 0) return i + static_cast<std::uint64_t>(p - start) + static_cast<std::uint64_t>(std::countr_zero(m)) / 8;
+      p += 8;
+    }
+  }
   while (p < end && isDigit(*p)) ++p;
   return i + static_cast<std::uint64_t>(p - start);
 }
@@ -241,14 +251,20 @@ inline std::uint64_t eightDigits(std::uint64_t v) {
   return ((v & 0x0000FFFF0000FFFFULL) * (10000ULL * (1ULL << 32) + 1)) >> 32;
 }
 
-// The value of n <= 18 digits at p, eight per step.
-inline std::int64_t digitsValue(const std::uint8_t* p, std::uint64_t n) {
+// The value of n <= 18 digits at p, eight per step; bytes up to limit may
+// be read (fewer than eight digits before limit - 8 take one step too).
+inline std::int64_t digitsValue(const std::uint8_t* p, std::uint64_t n, const std::uint8_t* limit) {
   std::uint64_t v = 0;
   if constexpr (littleEndian) {
     while (n >= 8) {
       v = v * 100000000 + eightDigits(load64(p));
       p += 8;
       n -= 8;
+    }
+    if (n > 0 && limit - p >= 8) {
+      // The n digits moved to the top; the bytes below them count as zeros.
+      const std::uint64_t tail = eightDigits(load64(p) << (8 * (8 - n)));
+      return static_cast<std::int64_t>(v * static_cast<std::uint64_t>(pow10Int64[n]) + tail);
     }
   }
   for (; n > 0; --n) v = v * 10 + static_cast<std::uint64_t>(*p++ - '0');
@@ -353,8 +369,9 @@ Tok readNumber(const In& in, std::uint64_t s, std::uint64_t e, Decimal& out, std
   // The coefficient: the integer digits followed by the fraction digits.
   Integer coeff;
   if (nInt + nFrac <= 18) {
-    std::int64_t v = digitsValue(in.ptr(intStart), nInt);
-    if (nFrac > 0) v = v * pow10Int64[nFrac] + digitsValue(in.ptr(fracStart), nFrac);
+    const std::uint8_t* const limit = in.ptr(in.end);
+    std::int64_t v = digitsValue(in.ptr(intStart), nInt, limit);
+    if (nFrac > 0) v = v * pow10Int64[nFrac] + digitsValue(in.ptr(fracStart), nFrac, limit);
     coeff = Integer(neg ? -v : v);
   } else {
     try {
