@@ -925,7 +925,7 @@ class Machine {
       if (d[p] == '[') goto openArray;
     }
     if (!scalar(in, p, v)) return Status::fail;
-    elems_.push_back(std::move(v));
+    pushElement(std::move(v));
   elementSep:
     p = skipWs(in, p);
     if (p == end) return missing(in, Ctx::arrSep);
@@ -1012,7 +1012,7 @@ class Machine {
       members_.back().second = std::move(v);
       goto memberSep;
     }
-    elems_.push_back(std::move(v));
+    pushElement(std::move(v));
     goto elementSep;
 
   closed:  // the closed container went to its parent or became the result
@@ -1145,6 +1145,9 @@ class Machine {
     return true;
   }
 
+  // An element of the innermost open array, appended in line.
+  [[gnu::always_inline, gnu::flatten]] void pushElement(Value&& v) { elems_.push_back(std::move(v)); }
+
   // The failure of a literal that does not stand complete at p.
   bool literalFailure(const In& in, std::uint64_t p, std::string_view lit) {
     pos_ = p;
@@ -1154,7 +1157,7 @@ class Machine {
 
   // The value of a string just scanned (body from str_.bodyStart, closing
   // quotation mark at after - 1).
-  Value stringValue(const In& in, std::uint64_t after, Text t) {
+  [[gnu::flatten]] Value stringValue(const In& in, std::uint64_t after, Text t) {
     if constexpr (OnDemand) {
       return deferString(in, after, std::move(t));
     } else {
@@ -1162,7 +1165,7 @@ class Machine {
     }
   }
 
-  Value numberValue(Decimal d, bool exponent) {
+  [[gnu::flatten]] Value numberValue(Decimal d, bool exponent) {
     if (OnDemand && exponent) return deferred([d]() { return Number(d); });
     return region_.make<3>(std::move(d));
   }
