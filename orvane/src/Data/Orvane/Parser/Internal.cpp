@@ -983,7 +983,7 @@ class Machine {
 
   openObject:
     ++p;
-    frames_.emplace_back(true, members_.size());
+    pushFrame(true, members_.size());
     p = skipWs(in, p);
     if (p == end) return missing(in, Ctx::open);
     if (d[p] != '}') goto key;
@@ -994,7 +994,7 @@ class Machine {
 
   openArray:
     ++p;
-    frames_.emplace_back(false, elems_.size());
+    pushFrame(false, elems_.size());
     p = skipWs(in, p);
     if (p == end) return missing(in, Ctx::open);
     if (d[p] != ']') goto element;
@@ -1145,6 +1145,7 @@ class Machine {
     return true;
   }
 
+  [[gnu::always_inline, gnu::flatten]] void pushFrame(bool object, std::size_t base) { frames_.emplace_back(object, base); }
   // An element of the innermost open array, appended in line.
   [[gnu::always_inline, gnu::flatten]] void pushElement(Value&& v) { elems_.push_back(std::move(v)); }
 
@@ -1171,7 +1172,7 @@ class Machine {
   }
 
   // A member with the key just scanned, its value to come.
-  void addKey(const In& in, std::uint64_t after, Text t) {
+  [[gnu::flatten]] void addKey(const In& in, std::uint64_t after, Text t) {
     if (!str_.slow) t = keys_->get(in.ptr(str_.bodyStart), static_cast<std::size_t>(after - 1 - str_.bodyStart));
     members_.emplace_back(Key(std::move(t)), Value());
   }
