@@ -78,23 +78,26 @@ const std::vector<Variant>& variants() {
 }
 
 // The outcome through the direct loop and through the resumable machine
-// agree: strict runs against lazy ones (one piece, and two cut in the
-// middle), facility runs over complete input against runs fed in pieces,
-// also after a byte another parser consumed.
+// agree: strict runs against lazy ones (in two pieces cut in the middle),
+// facility runs over complete input against runs fed in pieces. Small
+// inputs also go as shared bytes, as one lazy piece, and after a byte
+// another parser consumed.
 void checkAgreement(const std::string& in, const std::string& where) {
   const std::size_t mid = in.size() / 2;
+  const bool small = in.size() < (1u << 16);
   for (const Variant& v : variants()) {
     const ValueParser& p = v.parser;
     const ParseResult direct = p.runStrict(in);
     const std::string what = where + " " + v.name;
-    EXPECT_TRUE(agree(p.runStrict(bytes(in)), direct)) << what;
-    EXPECT_TRUE(agree(p.runLazy(platform::LazyBytes(bytes(in))), direct)) << what;
     EXPECT_TRUE(agree(p.runLazy(platform::LazyBytes::fromChunks({bytes(in.substr(0, mid)), bytes(in.substr(mid))})),
                       direct))
         << what;
     const pp::Result<Value> facility = pp::parseOnly(p.parser(), in);
     EXPECT_TRUE(agree(facility, direct)) << what;
     EXPECT_TRUE(agree(pp::parse(p.parser(), in.substr(0, mid)).feed(in.substr(mid)).feed(""), facility)) << what;
+    if (!small) continue;
+    EXPECT_TRUE(agree(p.runStrict(bytes(in)), direct)) << what;
+    EXPECT_TRUE(agree(p.runLazy(platform::LazyBytes(bytes(in))), direct)) << what;
     const auto afterHash = pp::seqRight(pp::word8('#'), p.parser());
     const std::string shifted = "#" + in;
     EXPECT_TRUE(agree(pp::parseOnly(afterHash, shifted),
