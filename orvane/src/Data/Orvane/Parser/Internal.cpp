@@ -71,8 +71,8 @@ constexpr bool littleEndian = std::endian::native == std::endian::little;
   while (p < in.end && isSpace(in.at(p))) {
     ++p;
     // Indentation comes in runs of spaces: eight bytes at a time, up to the
-    // first that is not a space.
-    while (p + 8 <= in.end) {
+    // first that is not a space (a lone space is passed on its own).
+    while (p + 8 <= in.end && in.at(p) == ' ') {
       const std::uint64_t x = load64(in.ptr(p)) ^ (ones * ' ');
       if constexpr (littleEndian) {
         // The high bit of every byte that is not a space (exact per byte).
