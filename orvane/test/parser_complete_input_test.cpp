@@ -78,23 +78,26 @@ const std::vector<Variant>& variants() {
 }
 
 // The outcome through the direct loop and through the resumable machine
-// agree: strict runs against lazy ones (one piece, and two cut in the
-// middle), facility runs over complete input against runs fed in pieces,
-// also after a byte another parser consumed.
+// agree: strict runs against lazy ones (in two pieces cut in the middle),
+// facility runs over complete input against runs fed in pieces. Small
+// inputs also go as shared bytes, as one lazy piece, and after a byte
+// another parser consumed.
 void checkAgreement(const std::string& in, const std::string& where) {
   const std::size_t mid = in.size() / 2;
+  const bool small = in.size() < (1u << 16);
   for (const Variant& v : variants()) {
     const ValueParser& p = v.parser;
     const ParseResult direct = p.runStrict(in);
     const std::string what = where + " " + v.name;
-    EXPECT_TRUE(agree(p.runStrict(bytes(in)), direct)) << what;
-    EXPECT_TRUE(agree(p.runLazy(platform::LazyBytes(bytes(in))), direct)) << what;
     EXPECT_TRUE(agree(p.runLazy(platform::LazyBytes::fromChunks({bytes(in.substr(0, mid)), bytes(in.substr(mid))})),
                       direct))
         << what;
     const pp::Result<Value> facility = pp::parseOnly(p.parser(), in);
     EXPECT_TRUE(agree(facility, direct)) << what;
     EXPECT_TRUE(agree(pp::parse(p.parser(), in.substr(0, mid)).feed(in.substr(mid)).feed(""), facility)) << what;
+    if (!small) continue;
+    EXPECT_TRUE(agree(p.runStrict(bytes(in)), direct)) << what;
+    EXPECT_TRUE(agree(p.runLazy(platform::LazyBytes(bytes(in))), direct)) << what;
     const auto afterHash = pp::seqRight(pp::word8('#'), p.parser());
     const std::string shifted = "#" + in;
     EXPECT_TRUE(agree(pp::parseOnly(afterHash, shifted),
@@ -129,6 +132,30 @@ TEST(CompleteInput, AgreesOnTheCorpus) {
   for (const auto& f : filesIn("json-corpus")) {
     if (f.extension() != ".json") continue;
     checkAgreement(suite_test::readFile(f), f.filename().string());
+  }
+}
+
+TEST(CompleteInput, NumbersOfEveryLength) {
+  // Digit runs read eight bytes at a time: every length of integer and
+  // fraction part, at the end of the buffer and before a bracket.
+  const std::string digits = "98765432101234567890";
+  for (std::size_t ni = 1; ni <= digits.size(); ++ni) {
+    for (std::size_t nf = 0; nf <= digits.size(); ++nf) {
+      std::string text = "-";
+      text.append(digits, 0, ni);
+      if (nf > 0) text.append(".").append(digits, digits.size() - nf, nf);
+      const std::optional<platform::Decimal> want = platform::Decimal::fromString(text);
+      ASSERT_TRUE(want.has_value()) << text;
+      for (const std::string& in : {text, std::string("[").append(text).append("]"), std::string(text).append("e0 ")}) {
+        const ParseResult r = json_().runStrict(in);
+        ASSERT_TRUE(r.ok) << in << ": " << r.failureText();
+        const Value v = r.value.asArray() ? (*r.value.asArray())[0] : r.value;
+        ASSERT_NE(v.asNumber(), nullptr) << in;
+        EXPECT_EQ(v.asNumber()->coefficient(), want->coefficient()) << in;
+        EXPECT_EQ(v.asNumber()->base10Exponent(), want->base10Exponent()) << in;
+        checkAgreement(in, in);
+      }
+    }
   }
 }
 

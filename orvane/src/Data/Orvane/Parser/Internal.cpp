@@ -72,8 +72,8 @@ constexpr bool littleEndian = std::endian::native == std::endian::little;
   while (p < in.end && isSpace(in.at(p))) {
     ++p;
     // Indentation comes in runs of spaces: eight bytes at a time, up to the
-    // first that is not a space.
-    while (p + 8 <= in.end) {
+    // first that is not a space (a lone space is passed on its own).
+    while (p + 8 <= in.end && in.at(p) == ' ') {
       const std::uint64_t x = load64(in.ptr(p)) ^ (ones * ' ');
       if constexpr (littleEndian) {
         // The high bit of every byte that is not a space (exact per byte).
@@ -190,11 +190,21 @@ Tok scanNumberRun(const In& in, std::uint64_t& off) {
   return Tok::ok;
 }
 
-// The end of the run of digits from i (at most e).
+// The end of the run of digits from i (at most e), eight bytes per step.
 std::uint64_t digitsEnd(const In& in, std::uint64_t i, std::uint64_t e) {
   const std::uint8_t* const start = in.ptr(i);
   const std::uint8_t* const end = in.ptr(e);
   const std::uint8_t* p = start;
+  if constexpr (littleEndian) {
+    while (end - p >= 8) {
+      const std::uint64_t v = load64(p);
+      // The high bit of each byte below '0' or above '9'. Borrows and
+      // carries only move up from such a byte, so the lowest flag is exact.
+      const std::uint64_t m = ((v - ones * '0') | (v + ones * (0x80 - '9' - 1))) & highs;
+      if (m != 0) return i + static_cast<std::uint64_t>(p - start) + static_cast<std::uint64_t>(std::countr_zero(m)) / 8;
+      p += 8;
+    }
+  }
   while (p < end && isDigit(*p)) ++p;
   return i + static_cast<std::uint64_t>(p - start);
 }
@@ -209,14 +219,20 @@ inline std::uint64_t eightDigits(std::uint64_t v) {
   return ((v & 0x0000FFFF0000FFFFULL) * (10000ULL * (1ULL << 32) + 1)) >> 32;
 }
 
-// The value of n <= 18 digits at p, eight per step.
-inline std::int64_t digitsValue(const std::uint8_t* p, std::uint64_t n) {
+// The value of n <= 18 digits at p, eight per step; bytes up to limit may
+// be read (fewer than eight digits before limit - 8 take one step too).
+inline std::int64_t digitsValue(const std::uint8_t* p, std::uint64_t n, const std::uint8_t* limit) {
   std::uint64_t v = 0;
   if constexpr (littleEndian) {
     while (n >= 8) {
       v = v * 100000000 + eightDigits(load64(p));
       p += 8;
       n -= 8;
+    }
+    if (n > 0 && limit - p >= 8) {
+      // The n digits moved to the top; the bytes below them count as zeros.
+      const std::uint64_t tail = eightDigits(load64(p) << (8 * (8 - n)));
+      return static_cast<std::int64_t>(v * static_cast<std::uint64_t>(pow10Int64[n]) + tail);
     }
   }
   for (; n > 0; --n) v = v * 10 + static_cast<std::uint64_t>(*p++ - '0');
@@ -321,8 +337,9 @@ Tok readNumber(const In& in, std::uint64_t s, std::uint64_t e, Decimal& out, std
   // The coefficient: the integer digits followed by the fraction digits.
   Integer coeff;
   if (nInt + nFrac <= 18) {
-    std::int64_t v = digitsValue(in.ptr(intStart), nInt);
-    if (nFrac > 0) v = v * pow10Int64[nFrac] + digitsValue(in.ptr(fracStart), nFrac);
+    const std::uint8_t* const limit = in.ptr(in.end);
+    std::int64_t v = digitsValue(in.ptr(intStart), nInt, limit);
+    if (nFrac > 0) v = v * pow10Int64[nFrac] + digitsValue(in.ptr(fracStart), nFrac, limit);
     coeff = Integer(neg ? -v : v);
   } else {
     try {
@@ -901,7 +918,7 @@ class Machine {
       if (d[p] == '[') goto openArray;
     }
     if (!scalar(in, p, v)) return Status::fail;
-    elems_.push_back(std::move(v));
+    pushElement(std::move(v));
   elementSep:
     p = skipWs(in, p);
     if (p == end) return missing(in, Ctx::arrSep);
@@ -959,7 +976,7 @@ class Machine {
 
   openObject:
     ++p;
-    frames_.emplace_back(true, members_.size());
+    pushFrame(true, members_.size());
     p = skipWs(in, p);
     if (p == end) return missing(in, Ctx::open);
     if (d[p] != '}') goto key;
@@ -970,7 +987,7 @@ class Machine {
 
   openArray:
     ++p;
-    frames_.emplace_back(false, elems_.size());
+    pushFrame(false, elems_.size());
     p = skipWs(in, p);
     if (p == end) return missing(in, Ctx::open);
     if (d[p] != ']') goto element;
@@ -988,7 +1005,7 @@ class Machine {
       members_.back().second = std::move(v);
       goto memberSep;
     }
-    elems_.push_back(std::move(v));
+    pushElement(std::move(v));
     goto elementSep;
 
   closed:  // the closed container went to its parent or became the result
@@ -1121,6 +1138,10 @@ class Machine {
     return true;
   }
 
+  [[gnu::always_inline, gnu::flatten]] void pushFrame(bool object, std::size_t base) { frames_.emplace_back(object, base); }
+  // An element of the innermost open array, appended in line.
+  [[gnu::always_inline, gnu::flatten]] void pushElement(Value&& v) { elems_.push_back(std::move(v)); }
+
   // The failure of a literal that does not stand complete at p.
   bool literalFailure(const In& in, std::uint64_t p, std::string_view lit) {
     pos_ = p;
@@ -1130,7 +1151,7 @@ class Machine {
 
   // The value of a string just scanned (body from str_.bodyStart, closing
   // quotation mark at after - 1).
-  Value stringValue(const In& in, std::uint64_t after, Text t) {
+  [[gnu::flatten]] Value stringValue(const In& in, std::uint64_t after, Text t) {
     if constexpr (OnDemand) {
       return deferString(in, after, std::move(t));
     } else {
@@ -1138,13 +1159,13 @@ class Machine {
     }
   }
 
-  Value numberValue(Decimal d, bool exponent) {
+  [[gnu::flatten]] Value numberValue(Decimal d, bool exponent) {
     if (OnDemand && exponent) return deferred([d]() { return Number(d); });
     return region_.make<3>(std::move(d));
   }
 
   // A member with the key just scanned, its value to come.
-  void addKey(const In& in, std::uint64_t after, Text t) {
+  [[gnu::flatten]] void addKey(const In& in, std::uint64_t after, Text t) {
     if (!str_.slow) {
       t = keys_->get(in.ptr(str_.bodyStart), static_cast<std::size_t>(after - 1 - str_.bodyStart), in.data,
                      in.ptr(in.end), &texts_);
