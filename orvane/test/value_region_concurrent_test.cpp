@@ -45,4 +45,37 @@ TEST(RegionConcurrent, SubValuesDroppedOnManyThreads) {
   }
 }
 
+// Objects of one document, and maps changed from them, dropped on several
+// threads at once while the document itself is dropped.
+TEST(RegionConcurrent, ChangedMapsDroppedOnManyThreads) {
+  std::string s = "[";
+  for (int i = 0; i < 1000; ++i) {
+    s += i ? "," : "";
+    s += "{\"a\":" + std::to_string(i) + ",\"b\":[\"t\",{\"c\":null}],\"d\":{\"e\":" + std::to_string(i) + "}}";
+  }
+  s += "]";
+  for (int round = 0; round < 5; ++round) {
+    std::vector<std::vector<ValueMap>> parts(4);
+    std::vector<std::thread> ts;
+    {
+      const ParseResult r = jsonEOF_().runStrict(s);
+      ASSERT_TRUE(r.ok);
+      const ValueVector& xs = *r.value.asArray();
+      for (long long i = 0; i < xs.size(); ++i) {
+        const ValueMap& m = *xs[static_cast<std::size_t>(i)].asObject();
+        parts[static_cast<std::size_t>(i % 4)].push_back(i % 2 ? keymap::delete_(Key("b"), m) : keymap::insert(Key("z"), xs[0], m));
+      }
+      for (auto& p : parts) {
+        ts.emplace_back([&p] {
+          long long sum = 0;
+          for (const ValueMap& m : p) sum += *m.toMap().lookup(Key("a"))->asNumber()->toBounded<long long>();
+          EXPECT_GT(sum, 0);
+          p.clear();
+        });
+      }
+    }
+    for (auto& t : ts) t.join();
+  }
+}
+
 }  // namespace

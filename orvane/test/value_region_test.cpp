@@ -92,4 +92,47 @@ TEST(Region, DetachCopiesOutOfTheRegion) {
   EXPECT_EQ(internal::detach(r.value), r.value);
 }
 
+// A map and a vector taken out of documents and changed (insert, delete,
+// union, slice, append) make ordinary nodes beside the placed ones they
+// share; all stay whole after the documents are dropped.
+TEST(Region, ChangedCopiesOutliveTheirDocuments) {
+  auto object = [](int from, int n) {
+    std::string s = "{";
+    for (int i = from; i < from + n; ++i) {
+      s.append(i > from ? "," : "").append("\"k").append(std::to_string(i)).append("\":[");
+      s.append(std::to_string(i)).append(",{\"v\":\"s").append(std::to_string(i)).append("\"}]");
+    }
+    return s + "}";
+  };
+  ValueMap changed, joined;
+  ValueVector grown;
+  Value expectedChanged, expectedJoined, expectedGrown;
+  {
+    const ParseResult a = jsonEOF_().runStrict(object(0, 300));
+    const ParseResult b = jsonEOF_().runStrict(object(200, 300));
+    ASSERT_TRUE(a.ok && b.ok);
+    // The same operations on copies of their own memory give the expected values.
+    const Value da = internal::detach(a.value), db = internal::detach(b.value);
+    const auto change = [](const ValueMap& m) {
+      ValueMap r = keymap::insert(Key("new"), Bool(true), m);
+      r = keymap::delete_(Key("k7"), r);
+      return keymap::insert(Key("k8"), Null(), r);
+    };
+    changed = change(*a.value.asObject());
+    expectedChanged = Object(change(*da.asObject()));
+    joined = keymap::union_(*b.value.asObject(), *a.value.asObject());
+    expectedJoined = Object(keymap::union_(*db.asObject(), *da.asObject()));
+    const ValueVector& xs = *a.value.asObject()->toMap().lookup(Key("k5"))->asArray();
+    grown = xs.append(xs).slice(1, 3).pushBack(String(platform::Text::pack(U"x")));
+    const ValueVector& dxs = *da.asObject()->toMap().lookup(Key("k5"))->asArray();
+    expectedGrown = Array(dxs.append(dxs).slice(1, 3).pushBack(String(platform::Text::pack(U"x"))));
+  }
+  EXPECT_EQ(Object(changed), expectedChanged);
+  EXPECT_EQ(keymap::size(changed), 300);
+  EXPECT_EQ(Object(joined), expectedJoined);
+  EXPECT_EQ(keymap::size(joined), 500);
+  EXPECT_EQ(Array(grown), expectedGrown);
+  EXPECT_EQ(platform::show(Array(grown)), "Array [Object (fromList [(\"v\",String \"s5\")]),Number 5.0,Object (fromList [(\"v\",String \"s5\")]),String \"x\"]");
+}
+
 }  // namespace

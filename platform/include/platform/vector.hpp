@@ -174,7 +174,7 @@ class Vector {
   Vector(std::initializer_list<T> xs) : Vector(buildFrom(xs.begin(), xs.size())) {}
   Vector(std::span<const T> xs) : Vector(buildFrom(xs.begin(), xs.size())) {}
   Vector(const Vector& o) noexcept : b_(o.b_), off_(o.off_), len_(o.len_) {
-    if (b_) b_->rc.fetch_add(1, std::memory_order_relaxed);
+    detail::retain(b_);
   }
   Vector(Vector&& o) noexcept
       : b_(std::exchange(o.b_, nullptr)), off_(std::exchange(o.off_, 0)), len_(std::exchange(o.len_, 0)) {}

@@ -20,9 +20,20 @@ namespace platform::detail {
 
 static_assert(sizeof(std::size_t) >= sizeof(std::uintptr_t), "count field must hold a pointer");
 
+// A count at or above this mark pins its node: a constant shared for the
+// life of the process, whose copies and drops leave the count alone (no
+// atomic writes to a line every thread reads).
+inline constexpr std::size_t pinnedCount = std::size_t{1} << 62;
+
 template <class N>
 inline void retain(N* n) noexcept {
-  if (n) n->rc.fetch_add(1, std::memory_order_relaxed);
+  if (n && n->rc.load(std::memory_order_relaxed) < pinnedCount) n->rc.fetch_add(1, std::memory_order_relaxed);
+}
+
+// Pins a node the caller holds (see pinnedCount); it is never freed.
+template <class N>
+inline void pin(N* n) noexcept {
+  if (n) n->rc.store(pinnedCount, std::memory_order_relaxed);
 }
 
 // Drops the caller's reference to n; true when it was the last one. A count
@@ -32,14 +43,15 @@ inline void retain(N* n) noexcept {
 // the other holders' earlier releases before the node is freed.
 template <class N>
 inline bool dropLast(N* n) noexcept {
-  if (n->rc.load(std::memory_order_acquire) == 1) return true;
+  const std::size_t c = n->rc.load(std::memory_order_acquire);
+  if (c == 1) return true;
+  if (c >= pinnedCount) return false;
   return n->rc.fetch_sub(1, std::memory_order_acq_rel) == 1;
 }
 
-// Whether n may be freed at once inside a running free loop: a node type
-// whose `destroysAlone(n)` says that freeing n releases nothing of this
-// kind of structure (no children, no contained containers). Such nodes skip
-// the queue.
+// Whether n may be freed at once inside a running free loop whatever the
+// depth: a node type whose `destroysAlone(n)` says that freeing n releases
+// no counted structure (no children, no contained containers).
 template <class N>
 inline bool freedAtOnce(N* n) noexcept {
   if constexpr (requires { N::destroysAlone(n); })
@@ -94,9 +106,12 @@ struct RegionChunk {
 // `N::destroy(N*, FreeLoop&)` and hand it on (see destroyIn), which spares
 // the thread-local lookup per node.
 struct FreeLoop {
+  // Structures freed at once, nested (see freeDead).
+  static constexpr unsigned maxDepth = 8;
   std::vector<PendingFree>* queue = nullptr;
   RegionChunk* deadIn = nullptr;
   std::size_t deaths = 0;
+  unsigned depth = 0;
   void flushDeaths() noexcept {
     if (deadIn) deadIn->died(deaths);
     deadIn = nullptr;
@@ -154,14 +169,27 @@ void freeChain(void* p, FreeLoop& l) noexcept {
   }
 }
 
+// Frees the dead structure n inside the running loop l: at once while few
+// structures are being freed so already (depth first, so a structure goes
+// in the order it was built, which for region nodes is their order in
+// memory), queued beyond that depth, so the native stack stays bounded.
+template <class N>
+inline void freeDead(N* n, FreeLoop& l) noexcept {
+  if (freedAtOnce(n)) {
+    destroyNode(n, l);
+  } else if (l.depth < FreeLoop::maxDepth) {
+    ++l.depth;
+    freeChain<N>(n, l);
+    --l.depth;
+  } else {
+    l.queue->push_back({n, &freeChain<N>});
+  }
+}
+
 // Drops one reference inside the running loop l.
 template <class N>
 inline void release(N* n, FreeLoop& l) noexcept {
-  if (!n || !dropLast(n)) return;
-  if (freedAtOnce(n))
-    destroyNode(n, l);
-  else
-    l.queue->push_back({n, &freeChain<N>});
+  if (n && dropLast(n)) freeDead(n, l);
 }
 
 // Drops one reference; frees every node whose count reaches zero.
@@ -170,10 +198,7 @@ inline void release(N* n) noexcept {
   if (!n || !dropLast(n)) return;
   FreeLoop& loop = freeLoop;
   if (loop.queue) {
-    if (freedAtOnce(n))
-      destroyNode(n, loop);
-    else
-      loop.queue->push_back({n, &freeChain<N>});
+    freeDead(n, loop);
     return;
   }
   std::vector<PendingFree> queue;

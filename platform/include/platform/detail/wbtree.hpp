@@ -304,12 +304,19 @@ struct Tree {
   // A perfectly balanced tree of items[lo, hi), which ascend strictly;
   // with a region, its nodes are placed there.
   static R buildAsc(std::vector<KV>& items, std::size_t lo, std::size_t hi, Region* region = nullptr) {
+    auto at = [&items](std::size_t i) -> KV& { return items[i]; };
+    return buildAscBy(at, lo, hi, region);
+  }
+  // The same over the entries at(lo), ..., at(hi - 1), each moved into its
+  // node (so entries can be taken in an order of positions into a list).
+  template <class At>
+  static R buildAscBy(At& at, std::size_t lo, std::size_t hi, Region* region) {
     if (lo >= hi) return R();
-    std::size_t mid = lo + (hi - lo) / 2;
-    R l = buildAsc(items, lo, mid, region);
-    R r = buildAsc(items, mid + 1, hi, region);
-    if (!region) return make(std::move(items[mid]), std::move(l), std::move(r));
-    return makeIn(*region, std::move(items[mid]), std::move(l), std::move(r));
+    const std::size_t mid = lo + (hi - lo) / 2;
+    R l = hi - lo > 1 ? buildAscBy(at, lo, mid, region) : R();
+    R r = hi - lo > 2 ? buildAscBy(at, mid + 1, hi, region) : R();
+    if (!region) return make(std::move(at(mid)), std::move(l), std::move(r));
+    return makeIn(*region, std::move(at(mid)), std::move(l), std::move(r));
   }
   template <class E>
   static R makeIn(Region& region, E&& kv, R l, R r) {

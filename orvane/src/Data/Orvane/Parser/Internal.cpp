@@ -381,7 +381,7 @@ Tok readNumber(const In& in, std::uint64_t s, std::uint64_t e, Decimal& out, std
 // ---- builders -------------------------------------------------------------------
 
 const Value& emptyObject() {
-  static const Value v = Object(ValueMap());
+  static const Value& v = immortal(Object(ValueMap()));
   return v;
 }
 
@@ -472,18 +472,56 @@ std::size_t runEnd(const std::vector<Member>& ms, std::size_t i) {
 }
 
 // The members ms[base..] (text order): the first (keepFirst) or the last of
-// each key.
+// each key. Sorts positions rather than members, and builds the tree from
+// the kept positions in key order, so each member moves once, into its node.
 ValueMap keepOnePerKey(std::vector<Member>& ms, std::size_t base, bool keepFirst, Region* region = nullptr) {
-  sortMembers(std::span<Member>(ms.data() + base, ms.size() - base));
-  std::size_t out = base;
-  for (std::size_t i = base; i < ms.size();) {
-    const std::size_t j = runEnd(ms, i);
-    const std::size_t keep = keepFirst ? i : j - 1;
-    if (out != keep) ms[out] = std::move(ms[keep]);
-    ++out;
-    i = j;
+  Member* m = ms.data() + base;
+  const std::size_t n = ms.size() - base;
+  std::vector<SortKey> keys;
+  keys.swap(spareSortKeys);
+  keys.clear();
+  keys.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) keys.push_back(SortKey{prefix64(m[i].first.view()), i});
+  const auto order = [m](const SortKey& a, const SortKey& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
+    const auto c = m[a.index].first <=> m[b.index].first;
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+  };
+  std::size_t asc = 1;
+  while (asc < n && order(keys[asc - 1], keys[asc]) < 0) ++asc;
+  std::size_t kept = n;
+  if (asc < n) {
+    // Strict: equal keys order by position, so the sort is stable.
+    const auto less = [&](const SortKey& a, const SortKey& b) {
+      const int c = order(a, b);
+      return c != 0 ? c < 0 : a.index < b.index;
+    };
+    if (n <= 16) {
+      for (std::size_t i = 1; i < n; ++i) {
+        const SortKey x = keys[i];
+        std::size_t j = i;
+        while (j > 0 && less(x, keys[j - 1])) {
+          keys[j] = keys[j - 1];
+          --j;
+        }
+        keys[j] = x;
+      }
+    } else {
+      std::sort(keys.begin(), keys.end(), less);
+    }
+    kept = 0;
+    for (std::size_t i = 0; i < n;) {
+      std::size_t j = i + 1;
+      while (j < n && order(keys[i], keys[j]) == 0) ++j;
+      keys[kept++] = keys[keepFirst ? i : j - 1];
+      i = j;
+    }
   }
-  return buildAscending(ms, base, out, region);
+  auto at = [m, &keys](std::size_t i) -> Member& { return m[keys[i].index]; };
+  MemberTree::R root = MemberTree::buildAscBy(at, 0, kept, region);
+  ms.resize(base);
+  if (keys.capacity() <= (1u << 16)) keys.swap(spareSortKeys);
+  return ValueMap(ValueMap::Map(std::move(root), std::less<Key>()));
 }
 
 ValueMap accumulate(std::vector<Member>& ms, std::size_t base, Region* region = nullptr) {

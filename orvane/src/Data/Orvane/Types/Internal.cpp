@@ -17,11 +17,8 @@ namespace {
 
 Value make(ValueNode::Field f) { return Value::adopt(new ValueNode(std::move(f))); }
 
-// Shared nodes that live as long as the process (one reference never dropped).
-const Value& immortal(ValueNode::Field f) {
-  auto* v = new Value(make(std::move(f)));
-  return *v;
-}
+// Shared nodes that live as long as the process.
+const Value& immortal(ValueNode::Field f) { return internal::immortal(make(std::move(f))); }
 
 const ValueNode* nodeOf(const Value& v) { return v.node(); }
 Tag tagOf(const ValueNode* n) noexcept { return n ? n->tag() : Tag::Null; }
@@ -285,6 +282,11 @@ void makeAllWith(std::vector<ForceFrame>& stack) {
 }
 
 }  // namespace
+
+const Value& immortal(Value v) {
+  platform::detail::pin(const_cast<ValueNode*>(v.rawNode()));  // its one reference is never dropped
+  return *new Value(std::move(v));
+}
 
 void ValueNode::destroy(ValueNode* n, platform::detail::FreeLoop& l) noexcept {
   if (n->isDeferred) {

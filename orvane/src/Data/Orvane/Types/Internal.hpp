@@ -237,6 +237,11 @@ class NodeRegion {
   platform::detail::Region region_;
 };
 
+// v kept for the life of the process (a shared constant): its node is
+// pinned, so copies and drops of it make no count traffic. v must be a
+// made value whose node nothing else holds yet.
+ORVANE_API const Value& immortal(Value v);
+
 // A deep copy of v whose nodes have allocations of their own: it keeps no
 // region chunk of the document v came from alive. Texts share their bytes
 // (they never live in a region). Makes deferred values; no recursion.
