@@ -91,7 +91,7 @@ inline constexpr int blockShift = 2;
 
 // The first byte of class C in [p, e), or e.
 template <Class C>
-inline const std::uint8_t* find(const std::uint8_t* p, const std::uint8_t* e) noexcept {
+[[gnu::always_inline]] inline const std::uint8_t* find(const std::uint8_t* p, const std::uint8_t* e) noexcept {
 #if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
   for (; e - p >= 16; p += 16) {
     const auto m = blockMask<C>(p);
