@@ -127,6 +127,38 @@ TEST(TextValidate, AgreesWithDecoderExhaustively) {
         }
 }
 
+// The block-wise check agrees with the sequence-wise validPrefix wherever
+// sequences fall against 16-byte blocks: one at every offset of runs of
+// ASCII, two- and three-byte characters, and two with every gap between.
+TEST(TextValidate, BlockCheckAgreesAtEveryOffset) {
+  const std::vector<std::string> pieces = {
+      "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xED\x9F\xBF", "\xEF\xBF\xBF", "\xF4\x8F\xBF\xBF",
+      "\xE0\xA0\x80", "\xF0\x90\x80\x80", "\x80", "\xBF", "\xC3", "\xC1\xBF", "\xE0\x9F\xBF", "\xED\xA0\x80",
+      "\xE2\x82", "\xF0\x8F\xBF\xBF", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFF", "\xF0\x9F\x98"};
+  const auto agree = [](const std::string& s) { return utf8::isValid(s) == (utf8::validPrefix(s) == s.size()); };
+  for (const std::string fill : {"a", "\xC3\xA9", "\xE6\x97\xA5"}) {
+    for (const auto& piece : pieces) {
+      for (std::size_t at = 0; at < 40; ++at) {
+        for (std::size_t after : {0, 1, 2, 3, 17}) {
+          std::string s;
+          while (s.size() < at) s += fill;
+          s += piece;
+          s.append(after, 'z');
+          EXPECT_TRUE(agree(s)) << hex(s);
+        }
+      }
+    }
+  }
+  for (const auto& a : pieces) {
+    for (const auto& b : pieces) {
+      for (std::size_t gap = 0; gap < 20; ++gap) {
+        const std::string s = std::string(13, 'a') + a + std::string(gap, 'a') + b;
+        EXPECT_TRUE(agree(s)) << hex(s);
+      }
+    }
+  }
+}
+
 TEST(TextDecode, StrictDecodingRaisesTheOneErrorValue) {
   try {
     (void)Text::decodeUtf8(Bytes{0x61, 0xFF});

@@ -121,7 +121,19 @@ inline std::size_t validPrefix(std::string_view s) noexcept {
   return validPrefix(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
 }
 
-inline bool isValid(std::string_view s) noexcept { return validPrefix(s) == s.size(); }
+// Whether p[0..n) is well-formed UTF-8 (validPrefix(p, n) == n), sixteen
+// bytes per step where the target has vector registers.
+inline bool isValid(const std::uint8_t* p, std::size_t n) noexcept {
+#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
+  return detail::simd::validUtf8(p, n);
+#else
+  return validPrefix(p, n) == n;
+#endif
+}
+
+inline bool isValid(std::string_view s) noexcept {
+  return isValid(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
+}
 
 // Number of bytes of the sequence that `lead` starts (1 for a byte that
 // starts none).

@@ -14,7 +14,7 @@ void TextArena::newBlock() {
 std::optional<platform::Text> bodyText(std::span<const std::uint8_t> body, bool escapes, TextArena* arena) {
   const std::size_t n = body.size();
   if (!escapes) {
-    if (platform::utf8::validPrefix(body.data(), n) != n) return std::nullopt;
+    if (!platform::utf8::isValid(body.data(), n)) return std::nullopt;
     return plainText(body.data(), n, arena);
   }
   // Unescaped text is never longer than its body.

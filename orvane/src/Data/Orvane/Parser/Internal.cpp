@@ -119,8 +119,28 @@ struct StrScan {
 // closing quotation mark, and the text made (placed by `arena` when there is
 // one), except for a body of plain bytes when makePlain is false (s.slow
 // stays false: the body is the bytes from s.bodyStart to after - 1).
-Tok scanString(const In& in, StrScan& s, Text& text, std::uint64_t& after, TokFail& f, TextArena* arena,
-               bool makePlain = true) {
+// The plain body closed in the bytes at hand is made in line; anything else
+// goes on in scanStringRest.
+Tok scanStringRest(const In& in, StrScan& s, Text& text, std::uint64_t& after, TokFail& f, TextArena* arena,
+                   bool makePlain);
+[[gnu::always_inline]] inline Tok scanString(const In& in, StrScan& s, Text& text, std::uint64_t& after, TokFail& f,
+                                             TextArena* arena, bool makePlain = true) {
+  if (!s.slow) {
+    const std::uint8_t* const at = in.ptr(s.off);
+    const std::uint8_t* const end = in.ptr(in.end);
+    const std::uint8_t* const q = plainEnd(at, end);
+    s.off += static_cast<std::uint64_t>(q - at);
+    if (q != end && *q == '"') [[likely]] {
+      if (makePlain) text = plainText(in.ptr(s.bodyStart), static_cast<std::size_t>(s.off - s.bodyStart), arena);
+      after = s.off + 1;
+      return Tok::ok;
+    }
+  }
+  return scanStringRest(in, s, text, after, f, arena, makePlain);
+}
+
+[[gnu::noinline]] Tok scanStringRest(const In& in, StrScan& s, Text& text, std::uint64_t& after, TokFail& f,
+                                     TextArena* arena, bool makePlain) {
   std::uint64_t off = s.off;
   const std::uint8_t* const end = in.ptr(in.end);
   if (!s.slow) {

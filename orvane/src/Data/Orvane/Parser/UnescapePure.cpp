@@ -66,18 +66,14 @@ std::optional<std::size_t> unescapeRaw(std::span<const std::uint8_t> body, std::
   char* o = base;
   std::size_t i = 0;
   while (i < n) {
-    // The run up to the next backslash is copied in one step: ASCII a block
-    // at a time, each multi-byte sequence checked where it stands.
+    // The run up to the next backslash is checked and copied in one step.
     std::size_t j = i;
-    for (;;) {
-      j = static_cast<std::size_t>(
-          platform::detail::simd::find<platform::detail::simd::Class::backslashOrHigh>(in + j, in + n) - in);
-      if (j == n || in[j] == '\\') break;
-      const std::size_t len = platform::utf8::multiByteLength(in + j, n - j);
-      if (len == 0) return std::nullopt;
-      j += len;
-    }
+    while ((j = static_cast<std::size_t>(
+                platform::detail::simd::find<platform::detail::simd::Class::quoteOrBackslash>(in + j, in + n) - in)) < n &&
+           in[j] == '"')
+      ++j;
     if (j > i) {
+      if (!platform::utf8::isValid(in + i, j - i)) return std::nullopt;
       std::memcpy(o, in + i, j - i);
       o += j - i;
       i = j;
