@@ -1196,9 +1196,9 @@ class Machine {
     return true;
   }
 
-  [[gnu::always_inline, gnu::flatten]] void pushFrame(bool object, std::size_t base) { frames_.emplace_back(object, base); }
+  [[gnu::flatten]] void pushFrame(bool object, std::size_t base) { frames_.emplace_back(object, base); }
   // An element of the innermost open array, appended in line.
-  [[gnu::always_inline, gnu::flatten]] void pushElement(Value&& v) { elems_.push_back(std::move(v)); }
+  [[gnu::flatten]] void pushElement(Value&& v) { elems_.push_back(std::move(v)); }
 
   // The failure of a literal that does not stand complete at p.
   bool literalFailure(const In& in, std::uint64_t p, std::string_view lit) {
