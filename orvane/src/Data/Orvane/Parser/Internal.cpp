@@ -173,8 +173,8 @@ Tok scanStringRest(const In& in, StrScan& s, Text& text, std::uint64_t& after, T
       bs = false;
     } else if (b == '"') {
       after = off + 1;
-      std::optional<Text> t = bodyText(std::span<const std::uint8_t>(in.ptr(s.bodyStart), static_cast<std::size_t>(off - s.bodyStart)),
-                                       s.escapes, arena);
+      const std::span<const std::uint8_t> body(in.ptr(s.bodyStart), static_cast<std::size_t>(off - s.bodyStart));
+      std::optional<Text> t = bodyText(body, s.escapes, arena);
       if (!t) {
         f = {after, unescapeFailure()};
         return Tok::fail;
