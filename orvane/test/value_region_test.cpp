@@ -135,4 +135,33 @@ TEST(Region, ChangedCopiesOutliveTheirDocuments) {
   EXPECT_EQ(platform::show(Array(grown)), "Array [Object (fromList [(\"v\",String \"s5\")]),Number 5.0,Object (fromList [(\"v\",String \"s5\")]),String \"x\"]");
 }
 
+// Objects repeating a key list take the remembered order of the first; keys
+// alike in their first eight bytes and length, keys in another order, and
+// repeated keys each keep their own members.
+TEST(Region, RepeatedKeyListsKeepTheirOwnMembers) {
+  const std::string doc =
+      "[{\"abcdefgh_1\":1,\"abcdefgh_2\":2},{\"abcdefgh_1\":1,\"abcdefgh_2\":2},{\"abcdefgh_2\":5,\"abcdefgh_1\":6},"
+      "{\"abcdefgh_3\":3,\"abcdefgh_1\":4},{\"abcdefgh_1\":7,\"abcdefgh_1\":8},{\"abcdefgh_1\":7,\"abcdefgh_1\":8}]";
+  const std::vector<std::string> first = {
+      "Object (fromList [(\"abcdefgh_1\",Number 1.0),(\"abcdefgh_2\",Number 2.0)])",
+      "Object (fromList [(\"abcdefgh_1\",Number 1.0),(\"abcdefgh_2\",Number 2.0)])",
+      "Object (fromList [(\"abcdefgh_1\",Number 6.0),(\"abcdefgh_2\",Number 5.0)])",
+      "Object (fromList [(\"abcdefgh_1\",Number 4.0),(\"abcdefgh_3\",Number 3.0)])",
+      "Object (fromList [(\"abcdefgh_1\",Number 7.0)])",
+      "Object (fromList [(\"abcdefgh_1\",Number 7.0)])"};
+  for (int round = 0; round < 2; ++round) {
+    for (const ValueParser* p : {&jsonEOF_(), &jsonEOF(), &jsonLast_()}) {
+      const ParseResult r = p->runStrict(doc);
+      ASSERT_TRUE(r.ok);
+      const ValueVector& xs = *r.value.asArray();
+      ASSERT_EQ(xs.size(), 6);
+      for (std::size_t i = 0; i < first.size(); ++i) {
+        std::string want = first[i];
+        if (p == &jsonLast_() && i >= 4) want = "Object (fromList [(\"abcdefgh_1\",Number 8.0)])";
+        EXPECT_EQ(platform::show(xs[i]), want) << i;
+      }
+    }
+  }
+}
+
 }  // namespace

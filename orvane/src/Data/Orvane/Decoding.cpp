@@ -58,9 +58,9 @@ TokenDecode decodeTokens(tokenizer::Cursor c) {
         continue;
       case Kind::TkArrayEnd: {
         const std::size_t start = open.back().start;
-        v = region.make<1>(ValueVector::generate(static_cast<long long>(items.size() - start), [&](long long i) {
-          return std::move(items[start + static_cast<std::size_t>(i)]);
-        }));
+        v = region.make<1>(ValueVector::fromRangeIn(region.region(),
+                                                    std::make_move_iterator(items.begin() + static_cast<std::ptrdiff_t>(start)),
+                                                    items.size() - start));
         items.resize(start);
         open.pop_back();
         break;
@@ -69,7 +69,7 @@ TokenDecode decodeTokens(tokenizer::Cursor c) {
         // A repeated key keeps its first value.
         const std::size_t start = open.back().start;
         open.pop_back();
-        v = region.make<0>(membersMap(members, start, true));
+        v = region.make<0>(membersMap(members, start, true, &region.region()));
         break;
       }
       default: {

@@ -9,8 +9,9 @@
 //   stringStop        a quotation mark, a backslash, a byte below 0x20 or
 //                     one of 0x80 and above
 //   quoteOrBackslash  a quotation mark or a backslash
-//   backslashOrHigh   a backslash or a byte of 0x80 and above
 //   nonAscii          a byte of 0x80 and above
+// With vector registers, validUtf8 checks UTF-8 a block at a time (the
+// entry point for every target is utf8::isValid).
 
 #include <bit>
 #include <cstddef>
@@ -27,7 +28,7 @@
 
 namespace platform::detail::simd {
 
-enum class Class { stringStop, quoteOrBackslash, backslashOrHigh, nonAscii };
+enum class Class { stringStop, quoteOrBackslash, nonAscii };
 
 namespace word {
 constexpr std::uint64_t ones = 0x0101010101010101ULL;
@@ -44,8 +45,6 @@ inline std::uint64_t flags(std::uint64_t v) noexcept {
     return eq(v, '"') | eq(v, '\\') | ((v - ones * 0x20) & ~v & highs) | (v & highs);
   } else if constexpr (C == Class::quoteOrBackslash) {
     return eq(v, '"') | eq(v, '\\');
-  } else if constexpr (C == Class::backslashOrHigh) {
-    return eq(v, '\\') | (v & highs);
   } else {
     return v & highs;
   }
@@ -59,8 +58,6 @@ inline std::uint32_t blockMask(const std::uint8_t* p) noexcept {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   if constexpr (C == Class::nonAscii) {
     return static_cast<std::uint32_t>(_mm_movemask_epi8(v));
-  } else if constexpr (C == Class::backslashOrHigh) {
-    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')))));
   } else {
     __m128i m = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
     // Below 0x20 or 0x80 and above: one signed comparison.
@@ -77,8 +74,6 @@ inline std::uint64_t blockMask(const std::uint8_t* p) noexcept {
   uint8x16_t m;
   if constexpr (C == Class::nonAscii) {
     m = vcgeq_u8(v, vdupq_n_u8(0x80));
-  } else if constexpr (C == Class::backslashOrHigh) {
-    m = vorrq_u8(vceqq_u8(v, vdupq_n_u8('\\')), vcgeq_u8(v, vdupq_n_u8(0x80)));
   } else {
     m = vorrq_u8(vceqq_u8(v, vdupq_n_u8('"')), vceqq_u8(v, vdupq_n_u8('\\')));
     if constexpr (C == Class::stringStop) {
@@ -98,7 +93,7 @@ struct Utf8Classes {
   std::uint64_t cont = 0;   // 0x80-0xBF
   std::uint64_t lead3 = 0;  // 0xE0 and above
   std::uint64_t lead4 = 0;  // 0xF0 and above
-  std::uint64_t bad = 0;    // 0xC0, 0xC1, 0xF5 and above: never in UTF-8
+  std::uint64_t bad = 0;    // 0xC0, 0xC1, 0xF5 and above, never in UTF-8
   std::uint64_t e0 = 0, ed = 0, f0 = 0, f4 = 0;
   std::uint64_t ltA0 = 0;   // 0x80-0x9F
   std::uint64_t lt90 = 0;   // 0x80-0x8F
@@ -110,7 +105,9 @@ inline constexpr int utf8PerByte = 1;
 inline constexpr std::uint64_t utf8Full = 0xFFFF;
 inline Utf8Classes utf8Classes(const std::uint8_t* p) noexcept {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const auto mm = [](__m128i x) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(x))); };
+  const auto mm = [](__m128i x) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(x)));
+  };
   const auto c = [](int b) { return _mm_set1_epi8(static_cast<char>(b)); };
   Utf8Classes k;
   k.high = mm(v);
@@ -160,7 +157,6 @@ inline Utf8Classes utf8Classes(const std::uint8_t* p) noexcept {
 // nothing above U+10FFFF, no sequence cut short), a block at a time: every
 // continuation byte must be one that a lead byte before it asks for, and
 // only those; the second byte after E0, ED, F0 and F4 is range-checked.
-// (utf8::isValid is the entry point for every target.)
 inline bool validUtf8(const std::uint8_t* p, std::size_t n) noexcept {
   Utf8Classes prev;
   std::uint64_t err = 0;
@@ -219,8 +215,6 @@ template <Class C>
       if (b == '"' || b == '\\' || b < 0x20 || b >= 0x80) break;
     } else if constexpr (C == Class::quoteOrBackslash) {
       if (b == '"' || b == '\\') break;
-    } else if constexpr (C == Class::backslashOrHigh) {
-      if (b == '\\' || b >= 0x80) break;
     } else {
       if (b >= 0x80) break;
     }

@@ -19,11 +19,12 @@ namespace orvane::internal {
 
 // The first byte in [p, e) that ends a plain run: a quotation mark, a
 // backslash, a byte below 0x20 or one of 0x80 and above (e when none does).
-inline const std::uint8_t* plainEnd(const std::uint8_t* p, const std::uint8_t* e) noexcept {
+[[gnu::always_inline]] inline const std::uint8_t* plainEnd(const std::uint8_t* p, const std::uint8_t* e) noexcept {
   return platform::detail::simd::find<platform::detail::simd::Class::stringStop>(p, e);
 }
 // The first quotation mark or backslash in [p, e).
-inline const std::uint8_t* quoteOrBackslash(const std::uint8_t* p, const std::uint8_t* e) noexcept {
+[[gnu::always_inline]] inline const std::uint8_t* quoteOrBackslash(const std::uint8_t* p,
+                                                                  const std::uint8_t* e) noexcept {
   return platform::detail::simd::find<platform::detail::simd::Class::quoteOrBackslash>(p, e);
 }
 

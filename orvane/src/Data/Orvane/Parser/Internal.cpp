@@ -173,8 +173,8 @@ Tok scanStringRest(const In& in, StrScan& s, Text& text, std::uint64_t& after, T
       bs = false;
     } else if (b == '"') {
       after = off + 1;
-      std::optional<Text> t = bodyText(std::span<const std::uint8_t>(in.ptr(s.bodyStart), static_cast<std::size_t>(off - s.bodyStart)),
-                                       s.escapes, arena);
+      const std::span<const std::uint8_t> body(in.ptr(s.bodyStart), static_cast<std::size_t>(off - s.bodyStart));
+      std::optional<Text> t = bodyText(body, s.escapes, arena);
       if (!t) {
         f = {after, unescapeFailure()};
         return Tok::fail;
@@ -491,17 +491,86 @@ std::size_t runEnd(const std::vector<Member>& ms, std::size_t i) {
   return j;
 }
 
+// The key orders of recent objects, per thread. Documents repeat the key
+// lists of their objects, so an object whose keys (in text order) are those
+// of a remembered object takes that object's order without sorting. Keys
+// compare by their first eight bytes and length, then by the rest of their
+// bytes unless they are the very same text (the key cache hands repeated
+// keys the same text); an entry holds its keys, so such an address is never
+// reused for other bytes while remembered.
+class OrderCache {
+ public:
+  static constexpr std::size_t maxMembers = 64;
+  // keys[i].prefix is the prefix64 of m[i]'s key; gives the hash to look up
+  // and remember under.
+  static std::uint64_t hashOf(const SortKey* keys, std::size_t n, bool keepFirst) noexcept {
+    std::uint64_t h = n * 2 + (keepFirst ? 1 : 0);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ keys[i].prefix) * 0x9E3779B97F4A7C15ULL;
+    return h ^ (h >> 29);
+  }
+  // The kept positions of m[0, n) in key order, or nullptr.
+  const std::vector<std::uint32_t>* find(std::uint64_t h, const Member* m, const SortKey* keys, std::size_t n) {
+    const Entry& e = slot(h);
+    if (e.hash != h || e.keys.size() != n) return nullptr;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (e.prefixes[i] != keys[i].prefix) return nullptr;
+      const std::string_view x = e.keys[i].view(), y = m[i].first.view();
+      if (x.size() != y.size()) return nullptr;
+      if (x.size() > 8 && x.data() != y.data() && std::memcmp(x.data() + 8, y.data() + 8, x.size() - 8) != 0)
+        return nullptr;
+    }
+    return &e.kept;
+  }
+  void remember(std::uint64_t h, const Member* m, std::size_t n, const SortKey* kept, std::size_t k) {
+    Entry& e = slot(h);
+    e.hash = h;
+    e.keys.clear();
+    e.prefixes.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+      e.keys.push_back(m[i].first);
+      e.prefixes.push_back(prefix64(m[i].first.view()));
+    }
+    e.kept.clear();
+    for (std::size_t i = 0; i < k; ++i) e.kept.push_back(static_cast<std::uint32_t>(kept[i].index));
+  }
+
+ private:
+  struct Entry {
+    std::uint64_t hash = 0;
+    std::vector<Key> keys;
+    std::vector<std::uint64_t> prefixes;
+    std::vector<std::uint32_t> kept;
+  };
+  static constexpr int bits = 6;
+  Entry& slot(std::uint64_t h) noexcept { return slots_[static_cast<std::size_t>(h >> (64 - bits))]; }
+  std::array<Entry, std::size_t{1} << bits> slots_;
+};
+
+thread_local OrderCache orderCache;
+
 // The members ms[base..] (text order): the first (keepFirst) or the last of
 // each key. Sorts positions rather than members, and builds the tree from
 // the kept positions in key order, so each member moves once, into its node.
 ValueMap keepOnePerKey(std::vector<Member>& ms, std::size_t base, bool keepFirst, Region* region = nullptr) {
   Member* m = ms.data() + base;
   const std::size_t n = ms.size() - base;
+  OrderCache* cache = n >= 2 && n <= OrderCache::maxMembers ? &orderCache : nullptr;
   std::vector<SortKey> keys;
   keys.swap(spareSortKeys);
   keys.clear();
   keys.reserve(n);
   for (std::size_t i = 0; i < n; ++i) keys.push_back(SortKey{prefix64(m[i].first.view()), i});
+  std::uint64_t h = 0;
+  if (cache) {
+    h = OrderCache::hashOf(keys.data(), n, keepFirst);
+    if (const std::vector<std::uint32_t>* kept = cache->find(h, m, keys.data(), n)) {
+      auto at = [m, kept](std::size_t i) -> Member& { return m[(*kept)[i]]; };
+      MemberTree::R root = MemberTree::buildAscBy(at, 0, kept->size(), region);
+      ms.resize(base);
+      if (keys.capacity() <= (1u << 16)) keys.swap(spareSortKeys);
+      return ValueMap(ValueMap::Map(std::move(root), std::less<Key>()));
+    }
+  }
   const auto order = [m](const SortKey& a, const SortKey& b) {
     if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
     const auto c = m[a.index].first <=> m[b.index].first;
@@ -537,6 +606,7 @@ ValueMap keepOnePerKey(std::vector<Member>& ms, std::size_t base, bool keepFirst
       i = j;
     }
   }
+  if (cache) cache->remember(h, m, n, keys.data(), kept);
   auto at = [m, &keys](std::size_t i) -> Member& { return m[keys[i].index]; };
   MemberTree::R root = MemberTree::buildAscBy(at, 0, kept, region);
   ms.resize(base);
@@ -1776,8 +1846,8 @@ platform::LazyBytes dropLazy(const platform::LazyBytes& input, std::size_t n) {
   }
 }
 
-ValueMap membersMap(std::vector<Member>& ms, std::size_t base, bool keepFirst) {
-  return keepOnePerKey(ms, base, keepFirst);
+ValueMap membersMap(std::vector<Member>& ms, std::size_t base, bool keepFirst, Region* region) {
+  return keepOnePerKey(ms, base, keepFirst, region);
 }
 
 }  // namespace orvane::internal

@@ -67,11 +67,11 @@ std::optional<std::size_t> unescapeRaw(std::span<const std::uint8_t> body, std::
   std::size_t i = 0;
   while (i < n) {
     // The run up to the next backslash is checked and copied in one step.
-    std::size_t j = i;
-    while ((j = static_cast<std::size_t>(
-                platform::detail::simd::find<platform::detail::simd::Class::quoteOrBackslash>(in + j, in + n) - in)) < n &&
-           in[j] == '"')
-      ++j;
+    using platform::detail::simd::Class;
+    using platform::detail::simd::find;
+    const std::uint8_t* q = find<Class::quoteOrBackslash>(in + i, in + n);
+    while (q != in + n && *q == '"') q = find<Class::quoteOrBackslash>(q + 1, in + n);
+    const auto j = static_cast<std::size_t>(q - in);
     if (j > i) {
       if (!platform::utf8::isValid(in + i, j - i)) return std::nullopt;
       std::memcpy(o, in + i, j - i);
