@@ -426,6 +426,26 @@ struct SortKey {
 thread_local std::vector<SortKey> spareSortKeys;
 thread_local std::vector<Member> spareSorted;
 
+// Sorts keys by a strict order: insertion for short lists (the common
+// object), std::sort beyond.
+template <class Less>
+void sortKeys(std::vector<SortKey>& keys, const Less& less) {
+  const std::size_t n = keys.size();
+  if (n > 16) {
+    std::sort(keys.begin(), keys.end(), less);
+    return;
+  }
+  for (std::size_t i = 1; i < n; ++i) {
+    const SortKey x = keys[i];
+    std::size_t j = i;
+    while (j > 0 && less(x, keys[j - 1])) {
+      keys[j] = keys[j - 1];
+      --j;
+    }
+    keys[j] = x;
+  }
+}
+
 // Members in text order, sorted by key keeping the text order of equal keys
 // (the key order: unsigned bytes, then length). Keys already ascending cost
 // one pass.
@@ -447,19 +467,7 @@ void sortMembers(std::span<Member> ms) {
   std::size_t asc = 1;
   while (asc < n && less(keys[asc - 1], keys[asc])) ++asc;
   if (asc < n) {
-    if (n <= 16) {
-      for (std::size_t i = 1; i < n; ++i) {
-        const SortKey x = keys[i];
-        std::size_t j = i;
-        while (j > 0 && less(x, keys[j - 1])) {
-          keys[j] = keys[j - 1];
-          --j;
-        }
-        keys[j] = x;
-      }
-    } else {
-      std::sort(keys.begin(), keys.end(), less);
-    }
+    sortKeys(keys, less);
     std::vector<Member> sorted;
     sorted.swap(spareSorted);
     sorted.clear();
@@ -585,19 +593,7 @@ ValueMap keepOnePerKey(std::vector<Member>& ms, std::size_t base, bool keepFirst
       const int c = order(a, b);
       return c != 0 ? c < 0 : a.index < b.index;
     };
-    if (n <= 16) {
-      for (std::size_t i = 1; i < n; ++i) {
-        const SortKey x = keys[i];
-        std::size_t j = i;
-        while (j > 0 && less(x, keys[j - 1])) {
-          keys[j] = keys[j - 1];
-          --j;
-        }
-        keys[j] = x;
-      }
-    } else {
-      std::sort(keys.begin(), keys.end(), less);
-    }
+    sortKeys(keys, less);
     kept = 0;
     for (std::size_t i = 0; i < n;) {
       std::size_t j = i + 1;
