@@ -36,6 +36,14 @@ TEST(FromJSONContainers, ShapeFailuresNameTheContainer) {
       kase<platform::NonEmpty<Int>>("[]", "Error in $: parsing NonEmpty failed, unexpected empty list"),
       kase<platform::NonEmpty<Int>>("[1,true]",
                   "Error in $[1]: parsing Int failed, expected Number, but encountered Boolean"),
+      kase<platform::DNonEmpty<Int>>("[]", "Error in $: parsing DNonEmpty failed, unexpected empty list"),
+      kase<platform::DNonEmpty<Int>>("null",
+                  "Error in $: parsing DNonEmpty failed, expected Array, but encountered Null"),
+      kase<platform::DNonEmpty<Int>>("[1,true]",
+                  "Error in $[1]: parsing Int failed, expected Number, but encountered Boolean"),
+      // The emptiness failure stands at the container's own path.
+      kase<std::vector<platform::DNonEmpty<Int>>>("[[1],[]]",
+                  "Error in $[1]: parsing DNonEmpty failed, unexpected empty list"),
       kase<std::list<Int>>("{}", "Error in $: parsing [] failed, expected Array, but encountered Object"),
       kase<std::array<Int, 2>>("[1]", "Error in $: cannot unpack array of length 1 into an array of length 2"),
       kase<std::array<Int, 2>>("[1,\"x\"]",
@@ -54,6 +62,10 @@ TEST(FromJSONContainers, ValuesInOrder) {
   const platform::NonEmpty<Int> one = ok<platform::NonEmpty<Int>>("[5]");
   EXPECT_EQ(one.head, 5);
   EXPECT_TRUE(one.tail.empty());
+  const platform::DNonEmpty<Int> d1 = ok<platform::DNonEmpty<Int>>("[5]");
+  EXPECT_EQ(d1.head, 5);
+  EXPECT_TRUE(d1.tail.empty());
+  EXPECT_EQ(ok<platform::DNonEmpty<Int>>("[1,2,3]").toList(), (std::vector<Int>{1, 2, 3}));
   EXPECT_EQ((ok<std::array<Int, 3>>("[1,2,3]")), (std::array<Int, 3>{1, 2, 3}));
   // Character lists read one string, in every list-like container.
   EXPECT_EQ(ok<std::list<char32_t>>("\"ab\""), (std::list<char32_t>{U'a', U'b'}));
@@ -80,11 +92,35 @@ TEST(FromJSONContainers, LiftedFormsDropTheOuterIndex) {
             "Error in $: expected Array, but encountered Object");
   EXPECT_EQ(run(liftParseJSON<platform::NonEmptyTag, Int>(decoder<Int>(), listDecoder<Int>(), J("[]"))),
             "Error in $: parsing NonEmpty failed, unexpected empty list");
+  EXPECT_EQ(run(liftParseJSON<platform::DNonEmptyTag, Int>(decoder<Int>(), listDecoder<Int>(), J("[]"))),
+            "Error in $: parsing DNonEmpty failed, unexpected empty list");
+  EXPECT_EQ(run(liftParseJSONList<platform::DNonEmptyTag, Int>(decoder<Int>(), listDecoder<Int>(), J("[[1],[2,true]]"))),
+            "Error in $[1]: parsing Int failed, expected Number, but encountered Boolean");
   EXPECT_EQ(run(liftParseJSON<platform::StdDequeTag, Int>(decoder<Int>(), listDecoder<Int>(), J("{}"))),
             "Error in $: parsing Seq failed, expected Array, but encountered Object");
   // A list's lifted form is the list decoder it is given.
   EXPECT_EQ(run(liftParseJSON<platform::StdListTag, char32_t>(decoder<char32_t>(), listDecoder<char32_t>(), J("\"ab\""))),
             "ok");
+  // So is a fixed-length list's, with the length checked after it.
+  using Arr2 = platform::StdArrayTag<2>;
+  EXPECT_EQ(run(liftParseJSON<Arr2, char32_t>(decoder<char32_t>(), listDecoder<char32_t>(), J("\"ab\""))), "ok");
+  EXPECT_EQ(run(liftParseJSON<Arr2, Int>(decoder<Int>(), listDecoder<Int>(), J("[1,2,3]"))),
+            "Error in $: cannot unpack array of length 3 into an array of length 2");
+  EXPECT_EQ(run(liftParseJSON<Arr2, Int>(decoder<Int>(), listDecoder<Int>(), J("{}"))),
+            "Error in $: parsing [] failed, expected Array, but encountered Object");
+  int listCalls = 0;
+  const ListDecoder<Int> counted = [&](const Value& x) {
+    ++listCalls;
+    return parseJSONList<Int>(x);
+  };
+  const Decoder<Int> unused = [](const Value&) -> Parser<Int> {
+    ADD_FAILURE() << "element decoder called";
+    return Parser<Int>::pure(0);
+  };
+  const auto pair = liftParseJSON<Arr2, Int>(unused, counted, J("[4,5]")).run(ParseContext());
+  ASSERT_TRUE(pair.success());
+  EXPECT_EQ(*pair.success(), (std::array<Int, 2>{4, 5}));
+  EXPECT_EQ(listCalls, 1);
 }
 
 TEST(FromJSONContainers, RoseTrees) {

@@ -55,6 +55,14 @@ TEST(ToJSONScalars, NumbersOnBothRoads) {
   EXPECT_EQ(bytes(platform::Natural(0)), "0");
   EXPECT_EQ(bytes(Decimal(Integer(15), -1)), "1.5");
   EXPECT_EQ(*toJSON(Decimal(Integer(100), 0)).asNumber()->coefficient().toLongLong(), 100);
+  // The C time count: a 64-bit number whose extreme takes all its digits,
+  // and no map-key form.
+  EXPECT_EQ(bytes(CTime{std::numeric_limits<std::int64_t>::min()}), "-9223372036854775808");
+  EXPECT_EQ(toJSON(CTime{1000}), Number(Decimal(1000)));
+  EXPECT_EQ(bytes(std::vector<CTime>{{-1}, {0}, {std::numeric_limits<std::int64_t>::max()}}),
+            "[-1,0,9223372036854775807]");
+  EXPECT_EQ(valueBytes(std::vector<CTime>{{7}}), "[7]");
+  static_assert(NoKeyForm<CTime>);
 }
 
 TEST(ToJSONScalars, BoundedRatios) {

@@ -131,4 +131,27 @@ TEST(Array, BuildersUpdatesAndForms) {
   EXPECT_NE(platform::hash(a), platform::hash(a.update({{2, 0}})));
 }
 
+TEST(SmallArray, ZeroBasedBoxedArray) {
+  using platform::SmallArray;
+  const SmallArray<std::string> a = SmallArray<std::string>::fromList(std::vector<std::string>{"x", "y"});
+  EXPECT_EQ(a.size(), 2);
+  EXPECT_EQ(a[1], "y");
+  EXPECT_EQ(a.lookup(2), nullptr);
+  EXPECT_EQ(a.array().bounds(), (std::pair<long long, long long>(0, 1)));
+  EXPECT_EQ(platform::show(a), "fromListN 2 [\"x\",\"y\"]");
+  EXPECT_EQ(platform::show(std::vector<SmallArray<int>>{SmallArray<int>()}), "[fromListN 0 []]");
+  std::string nested;
+  platform::showsPrec(11, SmallArray<int>(std::vector<int>{5}), nested);
+  EXPECT_EQ(nested, "(fromListN 1 [5])");
+  EXPECT_TRUE(SmallArray<int>().null());
+  EXPECT_EQ(SmallArray<int>(), SmallArray<int>(std::vector<int>{}));
+  EXPECT_LT(SmallArray<int>(std::vector<int>{1}), SmallArray<int>(std::vector<int>{1, 0}));
+  try {
+    (void)a.at(-1);
+    FAIL() << "no error";
+  } catch (const platform::Error& err) {
+    EXPECT_STREQ(err.what(), "Array.!: index -1 out of range (0,1)");
+  }
+}
+
 }  // namespace

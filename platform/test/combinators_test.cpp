@@ -87,6 +87,32 @@ TEST(SumProduct, PositionsAreEithers) {
   EXPECT_TRUE(tr->isInL());
 }
 
+TEST(These1, SidesInOrderWithEitherPositions) {
+  using T = functor::These1<StdVectorTag, StdOptionalTag, int>;
+  const T both = T::makeThese1({1, 2}, std::optional<int>(3));
+  std::vector<std::string> seen;
+  ifoldl_([&](const Either<long long, Unit>& i, int acc, int x) {
+    seen.push_back(i.isLeft() ? std::string("L").append(std::to_string(i.left())) : "R");
+    return acc + x;
+  }, 0, both);
+  EXPECT_EQ(seen, (std::vector<std::string>{"L0", "L1", "R"}));
+  EXPECT_EQ(fmap([](int x) { return x * 10; }, both), T::makeThese1({10, 20}, std::optional<int>(30)));
+  EXPECT_EQ(show(both), "These1 [1,2] (Just 3)");
+  EXPECT_EQ(show(T::makeThis1({7})), "This1 [7]");
+  EXPECT_EQ(show(T::makeThat1(std::nullopt)), "That1 Nothing");
+  // Effects: the F side's, then the G side's; one failure fails the whole.
+  std::vector<int> calls;
+  const auto t = traverse([&](int x) { calls.push_back(x); return x == 9 ? std::nullopt : std::optional<int>(x); },
+                          both);
+  EXPECT_EQ(calls, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(t, std::optional<T>(both));
+  EXPECT_FALSE(traverse([](int x) { return x == 3 ? std::nullopt : std::optional<int>(x); }, both));
+  EXPECT_TRUE(T::makeThat1(std::optional<int>(4)).hasThat());
+  EXPECT_FALSE(T::makeThat1(std::optional<int>(4)).hasThis());
+  EXPECT_THROW((void)T::makeThat1(std::nullopt).thisValue(), Error);
+  EXPECT_THROW((void)T::makeThis1({}).thatValue(), Error);
+}
+
 TEST(Reverse, WalksBackwardsKeepingPlaces) {
   using R = Reverse<StdVectorTag, int>;
   const R r{{1, 2, 3}};
@@ -148,6 +174,25 @@ TEST(DList, AppendsAndReadsInOrder) {
   EXPECT_EQ(mappend(DList<int>{1}, DList<int>{2}), (DList<int>{1, 2}));
   const auto t = traverse([](int x) { return std::optional<int>(x); }, small);
   EXPECT_EQ(t, std::optional<DList<int>>(small));
+}
+
+TEST(DNonEmpty, FirstElementAndADifferenceList) {
+  const DNonEmpty<int> one = DNonEmpty<int>::singleton(1);
+  const DNonEmpty<int> d = one.snoc(3).append(DNonEmpty<int>::singleton(4).cons(35)).cons(0);
+  EXPECT_EQ(d.toList(), (std::vector<int>{0, 1, 3, 35, 4}));
+  EXPECT_EQ(d.size(), 5u);
+  EXPECT_EQ(d.head, 0);
+  EXPECT_EQ(d.tail.toList(), (std::vector<int>{1, 3, 35, 4}));
+  EXPECT_EQ(show(d), "fromNonEmpty (0 :| [1,3,35,4])");
+  EXPECT_EQ(show(std::optional<DNonEmpty<int>>(one)), "Just (fromNonEmpty (1 :| []))");
+  EXPECT_EQ(DNonEmpty<int>::fromNonEmpty(nonEmpty(1, {2})).toNonEmpty(), nonEmpty(1, {2}));
+  EXPECT_EQ(mappend(one, one).toList(), (std::vector<int>{1, 1}));
+  EXPECT_EQ(fmap([](int x) { return std::to_string(x); }, one.snoc(2)).toList(), (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(foldr_([](int x, int acc) { return acc * 10 + x; }, 0, one.snoc(2)), 21);
+  EXPECT_EQ(length(d), 5);
+  const auto t = traverse([](int x) { return std::optional<int>(x + 1); }, d);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->toList(), (std::vector<int>{1, 2, 4, 36, 5}));
 }
 
 namespace {

@@ -91,4 +91,20 @@ TEST(UVector, FoldsMapsEqualityAndForms) {
   EXPECT_TRUE(SVector<int>::replicate(-5, 1).null());
 }
 
+TEST(PrimArray, WholeElementsOfTheBytes) {
+  using platform::PrimArray;
+  const std::uint16_t raw[3] = {1, 2, 0xffff};
+  // Five bytes hold two whole 16-bit elements; the odd byte is left out.
+  const PrimArray<std::uint16_t> a = PrimArray<std::uint16_t>::fromBytes(raw, 5);
+  EXPECT_EQ(a.toList(), (std::vector<std::uint16_t>{1, 2}));
+  EXPECT_EQ(a.sizeInBytes(), 4u);
+  EXPECT_TRUE(PrimArray<std::uint32_t>::fromBytes(raw, 3).null());
+  EXPECT_EQ(PrimArray<std::uint16_t>::fromBytes(raw, 6)[2], 0xffff);
+  const PrimArray<std::int32_t> d = PrimArray<std::int32_t>::fromList(std::vector<std::int32_t>{5, -1});
+  EXPECT_EQ(platform::show(d), "fromListN 2 [5,-1]");
+  EXPECT_EQ(d.vector().data(), d.data());
+  EXPECT_EQ(platform::hash(d), platform::hash(PrimArray<std::int32_t>(std::vector<std::int32_t>{5, -1})));
+  EXPECT_THROW((void)d.at(2), platform::Error);
+}
+
 }  // namespace

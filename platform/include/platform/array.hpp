@@ -8,6 +8,9 @@
 // elements and is otherwise the same (a distinct type, so that code that
 // names the two kinds apart can).
 //
+// SmallArray<T> is a boxed array indexed from 0, the boxed array of
+// (0, n - 1) under a type of its own; it is printed "fromListN 2 [5,6]".
+//
 // Indexing outside the bounds raises platform::Error, e.g.
 //   "Array.!: index 5 out of range (0,2)"
 // and a range whose element count does not fit in 64 bits raises
@@ -314,6 +317,72 @@ struct Hash<BasicArray<I, T, K>> {
   static std::uint64_t hashWithSalt(std::uint64_t salt, const BasicArray<I, T, K>& a) {
     if (a.null()) return hashMix(salt, 0);
     std::uint64_t h = platform::hashWithSalt(salt, a.bounds());
+    for (const T& x : a) h = platform::hashWithSalt(h, x);
+    return hashMix(h, static_cast<std::uint64_t>(a.size()));
+  }
+};
+
+// ---- small arrays ----------------------------------------------------------------------------
+
+template <class T>
+class SmallArray {
+ public:
+  using value_type = T;
+  using const_iterator = const T*;
+  using iterator = const T*;
+
+  SmallArray() : a_(Array<long long, T>::listArray({0, -1}, std::vector<T>{})) {}
+  explicit SmallArray(const std::vector<T>& xs)
+      : a_(Array<long long, T>::listArray({0, static_cast<long long>(xs.size()) - 1}, xs)) {}
+  template <class Range>
+  static SmallArray fromList(const Range& xs) {
+    return SmallArray(std::vector<T>(std::begin(xs), std::end(xs)));
+  }
+
+  long long size() const noexcept { return a_.size(); }
+  bool null() const noexcept { return a_.null(); }
+  bool empty() const noexcept { return a_.null(); }
+  // Out of range raises platform::Error.
+  const T& at(long long i) const { return a_.at(i); }
+  const T& operator[](long long i) const { return a_.at(i); }
+  const T* lookup(long long i) const { return a_.lookup(i); }
+  const T* data() const noexcept { return a_.data(); }
+  const T* begin() const noexcept { return a_.begin(); }
+  const T* end() const noexcept { return a_.end(); }
+  std::vector<T> toList() const { return a_.toList(); }
+  // The boxed array of bounds (0, n - 1) it stands on.
+  const Array<long long, T>& array() const noexcept { return a_; }
+
+  friend bool operator==(const SmallArray& a, const SmallArray& b) { return a.a_ == b.a_; }
+  friend bool operator<(const SmallArray& a, const SmallArray& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
+  }
+
+ private:
+  Array<long long, T> a_;
+};
+
+// "fromListN 2 [5,6]", parenthesised above precedence 10.
+template <class T>
+void showFromListN(int prec, long long n, const std::vector<T>& xs, std::string& out) {
+  showParen(prec > appPrec, out, [&] {
+    out += "fromListN ";
+    out += std::to_string(n);
+    out.push_back(' ');
+    platform::showsPrec(appPrec1, xs, out);
+  });
+}
+
+template <class T>
+struct Show<SmallArray<T>> {
+  static void showsPrec(int prec, const SmallArray<T>& a, std::string& out) {
+    showFromListN(prec, a.size(), a.toList(), out);
+  }
+};
+template <class T>
+struct Hash<SmallArray<T>> {
+  static std::uint64_t hashWithSalt(std::uint64_t salt, const SmallArray<T>& a) {
+    std::uint64_t h = salt;
     for (const T& x : a) h = platform::hashWithSalt(h, x);
     return hashMix(h, static_cast<std::uint64_t>(a.size()));
   }

@@ -3,8 +3,13 @@
 // list), read back in order. Appends share both operands; reading and
 // destroying walk with an explicit stack, so a million single appends
 // neither read nor free recursively. Printed "fromList [..]".
+//
+// DNonEmpty<T>: a difference list with at least one element, its first
+// element and a DList of the rest. Printed "fromNonEmpty (1 :| [2,3])".
 
 #include <platform/functor.hpp>
+#include <platform/monoid.hpp>
+#include <platform/nonempty.hpp>
 #include <platform/show.hpp>
 
 #include <cstddef>
@@ -12,6 +17,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -160,6 +166,104 @@ template <class T>
 struct Show<DList<T>> {
   static void showsPrec(int prec, const DList<T>& x, std::string& out) {
     ShowCon("fromList", prec, out).arg(x.toList()).done();
+  }
+};
+
+// ---- DNonEmpty ------------------------------------------------------------------------
+
+template <class T>
+struct DNonEmpty {
+  using value_type = T;
+
+  T head;
+  DList<T> tail;
+
+  static DNonEmpty singleton(T x) { return {std::move(x), {}}; }
+  static DNonEmpty fromNonEmpty(const NonEmpty<T>& xs) { return {xs.head, DList<T>(xs.tail)}; }
+  NonEmpty<T> toNonEmpty() const { return {head, tail.toList()}; }
+
+  std::size_t size() const noexcept { return tail.size() + 1; }
+
+  DNonEmpty append(const DNonEmpty& o) const { return {head, tail.append(o.tail.cons(o.head))}; }
+  DNonEmpty cons(T x) const { return {std::move(x), tail.cons(head)}; }
+  DNonEmpty snoc(T x) const { return {head, tail.snoc(std::move(x))}; }
+
+  // Visits the elements in order.
+  template <class G>
+  void forEach(G&& g) const {
+    g(head);
+    tail.forEach(g);
+  }
+  std::vector<T> toList() const {
+    std::vector<T> out;
+    out.reserve(size());
+    forEach([&](const T& x) { out.push_back(x); });
+    return out;
+  }
+
+  friend bool operator==(const DNonEmpty& a, const DNonEmpty& b) { return a.head == b.head && a.tail == b.tail; }
+};
+
+struct DNonEmptyTag {
+  template <class A>
+  using apply = DNonEmpty<A>;
+};
+template <class A>
+struct TagOf<DNonEmpty<A>> {
+  using type = DNonEmptyTag;
+  using arg = A;
+};
+
+template <class T>
+struct Semigroup<DNonEmpty<T>> {
+  static DNonEmpty<T> combine(DNonEmpty<T> a, const DNonEmpty<T>& b) { return a.append(b); }
+};
+
+struct DNonEmptyInterfaces : DListInterfaces {
+  template <class G, class X>
+  static auto fmap(G&& g, const X& x) {
+    using B = std::decay_t<std::invoke_result_t<G&, const TagArg<X>&>>;
+    B h = g(x.head);
+    return DNonEmpty<B>{std::move(h), DListInterfaces::fmap(g, x.tail)};
+  }
+  template <class E, class G, class X>
+  static auto traverseIn(G&& g, const X& x) {
+    using A = TagArg<X>;
+    using B = EffectValue<std::invoke_result_t<G&, const A&>>;
+    std::vector<const A*> ps;
+    ps.reserve(x.size());
+    x.forEach([&](const A& a) { ps.push_back(&a); });
+    auto m = sequenceStepsIn<E, B>(ps.size(), [&](std::size_t i) { return g(*ps[i]); });
+    return Effect<E>::map(
+        [](std::vector<B>&& v) {
+          B h = std::move(v.front());
+          v.erase(v.begin());
+          return DNonEmpty<B>{std::move(h), DList<B>(std::move(v))};
+        },
+        std::move(m));
+  }
+};
+template <>
+struct Functor<DNonEmptyTag> : DNonEmptyInterfaces {};
+template <>
+struct Foldable<DNonEmptyTag> : DNonEmptyInterfaces {};
+template <>
+struct Traversable<DNonEmptyTag> : DNonEmptyInterfaces {};
+template <>
+struct FoldableWithIndex<DNonEmptyTag> : DNonEmptyInterfaces {};
+
+template <class T>
+struct Show<DNonEmpty<T>> {
+  static void showsPrec(int prec, const DNonEmpty<T>& x, std::string& out) {
+    ShowCon("fromNonEmpty", prec, out)
+        .argWith([&](std::string& o) {
+          o.push_back('(');
+          platform::showsPrec(6, x.head, o);
+          o.append(" :| ");
+          platform::showsPrec(6, x.tail.toList(), o);
+          o.push_back(')');
+        })
+        .done();
   }
 };
 

@@ -8,6 +8,8 @@
 //                               Either<F's, G's>
 //   functor::Product<F, G, A>   an F of A and a G of A (Pair); positions
 //                               Either<F's, G's>, the first's before the second's
+//   functor::These1<F, G, A>    an F of A (This1), a G of A (That1) or both
+//                               (These1); positions as Product's
 //   Reverse<F, A>               F of A walked from the last element to the
 //                               first: folds and effects run backwards, results
 //                               keep their places and positions
@@ -17,9 +19,11 @@
 //                               BackwardsEffect<E> of <platform/effect.hpp>)
 //   ZipList<A>                  a list whose pairing is by position
 //
-// Printed forms: "Compose x", "InL x", "InR x", "Pair x y", "Reverse x",
+// Printed forms: "Compose x", "InL x", "InR x", "Pair x y", "This1 x",
+// "That1 y", "These1 x y", "Reverse x",
 // "IdentityT x", "Backwards x", "ZipList {getZipList = [..]}".
 
+#include <platform/error.hpp>
 #include <platform/functor.hpp>
 #include <platform/show.hpp>
 
@@ -54,6 +58,34 @@ struct Product {
   Apply<F, A> first;
   Apply<G, A> second;
   friend bool operator==(const Product&, const Product&) = default;
+};
+// One or both: This1 (an F of A), That1 (a G of A) or These1 (both), in
+// constructor order.
+template <class F, class G, class A>
+struct These1 {
+  std::variant<Apply<F, A>, Apply<G, A>, std::pair<Apply<F, A>, Apply<G, A>>> value;
+  static These1 makeThis1(Apply<F, A> x) { return {decltype(value)(std::in_place_index<0>, std::move(x))}; }
+  static These1 makeThat1(Apply<G, A> y) { return {decltype(value)(std::in_place_index<1>, std::move(y))}; }
+  static These1 makeThese1(Apply<F, A> x, Apply<G, A> y) {
+    return {decltype(value)(std::in_place_index<2>, std::move(x), std::move(y))};
+  }
+  bool isThis1() const noexcept { return value.index() == 0; }
+  bool isThat1() const noexcept { return value.index() == 1; }
+  bool isThese1() const noexcept { return value.index() == 2; }
+  bool hasThis() const noexcept { return value.index() != 1; }  // This1 or These1
+  bool hasThat() const noexcept { return value.index() != 0; }  // That1 or These1
+  // The F side (raises platform::Error on That1) and the G side (on This1).
+  const Apply<F, A>& thisValue() const {
+    if (isThis1()) return std::get<0>(value);
+    if (isThese1()) return std::get<2>(value).first;
+    throw Error("These1.thisValue: That1");
+  }
+  const Apply<G, A>& thatValue() const {
+    if (isThat1()) return std::get<1>(value);
+    if (isThese1()) return std::get<2>(value).second;
+    throw Error("These1.thatValue: This1");
+  }
+  friend bool operator==(const These1&, const These1&) = default;
 };
 }  // namespace functor
 
@@ -101,6 +133,11 @@ struct ProductTag {
   template <class A>
   using apply = functor::Product<F, G, A>;
 };
+template <class F, class G>
+struct These1Tag {
+  template <class A>
+  using apply = functor::These1<F, G, A>;
+};
 template <class F>
 struct ReverseTag {
   template <class A>
@@ -134,6 +171,11 @@ struct TagOf<functor::Sum<F, G, A>> {
 template <class F, class G, class A>
 struct TagOf<functor::Product<F, G, A>> {
   using type = ProductTag<F, G>;
+  using arg = A;
+};
+template <class F, class G, class A>
+struct TagOf<functor::These1<F, G, A>> {
+  using type = These1Tag<F, G>;
   using arg = A;
 };
 template <class F, class A>
@@ -323,6 +365,87 @@ struct ProductWithIndex : ProductInterfaces<F, G> {
   }
 };
 
+// The sides of a These1 in order: the F side, then the G side.
+template <class F, class G>
+struct These1Interfaces {
+  template <class A>
+  using Out = functor::These1<F, G, A>;
+
+  template <class X, class H>
+  static void forEach(const X& x, H&& h) {
+    if (x.hasThis()) functor_detail::forEach<F>(x.thisValue(), h);
+    if (x.hasThat()) functor_detail::forEach<G>(x.thatValue(), h);
+  }
+  template <class H, class X>
+  static auto fmap(H&& h, const X& x) {
+    using B = std::decay_t<std::invoke_result_t<H&, const TagArg<X>&>>;
+    if (x.isThis1()) return Out<B>::makeThis1(Functor<F>::fmap(h, x.thisValue()));
+    if (x.isThat1()) return Out<B>::makeThat1(Functor<G>::fmap(h, x.thatValue()));
+    auto l = Functor<F>::fmap(h, x.thisValue());
+    return Out<B>::makeThese1(std::move(l), Functor<G>::fmap(h, x.thatValue()));
+  }
+  // The F side's effects, then the G side's.
+  template <class E, class H, class X>
+  static auto traverseIn(H&& h, const X& x) {
+    using B = EffectValue<std::invoke_result_t<H&, const TagArg<X>&>>;
+    if (x.isThis1())
+      return Effect<E>::map([](auto&& y) { return Out<B>::makeThis1(std::move(y)); },
+                            Traversable<F>::template traverseIn<E>(h, x.thisValue()));
+    if (x.isThat1())
+      return Effect<E>::map([](auto&& y) { return Out<B>::makeThat1(std::move(y)); },
+                            Traversable<G>::template traverseIn<E>(h, x.thatValue()));
+    return Effect<E>::liftA2([](auto&& a, auto&& b) { return Out<B>::makeThese1(std::move(a), std::move(b)); },
+                             Traversable<F>::template traverseIn<E>(h, x.thisValue()),
+                             [&] { return Traversable<G>::template traverseIn<E>(h, x.thatValue()); });
+  }
+};
+template <class F, class G>
+struct These1WithIndex : These1Interfaces<F, G> {
+  using Index = Either<IndexOf<F>, IndexOf<G>>;
+  template <class A>
+  using Out = functor::These1<F, G, A>;
+
+  template <class X, class H>
+  static void iforEach(const X& x, H&& h) {
+    if (x.hasThis())
+      FoldableWithIndex<F>::iforEach(x.thisValue(), [&](const auto& i, const auto& a) { h(Index::makeLeft(i), a); });
+    if (x.hasThat())
+      FoldableWithIndex<G>::iforEach(x.thatValue(), [&](const auto& j, const auto& a) { h(Index::makeRight(j), a); });
+  }
+  template <class H, class X>
+  static auto imap(H&& h, const X& x) {
+    using B = std::decay_t<std::invoke_result_t<H&, const Index&, const TagArg<X>&>>;
+    const auto left = [&] {
+      return FunctorWithIndex<F>::imap([&](const auto& i, const auto& a) { return h(Index::makeLeft(i), a); },
+                                       x.thisValue());
+    };
+    const auto right = [&] {
+      return FunctorWithIndex<G>::imap([&](const auto& j, const auto& a) { return h(Index::makeRight(j), a); },
+                                       x.thatValue());
+    };
+    if (x.isThis1()) return Out<B>::makeThis1(left());
+    if (x.isThat1()) return Out<B>::makeThat1(right());
+    auto l = left();
+    return Out<B>::makeThese1(std::move(l), right());
+  }
+  template <class E, class H, class X>
+  static auto itraverseIn(H&& h, const X& x) {
+    using B = EffectValue<std::invoke_result_t<H&, const Index&, const TagArg<X>&>>;
+    const auto left = [&] {
+      return TraversableWithIndex<F>::template itraverseIn<E>(
+          [&](const auto& i, const auto& a) { return h(Index::makeLeft(i), a); }, x.thisValue());
+    };
+    const auto right = [&] {
+      return TraversableWithIndex<G>::template itraverseIn<E>(
+          [&](const auto& j, const auto& a) { return h(Index::makeRight(j), a); }, x.thatValue());
+    };
+    if (x.isThis1()) return Effect<E>::map([](auto&& y) { return Out<B>::makeThis1(std::move(y)); }, left());
+    if (x.isThat1()) return Effect<E>::map([](auto&& y) { return Out<B>::makeThat1(std::move(y)); }, right());
+    return Effect<E>::liftA2([](auto&& a, auto&& b) { return Out<B>::makeThese1(std::move(a), std::move(b)); },
+                             left(), right);
+  }
+};
+
 // ---- Reverse ----------------------------------------------------------------------------------
 
 namespace functor_detail {
@@ -473,6 +596,8 @@ PLATFORM_COMBINATOR_INTERFACES_(class F PLATFORM_COMMA_ class G, SumTag<F PLATFO
                                 SumInterfaces<F PLATFORM_COMMA_ G>, SumWithIndex<F PLATFORM_COMMA_ G>)
 PLATFORM_COMBINATOR_INTERFACES_(class F PLATFORM_COMMA_ class G, ProductTag<F PLATFORM_COMMA_ G>,
                                 ProductInterfaces<F PLATFORM_COMMA_ G>, ProductWithIndex<F PLATFORM_COMMA_ G>)
+PLATFORM_COMBINATOR_INTERFACES_(class F PLATFORM_COMMA_ class G, These1Tag<F PLATFORM_COMMA_ G>,
+                                These1Interfaces<F PLATFORM_COMMA_ G>, These1WithIndex<F PLATFORM_COMMA_ G>)
 PLATFORM_COMBINATOR_INTERFACES_(class F, ReverseTag<F>, ReverseInterfaces<F>, ReverseWithIndex<F>)
 PLATFORM_COMBINATOR_INTERFACES_(class F, IdentityTTag<F>,
                                 WrapperInterfaces<F PLATFORM_COMMA_ IdentityT PLATFORM_COMMA_ functor_detail::RunIdentityT>,
@@ -507,6 +632,17 @@ template <class F, class G, class A>
 struct Show<functor::Product<F, G, A>> {
   static void showsPrec(int prec, const functor::Product<F, G, A>& x, std::string& out) {
     ShowCon("Pair", prec, out).arg(x.first).arg(x.second).done();
+  }
+};
+template <class F, class G, class A>
+struct Show<functor::These1<F, G, A>> {
+  static void showsPrec(int prec, const functor::These1<F, G, A>& x, std::string& out) {
+    if (x.isThis1())
+      ShowCon("This1", prec, out).arg(x.thisValue()).done();
+    else if (x.isThat1())
+      ShowCon("That1", prec, out).arg(x.thatValue()).done();
+    else
+      ShowCon("These1", prec, out).arg(x.thisValue()).arg(x.thatValue()).done();
   }
 };
 template <class F, class A>

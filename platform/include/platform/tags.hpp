@@ -30,6 +30,8 @@
 #include <platform/uvector.hpp>
 #include <platform/vector.hpp>
 
+#include <array>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <list>
@@ -118,6 +120,13 @@ struct LazyListTag {
   using apply = LazyList<A>;
 };
 
+// A fixed-length list: its length is part of the tag.
+template <std::size_t N>
+struct StdArrayTag {
+  template <class A>
+  using apply = std::array<A, N>;
+};
+
 // Two-parameter constructors: apply2, and With<First> over the second.
 #define PLATFORM_TAG2_(NAME, ...)                  \
   struct NAME {                                   \
@@ -204,6 +213,12 @@ PLATFORM_TAGOF1_(IntMapTag, IntMap<A>)
 PLATFORM_TAGOF1_(TreeTag, Tree<A>)
 PLATFORM_TAGOF1_(LazyListTag, LazyList<A>)
 #undef PLATFORM_TAGOF1_
+
+template <class A, std::size_t N>
+struct TagOf<std::array<A, N>> {
+  using type = StdArrayTag<N>;
+  using arg = A;
+};
 
 #define PLATFORM_TAGOF2_(TAG, ...)             \
   template <class K, class A>                  \

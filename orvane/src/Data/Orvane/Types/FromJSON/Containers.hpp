@@ -1,8 +1,9 @@
 #pragma once
 // The decoders of sequence-like containers and sets: the platform's boxed,
-// unboxed and storable vectors, arrays, non-empty and difference lists,
-// sequences, rose trees, ordered, hash and integer sets, and the standard
-// std::list, std::deque, std::array, std::set and std::unordered_set.
+// unboxed and storable vectors, arrays, non-empty, difference and non-empty
+// difference lists, sequences, rose trees, ordered, hash and integer sets,
+// and the standard std::list, std::deque, std::array, std::set and
+// std::unordered_set.
 //
 // Each decodes a JSON array element by element through the element's
 // direct slot (no computation per element); a shape failure names the
@@ -80,15 +81,21 @@ struct Convert {
       return IResult<R>::pure(R::fromList(xs));
   }
 };
-template <class A>
+// R is NonEmpty or DNonEmpty: the first element and the rest.
+template <class R>
 struct MakeNonEmpty {
-  IResult<platform::NonEmpty<A>> operator()(std::vector<A>&& xs, const ParseContext& c) const {
-    if (xs.empty()) return failAt<platform::NonEmpty<A>>(c, "parsing NonEmpty failed, unexpected empty list");
-    platform::NonEmpty<A> out{std::move(xs.front()), {}};
-    out.tail.assign(std::make_move_iterator(xs.begin() + 1), std::make_move_iterator(xs.end()));
-    return IResult<platform::NonEmpty<A>>::pure(std::move(out));
+  std::string_view emptyMessage;
+  template <class A>
+  IResult<R> operator()(std::vector<A>&& xs, const ParseContext& c) const {
+    if (xs.empty()) return failAt<R>(c, std::string(emptyMessage));
+    A first = std::move(xs.front());
+    xs.erase(xs.begin());
+    using Rest = std::remove_cvref_t<decltype(std::declval<R&>().tail)>;
+    return IResult<R>::pure(R{std::move(first), Rest(std::move(xs))});
   }
 };
+inline constexpr std::string_view nonEmptyMessage = "parsing NonEmpty failed, unexpected empty list";
+inline constexpr std::string_view dNonEmptyMessage = "parsing DNonEmpty failed, unexpected empty list";
 
 // "cannot unpack array of length n into an array of length N"
 ORVANE_API std::string fixedLengthMessage(long long n, std::size_t expected);
@@ -187,18 +194,34 @@ struct FromJSON1<platform::StdListTag> {
   }
 };
 
-// A fixed-length list: the element type's list form, exactly N elements.
+namespace internal {
+// The decoded list as an array of exactly N elements.
+template <class A, std::size_t N>
+IResult<std::array<A, N>> fixedArray(IResult<std::vector<A>>&& xs, const ParseContext& c) {
+  using R = std::array<A, N>;
+  if (xs.isFailure()) return passFailure<R>(xs);
+  std::vector<A> e = std::move(xs).value();
+  if (e.size() != N) return failAt<R>(c, fixedLengthMessage(static_cast<long long>(e.size()), N));
+  return IResult<R>::pure([&]<std::size_t... I>(std::index_sequence<I...>) {
+    return R{std::move(e[I])...};
+  }(std::make_index_sequence<N>{}));
+}
+}  // namespace internal
+
+// A fixed-length list: the element type's list form, exactly N elements;
+// the lifted form runs the list decoder it is given.
 template <class A, std::size_t N>
 struct FromJSON<std::array<A, N>> {
   static IResult<std::array<A, N>> decode(const Value& v, const ParseContext& c) {
-    using R = std::array<A, N>;
-    IResult<std::vector<A>> xs = decodeListAt<A>(v, c);
-    if (xs.isFailure()) return passFailure<R>(xs);
-    std::vector<A> e = std::move(xs).value();
-    if (e.size() != N) return failAt<R>(c, internal::fixedLengthMessage(static_cast<long long>(e.size()), N));
-    return IResult<R>::pure([&]<std::size_t... I>(std::index_sequence<I...>) {
-      return R{std::move(e[I])...};
-    }(std::make_index_sequence<N>{}));
+    return internal::fixedArray<A, N>(decodeListAt<A>(v, c), c);
+  }
+};
+template <std::size_t N>
+struct FromJSON1<platform::StdArrayTag<N>> {
+  template <class A>
+  static Parser<std::array<A, N>> liftParseJSON(const Decoder<A>&, const ListDecoder<A>& pl, const Value& v) {
+    return Parser<std::array<A, N>>::make(
+        [pl, v](const ParseContext& c) { return internal::fixedArray<A, N>(pl(v).run(c), c); });
   }
 };
 
@@ -207,15 +230,16 @@ struct FromJSON<std::array<A, N>> {
 template <class A>
 struct FromJSON<platform::NonEmpty<A>> {
   static IResult<platform::NonEmpty<A>> decode(const Value& v, const ParseContext& c) {
-    return internal::decodeNamedArray<platform::NonEmpty<A>, A>("NonEmpty", v, c, decodeAt<A>,
-                                                               internal::MakeNonEmpty<A>{});
+    return internal::decodeNamedArray<platform::NonEmpty<A>, A>(
+        "NonEmpty", v, c, decodeAt<A>, internal::MakeNonEmpty<platform::NonEmpty<A>>{internal::nonEmptyMessage});
   }
 };
 template <>
 struct FromJSON1<platform::NonEmptyTag> {
   template <class A>
   static Parser<platform::NonEmpty<A>> liftParseJSON(const Decoder<A>& p, const ListDecoder<A>&, const Value& v) {
-    return internal::liftNamedArray<platform::NonEmpty<A>, A>("NonEmpty", p, v, internal::MakeNonEmpty<A>{});
+    return internal::liftNamedArray<platform::NonEmpty<A>, A>(
+        "NonEmpty", p, v, internal::MakeNonEmpty<platform::NonEmpty<A>>{internal::nonEmptyMessage});
   }
 };
 
@@ -231,6 +255,22 @@ struct FromJSON1<platform::DListTag> {
   template <class A>
   static Parser<platform::DList<A>> liftParseJSON(const Decoder<A>& p, const ListDecoder<A>&, const Value& v) {
     return internal::liftNamedArray<platform::DList<A>, A>("DList", p, v, internal::Convert<platform::DList<A>>{});
+  }
+};
+
+template <class A>
+struct FromJSON<platform::DNonEmpty<A>> {
+  static IResult<platform::DNonEmpty<A>> decode(const Value& v, const ParseContext& c) {
+    return internal::decodeNamedArray<platform::DNonEmpty<A>, A>(
+        "DNonEmpty", v, c, decodeAt<A>, internal::MakeNonEmpty<platform::DNonEmpty<A>>{internal::dNonEmptyMessage});
+  }
+};
+template <>
+struct FromJSON1<platform::DNonEmptyTag> {
+  template <class A>
+  static Parser<platform::DNonEmpty<A>> liftParseJSON(const Decoder<A>& p, const ListDecoder<A>&, const Value& v) {
+    return internal::liftNamedArray<platform::DNonEmpty<A>, A>(
+        "DNonEmpty", p, v, internal::MakeNonEmpty<platform::DNonEmpty<A>>{internal::dNonEmptyMessage});
   }
 };
 

@@ -266,6 +266,8 @@ template <>
 struct ToJSON1<platform::StdListTag> : internal::ListForm1 {};
 template <class T, std::size_t N>
 struct ToJSON<std::array<T, N>> : internal::ListForm<std::array<T, N>, T> {};
+template <std::size_t N>
+struct ToJSON1<platform::StdArrayTag<N>> : internal::ListForm1 {};
 
 // Non-empty and difference lists: arrays of their elements, each by itself.
 template <>

@@ -5,6 +5,7 @@
 // the two-way choice (platform::Either, "Left"/"Right"), the one-or-both
 // value (platform::These, "This"/"That"), vectors and spans, and Value.
 
+#include <Data/Orvane/Types/Internal/CTime.hpp>
 #include <Data/Orvane/Types/ToJSON/Class.hpp>
 
 #include <platform/calendar.hpp>
@@ -139,6 +140,17 @@ template <class T>
   requires internal::IntegerType<T>
 struct ToJSONKey<T> {
   static ToJSONKeyFunction<T> toJSONKey() { return toJSONKeyTextEnc<T>(internal::writeQuotedInteger<T>); }
+};
+
+// The C calendar-time count: a 64-bit number; it has no map-key form.
+template <>
+struct ToJSON<CTime> {
+  static Value toJSON(const CTime& x) { return Number(platform::Decimal(x.value)); }
+  static void toEncoding(platform::Sink& s, const CTime& x) { builder::int64Dec(s, x.value); }
+};
+template <>
+struct ToJSONKey<CTime> {
+  using NoKeyForm = void;
 };
 
 template <>
