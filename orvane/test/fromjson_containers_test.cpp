@@ -11,6 +11,15 @@
 #include <unordered_set>
 #include <vector>
 
+namespace containers_test {
+// A described template whose field is a fixed-length list of the parameter.
+template <class A>
+struct Pair2 {
+  std::array<A, 2> xs;
+  PLATFORM_RECORD_IN(Pair2, "Test", xs)
+};
+}  // namespace containers_test
+
 namespace {
 
 using namespace orvane;
@@ -121,6 +130,12 @@ TEST(FromJSONContainers, LiftedFormsDropTheOuterIndex) {
   ASSERT_TRUE(pair.success());
   EXPECT_EQ(*pair.success(), (std::array<Int, 2>{4, 5}));
   EXPECT_EQ(listCalls, 1);
+  // A described template's lifted decoder reaches it for such a field.
+  const auto p2 = liftParseJSON<platform::TemplateTag<containers_test::Pair2>, char32_t>(
+                      decoder<char32_t>(), listDecoder<char32_t>(), J("{\"xs\":\"ab\"}"))
+                      .run(ParseContext());
+  ASSERT_TRUE(p2.success());
+  EXPECT_EQ(p2.success()->xs, (std::array<char32_t, 2>{U'a', U'b'}));
 }
 
 TEST(FromJSONContainers, RoseTrees) {

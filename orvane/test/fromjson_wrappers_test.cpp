@@ -96,6 +96,38 @@ TEST(FromJSONWrappers, ProductsAndThese) {
             "ok");
 }
 
+TEST(FromJSONWrappers, FunctorOneOrBoth) {
+  using T1 = platform::functor::These1<platform::StdVectorTag, platform::StdOptionalTag, Int>;
+  EXPECT_EQ(ok<T1>("{\"This\":[1,2]}"), T1::makeThis1({1, 2}));
+  EXPECT_EQ(ok<T1>("{\"That\":null}"), T1::makeThat1(std::nullopt));
+  EXPECT_EQ(ok<T1>("{\"That\":3,\"This\":[]}"), T1::makeThese1({}, 3));
+  const char* shape = "Error in $: Expected object with 'This' and 'That' keys only";
+  check({
+      kase<T1>("{}", shape),
+      kase<T1>("{\"This\":[],\"That\":1,\"x\":2}", shape),
+      kase<T1>("{\"This\":\"bad\",\"x\":2}", shape),
+      kase<T1>("[]", "Error in $: parsing These1 failed, expected Object, but encountered Array"),
+      kase<T1>("5", "Error in $: parsing These1 failed, expected Object, but encountered Number"),
+      // The sides on the object's own path, This first; inside a side its own path.
+      kase<T1>("{\"This\":[true],\"That\":\"s\"}",
+               "Error in $[0]: parsing Int failed, expected Number, but encountered Boolean"),
+      kase<T1>("{\"This\":[1],\"That\":\"s\"}", "Error in $: parsing Int failed, expected Number, but encountered String"),
+      kase<std::vector<T1>>("[{\"This\":[]},5]",
+                            "Error in $[1]: parsing These1 failed, expected Object, but encountered Number"),
+  });
+  // The lifted form hands both decoders to each side: a list side of
+  // characters reads one string through the list decoder.
+  using C1 = platform::functor::These1<platform::StdVectorTag, platform::IdentityTag, char32_t>;
+  const auto c = liftParseJSON<platform::These1Tag<platform::StdVectorTag, platform::IdentityTag>, char32_t>(
+                     decoder<char32_t>(), listDecoder<char32_t>(), J("{\"This\":\"ab\",\"That\":\"c\"}"))
+                     .run(ParseContext());
+  ASSERT_TRUE(c.success());
+  EXPECT_EQ(*c.success(), C1::makeThese1({U'a', U'b'}, {U'c'}));
+  EXPECT_EQ(run(liftParseJSONList<platform::These1Tag<platform::StdOptionalTag, platform::StdOptionalTag>, Int>(
+                decoder<Int>(), neverList<Int>(), J("[{\"This\":1},5]"))),
+            "Error in $: parsing These1 failed, expected Object, but encountered Number");
+}
+
 TEST(FromJSONWrappers, TransparentWrappersAddNothing) {
   const char* bad = "Error in $: parsing Int failed, expected Number, but encountered String";
   check({

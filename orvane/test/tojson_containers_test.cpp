@@ -205,5 +205,6 @@ TEST(ToJSONContainers, LiftedFormsNeverCallTheListEncoderExceptTheLists) {
     return toJSON(static_cast<long long>(std::distance(xs.begin(), xs.end())));
   };
   EXPECT_EQ(liftToJSON<platform::StdListTag>(Unused{}, whole, std::list<int>{1, 2, 3}), toJSON(3));
-  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(liftToJSON<platform::StdArrayTag<2>>(Unused{}, whole, std::array<int, 2>{1, 2}), toJSON(2));
+  EXPECT_EQ(calls, 2);
 }

@@ -143,6 +143,19 @@ TEST(ToJSONWrappers, SumsProductsAndCompositions) {
   EXPECT_EQ(both(SL::inL({U'a', U'b'})), "{\"InL\":\"ab\"}");
   EXPECT_EQ(both(platform::functor::Product<platform::StdVectorTag, IdTag, char32_t>{{U'a'}, {U'b'}}), "[\"a\",\"b\"]");
 
+  // The functor one-or-both: "This" first in bytes, key order through a Value.
+  using T1 = platform::functor::These1<platform::StdVectorTag, IdTag, char32_t>;
+  EXPECT_EQ(both(T1::makeThis1({U'a', U'b'})), "{\"This\":\"ab\"}");
+  EXPECT_EQ(both(T1::makeThat1({U'c'})), "{\"That\":\"c\"}");
+  EXPECT_EQ(bytes(T1::makeThese1({}, {U'c'})), "{\"This\":\"\",\"That\":\"c\"}");
+  EXPECT_EQ(valueBytes(T1::makeThese1({}, {U'c'})), "{\"That\":\"c\",\"This\":\"\"}");
+  EXPECT_EQ(both(std::vector<T1>{T1::makeThat1({U'x'}), T1::makeThis1({})}), "[{\"That\":\"x\"},{\"This\":\"\"}]");
+  int calls = 0;
+  const Value counted = liftToJSON<platform::These1Tag<IdTag, platform::StdOptionalTag>>(
+      Count{&calls}, Unused{}, platform::functor::These1<IdTag, platform::StdOptionalTag, int>::makeThese1({1}, 2));
+  EXPECT_EQ(text(counted), "{\"That\":0,\"This\":0}");
+  EXPECT_EQ(calls, 2);
+
   using C = platform::Compose<IdTag, IdTag, int>;
   EXPECT_EQ(both(C{{{5}}}), "5");
   using CC = platform::Compose<IdTag, IdTag, char32_t>;

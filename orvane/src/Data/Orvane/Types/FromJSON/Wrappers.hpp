@@ -2,8 +2,8 @@
 // The decoders of optional and alternative values and of wrappers:
 // std::optional (null is nothing), platform::Either ({"Left": x} or
 // {"Right": y}), the functor Sum ({"InL": ...} or {"InR": ...}) and Product
-// (a two-element array), These ({"This": a}, {"That": b} or both, decoded
-// on the object's own path), the transparent wrappers (Identity, Const,
+// (a two-element array), These and the functor These1 ({"This": a},
+// {"That": b} or both, decoded on the object's own path), the transparent wrappers (Identity, Const,
 // Tagged, Dual, Min, Max, WrappedMonoid, both First and Last, Solo,
 // Recursive), Compose, Proxy (any value) and the fixed points Fix, Mu and Nu
 // (one layer of the functor after another).
@@ -131,6 +131,15 @@ struct MakeThese {
     if (x && y) return T::makeThese(std::move(*x), std::move(*y));
     if (x) return T::makeThis(std::move(*x));
     return T::makeThat(std::move(*y));
+  }
+};
+template <class F, class G, class A>
+struct MakeThese1 {
+  using T = platform::functor::These1<F, G, A>;
+  T operator()(std::optional<Apply<F, A>>&& x, std::optional<Apply<G, A>>&& y) const {
+    if (x && y) return T::makeThese1(std::move(*x), std::move(*y));
+    if (x) return T::makeThis1(std::move(*x));
+    return T::makeThat1(std::move(*y));
   }
 };
 
@@ -274,6 +283,33 @@ struct FromJSON2<TheseTag> {
       return internal::decodeTheseWith<platform::These<A, B>, A, B>(
           "These a b", v, c, internal::direct(p1), internal::direct(p2), internal::MakeThese<A, B>{});
     });
+  }
+};
+
+// The functor one-or-both: {"This": f-value}, {"That": g-value} or both,
+// each side by its container's lifted decoder given p and pl.
+template <class F, class G>
+struct FromJSON1<platform::These1Tag<F, G>> {
+  template <class A>
+  static Parser<platform::functor::These1<F, G, A>> liftParseJSON(const Decoder<A>& p, const ListDecoder<A>& pl,
+                                                                 const Value& v) {
+    using R = platform::functor::These1<F, G, A>;
+    return Parser<R>::make([p, pl, v](const ParseContext& c) { return decode(v, c, p, pl); });
+  }
+  template <class A>
+  static IResult<platform::functor::These1<F, G, A>> decode(const Value& v, const ParseContext& c,
+                                                           const Decoder<A>& p, const ListDecoder<A>& pl) {
+    return internal::decodeTheseWith<platform::functor::These1<F, G, A>, Apply<F, A>, Apply<G, A>>(
+        "These1", v, c,
+        [&](const Value& x, const ParseContext& ci) { return orvane::liftParseJSON<F, A>(p, pl, x).run(ci); },
+        [&](const Value& x, const ParseContext& ci) { return orvane::liftParseJSON<G, A>(p, pl, x).run(ci); },
+        internal::MakeThese1<F, G, A>{});
+  }
+};
+template <class F, class G, class A>
+struct FromJSON<platform::functor::These1<F, G, A>> {
+  static IResult<platform::functor::These1<F, G, A>> decode(const Value& v, const ParseContext& c) {
+    return FromJSON1<platform::These1Tag<F, G>>::template decode<A>(v, c, decoder<A>(), listDecoder<A>());
   }
 };
 

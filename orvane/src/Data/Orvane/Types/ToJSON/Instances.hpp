@@ -749,6 +749,34 @@ struct Lifted2<platform::Either<X, Y>> {
 
 // ---- one or both: {"This":a}, {"That":b} or {"This":a,"That":b} -----------------------------------
 
+namespace internal {
+// The one-or-both form of x (anything with hasThis, hasThat, thisValue and
+// thatValue): the first side by p under "This", the second by q under
+// "That"; the bytes of both write "This" first.
+template <class T, class P, class Q>
+Value oneOrBothValue(const T& x, const P& p, const Q& q) {
+  if (!x.hasThat()) return oneMemberValue("This", p(x.thisValue()));
+  if (!x.hasThis()) return oneMemberValue("That", q(x.thatValue()));
+  return object({{fixedKey("This"), p(x.thisValue())}, {fixedKey("That"), q(x.thatValue())}});
+}
+template <class T, class P, class Q>
+void oneOrBothEncoding(platform::Sink& s, const T& x, const P& p, const Q& q) {
+  if (!x.hasThat()) {
+    oneMember(s, "This", p, x.thisValue());
+  } else if (!x.hasThis()) {
+    oneMember(s, "That", q, x.thatValue());
+  } else {
+    s.put('{');
+    memberName(s, fixedKey("This"));
+    p(s, x.thisValue());
+    s.put(',');
+    memberName(s, fixedKey("That"));
+    q(s, x.thatValue());
+    s.put('}');
+  }
+}
+}  // namespace internal
+
 // The tag of the one-or-both value of two parameters; over its second
 // parameter it is TemplateTag<These, A> (its TagOf).
 struct TheseTag {
@@ -761,26 +789,12 @@ template <>
 struct ToJSON2<TheseTag> {
   template <class E1, class L1, class E2, class L2, class A, class B>
   static Value liftToJSON2(const E1& f, const L1&, const E2& g, const L2&, const platform::These<A, B>& x) {
-    if (x.isThis()) return internal::oneMemberValue("This", f(x.thisValue()));
-    if (x.isThat()) return internal::oneMemberValue("That", g(x.thatValue()));
-    return object({{internal::fixedKey("This"), f(x.thisValue())}, {internal::fixedKey("That"), g(x.thatValue())}});
+    return internal::oneOrBothValue(x, f, g);
   }
   template <class E1, class L1, class E2, class L2, class A, class B>
   static void liftToEncoding2(platform::Sink& s, const E1& f, const L1&, const E2& g, const L2&,
                               const platform::These<A, B>& x) {
-    if (x.isThis()) {
-      internal::oneMember(s, "This", f, x.thisValue());
-    } else if (x.isThat()) {
-      internal::oneMember(s, "That", g, x.thatValue());
-    } else {
-      s.put('{');
-      internal::memberName(s, internal::fixedKey("This"));
-      f(s, x.thisValue());
-      s.put(',');
-      internal::memberName(s, internal::fixedKey("That"));
-      g(s, x.thatValue());
-      s.put('}');
-    }
+    internal::oneOrBothEncoding(s, x, f, g);
   }
 };
 template <class A0>

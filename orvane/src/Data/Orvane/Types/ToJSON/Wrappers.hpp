@@ -5,7 +5,8 @@
 //   - Identity (lists in the content's own list form), Const, Tagged
 //     (lists element by element), Proxy (null), Void (never a value);
 //   - Compose (the outer container's form), functor::Sum ({"InL":x} or
-//     {"InR":y}), functor::Product ([x,y]);
+//     {"InR":y}), functor::Product ([x,y]), functor::These1 ({"This":x},
+//     {"That":y} or both);
 //   - the fixed points Fix, Mu and Nu: each layer as the container writes
 //     it, the inner layers in its elements' places; Recursive as its content.
 //
@@ -483,6 +484,28 @@ struct ToJSON1<platform::ProductTag<F, G>> {
     orvane::liftToEncoding<G>(s, f, fl, x.second);
     s.put(']');
   }
+};
+// The sides by the two containers' lifted encoders, each given f and fl.
+template <class F, class G>
+struct ToJSON1<platform::These1Tag<F, G>> {
+  template <class E, class EL, class A>
+  static Value liftToJSON(const E& f, const EL& fl, const platform::functor::These1<F, G, A>& x) {
+    return internal::oneOrBothValue(
+        x, [&](const platform::Apply<F, A>& y) { return orvane::liftToJSON<F>(f, fl, y); },
+        [&](const platform::Apply<G, A>& y) { return orvane::liftToJSON<G>(f, fl, y); });
+  }
+  template <class E, class EL, class A>
+  static void liftToEncoding(platform::Sink& s, const E& f, const EL& fl,
+                             const platform::functor::These1<F, G, A>& x) {
+    internal::oneOrBothEncoding(
+        s, x, [&](platform::Sink& o, const platform::Apply<F, A>& y) { orvane::liftToEncoding<F>(o, f, fl, y); },
+        [&](platform::Sink& o, const platform::Apply<G, A>& y) { orvane::liftToEncoding<G>(o, f, fl, y); });
+  }
+};
+template <class F, class G, class A>
+struct ToJSON<platform::functor::These1<F, G, A>> {
+  static Value toJSON(const platform::functor::These1<F, G, A>& x) { return toJSON1(x); }
+  static void toEncoding(platform::Sink& s, const platform::functor::These1<F, G, A>& x) { toEncoding1(s, x); }
 };
 template <class F, class G, class A>
 struct ToJSON<platform::functor::Sum<F, G, A>> {
