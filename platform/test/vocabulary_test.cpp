@@ -213,7 +213,7 @@ TEST(Describe, ParameterPositions) {
   static_assert(std::is_same_v<ParamUsesOf<geo::Maybe, 0>, ParamUses<>>);
   static_assert(std::is_same_v<ParamUseOfType<std::pair<int, Param>>, Applied<StdPairTag::With<int>, IsParam>>);
   static_assert(std::is_same_v<ParamUseOfType<std::pair<Param, int>>, OtherUse>);
-  static_assert(std::is_same_v<ParamUseOfType<std::array<Param, 2>>, OtherUse>);
+  static_assert(std::is_same_v<ParamUseOfType<std::array<Param, 2>>, Applied<StdArrayTag<2>, IsParam>>);
   static_assert(std::is_same_v<ParamUseOfType<std::function<int(Param)>>, OtherUse>);
   static_assert(std::is_same_v<ParamUseOfType<geo::Pt<Param>>, Applied<TemplateTag<geo::Pt>, IsParam>>);
   SUCCEED();
