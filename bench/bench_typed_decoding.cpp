@@ -4,9 +4,15 @@
 // decoder, and the generated one of the same record; and the token road,
 // tokens folded into the value, then FromJSON), Boost.JSON
 // (parse, then value_to on the same struct, described with Boost.Describe)
-// and nlohmann-json (parse, then get<T> with its declaration macro).
-// Counters: records (or elements) per second.
+// and nlohmann-json (parse, then get<T> with its declaration macro); and
+// orders of an API-like payload, one document of 10^5 orders and 10^5
+// documents of one order, through orvane's entry point eitherDecodeStrict
+// (generic and generated decoders) beside Boost.JSON's parse + value_to.
+// Counters: records (or elements, orders) per second. After the runs
+// Boost.JSON's time over orvane's is printed, and the generic decoder's over
+// the generated one's.
 
+#include <Data/Orvane.hpp>
 #include <Data/Orvane/Decoding.hpp>
 #include <Data/Orvane/Parser/Internal.hpp>
 #include <Data/Orvane/Types/FromJSON.hpp>
@@ -16,6 +22,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <cstdio>
+#include <map>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -215,6 +223,122 @@ BENCHMARK(BM_Doubles_OrvaneTokens)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Doubles_BoostJSON)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Doubles_Nlohmann)->Unit(benchmark::kMillisecond);
 
+// ---- orders ----------------------------------------------------------------------------
+
+constexpr std::size_t orderCount = 100000;
+
+const std::vector<std::string>& orderTexts() {
+  static const std::vector<std::string> texts = bench::makeOrderTexts(orderCount);
+  return texts;
+}
+const std::string& ordersDocument() {
+  static const std::string text = [] {
+    std::string s = "[";
+    for (const std::string& t : orderTexts()) s += (s.size() > 1 ? "," : "") + t;
+    return s + "]";
+  }();
+  return text;
+}
+
+// Through the entry point, as users decode.
+template <class T>
+T orvaneEntryDecode(const std::string& text) {
+  auto r = orvane::eitherDecodeStrict<T>(std::string_view(text));
+  if (r.isLeft()) throw std::runtime_error(r.left());
+  return std::move(r).right();
+}
+
+template <class F>
+void runOrdersDocument(benchmark::State& state, F decode) {
+  const std::string& text = ordersDocument();
+  for (auto _ : state) {
+    auto xs = decode(text);
+    if (xs.size() != orderCount) state.SkipWithError("wrong length");
+    benchmark::DoNotOptimize(xs);
+  }
+  state.counters["orders/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * orderCount), benchmark::Counter::kIsRate);
+}
+template <class F>
+void runOrderDocuments(benchmark::State& state, F decode) {
+  const std::vector<std::string>& texts = orderTexts();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    auto x = decode(texts[i]);
+    benchmark::DoNotOptimize(x);
+    if (++i == texts.size()) i = 0;
+  }
+  state.counters["orders/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_OrdersDocument_Orvane(benchmark::State& state) {
+  runOrdersDocument(state, [](const std::string& t) { return orvaneEntryDecode<std::vector<bench::Order>>(t); });
+}
+void BM_OrdersDocument_OrvaneGenerated(benchmark::State& state) {
+  runOrdersDocument(state, [](const std::string& t) { return orvaneEntryDecode<std::vector<bench::GenOrder>>(t); });
+}
+void BM_OrdersDocument_BoostJSON(benchmark::State& state) {
+  runOrdersDocument(state, [](const std::string& t) {
+    return boost::json::value_to<std::vector<bench::Order>>(boost::json::parse(t));
+  });
+}
+void BM_OrderDocuments_Orvane(benchmark::State& state) {
+  runOrderDocuments(state, [](const std::string& t) { return orvaneEntryDecode<bench::Order>(t); });
+}
+void BM_OrderDocuments_OrvaneGenerated(benchmark::State& state) {
+  runOrderDocuments(state, [](const std::string& t) { return orvaneEntryDecode<bench::GenOrder>(t); });
+}
+void BM_OrderDocuments_BoostJSON(benchmark::State& state) {
+  runOrderDocuments(state, [](const std::string& t) { return boost::json::value_to<bench::Order>(boost::json::parse(t)); });
+}
+BENCHMARK(BM_OrdersDocument_Orvane)->Name("Orders/one-document/orvane")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrdersDocument_OrvaneGenerated)->Name("Orders/one-document/orvane-generated")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrdersDocument_BoostJSON)->Name("Orders/one-document/BoostJSON")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrderDocuments_Orvane)->Name("Orders/documents/orvane")->Iterations(orderCount);
+BENCHMARK(BM_OrderDocuments_OrvaneGenerated)->Name("Orders/documents/orvane-generated")->Iterations(orderCount);
+BENCHMARK(BM_OrderDocuments_BoostJSON)->Name("Orders/documents/BoostJSON")->Iterations(orderCount);
+
+// ---- the closing ratios ----------------------------------------------------------------
+
+std::map<std::string, double>& times() {
+  static std::map<std::string, double> t;
+  return t;
+}
+
+// Collects the mean time of each run (by its name without arguments), in
+// nanoseconds.
+class Collect : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      times()[r.run_name.function_name] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  Collect reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  auto& t = times();
+  // "what: a is Nx as fast as b", from their names' times.
+  const auto ratio = [&](const char* what, const char* a, const std::string& fast, const char* b,
+                         const std::string& slow) {
+    if (t.count(slow) && t.count(fast) && t[fast] > 0)
+      std::printf("%s: %s is %.2fx as fast as %s\n", what, a, t[slow] / t[fast], b);
+  };
+  ratio("records", "orvane", "BM_Records_Orvane", "Boost.JSON", "BM_Records_BoostJSON");
+  ratio("records", "orvane generated", "BM_Records_OrvaneGenerated", "Boost.JSON", "BM_Records_BoostJSON");
+  ratio("records", "orvane generated", "BM_Records_OrvaneGenerated", "orvane generic", "BM_Records_Orvane");
+  ratio("10^5 integers", "orvane", "BM_Ints_Orvane", "Boost.JSON", "BM_Ints_BoostJSON");
+  ratio("10^5 doubles", "orvane", "BM_Doubles_Orvane", "Boost.JSON", "BM_Doubles_BoostJSON");
+  for (const char* w : {"Orders/one-document", "Orders/documents"}) {
+    const std::string base = std::string(w) + "/";
+    ratio(w, "orvane", base + "orvane", "Boost.JSON", base + "BoostJSON");
+    ratio(w, "orvane generated", base + "orvane-generated", "Boost.JSON", base + "BoostJSON");
+    ratio(w, "orvane generated", base + "orvane-generated", "orvane generic", base + "orvane");
+  }
+  return 0;
+}

@@ -3,9 +3,11 @@
 // of 10^6 doubles and a map of 10^5 entries. orvane (eitherDecodeStrict,
 // encodeStrict) beside Boost.JSON (parse + value_to, value_from + serialize)
 // and nlohmann-json (parse + get<T>, json(x).dump()), on the same structs and
-// texts; decoding also on orvane's token road (decoding::eitherDecodeStrict).
-// After the runs each peer's time over orvane's is printed, and the token
-// road's over the value road's.
+// texts; decoding also on orvane's token road (decoding::eitherDecodeStrict),
+// and by simdjson's on-demand API read into the same structs by a reader
+// written here (the physical anchor: no tree, keys matched as they stream
+// past). After the runs each peer's time over orvane's is printed, and the
+// token road's over the value road's.
 
 #include <Data/Orvane.hpp>
 #include <Data/Orvane/Decoding.hpp>
@@ -15,6 +17,7 @@
 #include <boost/json/src.hpp>
 #include <boost/mp11.hpp>
 #include <nlohmann/json.hpp>
+#include <simdjson.h>
 
 #include <cstdio>
 #include <fstream>
@@ -23,6 +26,9 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include "bench_typed_documents.hpp"
 
@@ -43,6 +49,62 @@ T tag_invoke(value_to_tag<T>, const value& v) {
   return t;
 }
 }  // namespace boost::json
+
+// The structs read from simdjson's on-demand values: members matched by
+// name as the object's fields stream past (fields the struct leaves out are
+// skipped), scalars by the value's accessors; a wrong type throws
+// simdjson_error.
+namespace ondemand_reader {
+
+namespace od = simdjson::ondemand;
+
+inline void read(od::value v, long long& x) { x = v.get_int64(); }
+inline void read(od::value v, double& x) { x = v.get_double(); }
+inline void read(od::value v, bool& x) { x = v.get_bool(); }
+inline void read(od::value v, std::string& x) {
+  const std::string_view s = v.get_string();
+  x.assign(s);
+}
+template <class T, class = std::enable_if_t<boost::describe::has_describe_members<T>::value>>
+void read(od::value v, T& x);
+template <class T>
+void read(od::value v, std::optional<T>& x) {
+  if (v.is_null()) {
+    x.reset();
+    return;
+  }
+  read(v, x.emplace());
+}
+template <class T>
+void read(od::value v, std::vector<T>& xs) {
+  xs.clear();
+  for (auto e : v.get_array()) read(e.value(), xs.emplace_back());
+}
+template <class T>
+void read(od::value v, std::map<std::string, T>& m) {
+  m.clear();
+  for (auto f : v.get_object()) {
+    const std::string_view k = f.unescaped_key();
+    T x{};
+    read(f.value(), x);
+    m.emplace(k, std::move(x));
+  }
+}
+template <class T, class>
+void read(od::value v, T& x) {
+  for (auto f : v.get_object()) {
+    const std::string_view k = f.unescaped_key();
+    bool found = false;
+    boost::mp11::mp_for_each<boost::describe::describe_members<T, boost::describe::mod_public>>([&](auto d) {
+      if (!found && k == d.name) {
+        found = true;
+        read(f.value(), x.*d.pointer);
+      }
+    });
+  }
+}
+
+}  // namespace ondemand_reader
 
 namespace {
 
@@ -132,6 +194,21 @@ void BM_Decode_BoostJSON(benchmark::State& state) {
   bytes(state, t.size());
 }
 template <class T>
+void BM_Decode_SimdjsonOnDemand(benchmark::State& state) {
+  const std::string& t = textOf<T>();
+  // The padded copy is the input form the parser requires, made once; the
+  // parser is reused between documents, as it is meant to be.
+  const simdjson::padded_string padded(t);
+  simdjson::ondemand::parser parser;
+  for (auto _ : state) {
+    T x{};
+    simdjson::ondemand::document doc = parser.iterate(padded);
+    ondemand_reader::read(doc.get_value(), x);
+    benchmark::DoNotOptimize(x);
+  }
+  bytes(state, t.size());
+}
+template <class T>
 void BM_Decode_Nlohmann(benchmark::State& state) {
   const std::string& t = textOf<T>();
   for (auto _ : state) {
@@ -179,6 +256,7 @@ void BM_Encode_Nlohmann(benchmark::State& state) {
   BENCHMARK(BM_Decode_OrvaneTokens<T>)->Name("Decode/" name "/orvane-tokens")->Unit(benchmark::kMicrosecond); \
   BENCHMARK(BM_Decode_BoostJSON<T>)->Name("Decode/" name "/BoostJSON")->Unit(benchmark::kMicrosecond); \
   BENCHMARK(BM_Decode_Nlohmann<T>)->Name("Decode/" name "/nlohmann")->Unit(benchmark::kMicrosecond);   \
+  BENCHMARK(BM_Decode_SimdjsonOnDemand<T>)->Name("Decode/" name "/simdjson-ondemand")->Unit(benchmark::kMicrosecond); \
   BENCHMARK(BM_Encode_Orvane<T>)->Name("Encode/" name "/orvane")->Unit(benchmark::kMicrosecond);       \
   BENCHMARK(BM_Encode_BoostJSON<T>)->Name("Encode/" name "/BoostJSON")->Unit(benchmark::kMicrosecond); \
   BENCHMARK(BM_Encode_Nlohmann<T>)->Name("Encode/" name "/nlohmann")->Unit(benchmark::kMicrosecond);
@@ -213,7 +291,7 @@ int main(int argc, char** argv) {
       const std::string base = std::string(dir) + "/" + doc + "/";
       const double o = t[base + "orvane"];
       if (o <= 0) continue;
-      for (const char* peer : {"BoostJSON", "nlohmann"})
+      for (const char* peer : {"BoostJSON", "nlohmann", "simdjson-ondemand"})
         if (t.count(base + peer)) std::printf("%s: orvane is %.2fx as fast as %s\n", base.c_str(), t[base + peer] / o, peer);
       if (t.count(base + "orvane-tokens"))
         std::printf("%s: the token road takes %.2fx the value road's time\n", base.c_str(), t[base + "orvane-tokens"] / o);

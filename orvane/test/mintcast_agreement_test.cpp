@@ -1,7 +1,8 @@
 // The generated codecs agree with the generic ones: both roads of the
 // encoder give the generic encoder's JSON and both decoders read it back,
 // over a fixture of record, positional, nullary, sum and one-parameter
-// types, under every sum encoding and a covering table of the options.
+// types (a template of two with its first parameter bound among them),
+// under every sum encoding and a covering table of the options.
 
 #include <Data/Orvane.hpp>
 #include <Data/Orvane/Mintcast.hpp>
@@ -60,6 +61,25 @@ void agreeOn(const T& x) {
   EXPECT_TRUE(generic.value() == x) << b;
 }
 
+// The lifted generated codecs of the template TP (the stand-in in place of
+// the lifted parameter) against the generic lifted encoder of its tag F.
+template <class O, class TP, class F, class X>
+void agreeLifted(const X& x) {
+  const Options o = O::toOptions();
+  const auto fs = std::make_tuple(ToJSONFn<long long>{}, ToJSONListFn<long long>{});
+  const Value gen = mc::GenEncoder<O, X, mc::LiftedCoder<TP, 1, decltype(fs)>>::value(
+      x, mc::LiftedCoder<TP, 1, decltype(fs)>{fs});
+  const Value ref = genericLiftToJSON<F>(o, ToJSONFn<long long>{}, ToJSONListFn<long long>{}, x);
+  EXPECT_EQ(gen, ref) << text(gen) << " vs " << text(ref);
+  const Decoder<long long> p = decoder<long long>();
+  const ListDecoder<long long> pl = listDecoder<long long>();
+  const auto ds = std::tie(p, pl);
+  const IResult<X> back = mc::GenDecoder<O, X, mc::LiftedFieldDecoder<TP, 1, decltype(ds)>>::decode(
+      ref, ParseContext(), mc::LiftedFieldDecoder<TP, 1, decltype(ds)>{ds});
+  ASSERT_TRUE(back.isSuccess()) << back.message();
+  EXPECT_TRUE(back.value() == x);
+}
+
 template <class O>
 void agreeOnFixture() {
   using namespace Example;
@@ -69,23 +89,11 @@ void agreeOnFixture() {
   for (Colour c : {Colour::Red, Colour::Blue}) agreeOn<O>(c);
   agreeOn<O>(Only{5});
   agreeOn<O>(P{1, 2});
-  // One parameter: the element functions of long long on both sides.
-  const Box<long long> box{1, {2, 3}, std::nullopt, 4};
-  const Options o = O::toOptions();
-  using TP = Box<mc::Var<0>>;
-  const auto fs = std::make_tuple(ToJSONFn<long long>{}, ToJSONListFn<long long>{});
-  const Value gen = mc::GenEncoder<O, Box<long long>, mc::LiftedCoder<TP, 1, decltype(fs)>>::value(
-      box, mc::LiftedCoder<TP, 1, decltype(fs)>{fs});
-  const Value ref = genericLiftToJSON<platform::TemplateTag<Box>>(o, ToJSONFn<long long>{}, ToJSONListFn<long long>{}, box);
-  EXPECT_EQ(gen, ref) << text(gen) << " vs " << text(ref);
-  const Decoder<long long> p = decoder<long long>();
-  const ListDecoder<long long> pl = listDecoder<long long>();
-  const auto ds = std::tie(p, pl);
-  const IResult<Box<long long>> back =
-      mc::GenDecoder<O, Box<long long>, mc::LiftedFieldDecoder<TP, 1, decltype(ds)>>::decode(
-          ref, ParseContext(), mc::LiftedFieldDecoder<TP, 1, decltype(ds)>{ds});
-  ASSERT_TRUE(back.isSuccess()) << back.message();
-  EXPECT_TRUE(back.value() == box);
+  // One parameter, and a template of two with its first bound: the element
+  // functions of long long on both sides.
+  agreeLifted<O, Box<mc::Var<0>>, platform::TemplateTag<Box>>(Box<long long>{1, {2, 3}, std::nullopt, 4});
+  agreeLifted<O, Two<std::string, mc::Var<0>>, platform::TemplateTag<Two, std::string>>(
+      Two<std::string, long long>{"a", {2, 3}, {4, 5}});
 }
 
 // Under the sum encoding: the five flags (allNullaryToStringTag,

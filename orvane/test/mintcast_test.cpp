@@ -24,6 +24,17 @@ ORVANE_DERIVE_JSON2(orvane::mintcast::DefaultOptions, Example::Two)
 using TwoOptions = orvane::mintcast::DefaultOptions::withFieldLabelModifier<
     orvane::mintcast::mod::Chain<orvane::mintcast::mod::DropPrefix<0>, orvane::mintcast::mod::Lower>>;
 ORVANE_DERIVE_JSON_OF(TwoOptions, Example::Two)
+namespace Example {
+// Two with its first parameter bound: lifted over the second.
+template <class B>
+using TwoOfText = Two<std::string, B>;
+// The parameter also stands in the bound argument: keyed by the alias.
+template <class B>
+using TwoSame = Two<B, B>;
+}  // namespace Example
+using TaggedOne = orvane::mintcast::DefaultOptions::withTagSingleConstructors<true>;
+ORVANE_DERIVE_JSON1(TaggedOne, Example::TwoOfText)
+ORVANE_DERIVE_TO_JSON1(TaggedOne, Example::TwoSame)
 
 namespace Example {
 struct NoJson {};
@@ -241,6 +252,35 @@ TEST(Mintcast, LiftedRoundTrips) {
   const Value loud = mc::mkLiftToJSON2<mc::DefaultOptions, Two>()(shout, ToJSONListFn<std::string>{},
                                                                    ToJSONFn<bool>{}, ToJSONListFn<bool>{}, two);
   EXPECT_EQ(loud, J(R"({"a":"a!","bs":[true],"p":[5,false]})"));
+}
+
+TEST(Mintcast, LiftedWithTheFirstParameterBound) {
+  using namespace Example;
+  // Keyed where an instance's tag leads: a Two<std::string, bool> finds it.
+  using F = platform::TemplateTag<Two, std::string>;
+  static_assert(std::is_same_v<decltype(mc::tag1Of<TwoOfText>()), F>);
+  static_assert(std::is_same_v<platform::Tag<Two<std::string, bool>>, F>);
+  static_assert(std::is_same_v<decltype(mc::tag1Of<TwoSame>()), platform::TemplateTag<TwoSame>>);
+  static_assert(std::is_same_v<decltype(mc::tag1Of<Box>()), platform::TemplateTag<Box>>);
+  const Two<std::string, bool> two{"a", {true, false}, {5, false}};
+  const char* tagged = R"({"tag":"Two","a":"a","bs":[true,false],"p":[5,false]})";
+  EXPECT_EQ(toJSON1(two), J(tagged));
+  platform::Sink s;
+  toEncoding1(s, two);
+  EXPECT_EQ(s.finishStrict().toString(), tagged);
+  // The bound field takes its own encoder, the lifted ones the function given.
+  const auto word = [](bool b) { return Value(String(platform::Text(b ? "yes" : "no"))); };
+  EXPECT_EQ(liftToJSON<F>(word, ToJSONListFn<bool>{}, two),
+            J(R"({"tag":"Two","a":"a","bs":[true,false],"p":[5,"no"]})"));
+  const auto back = liftParseJSON<F, bool>(decoder<bool>(), listDecoder<bool>(), J(tagged)).run(ParseContext());
+  ASSERT_TRUE(back.isSuccess()) << back.message();
+  EXPECT_TRUE(back.value() == two);
+  const auto bad = liftParseJSON<F, bool>(decoder<bool>(), listDecoder<bool>(), J(R"({"tag":"Two","a":1,"bs":[],"p":[5,false]})"))
+                       .run(ParseContext());
+  ASSERT_TRUE(bad.isFailure());
+  EXPECT_EQ(formatError(bad.path(), bad.message()).substr(0, 14), "Error in $.a: ");
+  EXPECT_EQ(liftToJSON<platform::TemplateTag<TwoSame>>(word, ToJSONListFn<bool>{}, Two<bool, bool>{true, {}, {1, false}}),
+            J(R"({"tag":"Two","a":"yes","bs":[],"p":[1,"no"]})"));
 }
 
 template <class T>

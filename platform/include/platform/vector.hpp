@@ -72,10 +72,13 @@ class Vector {
     static constexpr bool overAligned() noexcept { return align() > __STDCPP_DEFAULT_NEW_ALIGNMENT__; }
     T* items() noexcept { return std::launder(reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(this) + offset())); }
 
-    static Block* allocate(std::size_t count) {
+    static std::size_t bytesFor(std::size_t count) {
       if (count > (static_cast<std::size_t>(-1) - offset()) / sizeof(T))
         throw std::length_error(std::string(Kind::name) + ": too many elements");
-      const std::size_t bytes = offset() + count * sizeof(T);
+      return offset() + count * sizeof(T);
+    }
+    static Block* allocate(std::size_t count) {
+      const std::size_t bytes = bytesFor(count);
       void* p = overAligned() ? ::operator new(bytes, std::align_val_t(align())) : ::operator new(bytes);
       return ::new (p) Block();
     }
@@ -90,11 +93,14 @@ class Vector {
     }
     template <class F>
     static void forEachChild(Block*, F&&) {}
-    // A block of `count` elements placed in region r; put as in build.
+    // A block of `count` elements placed in region r, or alone in a region
+    // chunk of its own when too large (see Region::placeAlone); put as in
+    // build.
     template <class Put>
     static Block* buildIn(detail::Region& r, std::size_t count, Put&& put) {
       static_assert(!overAligned(), "region blocks are 8-aligned");
-      const auto [at, units] = r.place(offset() + count * sizeof(T));
+      const std::size_t bytes = bytesFor(count);
+      const auto [at, units] = bytes <= detail::Region::maxPlaced ? r.place(bytes) : detail::Region::placeAlone(bytes);
       Block* b = ::new (at) Block();
       b->chunkUnits = units;
       fill(b, count, put);
@@ -277,8 +283,9 @@ class Vector {
   std::vector<T> toList() const { return std::vector<T>(begin(), end()); }
 
   // The `count` elements from `first` (a forward iterator, moving or not),
-  // the block placed in region r when it is small enough: it then lives
-  // with the region's other nodes (see region.hpp).
+  // the block placed in region r: with the region's other nodes when it is
+  // small enough, else alone in a chunk of the region's cache (see
+  // region.hpp).
   template <class It>
   static Vector fromRangeIn(detail::Region& r, It first, std::size_t count) {
     if (count == 0) return Vector();
@@ -286,10 +293,10 @@ class Vector {
       ::new (static_cast<void*>(slot)) T(*first);
       ++first;
     };
-    if constexpr (!Block::overAligned()) {
-      if (count <= (detail::Region::maxPlaced - Block::offset()) / sizeof(T)) return own(Block::buildIn(r, count, put));
-    }
-    return own(Block::build(count, put));
+    if constexpr (!Block::overAligned())
+      return own(Block::buildIn(r, count, put));
+    else
+      return own(Block::build(count, put));
   }
 
   template <class F>

@@ -35,6 +35,7 @@
 #include <platform/tags.hpp>
 
 #include <tuple>
+#include <type_traits>
 
 namespace orvane::mintcast {
 
@@ -100,9 +101,34 @@ constexpr bool refuseKind() {
   return false;
 }
 
-// The interface key of a derivation, or its refusal.
+// The interface key of a derivation, or its refusal. A one-parameter X is
+// keyed by the tag that TagOf finds for its instances, so that a template
+// of more parameters with its first ones bound (X an alias such as
+// `template <class B> using P = Pair<int, B>`) has the key of Pair<int, B>,
+// TemplateTag<Pair, int>, under which encoders of Pair<int, B> look for it.
+// An X whose parameter is not the last one of what it stands for, or also
+// stands in a bound argument, keeps the key of X itself.
+template <class T>
+struct LiftKey {};
+template <template <class...> class X, class... Front>
+  requires(!(Mentions<Front>::value || ...))
+struct LiftKey<platform::TemplateTag<X, Front...>> {
+  using type = platform::TemplateTag<X, Front...>;
+};
 template <template <class> class X>
-platform::TemplateTag<X> tag1Of();
+constexpr auto tag1Key() {
+  using T = X<Var<0>>;
+  if constexpr (requires { typename LiftKey<platform::Tag<T>>::type; }) {
+    if constexpr (std::is_same_v<platform::TagArg<T>, Var<0>>)
+      return std::type_identity<typename LiftKey<platform::Tag<T>>::type>{};
+    else
+      return std::type_identity<platform::TemplateTag<X>>{};
+  } else {
+    return std::type_identity<platform::TemplateTag<X>>{};
+  }
+}
+template <template <class> class X>
+typename decltype(tag1Key<X>())::type tag1Of();
 template <class T>
 KindRefused<T, toJSON1Class> tag1Of();
 template <template <class, class> class X>
@@ -152,33 +178,36 @@ struct DerivedFromJSON2<O, KindRefused<T, K>> {
   static_assert(refuseKind<fromJSON2Class, shownName<T>>());
 };
 
-template <class O, template <class> class X>
-struct DerivedToJSON1<O, platform::TemplateTag<X>> {
-  using TP = X<Var<0>>;
+// Keyed by TemplateTag<X, Front...>: X<Front..., A> with A the lifted
+// parameter (Front empty for a template of one parameter).
+template <class O, template <class...> class X, class... Front>
+struct DerivedToJSON1<O, platform::TemplateTag<X, Front...>> {
+  using TP = X<Front..., Var<0>>;
   static_assert(CheckUses<TP, 1>::check(), "the generated encoder refuses this template");
   template <class E, class EL, class A>
-  static Value liftToJSON(const E& f, const EL& fl, const X<A>& x) {
+  static Value liftToJSON(const E& f, const EL& fl, const X<Front..., A>& x) {
     const auto fs = std::tie(f, fl);
     using Fs = std::remove_const_t<decltype(fs)>;
-    return GenEncoder<O, X<A>, LiftedCoder<TP, 1, Fs>>::value(x, LiftedCoder<TP, 1, Fs>{fs});
+    return GenEncoder<O, X<Front..., A>, LiftedCoder<TP, 1, Fs>>::value(x, LiftedCoder<TP, 1, Fs>{fs});
   }
   template <class E, class EL, class A>
-  static void liftToEncoding(platform::Sink& s, const E& f, const EL& fl, const X<A>& x) {
+  static void liftToEncoding(platform::Sink& s, const E& f, const EL& fl, const X<Front..., A>& x) {
     const auto fs = std::tie(f, fl);
     using Fs = std::remove_const_t<decltype(fs)>;
-    GenEncoder<O, X<A>, LiftedCoder<TP, 1, Fs>>::write(s, x, LiftedCoder<TP, 1, Fs>{fs});
+    GenEncoder<O, X<Front..., A>, LiftedCoder<TP, 1, Fs>>::write(s, x, LiftedCoder<TP, 1, Fs>{fs});
   }
 };
-template <class O, template <class> class X>
-struct DerivedFromJSON1<O, platform::TemplateTag<X>> {
-  using TP = X<Var<0>>;
+template <class O, template <class...> class X, class... Front>
+struct DerivedFromJSON1<O, platform::TemplateTag<X, Front...>> {
+  using TP = X<Front..., Var<0>>;
   static_assert(CheckUses<TP, 1>::check(), "the generated decoder refuses this template");
   template <class A>
-  static Parser<X<A>> liftParseJSON(const Decoder<A>& p, const ListDecoder<A>& pl, const Value& v) {
-    return Parser<X<A>>::make([p, pl, v](const ParseContext& c) {
+  static Parser<X<Front..., A>> liftParseJSON(const Decoder<A>& p, const ListDecoder<A>& pl, const Value& v) {
+    return Parser<X<Front..., A>>::make([p, pl, v](const ParseContext& c) {
       const auto ds = std::tie(p, pl);
       using Ds = std::remove_const_t<decltype(ds)>;
-      return GenDecoder<O, X<A>, LiftedFieldDecoder<TP, 1, Ds>>::decode(v, c, LiftedFieldDecoder<TP, 1, Ds>{ds});
+      return GenDecoder<O, X<Front..., A>, LiftedFieldDecoder<TP, 1, Ds>>::decode(v, c,
+                                                                                 LiftedFieldDecoder<TP, 1, Ds>{ds});
     });
   }
 };

@@ -10,6 +10,8 @@
 // their (no longer used) count fields, so freeing a tree never recurses and
 // never allocates, whatever its depth or size.
 
+#include <platform/detail/chunkcache.hpp>
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -73,6 +75,8 @@ struct PendingFree {
 // dead yet; while the region still places nodes in the chunk it carries a
 // large hold, so that nodes dying meanwhile never bring it to zero, and the
 // region swaps the hold for the number of nodes placed when it moves on.
+// A freed chunk goes back to the freeing thread's chunk cache
+// (chunkcache.hpp), for the next region to reuse.
 struct RegionChunk {
   static constexpr std::size_t hold = std::size_t{1} << 62;
   // The nodes start this far in, and a node's offset from the chunk start,
@@ -82,13 +86,17 @@ struct RegionChunk {
   static constexpr std::size_t maxBytes = 65536;
 
   std::atomic<std::size_t> live{hold};
+  std::size_t bytes = 0;  // the chunk's size, header included (a cache size class)
 
   // k nodes of the chunk are dead; the last frees it.
   void died(std::size_t k) noexcept {
-    if (live.fetch_sub(k, std::memory_order_acq_rel) == k) {
-      this->~RegionChunk();
-      ::operator delete(static_cast<void*>(this));
-    }
+    if (live.fetch_sub(k, std::memory_order_acq_rel) == k) free();
+  }
+  // Frees the chunk (no node of it left).
+  void free() noexcept {
+    const std::size_t b = bytes;
+    this->~RegionChunk();
+    giveChunk(static_cast<void*>(this), b);
   }
   // The chunk of a node `units` of 8 bytes after the chunk's start.
   static RegionChunk* of(const void* node, std::size_t units) noexcept {
@@ -96,6 +104,7 @@ struct RegionChunk {
                                           units * unit);
   }
 };
+static_assert(sizeof(RegionChunk) == RegionChunk::header, "the chunk header is its first 16 bytes");
 
 // The free loop of this thread. While it runs (`queue` non-null), a
 // structure that dies (a map held in a value being freed, at any nesting

@@ -5,7 +5,11 @@
 // each. The nodes stay counted one by one and each knows its chunk (a short
 // offset back to the chunk's start), so a node that escapes keeps exactly
 // its own chunk alive; a chunk is freed when the last node placed in it dies
-// (RegionChunk in refcount.hpp). Used by one thread at a time.
+// (RegionChunk in refcount.hpp) and goes back to the chunk cache of the
+// thread that frees it, so the next document reuses its pages
+// (chunkcache.hpp). Nodes too large for a chunk may be placed alone, in a
+// chunk of their own from the same cache (placeAlone). Used by one thread
+// at a time.
 
 #include <platform/detail/refcount.hpp>
 
@@ -18,7 +22,7 @@ namespace platform::detail {
 
 class Region {
  public:
-  // Nodes larger than this get an allocation of their own.
+  // Nodes larger than this are placed alone (placeAlone).
   static constexpr std::size_t maxPlaced = 4096;
 
   // Room for one node: where it goes, and its offset from its chunk's start
@@ -46,6 +50,20 @@ class Region {
     return {cur_->bytesAt(off), static_cast<std::uint16_t>(off / RegionChunk::unit)};
   }
   void unplace() noexcept { --made_; }  // the room stays unused
+
+  // Room for one node of `bytes` (alignment at most 8, any size) in a chunk
+  // of its own, counted as its one live node: when it dies the chunk goes
+  // back to the cache, as every chunk does. For nodes above maxPlaced.
+  static Slot placeAlone(std::size_t bytes) {
+    if (bytes > static_cast<std::size_t>(-1) - RegionChunk::header) throw std::bad_alloc();
+    const std::size_t total = RegionChunk::header + bytes;
+    const std::size_t size = total <= ChunkCache::maxCached ? ChunkCache::classBytes(total) : total;
+    RegionChunk* c = ::new (takeChunk(size)) RegionChunk();
+    c->live.store(1, std::memory_order_relaxed);
+    c->bytes = size;
+    return {reinterpret_cast<unsigned char*>(c) + RegionChunk::header,
+            static_cast<std::uint16_t>(RegionChunk::header / RegionChunk::unit)};
+  }
   RegionChunk* chunk() const noexcept { return cur_; }
 
   // A T built in place from args, with its offset units (see Slot).
@@ -71,10 +89,7 @@ class Region {
     RegionChunk* c = std::exchange(cur_, nullptr);
     // live = hold - deaths so far; becomes made - deaths.
     const std::size_t delta = made_ - RegionChunk::hold;
-    if (c->live.fetch_add(delta, std::memory_order_acq_rel) + delta == 0) {
-      c->~RegionChunk();
-      ::operator delete(static_cast<void*>(c));
-    }
+    if (c->live.fetch_add(delta, std::memory_order_acq_rel) + delta == 0) c->free();
     made_ = used_ = size_ = 0;
   }
   void grow(std::size_t need) {
@@ -82,7 +97,8 @@ class Region {
     std::size_t bytes = nextBytes_;
     if (nextBytes_ < RegionChunk::maxBytes) nextBytes_ *= 2;
     while (bytes < RegionChunk::header + need) bytes *= 2;
-    cur_ = ::new (::operator new(bytes)) Chunk();
+    cur_ = ::new (takeChunk(bytes)) Chunk();
+    cur_->bytes = bytes;
     used_ = RegionChunk::header;
     size_ = bytes;
   }

@@ -2,12 +2,18 @@
 
 #include <Data/Orvane/Parser/UnescapePure.hpp>
 
+#include <platform/detail/chunkcache.hpp>
 #include <platform/utf8.hpp>
 
 namespace orvane::internal {
 
+static_assert(platform::detail::ChunkCache::classBytes(TextArena::blockSize) == TextArena::blockSize);
+
+// The blocks come from the thread's region chunk cache and go back to the
+// cache of the thread that drops the last text of one.
 void TextArena::newBlock() {
-  block_ = platform::Bytes::allocate(blockSize);
+  auto* p = static_cast<std::uint8_t*>(platform::detail::takeChunk(blockSize));
+  block_ = std::shared_ptr<std::uint8_t[]>(p, [](std::uint8_t* b) { platform::detail::giveChunk(b, blockSize); });
   used_ = 0;
 }
 

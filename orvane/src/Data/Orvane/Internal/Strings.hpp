@@ -34,7 +34,7 @@ namespace orvane::internal {
 // count on the block's owner.
 class ORVANE_API TextArena {
  public:
-  static constexpr std::size_t blockSize = 16384;
+  static constexpr std::size_t blockSize = 16384;  // a size class of the chunk cache
   static constexpr std::size_t maxShared = 256;
   // Room for n bytes (n <= maxShared): fill them, then `take` how many.
   std::uint8_t* room(std::size_t n) {

@@ -1,0 +1,132 @@
+// The per-thread cache of free region chunks: memory of a dropped structure
+// is reused by the next one, the bound holds, the release call empties the
+// cache, and a cached chunk stays poisoned under AddressSanitizer.
+
+#include <platform/detail/region.hpp>
+#include <platform/vector.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <numeric>
+#include <vector>
+
+// chunkcache.hpp says whether AddressSanitizer is on (and includes its
+// interface then).
+
+namespace {
+
+using platform::Vector;
+using platform::detail::ChunkCache;
+using platform::detail::Region;
+using Longs = Vector<long long>;
+
+// A structure built in a region as a parse builds one: small blocks placed
+// together, and one large block (above Region::maxPlaced) placed alone.
+struct Document {
+  std::vector<Longs> parts;
+  const long long* large = nullptr;
+};
+Document build(const std::vector<long long>& xs, std::size_t largeCount) {
+  Document d;
+  Region r;
+  for (int i = 0; i < 200; ++i) d.parts.push_back(Longs::fromRangeIn(r, xs.begin(), 16));
+  d.parts.push_back(Longs::fromRangeIn(r, xs.begin(), largeCount));
+  d.large = d.parts.back().data();
+  return d;
+}
+
+class RegionCache : public ::testing::Test {
+ protected:
+  void SetUp() override { platform::releaseRegionCache(); }
+  void TearDown() override {
+    platform::setRegionCacheBound(ChunkCache::defaultBound);
+    platform::releaseRegionCache();
+  }
+  std::vector<long long> xs = std::vector<long long>(100000);
+  RegionCache() { std::iota(xs.begin(), xs.end(), 0); }
+};
+
+TEST_F(RegionCache, ClassSizes) {
+  // Powers of two (every region chunk) are classes of their own; other
+  // sizes round up by at most an eighth.
+  for (std::size_t p = 512; p <= ChunkCache::maxCached; p *= 2) EXPECT_EQ(ChunkCache::classBytes(p), p);
+  const std::pair<std::size_t, std::size_t> cases[] = {
+      {1, 512}, {512, 512}, {513, 576}, {1000, 1024}, {65537, 73728}, {80016, 81920}, {131073, 147456}};
+  for (const auto& [n, c] : cases) EXPECT_EQ(ChunkCache::classBytes(n), c) << n;
+}
+
+TEST_F(RegionCache, DroppedStructureIsReusedByTheNext) {
+  const void* large1;
+  {
+    Document d = build(xs, 20000);
+    large1 = d.large;
+    EXPECT_EQ(platform::regionCacheHeld(), 0u);
+    EXPECT_EQ(d.parts[150][3], 3);
+  }
+  const std::size_t held = platform::regionCacheHeld();
+  // Every chunk came back: 200 blocks of 16 need more than 512 bytes of
+  // chunks, and the large block's chunk is at least its 160,000 bytes.
+  EXPECT_GT(held, 160000u + 512u);
+  for (int round = 0; round < 3; ++round) {
+    Document d = build(xs, 20000);
+    EXPECT_EQ(d.large, large1);  // the same memory, not a fresh allocation
+    EXPECT_EQ(platform::regionCacheHeld(), 0u);
+    EXPECT_EQ(d.parts.back()[19999], 19999);
+    EXPECT_EQ(d.parts[7][15], 15);
+  }
+  EXPECT_EQ(platform::regionCacheHeld(), held);
+}
+
+TEST_F(RegionCache, KeptPartKeepsOnlyItsChunk) {
+  Longs kept;
+  {
+    Document d = build(xs, 20000);
+    kept = d.parts[0];
+  }
+  const std::size_t held = platform::regionCacheHeld();
+  EXPECT_GT(held, 160000u);
+  EXPECT_EQ(kept[5], 5);
+  kept = Longs();
+  EXPECT_EQ(platform::regionCacheHeld(), held + 512);  // the first chunk, 512 bytes
+}
+
+TEST_F(RegionCache, BoundAndRelease) {
+  platform::setRegionCacheBound(100000);
+  { Document d = build(xs, 20000); }
+  // The large chunk (above 100,000 bytes) went back to the allocator; the
+  // small ones stayed.
+  const std::size_t held = platform::regionCacheHeld();
+  EXPECT_GT(held, 0u);
+  EXPECT_LE(held, 100000u);
+  { Document d = build(xs, 20000); }
+  EXPECT_EQ(platform::regionCacheHeld(), held);
+  // Lowering the bound trims at once; raising it lets the large chunk in.
+  platform::setRegionCacheBound(600);
+  EXPECT_LE(platform::regionCacheHeld(), 600u);
+  platform::setRegionCacheBound(ChunkCache::defaultBound);
+  { Document d = build(xs, 20000); }
+  EXPECT_GT(platform::regionCacheHeld(), 160000u);
+  platform::releaseRegionCache();
+  EXPECT_EQ(platform::regionCacheHeld(), 0u);
+}
+
+#ifdef PLATFORM_CHUNKCACHE_ASAN
+TEST_F(RegionCache, CachedChunksArePoisoned) {
+  const long long* small;
+  const long long* large;
+  {
+    Document d = build(xs, 20000);
+    small = d.parts[1].data();
+    large = d.large;
+  }
+  EXPECT_TRUE(__asan_address_is_poisoned(small));
+  EXPECT_TRUE(__asan_address_is_poisoned(large + 19999));
+  EXPECT_DEATH({ [[maybe_unused]] volatile long long x = *large; }, "use-after-poison");
+  // Taken again, the memory is usable.
+  Document d = build(xs, 20000);
+  EXPECT_FALSE(__asan_address_is_poisoned(d.large + 19999));
+}
+#endif
+
+}  // namespace
