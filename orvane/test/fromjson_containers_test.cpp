@@ -39,6 +39,12 @@ TEST(FromJSONContainers, ShapeFailuresNameTheContainer) {
                   "Error in $[2]: parsing Int failed, expected Number, but encountered Boolean"),
       // Arrays read the element's list form and name nothing of their own.
       kase<platform::Array<Int, Int>>("null", "Error in $: parsing [] failed, expected Array, but encountered Null"),
+      kase<platform::SmallArray<Int>>("null", "Error in $: parsing [] failed, expected Array, but encountered Null"),
+      kase<platform::PrimArray<Int>>("{}", "Error in $: parsing [] failed, expected Array, but encountered Object"),
+      kase<platform::PrimArray<Int>>("[1,2,true]",
+                  "Error in $[2]: parsing Int failed, expected Number, but encountered Boolean"),
+      kase<platform::SmallArray<char32_t>>("[]",
+                  "Error in $: expected String, but encountered Array"),
       kase<platform::Seq<Int>>("null", "Error in $: parsing Seq failed, expected Array, but encountered Null"),
       kase<std::deque<Int>>("null", "Error in $: parsing Seq failed, expected Array, but encountered Null"),
       kase<platform::DList<Int>>("\"x\"", "Error in $: parsing DList failed, expected Array, but encountered String"),
@@ -82,6 +88,12 @@ TEST(FromJSONContainers, ValuesInOrder) {
   const auto a = ok<platform::Array<Int, Int>>("[7,8]");
   EXPECT_EQ(a.bounds(), (std::pair<Int, Int>{0, 1}));
   EXPECT_EQ((ok<platform::Array<Int, Int>>("[]").size()), 0);
+  EXPECT_TRUE(ok<platform::SmallArray<Int>>("[]").null());
+  EXPECT_TRUE(ok<platform::PrimArray<Int>>("[]").null());
+  EXPECT_EQ(ok<platform::SmallArray<std::string>>("[\"x\",\"y\"]").toList(), (std::vector<std::string>{"x", "y"}));
+  EXPECT_EQ(ok<platform::PrimArray<char32_t>>("\"ab\"").toList(), (std::vector<char32_t>{U'a', U'b'}));
+  EXPECT_EQ(ok<platform::SmallArray<char32_t>>("\"\"").size(), 0);
+  EXPECT_EQ(ok<std::vector<platform::PrimArray<Int>>>("[[1],[]]").front().toList(), (std::vector<Int>{1}));
   // An index type too narrow for the length fails instead of dropping elements.
   std::string long130 = "[0";
   for (int i = 1; i < 130; ++i) long130 += ",0";

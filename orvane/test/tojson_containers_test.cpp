@@ -8,6 +8,7 @@
 #include "tojson_support.hpp"
 
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <list>
 #include <map>
@@ -44,6 +45,19 @@ TEST(ToJSONContainers, ListsHandTheWholeRunToTheElementOthersWriteEachElement) {
   EXPECT_EQ(both(std::array<char32_t, 2>{U'a', U'b'}), "\"ab\"");
   EXPECT_EQ(both(platform::Array<int, char32_t>::listArray({0, 1}, std::vector<char32_t>{U'a', U'b'})), "\"ab\"");
   EXPECT_EQ(both(platform::UArray<int, char32_t>::listArray({0, -1}, std::vector<char32_t>{})), "\"\"");
+  EXPECT_EQ(both(platform::SmallArray<char32_t>::fromList(std::vector<char32_t>{U'a', U'b'})), "\"ab\"");
+  EXPECT_EQ(both(platform::PrimArray<char32_t>::fromList(std::vector<char32_t>{U'a', U'b'})), "\"ab\"");
+  EXPECT_EQ(both(platform::PrimArray<char32_t>()), "\"\"");
+  EXPECT_EQ(both(platform::SmallArray<int>()), "[]");
+  EXPECT_EQ(both(platform::SmallArray<int>(std::vector<int>{1, 2})),
+            both(platform::Array<int, int>::listArray({0, 1}, std::vector<int>{1, 2})));
+  // Only the whole elements of a primitive array's bytes are written.
+  const std::int16_t raw[2] = {-3, 4};
+  EXPECT_EQ(both(platform::PrimArray<std::int16_t>::fromBytes(raw, 3)), "[-3]");
+  EXPECT_EQ(both(std::vector<platform::SmallArray<char32_t>>{platform::SmallArray<char32_t>(std::vector<char32_t>{U'a'}),
+                                                            platform::SmallArray<char32_t>()}),
+            "[\"a\",\"\"]");
+  EXPECT_EQ(both(std::vector<platform::PrimArray<int>>{}), "[]");
   // Every other collection: an array of one-character strings.
   const std::string ab = "[\"a\",\"b\"]";
   EXPECT_EQ(both(platform::nonEmpty(U'a', {U'b'})), ab);

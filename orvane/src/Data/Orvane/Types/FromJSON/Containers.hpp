@@ -1,9 +1,9 @@
 #pragma once
 // The decoders of sequence-like containers and sets: the platform's boxed,
-// unboxed and storable vectors, arrays, non-empty, difference and non-empty
-// difference lists, sequences, rose trees, ordered, hash and integer sets,
-// and the standard std::list, std::deque, std::array, std::set and
-// std::unordered_set.
+// unboxed and storable vectors, arrays (small and primitive ones too),
+// non-empty, difference and non-empty difference lists, sequences, rose
+// trees, ordered, hash and integer sets, and the standard std::list,
+// std::deque, std::array, std::set and std::unordered_set.
 //
 // Each decodes a JSON array element by element through the element's
 // direct slot (no computation per element); a shape failure names the
@@ -170,6 +170,23 @@ struct FromJSON<platform::BasicArray<I, A, Kind>> {
     return IResult<R>::pure(R::listArray({I(0), static_cast<I>(n - 1)}, *xs.success()));
   }
 };
+
+// Small and primitive arrays: the element type's list form, made into the
+// array; they add nothing to its messages.
+namespace internal {
+template <class R, class A>
+struct ListFormArray {
+  static IResult<R> decode(const Value& v, const ParseContext& c) {
+    IResult<std::vector<A>> xs = decodeListAt<A>(v, c);
+    if (xs.isFailure()) return passFailure<R>(xs);
+    return Convert<R>{}(std::move(xs).value(), c);
+  }
+};
+}  // namespace internal
+template <class A>
+struct FromJSON<platform::SmallArray<A>> : internal::ListFormArray<platform::SmallArray<A>, A> {};
+template <class A>
+struct FromJSON<platform::PrimArray<A>> : internal::ListFormArray<platform::PrimArray<A>, A> {};
 
 // A list type of the standard library: the element type's list form.
 template <class A>

@@ -4,7 +4,7 @@
 // std::deque), sets (OrdSet, HashSet, IntSet, std::set, std::unordered_set),
 // KeyMap, maps (OrdMap, HashMap, std::map, std::unordered_map), the
 // integer-keyed map, vectors (Vector, UVector, SVector), arrays (Array,
-// UArray) and rose trees.
+// UArray, SmallArray, PrimArray) and rose trees.
 //
 // Two ways to hand elements over: a list and an array give the whole run to
 // the element type's list form (characters become one JSON string); every
@@ -29,6 +29,7 @@
 #include <platform/seq.hpp>
 #include <platform/tags.hpp>
 #include <platform/tree.hpp>
+#include <platform/uvector.hpp>
 #include <platform/vector.hpp>
 
 #include <algorithm>
@@ -400,6 +401,10 @@ struct ToJSON1<platform::VectorTag> : internal::EachForm1 {};
 // Arrays hand their elements, in index order, to the element's list form.
 template <class I, class T, class Kind>
 struct ToJSON<platform::BasicArray<I, T, Kind>> : internal::ListForm<platform::BasicArray<I, T, Kind>, T> {};
+template <class T>
+struct ToJSON<platform::SmallArray<T>> : internal::ListForm<platform::SmallArray<T>, T> {};
+template <class T>
+struct ToJSON<platform::PrimArray<T>> : internal::ListForm<platform::PrimArray<T>, T> {};
 
 // ---- rose trees --------------------------------------------------------------------------------
 
