@@ -976,6 +976,52 @@ struct OrdMapInterfaces : KeyedInterfaces<OrdMapTag::With<K>, OrdMapRebuild> {
 
 PLATFORM_ALL_INTERFACES_T(K, OrdMapTag::template With<K>, functor_detail::OrdMapInterfaces<K>)
 
+// IntMap: positions are the keys, every walk in ascending signed key order;
+// maps and traversals keep the trie's shape (no key is inserted again).
+struct IntMapInterfaces {
+  using Index = long long;
+  template <class X>
+  static long long length(const X& x) {
+    return x.size();
+  }
+  template <class X, class G>
+  static void forEach(const X& x, G&& g) {
+    for (auto it = x.begin(), e = x.end(); it != e; ++it) g(it.value());
+  }
+  template <class X, class G>
+  static void iforEach(const X& x, G&& g) {
+    for (auto it = x.begin(), e = x.end(); it != e; ++it) g(static_cast<long long>(it.key()), it.value());
+  }
+  template <class G, class X>
+  static auto imap(G&& g, const X& x) {
+    return x.mapWithKey([&](auto k, const auto& a) { return g(static_cast<long long>(k), a); });
+  }
+  template <class G, class X>
+  static auto fmap(G&& g, const X& x) {
+    return x.map(g);
+  }
+  template <class E, class G, class X>
+  static auto itraverseIn(G&& g, const X& x) {
+    return x.template traverseWithKeyIn<E>([&](auto k, const auto& a) { return g(static_cast<long long>(k), a); });
+  }
+  template <class E, class G, class X>
+  static auto traverseIn(G&& g, const X& x) {
+    return x.template traverseWithKeyIn<E>([&](auto, const auto& a) { return g(a); });
+  }
+};
+template <>
+struct Functor<IntMapTag> : IntMapInterfaces {};
+template <>
+struct Foldable<IntMapTag> : IntMapInterfaces {};
+template <>
+struct Traversable<IntMapTag> : IntMapInterfaces {};
+template <>
+struct FunctorWithIndex<IntMapTag> : IntMapInterfaces {};
+template <>
+struct FoldableWithIndex<IntMapTag> : IntMapInterfaces {};
+template <>
+struct TraversableWithIndex<IntMapTag> : IntMapInterfaces {};
+
 // ---- single-element containers ---------------------------------------------------------------
 
 // A container of exactly one element: Get::get(x) reaches it, Get::make<B>(b)
