@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 using namespace assayon;
 
 namespace {
@@ -186,6 +190,46 @@ TEST(Runner, ExceptionsBecomeResults) {
   auto fin = PostFinalFailure(CallbackKind::NotCounterexample, [](const State&, const Result&) { throw ErrorCall("x"); });
   TestResult f = assayonWithResult(quiet(), callback(fin, false));
   EXPECT_EQ(f.output(), "*** Failed! Falsified (after 1 test):\n*** Exception running callback: \nx\n");
+}
+
+TEST(Runner, ThrowingPropertiesKeepTheirCaseAndShrink) {
+  // The exception is a failing leaf under the argument's line: the shown
+  // case survives and the candidates are tried, at every arity and through
+  // the explicit quantifier.
+  auto boom = [] { return std::runtime_error("boom"); };
+  struct Case {
+    TestResult r;
+    std::vector<std::string> shrunk;
+  };
+  const Case cases[] = {
+      {assayonWithResult(quiet(), [boom](long long x) -> bool {
+         if (x > 3) throw boom();
+         return true;
+       }), {"4"}},
+      {assayonWithResult(quiet(), [boom](long long x, long long y) -> bool {
+         if (x > 3 && y > 2) throw boom();
+         return true;
+       }), {"4", "3"}},
+      {assayonWithResult(quiet(), [boom](long long x, long long y, long long z) -> bool {
+         if (x > 3 && y > 2 && z > 1) throw boom();
+         return true;
+       }), {"4", "3", "2"}},
+      {assayonWithResult(quiet(), forAllShrink(sizeGen(), upBy2, [boom](long long x) -> bool {
+         if (x >= 2) throw boom();
+         return true;
+       })), {"6"}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(c.r.is<Failure>()) << c.r.output();
+    EXPECT_EQ(c.r.reason(), "Exception: 'boom'");
+    EXPECT_TRUE(c.r.theException() != nullptr);
+    EXPECT_EQ(c.r.failingTestCase(), c.shrunk) << c.r.output();
+    std::string tail = "):\n";
+    for (const std::string& line : c.shrunk) tail += line + "\n";
+    EXPECT_TRUE(c.r.output().starts_with("*** Failed! Exception: 'boom' (after ")) << c.r.output();
+    EXPECT_TRUE(c.r.output().ends_with(tail)) << c.r.output();
+  }
+  EXPECT_EQ(cases[3].r.output(), "*** Failed! Exception: 'boom' (after 3 tests and 2 shrinks):\n6\n");
 }
 
 TEST(Runner, FormatException) {

@@ -4,6 +4,7 @@
 #include <Data/Functor/WithIndex/Instances.hpp>
 
 #include <gtest/gtest.h>
+#include <test_support.hpp>
 
 #include <cstdint>
 #include <optional>
@@ -131,6 +132,26 @@ TEST(Vector, RightFoldStopsWhenTheRestIsIgnored) {
   // Strict folds loop, whatever the length.
   EXPECT_EQ(ifoldr_([](long long, int x, long long acc) { return acc + x; }, 0LL, big), 3000000);
   EXPECT_EQ(ifoldl_([](long long, long long acc, int x) { return acc + x; }, 0LL, big), 3000000);
+}
+
+TEST(LazyFolds, ForcedPastTheDepthLimitRaiseAnErrorNamingTheStrictFold) {
+  const Vector<long long> big = Vector<long long>::replicate(1000000, 1);
+  HashMap<long long, long long> map;
+  for (long long k = 0; k < 20000; ++k) map = map.insert(k, 1);
+  auto right = [](auto, long long x, Deferred<long long> r) { return x + r(); };
+  auto left = [](auto, Deferred<long long> acc, long long x) { return acc() + x; };
+  auto refusal = [](auto&& fold) { return suite_test::errorOf<Error>([&] { (void)fold(); }); };
+  const std::string tail = ": the lazy fold nested deeper than 4000 levels; use the strict ";
+  EXPECT_EQ(refusal([&] { return ifoldr(right, 0LL, big); }), "ifoldr" + tail + "ifoldr_");
+  EXPECT_EQ(refusal([&] { return ifoldl(left, 0LL, big); }), "ifoldl" + tail + "ifoldl_");
+  EXPECT_EQ(refusal([&] { return ifoldr(right, 0LL, map); }), "ifoldr" + tail + "ifoldr_");
+  EXPECT_EQ(refusal([&] { return ifoldl(left, 0LL, map); }), "ifoldl" + tail + "ifoldl_");
+  EXPECT_EQ(refusal([&] { return foldl([](Deferred<long long> acc, long long x) { return acc() + x; }, 0LL, map); }),
+            "foldl" + tail + "foldl_");
+  // Within the limit the same folds give their value.
+  const Vector<long long> fits = Vector<long long>::replicate(static_cast<long long>(lazyFoldDepthLimit), 2);
+  EXPECT_EQ(ifoldr(right, 0LL, fits), 2 * static_cast<long long>(lazyFoldDepthLimit));
+  EXPECT_EQ(ifoldl(left, 0LL, fits), 2 * static_cast<long long>(lazyFoldDepthLimit));
 }
 
 TEST(Vector, Empty) {

@@ -386,7 +386,9 @@ TEST(FromJSONTime, DurationsClocksDifferencesAndDotNet) {
   auto posix = [](const DotNetTime& t) { return platform::utcTimeToPOSIXSeconds(t.fromDotNetTime).picoseconds(); };
   EXPECT_EQ(posix(ok<DotNetTime>(J("\"/Date(1500)/\""))), Integer(1500000000000LL));
   EXPECT_EQ(posix(ok<DotNetTime>(J("\"/Date(-1500)/\""))), Integer(-500000000000LL));
-  EXPECT_EQ(posix(ok<DotNetTime>(J("\" /Date(1500)/\""))), Integer(1500000000000LL));
+  // White space around the pattern is trimmed before the point goes in.
+  for (const char* s : {"\" /Date(1500)/\"", "\"/Date(1500)/ \"", "\"\\t/Date(1500)/\\n \""})
+    EXPECT_EQ(posix(ok<DotNetTime>(J(s))), Integer(1500000000000LL)) << s;
   for (const char* s : {"\"/Date(0)/\"", "\"/Date(1)/\"", "\"/Date(1500+0100)/\""})
     EXPECT_EQ(outcome<DotNetTime>(J(s)), "Error in $: could not parse .NET time") << s;
   EXPECT_EQ(outcome<DotNetTime>(N(5, 0)),

@@ -4,6 +4,7 @@
 #include <platform/functor.hpp>
 
 #include <gtest/gtest.h>
+#include <test_support.hpp>
 
 #include <deque>
 #include <list>
@@ -44,6 +45,36 @@ TEST(Foldable, RightFoldsDeferTheRest) {
   EXPECT_EQ(calls, 1);
   auto snoc = [](Deferred<std::string> acc, int a) { return acc() + std::to_string(a); };
   EXPECT_EQ(foldl(snoc, std::string("."), std::vector<int>{1, 2, 3}), ".123");
+}
+
+TEST(Foldable, LazyFoldsRefuseNestingPastTheLimit) {
+  // Each forced rest nests inside the caller's function; past the limit the
+  // fold raises an error naming its strict form instead of overflowing.
+  const std::vector<long long> big(1000000, 1);
+  const std::map<int, long long> keyed = [] {
+    std::map<int, long long> m;
+    for (int i = 0; i < 100000; ++i) m.emplace(i, 1);
+    return m;
+  }();
+  auto sumR = [](long long x, Deferred<long long> r) { return x + r(); };
+  auto sumL = [](Deferred<long long> acc, long long x) { return acc() + x; };
+  auto isumR = [](auto, long long x, Deferred<long long> r) { return x + r(); };
+  auto isumL = [](auto, Deferred<long long> acc, long long x) { return acc() + x; };
+  auto refusal = [](auto&& fold) { return suite_test::errorOf<Error>([&] { (void)fold(); }); };
+  const std::string tail = ": the lazy fold nested deeper than 4000 levels; use the strict ";
+  EXPECT_EQ(refusal([&] { return foldr(sumR, 0LL, big); }), "foldr" + tail + "foldr_");
+  EXPECT_EQ(refusal([&] { return foldl(sumL, 0LL, big); }), "foldl" + tail + "foldl_");
+  EXPECT_EQ(refusal([&] { return foldr(sumR, 0LL, keyed); }), "foldr" + tail + "foldr_");
+  EXPECT_EQ(refusal([&] { return ifoldr(isumR, 0LL, keyed); }), "ifoldr" + tail + "ifoldr_");
+  EXPECT_EQ(refusal([&] { return ifoldl(isumL, 0LL, keyed); }), "ifoldl" + tail + "ifoldl_");
+  // The depth is given back as the error unwinds: folds up to the limit
+  // still run, and nested folds share the one count.
+  const std::vector<long long> atLimit(lazyFoldDepthLimit, 1);
+  EXPECT_EQ(foldr(sumR, 0LL, atLimit), static_cast<long long>(lazyFoldDepthLimit));
+  EXPECT_EQ(foldl(sumL, 0LL, atLimit), static_cast<long long>(lazyFoldDepthLimit));
+  const std::vector<long long> half(lazyFoldDepthLimit / 2 + 1, 1);
+  auto nested = [&](long long x, Deferred<long long> r) { return x + r() + foldr(sumR, 0LL, half); };
+  EXPECT_EQ(refusal([&] { return foldr(nested, 0LL, half); }), "foldr" + tail + "foldr_");
 }
 
 TEST(Foldable, StrictFoldsLoop) {

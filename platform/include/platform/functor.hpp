@@ -24,9 +24,14 @@
 // returns after one call, on any length. Lazy left folds start at the last
 // element and defer the earlier steps the same way: foldl(g, z, x) is
 // g([g([... g([z], x0) ...], xn-2)], xn-1). A Deferred<B> is valid only during
-// the call it is handed to, and computes the rest again at each call. The
-// strict folds (foldr_, foldl_, foldMap_) are loops: foldr_ runs from the
-// last element to the first, foldl_ from the first; neither recurses.
+// the call it is handed to, and computes the rest again at each call. Rests
+// computed one inside another (g calling its Deferred<B> within its own
+// expression) may nest lazyFoldDepthLimit (4000) levels deep on a thread;
+// one level more raises platform::Error naming the strict fold to use
+// ("foldr: the lazy fold nested deeper than 4000 levels; use the strict
+// foldr_"). The strict folds (foldr_, foldl_, foldMap_) are loops: foldr_
+// runs from the last element to the first, foldl_ from the first; neither
+// recurses.
 // foldMap combines right-nested, f(x0) <> (f(x1) <> (... <> mempty)), with the
 // element results made in order; foldMap_ is the strict left form starting at
 // mempty. Monoids come from platform::Monoid<M> of g's result type.
@@ -55,6 +60,7 @@
 
 #include <platform/effect.hpp>
 #include <platform/either.hpp>
+#include <platform/error.hpp>
 #include <platform/monoid.hpp>
 #include <platform/tagged.hpp>
 #include <platform/tags.hpp>
@@ -66,6 +72,8 @@
 #include <list>
 #include <map>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -112,17 +120,66 @@ using IndexOf = typename FoldableWithIndex<F>::Index;
 
 // ---- the rest of a lazy fold ------------------------------------------------------
 
+// How deep the rests of lazy folds may be computed one inside another on
+// one thread. Each level is a frame of the caller's function and a few of
+// the fold's, so the nesting is the caller's own recursion and cannot be
+// made a loop; past this depth the call raises platform::Error naming the
+// strict fold to use instead. A level takes under 100 bytes of stack in an
+// optimised build and up to about 1.5 KiB in an unoptimised sanitised one,
+// so the limit leaves room on an 8 MiB stack in every build, aarch64 too.
+inline constexpr std::size_t lazyFoldDepthLimit = 4000;
+
+namespace functor_detail {
+inline thread_local std::size_t lazyFoldDepth = 0;
+
+[[noreturn]] inline void lazyFoldTooDeep(std::string_view strict) {
+  std::string m(strict.substr(0, strict.size() - 1));
+  m += ": the lazy fold nested deeper than ";
+  m += std::to_string(lazyFoldDepthLimit);
+  m += " levels; use the strict ";
+  m += strict;
+  throw Error(m);
+}
+
+// One level of nesting for as long as it lives.
+class LazyFoldLevel {
+ public:
+  explicit LazyFoldLevel(std::string_view strict) {
+    if (lazyFoldDepth >= lazyFoldDepthLimit) lazyFoldTooDeep(strict);
+    ++lazyFoldDepth;
+  }
+  ~LazyFoldLevel() { --lazyFoldDepth; }
+  LazyFoldLevel(const LazyFoldLevel&) = delete;
+  LazyFoldLevel& operator=(const LazyFoldLevel&) = delete;
+};
+
+// The strict fold named in the refusal: the step's own, by default foldr_.
+template <class S>
+constexpr std::string_view strictFoldOf() {
+  if constexpr (requires { S::strictFold; })
+    return S::strictFold;
+  else
+    return "foldr_";
+}
+}  // namespace functor_detail
+
 template <class B>
 class Deferred {
  public:
   template <class S>
   explicit Deferred(const S& step) noexcept
-      : self_(&step), run_([](const void* p) -> B { return static_cast<const S*>(p)->run(); }) {}
-  B operator()() const { return run_(self_); }
+      : self_(&step),
+        run_([](const void* p) -> B { return static_cast<const S*>(p)->run(); }),
+        strict_(functor_detail::strictFoldOf<S>()) {}
+  B operator()() const {
+    functor_detail::LazyFoldLevel level(strict_);
+    return run_(self_);
+  }
 
  private:
   const void* self_;
   B (*run_)(const void*);
+  std::string_view strict_;
 };
 
 namespace functor_detail {
@@ -198,6 +255,7 @@ auto pointers(const X& x) {
 
 template <class It, class V, class G, class B>
 struct FoldrStep {
+  static constexpr std::string_view strictFold = "foldr_";
   It it, end;
   G* g;
   const B* z;
@@ -210,6 +268,7 @@ struct FoldrStep {
 
 template <class It, class V, class G, class B>
 struct FoldlStep {
+  static constexpr std::string_view strictFold = "foldl_";
   It begin, it;  // the step for the elements before `it`
   G* g;
   const B* z;
@@ -393,6 +452,7 @@ auto entries(const X& x) {
 
 template <class Es, class G, class B>
 struct IFoldrStep {
+  static constexpr std::string_view strictFold = "ifoldr_";
   const Es* es;
   std::size_t at;
   G* g;
@@ -406,6 +466,7 @@ struct IFoldrStep {
 
 template <class Es, class G, class B>
 struct IFoldlStep {
+  static constexpr std::string_view strictFold = "ifoldl_";
   const Es* es;
   std::size_t upTo;
   G* g;
@@ -975,6 +1036,52 @@ struct OrdMapInterfaces : KeyedInterfaces<OrdMapTag::With<K>, OrdMapRebuild> {
 }  // namespace functor_detail
 
 PLATFORM_ALL_INTERFACES_T(K, OrdMapTag::template With<K>, functor_detail::OrdMapInterfaces<K>)
+
+// IntMap: positions are the keys, every walk in ascending signed key order;
+// maps and traversals keep the trie's shape (no key is inserted again).
+struct IntMapInterfaces {
+  using Index = long long;
+  template <class X>
+  static long long length(const X& x) {
+    return x.size();
+  }
+  template <class X, class G>
+  static void forEach(const X& x, G&& g) {
+    for (auto it = x.begin(), e = x.end(); it != e; ++it) g(it.value());
+  }
+  template <class X, class G>
+  static void iforEach(const X& x, G&& g) {
+    for (auto it = x.begin(), e = x.end(); it != e; ++it) g(static_cast<long long>(it.key()), it.value());
+  }
+  template <class G, class X>
+  static auto imap(G&& g, const X& x) {
+    return x.mapWithKey([&](auto k, const auto& a) { return g(static_cast<long long>(k), a); });
+  }
+  template <class G, class X>
+  static auto fmap(G&& g, const X& x) {
+    return x.map(g);
+  }
+  template <class E, class G, class X>
+  static auto itraverseIn(G&& g, const X& x) {
+    return x.template traverseWithKeyIn<E>([&](auto k, const auto& a) { return g(static_cast<long long>(k), a); });
+  }
+  template <class E, class G, class X>
+  static auto traverseIn(G&& g, const X& x) {
+    return x.template traverseWithKeyIn<E>([&](auto, const auto& a) { return g(a); });
+  }
+};
+template <>
+struct Functor<IntMapTag> : IntMapInterfaces {};
+template <>
+struct Foldable<IntMapTag> : IntMapInterfaces {};
+template <>
+struct Traversable<IntMapTag> : IntMapInterfaces {};
+template <>
+struct FunctorWithIndex<IntMapTag> : IntMapInterfaces {};
+template <>
+struct FoldableWithIndex<IntMapTag> : IntMapInterfaces {};
+template <>
+struct TraversableWithIndex<IntMapTag> : IntMapInterfaces {};
 
 // ---- single-element containers ---------------------------------------------------------------
 

@@ -367,6 +367,20 @@ decltype(auto) treeOrLeaf(const P& p, const AssayonGen& g, long long n) {
   else
     return T::prop(p, g, n);
 }
+// The tree (or single result) of the testable that call() yields, with
+// call() and the tree's making under protection: an exception becomes a
+// failing leaf, so that the quantifier around it keeps its lines and its
+// shrink candidates.
+template <class C>
+auto protectedTreeOf(const C& call, const AssayonGen& g, long long n) {
+  using Out = std::remove_cvref_t<decltype(treeOrLeaf(call(), g, n))>;
+  auto r = tryEvaluateIO([&]() -> Out { return treeOrLeaf(call(), g, n); });
+  if (r.isRight()) return r.right();
+  if constexpr (std::is_same_v<Out, Result>)
+    return exception("Exception", r.left());
+  else
+    return Prop::MkRose(exception("Exception", r.left()));
+}
 }  // namespace internal
 template <>
 struct Testable<Prop> {
@@ -581,7 +595,8 @@ template <class A, class S, class PF>
 Property forAllShrinkBlind(Gen<A> gen, S shr, PF pf) {
   return internal::quantify(std::move(gen), std::move(shr),
                             [pf = std::move(pf)](const std::shared_ptr<const A>& x, const AssayonGen& s, long long n) {
-                              return std::pair{internal::treeOrLeaf(pf(*x), s, n), internal::NoLines()};
+                              return std::pair{internal::protectedTreeOf([&] { return pf(*x); }, s, n),
+                                               internal::NoLines()};
                             });
 }
 template <class A, class PF>
@@ -594,7 +609,8 @@ Property forAllShrinkShow(Gen<A> gen, S shr, W shw, PF pf) {
                             [shw = std::move(shw), pf = std::move(pf)](const std::shared_ptr<const A>& x,
                                                                         const AssayonGen& s, long long n) {
                               internal::NoLines lines{Line([shw, x]() { return std::string(shw(*x)); })};
-                              return std::pair{internal::treeOrLeaf(pf(*x), s, n), std::move(lines)};
+                              return std::pair{internal::protectedTreeOf([&] { return pf(*x); }, s, n),
+                                               std::move(lines)};
                             });
 }
 template <class A, class W, class PF>
@@ -618,7 +634,7 @@ Property shrinking(S shr, A x0, PF pf) {
   auto x = std::make_shared<const A>(std::move(x0));
   return Property([x, shr = std::move(shr), pf = std::move(pf)](const AssayonGen& g, long long n) {
     auto run = [pf](const std::shared_ptr<const A>& y, const AssayonGen& s, long long m) {
-      return std::pair{internal::treeOrLeaf(pf(*y), s, m), internal::NoLines()};
+      return std::pair{internal::protectedTreeOf([&] { return pf(*y); }, s, m), internal::NoLines()};
     };
     return internal::shrinkTree<A>(x, shr, run, left(g), n, false);
   });
@@ -633,7 +649,8 @@ Property propertyForAllShrinkShow(Gen<A> gen, S shr, W shw, F f) {
                                                                      const AssayonGen& s, long long n) {
                               std::vector<Line> lines;
                               for (std::string& t : shw(*x)) lines.push_back(Line::ready(std::move(t)));
-                              return std::pair{internal::treeOrLeaf(f(*x), s, n), std::move(lines)};
+                              return std::pair{internal::protectedTreeOf([&] { return f(*x); }, s, n),
+                                               std::move(lines)};
                             });
 }
 
@@ -712,7 +729,7 @@ struct Testable<F, std::enable_if_t<internal::PlainCallable<F> && (internal::FnT
         lines.reserve(k);
         for (std::size_t i = 0; i < k; ++i)
           lines.emplace_back([a, i]() { return internal::showArg(*a, i, std::make_index_sequence<k>{}); });
-        return std::pair{internal::treeOrLeaf(std::apply(f, *a), s, m), std::move(lines)};
+        return std::pair{internal::protectedTreeOf([&] { return std::apply(f, *a); }, s, m), std::move(lines)};
       };
       return internal::shrinkTree<Args>(std::move(xs), shr, pf, left(right(g)), n);
     });

@@ -109,6 +109,7 @@ struct SingleWithIndex {
 // The rest of a right fold over positions [at, n) of a slice.
 template <class T, class G, class B>
 struct VectorRight {
+  static constexpr std::string_view strictFold = "ifoldr_";
   const T* xs;
   long long at, n;
   G* g;
@@ -122,6 +123,7 @@ struct VectorRight {
 // The left fold over positions [0, upTo) of a slice.
 template <class T, class G, class B>
 struct VectorLeft {
+  static constexpr std::string_view strictFold = "ifoldl_";
   const T* xs;
   long long upTo;
   G* g;
@@ -212,6 +214,7 @@ struct VectorWithIndex {
 // The rest of a right fold over a hash map from an iterator on.
 template <class It, class G, class B>
 struct MapRight {
+  static constexpr std::string_view strictFold = "ifoldr_";
   It it, end;
   G* g;
   const B* z;
@@ -223,6 +226,7 @@ struct MapRight {
 };
 template <class Es, class G, class B>
 struct MapLeft {
+  static constexpr std::string_view strictFold = "ifoldl_";
   const Es* es;
   std::size_t upTo;
   G* g;

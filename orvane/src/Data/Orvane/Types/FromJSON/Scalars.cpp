@@ -332,11 +332,15 @@ IResult<platform::CalendarDiffTime> decodeCalendarDiffTime(const Value& v, const
   });
 }
 
-// A point goes in before the last five characters; then white space,
-// "/Date(", signed whole seconds, an optional fraction (a point and
-// digits), ")/", white space.
+// The surrounding white space is trimmed, a point goes in before the last
+// five characters of what remains; then "/Date(", signed whole seconds, an
+// optional fraction (a point and digits), ")/". Trimming first keeps a
+// trailing space from shifting the point one digit to the left.
 platform::Either<std::string, DotNetTime> dotNetTimeFromText(std::string_view t) {
   auto failure = [] { return left<DotNetTime>("could not parse .NET time"); };
+  auto isSpace = [](char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); };
+  while (!t.empty() && isSpace(t.front())) t.remove_prefix(1);
+  while (!t.empty() && isSpace(t.back())) t.remove_suffix(1);
   // The byte offset after the first n - 5 code points.
   std::size_t count = 0;
   for (unsigned char ch : t)
@@ -355,9 +359,7 @@ platform::Either<std::string, DotNetTime> dotNetTimeFromText(std::string_view t)
   std::string s(t.substr(0, split));
   s += '.';
   s += t.substr(split);
-  auto isSpace = [](char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); };
   std::size_t i = 0;
-  while (i < s.size() && isSpace(s[i])) ++i;
   if (s.compare(i, 6, "/Date(") != 0) return failure();
   i += 6;
   bool negative = false;
@@ -383,7 +385,6 @@ platform::Either<std::string, DotNetTime> dotNetTimeFromText(std::string_view t)
   }
   if (s.compare(i, 2, ")/") != 0) return failure();
   i += 2;
-  while (i < s.size() && isSpace(s[i])) ++i;
   if (i != s.size()) return failure();
   return platform::Right(DotNetTime{platform::posixSecondsToUTCTime(platform::NominalDiffTime::fromPicoseconds(picos))});
 }
