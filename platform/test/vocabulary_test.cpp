@@ -9,6 +9,7 @@
 #include <platform/show.hpp>
 #include <platform/tagged.hpp>
 #include <platform/tags.hpp>
+#include <platform/wrappers.hpp>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,11 @@ TEST(Monoid, WrappersCombine) {
   EXPECT_EQ(mappend(WrappedMonoid<std::string>{"a"}, WrappedMonoid<std::string>{"b"}).unwrapMonoid, "ab");
   EXPECT_EQ(mappend(std::optional<Max<int>>{}, std::optional<Max<int>>{Max<int>{4}}), std::optional<Max<int>>{Max<int>{4}});
   EXPECT_LT(Down<int>{3}, Down<int>{1});
+  // Endo composes: the right operand runs first; the empty value is the identity.
+  const Endo<std::string> addA{[](std::string s) { return s + "a"; }}, addB{[](std::string s) { return s + "b"; }};
+  EXPECT_EQ(mappend(addA, addB).appEndo("x"), "xba");
+  EXPECT_EQ(mappend(mempty<Endo<std::string>>(), addA).appEndo("x"), "xa");
+  EXPECT_EQ(mempty<Endo<int>>().appEndo(7), 7);
 }
 
 TEST(Monoid, PrintedForms) {
@@ -115,6 +121,9 @@ TEST(Monoid, PrintedForms) {
   EXPECT_EQ(show(semigroup::Last<int>{2}), "Last {getLast = 2}");
   EXPECT_EQ(show(WrappedMonoid<int>{1}), "WrapMonoid {unwrapMonoid = 1}");
   EXPECT_EQ(show(std::optional<Down<int>>(Down<int>{1})), "Just (Down 1)");
+  EXPECT_EQ(show(Alt<StdOptionalTag, int>{2}), "Alt {getAlt = Just 2}");
+  EXPECT_EQ(show(std::optional<WrappedMonad<StdVectorTag, int>>({{1, 2}})), "Just (WrapMonad {unwrapMonad = [1,2]})");
+  EXPECT_EQ(show(WrappedArrow<StdPairTag, int, bool>{{-1, true}}), "WrapArrow {unwrapArrow = (-1,True)}");
 }
 
 TEST(Tagged, ProxyAndSolo) {

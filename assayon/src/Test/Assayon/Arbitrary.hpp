@@ -45,6 +45,7 @@
 #include <platform/tagged.hpp>
 #include <platform/tags.hpp>
 #include <platform/void.hpp>
+#include <platform/wrappers.hpp>
 
 #include <array>
 #include <cmath>
@@ -1705,6 +1706,23 @@ ASSAYON_WRAPPER_(First, getFirst)
 ASSAYON_WRAPPER_(Last, getLast)
 #undef ASSAYON_WRAPPER_
 
+// The alternative, wrapped-computation and wrapped-arrow wrappers: the held
+// container's or arrow's own generator and shrinker (the alternative wrapper
+// also its co-generator).
+template <class F, class A>
+struct Arbitrary<platform::Alt<F, A>>
+    : internal::HeldBy<platform::Alt<F, A>, platform::Apply<F, A>, &platform::Alt<F, A>::getAlt> {};
+template <class F, class A>
+struct CoArbitrary<platform::Alt<F, A>>
+    : internal::CoHeldBy<platform::Alt<F, A>, platform::Apply<F, A>, &platform::Alt<F, A>::getAlt> {};
+template <class M, class A>
+struct Arbitrary<platform::WrappedMonad<M, A>>
+    : internal::HeldBy<platform::WrappedMonad<M, A>, platform::Apply<M, A>, &platform::WrappedMonad<M, A>::unwrapMonad> {};
+template <class Ar, class B, class C>
+struct Arbitrary<platform::WrappedArrow<Ar, B, C>>
+    : internal::HeldBy<platform::WrappedArrow<Ar, B, C>, typename Ar::template apply2<B, C>,
+                       &platform::WrappedArrow<Ar, B, C>::unwrapArrow> {};
+
 // All and Any: the boolean generator; true shrinks to false.
 template <>
 struct Arbitrary<platform::All> : internal::HeldBy<platform::All, bool, &platform::All::getAll> {};
@@ -1742,6 +1760,13 @@ template <>
 struct CoArbitrary<platform::Void> {
   static AssayonGen perturb(const platform::Void& v, const AssayonGen&, long long) { return platform::absurd<AssayonGen>(v); }
 };
+
+// Endomorphisms: the function generator at A's own generator, wrapped; no
+// candidates; perturbs as its function.
+template <class A>
+struct Arbitrary<platform::Endo<A>> : internal::HeldBy<platform::Endo<A>, std::function<A(A)>, &platform::Endo<A>::appEndo> {};
+template <class A>
+struct CoArbitrary<platform::Endo<A>> : internal::CoHeldBy<platform::Endo<A>, std::function<A(A)>, &platform::Endo<A>::appEndo> {};
 
 // Earlier names of the platform tags, kept for code written against them.
 using ListTag = platform::StdVectorTag;

@@ -35,6 +35,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -794,6 +795,84 @@ struct Function<platform::Void> {
   }
 };
 
+// ---- types whose values hold values of their own type -------------------------------------
+//
+// A list's table hangs a table of the rest under each element, so the
+// element's table is wanted at the result type "table of the rest". When
+// the element type holds lists of itself (a JSON value's arrays, a tree's
+// children), each level would want the element's table at a new result type
+// and the C++ types would nest without end. Such a type's table is built
+// once, at the result type AnyResult, and seen at every other result type
+// through an erased node: it unboxes the results it hands out and boxes the
+// candidates of the result shrinker it is given.
+
+// A shared immutable result of a type that only its maker and its reader
+// know: every box of an erased table holds the result type of that table.
+class AnyResult {
+ public:
+  template <class C>
+  static AnyResult of(C c) {
+    return AnyResult(std::make_shared<const C>(std::move(c)));
+  }
+  template <class C>
+  const C& as() const {
+    return *static_cast<const C*>(p_.get());
+  }
+
+ private:
+  explicit AnyResult(std::shared_ptr<const void> p) : p_(std::move(p)) {}
+  std::shared_ptr<const void> p_;
+};
+
+template <class C, class A>
+FunTable<A, C> seenAs(FunTable<A, AnyResult> t);
+
+namespace internal {
+template <class A, class C>
+struct ErasedNode final : TableNode<A, C> {
+  FunTable<A, AnyResult> inner;
+  explicit ErasedNode(FunTable<A, AnyResult> t) : inner(std::move(t)) {}
+  TableKind kind() const override { return inner.kind(); }
+  std::optional<C> lookup(const A& x) const override {
+    auto r = inner.lookup(x);
+    if (!r) return std::nullopt;
+    return r->template as<C>();
+  }
+  Shrinks<std::pair<A, C>> entries() const override {
+    return mapL([](const std::pair<A, AnyResult>& e) { return std::make_pair(e.first, e.second.template as<C>()); },
+                inner.entries());
+  }
+  Shrinks<FunTable<A, C>> shrinkWith(const ResultShrinker<C>& s) const override {
+    ResultShrinker<AnyResult> boxed = [s](const AnyResult& b) {
+      return mapL([](const C& c) { return AnyResult::of(c); }, s(b.template as<C>()));
+    };
+    return mapL([](const FunTable<A, AnyResult>& t) { return seenAs<C>(t); }, inner.shrinkWith(boxed));
+  }
+};
+}  // namespace internal
+
+// A table built at AnyResult, seen at the result type C of its boxes.
+template <class C, class A>
+FunTable<A, C> seenAs(FunTable<A, AnyResult> t) {
+  if constexpr (std::is_same_v<C, AnyResult>) {
+    return t;
+  } else {
+    if (t.isNil()) return FunTable<A, C>();
+    return FunTable<A, C>(std::make_shared<const internal::ErasedNode<A, C>>(std::move(t)));
+  }
+}
+
+// The table of f, built by `build` (a std::function<AnyResult(const A&)> to
+// FunTable<A, AnyResult>) over f's results boxed.
+template <class A, class C, class Build>
+FunTable<A, C> functionErased(Build build, std::function<C(const A&)> f) {
+  if constexpr (std::is_same_v<C, AnyResult>) {
+    return build(std::move(f));
+  } else {
+    return seenAs<C>(build(std::function<AnyResult(const A&)>([f = std::move(f)](const A& x) { return AnyResult::of(f(x)); })));
+  }
+}
+
 // ---- described types -------------------------------------------------------------------------
 
 namespace internal {
@@ -908,12 +987,15 @@ FunTable<T, C> genericFunction(std::function<C(const T&)> f) {
   }
 }
 
-// Described types default to their generic table.
+// Described types default to their generic table, built once at AnyResult
+// so that a type that holds itself (through platform::Recursive, a list, an
+// optional value, ...) gets a table of finite C++ type.
 template <platform::Described T>
 struct Function<T> {
   template <class C>
   static FunTable<T, C> function(std::function<C(const T&)> f) {
-    return genericFunction<T, C>(std::move(f));
+    return functionErased<T, C>([](std::function<AnyResult(const T&)> k) { return genericFunction<T, AnyResult>(std::move(k)); },
+                                std::move(f));
   }
 };
 

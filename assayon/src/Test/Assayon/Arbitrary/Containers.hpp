@@ -15,6 +15,7 @@
 #include "../Arbitrary.hpp"
 
 #include <platform/exitcode.hpp>
+#include <platform/fix.hpp>
 #include <platform/functors.hpp>
 #include <platform/intmap.hpp>
 #include <platform/intset.hpp>
@@ -312,6 +313,14 @@ struct CoArbitrary<platform::Tree<A>> {
   static AssayonGen perturb(const platform::Tree<A>& t, const AssayonGen& r, long long n) {
     return perturbList(t.subForest(), assayon::perturb(t.rootLabel(), r, n), n,
                        [](const platform::Tree<A>& c, const AssayonGen& s, long long m) { return assayon::perturb(c, s, m); });
+  }
+};
+
+// A boxed field of a type that holds its own type: as the value it holds.
+template <class T>
+struct CoArbitrary<platform::Recursive<T>> {
+  static AssayonGen perturb(const platform::Recursive<T>& x, const AssayonGen& r, long long n) {
+    return assayon::perturb(x.get(), r, n);
   }
 };
 

@@ -11,9 +11,12 @@
 //            apart (the nested form would need a new result type per level)
 //   std::variant                          alternatives as nested Either
 //   Const, Dual, Sum, Product, First, Last, All, Any    the held value
+//   Recursive                             the held value (whose table, as any
+//                                         described type's, is erased)
 
 #include "../Function.hpp"
 
+#include <platform/fix.hpp>
 #include <platform/intmap.hpp>
 #include <platform/intset.hpp>
 #include <platform/monoid.hpp>
@@ -265,6 +268,14 @@ ASSAYON_FUNCTION_WRAPPER_(Product, getProduct)
 ASSAYON_FUNCTION_WRAPPER_(First, getFirst)
 ASSAYON_FUNCTION_WRAPPER_(Last, getLast)
 #undef ASSAYON_FUNCTION_WRAPPER_
+template <class T>
+struct Function<platform::Recursive<T>> {
+  template <class C>
+  static FunTable<platform::Recursive<T>, C> function(std::function<C(const platform::Recursive<T>&)> f) {
+    return functionMap<T, platform::Recursive<T>, C>([](const platform::Recursive<T>& x) { return x.get(); },
+                                                     [](const T& x) { return platform::Recursive<T>(x); }, std::move(f));
+  }
+};
 template <>
 struct Function<platform::All> : internal::FunctionHeldBy<platform::All, bool, &platform::All::getAll> {};
 template <>
