@@ -10,6 +10,17 @@
 //
 // Also: the same documents as lazy input in 64 KiB pieces, and a 100 MB
 // string document (strict and lazy).
+//
+// Alone and interleaved: the heap a parse meets depends on what else the
+// process does. "orvane-alone" runs first, before any peer has run in the
+// process; each "interleaved" run makes one loop where, per document, RapidJSON
+// parses and drops it, simdjson parses it with a parser of its own (made and
+// dropped in the loop, as a program using it per request does), and orvane
+// parses and drops it, one of the three timed (named first). Every such run
+// also counts the minor page faults of the timed work per document
+// ("faults/doc", getrusage), which show memory handed back to the system
+// and faulted in again. `--region-cache-bound=0` runs orvane without its
+// cache of free region memory, for comparison.
 
 #include <Data/Orvane/Decoding.hpp>
 #include <Data/Orvane/Parser.hpp>
@@ -28,6 +39,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 // Counting allocations: every malloc-family call passes through here.
 std::atomic<bool> counting{false};
@@ -81,6 +94,19 @@ const std::string& corpus(const std::string& name) {
 std::map<std::string, std::map<std::string, double>>& rates() {
   static std::map<std::string, std::map<std::string, double>> r;
   return r;
+}
+// Measured minor page faults per document, by file then parser.
+std::map<std::string, std::map<std::string, double>>& faultRates() {
+  static std::map<std::string, std::map<std::string, double>> r;
+  return r;
+}
+
+// Minor page faults of the process so far (the benchmarks run on one
+// thread).
+long minorFaults() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_minflt;
 }
 
 void record(benchmark::State& state, const std::string& file, const std::string& who, std::size_t bytes) {
@@ -202,6 +228,53 @@ void simd(benchmark::State& state, const std::string& file) {
   record(state, file, "simdjson", text.size());
 }
 
+// What an interleaved loop times: one parser's work per document.
+enum class Timed { orvane, orvaneDrop, rapidDrop, simdjson };
+
+// One parse and drop of each parser per document, `timed` timed (see the
+// top of the file); the faults of the timed work are counted alike. `alone`
+// runs orvane's work only.
+void interleaved(benchmark::State& state, const std::string& file, Timed timed, bool alone) {
+  const std::string& text = corpus(file);
+  const simdjson::padded_string padded(text);
+  long faults = 0;
+  // Runs f, timed when it is the timed work, untimed otherwise.
+  const auto step = [&](bool isTimed, auto&& f) {
+    if (isTimed) {
+      const long before = minorFaults();
+      f();
+      faults += minorFaults() - before;
+    } else {
+      state.PauseTiming();
+      f();
+      state.ResumeTiming();
+    }
+  };
+  for (auto _ : state) {
+    if (!alone) {
+      step(timed == Timed::rapidDrop, [&] {
+        rapidjson::Document d = rapidParse(text, state);
+        benchmark::DoNotOptimize(d);
+      });
+      step(timed == Timed::simdjson, [&] {
+        simdjson::dom::parser parser;
+        simdjson::dom::element e;
+        if (parser.parse(padded).get(e) != simdjson::SUCCESS) state.SkipWithError("simdjson failed");
+        benchmark::DoNotOptimize(e);
+      });
+    }
+    orvane::ParseResult r;
+    step(timed == Timed::orvane || timed == Timed::orvaneDrop, [&] {
+      r = orvaneParse(text, state);
+      benchmark::DoNotOptimize(r.value);
+    });
+    step(timed == Timed::orvaneDrop, [&] { r = orvane::ParseResult(); });
+  }
+  const char* const names[] = {"orvane", "orvane+drop", "RapidJSON+drop", "simdjson"};
+  record(state, file, std::string(names[static_cast<int>(timed)]) + (alone ? "-alone" : "-interleaved"), text.size());
+  state.counters["faults/doc"] = static_cast<double>(faults) / static_cast<double>(state.iterations());
+}
+
 void bigString(benchmark::State& state, bool lazy) {
   static const std::string text = [] {
     std::string s = "\"";
@@ -227,6 +300,26 @@ void bigString(benchmark::State& state, bool lazy) {
 
 struct Registrar {
   Registrar() {
+    // Before every peer: orvane alone, then the loops interleaved with the
+    // peers (see interleaved).
+    for (bool alone : {true, false}) {
+      for (const char* f : files) {
+        const std::string file = f;
+        const std::string mode = alone ? "-alone/" : "-interleaved/";
+        benchmark::RegisterBenchmark(("parse/orvane" + mode + file).c_str(), interleaved, file, Timed::orvane, alone)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("parse/orvane+drop" + mode + file).c_str(), interleaved, file, Timed::orvaneDrop,
+                                     alone)
+            ->Unit(benchmark::kMillisecond);
+        if (alone) continue;
+        benchmark::RegisterBenchmark(("parse/RapidJSON+drop" + mode + file).c_str(), interleaved, file,
+                                     Timed::rapidDrop, alone)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("parse/simdjson" + mode + file).c_str(), interleaved, file, Timed::simdjson,
+                                     alone)
+            ->Unit(benchmark::kMillisecond);
+      }
+    }
     for (const char* f : files) {
       const std::string file = f;
       for (bool drop : {false, true}) {
@@ -269,7 +362,9 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       if (slash1 == std::string::npos || slash2 == std::string::npos) continue;
       const auto it = run.counters.find("MB/s");
       if (it == run.counters.end()) continue;
-      rates()[name.substr(slash2 + 1)][name.substr(slash1 + 1, slash2 - slash1 - 1)] = it->second.value;
+      const std::string file = name.substr(slash2 + 1), who = name.substr(slash1 + 1, slash2 - slash1 - 1);
+      rates()[file][who] = it->second.value;
+      if (const auto f = run.counters.find("faults/doc"); f != run.counters.end()) faultRates()[file][who] = f->second.value;
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -279,6 +374,13 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  // --region-cache-bound=N: the bytes of free region memory the thread keeps
+  // (0: none, every chunk goes back to the allocator as it is freed).
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const std::string flag = "--region-cache-bound=";
+    if (arg.rfind(flag, 0) == 0) platform::setRegionCacheBound(std::stoull(arg.substr(flag.size())));
+  }
   SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nMB/s, and orvane's speed relative to each (x > 1: orvane faster); a \"+drop\" peer is\n"
@@ -288,6 +390,7 @@ int main(int argc, char** argv) {
     const auto od = byWho.find("orvane+drop");
     std::printf("%s\n", file.c_str());
     for (const auto& [who, mbps] : byWho) {
+      if (who.find("-alone") != std::string::npos || who.find("-interleaved") != std::string::npos) continue;
       const bool drop = who.size() > 5 && who.compare(who.size() - 5, 5, "+drop") == 0;
       const auto base = drop ? od : o;
       if (base != byWho.end() && who.rfind("orvane", 0) != 0) {
@@ -300,6 +403,24 @@ int main(int argc, char** argv) {
     if (od != byWho.end()) {
       const auto s = byWho.find("simdjson");
       if (s != byWho.end()) std::printf("  orvane+drop/simdjson = %.2f\n", od->second / s->second);
+    }
+  }
+  std::printf("\nInterleaved with the peers against alone (speed ratio; minor faults per document)\n");
+  for (const auto& [file, byWho] : rates()) {
+    const auto& faults = faultRates()[file];
+    for (const char* who : {"orvane", "orvane+drop"}) {
+      const auto a = byWho.find(std::string(who) + "-alone"), i = byWho.find(std::string(who) + "-interleaved");
+      if (a == byWho.end() || i == byWho.end()) continue;
+      const double fa = faults.at(a->first), fi = faults.at(i->first);
+      std::printf("  %-18s %-12s interleaved/alone = %.2f   faults/doc %.0f alone, %.0f interleaved (%.2fx)\n",
+                  file.c_str(), who, i->second / a->second, fa, fi, fa > 0 ? fi / fa : 0.0);
+    }
+    const auto od = byWho.find("orvane+drop-interleaved");
+    if (od == byWho.end()) continue;
+    for (const char* peerName : {"RapidJSON+drop", "simdjson"}) {
+      const auto p = byWho.find(std::string(peerName) + "-interleaved");
+      if (p != byWho.end())
+        std::printf("  %-18s orvane+drop/%s, interleaved = %.2f\n", file.c_str(), peerName, od->second / p->second);
     }
   }
   benchmark::Shutdown();
