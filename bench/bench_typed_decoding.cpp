@@ -291,9 +291,14 @@ void BM_OrderDocuments_OrvaneGenerated(benchmark::State& state) {
 void BM_OrderDocuments_BoostJSON(benchmark::State& state) {
   runOrderDocuments(state, [](const std::string& t) { return boost::json::value_to<bench::Order>(boost::json::parse(t)); });
 }
-BENCHMARK(BM_OrdersDocument_Orvane)->Name("Orders/one-document/orvane")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OrdersDocument_OrvaneGenerated)->Name("Orders/one-document/orvane-generated")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OrdersDocument_BoostJSON)->Name("Orders/one-document/BoostJSON")->Unit(benchmark::kMillisecond);
+// A warm-up run first: the first document of a process takes its heap from
+// the system page by page, which here costs several times the decoding.
+BENCHMARK(BM_OrdersDocument_Orvane)->Name("Orders/one-document/orvane")->MinWarmUpTime(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrdersDocument_OrvaneGenerated)
+    ->Name("Orders/one-document/orvane-generated")
+    ->MinWarmUpTime(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrdersDocument_BoostJSON)->Name("Orders/one-document/BoostJSON")->MinWarmUpTime(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrderDocuments_Orvane)->Name("Orders/documents/orvane")->Iterations(orderCount);
 BENCHMARK(BM_OrderDocuments_OrvaneGenerated)->Name("Orders/documents/orvane-generated")->Iterations(orderCount);
 BENCHMARK(BM_OrderDocuments_BoostJSON)->Name("Orders/documents/BoostJSON")->Iterations(orderCount);
