@@ -553,6 +553,12 @@ TEST(OrdMap, FlatLeavesOwnTheirEntries) {
   EXPECT_NE(placed.root()->chunkUnits, 0u);
   EXPECT_THROW(T::buildFlatBy(at, xs.size(), &region), Boom);
   EXPECT_EQ(placed.keys(), changed.delete_("key0").insert("key120", "").keys());
+  // Entries aligned beyond 8 bytes: flat leaves of their own allocation.
+  const M ints = build(Shape::flat, std::vector<std::pair<int, int>>{{1, 1}, {2, 2}, {3, 3}});
+  const auto wide = ints.map([](int v) { return static_cast<long double>(v) / 4; });
+  EXPECT_TRUE(wide.root()->flat);
+  EXPECT_EQ(*wide.lookup(3), 0.75L);
+  EXPECT_EQ(wide.insert(0, 1).size(), 4);
 }
 
 TEST(OrdSet, Basics) {

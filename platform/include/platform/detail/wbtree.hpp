@@ -160,13 +160,22 @@ struct Tree {
     return lo;
   }
 
+  // Whether entries of this type can sit in a flat leaf of its own
+  // allocation (plain operator new's alignment).
+  static constexpr bool flatOk = alignof(N) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+
   // A flat leaf of at(0), ..., at(n - 1) (ascending strictly), each moved
   // in; placed in the region when it is given one and the leaf fits.
   template <class At>
   static R buildFlatBy(At& at, std::size_t n, Region* region = nullptr) {
-    static_assert(alignof(N) <= RegionChunk::unit, "8-aligned nodes");
+    static_assert(flatOk, "flat leaves need entries of at most the allocator's alignment");
     if (n == 0) return R();
-    if (n == 1) return region ? makeIn(*region, std::move(at(0)), R(), R()) : make(std::move(at(0)), R(), R());
+    if constexpr (alignof(N) > RegionChunk::unit) {
+      region = nullptr;  // regions place 8-aligned nodes
+    } else if (n == 1 && region) {
+      return makeIn(*region, std::move(at(0)), R(), R());
+    }
+    if (n == 1) return make(std::move(at(0)), R(), R());
     const std::size_t bytes = N::flatBytes(n);
     const bool placed = region && bytes <= Region::maxPlaced;
     void* mem;
@@ -646,11 +655,16 @@ template <class W, class K, class V, class F>
 Ref<Node<K, W>> mapTree(F& f, const Node<K, V>* t) {
   if (!t) return {};
   if (t->flat) {
-    auto at = [&](std::size_t i) {
-      const std::pair<K, V>& e = t->entry(static_cast<long long>(i));
-      return std::pair<K, W>(e.first, f(e.first, e.second));
-    };
-    return Tree<K, W>::buildFlatBy(at, static_cast<std::size_t>(t->size));
+    if constexpr (Tree<K, W>::flatOk) {
+      auto at = [&](std::size_t i) {
+        const std::pair<K, V>& e = t->entry(static_cast<long long>(i));
+        return std::pair<K, W>(e.first, f(e.first, e.second));
+      };
+      return Tree<K, W>::buildFlatBy(at, static_cast<std::size_t>(t->size));
+    } else {
+      typename Tree<K, V>::R hold;
+      return mapTree<W>(f, Tree<K, V>::open(t, hold));
+    }
   }
   auto l = mapTree<W>(f, t->left);
   W w = f(t->key(), t->value());
