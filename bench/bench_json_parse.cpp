@@ -6,7 +6,8 @@
 // parser alike, and each "+drop" run times the release of the tree as well
 // (simdjson reuses its parser: nothing to drop). Each run also counts the
 // heap allocations (malloc calls, which every allocation reaches) of one
-// parse and drop ("allocs/doc").
+// parse and drop ("allocs/doc") and the bytes they asked for ("bytes/doc":
+// the tree, region chunks whole, and the parse's scratch).
 //
 // Also: the same documents as lazy input in 64 KiB pieces, and a 100 MB
 // string document (strict and lazy).
@@ -45,35 +46,43 @@
 // Counting allocations: every malloc-family call passes through here.
 std::atomic<bool> counting{false};
 std::atomic<std::size_t> allocations{0};
+std::atomic<std::size_t> allocatedBytes{0};
 
 extern "C" {
 void* __libc_malloc(std::size_t);
 void* __libc_calloc(std::size_t, std::size_t);
 void* __libc_realloc(void*, std::size_t);
+inline void countAllocation(std::size_t n) {
+  if (counting.load(std::memory_order_relaxed)) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    allocatedBytes.fetch_add(n, std::memory_order_relaxed);
+  }
+}
 void* malloc(std::size_t n) {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+  countAllocation(n);
   return __libc_malloc(n);
 }
 void* calloc(std::size_t n, std::size_t m) {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+  countAllocation(n * m);
   return __libc_calloc(n, m);
 }
 void* realloc(void* p, std::size_t n) {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+  countAllocation(n);
   return __libc_realloc(p, n);
 }
 }
 
 namespace {
 
-// The allocations of one call of f (a parse and its drop).
+// The allocations of one call of f (a parse and its drop), and their bytes.
 template <class F>
-double allocationsOf(F&& f) {
+std::pair<double, double> allocationsOf(F&& f) {
   allocations.store(0);
+  allocatedBytes.store(0);
   counting.store(true);
   f();
   counting.store(false);
-  return static_cast<double>(allocations.load());
+  return {static_cast<double>(allocations.load()), static_cast<double>(allocatedBytes.load())};
 }
 
 const char* const files[] = {"canada.json", "citm_catalog.json", "twitter.json"};
@@ -181,10 +190,12 @@ void peer(benchmark::State& state, const std::string& file, const std::string& w
   }
   record(state, file, timedDrop ? who + "+drop" : who, text.size());
   if (!timedDrop) {
-    state.counters["allocs/doc"] = allocationsOf([&] {
+    const auto [n, bytes] = allocationsOf([&] {
       auto tree = parse(text, state);
       benchmark::DoNotOptimize(tree);
     });
+    state.counters["allocs/doc"] = n;
+    state.counters["bytes/doc"] = bytes;
   }
 }
 

@@ -2,10 +2,14 @@
 // keep what they reach alive after the document is dropped, and detach
 // copies a value out of its document's memory.
 
+#include <Data/Orvane/Encoding.hpp>
 #include <Data/Orvane/Parser.hpp>
+
+#include <platform/either.hpp>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -159,6 +163,115 @@ TEST(Region, RepeatedKeyListsKeepTheirOwnMembers) {
         std::string want = first[i];
         if (p == &jsonLast_() && i >= 4) want = "Object (fromList [(\"abcdefgh_1\",Number 8.0)])";
         EXPECT_EQ(platform::show(xs[i]), want) << i;
+      }
+    }
+  }
+}
+
+// A parsed object holds its members in one flat leaf; a map built by hand
+// holds ordinary tree nodes. Every key-map operation, and every value-level
+// walk over the object, gives the same answer on both.
+TEST(Region, ParsedAndBuiltMapsAgree) {
+  using Op = std::function<std::string(const ValueMap&, const ValueMap& other, const Key& probe)>;
+  const auto text = [](const Value& v) {
+    platform::Sink s(64);
+    builder::encodeToBuilder(s, v);
+    return s.finish().toStrict().toString();
+  };
+  const auto shown = [](const ValueMap& m) { return platform::show(Object(m)); };
+  const auto num = [](const Value& v) { return v.asNumber() ? platform::show(*v.asNumber()) : std::string("-"); };
+  using E = platform::Either<std::string, Value>;
+  const std::vector<std::pair<const char*, Op>> ops = {
+      {"lookup",
+       [&](const ValueMap& m, const ValueMap&, const Key& k) {
+         const auto v = keymap::lookup(k, m);
+         return (v ? platform::show(*v) : std::string("none")) + std::to_string(keymap::member(k, m)) +
+                std::to_string(m.toMap().lookupIndex(k).value_or(-1)) + std::to_string(m.toMap().lookupGE(k).has_value());
+       }},
+      {"positions",
+       [&](const ValueMap& m, const ValueMap&, const Key&) {
+         std::string out = std::to_string(keymap::size(m));
+         for (long long i = 0; i < keymap::size(m); ++i) out += std::string(m.toMap().elemAt(i).first.view()) + ",";
+         return out + platform::show(keymap::keys(m)) + platform::show(keymap::elems(m));
+       }},
+      {"edits",
+       [&](const ValueMap& m, const ValueMap&, const Key& k) {
+         const ValueMap a = keymap::insert(k, Null(), m);
+         const ValueMap b = keymap::delete_(k, m);
+         const ValueMap c = keymap::insertWith([](const Value& n, const Value&) { return n; }, k, Bool(true), m);
+         return shown(a) + shown(b) + shown(c) + std::to_string(identical(b.toMap(), m.toMap()));
+       }},
+      {"combine",
+       [&](const ValueMap& m, const ValueMap& o, const Key&) {
+         return shown(keymap::union_(m, o)) + shown(keymap::union_(o, m)) +
+                shown(keymap::unionWith([](const Value& a, const Value&) { return a; }, o, m)) +
+                shown(keymap::intersection(m, o)) + shown(keymap::difference(m, o)) + shown(keymap::difference(o, m));
+       }},
+      {"mapFilter",
+       [&](const ValueMap& m, const ValueMap&, const Key& k) {
+         const auto w = keymap::mapWithKey([&](const Key& key, const Value& v) { return key.view() < k.view() ? v : Null(); }, m);
+         const auto f = keymap::filterWithKey([&](const Key& key, const Value&) { return key.view() != k.view(); }, m);
+         const auto mm = keymap::mapMaybe([&](const Value& v) { return v.asNumber() ? std::optional<Value>(v) : std::nullopt; }, m);
+         return shown(w) + shown(f) + shown(mm) + std::to_string(identical(f.toMap(), m.toMap()));
+       }},
+      {"folds",
+       [&](const ValueMap& m, const ValueMap&, const Key& k) {
+         const std::string r = keymap::foldr([&](const Value& v, std::string a) { return num(v) + a; }, std::string(), m);
+         const std::string l = keymap::foldlWithKey(
+             [](std::string a, const Key& key, const Value&) { return a + std::string(key.view()); }, std::string(), m);
+         const std::string fm = keymap::foldMapWithKey([](const Key& key, const Value&) { return std::string(key.view()); }, m);
+         std::string calls;
+         const auto t = keymap::traverseWithKey(
+             [&](const Key& key, const Value& v) {
+               calls += std::string(key.view());
+               return key.view() == k.view() ? E::makeLeft("stop") : E::makeRight(v);
+             },
+             m);
+         return r + l + fm + calls + (t.isLeft() ? t.left() : shown(t.right()));
+       }},
+      {"values",
+       [&](const ValueMap& m, const ValueMap& o, const Key&) {
+         const Value a = Object(m), b = Object(o);
+         return std::to_string(a == b) + std::to_string(compare(a, b)) + std::to_string(platform::hash(a)) + text(a) +
+                std::to_string(internal::detach(a) == a) + text(Array(ValueVector(std::vector<Value>{a, b, a})));
+       }},
+  };
+  // Members in text order, not key order; values of every kind.
+  auto members = [](int n, int step) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (int i = 0; i < n; ++i) {
+      const int k = (i * 11) % n * step;
+      const std::string v = i % 3 == 0 ? std::to_string(k) : i % 3 == 1 ? "\"s" + std::to_string(k) + "\"" : "{\"in\":[" + std::to_string(k) + "]}";
+      out.push_back({"key" + std::to_string(1000 + k), v});
+    }
+    return out;
+  };
+  auto parsed = [](const std::vector<std::pair<std::string, std::string>>& ms) {
+    std::string s = "{";
+    for (const auto& [k, v] : ms) s.append(s.size() > 1 ? "," : "").append("\"" + k + "\":" + v);
+    const ParseResult r = jsonEOF_().runStrict(s + "}");
+    EXPECT_TRUE(r.ok);
+    return *r.value.asObject();
+  };
+  auto built = [](const std::vector<std::pair<std::string, std::string>>& ms) {
+    std::vector<std::pair<Key, Value>> pairs;
+    for (const auto& [k, v] : ms) pairs.push_back({Key(k), json_().runStrict(v).value});
+    return keymap::fromList(std::move(pairs));
+  };
+  for (int n : {1, 2, 7, 30, 150}) {
+    const auto xs = members(n, 2), ys = members(n / 2 + 1, 3);
+    const ValueMap px = parsed(xs), py = parsed(ys), hx = built(xs), hy = built(ys);
+    if (n > 1) {
+      EXPECT_TRUE(px.toMap().root()->flat);
+      EXPECT_FALSE(hx.toMap().root()->flat);
+    }
+    for (const auto& [name, op] : ops) {
+      for (int probe : {-1, 0, 1, n, 2 * n - 2, 3 * n}) {
+        const Key k("key" + std::to_string(1000 + probe));
+        const std::string want = op(hx, hy, k);
+        EXPECT_EQ(op(px, py, k), want) << name << " n=" << n << " probe=" << probe;
+        EXPECT_EQ(op(px, hy, k), want) << name << " n=" << n << " probe=" << probe;
+        EXPECT_EQ(op(hx, py, k), want) << name << " n=" << n << " probe=" << probe;
       }
     }
   }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -24,6 +25,10 @@ bool valid(const Map& m) {
   while (!stack.empty()) {
     const N* n = stack.back();
     stack.pop_back();
+    if (n->flat) {
+      if (n->left || n->right || n->size < 2 || n->count() != n->size) return false;
+      continue;  // its order: the walk below
+    }
     long long l = n->left ? n->left->size : 0;
     long long r = n->right ? n->right->size : 0;
     if (n->size != l + r + 1) return false;
@@ -45,6 +50,34 @@ bool valid(const Map& m) {
 }
 
 std::vector<std::pair<int, int>> entries(const std::map<int, int>& s) { return {s.begin(), s.end()}; }
+
+// The kinds of tree one map can have: ordinary nodes (built by hand), one
+// flat leaf (as a parsed object), and flat leaves of up to five entries
+// under ordinary nodes (as joins of such maps give).
+enum class Shape { hand, flat, mixed };
+constexpr Shape shapes[] = {Shape::hand, Shape::flat, Shape::mixed};
+
+template <class K, class V>
+typename platform::detail::wb::Tree<K, V>::R flatTree(const std::vector<std::pair<K, V>>& asc, std::size_t lo,
+                                                       std::size_t hi) {
+  using T = platform::detail::wb::Tree<K, V>;
+  if (hi - lo > 5) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    return T::link(asc[mid], flatTree(asc, lo, mid), flatTree(asc, mid + 1, hi));
+  }
+  auto at = [&](std::size_t i) { return asc[lo + i]; };
+  return T::buildFlatBy(at, hi - lo);
+}
+
+// asc ascends strictly.
+template <class K, class V>
+OrdMap<K, V> build(Shape s, const std::vector<std::pair<K, V>>& asc) {
+  using T = platform::detail::wb::Tree<K, V>;
+  if (s == Shape::hand) return OrdMap<K, V>::fromDistinctAscList(asc);
+  if (s == Shape::mixed) return OrdMap<K, V>(flatTree(asc, 0, asc.size()), std::less<K>());
+  auto at = [&](std::size_t i) { return asc[i]; };
+  return OrdMap<K, V>(T::buildFlatBy(at, asc.size()), std::less<K>());
+}
 
 }  // namespace
 
@@ -267,7 +300,8 @@ TEST(OrdMap, RandomisedWholeMapOperations) {
     int range = 1 + static_cast<int>(rng() % 400);
     for (int i = 0; i < na; ++i) ra[static_cast<int>(rng() % range)] = static_cast<int>(rng() % 100);
     for (int i = 0; i < nb; ++i) rb[static_cast<int>(rng() % range)] = static_cast<int>(rng() % 100);
-    M a = M::fromList(entries(ra)), b = M::fromList(entries(rb));
+    const Shape sa = shapes[round % 3], sb = shapes[round / 3 % 3];
+    M a = build(sa, entries(ra)), b = build(sb, entries(rb));
     std::map<int, int> u = ra, uw = ra, in, inw, df, dfw, keep, mm;
     for (auto& [k, v] : rb) {
       u.insert({k, v});
@@ -363,6 +397,168 @@ TEST(OrdMap, DropsDeeplyNestedContainersIteratively) {
   }
   n = Nest();  // would overflow the stack if each level freed the next
   SUCCEED();
+}
+
+// Every operation gives the same answer, the same balanced result and the
+// same sharing of its argument on each kind of tree.
+TEST(OrdMap, OperationsAgreeOnEveryKindOfLeaf) {
+  using Out = std::string;
+  auto show = [](const M& m) {
+    if (!valid(m)) return std::string("invalid");
+    return platform::show(m);
+  };
+  auto opt = [](const auto& o) { return o ? platform::show(*o) : std::string("none"); };
+  // Each operation over a map of the keys 0, 2, ..., 2n - 2 (value key + 1)
+  // and a probe from -1 to 2n; `same` tells whether the result is the
+  // argument itself.
+  using Op = std::function<Out(const M&, int)>;
+  auto same = [](const M& r, const M& m) { return identical(r, m) ? std::string(" same") : std::string(); };
+  const std::vector<std::pair<const char*, Op>> ops = {
+      {"find", [&](const M& m, int k) { return opt(m.lookup(k)) + (m.find(k) ? "+" : "-"); }},
+      {"lookupIndex", [&](const M& m, int k) { return opt(m.lookupIndex(k)); }},
+      {"elemAt",
+       [&](const M& m, int k) {
+         try {
+           return platform::show(m.elemAt(k));
+         } catch (const platform::Error& e) {
+           return std::string(e.what());
+         }
+       }},
+      {"neighbours",
+       [&](const M& m, int k) {
+         return opt(m.lookupLT(k)) + opt(m.lookupLE(k)) + opt(m.lookupGT(k)) + opt(m.lookupGE(k));
+       }},
+      {"minMax", [&](const M& m, int) { return opt(m.lookupMin()) + opt(m.lookupMax()); }},
+      {"takeDrop", [&](const M& m, int k) { return show(m.take(k)) + show(m.drop(k)) + same(m.take(k), m); }},
+      {"split",
+       [&](const M& m, int k) {
+         auto [lo, v, hi] = m.splitLookup(k);
+         return show(lo) + opt(v) + show(hi) + show(m.split(k).first);
+       }},
+      {"insert", [&](const M& m, int k) { return show(m.insert(k, -k)) + show(m.insertWith(std::minus<>(), k, 7)); }},
+      {"delete", [&](const M& m, int k) { return show(m.delete_(k)) + same(m.delete_(k), m); }},
+      {"alter",
+       [&](const M& m, int k) {
+         const M a = m.alter([](std::optional<int> o) { return o ? std::nullopt : std::optional<int>(5); }, k);
+         const M b = m.alter([](std::optional<int> o) { return o; }, k);
+         return show(a) + show(b) + same(b, m);
+       }},
+      {"adjust",
+       [&](const M& m, int k) {
+         const M a = m.adjust([](int v) { return v * 3; }, k);
+         const M u = m.update([](int v) { return v % 2 ? std::nullopt : std::optional<int>(v); }, k);
+         return show(a) + show(u) + same(a, m);
+       }},
+      {"minMaxViews", [&](const M& m, int) { return show(m.deleteMin()) + show(m.deleteMax()); }},
+      {"filter",
+       [&](const M& m, int k) {
+         const M f = m.filter([k](int v) { return v != k + 1; });
+         auto [yes, no] = m.partitionWithKey([k](int key, int) { return key < k; });
+         return show(f) + same(f, m) + show(yes) + same(yes, m) + show(no) + same(no, m);
+       }},
+      {"map",
+       [&](const M& m, int k) {
+         std::string order;
+         const auto w = m.mapWithKey([&](int key, int v) {
+           order += std::to_string(key) + ",";
+           return std::to_string(v + k);
+         });
+         const auto mm = m.mapMaybe([k](int v) { return v > k ? std::optional<int>(v) : std::nullopt; });
+         return platform::show(w) + order + show(mm) + std::to_string(w.size());
+       }},
+      {"folds",
+       [&](const M& m, int) {
+         auto r = m.foldr([](int v, std::string a) { return std::to_string(v) + "," + a; }, std::string());
+         auto l = m.foldlWithKey([](std::string a, int k, int) { return a + std::to_string(k) + ";"; }, std::string());
+         return r + l + platform::show(m.toDescList()) + platform::show(m.keys()) + platform::show(m.elems());
+       }},
+      {"compareHash",
+       [&](const M& m, int k) {
+         const M other = M::fromList(m.toList()).insert(k, 0);
+         return std::to_string(m == other) + std::to_string(compare(m, other)) + std::to_string(m < other) +
+                std::to_string(platform::hash(m)) + platform::show(m);
+       }},
+      {"linkJoin",
+       [&](const M& m, int k) {
+         auto [lo, hi] = m.split(k);
+         return show(M::join(lo, hi)) + show(M::link(k, 0, lo, hi));
+       }},
+  };
+  // Binary operations against a second map (keys 0, 3, 6, ... below 3p).
+  using Op2 = std::function<Out(const M&, const M&)>;
+  const std::vector<std::pair<const char*, Op2>> ops2 = {
+      {"union", [&](const M& a, const M& b) { return show(a.union_(b)) + same(a.union_(b), a) + show(b.union_(a)); }},
+      {"unionWith", [&](const M& a, const M& b) { return show(a.unionWith(std::minus<>(), b)); }},
+      {"intersection",
+       [&](const M& a, const M& b) {
+         const M i = a.intersection(b);
+         const auto w = a.intersectionWith([](int x, int y) { return x * 100 + y; }, b);
+         return show(i) + same(i, a) + platform::show(w) + show(b.intersection(a));
+       }},
+      {"difference",
+       [&](const M& a, const M& b) {
+         const M d = a.difference(b);
+         const M w = a.differenceWith([](int x, int y) { return x > y ? std::optional<int>(x) : std::nullopt; }, b);
+         return show(d) + same(d, a) + show(w) + show(b.difference(a)) + std::to_string(a.isSubmapOfKeys(b));
+       }},
+  };
+  for (int n : {0, 1, 2, 3, 7, 20, 64}) {
+    std::vector<std::pair<int, int>> xs, ys;
+    for (int i = 0; i < n; ++i) xs.push_back({2 * i, 2 * i + 1});
+    for (int p : {0, 1, n / 2, n, 2 * n}) {
+      ys.clear();
+      for (int i = 0; i < p; ++i) ys.push_back({3 * i, i});
+      for (const auto& [name, op] : ops2) {
+        const M ha = build(Shape::hand, xs), hb = build(Shape::hand, ys);
+        const Out want = op(ha, hb);
+        for (Shape s : shapes)
+          for (Shape t : shapes) EXPECT_EQ(op(build(s, xs), build(t, ys)), want) << name << " n=" << n << " p=" << p;
+      }
+    }
+    const M hand = build(Shape::hand, xs);
+    for (const auto& [name, op] : ops) {
+      for (int k = -1; k <= 2 * n; ++k) {
+        const Out want = op(hand, k);
+        for (Shape s : {Shape::flat, Shape::mixed}) EXPECT_EQ(op(build(s, xs), k), want) << name << " n=" << n << " k=" << k;
+      }
+    }
+  }
+}
+
+// Flat leaves of values with destructors: copies taken out and changed,
+// versions dropped in any order, and a failing build that leaks nothing.
+TEST(OrdMap, FlatLeavesOwnTheirEntries) {
+  using S = OrdMap<std::string, std::string>;
+  std::vector<std::pair<std::string, std::string>> xs;
+  for (int i = 0; i < 40; ++i) xs.push_back({"key" + std::to_string(100 + i), std::string(30, char('a' + i % 26))});
+  S m = build(Shape::flat, xs);
+  ASSERT_TRUE(m.root()->flat);
+  S changed = m.insert("key0", "x").delete_("key120");
+  S mapped = m.map([](const std::string& v) { return v + "!"; });
+  EXPECT_TRUE(mapped.root()->flat);
+  m = S();
+  EXPECT_EQ(changed.size(), 40);
+  EXPECT_EQ(*changed.lookup("key139"), std::string(30, char('a' + 39 % 26)));
+  EXPECT_EQ(*mapped.lookup("key100"), std::string(30, 'a') + "!");
+  struct Boom {};
+  using T = platform::detail::wb::Tree<std::string, std::string>;
+  auto at = [&](std::size_t i) {
+    if (i == 7) throw Boom();
+    return xs[i];
+  };
+  EXPECT_THROW(T::buildFlatBy(at, xs.size()), Boom);
+  platform::detail::Region region;
+  auto all = [&](std::size_t i) { return xs[i]; };
+  S placed(T::buildFlatBy(all, xs.size(), &region), std::less<std::string>());
+  EXPECT_NE(placed.root()->chunkUnits, 0u);
+  EXPECT_THROW(T::buildFlatBy(at, xs.size(), &region), Boom);
+  EXPECT_EQ(placed.keys(), changed.delete_("key0").insert("key120", "").keys());
+  // Entries aligned beyond 8 bytes: flat leaves of their own allocation.
+  const M ints = build(Shape::flat, std::vector<std::pair<int, int>>{{1, 1}, {2, 2}, {3, 3}});
+  const auto wide = ints.map([](int v) { return static_cast<long double>(v) / 4; });
+  EXPECT_TRUE(wide.root()->flat);
+  EXPECT_EQ(*wide.lookup(3), 0.75L);
+  EXPECT_EQ(wide.insert(0, 1).size(), 4);
 }
 
 TEST(OrdSet, Basics) {

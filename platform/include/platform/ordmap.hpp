@@ -50,8 +50,8 @@ class OrdMap {
     using reference = const value_type&;
 
     basic_iterator() = default;
-    reference operator*() const { return walk_.current()->kv; }
-    pointer operator->() const { return &walk_.current()->kv; }
+    reference operator*() const { return *walk_.current(); }
+    pointer operator->() const { return walk_.current(); }
     basic_iterator& operator++() {
       walk_.next();
       return *this;
@@ -176,13 +176,13 @@ class OrdMap {
 
   // Keys of l all below k, keys of r all above (checked): l, k, r as one map.
   static OrdMap link(const K& k, const V& v, const OrdMap& l, const OrdMap& r) {
-    if ((l.root() && !l.cmp_(l.maxNode()->key(), k)) || (r.root() && !l.cmp_(k, r.minNode()->key())))
+    if ((l.root() && !l.cmp_(l.maxEntry().first, k)) || (r.root() && !l.cmp_(k, r.minEntry().first)))
       throw Error("OrdMap.link: keys out of order");
     return OrdMap(T::link(value_type(k, v), l.root_, r.root_), l.cmp_);
   }
   // Keys of l all below keys of r (checked): both as one map.
   static OrdMap join(const OrdMap& l, const OrdMap& r) {
-    if (l.root() && r.root() && !l.cmp_(l.maxNode()->key(), r.minNode()->key()))
+    if (l.root() && r.root() && !l.cmp_(l.maxEntry().first, r.minEntry().first))
       throw Error("OrdMap.join: keys out of order");
     return OrdMap(T::merge(l.root_, r.root_), l.cmp_);
   }
@@ -196,8 +196,8 @@ class OrdMap {
   // The stored value or nullptr; allocates nothing.
   template <class Q = K>
   const V* find(const Q& k) const {
-    const Node* n = T::find(cmp_, k, root());
-    return n ? &n->kv.second : nullptr;
+    const value_type* e = T::find(cmp_, k, root());
+    return e ? &e->second : nullptr;
   }
   std::optional<V> lookup(const K& k) const {
     const V* v = find(k);
@@ -211,10 +211,10 @@ class OrdMap {
   }
 
   std::optional<value_type> lookupMin() const {
-    return root() ? std::optional<value_type>(minNode()->kv) : std::nullopt;
+    return root() ? std::optional<value_type>(minEntry()) : std::nullopt;
   }
   std::optional<value_type> lookupMax() const {
-    return root() ? std::optional<value_type>(maxNode()->kv) : std::nullopt;
+    return root() ? std::optional<value_type>(maxEntry()) : std::nullopt;
   }
   // Greatest key below k, least key above k, and their inclusive forms.
   std::optional<value_type> lookupLT(const K& k) const { return neighbour(k, false, false); }
@@ -227,6 +227,11 @@ class OrdMap {
     long long idx = 0;
     const Node* t = root();
     while (t) {
+      if (t->flat) {
+        const long long i = T::lowerBound(cmp_, k, t);
+        if (i < t->size && !cmp_(k, t->entry(i).first)) return idx + i;
+        return std::nullopt;
+      }
       if (cmp_(k, t->key())) {
         t = t->left;
       } else if (cmp_(t->key(), k)) {
@@ -243,6 +248,7 @@ class OrdMap {
     if (i < 0 || i >= size()) throw Error("OrdMap.elemAt: index out of range");
     const Node* t = root();
     for (;;) {
+      if (t->flat) return t->entry(i);
       long long sl = T::sz(t->left);
       if (i < sl) {
         t = t->left;
@@ -265,7 +271,7 @@ class OrdMap {
   }
   std::tuple<OrdMap, std::optional<V>, OrdMap> splitLookup(const K& k) const {
     auto s = T::split(cmp_, k, root());
-    std::optional<V> v = s.found ? std::optional<V>(s.found->value()) : std::nullopt;
+    std::optional<V> v = s.found ? std::optional<V>(s.found->second) : std::nullopt;
     return {OrdMap(std::move(s.lo), cmp_), std::move(v), OrdMap(std::move(s.hi), cmp_)};
   }
 
@@ -472,6 +478,8 @@ class OrdMap {
   // True when both are the same version (one root), so certainly equal.
   bool sameAs(const OrdMap& o) const noexcept { return root() == o.root(); }
   // The root node (null for the empty map), for shape-preserving passes.
+  // A flat node (`flat`) has no children and holds `size` entries in key
+  // order (`entries()`, `count()`); others hold one entry, `kv`.
   const Node* root() const noexcept { return root_.get(); }
   const Compare& keyComp() const noexcept { return cmp_; }
 
@@ -509,40 +517,54 @@ class OrdMap {
   OrdMap(R root, Compare cmp) : root_(std::move(root)), cmp_(std::move(cmp)) {}
 
  private:
-  const Node* minNode() const {
+  const value_type& minEntry() const {
     const Node* t = root();
     while (t->left) t = t->left;
-    return t;
+    return t->entry(0);
   }
-  const Node* maxNode() const {
+  const value_type& maxEntry() const {
     const Node* t = root();
     while (t->right) t = t->right;
-    return t;
+    return t->entry(t->count() - 1);
   }
   std::optional<value_type> neighbour(const K& k, bool above, bool inclusive) const {
-    const Node* best = nullptr;
+    const value_type* best = nullptr;
     const Node* t = root();
     while (t) {
+      if (t->flat) {
+        // The leaf is the bottom of the search: its neighbour, if any, is
+        // nearer than `best`.
+        long long i = T::lowerBound(cmp_, k, t);
+        const bool eq = i < t->size && !cmp_(k, t->entry(i).first);
+        if (eq && inclusive) return t->entry(i);
+        if (above) {
+          if (eq) ++i;
+          if (i < t->size) best = &t->entry(i);
+        } else if (i > 0) {
+          best = &t->entry(i - 1);
+        }
+        break;
+      }
       bool lt = cmp_(k, t->key());
       bool gt = cmp_(t->key(), k);
       if (!lt && !gt && inclusive) return t->kv;
       if (above) {
         if (lt) {
-          best = t;
+          best = &t->kv;
           t = t->left;
         } else {
           t = t->right;
         }
       } else {
         if (gt) {
-          best = t;
+          best = &t->kv;
           t = t->right;
         } else {
           t = t->left;
         }
       }
     }
-    return best ? std::optional<value_type>(best->kv) : std::nullopt;
+    return best ? std::optional<value_type>(*best) : std::nullopt;
   }
   // The pairs in their given order after fromAscVector compacted items[0, out)
   // from items[0, i): equal-key runs were folded onto their last pair, which

@@ -380,7 +380,8 @@ A foldl_(F f, A z, const KeyMap<V>& m) {
 }
 
 // The results of f(key, value) combined in key order by platform::Monoid<M>;
-// per node: left <> (f(k, x) <> right), a leaf giving f(k, x) alone.
+// per node: left <> (f(k, x) <> right), a leaf giving f(k, x) alone (a flat
+// leaf its entries' results combined from the right).
 template <class F, class V>
 auto foldMapWithKey(F f, const KeyMap<V>& m) {
   using M = std::decay_t<std::invoke_result_t<F&, const Key&, const V&>>;
@@ -408,6 +409,16 @@ auto foldMapWithKey(F f, const KeyMap<V>& m) {
     }
     if (fr.stage == 1) {
       fr.stage = 2;
+      if (n->flat) {
+        // A flat leaf (no children): f(k1, x1) <> (f(k2, x2) <> ...).
+        std::vector<M> mine;
+        mine.reserve(static_cast<std::size_t>(n->size));
+        for (long long i = 0; i < n->size; ++i) mine.push_back(f(n->entry(i).first, n->entry(i).second));
+        M acc = std::move(mine.back());
+        for (std::size_t i = mine.size() - 1; i-- > 0;) acc = Mon::combine(std::move(mine[i]), std::move(acc));
+        results.push_back(std::move(acc));
+        continue;
+      }
       results.push_back(f(n->kv.first, n->kv.second));
       if (n->right) stack.push_back({n->right, 0});
       continue;

@@ -8,12 +8,22 @@
 // recursive routine below recurses only as deep as the tree is high.
 // Routines that may change nothing hand back the node they were given, which
 // is how whole-map operations return an argument itself.
+//
+// A subtree may also be a flat leaf: one node holding `size` entries in key
+// order one after another (the first in `kv`, the rest right after the
+// node), with no children. It is one placement to build and one free to
+// drop; searches in it are binary, walks linear. It weighs as a subtree of
+// its size, so balance and positions work as for ordinary nodes. Passes
+// that take a tree apart (rotations, joins, single-key updates) first copy
+// a flat leaf they must open into ordinary nodes (`open`), which costs its
+// size once: the result holds ordinary nodes, which later edits reuse.
 
 #include <platform/detail/refcount.hpp>
 #include <platform/detail/region.hpp>
 
 #include <atomic>
 #include <cstddef>
+#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -33,17 +43,28 @@ struct Node {
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
 
+  using KV = std::pair<K, V>;
+
   mutable std::atomic<std::size_t> rc{1};
-  long long size : 48;
+  long long size : 47;
+  // A flat leaf (see above): no children, `size` entries from kv on.
+  unsigned long long flat : 1 = 0;
   // Offset from the region chunk holding the node (RegionChunk::of), 0 for
   // a node of its own allocation.
   unsigned long long chunkUnits : 16 = 0;
   Node* left;   // owned reference, may be null
   Node* right;  // owned reference, may be null
-  std::pair<K, V> kv;
+  KV kv;
 
   const K& key() const noexcept { return kv.first; }
   const V& value() const noexcept { return kv.second; }
+
+  // The entries the node holds itself: `size` of a flat leaf, else one.
+  long long count() const noexcept { return flat ? size : 1; }
+  const KV* entries() const noexcept { return &kv; }
+  const KV& entry(long long i) const noexcept { return entries()[i]; }
+  // Bytes of a flat leaf of n entries.
+  static constexpr std::size_t flatBytes(std::size_t n) noexcept { return sizeof(Node) + (n - 1) * sizeof(KV); }
 
   template <class F>
   static void forEachChild(Node* n, F&& f) {
@@ -51,23 +72,35 @@ struct Node {
     f(n->right);
   }
   static void destroy(Node* n) noexcept {
-    if (const std::size_t u = n->chunkUnits) {
-      RegionChunk* c = RegionChunk::of(n, u);
-      n->~Node();
-      regionNodeDied(c);
-    } else {
-      delete n;
-    }
+    const std::size_t u = n->chunkUnits;
+    RegionChunk* c = u ? RegionChunk::of(n, u) : nullptr;
+    dispose(n);
+    if (c) regionNodeDied(c);
   }
   static void destroy(Node* n, FreeLoop& l) noexcept {
-    detail::releaseIn(n->kv.second, l);
-    if (const std::size_t u = n->chunkUnits) {
-      RegionChunk* c = RegionChunk::of(n, u);
-      n->~Node();
-      regionNodeDied(c, l);
-    } else {
-      delete n;
+    for (long long i = 0, k = n->count(); i < k; ++i) detail::releaseIn(const_cast<KV*>(n->entries())[i].second, l);
+    const std::size_t u = n->chunkUnits;
+    RegionChunk* c = u ? RegionChunk::of(n, u) : nullptr;
+    dispose(n);
+    if (c) regionNodeDied(c, l);
+  }
+
+ private:
+  // Runs the destructors and frees an own allocation.
+  static void dispose(Node* n) noexcept {
+    const bool own = n->chunkUnits == 0;
+    if (!n->flat) {
+      if (own) {
+        delete n;
+      } else {
+        n->~Node();
+      }
+      return;
     }
+    KV* e = const_cast<KV*>(n->entries());
+    for (long long i = n->size; --i > 0;) e[i].~KV();
+    n->~Node();
+    if (own) ::operator delete(static_cast<void*>(n));
   }
 };
 
@@ -79,6 +112,110 @@ struct Tree {
 
   static long long sz(const N* n) noexcept { return n ? n->size : 0; }
   static R share(const N* n) noexcept { return R::share(n); }
+
+  // ---- flat leaves --------------------------------------------------------
+
+  static bool isFlat(const N* t) noexcept { return t && t->flat; }
+
+  // A balanced tree of ordinary nodes holding copies of t's entries
+  // [lo, hi) (t flat); t itself for all of them.
+  static R rangeOf(const N* t, long long lo, long long hi) {
+    if (lo <= 0 && hi >= t->size) return share(t);
+    return copyRange(t, lo, hi);
+  }
+  static R copyRange(const N* t, long long lo, long long hi) {
+    if (lo >= hi) return R();
+    const long long mid = lo + (hi - lo) / 2;
+    R l = copyRange(t, lo, mid);
+    R r = copyRange(t, mid + 1, hi);
+    return make(t->entry(mid), std::move(l), std::move(r));
+  }
+  // t as ordinary nodes: a flat leaf copied into `hold`, any other node
+  // as it is.
+  static const N* open(const N* t, R& hold) {
+    if (!isFlat(t)) return t;
+    hold = copyRange(t, 0, t->size);
+    return hold.get();
+  }
+  // The result r of a pass over open(t, hold): t itself where r is that
+  // copy unchanged.
+  static R back(const N* t, const R& hold, R r) noexcept {
+    if (hold && r.get() == hold.get()) return share(t);
+    return r;
+  }
+  // The first entry of flat t whose key is not below k.
+  template <class C, class Q>
+  static long long lowerBound(const C& cmp, const Q& k, const N* t) {
+    long long lo = 0, n = t->size;
+    const KV* e = t->entries();
+    while (n > 0) {
+      const long long half = n / 2;
+      if (cmp(e[lo + half].first, k)) {
+        lo += half + 1;
+        n -= half + 1;
+      } else {
+        n = half;
+      }
+    }
+    return lo;
+  }
+
+  // Whether entries of this type can sit in a flat leaf of its own
+  // allocation (plain operator new's alignment).
+  static constexpr bool flatOk = alignof(N) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+
+  // A flat leaf of at(0), ..., at(n - 1) (ascending strictly), each moved
+  // in; placed in the region when it is given one and the leaf fits.
+  template <class At>
+  static R buildFlatBy(At& at, std::size_t n, Region* region = nullptr) {
+    static_assert(flatOk, "flat leaves need entries of at most the allocator's alignment");
+    if (n == 0) return R();
+    if constexpr (alignof(N) > RegionChunk::unit) {
+      region = nullptr;  // regions place 8-aligned nodes
+    } else if (n == 1 && region) {
+      return makeIn(*region, std::move(at(0)), R(), R());
+    }
+    if (n == 1) return make(std::move(at(0)), R(), R());
+    const std::size_t bytes = N::flatBytes(n);
+    const bool placed = region && bytes <= Region::maxPlaced;
+    void* mem;
+    std::uint16_t units = 0;
+    if (placed) {
+      const Region::Slot s = region->place(bytes);
+      mem = s.at;
+      units = s.units;
+    } else {
+      mem = ::operator new(bytes);
+    }
+    N* node;
+    try {
+      node = ::new (mem) N(static_cast<long long>(n), nullptr, nullptr, std::move(at(0)));
+    } catch (...) {
+      if (placed) {
+        region->unplace();
+      } else {
+        ::operator delete(mem);
+      }
+      throw;
+    }
+    KV* e = const_cast<KV*>(node->entries());
+    std::size_t i = 1;
+    try {
+      for (; i < n; ++i) ::new (static_cast<void*>(e + i)) KV(std::move(at(i)));
+    } catch (...) {
+      while (--i > 0) e[i].~KV();
+      node->~N();
+      if (placed) {
+        region->unplace();
+      } else {
+        ::operator delete(mem);
+      }
+      throw;
+    }
+    node->flat = 1;
+    node->chunkUnits = units;
+    return R::adopt(node);
+  }
 
   // A node over `l` and `r`, which must already be balanced siblings.
   template <class E>
@@ -104,14 +241,16 @@ struct Tree {
     return make(r->kv, make(kv, std::move(t1), share(r->left)), share(r->right));
   }
   static R doubleL(const KV& kv, R t1, const N* r) {
-    const N* rl = r->left;
+    R hold;
+    const N* rl = open(r->left, hold);
     return make(rl->kv, make(kv, std::move(t1), share(rl->left)), make(r->kv, share(rl->right), share(r->right)));
   }
   static R singleR(const KV& kv, const N* l, R t3) {
     return make(l->kv, share(l->left), make(kv, share(l->right), std::move(t3)));
   }
   static R doubleR(const KV& kv, const N* l, R t4) {
-    const N* lr = l->right;
+    R hold;
+    const N* lr = open(l->right, hold);
     return make(lr->kv, make(l->kv, share(l->left), share(lr->left)), make(kv, share(lr->right), std::move(t4)));
   }
 
@@ -121,12 +260,14 @@ struct Tree {
     long long sl = sz(l.get()), sr = sz(r.get());
     if (sl + sr <= 1) return make(kv, std::move(l), std::move(r));
     if (sr > delta * sl) {
-      const N* rn = r.get();
+      R hold;
+      const N* rn = open(r.get(), hold);
       if (sz(rn->left) < ratio * sz(rn->right)) return singleL(kv, std::move(l), rn);
       return doubleL(kv, std::move(l), rn);
     }
     if (sl > delta * sr) {
-      const N* ln = l.get();
+      R hold;
+      const N* ln = open(l.get(), hold);
       if (sz(ln->right) < ratio * sz(ln->left)) return singleR(kv, ln, std::move(r));
       return doubleR(kv, ln, std::move(r));
     }
@@ -137,10 +278,14 @@ struct Tree {
 
   static R insertMin(const KV& kv, const N* t) {
     if (!t) return make(kv, R(), R());
+    R hold;
+    t = open(t, hold);
     return balance(t->kv, insertMin(kv, t->left), share(t->right));
   }
   static R insertMax(const KV& kv, const N* t) {
     if (!t) return make(kv, R(), R());
+    R hold;
+    t = open(t, hold);
     return balance(t->kv, share(t->left), insertMax(kv, t->right));
   }
 
@@ -148,21 +293,29 @@ struct Tree {
   static R link(const KV& kv, R l, R r) {
     if (!l) return insertMin(kv, r.get());
     if (!r) return insertMax(kv, l.get());
-    const N* ln = l.get();
-    const N* rn = r.get();
-    if (delta * ln->size < rn->size) return balance(rn->kv, link(kv, std::move(l), share(rn->left)), share(rn->right));
-    if (delta * rn->size < ln->size) return balance(ln->kv, share(ln->left), link(kv, share(ln->right), std::move(r)));
+    R hold;
+    if (delta * l->size < r->size) {
+      const N* rn = open(r.get(), hold);
+      return balance(rn->kv, link(kv, std::move(l), share(rn->left)), share(rn->right));
+    }
+    if (delta * r->size < l->size) {
+      const N* ln = open(l.get(), hold);
+      return balance(ln->kv, share(ln->left), link(kv, share(ln->right), std::move(r)));
+    }
     return make(kv, std::move(l), std::move(r));
   }
 
-  // The smallest node of a non-empty tree, and the tree without it.
-  static std::pair<const N*, R> minView(const N* t) {
-    if (!t->left) return {t, share(t->right)};
+  // The smallest entry of a non-empty tree (inside t), and the tree
+  // without it.
+  static std::pair<const KV*, R> minView(const N* t) {
+    if (t->flat) return {t->entries(), copyRange(t, 1, t->size)};
+    if (!t->left) return {&t->kv, share(t->right)};
     auto [m, l] = minView(t->left);
     return {m, balance(t->kv, std::move(l), share(t->right))};
   }
-  static std::pair<const N*, R> maxView(const N* t) {
-    if (!t->right) return {t, share(t->left)};
+  static std::pair<const KV*, R> maxView(const N* t) {
+    if (t->flat) return {&t->entry(t->size - 1), copyRange(t, 0, t->size - 1)};
+    if (!t->right) return {&t->kv, share(t->left)};
     auto [m, r] = maxView(t->right);
     return {m, balance(t->kv, share(t->left), std::move(r))};
   }
@@ -173,34 +326,44 @@ struct Tree {
     if (!r) return l;
     if (l->size > r->size) {
       auto [m, l2] = maxView(l.get());
-      return balance(m->kv, std::move(l2), std::move(r));
+      return balance(*m, std::move(l2), std::move(r));
     }
     auto [m, r2] = minView(r.get());
-    return balance(m->kv, std::move(l), std::move(r2));
+    return balance(*m, std::move(l), std::move(r2));
   }
 
   // All keys of l below all keys of r, of any sizes.
   static R merge(R l, R r) {
     if (!l) return r;
     if (!r) return l;
-    const N* ln = l.get();
-    const N* rn = r.get();
-    if (delta * ln->size < rn->size) return balance(rn->kv, merge(std::move(l), share(rn->left)), share(rn->right));
-    if (delta * rn->size < ln->size) return balance(ln->kv, share(ln->left), merge(share(ln->right), std::move(r)));
+    R hold;
+    if (delta * l->size < r->size) {
+      const N* rn = open(r.get(), hold);
+      return balance(rn->kv, merge(std::move(l), share(rn->left)), share(rn->right));
+    }
+    if (delta * r->size < l->size) {
+      const N* ln = open(l.get(), hold);
+      return balance(ln->kv, share(ln->left), merge(share(ln->right), std::move(r)));
+    }
     return glue(std::move(l), std::move(r));
   }
 
   // ---- search -------------------------------------------------------------
 
+  // The entry of key k, or nullptr.
   template <class C, class Q>
-  static const N* find(const C& cmp, const Q& k, const N* t) {
+  static const KV* find(const C& cmp, const Q& k, const N* t) {
     while (t) {
+      if (t->flat) [[unlikely]] {
+        const long long i = lowerBound(cmp, k, t);
+        return i < t->size && !cmp(k, t->entry(i).first) ? &t->entry(i) : nullptr;
+      }
       if (cmp(k, t->key())) {
         t = t->left;
       } else if (cmp(t->key(), k)) {
         t = t->right;
       } else {
-        return t;
+        return &t->kv;
       }
     }
     return nullptr;
@@ -212,6 +375,10 @@ struct Tree {
   template <class C, class F>
   static R upsert(const C& cmp, const K& k, F& f, const N* t) {
     if (!t) return make2(k, f(static_cast<const V*>(nullptr)), R(), R());
+    if (t->flat) {
+      R hold;
+      return upsert(cmp, k, f, open(t, hold));
+    }
     if (cmp(k, t->key())) return balance(t->kv, upsert(cmp, k, f, t->left), share(t->right));
     if (cmp(t->key(), k)) return balance(t->kv, share(t->left), upsert(cmp, k, f, t->right));
     return make2(k, f(&t->kv.second), share(t->left), share(t->right));
@@ -221,6 +388,11 @@ struct Tree {
   template <class C>
   static R insertIfAbsent(const C& cmp, const KV& kv, const N* t) {
     if (!t) return make(kv, R(), R());
+    if (t->flat) {
+      if (find(cmp, kv.first, t)) return share(t);
+      R hold;
+      return insertIfAbsent(cmp, kv, open(t, hold));
+    }
     if (cmp(kv.first, t->key())) {
       R l = insertIfAbsent(cmp, kv, t->left);
       if (l.get() == t->left) return share(t);
@@ -243,6 +415,11 @@ struct Tree {
       if (!nv) return R();
       return make2(k, std::move(*nv), R(), R());
     }
+    if (t->flat) {
+      R hold;
+      const N* o = open(t, hold);
+      return back(t, hold, alter(cmp, k, f, o));
+    }
     if (cmp(k, t->key())) {
       R l = alter(cmp, k, f, t->left);
       if (l.get() == t->left) return share(t);
@@ -262,13 +439,18 @@ struct Tree {
 
   struct Split {
     R lo;
-    const N* found = nullptr;  // inside the tree that was split
+    const KV* found = nullptr;  // inside the tree that was split
     R hi;
   };
 
   template <class C>
   static Split split(const C& cmp, const K& k, const N* t) {
     if (!t) return {};
+    if (t->flat) {
+      const long long i = lowerBound(cmp, k, t);
+      const bool eq = i < t->size && !cmp(k, t->entry(i).first);
+      return {rangeOf(t, 0, i), eq ? &t->entry(i) : nullptr, rangeOf(t, i + (eq ? 1 : 0), t->size)};
+    }
     if (cmp(k, t->key())) {
       Split s = split(cmp, k, t->left);
       R hi = s.hi.get() == t->left ? share(t) : link(t->kv, std::move(s.hi), share(t->right));
@@ -279,7 +461,7 @@ struct Tree {
       R lo = s.lo.get() == t->right ? share(t) : link(t->kv, share(t->left), std::move(s.lo));
       return {std::move(lo), s.found, std::move(s.hi)};
     }
-    return {share(t->left), t, share(t->right)};
+    return {share(t->left), &t->kv, share(t->right)};
   }
 
   // ---- positions ----------------------------------------------------------
@@ -287,6 +469,7 @@ struct Tree {
   static R take(long long i, const N* t) {
     if (!t || i <= 0) return R();
     if (i >= t->size) return share(t);
+    if (t->flat) return rangeOf(t, 0, i);
     long long sl = sz(t->left);
     if (i <= sl) return take(i, t->left);
     return link(t->kv, share(t->left), take(i - sl - 1, t->right));
@@ -294,6 +477,7 @@ struct Tree {
   static R drop(long long i, const N* t) {
     if (!t || i >= t->size) return R();
     if (i <= 0) return share(t);
+    if (t->flat) return rangeOf(t, i, t->size);
     long long sl = sz(t->left);
     if (i <= sl) return link(t->kv, drop(i, t->left), share(t->right));
     return drop(i - sl - 1, t->right);
@@ -339,6 +523,11 @@ struct Tree {
       auto f = [&](const V*) -> const V& { return t1->kv.second; };
       return upsert(cmp, t1->key(), f, t2);
     }
+    if (t1->flat) {
+      R hold;
+      const N* o = open(t1, hold);
+      return back(t1, hold, unionLeft(cmp, o, t2));
+    }
     Split s = split(cmp, t1->key(), t2);
     R l = unionLeft(cmp, t1->left, s.lo.get());
     R r = unionLeft(cmp, t1->right, s.hi.get());
@@ -351,11 +540,16 @@ struct Tree {
   static R unionWith(const C& cmp, F& f, const N* t1, const N* t2) {
     if (!t2) return share(t1);
     if (!t1) return share(t2);
+    if (t1->flat) {
+      R hold;
+      const N* o = open(t1, hold);
+      return back(t1, hold, unionWith(cmp, f, o, t2));
+    }
     Split s = split(cmp, t1->key(), t2);
     R l = unionWith(cmp, f, t1->left, s.lo.get());
     R r;
     if (s.found) {
-      V v = f(t1->key(), t1->value(), s.found->value());
+      V v = f(t1->key(), t1->value(), s.found->second);
       r = unionWith(cmp, f, t1->right, s.hi.get());
       return link(KV(t1->key(), std::move(v)), std::move(l), std::move(r));
     }
@@ -367,6 +561,11 @@ struct Tree {
   template <class C, class V2>
   static R intersection(const C& cmp, const N* t1, const Node<K, V2>* t2) {
     if (!t1 || !t2) return R();
+    if (t1->flat) {
+      R hold;
+      const N* o = open(t1, hold);
+      return back(t1, hold, intersection(cmp, o, t2));
+    }
     auto s = Tree<K, V2>::split(cmp, t1->key(), t2);
     R l = intersection(cmp, t1->left, s.lo.get());
     R r = intersection(cmp, t1->right, s.hi.get());
@@ -379,6 +578,10 @@ struct Tree {
   static R difference(const C& cmp, const N* t1, const Node<K, V2>* t2) {
     if (!t1) return R();
     if (!t2) return share(t1);
+    if (t2->flat) {
+      typename Tree<K, V2>::R hold;
+      return difference(cmp, t1, Tree<K, V2>::open(t2, hold));
+    }
     Split s = split(cmp, t2->key(), t1);
     R l = difference(cmp, s.lo.get(), t2->left);
     R r = difference(cmp, s.hi.get(), t2->right);
@@ -391,10 +594,15 @@ struct Tree {
   static R differenceWith(const C& cmp, F& f, const N* t1, const Node<K, V2>* t2) {
     if (!t1) return R();
     if (!t2) return share(t1);
+    if (t1->flat) {
+      R hold;
+      const N* o = open(t1, hold);
+      return back(t1, hold, differenceWith(cmp, f, o, t2));
+    }
     auto s = Tree<K, V2>::split(cmp, t1->key(), t2);
     R l = differenceWith(cmp, f, t1->left, s.lo.get());
     if (s.found) {
-      std::optional<V> nv = f(t1->key(), t1->value(), s.found->value());
+      std::optional<V> nv = f(t1->key(), t1->value(), s.found->second);
       R r = differenceWith(cmp, f, t1->right, s.hi.get());
       if (!nv) return merge(std::move(l), std::move(r));
       return link(KV(t1->key(), std::move(*nv)), std::move(l), std::move(r));
@@ -408,6 +616,11 @@ struct Tree {
   template <class P>
   static R filter(P& p, const N* t) {
     if (!t) return R();
+    if (t->flat) {
+      R hold;
+      const N* o = open(t, hold);
+      return back(t, hold, filter(p, o));
+    }
     R l = filter(p, t->left);
     bool keep = p(t->key(), t->value());
     R r = filter(p, t->right);
@@ -419,6 +632,12 @@ struct Tree {
   template <class P>
   static std::pair<R, R> partition(P& p, const N* t) {
     if (!t) return {};
+    if (t->flat) {
+      R hold;
+      const N* o = open(t, hold);
+      auto [yes, no] = partition(p, o);
+      return {back(t, hold, std::move(yes)), back(t, hold, std::move(no))};
+    }
     auto [l1, l2] = partition(p, t->left);
     bool keep = p(t->key(), t->value());
     auto [r1, r2] = partition(p, t->right);
@@ -435,6 +654,18 @@ struct Tree {
 template <class W, class K, class V, class F>
 Ref<Node<K, W>> mapTree(F& f, const Node<K, V>* t) {
   if (!t) return {};
+  if (t->flat) {
+    if constexpr (Tree<K, W>::flatOk) {
+      auto at = [&](std::size_t i) {
+        const std::pair<K, V>& e = t->entry(static_cast<long long>(i));
+        return std::pair<K, W>(e.first, f(e.first, e.second));
+      };
+      return Tree<K, W>::buildFlatBy(at, static_cast<std::size_t>(t->size));
+    } else {
+      typename Tree<K, V>::R hold;
+      return mapTree<W>(f, Tree<K, V>::open(t, hold));
+    }
+  }
   auto l = mapTree<W>(f, t->left);
   W w = f(t->key(), t->value());
   auto r = mapTree<W>(f, t->right);
@@ -449,6 +680,10 @@ template <class W, class K, class V, class F>
 Ref<Node<K, W>> mapMaybeTree(F& f, const Node<K, V>* t) {
   using T2 = Tree<K, W>;
   if (!t) return {};
+  if (t->flat) {
+    typename Tree<K, V>::R hold;
+    return mapMaybeTree<W>(f, Tree<K, V>::open(t, hold));
+  }
   auto l = mapMaybeTree<W>(f, t->left);
   std::optional<W> w = f(t->key(), t->value());
   auto r = mapMaybeTree<W>(f, t->right);
@@ -461,10 +696,14 @@ template <class W, class C, class K, class V1, class V2, class F>
 Ref<Node<K, W>> intersectionWithTree(const C& cmp, F& f, const Node<K, V1>* t1, const Node<K, V2>* t2) {
   using T2 = Tree<K, W>;
   if (!t1 || !t2) return {};
+  if (t1->flat) {
+    typename Tree<K, V1>::R hold;
+    return intersectionWithTree<W>(cmp, f, Tree<K, V1>::open(t1, hold), t2);
+  }
   auto s = Tree<K, V2>::split(cmp, t1->key(), t2);
   auto l = intersectionWithTree<W>(cmp, f, t1->left, s.lo.get());
   if (s.found) {
-    W w = f(t1->key(), t1->value(), s.found->value());
+    W w = f(t1->key(), t1->value(), s.found->second);
     auto r = intersectionWithTree<W>(cmp, f, t1->right, s.hi.get());
     return T2::link(std::pair<K, W>(t1->key(), std::move(w)), std::move(l), std::move(r));
   }
@@ -474,16 +713,30 @@ Ref<Node<K, W>> intersectionWithTree(const C& cmp, F& f, const Node<K, V1>* t1, 
 
 // In-order walk with an explicit stack: ascending, or descending when
 // `Desc` holds. The stack lives inline for trees up to height 24 (several
-// hundred entries) and spills to the heap beyond.
+// hundred entries) and spills to the heap beyond. A flat leaf has no
+// children, so it can only be the top of the stack: one index tells how far
+// the walk has gone through it.
 template <class K, class V, bool Desc>
 class Walk {
  public:
   using N = Node<K, V>;
+  using KV = std::pair<K, V>;
   Walk() = default;
   explicit Walk(const N* root) { descend(root); }
-  const N* current() const noexcept { return n_ == 0 ? nullptr : at(n_ - 1); }
+  // The current entry, nullptr at the end.
+  const KV* current() const noexcept {
+    if (n_ == 0) return nullptr;
+    const N* t = at(n_ - 1);
+    return t->flat ? &t->entry(i_) : &t->kv;
+  }
   void next() {
     const N* n = at(n_ - 1);
+    if (n->flat) {
+      if (Desc ? i_ > 0 : i_ + 1 < n->size) {
+        i_ += Desc ? -1 : 1;
+        return;
+      }
+    }
     --n_;
     if (n_ >= inlineDepth) spill_.pop_back();
     descend(Desc ? n->left : n->right);
@@ -505,12 +758,45 @@ class Walk {
   void descend(const N* n) {
     while (n) {
       push(n);
+      if (n->flat) i_ = Desc ? n->size - 1 : 0;
       n = Desc ? n->right : n->left;
     }
   }
   const N* inline_[inlineDepth] = {};
   std::vector<const N*> spill_;
   std::size_t n_ = 0;
+  long long i_ = 0;
+};
+
+// One step of an in-order walk kept on a caller's own stack (walks that
+// share one stack between nested maps): the entries of a node still to
+// visit (its one entry, or the rest of a flat leaf), then its right
+// subtree.
+template <class K, class V>
+struct WalkStep {
+  using N = Node<K, V>;
+  using KV = std::pair<K, V>;
+  const KV* at;
+  const KV* end;
+  const N* right;
+
+  // Pushes the steps of n's left spine onto s (push(step)).
+  template <class Push>
+  static void descend(const N* n, Push&& push) {
+    for (; n; n = n->left) push(WalkStep{n->entries(), n->entries() + n->count(), n->right});
+  }
+  // The next entry of the walk whose top step is `top`; pop() removes
+  // the top step, and the right subtree's spine is pushed after it.
+  template <class Pop, class Push>
+  static const KV* next(WalkStep& top, Pop&& pop, Push&& push) {
+    const KV* e = top.at++;
+    if (top.at == top.end) {
+      const N* r = top.right;
+      pop();
+      descend(r, push);
+    }
+    return e;
+  }
 };
 
 }  // namespace platform::detail::wb

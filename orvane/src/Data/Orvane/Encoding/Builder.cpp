@@ -437,7 +437,7 @@ void ascii5(Sink& s, std::pair<char32_t, std::pair<T, T>> cs) {
 
 namespace {
 
-using MapNode = ValueMap::Map::Node;
+using MapStep = platform::detail::wb::WalkStep<Key, Value>;
 
 inline void memberKey(Sink& s, const Key& k) { quotedThen(s, k.unKey().bytes().span(), ':'); }
 
@@ -521,28 +521,29 @@ struct Walker {
   };
   Cursor& o;
   std::vector<Frame> frames;
-  std::vector<const MapNode*> nodes;
+  std::vector<MapStep> nodes;
 
   // Tree and value nodes are reached by pointer; asking for them ahead of
   // use hides much of the memory latency.
-  void leftSpine(const MapNode* n) {
-    while (n != nullptr) {
-      nodes.push_back(n);
-      __builtin_prefetch(n->kv.second.rawNode());
-      __builtin_prefetch(n->kv.first.unKey().bytes().data());
-      __builtin_prefetch(n->right);
-      n = n->left;
-    }
+  auto pushStep() {
+    return [this](const MapStep& s) {
+      nodes.push_back(s);
+      __builtin_prefetch(s.at->second.rawNode());
+      __builtin_prefetch(s.at->first.unKey().bytes().data());
+      __builtin_prefetch(s.right);
+    };
   }
+  void leftSpine(const ValueMap::Map::Node* n) { MapStep::descend(n, pushStep()); }
   // The next member of the innermost object: its key written, its value
   // returned; nullptr when the object has no more members.
   const Value* nextMember(std::size_t base) {
     if (nodes.size() == base) return nullptr;
-    const MapNode* n = nodes.back();
-    nodes.pop_back();
-    leftSpine(n->right);
-    o.quoted(n->kv.first.unKey().bytes().span(), ':');
-    return &n->kv.second;
+    MapStep& top = nodes.back();
+    // Inside a flat leaf, the member after this one.
+    if (top.end - top.at > 1) __builtin_prefetch(top.at[1].second.rawNode());
+    const auto* e = MapStep::next(top, [this] { nodes.pop_back(); }, pushStep());
+    o.quoted(e->first.unKey().bytes().span(), ':');
+    return &e->second;
   }
 
   // Writes a scalar, or opens a container and returns its first child;
@@ -556,7 +557,7 @@ struct Walker {
     const auto& field = node->field;
     switch (node->tag()) {
       case Tag::Object: {
-        const MapNode* root = std::get<0>(field).toMap().root();
+        const ValueMap::Map::Node* root = std::get<0>(field).toMap().root();
         if (root == nullptr) {
           o.literal("{}", 2);
           return nullptr;

@@ -423,8 +423,42 @@ struct SortKey {
   std::size_t index;
 };
 
-thread_local std::vector<SortKey> spareSortKeys;
-thread_local std::vector<Member> spareSorted;
+class OrderCache;
+OrderCache& threadOrderCache();
+
+// The scratch of the member builders: an object's sort keys, its members
+// in sorted order, and the key orders of recent objects. A machine owns one
+// for its run, so building an object reaches no thread-local; it takes the
+// thread's spare vectors (as it takes its work stacks) and gives them back
+// cleared when they stayed moderate. Builders run outside a machine make
+// one of their own.
+struct SpareScratch {
+  std::vector<SortKey> keys;
+  std::vector<Member> sorted;
+};
+thread_local SpareScratch spareScratch;
+
+struct BuildScratch {
+  BuildScratch() : orders(&threadOrderCache()) {
+    SpareScratch& s = spareScratch;
+    keys.swap(s.keys);
+    sorted.swap(s.sorted);
+  }
+  ~BuildScratch() {
+    constexpr std::size_t keep = 1 << 16;
+    keys.clear();
+    sorted.clear();
+    SpareScratch& s = spareScratch;
+    if (keys.capacity() <= keep && keys.capacity() > s.keys.capacity()) keys.swap(s.keys);
+    if (sorted.capacity() <= keep && sorted.capacity() > s.sorted.capacity()) sorted.swap(s.sorted);
+  }
+  BuildScratch(const BuildScratch&) = delete;
+  BuildScratch& operator=(const BuildScratch&) = delete;
+
+  std::vector<SortKey> keys;
+  std::vector<Member> sorted;
+  OrderCache* orders;
+};
 
 // Sorts keys by a strict order: insertion for short lists (the common
 // object), std::sort beyond.
@@ -449,11 +483,10 @@ void sortKeys(std::vector<SortKey>& keys, const Less& less) {
 // Members in text order, sorted by key keeping the text order of equal keys
 // (the key order: unsigned bytes, then length). Keys already ascending cost
 // one pass.
-void sortMembers(std::span<Member> ms) {
+void sortMembers(std::span<Member> ms, BuildScratch& scratch) {
   const std::size_t n = ms.size();
   if (n < 2) return;
-  std::vector<SortKey> keys;
-  keys.swap(spareSortKeys);
+  std::vector<SortKey>& keys = scratch.keys;
   keys.clear();
   keys.reserve(n);
   for (std::size_t i = 0; i < n; ++i) keys.push_back(SortKey{prefix64(ms[i].first.view()), i});
@@ -468,26 +501,24 @@ void sortMembers(std::span<Member> ms) {
   while (asc < n && less(keys[asc - 1], keys[asc])) ++asc;
   if (asc < n) {
     sortKeys(keys, less);
-    std::vector<Member> sorted;
-    sorted.swap(spareSorted);
+    std::vector<Member>& sorted = scratch.sorted;
     sorted.clear();
     sorted.reserve(n);
     for (const SortKey& k : keys) sorted.push_back(std::move(ms[k.index]));
     for (std::size_t i = 0; i < n; ++i) ms[i] = std::move(sorted[i]);
     sorted.clear();
-    if (sorted.capacity() <= (1u << 16)) sorted.swap(spareSorted);
   }
-  if (keys.capacity() <= (1u << 16)) keys.swap(spareSortKeys);
 }
 
 using MemberTree = platform::detail::wb::Tree<Key, Value>;
 using platform::detail::Region;
 
-// The map of ms[base, n) once they ascend strictly, built in linear time;
-// the members are moved out and ms is cut back to base.
-// With a region, the tree nodes are placed there.
+// The map of ms[base, n) once they ascend strictly: one flat leaf of the
+// members, each moved in once; ms is cut back to base. With a region, the
+// leaf is placed there.
 ValueMap buildAscending(std::vector<Member>& ms, std::size_t base, std::size_t n, Region* region = nullptr) {
-  MemberTree::R root = MemberTree::buildAsc(ms, base, n, region);
+  auto at = [m = ms.data() + base](std::size_t i) -> Member& { return m[i]; };
+  MemberTree::R root = MemberTree::buildFlatBy(at, n - base, region);
   ms.resize(base);
   return ValueMap(ValueMap::Map(std::move(root), std::less<Key>()));
 }
@@ -555,16 +586,17 @@ class OrderCache {
 };
 
 thread_local OrderCache orderCache;
+OrderCache& threadOrderCache() { return orderCache; }
 
 // The members ms[base..] (text order): the first (keepFirst) or the last of
 // each key. Sorts positions rather than members, and builds the tree from
-// the kept positions in key order, so each member moves once, into its node.
-ValueMap keepOnePerKey(std::vector<Member>& ms, std::size_t base, bool keepFirst, Region* region = nullptr) {
+// the kept positions in key order, so each member moves once, into its leaf.
+ValueMap keepOnePerKey(std::vector<Member>& ms, std::size_t base, bool keepFirst, Region* region,
+                       BuildScratch& scratch) {
   Member* m = ms.data() + base;
   const std::size_t n = ms.size() - base;
-  OrderCache* cache = n >= 2 && n <= OrderCache::maxMembers ? &orderCache : nullptr;
-  std::vector<SortKey> keys;
-  keys.swap(spareSortKeys);
+  OrderCache* cache = n >= 2 && n <= OrderCache::maxMembers ? scratch.orders : nullptr;
+  std::vector<SortKey>& keys = scratch.keys;
   keys.clear();
   keys.reserve(n);
   for (std::size_t i = 0; i < n; ++i) keys.push_back(SortKey{prefix64(m[i].first.view()), i});
@@ -573,9 +605,8 @@ ValueMap keepOnePerKey(std::vector<Member>& ms, std::size_t base, bool keepFirst
     h = OrderCache::hashOf(keys.data(), n, keepFirst);
     if (const std::vector<std::uint32_t>* kept = cache->find(h, m, keys.data(), n)) {
       auto at = [m, kept](std::size_t i) -> Member& { return m[(*kept)[i]]; };
-      MemberTree::R root = MemberTree::buildAscBy(at, 0, kept->size(), region);
+      MemberTree::R root = MemberTree::buildFlatBy(at, kept->size(), region);
       ms.resize(base);
-      if (keys.capacity() <= (1u << 16)) keys.swap(spareSortKeys);
       return ValueMap(ValueMap::Map(std::move(root), std::less<Key>()));
     }
   }
@@ -604,14 +635,13 @@ ValueMap keepOnePerKey(std::vector<Member>& ms, std::size_t base, bool keepFirst
   }
   if (cache) cache->remember(h, m, n, keys.data(), kept);
   auto at = [m, &keys](std::size_t i) -> Member& { return m[keys[i].index]; };
-  MemberTree::R root = MemberTree::buildAscBy(at, 0, kept, region);
+  MemberTree::R root = MemberTree::buildFlatBy(at, kept, region);
   ms.resize(base);
-  if (keys.capacity() <= (1u << 16)) keys.swap(spareSortKeys);
   return ValueMap(ValueMap::Map(std::move(root), std::less<Key>()));
 }
 
-ValueMap accumulate(std::vector<Member>& ms, std::size_t base, Region* region = nullptr) {
-  sortMembers(std::span<Member>(ms.data() + base, ms.size() - base));
+ValueMap accumulate(std::vector<Member>& ms, std::size_t base, Region* region, BuildScratch& scratch) {
+  sortMembers(std::span<Member>(ms.data() + base, ms.size() - base), scratch);
   std::size_t out = base;
   for (std::size_t i = base; i < ms.size();) {
     const std::size_t j = runEnd(ms, i);
@@ -640,8 +670,9 @@ std::optional<std::string> duplicateIn(const std::vector<Member>& ms, std::size_
   return std::nullopt;
 }
 
-std::optional<std::string> rejectDuplicates(std::vector<Member>& ms, std::size_t base, ValueMap& out, Region* region) {
-  sortMembers(std::span<Member>(ms.data() + base, ms.size() - base));
+std::optional<std::string> rejectDuplicates(std::vector<Member>& ms, std::size_t base, ValueMap& out, Region* region,
+                                            BuildScratch& scratch) {
+  sortMembers(std::span<Member>(ms.data() + base, ms.size() - base), scratch);
   if (auto m = duplicateIn(ms, base)) {
     ms.resize(base);
     return m;
@@ -658,24 +689,29 @@ template <class F>
 Value deferObject(std::vector<Member>& ms, std::size_t base, bool withDeps, F assemble);
 
 struct FirstWins {
-  std::optional<std::string> build(std::vector<Member>& ms, std::size_t base, ValueMap& out, Region* region) const {
-    out = keepOnePerKey(ms, base, true, region);
+  std::optional<std::string> build(std::vector<Member>& ms, std::size_t base, ValueMap& out, Region* region,
+                                   BuildScratch& scratch) const {
+    out = keepOnePerKey(ms, base, true, region, scratch);
     return std::nullopt;
   }
-  std::optional<std::string> defer(std::vector<Member>& ms, std::size_t base, Value& out) const {
-    out = deferObject(ms, base, true, [](std::vector<Member>& m) { return keepOnePerKey(m, 0, true); });
+  std::optional<std::string> defer(std::vector<Member>& ms, std::size_t base, Value& out, BuildScratch&) const {
+    out = deferObject(ms, base, true, [](std::vector<Member>& m) {
+      BuildScratch own;
+      return keepOnePerKey(m, 0, true, nullptr, own);
+    });
     return std::nullopt;
   }
 };
 struct LastWins {
-  std::optional<std::string> build(std::vector<Member>& ms, std::size_t base, ValueMap& out, Region* region) const {
-    out = keepOnePerKey(ms, base, false, region);
+  std::optional<std::string> build(std::vector<Member>& ms, std::size_t base, ValueMap& out, Region* region,
+                                   BuildScratch& scratch) const {
+    out = keepOnePerKey(ms, base, false, region, scratch);
     return std::nullopt;
   }
   // The surviving members are chosen now (the key comparisons the map will
   // make anyway); the values that lose are dropped and never made.
-  std::optional<std::string> defer(std::vector<Member>& ms, std::size_t base, Value& out) const {
-    sortMembers(std::span<Member>(ms.data() + base, ms.size() - base));
+  std::optional<std::string> defer(std::vector<Member>& ms, std::size_t base, Value& out, BuildScratch& scratch) const {
+    sortMembers(std::span<Member>(ms.data() + base, ms.size() - base), scratch);
     std::size_t kept = base;
     for (std::size_t i = base; i < ms.size();) {
       const std::size_t j = runEnd(ms, i);
@@ -689,22 +725,27 @@ struct LastWins {
   }
 };
 struct Accumulate {
-  std::optional<std::string> build(std::vector<Member>& ms, std::size_t base, ValueMap& out, Region* region) const {
-    out = accumulate(ms, base, region);
+  std::optional<std::string> build(std::vector<Member>& ms, std::size_t base, ValueMap& out, Region* region,
+                                   BuildScratch& scratch) const {
+    out = accumulate(ms, base, region, scratch);
     return std::nullopt;
   }
-  std::optional<std::string> defer(std::vector<Member>& ms, std::size_t base, Value& out) const {
-    out = deferObject(ms, base, false, [](std::vector<Member>& m) { return accumulate(m, 0); });
+  std::optional<std::string> defer(std::vector<Member>& ms, std::size_t base, Value& out, BuildScratch&) const {
+    out = deferObject(ms, base, false, [](std::vector<Member>& m) {
+      BuildScratch own;
+      return accumulate(m, 0, nullptr, own);
+    });
     return std::nullopt;
   }
 };
 struct NoDuplicates {
-  std::optional<std::string> build(std::vector<Member>& ms, std::size_t base, ValueMap& out, Region* region) const {
-    return rejectDuplicates(ms, base, out, region);
+  std::optional<std::string> build(std::vector<Member>& ms, std::size_t base, ValueMap& out, Region* region,
+                                   BuildScratch& scratch) const {
+    return rejectDuplicates(ms, base, out, region, scratch);
   }
   // The check runs now; the map is built on first use.
-  std::optional<std::string> defer(std::vector<Member>& ms, std::size_t base, Value& out) const {
-    sortMembers(std::span<Member>(ms.data() + base, ms.size() - base));
+  std::optional<std::string> defer(std::vector<Member>& ms, std::size_t base, Value& out, BuildScratch& scratch) const {
+    sortMembers(std::span<Member>(ms.data() + base, ms.size() - base), scratch);
     if (auto m = duplicateIn(ms, base)) {
       ms.resize(base);
       return m;
@@ -732,7 +773,7 @@ Value deferObject(std::vector<Member>& ms, std::size_t base, bool withDeps, F as
 
 struct FunctionBuilder {
   ObjectBuilder f;
-  std::optional<std::string> build(std::vector<Member>& ms, std::size_t base, ValueMap& out, Region* = nullptr) const {
+  std::optional<std::string> build(std::vector<Member>& ms, std::size_t base, ValueMap& out, Region*, BuildScratch&) const {
     std::vector<Member> list(std::make_move_iterator(ms.rbegin()),
                              std::make_move_iterator(ms.rend() - static_cast<std::ptrdiff_t>(base)));
     ms.resize(base);
@@ -743,9 +784,9 @@ struct FunctionBuilder {
   }
   // The builder decides at once; its map, as returned, goes into the object
   // on first use.
-  std::optional<std::string> defer(std::vector<Member>& ms, std::size_t base, Value& out) const {
+  std::optional<std::string> defer(std::vector<Member>& ms, std::size_t base, Value& out, BuildScratch& scratch) const {
     ValueMap map;
-    if (auto m = build(ms, base, map)) return m;
+    if (auto m = build(ms, base, map, nullptr, scratch)) return m;
     out = deferred([map]() { return Object(map); });
     return std::nullopt;
   }
@@ -855,8 +896,12 @@ class Machine {
   // The owner of the input bytes: pending plain strings keep a slice of it
   // (without one they keep a copy of their bytes).
   void setOwner(const Bytes* owner) { owner_ = owner; }
-  // Uses this thread's key cache (a machine resumed on another thread).
-  void rebind() { keys_ = &keyCache; }
+  // Uses this thread's key and key-order caches (a machine resumed on
+  // another thread).
+  void rebind() {
+    keys_ = &keyCache;
+    scratch_.orders = &threadOrderCache();
+  }
 
   Status run(const In& in) {
     for (;;) {
@@ -1363,10 +1408,10 @@ class Machine {
     Value v;
     std::optional<std::string> refused;
     if constexpr (OnDemand) {
-      refused = builder_.defer(members_, base, v);
+      refused = builder_.defer(members_, base, v, scratch_);
     } else {
       ValueMap map;
-      refused = builder_.build(members_, base, map, &region_.region());
+      refused = builder_.build(members_, base, map, &region_.region(), scratch_);
       if (!refused) v = region_.make<0>(std::move(map));
     }
     if (refused) {
@@ -1381,6 +1426,7 @@ class Machine {
   const B& builder_;
   // The memory of the values made here (see NodeRegion).
   NodeRegion region_;
+  BuildScratch scratch_;
   // The blocks of the texts made here.
   TextArena texts_;
   KeyCache* keys_ = &keyCache;
@@ -1602,14 +1648,16 @@ const ValueParser& jsonEOF() {
 
 ValueMap fromListAccum(const std::vector<Member>& members) {
   std::vector<Member> textOrder(members.rbegin(), members.rend());
-  return accumulate(textOrder, 0);
+  BuildScratch scratch;
+  return accumulate(textOrder, 0, nullptr, scratch);
 }
 
 platform::Either<std::string, ValueMap> parseListNoDup(const std::vector<Member>& members) {
   using R = platform::Either<std::string, ValueMap>;
   std::vector<Member> textOrder(members.rbegin(), members.rend());
   ValueMap out;
-  if (auto m = rejectDuplicates(textOrder, 0, out, nullptr)) return R::makeLeft(std::move(*m));
+  BuildScratch scratch;
+  if (auto m = rejectDuplicates(textOrder, 0, out, nullptr, scratch)) return R::makeLeft(std::move(*m));
   return R::makeRight(std::move(out));
 }
 
@@ -1843,7 +1891,8 @@ platform::LazyBytes dropLazy(const platform::LazyBytes& input, std::size_t n) {
 }
 
 ValueMap membersMap(std::vector<Member>& ms, std::size_t base, bool keepFirst, Region* region) {
-  return keepOnePerKey(ms, base, keepFirst, region);
+  BuildScratch scratch;
+  return keepOnePerKey(ms, base, keepFirst, region, scratch);
 }
 
 }  // namespace orvane::internal

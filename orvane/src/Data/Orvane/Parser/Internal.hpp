@@ -131,8 +131,8 @@ ORVANE_API const ValueParser& jsonEOF_();
 
 // The map of the members ms[base, end) in text order, keeping the first
 // (keepFirst) or the last value of a repeated key: sorted, then built in
-// linear time. The members are moved out and ms is cut back to base. With
-// a region, the map's tree nodes are placed there.
+// linear time into one flat leaf. The members are moved out and ms is cut
+// back to base. With a region, the leaf is placed there.
 ORVANE_API ValueMap membersMap(std::vector<Member>& ms, std::size_t base, bool keepFirst,
                                platform::detail::Region* region = nullptr);
 

@@ -53,31 +53,31 @@ class ChunkStack {
 };
 
 // In-order walks of key-map trees whose pending nodes share one stack: a
-// walk owns the nodes above its base, and walks nest like the containers
-// they visit, so each open object costs the frame's base and the few nodes
-// of its tree's left spine (one for an object of one member).
-using MapTreeNode = ValueMap::Map::Node;
+// walk owns the steps above its base, and walks nest like the containers
+// they visit, so each open object costs the frame's base and the few steps
+// of its tree's left spine (one for a parsed object: its flat leaf).
+using MapStep = platform::detail::wb::WalkStep<Key, Value>;
+using Member = std::pair<Key, Value>;
 class TreeWalks {
  public:
   // Starts a walk of m; gives its base.
   std::size_t start(const ValueMap& m) {
-    const std::size_t base = nodes_.size();
-    descend(m.toMap().root());
+    const std::size_t base = steps_.size();
+    MapStep::descend(m.toMap().root(), Push{this});
     return base;
   }
   // The next member of the walk with this base, or nullptr at its end.
-  const MapTreeNode* next(std::size_t base) {
-    if (nodes_.size() == base) return nullptr;
-    const MapTreeNode* n = nodes_.back();
-    nodes_.pop();
-    descend(n->right);
-    return n;
+  const Member* next(std::size_t base) {
+    if (steps_.size() == base) return nullptr;
+    return MapStep::next(steps_.back(), [this] { steps_.pop(); }, Push{this});
   }
+
  private:
-  void descend(const MapTreeNode* n) {
-    for (; n; n = n->left) nodes_.push(n);
-  }
-  ChunkStack<const MapTreeNode*> nodes_;
+  struct Push {
+    TreeWalks* w;
+    void operator()(const MapStep& s) const { w->steps_.push(s); }
+  };
+  ChunkStack<MapStep> steps_;
 };
 
 }  // namespace
@@ -435,17 +435,17 @@ int walkCompare(const Value& va, const Value& vb, bool eqOnly) {
       ++f.i;
     } else {
       const std::size_t ba = f.i & 0xFFFFFFFFu, bb = f.i >> 32;
-      const MapTreeNode* ma = wa.next(ba);
-      const MapTreeNode* mb = wb.next(bb);
+      const Member* ma = wa.next(ba);
+      const Member* mb = wb.next(bb);
       if (!ma || !mb) {
         if (ma || mb) return ma ? 1 : -1;
         stack.pop();
         continue;
       }
-      const auto c = ma->key() <=> mb->key();
+      const auto c = ma->first <=> mb->first;
       if (c != 0) return c < 0 ? -1 : 1;
-      x = nodeOf(ma->kv.second);
-      y = nodeOf(mb->kv.second);
+      x = nodeOf(ma->second);
+      y = nodeOf(mb->second);
     }
     if (int r = enter(x, y)) return r;  // may push: f is not used after this
   }
@@ -500,16 +500,16 @@ void walkValue(const Value& v, Visitor& vis) {
       vis.element(f);
       next = nodeOf(a[f.i++]);
     } else {
-      const MapTreeNode* m = walks.next(f.base);
+      const Member* m = walks.next(f.base);
       if (!m) {
         const WalkFrame done = f;
         stack.pop();
         vis.close(done);
         continue;
       }
-      vis.member(f, m->key());
+      vis.member(f, m->first);
       ++f.i;
-      next = nodeOf(m->kv.second);
+      next = nodeOf(m->second);
     }
     enter(next, false);  // may push: f is not used after this
   }
