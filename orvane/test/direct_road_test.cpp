@@ -66,6 +66,10 @@ struct Flag {
   bool on;
   friend bool operator==(const Flag&, const Flag&) = default;
 };
+// A decoder that throws on any value.
+struct Boom {
+  friend bool operator==(const Boom&, const Boom&) = default;
+};
 }  // namespace direct
 
 template <>
@@ -98,6 +102,11 @@ struct orvane::FromJSON<direct::Flag> {
     if (!r.readBool(b)) return std::nullopt;
     return direct::Flag{b};
   }
+};
+
+template <>
+struct orvane::FromJSON<direct::Boom> {
+  static IResult<direct::Boom> decode(const Value&, const ParseContext&) { throw CallError("boom"); }
 };
 
 namespace {
@@ -219,6 +228,15 @@ TEST(DirectRoad, Records) {
     EXPECT_TRUE(agrees<direct::Order>(t));
 }
 
+TEST(DirectRoad, PairsAndTuples) {
+  for (const char* t : {"[1,\"a\"]", "[1]", "[1,\"a\",2]", "[]", "[1 \"a\"]", "[1,\"a\",]", "[\"a\",1]", "{}"}) {
+    EXPECT_TRUE((agrees<std::pair<int, std::string>>(t)));
+    EXPECT_TRUE((agrees<std::tuple<int, std::string>>(t)));
+    EXPECT_TRUE((agrees<std::tuple<int, std::string, std::optional<long long>>>(t)));
+  }
+  EXPECT_TRUE((agrees<std::tuple<int, std::string, std::optional<long long>>>("[1,\"a\",null]")));
+}
+
 TEST(DirectRoad, MapsKeepTheFirstMember) {
   for (const char* t : {R"({"b":1,"a":2,"b":"x"})", R"({"a":1,"a":2})", R"({"a":"x","a":1})", "{}", R"({"a":1,})",
                         R"({"\u00e9":1,"é":2})"}) {
@@ -254,6 +272,9 @@ TEST(DirectRoad, DecodersOfTheirOwn) {
   for (const char* t : {"[true,false]", "[null,true]", "[1]"}) EXPECT_TRUE(agrees<std::vector<direct::Flag>>(t));
   EXPECT_EQ(eitherDecodeStrict<std::vector<direct::Flag>>("[null,true]").right(),
             (std::vector<direct::Flag>{{false}, {true}}));
+  // A throwing decoder is not reached where the value road fails first.
+  EXPECT_TRUE(agrees<std::vector<direct::Boom>>("[1,}"));
+  EXPECT_THROW(eitherDecodeStrict<std::vector<direct::Boom>>("[1]"), CallError);
   EXPECT_EQ(eitherDecodeStrict<std::vector<direct::Flag>>("[1]").left(),
             "Error in $[0]: parsing Flag failed, expected Boolean, but encountered Number");
 }

@@ -139,7 +139,15 @@ struct DerivedFromJSON {
             }(std::make_index_sequence<P::fields>{}),
             O::rejectUnknownFields);
         if (labels.direct) {
-          internal::RecordReader<T>::read(r, labels, out);
+          // The labels are constants: their lengths are compared first.
+          const auto find = [](std::string_view k, std::size_t) {
+            std::size_t j = P::fields;
+            [&]<std::size_t... J>(std::index_sequence<J...>) {
+              (void)((k == FieldPlan<O, typename P::C, J>::label.view() ? (j = J, true) : false) || ...);
+            }(std::make_index_sequence<P::fields>{});
+            return j;
+          };
+          internal::RecordReader<T>::read(r, O::rejectUnknownFields, find, out);
           return out;
         }
       }

@@ -1,5 +1,6 @@
 #include <Data/Orvane/Parser/Reader.hpp>
 
+#include <Data/Orvane/Internal/Integer.hpp>
 #include <Data/Orvane/Parser/Internal.hpp>
 
 #include <platform/utf8.hpp>
@@ -21,6 +22,35 @@ internal::TextArena* Reader::newArena() {
   return arena_.get();
 }
 
+bool Reader::scanStringRest(const std::uint8_t* q, const std::uint8_t*& b, std::size_t& n, bool& escapes,
+                            bool& high) noexcept {
+  if (q == e_ || *q < 0x20) return false;
+  // To the first quotation mark no backslash escapes.
+  escapes = false;
+  for (;;) {
+    q = internal::quoteOrBackslash(q, e_);
+    if (q == e_) return false;
+    if (*q == '"') break;
+    escapes = true;
+    if (e_ - q < 2) return false;
+    q += 2;
+  }
+  b = p_ + 1;
+  n = static_cast<std::size_t>(q - b);
+  // No control byte anywhere in the body (escaped ones included: the
+  // escapes JSON has are all printable).
+  unsigned any = 0;
+  bool control = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    any |= b[i];
+    control |= b[i] < 0x20;
+  }
+  if (control) return false;
+  high = (any & 0x80) != 0;
+  p_ = q + 1;
+  return true;
+}
+
 bool Reader::literal(const char* lit, std::size_t n) noexcept {
   skipSpace();
   if (static_cast<std::size_t>(e_ - p_) < n || std::memcmp(p_, lit, n) != 0) return false;
@@ -38,42 +68,52 @@ bool Reader::readNumber(NumberText& out) noexcept {
     ++q;
   }
   if (q == e_ || !isDigit(*q)) return false;
-  std::uint64_t digits = 0;
-  std::size_t count = 0;
-  auto take = [&] {
-    if (count < 19) digits = digits * 10 + static_cast<std::uint64_t>(*q - '0');
-    ++count;
-    ++q;
-  };
+  const std::uint8_t* const intStart = q;
   if (*q == '0') {
-    take();
+    ++q;
     // A leading zero stands alone.
     if (q != e_ && isDigit(*q)) return false;
   } else {
-    while (q != e_ && isDigit(*q)) take();
+    q = internal::digitRunEnd(q, e_);
   }
+  const std::size_t nInt = static_cast<std::size_t>(q - intStart);
   bool plain = true;
+  const std::uint8_t* fracStart = q;
+  std::size_t nFrac = 0;
   if (q != e_ && *q == '.') {
     plain = false;
-    ++q;
-    if (q == e_ || !isDigit(*q)) return false;
-    while (q != e_ && isDigit(*q)) take();
+    fracStart = ++q;
+    q = internal::digitRunEnd(q, e_);
+    nFrac = static_cast<std::size_t>(q - fracStart);
+    if (nFrac == 0) return false;
   }
   std::size_t expDigits = 0;
+  int exp = 0;
   if (q != e_ && (*q == 'e' || *q == 'E')) {
     plain = false;
     ++q;
-    if (q != e_ && (*q == '+' || *q == '-')) ++q;
+    bool negExp = false;
+    if (q != e_ && (*q == '+' || *q == '-')) negExp = *q++ == '-';
     if (q == e_ || !isDigit(*q)) return false;
     while (q != e_ && isDigit(*q)) {
+      if (expDigits < 4) exp = exp * 10 + (*q - '0');
       ++expDigits;
       ++q;
     }
+    if (negExp) exp = -exp;
   }
+  out.small = nInt + nFrac <= 18 && expDigits <= 3;
+  std::uint64_t digits = 0;
+  if (out.small) {
+    digits = static_cast<std::uint64_t>(internal::digitsValue(intStart, nInt, e_));
+    if (nFrac > 0)
+      digits = digits * static_cast<std::uint64_t>(internal::pow10Int64[nFrac]) +
+               static_cast<std::uint64_t>(internal::digitsValue(fracStart, nFrac, e_));
+  }
+  out.exponent = exp - static_cast<int>(nFrac < 100000 ? nFrac : 100000);
   out.end = q;
   out.digits = digits;
   out.plain = plain;
-  out.small = count <= 18 && expDigits <= 3;
   p_ = q;
   return true;
 }

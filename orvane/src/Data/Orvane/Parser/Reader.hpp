@@ -41,11 +41,14 @@ class ORVANE_API Reader {
 
   // A number as written: its bytes, and, when it has at most 18 digits and
   // an exponent of at most three digits (`small`), its digits as one whole
-  // number (`digits`, sign apart) and whether it is a plain integer.
+  // number (`digits`, sign apart) and the power of ten it is scaled by
+  // (`exponent`: the written exponent less the fraction's digits), and
+  // whether it is a plain integer.
   struct NumberText {
     const std::uint8_t* begin = nullptr;
     const std::uint8_t* end = nullptr;
     std::uint64_t digits = 0;
+    int exponent = 0;
     bool negative = false;
     bool plain = false;
     bool small = false;
@@ -120,7 +123,8 @@ class ORVANE_API Reader {
   // near the end of the native stack), as `entering` does.
   int depth() const noexcept { return depth_; }
   bool enter() noexcept {
-    if (depth_ >= maxDecodingDepth || internal::stackNearlyExhausted()) return false;
+    // The native stack is looked at every sixteen levels.
+    if (depth_ >= maxDecodingDepth || ((depth_ & 15) == 15 && internal::stackNearlyExhausted())) return false;
     ++depth_;
     return true;
   }
@@ -182,28 +186,20 @@ class ORVANE_API Reader {
   // quote.
   bool scanString(const std::uint8_t*& b, std::size_t& n, bool& escapes, bool& high) noexcept {
     if (p_ == e_ || *p_ != '"') return false;
-    const std::uint8_t* q = p_ + 1;
-    escapes = high = false;
-    for (;;) {
-      q = internal::plainEnd(q, e_);
-      if (q == e_) return false;
-      const std::uint8_t c = *q;
-      if (c == '"') break;
-      if (c == '\\') {
-        escapes = true;
-        if (e_ - q < 2) return false;
-        q += 2;
-        continue;
-      }
-      if (c < 0x20) return false;
-      high = true;
-      ++q;
+    const std::uint8_t* q = internal::plainEnd(p_ + 1, e_);
+    if (q != e_ && *q == '"') [[likely]] {
+      escapes = high = false;
+      b = p_ + 1;
+      n = static_cast<std::size_t>(q - b);
+      p_ = q + 1;
+      return true;
     }
-    b = p_ + 1;
-    n = static_cast<std::size_t>(q - b);
-    p_ = q + 1;
-    return true;
+    return scanStringRest(q, b, n, escapes, high);
   }
+  // The rest of a body past its plain run (q: its first other byte).
+  bool scanStringRest(const std::uint8_t* q, const std::uint8_t*& b, std::size_t& n, bool& escapes,
+                      bool& high) noexcept;
+
   // The texts of the first few strings get allocations of their own, so a
   // small document never sets up a text block.
   internal::TextArena* arena() {

@@ -10,8 +10,9 @@
 // in its FromJSON specialisation (nothing: the text is refused here). A
 // type without it is read as a Value for its own sub-document and decoded
 // by its FromJSON as before, so every existing decoder keeps working.
-// Scalars, texts, optionals, std::vector, maps keyed by std::string and
-// described records under the default options read directly.
+// Scalars, texts, optionals, std::vector, pairs and tuples, maps keyed by
+// std::string and described records under the default options read
+// directly.
 
 #include <Data/Orvane/Parser/Reader.hpp>
 #include <Data/Orvane/Types/FromJSON.hpp>
@@ -28,6 +29,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -116,13 +118,30 @@ struct DirectRead<F> {
         Reader::NumberText n;
         if (!r.readNumber(n)) return false;
         if (n.small) {
-          // Nearest, ties to even, from the text: the value road's rounding.
+          if (n.digits == 0) {
+            // A zero is +0 whatever its sign.
+            out.emplace(F(0));
+            return true;
+          }
+          // An exact coefficient and an exact power of ten: one correctly
+          // rounded step, as Decimal::toDouble takes it.
+          constexpr int exactPow = std::is_same_v<F, double> ? 22 : 10;
+          if (n.digits <= (std::uint64_t(1) << std::numeric_limits<F>::digits) && n.exponent >= -exactPow &&
+              n.exponent <= exactPow) {
+            static constexpr F pow10[] = {F(1e0),  F(1e1),  F(1e2),  F(1e3),  F(1e4),  F(1e5),  F(1e6),  F(1e7),
+                                   F(1e8),  F(1e9),  F(1e10), F(1e11), F(1e12), F(1e13), F(1e14), F(1e15),
+                                   F(1e16), F(1e17), F(1e18), F(1e19), F(1e20), F(1e21), F(1e22)};
+            const F x = static_cast<F>(n.digits);
+            const F y = n.exponent >= 0 ? x * pow10[n.exponent] : x / pow10[-n.exponent];
+            out.emplace(n.negative ? -y : y);
+            return true;
+          }
+          // Otherwise nearest, ties to even, from the text.
           F x{};
           const auto res = std::from_chars(reinterpret_cast<const char*>(n.begin),
                                            reinterpret_cast<const char*>(n.end), x);
-          if (res.ec == std::errc() && (x != F(0) || n.digits == 0)) {
-            // A zero is +0 whatever its sign.
-            out.emplace(x == F(0) ? F(0) : x);
+          if (res.ec == std::errc() && x != F(0)) {
+            out.emplace(x);
             return true;
           }
         }
@@ -232,6 +251,40 @@ struct DirectRead<std::vector<A>> {
     if (!internal::readElements<A>(r, [&](A&& x) { xs.push_back(std::move(x)); })) return false;
     out.emplace(std::move(xs));
     return true;
+  }
+};
+
+// ---- pairs and tuples: arrays of exactly their length ------------------------------------------
+
+namespace internal {
+// The elements of an array of exactly sizeof...(Ts) elements, element J as
+// Ts_J one level deeper, then made into R.
+template <class R, class... Ts>
+bool readFixed(Reader& r, std::optional<R>& out) {
+  if (!r.beginArray()) return false;
+  bool more = false;
+  if (!r.firstElement(more) || !more || !r.enter()) return false;
+  std::tuple<std::optional<Ts>...> slots;
+  const bool ok = [&]<std::size_t... J>(std::index_sequence<J...>) {
+    // Each element, then a ',' before the next one and the ']' after the last.
+    return ((readAt<Ts>(r, std::get<J>(slots)) && r.nextElement(more) && more == (J + 1 < sizeof...(Ts))) && ...);
+  }(std::index_sequence_for<Ts...>{});
+  r.leave();
+  if (!ok) return false;
+  out.emplace(std::apply([](auto&... x) { return R(std::move(*x)...); }, slots));
+  return true;
+}
+}  // namespace internal
+
+template <class A, class B>
+struct DirectRead<std::pair<A, B>> {
+  static bool read(Reader& r, std::optional<std::pair<A, B>>& out) { return internal::readFixed<std::pair<A, B>, A, B>(r, out); }
+};
+template <class... Ts>
+  requires(sizeof...(Ts) >= 2)
+struct DirectRead<std::tuple<Ts...>> {
+  static bool read(Reader& r, std::optional<std::tuple<Ts...>>& out) {
+    return internal::readFixed<std::tuple<Ts...>, Ts...>(r, out);
   }
 };
 
@@ -375,6 +428,13 @@ struct RecordReader {
   }
 
   static bool read(Reader& r, const RecordLabels& labels, std::optional<T>& out) {
+    return read(r, labels.rejectUnknown, [&](std::string_view k, std::size_t guess) { return labels.find(k, guess); },
+                out);
+  }
+  // The same with find(name, guess) giving the field of a member name (n
+  // when none).
+  template <class Find>
+  static bool read(Reader& r, bool rejectUnknown, const Find& find, std::optional<T>& out) {
     if (!r.beginObject()) return false;
     Slots slots;
     std::uint64_t seen = 0;
@@ -384,8 +444,8 @@ struct RecordReader {
     Reader::KeyText k;
     while (more) {
       if (!r.readKey(k)) return false;
-      const std::size_t j = labels.find(k.view(), guess);
-      if (j == n && labels.rejectUnknown) return false;
+      const std::size_t j = find(k.view(), guess);
+      if (j == n && rejectUnknown) return false;
       if (j < n && !(seen >> j & 1)) {
         seen |= std::uint64_t(1) << j;
         bool ok = false;
@@ -427,13 +487,18 @@ struct DirectRead<T> {
 
 namespace internal {
 // The whole input as one T (only whitespace after it), or nothing when
-// this road refuses the text.
+// this road refuses the text. A decoder that throws here is run again by
+// the value road, which may stop at a syntax failure before reaching it.
 template <class T>
 std::optional<T> readDocument(std::span<const std::uint8_t> in) {
-  Reader r(in);
-  std::optional<T> out;
-  if (!readAt<T>(r, out) || !r.atEnd()) return std::nullopt;
-  return out;
+  try {
+    Reader r(in);
+    std::optional<T> out;
+    if (!readAt<T>(r, out) || !r.atEnd()) return std::nullopt;
+    return out;
+  } catch (...) {
+    return std::nullopt;
+  }
 }
 // Lazy input in one buffer (one chunk is read in place).
 template <class F>
