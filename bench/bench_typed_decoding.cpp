@@ -1,8 +1,8 @@
 // Typed decoding from JSON text: 10^6 described records (two integers, a
 // double, a text and a boolean), one JSON text per record, and arrays of
-// integers and doubles, decoded by orvane (parse, then FromJSON: the generic
-// decoder, and the generated one of the same record; and the token road,
-// tokens folded into the value, then FromJSON), Boost.JSON
+// integers and doubles, decoded by orvane (the entry points, which read the
+// typed values straight from the bytes: the generic decoder, and the
+// generated one of the same record; the token road's entry points), Boost.JSON
 // (parse, then value_to on the same struct, described with Boost.Describe)
 // and nlohmann-json (parse, then get<T> with its declaration macro); and
 // orders of an API-like payload, one document of 10^5 orders and 10^5
@@ -78,13 +78,12 @@ const std::string& doubleArray() {
   return text;
 }
 
+// The entry point: straight from the bytes to T.
 template <class T>
 T orvaneDecode(const std::string& text) {
-  orvane::internal::ParseResult p = orvane::internal::jsonEOF().runStrict(std::string_view(text));
-  if (!p.ok) throw std::runtime_error("parse failed");
-  orvane::IResult<T> r = orvane::decodeAt<T>(p.value, orvane::ParseContext(nullptr, false));
-  if (r.isFailure()) throw std::runtime_error(r.message());
-  return std::move(r).value();
+  auto r = orvane::eitherDecodeStrict<T>(std::string_view(text));
+  if (r.isLeft()) throw std::runtime_error(r.left());
+  return std::move(r).right();
 }
 
 template <class T>

@@ -15,6 +15,7 @@
 #include <Data/Orvane/Parser.hpp>
 #include <Data/Orvane/Types/Internal.hpp>
 #include <Data/Orvane/Types/FromJSON.hpp>
+#include <Data/Orvane/Types/FromJSON/Direct.hpp>
 #include <Data/Orvane/Types/ToJSON.hpp>
 
 #include <platform/bytes.hpp>
@@ -112,21 +113,45 @@ inline std::span<const std::uint8_t> bytesOf(std::string_view s) noexcept {
   return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
+// The value road: the document parsed into a Value, then decoded.
 template <class T>
-std::optional<T> decodeLazy(const ValueParser& p, const platform::LazyBytes& in) {
+std::optional<T> decodeLazyViaValue(const ValueParser& p, const platform::LazyBytes& in) {
   return decodeWith(p, DroppedFromJSONConv<T>{}, in);
 }
 template <class T>
-std::optional<T> decodeStrict(const ValueParser& p, std::span<const std::uint8_t> in) {
+std::optional<T> decodeStrictViaValue(const ValueParser& p, std::span<const std::uint8_t> in) {
   return decodeStrictWith(p, DroppedFromJSONConv<T>{}, in);
 }
 template <class T>
-platform::Either<std::string, T> eitherDecodeLazy(const ValueParser& p, const platform::LazyBytes& in) {
+platform::Either<std::string, T> eitherDecodeLazyViaValue(const ValueParser& p, const platform::LazyBytes& in) {
   return formatFailure<T>(eitherDecodeWith(p, IFromJSONConv<T>{}, in));
 }
 template <class T>
-platform::Either<std::string, T> eitherDecodeStrict(const ValueParser& p, std::span<const std::uint8_t> in) {
+platform::Either<std::string, T> eitherDecodeStrictViaValue(const ValueParser& p, std::span<const std::uint8_t> in) {
   return formatFailure<T>(eitherDecodeStrictWith(p, IFromJSONConv<T>{}, in));
+}
+
+// The direct road first (see Types/FromJSON/Direct.hpp); the value road
+// when it refuses the text, for the outcome and its failure text.
+template <class T>
+std::optional<T> decodeLazy(const ValueParser& p, const platform::LazyBytes& in) {
+  if (std::optional<T> x = readLazy<T>(in)) return x;
+  return decodeLazyViaValue<T>(p, in);
+}
+template <class T>
+std::optional<T> decodeStrict(const ValueParser& p, std::span<const std::uint8_t> in) {
+  if (std::optional<T> x = readStrict<T>(in)) return x;
+  return decodeStrictViaValue<T>(p, in);
+}
+template <class T>
+platform::Either<std::string, T> eitherDecodeLazy(const ValueParser& p, const platform::LazyBytes& in) {
+  if (std::optional<T> x = readLazy<T>(in)) return platform::Either<std::string, T>::makeRight(std::move(*x));
+  return eitherDecodeLazyViaValue<T>(p, in);
+}
+template <class T>
+platform::Either<std::string, T> eitherDecodeStrict(const ValueParser& p, std::span<const std::uint8_t> in) {
+  if (std::optional<T> x = readStrict<T>(in)) return platform::Either<std::string, T>::makeRight(std::move(*x));
+  return eitherDecodeStrictViaValue<T>(p, in);
 }
 
 }  // namespace internal

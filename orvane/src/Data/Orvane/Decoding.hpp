@@ -10,7 +10,9 @@
 // Failures, first that applies: the tokenizer's message unchanged (no
 // path, no "Error in $"); the decoder's failure formatted with its path;
 // "Trailing garbage". The throwing forms raise OrvaneException with that
-// text. Duplicate keys keep the value of their first occurrence.
+// text. Duplicate keys keep the value of their first occurrence. Typed
+// values are read straight from the bytes first (Types/FromJSON/Direct.hpp);
+// the token road runs when that refuses the text.
 
 #include <Data/Orvane/Decoding/ByteString.hpp>
 #include <Data/Orvane/Decoding/ByteString/Lazy.hpp>
@@ -19,6 +21,7 @@
 #include <Data/Orvane/Internal/Exception.hpp>
 #include <Data/Orvane/KeyMap.hpp>
 #include <Data/Orvane/Types/FromJSON.hpp>
+#include <Data/Orvane/Types/FromJSON/Direct.hpp>
 #include <Data/Orvane/Types/Internal.hpp>
 
 #include <platform/bytes.hpp>
@@ -190,6 +193,7 @@ platform::Either<E, std::pair<Value, K>> toEitherValue(const tokens::Tokens<K, E
 // Lazy bytes (a std::string_view is taken as one piece).
 template <class T>
 platform::Either<std::string, T> eitherDecode(const platform::LazyBytes& in) {
+  if (std::optional<T> x = internal::readLazy<T>(in)) return platform::Either<std::string, T>::makeRight(std::move(*x));
   return internal::tokenRoad<T>(internal::tokenizer::Cursor(in));
 }
 template <class T>
@@ -220,6 +224,7 @@ T throwDecode(std::string_view in) {
 // One buffer.
 template <class T>
 platform::Either<std::string, T> eitherDecodeStrict(std::span<const std::uint8_t> in) {
+  if (std::optional<T> x = internal::readStrict<T>(in)) return platform::Either<std::string, T>::makeRight(std::move(*x));
   return internal::tokenRoad<T>(internal::borrowed(in));
 }
 template <class T>

@@ -28,6 +28,7 @@
 #include <Data/Orvane/Mintcast/Runtime.hpp>
 #include <Data/Orvane/Mintcast/Vocabulary.hpp>
 #include <Data/Orvane/Types/FromJSON.hpp>
+#include <Data/Orvane/Types/FromJSON/Direct.hpp>
 #include <Data/Orvane/Types/ToJSON.hpp>
 
 #include <platform/describe.hpp>
@@ -149,6 +150,36 @@ template <class O, class T>
 struct DerivedFromJSON {
   static IResult<T> decode(const Value& v, const ParseContext& c) {
     return GenDecoder<O, T, PlainFieldDecoder>::decode(v, c, PlainFieldDecoder{});
+  }
+  // Straight from the bytes: a sole record constructor written as an
+  // object is matched against its compile-time labels; other shapes are
+  // decoded from the Value of their sub-document.
+  static std::optional<T> readJSON(Reader& r) {
+    std::optional<T> out;
+    if constexpr (Shape<O, T>::single) {
+      using P = ConsPlan<O, T, 0>;
+      if constexpr (P::record && P::fields > 0 && !(O::unwrapUnaryRecords && P::fields == 1)) {
+        static const internal::RecordLabels labels(
+            []<std::size_t... J>(std::index_sequence<J...>) {
+              return std::vector<std::string_view>{FieldPlan<O, typename P::C, J>::label.view()...};
+            }(std::make_index_sequence<P::fields>{}),
+            O::rejectUnknownFields);
+        if (labels.direct) {
+          // The labels are constants: their lengths are compared first.
+          const auto find = [](std::string_view k, std::size_t) {
+            std::size_t j = P::fields;
+            [&]<std::size_t... J>(std::index_sequence<J...>) {
+              (void)((k == FieldPlan<O, typename P::C, J>::label.view() ? (j = J, true) : false) || ...);
+            }(std::make_index_sequence<P::fields>{});
+            return j;
+          };
+          internal::RecordReader<T>::read(r, O::rejectUnknownFields, find, out);
+          return out;
+        }
+      }
+    }
+    internal::readViaValue<T>(r, out);
+    return out;
   }
 };
 

@@ -212,52 +212,10 @@ Tok scanNumberRun(const In& in, std::uint64_t& off) {
 
 // The end of the run of digits from i (at most e), eight bytes per step.
 std::uint64_t digitsEnd(const In& in, std::uint64_t i, std::uint64_t e) {
-  const std::uint8_t* const start = in.ptr(i);
-  const std::uint8_t* const end = in.ptr(e);
-  const std::uint8_t* p = start;
-  if constexpr (littleEndian) {
-    while (end - p >= 8) {
-      const std::uint64_t v = load64(p);
-      // The high bit of each byte below '0' or above '9'. Borrows and
-      // carries only move up from such a byte, so the lowest flag is exact.
-      const std::uint64_t m = ((v - ones * '0') | (v + ones * (0x80 - '9' - 1))) & highs;
-      if (m != 0) return i + static_cast<std::uint64_t>(p - start) + static_cast<std::uint64_t>(std::countr_zero(m)) / 8;
-      p += 8;
-    }
-  }
-  while (p < end && isDigit(*p)) ++p;
-  return i + static_cast<std::uint64_t>(p - start);
+  return i + static_cast<std::uint64_t>(digitRunEnd(in.ptr(i), in.ptr(e)) - in.ptr(i));
 }
 
 using detail128 = platform::detail::Int128;
-
-// The value of eight ASCII digits loaded little-endian: adjacent digits
-// combine into pairs, pairs into quads, quads into the eight.
-inline std::uint64_t eightDigits(std::uint64_t v) {
-  v = ((v & 0x0F0F0F0F0F0F0F0FULL) * (10 * 256 + 1)) >> 8;
-  v = ((v & 0x00FF00FF00FF00FFULL) * (100 * 65536 + 1)) >> 16;
-  return ((v & 0x0000FFFF0000FFFFULL) * (10000ULL * (1ULL << 32) + 1)) >> 32;
-}
-
-// The value of n <= 18 digits at p, eight per step; bytes up to limit may
-// be read (fewer than eight digits before limit - 8 take one step too).
-inline std::int64_t digitsValue(const std::uint8_t* p, std::uint64_t n, const std::uint8_t* limit) {
-  std::uint64_t v = 0;
-  if constexpr (littleEndian) {
-    while (n >= 8) {
-      v = v * 100000000 + eightDigits(load64(p));
-      p += 8;
-      n -= 8;
-    }
-    if (n > 0 && limit - p >= 8) {
-      // The n digits moved to the top; the bytes below them count as zeros.
-      const std::uint64_t tail = eightDigits(load64(p) << (8 * (8 - n)));
-      return static_cast<std::int64_t>(v * static_cast<std::uint64_t>(pow10Int64[n]) + tail);
-    }
-  }
-  for (; n > 0; --n) v = v * 10 + static_cast<std::uint64_t>(*p++ - '0');
-  return static_cast<std::int64_t>(v);
-}
 
 // The number in [s, e): every byte there is a number byte, and what follows
 // is a byte of another kind or the end of complete input. On complete input

@@ -1,0 +1,220 @@
+#pragma once
+// A pull reader over one complete JSON text: typed decoders take the values
+// they want straight from the bytes (numbers, texts, literals, arrays and
+// objects entered and left), skip the ones they do not want (syntax checked,
+// nothing built) and ask for a Value only for the sub-document a decoder
+// over values needs.
+//
+//   orvane::Reader r(bytes);
+//   bool more = false;
+//   if (r.beginArray() && r.firstElement(more))
+//     while (more) { std::int64_t x; ... r.nextElement(more); }
+//
+// Every call returns false when the text there is not what it reads; the
+// reader is then left where it stopped and the document is taken as
+// refused by this road (the value road gives the outcome and its text).
+// The reader accepts only texts the value parser accepts, giving equal
+// values: anything outside its own fast forms (numbers of many digits or a
+// long exponent, for instance) is read by the value parser itself.
+
+#include <Data/Orvane/Internal/Strings.hpp>
+#include <Data/Orvane/Types/Internal.hpp>
+#include <Data/Orvane/Types/Internal/Parser.hpp>
+
+#include <platform/bytes.hpp>
+#include <platform/export.hpp>
+#include <platform/text.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace orvane {
+
+class ORVANE_API Reader {
+ public:
+  // The kinds of the next value, by its first byte.
+  enum class Kind : std::uint8_t { Object, Array, String, Number, True, False, Null, Other, End };
+
+  // A number as written: its bytes, and, when it has at most 18 digits and
+  // an exponent of at most three digits (`small`), its digits as one whole
+  // number (`digits`, sign apart) and the power of ten it is scaled by
+  // (`exponent`: the written exponent less the fraction's digits), and
+  // whether it is a plain integer.
+  struct NumberText {
+    const std::uint8_t* begin = nullptr;
+    const std::uint8_t* end = nullptr;
+    std::uint64_t digits = 0;
+    int exponent = 0;
+    bool negative = false;
+    bool plain = false;
+    bool small = false;
+  };
+
+  // A member name: its bytes (escapes decoded).
+  struct KeyText {
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    std::string_view view() const noexcept { return {reinterpret_cast<const char*>(data), size}; }
+  };
+
+  explicit Reader(std::span<const std::uint8_t> input) noexcept
+      : p_(input.data()), e_(input.data() + input.size()) {}
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+  ~Reader();
+
+  // The kind of the next value, whitespace passed.
+  Kind peek() noexcept {
+    skipSpace();
+    if (p_ == e_) return Kind::End;
+    return kindOf(*p_);
+  }
+  // Whether only whitespace is left.
+  bool atEnd() noexcept {
+    skipSpace();
+    return p_ == e_;
+  }
+
+  // Literals: the next value is exactly this literal.
+  bool readNull() noexcept { return literal("null", 4); }
+  bool readBool(bool& out) noexcept {
+    const Kind k = peek();
+    if (k == Kind::True && literal("true", 4)) return out = true, true;
+    if (k == Kind::False && literal("false", 5)) return out = false, true;
+    return false;
+  }
+
+  // A number in JSON's grammar; whitespace passed first.
+  bool readNumber(NumberText& out) noexcept;
+  // Goes back to a position this reader passed (to read a value again
+  // another way).
+  void rewind(const std::uint8_t* at) noexcept { p_ = at; }
+  const std::uint8_t* position() const noexcept { return p_; }
+
+  // Strings.
+  bool readString(std::string& out);
+  bool readText(platform::Text& out);
+
+  // Arrays: beginArray takes the '['; firstElement and nextElement say
+  // whether an element follows (taking the ',' or the closing ']').
+  bool beginArray() noexcept { return open('['); }
+  bool firstElement(bool& more) noexcept { return first(']', more); }
+  bool nextElement(bool& more) noexcept { return next(']', more); }
+
+  // Objects: beginObject takes the '{'; firstMember and nextMember say
+  // whether a member follows; readKey reads its name and the ':'. The key
+  // stays valid up to the next readKey.
+  bool beginObject() noexcept { return open('{'); }
+  bool firstMember(bool& more) noexcept { return first('}', more); }
+  bool nextMember(bool& more) noexcept { return next('}', more); }
+  bool readKey(KeyText& out);
+
+  // The next value passed over, its syntax checked as the value parser
+  // checks it.
+  bool skip();
+  // The next value as a Value, built by the value parser (first-wins keys).
+  bool readValue(Value& out);
+
+  // The nesting of decoders: enter fails at the decoders' depth limit (or
+  // near the end of the native stack), as `entering` does.
+  int depth() const noexcept { return depth_; }
+  bool enter() noexcept {
+    // The native stack is looked at every sixteen levels.
+    if (depth_ >= maxDecodingDepth || ((depth_ & 15) == 15 && internal::stackNearlyExhausted())) return false;
+    ++depth_;
+    return true;
+  }
+  void leave() noexcept { --depth_; }
+
+ private:
+  static bool isSpace(std::uint8_t b) noexcept { return b == ' ' || b == '\n' || b == '\r' || b == '\t'; }
+  static Kind kindOf(std::uint8_t b) noexcept {
+    switch (b) {
+      case '{': return Kind::Object;
+      case '[': return Kind::Array;
+      case '"': return Kind::String;
+      case 't': return Kind::True;
+      case 'f': return Kind::False;
+      case 'n': return Kind::Null;
+      case '-': case '0': case '1': case '2': case '3': case '4':
+      case '5': case '6': case '7': case '8': case '9': return Kind::Number;
+      default: return Kind::Other;
+    }
+  }
+  void skipSpace() noexcept {
+    while (p_ != e_ && isSpace(*p_)) ++p_;
+  }
+  bool literal(const char* lit, std::size_t n) noexcept;
+  bool open(std::uint8_t c) noexcept {
+    skipSpace();
+    if (p_ == e_ || *p_ != c) return false;
+    ++p_;
+    return true;
+  }
+  bool first(std::uint8_t close, bool& more) noexcept {
+    skipSpace();
+    if (p_ == e_) return false;
+    if (*p_ == close) {
+      ++p_;
+      more = false;
+    } else {
+      more = true;
+    }
+    return true;
+  }
+  bool next(std::uint8_t close, bool& more) noexcept {
+    skipSpace();
+    if (p_ == e_) return false;
+    if (*p_ == ',') {
+      ++p_;
+      more = true;
+      return true;
+    }
+    if (*p_ == close) {
+      ++p_;
+      more = false;
+      return true;
+    }
+    return false;
+  }
+  // The body of the string at p_ (its opening quote): [b, b + n), whether
+  // it holds escapes or bytes of 0x80 and above; p_ after the closing
+  // quote.
+  bool scanString(const std::uint8_t*& b, std::size_t& n, bool& escapes, bool& high) noexcept {
+    if (p_ == e_ || *p_ != '"') return false;
+    const std::uint8_t* q = internal::plainEnd(p_ + 1, e_);
+    if (q != e_ && *q == '"') [[likely]] {
+      escapes = high = false;
+      b = p_ + 1;
+      n = static_cast<std::size_t>(q - b);
+      p_ = q + 1;
+      return true;
+    }
+    return scanStringRest(q, b, n, escapes, high);
+  }
+  // The rest of a body past its plain run (q: its first other byte).
+  bool scanStringRest(const std::uint8_t* q, const std::uint8_t*& b, std::size_t& n, bool& escapes,
+                      bool& high) noexcept;
+
+  // The texts of the first few strings get allocations of their own, so a
+  // small document never sets up a text block.
+  internal::TextArena* arena() {
+    if (arena_) return arena_.get();
+    if (++texts_ < 8) return nullptr;
+    return newArena();
+  }
+  internal::TextArena* newArena();
+
+  const std::uint8_t* p_;
+  const std::uint8_t* e_;
+  int depth_ = 0;
+  int texts_ = 0;
+  std::string key_;
+  std::unique_ptr<internal::TextArena> arena_;
+};
+
+}  // namespace orvane

@@ -1,0 +1,25 @@
+#include <Data/Orvane/Types/FromJSON/Direct.hpp>
+
+#include <algorithm>
+
+namespace orvane::internal {
+
+RecordLabels::RecordLabels(const GenericInfo& info) {
+  rejectUnknown = info.options.rejectUnknownFields;
+  if (info.constructors.size() != 1) return;
+  const ConstructorInfo& c = info.constructors[0];
+  if (!c.isRecord || info.options.tagSingleConstructors || c.fieldCount > 64) return;
+  if (c.fieldCount == 1 && info.options.unwrapUnaryRecords) return;
+  std::vector<std::string_view> ls;
+  for (const Key& k : c.labels) ls.push_back(k.view());
+  *this = RecordLabels(std::move(ls), rejectUnknown);
+}
+
+RecordLabels::RecordLabels(std::vector<std::string_view> fieldLabels, bool rejectUnknownFields)
+    : rejectUnknown(rejectUnknownFields), labels(std::move(fieldLabels)) {
+  std::vector<std::string_view> sorted = labels;
+  std::sort(sorted.begin(), sorted.end());
+  direct = labels.size() <= 64 && std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+}
+
+}  // namespace orvane::internal

@@ -1,0 +1,528 @@
+#pragma once
+// Typed decoding straight from the bytes: the entry points read a document
+// with a Reader into T without building a Value, and only when that road
+// refuses the text decode it again through the value road, which gives the
+// outcome and its failure text. So the road needs to be right only where it
+// succeeds: whatever it accepts, the value road accepts with an equal value.
+//
+// A type gives this road a slot of its own with
+//   static std::optional<T> readJSON(orvane::Reader& r);
+// in its FromJSON specialisation (nothing: the text is refused here). A
+// type without it is read as a Value for its own sub-document and decoded
+// by its FromJSON as before, so every existing decoder keeps working.
+// Scalars, texts, optionals, std::vector, pairs and tuples, maps keyed by
+// std::string and described records under the default options read
+// directly.
+
+#include <Data/Orvane/Parser/Reader.hpp>
+#include <Data/Orvane/Types/FromJSON.hpp>
+#include <Data/Orvane/Types/Internal/GenericInfo.hpp>
+
+#include <platform/describe.hpp>
+
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace orvane {
+
+template <class T>
+concept HasReadJSON = requires(Reader& r) {
+  { FromJSON<T>::readJSON(r) } -> std::same_as<std::optional<T>>;
+};
+
+// The direct readers of the library's types; the primary has none.
+template <class T>
+struct DirectRead {};
+
+template <class T>
+concept ReadsDirectly = HasReadJSON<T> || requires(Reader& r, std::optional<T>& out) {
+  { DirectRead<T>::read(r, out) } -> std::same_as<bool>;
+};
+
+namespace internal {
+
+// T's decoder over the Value of the next sub-document, at the reader's
+// depth (its failure is dropped: the value road will give it).
+template <class T>
+bool readViaValue(Reader& r, std::optional<T>& out) {
+  Value v;
+  if (!r.readValue(v)) return false;
+  IResult<T> x = decodeAt<T>(v, ParseContext(nullptr, false, r.depth(), false));
+  if (x.isFailure()) return false;
+  out.emplace(std::move(x).value());
+  return true;
+}
+
+}  // namespace internal
+
+// Reads the next value as T into out; false when this road refuses it.
+template <class T>
+bool readAt(Reader& r, std::optional<T>& out) {
+  if constexpr (HasReadJSON<T>) {
+    out = FromJSON<T>::readJSON(r);
+    return out.has_value();
+  } else if constexpr (ReadsDirectly<T>) {
+    return DirectRead<T>::read(r, out);
+  } else {
+    return internal::readViaValue<T>(r, out);
+  }
+}
+
+// ---- scalars ----------------------------------------------------------------------------
+
+template <internal::BoundedIntegral T>
+struct DirectRead<T> {
+  static bool read(Reader& r, std::optional<T>& out) {
+    if (r.peek() != Reader::Kind::Number) return false;
+    const std::uint8_t* at = r.position();
+    Reader::NumberText n;
+    if (!r.readNumber(n)) return false;
+    if (!n.plain || !n.small) {
+      r.rewind(at);
+      return internal::readViaValue<T>(r, out);
+    }
+    // At most 18 digits: the magnitude fits in 63 bits.
+    using L = std::numeric_limits<T>;
+    if constexpr (std::is_signed_v<T>) {
+      const std::int64_t x = n.negative ? -static_cast<std::int64_t>(n.digits) : static_cast<std::int64_t>(n.digits);
+      if (x < static_cast<std::int64_t>(L::min()) || x > static_cast<std::int64_t>(L::max())) return false;
+      out.emplace(static_cast<T>(x));
+    } else {
+      if (n.negative && n.digits != 0) return false;
+      if (n.digits > static_cast<std::uint64_t>(L::max())) return false;
+      out.emplace(static_cast<T>(n.digits));
+    }
+    return true;
+  }
+};
+
+template <class F>
+  requires std::is_same_v<F, double> || std::is_same_v<F, float>
+struct DirectRead<F> {
+  static bool read(Reader& r, std::optional<F>& out) {
+    switch (r.peek()) {
+      case Reader::Kind::Number: {
+        const std::uint8_t* at = r.position();
+        Reader::NumberText n;
+        if (!r.readNumber(n)) return false;
+        if (n.small) {
+          if (n.digits == 0) {
+            // A zero is +0 whatever its sign.
+            out.emplace(F(0));
+            return true;
+          }
+          // An exact coefficient and an exact power of ten: one correctly
+          // rounded step, as Decimal::toDouble takes it.
+          constexpr int exactPow = std::is_same_v<F, double> ? 22 : 10;
+          if (n.digits <= (std::uint64_t(1) << std::numeric_limits<F>::digits) && n.exponent >= -exactPow &&
+              n.exponent <= exactPow) {
+            static constexpr F pow10[] = {F(1e0),  F(1e1),  F(1e2),  F(1e3),  F(1e4),  F(1e5),  F(1e6),  F(1e7),
+                                   F(1e8),  F(1e9),  F(1e10), F(1e11), F(1e12), F(1e13), F(1e14), F(1e15),
+                                   F(1e16), F(1e17), F(1e18), F(1e19), F(1e20), F(1e21), F(1e22)};
+            const F x = static_cast<F>(n.digits);
+            const F y = n.exponent >= 0 ? x * pow10[n.exponent] : x / pow10[-n.exponent];
+            out.emplace(n.negative ? -y : y);
+            return true;
+          }
+          // Otherwise nearest, ties to even, from the text.
+          F x{};
+          const auto res = std::from_chars(reinterpret_cast<const char*>(n.begin),
+                                           reinterpret_cast<const char*>(n.end), x);
+          if (res.ec == std::errc() && x != F(0)) {
+            out.emplace(x);
+            return true;
+          }
+        }
+        r.rewind(at);
+        return internal::readViaValue<F>(r, out);
+      }
+      case Reader::Kind::Null:
+        if (!r.readNull()) return false;
+        out.emplace(std::numeric_limits<F>::quiet_NaN());
+        return true;
+      case Reader::Kind::String:
+        return internal::readViaValue<F>(r, out);
+      default:
+        return false;
+    }
+  }
+};
+
+template <>
+struct DirectRead<bool> {
+  static bool read(Reader& r, std::optional<bool>& out) {
+    bool b = false;
+    if (!r.readBool(b)) return false;
+    out.emplace(b);
+    return true;
+  }
+};
+
+template <>
+struct DirectRead<std::string> {
+  static bool read(Reader& r, std::optional<std::string>& out) {
+    if (r.peek() != Reader::Kind::String) return false;
+    out.emplace();
+    return r.readString(*out);
+  }
+};
+
+template <>
+struct DirectRead<platform::Text> {
+  static bool read(Reader& r, std::optional<platform::Text>& out) {
+    if (r.peek() != Reader::Kind::String) return false;
+    out.emplace();
+    return r.readText(*out);
+  }
+};
+
+template <>
+struct DirectRead<Value> {
+  static bool read(Reader& r, std::optional<Value>& out) {
+    out.emplace();
+    return r.readValue(*out);
+  }
+};
+
+// ---- optionals and lists -------------------------------------------------------------------
+
+template <class A>
+struct DirectRead<std::optional<A>> {
+  static bool read(Reader& r, std::optional<std::optional<A>>& out) {
+    if (r.peek() == Reader::Kind::Null) {
+      if (!r.readNull()) return false;
+      out.emplace(std::nullopt);
+      return true;
+    }
+    std::optional<A> x;
+    if (!readAt<A>(r, x)) return false;
+    out.emplace(std::move(x));
+    return true;
+  }
+};
+
+namespace internal {
+// Whether A's list slot is the default one (an Array, each element by A's
+// own decoder); std::vector's own list slot is of that form too.
+template <class A>
+struct ListOfElements : std::bool_constant<!HasDecodeList<A> && !HasParseJSONList<A>> {};
+template <class A>
+struct ListOfElements<std::vector<A>> : ListOfElements<A> {};
+
+// The elements of an array, each at one level deeper, pushed into xs.
+template <class A, class Push>
+bool readElements(Reader& r, Push&& push) {
+  if (!r.beginArray()) return false;
+  bool more = false;
+  if (!r.firstElement(more)) return false;
+  if (!more) return true;
+  if (!r.enter()) return false;
+  bool ok = true;
+  while (more) {
+    std::optional<A> x;
+    if (!readAt<A>(r, x) || !r.nextElement(more)) {
+      ok = false;
+      break;
+    }
+    push(std::move(*x));
+  }
+  r.leave();
+  return ok;
+}
+}  // namespace internal
+
+template <class A>
+  requires internal::ListOfElements<A>::value
+struct DirectRead<std::vector<A>> {
+  static bool read(Reader& r, std::optional<std::vector<A>>& out) {
+    std::vector<A> xs;
+    if (!internal::readElements<A>(r, [&](A&& x) { xs.push_back(std::move(x)); })) return false;
+    out.emplace(std::move(xs));
+    return true;
+  }
+};
+
+// ---- pairs and tuples: arrays of exactly their length ------------------------------------------
+
+namespace internal {
+// The elements of an array of exactly sizeof...(Ts) elements, element J as
+// Ts_J one level deeper, then made into R.
+template <class R, class... Ts>
+bool readFixed(Reader& r, std::optional<R>& out) {
+  if (!r.beginArray()) return false;
+  bool more = false;
+  if (!r.firstElement(more) || !more || !r.enter()) return false;
+  std::tuple<std::optional<Ts>...> slots;
+  const bool ok = [&]<std::size_t... J>(std::index_sequence<J...>) {
+    // Each element, then a ',' before the next one and the ']' after the last.
+    return ((readAt<Ts>(r, std::get<J>(slots)) && r.nextElement(more) && more == (J + 1 < sizeof...(Ts))) && ...);
+  }(std::index_sequence_for<Ts...>{});
+  r.leave();
+  if (!ok) return false;
+  out.emplace(std::apply([](auto&... x) { return R(std::move(*x)...); }, slots));
+  return true;
+}
+}  // namespace internal
+
+template <class A, class B>
+struct DirectRead<std::pair<A, B>> {
+  static bool read(Reader& r, std::optional<std::pair<A, B>>& out) { return internal::readFixed<std::pair<A, B>, A, B>(r, out); }
+};
+template <class... Ts>
+  requires(sizeof...(Ts) >= 2)
+struct DirectRead<std::tuple<Ts...>> {
+  static bool read(Reader& r, std::optional<std::tuple<Ts...>>& out) {
+    return internal::readFixed<std::tuple<Ts...>, Ts...>(r, out);
+  }
+};
+
+// ---- maps keyed by their member names --------------------------------------------------------
+
+namespace internal {
+// The members of an object as (name, value) for a map that keeps the first
+// value of each name: a repeated name's value is passed over, not decoded.
+// has(name) says whether it is already there, put(name, value) adds it.
+template <class V, class Has, class Put>
+bool readMembers(Reader& r, Has&& has, Put&& put) {
+  if (!fromJSONKey<std::string>().isCoerce()) return false;
+  if (!r.beginObject()) return false;
+  bool more = false;
+  if (!r.firstMember(more)) return false;
+  if (!more) return true;
+  if (!r.enter()) return false;
+  bool ok = true;
+  Reader::KeyText k;
+  while (more) {
+    if (!r.readKey(k)) {
+      ok = false;
+      break;
+    }
+    std::string name(k.view());
+    if (has(name)) {
+      ok = r.skip();
+    } else {
+      std::optional<V> x;
+      ok = readAt<V>(r, x);
+      if (ok) put(std::move(name), std::move(*x));
+    }
+    if (!ok || !r.nextMember(more)) {
+      ok = false;
+      break;
+    }
+  }
+  r.leave();
+  return ok;
+}
+}  // namespace internal
+
+template <class V, class Al>
+struct DirectRead<std::map<std::string, V, std::less<std::string>, Al>> {
+  using M = std::map<std::string, V, std::less<std::string>, Al>;
+  static bool read(Reader& r, std::optional<M>& out) {
+    if (!fromJSONKey<std::string>().isCoerce()) return internal::readViaValue<M>(r, out);
+    M m;
+    if (!internal::readMembers<V>(
+            r, [&](const std::string& k) { return m.find(k) != m.end(); },
+            [&](std::string&& k, V&& x) { m.emplace(std::move(k), std::move(x)); }))
+      return false;
+    out.emplace(std::move(m));
+    return true;
+  }
+};
+template <class V, class Al>
+struct DirectRead<std::unordered_map<std::string, V, std::hash<std::string>, std::equal_to<std::string>, Al>> {
+  using M = std::unordered_map<std::string, V, std::hash<std::string>, std::equal_to<std::string>, Al>;
+  static bool read(Reader& r, std::optional<M>& out) {
+    if (!fromJSONKey<std::string>().isCoerce()) return internal::readViaValue<M>(r, out);
+    M m;
+    if (!internal::readMembers<V>(
+            r, [&](const std::string& k) { return m.find(k) != m.end(); },
+            [&](std::string&& k, V&& x) { m.emplace(std::move(k), std::move(x)); }))
+      return false;
+    out.emplace(std::move(m));
+    return true;
+  }
+};
+
+// ---- described records ------------------------------------------------------------------------
+
+namespace internal {
+
+// The member names of a record read directly, in field order, and whether
+// the type's options let it be read so (one record constructor, neither
+// tagged nor unwrapped, distinct labels, at most 64 fields).
+struct ORVANE_API RecordLabels {
+  // The generic decoder's labels under its options.
+  explicit RecordLabels(const GenericInfo& info);
+  // Labels worked out already (a record constructor read untagged).
+  RecordLabels(std::vector<std::string_view> fieldLabels, bool rejectUnknownFields);
+  bool direct = false;
+  bool rejectUnknown = false;
+  std::vector<std::string_view> labels;
+  // The field of a member name (labels.size() when none); `guess` is tried
+  // first (members usually come in field order).
+  std::size_t find(std::string_view k, std::size_t guess) const noexcept {
+    const std::size_t n = labels.size();
+    if (guess < n && labels[guess] == k) return guess;
+    for (std::size_t j = 0; j < n; ++j)
+      if (labels[j] == k) return j;
+    return n;
+  }
+};
+
+// A record's fields read from an object by the member names in `labels`
+// (first wins: a repeated member is passed over; an unknown one is passed
+// over, or refused under rejectUnknown), then built as constructor I of T.
+// Optional fields: absent or null is nothing.
+template <class T, std::size_t I = 0>
+struct RecordReader {
+  using K = platform::ConstructorType<T, I>;
+  static constexpr std::size_t n = platform::fieldCount<K>;
+  using Slots = typename SlotsOf<K, std::make_index_sequence<n>>::type;
+
+  template <std::size_t J>
+  static bool field(Reader& r, Slots& s) {
+    using F = platform::FieldType<K, J>;
+    auto& slot = std::get<J>(s);
+    if constexpr (platform::isOptional<F>) {
+      if (r.peek() == Reader::Kind::Null) {
+        if (!r.readNull()) return false;
+        slot.emplace(std::nullopt);
+        return true;
+      }
+      if (!r.enter()) return false;
+      std::optional<typename F::value_type> x;
+      const bool ok = readAt<typename F::value_type>(r, x);
+      r.leave();
+      if (ok) slot.emplace(F(std::move(*x)));
+      return ok;
+    } else {
+      if (!r.enter()) return false;
+      const bool ok = readAt<F>(r, slot);
+      r.leave();
+      return ok;
+    }
+  }
+  template <std::size_t J>
+  static bool absent(std::uint64_t seen, Slots& s) {
+    if (seen >> J & 1) return true;
+    using F = platform::FieldType<K, J>;
+    if constexpr (platform::isOptional<F>) {
+      std::get<J>(s).emplace(std::nullopt);
+      return true;
+    } else {
+      return false;
+    }
+  }
+
+  static bool read(Reader& r, const RecordLabels& labels, std::optional<T>& out) {
+    return read(r, labels.rejectUnknown, [&](std::string_view k, std::size_t guess) { return labels.find(k, guess); },
+                out);
+  }
+  // The same with find(name, guess) giving the field of a member name (n
+  // when none).
+  template <class Find>
+  static bool read(Reader& r, bool rejectUnknown, const Find& find, std::optional<T>& out) {
+    if (!r.beginObject()) return false;
+    Slots slots;
+    std::uint64_t seen = 0;
+    bool more = false;
+    if (!r.firstMember(more)) return false;
+    std::size_t guess = 0;
+    Reader::KeyText k;
+    while (more) {
+      if (!r.readKey(k)) return false;
+      const std::size_t j = find(k.view(), guess);
+      if (j == n && rejectUnknown) return false;
+      if (j < n && !(seen >> j & 1)) {
+        seen |= std::uint64_t(1) << j;
+        bool ok = false;
+        [&]<std::size_t... J>(std::index_sequence<J...>) {
+          ((j == J ? (ok = field<J>(r, slots), true) : false) || ...);
+        }(std::make_index_sequence<n>{});
+        if (!ok) return false;
+        guess = j + 1;
+      } else if (!r.skip()) {
+        return false;
+      }
+      if (!r.nextMember(more)) return false;
+    }
+    return [&]<std::size_t... J>(std::index_sequence<J...>) {
+      if (!(absent<J>(seen, slots) && ...)) return false;
+      out.emplace(platform::makeConstructor<T, I>(std::move(*std::get<J>(slots))...));
+      return true;
+    }(std::make_index_sequence<n>{});
+  }
+};
+
+}  // namespace internal
+
+template <platform::Described T>
+  requires(!HasDecode<T> && !HasParseJSON<T> && !HasReadJSON<T>)
+struct DirectRead<T> {
+  static bool read(Reader& r, std::optional<T>& out) {
+    if constexpr (platform::constructorCount<T> == 1 && platform::isRecord<platform::ConstructorType<T, 0>>) {
+      if constexpr (platform::fieldCount<platform::ConstructorType<T, 0>> <= 64) {
+        static const internal::RecordLabels labels(internal::defaultGenericDecoder<T>().info());
+        if (labels.direct) return internal::RecordReader<T>::read(r, labels, out);
+      }
+    }
+    return internal::readViaValue<T>(r, out);
+  }
+};
+
+// ---- documents ----------------------------------------------------------------------------------
+
+namespace internal {
+// The whole input as one T (only whitespace after it), or nothing when
+// this road refuses the text. A decoder that throws here is run again by
+// the value road, which may stop at a syntax failure before reaching it.
+template <class T>
+std::optional<T> readDocument(std::span<const std::uint8_t> in) {
+  try {
+    Reader r(in);
+    std::optional<T> out;
+    if (!readAt<T>(r, out) || !r.atEnd()) return std::nullopt;
+    return out;
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+// Lazy input in one buffer (one chunk is read in place).
+template <class F>
+decltype(auto) withContiguous(const platform::LazyBytes& in, F&& f) {
+  if (auto first = in.uncons(); first && first->second.empty()) return f(first->first.span());
+  const platform::Bytes all = in.toStrict();
+  return f(all.span());
+}
+// The direct road of the entry points: nothing when it refuses the text
+// (or T has no direct reading at all).
+template <class T>
+std::optional<T> readLazy(const platform::LazyBytes& in) {
+  if constexpr (ReadsDirectly<T>)
+    return withContiguous(in, [](std::span<const std::uint8_t> s) { return readDocument<T>(s); });
+  else
+    return std::nullopt;
+}
+template <class T>
+std::optional<T> readStrict(std::span<const std::uint8_t> in) {
+  if constexpr (ReadsDirectly<T>)
+    return readDocument<T>(in);
+  else
+    return std::nullopt;
+}
+}  // namespace internal
+
+}  // namespace orvane

@@ -1,0 +1,295 @@
+// The entry points read typed values straight from the bytes; these tests
+// hold them to the value road (parse into a Value, then FromJSON) on the
+// cases where the two could part: numbers at the edges of their forms,
+// strings, repeated and unknown members, nesting at the depth limit, bad
+// syntax inside members that are passed over, and decoders of the user's.
+
+#include <Data/Orvane.hpp>
+
+#include <gtest/gtest.h>
+#include <test_support.hpp>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <span>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+using namespace orvane;
+
+namespace direct {
+struct Item {
+  std::string sku;
+  long long qty;
+  double price;
+  friend bool operator==(const Item&, const Item&) = default;
+};
+PLATFORM_RECORD(Item, "Direct", sku, qty, price)
+
+struct Order {
+  long long id;
+  std::string customer;
+  double total;
+  bool paid;
+  std::vector<Item> items;
+  std::vector<std::string> tags;
+  std::optional<int> note;
+  friend bool operator==(const Order&, const Order&) = default;
+};
+PLATFORM_RECORD(Order, "Direct", id, customer, total, paid, items, tags, note)
+
+struct Tree {
+  long long v;
+  std::vector<Tree> kids;
+  friend bool operator==(const Tree&, const Tree&) = default;
+};
+PLATFORM_RECORD(Tree, "Direct", v, kids)
+
+// Decoded under rejectUnknownFields through a decoder of its own.
+struct Strict {
+  long long a;
+  friend bool operator==(const Strict&, const Strict&) = default;
+};
+PLATFORM_RECORD(Strict, "Direct", a)
+
+// A decoder over values only: it gets the Value of its own sub-document.
+struct Celsius {
+  double degrees;
+  friend bool operator==(const Celsius&, const Celsius&) = default;
+};
+// A decoder with a slot for this road that refuses what it does not know.
+struct Flag {
+  bool on;
+  friend bool operator==(const Flag&, const Flag&) = default;
+};
+// A decoder that throws on any value.
+struct Boom {
+  friend bool operator==(const Boom&, const Boom&) = default;
+};
+}  // namespace direct
+
+template <>
+struct orvane::FromJSON<direct::Strict> {
+  static IResult<direct::Strict> decode(const Value& v, const ParseContext& c) {
+    static const GenericDecoder<direct::Strict> d([] {
+      Options o = defaultOptions();
+      o.rejectUnknownFields = true;
+      return o;
+    }());
+    return d.decode(v, c);
+  }
+};
+template <>
+struct orvane::FromJSON<direct::Celsius> {
+  static IResult<direct::Celsius> decode(const Value& v, const ParseContext& c) {
+    return withScientific("Celsius", v, c, [](const platform::Decimal& d, const ParseContext&) {
+      return IResult<direct::Celsius>::pure(direct::Celsius{d.toDouble()});
+    });
+  }
+};
+template <>
+struct orvane::FromJSON<direct::Flag> {
+  static IResult<direct::Flag> decode(const Value& v, const ParseContext& c) {
+    if (v.isNull()) return IResult<direct::Flag>::pure(direct::Flag{false});
+    return withBool("Flag", v, c, [](bool b, const ParseContext&) { return IResult<direct::Flag>::pure(direct::Flag{b}); });
+  }
+  static std::optional<direct::Flag> readJSON(Reader& r) {
+    bool b = false;
+    if (!r.readBool(b)) return std::nullopt;
+    return direct::Flag{b};
+  }
+};
+
+template <>
+struct orvane::FromJSON<direct::Boom> {
+  static IResult<direct::Boom> decode(const Value&, const ParseContext&) { throw CallError("boom"); }
+};
+
+namespace {
+
+std::span<const std::uint8_t> bytesOf(const std::string& s) {
+  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+// The text in pieces of n bytes.
+platform::LazyBytes pieces(const std::string& s, std::size_t n) {
+  std::vector<platform::Bytes> cs;
+  for (std::size_t i = 0; i < s.size(); i += n) cs.push_back(platform::Bytes::copy(std::string_view(s).substr(i, n)));
+  return platform::LazyBytes::fromChunks(cs);
+}
+
+// Values compare by ==, doubles by their bits (NaN and the sign of zero
+// included).
+template <class T>
+bool same(const T& a, const T& b) {
+  if constexpr (std::is_floating_point_v<T>)
+    return std::memcmp(&a, &b, sizeof a) == 0;
+  else
+    return a == b;
+}
+template <class T>
+::testing::AssertionResult agrees(const std::string& text) {
+  auto fail = [&](const std::string& what) { return ::testing::AssertionFailure() << what << " on " << text; };
+  const platform::Either<std::string, T> want = internal::eitherDecodeStrictViaValue<T>(jsonEOF(), bytesOf(text));
+  const platform::Either<std::string, T> wantLazy =
+      internal::eitherDecodeLazyViaValue<T>(jsonEOF(), pieces(text, 3));
+  const auto check = [&](const platform::Either<std::string, T>& got, const platform::Either<std::string, T>& w,
+                         const char* form) -> std::optional<std::string> {
+    if (got.isLeft() != w.isLeft()) return std::string(form) + ": " + (w.isLeft() ? "value road fails: " + w.left() : "value road succeeds") + ", direct " + (got.isLeft() ? "fails: " + got.left() : "succeeds");
+    if (got.isLeft() && got.left() != w.left()) return std::string(form) + ": " + got.left() + " | " + w.left();
+    if (got.isRight() && !same(got.right(), w.right())) return std::string(form) + ": different values";
+    return std::nullopt;
+  };
+  if (auto m = check(eitherDecodeStrict<T>(text), want, "strict")) return fail(*m);
+  if (auto m = check(eitherDecodeStrict_<T>(text), want, "strict, eager")) return fail(*m);
+  if (auto m = check(eitherDecode<T>(pieces(text, 3)), wantLazy, "lazy")) return fail(*m);
+  if (auto m = check(eitherDecode<T>(std::string_view(text)), internal::eitherDecodeLazyViaValue<T>(jsonEOF(), pieces(text, text.size() + 1)), "lazy, one piece")) return fail(*m);
+  if (decodeStrict<T>(text).has_value() != want.isRight()) return fail("decodeStrict");
+  const platform::Either<std::string, T> tokens = internal::tokenRoad<T>(internal::borrowed(bytesOf(text)));
+  if (auto m = check(decoding::eitherDecodeStrict<T>(std::string_view(text)), tokens, "token road")) return fail(*m);
+  if (auto m = check(decoding::eitherDecode<T>(pieces(text, 3)),
+                     internal::tokenRoad<T>(internal::tokenizer::Cursor(pieces(text, 3))), "token road, lazy"))
+    return fail(*m);
+  return ::testing::AssertionSuccess();
+}
+
+std::string nested(const std::string& open, const std::string& inner, const std::string& close, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += open;
+  s += inner;
+  for (int i = 0; i < n; ++i) s += close;
+  return s;
+}
+
+TEST(DirectRoad, Integers) {
+  for (const char* t : {"0", "-0", "7", " 12 ", "-9223372036854775808", "9223372036854775807", "9223372036854775808",
+                        "123456789012345678", "1234567890123456789", "1.0", "1e2", "1.5", "-1e0", "1E400", "01", "-",
+                        "1.", "1e", "+1", "\"1\"", "null", "[1]", "1 2", "99999999999999999999999999999999"})
+    EXPECT_TRUE(agrees<long long>(t));
+  for (const char* t : {"127", "128", "-128", "-129", "2e1", "-0"}) EXPECT_TRUE(agrees<signed char>(t));
+  for (const char* t : {"-1", "-0", "0", "255", "256", "18446744073709551615", "18446744073709551616"}) {
+    EXPECT_TRUE(agrees<unsigned char>(t));
+    EXPECT_TRUE(agrees<unsigned long long>(t));
+  }
+}
+
+TEST(DirectRoad, Floating) {
+  for (const char* t : {"0", "-0", "-0.0", "0e10", "0.1", "-2.5e-3", "1e308", "1e309", "-1e309", "4.9e-324", "2e-324",
+                        "-1e-400", "1e-999", "123456789012345678", "1234567890123456789012345678901234567890",
+                        "0.30000000000000004441", "9007199254740993", "1.7976931348623157e308", "null", "\"+inf\"",
+                        "\"-inf\"", "\"inf\"", "true", "1e18446744073709551617", "1e9999"}) {
+    EXPECT_TRUE(agrees<double>(t));
+    EXPECT_TRUE(agrees<float>(t));
+  }
+}
+
+TEST(DirectRoad, Strings) {
+  for (const char* t : {"\"\"", "\"abc\"", "\"a\\\"b\\\\c\\/\\n\"", "\"\\u00e9\\ud83d\\ude00\"", "\"\\ud800\"",
+                        "\"\\x\"", "\"caf\xc3\xa9\"", "\"\xc3\"", "\"\xed\xa0\x80\"", "\"a\tb\"", "\"abc",
+                        "\"ab\\", "1", "[\"a\"]"}) {
+    EXPECT_TRUE(agrees<std::string>(t));
+    EXPECT_TRUE(agrees<platform::Text>(t));
+  }
+  for (const char* t : {"[\"a\",\"b\"]", "[]", "[ ]", "[\"a\",]", "[\"a\" \"b\"]", "[[\"a\"]]", "{}", "[\"a\",1]"})
+    EXPECT_TRUE(agrees<std::vector<std::string>>(t));
+}
+
+TEST(DirectRoad, Records) {
+  const std::string order =
+      R"({"id":1,"customer":"Ann","total":12.5,"paid":true,"items":[{"sku":"a","qty":2,"price":1.25}],"tags":["x"]})";
+  for (const std::string& t : std::vector<std::string>{
+           order,
+           // Members in any order, unknown ones passed over, whitespace anywhere.
+           R"( { "tags" : [ ] , "paid" : false , "extra" : {"deep":[1,{"x":null}],"n":1e999999} , "items" : [ ] ,
+               "total" : 0 , "customer" : "" , "id" : -3 , "note" : 5 } )",
+           // A repeated member: the first wins, the later one is never decoded.
+           R"({"id":1,"customer":"a","total":1,"paid":true,"items":[],"tags":[],"id":"not a number"})",
+           R"({"id":1,"id":2,"customer":"a","total":1,"paid":true,"items":[],"tags":[]})",
+           // ... but it is checked for syntax.
+           R"({"id":1,"customer":"a","total":1,"paid":true,"items":[],"tags":[],"id":[1,}")",
+           R"({"id":1,"customer":"a","total":1,"paid":true,"items":[],"tags":[],"zz":"\ud800"})",
+           R"({"id":1,"customer":"a","total":1,"paid":true,"items":[],"tags":[],"zz":01})",
+           // Optional fields: null or absent is nothing, another kind fails.
+           R"({"id":1,"customer":"a","total":1,"paid":true,"items":[],"tags":[],"note":null})",
+           R"({"id":1,"customer":"a","total":1,"paid":true,"items":[],"tags":[],"note":"x"})",
+           R"({"id":1,"customer":"a","total":1,"paid":true,"items":[],"tags":[],"note":3000000000})",
+           // Missing fields, wrong kinds at depth, truncation, trailing bytes.
+           R"({"id":1,"customer":"a","total":1,"paid":true,"items":[]})",
+           R"({"id":1,"customer":"a","total":1,"paid":true,"items":[{"sku":"a","qty":"2","price":1}],"tags":[]})",
+           R"({"id":1,"customer":"a","total":1,"paid":true,"items":[{"sku":"a","qty":2,"price":1}],"tags":[1]})",
+           order.substr(0, order.size() - 1), order + " x", order + " {}", "[]", "null", "",
+           // Escaped member names match their labels.
+           R"({"\u0069d":1,"customer":"a","total":1,"paid":true,"items":[],"tags":[]})",
+       })
+    EXPECT_TRUE(agrees<direct::Order>(t));
+}
+
+TEST(DirectRoad, PairsAndTuples) {
+  for (const char* t : {"[1,\"a\"]", "[1]", "[1,\"a\",2]", "[]", "[1 \"a\"]", "[1,\"a\",]", "[\"a\",1]", "{}"}) {
+    EXPECT_TRUE((agrees<std::pair<int, std::string>>(t)));
+    EXPECT_TRUE((agrees<std::tuple<int, std::string>>(t)));
+    EXPECT_TRUE((agrees<std::tuple<int, std::string, std::optional<long long>>>(t)));
+  }
+  EXPECT_TRUE((agrees<std::tuple<int, std::string, std::optional<long long>>>("[1,\"a\",null]")));
+}
+
+TEST(DirectRoad, MapsKeepTheFirstMember) {
+  for (const char* t : {R"({"b":1,"a":2,"b":"x"})", R"({"a":1,"a":2})", R"({"a":"x","a":1})", "{}", R"({"a":1,})",
+                        R"({"\u00e9":1,"é":2})"}) {
+    EXPECT_TRUE((agrees<std::map<std::string, long long>>(t)));
+    EXPECT_TRUE((agrees<std::unordered_map<std::string, long long>>(t)));
+  }
+}
+
+TEST(DirectRoad, NestingAtTheDepthLimit) {
+  // Each tree level is a member and an element: two levels of decoding.
+  for (int n : {10, 498, 499, 500, 501, 3000}) {
+    const std::string t = nested(R"({"v":1,"kids":[)", R"({"v":2,"kids":[]})", "]}", n);
+    EXPECT_TRUE(agrees<direct::Tree>(t)) << n;
+  }
+  for (int n : {999, 1000, 1001, 1002})
+    EXPECT_TRUE(agrees<std::vector<Value>>(nested("[", "", "]", n))) << n;
+  using Deep = std::vector<std::vector<std::vector<long long>>>;
+  EXPECT_TRUE(agrees<Deep>("[[[1,2],[]],[[3]]]"));
+  EXPECT_TRUE(agrees<Deep>("[[[1,2],[]],[[3.5]]]"));
+  // Past the nesting a decoder never enters, only syntax counts.
+  const std::string unknown = R"({"v":1,"kids":[],"deep":)" + nested("[", "1", "]", 100000) + "}";
+  EXPECT_TRUE(agrees<direct::Tree>(unknown));
+  EXPECT_TRUE(agrees<direct::Tree>(unknown.substr(0, unknown.size() - 2) + "}"));
+}
+
+TEST(DirectRoad, DecodersOfTheirOwn) {
+  for (const char* t : {R"({"a":1})", R"({"a":1,"b":2,"aa":3})", R"({})", R"({"a":"x"})"})
+    EXPECT_TRUE(agrees<direct::Strict>(t));
+  EXPECT_EQ(eitherDecodeStrict<direct::Strict>(R"({"a":1,"zz":2,"b":3})").left(),
+            "Error in $: parsing Direct.Strict(Strict) failed, unknown fields: [\"b\",\"zz\"]");
+  for (const char* t : {"[1.5, 2]", "[\"x\"]", "[1e3000]"}) EXPECT_TRUE(agrees<std::vector<direct::Celsius>>(t));
+  // The road's own slot refuses null; the value road then decodes it.
+  for (const char* t : {"[true,false]", "[null,true]", "[1]"}) EXPECT_TRUE(agrees<std::vector<direct::Flag>>(t));
+  EXPECT_EQ(eitherDecodeStrict<std::vector<direct::Flag>>("[null,true]").right(),
+            (std::vector<direct::Flag>{{false}, {true}}));
+  // A throwing decoder is not reached where the value road fails first.
+  EXPECT_TRUE(agrees<std::vector<direct::Boom>>("[1,}"));
+  EXPECT_THROW(eitherDecodeStrict<std::vector<direct::Boom>>("[1]"), CallError);
+  EXPECT_EQ(eitherDecodeStrict<std::vector<direct::Flag>>("[1]").left(),
+            "Error in $[0]: parsing Flag failed, expected Boolean, but encountered Number");
+}
+
+TEST(DirectRoad, ConformanceSuite) {
+  // Values and arrays of them: the road hands the sub-documents to the
+  // value parser, so both roads accept the same files.
+  const std::string dir = std::string(SUITE_DATA_DIR) + "/json-test-suite/test_parsing/";
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    const std::string text = suite_test::readFile(e.path());
+    EXPECT_TRUE(agrees<Value>(text)) << e.path();
+    EXPECT_TRUE(agrees<std::vector<Value>>(text)) << e.path();
+    EXPECT_TRUE(agrees<std::vector<std::optional<double>>>(text)) << e.path();
+    EXPECT_TRUE((agrees<std::map<std::string, std::vector<std::string>>>(text))) << e.path();
+  }
+}
+
+}  // namespace
