@@ -450,7 +450,7 @@ struct RecordReader {
         seen |= std::uint64_t(1) << j;
         bool ok = false;
         [&]<std::size_t... J>(std::index_sequence<J...>) {
-          ((j == J ? (ok = field<J>(r, slots), true) : false) || ...);
+          (void)((j == J ? (ok = field<J>(r, slots), true) : false) || ...);
         }(std::make_index_sequence<n>{});
         if (!ok) return false;
         guess = j + 1;
