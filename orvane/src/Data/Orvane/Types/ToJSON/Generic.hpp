@@ -381,6 +381,7 @@ inline constexpr bool singleConstructor = platform::constructorCount<T> == 1;
 
 template <class T, class FW = PlainFields>
 void encodeWith(const Options& o, const EncodedNames& n, platform::Sink& s, const T& x, const FW& fw = {}) {
+  const internal::EncodingLevel level;
   if constexpr (singleConstructor<T>) {
     if (!o.tagSingleConstructors) {
       const bool shown = platform::visitConstructor(
@@ -393,6 +394,7 @@ void encodeWith(const Options& o, const EncodedNames& n, platform::Sink& s, cons
 }
 template <class T, class FW = PlainFields>
 Value valueWith(const Options& o, const internal::GenericInfo& n, const T& x, const FW& fw = {}) {
+  const internal::EncodingLevel level;
   if constexpr (singleConstructor<T>) {
     if (!o.tagSingleConstructors) {
       Value out;
