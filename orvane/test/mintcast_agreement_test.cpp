@@ -1,8 +1,9 @@
 // The generated codecs agree with the generic ones: both roads of the
 // encoder give the generic encoder's JSON and both decoders read it back,
-// over a fixture of record, positional, nullary, sum and one-parameter
-// types (a template of two with its first parameter bound among them),
-// under every sum encoding and a covering table of the options.
+// over a fixture of record, positional, nullary, sum (of one alternative
+// too) and one-parameter types (a template of two with its first parameter
+// bound among them), under every sum encoding and a covering table of the
+// options.
 
 #include <Data/Orvane.hpp>
 #include <Data/Orvane/Mintcast.hpp>
@@ -88,6 +89,10 @@ void agreeOnFixture() {
     agreeOn<O>(x);
   for (Colour c : {Colour::Red, Colour::Blue}) agreeOn<O>(c);
   agreeOn<O>(Only{5});
+  agreeOn<O>(OneCircle(Circle{1.5}));
+  agreeOn<O>(OnePair(Pair{-2, false}));
+  agreeOn<O>(OneDot(Dot{}));
+  agreeOn<O>(Solo::Alone);
   agreeOn<O>(P{1, 2});
   // One parameter, and a template of two with its first bound: the element
   // functions of long long on both sides.

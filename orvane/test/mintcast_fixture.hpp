@@ -64,6 +64,23 @@ struct Shape : std::variant<Circle, Rect, Dot, Pair, Wrapped> {
 };
 PLATFORM_SUM(Shape, "Example")
 
+// Sums of one alternative: a record, a positional and a nullary one, and an
+// enumeration of one enumerator.
+struct OneCircle : std::variant<Circle> {
+  using variant::variant;
+};
+PLATFORM_SUM(OneCircle, "Example")
+struct OnePair : std::variant<Pair> {
+  using variant::variant;
+};
+PLATFORM_SUM(OnePair, "Example")
+struct OneDot : std::variant<Dot> {
+  using variant::variant;
+};
+PLATFORM_SUM(OneDot, "Example")
+enum class Solo { Alone };
+PLATFORM_ENUM(Solo, "Example", Alone)
+
 enum class Colour { Red, Green, Blue };
 PLATFORM_ENUM(Colour, "Example", Red, Green, Blue)
 

@@ -37,6 +37,16 @@ ORVANE_DERIVE_JSON1(TaggedOne, Example::TwoOfText)
 ORVANE_DERIVE_TO_JSON1(TaggedOne, Example::TwoSame)
 
 namespace Example {
+// A described type holding a list of itself.
+struct Kids {
+  std::vector<Kids> kids;
+  friend bool operator==(const Kids&, const Kids&) = default;
+};
+PLATFORM_RECORD(Kids, "Example", kids)
+}  // namespace Example
+ORVANE_DERIVE_JSON(orvane::mintcast::DefaultOptions, Example::Kids)
+
+namespace Example {
 struct NoJson {};
 }  // namespace Example
 
@@ -399,3 +409,41 @@ TEST(Mintcast, FailureHelpers) {
 }
 
 }  // namespace
+
+namespace {
+// n values of Kids, each the only kid of the one around it.
+Example::Kids nestedKids(int n) {
+  Example::Kids k;
+  for (int i = 1; i < n; ++i) {
+    Example::Kids up;
+    up.kids.push_back(std::move(k));
+    k = std::move(up);
+  }
+  return k;
+}
+}  // namespace
+
+TEST(Mintcast, DeepValuesRaiseInsteadOfExhaustingTheStack) {
+  const auto message = [](auto&& f) -> std::string {
+    try {
+      f();
+    } catch (const OrvaneException& e) {
+      return e.message();
+    }
+    return "no exception";
+  };
+  const std::string refused = "nesting deeper than 1000 levels while encoding";
+  const Example::Kids deep = nestedKids(5000);
+  EXPECT_EQ(message([&] { (void)toJSON(deep); }), refused);
+  EXPECT_EQ(message([&] { (void)bytes(deep); }), refused);
+  EXPECT_EQ(message([&] { (void)bytes(nestedKids(1001)); }), refused);
+  // What decodes encodes again: 500 values are 1000 levels of JSON.
+  const Example::Kids fits = nestedKids(500);
+  const std::string b = bytes(fits);
+  EXPECT_EQ(toJSON(fits), J(b));
+  const IResult<Example::Kids> back = ifromJSON<Example::Kids>(J(b));
+  ASSERT_TRUE(back.isSuccess()) << back.message();
+  EXPECT_TRUE(back.value() == fits);
+  EXPECT_EQ(bytes(back.value()), b);
+  EXPECT_EQ(bytes(nestedKids(1000)).size(), 1000 * std::string("{\"kids\":[]}").size());
+}

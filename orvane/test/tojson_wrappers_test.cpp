@@ -181,6 +181,23 @@ struct Node {
   std::vector<platform::Recursive<Node>> kids;
 };
 PLATFORM_RECORD(Node, "Test", kids)
+// A described type holding a list of itself, with no wrapper between.
+struct Kids {
+  std::vector<Kids> kids;
+};
+PLATFORM_RECORD(Kids, "Test", kids)
+namespace {
+// n values of Kids, each the only kid of the one around it.
+Kids nested(int n) {
+  Kids k;
+  for (int i = 1; i < n; ++i) {
+    Kids up;
+    up.kids.push_back(std::move(k));
+    k = std::move(up);
+  }
+  return k;
+}
+}  // namespace
 
 TEST(ToJSONWrappers, FixedPointsWriteEveryLayerAsTheContainerDoes) {
   EXPECT_EQ(both(chain(3)), "null");
@@ -229,6 +246,18 @@ TEST(ToJSONWrappers, TooDeepAValueRaisesInsteadOfExhaustingTheStack) {
   for (int i = 0; i < 3000; ++i) n = Node{{platform::Recursive<Node>(n)}};
   raises([&] { toJSON(n); });
   raises([&] { bytes(n); });
+  // The generic encoder counts each described value, on both roads: up to
+  // the limit it writes (far more than the 1000 levels a decoder reads),
+  // one more raises.
+  std::string deepest;
+  for (int i = 0; i < 1000; ++i) deepest += "{\"kids\":[";
+  deepest += "]}";
+  for (int i = 1; i < 1000; ++i) deepest += "]}";
+  EXPECT_EQ(both(nested(1000)), deepest);
+  const Kids tooDeep = nested(5000);
+  raises([&] { toJSON(tooDeep); });
+  raises([&] { bytes(tooDeep); });
+  raises([&] { toJSON(nested(1001)); });
   // The count is back to zero after a failure.
   EXPECT_EQ(both(chain(999)), "null");
   EXPECT_EQ(both(Node{{Node{}}}), "{\"kids\":[{\"kids\":[]}]}");

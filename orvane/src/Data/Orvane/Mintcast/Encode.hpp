@@ -147,6 +147,7 @@ struct GenEncoder {
   // ---- bytes ----
 
   static void write(platform::Sink& s, const T& x, const FC& fc) {
+    const ::orvane::internal::EncodingLevel level;  // refuses nesting past the encoders' limit
     if constexpr (S::count == 0) {
       noConstructorToWrite(TypeText<T>::view());
     } else {
@@ -254,6 +255,7 @@ struct GenEncoder {
   // ---- values ----
 
   static Value value(const T& x, const FC& fc) {
+    const ::orvane::internal::EncodingLevel level;
     Value out;
     if constexpr (S::count == 0) {
       noConstructorToWrite(TypeText<T>::view());

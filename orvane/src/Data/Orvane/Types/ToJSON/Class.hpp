@@ -114,6 +114,22 @@ namespace internal {
 // The value that the bytes of a whole JSON value read back to (the default
 // value road of a type that gives only a byte road).
 ORVANE_API Value valueOfBytes(const platform::Bytes& b);
+
+// One level deeper in a value being encoded, counted per thread by every
+// encoder that can recur: the fixed points and Recursive (each layer) and
+// the generic and generated encoders of described types (each value), on
+// both roads. Past encodingDepthLimit levels it raises OrvaneException
+// "nesting deeper than 1000 levels while encoding", so a deep or endless
+// value fails instead of exhausting the stack.
+inline constexpr int encodingDepthLimit = 1000;
+ORVANE_API void enterEncodingLevel();
+ORVANE_API void leaveEncodingLevel() noexcept;
+struct EncodingLevel {
+  EncodingLevel() { enterEncodingLevel(); }
+  ~EncodingLevel() { leaveEncodingLevel(); }
+  EncodingLevel(const EncodingLevel&) = delete;
+  EncodingLevel& operator=(const EncodingLevel&) = delete;
+};
 }  // namespace internal
 
 // ---- the four operations with their defaults ---------------------------------

@@ -374,15 +374,19 @@ Value sumToJSON(const Options& o, const internal::GenericInfo& n, const FW& fw, 
   return out;
 }
 
+// A type with one constructor, a record, a positional type or a sum of one
+// alternative alike: written without a tag unless tagSingleConstructors.
 template <class T>
-inline constexpr bool singleConstructor =
-    platform::typeKind<T> == platform::TypeKind::Record || platform::typeKind<T> == platform::TypeKind::Positional;
+inline constexpr bool singleConstructor = platform::constructorCount<T> == 1;
 
 template <class T, class FW = PlainFields>
 void encodeWith(const Options& o, const EncodedNames& n, platform::Sink& s, const T& x, const FW& fw = {}) {
+  const internal::EncodingLevel level;
   if constexpr (singleConstructor<T>) {
     if (!o.tagSingleConstructors) {
-      consToEncoding<0>(o, n, fw, s, x);
+      const bool shown = platform::visitConstructor(
+          x, [&](auto, const auto& c) { consToEncoding<0>(o, n, fw, s, c); });
+      if (!shown) noConstructor<T>();
       return;
     }
   }
@@ -390,8 +394,15 @@ void encodeWith(const Options& o, const EncodedNames& n, platform::Sink& s, cons
 }
 template <class T, class FW = PlainFields>
 Value valueWith(const Options& o, const internal::GenericInfo& n, const T& x, const FW& fw = {}) {
+  const internal::EncodingLevel level;
   if constexpr (singleConstructor<T>) {
-    if (!o.tagSingleConstructors) return consToJSON<0>(o, n, fw, x);
+    if (!o.tagSingleConstructors) {
+      Value out;
+      const bool shown =
+          platform::visitConstructor(x, [&](auto, const auto& c) { out = consToJSON<0>(o, n, fw, c); });
+      if (!shown) noConstructor<T>();
+      return out;
+    }
   }
   return sumToJSON(o, n, fw, x);
 }

@@ -82,17 +82,6 @@ Projected<Range, Proj> projected(const Range& r, Proj p) {
   return Projected<Range, Proj>(r, p);
 }
 
-// One layer deeper in a recursive value; throws past the limit.
-inline constexpr int encodingDepthLimit = 1000;
-ORVANE_API void enterEncodingLevel();
-ORVANE_API void leaveEncodingLevel() noexcept;
-struct EncodingLevel {
-  EncodingLevel() { enterEncodingLevel(); }
-  ~EncodingLevel() { leaveEncodingLevel(); }
-  EncodingLevel(const EncodingLevel&) = delete;
-  EncodingLevel& operator=(const EncodingLevel&) = delete;
-};
-
 // A wrapper written as its content (G gets the content), lists element by
 // element.
 template <class W, class G>
