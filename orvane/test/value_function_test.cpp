@@ -69,7 +69,8 @@ TEST(ValueFunctionTables, RepresentationMapsAreInverse) {
   const auto& members = o.right().right().right();
   ASSERT_EQ(members.size(), 2u);
   EXPECT_EQ(members[0].first, key(U"a"));
-  const auto& n = toValueTableRep(num(10, 0)).right().left().right();
+  const ValueTableRep ten = toValueTableRep(num(10, 0));
+  const auto& n = ten.right().left().right();
   EXPECT_EQ(n.first, platform::Integer(10));
   EXPECT_EQ(n.second, 0);
   // Back from a member list out of order: sorted, the later of equal keys wins.
