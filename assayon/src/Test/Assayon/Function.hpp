@@ -12,7 +12,10 @@
 // builds only the path it follows and unbounded tables (lists, big integers,
 // text) cost what is explored. `Function<T>::function(f)` turns a plain
 // function into its table; `Fun<A, C>` pairs a table with a default and the
-// `Shrunk` flag, printing "<fun>" until the last shrink step.
+// `Shrunk` flag, printing "<fun>" until the last shrink step. A type whose
+// values hold values of its own type has its table built once at the boxed
+// result type `AnyResult` and seen at other result types (`functionErased`,
+// `seenAs`); described types take that road.
 
 #include "Arbitrary.hpp"
 #include "Gen.hpp"

@@ -175,4 +175,47 @@ AssayonGen perturbValue(const Value& v, const AssayonGen& r, long long n) {
   return r;
 }
 
+ValueTableRep toValueTableRep(const Value& v) {
+  using Scalars = platform::Either<std::vector<char32_t>, std::pair<platform::Integer, std::int64_t>>;
+  using Containers = platform::Either<std::vector<Value>, std::vector<Member>>;
+  using Right = platform::Either<Scalars, Containers>;
+  switch (v.tag()) {
+    case Tag::Null:
+      return ValueTableRep::makeLeft(std::nullopt);
+    case Tag::Bool:
+      return ValueTableRep::makeLeft(*v.asBool());
+    case Tag::String:
+      return ValueTableRep::makeRight(Right::makeLeft(Scalars::makeLeft(charList(v.asString()->unpack()))));
+    case Tag::Number: {
+      const platform::Decimal& d = *v.asNumber();
+      return ValueTableRep::makeRight(Right::makeLeft(Scalars::makeRight({d.coefficient(), d.base10Exponent()})));
+    }
+    case Tag::Array:
+      return ValueTableRep::makeRight(Right::makeRight(Containers::makeLeft(v.asArray()->toList())));
+    case Tag::Object:
+      return ValueTableRep::makeRight(Right::makeRight(Containers::makeRight(keymap::toAscList(*v.asObject()))));
+  }
+  return ValueTableRep::makeLeft(std::nullopt);
+}
+
+Value fromValueTableRep(const ValueTableRep& r) {
+  if (r.isLeft()) return r.left() ? Bool(*r.left()) : Null();
+  const auto& rest = r.right();
+  if (rest.isLeft()) {
+    const auto& scalar = rest.left();
+    if (scalar.isLeft()) return String(packText(chars(scalar.left())));
+    return Number(platform::Decimal(scalar.right().first, scalar.right().second));
+  }
+  const auto& container = rest.right();
+  if (container.isLeft()) return Array(ValueVector(container.left()));
+  return Object(keymap::fromList(container.right()));
+}
+
+// Map toValueTableRep fromValueTableRep over the representation's table:
+// its Either, optional, list and pair tables, whose elements of type Value
+// come back here through Function<Value>, at AnyResult again.
+assayon::FunTable<Value, assayon::AnyResult> functionValue(std::function<assayon::AnyResult(const Value&)> f) {
+  return assayon::functionMap<ValueTableRep, Value, assayon::AnyResult>(toValueTableRep, fromValueTableRep, std::move(f));
+}
+
 }  // namespace orvane

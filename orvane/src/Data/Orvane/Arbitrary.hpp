@@ -18,7 +18,12 @@
 //              earlier one; perturbs by 0..5 (Null..Object), then the payload
 //              (numbers by their stored coefficient and exponent)
 // Function tables: a key through its characters, a key map through its
-// pairs in key order.
+// pairs in key order, a value through ValueTableRep (two-way choices, three
+// deep on the right: Null / Bool as an optional boolean; String as its
+// characters, Number as its stored (coefficient, exponent); Array as its
+// elements, Object as its members in ascending key order). The value's
+// table is built in the library at AnyResult and seen at each result type,
+// since it holds the tables of lists of values.
 
 #include <Data/Orvane/Key.hpp>
 #include <Data/Orvane/KeyMap.hpp>
@@ -28,6 +33,9 @@
 #include <Test/Assayon/Function.hpp>
 #include <Test/Assayon/Gen.hpp>
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,6 +50,17 @@ ORVANE_API assayon::AssayonGen perturbValue(const Value& v, const assayon::Assay
 ORVANE_API assayon::Gen<Key> arbitraryKey();
 
 ORVANE_API assayon::Shrinks<Key> shrinkKey(const Key& k);
+
+using ValueTableRep =
+    platform::Either<std::optional<bool>,
+                     platform::Either<platform::Either<std::vector<char32_t>, std::pair<platform::Integer, std::int64_t>>,
+                                      platform::Either<std::vector<Value>, std::vector<std::pair<Key, Value>>>>>;
+// The forward and backward maps of the value's table: fromValueTableRep
+// builds objects by fromList (a later member of an equal key wins), texts
+// by packText (a surrogate becomes U+FFFD), numbers unnormalised.
+ORVANE_API ValueTableRep toValueTableRep(const Value& v);
+ORVANE_API Value fromValueTableRep(const ValueTableRep& r);
+ORVANE_API assayon::FunTable<Value, assayon::AnyResult> functionValue(std::function<assayon::AnyResult(const Value&)> f);
 
 namespace internal {
 template <class V, class S>
@@ -132,5 +151,12 @@ struct assayon::Function<orvane::KeyMap<V>> {
     using Ps = std::vector<std::pair<orvane::Key, V>>;
     return functionMap<Ps, orvane::KeyMap<V>, C>([](const orvane::KeyMap<V>& m) { return orvane::keymap::toAscList(m); },
                                                 [](const Ps& ps) { return orvane::keymap::fromList(ps); }, std::move(f));
+  }
+};
+template <>
+struct assayon::Function<orvane::Value> {
+  template <class C>
+  static FunTable<orvane::Value, C> function(std::function<C(const orvane::Value&)> f) {
+    return functionErased<orvane::Value, C>(orvane::functionValue, std::move(f));
   }
 };
