@@ -1,15 +1,54 @@
 // The JSON text parsers against each other: the eager parser over the whole
 // input is the oracle for the on-demand parser and for the eager parser fed
 // the same input in pieces cut at points the input chooses. An accepted
-// document is written and parsed back to an equal value.
+// document is written and parsed back to an equal value. The typed entry
+// points decoding a record type (its generic and its generated decoder) and
+// a recursive type, strict and over the same pieces, give the outcome of the
+// value road: the document parsed to a Value, then the type's parseJSON.
+#include <Data/Orvane.hpp>
 #include <Data/Orvane/Encoding.hpp>
+#include <Data/Orvane/Mintcast.hpp>
 #include <Data/Orvane/Parser.hpp>
+
+#include <typed_road.hpp>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+namespace fuzzed {
+struct Item {
+  std::string sku;
+  long long qty;
+  double price;
+};
+PLATFORM_RECORD(Item, "Fuzz", sku, qty, price)
+// One record twice: decoded generically, and by generated decoders.
+#define FUZZ_ORDER_(NAME)                                                   \
+  struct NAME {                                                             \
+    long long id;                                                           \
+    std::string customer;                                                   \
+    std::optional<double> total;                                            \
+    bool paid;                                                              \
+    std::vector<Item> items;                                                \
+    std::vector<std::string> tags;                                          \
+  };                                                                        \
+  PLATFORM_RECORD(NAME, "Fuzz", id, customer, total, paid, items, tags)
+FUZZ_ORDER_(Order)
+FUZZ_ORDER_(GenOrder)
+#undef FUZZ_ORDER_
+struct Tree {
+  long long v;
+  std::vector<Tree> kids;
+};
+PLATFORM_RECORD(Tree, "Fuzz", v, kids)
+}  // namespace fuzzed
+
+ORVANE_DERIVE_JSON(orvane::mintcast::DefaultOptions, fuzzed::GenOrder)
 
 using orvane::internal::ParseResult;
 
@@ -25,6 +64,13 @@ void require(bool ok, const char* what) {
     std::fprintf(stderr, "mismatch: %s\n", what);
     std::abort();
   }
+}
+
+template <class T>
+void typedAgree(std::string_view doc, const std::vector<suite_test::LazyInput>& cuts, const char* type) {
+  const std::vector<std::string> d = suite_test::typedRoadDisagreements<T>(doc, cuts);
+  for (const std::string& line : d) std::fprintf(stderr, "%s: %s\n", type, line.c_str());
+  require(d.empty(), "typed entry points against the value road");
 }
 
 }  // namespace
@@ -44,7 +90,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<platform::Bytes> pieces;
   for (auto [from, to] : {std::pair{std::size_t{0}, a}, std::pair{a, b}, std::pair{b, n}})
     pieces.push_back(platform::Bytes::copy(input.subspan(from, to - from)));
-  require(same(orvane::jsonEOF_().runLazy(platform::LazyBytes::fromChunks(pieces)), eager), "pieces");
+  const platform::LazyBytes lazy = platform::LazyBytes::fromChunks(pieces);
+  require(same(orvane::jsonEOF_().runLazy(lazy), eager), "pieces");
+
+  const std::string_view doc(reinterpret_cast<const char*>(input.data()), n);
+  const std::vector<suite_test::LazyInput> cuts = {{"in three pieces", lazy}};
+  typedAgree<fuzzed::Order>(doc, cuts, "Order");
+  typedAgree<fuzzed::GenOrder>(doc, cuts, "GenOrder");
+  typedAgree<fuzzed::Tree>(doc, cuts, "Tree");
 
   if (eager) {
     const platform::Bytes out = orvane::encoding::value(eager.value).toBytes();
