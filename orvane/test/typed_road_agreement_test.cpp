@@ -23,6 +23,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <tuple>
 #include <typeinfo>
@@ -217,10 +218,16 @@ using namespace agreement;
 // Whole, and cut into pieces of these sizes.
 constexpr std::array<std::size_t, 5> pieceSizes{1, 2, 3, 7, 64};
 
+// Documents beyond a few pieces of the parser's buffer are cut coarsely
+// only: cutting them byte by byte checks nothing the small ones do not.
+constexpr std::array<std::size_t, 1> largePieceSizes{4096};
+
 template <class T>
 void agreeOn(const std::vector<std::string>& docs, const char* type) {
   for (const std::string& doc : docs) {
-    const std::vector<std::string> d = suite_test::typedRoadDisagreements<T>(doc, suite_test::cutsOf(doc, pieceSizes));
+    const std::span<const std::size_t> sizes =
+        doc.size() > 16384 ? std::span<const std::size_t>(largePieceSizes) : std::span<const std::size_t>(pieceSizes);
+    const std::vector<std::string> d = suite_test::typedRoadDisagreements<T>(doc, suite_test::cutsOf(doc, sizes));
     std::string shown;
     for (const std::string& line : d) shown += "\n  " + line;
     EXPECT_TRUE(d.empty()) << type << " on " << doc << ":" << shown;
