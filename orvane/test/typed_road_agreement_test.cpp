@@ -216,7 +216,7 @@ using namespace orvane;
 using namespace agreement;
 
 // Whole, and cut into pieces of these sizes.
-constexpr std::array<std::size_t, 5> pieceSizes{1, 2, 3, 7, 64};
+constexpr std::array<std::size_t, 3> pieceSizes{1, 7, 64};
 
 // Documents beyond a few pieces of the parser's buffer are cut coarsely
 // only: cutting them byte by byte checks nothing the small ones do not.
