@@ -436,7 +436,7 @@ TEST(Mintcast, DeepValuesRaiseInsteadOfExhaustingTheStack) {
   const Example::Kids deep = nestedKids(5000);
   EXPECT_EQ(message([&] { (void)toJSON(deep); }), refused);
   EXPECT_EQ(message([&] { (void)bytes(deep); }), refused);
-  EXPECT_EQ(message([&] { (void)bytes(nestedKids(1001)); }), refused);
+  EXPECT_EQ(message([&] { (void)bytes(nestedKids(1002)); }), refused);
   // What decodes encodes again: 500 values are 1000 levels of JSON.
   const Example::Kids fits = nestedKids(500);
   const std::string b = bytes(fits);

@@ -250,14 +250,14 @@ TEST(ToJSONWrappers, TooDeepAValueRaisesInsteadOfExhaustingTheStack) {
   // the limit it writes (far more than the 1000 levels a decoder reads),
   // one more raises.
   std::string deepest;
-  for (int i = 0; i < 1000; ++i) deepest += "{\"kids\":[";
+  for (int i = 0; i < 1001; ++i) deepest += "{\"kids\":[";
   deepest += "]}";
-  for (int i = 1; i < 1000; ++i) deepest += "]}";
-  EXPECT_EQ(both(nested(1000)), deepest);
+  for (int i = 1; i < 1001; ++i) deepest += "]}";
+  EXPECT_EQ(both(nested(1001)), deepest);
   const Kids tooDeep = nested(5000);
   raises([&] { toJSON(tooDeep); });
   raises([&] { bytes(tooDeep); });
-  raises([&] { toJSON(nested(1001)); });
+  raises([&] { toJSON(nested(1002)); });
   // The count is back to zero after a failure.
   EXPECT_EQ(both(chain(999)), "null");
   EXPECT_EQ(both(Node{{Node{}}}), "{\"kids\":[{\"kids\":[]}]}");

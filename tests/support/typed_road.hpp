@@ -28,7 +28,9 @@ struct ValueRoadOutcome {
 
 template <class T>
 std::string okText(const T& x) {
-  return "ok " + orvane::encodeStrict(x).toString();
+  // Through a Value, whose objects are in key order: two equal hash maps
+  // built in different orders show the same text.
+  return "ok " + orvane::encodeStrict(orvane::toJSON(x)).toString();
 }
 template <class T>
 std::string outcomeText(const platform::Either<std::string, T>& e) {

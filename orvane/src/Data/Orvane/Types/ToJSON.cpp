@@ -18,7 +18,7 @@ thread_local int encodingDepth = 0;
 }  // namespace
 
 void enterEncodingLevel() {
-  if (encodingDepth >= encodingDepthLimit)
+  if (encodingDepth > encodingDepthLimit)
     throw OrvaneException("nesting deeper than " + std::to_string(encodingDepthLimit) + " levels while encoding");
   ++encodingDepth;
 }

@@ -118,7 +118,9 @@ ORVANE_API Value valueOfBytes(const platform::Bytes& b);
 // One level deeper in a value being encoded, counted per thread by every
 // encoder that can recur: the fixed points and Recursive (each layer) and
 // the generic and generated encoders of described types (each value), on
-// both roads. Past encodingDepthLimit levels it raises OrvaneException
+// both roads. The outermost value is level 0, as for the decoders, so that
+// whatever decodes encodes again. Past encodingDepthLimit levels below it
+// it raises OrvaneException
 // "nesting deeper than 1000 levels while encoding", so a deep or endless
 // value fails instead of exhausting the stack.
 inline constexpr int encodingDepthLimit = 1000;
