@@ -6,6 +6,8 @@
 // the agreement tests and the JSON fuzz target.
 #pragma once
 
+#include <map>
+#include <unordered_map>
 #include <Data/Orvane.hpp>
 #include <Data/Orvane/Parser/Internal.hpp>
 
@@ -28,9 +30,14 @@ struct ValueRoadOutcome {
 
 template <class T>
 std::string okText(const T& x) {
-  // Through a Value, whose objects are in key order: two equal hash maps
-  // built in different orders show the same text.
-  return "ok " + orvane::encodeStrict(orvane::toJSON(x)).toString();
+  return "ok " + orvane::encodeStrict(x).toString();
+}
+// A hash map in key order: two equal maps built in different orders
+// iterate differently.
+template <class K, class V, class H, class E, class A>
+  requires std::totally_ordered<K>
+std::string okText(const std::unordered_map<K, V, H, E, A>& m) {
+  return okText(std::map<K, V>(m.begin(), m.end()));
 }
 template <class T>
 std::string outcomeText(const platform::Either<std::string, T>& e) {
