@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef PLATFORM_CHUNKCACHE_ASAN
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <cstdint>
 #include <numeric>
 #include <vector>
@@ -126,6 +130,15 @@ TEST_F(RegionCache, CachedChunksArePoisoned) {
   // Taken again, the memory is usable.
   Document d = build(xs, 20000);
   EXPECT_FALSE(__asan_address_is_poisoned(d.large + 19999));
+}
+
+// Cached blocks are still reachable for the leak checker while they sit in
+// the cache, however many blocks of one size it holds.
+TEST_F(RegionCache, CachedChunksAreNotLeaks) {
+  for (int i = 0; i < 3; ++i) { Document d = build(xs, 20000); }
+  { Document a = build(xs, 20000), b = build(xs, 20000), c = build(xs, 20000); }
+  EXPECT_GT(platform::regionCacheHeld(), 0u);
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
 }
 #endif
 

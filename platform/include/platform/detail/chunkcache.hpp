@@ -27,6 +27,7 @@
 #include <bit>
 #include <cstddef>
 #include <new>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define PLATFORM_CHUNKCACHE_ASAN 1
@@ -65,12 +66,13 @@ class ChunkCache {
   // A block of `bytes` (a class size), from the cache when it has one.
   void* take(std::size_t bytes) {
     if (bytes <= maxCached) {
-      Free*& head = lists_[index(bytes)];
-      if (Free* f = head) {
-        PLATFORM_CHUNKCACHE_UNPOISON(f, bytes);
-        head = f->next;
+      std::vector<void*>& list = lists_[index(bytes)];
+      if (!list.empty()) {
+        void* p = list.back();
+        list.pop_back();
+        PLATFORM_CHUNKCACHE_UNPOISON(p, bytes);
         held_ -= bytes;
-        return f;
+        return p;
       }
     }
     return ::operator new(bytes);
@@ -78,13 +80,11 @@ class ChunkCache {
   // Takes back a block of `bytes` (as taken), or frees it beyond the bound.
   void give(void* p, std::size_t bytes) noexcept {
     const std::size_t most = bound().load(std::memory_order_relaxed);
-    if (bytes > maxCached || held_ + bytes > most) {
+    if (bytes > maxCached || held_ + bytes > most || !record(lists_[index(bytes)], p)) {
       ::operator delete(p);
       if (held_ > most) trim(most);  // the bound was lowered meanwhile
       return;
     }
-    Free*& head = lists_[index(bytes)];
-    head = ::new (p) Free{head};
     held_ += bytes;
     PLATFORM_CHUNKCACHE_POISON(p, bytes);
   }
@@ -92,12 +92,13 @@ class ChunkCache {
   void trim(std::size_t keep) noexcept {
     for (unsigned i = classes; i-- > 0 && held_ > keep;) {
       const std::size_t bytes = sizeOf(i);
-      while (Free* f = lists_[i]) {
-        if (held_ <= keep) break;
-        PLATFORM_CHUNKCACHE_UNPOISON(f, bytes);
-        lists_[i] = f->next;
+      std::vector<void*>& list = lists_[i];
+      while (!list.empty() && held_ > keep) {
+        void* p = list.back();
+        list.pop_back();
+        PLATFORM_CHUNKCACHE_UNPOISON(p, bytes);
         held_ -= bytes;
-        ::operator delete(static_cast<void*>(f));
+        ::operator delete(p);
       }
     }
   }
@@ -107,9 +108,15 @@ class ChunkCache {
   static std::atomic<std::size_t>& bound() noexcept;
 
  private:
-  struct Free {
-    Free* next;
-  };
+  // Records a free block in its list; false when the list cannot grow.
+  static bool record(std::vector<void*>& list, void* p) noexcept {
+    try {
+      list.push_back(p);
+      return true;
+    } catch (...) {
+      return false;
+    }
+  }
   static constexpr unsigned classes = (maxShift - minShift) * 8 + 1;
   static constexpr unsigned index(std::size_t bytes) noexcept {
     const unsigned e = static_cast<unsigned>(std::bit_width(bytes)) - 1;
@@ -120,7 +127,10 @@ class ChunkCache {
     return (std::size_t{8} + i % 8) << (e - 3);
   }
 
-  Free* lists_[classes] = {};
+  // The free blocks of each class, listed outside the blocks themselves:
+  // a cached block is poisoned, and the leak checker does not follow
+  // pointers stored in poisoned memory.
+  std::vector<void*> lists_[classes];
   std::size_t held_ = 0;
 };
 
