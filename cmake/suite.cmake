@@ -13,9 +13,13 @@ elseif(SUITE_SANITIZE STREQUAL "thread")
 else()
   set(SUITE_SAN_FLAGS)
 endif()
-# The fuzz targets need coverage feedback from all of the suite's code.
+# The fuzz targets need coverage feedback from the suite's code: the
+# libraries (with the templates they instantiate) and the targets themselves,
+# which fuzz/ builds with -fsanitize=fuzzer. The tests and benchmarks gain
+# nothing from the instrumentation, so only the libraries get it.
+set(SUITE_FUZZ_FLAGS)
 if(SUITE_FUZZ)
-  list(APPEND SUITE_SAN_FLAGS -fsanitize=fuzzer-no-link)
+  set(SUITE_FUZZ_FLAGS -fsanitize=fuzzer-no-link)
 endif()
 add_compile_options(${SUITE_FLAGS} ${SUITE_SAN_FLAGS})
 add_link_options(${SUITE_SAN_FLAGS})
@@ -47,7 +51,7 @@ function(suite_library name)
   add_library(${name} SHARED ${sources})
   add_library(suite::${name} ALIAS ${name})
   add_dependencies(suite_libraries ${name})
-  target_compile_options(${name} PRIVATE ${SUITE_WARNINGS})
+  target_compile_options(${name} PRIVATE ${SUITE_WARNINGS} ${SUITE_FUZZ_FLAGS})
   target_include_directories(${name} PUBLIC
     $<BUILD_INTERFACE:${ARG_SRC_ROOT}>
     $<INSTALL_INTERFACE:${SUITE_INCLUDE_DEST}>)

@@ -1,10 +1,12 @@
 # Shared settings of the build and test scripts.
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-# Compile jobs: one per core, but at most one per 3 GiB of memory, since some
-# test files of the template-heavy libraries take several GiB to compile.
+# Compile jobs: one per core, but at most one per $mib_per_job MiB of memory,
+# the peak of the heaviest translation units (test files of the
+# template-heavy libraries; tools/test lists the heaviest of each run).
+mib_per_job=2560
 jobs=$(nproc)
-mem_gib=$(awk '/^MemTotal:/ {print int($2 / 1048576)}' /proc/meminfo)
-if [ "$jobs" -gt $((mem_gib / 3)) ]; then jobs=$((mem_gib / 3)); fi
+mem_mib=$(awk '/^MemTotal:/ {print int($2 / 1024)}' /proc/meminfo)
+if [ "$jobs" -gt $((mem_mib / mib_per_job)) ]; then jobs=$((mem_mib / mib_per_job)); fi
 if [ "$jobs" -lt 1 ]; then jobs=1; fi
 dist=$root/dist
 host_triple=$(gcc -dumpmachine)
