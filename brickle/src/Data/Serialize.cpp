@@ -433,4 +433,21 @@ Bytes internal::writeStrict(const std::function<void(Sink&)>& w) {
 
 void internal::noConstructor() { throw platform::Error("brickle: the value has no constructor to write"); }
 
+Put Serialize<std::u32string>::put(const std::u32string& s) {
+  return Serialize<std::vector<char32_t>>::put(std::vector<char32_t>(s.begin(), s.end()));
+}
+Get<std::u32string> Serialize<std::u32string>::get() {
+  return Serialize<std::vector<char32_t>>::get().map(
+      [](const std::vector<char32_t>& cs) { return std::u32string(cs.begin(), cs.end()); });
+}
+void Serialize<std::u32string>::write(platform::Sink& s, const std::u32string& x) {
+  s.writeBe(static_cast<std::uint64_t>(x.size()));
+  for (char32_t c : x) Serialize<char32_t>::write(s, c);
+}
+std::optional<std::u32string> Serialize<std::u32string>::read(internal::Cursor& c) {
+  auto cs = Serialize<std::vector<char32_t>>::read(c);
+  if (!cs) return std::nullopt;
+  return std::u32string(cs->begin(), cs->end());
+}
+
 }  // namespace brickle

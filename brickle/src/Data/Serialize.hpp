@@ -326,23 +326,11 @@ struct Serialize<std::vector<T>> {
 // A character string as the list form: the count of characters, then each
 // character's UTF-8 form.
 template <>
-struct Serialize<std::u32string> {
-  static Put put(const std::u32string& s) {
-    return Serialize<std::vector<char32_t>>::put(std::vector<char32_t>(s.begin(), s.end()));
-  }
-  static Get<std::u32string> get() {
-    return Serialize<std::vector<char32_t>>::get().map(
-        [](const std::vector<char32_t>& cs) { return std::u32string(cs.begin(), cs.end()); });
-  }
-  static void write(platform::Sink& s, const std::u32string& x) {
-    s.writeBe(static_cast<std::uint64_t>(x.size()));
-    for (char32_t c : x) Serialize<char32_t>::write(s, c);
-  }
-  static std::optional<std::u32string> read(internal::Cursor& c) {
-    auto cs = Serialize<std::vector<char32_t>>::read(c);
-    if (!cs) return std::nullopt;
-    return std::u32string(cs->begin(), cs->end());
-  }
+struct BRICKLE_API Serialize<std::u32string> {
+  static Put put(const std::u32string& s);
+  static Get<std::u32string> get();
+  static void write(platform::Sink& s, const std::u32string& x);
+  static std::optional<std::u32string> read(internal::Cursor& c);
 };
 
 template <class T>

@@ -12,7 +12,7 @@
 #include <Data/Orvane/Internal/Exception.hpp>
 #include <Data/Orvane/Key.hpp>
 #include <Data/Orvane/KeyMap.hpp>
-#include <Data/Orvane/Parser.hpp>
+#include <Data/Orvane/Parser/Internal.hpp>
 #include <Data/Orvane/Types/Internal.hpp>
 #include <Data/Orvane/Types/FromJSON.hpp>
 #include <Data/Orvane/Types/FromJSON/Direct.hpp>

@@ -651,4 +651,6 @@ Get<platform::LazyBytes> getLazyByteString(std::int64_t n) {
   return takeBytes(n, [](const Bytes& b) { return platform::LazyBytes(Bytes::copy(b.span())); });
 }
 
+Get<platform::IntSet> getIntSetOf(const Get<std::int64_t>& g) { return getListOf(g).map(internal::toIntSet); }
+
 }  // namespace brickle

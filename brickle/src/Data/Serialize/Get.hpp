@@ -590,7 +590,7 @@ template <class K>
 Get<platform::OrdSet<K>> getSetOf(const Get<K>& g) {
   return getListOf(g).map([](const std::vector<K>& xs) { return internal::toSet<K>(xs); });
 }
-inline Get<platform::IntSet> getIntSetOf(const Get<std::int64_t>& g) { return getListOf(g).map(internal::toIntSet); }
+BRICKLE_API Get<platform::IntSet> getIntSetOf(const Get<std::int64_t>& g);
 // Entries in any order; for a repeated key the last value holds.
 template <class K, class V>
 Get<platform::OrdMap<K, V>> getMapOf(const Get<K>& k, const Get<V>& v) {

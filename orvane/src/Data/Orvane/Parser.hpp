@@ -8,21 +8,5 @@
 
 #include <Data/Orvane/Parser/Internal.hpp>
 
-namespace orvane {
-
-using internal::json;
-using internal::json_;
-using internal::jsonAccum;
-using internal::jsonAccum_;
-using internal::jsonEOF;
-using internal::jsonEOF_;
-using internal::jsonLast;
-using internal::jsonLast_;
-using internal::jsonNoDup;
-using internal::jsonNoDup_;
-using internal::ParseResult;
-using internal::value;
-using internal::value_;
-using internal::ValueParser;
-
-}  // namespace orvane
+// The facility the parsers compose with.
+#include <platform/parser.hpp>

@@ -6,6 +6,7 @@
 
 #include <platform/detail/wbtree.hpp>
 #include <platform/error.hpp>
+#include <platform/parser.hpp>
 
 #include <algorithm>
 #include <array>

@@ -38,7 +38,6 @@
 #include <platform/decimal.hpp>
 #include <platform/either.hpp>
 #include <platform/export.hpp>
-#include <platform/parser.hpp>
 #include <platform/text.hpp>
 
 #include <cstddef>
@@ -51,7 +50,18 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
+
+// The parsers are handed out as parsers of the platform facility by
+// reference only, so its declarations do: composing them with its
+// combinators takes <platform/parser.hpp>, which this header leaves out to
+// keep the headers that include it light.
+namespace platform::parser {
+class State;
+template <class T>
+class Parser;
+}  // namespace platform::parser
 
 namespace orvane::internal {
 
@@ -95,7 +105,12 @@ class ORVANE_API ValueParser {
   // The same parser on the platform facility.
   const platform::parser::Parser<Value>& parser() const noexcept;
   operator const platform::parser::Parser<Value>&() const noexcept { return parser(); }  // NOLINT
-  std::optional<Value> operator()(platform::parser::State& s) const { return parser()(s); }
+  // (A template, so that only its callers, who hold a State, need the
+  // facility's definitions.)
+  template <class State = platform::parser::State>
+  std::optional<Value> operator()(State& s) const {
+    return parser()(s);
+  }
 
  private:
   std::shared_ptr<const Impl> impl_;
@@ -109,7 +124,7 @@ ORVANE_API ValueParser jsonWith_(ObjectBuilder builder);
 ORVANE_API ValueParser jsonWith(ObjectBuilder builder);
 
 // The longest run of TAB, LF, CR and SPACE; never fails.
-ORVANE_API const platform::parser::Parser<platform::parser::Unit>& skipSpace();
+ORVANE_API const platform::parser::Parser<std::monostate>& skipSpace();
 
 // ---- the ready-made value parsers (primed names are the eager build) ---------
 
@@ -266,3 +281,23 @@ typename ConvOutcome<Conv>::Either eitherDecodeWith(const ValueParser& p, Conv c
 }
 
 }  // namespace orvane::internal
+
+// The public names (Data/Orvane/Parser.hpp adds the facility's combinators).
+namespace orvane {
+
+using internal::json;
+using internal::json_;
+using internal::jsonAccum;
+using internal::jsonAccum_;
+using internal::jsonEOF;
+using internal::jsonEOF_;
+using internal::jsonLast;
+using internal::jsonLast_;
+using internal::jsonNoDup;
+using internal::jsonNoDup_;
+using internal::ParseResult;
+using internal::value;
+using internal::value_;
+using internal::ValueParser;
+
+}  // namespace orvane

@@ -222,4 +222,76 @@ EncodedNames::EncodedNames(internal::GenericInfo i) : info(std::move(i)) {
 
 Value encodingToStringValue(const Encoding& e) { return String(internal::latin1Unquoted(e.toBytes())); }
 
+// ---- the key forms of single types ---------------------------------------------------------
+
+ToJSONKeyFunction<bool> ToJSONKey<bool>::toJSONKey() { return internal::boolKey(); }
+
+ToJSONKeyFunction<platform::Integer> ToJSONKey<platform::Integer>::toJSONKey() {
+  return toJSONKeyTextEnc<platform::Integer>([](platform::Sink& s, const platform::Integer& x) {
+    s.put('"');
+    builder::integerDec(s, x);
+    s.put('"');
+  });
+}
+
+ToJSONKeyFunction<platform::Natural> ToJSONKey<platform::Natural>::toJSONKey() {
+  return contramapToJSONKeyFunction<platform::Natural>([](const platform::Natural& n) { return n.toInteger(); },
+                                                       orvane::toJSONKey<platform::Integer>());
+}
+
+ToJSONKeyFunction<platform::Decimal> ToJSONKey<platform::Decimal>::toJSONKey() {
+  return toJSONKeyTextEnc<platform::Decimal>([](platform::Sink& s, const platform::Decimal& x) {
+    s.put('"');
+    builder::scientific(s, x);
+    s.put('"');
+  });
+}
+
+ToJSONKeyFunction<platform::DayOfWeek> ToJSONKey<platform::DayOfWeek>::toJSONKey() {
+  return toJSONKeyTextEnc<platform::DayOfWeek>(internal::writeDayOfWeek);
+}
+
+ToJSONKeyFunction<platform::QuarterOfYear> ToJSONKey<platform::QuarterOfYear>::toJSONKey() {
+  return toJSONKeyTextEnc<platform::QuarterOfYear>(internal::writeQuarterOfYear);
+}
+
+ToJSONKeyFunction<platform::Text> ToJSONKey<platform::Text>::toJSONKey() {
+  return ToJSONKeyFunction<platform::Text>::ToJSONKeyText(
+      [](const platform::Text& t) { return Key(t); },
+      [](platform::Sink& s, const platform::Text& t) { builder::text(s, t); });
+}
+
+ToJSONKeyFunction<platform::LazyText> ToJSONKey<platform::LazyText>::toJSONKey() {
+  return contramapToJSONKeyFunction<platform::LazyText>([](const platform::LazyText& t) { return t.toStrict(); },
+                                                        orvane::toJSONKey<platform::Text>());
+}
+
+ToJSONKeyFunction<Key> ToJSONKey<Key>::toJSONKey() {
+  return ToJSONKeyFunction<Key>::ToJSONKeyText([](const Key& k) { return k; },
+                                               [](platform::Sink& s, const Key& k) { builder::text(s, k.toText()); });
+}
+
+ToJSONKeyFunction<char32_t> ToJSONKey<char32_t>::toJSONKey() {
+  return toJSONKeyText<char32_t>([](char32_t c) { return platform::Text::singleton(c); });
+}
+
+ToJSONKeyFunction<std::vector<char32_t>> ToJSONKey<char32_t>::toJSONKeyList() {
+  return toJSONKeyText<std::vector<char32_t>>(
+      [](const std::vector<char32_t>& cs) { return platform::Text::packRange(cs); });
+}
+
+ToJSONKeyFunction<std::u32string> ToJSONKey<std::u32string>::toJSONKey() {
+  return toJSONKeyText<std::u32string>([](const std::u32string& cs) { return platform::Text::pack(cs); });
+}
+
+ToJSONKeyFunction<platform::UUID> ToJSONKey<platform::UUID>::toJSONKey() {
+  return ToJSONKeyFunction<platform::UUID>::ToJSONKeyText(
+      [](const platform::UUID& u) { return Key(u.toString()); },
+      [](platform::Sink& s, const platform::UUID& u) { ToJSON<platform::UUID>::toEncoding(s, u); });
+}
+
+ToJSONKeyFunction<platform::Version> ToJSONKey<platform::Version>::toJSONKey() {
+  return toJSONKeyText<platform::Version>([](const platform::Version& v) { return v.toString(); });
+}
+
 }  // namespace orvane

@@ -418,4 +418,165 @@ Parser<platform::QuarterOfYear> parseQuarterOfYear(const platform::Text& t) {
   return outcome(internal::quarterOfYearFromText(t.view()));
 }
 
+// ---- the instances of single types -------------------------------------------------------
+IResult<CTime> FromJSON<CTime>::decode(const Value& v, const ParseContext& c) {
+  IResult<std::int64_t> r = internal::decodeBounded<std::int64_t>("Int64", v, c);
+  if (r.isFailure()) return passFailure<CTime>(r);
+  return IResult<CTime>::pure(CTime{*r.success()});
+}
+
+IResult<platform::Decimal> FromJSON<platform::Decimal>::decode(const Value& v, const ParseContext& c) {
+  if (const platform::Decimal* d = v.asNumber()) return IResult<platform::Decimal>::pure(*d);
+  return failAt<platform::Decimal>(c, contextMessage("Scientific", typeMismatchMessage("Number", v)));
+}
+
+IResult<platform::Integer> FromJSON<platform::Integer>::decode(const Value& v, const ParseContext& c) {
+  return internal::decodeInteger("Integer", v, c);
+}
+
+FromJSONKeyFunction<platform::Integer> FromJSONKey<platform::Integer>::fromJSONKey() {
+  return fromJSONKeyTextParser<platform::Integer>(
+      [](const platform::Text& t) { return parseIntegralText("Integer", t); });
+}
+
+IResult<platform::Natural> FromJSON<platform::Natural>::decode(const Value& v, const ParseContext& c) {
+  return internal::decodeNatural(v, c);
+}
+
+FromJSONKeyFunction<platform::Natural> FromJSONKey<platform::Natural>::fromJSONKey() {
+  return fromJSONKeyTextParser<platform::Natural>(
+      [](const platform::Text& t) { return internal::keyOutcome(internal::naturalFromKeyText(t.view())); });
+}
+
+IResult<platform::Rational> FromJSON<platform::Rational>::decode(const Value& v, const ParseContext& c) {
+  return internal::decodeRational(v, c);
+}
+
+IResult<platform::Text> FromJSON<platform::Text>::decode(const Value& v, const ParseContext& c) {
+  if (const platform::Text* t = v.asString()) return IResult<platform::Text>::pure(*t);
+  return failAt<platform::Text>(c, contextMessage("Text", typeMismatchMessage("String", v)));
+}
+
+FromJSONKeyFunction<platform::Text> FromJSONKey<platform::Text>::fromJSONKey() {
+  return fromJSONKeyCoerce<platform::Text>();
+}
+
+IResult<std::string> FromJSON<std::string>::decode(const Value& v, const ParseContext& c) {
+  if (const platform::Text* t = v.asString()) return IResult<std::string>::pure(std::string(t->view()));
+  return failAt<std::string>(c, contextMessage("Text", typeMismatchMessage("String", v)));
+}
+
+FromJSONKeyFunction<std::string> FromJSONKey<std::string>::fromJSONKey() { return fromJSONKeyCoerce<std::string>(); }
+
+IResult<platform::LazyText> FromJSON<platform::LazyText>::decode(const Value& v, const ParseContext& c) {
+  if (const platform::Text* t = v.asString()) return IResult<platform::LazyText>::pure(platform::LazyText(*t));
+  return failAt<platform::LazyText>(c, contextMessage("Lazy Text", typeMismatchMessage("String", v)));
+}
+
+FromJSONKeyFunction<platform::LazyText> FromJSONKey<platform::LazyText>::fromJSONKey() {
+  return fromJSONKeyText<platform::LazyText>([](const platform::Text& t) { return platform::LazyText(t); });
+}
+
+IResult<Key> FromJSON<Key>::decode(const Value& v, const ParseContext& c) {
+  if (const platform::Text* t = v.asString()) return IResult<Key>::pure(Key(*t));
+  return failAt<Key>(c, contextMessage("Key", typeMismatchMessage("String", v)));
+}
+
+FromJSONKeyFunction<Key> FromJSONKey<Key>::fromJSONKey() { return fromJSONKeyCoerce<Key>(); }
+
+IResult<Value> FromJSON<Value>::decode(const Value& v, const ParseContext&) { return IResult<Value>::pure(v); }
+
+IResult<char32_t> FromJSON<char32_t>::decode(const Value& v, const ParseContext& c) {
+  return withText("Char", v, c, internal::charFromText);
+}
+
+IResult<std::vector<char32_t>> FromJSON<char32_t>::decodeList(const Value& v, const ParseContext& c) {
+  const platform::Text* t = v.asString();
+  if (!t) return typeMismatchAt<std::vector<char32_t>>("String", v, c);
+  return IResult<std::vector<char32_t>>::pure(std::vector<char32_t>(t->begin(), t->end()));
+}
+
+FromJSONKeyFunction<char32_t> FromJSONKey<char32_t>::fromJSONKey() {
+  return fromJSONKeyTextParser<char32_t>(parseChar);
+}
+
+FromJSONKeyFunction<std::vector<char32_t>> FromJSONKey<char32_t>::fromJSONKeyList() {
+  return fromJSONKeyText<std::vector<char32_t>>(
+      [](const platform::Text& t) { return std::vector<char32_t>(t.begin(), t.end()); });
+}
+
+IResult<std::u32string> FromJSON<std::u32string>::decode(const Value& v, const ParseContext& c) {
+  const platform::Text* t = v.asString();
+  if (!t) return typeMismatchAt<std::u32string>("String", v, c);
+  return IResult<std::u32string>::pure(t->unpack());
+}
+
+FromJSONKeyFunction<std::u32string> FromJSONKey<std::u32string>::fromJSONKey() {
+  return fromJSONKeyText<std::u32string>([](const platform::Text& t) { return t.unpack(); });
+}
+
+IResult<bool> FromJSON<bool>::decode(const Value& v, const ParseContext& c) {
+  if (const bool* b = v.asBool()) return IResult<bool>::pure(*b);
+  return typeMismatchAt<bool>("Bool", v, c);
+}
+
+FromJSONKeyFunction<bool> FromJSONKey<bool>::fromJSONKey() {
+  return internal::keyWith<bool>(internal::boolFromKeyText);
+}
+
+IResult<std::strong_ordering> FromJSON<std::strong_ordering>::decode(const Value& v, const ParseContext& c) {
+  return internal::textWith<std::strong_ordering>("Ordering", v, c, internal::orderingFromText);
+}
+
+IResult<platform::UUID> FromJSON<platform::UUID>::decode(const Value& v, const ParseContext& c) {
+  return internal::textWith<platform::UUID>("UUID", v, c, internal::uuidFromText);
+}
+
+FromJSONKeyFunction<platform::UUID> FromJSONKey<platform::UUID>::fromJSONKey() {
+  return internal::keyWith<platform::UUID>(internal::uuidFromText);
+}
+
+IResult<platform::Version> FromJSON<platform::Version>::decode(const Value& v, const ParseContext& c) {
+  return internal::textWith<platform::Version>("Version", v, c, internal::versionFromText);
+}
+
+FromJSONKeyFunction<platform::Version> FromJSONKey<platform::Version>::fromJSONKey() {
+  return internal::keyWith<platform::Version>(internal::versionFromText);
+}
+
+IResult<platform::Void> FromJSON<platform::Void>::decode(const Value&, const ParseContext& c) {
+  return failAt<platform::Void>(c, std::string(cannotParseVoid));
+}
+
+FromJSONKeyFunction<platform::Void> FromJSONKey<platform::Void>::fromJSONKey() {
+  return fromJSONKeyTextParser<platform::Void>(
+      [](const platform::Text&) { return parseFail<platform::Void>(std::string(cannotParseVoid)); });
+}
+
+IResult<platform::DiffTime> FromJSON<platform::DiffTime>::decode(const Value& v, const ParseContext& c) {
+  return internal::decodeDiffTime(v, c);
+}
+
+IResult<platform::NominalDiffTime> FromJSON<platform::NominalDiffTime>::decode(const Value& v, const ParseContext& c) {
+  return internal::decodeNominalDiffTime(v, c);
+}
+
+IResult<platform::SystemTime> FromJSON<platform::SystemTime>::decode(const Value& v, const ParseContext& c) {
+  return internal::decodeSystemTime(v, c);
+}
+
+IResult<platform::CalendarDiffDays> FromJSON<platform::CalendarDiffDays>::decode(const Value& v,
+                                                                                 const ParseContext& c) {
+  return internal::decodeCalendarDiffDays(v, c);
+}
+
+IResult<platform::CalendarDiffTime> FromJSON<platform::CalendarDiffTime>::decode(const Value& v,
+                                                                                 const ParseContext& c) {
+  return internal::decodeCalendarDiffTime(v, c);
+}
+
+IResult<DotNetTime> FromJSON<DotNetTime>::decode(const Value& v, const ParseContext& c) {
+  return internal::textWith<DotNetTime>("DotNetTime", v, c, internal::dotNetTimeFromText);
+}
+
 }  // namespace orvane

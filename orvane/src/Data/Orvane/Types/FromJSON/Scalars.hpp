@@ -149,12 +149,8 @@ struct FromJSONKey<T> {
 };
 
 template <>
-struct FromJSON<CTime> {
-  static IResult<CTime> decode(const Value& v, const ParseContext& c) {
-    IResult<std::int64_t> r = internal::decodeBounded<std::int64_t>("Int64", v, c);
-    if (r.isFailure()) return passFailure<CTime>(r);
-    return IResult<CTime>::pure(CTime{*r.success()});
-  }
+struct ORVANE_API FromJSON<CTime> {
+  static IResult<CTime> decode(const Value& v, const ParseContext& c);
 };
 
 // ---- floating and decimal numbers ----------------------------------------------------------
@@ -214,11 +210,8 @@ struct FromJSONKey<F> {
 
 // The decimal number, unchanged ("Scientific").
 template <>
-struct FromJSON<platform::Decimal> {
-  static IResult<platform::Decimal> decode(const Value& v, const ParseContext& c) {
-    if (const platform::Decimal* d = v.asNumber()) return IResult<platform::Decimal>::pure(*d);
-    return failAt<platform::Decimal>(c, contextMessage("Scientific", typeMismatchMessage("Number", v)));
-  }
+struct ORVANE_API FromJSON<platform::Decimal> {
+  static IResult<platform::Decimal> decode(const Value& v, const ParseContext& c);
 };
 
 // ---- unbounded integers, naturals, ratios of Integer ---------------------------------------
@@ -244,37 +237,25 @@ ORVANE_API Parser<platform::Integer> parseIntegralText(std::string_view name, co
 ORVANE_API Parser<platform::Natural> naturalFromInteger(const platform::Integer& i);
 
 template <>
-struct FromJSON<platform::Integer> {
-  static IResult<platform::Integer> decode(const Value& v, const ParseContext& c) {
-    return internal::decodeInteger("Integer", v, c);
-  }
+struct ORVANE_API FromJSON<platform::Integer> {
+  static IResult<platform::Integer> decode(const Value& v, const ParseContext& c);
 };
 template <>
-struct FromJSONKey<platform::Integer> {
-  static FromJSONKeyFunction<platform::Integer> fromJSONKey() {
-    return fromJSONKeyTextParser<platform::Integer>(
-        [](const platform::Text& t) { return parseIntegralText("Integer", t); });
-  }
+struct ORVANE_API FromJSONKey<platform::Integer> {
+  static FromJSONKeyFunction<platform::Integer> fromJSONKey();
 };
 template <>
-struct FromJSON<platform::Natural> {
-  static IResult<platform::Natural> decode(const Value& v, const ParseContext& c) {
-    return internal::decodeNatural(v, c);
-  }
+struct ORVANE_API FromJSON<platform::Natural> {
+  static IResult<platform::Natural> decode(const Value& v, const ParseContext& c);
 };
 template <>
-struct FromJSONKey<platform::Natural> {
-  static FromJSONKeyFunction<platform::Natural> fromJSONKey() {
-    return fromJSONKeyTextParser<platform::Natural>(
-        [](const platform::Text& t) { return internal::keyOutcome(internal::naturalFromKeyText(t.view())); });
-  }
+struct ORVANE_API FromJSONKey<platform::Natural> {
+  static FromJSONKeyFunction<platform::Natural> fromJSONKey();
 };
 // Ratio of Integer: {"numerator":n,"denominator":d} or a Number.
 template <>
-struct FromJSON<platform::Rational> {
-  static IResult<platform::Rational> decode(const Value& v, const ParseContext& c) {
-    return internal::decodeRational(v, c);
-  }
+struct ORVANE_API FromJSON<platform::Rational> {
+  static IResult<platform::Rational> decode(const Value& v, const ParseContext& c);
 };
 
 // Fixed-point numbers: floor(d × resolution) units.
@@ -334,55 +315,41 @@ struct FromJSON<platform::Ratio<T>> {
 // ---- texts, keys, characters, values, unit ---------------------------------------------------
 
 template <>
-struct FromJSON<platform::Text> {
-  static IResult<platform::Text> decode(const Value& v, const ParseContext& c) {
-    if (const platform::Text* t = v.asString()) return IResult<platform::Text>::pure(*t);
-    return failAt<platform::Text>(c, contextMessage("Text", typeMismatchMessage("String", v)));
-  }
+struct ORVANE_API FromJSON<platform::Text> {
+  static IResult<platform::Text> decode(const Value& v, const ParseContext& c);
 };
 template <>
-struct FromJSONKey<platform::Text> {
-  static FromJSONKeyFunction<platform::Text> fromJSONKey() { return fromJSONKeyCoerce<platform::Text>(); }
+struct ORVANE_API FromJSONKey<platform::Text> {
+  static FromJSONKeyFunction<platform::Text> fromJSONKey();
 };
 // UTF-8 text.
 template <>
-struct FromJSON<std::string> {
-  static IResult<std::string> decode(const Value& v, const ParseContext& c) {
-    if (const platform::Text* t = v.asString()) return IResult<std::string>::pure(std::string(t->view()));
-    return failAt<std::string>(c, contextMessage("Text", typeMismatchMessage("String", v)));
-  }
+struct ORVANE_API FromJSON<std::string> {
+  static IResult<std::string> decode(const Value& v, const ParseContext& c);
 };
 template <>
-struct FromJSONKey<std::string> {
-  static FromJSONKeyFunction<std::string> fromJSONKey() { return fromJSONKeyCoerce<std::string>(); }
+struct ORVANE_API FromJSONKey<std::string> {
+  static FromJSONKeyFunction<std::string> fromJSONKey();
 };
 template <>
-struct FromJSON<platform::LazyText> {
-  static IResult<platform::LazyText> decode(const Value& v, const ParseContext& c) {
-    if (const platform::Text* t = v.asString()) return IResult<platform::LazyText>::pure(platform::LazyText(*t));
-    return failAt<platform::LazyText>(c, contextMessage("Lazy Text", typeMismatchMessage("String", v)));
-  }
+struct ORVANE_API FromJSON<platform::LazyText> {
+  static IResult<platform::LazyText> decode(const Value& v, const ParseContext& c);
 };
 template <>
-struct FromJSONKey<platform::LazyText> {
-  static FromJSONKeyFunction<platform::LazyText> fromJSONKey() {
-    return fromJSONKeyText<platform::LazyText>([](const platform::Text& t) { return platform::LazyText(t); });
-  }
+struct ORVANE_API FromJSONKey<platform::LazyText> {
+  static FromJSONKeyFunction<platform::LazyText> fromJSONKey();
 };
 template <>
-struct FromJSON<Key> {
-  static IResult<Key> decode(const Value& v, const ParseContext& c) {
-    if (const platform::Text* t = v.asString()) return IResult<Key>::pure(Key(*t));
-    return failAt<Key>(c, contextMessage("Key", typeMismatchMessage("String", v)));
-  }
+struct ORVANE_API FromJSON<Key> {
+  static IResult<Key> decode(const Value& v, const ParseContext& c);
 };
 template <>
-struct FromJSONKey<Key> {
-  static FromJSONKeyFunction<Key> fromJSONKey() { return fromJSONKeyCoerce<Key>(); }
+struct ORVANE_API FromJSONKey<Key> {
+  static FromJSONKeyFunction<Key> fromJSONKey();
 };
 template <>
-struct FromJSON<Value> {
-  static IResult<Value> decode(const Value& v, const ParseContext&) { return IResult<Value>::pure(v); }
+struct ORVANE_API FromJSON<Value> {
+  static IResult<Value> decode(const Value& v, const ParseContext&);
 };
 
 // `parseChar`: exactly one code point.
@@ -391,39 +358,24 @@ namespace internal {
 ORVANE_API IResult<char32_t> charFromText(const platform::Text& t, const ParseContext& c);
 }
 template <>
-struct FromJSON<char32_t> {
-  static IResult<char32_t> decode(const Value& v, const ParseContext& c) {
-    return withText("Char", v, c, internal::charFromText);
-  }
+struct ORVANE_API FromJSON<char32_t> {
+  static IResult<char32_t> decode(const Value& v, const ParseContext& c);
   // One String; any other value: "expected String, but encountered ...".
-  static IResult<std::vector<char32_t>> decodeList(const Value& v, const ParseContext& c) {
-    const platform::Text* t = v.asString();
-    if (!t) return typeMismatchAt<std::vector<char32_t>>("String", v, c);
-    return IResult<std::vector<char32_t>>::pure(std::vector<char32_t>(t->begin(), t->end()));
-  }
+  static IResult<std::vector<char32_t>> decodeList(const Value& v, const ParseContext& c);
 };
 template <>
-struct FromJSONKey<char32_t> {
-  static FromJSONKeyFunction<char32_t> fromJSONKey() { return fromJSONKeyTextParser<char32_t>(parseChar); }
-  static FromJSONKeyFunction<std::vector<char32_t>> fromJSONKeyList() {
-    return fromJSONKeyText<std::vector<char32_t>>(
-        [](const platform::Text& t) { return std::vector<char32_t>(t.begin(), t.end()); });
-  }
+struct ORVANE_API FromJSONKey<char32_t> {
+  static FromJSONKeyFunction<char32_t> fromJSONKey();
+  static FromJSONKeyFunction<std::vector<char32_t>> fromJSONKeyList();
 };
 // A list of characters as a standard string.
 template <>
-struct FromJSON<std::u32string> {
-  static IResult<std::u32string> decode(const Value& v, const ParseContext& c) {
-    const platform::Text* t = v.asString();
-    if (!t) return typeMismatchAt<std::u32string>("String", v, c);
-    return IResult<std::u32string>::pure(t->unpack());
-  }
+struct ORVANE_API FromJSON<std::u32string> {
+  static IResult<std::u32string> decode(const Value& v, const ParseContext& c);
 };
 template <>
-struct FromJSONKey<std::u32string> {
-  static FromJSONKeyFunction<std::u32string> fromJSONKey() {
-    return fromJSONKeyText<std::u32string>([](const platform::Text& t) { return t.unpack(); });
-  }
+struct ORVANE_API FromJSONKey<std::u32string> {
+  static FromJSONKeyFunction<std::u32string> fromJSONKey();
 };
 
 // The unit type: any value.
@@ -436,12 +388,9 @@ struct FromJSON<U> {
 // ---- booleans, orderings, UUIDs, versions, Void ----------------------------------------------
 
 template <>
-struct FromJSON<bool> {
+struct ORVANE_API FromJSON<bool> {
   // A bare mismatch naming "Bool".
-  static IResult<bool> decode(const Value& v, const ParseContext& c) {
-    if (const bool* b = v.asBool()) return IResult<bool>::pure(*b);
-    return typeMismatchAt<bool>("Bool", v, c);
-  }
+  static IResult<bool> decode(const Value& v, const ParseContext& c);
 };
 namespace internal {
 ORVANE_API platform::Either<std::string, bool> boolFromKeyText(std::string_view t);
@@ -465,52 +414,37 @@ FromJSONKeyFunction<T> keyWith(R reader) {
 }  // namespace internal
 
 template <>
-struct FromJSONKey<bool> {
-  static FromJSONKeyFunction<bool> fromJSONKey() { return internal::keyWith<bool>(internal::boolFromKeyText); }
+struct ORVANE_API FromJSONKey<bool> {
+  static FromJSONKeyFunction<bool> fromJSONKey();
 };
 template <>
-struct FromJSON<std::strong_ordering> {
-  static IResult<std::strong_ordering> decode(const Value& v, const ParseContext& c) {
-    return internal::textWith<std::strong_ordering>("Ordering", v, c, internal::orderingFromText);
-  }
+struct ORVANE_API FromJSON<std::strong_ordering> {
+  static IResult<std::strong_ordering> decode(const Value& v, const ParseContext& c);
 };
 template <>
-struct FromJSON<platform::UUID> {
-  static IResult<platform::UUID> decode(const Value& v, const ParseContext& c) {
-    return internal::textWith<platform::UUID>("UUID", v, c, internal::uuidFromText);
-  }
+struct ORVANE_API FromJSON<platform::UUID> {
+  static IResult<platform::UUID> decode(const Value& v, const ParseContext& c);
 };
 template <>
-struct FromJSONKey<platform::UUID> {
-  static FromJSONKeyFunction<platform::UUID> fromJSONKey() {
-    return internal::keyWith<platform::UUID>(internal::uuidFromText);
-  }
+struct ORVANE_API FromJSONKey<platform::UUID> {
+  static FromJSONKeyFunction<platform::UUID> fromJSONKey();
 };
 template <>
-struct FromJSON<platform::Version> {
-  static IResult<platform::Version> decode(const Value& v, const ParseContext& c) {
-    return internal::textWith<platform::Version>("Version", v, c, internal::versionFromText);
-  }
+struct ORVANE_API FromJSON<platform::Version> {
+  static IResult<platform::Version> decode(const Value& v, const ParseContext& c);
 };
 template <>
-struct FromJSONKey<platform::Version> {
-  static FromJSONKeyFunction<platform::Version> fromJSONKey() {
-    return internal::keyWith<platform::Version>(internal::versionFromText);
-  }
+struct ORVANE_API FromJSONKey<platform::Version> {
+  static FromJSONKeyFunction<platform::Version> fromJSONKey();
 };
 inline constexpr std::string_view cannotParseVoid = "Cannot parse Void";
 template <>
-struct FromJSON<platform::Void> {
-  static IResult<platform::Void> decode(const Value&, const ParseContext& c) {
-    return failAt<platform::Void>(c, std::string(cannotParseVoid));
-  }
+struct ORVANE_API FromJSON<platform::Void> {
+  static IResult<platform::Void> decode(const Value&, const ParseContext& c);
 };
 template <>
-struct FromJSONKey<platform::Void> {
-  static FromJSONKeyFunction<platform::Void> fromJSONKey() {
-    return fromJSONKeyTextParser<platform::Void>(
-        [](const platform::Text&) { return parseFail<platform::Void>(std::string(cannotParseVoid)); });
-  }
+struct ORVANE_API FromJSONKey<platform::Void> {
+  static FromJSONKeyFunction<platform::Void> fromJSONKey();
 };
 
 // ---- calendar and clock types -------------------------------------------------------------
@@ -577,40 +511,28 @@ ORVANE_API platform::Either<std::string, DotNetTime> dotNetTimeFromText(std::str
 }  // namespace internal
 
 template <>
-struct FromJSON<platform::DiffTime> {
-  static IResult<platform::DiffTime> decode(const Value& v, const ParseContext& c) {
-    return internal::decodeDiffTime(v, c);
-  }
+struct ORVANE_API FromJSON<platform::DiffTime> {
+  static IResult<platform::DiffTime> decode(const Value& v, const ParseContext& c);
 };
 template <>
-struct FromJSON<platform::NominalDiffTime> {
-  static IResult<platform::NominalDiffTime> decode(const Value& v, const ParseContext& c) {
-    return internal::decodeNominalDiffTime(v, c);
-  }
+struct ORVANE_API FromJSON<platform::NominalDiffTime> {
+  static IResult<platform::NominalDiffTime> decode(const Value& v, const ParseContext& c);
 };
 template <>
-struct FromJSON<platform::SystemTime> {
-  static IResult<platform::SystemTime> decode(const Value& v, const ParseContext& c) {
-    return internal::decodeSystemTime(v, c);
-  }
+struct ORVANE_API FromJSON<platform::SystemTime> {
+  static IResult<platform::SystemTime> decode(const Value& v, const ParseContext& c);
 };
 template <>
-struct FromJSON<platform::CalendarDiffDays> {
-  static IResult<platform::CalendarDiffDays> decode(const Value& v, const ParseContext& c) {
-    return internal::decodeCalendarDiffDays(v, c);
-  }
+struct ORVANE_API FromJSON<platform::CalendarDiffDays> {
+  static IResult<platform::CalendarDiffDays> decode(const Value& v, const ParseContext& c);
 };
 template <>
-struct FromJSON<platform::CalendarDiffTime> {
-  static IResult<platform::CalendarDiffTime> decode(const Value& v, const ParseContext& c) {
-    return internal::decodeCalendarDiffTime(v, c);
-  }
+struct ORVANE_API FromJSON<platform::CalendarDiffTime> {
+  static IResult<platform::CalendarDiffTime> decode(const Value& v, const ParseContext& c);
 };
 template <>
-struct FromJSON<DotNetTime> {
-  static IResult<DotNetTime> decode(const Value& v, const ParseContext& c) {
-    return internal::textWith<DotNetTime>("DotNetTime", v, c, internal::dotNetTimeFromText);
-  }
+struct ORVANE_API FromJSON<DotNetTime> {
+  static IResult<DotNetTime> decode(const Value& v, const ParseContext& c);
 };
 
 // ---- pairs and lists ---------------------------------------------------------------------

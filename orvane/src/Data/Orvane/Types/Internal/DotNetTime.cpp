@@ -1,5 +1,7 @@
 #include "DotNetTime.hpp"
 
+#include <platform/formattime.hpp>
+
 platform::Readings<orvane::DotNetTime> platform::Read<orvane::DotNetTime>::readsPrec(int prec, std::string_view in) {
   return readParens(prec, in, [](int d, std::string_view s) {
     Readings<orvane::DotNetTime> out;
@@ -14,4 +16,8 @@ platform::Readings<orvane::DotNetTime> platform::Read<orvane::DotNetTime>::reads
     if (auto e = lex::punct(r->substr(t->second), '}')) out.emplace_back(orvane::DotNetTime{std::move(t->first)}, *e);
     return out;
   });
+}
+
+platform::TimeParts platform::FormatTime<orvane::DotNetTime>::timeParts(const orvane::DotNetTime& t) {
+  return FormatTime<UTCTime>::timeParts(t.fromDotNetTime);
 }

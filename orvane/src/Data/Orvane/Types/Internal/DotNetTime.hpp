@@ -4,7 +4,6 @@
 // formatter of UTC times formats `t.fromDotNetTime`.
 
 #include <platform/export.hpp>
-#include <platform/formattime.hpp>
 #include <platform/read.hpp>
 #include <platform/show.hpp>
 #include <platform/utctime.hpp>
@@ -12,6 +11,15 @@
 #include <compare>
 #include <string>
 #include <string_view>
+
+// The time formatter's class and the parts it formats, declared: formatting
+// takes <platform/formattime.hpp>, which this header leaves out to keep the
+// headers that include it light.
+namespace platform {
+struct TimeParts;
+template <class T>
+struct FormatTime;
+}  // namespace platform
 
 namespace orvane {
 
@@ -58,8 +66,6 @@ struct platform::Hash<orvane::DotNetTime> {
 // Formatting gives exactly what formatting the wrapped UTC time gives: every
 // directive reads the UTC time's fields.
 template <>
-struct platform::FormatTime<orvane::DotNetTime> {
-  static platform::TimeParts timeParts(const orvane::DotNetTime& t) {
-    return platform::FormatTime<platform::UTCTime>::timeParts(t.fromDotNetTime);
-  }
+struct ORVANE_API platform::FormatTime<orvane::DotNetTime> {
+  static platform::TimeParts timeParts(const orvane::DotNetTime& t);
 };

@@ -126,8 +126,8 @@ struct ToJSON<bool> {
   static void toEncoding(platform::Sink& s, bool b) { builder::bool_(s, b); }
 };
 template <>
-struct ToJSONKey<bool> {
-  static ToJSONKeyFunction<bool> toJSONKey() { return internal::boolKey(); }
+struct ORVANE_API ToJSONKey<bool> {
+  static ToJSONKeyFunction<bool> toJSONKey();
 };
 
 template <class T>
@@ -159,14 +159,8 @@ struct ToJSON<platform::Integer> {
   static void toEncoding(platform::Sink& s, const platform::Integer& x) { builder::integerDec(s, x); }
 };
 template <>
-struct ToJSONKey<platform::Integer> {
-  static ToJSONKeyFunction<platform::Integer> toJSONKey() {
-    return toJSONKeyTextEnc<platform::Integer>([](platform::Sink& s, const platform::Integer& x) {
-      s.put('"');
-      builder::integerDec(s, x);
-      s.put('"');
-    });
-  }
+struct ORVANE_API ToJSONKey<platform::Integer> {
+  static ToJSONKeyFunction<platform::Integer> toJSONKey();
 };
 template <>
 struct ToJSON<platform::Natural> {
@@ -174,11 +168,8 @@ struct ToJSON<platform::Natural> {
   static void toEncoding(platform::Sink& s, const platform::Natural& x) { builder::integerDec(s, x.toInteger()); }
 };
 template <>
-struct ToJSONKey<platform::Natural> {
-  static ToJSONKeyFunction<platform::Natural> toJSONKey() {
-    return contramapToJSONKeyFunction<platform::Natural>([](const platform::Natural& n) { return n.toInteger(); },
-                                                         orvane::toJSONKey<platform::Integer>());
-  }
+struct ORVANE_API ToJSONKey<platform::Natural> {
+  static ToJSONKeyFunction<platform::Natural> toJSONKey();
 };
 
 template <>
@@ -187,14 +178,8 @@ struct ToJSON<platform::Decimal> {
   static void toEncoding(platform::Sink& s, const platform::Decimal& x) { builder::scientific(s, x); }
 };
 template <>
-struct ToJSONKey<platform::Decimal> {
-  static ToJSONKeyFunction<platform::Decimal> toJSONKey() {
-    return toJSONKeyTextEnc<platform::Decimal>([](platform::Sink& s, const platform::Decimal& x) {
-      s.put('"');
-      builder::scientific(s, x);
-      s.put('"');
-    });
-  }
+struct ORVANE_API ToJSONKey<platform::Decimal> {
+  static ToJSONKeyFunction<platform::Decimal> toJSONKey();
 };
 
 // A ratio: {"numerator":n,"denominator":d} (the numerator first in bytes).
@@ -312,10 +297,8 @@ struct ToJSON<platform::DayOfWeek> {
   static void toEncoding(platform::Sink& s, platform::DayOfWeek d) { internal::writeDayOfWeek(s, d); }
 };
 template <>
-struct ToJSONKey<platform::DayOfWeek> {
-  static ToJSONKeyFunction<platform::DayOfWeek> toJSONKey() {
-    return toJSONKeyTextEnc<platform::DayOfWeek>(internal::writeDayOfWeek);
-  }
+struct ORVANE_API ToJSONKey<platform::DayOfWeek> {
+  static ToJSONKeyFunction<platform::DayOfWeek> toJSONKey();
 };
 template <>
 struct ToJSON<platform::QuarterOfYear> {
@@ -323,10 +306,8 @@ struct ToJSON<platform::QuarterOfYear> {
   static void toEncoding(platform::Sink& s, platform::QuarterOfYear q) { internal::writeQuarterOfYear(s, q); }
 };
 template <>
-struct ToJSONKey<platform::QuarterOfYear> {
-  static ToJSONKeyFunction<platform::QuarterOfYear> toJSONKey() {
-    return toJSONKeyTextEnc<platform::QuarterOfYear>(internal::writeQuarterOfYear);
-  }
+struct ORVANE_API ToJSONKey<platform::QuarterOfYear> {
+  static ToJSONKeyFunction<platform::QuarterOfYear> toJSONKey();
 };
 
 // ---- texts and characters --------------------------------------------------------------
@@ -340,12 +321,8 @@ struct ToJSON<platform::Text> {
   static void toEncoding(platform::Sink& s, const platform::Text& t) { builder::text(s, t); }
 };
 template <>
-struct ToJSONKey<platform::Text> {
-  static ToJSONKeyFunction<platform::Text> toJSONKey() {
-    return ToJSONKeyFunction<platform::Text>::ToJSONKeyText(
-        [](const platform::Text& t) { return Key(t); },
-        [](platform::Sink& s, const platform::Text& t) { builder::text(s, t); });
-  }
+struct ORVANE_API ToJSONKey<platform::Text> {
+  static ToJSONKeyFunction<platform::Text> toJSONKey();
 };
 template <>
 struct ToJSON<platform::LazyText> {
@@ -353,11 +330,8 @@ struct ToJSON<platform::LazyText> {
   static void toEncoding(platform::Sink& s, const platform::LazyText& t) { encoding::lazyText(t).run(s); }
 };
 template <>
-struct ToJSONKey<platform::LazyText> {
-  static ToJSONKeyFunction<platform::LazyText> toJSONKey() {
-    return contramapToJSONKeyFunction<platform::LazyText>([](const platform::LazyText& t) { return t.toStrict(); },
-                                                          orvane::toJSONKey<platform::Text>());
-  }
+struct ORVANE_API ToJSONKey<platform::LazyText> {
+  static ToJSONKeyFunction<platform::LazyText> toJSONKey();
 };
 template <>
 struct ToJSON<Key> {
@@ -365,11 +339,8 @@ struct ToJSON<Key> {
   static void toEncoding(platform::Sink& s, const Key& k) { builder::text(s, k.toText()); }
 };
 template <>
-struct ToJSONKey<Key> {
-  static ToJSONKeyFunction<Key> toJSONKey() {
-    return ToJSONKeyFunction<Key>::ToJSONKeyText([](const Key& k) { return k; },
-                                                 [](platform::Sink& s, const Key& k) { builder::text(s, k.toText()); });
-  }
+struct ORVANE_API ToJSONKey<Key> {
+  static ToJSONKeyFunction<Key> toJSONKey();
 };
 
 namespace internal {
@@ -420,13 +391,9 @@ struct ToJSON<char32_t> {
   }
 };
 template <>
-struct ToJSONKey<char32_t> {
-  static ToJSONKeyFunction<char32_t> toJSONKey() {
-    return toJSONKeyText<char32_t>([](char32_t c) { return platform::Text::singleton(c); });
-  }
-  static ToJSONKeyFunction<std::vector<char32_t>> toJSONKeyList() {
-    return toJSONKeyText<std::vector<char32_t>>([](const std::vector<char32_t>& cs) { return platform::Text::packRange(cs); });
-  }
+struct ORVANE_API ToJSONKey<char32_t> {
+  static ToJSONKeyFunction<char32_t> toJSONKey();
+  static ToJSONKeyFunction<std::vector<char32_t>> toJSONKeyList();
 };
 template <>
 struct ToJSON<std::u32string> {
@@ -434,10 +401,8 @@ struct ToJSON<std::u32string> {
   static void toEncoding(platform::Sink& s, const std::u32string& cs) { builder::string(s, std::u32string_view(cs)); }
 };
 template <>
-struct ToJSONKey<std::u32string> {
-  static ToJSONKeyFunction<std::u32string> toJSONKey() {
-    return toJSONKeyText<std::u32string>([](const std::u32string& cs) { return platform::Text::pack(cs); });
-  }
+struct ORVANE_API ToJSONKey<std::u32string> {
+  static ToJSONKeyFunction<std::u32string> toJSONKey();
 };
 
 template <>
@@ -450,12 +415,8 @@ struct ToJSON<platform::UUID> {
   }
 };
 template <>
-struct ToJSONKey<platform::UUID> {
-  static ToJSONKeyFunction<platform::UUID> toJSONKey() {
-    return ToJSONKeyFunction<platform::UUID>::ToJSONKeyText(
-        [](const platform::UUID& u) { return Key(u.toString()); },
-        [](platform::Sink& s, const platform::UUID& u) { ToJSON<platform::UUID>::toEncoding(s, u); });
-  }
+struct ORVANE_API ToJSONKey<platform::UUID> {
+  static ToJSONKeyFunction<platform::UUID> toJSONKey();
 };
 template <>
 struct ToJSON<platform::Version> {
@@ -463,10 +424,8 @@ struct ToJSON<platform::Version> {
   static void toEncoding(platform::Sink& s, const platform::Version& v) { builder::text(s, platform::Text(v.toString())); }
 };
 template <>
-struct ToJSONKey<platform::Version> {
-  static ToJSONKeyFunction<platform::Version> toJSONKey() {
-    return toJSONKeyText<platform::Version>([](const platform::Version& v) { return v.toString(); });
-  }
+struct ORVANE_API ToJSONKey<platform::Version> {
+  static ToJSONKeyFunction<platform::Version> toJSONKey();
 };
 
 // ---- dates and times -------------------------------------------------------------------------
