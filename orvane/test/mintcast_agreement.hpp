@@ -1,9 +1,12 @@
+#pragma once
 // The generated codecs agree with the generic ones: both roads of the
 // encoder give the generic encoder's JSON and both decoders read it back,
 // over a fixture of record, positional, nullary, sum (of one alternative
 // too) and one-parameter types (a template of two with its first parameter
-// bound among them), under every sum encoding and a covering table of the
-// options.
+// bound among them), under a covering table of the options. Each sum
+// encoding is checked in a unit of its own (mintcast_agreement_*_test.cpp):
+// the table instantiates every codec of the fixture once per row, too much
+// for one unit to compile in bounded memory.
 
 #include <Data/Orvane.hpp>
 #include <Data/Orvane/Mintcast.hpp>
@@ -11,10 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "mintcast_fixture.hpp"
@@ -24,7 +29,7 @@ namespace {
 using namespace orvane;
 namespace mc = orvane::mintcast;
 
-Value J(std::string_view text) {
+inline Value J(std::string_view text) {
   internal::ParseResult r = internal::jsonEOF().runStrict(text);
   if (!r.ok) throw std::runtime_error("bad test JSON: " + std::string(text));
   return r.value;
@@ -116,10 +121,5 @@ void agreeUnderSum() {
   agreeOnFixture<mc::OptionsPolicy<mc::mod::CamelTo2<'_'>, mc::mod::Lower, true, false, Sum>>();
   agreeOnFixture<mc::OptionsPolicy<mc::mod::CamelTo2<'_'>, mc::mod::Lower, false, true, Sum, true, true, true>>();
 }
-
-TEST(MintcastAgreement, TaggedObject) { agreeUnderSum<mc::TaggedObject<"kind", "value">>(); }
-TEST(MintcastAgreement, UntaggedValue) { agreeUnderSum<mc::UntaggedValue>(); }
-TEST(MintcastAgreement, ObjectWithSingleField) { agreeUnderSum<mc::ObjectWithSingleField>(); }
-TEST(MintcastAgreement, TwoElemArray) { agreeUnderSum<mc::TwoElemArray>(); }
 
 }  // namespace
