@@ -170,6 +170,9 @@ TEST(Seq, FoldsMapsAndForms) {
   EXPECT_LT(s, s.update(3, 5));
   EXPECT_GT(s, s.update(0, 0));
   EXPECT_EQ(Seq<int>::replicate(3, 7).toList(), (std::vector<int>{7, 7, 7}));
+  EXPECT_EQ(Seq<int>::fromList({1, 2, 3}).toList(), (std::vector<int>{1, 2, 3}));
+  EXPECT_TRUE(Seq<int>::fromList({}).null());
+  EXPECT_EQ(Seq<std::string>::fromList({"a", "b"}).toList(), (std::vector<std::string>{"a", "b"}));
 }
 
 TEST(Seq, MillionElementsDropWithoutStackGrowth) {
@@ -319,6 +322,64 @@ TEST(Seq, BranchesPushedFromOneVersion) {
   F g = fs.pushBack(y).pushFront(y);
   EXPECT_EQ(g.toList(), (std::vector<Fragile>{Fragile("y"), Fragile("w"), Fragile("x"), Fragile("y")}));
   EXPECT_EQ(fs.size(), 2);
+}
+
+// Many versions grown from each other by persistent and consuming pushes
+// across chunk boundaries, updates and front pushes: each keeps its elements
+// whichever of them dies first.
+TEST(Seq, VersionsGrownAcrossChunksKeepTheirElements) {
+  std::mt19937_64 rng(77);
+  std::vector<std::pair<Seq<int>, std::deque<int>>> vs(1);
+  for (int step = 0; step < 20000; ++step) {
+    auto& [s, ref] = vs[rng() % vs.size()];
+    int v = step;
+    switch (rng() % 16) {
+      case 0:
+        vs.emplace_back(s, ref);  // a branch
+        break;
+      case 1:
+        if (vs.size() > 1) {
+          std::swap(vs[rng() % vs.size()], vs.back());
+          vs.pop_back();
+        }
+        break;
+      case 2:
+        s = std::move(s).pushFront(v);
+        ref.push_front(v);
+        break;
+      case 3:
+        if (!ref.empty()) {
+          std::size_t i = rng() % ref.size();
+          s = rng() % 2 ? s.update(static_cast<long long>(i), v) : std::move(s).update(static_cast<long long>(i), v);
+          ref[i] = v;
+        }
+        break;
+      case 4:
+      case 5:
+        s = std::move(s).pushBack(v);
+        ref.push_back(v);
+        break;
+      default:
+        s = s.pushBack(v);
+        ref.push_back(v);
+        break;
+    }
+  }
+  for (const auto& [s, ref] : vs) {
+    ASSERT_TRUE(s.valid());
+    ASSERT_EQ(s.toList(), toVec(ref));
+  }
+  // Whole-sequence copies made while versions die in any order.
+  Seq<int> a;
+  for (int i = 0; i < 2000; ++i) a = a.pushBack(i);
+  Seq<int> b = a;
+  a = Seq<int>();
+  Seq<int> c = b.pushBack(-1);
+  b = std::move(b).pushFront(-2);
+  EXPECT_EQ(c.size(), 2001);
+  EXPECT_EQ(*c.back(), -1);
+  EXPECT_EQ(b.index(2000), 1999);
+  EXPECT_TRUE(b.valid() && c.valid());
 }
 
 // Long consuming builds join thousands of chunks to the tree in place (with

@@ -48,10 +48,15 @@ class Seq {
   // chunk with it instead of copying (other versions still see only their
   // own views).
   static constexpr std::uint32_t B = sizeof(T) >= 64 ? 8 : (4096 / sizeof(T) > 256 ? 256 : static_cast<std::uint32_t>(4096 / sizeof(T)));
+  struct Node;
   struct Chunk {
     std::atomic<std::size_t> rc{1};
     std::atomic<std::uint32_t> lo{0}, hi{0};
-    static constexpr std::size_t offset = (sizeof(std::atomic<std::size_t>) + 8 + alignof(T) - 1) / alignof(T) * alignof(T);
+    // One counted reference to the tree of the handle that started this
+    // chunk as its back buffer (see Seq::anchored_), or null.
+    Node* anchor = nullptr;
+    static constexpr std::size_t head = sizeof(std::atomic<std::size_t>) + 8 + sizeof(Node*);
+    static constexpr std::size_t offset = (head + alignof(T) - 1) / alignof(T) * alignof(T);
     static constexpr std::size_t align = alignof(T) > alignof(std::size_t) ? alignof(T) : alignof(std::size_t);
     T* data() noexcept { return reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(this) + offset); }
     const T* data() const noexcept { return const_cast<Chunk*>(this)->data(); }
@@ -79,6 +84,7 @@ class Seq {
     static void destroy(Chunk* c) noexcept {
       std::uint32_t h = c->hi.load(std::memory_order_relaxed);
       for (std::uint32_t i = c->lo.load(std::memory_order_relaxed); i < h; ++i) c->data()[i].~T();
+      detail::release(c->anchor);  // joins the running free loop
       c->~Chunk();
       if constexpr (align > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
         ::operator delete(static_cast<void*>(c), std::align_val_t(align));
@@ -447,6 +453,33 @@ class Seq {
     if (i <= 0) return 0;
     return static_cast<std::size_t>(i) < size_ ? static_cast<std::size_t>(i) : size_;
   }
+  // While anchored_, tree_ holds no count of its own: the back buffer's
+  // chunk (which this handle holds) keeps the tree alive through its
+  // anchor, so copying the handle, as every persistent push does, counts
+  // the chunk alone. A fresh back chunk takes over the handle's count of
+  // the tree.
+  // Chunks of few elements (large ones) anchor nothing: a chunk that joins
+  // the tree while other versions still view it keeps its anchor, the
+  // tree's former path, and that costs little only beside a large chunk.
+  void anchorTree() noexcept {
+    if constexpr (B < 64) return;
+    Chunk* c = back_.chunk.get();
+    if (!tree_ || c == nullptr || c->anchor != nullptr || !sole(back_.chunk)) return;
+    c->anchor = tree_.get();
+    anchored_ = true;
+  }
+  // Gives tree_ a count of its own, before the tree or the back buffer
+  // changes: the anchor's when this handle alone holds the chunk (so an
+  // uncopied tree stays sole and is updated in place), a new one otherwise.
+  void ownTree() noexcept {
+    if (!anchored_) return;
+    anchored_ = false;
+    Chunk* c = back_.chunk.get();
+    if (sole(back_.chunk))
+      c->anchor = nullptr;
+    else
+      detail::retain(tree_.get());
+  }
   // Pushes share the buffer's chunk when this version's view reaches its
   // free end; otherwise a full buffer joins the tree (in place along the
   // nodes this handle owns alone) and a fresh chunk starts, and a buffer
@@ -489,13 +522,16 @@ class Seq {
       nb = copyAt(back_, 0);
     } else {
       if (count(back_)) {
+        ownTree();
         insertMaxIn(back_, tree_);
         back_ = Piece();
       }
       nb = Piece{CRef::adopt(Chunk::make(0)), 0, 0};
     }
     extendBack(nb, std::forward<X>(x));
+    ownTree();
     back_ = std::move(nb);
+    anchorTree();
   }
   template <class X>
   [[gnu::noinline]] void growFront(X&& x) {
@@ -505,6 +541,7 @@ class Seq {
       nf = copyAt(front_, B - static_cast<std::uint32_t>(front_.len));
     } else {
       if (count(front_)) {
+        ownTree();
         insertMinIn(front_, tree_);
         front_ = Piece();
       }
@@ -514,6 +551,7 @@ class Seq {
     front_ = std::move(nf);
   }
   Seq updateIn(std::size_t i, T&& x, bool consume) && {
+    ownTree();
     std::size_t nf = count(front_), st = sz(tree_);
     auto inBuffer = [&](Piece& c, std::size_t k) {
       if (consume && sole(c.chunk)) {
@@ -537,25 +575,39 @@ class Seq {
   using value_type = T;
 
   Seq() noexcept = default;
-  Seq(const Seq&) = default;
-  Seq& operator=(const Seq&) = default;
+  Seq(const Seq& o)
+      : tree_(o.anchored_ ? NodeRef::adopt(o.tree_.get()) : o.tree_),
+        front_(o.front_),
+        back_(o.back_),
+        size_(o.size_),
+        anchored_(o.anchored_) {}
+  Seq& operator=(const Seq& o) {
+    if (this != &o) *this = Seq(o);
+    return *this;
+  }
   // A moved-from sequence is empty.
   Seq(Seq&& o) noexcept
       : tree_(std::move(o.tree_)),
         front_(std::move(o.front_)),
         back_(std::move(o.back_)),
-        size_(take(o.size_)) {}
+        size_(take(o.size_)),
+        anchored_(std::exchange(o.anchored_, false)) {}
   Seq& operator=(Seq&& o) noexcept {
     if (this == &o) return *this;
+    if (anchored_) tree_.leak();  // the old back chunk, dropped below, holds its count
     tree_ = std::move(o.tree_);
     front_ = std::move(o.front_);
     back_ = std::move(o.back_);
     size_ = take(o.size_);
+    anchored_ = std::exchange(o.anchored_, false);
     return *this;
+  }
+  ~Seq() {
+    if (anchored_) tree_.leak();
   }
   Seq(std::initializer_list<T> xs) : Seq(fromList(xs)) {}
 
-  template <class Range = std::vector<T>>
+  template <class Range = std::initializer_list<T>>
   static Seq fromList(const Range& xs) {
     std::vector<Piece> pieces;
     CRef c;
@@ -903,6 +955,7 @@ class Seq {
       if (n->left) st.push_back(n->left.get());
       if (n->right) st.push_back(n->right.get());
     }
+    if (anchored_ && (!back_.chunk || back_.chunk->anchor != tree_.get())) return false;
     return size_ == sz(tree_) + count(front_) + count(back_);
   }
 
@@ -910,6 +963,7 @@ class Seq {
   NodeRef tree_;
   Piece front_, back_;  // buffers at the ends: views reaching their chunks' free ends
   std::size_t size_ = 0;
+  bool anchored_ = false;  // tree_ is kept alive by back_'s chunk (anchorTree)
 };
 
 // "fromList [a,b,c]", parenthesised above precedence 10.

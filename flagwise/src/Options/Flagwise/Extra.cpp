@@ -114,22 +114,31 @@ std::pair<std::string, ExitCode> renderFailure(const ParserFailure<ParserHelp>& 
 
 namespace detail {
 
+namespace {
+// The deleter of a completion request's value (a boxed Val).
+struct RequestMark {
+  void operator()(const void* p) const noexcept { delete static_cast<const Val*>(p); }
+};
+}  // namespace
+
 std::variant<Val, ParserFailure<ParserHelp>, CompletionResult> execPure(const ParserPrefs& prefs, const InfoP& info,
                                                                         const std::vector<std::string>& words) {
-  static const NodeP requests =
-      mapNode(completionRequests().node(), [](const Val& v) { return box(Entry{true, v}); });
-  NodeP marked = altP(requests, mapNode(info->infoParser, [](const Val& v) { return box(Entry{false, v}); }));
-  InfoBase info2 = *info;
-  info2.infoParser = marked;
+  // A completion request's value is told from the program's by its owner,
+  // which frees it through RequestMark: the program's parser runs as it
+  // stands, unmapped, and its sub-commands' trees too.
+  static const NodeP requests = mapNode(completionRequests().node(), [](const Val& v) {
+    return Val(new Val(v), RequestMark{});
+  });
+  InfoBase marked = *info;
+  marked.infoParser = altP(requests, info->infoParser);
   internal::P run(prefs);
-  auto v = runParserInfo(run, info2, words);
+  auto v = runParserInfo(run, marked, words);
   if (!v) {
     const ParseError* e = run.error();
     return parserFailure(prefs, info, e ? *e : UnknownError(), run.contexts);
   }
-  const Entry& entry = unbox<Entry>(*v);
-  if (entry.completion) return unbox<Request>(entry.value)(info, prefs);
-  return entry.value;
+  if (std::get_deleter<RequestMark>(*v)) return unbox<Request>(unbox<Val>(*v))(info, prefs);
+  return *v;
 }
 
 void finishFailure(const ParserFailure<ParserHelp>& f, const std::string& progName) {

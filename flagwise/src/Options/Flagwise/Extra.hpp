@@ -27,11 +27,6 @@ FLAGWISE_API std::pair<std::string, ExitCode> renderFailure(const ParserFailure<
                                                             const std::string& progName);
 
 namespace detail {
-// The value of a run of the program's parser beside the completion requests.
-struct Entry {
-  bool completion;
-  Val value;
-};
 FLAGWISE_API std::variant<Val, ParserFailure<ParserHelp>, CompletionResult> execPure(
     const ParserPrefs& prefs, const InfoP& info, const std::vector<std::string>& words);
 // Prints the report or answer and ends the process.
