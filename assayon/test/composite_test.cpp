@@ -173,6 +173,27 @@ TEST(Lifted, KeyedByPlatformTags) {
   EXPECT_EQ(f(3), arbitrary<std::function<int(int)>>().unGen(r0, 9)(3));
 }
 
+// Code may open both namespaces: each earlier tag name either is the
+// platform's tag itself or has a name of its own, so none is ambiguous.
+namespace both_open {
+using namespace assayon;
+using namespace platform;
+TEST(Lifted, TagNamesWithBothNamespacesOpen) {
+  static_assert(std::is_same_v<EitherTag, EitherTag2>);
+  static_assert(std::is_same_v<EitherTag::With<bool>, Tag<Either<bool, int>>>);
+  static_assert(std::is_same_v<ListTag, StdVectorTag>);
+  static_assert(std::is_same_v<OptionalTag, StdOptionalTag>);
+  static_assert(std::is_same_v<PairTag2, StdPairTag>);
+  static_assert(std::is_same_v<PairTag<int>, StdPairTag::With<int>>);
+  static_assert(std::is_same_v<FunctionTag<int>, StdFunctionTag::With<int>>);
+  static_assert(std::is_same_v<MapTag<int>, StdMapTag::With<int>>);
+  using E = Either<bool, int>;
+  const E e = E::makeRight(6);
+  EXPECT_EQ((arbitrary2<EitherTag, bool, int>().unGen(r0, 9)), arbitrary<E>().unGen(r0, 9));
+  EXPECT_EQ(all(shrink1<EitherTag::With<bool>, int>(e)), all(shrink(e)));
+}
+}  // namespace both_open
+
 TEST(OptionalAndAlternatives, GeneratorsAndShrinkers) {
   int absent = 0, left = 0;
   for (int i = 0; i < 400; ++i) {

@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,6 +45,12 @@ void writeOut(const std::string& s) { writeAll(stdout, s); }
 void writeErr(const std::string& s) { writeAll(stderr, s); }
 
 bool isTerminal(int fd) { return ::isatty(fd) == 1; }
+
+std::optional<long long> terminalColumns(int fd) {
+  struct winsize ws {};
+  if (::ioctl(fd, TIOCGWINSZ, &ws) != 0) return std::nullopt;
+  return static_cast<long long>(ws.ws_col);
+}
 
 void exitWith(int status) {
   std::fflush(nullptr);

@@ -113,48 +113,41 @@ concept HasFilterable = requires { sizeof(Filterable<F>); };
 template <class F>
 concept HasPrunable = requires { sizeof(Prunable<F>); };
 
-template <class R, class Fallback>
-struct FunctorBaseOf {
+// An interface record names the base it builds on with a member type
+// (`FunctorBase`, ...); without one, the fallback serves. Member<R> names
+// the member, so one trait serves every base.
+template <class R, class Fallback, template <class> class Member>
+struct BaseOr {
   using type = Fallback;
 };
-template <class R, class Fallback>
-  requires requires { typename R::FunctorBase; }
-struct FunctorBaseOf<R, Fallback> {
-  using type = typename R::FunctorBase;
+template <class R, class Fallback, template <class> class Member>
+  requires requires { typename Member<R>; }
+struct BaseOr<R, Fallback, Member> {
+  using type = Member<R>;
 };
+
+template <class R>
+using FunctorBaseMember = typename R::FunctorBase;
+template <class R>
+using TraversableBaseMember = typename R::TraversableBase;
+template <class R>
+using FunctorWithIndexBaseMember = typename R::FunctorWithIndexBase;
+template <class R>
+using TraversableWithIndexBaseMember = typename R::TraversableWithIndexBase;
+
+template <class R, class Fallback>
+using FunctorBaseOf = BaseOr<R, Fallback, FunctorBaseMember>;
+template <class R, class Fallback>
+using TraversableBaseOf = BaseOr<R, Fallback, TraversableBaseMember>;
+template <class R, class Fallback>
+using FunctorWithIndexBaseOf = BaseOr<R, Fallback, FunctorWithIndexBaseMember>;
+template <class R, class Fallback>
+using TraversableWithIndexBaseOf = BaseOr<R, Fallback, TraversableWithIndexBaseMember>;
+
 template <class F>
 using FunctorOf = typename FunctorBaseOf<Filterable<F>, platform::Functor<F>>::type;
-
-template <class R, class Fallback>
-struct TraversableBaseOf {
-  using type = Fallback;
-};
-template <class R, class Fallback>
-  requires requires { typename R::TraversableBase; }
-struct TraversableBaseOf<R, Fallback> {
-  using type = typename R::TraversableBase;
-};
 template <class F>
 using TraversableOf = typename TraversableBaseOf<Prunable<F>, platform::Traversable<F>>::type;
-
-template <class R, class Fallback>
-struct FunctorWithIndexBaseOf {
-  using type = Fallback;
-};
-template <class R, class Fallback>
-  requires requires { typename R::FunctorWithIndexBase; }
-struct FunctorWithIndexBaseOf<R, Fallback> {
-  using type = typename R::FunctorWithIndexBase;
-};
-template <class R, class Fallback>
-struct TraversableWithIndexBaseOf {
-  using type = Fallback;
-};
-template <class R, class Fallback>
-  requires requires { typename R::TraversableWithIndexBase; }
-struct TraversableWithIndexBaseOf<R, Fallback> {
-  using type = typename R::TraversableWithIndexBase;
-};
 
 // The position type: the record's own, else the container's.
 template <class F, class = void>

@@ -106,6 +106,25 @@ void checkBoth(const X& x, const char* name) {
   checkIndexed(x, name);
 }
 
+// An interface record may name the bases it builds on (as orvane's key maps
+// do); each is found by its own member, and the fallback serves without one.
+struct NamesItsBases {
+  using FunctorBase = int;
+  using TraversableBase = long;
+  using FunctorWithIndexBase = short;
+  using TraversableWithIndexBase = char;
+};
+struct NamesNoBase {};
+namespace pi = prunable::internal;
+static_assert(std::is_same_v<pi::FunctorBaseOf<NamesItsBases, void>::type, int>);
+static_assert(std::is_same_v<pi::TraversableBaseOf<NamesItsBases, void>::type, long>);
+static_assert(std::is_same_v<pi::FunctorWithIndexBaseOf<NamesItsBases, void>::type, short>);
+static_assert(std::is_same_v<pi::TraversableWithIndexBaseOf<NamesItsBases, void>::type, char>);
+static_assert(std::is_same_v<pi::FunctorBaseOf<NamesNoBase, void>::type, void>);
+static_assert(std::is_same_v<pi::TraversableBaseOf<NamesNoBase, void>::type, void>);
+static_assert(std::is_same_v<pi::FunctorWithIndexBaseOf<NamesNoBase, void>::type, void>);
+static_assert(std::is_same_v<pi::TraversableWithIndexBaseOf<NamesNoBase, void>::type, void>);
+
 using V = platform::StdVectorTag;
 
 TEST(PrunableDefaults, EveryContainerAgrees) {

@@ -35,7 +35,7 @@
 namespace platform {
 
 template <class K, class V>
-class HashMap {
+class HashMap : public detail::MapCommon<HashMap<K, V>, K, V> {
   using Tr = detail::hamt::Trie<K, V>;
   using R = typename Tr::R;
   using N = typename Tr::N;
@@ -46,34 +46,8 @@ class HashMap {
   using value_type = std::pair<K, V>;
   using Node = detail::hamt::Node<K, V>;
 
-  class iterator {
-   public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = std::pair<K, V>;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const value_type*;
-    using reference = const value_type&;
-    iterator() = default;
-    reference operator*() const { return walk_.current()->kv; }
-    pointer operator->() const { return &walk_.current()->kv; }
-    // The stored hash of the current key.
-    std::uint64_t hash() const { return walk_.current()->hash; }
-    iterator& operator++() {
-      walk_.next();
-      return *this;
-    }
-    iterator operator++(int) {
-      iterator old = *this;
-      walk_.next();
-      return old;
-    }
-    bool operator==(const iterator& o) const noexcept { return walk_ == o.walk_; }
-
-   private:
-    friend class HashMap;
-    explicit iterator(const Node* root) : walk_(root) {}
-    detail::hamt::Walk<K, V> walk_;
-  };
+  // it.hash() is the stored hash of the current key.
+  using iterator = detail::WalkIterator<HashMap, detail::hamt::Walk<K, V>, value_type>;
   using const_iterator = iterator;
 
   HashMap() = default;
@@ -113,12 +87,7 @@ class HashMap {
     const auto* e = Tr::find(root(), platform::hash(k), k);
     return e ? &e->kv.second : nullptr;
   }
-  std::optional<V> lookup(const K& k) const {
-    const V* v = find(k);
-    return v ? std::optional<V>(*v) : std::nullopt;
-  }
-  bool member(const K& k) const { return find(k) != nullptr; }
-  bool contains(const K& k) const { return member(k); }
+  // lookup, member and contains come from MapCommon.
   const V& lookupDefault(const V& def, const K& k) const {
     const V* v = find(k);
     return v ? *v : def;
@@ -207,20 +176,13 @@ class HashMap {
     });
   }
 
-  // Functions run in traversal order; no key is hashed or compared.
-  template <class F>
-  auto map(F f) const {
-    return mapWithKey([&](const K&, const V& v) { return f(v); });
-  }
+  // Functions run in traversal order; no key is hashed or compared. map,
+  // mapMaybe and filter (over values) come from MapCommon.
   template <class F>
   auto mapWithKey(F f) const {
     using W = std::decay_t<std::invoke_result_t<F&, const K&, const V&>>;
     using R2 = detail::Ref<detail::hamt::Node<K, W>>;
     return HashMap<K, W>(R2::adopt(detail::hamt::mapNodes<W>(f, root())), size_);
-  }
-  template <class F>
-  auto mapMaybe(F f) const {
-    return mapMaybeWithKey([&](const K&, const V& v) { return f(v); });
   }
   template <class F>
   auto mapMaybeWithKey(F f) const {
@@ -237,40 +199,15 @@ class HashMap {
     return HashMap<K, W>(std::move(r), n);
   }
   template <class P>
-  HashMap filter(P p) const {
-    return filterWithKey([&](const K&, const V& v) { return static_cast<bool>(p(v)); });
-  }
-  template <class P>
   HashMap filterWithKey(P p) const {
     return filterHashed([&](std::uint64_t, const K& k, const V& v) { return static_cast<bool>(p(k, v)); });
   }
 
-  template <class F, class A>
-  A foldl(F f, A z) const {
-    for (const auto& kv : *this) z = f(std::move(z), kv.second);
-    return z;
-  }
-  template <class F, class A>
-  A foldlWithKey(F f, A z) const {
-    for (const auto& kv : *this) z = f(std::move(z), kv.first, kv.second);
-    return z;
-  }
+  // foldl, foldlWithKey, keys and elems come from MapCommon.
   std::vector<value_type> toList() const {
     std::vector<value_type> out;
     out.reserve(static_cast<std::size_t>(size_));
     for (const auto& kv : *this) out.push_back(kv);
-    return out;
-  }
-  std::vector<K> keys() const {
-    std::vector<K> out;
-    out.reserve(static_cast<std::size_t>(size_));
-    for (const auto& kv : *this) out.push_back(kv.first);
-    return out;
-  }
-  std::vector<V> elems() const {
-    std::vector<V> out;
-    out.reserve(static_cast<std::size_t>(size_));
-    for (const auto& kv : *this) out.push_back(kv.second);
     return out;
   }
 
@@ -347,7 +284,7 @@ class HashMap {
   }
   template <class F>
   HashMap adjustIn(F& f, const K& k, bool consume) && {
-    if (!member(k)) return std::move(*this);
+    if (!this->member(k)) return std::move(*this);
     auto g = [&](const V* old) -> V { return f(*old); };
     return std::move(*this).upsertIn(platform::hash(k), k, g, consume);
   }
@@ -379,21 +316,10 @@ struct Hash<HashMap<K, V>> {
   }
 };
 
-// fromList [(k,v),...] in traversal order, in parentheses at precedence 11+.
+// In traversal order.
 template <class K, class V>
 struct Show<HashMap<K, V>> {
-  static void showsPrec(int prec, const HashMap<K, V>& m, std::string& out) {
-    showParen(prec > appPrec, out, [&] {
-      out.append("fromList ");
-      showListWith(m, out, [](const std::pair<K, V>& kv, std::string& o) {
-        o.push_back('(');
-        platform::showsPrec(0, kv.first, o);
-        o.push_back(',');
-        platform::showsPrec(0, kv.second, o);
-        o.push_back(')');
-      });
-    });
-  }
+  static void showsPrec(int prec, const HashMap<K, V>& m, std::string& out) { detail::showMap(prec, m, out); }
 };
 
 }  // namespace platform

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
@@ -28,8 +29,130 @@
 
 namespace platform {
 
+namespace detail {
+
+// The forward iterator of a persistent map Owner over its entries (Value),
+// driven by a walk of its tree (Walk: current(), next(), ==). The walk's
+// current() is the entry itself or a trie entry holding it in `kv` next to
+// its key's `hash`, which hash() then gives.
+template <class Owner, class Walk, class Value>
+class WalkIterator {
+ public:
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = Value;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const value_type*;
+  using reference = const value_type&;
+
+  WalkIterator() = default;
+  reference operator*() const { return entry(walk_.current()); }
+  pointer operator->() const { return &entry(walk_.current()); }
+  // The stored hash of the current key.
+  std::uint64_t hash() const
+    requires requires(const Walk& w) { w.current()->hash; }
+  {
+    return walk_.current()->hash;
+  }
+  WalkIterator& operator++() {
+    walk_.next();
+    return *this;
+  }
+  WalkIterator operator++(int) {
+    WalkIterator old = *this;
+    walk_.next();
+    return old;
+  }
+  bool operator==(const WalkIterator& o) const noexcept { return walk_ == o.walk_; }
+
+ private:
+  friend Owner;
+  template <class Node>
+  explicit WalkIterator(const Node* root) : walk_(root) {}
+  static reference entry(const Value* kv) noexcept { return *kv; }
+  template <class E>
+  static reference entry(const E* e) noexcept {
+    return e->kv;
+  }
+  Walk walk_;
+};
+
+// The operations of a persistent map M that follow from its own find,
+// mapWithKey, mapMaybeWithKey, filterWithKey, size and iteration: one
+// definition for OrdMap and HashMap, in each map's own traversal order.
+template <class M, class K, class V>
+class MapCommon {
+ public:
+  std::optional<V> lookup(const K& k) const {
+    const V* v = self().find(k);
+    return v ? std::optional<V>(*v) : std::nullopt;
+  }
+  bool member(const K& k) const { return self().find(k) != nullptr; }
+  bool contains(const K& k) const { return member(k); }
+
+  template <class F>
+  auto map(F f) const {
+    return self().mapWithKey([&](const K&, const V& v) { return f(v); });
+  }
+  // f(value) -> std::optional<W>.
+  template <class F>
+  auto mapMaybe(F f) const {
+    return self().mapMaybeWithKey([&](const K&, const V& v) { return f(v); });
+  }
+  template <class P>
+  M filter(P p) const {
+    return self().filterWithKey([&](const K&, const V& v) { return static_cast<bool>(p(v)); });
+  }
+
+  // f(acc, value) in traversal order.
+  template <class F, class A>
+  A foldl(F f, A z) const {
+    for (const auto& kv : self()) z = f(std::move(z), kv.second);
+    return z;
+  }
+  template <class F, class A>
+  A foldlWithKey(F f, A z) const {
+    for (const auto& kv : self()) z = f(std::move(z), kv.first, kv.second);
+    return z;
+  }
+  std::vector<K> keys() const {
+    return collect<K>([](const auto& kv) -> const K& { return kv.first; });
+  }
+  std::vector<V> elems() const {
+    return collect<V>([](const auto& kv) -> const V& { return kv.second; });
+  }
+
+ private:
+  const M& self() const noexcept { return static_cast<const M&>(*this); }
+  // part(entry) of every entry, in traversal order.
+  template <class T, class G>
+  std::vector<T> collect(G part) const {
+    std::vector<T> out;
+    out.reserve(static_cast<std::size_t>(self().size()));
+    for (const auto& kv : self()) out.push_back(part(kv));
+    return out;
+  }
+};
+
+// fromList [(k,v),...] in the map's traversal order, in parentheses at
+// precedence 11 and above.
+template <class M>
+void showMap(int prec, const M& m, std::string& out) {
+  showParen(prec > appPrec, out, [&] {
+    out.append("fromList ");
+    showListWith(m, out, [](const typename M::value_type& kv, std::string& o) {
+      o.push_back('(');
+      platform::showsPrec(0, kv.first, o);
+      o.push_back(',');
+      platform::showsPrec(0, kv.second, o);
+      o.push_back(')');
+    });
+  });
+}
+
+}  // namespace detail
+
 template <class K, class V, class Compare = std::less<K>>
-class OrdMap {
+class OrdMap : public detail::MapCommon<OrdMap<K, V, Compare>, K, V> {
   using T = detail::wb::Tree<K, V>;
   using R = typename T::R;
 
@@ -41,33 +164,7 @@ class OrdMap {
   using Node = detail::wb::Node<K, V>;
 
   template <bool Desc>
-  class basic_iterator {
-   public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = std::pair<K, V>;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const value_type*;
-    using reference = const value_type&;
-
-    basic_iterator() = default;
-    reference operator*() const { return *walk_.current(); }
-    pointer operator->() const { return walk_.current(); }
-    basic_iterator& operator++() {
-      walk_.next();
-      return *this;
-    }
-    basic_iterator operator++(int) {
-      basic_iterator old = *this;
-      walk_.next();
-      return old;
-    }
-    bool operator==(const basic_iterator& o) const noexcept { return walk_ == o.walk_; }
-
-   private:
-    friend class OrdMap;
-    explicit basic_iterator(const Node* root) : walk_(root) {}
-    detail::wb::Walk<K, V, Desc> walk_;
-  };
+  using basic_iterator = detail::WalkIterator<OrdMap, detail::wb::Walk<K, V, Desc>, value_type>;
   using iterator = basic_iterator<false>;
   using const_iterator = iterator;
   using reverse_iterator = basic_iterator<true>;
@@ -199,12 +296,6 @@ class OrdMap {
     const value_type* e = T::find(cmp_, k, root());
     return e ? &e->second : nullptr;
   }
-  std::optional<V> lookup(const K& k) const {
-    const V* v = find(k);
-    return v ? std::optional<V>(*v) : std::nullopt;
-  }
-  bool member(const K& k) const { return find(k) != nullptr; }
-  bool contains(const K& k) const { return member(k); }
   const V& findWithDefault(const V& def, const K& k) const {
     const V* v = find(k);
     return v ? *v : def;
@@ -381,18 +472,11 @@ class OrdMap {
 
   // ---- mapping and filtering (functions called in key order) -------------
 
-  template <class F>
-  auto map(F f) const {
-    return mapWithKey([&](const K&, const V& v) { return f(v); });
-  }
+  // map, filter and mapMaybe (over values) come from MapCommon.
   template <class F>
   auto mapWithKey(F f) const {
     using W = std::decay_t<std::invoke_result_t<F&, const K&, const V&>>;
     return OrdMap<K, W, Compare>(detail::wb::mapTree<W>(f, root()), cmp_);
-  }
-  template <class P>
-  OrdMap filter(P p) const {
-    return filterWithKey([&](const K&, const V& v) { return static_cast<bool>(p(v)); });
   }
   template <class P>
   OrdMap filterWithKey(P p) const {
@@ -409,11 +493,6 @@ class OrdMap {
     auto q = [&](const K& k, const V& v) -> bool { return static_cast<bool>(p(k, v)); };
     auto [a, b] = T::partition(q, root());
     return {OrdMap(std::move(a), cmp_), OrdMap(std::move(b), cmp_)};
-  }
-  // f(value) -> std::optional<W>.
-  template <class F>
-  auto mapMaybe(F f) const {
-    return mapMaybeWithKey([&](const K&, const V& v) { return f(v); });
   }
   template <class F>
   auto mapMaybeWithKey(F f) const {
@@ -435,17 +514,7 @@ class OrdMap {
     for (auto it = rbegin(); it != rend(); ++it) z = f(it->first, it->second, std::move(z));
     return z;
   }
-  // f(acc, value) from the least key up.
-  template <class F, class A>
-  A foldl(F f, A z) const {
-    for (const auto& kv : *this) z = f(std::move(z), kv.second);
-    return z;
-  }
-  template <class F, class A>
-  A foldlWithKey(F f, A z) const {
-    for (const auto& kv : *this) z = f(std::move(z), kv.first, kv.second);
-    return z;
-  }
+  // foldl and foldlWithKey (from the least key up) come from MapCommon.
   // f(key, value) for each entry in key order.
   template <class F>
   void forEach(F f) const {
@@ -455,18 +524,7 @@ class OrdMap {
   std::vector<value_type> toAscList() const { return std::vector<value_type>(begin(), end()); }
   std::vector<value_type> toList() const { return toAscList(); }
   std::vector<value_type> toDescList() const { return std::vector<value_type>(rbegin(), rend()); }
-  std::vector<K> keys() const {
-    std::vector<K> out;
-    out.reserve(static_cast<std::size_t>(size()));
-    for (const auto& kv : *this) out.push_back(kv.first);
-    return out;
-  }
-  std::vector<V> elems() const {
-    std::vector<V> out;
-    out.reserve(static_cast<std::size_t>(size()));
-    for (const auto& kv : *this) out.push_back(kv.second);
-    return out;
-  }
+  // keys and elems, in key order, come from MapCommon.
 
   iterator begin() const { return iterator(root()); }
   iterator end() const { return iterator(); }
@@ -597,21 +655,9 @@ struct Hash<OrdMap<K, V, C>> {
   }
 };
 
-// fromList [(k,v),...], in parentheses at precedence 11 and above.
 template <class K, class V, class C>
 struct Show<OrdMap<K, V, C>> {
-  static void showsPrec(int prec, const OrdMap<K, V, C>& m, std::string& out) {
-    showParen(prec > appPrec, out, [&] {
-      out.append("fromList ");
-      showListWith(m, out, [](const std::pair<K, V>& kv, std::string& o) {
-        o.push_back('(');
-        platform::showsPrec(0, kv.first, o);
-        o.push_back(',');
-        platform::showsPrec(0, kv.second, o);
-        o.push_back(')');
-      });
-    });
-  }
+  static void showsPrec(int prec, const OrdMap<K, V, C>& m, std::string& out) { detail::showMap(prec, m, out); }
 };
 
 }  // namespace platform

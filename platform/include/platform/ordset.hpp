@@ -23,14 +23,16 @@ struct Hash<SetMark> {
   static std::uint64_t hashWithSalt(std::uint64_t salt, SetMark) { return salt; }
 };
 
-template <class K, class Compare = std::less<K>>
-class OrdSet {
-  using Map = OrdMap<K, SetMark, Compare>;
+namespace detail {
 
+// A persistent set S over its map Map from K to SetMark: the iterator over
+// the keys and the operations that follow from the map alone, one
+// definition for OrdSet and HashSet.
+template <class S, class Map, class K>
+class SetCommon {
  public:
   using value_type = K;
   using key_type = K;
-  using Node = typename Map::Node;
 
   class iterator {
    public:
@@ -54,15 +56,71 @@ class OrdSet {
     bool operator==(const iterator& o) const { return it_ == o.it_; }
 
    private:
-    friend class OrdSet;
+    friend class SetCommon;
     explicit iterator(typename Map::iterator it) : it_(std::move(it)) {}
     typename Map::iterator it_;
   };
   using const_iterator = iterator;
 
+  long long size() const noexcept { return m_.size(); }
+  bool null() const noexcept { return m_.null(); }
+  bool empty() const noexcept { return m_.null(); }
+  bool member(const K& k) const { return m_.member(k); }
+  bool contains(const K& k) const { return m_.member(k); }
+
+  S union_(const S& o) const { return S(m_.union_(o.m_)); }
+  S intersection(const S& o) const { return S(m_.intersection(o.m_)); }
+  S difference(const S& o) const { return S(m_.difference(o.m_)); }
+  template <class P>
+  S filter(P p) const {
+    return S(m_.filterWithKey([&](const K& k, SetMark) { return static_cast<bool>(p(k)); }));
+  }
+  template <class F, class A>
+  A foldl(F f, A z) const {
+    return m_.foldlWithKey([&](A acc, const K& k, SetMark) { return f(std::move(acc), k); }, std::move(z));
+  }
+  std::vector<K> toList() const { return m_.keys(); }
+
+  iterator begin() const { return iterator(m_.begin()); }
+  iterator end() const { return iterator(m_.end()); }
+
+  bool sameAs(const S& o) const noexcept { return m_.sameAs(o.m_); }
+  const Map& asMap() const noexcept { return m_; }
+
+  friend bool operator==(const S& a, const S& b) { return a.m_ == b.m_; }
+
+ protected:
+  SetCommon() = default;
+  explicit SetCommon(Map m) : m_(std::move(m)) {}
+
+  Map m_;
+};
+
+// fromList [a,b,...] in the set's traversal order, in parentheses at
+// precedence 11 and above.
+template <class S>
+void showSet(int prec, const S& s, std::string& out) {
+  showParen(prec > appPrec, out, [&] {
+    out.append("fromList ");
+    showList(s, out);
+  });
+}
+
+}  // namespace detail
+
+template <class K, class Compare = std::less<K>>
+class OrdSet : public detail::SetCommon<OrdSet<K, Compare>, OrdMap<K, SetMark, Compare>, K> {
+  using Map = OrdMap<K, SetMark, Compare>;
+  using Common = detail::SetCommon<OrdSet, Map, K>;
+
+ public:
+  using Node = typename Map::Node;
+
+  // The iterator over the keys, size, member, union_, filter, foldl, toList,
+  // sameAs, == and the rest that follow from the map come from SetCommon.
   OrdSet() = default;
   OrdSet(std::initializer_list<K> xs) : OrdSet(fromList(xs)) {}
-  explicit OrdSet(Map m) : m_(std::move(m)) {}
+  explicit OrdSet(Map m) : Common(std::move(m)) {}
 
   static OrdSet singleton(K k) { return OrdSet(Map::singleton(std::move(k), SetMark{})); }
   template <class Range>
@@ -81,62 +139,38 @@ class OrdSet {
     return OrdSet(Map::fromDescList(marked(xs), std::move(cmp)));
   }
 
-  long long size() const noexcept { return m_.size(); }
-  bool null() const noexcept { return m_.null(); }
-  bool empty() const noexcept { return m_.null(); }
-  bool member(const K& k) const { return m_.member(k); }
-  bool contains(const K& k) const { return m_.member(k); }
-
-  OrdSet insert(const K& k) const { return OrdSet(m_.insert(k, SetMark{})); }
-  OrdSet delete_(const K& k) const { return OrdSet(m_.delete_(k)); }
-  OrdSet union_(const OrdSet& o) const { return OrdSet(m_.union_(o.m_)); }
-  OrdSet intersection(const OrdSet& o) const { return OrdSet(m_.intersection(o.m_)); }
-  OrdSet difference(const OrdSet& o) const { return OrdSet(m_.difference(o.m_)); }
-  template <class P>
-  OrdSet filter(P p) const {
-    return OrdSet(m_.filterWithKey([&](const K& k, SetMark) { return static_cast<bool>(p(k)); }));
-  }
+  OrdSet insert(const K& k) const { return OrdSet(this->m_.insert(k, SetMark{})); }
+  OrdSet delete_(const K& k) const { return OrdSet(this->m_.delete_(k)); }
   template <class P>
   std::pair<OrdSet, OrdSet> partition(P p) const {
-    auto [a, b] = m_.partitionWithKey([&](const K& k, SetMark) { return static_cast<bool>(p(k)); });
+    auto [a, b] = this->m_.partitionWithKey([&](const K& k, SetMark) { return static_cast<bool>(p(k)); });
     return {OrdSet(std::move(a)), OrdSet(std::move(b))};
   }
   std::pair<OrdSet, OrdSet> split(const K& k) const {
-    auto [a, b] = m_.split(k);
+    auto [a, b] = this->m_.split(k);
     return {OrdSet(std::move(a)), OrdSet(std::move(b))};
   }
 
-  std::optional<K> lookupMin() const { return key(m_.lookupMin()); }
-  std::optional<K> lookupMax() const { return key(m_.lookupMax()); }
-  std::optional<K> lookupLT(const K& k) const { return key(m_.lookupLT(k)); }
-  std::optional<K> lookupGT(const K& k) const { return key(m_.lookupGT(k)); }
-  std::optional<K> lookupLE(const K& k) const { return key(m_.lookupLE(k)); }
-  std::optional<K> lookupGE(const K& k) const { return key(m_.lookupGE(k)); }
-  std::optional<long long> lookupIndex(const K& k) const { return m_.lookupIndex(k); }
-  const K& elemAt(long long i) const { return m_.elemAt(i).first; }
-  OrdSet take(long long n) const { return OrdSet(m_.take(n)); }
-  OrdSet drop(long long n) const { return OrdSet(m_.drop(n)); }
+  std::optional<K> lookupMin() const { return key(this->m_.lookupMin()); }
+  std::optional<K> lookupMax() const { return key(this->m_.lookupMax()); }
+  std::optional<K> lookupLT(const K& k) const { return key(this->m_.lookupLT(k)); }
+  std::optional<K> lookupGT(const K& k) const { return key(this->m_.lookupGT(k)); }
+  std::optional<K> lookupLE(const K& k) const { return key(this->m_.lookupLE(k)); }
+  std::optional<K> lookupGE(const K& k) const { return key(this->m_.lookupGE(k)); }
+  std::optional<long long> lookupIndex(const K& k) const { return this->m_.lookupIndex(k); }
+  const K& elemAt(long long i) const { return this->m_.elemAt(i).first; }
+  OrdSet take(long long n) const { return OrdSet(this->m_.take(n)); }
+  OrdSet drop(long long n) const { return OrdSet(this->m_.drop(n)); }
 
   template <class F, class A>
   A foldr(F f, A z) const {
-    return m_.foldrWithKey([&](const K& k, SetMark, A acc) { return f(k, std::move(acc)); }, std::move(z));
+    return this->m_.foldrWithKey([&](const K& k, SetMark, A acc) { return f(k, std::move(acc)); }, std::move(z));
   }
-  template <class F, class A>
-  A foldl(F f, A z) const {
-    return m_.foldlWithKey([&](A acc, const K& k, SetMark) { return f(std::move(acc), k); }, std::move(z));
-  }
-  std::vector<K> toList() const { return m_.keys(); }
-  std::vector<K> toAscList() const { return m_.keys(); }
-  std::vector<K> elems() const { return m_.keys(); }
+  std::vector<K> toAscList() const { return this->m_.keys(); }
+  std::vector<K> elems() const { return this->m_.keys(); }
 
-  iterator begin() const { return iterator(m_.begin()); }
-  iterator end() const { return iterator(m_.end()); }
+  const Node* root() const noexcept { return this->m_.root(); }
 
-  bool sameAs(const OrdSet& o) const noexcept { return m_.sameAs(o.m_); }
-  const Map& asMap() const noexcept { return m_; }
-  const Node* root() const noexcept { return m_.root(); }
-
-  friend bool operator==(const OrdSet& a, const OrdSet& b) { return a.m_ == b.m_; }
   friend bool operator<(const OrdSet& a, const OrdSet& b) { return a.m_ < b.m_; }
   friend bool operator>(const OrdSet& a, const OrdSet& b) { return b.m_ < a.m_; }
   friend bool operator<=(const OrdSet& a, const OrdSet& b) { return !(b.m_ < a.m_); }
@@ -152,8 +186,6 @@ class OrdSet {
   static std::optional<K> key(const std::optional<std::pair<K, SetMark>>& e) {
     return e ? std::optional<K>(e->first) : std::nullopt;
   }
-
-  Map m_;
 };
 
 template <class K, class C>
@@ -171,15 +203,9 @@ struct Hash<OrdSet<K, C>> {
   }
 };
 
-// fromList [a,b,...], in parentheses at precedence 11 and above.
 template <class K, class C>
 struct Show<OrdSet<K, C>> {
-  static void showsPrec(int prec, const OrdSet<K, C>& s, std::string& out) {
-    showParen(prec > appPrec, out, [&] {
-      out.append("fromList ");
-      showList(s, out);
-    });
-  }
+  static void showsPrec(int prec, const OrdSet<K, C>& s, std::string& out) { detail::showSet(prec, s, out); }
 };
 
 }  // namespace platform

@@ -1,7 +1,8 @@
 #pragma once
 // The process services a command-line program needs: its argument words and
-// name, writing to standard output and error, ending with a status, and
-// running one program with arguments while capturing its standard output.
+// name, writing to standard output and error, asking a terminal for its
+// width, ending with a status, and running one program with arguments while
+// capturing its standard output.
 // Compiled into platform_impl; used behind the libraries' own functions.
 
 #include <optional>
@@ -18,6 +19,10 @@ void writeOut(const std::string& s);
 void writeErr(const std::string& s);
 // Whether the file descriptor is a terminal device.
 bool isTerminal(int fd);
+// The width in columns of the terminal on the file descriptor (0 when the
+// terminal reports none), or nothing when it is no terminal or the query
+// fails.
+std::optional<long long> terminalColumns(int fd);
 // Ends the process. A status outside 1..255 for a failure would read as
 // success or wrap: callers pass the status as they mean it.
 [[noreturn]] void exitWith(int status);

@@ -1,10 +1,8 @@
 #include "Tallyline.hpp"
 
 #include <platform/integer.hpp>
+#include <platform/process.hpp>
 #include <platform/utf8.hpp>
-
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -187,11 +185,7 @@ Text renderDuration(const Duration& d) {
   return Text::unchecked(std::string_view(out));
 }
 
-std::optional<long long> terminalColumns() {
-  struct winsize ws {};
-  if (::ioctl(1, TIOCGWINSZ, &ws) != 0) return std::nullopt;
-  return static_cast<long long>(ws.ws_col);
-}
+std::optional<long long> terminalColumns() { return platform::process::terminalColumns(1); }
 
 Handle Handle::file(std::FILE* f) {
   return Handle(

@@ -1769,14 +1769,15 @@ template <class A>
 struct CoArbitrary<platform::Endo<A>> : internal::CoHeldBy<platform::Endo<A>, std::function<A(A)>, &platform::Endo<A>::appEndo> {};
 
 // Earlier names of the platform tags, kept for code written against them.
+// EitherTag is the platform's own (its With<L> is the Either over L), so
+// code that opens both namespaces finds one entity by that name.
 using ListTag = platform::StdVectorTag;
 using OptionalTag = platform::StdOptionalTag;
 using PairTag2 = platform::StdPairTag;
 template <class A>
 using PairTag = platform::StdPairTag::With<A>;
+using platform::EitherTag;
 using EitherTag2 = platform::EitherTag;
-template <class L>
-using EitherTag = platform::EitherTag::With<L>;
 template <class A>
 using FunctionTag = platform::StdFunctionTag::With<A>;
 template <class K>
