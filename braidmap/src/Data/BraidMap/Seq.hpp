@@ -16,6 +16,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <ranges>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -88,9 +89,7 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
   // value of the key's last occurrence.
   template <class Range>
   static BraidMap fromList(const Range& xs) {
-    std::vector<std::pair<K, Deferred<V>>> ds;
-    for (const auto& kv : xs) ds.push_back({kv.first, Deferred<V>(kv.second)});
-    return fromDeferred(ds);
+    return fromPairs(xs, [](const V& v) { return Deferred<V>(v); });
   }
   static BraidMap fromList(std::initializer_list<value_type> xs) { return fromList(std::vector<value_type>(xs)); }
 
@@ -417,35 +416,43 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
   }
 
   static BraidMap fromDeferred(const std::vector<std::pair<K, Deferred<V>>>& xs) {
-    std::vector<Slot> s0;
-    std::vector<std::pair<K, Entry<V>>> numbered;
-    s0.reserve(xs.size());
-    numbered.reserve(xs.size());
-    long long i = 0;
-    for (const auto& kv : xs) {
-      s0.push_back(Slot::JustPair(kv.first, kv.second));
-      numbered.push_back({kv.first, Entry<V>(i, kv.second)});
-      ++i;
-    }
-    Table t = Table::fromList(numbered);
-    if (t.size() == static_cast<long long>(s0.size())) return BraidMap(std::move(t), Slots::fromList(s0), t.size());
-    std::vector<Slot> s;
-    long long n = 0;
-    for (const Slot& slot : s0) {
-      if (!slot.isJust()) raise(seqInvariantViolated);
-      const Entry<V>* e = t.find(slot.key());
-      if (e == nullptr) raise(seqInvariantViolated);
-      if (e->position == n) {
-        s.push_back(slot);
-        ++n;
-      } else if (e->position > n) {
+    return fromPairs(xs, [](const Deferred<V>& v) { return v; });
+  }
+
+  // One slot per distinct key of xs (pairs of a key and what stored(value)
+  // makes a stored value of) in order of first occurrence, holding the value
+  // of the key's last occurrence. The table is built in one pass with the
+  // positions of the last occurrences; only when a key repeats are the
+  // positions made dense in a second walk.
+  template <class Range, class Store>
+  static BraidMap fromPairs(const Range& xs, Store stored) {
+    if constexpr (!std::ranges::contiguous_range<const Range> || !std::ranges::sized_range<const Range>) {
+      return fromPairs(std::vector<std::ranges::range_value_t<const Range>>(std::ranges::begin(xs), std::ranges::end(xs)),
+                       std::move(stored));
+    } else {
+      // Each pair numbered by its index, made when the table takes it.
+      const auto* first = std::ranges::data(xs);
+      Table t = Table::fromListBy(
+          xs, [](const auto& kv) -> const K& { return kv.first; },
+          [&](const auto& kv) { return Entry<V>(&kv - first, stored(kv.second)); });
+      const long long count = static_cast<long long>(std::ranges::size(xs));
+      Slots s;
+      if (t.size() == count) {
+        for (const auto& kv : xs) s = std::move(s).pushBack(Slot::JustPair(kv.first, stored(kv.second)));
+        return BraidMap(std::move(t), std::move(s), count);
+      }
+      long long n = 0;
+      for (const auto& kv : xs) {
+        const Entry<V>* e = t.find(kv.first);
+        if (e == nullptr) raise(seqInvariantViolated);
+        if (e->position < n) continue;  // placed at its first occurrence
         Deferred<V> w = e->stored;
-        t = std::move(t).insert(slot.key(), Entry<V>(n, w));
-        s.push_back(Slot::JustPair(slot.key(), std::move(w)));
+        if (e->position > n) t = std::move(t).insert(kv.first, Entry<V>(n, w));
+        s = std::move(s).pushBack(Slot::JustPair(kv.first, std::move(w)));
         ++n;
       }
+      return BraidMap(std::move(t), std::move(s), n);
     }
-    return BraidMap(std::move(t), Slots::fromList(s), n);
   }
 
   // A new key takes the slot count as its position, a present key keeps its
