@@ -26,13 +26,7 @@ namespace braidmap::seq {
 
 // A key's position and value (the value may be computed on first read).
 template <class V>
-struct Entry {
-  Entry(long long p, Deferred<V> v) : position(p), stored(std::move(v)) {}
-  long long position = 0;
-  Deferred<V> stored;
-  const V& value() const { return stored.get(); }
-  friend bool operator==(const Entry& a, const Entry& b) { return a.position == b.position && a.value() == b.value(); }
-};
+using Entry = detail::Entry<V>;
 
 // A slot: JustPair key value, or the hole NothingPair.
 template <class K, class V>
@@ -58,16 +52,12 @@ class MaybePair {
   std::optional<std::pair<K, Deferred<V>>> kv_;
 };
 
-// Live pairs as (key, value) references; the value is read on dereference.
-template <class K, class V>
-struct PairRef {
-  std::pair<const K&, const V&> p;
-  const std::pair<const K&, const V&>* operator->() const { return &p; }
-};
+using detail::PairRef;
 
 template <class K, class V>
 class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
-                 public braidmap::detail::KeyLookups<BraidMap<K, V>, K, V> {
+                 public braidmap::detail::KeyLookups<BraidMap<K, V>, K, V>,
+                 public braidmap::detail::DerivedOps<BraidMap<K, V>, K, V> {
  public:
   using key_type = K;
   static constexpr bool isBraidMapForm = true;
@@ -183,10 +173,6 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
     });
     return fromDeferred(kept);
   }
-  template <class P>
-  BraidMap filter(P p) const {
-    return filterWithKey([&](const K&, const V& v) { return p(v); });
-  }
 
   // ---- whole maps ----
   // Keys of both get f(this map's value, o's value) in place (computed when
@@ -247,10 +233,6 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
     });
     return BraidMap<K, W>::rebuildTable(table_, std::move(slots), live_);
   }
-  template <class F>
-  auto map(F f) const {
-    return mapWithKey([f](const K&, const V& v) { return f(v); });
-  }
   // Every value replaced by x.
   template <class W>
   BraidMap<K, W> replaceAll(const W& x) const {
@@ -271,11 +253,6 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
   void forEach(F f) const {
     for (const Slot& s : slots_)
       if (s.isJust()) f(s.key(), s.value());
-  }
-  template <class A, class F>
-  A foldlWithKey_(F f, A z) const {
-    forEach([&](const K& k, const V& v) { z = f(std::move(z), k, v); });
-    return z;
   }
   // f(k1, x1, f(k2, x2, ... f(kn, xn, z))).
   template <class A, class F>
@@ -311,19 +288,6 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
         },
         std::move(results));
   }
-  template <class F>
-  auto traverseWithKey(F f) const {
-    using E = platform::EffectTag<std::invoke_result_t<F&, const K&, const V&>>;
-    return traverseWithKeyIn<E>(std::move(f));
-  }
-  template <class F>
-  auto traverse(F f) const {
-    return traverseWithKey([&](const K&, const V& v) { return f(v); });
-  }
-  // Each value is itself an effect, run in order.
-  auto sequence() const {
-    return traverse([](const V& v) { return v; });
-  }
 
   // ---- lists and iteration ----
   std::vector<value_type> toList() const {
@@ -338,7 +302,6 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
       if (s.isJust()) out.push_back(s.key());
     return out;
   }
-  std::vector<V> elems() const { return this->valueList(); }
 
   // Live pairs in insertion order, holes skipped; dereferencing reads the
   // value.
@@ -540,13 +503,6 @@ template <class K, class V>
 struct platform::Show<braidmap::seq::BraidMap<K, V>> {
   static void showsPrec(int prec, const braidmap::seq::BraidMap<K, V>& m, std::string& out) {
     braidmap::detail::showPairs(prec, m, out);
-  }
-};
-
-template <class V>
-struct platform::Show<braidmap::seq::Entry<V>> {
-  static void showsPrec(int prec, const braidmap::seq::Entry<V>& e, std::string& out) {
-    platform::ShowCon("Entry", prec, out).arg(e.position).arg(e.value()).done();
   }
 };
 
