@@ -1,8 +1,10 @@
-// Insertion-ordered maps: building, looking up, iterating and deleting on
-// 10^6 integer and string keys, for both persistent map forms beside
-// tsl::ordered_map and std::unordered_map (unordered, for scale). The ordered
-// vector map's erase shifts its values, so deletions are timed on a few
-// thousand keys for every map.
+// Insertion-ordered maps: building (one insert at a time, and fromList from a
+// prepared pair list), looking up, iterating and deleting on 10^6 integer and
+// string keys, for both persistent map forms beside tsl::ordered_map and
+// std::unordered_map (unordered, for scale). The ordered vector map's erase
+// shifts its values, so deletions are timed on a few thousand keys for every
+// map. The run closes with each braidmap form's CPU-time ratio to
+// tsl::ordered_map per row.
 #include <Data/BraidMap/IntMap.hpp>
 #include <Data/BraidMap/Seq.hpp>
 
@@ -12,6 +14,8 @@
 #include <tsl/ordered_map.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -33,6 +37,7 @@ struct SeqOps {
     return m;
   }
   static bool has(const M& m, const K& k) { return m.find(k) != nullptr; }
+  static M fromList(const std::vector<std::pair<K, long long>>& xs) { return M::fromList(xs); }
 };
 template <class K>
 struct SeqConsumingOps : SeqOps<K> {
@@ -54,6 +59,7 @@ struct IntMapOps {
     return m;
   }
   static bool has(const M& m, const K& k) { return m.find(k) != nullptr; }
+  static M fromList(const std::vector<std::pair<K, long long>>& xs) { return M::fromList(xs); }
 };
 template <class K>
 struct TslOps {
@@ -65,6 +71,7 @@ struct TslOps {
     return m;
   }
   static bool has(const M& m, const K& k) { return m.find(k) != m.end(); }
+  static M fromList(const std::vector<std::pair<K, long long>>& xs) { return M(xs.begin(), xs.end()); }
 };
 template <class K>
 struct StdOps {
@@ -76,7 +83,21 @@ struct StdOps {
     return m;
   }
   static bool has(const M& m, const K& k) { return m.find(k) != m.end(); }
+  static M fromList(const std::vector<std::pair<K, long long>>& xs) { return M(xs.begin(), xs.end()); }
 };
+
+// The keys paired with their indices.
+template <class K>
+const std::vector<std::pair<K, long long>>& pairs() {
+  static const std::vector<std::pair<K, long long>> xs = [] {
+    std::vector<std::pair<K, long long>> v;
+    v.reserve(keys<K>().size());
+    long long i = 0;
+    for (const K& k : keys<K>()) v.emplace_back(k, i++);
+    return v;
+  }();
+  return xs;
+}
 
 template <class Ops>
 void BM_Build(benchmark::State& st) {
@@ -106,6 +127,15 @@ void BM_Iterate(benchmark::State& st) {
   }
 }
 
+template <class Ops, class K>
+void BM_FromList(benchmark::State& st) {
+  const auto& xs = pairs<K>();
+  for (auto _ : st) {
+    auto m = Ops::fromList(xs);
+    benchmark::DoNotOptimize(m.size());
+  }
+}
+
 // kDeletes keys from the front half, one at a time.
 template <class Ops, class K>
 void BM_Delete(benchmark::State& st) {
@@ -127,9 +157,18 @@ void BM_Delete(benchmark::State& st) {
 
 #define BRAID_BENCH(K, Kind)                                                                          \
   BENCHMARK(BM_Build<Kind##Ops<K>>)->Name("Build/" #Kind "/" #K)->Unit(benchmark::kMillisecond)->Iterations(2); \
+  BRAID_FROMLIST_##Kind(K)                                                                            \
   BENCHMARK(BM_Lookup<Kind##Ops<K>, K>)->Name("Lookup/" #Kind "/" #K)->Unit(benchmark::kMillisecond)->Iterations(3); \
   BENCHMARK(BM_Iterate<Kind##Ops<K>>)->Name("Iterate/" #Kind "/" #K)->Unit(benchmark::kMillisecond)->Iterations(5); \
   BENCHMARK(BM_Delete<Kind##Ops<K>, K>)->Name("Delete4000/" #Kind "/" #K)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+#define BRAID_FROMLIST(K, Kind) \
+  BENCHMARK(BM_FromList<Kind##Ops<K>, K>)->Name("FromList/" #Kind "/" #K)->Unit(benchmark::kMillisecond)->Iterations(3);
+#define BRAID_FROMLIST_Seq(K) BRAID_FROMLIST(K, Seq)
+#define BRAID_FROMLIST_SeqConsuming(K)
+#define BRAID_FROMLIST_IntMap(K) BRAID_FROMLIST(K, IntMap)
+#define BRAID_FROMLIST_Tsl(K) BRAID_FROMLIST(K, Tsl)
+#define BRAID_FROMLIST_Std(K) BRAID_FROMLIST(K, Std)
 
 using Str = std::string;
 using Int = long long;
@@ -144,6 +183,36 @@ BRAID_BENCH(Str, IntMap)
 BRAID_BENCH(Str, Tsl)
 BRAID_BENCH(Str, Std)
 
+// Collects each run's CPU time per iteration, by row name without the
+// iteration suffix, for the closing ratios.
+class Collect : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> cpu;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      std::string name = r.benchmark_name();
+      name = name.substr(0, name.find("/iterations:"));
+      cpu[name] = r.GetAdjustedCPUTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  Collect reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\nCPU time beside tsl::ordered_map (x its time):\n");
+  for (const char* row : {"Build", "FromList", "Lookup", "Iterate", "Delete4000"})
+    for (const char* form : {"Seq", "SeqConsuming", "IntMap"})
+      for (const char* key : {"Int", "Str"}) {
+        const std::string tail = std::string("/") + key;
+        auto self = reporter.cpu.find(std::string(row) + "/" + form + tail);
+        auto peer = reporter.cpu.find(std::string(row) + "/Tsl" + tail);
+        if (self == reporter.cpu.end() || peer == reporter.cpu.end() || peer->second <= 0) continue;
+        std::printf("  %-10s %-12s %-3s %6.2fx\n", row, form, key, self->second / peer->second);
+      }
+  return 0;
+}

@@ -159,6 +159,42 @@ TEST(HashMap, RandomisedAgainstUnorderedMapWithCollisions) {
   EXPECT_EQ(m.root(), nullptr);
 }
 
+// fromList and fromListWith build in one pass the trie that inserting the
+// pairs in order builds: the same entries, hashes and traversal order, with
+// repeated keys (also colliding ones) merged in order.
+namespace {
+template <class Key>
+void expectBulkAsInserts(int n, int range, std::mt19937& gen) {
+  using M = HashMap<Key, std::string>;
+  std::vector<std::pair<Key, std::string>> xs;
+  for (int i = 0; i < n; ++i) xs.push_back({Key{static_cast<int>(gen() % range)}, std::to_string(i)});
+  M inserted, combined;
+  auto cat = [](const std::string& nw, const std::string& old) { return old + "," + nw; };
+  for (const auto& [k, v] : xs) {
+    inserted = inserted.insert(k, v);
+    combined = combined.insertWith(cat, k, v);
+  }
+  for (const auto& [bulk, seq] : {std::pair{M::fromList(xs), inserted}, std::pair{M::fromListWith(cat, xs), combined}}) {
+    ASSERT_EQ(bulk.size(), seq.size()) << n << " " << range;
+    auto a = bulk.begin(), b = seq.begin();
+    for (; a != bulk.end() && b != seq.end(); ++a, ++b) {
+      ASSERT_TRUE(a->first == b->first) << n << " " << range;
+      ASSERT_EQ(a->second, b->second);
+      ASSERT_EQ(a.hash(), b.hash());
+    }
+    EXPECT_TRUE(a == bulk.end() && b == seq.end());
+    EXPECT_TRUE(bulk == seq);
+  }
+}
+}  // namespace
+
+TEST(HashMap, BulkBuildsTheTrieOfOrderedInserts) {
+  std::mt19937 gen(7);
+  for (int n : {0, 1, 2, 3, 9, 40, 3000})
+    for (int range : {4, 1000, 1000000}) expectBulkAsInserts<Bad>(n, range, gen);
+  for (int n : {1, 33, 20000}) expectBulkAsInserts<int>(n, 5000, gen);
+}
+
 TEST(HashMap, PassesKeepOrderAndNeverRehash) {
   using M = HashMap<Counted, int>;
   std::vector<std::pair<Counted, int>> xs;

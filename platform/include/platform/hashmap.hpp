@@ -27,6 +27,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <optional>
+#include <ranges>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -39,6 +40,7 @@ class HashMap : public detail::MapCommon<HashMap<K, V>, K, V> {
   using Tr = detail::hamt::Trie<K, V>;
   using R = typename Tr::R;
   using N = typename Tr::N;
+  using E = typename Tr::E;
 
  public:
   using key_type = K;
@@ -54,20 +56,29 @@ class HashMap : public detail::MapCommon<HashMap<K, V>, K, V> {
   HashMap(std::initializer_list<value_type> xs) : HashMap(fromList(xs)) {}
 
   static HashMap singleton(const K& k, const V& v) { return HashMap().insert(k, v); }
-  // Pairs first to last, the last pair of a key winning.
+  // Pairs first to last, the last pair of a key winning. Built in one pass,
+  // as the same trie that inserting the pairs in order builds.
   template <class Range>
   static HashMap fromList(const Range& xs) {
-    HashMap m;
-    for (const auto& kv : xs) m = std::move(m).insert(kv.first, kv.second);
-    return m;
+    return fromListBy(xs, firstOf, secondOf);
   }
   static HashMap fromList(std::initializer_list<value_type> xs) { return fromList<std::initializer_list<value_type>>(xs); }
-  // f(new value, stored value) for a repeated key.
+  // f(new value, stored value) for a repeated key, in order.
   template <class F, class Range>
   static HashMap fromListWith(F f, const Range& xs) {
-    HashMap m;
-    for (const auto& kv : xs) m = std::move(m).insertWith(f, kv.first, kv.second);
-    return m;
+    return fromListWithBy(std::move(f), xs, firstOf, secondOf);
+  }
+  // fromList over the pairs (key(x), value(x)) of the elements x of xs,
+  // without a copy of the pairs; value(x) is made once per element.
+  template <class Range, class Key, class Value>
+  static HashMap fromListBy(const Range& xs, Key key, Value value) {
+    auto later = [](E& stored, E&& x) { stored.kv.second = std::move(x.kv.second); };
+    return bulk(xs, key, value, later);
+  }
+  template <class F, class Range, class Key, class Value>
+  static HashMap fromListWithBy(F f, const Range& xs, Key key, Value value) {
+    auto later = [&f](E& stored, E&& x) { stored.kv.second = V(f(std::as_const(x.kv.second), std::as_const(stored.kv.second))); };
+    return bulk(xs, key, value, later);
   }
   template <class C>
   static HashMap fromOrdMap(const OrdMap<K, V, C>& m) {
@@ -234,6 +245,49 @@ class HashMap : public detail::MapCommon<HashMap<K, V>, K, V> {
  private:
   template <class, class>
   friend class HashMap;
+
+  // The trie of the pairs pair(x) of xs, built in one pass as the same trie
+  // that inserting them in order builds; repeated keys are merged in order
+  // by merge(stored entry, later entry).
+  static constexpr auto firstOf = [](const auto& kv) -> const auto& { return kv.first; };
+  static constexpr auto secondOf = [](const auto& kv) -> const auto& { return kv.second; };
+  template <class Range, class Key, class Value, class M>
+  static HashMap bulk(const Range& xs, Key& key, Value& value, M& merge) {
+    if constexpr (!std::ranges::random_access_range<const Range> || !std::ranges::sized_range<const Range>) {
+      std::vector<std::ranges::range_value_t<const Range>> v(std::ranges::begin(xs), std::ranges::end(xs));
+      return bulk(v, key, value, merge);
+    } else {
+      const auto n = std::ranges::size(xs);
+      auto first = std::ranges::begin(xs);
+      if (n > 0xffff0000ULL) {
+        // Beyond the builder's 32-bit indices: one insertion at a time.
+        HashMap m;
+        for (const auto& x : xs) {
+          E e{platform::hash(key(x)), {key(x), value(x)}};
+          auto f = [&](const V* old) -> V {
+            if (!old) return e.kv.second;
+            E stored{e.hash, {e.kv.first, *old}};
+            merge(stored, std::move(e));
+            return std::move(stored.kv.second);
+          };
+          m = std::move(m).upsertIn(e.hash, e.kv.first, f, true);
+        }
+        return m;
+      }
+      struct Src {
+        decltype(first) at;
+        Key& key;
+        Value& value;
+        M& mergeWith;
+        std::uint64_t hash(std::uint32_t i) { return platform::hash(key(at[i])); }
+        E make(std::uint32_t i, std::uint64_t h) { return E{h, {key(at[i]), value(at[i])}}; }
+        void merge(E& stored, std::uint32_t i) { mergeWith(stored, make(i, stored.hash)); }
+      } src{first, key, value, merge};
+      long long count = 0;
+      R r = R::adopt(detail::hamt::BulkBuild<K, V>::build(static_cast<std::uint32_t>(n), src, count));
+      return HashMap(std::move(r), count);
+    }
+  }
 
   template <class P>
   HashMap filterHashed(P p) const {

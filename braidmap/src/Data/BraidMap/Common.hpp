@@ -82,6 +82,64 @@ Deferred<W> deferCombine(const Deferred<A>& a, const Deferred<B>& b, F f) {
 
 namespace detail {
 
+// A key's position and value in a key table (the value may be computed on
+// first read); each map form names it `Entry`.
+template <class V>
+struct Entry {
+  Entry(long long p, Deferred<V> v) : position(p), stored(std::move(v)) {}
+  long long position = 0;
+  Deferred<V> stored;
+  const V& value() const { return stored.get(); }
+  friend bool operator==(const Entry& a, const Entry& b) { return a.position == b.position && a.value() == b.value(); }
+};
+
+// Live pairs as (key, value) references, for the iterators' operator->.
+template <class K, class V>
+struct PairRef {
+  std::pair<const K&, const V&> p;
+  const std::pair<const K&, const V&>* operator->() const { return &p; }
+};
+
+// Operations both map forms define through their own: Derived gives
+// filterWithKey, mapWithKey, forEach (f(k, v) per pair in order),
+// traverseWithKeyIn<E> and valueList.
+template <class Derived, class K, class V>
+class DerivedOps {
+ public:
+  template <class P>
+  Derived filter(P p) const {
+    return self().filterWithKey([&](const K&, const V& v) { return p(v); });
+  }
+  template <class F>
+  auto map(F f) const {
+    return self().mapWithKey([f](const K&, const V& v) { return f(v); });
+  }
+  template <class A, class F>
+  A foldlWithKey_(F f, A z) const {
+    self().forEach([&](const K& k, const V& v) { z = f(std::move(z), k, v); });
+    return z;
+  }
+  // Runs f(k, v) once per pair in order, inside the effect that f returns.
+  template <class F>
+  auto traverseWithKey(F f) const {
+    using E = platform::EffectTag<std::invoke_result_t<F&, const K&, const V&>>;
+    return self().template traverseWithKeyIn<E>(std::move(f));
+  }
+  template <class F>
+  auto traverse(F f) const {
+    return traverseWithKey([&](const K&, const V& v) { return f(v); });
+  }
+  // Each value is itself an effect, run in order.
+  auto sequence() const {
+    return traverse([](const V& v) { return v; });
+  }
+  // The values in insertion order.
+  std::vector<V> elems() const { return self().valueList(); }
+
+ private:
+  const Derived& self() const { return static_cast<const Derived&>(*this); }
+};
+
 // Value folds over a map D that provides
 //   template <class F> bool walkValues(F f) const;  // f(const V&) -> bool (false: stop)
 // visiting the values in insertion order.
@@ -338,6 +396,13 @@ auto traverseWithKey(F f, const M& m) { return m.traverseWithKey(std::move(f)); 
 
 }  // namespace detail
 }  // namespace braidmap
+
+template <class V>
+struct platform::Show<braidmap::detail::Entry<V>> {
+  static void showsPrec(int prec, const braidmap::detail::Entry<V>& e, std::string& out) {
+    platform::ShowCon("Entry", prec, out).arg(e.position).arg(e.value()).done();
+  }
+};
 
 template <>
 struct platform::Show<braidmap::Unit> {

@@ -35,23 +35,14 @@ inline constexpr long long maxPosition = std::numeric_limits<long long>::max();
 
 // A key's position and value (the value may be computed on first read).
 template <class V>
-struct Entry {
-  Entry(long long p, Deferred<V> v) : position(p), stored(std::move(v)) {}
-  long long position = 0;
-  Deferred<V> stored;
-  const V& value() const { return stored.get(); }
-  friend bool operator==(const Entry& a, const Entry& b) { return a.position == b.position && a.value() == b.value(); }
-};
+using Entry = detail::Entry<V>;
 
-template <class K, class V>
-struct PairRef {
-  std::pair<const K&, const V&> p;
-  const std::pair<const K&, const V&>* operator->() const { return &p; }
-};
+using detail::PairRef;
 
 template <class K, class V>
 class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
-                 public braidmap::detail::KeyLookups<BraidMap<K, V>, K, V> {
+                 public braidmap::detail::KeyLookups<BraidMap<K, V>, K, V>,
+                 public braidmap::detail::DerivedOps<BraidMap<K, V>, K, V> {
  public:
   using key_type = K;
   static constexpr bool isBraidMapForm = true;
@@ -141,10 +132,6 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
     });
     return r;
   }
-  template <class P>
-  BraidMap filter(P p) const {
-    return filterWithKey([&](const K&, const V& v) { return p(v); });
-  }
 
   // ---- whole maps ----
   // Starts from this map as it is (its last position included, also when it
@@ -208,10 +195,6 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
     });
     return BraidMap<K, W>::rebuildTable(table_, std::move(positions), last_);
   }
-  template <class F>
-  auto map(F f) const {
-    return mapWithKey([f](const K&, const V& v) { return f(v); });
-  }
   template <class W>
   BraidMap<K, W> replaceAll(const W& x) const {
     auto positions = positions_.map([&](const Stored& kv) { return std::pair<K, Deferred<W>>{kv.first, Deferred<W>(x)}; });
@@ -232,11 +215,6 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
   template <class F>
   void forEachStored(F f) const {
     for (auto it = positions_.begin(); it != positions_.end(); ++it) f(it.value().first, it.value().second);
-  }
-  template <class A, class F>
-  A foldlWithKey_(F f, A z) const {
-    forEach([&](const K& k, const V& v) { z = f(std::move(z), k, v); });
-    return z;
   }
   template <class A, class F>
   A foldrWithKey(F f, A z) const {
@@ -267,18 +245,6 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
         },
         std::move(results));
   }
-  template <class F>
-  auto traverseWithKey(F f) const {
-    using E = platform::EffectTag<std::invoke_result_t<F&, const K&, const V&>>;
-    return traverseWithKeyIn<E>(std::move(f));
-  }
-  template <class F>
-  auto traverse(F f) const {
-    return traverseWithKey([&](const K&, const V& v) { return f(v); });
-  }
-  auto sequence() const {
-    return traverse([](const V& v) { return v; });
-  }
 
   // ---- lists and iteration ----
   std::vector<value_type> toList() const {
@@ -291,7 +257,6 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
     for (auto it = positions_.begin(); it != positions_.end(); ++it) out.push_back(it.value().first);
     return out;
   }
-  std::vector<V> elems() const { return this->valueList(); }
 
   // Pairs in position order; dereferencing reads the value.
   class iterator {
@@ -410,9 +375,3 @@ struct platform::Show<braidmap::intmap::BraidMap<K, V>> {
   }
 };
 
-template <class V>
-struct platform::Show<braidmap::intmap::Entry<V>> {
-  static void showsPrec(int prec, const braidmap::intmap::Entry<V>& e, std::string& out) {
-    platform::ShowCon("Entry", prec, out).arg(e.position).arg(e.value()).done();
-  }
-};

@@ -16,6 +16,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <ranges>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -25,13 +26,7 @@ namespace braidmap::seq {
 
 // A key's position and value (the value may be computed on first read).
 template <class V>
-struct Entry {
-  Entry(long long p, Deferred<V> v) : position(p), stored(std::move(v)) {}
-  long long position = 0;
-  Deferred<V> stored;
-  const V& value() const { return stored.get(); }
-  friend bool operator==(const Entry& a, const Entry& b) { return a.position == b.position && a.value() == b.value(); }
-};
+using Entry = detail::Entry<V>;
 
 // A slot: JustPair key value, or the hole NothingPair.
 template <class K, class V>
@@ -57,16 +52,12 @@ class MaybePair {
   std::optional<std::pair<K, Deferred<V>>> kv_;
 };
 
-// Live pairs as (key, value) references; the value is read on dereference.
-template <class K, class V>
-struct PairRef {
-  std::pair<const K&, const V&> p;
-  const std::pair<const K&, const V&>* operator->() const { return &p; }
-};
+using detail::PairRef;
 
 template <class K, class V>
 class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
-                 public braidmap::detail::KeyLookups<BraidMap<K, V>, K, V> {
+                 public braidmap::detail::KeyLookups<BraidMap<K, V>, K, V>,
+                 public braidmap::detail::DerivedOps<BraidMap<K, V>, K, V> {
  public:
   using key_type = K;
   static constexpr bool isBraidMapForm = true;
@@ -88,9 +79,7 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
   // value of the key's last occurrence.
   template <class Range>
   static BraidMap fromList(const Range& xs) {
-    std::vector<std::pair<K, Deferred<V>>> ds;
-    for (const auto& kv : xs) ds.push_back({kv.first, Deferred<V>(kv.second)});
-    return fromDeferred(ds);
+    return fromPairs(xs, [](const V& v) { return Deferred<V>(v); });
   }
   static BraidMap fromList(std::initializer_list<value_type> xs) { return fromList(std::vector<value_type>(xs)); }
 
@@ -184,10 +173,6 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
     });
     return fromDeferred(kept);
   }
-  template <class P>
-  BraidMap filter(P p) const {
-    return filterWithKey([&](const K&, const V& v) { return p(v); });
-  }
 
   // ---- whole maps ----
   // Keys of both get f(this map's value, o's value) in place (computed when
@@ -248,10 +233,6 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
     });
     return BraidMap<K, W>::rebuildTable(table_, std::move(slots), live_);
   }
-  template <class F>
-  auto map(F f) const {
-    return mapWithKey([f](const K&, const V& v) { return f(v); });
-  }
   // Every value replaced by x.
   template <class W>
   BraidMap<K, W> replaceAll(const W& x) const {
@@ -272,11 +253,6 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
   void forEach(F f) const {
     for (const Slot& s : slots_)
       if (s.isJust()) f(s.key(), s.value());
-  }
-  template <class A, class F>
-  A foldlWithKey_(F f, A z) const {
-    forEach([&](const K& k, const V& v) { z = f(std::move(z), k, v); });
-    return z;
   }
   // f(k1, x1, f(k2, x2, ... f(kn, xn, z))).
   template <class A, class F>
@@ -312,19 +288,6 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
         },
         std::move(results));
   }
-  template <class F>
-  auto traverseWithKey(F f) const {
-    using E = platform::EffectTag<std::invoke_result_t<F&, const K&, const V&>>;
-    return traverseWithKeyIn<E>(std::move(f));
-  }
-  template <class F>
-  auto traverse(F f) const {
-    return traverseWithKey([&](const K&, const V& v) { return f(v); });
-  }
-  // Each value is itself an effect, run in order.
-  auto sequence() const {
-    return traverse([](const V& v) { return v; });
-  }
 
   // ---- lists and iteration ----
   std::vector<value_type> toList() const {
@@ -339,7 +302,6 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
       if (s.isJust()) out.push_back(s.key());
     return out;
   }
-  std::vector<V> elems() const { return this->valueList(); }
 
   // Live pairs in insertion order, holes skipped; dereferencing reads the
   // value.
@@ -417,35 +379,43 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
   }
 
   static BraidMap fromDeferred(const std::vector<std::pair<K, Deferred<V>>>& xs) {
-    std::vector<Slot> s0;
-    std::vector<std::pair<K, Entry<V>>> numbered;
-    s0.reserve(xs.size());
-    numbered.reserve(xs.size());
-    long long i = 0;
-    for (const auto& kv : xs) {
-      s0.push_back(Slot::JustPair(kv.first, kv.second));
-      numbered.push_back({kv.first, Entry<V>(i, kv.second)});
-      ++i;
-    }
-    Table t = Table::fromList(numbered);
-    if (t.size() == static_cast<long long>(s0.size())) return BraidMap(std::move(t), Slots::fromList(s0), t.size());
-    std::vector<Slot> s;
-    long long n = 0;
-    for (const Slot& slot : s0) {
-      if (!slot.isJust()) raise(seqInvariantViolated);
-      const Entry<V>* e = t.find(slot.key());
-      if (e == nullptr) raise(seqInvariantViolated);
-      if (e->position == n) {
-        s.push_back(slot);
-        ++n;
-      } else if (e->position > n) {
+    return fromPairs(xs, [](const Deferred<V>& v) { return v; });
+  }
+
+  // One slot per distinct key of xs (pairs of a key and what stored(value)
+  // makes a stored value of) in order of first occurrence, holding the value
+  // of the key's last occurrence. The table is built in one pass with the
+  // positions of the last occurrences; only when a key repeats are the
+  // positions made dense in a second walk.
+  template <class Range, class Store>
+  static BraidMap fromPairs(const Range& xs, Store stored) {
+    if constexpr (!std::ranges::contiguous_range<const Range> || !std::ranges::sized_range<const Range>) {
+      return fromPairs(std::vector<std::ranges::range_value_t<const Range>>(std::ranges::begin(xs), std::ranges::end(xs)),
+                       std::move(stored));
+    } else {
+      // Each pair numbered by its index, made when the table takes it.
+      const auto* first = std::ranges::data(xs);
+      Table t = Table::fromListBy(
+          xs, [](const auto& kv) -> const K& { return kv.first; },
+          [&](const auto& kv) { return Entry<V>(&kv - first, stored(kv.second)); });
+      const long long count = static_cast<long long>(std::ranges::size(xs));
+      Slots s;
+      if (t.size() == count) {
+        for (const auto& kv : xs) s = std::move(s).pushBack(Slot::JustPair(kv.first, stored(kv.second)));
+        return BraidMap(std::move(t), std::move(s), count);
+      }
+      long long n = 0;
+      for (const auto& kv : xs) {
+        const Entry<V>* e = t.find(kv.first);
+        if (e == nullptr) raise(seqInvariantViolated);
+        if (e->position < n) continue;  // placed at its first occurrence
         Deferred<V> w = e->stored;
-        t = std::move(t).insert(slot.key(), Entry<V>(n, w));
-        s.push_back(Slot::JustPair(slot.key(), std::move(w)));
+        if (e->position > n) t = std::move(t).insert(kv.first, Entry<V>(n, w));
+        s = std::move(s).pushBack(Slot::JustPair(kv.first, std::move(w)));
         ++n;
       }
+      return BraidMap(std::move(t), std::move(s), n);
     }
-    return BraidMap(std::move(t), Slots::fromList(s), n);
   }
 
   // A new key takes the slot count as its position, a present key keeps its
@@ -533,13 +503,6 @@ template <class K, class V>
 struct platform::Show<braidmap::seq::BraidMap<K, V>> {
   static void showsPrec(int prec, const braidmap::seq::BraidMap<K, V>& m, std::string& out) {
     braidmap::detail::showPairs(prec, m, out);
-  }
-};
-
-template <class V>
-struct platform::Show<braidmap::seq::Entry<V>> {
-  static void showsPrec(int prec, const braidmap::seq::Entry<V>& e, std::string& out) {
-    platform::ShowCon("Entry", prec, out).arg(e.position).arg(e.value()).done();
   }
 };
 

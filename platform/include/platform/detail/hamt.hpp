@@ -24,6 +24,7 @@
 
 #include <platform/detail/refcount.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstddef>
@@ -579,6 +580,132 @@ Node<K, W>* mapNodes(F& f, const Node<K, V>* n) {
   for (std::size_t i = 0; i < n->nk; ++i) r->kids()[i] = mapNodes<W>(f, n->kids()[i]);
   return r.leak();
 }
+
+// Builds in one pass the trie that inserting n entries one by one, in order,
+// would build: src.hash(i) is the hash of entry i, src.make(i, h) makes
+// entry i with that hash, and src.merge(stored, i) merges a later entry i of
+// the stored entry's key into it (the first key stays; a collision node
+// keeps its keys in order of first occurrence). Entries are bucketed level by level by their hash
+// fragments (a stable counting sort over (hash, index) pairs, one
+// sequential pass per level), so every node is allocated once at its final
+// size and each entry is made once, in its node. Returns an owned reference
+// or null, and the number of distinct keys in `count`.
+template <class K, class V>
+class BulkBuild {
+ public:
+  using N = Node<K, V>;
+  using E = Entry<K, V>;
+  using R = Ref<N>;
+
+  template <class Src>
+  static N* build(std::uint32_t n, Src& src, long long& count) {
+    count = 0;
+    if (n == 0) return nullptr;
+    BulkBuild b(n, src);
+    return b.node(0, n, 0, src, count);
+  }
+
+ private:
+  struct Item {
+    std::uint64_t hash;
+    std::uint32_t index;
+  };
+  template <class Src>
+  BulkBuild(std::uint32_t n, Src& src) : idx_(n), tmp_(n) {
+    for (std::uint32_t i = 0; i < n; ++i) idx_[i] = Item{src.hash(i), i};
+  }
+
+  // Whether the items [b, e) all hold one full hash.
+  bool oneHash(std::uint32_t b, std::uint32_t e) const noexcept {
+    const std::uint64_t h = idx_[b].hash;
+    for (std::uint32_t i = b + 1; i < e; ++i)
+      if (idx_[i].hash != h) return false;
+    return true;
+  }
+
+  // The entries of the distinct keys of [b, e) (one full hash), in order of
+  // first occurrence, later entries merged into the first of their key.
+  template <class Src>
+  void distinct(std::uint32_t b, std::uint32_t e, Src& src, std::vector<E>& out) {
+    out.clear();
+    for (std::uint32_t i = b; i < e; ++i) {
+      E x = src.make(idx_[i].index, idx_[i].hash);
+      E* same = nullptr;
+      for (E& d : out)
+        if (d.kv.first == x.kv.first) {
+          same = &d;
+          break;
+        }
+      if (same)
+        src.merge(*same, idx_[i].index);
+      else
+        out.push_back(std::move(x));
+    }
+  }
+
+  // The branch at `shift` over the items [b, e) (all of them at the root;
+  // below it, two or more that share every fragment above `shift` and do
+  // not all hold one hash).
+  template <class Src>
+  N* node(std::uint32_t b, std::uint32_t e, unsigned shift, Src& src, long long& count) {
+    // Stable counting sort of [b, e) by the fragment at this level.
+    std::uint32_t start[33] = {};
+    for (std::uint32_t i = b; i < e; ++i) ++start[frag(idx_[i].hash, shift) + 1];
+    for (unsigned f = 0; f < 32; ++f) start[f + 1] += start[f];
+    std::uint32_t at[32];
+    for (unsigned f = 0; f < 32; ++f) at[f] = b + start[f];
+    for (std::uint32_t i = b; i < e; ++i) tmp_[at[frag(idx_[i].hash, shift)]++] = idx_[i];
+    std::copy(tmp_.begin() + b, tmp_.begin() + e, idx_.begin() + b);
+    // A slot whose items hold one key is an entry; other slots are
+    // children, built first. Colliding keys are gathered in `group`.
+    std::uint32_t dm = 0, nm = 0, nd = 0;
+    R kids[32];
+    std::size_t nk = 0;
+    std::uint32_t single[32];  // per entry: an item's place, or a place in `lone`
+    bool merged[32];           // per entry: whether it is in `lone`
+    std::vector<E> lone;       // merged entries of slots holding one key
+    std::vector<E> group;
+    for (unsigned f = 0; f < 32; ++f) {
+      const std::uint32_t fb = b + start[f], fe = b + start[f + 1];
+      if (fb == fe) continue;
+      if (fe - fb == 1) {
+        merged[nd] = false;
+        single[nd++] = fb;
+        dm |= 1U << f;
+      } else if (!oneHash(fb, fe)) {
+        kids[nk++] = R::adopt(node(fb, fe, shift + bitsPerLevel, src, count));
+        nm |= 1U << f;
+      } else {
+        distinct(fb, fe, src, group);
+        if (group.size() == 1) {
+          merged[nd] = true;
+          single[nd++] = static_cast<std::uint32_t>(lone.size());
+          lone.push_back(std::move(group[0]));
+          dm |= 1U << f;
+          continue;
+        }
+        // Distinct keys of one hash: a collision node right below.
+        R c = R::adopt(N::make(true, 0, 0, group.size(), 0));
+        for (E& x : group) c->add(std::move_if_noexcept(x));
+        count += static_cast<long long>(group.size());
+        kids[nk++] = std::move(c);
+        nm |= 1U << f;
+      }
+    }
+    R n = R::adopt(N::make(false, dm, nm, nd, nk));
+    for (std::uint32_t i = 0; i < nd; ++i) {
+      if (merged[i])
+        n->add(std::move_if_noexcept(lone[single[i]]));
+      else
+        n->add(src.make(idx_[single[i]].index, idx_[single[i]].hash));
+    }
+    for (std::size_t i = 0; i < nk; ++i) n->kids()[i] = kids[i].leak();
+    count += static_cast<long long>(nd);
+    return n.leak();
+  }
+
+  std::vector<Item> idx_, tmp_;
+};
 
 // Depth-first walk over the entries in traversal order: a node's entries,
 // then its children, each in ascending slot order. No allocation.
