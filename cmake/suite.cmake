@@ -107,7 +107,8 @@ function(suite_tests name dir)
     endif()
     target_compile_options(${exe} PRIVATE ${SUITE_WARNINGS})
     target_link_libraries(${exe} PRIVATE ${name} platform_impl suite_test_support GTest::gtest_main Threads::Threads)
-    target_compile_definitions(${exe} PRIVATE SUITE_TEST_DIR="${dir}")
+    file(RELATIVE_PATH reldir ${PROJECT_SOURCE_DIR} ${dir})
+    target_compile_definitions(${exe} PRIVATE SUITE_TEST_DIR=suite_test::SourcePath{"${reldir}"})
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
                          PROPERTIES LABELS ${label} TIMEOUT 900)
   endforeach()
@@ -139,14 +140,22 @@ function(suite_compile_fail_tests name dir)
 endfunction()
 
 # What every test and benchmark of the suite sees: the shared test helpers and
-# where the data lives.
+# where the data lives. SUITE_DATA_DIR (and SUITE_TEST_DIR) name their folder
+# through suite_test::SourcePath, made at run time, so that the commands of
+# the tests hold no absolute path of the clone and a clone in another folder
+# hits the compiler cache.
 function(suite_test_support)
-  add_library(suite_test_support INTERFACE)
-  target_include_directories(suite_test_support INTERFACE ${PROJECT_SOURCE_DIR}/tests/support)
+  set(dir ${PROJECT_SOURCE_DIR}/tests/support)
+  add_library(suite_test_support STATIC ${dir}/source_paths.cpp)
+  target_compile_options(suite_test_support PRIVATE ${SUITE_WARNINGS})
+  target_compile_definitions(suite_test_support PRIVATE SUITE_SOURCE_ROOT="${PROJECT_SOURCE_DIR}")
+  target_include_directories(suite_test_support PUBLIC ${dir})
+  file(RELATIVE_PATH data ${PROJECT_SOURCE_DIR} ${SUITE_DATA_DIR})
+  target_compile_options(suite_test_support PUBLIC "SHELL:-include ${dir}/source_paths.hpp")
   target_compile_definitions(suite_test_support INTERFACE
-    SUITE_DATA_DIR="${SUITE_DATA_DIR}"
+    SUITE_DATA_DIR=suite_test::SourcePath{"${data}"}
     # The older name of the same folder, for tests written against it.
-    SUITE_SHARED_DATA="${SUITE_DATA_DIR}")
+    SUITE_SHARED_DATA=suite_test::SourcePath{"${data}"})
 endfunction()
 
 function(suite_install_package)
