@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <deque>
 #include <thread>
 #include <vector>
@@ -90,4 +91,59 @@ TEST(Containers, ConsumingPushesOfSharedSequences) {
   }
   for (auto& th : ts) th.join();
   EXPECT_EQ(base.index(1000), 0);
+}
+
+namespace {
+struct Counted {
+  static inline std::atomic<int> live{0};
+  int v;
+  explicit Counted(int x) : v(x) { ++live; }
+  Counted(const Counted& o) : v(o.v) { ++live; }
+  Counted& operator=(const Counted&) = default;
+  ~Counted() { --live; }
+};
+}  // namespace
+
+// Persistent pushes onto one version in several threads (its chunks are
+// another thread's), the versions dropped on the main thread in another
+// order than they were made: each keeps its elements, and once all are gone
+// so are the elements.
+TEST(Containers, PersistentPushesAcrossThreadsFreeEverything) {
+  using S = platform::Seq<Counted>;
+  {
+    S base;
+    for (int i = 0; i < 300; ++i) base = base.pushBack(Counted(i));
+    std::vector<std::vector<S>> made(4);
+    std::vector<std::thread> ts;
+    for (int t = 0; t < 4; ++t) {
+      ts.emplace_back([&base, &made, t] {
+        S s = base;
+        for (int i = 0; i < 2000; ++i) {
+          s = i % 3 ? s.pushBack(Counted(t * 10000 + i)) : s.pushFront(Counted(-t * 10000 - i));
+          if (i % 100 == 0) made[static_cast<std::size_t>(t)].push_back(s);
+        }
+      });
+    }
+    for (auto& th : ts) th.join();
+    ASSERT_TRUE(base.valid());
+    ASSERT_EQ(base.size(), 300);
+    for (int i = 0; i < 300; i += 7) ASSERT_EQ(base.index(i).v, i);
+    for (int t = 0; t < 4; ++t) {
+      auto& vs = made[static_cast<std::size_t>(t)];
+      ASSERT_EQ(vs.size(), 20u);
+      for (std::size_t k = 0; k < vs.size(); ++k) {
+        const S& v = vs[k];
+        int i = static_cast<int>(k) * 100;
+        ASSERT_TRUE(v.valid());
+        ASSERT_EQ(v.size(), 301 + i);
+        ASSERT_EQ(v.front()->v, -t * 10000 - (i - i % 3));  // the last front push
+        ASSERT_EQ(v.back()->v, i % 3 ? t * 10000 + i : i == 0 ? 299 : t * 10000 + i - 1);
+        ASSERT_EQ(v.index(i / 3 + 1).v, 0);  // base's first, behind the front pushes
+      }
+    }
+    for (std::size_t k = 0; k < 20; ++k)
+      for (auto& vs : made) vs[(k * 7) % 20] = S();
+    base = S();
+  }
+  EXPECT_EQ(Counted::live.load(), 0);
 }

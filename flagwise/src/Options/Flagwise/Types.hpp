@@ -391,18 +391,32 @@ std::vector<A> toVector(const std::shared_ptr<const Acc<A>>& xs) {
   for (auto p = xs.get(); p; p = p->tail.get()) out.push_back(p->head);
   return {out.rbegin(), out.rend()};
 }
+// What every step of one repetition shares: `optional p` and the absent
+// element, made once rather than at each step.
+struct ManyParts {
+  NodeP opt;
+  Val absent;
+};
 // One step of `manyM p`: BindP (optional p) (o -> absent: k(list); x: next step).
 template <class A, class K>
-NodeP manyStep(NodeP p, std::shared_ptr<const Acc<A>> acc, K k) {
-  Parser<std::optional<A>> opt = optional_(Parser<A>(p));
-  auto node = std::make_shared<Node>(*bindP(opt.node(), [p, acc, k](const Val& v) -> NodeP {
+NodeP manyNext(std::shared_ptr<const ManyParts> parts, std::shared_ptr<const Acc<A>> acc, K k) {
+  auto node = std::make_shared<Node>();
+  node->kind = Node::BindP;
+  node->a = parts->opt;
+  node->fresh = true;
+  node->freshValue = parts->absent;
+  node->k = std::make_shared<const Cont>([parts, acc, k](const Val& v) -> NodeP {
     const auto& o = unbox<std::optional<A>>(v);
     if (!o) return k(toVector(acc));
-    return manyStep<A>(p, std::make_shared<const Acc<A>>(Acc<A>{*o, acc}), k);
-  }));
-  node->fresh = true;
-  node->freshValue = box(std::optional<A>());
+    return manyNext<A>(parts, std::make_shared<const Acc<A>>(Acc<A>{*o, acc}), k);
+  });
   return node;
+}
+template <class A, class K>
+NodeP manyStep(NodeP p, std::shared_ptr<const Acc<A>> acc, K k) {
+  auto parts = std::make_shared<const ManyParts>(
+      ManyParts{optional_(Parser<A>(std::move(p))).node(), box(std::optional<A>())});
+  return manyNext<A>(std::move(parts), std::move(acc), std::move(k));
 }
 }  // namespace detail
 
