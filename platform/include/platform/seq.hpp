@@ -2,9 +2,9 @@
 // Persistent sequence: a weight-balanced tree of pieces of contiguous chunks
 // (up to 256 elements, 4 KiB, each), with a buffer piece at each end held by
 // the handle. Pushing at either end is amortised O(1) and copies nothing: a
-// buffer grows into its chunk's free slots, claimed by the thread that made
-// the chunk (other threads copy the buffer), so that pushes onto several
-// versions of one sequence never overwrite each other; a full buffer joins the tree, O(log n) once per chunk, in place
+// buffer grows into its chunk's free slots, claimed with a compare-and-swap
+// so that pushes onto several versions of one sequence never overwrite each
+// other; a full buffer joins the tree, O(log n) once per chunk, in place
 // along the nodes the consumed handle alone owns. Indexing, update of one
 // element, insertion and removal at any index, concatenation and splitting
 // cost O(log n) and share every untouched node and chunk with the argument;
@@ -55,10 +55,7 @@ class Seq {
     // One counted reference to the tree of the handle that started this
     // chunk as its back buffer (see Seq::anchored_), or null.
     Node* anchor = nullptr;
-    // The thread that made the chunk: the only one that claims its free
-    // slots while other versions share it (see extendBack).
-    const void* owner = threadTag();
-    static constexpr std::size_t head = sizeof(std::atomic<std::size_t>) + 8 + 2 * sizeof(void*);
+    static constexpr std::size_t head = sizeof(std::atomic<std::size_t>) + 8 + sizeof(Node*);
     static constexpr std::size_t offset = (head + alignof(T) - 1) / alignof(T) * alignof(T);
     static constexpr std::size_t align = alignof(T) > alignof(std::size_t) ? alignof(T) : alignof(std::size_t);
     T* data() noexcept { return reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(this) + offset); }
@@ -95,117 +92,7 @@ class Seq {
         ::operator delete(static_cast<void*>(c));
     }
   };
-
-  // Identifies the running thread.
-  static const void* threadTag() noexcept {
-    static thread_local const char tag = 0;
-    return &tag;
-  }
-
-  // Chunk references. A persistent push copies a handle (a reference more
-  // to its buffers' chunks) and the version it replaces dies right after (a
-  // reference less); each thread keeps its last drop of a shared chunk's
-  // reference pending, so that the next copy of that chunk takes the
-  // pending reference over and neither touches the shared count. The
-  // count therefore reads high by the pending drop: a thread that drops the
-  // last live reference sees the count equal its pending drops and frees the
-  // chunk; one whose count another thread still reads high leaves the chunk
-  // to that thread, which drops it when it next drops another chunk's
-  // reference or ends.
-  struct Pending {
-    Chunk* chunk = nullptr;
-    std::size_t drops = 0;
-  };
-  static Pending& pending() noexcept {
-    static thread_local Pending p;
-    return p;
-  }
-  static bool& threadDone() noexcept {
-    static thread_local bool done = false;
-    return done;
-  }
-  struct PendingFlush {
-    ~PendingFlush() {
-      flushPending();
-      threadDone() = true;
-    }
-  };
-  // Frees c, whose live references are all gone.
-  static void freeChunk(Chunk* c) noexcept {
-    c->rc.store(1, std::memory_order_relaxed);
-    detail::release(c);
-  }
-  static void flushPending() noexcept {
-    Pending& p = pending();
-    Chunk* c = std::exchange(p.chunk, nullptr);
-    std::size_t n = std::exchange(p.drops, 0);
-    if (c != nullptr && n != 0 && c->rc.fetch_sub(n, std::memory_order_acq_rel) == n) freeChunk(c);
-  }
-  // The count of live references to c, as its holder sees it.
-  static std::size_t liveCount(const Chunk* c) noexcept {
-    std::size_t n = c->rc.load(std::memory_order_acquire);
-    const Pending& p = pending();
-    return p.chunk == c ? n - p.drops : n;
-  }
-  static void retainChunk(Chunk* c) noexcept {
-    if (c == nullptr) return;
-    Pending& p = pending();
-    if (p.chunk == c && p.drops != 0) {
-      --p.drops;
-      return;
-    }
-    c->rc.fetch_add(1, std::memory_order_relaxed);
-  }
-  static void dropChunk(Chunk* c) noexcept {
-    if (c == nullptr) return;
-    Pending& p = pending();
-    if (p.chunk == c) {
-      ++p.drops;
-    } else {
-      if (c->rc.load(std::memory_order_acquire) == 1 || threadDone()) {
-        detail::release(c);
-        return;
-      }
-      static thread_local PendingFlush flushAtExit;
-      (void)flushAtExit;
-      flushPending();
-      p.chunk = c;
-      p.drops = 1;
-    }
-    if (c->rc.load(std::memory_order_acquire) == p.drops) {
-      p.chunk = nullptr;
-      p.drops = 0;
-      freeChunk(c);
-    }
-  }
-  class CRef {
-   public:
-    CRef() noexcept = default;
-    CRef(const CRef& o) noexcept : p_(o.p_) { retainChunk(p_); }
-    CRef(CRef&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
-    CRef& operator=(const CRef& o) noexcept {
-      retainChunk(o.p_);
-      dropChunk(std::exchange(p_, o.p_));
-      return *this;
-    }
-    CRef& operator=(CRef&& o) noexcept {
-      if (this != &o) dropChunk(std::exchange(p_, std::exchange(o.p_, nullptr)));
-      return *this;
-    }
-    ~CRef() { dropChunk(p_); }
-    // Takes over the count of a fresh chunk.
-    static CRef adopt(Chunk* c) noexcept {
-      CRef r;
-      r.p_ = c;
-      return r;
-    }
-    Chunk* get() const noexcept { return p_; }
-    Chunk* operator->() const noexcept { return p_; }
-    explicit operator bool() const noexcept { return p_ != nullptr; }
-
-   private:
-    Chunk* p_ = nullptr;
-  };
+  using CRef = detail::Ref<Chunk>;
 
   // Reads a count and zeroes it, as one word in a general register: a
   // consuming push increments the counts of a handle that is moved right
@@ -483,7 +370,7 @@ class Seq {
     return Piece{c, l, c->hi.load(std::memory_order_relaxed) - l};
   }
   static std::uint32_t count(const Piece& p) noexcept { return p.len; }
-  static bool sole(const CRef& c) noexcept { return c && liveCount(c.get()) == 1; }
+  static bool sole(const CRef& c) noexcept { return c && c->rc.load(std::memory_order_acquire) == 1; }
 
   // Puts x just past p's view when the chunk has room there and no other
   // version has taken that slot; false (x untouched) otherwise.
@@ -500,14 +387,12 @@ class Seq {
       ::new (static_cast<void*>(c->data() + end)) T(std::forward<X>(x));
       c->hi.store(end + 1, std::memory_order_relaxed);
     } else {
-      // Shared: only the chunk's own thread claims the slot (other threads
-      // copy), so a plain check and store claim it.
-      if (c->owner != threadTag() || c->hi.load(std::memory_order_relaxed) != end) return false;
-      c->hi.store(end + 1, std::memory_order_relaxed);
+      std::uint32_t expect = end;
+      if (!c->hi.compare_exchange_strong(expect, end + 1, std::memory_order_acq_rel)) return false;
       try {
         ::new (static_cast<void*>(c->data() + end)) T(std::forward<X>(x));
       } catch (...) {
-        c->hi.store(end, std::memory_order_relaxed);  // no other view can reach end + 1
+        c->hi.store(end, std::memory_order_release);  // no other view can reach end + 1
         throw;
       }
     }
@@ -526,12 +411,12 @@ class Seq {
       ::new (static_cast<void*>(c->data() + at)) T(std::forward<X>(x));
       c->lo.store(at, std::memory_order_relaxed);
     } else {
-      if (c->owner != threadTag() || c->lo.load(std::memory_order_relaxed) != p.off) return false;
-      c->lo.store(at, std::memory_order_relaxed);
+      std::uint32_t expect = p.off;
+      if (!c->lo.compare_exchange_strong(expect, at, std::memory_order_acq_rel)) return false;
       try {
         ::new (static_cast<void*>(c->data() + at)) T(std::forward<X>(x));
       } catch (...) {
-        c->lo.store(p.off, std::memory_order_relaxed);
+        c->lo.store(p.off, std::memory_order_release);
         throw;
       }
     }
