@@ -1,5 +1,7 @@
-// Generators, shrinkers and co-generators of Key, KeyMap and Value, and the
-// JSON round trip as a property over generated values.
+// Generators, shrinkers and co-generators of Key, KeyMap and Value. The JSON
+// round trip as a property over generated values and the function tables of
+// keys and maps are in units of their own (testdata_property_test.cpp,
+// testdata_function_tables_test.cpp): each instantiates much of the runner.
 #include <Data/Orvane/Arbitrary.hpp>
 #include <Data/Orvane/Encoding.hpp>
 #include <Data/Orvane/Parser.hpp>
@@ -137,39 +139,6 @@ TEST(KeyTestData, KeysAndMaps) {
   EXPECT_EQ(one.back(), keymap::fromList<int>({{"b", 1}}));
   // A surrogate becomes U+FFFD.
   EXPECT_EQ(Key::fromString(U"\xD800").toString(), U"\xFFFD");
-}
-
-// A generated value written and parsed again is equal to itself, through
-// the eager and the on-demand parser: a property checked by the runner,
-// failures shrunk.
-TEST(ValueTestData, JsonRoundTripProperty) {
-  assayon::Args args = assayon::stdArgs();
-  args.chatty = false;
-  args.maxSuccess = 300;
-  auto roundTrips = [](const Value& v) {
-    const platform::Bytes text = encoding::value(v).toBytes();
-    for (const auto* p : {&jsonEOF_(), &jsonEOF()}) {
-      const ParseResult back = p->runStrict(text.span());
-      if (!back.ok || !(back.value == v)) return false;
-    }
-    return true;
-  };
-  const auto r = assayon::assayonWithResult(
-      args, assayon::forAllShrink(assayon::arbitrary<Value>(), [](const Value& v) { return assayon::shrink(v); },
-                                  roundTrips));
-  EXPECT_TRUE(assayon::isSuccess(r)) << r.output();
-  EXPECT_EQ(r.numTests(), 300);
-}
-
-}  // namespace
-
-namespace {
-
-TEST(KeyTestData, FunctionTables) {
-  const auto keyTable = assayon::functionOf<Key>([](const Key& k) { return k.toString().size(); });
-  EXPECT_EQ(keyTable.lookup(Key("abc")), std::optional<std::size_t>(3));
-  const auto mapTable = assayon::functionOf<KeyMap<int>>([](const KeyMap<int>& m) { return m.size(); });
-  EXPECT_EQ(mapTable.lookup(keymap::fromList<int>({{"a", 1}, {"b", 2}})), std::optional<long long>(2));
 }
 
 }  // namespace
