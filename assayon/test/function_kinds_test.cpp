@@ -1,3 +1,5 @@
+#include "function_tables.hpp"
+
 #include <Test/Assayon/Function.hpp>
 
 #include <platform/describe.hpp>
@@ -6,17 +8,7 @@
 
 using namespace assayon;
 
-namespace {
-const AssayonGen r0 = mkAssayonGen(8);
-// A generated Fun answers, at every argument, what the plain generated
-// function from the same seed answers: the table finds every argument.
-template <class A, class C>
-void expectTableAnswers(const std::vector<A>& args) {
-  const auto f = arbitrary<Fun<A, C>>().unGen(r0, 20);
-  const auto plain = functionGen<A, C>(arbitrary<C>()).unGen(left(r0), 20);
-  for (const A& x : args) EXPECT_EQ(applyFun(f)(x), plain(x));
-}
-}  // namespace
+using function_tables::expectTableAnswers;
 
 namespace kinds {
 struct Point {
@@ -74,32 +66,3 @@ TEST(FunctionTables, DescribedTypes) {
   // A value naming no enumerator has no place in the table.
   EXPECT_THROW(ct.lookup(static_cast<Colour>(9)), ErrorCall);
 }
-
-TEST(FunctionTables, Containers) {
-  using platform::Tree;
-  using T = Tree<int>;
-  const std::vector<T> trees{T(1), T(1, {T(2)}), T(1, {T(2), T(3, {T(4)})}), T(0, {T(0, {T(0, {T(0)})})})};
-  for (const T& t : trees) EXPECT_EQ(internal::treeFromKey(internal::treeToKey(t)), t);
-  // Keys no tree gives still read back: missing children are dropped, a
-  // negative count is none, tokens after the root's children are ignored.
-  EXPECT_EQ(internal::treeFromKey<int>({{1, 3}, {{2, 0}}}), T(1, {T(2)}));
-  EXPECT_EQ(internal::treeFromKey<int>({{1, -2}, {{2, 0}}}), T(1));
-  EXPECT_EQ(internal::treeFromKey<int>({{1, 1}, {{2, 0}, {3, 0}}}), T(1, {T(2)}));
-  expectTableAnswers<T, int>(trees);
-  expectTableAnswers<platform::OrdSet<int>, int>({{}, {1}, {3, -1, 2}});
-  expectTableAnswers<platform::OrdMap<int, bool>, int>({{}, {{1, true}}, {{1, false}, {0, true}}});
-  expectTableAnswers<platform::IntMap<int>, int>({{}, platform::IntMap<int>::singleton(-5, 2)});
-  expectTableAnswers<platform::IntSet, int>({{}, {4, -4}});
-  expectTableAnswers<platform::Seq<int>, int>({{}, {2, 1}});
-  expectTableAnswers<std::list<int>, int>({{}, {2, 1}});
-  expectTableAnswers<std::variant<int, bool, std::string>, int>({1, true, false, std::string("q")});
-  expectTableAnswers<platform::Sum<int>, int>({{3}, {-3}});
-  expectTableAnswers<platform::First<int>, int>({{std::nullopt}, {std::optional<int>(2)}});
-  expectTableAnswers<platform::Any, int>({{true}, {false}});
-  expectTableAnswers<platform::Ratio<int>, int>({{1, 2}, {-4, 6}, {0, 1}});
-  // Ascending keys: a set table lists the empty set, then by first element.
-  auto st = function<platform::OrdSet<int>, int>([](const platform::OrdSet<int>& s) { return static_cast<int>(s.size()); });
-  EXPECT_EQ(*st.lookup({5, 1}), 2);
-  EXPECT_EQ(table(st).head().first, platform::OrdSet<int>());
-}
-

@@ -19,4 +19,13 @@ platform::Integer hNatural(const std::vector<std::uint8_t>& ws) {
   return acc;
 }
 
+FunTable<platform::Integer, AnyResult> functionInteger(std::function<AnyResult(const platform::Integer&)> f) {
+  using platform::Integer;
+  using W = std::vector<std::uint8_t>;
+  using E = platform::Either<W, W>;
+  return functionMap<E, Integer, AnyResult>(
+      [](const Integer& n) { return n.isNegative() ? E::makeLeft(gNatural(-n - Integer(1))) : E::makeRight(gNatural(n)); },
+      [](const E& e) { return e.isLeft() ? -(hNatural(e.left()) + Integer(1)) : hNatural(e.right()); }, std::move(f));
+}
+
 }  // namespace assayon

@@ -12,10 +12,10 @@
 // builds only the path it follows and unbounded tables (lists, big integers,
 // text) cost what is explored. `Function<T>::function(f)` turns a plain
 // function into its table; `Fun<A, C>` pairs a table with a default and the
-// `Shrunk` flag, printing "<fun>" until the last shrink step. A type whose
-// values hold values of its own type has its table built once at the boxed
-// result type `AnyResult` and seen at other result types (`functionErased`,
-// `seenAs`); described types take that road.
+// `Shrunk` flag, printing "<fun>" until the last shrink step. `function<T, C>`
+// builds every table once at the boxed result type `AnyResult` and sees it at
+// the result type asked for (`functionErased`, `seenAs`), so that a type's
+// table, and the code for it, is the same whatever result type it serves.
 
 #include "Arbitrary.hpp"
 #include "Gen.hpp"
@@ -425,15 +425,100 @@ Fun<A, std::decay_t<X>> replace(X x, const Fun<A, C>& f) {
   return Fun<A, D>{replace(x, f.table), x, f.shrunk, [x](const A&) { return x; }};
 }
 
+// ---- tables built once, at a boxed result type -------------------------------------------
+//
+// A list's table hangs a table of the rest under each element, so the
+// element's table is wanted at the result type "table of the rest". When
+// the element type holds lists of itself (a JSON value's arrays, a tree's
+// children), each level would want the element's table at a new result type
+// and the C++ types would nest without end; even when they end, every level
+// of nesting would build its argument's whole table again at a new type.
+// So a table is built once, at the result type AnyResult, and seen at every
+// other result type through an erased node: it unboxes the results it hands
+// out and boxes the candidates of the result shrinker it is given.
+
+// A shared immutable result of a type that only its maker and its reader
+// know: every box of an erased table holds the result type of that table.
+class AnyResult {
+ public:
+  template <class C>
+  static AnyResult of(C c) {
+    return AnyResult(std::make_shared<const C>(std::move(c)));
+  }
+  template <class C>
+  const C& as() const {
+    return *static_cast<const C*>(p_.get());
+  }
+
+ private:
+  explicit AnyResult(std::shared_ptr<const void> p) : p_(std::move(p)) {}
+  std::shared_ptr<const void> p_;
+};
+
+template <class C, class A>
+FunTable<A, C> seenAs(FunTable<A, AnyResult> t);
+
+namespace internal {
+template <class A, class C>
+struct ErasedNode final : TableNode<A, C> {
+  FunTable<A, AnyResult> inner;
+  explicit ErasedNode(FunTable<A, AnyResult> t) : inner(std::move(t)) {}
+  TableKind kind() const override { return inner.kind(); }
+  std::optional<C> lookup(const A& x) const override {
+    auto r = inner.lookup(x);
+    if (!r) return std::nullopt;
+    return r->template as<C>();
+  }
+  Shrinks<std::pair<A, C>> entries() const override {
+    return mapL([](const std::pair<A, AnyResult>& e) { return std::make_pair(e.first, e.second.template as<C>()); },
+                inner.entries());
+  }
+  Shrinks<FunTable<A, C>> shrinkWith(const ResultShrinker<C>& s) const override {
+    ResultShrinker<AnyResult> boxed = [s](const AnyResult& b) {
+      return mapL([](const C& c) { return AnyResult::of(c); }, s(b.template as<C>()));
+    };
+    return mapL([](const FunTable<A, AnyResult>& t) { return seenAs<C>(t); }, inner.shrinkWith(boxed));
+  }
+};
+}  // namespace internal
+
+// A table built at AnyResult, seen at the result type C of its boxes.
+template <class C, class A>
+FunTable<A, C> seenAs(FunTable<A, AnyResult> t) {
+  if constexpr (std::is_same_v<C, AnyResult>) {
+    return t;
+  } else {
+    if (t.isNil()) return FunTable<A, C>();
+    return FunTable<A, C>(std::make_shared<const internal::ErasedNode<A, C>>(std::move(t)));
+  }
+}
+
+// The table of f, built by `build` (a std::function<AnyResult(const A&)> to
+// FunTable<A, AnyResult>) over f's results boxed.
+template <class A, class C, class Build>
+FunTable<A, C> functionErased(Build build, std::function<C(const A&)> f) {
+  if constexpr (std::is_same_v<C, AnyResult>) {
+    return build(std::move(f));
+  } else {
+    return seenAs<C>(build(std::function<AnyResult(const A&)>([f = std::move(f)](const A& x) { return AnyResult::of(f(x)); })));
+  }
+}
+
 // ---- the Function interface -------------------------------------------------------------------
 
 // Function<T>: template <class C> static FunTable<T, C> function(std::function<C(const T&)>).
 template <class T, class = void>
 struct Function;
 
+// Every table is built at AnyResult and seen at the result type asked for,
+// so that a type's table has one C++ type, whatever tables hang it: a pair's
+// first component is wanted at "table of the second", a list's elements at
+// "table of the rest", and without the box every level of nesting would
+// build the whole table of its argument again at a new result type.
 template <class T, class C>
 FunTable<T, C> function(std::function<C(const T&)> f) {
-  return Function<T>::template function<C>(std::move(f));
+  return functionErased<T, C>(
+      [](std::function<AnyResult(const T&)> k) { return Function<T>::template function<AnyResult>(std::move(k)); }, std::move(f));
 }
 template <class T, class F>
 auto functionOf(F f) {
@@ -647,16 +732,15 @@ struct Function<std::int8_t> {
 };
 
 // Big integers: a sign (negative on the left, as |n| - 1) and the bytes.
+// Every whole number's table (and so every text's and ratio's) ends here;
+// the table at AnyResult is compiled into the library once.
+ASSAYON_API FunTable<platform::Integer, AnyResult> functionInteger(std::function<AnyResult(const platform::Integer&)> f);
+
 template <>
 struct Function<platform::Integer> {
   template <class C>
   static FunTable<platform::Integer, C> function(std::function<C(const platform::Integer&)> f) {
-    using platform::Integer;
-    using W = std::vector<std::uint8_t>;
-    using E = platform::Either<W, W>;
-    return functionMap<E, Integer, C>(
-        [](const Integer& n) { return n.isNegative() ? E::makeLeft(gNatural(-n - Integer(1))) : E::makeRight(gNatural(n)); },
-        [](const E& e) { return e.isLeft() ? -(hNatural(e.left()) + Integer(1)) : hNatural(e.right()); }, std::move(f));
+    return functionErased<platform::Integer, C>(functionInteger, std::move(f));
   }
 };
 
@@ -797,84 +881,6 @@ struct Function<platform::Void> {
     return FunTable<platform::Void, C>();
   }
 };
-
-// ---- types whose values hold values of their own type -------------------------------------
-//
-// A list's table hangs a table of the rest under each element, so the
-// element's table is wanted at the result type "table of the rest". When
-// the element type holds lists of itself (a JSON value's arrays, a tree's
-// children), each level would want the element's table at a new result type
-// and the C++ types would nest without end. Such a type's table is built
-// once, at the result type AnyResult, and seen at every other result type
-// through an erased node: it unboxes the results it hands out and boxes the
-// candidates of the result shrinker it is given.
-
-// A shared immutable result of a type that only its maker and its reader
-// know: every box of an erased table holds the result type of that table.
-class AnyResult {
- public:
-  template <class C>
-  static AnyResult of(C c) {
-    return AnyResult(std::make_shared<const C>(std::move(c)));
-  }
-  template <class C>
-  const C& as() const {
-    return *static_cast<const C*>(p_.get());
-  }
-
- private:
-  explicit AnyResult(std::shared_ptr<const void> p) : p_(std::move(p)) {}
-  std::shared_ptr<const void> p_;
-};
-
-template <class C, class A>
-FunTable<A, C> seenAs(FunTable<A, AnyResult> t);
-
-namespace internal {
-template <class A, class C>
-struct ErasedNode final : TableNode<A, C> {
-  FunTable<A, AnyResult> inner;
-  explicit ErasedNode(FunTable<A, AnyResult> t) : inner(std::move(t)) {}
-  TableKind kind() const override { return inner.kind(); }
-  std::optional<C> lookup(const A& x) const override {
-    auto r = inner.lookup(x);
-    if (!r) return std::nullopt;
-    return r->template as<C>();
-  }
-  Shrinks<std::pair<A, C>> entries() const override {
-    return mapL([](const std::pair<A, AnyResult>& e) { return std::make_pair(e.first, e.second.template as<C>()); },
-                inner.entries());
-  }
-  Shrinks<FunTable<A, C>> shrinkWith(const ResultShrinker<C>& s) const override {
-    ResultShrinker<AnyResult> boxed = [s](const AnyResult& b) {
-      return mapL([](const C& c) { return AnyResult::of(c); }, s(b.template as<C>()));
-    };
-    return mapL([](const FunTable<A, AnyResult>& t) { return seenAs<C>(t); }, inner.shrinkWith(boxed));
-  }
-};
-}  // namespace internal
-
-// A table built at AnyResult, seen at the result type C of its boxes.
-template <class C, class A>
-FunTable<A, C> seenAs(FunTable<A, AnyResult> t) {
-  if constexpr (std::is_same_v<C, AnyResult>) {
-    return t;
-  } else {
-    if (t.isNil()) return FunTable<A, C>();
-    return FunTable<A, C>(std::make_shared<const internal::ErasedNode<A, C>>(std::move(t)));
-  }
-}
-
-// The table of f, built by `build` (a std::function<AnyResult(const A&)> to
-// FunTable<A, AnyResult>) over f's results boxed.
-template <class A, class C, class Build>
-FunTable<A, C> functionErased(Build build, std::function<C(const A&)> f) {
-  if constexpr (std::is_same_v<C, AnyResult>) {
-    return build(std::move(f));
-  } else {
-    return seenAs<C>(build(std::function<AnyResult(const A&)>([f = std::move(f)](const A& x) { return AnyResult::of(f(x)); })));
-  }
-}
 
 // ---- described types -------------------------------------------------------------------------
 
