@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -32,6 +33,26 @@ using TwoOfText = Two<std::string, B>;
 template <class B>
 using TwoSame = Two<B, B>;
 }  // namespace Example
+// Each with... replaces its own setting and keeps every other one.
+namespace policy_check {
+namespace mc = orvane::mintcast;
+using L = mc::mod::Lower;
+using F = mc::mod::LowerFirst;
+using U = mc::UntaggedValue;
+using I = mc::mod::Identity;
+using T = mc::TwoElemArray;
+using Set = mc::OptionsPolicy<L, F, false, true, U, true, false, true>;
+static_assert(std::is_same_v<Set::withFieldLabelModifier<I>, mc::OptionsPolicy<I, F, false, true, U, true, false, true>>);
+static_assert(std::is_same_v<Set::withConstructorTagModifier<I>, mc::OptionsPolicy<L, I, false, true, U, true, false, true>>);
+static_assert(std::is_same_v<Set::withAllNullaryToStringTag<true>, mc::OptionsPolicy<L, F, true, true, U, true, false, true>>);
+static_assert(std::is_same_v<Set::withOmitNothingFields<false>, mc::OptionsPolicy<L, F, false, false, U, true, false, true>>);
+static_assert(std::is_same_v<Set::withSumEncoding<T>, mc::OptionsPolicy<L, F, false, true, T, true, false, true>>);
+static_assert(std::is_same_v<Set::withUnwrapUnaryRecords<false>, mc::OptionsPolicy<L, F, false, true, U, false, false, true>>);
+static_assert(std::is_same_v<Set::withTagSingleConstructors<true>, mc::OptionsPolicy<L, F, false, true, U, true, true, true>>);
+static_assert(std::is_same_v<Set::withRejectUnknownFields<false>, mc::OptionsPolicy<L, F, false, true, U, true, false, false>>);
+static_assert(std::is_same_v<Set::withSumEncoding<U>, Set>);
+}  // namespace policy_check
+
 using TaggedOne = orvane::mintcast::DefaultOptions::withTagSingleConstructors<true>;
 ORVANE_DERIVE_JSON1(TaggedOne, Example::TwoOfText)
 ORVANE_DERIVE_TO_JSON1(TaggedOne, Example::TwoSame)

@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace orvane::mintcast {
 
@@ -150,9 +151,43 @@ NameModifier runtimeModifier() {
     };
 }
 
+namespace detail {
+
+// The settings of a policy in the order of its parameters. A policy's
+// With<S, V> is the policy with setting S replaced by V (a flag as
+// std::bool_constant): each parameter is V at S and the old one elsewhere.
+enum class Setting {
+  fieldLabelModifier,
+  constructorTagModifier,
+  allNullaryToStringTag,
+  omitNothingFields,
+  sumEncoding,
+  unwrapUnaryRecords,
+  tagSingleConstructors,
+  rejectUnknownFields
+};
+template <Setting S, class V, Setting Here, class Old>
+using PickType = std::conditional_t<S == Here, V, Old>;
+template <Setting S, class V, Setting Here, bool Old>
+inline constexpr bool pickFlag = PickType<S, V, Here, std::bool_constant<Old>>::value;
+
+}  // namespace detail
+
 template <class FieldMod = mod::Identity, class TagMod = mod::Identity, bool AllNullary = true, bool OmitNothing = false,
           class Sum = TaggedObject<>, bool Unwrap = false, bool TagSingle = false, bool Reject = false>
 struct OptionsPolicy {
+ private:
+  template <detail::Setting S, class V>
+  using With = OptionsPolicy<detail::PickType<S, V, detail::Setting::fieldLabelModifier, FieldMod>,
+                             detail::PickType<S, V, detail::Setting::constructorTagModifier, TagMod>,
+                             detail::pickFlag<S, V, detail::Setting::allNullaryToStringTag, AllNullary>,
+                             detail::pickFlag<S, V, detail::Setting::omitNothingFields, OmitNothing>,
+                             detail::PickType<S, V, detail::Setting::sumEncoding, Sum>,
+                             detail::pickFlag<S, V, detail::Setting::unwrapUnaryRecords, Unwrap>,
+                             detail::pickFlag<S, V, detail::Setting::tagSingleConstructors, TagSingle>,
+                             detail::pickFlag<S, V, detail::Setting::rejectUnknownFields, Reject>>;
+
+ public:
   using fieldLabelModifier = FieldMod;
   using constructorTagModifier = TagMod;
   using sumEncoding = Sum;
@@ -163,21 +198,21 @@ struct OptionsPolicy {
   static constexpr bool rejectUnknownFields = Reject;
 
   template <class M>
-  using withFieldLabelModifier = OptionsPolicy<M, TagMod, AllNullary, OmitNothing, Sum, Unwrap, TagSingle, Reject>;
+  using withFieldLabelModifier = With<detail::Setting::fieldLabelModifier, M>;
   template <class M>
-  using withConstructorTagModifier = OptionsPolicy<FieldMod, M, AllNullary, OmitNothing, Sum, Unwrap, TagSingle, Reject>;
+  using withConstructorTagModifier = With<detail::Setting::constructorTagModifier, M>;
   template <bool B>
-  using withAllNullaryToStringTag = OptionsPolicy<FieldMod, TagMod, B, OmitNothing, Sum, Unwrap, TagSingle, Reject>;
+  using withAllNullaryToStringTag = With<detail::Setting::allNullaryToStringTag, std::bool_constant<B>>;
   template <bool B>
-  using withOmitNothingFields = OptionsPolicy<FieldMod, TagMod, AllNullary, B, Sum, Unwrap, TagSingle, Reject>;
+  using withOmitNothingFields = With<detail::Setting::omitNothingFields, std::bool_constant<B>>;
   template <class S>
-  using withSumEncoding = OptionsPolicy<FieldMod, TagMod, AllNullary, OmitNothing, S, Unwrap, TagSingle, Reject>;
+  using withSumEncoding = With<detail::Setting::sumEncoding, S>;
   template <bool B>
-  using withUnwrapUnaryRecords = OptionsPolicy<FieldMod, TagMod, AllNullary, OmitNothing, Sum, B, TagSingle, Reject>;
+  using withUnwrapUnaryRecords = With<detail::Setting::unwrapUnaryRecords, std::bool_constant<B>>;
   template <bool B>
-  using withTagSingleConstructors = OptionsPolicy<FieldMod, TagMod, AllNullary, OmitNothing, Sum, Unwrap, B, Reject>;
+  using withTagSingleConstructors = With<detail::Setting::tagSingleConstructors, std::bool_constant<B>>;
   template <bool B>
-  using withRejectUnknownFields = OptionsPolicy<FieldMod, TagMod, AllNullary, OmitNothing, Sum, Unwrap, TagSingle, B>;
+  using withRejectUnknownFields = With<detail::Setting::rejectUnknownFields, std::bool_constant<B>>;
 
   // The same settings as a run-time record, for the generic codecs.
   static Options toOptions() {
