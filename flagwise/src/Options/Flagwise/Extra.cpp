@@ -173,6 +173,11 @@ std::string baseName(const char* argv0) {
   return slash == std::string::npos ? s : s.substr(slash + 1);
 }
 
+const DocChunk& helpOptionText() {
+  static const DocChunk c = paragraph("Show this help text");
+  return c;
+}
+
 Option helpOption(std::function<void(OptProperties&)> props, std::vector<OptName> names,
                   std::function<ParseError(const std::string&)> noArg, Completer c) {
   OptReader rd;

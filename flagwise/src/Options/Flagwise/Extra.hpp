@@ -35,6 +35,8 @@ FLAGWISE_API std::variant<Val, ParserFailure<ParserHelp>, CompletionResult> exec
 FLAGWISE_API std::vector<std::string> processWords();
 FLAGWISE_API std::string processName();
 FLAGWISE_API std::string baseName(const char* argv0);
+// "Show this help text", laid out once.
+FLAGWISE_API const DocChunk& helpOptionText();
 FLAGWISE_API Option helpOption(std::function<void(OptProperties&)> props, std::vector<OptName> names,
                                std::function<ParseError(const std::string&)> noArg, Completer c);
 }  // namespace detail
@@ -99,7 +101,7 @@ Parser<std::function<A(A)>> helper() {
   using T = std::function<A(A)>;
   Option o = detail::helpOption({}, {OptName::short_('h'), OptName::long_("help")},
                                 [](const std::string&) { return ShowHelpText(std::nullopt); }, {});
-  o.optProps.propHelp = paragraph("Show this help text");
+  o.optProps.propHelp = detail::helpOptionText();
   return Parser<T>(altP(optP(std::move(o)), nilP(box<T>(T([](A x) { return x; })))));
 }
 

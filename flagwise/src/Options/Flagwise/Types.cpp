@@ -1,5 +1,7 @@
 #include "Types.hpp"
 
+#include "Builder/Internal.hpp"
+
 #include "Help/Chunk.hpp"
 
 namespace flagwise {
@@ -92,6 +94,31 @@ NodeP mapNode(const NodeP& p, Fn f) {
 }
 
 namespace detail {
+
+const OptProperties& optionStart() {
+  static const OptProperties p = [] {
+    OptProperties q;
+    q.propMetaVar = "ARG";
+    return q;
+  }();
+  return p;
+}
+const OptProperties& argumentStart() {
+  static const OptProperties p = [] {
+    OptProperties q;
+    q.propShowGlobal = false;
+    return q;
+  }();
+  return p;
+}
+const OptProperties& commandStart() {
+  static const OptProperties p = [] {
+    OptProperties q;
+    q.propMetaVar = "COMMAND";
+    return q;
+  }();
+  return p;
+}
 
 void showOptName(int prec, const OptName& n, std::string& out) {
   platform::showParen(prec >= 11, out, [&] {
