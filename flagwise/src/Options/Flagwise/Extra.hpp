@@ -27,8 +27,12 @@ FLAGWISE_API std::pair<std::string, ExitCode> renderFailure(const ParserFailure<
                                                             const std::string& progName);
 
 namespace detail {
+// Runs `parser` (with the completion requests beside it) over the words;
+// `erased` gives the description, made only when a failure or a completion
+// answer needs it.
 FLAGWISE_API std::variant<Val, ParserFailure<ParserHelp>, CompletionResult> execPure(
-    const ParserPrefs& prefs, const InfoP& info, const std::vector<std::string>& words);
+    const ParserPrefs& prefs, const NodeP& parser, ArgPolicy policy, const std::function<InfoP()>& erased,
+    const std::vector<std::string>& words);
 // Prints the report or answer and ends the process.
 [[noreturn]] FLAGWISE_API void finishFailure(const ParserFailure<ParserHelp>& f, const std::string& progName);
 [[noreturn]] FLAGWISE_API void finishCompletion(const CompletionResult& c, const std::string& progName);
@@ -44,7 +48,7 @@ FLAGWISE_API Option helpOption(std::function<void(OptProperties&)> props, std::v
 template <class A>
 ParserResult<A> execParserPure(const ParserPrefs& prefs, const ParserInfo<A>& info,
                                const std::vector<std::string>& words) {
-  auto r = detail::execPure(prefs, info.erase(), words);
+  auto r = detail::execPure(prefs, info.infoParser.node(), info.infoPolicy, [&info] { return info.erase(); }, words);
   if (auto* v = std::get_if<Val>(&r)) return ParserResult<A>::Success(unbox<A>(*v));
   if (auto* f = std::get_if<ParserFailure<ParserHelp>>(&r)) return ParserResult<A>::Failure(*f);
   return ParserResult<A>::CompletionInvoked(std::get<CompletionResult>(r));
@@ -131,17 +135,24 @@ template <class A, class M>
   requires AppliesTo<M, CommandFields<A>, A>
 Parser<A> hsubparser(const M& m) {
   Parser<A> p = subparser<A>(m);
+  if (p.node()->kind != Node::OptP) return p;
   auto n = std::make_shared<Node>(*p.node());
-  if (n->kind != Node::OptP) return p;
   Option o = n->option();
-  auto look = o.optMain.lookup;
+  // Each command's description with the help option is made here, once,
+  // rather than at every lookup.
   NodeP h = helper<A>().node();
-  o.optMain.lookup = [look, h](const std::string& w) -> InfoP {
-    InfoP i = look(w);
-    if (!i) return i;
+  auto entries = std::make_shared<std::vector<std::pair<std::string, InfoP>>>();
+  for (const auto& name : o.optMain.commands) {
+    InfoP i = o.optMain.lookup(name);
+    if (!i) continue;
     auto out = std::make_shared<InfoBase>(*i);
     out->infoParser = withHelper(Parser<A>(i->infoParser), Parser<std::function<A(A)>>(h)).node();
-    return out;
+    entries->emplace_back(name, std::move(out));
+  }
+  o.optMain.lookup = [entries](const std::string& w) -> InfoP {
+    for (const auto& [name, i] : *entries)
+      if (name == w) return i;
+    return nullptr;
   };
   n->opt = std::make_shared<const Option>(std::move(o));
   return Parser<A>(n);
