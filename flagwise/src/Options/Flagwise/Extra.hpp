@@ -100,13 +100,21 @@ A execParser(int argc, char** argv, const ParserInfo<A>& info) {
 
 // ---- the help option --------------------------------------------------------------
 
+namespace detail {
+// The help option's function when the option is absent.
+template <class A>
+struct Unchanged {
+  A operator()(A x) const { return x; }
+};
+}  // namespace detail
+
 template <class A>
 Parser<std::function<A(A)>> helper() {
   using T = std::function<A(A)>;
   Option o = detail::helpOption({}, {OptName::short_('h'), OptName::long_("help")},
                                 [](const std::string&) { return ShowHelpText(std::nullopt); }, {});
   o.optProps.propHelp = detail::helpOptionText();
-  return Parser<T>(altP(optP(std::move(o)), nilP(box<T>(T([](A x) { return x; })))));
+  return Parser<T>(altP(optP(std::move(o)), nilP(box<T>(T(detail::Unchanged<A>{})))));
 }
 
 template <class A, class M>
@@ -117,7 +125,7 @@ Parser<std::function<A(A)>> helperWith(const M& m) {
   OptionFields<T> f{{}, {}, [](const std::string&) { return ShowHelpText(std::nullopt); }};
   if (mod.field) mod.field(f);
   Option o = detail::helpOption(mod.props, f.optNames, f.optNoArgError, f.optCompleter);
-  T def = mod.defaults.value ? *mod.defaults.value : T([](A x) { return x; });
+  T def = mod.defaults.value ? *mod.defaults.value : T(detail::Unchanged<A>{});
   if (mod.defaults.printer) o.optProps.propShowDefault = mod.defaults.printer(def);
   return Parser<T>(altP(optP(std::move(o)), nilP(box<T>(def))));
 }
@@ -126,7 +134,9 @@ Parser<std::function<A(A)>> helperWith(const M& m) {
 template <class A>
 Parser<A> withHelper(const Parser<A>& p, const Parser<std::function<A(A)>>& h = helper<A>()) {
   return Parser<A>(multP(p.node(), h.node(), [](const Val& v, const Val& f) {
-    return box<A>(unbox<std::function<A(A)>>(f)(unbox<A>(v)));
+    const auto& g = unbox<std::function<A(A)>>(f);
+    if (g.template target<detail::Unchanged<A>>()) return v;  // no help asked for: the value itself, uncopied
+    return box<A>(g(unbox<A>(v)));
   }));
 }
 
