@@ -95,28 +95,24 @@ NodeP mapNode(const NodeP& p, Fn f) {
 
 namespace detail {
 
+namespace {
+OptProperties startFrom(void (*set)(OptProperties&)) {
+  OptProperties p;
+  set(p);
+  return p;
+}
+}  // namespace
+
 const OptProperties& optionStart() {
-  static const OptProperties p = [] {
-    OptProperties q;
-    q.propMetaVar = "ARG";
-    return q;
-  }();
+  static const OptProperties p = startFrom([](OptProperties& q) { q.propMetaVar = "ARG"; });
   return p;
 }
 const OptProperties& argumentStart() {
-  static const OptProperties p = [] {
-    OptProperties q;
-    q.propShowGlobal = false;
-    return q;
-  }();
+  static const OptProperties p = startFrom([](OptProperties& q) { q.propShowGlobal = false; });
   return p;
 }
 const OptProperties& commandStart() {
-  static const OptProperties p = [] {
-    OptProperties q;
-    q.propMetaVar = "COMMAND";
-    return q;
-  }();
+  static const OptProperties p = startFrom([](OptProperties& q) { q.propMetaVar = "COMMAND"; });
   return p;
 }
 
