@@ -35,6 +35,13 @@ struct Abc {
   friend bool operator==(const Abc&, const Abc&) = default;
 };
 
+struct Push {
+  bool force;
+  std::string remote;
+  std::vector<std::string> files;
+  friend bool operator==(const Push&, const Push&) = default;
+};
+
 }  // namespace
 
 TEST(Engine, ShortGroupsAttachedValuesAndDashes) {
@@ -231,4 +238,44 @@ TEST(Engine, SearchIsDemandDriven) {
   reads = 0;
   EXPECT_FALSE(parse(choice, {"w"}, prefs(disambiguate())));
   EXPECT_EQ(reads, 2);  // stops before a third
+}
+
+// One description parses many command lines: the in-place updates of a run
+// touch only the nodes that run made, never the description's own tree or the
+// command descriptions kept by `hsubparser`.
+TEST(Engine, DescriptionReusedAcrossParses) {
+  auto push = combine([](bool f, std::string r, std::vector<std::string> xs) { return Push{f, r, xs}; },
+                      switch_(long_("force")), strOption(long_("remote") | value("origin")), many(strArgument()));
+  auto pull = fmap([](std::string r) { return Push{false, r, {}}; }, strOption(long_("remote") | value("up")));
+  auto cmds = hsubparser<Push>(command("push", info(push)) | command("pull", info(pull)));
+  auto top = info(withHelper(combine([](bool v, Push p) { return std::make_pair(v, p); }, switch_(long_("verbose")),
+                                     cmds)));
+  using R = std::pair<bool, Push>;
+  const std::vector<std::string> first{"--verbose", "push", "--force", "--remote", "r", "a", "b"};
+  const R firstValue{true, Push{true, "r", {"a", "b"}}};
+  struct Case {
+    std::vector<std::string> words;
+    std::optional<R> value;
+  };
+  const Case later[] = {
+      {{"push"}, R{false, Push{false, "origin", {}}}},
+      {{"push", "c"}, R{false, Push{false, "origin", {"c"}}}},
+      {{"pull"}, R{false, Push{false, "up", {}}}},
+      {{"--verbose", "push", "--force", "--remote", "r", "a", "b"}, firstValue},
+      {{"push", "--remote"}, std::nullopt},
+  };
+  for (const auto& c : later) {
+    ASSERT_EQ(*execParserPure(defaultPrefs, top, first).success(), firstValue);
+    auto r = execParserPure(defaultPrefs, top, c.words);
+    if (c.value) {
+      ASSERT_TRUE(r.success()) << c.words.size();
+      EXPECT_EQ(*r.success(), *c.value);
+    } else {
+      EXPECT_FALSE(r.success());
+    }
+  }
+  // a failure inside a command still reports that command's help
+  auto help = execParserPure(defaultPrefs, top, {"--verbose", "push", "-h"});
+  ASSERT_TRUE(help.failure());
+  EXPECT_NE(renderFailure(*help.failure(), "prog").first.find("Usage: prog push"), std::string::npos);
 }

@@ -174,8 +174,15 @@ inline Doc flatten(const Doc& d) {
 }
 
 inline Doc group(const Doc& d) { return d.node() ? choice(flatten(d), d) : d; }
-inline Doc softline() { return group(line()); }
-inline Doc softbreak() { return group(linebreak()); }
+// Documents are immutable: one soft line and one soft break serve everywhere.
+inline Doc softline() {
+  static const Doc d = group(line());
+  return d;
+}
+inline Doc softbreak() {
+  static const Doc d = group(linebreak());
+  return d;
+}
 
 inline Doc align(Doc d) {
   return column([d](int k) { return nesting([d, k](int i) { return nest(k - i, d); }); });

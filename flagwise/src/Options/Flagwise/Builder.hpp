@@ -209,17 +209,12 @@ inline CommandGroupMod commandGroup(std::string g) { CommandGroupMod m; m.g = st
 
 namespace detail {
 template <class A>
-ReadM<Val> boxReader(const ReadM<A>& r) {
-  return {[r](const std::string& w) -> ReadM<Val>::Result {
+ReadM<Val> boxReader(ReadM<A> r) {
+  return {[r = std::move(r)](const std::string& w) -> ReadM<Val>::Result {
     auto x = r(w);
     if (x.isLeft()) return ReadM<Val>::Result::makeLeft(x.left());
     return ReadM<Val>::Result::makeRight(box<A>(x.right()));
   }};
-}
-inline std::function<void(OptProperties&)> preset(std::function<void(OptProperties&)> first,
-                                                  std::function<void(OptProperties&)> then) {
-  if (!then) return first;
-  return [first, then](OptProperties& p) { first(p); then(p); };
 }
 template <class A>
 Parser<A> optionFrom(ReadM<A> r, const Mod<OptionFields<A>, A>& m) {
@@ -227,10 +222,10 @@ Parser<A> optionFrom(ReadM<A> r, const Mod<OptionFields<A>, A>& m) {
   if (m.field) m.field(f);
   OptReader rd;
   rd.kind = OptReader::OptReader_;
-  rd.names = f.optNames;
-  rd.reader = CReader{f.optCompleter, boxReader(r)};
-  rd.noArgError = f.optNoArgError;
-  return mkParser(m.defaults, preset([](OptProperties& p) { p.propMetaVar = "ARG"; }, m.props), std::move(rd));
+  rd.names = std::move(f.optNames);
+  rd.reader = CReader{std::move(f.optCompleter), boxReader(std::move(r))};
+  rd.noArgError = std::move(f.optNoArgError);
+  return mkParser(m.defaults, m.props, std::move(rd), optionStart());
 }
 template <class A>
 Parser<A> argumentFrom(ReadM<A> r, const Mod<ArgumentFields<A>, A>& m) {
@@ -238,8 +233,8 @@ Parser<A> argumentFrom(ReadM<A> r, const Mod<ArgumentFields<A>, A>& m) {
   if (m.field) m.field(f);
   OptReader rd;
   rd.kind = OptReader::ArgReader;
-  rd.reader = CReader{f.argCompleter, boxReader(r)};
-  return mkParser(m.defaults, preset([](OptProperties& p) { p.propShowGlobal = false; }, m.props), std::move(rd));
+  rd.reader = CReader{std::move(f.argCompleter), boxReader(std::move(r))};
+  return mkParser(m.defaults, m.props, std::move(rd), argumentStart());
 }
 }  // namespace detail
 
@@ -273,8 +268,8 @@ Parser<A> flag_(A active, const M& m = {}) {
   if (mod.field) mod.field(f);
   OptReader rd;
   rd.kind = OptReader::FlagReader;
-  rd.names = f.flagNames;
-  rd.flagValue = box<A>(f.flagActive);
+  rd.names = std::move(f.flagNames);
+  rd.flagValue = box<A>(std::move(f.flagActive));
   return mkParser(mod.defaults, mod.props, std::move(rd));
 }
 template <class A, class M = ModList<>>
@@ -322,8 +317,7 @@ Parser<A> subparser(const M& m) {
   rd.group = set.group;
   rd.commands = set.names;
   rd.lookup = set.lookup;
-  return mkParser(mod.defaults, detail::preset([](OptProperties& p) { p.propMetaVar = "COMMAND"; }, mod.props),
-                  std::move(rd));
+  return mkParser(mod.defaults, mod.props, std::move(rd), detail::commandStart());
 }
 
 // ---- program descriptions ---------------------------------------------------------

@@ -120,22 +120,31 @@ NodeP rebuildMult(const Node& n, NodeP a, NodeP b) {
   return multP(std::move(a), std::move(b), n.apply);
 }
 
-// The path of a search, reusing one thread's storage between searches.
-struct PathBuffer {
+// What one search works with: its path, and the nodes that in-place updates
+// let go of, kept alive until the search is over. A thread's buffers are
+// reused from one search to the next.
+struct SearchScratch {
   std::vector<Frame> path;
+  std::vector<NodeP> grave;
+};
+struct PathBuffer {
+  SearchScratch s;
   PathBuffer() {
     auto& spare = pool();
     if (!spare.empty()) {
-      path = std::move(spare.back());
+      s = std::move(spare.back());
       spare.pop_back();
     }
-    path.clear();
+    s.path.clear();
   }
-  ~PathBuffer() { pool().push_back(std::move(path)); }
+  ~PathBuffer() {
+    s.grave.clear();
+    pool().push_back(std::move(s));
+  }
   PathBuffer(const PathBuffer&) = delete;
   PathBuffer& operator=(const PathBuffer&) = delete;
-  static std::vector<std::vector<Frame>>& pool() {
-    thread_local std::vector<std::vector<Frame>> spare;
+  static std::vector<SearchScratch>& pool() {
+    thread_local std::vector<SearchScratch> spare;
     return spare;
   }
 };
@@ -201,8 +210,9 @@ NodeP rebuild(const std::vector<Frame>& path, NodeP r, bool inPlace, std::vector
 
 // Depth first, left to right; `sink` receives each rebuilt candidate tree.
 template <class F, class S>
-Flow searchTree(MonadP& m, const F& f, const NodeP& p, std::vector<Frame>& path, S& sink,
+Flow searchTree(MonadP& m, const F& f, const NodeP& p, SearchScratch& sc, S& sink,
                 const std::string& word, const OptWord* w) {
+  std::vector<Frame>& path = sc.path;
   struct Pop {
     std::vector<Frame>& path;
     ~Pop() { path.pop_back(); }
@@ -215,37 +225,37 @@ Flow searchTree(MonadP& m, const F& f, const NodeP& p, std::vector<Frame>& path,
       if (!matcher) return Flow::Continue;
       auto replacement = runMatch(m, *matcher, word, w);
       if (!replacement) return Flow::Stop;
-      return sink(rebuild(path, std::move(*replacement), m.inPlace, m.grave));
+      return sink(rebuild(path, std::move(*replacement), m.inPlace, sc.grave));
     }
     case Node::MultP: {
       {
         path.push_back({Frame::MultLeft, &p});
         Pop pop{path};
-        if (searchTree(m, f, p->a, path, sink, word, w) == Flow::Stop) return Flow::Stop;
+        if (searchTree(m, f, p->a, sc, sink, word, w) == Flow::Stop) return Flow::Stop;
       }
       if (m.cut) return Flow::Continue;
       path.push_back({Frame::MultRight, &p});
       Pop pop{path};
-      return searchTree(m, f, p->b, path, sink, word, w);
+      return searchTree(m, f, p->b, sc, sink, word, w);
     }
     case Node::AltP: {
       path.push_back({Frame::Replace, &p});
       Pop pop{path};
-      if (searchTree(m, f, p->a, path, sink, word, w) == Flow::Stop) return Flow::Stop;
-      return searchTree(m, f, p->b, path, sink, word, w);
+      if (searchTree(m, f, p->a, sc, sink, word, w) == Flow::Stop) return Flow::Stop;
+      return searchTree(m, f, p->b, sc, sink, word, w);
     }
     case Node::BindP: {
       {
         path.push_back({Frame::BindLeft, &p});
         Pop pop{path};
-        if (searchTree(m, f, p->a, path, sink, word, w) == Flow::Stop) return Flow::Stop;
+        if (searchTree(m, f, p->a, sc, sink, word, w) == Flow::Stop) return Flow::Stop;
       }
       auto x = detail::bindFirstValue(*p);
       if (!x) return Flow::Continue;
       path.push_back({Frame::Replace, &p});
       Pop pop{path};
       NodeP next = p->next(*x);
-      return searchTree(m, f, next, path, sink, word, w);
+      return searchTree(m, f, next, sc, sink, word, w);
     }
   }
   return Flow::Continue;
@@ -342,20 +352,18 @@ template <class S>
 Flow searchOptions(MonadP& m, const OptWord& w, const NodeP& p, S& sink) {
   bool dis = m.getPrefs().prefDisambiguate;
   PathBuffer buf;
-  std::vector<Frame>& path = buf.path;
   return searchTree(m, [&](const Option& o) {
     return matchOptionWord(dis && o.optVisibility() > OptVisibility::Internal, o.optMain, w);
-  }, p, path, sink, std::string(), &w);
+  }, p, buf.s, sink, std::string(), &w);
 }
 
 template <class S>
 Flow searchPositionals(MonadP& m, const std::string& word, const NodeP& p, S& sink) {
   PathBuffer buf;
-  std::vector<Frame>& path = buf.path;
   return searchTree(m, [&](const Option& o) {
     if (isPositional(o.optMain)) m.cut = true;
     return matchPositional(word, o.optMain);
-  }, p, path, sink, word, nullptr);
+  }, p, buf.s, sink, word, nullptr);
 }
 
 template <class S>
@@ -387,7 +395,6 @@ bool runParserStep(MonadP& m, ArgPolicy policy, const NodeP& p, const std::strin
     return count >= limit ? Flow::Stop : Flow::Continue;
   };
   stepWord(m, policy, word, p, sink);
-  m.grave.clear();
   if (m.failed()) return false;
   out.reset();
   if (count == 1) out = std::move(found[0]);

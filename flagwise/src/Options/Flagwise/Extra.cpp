@@ -121,7 +121,9 @@ struct RequestMark {
 };
 }  // namespace
 
-std::variant<Val, ParserFailure<ParserHelp>, CompletionResult> execPure(const ParserPrefs& prefs, const InfoP& info,
+std::variant<Val, ParserFailure<ParserHelp>, CompletionResult> execPure(const ParserPrefs& prefs, const NodeP& parser,
+                                                                        ArgPolicy policy,
+                                                                        const std::function<InfoP()>& erased,
                                                                         const std::vector<std::string>& words) {
   // A completion request's value is told from the program's by its owner,
   // which frees it through RequestMark: the program's parser runs as it
@@ -129,15 +131,13 @@ std::variant<Val, ParserFailure<ParserHelp>, CompletionResult> execPure(const Pa
   static const NodeP requests = mapNode(completionRequests().node(), [](const Val& v) {
     return Val(new Val(v), RequestMark{});
   });
-  InfoBase marked = *info;
-  marked.infoParser = altP(requests, info->infoParser);
   internal::P run(prefs);
-  auto v = runParserInfo(run, marked, words);
+  auto v = runParserFully(run, policy, altP(requests, parser), std::vector<std::string>(words.rbegin(), words.rend()));
   if (!v) {
     const ParseError* e = run.error();
-    return parserFailure(prefs, info, e ? *e : UnknownError(), run.contexts);
+    return parserFailure(prefs, erased(), e ? *e : UnknownError(), std::move(run.contexts));
   }
-  if (std::get_deleter<RequestMark>(*v)) return unbox<Request>(unbox<Val>(*v))(info, prefs);
+  if (std::get_deleter<RequestMark>(*v)) return unbox<Request>(unbox<Val>(*v))(erased(), prefs);
   return *v;
 }
 
@@ -171,6 +171,11 @@ std::string baseName(const char* argv0) {
   std::string s = argv0 ? argv0 : "";
   auto slash = s.rfind('/');
   return slash == std::string::npos ? s : s.substr(slash + 1);
+}
+
+const DocChunk& helpOptionText() {
+  static const DocChunk c = paragraph("Show this help text");
+  return c;
 }
 
 Option helpOption(std::function<void(OptProperties&)> props, std::vector<OptName> names,

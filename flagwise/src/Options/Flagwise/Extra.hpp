@@ -27,14 +27,20 @@ FLAGWISE_API std::pair<std::string, ExitCode> renderFailure(const ParserFailure<
                                                             const std::string& progName);
 
 namespace detail {
+// Runs `parser` (with the completion requests beside it) over the words;
+// `erased` gives the description, made only when a failure or a completion
+// answer needs it.
 FLAGWISE_API std::variant<Val, ParserFailure<ParserHelp>, CompletionResult> execPure(
-    const ParserPrefs& prefs, const InfoP& info, const std::vector<std::string>& words);
+    const ParserPrefs& prefs, const NodeP& parser, ArgPolicy policy, const std::function<InfoP()>& erased,
+    const std::vector<std::string>& words);
 // Prints the report or answer and ends the process.
 [[noreturn]] FLAGWISE_API void finishFailure(const ParserFailure<ParserHelp>& f, const std::string& progName);
 [[noreturn]] FLAGWISE_API void finishCompletion(const CompletionResult& c, const std::string& progName);
 FLAGWISE_API std::vector<std::string> processWords();
 FLAGWISE_API std::string processName();
 FLAGWISE_API std::string baseName(const char* argv0);
+// "Show this help text", laid out once.
+FLAGWISE_API const DocChunk& helpOptionText();
 FLAGWISE_API Option helpOption(std::function<void(OptProperties&)> props, std::vector<OptName> names,
                                std::function<ParseError(const std::string&)> noArg, Completer c);
 }  // namespace detail
@@ -42,7 +48,7 @@ FLAGWISE_API Option helpOption(std::function<void(OptProperties&)> props, std::v
 template <class A>
 ParserResult<A> execParserPure(const ParserPrefs& prefs, const ParserInfo<A>& info,
                                const std::vector<std::string>& words) {
-  auto r = detail::execPure(prefs, info.erase(), words);
+  auto r = detail::execPure(prefs, info.infoParser.node(), info.infoPolicy, [&info] { return info.erase(); }, words);
   if (auto* v = std::get_if<Val>(&r)) return ParserResult<A>::Success(unbox<A>(*v));
   if (auto* f = std::get_if<ParserFailure<ParserHelp>>(&r)) return ParserResult<A>::Failure(*f);
   return ParserResult<A>::CompletionInvoked(std::get<CompletionResult>(r));
@@ -94,13 +100,21 @@ A execParser(int argc, char** argv, const ParserInfo<A>& info) {
 
 // ---- the help option --------------------------------------------------------------
 
+namespace detail {
+// The help option's function when the option is absent.
+template <class A>
+struct Unchanged {
+  A operator()(A x) const { return x; }
+};
+}  // namespace detail
+
 template <class A>
 Parser<std::function<A(A)>> helper() {
   using T = std::function<A(A)>;
   Option o = detail::helpOption({}, {OptName::short_('h'), OptName::long_("help")},
                                 [](const std::string&) { return ShowHelpText(std::nullopt); }, {});
-  o.optProps.propHelp = paragraph("Show this help text");
-  return Parser<T>(altP(optP(std::move(o)), nilP(box<T>(T([](A x) { return x; })))));
+  o.optProps.propHelp = detail::helpOptionText();
+  return Parser<T>(altP(optP(std::move(o)), nilP(box<T>(T(detail::Unchanged<A>{})))));
 }
 
 template <class A, class M>
@@ -111,7 +125,7 @@ Parser<std::function<A(A)>> helperWith(const M& m) {
   OptionFields<T> f{{}, {}, [](const std::string&) { return ShowHelpText(std::nullopt); }};
   if (mod.field) mod.field(f);
   Option o = detail::helpOption(mod.props, f.optNames, f.optNoArgError, f.optCompleter);
-  T def = mod.defaults.value ? *mod.defaults.value : T([](A x) { return x; });
+  T def = mod.defaults.value ? *mod.defaults.value : T(detail::Unchanged<A>{});
   if (mod.defaults.printer) o.optProps.propShowDefault = mod.defaults.printer(def);
   return Parser<T>(altP(optP(std::move(o)), nilP(box<T>(def))));
 }
@@ -120,7 +134,9 @@ Parser<std::function<A(A)>> helperWith(const M& m) {
 template <class A>
 Parser<A> withHelper(const Parser<A>& p, const Parser<std::function<A(A)>>& h = helper<A>()) {
   return Parser<A>(multP(p.node(), h.node(), [](const Val& v, const Val& f) {
-    return box<A>(unbox<std::function<A(A)>>(f)(unbox<A>(v)));
+    const auto& g = unbox<std::function<A(A)>>(f);
+    if (g.template target<detail::Unchanged<A>>()) return v;  // no help asked for: the value itself, uncopied
+    return box<A>(g(unbox<A>(v)));
   }));
 }
 
@@ -129,17 +145,24 @@ template <class A, class M>
   requires AppliesTo<M, CommandFields<A>, A>
 Parser<A> hsubparser(const M& m) {
   Parser<A> p = subparser<A>(m);
+  if (p.node()->kind != Node::OptP) return p;
   auto n = std::make_shared<Node>(*p.node());
-  if (n->kind != Node::OptP) return p;
   Option o = n->option();
-  auto look = o.optMain.lookup;
+  // Each command's description with the help option is made here, once,
+  // rather than at every lookup.
   NodeP h = helper<A>().node();
-  o.optMain.lookup = [look, h](const std::string& w) -> InfoP {
-    InfoP i = look(w);
-    if (!i) return i;
+  auto entries = std::make_shared<std::vector<std::pair<std::string, InfoP>>>();
+  for (const auto& name : o.optMain.commands) {
+    InfoP i = o.optMain.lookup(name);
+    if (!i) continue;
     auto out = std::make_shared<InfoBase>(*i);
     out->infoParser = withHelper(Parser<A>(i->infoParser), Parser<std::function<A(A)>>(h)).node();
-    return out;
+    entries->emplace_back(name, std::move(out));
+  }
+  o.optMain.lookup = [entries](const std::string& w) -> InfoP {
+    for (const auto& [name, i] : *entries)
+      if (name == w) return i;
+    return nullptr;
   };
   n->opt = std::make_shared<const Option>(std::move(o));
   return Parser<A>(n);

@@ -67,9 +67,8 @@ class FLAGWISE_API MonadP {
   // The cut flag of the current search.
   bool cut = false;
   // Whether a step may update the nodes of its own tree in place (only one
-  // candidate is wanted), and what such updates let go of during the step.
+  // candidate is wanted).
   bool inPlace = false;
-  std::vector<NodeP> grave;
 
  private:
   ParserPrefs prefs_;

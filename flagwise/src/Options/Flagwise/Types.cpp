@@ -1,5 +1,7 @@
 #include "Types.hpp"
 
+#include "Builder/Internal.hpp"
+
 #include "Help/Chunk.hpp"
 
 namespace flagwise {
@@ -92,6 +94,27 @@ NodeP mapNode(const NodeP& p, Fn f) {
 }
 
 namespace detail {
+
+namespace {
+OptProperties startFrom(void (*set)(OptProperties&)) {
+  OptProperties p;
+  set(p);
+  return p;
+}
+}  // namespace
+
+const OptProperties& optionStart() {
+  static const OptProperties p = startFrom([](OptProperties& q) { q.propMetaVar = "ARG"; });
+  return p;
+}
+const OptProperties& argumentStart() {
+  static const OptProperties p = startFrom([](OptProperties& q) { q.propShowGlobal = false; });
+  return p;
+}
+const OptProperties& commandStart() {
+  static const OptProperties p = startFrom([](OptProperties& q) { q.propMetaVar = "COMMAND"; });
+  return p;
+}
 
 void showOptName(int prec, const OptName& n, std::string& out) {
   platform::showParen(prec >= 11, out, [&] {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <string>
 #include <utility>
 #include <variant>
@@ -387,9 +388,17 @@ struct Acc {
 };
 template <class A>
 std::vector<A> toVector(const std::shared_ptr<const Acc<A>>& xs) {
-  std::vector<A> out;
-  for (auto p = xs.get(); p; p = p->tail.get()) out.push_back(p->head);
-  return {out.rbegin(), out.rend()};
+  if constexpr (std::is_default_constructible_v<A> && std::is_copy_assignable_v<A>) {
+    std::size_t n = 0;
+    for (auto p = xs.get(); p; p = p->tail.get()) ++n;
+    std::vector<A> out(n);  // one allocation, filled from the back
+    for (auto p = xs.get(); p; p = p->tail.get()) out[--n] = p->head;
+    return out;
+  } else {
+    std::vector<A> out;
+    for (auto p = xs.get(); p; p = p->tail.get()) out.push_back(p->head);
+    return {out.rbegin(), out.rend()};
+  }
 }
 // What every step of one repetition shares: `optional p` and the absent
 // element, made once rather than at each step.

@@ -91,16 +91,18 @@ struct Mod : ModItem {
   Mod<F2, A2> toMod() const { return *this; }
 };
 
+// Takes its sides by value: a chain of modifiers moves each piece along
+// instead of copying every function gathered so far.
 template <class F, class A>
-Mod<F, A> operator|(const Mod<F, A>& x, const Mod<F, A>& y) {
+Mod<F, A> operator|(Mod<F, A> x, Mod<F, A> y) {
   Mod<F, A> out;
-  auto f1 = x.field, f2 = y.field;
-  if (f1 && f2) out.field = [f1, f2](F& r) { f1(r); f2(r); };
-  else out.field = f1 ? f1 : f2;
-  out.defaults = y.defaults | x.defaults;
-  auto g1 = x.props, g2 = y.props;
-  if (g1 && g2) out.props = [g1, g2](OptProperties& p) { g1(p); g2(p); };
-  else out.props = g1 ? g1 : g2;
+  if (x.field && y.field) out.field = [f1 = std::move(x.field), f2 = std::move(y.field)](F& r) { f1(r); f2(r); };
+  else out.field = x.field ? std::move(x.field) : std::move(y.field);
+  out.defaults.value = y.defaults.value ? std::move(y.defaults.value) : std::move(x.defaults.value);
+  out.defaults.printer = y.defaults.printer ? std::move(y.defaults.printer) : std::move(x.defaults.printer);
+  if (x.props && y.props)
+    out.props = [g1 = std::move(x.props), g2 = std::move(y.props)](OptProperties& p) { g1(p); g2(p); };
+  else out.props = x.props ? std::move(x.props) : std::move(y.props);
   return out;
 }
 
@@ -132,7 +134,7 @@ struct ModList : ModItem {
     requires(AppliesTo<Ms, F, A> && ...)
   Mod<F, A> toMod() const {
     Mod<F, A> out;
-    std::apply([&](const auto&... m) { ((out = out | m.template toMod<F, A>()), ...); }, items);
+    std::apply([&](const auto&... m) { ((out = std::move(out) | m.template toMod<F, A>()), ...); }, items);
     return out;
   }
 };
@@ -145,12 +147,13 @@ auto asList(const M& m) { return ModList<M>(std::tuple<M>(m)); }
 template <class... Ms>
 auto asList(const ModList<Ms...>& m) { return m; }
 
+template <class... Ms>
+ModList<Ms...> listOf(std::tuple<Ms...> t) { return ModList<Ms...>(std::move(t)); }
+
+// Each item is copied once, from its side into the joined list.
 template <ModLike X, ModLike Y>
 auto operator|(const X& x, const Y& y) {
-  auto l = asList(x);
-  auto r = asList(y);
-  auto t = std::tuple_cat(l.items, r.items);
-  return std::apply([](auto... ms) { return ModList<decltype(ms)...>(std::tuple<decltype(ms)...>(ms...)); }, t);
+  return listOf(std::tuple_cat(asList(x).items, asList(y).items));
 }
 
 template <class F, class A, class M>
@@ -177,20 +180,32 @@ inline NoGlobalMod noGlobal() { return {}; }
 
 inline const OptProperties baseProps{};
 
+namespace detail {
+// The properties each kind of builder starts from, before its modifiers.
+FLAGWISE_API const OptProperties& optionStart();    // metavar "ARG"
+FLAGWISE_API const OptProperties& argumentStart();  // not shown among the globals
+FLAGWISE_API const OptProperties& commandStart();   // metavar "COMMAND"
+}  // namespace detail
+
+// The properties g makes of `start` (baseProps, or a builder's own preset),
+// with the default shown as the default's printer gives it.
 template <class A>
-OptProperties mkProps(const DefaultProp<A>& d, const std::function<void(OptProperties&)>& g) {
-  OptProperties p = baseProps;
+OptProperties mkProps(const DefaultProp<A>& d, const std::function<void(OptProperties&)>& g,
+                      const OptProperties& start = baseProps) {
+  OptProperties p = start;
   if (g) g(p);
   p.propShowDefault = d.value && d.printer ? std::optional<std::string>(d.printer(*d.value)) : std::nullopt;
   return p;
 }
 template <class A>
-Option mkOption(const DefaultProp<A>& d, const std::function<void(OptProperties&)>& g, OptReader r) {
-  return Option{std::move(r), mkProps(d, g)};
+Option mkOption(const DefaultProp<A>& d, const std::function<void(OptProperties&)>& g, OptReader r,
+                const OptProperties& start = baseProps) {
+  return Option{std::move(r), mkProps(d, g, start)};
 }
 template <class A>
-Parser<A> mkParser(const DefaultProp<A>& d, const std::function<void(OptProperties&)>& g, OptReader r) {
-  NodeP o = optP(mkOption(d, g, std::move(r)));
+Parser<A> mkParser(const DefaultProp<A>& d, const std::function<void(OptProperties&)>& g, OptReader r,
+                   const OptProperties& start = baseProps) {
+  NodeP o = optP(mkOption(d, g, std::move(r), start));
   if (!d.value) return Parser<A>(o);
   return Parser<A>(altP(o, nilP(box<A>(*d.value))));
 }
