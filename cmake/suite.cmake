@@ -24,6 +24,16 @@ endif()
 add_compile_options(${SUITE_FLAGS} ${SUITE_SAN_FLAGS})
 add_link_options(${SUITE_SAN_FLAGS})
 
+# The test executables link with lld where the compiler can use it: a third
+# of the link time of the default linker, over a few hundred executables per
+# build. The libraries keep the toolchain's default linker.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld SUITE_HAVE_LLD)
+set(SUITE_TEST_LINK_FLAGS)
+if(SUITE_HAVE_LLD)
+  set(SUITE_TEST_LINK_FLAGS -fuse-ld=lld)
+endif()
+
 set(SUITE_EXPORT_TARGETS "" CACHE INTERNAL "")
 
 # Installed headers sit under one folder of the suite's own, which the
@@ -105,7 +115,10 @@ function(suite_tests name dir)
       set(label concurrent)
       add_dependencies(suite_concurrent_tests ${exe})
     endif()
-    target_compile_options(${exe} PRIVATE ${SUITE_WARNINGS})
+    # SUITE_TEST_OPTIMIZE comes after the build type's flag, so it wins: the
+    # libraries the test links keep the build type's optimisation.
+    target_compile_options(${exe} PRIVATE ${SUITE_WARNINGS} ${SUITE_TEST_OPTIMIZE})
+    target_link_options(${exe} PRIVATE ${SUITE_TEST_LINK_FLAGS})
     target_link_libraries(${exe} PRIVATE ${name} platform_impl suite_test_support GTest::gtest_main Threads::Threads)
     file(RELATIVE_PATH reldir ${PROJECT_SOURCE_DIR} ${dir})
     target_compile_definitions(${exe} PRIVATE SUITE_TEST_DIR=suite_test::SourcePath{"${reldir}"})
