@@ -147,3 +147,41 @@ TEST(Containers, PersistentPushesAcrossThreadsFreeEverything) {
   }
   EXPECT_EQ(Counted::live.load(), 0);
 }
+
+// Persistent pushes onto versions whose chunks another thread keeps growing
+// in place: the other threads copy the shared buffers, so no slot is taken
+// twice and every version keeps its elements.
+TEST(Containers, PushesBesideTheChunksOwnThread) {
+  using S = platform::Seq<int>;
+  S base;
+  for (int i = 0; i < 100; ++i) base = base.pushBack(i).pushFront(-i);
+  std::atomic<bool> go{false};
+  std::vector<std::thread> ts;
+  std::vector<S> ends(4);
+  for (int t = 0; t < 4; ++t) {
+    ts.emplace_back([&, t] {
+      while (!go.load()) std::this_thread::yield();
+      S s = base;
+      std::deque<int> ref(base.begin(), base.end());
+      for (int i = 0; i < 3000; ++i) {
+        s = i % 4 ? s.pushBack(t * 10000 + i) : s.pushFront(t * 10000 + i);
+        i % 4 ? ref.push_back(t * 10000 + i) : ref.push_front(t * 10000 + i);
+      }
+      EXPECT_TRUE(s.valid());
+      EXPECT_EQ(s.toList(), std::vector<int>(ref.begin(), ref.end()));
+      ends[static_cast<std::size_t>(t)] = s;
+    });
+  }
+  // This thread made base's chunks: its pushes grow them in place meanwhile.
+  go.store(true);
+  S mine = base;
+  for (int i = 0; i < 3000; ++i) mine = i % 2 ? mine.pushBack(-7) : mine.pushFront(-7);
+  for (auto& th : ts) th.join();
+  EXPECT_EQ(mine.size(), 200 + 3000);
+  for (int x : mine.take(1500)) ASSERT_EQ(x, -7);
+  EXPECT_EQ(mine.index(1500), -99);
+  EXPECT_EQ(base.size(), 200);
+  EXPECT_EQ(*base.back(), 99);
+  EXPECT_EQ(*base.front(), -99);
+  for (const S& e : ends) EXPECT_EQ(e.size(), 200 + 3000);
+}
