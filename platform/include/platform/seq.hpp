@@ -504,7 +504,7 @@ class Seq {
   // another thread, one still shared) is copied. The common case, a buffer
   // with room left right after this view, is kept small to inline.
   template <class X>
-  Seq pushBackIn(X&& x) && {
+  void pushBackIn(X&& x) {
     Chunk* c = back_.chunk.get();
     std::size_t end = back_.off + back_.len;
     if (c != nullptr && end < B && c->hi.load(std::memory_order_relaxed) == end && mayClaim(back_.chunk)) {
@@ -515,10 +515,9 @@ class Seq {
       growBack(std::forward<X>(x));
     }
     ++size_;
-    return std::move(*this);
   }
   template <class X>
-  Seq pushFrontIn(X&& x) && {
+  void pushFrontIn(X&& x) {
     Chunk* c = front_.chunk.get();
     std::size_t at = front_.off - 1;
     if (c != nullptr && front_.off > 0 && c->lo.load(std::memory_order_relaxed) == front_.off && mayClaim(front_.chunk)) {
@@ -530,7 +529,6 @@ class Seq {
       growFront(std::forward<X>(x));
     }
     ++size_;
-    return std::move(*this);
   }
   template <class X>
   [[gnu::noinline]] void growBack(X&& x) {
@@ -728,10 +726,25 @@ class Seq {
   }
   // The `<|` and `|>` operators; the rvalue forms grow a buffer this handle
   // alone holds in place.
-  Seq pushFront(const T& x) const& { return Seq(*this).pushFrontIn(x); }
-  Seq pushFront(const T& x) && { return std::move(*this).pushFrontIn(x); }
-  Seq pushBack(const T& x) const& { return Seq(*this).pushBackIn(x); }
-  Seq pushBack(const T& x) && { return std::move(*this).pushBackIn(x); }
+  // The copy is made in the result's place.
+  Seq pushFront(const T& x) const& {
+    Seq r(*this);
+    r.pushFrontIn(x);
+    return r;
+  }
+  Seq pushFront(const T& x) && {
+    pushFrontIn(x);
+    return std::move(*this);
+  }
+  Seq pushBack(const T& x) const& {
+    Seq r(*this);
+    r.pushBackIn(x);
+    return r;
+  }
+  Seq pushBack(const T& x) && {
+    pushBackIn(x);
+    return std::move(*this);
+  }
   Seq popFront() const { return null() ? *this : drop(1); }
   Seq popBack() const { return null() ? *this : take(size() - 1); }
   // Concatenation, the `><` operator.
