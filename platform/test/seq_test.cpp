@@ -93,7 +93,17 @@ TEST(Seq, RandomisedAgainstStdDequeWithPersistentVersions) {
   }
   EXPECT_TRUE(s.valid());
   EXPECT_EQ(s.toList(), toVec(ref));
-  for (const auto& [old, oldRef] : versions) EXPECT_EQ(old.toList(), toVec(oldRef));
+  for (const auto& [old, oldRef] : versions) {
+    // The walks over runs, the iterator and the indexed fold agree.
+    std::vector<int> walked, iterated(old.begin(), old.end()), backwards;
+    old.forEach([&](int x) { walked.push_back(x); });
+    old.forEachReverse([&](int x) { backwards.insert(backwards.begin(), x); });
+    EXPECT_EQ(walked, toVec(oldRef));
+    EXPECT_EQ(iterated, walked);
+    EXPECT_EQ(backwards, walked);
+    EXPECT_EQ(old.foldlWithIndex([&](bool ok, long long i, int x) { return ok && walked[static_cast<std::size_t>(i)] == x; }, true),
+              true);
+  }
 }
 
 TEST(Seq, ConcatenationAndSplitOfUnevenSizesStayBalanced) {

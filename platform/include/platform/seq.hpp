@@ -858,31 +858,25 @@ class Seq {
   iterator begin() const { return size_ ? iterator(*this) : iterator(); }
   iterator end() const { return iterator(); }
 
+  // Calls f on every element from the front to the back: a plain loop over
+  // each contiguous run (see forEachRun).
+  template <class F>
+  void forEach(F f) const {
+    forEachRun([&](const T* b, const T* e) {
+      for (; b != e; ++b) f(*b);
+    });
+  }
   // Calls f on every element from the back to the front.
   template <class F>
   void forEachReverse(F f) const {
-    auto run = [&](const T* b, const T* e) {
+    forEachRun<true>([&](const T* b, const T* e) {
       while (e != b) f(*--e);
-    };
-    if (count(back_)) run(back_.begin(), back_.end());
-    std::vector<const Node*> st;
-    const Node* n = tree_.get();
-    while (n != nullptr || !st.empty()) {
-      while (n != nullptr) {
-        st.push_back(n);
-        n = n->right.get();
-      }
-      n = st.back();
-      st.pop_back();
-      run(n->piece.begin(), n->piece.end());
-      n = n->left.get();
-    }
-    if (count(front_)) run(front_.begin(), front_.end());
+    });
   }
 
   template <class A, class F>
   A foldl(F f, A z) const {
-    for (const T& x : *this) z = f(std::move(z), x);
+    forEach([&](const T& x) { z = f(std::move(z), x); });
     return z;
   }
   template <class A, class F>
@@ -893,7 +887,7 @@ class Seq {
   template <class A, class F>
   A foldlWithIndex(F f, A z) const {
     long long i = 0;
-    for (const T& x : *this) z = f(std::move(z), i++, x);
+    forEach([&](const T& x) { z = f(std::move(z), i++, x); });
     return z;
   }
 
@@ -903,7 +897,7 @@ class Seq {
     std::vector<U> out;
     out.reserve(size_);
     long long i = 0;
-    for (const T& x : *this) out.push_back(f(i++, x));
+    forEach([&](const T& x) { out.push_back(f(i++, x)); });
     return Seq<U>::fromList(out);
   }
   // Elements in order, front first.
@@ -914,8 +908,9 @@ class Seq {
   template <class P>
   Seq filter(P p) const {
     std::vector<T> kept;
-    for (const T& x : *this)
+    forEach([&](const T& x) {
       if (p(x)) kept.push_back(x);
+    });
     if (kept.size() == size_) return *this;
     return fromList(kept);
   }
@@ -941,7 +936,7 @@ class Seq {
   std::vector<T> toList() const {
     std::vector<T> out;
     out.reserve(size_);
-    for (const T& x : *this) out.push_back(x);
+    forEachRun([&](const T* b, const T* e) { out.insert(out.end(), b, e); });
     return out;
   }
 
@@ -971,6 +966,33 @@ class Seq {
   friend bool operator<=(const Seq& a, const Seq& b) { return !(b < a); }
   friend bool operator>=(const Seq& a, const Seq& b) { return !(a < b); }
 
+ private:
+  // Calls f(first, last) on each contiguous run of elements, front to back
+  // (runs back to front when Backward): the front buffer, the tree's pieces
+  // in order (an explicit stack of the nodes left to visit), the back buffer.
+  template <bool Backward = false, class F>
+  void forEachRun(F&& f) const {
+    const Piece& first = Backward ? back_ : front_;
+    const Piece& last = Backward ? front_ : back_;
+    auto near = [](const Node* n) { return Backward ? n->right.get() : n->left.get(); };
+    auto far = [](const Node* n) { return Backward ? n->left.get() : n->right.get(); };
+    if (count(first)) f(first.begin(), first.end());
+    std::vector<const Node*> st;
+    const Node* n = tree_.get();
+    while (n != nullptr || !st.empty()) {
+      while (n != nullptr) {
+        st.push_back(n);
+        n = near(n);
+      }
+      n = st.back();
+      st.pop_back();
+      f(n->piece.begin(), n->piece.end());
+      n = far(n);
+    }
+    if (count(last)) f(last.begin(), last.end());
+  }
+
+ public:
   // Checks the size annotations, the pieces and the balance of every node
   // (for tests).
   bool valid() const {
