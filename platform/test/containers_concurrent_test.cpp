@@ -184,4 +184,31 @@ TEST(Containers, PushesBesideTheChunksOwnThread) {
   EXPECT_EQ(*base.back(), 99);
   EXPECT_EQ(*base.front(), -99);
   for (const S& e : ends) EXPECT_EQ(e.size(), 200 + 3000);
+
+  // Rounds of pushes started together onto one fresh version, on this
+  // thread and others: each gets its own last element.
+  std::atomic<int> round{-1}, done{0};
+  std::atomic<int> bad{0};
+  S shared;
+  std::vector<std::thread> rs;
+  for (int t = 1; t <= 3; ++t) {
+    rs.emplace_back([&, t] {
+      for (int r = 0; r < 300; ++r) {
+        while (round.load() < r) std::this_thread::yield();
+        S v = shared.pushBack(t);
+        if (*v.back() != t || v.size() != shared.size() + 1) ++bad;
+        done.fetch_add(1);
+      }
+    });
+  }
+  for (int r = 0; r < 300; ++r) {
+    shared = S().pushBack(r).pushBack(r);
+    done.store(0);
+    round.store(r);
+    S v = shared.pushBack(0);
+    if (*v.back() != 0 || v.size() != 3) ++bad;
+    while (done.load() < 3) std::this_thread::yield();
+  }
+  for (auto& th : rs) th.join();
+  EXPECT_EQ(bad.load(), 0);
 }
