@@ -98,7 +98,43 @@ void SeqIterate(benchmark::State& st) {
   }
   st.SetItemsProcessed(st.iterations() * st.range(0));
 }
-BENCHMARK(SeqIterate)->Arg(100000);
+BENCHMARK(SeqIterate)->Arg(100000)->Arg(1000000);
+
+void SeqForEach(benchmark::State& st) {
+  std::vector<int> xs(static_cast<std::size_t>(st.range(0)), 1);
+  auto s = platform::Seq<int>::fromList(xs);
+  for (auto _ : st) {
+    long sum = s.foldl([](long a, int x) { return a + x; }, 0L);
+    benchmark::DoNotOptimize(sum);
+  }
+  st.SetItemsProcessed(st.iterations() * st.range(0));
+}
+BENCHMARK(SeqForEach)->Arg(1000000);
+
+// A sequence grown by pushes at the back, as an insertion-ordered map's
+// slot sequence is.
+void SeqIteratePushed(benchmark::State& st) {
+  platform::Seq<int> s;
+  for (int i = 0; i < st.range(0); ++i) s = std::move(s).pushBack(1);
+  for (auto _ : st) {
+    long sum = 0;
+    for (int x : s) sum += x;
+    benchmark::DoNotOptimize(sum);
+  }
+  st.SetItemsProcessed(st.iterations() * st.range(0));
+}
+BENCHMARK(SeqIteratePushed)->Arg(1000000);
+
+void DequeIterate(benchmark::State& st) {
+  std::deque<int> d(static_cast<std::size_t>(st.range(0)), 1);
+  for (auto _ : st) {
+    long sum = 0;
+    for (int x : d) sum += x;
+    benchmark::DoNotOptimize(sum);
+  }
+  st.SetItemsProcessed(st.iterations() * st.range(0));
+}
+BENCHMARK(DequeIterate)->Arg(1000000);
 
 }  // namespace
 

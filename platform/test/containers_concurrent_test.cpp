@@ -147,3 +147,68 @@ TEST(Containers, PersistentPushesAcrossThreadsFreeEverything) {
   }
   EXPECT_EQ(Counted::live.load(), 0);
 }
+
+// Persistent pushes onto versions whose chunks another thread keeps growing
+// in place: the other threads copy the shared buffers, so no slot is taken
+// twice and every version keeps its elements.
+TEST(Containers, PushesBesideTheChunksOwnThread) {
+  using S = platform::Seq<int>;
+  S base;
+  for (int i = 0; i < 100; ++i) base = base.pushBack(i).pushFront(-i);
+  std::atomic<bool> go{false};
+  std::vector<std::thread> ts;
+  std::vector<S> ends(4);
+  for (int t = 0; t < 4; ++t) {
+    ts.emplace_back([&, t] {
+      while (!go.load()) std::this_thread::yield();
+      S s = base;
+      std::deque<int> ref(base.begin(), base.end());
+      for (int i = 0; i < 3000; ++i) {
+        s = i % 4 ? s.pushBack(t * 10000 + i) : s.pushFront(t * 10000 + i);
+        i % 4 ? ref.push_back(t * 10000 + i) : ref.push_front(t * 10000 + i);
+      }
+      EXPECT_TRUE(s.valid());
+      EXPECT_EQ(s.toList(), std::vector<int>(ref.begin(), ref.end()));
+      ends[static_cast<std::size_t>(t)] = s;
+    });
+  }
+  // This thread made base's chunks: its pushes grow them in place meanwhile.
+  go.store(true);
+  S mine = base;
+  for (int i = 0; i < 3000; ++i) mine = i % 2 ? mine.pushBack(-7) : mine.pushFront(-7);
+  for (auto& th : ts) th.join();
+  EXPECT_EQ(mine.size(), 200 + 3000);
+  for (int x : mine.take(1500)) ASSERT_EQ(x, -7);
+  EXPECT_EQ(mine.index(1500), -99);
+  EXPECT_EQ(base.size(), 200);
+  EXPECT_EQ(*base.back(), 99);
+  EXPECT_EQ(*base.front(), -99);
+  for (const S& e : ends) EXPECT_EQ(e.size(), 200 + 3000);
+
+  // Rounds of pushes started together onto one fresh version, on this
+  // thread and others: each gets its own last element.
+  std::atomic<int> round{-1}, done{0};
+  std::atomic<int> bad{0};
+  S shared;
+  std::vector<std::thread> rs;
+  for (int t = 1; t <= 3; ++t) {
+    rs.emplace_back([&, t] {
+      for (int r = 0; r < 300; ++r) {
+        while (round.load() < r) std::this_thread::yield();
+        S v = shared.pushBack(t);
+        if (*v.back() != t || v.size() != shared.size() + 1) ++bad;
+        done.fetch_add(1);
+      }
+    });
+  }
+  for (int r = 0; r < 300; ++r) {
+    shared = S().pushBack(r).pushBack(r);
+    done.store(0);
+    round.store(r);
+    S v = shared.pushBack(0);
+    if (*v.back() != 0 || v.size() != 3) ++bad;
+    while (done.load() < 3) std::this_thread::yield();
+  }
+  for (auto& th : rs) th.join();
+  EXPECT_EQ(bad.load(), 0);
+}

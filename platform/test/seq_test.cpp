@@ -93,7 +93,17 @@ TEST(Seq, RandomisedAgainstStdDequeWithPersistentVersions) {
   }
   EXPECT_TRUE(s.valid());
   EXPECT_EQ(s.toList(), toVec(ref));
-  for (const auto& [old, oldRef] : versions) EXPECT_EQ(old.toList(), toVec(oldRef));
+  for (const auto& [old, oldRef] : versions) {
+    // The walks over runs, the iterator and the indexed fold agree.
+    std::vector<int> walked, iterated(old.begin(), old.end()), backwards;
+    old.forEach([&](int x) { walked.push_back(x); });
+    old.forEachReverse([&](int x) { backwards.insert(backwards.begin(), x); });
+    EXPECT_EQ(walked, toVec(oldRef));
+    EXPECT_EQ(iterated, walked);
+    EXPECT_EQ(backwards, walked);
+    EXPECT_EQ(old.foldlWithIndex([&](bool ok, long long i, int x) { return ok && walked[static_cast<std::size_t>(i)] == x; }, true),
+              true);
+  }
 }
 
 TEST(Seq, ConcatenationAndSplitOfUnevenSizesStayBalanced) {
@@ -399,4 +409,75 @@ TEST(Seq, LongConsumingBuildsStayBalanced) {
   ASSERT_TRUE(s.valid());
   EXPECT_EQ(s.toList(), toVec(ref));
   for (std::size_t i = 0; i < ref.size(); i += 4999) ASSERT_EQ(s.index(static_cast<long long>(i)), ref[i]);
+}
+
+namespace {
+struct Tracked {
+  static inline int live = 0;
+  int v;
+  explicit Tracked(int x) : v(x) { ++live; }
+  Tracked(const Tracked& o) : v(o.v) { ++live; }
+  Tracked& operator=(const Tracked&) = default;
+  ~Tracked() { --live; }
+};
+std::vector<int> values(const Seq<Tracked>& s) {
+  std::vector<int> out;
+  for (const Tracked& t : s) out.push_back(t.v);
+  return out;
+}
+std::vector<int> upTo(int n, std::vector<int> tail = {}) {
+  std::vector<int> out;
+  for (int i = 0; i < n; ++i) out.push_back(i);
+  out.insert(out.end(), tail.begin(), tail.end());
+  return out;
+}
+}  // namespace
+
+// A push appends in place only right after the newest version's view; a
+// push onto an older version (persistent or consuming) copies its buffer,
+// and handing a version over to a handle that shares its chunks keeps every
+// count: each version keeps its elements and all are freed once.
+TEST(Seq, PushesOntoOlderVersionsCopyTheirBuffers) {
+  {
+    using S = Seq<Tracked>;
+    S s0;
+    for (int i = 0; i < 5; ++i) s0 = s0.pushBack(Tracked(i));
+    S s1 = s0.pushBack(Tracked(5));          // in place, past s0's view
+    S s2 = s0.pushBack(Tracked(50));         // that slot is s1's: a copy
+    S s3 = S(s0).pushBack(Tracked(500));     // consuming, onto a shared chunk: a copy
+    S s4 = s1;
+    s1 = s1.pushBack(Tracked(6));            // s4 still views s1's elements
+    S s5 = s4;
+    s4 = std::move(s5);                      // the same chunks handed over
+    s5 = S(s1);
+    s1 = std::move(s5).pushBack(Tracked(7));  // consuming, on the newest view
+    EXPECT_EQ(values(s0), upTo(5));
+    EXPECT_EQ(values(s1), upTo(8));
+    EXPECT_EQ(values(s2), upTo(5, {50}));
+    EXPECT_EQ(values(s3), upTo(5, {500}));
+    EXPECT_EQ(values(s4), upTo(6));
+    for (const S* s : {&s0, &s1, &s2, &s3, &s4}) EXPECT_TRUE(s->valid());
+    // Front pushes behave alike.
+    S f0 = S().pushFront(Tracked(1));
+    S f1 = f0.pushFront(Tracked(2));
+    S f2 = f0.pushFront(Tracked(3));
+    f0 = f0.pushFront(Tracked(4));
+    EXPECT_EQ(values(f1), (std::vector<int>{2, 1}));
+    EXPECT_EQ(values(f2), (std::vector<int>{3, 1}));
+    EXPECT_EQ(values(f0), (std::vector<int>{4, 1}));
+    // Persistent pushes across many chunks, an old version kept every so often.
+    S g;
+    std::vector<std::pair<S, int>> kept;
+    for (int i = 0; i < 3000; ++i) {
+      g = g.pushBack(Tracked(i));
+      if (i % 401 == 0) kept.push_back({g, i + 1});
+    }
+    for (auto& [k, n] : kept) {
+      S more = k.pushBack(Tracked(-1));
+      EXPECT_EQ(values(more), upTo(n, {-1}));
+      EXPECT_EQ(values(k), upTo(n));
+    }
+    EXPECT_EQ(values(g), upTo(3000));
+  }
+  EXPECT_EQ(Tracked::live, 0);
 }

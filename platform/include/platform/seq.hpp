@@ -1,11 +1,14 @@
 #pragma once
 // Persistent sequence: a weight-balanced tree of pieces of contiguous chunks
 // (up to 256 elements, 4 KiB, each), with a buffer piece at each end held by
-// the handle. Pushing at either end is amortised O(1) and copies nothing: a
-// buffer grows into its chunk's free slots, claimed with a compare-and-swap
-// so that pushes onto several versions of one sequence never overwrite each
-// other; a full buffer joins the tree, O(log n) once per chunk, in place
-// along the nodes the consumed handle alone owns. Indexing, update of one
+// the handle. Pushing at either end is amortised O(1) and copies nothing on
+// the thread that made the buffer's chunk: a buffer grows into its chunk's
+// free slots, which only that thread (or the chunk's sole holder) claims, so
+// pushes onto several versions of one sequence never overwrite each other
+// and need no atomic read-modify-write; a push on another thread onto a
+// shared chunk copies the buffer into a chunk of its own first. A full
+// buffer joins the tree, O(log n) once per chunk, in place along the nodes
+// the consumed handle alone owns. Indexing, update of one
 // element, insertion and removal at any index, concatenation and splitting
 // cost O(log n) and share every untouched node and chunk with the argument;
 // splitting slices chunks without copying them. Iteration walks the chunks'
@@ -43,10 +46,11 @@ class Seq {
   // Up to B elements stored contiguously at [lo, hi) of a block of capacity
   // B; every holder views a sub-range (a Piece). Elements in a view are never
   // changed while the chunk is shared. A chunk grows at either end of its
-  // constructed range: the version whose view reaches that end claims the
-  // next slot with a compare-and-swap, so pushes onto one version share the
-  // chunk with it instead of copying (other versions still see only their
-  // own views).
+  // constructed range: a version whose view reaches that end takes the next
+  // slot when it is on the chunk's own thread (`owner`) or holds the chunk
+  // alone. Only those ever write lo and hi, so the claim is a check and a
+  // plain store, and pushes onto one version share the chunk with it
+  // instead of copying (other versions still see only their own views).
   static constexpr std::uint32_t B = sizeof(T) >= 64 ? 8 : (4096 / sizeof(T) > 256 ? 256 : static_cast<std::uint32_t>(4096 / sizeof(T)));
   struct Node;
   struct Chunk {
@@ -55,7 +59,8 @@ class Seq {
     // One counted reference to the tree of the handle that started this
     // chunk as its back buffer (see Seq::anchored_), or null.
     Node* anchor = nullptr;
-    static constexpr std::size_t head = sizeof(std::atomic<std::size_t>) + 8 + sizeof(Node*);
+    const void* owner = thisThread();  // the thread that made the chunk
+    static constexpr std::size_t head = sizeof(std::atomic<std::size_t>) + 8 + sizeof(Node*) + sizeof(void*);
     static constexpr std::size_t offset = (head + alignof(T) - 1) / alignof(T) * alignof(T);
     static constexpr std::size_t align = alignof(T) > alignof(std::size_t) ? alignof(T) : alignof(std::size_t);
     T* data() noexcept { return reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(this) + offset); }
@@ -93,6 +98,19 @@ class Seq {
     }
   };
   using CRef = detail::Ref<Chunk>;
+  static_assert(sizeof(Chunk) <= Chunk::head);
+
+  // Names the calling thread: the address of a thread-local object, which
+  // no two running threads share. A thread that ends gives its storage back
+  // through the system's thread bookkeeping, which orders its last writes
+  // before a new thread reusing the address.
+  static const void* thisThread() noexcept {
+    static thread_local char self;
+    return &self;
+  }
+  // Whether a push may take the slot past a view ending at the chunk's
+  // constructed end: on the chunk's own thread, or by its sole holder.
+  static bool mayClaim(const CRef& c) noexcept { return c->owner == thisThread() || sole(c); }
 
   // Reads a count and zeroes it, as one word in a general register: a
   // consuming push increments the counts of a handle that is moved right
@@ -372,30 +390,25 @@ class Seq {
   static std::uint32_t count(const Piece& p) noexcept { return p.len; }
   static bool sole(const CRef& c) noexcept { return c && c->rc.load(std::memory_order_acquire) == 1; }
 
-  // Puts x just past p's view when the chunk has room there and no other
-  // version has taken that slot; false (x untouched) otherwise.
+  // Puts x just past p's view when the chunk has room there and this push
+  // may take that slot (see mayClaim) and no other version has taken it;
+  // false (x untouched) otherwise. The slot counts as taken only once x is
+  // in place, so a throwing copy leaves the chunk as it was.
   template <class X>
   static bool extendBack(Piece& p, X&& x) {
     Chunk* c = p.chunk.get();
     if (c == nullptr || p.off + p.len == B) return false;
-    std::uint32_t end = p.off + p.len;
+    std::uint32_t end = static_cast<std::uint32_t>(p.off + p.len);
+    std::uint32_t h = c->hi.load(std::memory_order_relaxed);
     if (sole(p.chunk)) {
       // No other view: elements past this one belong to dead versions.
-      std::uint32_t h = c->hi.load(std::memory_order_relaxed);
       for (std::uint32_t i = end; i < h; ++i) c->data()[i].~T();
       c->hi.store(end, std::memory_order_relaxed);
-      ::new (static_cast<void*>(c->data() + end)) T(std::forward<X>(x));
-      c->hi.store(end + 1, std::memory_order_relaxed);
-    } else {
-      std::uint32_t expect = end;
-      if (!c->hi.compare_exchange_strong(expect, end + 1, std::memory_order_acq_rel)) return false;
-      try {
-        ::new (static_cast<void*>(c->data() + end)) T(std::forward<X>(x));
-      } catch (...) {
-        c->hi.store(end, std::memory_order_release);  // no other view can reach end + 1
-        throw;
-      }
+    } else if (c->owner != thisThread() || h != end) {
+      return false;
     }
+    ::new (static_cast<void*>(c->data() + end)) T(std::forward<X>(x));
+    c->hi.store(end + 1, std::memory_order_relaxed);
     ++p.len;
     return true;
   }
@@ -403,23 +416,16 @@ class Seq {
   static bool extendFront(Piece& p, X&& x) {
     Chunk* c = p.chunk.get();
     if (c == nullptr || p.off == 0) return false;
-    std::uint32_t at = p.off - 1;
+    std::uint32_t start = static_cast<std::uint32_t>(p.off), at = start - 1;
+    std::uint32_t l = c->lo.load(std::memory_order_relaxed);
     if (sole(p.chunk)) {
-      std::uint32_t l = c->lo.load(std::memory_order_relaxed);
-      for (std::uint32_t i = l; i < p.off; ++i) c->data()[i].~T();
-      c->lo.store(p.off, std::memory_order_relaxed);
-      ::new (static_cast<void*>(c->data() + at)) T(std::forward<X>(x));
-      c->lo.store(at, std::memory_order_relaxed);
-    } else {
-      std::uint32_t expect = p.off;
-      if (!c->lo.compare_exchange_strong(expect, at, std::memory_order_acq_rel)) return false;
-      try {
-        ::new (static_cast<void*>(c->data() + at)) T(std::forward<X>(x));
-      } catch (...) {
-        c->lo.store(p.off, std::memory_order_release);
-        throw;
-      }
+      for (std::uint32_t i = l; i < start; ++i) c->data()[i].~T();
+      c->lo.store(start, std::memory_order_relaxed);
+    } else if (c->owner != thisThread() || l != start) {
+      return false;
     }
+    ::new (static_cast<void*>(c->data() + at)) T(std::forward<X>(x));
+    c->lo.store(at, std::memory_order_relaxed);
     p.off = at;
     ++p.len;
     return true;
@@ -453,6 +459,17 @@ class Seq {
     if (i <= 0) return 0;
     return static_cast<std::size_t>(i) < size_ ? static_cast<std::size_t>(i) : size_;
   }
+  // Drops `mine` ahead of taking over `theirs`, a reference to the same
+  // chunk held by a handle being consumed. When the two are the chunk's
+  // only references, no other thread can reach it (both handles are this
+  // thread's to change), so the count goes from 2 to 1 with a plain store;
+  // otherwise `mine` is left for the usual drop.
+  static void dropTwin(CRef& mine, const CRef& theirs) noexcept {
+    Chunk* c = mine.get();
+    if (c == nullptr || c != theirs.get() || c->rc.load(std::memory_order_acquire) != 2) return;
+    c->rc.store(1, std::memory_order_relaxed);
+    mine.leak();
+  }
   // While anchored_, tree_ holds no count of its own: the back buffer's
   // chunk (which this handle holds) keeps the tree alive through its
   // anchor, so copying the handle, as every persistent push does, counts
@@ -481,15 +498,16 @@ class Seq {
       detail::retain(tree_.get());
   }
   // Pushes share the buffer's chunk when this version's view reaches its
-  // free end; otherwise a full buffer joins the tree (in place along the
-  // nodes this handle owns alone) and a fresh chunk starts, and a buffer
-  // whose next slot another version took is copied. The common case, a
-  // buffer this handle alone holds with room left, is kept small to inline.
+  // free end and it may claim there; otherwise a full buffer joins the tree
+  // (in place along the nodes this handle owns alone) and a fresh chunk
+  // starts, and a buffer whose next slot another version took (or, on
+  // another thread, one still shared) is copied. The common case, a buffer
+  // with room left right after this view, is kept small to inline.
   template <class X>
-  Seq pushBackIn(X&& x) && {
+  void pushBackIn(X&& x) {
     Chunk* c = back_.chunk.get();
     std::size_t end = back_.off + back_.len;
-    if (c != nullptr && end < B && sole(back_.chunk) && c->hi.load(std::memory_order_relaxed) == end) {
+    if (c != nullptr && end < B && c->hi.load(std::memory_order_relaxed) == end && mayClaim(back_.chunk)) {
       ::new (static_cast<void*>(c->data() + end)) T(std::forward<X>(x));
       c->hi.store(static_cast<std::uint32_t>(end + 1), std::memory_order_relaxed);
       ++back_.len;
@@ -497,13 +515,12 @@ class Seq {
       growBack(std::forward<X>(x));
     }
     ++size_;
-    return std::move(*this);
   }
   template <class X>
-  Seq pushFrontIn(X&& x) && {
+  void pushFrontIn(X&& x) {
     Chunk* c = front_.chunk.get();
     std::size_t at = front_.off - 1;
-    if (c != nullptr && front_.off > 0 && sole(front_.chunk) && c->lo.load(std::memory_order_relaxed) == front_.off) {
+    if (c != nullptr && front_.off > 0 && c->lo.load(std::memory_order_relaxed) == front_.off && mayClaim(front_.chunk)) {
       ::new (static_cast<void*>(c->data() + at)) T(std::forward<X>(x));
       c->lo.store(static_cast<std::uint32_t>(at), std::memory_order_relaxed);
       front_.off = at;
@@ -512,7 +529,6 @@ class Seq {
       growFront(std::forward<X>(x));
     }
     ++size_;
-    return std::move(*this);
   }
   template <class X>
   [[gnu::noinline]] void growBack(X&& x) {
@@ -594,6 +610,9 @@ class Seq {
         anchored_(std::exchange(o.anchored_, false)) {}
   Seq& operator=(Seq&& o) noexcept {
     if (this == &o) return *this;
+    // `s = s.pushBack(x)`: the new version shares the buffers' chunks.
+    dropTwin(front_.chunk, o.front_.chunk);
+    dropTwin(back_.chunk, o.back_.chunk);
     if (anchored_) tree_.leak();  // the old back chunk, dropped below, holds its count
     tree_ = std::move(o.tree_);
     front_ = std::move(o.front_);
@@ -707,10 +726,25 @@ class Seq {
   }
   // The `<|` and `|>` operators; the rvalue forms grow a buffer this handle
   // alone holds in place.
-  Seq pushFront(const T& x) const& { return Seq(*this).pushFrontIn(x); }
-  Seq pushFront(const T& x) && { return std::move(*this).pushFrontIn(x); }
-  Seq pushBack(const T& x) const& { return Seq(*this).pushBackIn(x); }
-  Seq pushBack(const T& x) && { return std::move(*this).pushBackIn(x); }
+  // The copy is made in the result's place.
+  Seq pushFront(const T& x) const& {
+    Seq r(*this);
+    r.pushFrontIn(x);
+    return r;
+  }
+  Seq pushFront(const T& x) && {
+    pushFrontIn(x);
+    return std::move(*this);
+  }
+  Seq pushBack(const T& x) const& {
+    Seq r(*this);
+    r.pushBackIn(x);
+    return r;
+  }
+  Seq pushBack(const T& x) && {
+    pushBackIn(x);
+    return std::move(*this);
+  }
   Seq popFront() const { return null() ? *this : drop(1); }
   Seq popBack() const { return null() ? *this : take(size() - 1); }
   // Concatenation, the `><` operator.
@@ -824,31 +858,25 @@ class Seq {
   iterator begin() const { return size_ ? iterator(*this) : iterator(); }
   iterator end() const { return iterator(); }
 
+  // Calls f on every element from the front to the back: a plain loop over
+  // each contiguous run (see forEachRun).
+  template <class F>
+  void forEach(F f) const {
+    forEachRun([&](const T* b, const T* e) {
+      for (; b != e; ++b) f(*b);
+    });
+  }
   // Calls f on every element from the back to the front.
   template <class F>
   void forEachReverse(F f) const {
-    auto run = [&](const T* b, const T* e) {
+    forEachRun<true>([&](const T* b, const T* e) {
       while (e != b) f(*--e);
-    };
-    if (count(back_)) run(back_.begin(), back_.end());
-    std::vector<const Node*> st;
-    const Node* n = tree_.get();
-    while (n != nullptr || !st.empty()) {
-      while (n != nullptr) {
-        st.push_back(n);
-        n = n->right.get();
-      }
-      n = st.back();
-      st.pop_back();
-      run(n->piece.begin(), n->piece.end());
-      n = n->left.get();
-    }
-    if (count(front_)) run(front_.begin(), front_.end());
+    });
   }
 
   template <class A, class F>
   A foldl(F f, A z) const {
-    for (const T& x : *this) z = f(std::move(z), x);
+    forEach([&](const T& x) { z = f(std::move(z), x); });
     return z;
   }
   template <class A, class F>
@@ -859,7 +887,7 @@ class Seq {
   template <class A, class F>
   A foldlWithIndex(F f, A z) const {
     long long i = 0;
-    for (const T& x : *this) z = f(std::move(z), i++, x);
+    forEach([&](const T& x) { z = f(std::move(z), i++, x); });
     return z;
   }
 
@@ -869,7 +897,7 @@ class Seq {
     std::vector<U> out;
     out.reserve(size_);
     long long i = 0;
-    for (const T& x : *this) out.push_back(f(i++, x));
+    forEach([&](const T& x) { out.push_back(f(i++, x)); });
     return Seq<U>::fromList(out);
   }
   // Elements in order, front first.
@@ -880,8 +908,9 @@ class Seq {
   template <class P>
   Seq filter(P p) const {
     std::vector<T> kept;
-    for (const T& x : *this)
+    forEach([&](const T& x) {
       if (p(x)) kept.push_back(x);
+    });
     if (kept.size() == size_) return *this;
     return fromList(kept);
   }
@@ -907,7 +936,7 @@ class Seq {
   std::vector<T> toList() const {
     std::vector<T> out;
     out.reserve(size_);
-    for (const T& x : *this) out.push_back(x);
+    forEachRun([&](const T* b, const T* e) { out.insert(out.end(), b, e); });
     return out;
   }
 
@@ -937,6 +966,33 @@ class Seq {
   friend bool operator<=(const Seq& a, const Seq& b) { return !(b < a); }
   friend bool operator>=(const Seq& a, const Seq& b) { return !(a < b); }
 
+ private:
+  // Calls f(first, last) on each contiguous run of elements, front to back
+  // (runs back to front when Backward): the front buffer, the tree's pieces
+  // in order (an explicit stack of the nodes left to visit), the back buffer.
+  template <bool Backward = false, class F>
+  void forEachRun(F&& f) const {
+    const Piece& first = Backward ? back_ : front_;
+    const Piece& last = Backward ? front_ : back_;
+    auto near = [](const Node* n) { return Backward ? n->right.get() : n->left.get(); };
+    auto far = [](const Node* n) { return Backward ? n->left.get() : n->right.get(); };
+    if (count(first)) f(first.begin(), first.end());
+    std::vector<const Node*> st;
+    const Node* n = tree_.get();
+    while (n != nullptr || !st.empty()) {
+      while (n != nullptr) {
+        st.push_back(n);
+        n = near(n);
+      }
+      n = st.back();
+      st.pop_back();
+      f(n->piece.begin(), n->piece.end());
+      n = far(n);
+    }
+    if (count(last)) f(last.begin(), last.end());
+  }
+
+ public:
   // Checks the size annotations, the pieces and the balance of every node
   // (for tests).
   bool valid() const {

@@ -242,11 +242,18 @@ class Ref {
     release(std::exchange(p_, o.p_));
     return *this;
   }
+  // The null tests stay inline: handles are often moved from, and release
+  // itself is too large to inline.
   Ref& operator=(Ref&& o) noexcept {
-    if (this != &o) release(std::exchange(p_, std::exchange(o.p_, nullptr)));
+    if (this != &o) {
+      N* old = std::exchange(p_, std::exchange(o.p_, nullptr));
+      if (old) release(old);
+    }
     return *this;
   }
-  ~Ref() { release(p_); }
+  ~Ref() {
+    if (p_) release(p_);
+  }
 
   // Takes over a reference the caller already holds (a fresh node's 1).
   static Ref adopt(N* p) noexcept {
