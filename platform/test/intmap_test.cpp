@@ -301,3 +301,55 @@ TEST(IntMap, TraversalRunsInSignedOrderAndKeepsTheShape) {
 }
 
 }  // namespace
+
+namespace {
+
+// fromDistinctAscList builds bottom-up what inserting the pairs one at a
+// time builds; pairs out of strictly ascending order give fromList's map.
+TEST(IntMap, BulkBuildMatchesInsertion) {
+  std::vector<std::pair<Key, int>> dense, spread;
+  for (int i = 0; i < 1000; ++i) dense.push_back({i - 500, i});
+  std::mt19937_64 rng(3);
+  std::set<Key> ks;
+  while (ks.size() < 700) ks.insert(static_cast<Key>(rng()));
+  for (Key k : ks) spread.push_back({k, static_cast<int>(k % 1000)});
+  using Pairs = std::vector<std::pair<Key, int>>;
+  const std::vector<Pairs> cases{
+      {},
+      {{5, 1}},
+      {{-3, 1}},
+      {{kMin, 1}, {-1, 2}, {0, 3}, {1, 4}, {kMax, 5}},
+      {{kMin, 1}, {kMin + 1, 2}, {kMin + 2, 3}},
+      dense,
+      spread,
+      {{3, 1}, {-7, 2}, {-2, 3}},            // out of order
+      {{1, 1}, {2, 2}, {2, 3}, {4, 4}},      // a repeated key: the last wins
+      {{kMax, 1}, {kMin, 2}},
+  };
+  for (const Pairs& xs : cases) {
+    SCOPED_TRACE(xs.size());
+    IntMap<int> inserted;
+    std::map<Key, int> ref;
+    for (const auto& [k, v] : xs) {
+      inserted = inserted.insert(k, v);
+      ref[k] = v;
+    }
+    IntMap<int> built = IntMap<int>::fromDistinctAscList(xs);
+    EXPECT_EQ(built, inserted);
+    EXPECT_EQ(built.toList(), model(ref));
+    EXPECT_EQ(IntMap<int>::fromList(xs), inserted);
+    EXPECT_EQ(built.size(), static_cast<long long>(ref.size()));
+    for (const auto& [k, v] : ref) ASSERT_EQ(built.lookup(k), v);
+    // The built trie takes further changes like the inserted one.
+    Key probe = xs.empty() ? 0 : xs[xs.size() / 2].first;
+    EXPECT_EQ(built.erase(probe).insert(probe + 1, -1).toList(), inserted.erase(probe).insert(probe + 1, -1).toList());
+    EXPECT_EQ(built.union_(inserted.map([](int v) { return v + 1; })), inserted);
+  }
+  // By key and value functions, without a copy of the pairs.
+  std::vector<int> xs{10, 20, 30};
+  auto m = IntMap<std::string>::fromDistinctAscListBy(
+      xs, [](int x) { return static_cast<Key>(x) - 20; }, [](int x) { return std::to_string(x); });
+  EXPECT_EQ(platform::show(m), "fromList [(-10,\"10\"),(0,\"20\"),(10,\"30\")]");
+}
+
+}  // namespace

@@ -24,6 +24,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <optional>
+#include <ranges>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -247,6 +248,40 @@ class IntMap {
                        traverseGo<E, W>(n->left.get(), f), [&] { return traverseGo<E, W>(n->right.get(), f); });
   }
 
+  // The trie of the entries lo..hi-1 (hi > lo) of a run whose stored keys
+  // bits(i) strictly ascend, built bottom-up: each branching bit is the top
+  // bit in which the run's first and last keys differ, and the run splits
+  // at the first key with that bit set. Entries are made in ascending order.
+  template <class Bits, class Make>
+  static NodeRef buildAsc(std::size_t lo, std::size_t hi, Bits& bits, Make& make) {
+    if (hi - lo == 1) return tip(bits(lo), make(lo));
+    const std::uint64_t a = bits(lo);
+    const std::uint64_t m = std::bit_floor(a ^ bits(hi - 1));
+    std::size_t l = lo + 1, h = hi - 1;
+    while (l < h) {
+      const std::size_t mid = l + (h - l) / 2;
+      if ((bits(mid) & m) != 0) {
+        h = mid;
+      } else {
+        l = mid + 1;
+      }
+    }
+    NodeRef left = buildAsc(lo, l, bits, make);
+    NodeRef right = buildAsc(l, hi, bits, make);
+    return bin(a & highMask(m), m, std::move(left), std::move(right));
+  }
+
+  // The pairs inserted one at a time, later ones replacing earlier ones.
+  template <class Range, class KeyOf, class ValueOf>
+  static IntMap insertAll(const Range& xs, KeyOf& key, ValueOf& value) {
+    IntMap m;
+    for (const auto& x : xs) m = m.insert(static_cast<Key>(key(x)), V(value(x)));
+    return m;
+  }
+
+  static constexpr auto firstOf = [](const auto& kv) -> const auto& { return kv.first; };
+  static constexpr auto secondOf = [](const auto& kv) -> const auto& { return kv.second; };
+
   explicit IntMap(NodeRef r) noexcept : root_(std::move(r)) {}
 
  public:
@@ -255,12 +290,36 @@ class IntMap {
     for (const auto& [k, v] : xs) *this = insert(k, v);
   }
 
-  // Later pairs replace earlier pairs with the same key.
+  // Later pairs replace earlier pairs with the same key. Pairs already in
+  // strictly ascending key order are built bottom-up in one pass.
   template <class Range = std::vector<value_type>>
   static IntMap fromList(const Range& xs) {
-    IntMap m;
-    for (const auto& [k, v] : xs) m = m.insert(k, v);
-    return m;
+    return fromDistinctAscListBy(xs, firstOf, secondOf);
+  }
+  // Pairs in strictly ascending key order, built bottom-up in one pass
+  // (linear time, every node allocated once); pairs out of that order give
+  // what fromList gives.
+  template <class Range = std::vector<value_type>>
+  static IntMap fromDistinctAscList(const Range& xs) {
+    return fromDistinctAscListBy(xs, firstOf, secondOf);
+  }
+  // fromDistinctAscList over the pairs (key(x), value(x)) of the elements x
+  // of xs, without a copy of the pairs; value(x) is made once per element.
+  template <class Range, class KeyOf, class ValueOf>
+  static IntMap fromDistinctAscListBy(const Range& xs, KeyOf key, ValueOf value) {
+    if constexpr (!std::ranges::random_access_range<const Range> || !std::ranges::sized_range<const Range>) {
+      return insertAll(xs, key, value);
+    } else {
+      const auto first = std::ranges::begin(xs);
+      const std::size_t n = static_cast<std::size_t>(std::ranges::size(xs));
+      for (std::size_t i = 1; i < n; ++i) {
+        if (!(static_cast<Key>(key(first[i - 1])) < static_cast<Key>(key(first[i])))) return insertAll(xs, key, value);
+      }
+      if (n == 0) return IntMap();
+      auto bits = [&](std::size_t i) { return toBits(static_cast<Key>(key(first[i]))); };
+      auto make = [&](std::size_t i) -> V { return V(value(first[i])); };
+      return IntMap(buildAsc(0, n, bits, make));
+    }
   }
   // Pairs with the same key are combined as f(new, old).
   template <class F, class Range = std::vector<value_type>>
