@@ -49,9 +49,9 @@ class IntMap {
   // in ascending slot order, with a bitmap of the slots present, so a walk
   // reads runs of adjacent values and a dense map has one branch per 16
   // entries instead of one per entry.
-  static constexpr unsigned slotBits = 4;
+  static constexpr unsigned slotBits = 6;
   static constexpr std::uint64_t slotMask = (std::uint64_t{1} << slotBits) - 1;
-  using Occ = std::uint32_t;  // bit s: slot s present
+  using Occ = std::uint64_t;  // bit s: slot s present
 
   struct Node;
   using NodeRef = detail::Ref<Node>;
