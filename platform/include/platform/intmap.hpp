@@ -1,11 +1,11 @@
 #pragma once
 // Persistent map from 64-bit signed integer keys to values.
 //
-// A big-endian Patricia trie over the key bits above the low four, whose
-// leaves each hold the entries of up to 16 consecutive keys in one array.
+// A big-endian Patricia trie over the key bits above the low five, whose
+// leaves each hold the entries of up to 32 consecutive keys in one array.
 // Keys are stored with their sign bit flipped, so the unsigned order of the
 // stored bits is the signed order of the keys and every walk runs in
-// ascending signed order (-7, -2, 3). The trie is at most 61 levels deep
+// ascending signed order (-7, -2, 3). The trie is at most 60 levels deep
 // whatever the number of entries, so its recursive operations use bounded
 // stack; nodes are shared between versions through atomic intrusive counts,
 // and readers on several threads may share one map.
@@ -45,11 +45,12 @@ class IntMap {
   friend class IntMap;
 
   // Keys are grouped by their bits above the low slotBits: a leaf holds the
-  // entries of one group (up to 16 consecutive keys) in an array of values
+  // entries of one group (up to 32 consecutive keys) in an array of values
   // in ascending slot order, with a bitmap of the slots present, so a walk
-  // reads runs of adjacent values and a dense map has one branch per 16
-  // entries instead of one per entry.
-  static constexpr unsigned slotBits = 6;
+  // reads runs of adjacent values and a dense map has one branch per 32
+  // entries instead of one per entry. (Larger leaves walk faster still but
+  // make every insertion copy more.)
+  static constexpr unsigned slotBits = 5;
   static constexpr std::uint64_t slotMask = (std::uint64_t{1} << slotBits) - 1;
   using Occ = std::uint64_t;  // bit s: slot s present
 
@@ -678,12 +679,14 @@ class IntMap {
     explicit iterator(const Node* root) {
       if (root != nullptr) descend(root);
     }
-    // To the leftmost leaf under n, the right sides passed stacked.
+    // To the leftmost leaf under n, the right sides passed stacked. The
+    // right side next to the leaf is fetched ahead while the leaf is walked.
     void descend(const Node* n) {
       while (n->mask != 0) {
         stack_[depth_++] = asBranch(n)->right.get();
         n = asBranch(n)->left.get();
       }
+      if (depth_ > 0) __builtin_prefetch(stack_[depth_ - 1]);
       leaf_ = asLeaf(n);
       rest_ = leaf_->occ;
     }
