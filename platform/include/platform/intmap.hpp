@@ -679,14 +679,15 @@ class IntMap {
     explicit iterator(const Node* root) {
       if (root != nullptr) descend(root);
     }
-    // To the leftmost leaf under n, the right sides passed stacked. The
-    // right side next to the leaf is fetched ahead while the leaf is walked.
+    // To the leftmost leaf under n, the right sides passed stacked. The two
+    // nearest right sides are fetched ahead while the leaf is walked.
     void descend(const Node* n) {
       while (n->mask != 0) {
         stack_[depth_++] = asBranch(n)->right.get();
         n = asBranch(n)->left.get();
       }
       if (depth_ > 0) __builtin_prefetch(stack_[depth_ - 1]);
+      if (depth_ > 1) __builtin_prefetch(stack_[depth_ - 2]);
       leaf_ = asLeaf(n);
       rest_ = leaf_->occ;
     }
