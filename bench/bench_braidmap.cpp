@@ -184,12 +184,13 @@ BRAID_BENCH(Str, Tsl)
 BRAID_BENCH(Str, Std)
 
 // Collects each run's CPU time per iteration, by row name without the
-// iteration suffix, for the closing ratios.
+// iteration suffix, for the closing ratios; with repetitions, the median.
 class Collect : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> cpu;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
       std::string name = r.benchmark_name();
       name = name.substr(0, name.find("/iterations:"));
       cpu[name] = r.GetAdjustedCPUTime();

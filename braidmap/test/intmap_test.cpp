@@ -183,3 +183,77 @@ TEST(IntMapForm, FailingFunctionSurfacesAtTheRead) {
   }
   EXPECT_EQ(deferred[0].at("b"), 2);
 }
+
+namespace {
+
+// The map that inserting the pairs one at a time from empty makes.
+M insertedOneByOne(const Pairs& xs) {
+  M m;
+  for (const auto& [k, v] : xs) m = m.insert(k, v);
+  return m;
+}
+
+void expectSameMap(const M& built, const M& reference) {
+  EXPECT_EQ(built.toList(), reference.toList());
+  EXPECT_EQ(positions(built), positions(reference));
+  EXPECT_EQ(built.lastPosition(), reference.lastPosition());
+  EXPECT_EQ(built.size(), reference.size());
+  EXPECT_EQ(built.keyTable().size(), reference.keyTable().size());
+}
+
+}  // namespace
+
+// fromList and fromListWith build both tables in one pass; they give what
+// inserting the pairs in order gives: a repeated key keeps its first
+// position and takes its last value (fromListWith: f(later, earlier)).
+TEST(IntMapForm, BulkBuildsMatchOneAtATime) {
+  Pairs many;
+  for (long long i = 0; i < 500; ++i) many.push_back({std::to_string(i * 37 % 211), i});
+  const std::vector<Pairs> cases{
+      {},
+      {{"a", 1}},
+      {{"a", 1}, {"b", 2}, {"c", 3}},
+      {{"a", 1}, {"a", 2}, {"a", 3}},
+      {{"b", 1}, {"a", 2}, {"b", 3}, {"c", 4}, {"a", 5}},
+      {{"x", 1}, {"y", 2}, {"z", 3}, {"z", 4}, {"x", 5}},
+      many,
+  };
+  auto cat = [](long long later, long long earlier) { return later * 1000 + earlier; };
+  for (const Pairs& xs : cases) {
+    SCOPED_TRACE(xs.size());
+    M reference = insertedOneByOne(xs);
+    expectSameMap(M::fromList(xs), reference);
+    M withRef;
+    for (const auto& [k, v] : xs) withRef = withRef.insertWith(cat, k, v);
+    M with = M::fromListWith(cat, xs);
+    expectSameMap(with, withRef);
+    // The built map goes on like the inserted one.
+    expectSameMap(M::fromList(xs).insert("new", 7).delete_("a"), reference.insert("new", 7).delete_("a"));
+  }
+  EXPECT_EQ(M::fromList(Pairs{{"a", 1}, {"b", 2}, {"a", 3}}).toList(), (Pairs{{"a", 3}, {"b", 2}}));
+  EXPECT_EQ(M::fromListWith(cat, Pairs{{"a", 1}, {"b", 2}, {"a", 3}}).at("a"), 3001);
+  // Positions are the negative run from the minimum plus one, walked in
+  // ascending signed order.
+  EXPECT_EQ(positions(M::fromList(Pairs{{"q", 1}, {"p", 2}})), (std::vector<long long>{minPosition + 1, minPosition + 2}));
+  // A range other than a vector of the key and value types.
+  const std::vector<std::pair<const char*, int>> raw{{"b", 1}, {"a", 2}, {"b", 3}};
+  EXPECT_EQ(M::fromList(raw).toList(), (Pairs{{"b", 3}, {"a", 2}}));
+}
+
+// fromListWith defers f(later, earlier) to the first read of the value, and
+// the key table and the position table share that one computation.
+TEST(IntMapForm, BulkFromListWithStaysLazy) {
+  int calls = 0;
+  auto counted = [&calls](long long later, long long earlier) {
+    ++calls;
+    if (later < 0) throw std::runtime_error("boom");
+    return later + earlier;
+  };
+  M m = M::fromListWith(counted, Pairs{{"a", 1}, {"b", -1}, {"a", 2}, {"b", 5}, {"b", -3}});
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(m.at("a"), 3);
+  EXPECT_EQ((*m.begin()).second, 3);
+  EXPECT_EQ(calls, 1);
+  EXPECT_THROW((void)m.at("b"), std::runtime_error);
+  EXPECT_EQ(m.keys(), (std::vector<std::string>{"a", "b"}));
+}

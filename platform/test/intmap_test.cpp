@@ -9,6 +9,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -298,6 +299,136 @@ TEST(IntMap, TraversalRunsInSignedOrderAndKeepsTheShape) {
   auto none = IntMap<int>().traverse([&](int) -> std::optional<int> { ADD_FAILURE(); return 0; });
   ASSERT_TRUE(none);
   EXPECT_TRUE(none->null());
+}
+
+}  // namespace
+
+namespace {
+
+// fromDistinctAscList builds bottom-up what inserting the pairs one at a
+// time builds; pairs out of strictly ascending order give fromList's map.
+TEST(IntMap, BulkBuildMatchesInsertion) {
+  std::vector<std::pair<Key, int>> dense, spread;
+  for (int i = 0; i < 1000; ++i) dense.push_back({i - 500, i});
+  std::mt19937_64 rng(3);
+  std::set<Key> ks;
+  while (ks.size() < 700) ks.insert(static_cast<Key>(rng()));
+  for (Key k : ks) spread.push_back({k, static_cast<int>(k % 1000)});
+  using Pairs = std::vector<std::pair<Key, int>>;
+  const std::vector<Pairs> cases{
+      {},
+      {{5, 1}},
+      {{-3, 1}},
+      {{kMin, 1}, {-1, 2}, {0, 3}, {1, 4}, {kMax, 5}},
+      {{kMin, 1}, {kMin + 1, 2}, {kMin + 2, 3}},
+      dense,
+      spread,
+      {{3, 1}, {-7, 2}, {-2, 3}},            // out of order
+      {{1, 1}, {2, 2}, {2, 3}, {4, 4}},      // a repeated key: the last wins
+      {{kMax, 1}, {kMin, 2}},
+  };
+  for (const Pairs& xs : cases) {
+    SCOPED_TRACE(xs.size());
+    IntMap<int> inserted;
+    std::map<Key, int> ref;
+    for (const auto& [k, v] : xs) {
+      inserted = inserted.insert(k, v);
+      ref[k] = v;
+    }
+    IntMap<int> built = IntMap<int>::fromDistinctAscList(xs);
+    EXPECT_EQ(built, inserted);
+    EXPECT_EQ(built.toList(), model(ref));
+    EXPECT_EQ(IntMap<int>::fromList(xs), inserted);
+    EXPECT_EQ(built.size(), static_cast<long long>(ref.size()));
+    for (const auto& [k, v] : ref) ASSERT_EQ(built.lookup(k), v);
+    // The built trie takes further changes like the inserted one.
+    Key probe = xs.empty() ? 0 : xs[xs.size() / 2].first;
+    EXPECT_EQ(built.erase(probe).insert(probe + 1, -1).toList(), inserted.erase(probe).insert(probe + 1, -1).toList());
+    EXPECT_EQ(built.union_(inserted.map([](int v) { return v + 1; })), inserted);
+  }
+  // By key and value functions, without a copy of the pairs.
+  std::vector<int> xs{10, 20, 30};
+  auto m = IntMap<std::string>::fromDistinctAscListBy(
+      xs, [](int x) { return static_cast<Key>(x) - 20; }, [](int x) { return std::to_string(x); });
+  EXPECT_EQ(platform::show(m), "fromList [(-10,\"10\"),(0,\"20\"),(10,\"30\")]");
+}
+
+}  // namespace
+
+namespace {
+
+// Runs of adjacent keys share leaves: keys on both sides of the group
+// edges, at both ends of the key range and across zero, changed one at a
+// time and as wholes, against a model.
+TEST(IntMap, GroupEdgesAgainstModel) {
+  std::vector<Key> ks;
+  for (Key k = -200; k <= 200; ++k) ks.push_back(k);
+  for (Key d = 0; d < 140; ++d) {
+    ks.push_back(kMin + d);
+    ks.push_back(kMax - d);
+  }
+  std::mt19937_64 rng(11);
+  std::shuffle(ks.begin(), ks.end(), rng);
+  IntMap<int> m;
+  std::map<Key, int> ref;
+  for (Key k : ks) {
+    m = m.insert(k, static_cast<int>(k % 1000));
+    ref[k] = static_cast<int>(k % 1000);
+  }
+  for (std::size_t i = 0; i < ks.size(); i += 3) {
+    m = m.erase(ks[i]);
+    ref.erase(ks[i]);
+  }
+  EXPECT_EQ(m.toList(), model(ref));
+  EXPECT_EQ(m.size(), static_cast<long long>(ref.size()));
+  EXPECT_EQ(*m.lookupMin(), (std::pair<Key, int>(*ref.begin())));
+  EXPECT_EQ(*m.lookupMax(), (std::pair<Key, int>(*ref.rbegin())));
+  std::map<Key, int> odd, halved;
+  for (auto [k, v] : ref) {
+    if (v % 2 != 0) odd[k] = v;
+    if (k % 3 == 0) halved[k] = v / 2;
+  }
+  EXPECT_EQ(m.filter([](int v) { return v % 2 != 0; }).toList(), model(odd));
+  EXPECT_EQ(m.mapMaybeWithKey([](Key k, int v) { return k % 3 == 0 ? std::optional<int>(v / 2) : std::nullopt; }).toList(),
+            model(halved));
+  // Emptying one group at a time leaves the others whole.
+  IntMap<int> rest = m;
+  for (Key k = -64; k < 0; ++k) rest = rest.erase(k);
+  for (Key k = -64; k < 0; ++k) ASSERT_FALSE(rest.member(k));
+  EXPECT_EQ(rest.size(), m.size() - static_cast<long long>(std::count_if(ref.begin(), ref.end(), [](const auto& kv) {
+                                      return kv.first >= -64 && kv.first < 0;
+                                    })));
+  EXPECT_EQ(rest.union_(m), m);
+  EXPECT_EQ(m.union_(rest), m);
+  std::vector<std::pair<Key, int>> asc(ref.begin(), ref.end());
+  EXPECT_EQ(IntMap<int>::fromDistinctAscList(asc), m);
+}
+
+// A function failing part way through a leaf leaves no half-built node and
+// the map as it was.
+TEST(IntMap, FailureWhileBuildingALeaf) {
+  IntMap<Name> m;
+  for (Key k = 0; k < 40; ++k) m = m.insert(k, Name{std::string(30, static_cast<char>('a' + k % 26))});
+  auto failAt = [](Key at) {
+    return [at](Key k, const Name& n) {
+      if (k == at) throw std::runtime_error("stop");
+      return Name{n.s + "!"};
+    };
+  };
+  EXPECT_THROW((void)m.mapWithKey(failAt(17)), std::runtime_error);
+  EXPECT_THROW((void)m.mapWithKey(failAt(0)), std::runtime_error);
+  std::vector<std::pair<Key, Name>> xs;
+  for (Key k = 0; k < 40; ++k) xs.push_back({k, Name{std::to_string(k)}});
+  int made = 0;
+  EXPECT_THROW((void)IntMap<Name>::fromDistinctAscListBy(
+                   xs, [](const auto& kv) { return kv.first; },
+                   [&made](const auto& kv) {
+                     if (++made == 25) throw std::runtime_error("stop");
+                     return kv.second;
+                   }),
+               std::runtime_error);
+  EXPECT_EQ(m.size(), 40);
+  EXPECT_EQ(m.at(17).s, std::string(30, 'r'));
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 #pragma once
 // Persistent map from 64-bit signed integer keys to values.
 //
-// A big-endian Patricia trie over the key bits. Keys are stored with their
-// sign bit flipped, so the unsigned order of the stored bits is the signed
-// order of the keys and every walk runs in ascending signed order (-7, -2, 3).
-// The trie is at most 65 levels deep whatever the number of entries, so
-// its recursive operations use bounded stack; nodes are shared between
-// versions through atomic intrusive counts, and readers on several threads
-// may share one map.
+// A big-endian Patricia trie over the key bits above the low five, whose
+// leaves each hold the entries of up to 32 consecutive keys in one array.
+// Keys are stored with their sign bit flipped, so the unsigned order of the
+// stored bits is the signed order of the keys and every walk runs in
+// ascending signed order (-7, -2, 3). The trie is at most 60 levels deep
+// whatever the number of entries, so its recursive operations use bounded
+// stack; nodes are shared between versions through atomic intrusive counts,
+// and readers on several threads may share one map.
 
 #include <platform/detail/refcount.hpp>
 #include <platform/effect.hpp>
@@ -22,8 +23,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <new>
 #include <iterator>
 #include <optional>
+#include <ranges>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -41,39 +44,103 @@ class IntMap {
   template <class W>
   friend class IntMap;
 
-  struct Tip;
+  // Keys are grouped by their bits above the low slotBits: a leaf holds the
+  // entries of one group (up to 32 consecutive keys) in an array of values
+  // in ascending slot order, with a bitmap of the slots present, so a walk
+  // reads runs of adjacent values and a dense map has one branch per 32
+  // entries instead of one per entry. (Larger leaves walk faster still but
+  // make every insertion copy more.)
+  static constexpr unsigned slotBits = 5;
+  static constexpr std::uint64_t slotMask = (std::uint64_t{1} << slotBits) - 1;
+  using Occ = std::uint64_t;  // bit s: slot s present
+
+  struct Node;
+  using NodeRef = detail::Ref<Node>;
+  struct Leaf;
+  struct Branch;
   struct Node {
     std::atomic<std::size_t> rc{1};
-    std::uint64_t bits;  // tip: the stored key; branch: the prefix above mask
-    std::uint64_t mask;  // 0 for a tip; the branching bit for a branch
+    std::uint64_t bits;  // leaf: the group's prefix (slot bits clear); branch: the prefix above mask
+    std::uint64_t mask;  // 0 for a leaf; the branching bit (above the slot bits) for a branch
     std::size_t size;
-    detail::Ref<Node> left, right;
-    Node(std::uint64_t b, std::uint64_t m, std::size_t s) : bits(b), mask(m), size(s) {}
+    Node(std::uint64_t b, std::uint64_t m, std::size_t s) noexcept : bits(b), mask(m), size(s) {}
 
     template <class F>
     static void forEachChild(Node* n, F&& f) {
       if (n->mask != 0) {
-        f(n->left.get());
-        f(n->right.get());
+        auto* b = static_cast<Branch*>(n);
+        f(b->left.get());
+        f(b->right.get());
       }
     }
-    // Frees the node alone; its children were handed over by forEachChild.
+    // Frees the node alone; a branch's children were handed over by
+    // forEachChild.
     static void destroy(Node* n) noexcept {
       if (n->mask == 0) {
-        delete static_cast<Tip*>(n);
+        freeLeaf(static_cast<Leaf*>(n));
         return;
       }
-      n->left.leak();
-      n->right.leak();
-      delete n;
+      auto* b = static_cast<Branch*>(n);
+      b->left.leak();
+      b->right.leak();
+      delete b;
     }
   };
-  struct Tip : Node {
-    V value;
-    template <class... A>
-    Tip(std::uint64_t k, A&&... a) : Node(k, 0, 1), value(std::forward<A>(a)...) {}
+  struct Branch : Node {
+    NodeRef left, right;
+    Branch(std::uint64_t p, std::uint64_t m, NodeRef l, NodeRef r) noexcept
+        : Node(p, m, l->size + r->size), left(std::move(l)), right(std::move(r)) {}
   };
-  using NodeRef = detail::Ref<Node>;
+  // The values follow the header in the same allocation.
+  struct Leaf : Node {
+    Occ occ;
+    Leaf(std::uint64_t prefix, Occ o) noexcept : Node(prefix, 0, static_cast<std::size_t>(std::popcount(o))), occ(o) {}
+  };
+  static constexpr std::size_t leafAlign = alignof(Leaf) > alignof(V) ? alignof(Leaf) : alignof(V);
+  static constexpr std::size_t valuesAt = (sizeof(Leaf) + alignof(V) - 1) / alignof(V) * alignof(V);
+  static const V* valuesOf(const Leaf* l) noexcept {
+    return std::launder(reinterpret_cast<const V*>(reinterpret_cast<const unsigned char*>(l) + valuesAt));
+  }
+  static V* valuesOf(Leaf* l) noexcept {
+    return std::launder(reinterpret_cast<V*>(reinterpret_cast<unsigned char*>(l) + valuesAt));
+  }
+  static void freeLeaf(Leaf* l) noexcept {
+    V* v = valuesOf(l);
+    for (std::size_t i = l->size; i-- > 0;) v[i].~V();
+    l->~Leaf();
+    ::operator delete(static_cast<void*>(l), std::align_val_t(leafAlign));
+  }
+  // A leaf of the slots occ (not empty) under prefix; fill(V* at, j, slot)
+  // constructs the j-th value (slots ascending) at `at`, in that order.
+  template <class Fill>
+  static NodeRef makeLeaf(std::uint64_t prefix, Occ occ, Fill&& fill) {
+    const std::size_t n = static_cast<std::size_t>(std::popcount(occ));
+    void* raw = ::operator new(valuesAt + n * sizeof(V), std::align_val_t(leafAlign));
+    Leaf* l = ::new (raw) Leaf(prefix, occ);
+    V* v = valuesOf(l);
+    std::size_t j = 0;
+    try {
+      for (Occ rest = occ; rest != 0; rest &= rest - 1, ++j) fill(v + j, j, static_cast<unsigned>(std::countr_zero(rest)));
+    } catch (...) {
+      while (j-- > 0) v[j].~V();
+      l->~Leaf();
+      ::operator delete(raw, std::align_val_t(leafAlign));
+      throw;
+    }
+    return NodeRef::adopt(l);
+  }
+  static const Leaf* asLeaf(const Node* n) noexcept { return static_cast<const Leaf*>(n); }
+  static const Branch* asBranch(const Node* n) noexcept { return static_cast<const Branch*>(n); }
+  static std::uint64_t prefixOf(std::uint64_t u) noexcept { return u & ~slotMask; }
+  static unsigned slotOf(std::uint64_t u) noexcept { return static_cast<unsigned>(u & slotMask); }
+  static Occ slotBit(unsigned s) noexcept { return Occ{1} << s; }
+  static std::size_t indexIn(Occ occ, unsigned s) noexcept {
+    return static_cast<std::size_t>(std::popcount(occ & (slotBit(s) - 1)));
+  }
+  // The value in slot s of l, or nullptr.
+  static const V* slotValue(const Leaf* l, unsigned s) noexcept {
+    return (l->occ & slotBit(s)) != 0 ? valuesOf(l) + indexIn(l->occ, s) : nullptr;
+  }
 
   static constexpr std::uint64_t signBit = std::uint64_t{1} << 63;
   static std::uint64_t toBits(Key k) noexcept { return static_cast<std::uint64_t>(k) ^ signBit; }
@@ -83,17 +150,35 @@ class IntMap {
   static bool matches(std::uint64_t u, std::uint64_t prefix, std::uint64_t m) noexcept {
     return (u & highMask(m)) == prefix;
   }
-  static const V& tipValue(const Node* n) noexcept { return static_cast<const Tip*>(n)->value; }
 
-  template <class... A>
-  static NodeRef tip(std::uint64_t u, A&&... a) {
-    return NodeRef::adopt(new Tip(u, std::forward<A>(a)...));
+  // The leaf of the one entry u -> v.
+  static NodeRef single(std::uint64_t u, V&& v) {
+    return makeLeaf(prefixOf(u), slotBit(slotOf(u)), [&](V* at, std::size_t, unsigned) { ::new (at) V(std::move(v)); });
   }
+  // l with slot s set to v (added or replaced).
+  static NodeRef leafSet(const Leaf* l, unsigned s, V&& v) {
+    const V* old = valuesOf(l);
+    return makeLeaf(l->bits, l->occ | slotBit(s), [&](V* at, std::size_t, unsigned t) {
+      if (t == s) {
+        ::new (at) V(std::move(v));
+      } else {
+        ::new (at) V(old[indexIn(l->occ, t)]);
+      }
+    });
+  }
+  // l without slot s (present); empty when s was its only entry.
+  static NodeRef leafUnset(const Leaf* l, unsigned s) {
+    if (l->size == 1) return NodeRef();
+    return leafKeeping(l, l->occ & ~slotBit(s));
+  }
+  // l with only the slots keep (a non-empty subset of its own).
+  static NodeRef leafKeeping(const Leaf* l, Occ keep) {
+    const V* old = valuesOf(l);
+    return makeLeaf(l->bits, keep, [&](V* at, std::size_t, unsigned t) { ::new (at) V(old[indexIn(l->occ, t)]); });
+  }
+
   static NodeRef bin(std::uint64_t p, std::uint64_t m, NodeRef l, NodeRef r) {
-    Node* n = new Node(p, m, l->size + r->size);
-    n->left = std::move(l);
-    n->right = std::move(r);
-    return NodeRef::adopt(n);
+    return NodeRef::adopt(new Branch(p, m, std::move(l), std::move(r)));
   }
   // A branch that collapses when one side became empty.
   static NodeRef binCheck(std::uint64_t p, std::uint64_t m, NodeRef l, NodeRef r) {
@@ -101,9 +186,10 @@ class IntMap {
     if (!r) return l;
     return bin(p, m, std::move(l), std::move(r));
   }
-  // Joins two non-empty tries whose prefixes p1 and p2 differ.
+  // Joins two non-empty tries whose prefixes p1 and p2 differ above the
+  // slot bits.
   static NodeRef join(std::uint64_t p1, NodeRef t1, std::uint64_t p2, NodeRef t2) {
-    std::uint64_t m = std::bit_floor(p1 ^ p2);
+    std::uint64_t m = std::bit_floor(prefixOf(p1) ^ prefixOf(p2));
     std::uint64_t p = p1 & highMask(m);
     if ((p1 & m) == 0) return bin(p, m, std::move(t1), std::move(t2));
     return bin(p, m, std::move(t2), std::move(t1));
@@ -114,56 +200,98 @@ class IntMap {
   static NodeRef alterGo(const NodeRef& t, std::uint64_t u, F& f) {
     if (!t) {
       std::optional<V> nv = f(static_cast<const V*>(nullptr));
-      return nv ? tip(u, std::move(*nv)) : NodeRef();
+      return nv ? single(u, std::move(*nv)) : NodeRef();
     }
     const Node* n = t.get();
     if (n->mask == 0) {
-      if (n->bits == u) {
-        std::optional<V> nv = f(&tipValue(n));
-        return nv ? tip(u, std::move(*nv)) : NodeRef();
+      if (n->bits == prefixOf(u)) {
+        const Leaf* l = asLeaf(n);
+        const V* old = slotValue(l, slotOf(u));
+        std::optional<V> nv = f(old);
+        if (nv) return leafSet(l, slotOf(u), std::move(*nv));
+        return old ? leafUnset(l, slotOf(u)) : t;
       }
     } else if (matches(u, n->bits, n->mask)) {
+      const Branch* b = asBranch(n);
       if ((u & n->mask) != 0) {
-        NodeRef r = alterGo(n->right, u, f);
-        if (r.get() == n->right.get()) return t;
-        return binCheck(n->bits, n->mask, n->left, std::move(r));
+        NodeRef r = alterGo(b->right, u, f);
+        if (r.get() == b->right.get()) return t;
+        return binCheck(n->bits, n->mask, b->left, std::move(r));
       }
-      NodeRef l = alterGo(n->left, u, f);
-      if (l.get() == n->left.get()) return t;
-      return binCheck(n->bits, n->mask, std::move(l), n->right);
+      NodeRef l = alterGo(b->left, u, f);
+      if (l.get() == b->left.get()) return t;
+      return binCheck(n->bits, n->mask, std::move(l), b->right);
     }
     std::optional<V> nv = f(static_cast<const V*>(nullptr));
     if (!nv) return t;
-    return join(u, tip(u, std::move(*nv)), n->bits, t);
+    return join(u, single(u, std::move(*nv)), n->bits, t);
   }
 
   // f(const V* old) -> V
   template <class F>
   static NodeRef insertGo(const NodeRef& t, std::uint64_t u, F& f) {
-    if (!t) return tip(u, f(static_cast<const V*>(nullptr)));
+    if (!t) return single(u, f(static_cast<const V*>(nullptr)));
     const Node* n = t.get();
     if (n->mask == 0) {
-      if (n->bits == u) return tip(u, f(&tipValue(n)));
+      if (n->bits == prefixOf(u)) {
+        const Leaf* l = asLeaf(n);
+        return leafSet(l, slotOf(u), f(slotValue(l, slotOf(u))));
+      }
     } else if (matches(u, n->bits, n->mask)) {
-      if ((u & n->mask) != 0) return bin(n->bits, n->mask, n->left, insertGo(n->right, u, f));
-      return bin(n->bits, n->mask, insertGo(n->left, u, f), n->right);
+      const Branch* b = asBranch(n);
+      if ((u & n->mask) != 0) return bin(n->bits, n->mask, b->left, insertGo(b->right, u, f));
+      return bin(n->bits, n->mask, insertGo(b->left, u, f), b->right);
     }
-    return join(u, tip(u, f(static_cast<const V*>(nullptr))), n->bits, t);
+    return join(u, single(u, f(static_cast<const V*>(nullptr))), n->bits, t);
   }
 
   static NodeRef eraseGo(const NodeRef& t, std::uint64_t u) {
     if (!t) return t;
     const Node* n = t.get();
-    if (n->mask == 0) return n->bits == u ? NodeRef() : t;
-    if (!matches(u, n->bits, n->mask)) return t;
-    if ((u & n->mask) != 0) {
-      NodeRef r = eraseGo(n->right, u);
-      if (r.get() == n->right.get()) return t;
-      return binCheck(n->bits, n->mask, n->left, std::move(r));
+    if (n->mask == 0) {
+      if (n->bits != prefixOf(u) || slotValue(asLeaf(n), slotOf(u)) == nullptr) return t;
+      return leafUnset(asLeaf(n), slotOf(u));
     }
-    NodeRef l = eraseGo(n->left, u);
-    if (l.get() == n->left.get()) return t;
-    return binCheck(n->bits, n->mask, std::move(l), n->right);
+    if (!matches(u, n->bits, n->mask)) return t;
+    const Branch* b = asBranch(n);
+    if ((u & n->mask) != 0) {
+      NodeRef r = eraseGo(b->right, u);
+      if (r.get() == b->right.get()) return t;
+      return binCheck(n->bits, n->mask, b->left, std::move(r));
+    }
+    NodeRef l = eraseGo(b->left, u);
+    if (l.get() == b->left.get()) return t;
+    return binCheck(n->bits, n->mask, std::move(l), b->right);
+  }
+
+  // The leaves a (left) and b (right) of one prefix merged; keys of both
+  // get f(key, a's value, b's value).
+  template <class F>
+  static NodeRef mergeLeaves(const Leaf* a, const Leaf* b, F& f) {
+    return makeLeaf(a->bits, a->occ | b->occ, [&](V* at, std::size_t, unsigned s) {
+      const V* x = slotValue(a, s);
+      const V* y = slotValue(b, s);
+      if (x && y) {
+        ::new (at) V(f(toKey(a->bits | s), *x, *y));
+      } else {
+        ::new (at) V(x ? *x : *y);
+      }
+    });
+  }
+  // The union of the trie t and the leaf lf, lf on the left when leafLeft.
+  template <class F>
+  static NodeRef unionLeaf(const NodeRef& t, const NodeRef& lf, F& f, bool leafLeft) {
+    if (!t) return lf;
+    const Node* n = t.get();
+    const Leaf* l = asLeaf(lf.get());
+    if (n->mask == 0) {
+      if (n->bits != l->bits) return join(l->bits, lf, n->bits, t);
+      return leafLeft ? mergeLeaves(l, asLeaf(n), f) : mergeLeaves(asLeaf(n), l, f);
+    }
+    if (!matches(l->bits, n->bits, n->mask)) return join(l->bits, lf, n->bits, t);
+    const Branch* b = asBranch(n);
+    if ((l->bits & n->mask) != 0) return bin(n->bits, n->mask, b->left, unionLeaf(b->right, lf, f, leafLeft));
+    return bin(n->bits, n->mask, unionLeaf(b->left, lf, f, leafLeft), b->right);
   }
 
   // f(Key, const V& left, const V& right) -> V
@@ -173,42 +301,48 @@ class IntMap {
     if (!t2) return t1;
     const Node* a = t1.get();
     const Node* b = t2.get();
-    if (a->mask == 0) {
-      auto g = [&](const V* old) -> V { return old ? f(toKey(a->bits), tipValue(a), *old) : tipValue(a); };
-      return insertGo(t2, a->bits, g);
-    }
-    if (b->mask == 0) {
-      auto g = [&](const V* old) -> V { return old ? f(toKey(b->bits), *old, tipValue(b)) : tipValue(b); };
-      return insertGo(t1, b->bits, g);
-    }
+    if (a->mask == 0) return unionLeaf(t2, t1, f, true);
+    if (b->mask == 0) return unionLeaf(t1, t2, f, false);
+    const Branch* ab = asBranch(a);
+    const Branch* bb = asBranch(b);
     if (a->mask > b->mask) {
       if (!matches(b->bits, a->bits, a->mask)) return join(a->bits, t1, b->bits, t2);
-      if ((b->bits & a->mask) != 0) return bin(a->bits, a->mask, a->left, unionGo(a->right, t2, f));
-      return bin(a->bits, a->mask, unionGo(a->left, t2, f), a->right);
+      if ((b->bits & a->mask) != 0) return bin(a->bits, a->mask, ab->left, unionGo(ab->right, t2, f));
+      return bin(a->bits, a->mask, unionGo(ab->left, t2, f), ab->right);
     }
     if (a->mask < b->mask) {
       if (!matches(a->bits, b->bits, b->mask)) return join(a->bits, t1, b->bits, t2);
-      if ((a->bits & b->mask) != 0) return bin(b->bits, b->mask, b->left, unionGo(t1, b->right, f));
-      return bin(b->bits, b->mask, unionGo(t1, b->left, f), b->right);
+      if ((a->bits & b->mask) != 0) return bin(b->bits, b->mask, bb->left, unionGo(t1, bb->right, f));
+      return bin(b->bits, b->mask, unionGo(t1, bb->left, f), bb->right);
     }
     if (a->bits == b->bits)
-      return bin(a->bits, a->mask, unionGo(a->left, b->left, f), unionGo(a->right, b->right, f));
+      return bin(a->bits, a->mask, unionGo(ab->left, bb->left, f), unionGo(ab->right, bb->right, f));
     return join(a->bits, t1, b->bits, t2);
   }
 
-  // f(Key, const V&) -> std::optional<W>; keeps unchanged subtries when W is V
-  // and the predicate form is used.
+  // f(Key, const V&) -> std::optional<W>, in ascending key order.
   template <class W, class F>
   static typename IntMap<W>::NodeRef mapMaybeGo(const NodeRef& t, F& f) {
     using R = typename IntMap<W>::NodeRef;
     if (!t) return R();
     const Node* n = t.get();
     if (n->mask == 0) {
-      std::optional<W> w = f(toKey(n->bits), tipValue(n));
-      return w ? IntMap<W>::tip(n->bits, std::move(*w)) : R();
+      const Leaf* l = asLeaf(n);
+      const V* v = valuesOf(l);
+      std::array<std::optional<W>, slotMask + 1> got;
+      Occ keep = 0;
+      std::size_t j = 0;
+      for (Occ rest = l->occ; rest != 0; rest &= rest - 1, ++j) {
+        const auto s = static_cast<unsigned>(std::countr_zero(rest));
+        got[s] = f(toKey(l->bits | s), v[j]);
+        if (got[s]) keep |= slotBit(s);
+      }
+      if (keep == 0) return R();
+      return IntMap<W>::makeLeaf(l->bits, keep, [&](W* at, std::size_t, unsigned s) { ::new (at) W(std::move(*got[s])); });
     }
-    R l = mapMaybeGo<W>(n->left, f);
-    R r = mapMaybeGo<W>(n->right, f);
+    const Branch* b = asBranch(n);
+    R l = mapMaybeGo<W>(b->left, f);
+    R r = mapMaybeGo<W>(b->right, f);
     return IntMap<W>::binCheck(n->bits, n->mask, std::move(l), std::move(r));
   }
 
@@ -216,10 +350,22 @@ class IntMap {
   static NodeRef filterGo(const NodeRef& t, P& p) {
     if (!t) return t;
     const Node* n = t.get();
-    if (n->mask == 0) return p(toKey(n->bits), tipValue(n)) ? t : NodeRef();
-    NodeRef l = filterGo(n->left, p);
-    NodeRef r = filterGo(n->right, p);
-    if (l.get() == n->left.get() && r.get() == n->right.get()) return t;
+    if (n->mask == 0) {
+      const Leaf* l = asLeaf(n);
+      const V* v = valuesOf(l);
+      Occ keep = 0;
+      std::size_t j = 0;
+      for (Occ rest = l->occ; rest != 0; rest &= rest - 1, ++j) {
+        const auto s = static_cast<unsigned>(std::countr_zero(rest));
+        if (p(toKey(l->bits | s), v[j])) keep |= slotBit(s);
+      }
+      if (keep == l->occ) return t;
+      return keep == 0 ? NodeRef() : leafKeeping(l, keep);
+    }
+    const Branch* b = asBranch(n);
+    NodeRef l = filterGo(b->left, p);
+    NodeRef r = filterGo(b->right, p);
+    if (l.get() == b->left.get() && r.get() == b->right.get()) return t;
     return binCheck(n->bits, n->mask, std::move(l), std::move(r));
   }
 
@@ -228,9 +374,16 @@ class IntMap {
     using R = typename IntMap<W>::NodeRef;
     if (!t) return R();
     const Node* n = t.get();
-    if (n->mask == 0) return IntMap<W>::tip(n->bits, f(toKey(n->bits), tipValue(n)));
-    R l = mapGo<W>(n->left, f);
-    R r = mapGo<W>(n->right, f);
+    if (n->mask == 0) {
+      const Leaf* l = asLeaf(n);
+      const V* v = valuesOf(l);
+      return IntMap<W>::makeLeaf(l->bits, l->occ, [&](W* at, std::size_t j, unsigned s) {
+        ::new (at) W(f(toKey(l->bits | s), v[j]));
+      });
+    }
+    const Branch* b = asBranch(n);
+    R l = mapGo<W>(b->left, f);
+    R r = mapGo<W>(b->right, f);
     return IntMap<W>::bin(n->bits, n->mask, std::move(l), std::move(r));
   }
 
@@ -239,13 +392,64 @@ class IntMap {
     using Eff = Effect<E>;
     using R = typename IntMap<W>::NodeRef;
     if (n->mask == 0) {
-      std::uint64_t b = n->bits;
-      return Eff::map([b](W&& w) { return IntMap<W>::tip(b, std::move(w)); }, f(toKey(n->bits), tipValue(n)));
+      const Leaf* l = asLeaf(n);
+      const V* v = valuesOf(l);
+      const std::uint64_t p = l->bits;
+      const Occ occ = l->occ;
+      std::array<unsigned, slotMask + 1> slots{};
+      std::size_t j = 0;
+      for (Occ rest = occ; rest != 0; rest &= rest - 1) slots[j++] = static_cast<unsigned>(std::countr_zero(rest));
+      return Eff::map(
+          [p, occ](std::vector<W>&& ws) {
+            return IntMap<W>::makeLeaf(p, occ, [&](W* at, std::size_t i, unsigned) { ::new (at) W(std::move(ws[i])); });
+          },
+          sequenceStepsIn<E, W>(l->size, [&](std::size_t i) { return f(toKey(p | slots[i]), v[i]); }));
     }
+    const Branch* b = asBranch(n);
     std::uint64_t p = n->bits, m = n->mask;
     return Eff::liftA2([p, m](R&& l, R&& r) { return IntMap<W>::bin(p, m, std::move(l), std::move(r)); },
-                       traverseGo<E, W>(n->left.get(), f), [&] { return traverseGo<E, W>(n->right.get(), f); });
+                       traverseGo<E, W>(b->left.get(), f), [&] { return traverseGo<E, W>(b->right.get(), f); });
   }
+
+  // The trie of the entries lo..hi-1 (hi > lo) of a run whose stored keys
+  // bits(i) strictly ascend, built bottom-up: a run within one group is a
+  // leaf; otherwise the branching bit is the top bit in which the run's
+  // first and last groups differ, and the run splits at the first key with
+  // that bit set. Entries are made in ascending order.
+  template <class Bits, class Make>
+  static NodeRef buildAsc(std::size_t lo, std::size_t hi, Bits& bits, Make& make) {
+    const std::uint64_t a = bits(lo);
+    const std::uint64_t z = bits(hi - 1);
+    if (prefixOf(a) == prefixOf(z)) {
+      Occ occ = 0;
+      for (std::size_t i = lo; i < hi; ++i) occ |= slotBit(slotOf(bits(i)));
+      return makeLeaf(prefixOf(a), occ, [&](V* at, std::size_t j, unsigned) { ::new (at) V(make(lo + j)); });
+    }
+    const std::uint64_t m = std::bit_floor(prefixOf(a) ^ prefixOf(z));
+    std::size_t l = lo + 1, h = hi - 1;
+    while (l < h) {
+      const std::size_t mid = l + (h - l) / 2;
+      if ((bits(mid) & m) != 0) {
+        h = mid;
+      } else {
+        l = mid + 1;
+      }
+    }
+    NodeRef left = buildAsc(lo, l, bits, make);
+    NodeRef right = buildAsc(l, hi, bits, make);
+    return bin(a & highMask(m), m, std::move(left), std::move(right));
+  }
+
+  // The pairs inserted one at a time, later ones replacing earlier ones.
+  template <class Range, class KeyOf, class ValueOf>
+  static IntMap insertAll(const Range& xs, KeyOf& key, ValueOf& value) {
+    IntMap m;
+    for (const auto& x : xs) m = m.insert(static_cast<Key>(key(x)), V(value(x)));
+    return m;
+  }
+
+  static constexpr auto firstOf = [](const auto& kv) -> const auto& { return kv.first; };
+  static constexpr auto secondOf = [](const auto& kv) -> const auto& { return kv.second; };
 
   explicit IntMap(NodeRef r) noexcept : root_(std::move(r)) {}
 
@@ -255,12 +459,36 @@ class IntMap {
     for (const auto& [k, v] : xs) *this = insert(k, v);
   }
 
-  // Later pairs replace earlier pairs with the same key.
+  // Later pairs replace earlier pairs with the same key. Pairs already in
+  // strictly ascending key order are built bottom-up in one pass.
   template <class Range = std::vector<value_type>>
   static IntMap fromList(const Range& xs) {
-    IntMap m;
-    for (const auto& [k, v] : xs) m = m.insert(k, v);
-    return m;
+    return fromDistinctAscListBy(xs, firstOf, secondOf);
+  }
+  // Pairs in strictly ascending key order, built bottom-up in one pass
+  // (linear time, every node allocated once); pairs out of that order give
+  // what fromList gives.
+  template <class Range = std::vector<value_type>>
+  static IntMap fromDistinctAscList(const Range& xs) {
+    return fromDistinctAscListBy(xs, firstOf, secondOf);
+  }
+  // fromDistinctAscList over the pairs (key(x), value(x)) of the elements x
+  // of xs, without a copy of the pairs; value(x) is made once per element.
+  template <class Range, class KeyOf, class ValueOf>
+  static IntMap fromDistinctAscListBy(const Range& xs, KeyOf key, ValueOf value) {
+    if constexpr (!std::ranges::random_access_range<const Range> || !std::ranges::sized_range<const Range>) {
+      return insertAll(xs, key, value);
+    } else {
+      const auto first = std::ranges::begin(xs);
+      const std::size_t n = static_cast<std::size_t>(std::ranges::size(xs));
+      for (std::size_t i = 1; i < n; ++i) {
+        if (!(static_cast<Key>(key(first[i - 1])) < static_cast<Key>(key(first[i])))) return insertAll(xs, key, value);
+      }
+      if (n == 0) return IntMap();
+      auto bits = [&](std::size_t i) { return toBits(static_cast<Key>(key(first[i]))); };
+      auto make = [&](std::size_t i) -> V { return V(value(first[i])); };
+      return IntMap(buildAsc(0, n, bits, make));
+    }
   }
   // Pairs with the same key are combined as f(new, old).
   template <class F, class Range = std::vector<value_type>>
@@ -269,7 +497,7 @@ class IntMap {
     for (const auto& [k, v] : xs) m = m.insertWith(f, k, v);
     return m;
   }
-  static IntMap singleton(Key k, V v) { return IntMap(tip(toBits(k), std::move(v))); }
+  static IntMap singleton(Key k, V v) { return IntMap(single(toBits(k), std::move(v))); }
 
   bool null() const noexcept { return !root_; }
   bool empty() const noexcept { return !root_; }
@@ -280,9 +508,9 @@ class IntMap {
     std::uint64_t u = toBits(k);
     const Node* n = root_.get();
     while (n != nullptr) {
-      if (n->mask == 0) return n->bits == u ? &tipValue(n) : nullptr;
+      if (n->mask == 0) return n->bits == prefixOf(u) ? slotValue(asLeaf(n), slotOf(u)) : nullptr;
       if (!matches(u, n->bits, n->mask)) return nullptr;
-      n = (u & n->mask) != 0 ? n->right.get() : n->left.get();
+      n = (u & n->mask) != 0 ? asBranch(n)->right.get() : asBranch(n)->left.get();
     }
     return nullptr;
   }
@@ -424,12 +652,17 @@ class IntMap {
     using pointer = void;
 
     iterator() = default;
-    reference operator*() const { return {toKey(cur_->bits), tipValue(cur_)}; }
-    Key key() const { return toKey(cur_->bits); }
-    const V& value() const { return tipValue(cur_); }
+    reference operator*() const { return {key(), value()}; }
+    Key key() const { return toKey(leaf_->bits | static_cast<std::uint64_t>(std::countr_zero(rest_))); }
+    const V& value() const { return valuesOf(leaf_)[index_]; }
     iterator& operator++() {
-      cur_ = nullptr;
-      if (depth_ > 0) descend(stack_[--depth_]);
+      rest_ &= rest_ - 1;
+      ++index_;
+      if (rest_ == 0) {
+        leaf_ = nullptr;
+        index_ = 0;
+        if (depth_ > 0) descend(stack_[--depth_]);
+      }
       return *this;
     }
     iterator operator++(int) {
@@ -437,23 +670,34 @@ class IntMap {
       ++*this;
       return t;
     }
-    friend bool operator==(const iterator& a, const iterator& b) noexcept { return a.cur_ == b.cur_; }
+    friend bool operator==(const iterator& a, const iterator& b) noexcept {
+      return a.leaf_ == b.leaf_ && a.index_ == b.index_;
+    }
 
    private:
     friend class IntMap;
     explicit iterator(const Node* root) {
       if (root != nullptr) descend(root);
     }
+    // To the leftmost leaf under n, the right sides passed stacked. The two
+    // nearest right sides are fetched ahead while the leaf is walked.
     void descend(const Node* n) {
       while (n->mask != 0) {
-        stack_[depth_++] = n->right.get();
-        n = n->left.get();
+        stack_[depth_++] = asBranch(n)->right.get();
+        n = asBranch(n)->left.get();
       }
-      cur_ = n;
+      if (depth_ > 0) __builtin_prefetch(stack_[depth_ - 1]);
+      if (depth_ > 1) __builtin_prefetch(stack_[depth_ - 2]);
+      leaf_ = asLeaf(n);
+      rest_ = leaf_->occ;
     }
-    std::array<const Node*, 66> stack_{};
+    // Branching bits lie above the slot bits: at most 64 - slotBits branches
+    // on a path.
+    std::array<const Node*, 64> stack_{};
     std::size_t depth_ = 0;
-    const Node* cur_ = nullptr;
+    const Leaf* leaf_ = nullptr;
+    Occ rest_ = 0;  // the slots of leaf_ not yet passed, the current one lowest
+    std::size_t index_ = 0;
   };
   using const_iterator = iterator;
   iterator begin() const { return iterator(root_.get()); }
@@ -472,10 +716,10 @@ class IntMap {
   }
   template <class A, class F>
   A foldrWithKey(F f, A z) const {
-    std::vector<iterator> its;
-    its.reserve(root_ ? root_->size : 0);
-    for (auto it = begin(); it != end(); ++it) its.push_back(it);
-    for (auto i = its.size(); i-- > 0;) z = f(its[i].key(), its[i].value(), std::move(z));
+    std::vector<std::pair<Key, const V*>> xs;
+    xs.reserve(root_ ? root_->size : 0);
+    for (auto it = begin(); it != end(); ++it) xs.emplace_back(it.key(), &it.value());
+    for (auto i = xs.size(); i-- > 0;) z = f(xs[i].first, *xs[i].second, std::move(z));
     return z;
   }
   template <class A, class F>
@@ -505,14 +749,16 @@ class IntMap {
   std::optional<value_type> lookupMin() const {
     const Node* n = root_.get();
     if (n == nullptr) return std::nullopt;
-    while (n->mask != 0) n = n->left.get();
-    return value_type(toKey(n->bits), tipValue(n));
+    while (n->mask != 0) n = asBranch(n)->left.get();
+    const Leaf* l = asLeaf(n);
+    return value_type(toKey(l->bits | static_cast<std::uint64_t>(std::countr_zero(l->occ))), valuesOf(l)[0]);
   }
   std::optional<value_type> lookupMax() const {
     const Node* n = root_.get();
     if (n == nullptr) return std::nullopt;
-    while (n->mask != 0) n = n->right.get();
-    return value_type(toKey(n->bits), tipValue(n));
+    while (n->mask != 0) n = asBranch(n)->right.get();
+    const Leaf* l = asLeaf(n);
+    return value_type(toKey(l->bits | static_cast<std::uint64_t>(std::bit_width(l->occ) - 1)), valuesOf(l)[l->size - 1]);
   }
 
   // True when both maps share the same root node (no entry was changed).

@@ -23,6 +23,7 @@
 #include <initializer_list>
 #include <limits>
 #include <optional>
+#include <ranges>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -62,17 +63,18 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
   // A repeated key keeps its first position and takes its last value.
   template <class Range>
   static BraidMap fromList(const Range& xs) {
-    BraidMap m;
-    for (const auto& kv : xs) m = m.insert(kv.first, kv.second);
-    return m;
+    return fromPairs(xs, plainValue, [](const auto& ys, auto key, auto entry) { return Table::fromListBy(ys, key, entry); });
   }
   static BraidMap fromList(std::initializer_list<value_type> xs) { return fromList(std::vector<value_type>(xs)); }
   // f(later, earlier) for repeated keys, at the first occurrence's position.
   template <class F, class Range>
   static BraidMap fromListWith(F f, const Range& xs) {
-    BraidMap m;
-    for (const auto& kv : xs) m = m.insertWith(f, kv.first, kv.second);
-    return m;
+    auto combine = [&f](const Entry<V>& later, const Entry<V>& earlier) {
+      return Entry<V>(earlier.position, deferCombine<V>(later.stored, earlier.stored, f));
+    };
+    return fromPairs(xs, plainValue, [&combine](const auto& ys, auto key, auto entry) {
+      return Table::fromListWithBy(combine, ys, key, entry);
+    });
   }
   template <class F>
   static BraidMap fromListWith(F f, std::initializer_list<value_type> xs) {
@@ -126,11 +128,7 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
 
   template <class P>
   BraidMap filterWithKey(P p) const {
-    BraidMap r;
-    forEachStored([&](const K& k, const Deferred<V>& v) {
-      if (p(k, v.get())) r = r.insertStored(k, v);
-    });
-    return r;
+    return keptWhere([&](const K& k, const Deferred<V>& v) { return p(k, v.get()); });
   }
 
   // ---- whole maps ----
@@ -160,29 +158,21 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
   }
   template <class V2>
   BraidMap difference(const BraidMap<K, V2>& o) const {
-    BraidMap r;
-    forEachStored([&](const K& k, const Deferred<V>& v) {
-      if (!o.member(k)) r = r.insertStored(k, v);
-    });
-    return r;
+    return keptWhere([&](const K& k, const Deferred<V>&) { return !o.member(k); });
   }
   template <class V2>
   BraidMap intersection(const BraidMap<K, V2>& o) const {
-    BraidMap r;
-    forEachStored([&](const K& k, const Deferred<V>& v) {
-      if (o.member(k)) r = r.insertStored(k, v);
-    });
-    return r;
+    return keptWhere([&](const K& k, const Deferred<V>&) { return o.member(k); });
   }
   // f(this value, o's value), computed when first read.
   template <class F, class V2>
   auto intersectionWith(F f, const BraidMap<K, V2>& o) const {
     using W = std::decay_t<std::invoke_result_t<F&, const V&, const V2&>>;
-    BraidMap<K, W> r;
+    std::vector<std::pair<K, Deferred<W>>> kept;
     forEachStored([&](const K& k, const Deferred<V>& v) {
-      if (const Entry<V2>* b = o.keyTable().find(k)) r = r.insertStored(k, deferCombine<W>(v, b->stored, f));
+      if (const Entry<V2>* b = o.keyTable().find(k)) kept.push_back({k, deferCombine<W>(v, b->stored, f)});
     });
-    return r;
+    return BraidMap<K, W>::fromDeferred(kept);
   }
 
   // Same keys, positions and last position; f(k, v) is computed when the
@@ -306,9 +296,65 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
 
   // The same pairs in the same order from the minimum plus one.
   BraidMap renumbered() const {
-    BraidMap r;
-    forEachStored([&](const K& k, const Deferred<V>& v) { r = r.insertStored(k, v); });
-    return r;
+    return keptWhere([](const K&, const Deferred<V>&) { return true; });
+  }
+  // The pairs for which keep(k, stored value) holds, in order, at fresh
+  // positions from the minimum plus one.
+  template <class P>
+  BraidMap keptWhere(P keep) const {
+    std::vector<std::pair<K, Deferred<V>>> kept;
+    forEachStored([&](const K& k, const Deferred<V>& v) {
+      if (keep(k, v)) kept.push_back({k, v});
+    });
+    return fromDeferred(kept);
+  }
+  // Pairs of distinct keys with their stored values, at fresh positions.
+  static BraidMap fromDeferred(const std::vector<std::pair<K, Deferred<V>>>& xs) {
+    return fromPairs(xs, [](const Deferred<V>& v) { return v; },
+                     [](const auto& ys, auto key, auto entry) { return Table::fromListBy(ys, key, entry); });
+  }
+  static constexpr auto plainValue = [](const V& v) { return Deferred<V>(v); };
+
+  // The map of the pairs of xs (a key and what store(value) makes a stored
+  // value of) as inserting them in order from empty makes it: each distinct
+  // key at a fresh position from the minimum plus one in order of first
+  // occurrence. build(xs, key, entry) makes the key table in one pass,
+  // numbering each pair by its index and settling repeated keys; only when
+  // a key repeats are the positions made dense in a second walk. The
+  // position table is built bottom-up from its ascending positions.
+  template <class Range, class Store, class Build>
+  static BraidMap fromPairs(const Range& xs, Store store, Build build) {
+    using X = std::ranges::range_value_t<const Range>;
+    if constexpr (!std::ranges::contiguous_range<const Range> || !std::ranges::sized_range<const Range> ||
+                  !std::is_same_v<std::remove_cv_t<typename X::first_type>, K>) {
+      return fromPairs(std::vector<value_type>(std::ranges::begin(xs), std::ranges::end(xs)), std::move(store),
+                       std::move(build));
+    } else {
+      constexpr long long base = minPosition + 1;
+      const X* first = std::ranges::data(xs);
+      auto positionOf = [first](const X& kv) { return base + (&kv - first); };
+      auto keyOf = [](const X& kv) -> const K& { return kv.first; };
+      Table t = build(xs, keyOf, [&](const X& kv) { return Entry<V>(positionOf(kv), store(kv.second)); });
+      const long long count = static_cast<long long>(std::ranges::size(xs));
+      if (t.size() == count) {
+        Positions p = Positions::fromDistinctAscListBy(xs, positionOf,
+                                                      [&](const X& kv) { return Stored{kv.first, store(kv.second)}; });
+        return BraidMap(std::move(t), std::move(p), count == 0 ? minPosition : base + (count - 1));
+      }
+      std::vector<std::pair<long long, Stored>> placed;
+      placed.reserve(static_cast<std::size_t>(t.size()));
+      long long next = base;
+      for (const X& kv : xs) {
+        const Entry<V>* e = t.find(kv.first);
+        if (e == nullptr) raise(intMapMissingPosition);
+        if (e->position < next) continue;  // placed at its first occurrence
+        Deferred<V> w = e->stored;
+        if (e->position > next) t = std::move(t).insert(kv.first, Entry<V>(next, w));
+        placed.push_back({next, Stored{kv.first, std::move(w)}});
+        ++next;
+      }
+      return BraidMap(std::move(t), Positions::fromDistinctAscList(placed), next - 1);
+    }
   }
   // One combined table insertion: a new key takes the next position, a
   // present key keeps its own.
