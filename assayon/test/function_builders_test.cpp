@@ -1,14 +1,12 @@
-// Tables built from plain functions, for the standard and the platform's
-// scalar types, texts, tuples and optional values: lookups answer the
-// function, each result computed on first use.
+// Tables built from plain functions, for integers, bytes, booleans and
+// lists: lookups answer the function, each result computed on first use
+// (function_builders_texts_test.cpp has texts, reals, tuples and optional
+// values).
 #include <Test/Assayon/Function.hpp>
-#include <Test/Assayon/Poly.hpp>
 
 #include <gtest/gtest.h>
 
-#include <optional>
-#include <string>
-#include <tuple>
+#include <cstdint>
 #include <vector>
 
 using namespace assayon;
@@ -49,19 +47,6 @@ TEST(FunctionTables, BuiltFromFunctions) {
   auto lt = function<std::vector<int>, std::size_t>([](const std::vector<int>& v) { return v.size(); });
   EXPECT_EQ(*lt.lookup({1, 2, 3}), 3U);
   EXPECT_EQ(*lt.lookup({}), 0U);
-  auto st = function<std::string, std::string>([](const std::string& s) { return s + "!"; });
-  EXPECT_EQ(*st.lookup("hé"), "hé!");
-  auto ct = function<char32_t, char32_t>([](const char32_t& c) { return c; });
-  EXPECT_EQ(*ct.lookup(U'A'), U'A');
-  auto dt = function<double, double>([](const double& x) { return x * 2; });
-  EXPECT_EQ(*dt.lookup(0.75), 1.5);
-  auto tt = function<std::tuple<int, bool, char32_t>, int>([](const std::tuple<int, bool, char32_t>& t) { return std::get<0>(t); });
-  EXPECT_EQ(*tt.lookup({7, true, U'x'}), 7);
-  auto ot = function<std::optional<int>, int>([](const std::optional<int>& o) { return o.value_or(-1); });
-  EXPECT_EQ(*ot.lookup(std::nullopt), -1);
-  EXPECT_EQ(*ot.lookup(4), 4);
-  auto at = function<A, Integer>([](const A& a) { return a.unA; });
-  EXPECT_EQ(*at.lookup(A{Integer(12)}), Integer(12));
   auto mapped = fmap([](long long x) { return x + 1; }, t);
   EXPECT_EQ(*mapped.lookup(Integer(3)), 7);
 }

@@ -1,6 +1,7 @@
 // Function tables of the platform's containers and of the standard
 // containers: tree keys read back, and generated tables answer as the plain
-// generated functions do (function_wrappers_test.cpp has the wrappers).
+// generated functions do (function_maps_test.cpp has the maps,
+// function_wrappers_test.cpp the wrappers).
 #include "function_tables.hpp"
 
 #include <Test/Assayon/Function.hpp>
@@ -26,8 +27,6 @@ TEST(FunctionTables, Containers) {
   EXPECT_EQ(internal::treeFromKey<int>({{1, 1}, {{2, 0}, {3, 0}}}), T(1, {T(2)}));
   expectTableAnswers<T, int>(trees);
   expectTableAnswers<platform::OrdSet<int>, int>({{}, {1}, {3, -1, 2}});
-  expectTableAnswers<platform::OrdMap<int, bool>, int>({{}, {{1, true}}, {{1, false}, {0, true}}});
-  expectTableAnswers<platform::IntMap<int>, int>({{}, platform::IntMap<int>::singleton(-5, 2)});
   expectTableAnswers<platform::IntSet, int>({{}, {4, -4}});
   expectTableAnswers<platform::Seq<int>, int>({{}, {2, 1}});
   expectTableAnswers<std::list<int>, int>({{}, {2, 1}});
