@@ -184,15 +184,14 @@ BRAID_BENCH(Str, Tsl)
 BRAID_BENCH(Str, Std)
 
 // Collects each run's CPU time per iteration, by row name without the
-// iteration suffix, for the closing ratios. With repetitions the median is
-// taken (the other aggregates share the row's name).
+// iteration suffix, for the closing ratios; with repetitions, the median.
 class Collect : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> cpu;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
       if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-      std::string name = r.run_name.function_name;
+      std::string name = r.benchmark_name();
       name = name.substr(0, name.find("/iterations:"));
       cpu[name] = r.GetAdjustedCPUTime();
     }
