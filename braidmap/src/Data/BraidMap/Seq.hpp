@@ -445,11 +445,29 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
           xs, [](const auto& kv) -> const K& { return kv.first; },
           [&](const auto& kv) { return Entry<V>(&kv - first, stored(kv.second)); });
       const long long count = static_cast<long long>(std::ranges::size(xs));
-      Slots s;
       if (t.size() == count) {
-        for (const auto& kv : xs) s = std::move(s).pushBack(Slot::JustPair(kv.first, stored(kv.second)));
-        return BraidMap(std::move(t), std::move(s), count);
+        // No key repeats: the slots are filled chunk by chunk, each made as
+        // the walk reaches its pair.
+        using P = std::ranges::range_value_t<const Range>;
+        struct Made {
+          const P* p;
+          Store* make;
+          Slot operator*() const { return Slot::JustPair(p->first, (*make)(p->second)); }
+          Made& operator++() {
+            ++p;
+            return *this;
+          }
+          bool operator!=(const Made& o) const { return p != o.p; }
+        };
+        struct Pairs {
+          Made b, e;
+          Made begin() const { return b; }
+          Made end() const { return e; }
+        };
+        const Pairs made{{first, &stored}, {first + count, &stored}};
+        return BraidMap(std::move(t), Slots::fromList(made), count);
       }
+      Slots s;
       long long n = 0;
       for (const auto& kv : xs) {
         const Entry<V>* e = t.find(kv.first);
