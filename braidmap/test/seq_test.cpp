@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -152,6 +153,81 @@ TEST(SeqMap, Printing) {
   out.clear();
   platform::showsPrec(11, P::JustPair("k", 1), out);
   EXPECT_EQ(out, "(JustPair \"k\" 1)");
+}
+
+// A hole carries no flag of its own: slots whose keys and values look empty
+// (zero, an empty text, nullopt, the unit) are still pairs, and holes and
+// pairs keep their state through copies, moves and assignments between the
+// two.
+TEST(SeqMap, HolesAndPairsThatLookEmpty) {
+  using PI = seq::MaybePair<long long, long long>;
+  EXPECT_TRUE(PI::JustPair(0, 0).isJust());
+  EXPECT_FALSE(PI::NothingPair().isJust());
+  EXPECT_FALSE(PI::JustPair(0, 0) == PI::NothingPair());
+  EXPECT_TRUE(PI::NothingPair() == PI());
+  using PO = seq::MaybePair<std::string, std::optional<long long>>;
+  PO o = PO::JustPair("", std::optional<long long>());
+  EXPECT_TRUE(o.isJust());
+  EXPECT_EQ(o.key(), "");
+  EXPECT_EQ(o.value(), std::nullopt);
+  using PU = seq::MaybePair<long long, Unit>;
+  EXPECT_TRUE(PU::JustPair(0, Unit{}).isJust());
+
+  using PS = seq::MaybePair<std::string, std::string>;
+  const std::string longKey(40, 'k'), longValue(40, 'v');  // heap-held texts
+  std::vector<PS> slots{PS::JustPair(longKey, longValue), PS::NothingPair(),
+                        PS::JustPair("b", Deferred<std::string>(platform::Lazy<std::string>([] {
+                                       return std::string(40, 'z');
+                                     })))};
+  for (std::size_t i = 0; i < slots.size(); ++i)
+    for (std::size_t j = 0; j < slots.size(); ++j) {
+      PS a = slots[i];
+      a = slots[j];  // copy over either state
+      EXPECT_TRUE(a == slots[j]);
+      PS b = slots[i];
+      PS c = slots[j];
+      b = std::move(c);  // move over either state
+      EXPECT_TRUE(b == slots[j]);
+      PS d(std::move(b));
+      EXPECT_TRUE(d == slots[j]);
+    }
+
+  // A deferred value in a slot is shared by the copies, and a failure is
+  // rethrown by each of them.
+  int runs = 0;
+  PS lazy = PS::JustPair(longKey, Deferred<std::string>(platform::Lazy<std::string>([&] {
+                           ++runs;
+                           return longValue;
+                         })));
+  PS copy = lazy;
+  PS hole;
+  hole = copy;
+  EXPECT_EQ(copy.value(), longValue);
+  EXPECT_EQ(hole.value(), longValue);
+  EXPECT_EQ(runs, 1);
+  PS failing = PS::JustPair(
+      "f", Deferred<std::string>(platform::Lazy<std::string>([]() -> std::string { throw std::runtime_error("boom"); })));
+  PS failingCopy = failing;
+  EXPECT_THROW((void)failing.value(), std::runtime_error);
+  EXPECT_THROW((void)failingCopy.value(), std::runtime_error);
+  EXPECT_TRUE(failingCopy.isJust());
+}
+
+// Keys and values equal to zero stay live, and deleted ones leave holes that
+// iteration and the folds skip.
+TEST(SeqMap, ZeroKeysAndValuesBesideHoles) {
+  using Z = seq::BraidMap<long long, long long>;
+  Z z = Z::fromList({{0, 0}, {1, 0}, {2, 0}, {3, 0}}).delete_(1);
+  EXPECT_EQ(z.slotCount(), 4);
+  EXPECT_EQ(z.toList(), (std::vector<std::pair<long long, long long>>{{0, 0}, {2, 0}, {3, 0}}));
+  EXPECT_EQ(z.keys(), (std::vector<long long>{0, 2, 3}));
+  EXPECT_EQ(z.sum(), 0);
+  EXPECT_EQ(z.length(), 3);
+  EXPECT_TRUE(z.member(0));
+  EXPECT_FALSE(z.member(1));
+  Z back = z.insert(1, 0);
+  EXPECT_EQ(back.keys(), (std::vector<long long>{0, 2, 3, 1}));
+  EXPECT_EQ(platform::show(z.slotSequence()), "fromList [JustPair 0 0,NothingPair,JustPair 2 0,JustPair 3 0]");
 }
 
 TEST(SeqMap, FilterRenumbers) {

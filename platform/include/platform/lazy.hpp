@@ -1,8 +1,8 @@
 #pragma once
 // A thread-safe value made on first use: `platform::Lazy<T>`.
 //
-// A Lazy is a cheap handle (one shared pointer) to a cell; copies share the
-// cell. The first `get()` runs the cell's maker exactly once, whichever
+// A Lazy is a cheap handle (one pointer to a cell with an atomic count);
+// copies share the cell. The first `get()` runs the cell's maker exactly once, whichever
 // thread gets there first; every other thread waits and then sees the same
 // value. A maker that throws makes the cell hold that exception, and every
 // later `get()` rethrows the same exception object; the maker is never run
@@ -16,15 +16,16 @@
 // again, so forcing a chain of a million dependent cells uses constant
 // native stack. `after` and `bind` build such makers.
 //
-// Destruction is iterative too: a cell whose last handle goes away while
-// another cell is being destroyed on the same thread is queued and deleted
-// by the outermost destruction loop, so long chains of cells (forced or not)
-// never recurse deeply.
+// Destruction is iterative too: cells are freed through the containers' free
+// loop (detail/refcount.hpp), so a cell whose last handle goes away while
+// another is being destroyed on the same thread is freed at a bounded depth
+// or queued, and long chains of cells (forced or not) never recurse deeply.
 //
 // A cell that depends on itself on one thread fails with
 // platform::Error("Lazy: value depends on itself"); a dependency cycle that
 // spans threads is a programming error and deadlocks.
 
+#include <platform/detail/refcount.hpp>
 #include <platform/error.hpp>
 #include <platform/export.hpp>
 
@@ -32,7 +33,6 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -63,6 +63,14 @@ class SUITE_VISIBLE LazyCellBase {
   virtual LazyCellBase* run() = 0;
   virtual void fail(std::exception_ptr e) noexcept = 0;
 
+  // The handles' count, and the free loop's hooks (a cell owns no counted
+  // child directly: cells it depends on are released by its maker's
+  // destructor, inside the loop).
+  std::atomic<std::size_t> rc{1};
+  template <class F>
+  static void forEachChild(LazyCellBase*, F&&) noexcept {}
+  static void destroy(LazyCellBase* c) noexcept { delete c; }
+
  protected:
   static constexpr int kUnmade = 0;
   static constexpr int kMade = 1;
@@ -71,41 +79,8 @@ class SUITE_VISIBLE LazyCellBase {
 
  private:
   friend inline void forceLazyCell(LazyCellBase* target);
-  friend inline void releaseLazyCell(LazyCellBase* c) noexcept;
   std::mutex mutex_;
   std::atomic<std::thread::id> owner_{};  // the thread making the cell
-  LazyCellBase* nextPending_ = nullptr;   // destruction queue link
-};
-
-struct LazyDestroyQueue {
-  LazyCellBase* pending = nullptr;
-  bool draining = false;
-};
-
-inline LazyDestroyQueue& lazyDestroyQueue() noexcept {
-  static thread_local LazyDestroyQueue q;
-  return q;
-}
-
-inline void releaseLazyCell(LazyCellBase* c) noexcept {
-  LazyDestroyQueue& q = lazyDestroyQueue();
-  if (q.draining) {
-    c->nextPending_ = q.pending;
-    q.pending = c;
-    return;
-  }
-  q.draining = true;
-  delete c;
-  while (q.pending != nullptr) {
-    LazyCellBase* p = q.pending;
-    q.pending = p->nextPending_;
-    delete p;
-  }
-  q.draining = false;
-}
-
-struct LazyCellDeleter {
-  void operator()(LazyCellBase* c) const noexcept { releaseLazyCell(c); }
 };
 
 // Makes `target` with an explicit stack of the cells it waits on. Each cell
@@ -290,7 +265,7 @@ class Lazy {
   bool isMade() const noexcept { return cell_->made(); }
 
   // Whether two handles share one cell.
-  friend bool sameCell(const Lazy& a, const Lazy& b) noexcept { return a.cell_ == b.cell_; }
+  friend bool sameCell(const Lazy& a, const Lazy& b) noexcept { return a.cell_.get() == b.cell_.get(); }
 
  private:
   template <class>
@@ -298,11 +273,9 @@ class Lazy {
   friend class LazyWait;
   struct Raw {};
   explicit Lazy(Raw) : cell_(newCell()) {}
-  static std::shared_ptr<Cell> newCell() {
-    return std::shared_ptr<Cell>(new Cell(), detail::LazyCellDeleter{});
-  }
+  static detail::Ref<Cell> newCell() { return detail::Ref<Cell>::adopt(new Cell()); }
 
-  std::shared_ptr<Cell> cell_;
+  detail::Ref<Cell> cell_;
 };
 
 }  // namespace platform

@@ -43,22 +43,40 @@ struct Unit {
   friend bool operator==(Unit, Unit) noexcept { return true; }
 };
 
+namespace seq {
+template <class K, class V>
+class MaybePair;
+}  // namespace seq
+
 // A stored value: either plain, or computed by a caller's function on first
 // read (shared by every copy, so the key table and the order table share one
 // computation). Reading a deferred value whose function failed rethrows that
 // failure. Deferred values depend on one another without native recursion.
+//
+// The value or the one-word lazy handle share their storage beside a one-byte
+// index, so a deferred long long takes 16 bytes. A third state, no value at
+// all, is made only by the sequence form's slots, whose holes it marks.
 template <class V>
 class Deferred {
  public:
-  Deferred(V v) : d_(std::in_place_index<0>, std::move(v)) {}  // NOLINT: plain values convert
-  explicit Deferred(platform::Lazy<V> l) : d_(std::in_place_index<1>, std::move(l)) {}
-  const V& get() const { return d_.index() == 0 ? std::get<0>(d_) : std::get<1>(d_).get(); }
-  bool isPlain() const noexcept { return d_.index() == 0; }
-  const platform::Lazy<V>& lazy() const { return std::get<1>(d_); }
-  const V& plain() const { return std::get<0>(d_); }
+  Deferred(V v) : d_(std::in_place_index<kPlain>, std::move(v)) {}  // NOLINT: plain values convert
+  explicit Deferred(platform::Lazy<V> l) noexcept : d_(std::in_place_index<kLazy>, std::move(l)) {}
+  const V& get() const { return isPlain() ? plain() : lazy().get(); }
+  bool isPlain() const noexcept { return d_.index() == kPlain; }
+  const platform::Lazy<V>& lazy() const noexcept { return *std::get_if<kLazy>(&d_); }
+  const V& plain() const noexcept { return *std::get_if<kPlain>(&d_); }
 
  private:
-  std::variant<V, platform::Lazy<V>> d_;
+  template <class, class>
+  friend class seq::MaybePair;
+  static constexpr std::size_t kPlain = 0, kLazy = 1, kNone = 2;
+  struct NoValue {};
+  explicit Deferred(NoValue) noexcept : d_(std::in_place_index<kNone>) {}
+  // A variant left without a value by a throwing move counts as none.
+  bool hasValue() const noexcept { return d_.index() < kNone; }
+  void reset() noexcept { d_.template emplace<kNone>(); }
+
+  std::variant<V, platform::Lazy<V>, NoValue> d_;
 };
 
 // f(x), computed when first read. f is kept by value.

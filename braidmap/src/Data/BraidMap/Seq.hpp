@@ -28,28 +28,74 @@ namespace braidmap::seq {
 template <class V>
 using Entry = detail::Entry<V>;
 
-// A slot: JustPair key value, or the hole NothingPair.
+// A slot: JustPair key value, or the hole NothingPair. A hole is marked by
+// its stored value holding nothing (no separate flag), and its key is not
+// constructed: a slot of long long keys and values takes 24 bytes.
 template <class K, class V>
 class MaybePair {
  public:
-  MaybePair() = default;  // NothingPair
-  static MaybePair NothingPair() { return MaybePair(); }
-  static MaybePair JustPair(K k, Deferred<V> v) {
-    MaybePair p;
-    p.kv_.emplace(std::move(k), std::move(v));
-    return p;
+  MaybePair() noexcept : v_(typename Deferred<V>::NoValue{}) {}  // NothingPair
+  static MaybePair NothingPair() noexcept { return MaybePair(); }
+  static MaybePair JustPair(K k, Deferred<V> v) { return MaybePair(std::move(k), std::move(v)); }
+  MaybePair(const MaybePair& o) : v_(o.v_) {
+    if (isJust()) ::new (static_cast<void*>(&k_)) K(o.k_);
   }
-  bool isJust() const noexcept { return kv_.has_value(); }
-  const K& key() const { return kv_->first; }
-  const V& value() const { return kv_->second.get(); }
-  const Deferred<V>& stored() const { return kv_->second; }
+  MaybePair(MaybePair&& o) noexcept(std::is_nothrow_move_constructible_v<K> &&
+                                    std::is_nothrow_move_constructible_v<Deferred<V>>)
+      : v_(std::move(o.v_)) {
+    if (isJust()) ::new (static_cast<void*>(&k_)) K(std::move(o.k_));
+  }
+  MaybePair& operator=(const MaybePair& o) {
+    if (this != &o) {
+      MaybePair t(o);
+      *this = std::move(t);
+    }
+    return *this;
+  }
+  // On a throwing key move this is left a hole.
+  MaybePair& operator=(MaybePair&& o) noexcept(std::is_nothrow_move_constructible_v<K> &&
+                                               std::is_nothrow_move_constructible_v<Deferred<V>>) {
+    if (this == &o) return *this;
+    clear();
+    if (!o.isJust()) return *this;
+    v_ = std::move(o.v_);
+    if constexpr (std::is_nothrow_move_constructible_v<K>) {
+      ::new (static_cast<void*>(&k_)) K(std::move(o.k_));
+    } else {
+      try {
+        ::new (static_cast<void*>(&k_)) K(std::move(o.k_));
+      } catch (...) {
+        v_.reset();
+        throw;
+      }
+    }
+    return *this;
+  }
+  ~MaybePair() { clear(); }
+
+  bool isJust() const noexcept { return v_.hasValue(); }
+  const K& key() const noexcept { return k_; }
+  const V& value() const { return v_.get(); }
+  const Deferred<V>& stored() const noexcept { return v_; }
   friend bool operator==(const MaybePair& a, const MaybePair& b) {
     if (a.isJust() != b.isJust()) return false;
     return !a.isJust() || (a.key() == b.key() && a.value() == b.value());
   }
 
  private:
-  std::optional<std::pair<K, Deferred<V>>> kv_;
+  // v_ is made first, so a throwing key copy leaves no key to destroy.
+  MaybePair(K&& k, Deferred<V>&& v) : v_(std::move(v)) { ::new (static_cast<void*>(&k_)) K(std::move(k)); }
+  void clear() noexcept {
+    if (isJust()) {
+      k_.~K();
+      v_.reset();
+    }
+  }
+
+  union {
+    K k_;
+  };
+  Deferred<V> v_;
 };
 
 using detail::PairRef;
@@ -399,11 +445,29 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
           xs, [](const auto& kv) -> const K& { return kv.first; },
           [&](const auto& kv) { return Entry<V>(&kv - first, stored(kv.second)); });
       const long long count = static_cast<long long>(std::ranges::size(xs));
-      Slots s;
       if (t.size() == count) {
-        for (const auto& kv : xs) s = std::move(s).pushBack(Slot::JustPair(kv.first, stored(kv.second)));
-        return BraidMap(std::move(t), std::move(s), count);
+        // No key repeats: the slots are filled chunk by chunk, each made as
+        // the walk reaches its pair.
+        using P = std::ranges::range_value_t<const Range>;
+        struct Made {
+          const P* p;
+          Store* make;
+          Slot operator*() const { return Slot::JustPair(p->first, (*make)(p->second)); }
+          Made& operator++() {
+            ++p;
+            return *this;
+          }
+          bool operator!=(const Made& o) const { return p != o.p; }
+        };
+        struct Pairs {
+          Made b, e;
+          Made begin() const { return b; }
+          Made end() const { return e; }
+        };
+        const Pairs made{{first, &stored}, {first + count, &stored}};
+        return BraidMap(std::move(t), Slots::fromList(made), count);
       }
+      Slots s;
       long long n = 0;
       for (const auto& kv : xs) {
         const Entry<V>* e = t.find(kv.first);

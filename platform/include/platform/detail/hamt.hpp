@@ -587,7 +587,7 @@ Node<K, W>* mapNodes(F& f, const Node<K, V>* n) {
 // the stored entry's key into it (the first key stays; a collision node
 // keeps its keys in order of first occurrence). Entries are bucketed level by level by their hash
 // fragments (a stable counting sort over (hash, index) pairs, one
-// sequential pass per level), so every node is allocated once at its final
+// sequential pass per level; an insertion sort for a few pairs), so every node is allocated once at its final
 // size and each entry is made once, in its node. Returns an owned reference
 // or null, and the number of distinct keys in `count`.
 template <class K, class V>
@@ -646,9 +646,41 @@ class BulkBuild {
   // The branch at `shift` over the items [b, e) (all of them at the root;
   // below it, two or more that share every fragment above `shift` and do
   // not all hold one hash).
-  template <class Src>
-  N* node(std::uint32_t b, std::uint32_t e, unsigned shift, Src& src, long long& count) {
-    // Stable counting sort of [b, e) by the fragment at this level.
+  // Children built so far, released on an exception.
+  struct Kids {
+    N* at[32];
+    std::size_t n = 0;
+    Kids() = default;
+    Kids(const Kids&) = delete;
+    Kids& operator=(const Kids&) = delete;
+    ~Kids() {
+      for (std::size_t i = 0; i < n; ++i) release(at[i]);
+    }
+  };
+
+  // Items [b, e) grouped by the fragment at `shift`, keeping their order
+  // within a group; g(f, fb, fe) is called per non-empty group, in
+  // ascending fragment order. Few items are sorted in place; more by a
+  // stable counting sort.
+  template <class G>
+  void groups(std::uint32_t b, std::uint32_t e, unsigned shift, G&& g) {
+    if (e - b <= smallRange) {
+      for (std::uint32_t i = b + 1; i < e; ++i) {
+        const Item x = idx_[i];
+        const unsigned fx = frag(x.hash, shift);
+        std::uint32_t j = i;
+        for (; j > b && frag(idx_[j - 1].hash, shift) > fx; --j) idx_[j] = idx_[j - 1];
+        idx_[j] = x;
+      }
+      for (std::uint32_t fb = b; fb < e;) {
+        const unsigned f = frag(idx_[fb].hash, shift);
+        std::uint32_t fe = fb + 1;
+        while (fe < e && frag(idx_[fe].hash, shift) == f) ++fe;
+        g(f, fb, fe);
+        fb = fe;
+      }
+      return;
+    }
     std::uint32_t start[33] = {};
     for (std::uint32_t i = b; i < e; ++i) ++start[frag(idx_[i].hash, shift) + 1];
     for (unsigned f = 0; f < 32; ++f) start[f + 1] += start[f];
@@ -656,24 +688,31 @@ class BulkBuild {
     for (unsigned f = 0; f < 32; ++f) at[f] = b + start[f];
     for (std::uint32_t i = b; i < e; ++i) tmp_[at[frag(idx_[i].hash, shift)]++] = idx_[i];
     std::copy(tmp_.begin() + b, tmp_.begin() + e, idx_.begin() + b);
+    for (unsigned f = 0; f < 32; ++f)
+      if (start[f] != start[f + 1]) g(f, b + start[f], b + start[f + 1]);
+  }
+
+  // The branch at `shift` over the items [b, e) (all of them at the root;
+  // below it, two or more that share every fragment above `shift` and do
+  // not all hold one hash).
+  template <class Src>
+  N* node(std::uint32_t b, std::uint32_t e, unsigned shift, Src& src, long long& count) {
     // A slot whose items hold one key is an entry; other slots are
     // children, built first. Colliding keys are gathered in `group`.
     std::uint32_t dm = 0, nm = 0, nd = 0;
-    R kids[32];
-    std::size_t nk = 0;
+    Kids kids;
     std::uint32_t single[32];  // per entry: an item's place, or a place in `lone`
     bool merged[32];           // per entry: whether it is in `lone`
     std::vector<E> lone;       // merged entries of slots holding one key
     std::vector<E> group;
-    for (unsigned f = 0; f < 32; ++f) {
-      const std::uint32_t fb = b + start[f], fe = b + start[f + 1];
-      if (fb == fe) continue;
+    groups(b, e, shift, [&](unsigned f, std::uint32_t fb, std::uint32_t fe) {
       if (fe - fb == 1) {
         merged[nd] = false;
         single[nd++] = fb;
         dm |= 1U << f;
       } else if (!oneHash(fb, fe)) {
-        kids[nk++] = R::adopt(node(fb, fe, shift + bitsPerLevel, src, count));
+        kids.at[kids.n] = node(fb, fe, shift + bitsPerLevel, src, count);
+        ++kids.n;
         nm |= 1U << f;
       } else {
         distinct(fb, fe, src, group);
@@ -682,28 +721,32 @@ class BulkBuild {
           single[nd++] = static_cast<std::uint32_t>(lone.size());
           lone.push_back(std::move(group[0]));
           dm |= 1U << f;
-          continue;
+          return;
         }
         // Distinct keys of one hash: a collision node right below.
         R c = R::adopt(N::make(true, 0, 0, group.size(), 0));
         for (E& x : group) c->add(std::move_if_noexcept(x));
         count += static_cast<long long>(group.size());
-        kids[nk++] = std::move(c);
+        kids.at[kids.n] = c.leak();
+        ++kids.n;
         nm |= 1U << f;
       }
-    }
-    R n = R::adopt(N::make(false, dm, nm, nd, nk));
+    });
+    R n = R::adopt(N::make(false, dm, nm, nd, kids.n));
     for (std::uint32_t i = 0; i < nd; ++i) {
       if (merged[i])
         n->add(std::move_if_noexcept(lone[single[i]]));
       else
         n->add(src.make(idx_[single[i]].index, idx_[single[i]].hash));
     }
-    for (std::size_t i = 0; i < nk; ++i) n->kids()[i] = kids[i].leak();
+    for (std::size_t i = 0; i < kids.n; ++i) n->kids()[i] = kids.at[i];
+    kids.n = 0;
     count += static_cast<long long>(nd);
     return n.leak();
   }
 
+  // Ranges of at most this many items are grouped by an insertion sort.
+  static constexpr std::uint32_t smallRange = 16;
   std::vector<Item> idx_, tmp_;
 };
 
