@@ -16,7 +16,7 @@
 #include <platform/hash.hpp>
 #include <platform/lift.hpp>
 #include <platform/ordset.hpp>
-#include <platform/read.hpp>
+#include <platform/readfwd.hpp>
 #include <platform/show.hpp>
 #include <platform/text.hpp>
 #include <platform/vector.hpp>
