@@ -287,6 +287,12 @@ ToJSONKeyFunction<std::u32string> ToJSONKey<std::u32string>::toJSONKey() {
   return toJSONKeyText<std::u32string>([](const std::u32string& cs) { return platform::Text::pack(cs); });
 }
 
+PairSeq pair(Key k, Value v) { return PairSeq{{std::move(k), std::move(v)}}; }
+PairSeq operator+(PairSeq a, const PairSeq& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 Value ToJSON<platform::UUID>::toJSON(const platform::UUID& u) { return String(platform::Text(u.toString())); }
 void ToJSON<platform::UUID>::toEncoding(platform::Sink& s, const platform::UUID& u) {
   s.put('"');
