@@ -1,6 +1,7 @@
 #include <Data/Orvane/Types/Internal.hpp>
 
 #include <platform/formattime.hpp>
+#include <platform/read.hpp>
 
 #include <gtest/gtest.h>
 

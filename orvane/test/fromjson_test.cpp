@@ -1,6 +1,9 @@
 #include <Data/Orvane/Parser/Internal.hpp>
 #include <Data/Orvane/Types/FromJSON.hpp>
 
+#include <platform/uuid.hpp>
+#include <platform/version.hpp>
+
 #include <gtest/gtest.h>
 
 #include <chrono>

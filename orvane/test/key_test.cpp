@@ -4,6 +4,7 @@
 #include <platform/datawalk.hpp>
 #include <platform/error.hpp>
 #include <platform/lift.hpp>
+#include <platform/read.hpp>
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include <platform/either.hpp>
 #include <platform/error.hpp>
 #include <platform/lift.hpp>
+#include <platform/read.hpp>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,8 @@
 #include <Data/Orvane/Types/ToJSON.hpp>
 
+#include <platform/uuid.hpp>
+#include <platform/version.hpp>
+
 #include <gtest/gtest.h>
 
 #include "tojson_support.hpp"

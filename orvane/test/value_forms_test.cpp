@@ -2,6 +2,7 @@
 
 #include <platform/datawalk.hpp>
 #include <platform/lift.hpp>
+#include <platform/read.hpp>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
 #include <Data/Orvane/Types/Internal.hpp>
 
+#include <platform/read.hpp>
+
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -1,4 +1,6 @@
 #include <platform/datawalk.hpp>
+#include <platform/read.hpp>
+#include <platform/readnumber.hpp>
 
 #include <gtest/gtest.h>
 

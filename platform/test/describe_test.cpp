@@ -1,4 +1,5 @@
 #include <platform/describe.hpp>
+#include <platform/read.hpp>
 
 #include <gtest/gtest.h>
 

@@ -41,8 +41,7 @@
 #include <platform/floatfmt.hpp>
 #include <platform/integer.hpp>
 #include <platform/ordmap.hpp>
-#include <platform/read.hpp>
-#include <platform/readnumber.hpp>
+#include <platform/readfwd.hpp>
 #include <platform/show.hpp>
 #include <platform/tags.hpp>
 #include <platform/text.hpp>
@@ -383,8 +382,11 @@ inline constexpr bool isDataInteger =
     !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t> && !std::is_same_v<T, wchar_t>;
 
 // A primitive value back from its constructor's name (its printed form).
+// The readers are those of <platform/read.hpp> (and <platform/readnumber.hpp>
+// for Integer and double), which a unit that builds primitives back includes.
 template <class T>
 T readPrimitive(const DataType& t, const Constr& c) {
+  static_assert(sizeof(Read<T>) > 0, "building a primitive back takes its reader's header");
   if (c.rep == t.rep && c.dataType == t.name) {
     if (auto v = read<T>(c.name)) return std::move(*v);
   }
@@ -472,6 +474,8 @@ struct Data<Text> {
   }
   template <class G>
   static Text gunfold(G&&, const Constr& c) {
+    static_assert(sizeof(Read<std::conditional_t<true, std::u32string, G>>) > 0,
+                  "building a Text back takes <platform/read.hpp>");
     if (c.rep == DataRep::String && c.dataType == dataTypeOf().name) {
       if (auto s = read<std::u32string>(c.name)) return Text::pack(*s);
     }

@@ -35,8 +35,9 @@
 // and readsPrecDescribed<T>(prec, text), which a type adopts with
 //   template <> struct platform::Show<T> : platform::ShowDescribed<T> {};
 //   template <> struct platform::Read<T> : platform::ReadDescribed<T> {};
+// (reading takes <platform/read.hpp>, where the readers are defined).
 
-#include <platform/read.hpp>
+#include <platform/readfwd.hpp>
 #include <platform/show.hpp>
 #include <platform/tags.hpp>
 

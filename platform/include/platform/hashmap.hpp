@@ -27,7 +27,6 @@
 #include <initializer_list>
 #include <iterator>
 #include <optional>
-#include <ranges>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -253,8 +252,11 @@ class HashMap : public detail::MapCommon<HashMap<K, V>, K, V> {
   static constexpr auto secondOf = [](const auto& kv) -> const auto& { return kv.second; };
   template <class Range, class Key, class Value, class M>
   static HashMap bulk(const Range& xs, Key& key, Value& value, M& merge) {
-    if constexpr (!std::ranges::random_access_range<const Range> || !std::ranges::sized_range<const Range>) {
-      std::vector<std::ranges::range_value_t<const Range>> v(std::ranges::begin(xs), std::ranges::end(xs));
+    // Random access and a size, by the range access of <iterator> (the
+    // range concepts would take all of <ranges>).
+    using It = decltype(std::ranges::begin(xs));
+    if constexpr (!std::random_access_iterator<It> || !requires { std::ranges::size(xs); }) {
+      std::vector<std::iter_value_t<It>> v(std::ranges::begin(xs), std::ranges::end(xs));
       return bulk(v, key, value, merge);
     } else {
       const auto n = std::ranges::size(xs);

@@ -24,6 +24,7 @@
 // helpers for constructor forms (readConstructor, readRecord, readNullary).
 
 #include <platform/either.hpp>
+#include <platform/readfwd.hpp>
 #include <platform/utf8.hpp>
 
 #include <array>
@@ -39,12 +40,6 @@
 #include <vector>
 
 namespace platform {
-
-template <class T>
-using Readings = std::vector<std::pair<T, std::string_view>>;
-
-template <class T, class = void>
-struct Read;  // specialise per type
 
 inline constexpr std::size_t readParenLimit = 10000;
 inline constexpr int readNestingLimit = 1000;

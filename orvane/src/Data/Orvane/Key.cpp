@@ -1,6 +1,7 @@
 #include "Key.hpp"
 
 #include <platform/error.hpp>
+#include <platform/read.hpp>
 #include <platform/utf8.hpp>
 
 namespace orvane {
@@ -61,3 +62,10 @@ void liftKey(const Key& k, std::string& out) {
 }
 
 }  // namespace orvane
+
+platform::Readings<orvane::Key> platform::Read<orvane::Key>::readsPrec(int prec, std::string_view in) {
+  platform::Readings<orvane::Key> out;
+  for (auto& [s, rest] : platform::readsPrec<std::u32string>(prec, in))
+    out.emplace_back(orvane::Key::fromString(s), rest);
+  return out;
+}

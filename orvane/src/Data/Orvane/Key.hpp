@@ -6,7 +6,7 @@
 #include <platform/export.hpp>
 #include <platform/hash.hpp>
 #include <platform/lift.hpp>
-#include <platform/read.hpp>
+#include <platform/readfwd.hpp>
 #include <platform/show.hpp>
 #include <platform/text.hpp>
 
@@ -104,13 +104,8 @@ struct platform::Hash<orvane::Key> {
 // A string literal (or a bracketed list of character literals) at any
 // precedence, inside any parentheses; surrogates become U+FFFD.
 template <>
-struct platform::Read<orvane::Key> {
-  static platform::Readings<orvane::Key> readsPrec(int prec, std::string_view in) {
-    platform::Readings<orvane::Key> out;
-    for (auto& [s, rest] : platform::readsPrec<std::u32string>(prec, in))
-      out.emplace_back(orvane::Key::fromString(s), rest);
-    return out;
-  }
+struct ORVANE_API platform::Read<orvane::Key> {
+  static platform::Readings<orvane::Key> readsPrec(int prec, std::string_view in);
 };
 
 // One constructor with the text as its one field.

@@ -14,13 +14,14 @@
 #include <platform/hashmap.hpp>
 #include <platform/lift.hpp>
 #include <platform/ordmap.hpp>
-#include <platform/read.hpp>
+#include <platform/readfwd.hpp>
 #include <platform/show.hpp>
 
 #include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>

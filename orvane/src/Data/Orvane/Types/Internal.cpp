@@ -13,6 +13,8 @@ namespace orvane {
 
 using internal::ValueNode;
 
+internal::ValueNode::ValueNode(Field f) : field(std::move(f)) {}
+
 namespace {
 
 Value make(ValueNode::Field f) { return Value::adopt(new ValueNode(std::move(f))); }

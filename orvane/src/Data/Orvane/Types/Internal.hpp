@@ -16,7 +16,7 @@
 #include <platform/hash.hpp>
 #include <platform/lift.hpp>
 #include <platform/ordset.hpp>
-#include <platform/read.hpp>
+#include <platform/readfwd.hpp>
 #include <platform/show.hpp>
 #include <platform/text.hpp>
 #include <platform/vector.hpp>
@@ -198,7 +198,8 @@ namespace internal {
 using NodeChunk = platform::detail::RegionChunk;
 struct ValueNode {
   using Field = std::variant<ValueMap, ValueVector, platform::Text, platform::Decimal, bool, std::monostate>;
-  explicit ValueNode(Field f) : field(std::move(f)) {}
+  // Defined in the library: moving the variant in is instantiated there once.
+  ORVANE_API explicit ValueNode(Field f);
   // Built in place, without a temporary field.
   template <std::size_t I, class X>
   ValueNode(std::in_place_index_t<I> i, X&& x) : field(i, std::forward<X>(x)) {}

@@ -2,6 +2,9 @@
 
 #include <Data/Orvane/Parser.hpp>
 
+#include <platform/uuid.hpp>
+#include <platform/version.hpp>
+
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -282,6 +285,24 @@ ToJSONKeyFunction<std::vector<char32_t>> ToJSONKey<char32_t>::toJSONKeyList() {
 
 ToJSONKeyFunction<std::u32string> ToJSONKey<std::u32string>::toJSONKey() {
   return toJSONKeyText<std::u32string>([](const std::u32string& cs) { return platform::Text::pack(cs); });
+}
+
+PairSeq pair(Key k, Value v) { return PairSeq{{std::move(k), std::move(v)}}; }
+PairSeq operator+(PairSeq a, const PairSeq& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+Value ToJSON<platform::UUID>::toJSON(const platform::UUID& u) { return String(platform::Text(u.toString())); }
+void ToJSON<platform::UUID>::toEncoding(platform::Sink& s, const platform::UUID& u) {
+  s.put('"');
+  s.append(std::string_view(u.toString()));
+  s.put('"');
+}
+
+Value ToJSON<platform::Version>::toJSON(const platform::Version& v) { return String(platform::Text(v.toString())); }
+void ToJSON<platform::Version>::toEncoding(platform::Sink& s, const platform::Version& v) {
+  builder::text(s, platform::Text(v.toString()));
 }
 
 ToJSONKeyFunction<platform::UUID> ToJSONKey<platform::UUID>::toJSONKey() {

@@ -3,6 +3,8 @@
 #include <Data/Orvane/Parser/Time.hpp>
 
 #include <platform/parser.hpp>
+#include <platform/uuid.hpp>
+#include <platform/version.hpp>
 
 #include <limits>
 

@@ -29,8 +29,6 @@
 #include <platform/text.hpp>
 #include <platform/timeofday.hpp>
 #include <platform/utctime.hpp>
-#include <platform/uuid.hpp>
-#include <platform/version.hpp>
 #include <platform/void.hpp>
 #include <platform/zone.hpp>
 
@@ -44,6 +42,13 @@
 #include <utility>
 #include <variant>
 #include <vector>
+
+// Declared only: their instances are compiled into the library, and a unit
+// that makes or reads one includes its header.
+namespace platform {
+class UUID;
+struct Version;
+}  // namespace platform
 
 namespace orvane {
 

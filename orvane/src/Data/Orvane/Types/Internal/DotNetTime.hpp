@@ -4,7 +4,7 @@
 // formatter of UTC times formats `t.fromDotNetTime`.
 
 #include <platform/export.hpp>
-#include <platform/read.hpp>
+#include <platform/readfwd.hpp>
 #include <platform/show.hpp>
 #include <platform/utctime.hpp>
 

@@ -208,7 +208,7 @@ struct ThrowNode final : ParserNode<T> {
   std::string msg;
   Step<T> step(const ParseContext& c) const override {
     IError e = c.failure(msg);
-    if (c.wantsPath()) e.path.insert(e.path.end(), rest.begin(), rest.end());
+    if (c.wantsPath()) appendPath(e.path, rest);
     return failWith<T>(std::move(e));
   }
 };

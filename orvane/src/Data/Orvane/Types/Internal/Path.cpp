@@ -58,4 +58,6 @@ std::string formatError(const JSONPath& path, std::string_view message) {
   return out;
 }
 
+void appendPath(JSONPath& path, const JSONPath& rest) { path.insert(path.end(), rest.begin(), rest.end()); }
+
 }  // namespace orvane

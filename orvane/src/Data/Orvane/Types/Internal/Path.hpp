@@ -70,6 +70,10 @@ ORVANE_API std::string formatError(const JSONPath& path, std::string_view messag
 // Appends the rendering of one element.
 ORVANE_API void formatPathElement(const JSONPathElement& e, std::string& out);
 
+// Appends the elements of `rest` to `path` (compiled once, not in every unit
+// whose templates extend a failure's path).
+ORVANE_API void appendPath(JSONPath& path, const JSONPath& rest);
+
 // A path's elements are complete once built: deep evaluation does nothing.
 inline void rnf(const JSONPathElement&) noexcept {}
 inline void rnf(const JSONPath&) noexcept {}

@@ -190,7 +190,7 @@ Encoding toEncoding(const T& x) {
 template <class F, class Range>
 Value listValue(F&& f, const Range& xs) {
   std::vector<Value> out;
-  if constexpr (std::ranges::sized_range<const Range>)
+  if constexpr (requires { std::ranges::size(xs); })
     out.reserve(std::ranges::size(xs));
   else if constexpr (requires { xs.size(); })
     out.reserve(static_cast<std::size_t>(xs.size()));
@@ -521,12 +521,9 @@ const ToJSONKeyFunction<std::vector<A>>& toJSONKeyList() {
 using PairSeq = std::vector<std::pair<Key, Value>>;
 
 // A member from a key and an encoded value (KeyValuePair).
-inline PairSeq pair(Key k, Value v) { return PairSeq{{std::move(k), std::move(v)}}; }
+ORVANE_API PairSeq pair(Key k, Value v);
 inline Series pair(const Key& k, const Encoding& v) { return encoding::pair(k, v); }
-inline PairSeq operator+(PairSeq a, const PairSeq& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
+ORVANE_API PairSeq operator+(PairSeq a, const PairSeq& b);
 
 // A run of members closed into an object (FromPairs): an Object of the
 // pairs (a repeated key keeps its last value), or "{", the members, "}".

@@ -18,10 +18,8 @@
 #include <platform/rational.hpp>
 #include <platform/timeofday.hpp>
 #include <platform/utctime.hpp>
-#include <platform/uuid.hpp>
 #include <platform/tags.hpp>
 #include <platform/utf8.hpp>
-#include <platform/version.hpp>
 #include <platform/zone.hpp>
 
 #include <compare>
@@ -39,10 +37,14 @@
 #include <vector>
 
 // Declared only: <platform/fixed.hpp> names a Pico of its own, which clashes
-// with the clock types' Pico of <platform/timeofday.hpp>.
+// with the clock types' Pico of <platform/timeofday.hpp>. UUID and Version
+// are declared only too: their instances are compiled into the library, and
+// a unit that makes or reads one includes its header.
 namespace platform {
 template <class Res>
 class Fixed;
+class UUID;
+struct Version;
 }  // namespace platform
 
 namespace orvane {
@@ -406,22 +408,18 @@ struct ORVANE_API ToJSONKey<std::u32string> {
 };
 
 template <>
-struct ToJSON<platform::UUID> {
-  static Value toJSON(const platform::UUID& u) { return String(platform::Text(u.toString())); }
-  static void toEncoding(platform::Sink& s, const platform::UUID& u) {
-    s.put('"');
-    s.append(std::string_view(u.toString()));
-    s.put('"');
-  }
+struct ORVANE_API ToJSON<platform::UUID> {
+  static Value toJSON(const platform::UUID& u);
+  static void toEncoding(platform::Sink& s, const platform::UUID& u);
 };
 template <>
 struct ORVANE_API ToJSONKey<platform::UUID> {
   static ToJSONKeyFunction<platform::UUID> toJSONKey();
 };
 template <>
-struct ToJSON<platform::Version> {
-  static Value toJSON(const platform::Version& v) { return String(platform::Text(v.toString())); }
-  static void toEncoding(platform::Sink& s, const platform::Version& v) { builder::text(s, platform::Text(v.toString())); }
+struct ORVANE_API ToJSON<platform::Version> {
+  static Value toJSON(const platform::Version& v);
+  static void toEncoding(platform::Sink& s, const platform::Version& v);
 };
 template <>
 struct ORVANE_API ToJSONKey<platform::Version> {
