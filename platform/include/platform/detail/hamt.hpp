@@ -255,13 +255,9 @@ struct Trie {
       unsigned slot = frag(h, shift);
       // A child's place is at most its slot, and is the slot itself in the
       // full nodes near the root: fetching that line together with the
-      // header saves one dependent miss per level there. The line after the
-      // header holds the first entries of the small nodes near the leaves
-      // (and the first children of the sparser branches), so it is fetched
-      // alongside as well.
-      const auto base = reinterpret_cast<std::uintptr_t>(n);
-      __builtin_prefetch(reinterpret_cast<const void*>(base + N::kidsOffset + slot * sizeof(N*)));
-      __builtin_prefetch(reinterpret_cast<const void*>(base + 64));
+      // header saves one dependent miss per level there.
+      __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(n) + N::kidsOffset +
+                                                       slot * sizeof(N*)));
       if (n->collision) {
         const E* e = n->entries();
         if (e[0].hash != h) return nullptr;
