@@ -111,6 +111,27 @@ struct Entry {
   friend bool operator==(const Entry& a, const Entry& b) { return a.position == b.position && a.value() == b.value(); }
 };
 
+// The second walk of a build from pairs whose keys repeat: the key table t
+// holds each key's entry at its first occurrence's index-based position; the
+// walk gives the keys dense positions from `start` in order of first
+// occurrence, moves each entry whose position changes, and calls
+// place(position, key, stored value) once per key. Returns the position after
+// the last one given; a key missing from t raises `missing`.
+template <class Table, class Range, class Place>
+long long placeFirstOccurrences(Table& t, const Range& xs, long long start, const char* missing, Place place) {
+  long long next = start;
+  for (const auto& kv : xs) {
+    const auto* e = t.find(kv.first);
+    if (e == nullptr) raise(missing);
+    if (e->position < next) continue;  // placed at its first occurrence
+    auto w = e->stored;
+    if (e->position > next) t = std::move(t).insert(kv.first, std::remove_cvref_t<decltype(*e)>(next, w));
+    place(next, kv.first, std::move(w));
+    ++next;
+  }
+  return next;
+}
+
 // Live pairs as (key, value) references, for the iterators' operator->.
 template <class K, class V>
 struct PairRef {

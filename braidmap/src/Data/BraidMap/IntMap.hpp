@@ -343,16 +343,10 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
       }
       std::vector<std::pair<long long, Stored>> placed;
       placed.reserve(static_cast<std::size_t>(t.size()));
-      long long next = base;
-      for (const X& kv : xs) {
-        const Entry<V>* e = t.find(kv.first);
-        if (e == nullptr) raise(intMapMissingPosition);
-        if (e->position < next) continue;  // placed at its first occurrence
-        Deferred<V> w = e->stored;
-        if (e->position > next) t = std::move(t).insert(kv.first, Entry<V>(next, w));
-        placed.push_back({next, Stored{kv.first, std::move(w)}});
-        ++next;
-      }
+      const long long next =
+          detail::placeFirstOccurrences(t, xs, base, intMapMissingPosition, [&](long long at, const K& k, Deferred<V> w) {
+            placed.push_back({at, Stored{k, std::move(w)}});
+          });
       return BraidMap(std::move(t), Positions::fromDistinctAscList(placed), next - 1);
     }
   }

@@ -468,16 +468,10 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
         return BraidMap(std::move(t), Slots::fromList(made), count);
       }
       Slots s;
-      long long n = 0;
-      for (const auto& kv : xs) {
-        const Entry<V>* e = t.find(kv.first);
-        if (e == nullptr) raise(seqInvariantViolated);
-        if (e->position < n) continue;  // placed at its first occurrence
-        Deferred<V> w = e->stored;
-        if (e->position > n) t = std::move(t).insert(kv.first, Entry<V>(n, w));
-        s = std::move(s).pushBack(Slot::JustPair(kv.first, std::move(w)));
-        ++n;
-      }
+      const long long n = detail::placeFirstOccurrences(t, xs, 0, seqInvariantViolated,
+                                                        [&](long long, const K& k, Deferred<V> w) {
+                                                          s = std::move(s).pushBack(Slot::JustPair(k, std::move(w)));
+                                                        });
       return BraidMap(std::move(t), std::move(s), n);
     }
   }
