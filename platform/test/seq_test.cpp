@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <iterator>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -101,6 +102,13 @@ TEST(Seq, RandomisedAgainstStdDequeWithPersistentVersions) {
     EXPECT_EQ(walked, toVec(oldRef));
     EXPECT_EQ(iterated, walked);
     EXPECT_EQ(backwards, walked);
+    // An iterator copied midway walks on by itself, as does the original.
+    auto it = old.begin();
+    std::advance(it, static_cast<std::ptrdiff_t>(walked.size() / 2));
+    auto copy = it;
+    std::vector<int> rest(walked.begin() + static_cast<std::ptrdiff_t>(walked.size() / 2), walked.end());
+    EXPECT_EQ(std::vector<int>(copy, old.end()), rest);
+    EXPECT_EQ(std::vector<int>(it, old.end()), rest);
     EXPECT_EQ(old.foldlWithIndex([&](bool ok, long long i, int x) { return ok && walked[static_cast<std::size_t>(i)] == x; }, true),
               true);
   }
