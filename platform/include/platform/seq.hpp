@@ -725,15 +725,24 @@ class Seq {
     return a.append(b.drop(1));
   }
   // The `<|` and `|>` operators; the rvalue forms grow a buffer this handle
-  // alone holds in place.
-  // The copy is made in the result's place.
+  // alone holds in place. The element is copied (or, given an rvalue,
+  // moved) straight into the result's place.
   Seq pushFront(const T& x) const& {
     Seq r(*this);
     r.pushFrontIn(x);
     return r;
   }
+  Seq pushFront(T&& x) const& {
+    Seq r(*this);
+    r.pushFrontIn(std::move(x));
+    return r;
+  }
   Seq pushFront(const T& x) && {
     pushFrontIn(x);
+    return std::move(*this);
+  }
+  Seq pushFront(T&& x) && {
+    pushFrontIn(std::move(x));
     return std::move(*this);
   }
   Seq pushBack(const T& x) const& {
@@ -741,8 +750,17 @@ class Seq {
     r.pushBackIn(x);
     return r;
   }
+  Seq pushBack(T&& x) const& {
+    Seq r(*this);
+    r.pushBackIn(std::move(x));
+    return r;
+  }
   Seq pushBack(const T& x) && {
     pushBackIn(x);
+    return std::move(*this);
+  }
+  Seq pushBack(T&& x) && {
+    pushBackIn(std::move(x));
     return std::move(*this);
   }
   Seq popFront() const { return null() ? *this : drop(1); }
