@@ -125,6 +125,18 @@ void SeqIteratePushed(benchmark::State& st) {
 }
 BENCHMARK(SeqIteratePushed)->Arg(1000000);
 
+// The fold's walk over runs, on the same pushed sequence.
+void SeqForEachPushed(benchmark::State& st) {
+  platform::Seq<int> s;
+  for (int i = 0; i < st.range(0); ++i) s = std::move(s).pushBack(1);
+  for (auto _ : st) {
+    long sum = s.foldl([](long a, int x) { return a + x; }, 0L);
+    benchmark::DoNotOptimize(sum);
+  }
+  st.SetItemsProcessed(st.iterations() * st.range(0));
+}
+BENCHMARK(SeqForEachPushed)->Arg(1000000);
+
 void DequeIterate(benchmark::State& st) {
   std::deque<int> d(static_cast<std::size_t>(st.range(0)), 1);
   for (auto _ : st) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <iterator>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -101,6 +102,13 @@ TEST(Seq, RandomisedAgainstStdDequeWithPersistentVersions) {
     EXPECT_EQ(walked, toVec(oldRef));
     EXPECT_EQ(iterated, walked);
     EXPECT_EQ(backwards, walked);
+    // An iterator copied midway walks on by itself, as does the original.
+    auto it = old.begin();
+    std::advance(it, static_cast<std::ptrdiff_t>(walked.size() / 2));
+    auto copy = it;
+    std::vector<int> rest(walked.begin() + static_cast<std::ptrdiff_t>(walked.size() / 2), walked.end());
+    EXPECT_EQ(std::vector<int>(copy, old.end()), rest);
+    EXPECT_EQ(std::vector<int>(it, old.end()), rest);
     EXPECT_EQ(old.foldlWithIndex([&](bool ok, long long i, int x) { return ok && walked[static_cast<std::size_t>(i)] == x; }, true),
               true);
   }
@@ -480,4 +488,73 @@ TEST(Seq, PushesOntoOlderVersionsCopyTheirBuffers) {
     EXPECT_EQ(values(g), upTo(3000));
   }
   EXPECT_EQ(Tracked::live, 0);
+}
+
+namespace {
+
+// Counts its copies; moves are free.
+struct Counted {
+  static inline int copies = 0;
+  std::string s;
+  explicit Counted(std::string v) : s(std::move(v)) {}
+  Counted(const Counted& o) : s(o.s) { ++copies; }
+  Counted(Counted&&) noexcept = default;
+  Counted& operator=(const Counted& o) {
+    s = o.s;
+    ++copies;
+    return *this;
+  }
+  Counted& operator=(Counted&&) noexcept = default;
+  bool operator==(const Counted& o) const { return s == o.s; }
+};
+
+std::vector<std::string> strings(const Seq<Counted>& s) {
+  std::vector<std::string> out;
+  for (const Counted& c : s) out.push_back(c.s);
+  return out;
+}
+
+}  // namespace
+
+// A moved element is moved into its slot, never copied, by the consuming and
+// the persistent pushes at both ends; the version pushed onto keeps its
+// elements, and the moved-from value is left usable.
+TEST(Seq, MovedPushesCopyNothingAndKeepTheOldVersion) {
+  auto word = [](int i) { return std::string(40, static_cast<char>('a' + i % 26)) + std::to_string(i); };
+  Counted::copies = 0;
+  Seq<Counted> s;
+  std::deque<std::string> ref;
+  for (int i = 0; i < 1000; ++i) {  // several chunks at each end
+    if (i % 3 == 0) {
+      s = std::move(s).pushFront(Counted(word(i)));
+      ref.push_front(word(i));
+    } else {
+      s = std::move(s).pushBack(Counted(word(i)));
+      ref.push_back(word(i));
+    }
+  }
+  EXPECT_EQ(Counted::copies, 0);
+  const std::vector<std::string> before(ref.begin(), ref.end());
+
+  Counted x(word(2000)), y(word(2001));
+  Counted::copies = 0;
+  Seq<Counted> back = s.pushBack(std::move(x));
+  Seq<Counted> front = s.pushFront(std::move(y));
+  EXPECT_EQ(Counted::copies, 0);  // both grow into free slots of the shared chunks
+  x = Counted("reused");          // moved-from values can be assigned and dropped
+  EXPECT_EQ(x.s, "reused");
+
+  // A second push onto the same version finds its slot taken and copies the
+  // buffer, but still moves the new element.
+  Counted z(word(2002));
+  Seq<Counted> other = s.pushBack(std::move(z));
+  ASSERT_TRUE(s.valid() && back.valid() && front.valid() && other.valid());
+  EXPECT_EQ(strings(s), before);
+  std::vector<std::string> b = before, f = before, o = before;
+  b.push_back(word(2000));
+  f.insert(f.begin(), word(2001));
+  o.push_back(word(2002));
+  EXPECT_EQ(strings(back), b);
+  EXPECT_EQ(strings(front), f);
+  EXPECT_EQ(strings(other), o);
 }

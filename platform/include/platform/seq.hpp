@@ -725,15 +725,24 @@ class Seq {
     return a.append(b.drop(1));
   }
   // The `<|` and `|>` operators; the rvalue forms grow a buffer this handle
-  // alone holds in place.
-  // The copy is made in the result's place.
+  // alone holds in place. The element is copied (or, given an rvalue,
+  // moved) straight into the result's place.
   Seq pushFront(const T& x) const& {
     Seq r(*this);
     r.pushFrontIn(x);
     return r;
   }
+  Seq pushFront(T&& x) const& {
+    Seq r(*this);
+    r.pushFrontIn(std::move(x));
+    return r;
+  }
   Seq pushFront(const T& x) && {
     pushFrontIn(x);
+    return std::move(*this);
+  }
+  Seq pushFront(T&& x) && {
+    pushFrontIn(std::move(x));
     return std::move(*this);
   }
   Seq pushBack(const T& x) const& {
@@ -741,8 +750,17 @@ class Seq {
     r.pushBackIn(x);
     return r;
   }
+  Seq pushBack(T&& x) const& {
+    Seq r(*this);
+    r.pushBackIn(std::move(x));
+    return r;
+  }
   Seq pushBack(const T& x) && {
     pushBackIn(x);
+    return std::move(*this);
+  }
+  Seq pushBack(T&& x) && {
+    pushBackIn(std::move(x));
     return std::move(*this);
   }
   Seq popFront() const { return null() ? *this : drop(1); }
@@ -766,7 +784,12 @@ class Seq {
   Seq drop(long long i) const { return splitAt(i).second; }
 
   // Walks the front buffer, the tree's pieces in order, then the back
-  // buffer; each piece is contiguous.
+  // buffer; each piece is contiguous. The walk runs one piece ahead of the
+  // element it stands on: while one run is read, the next is already found
+  // and its elements are being fetched, and so are the node that finds the
+  // one after it and that run's first lines. A sequence grown one push at a
+  // time has its chunks and nodes scattered in memory, and without the
+  // lookahead each piece boundary waits on memory.
   class iterator {
    public:
     using iterator_category = std::forward_iterator_tag;
@@ -791,68 +814,76 @@ class Seq {
    private:
     friend class Seq;
     explicit iterator(const Seq& s) : s_(&s) {
-      if (count(s.front_)) {
-        cur_ = s.front_.begin();
-        stop_ = s.front_.end();
-        return;
-      }
-      phase_ = 1;
-      descend(s.tree_.get());
-      if (cur_ == stop_) advance();
+      pull();
+      advance();
     }
-    void descend(const Node* n) {
-      while (n) {
-        stack_.push_back(n);
-        n = n->left.get();
-      }
-      if (!stack_.empty()) enter();
-    }
-    // Starts the piece of the node on top of the stack, and fetches early
-    // the nodes a walk reaches after it (its right child, or the piece of
-    // the node below it), which are rarely in cache.
-    void enter() {
-      const Node* n = stack_.back();
-      cur_ = n->piece.begin();
-      stop_ = n->piece.end();
-      if (n->right)
-        __builtin_prefetch(n->right.get());
-      else if (stack_.size() >= 2)
-        __builtin_prefetch(stack_[stack_.size() - 2]->piece.begin());
-    }
-    // cur_ reached stop_: the next piece, or the end.
+    // cur_ reached stop_: the run found ahead, or the end.
     void advance() {
-      if (phase_ == 0) {
-        phase_ = 1;
-        cur_ = stop_ = nullptr;
-        descend(s_->tree_.get());
-        if (cur_ != stop_) return;
-      }
-      if (phase_ == 1) {
-        if (!stack_.empty()) {
+      cur_ = nextB_;
+      stop_ = nextE_;
+      if (cur_ != nullptr) pull();
+    }
+    // Finds the run after the current one (null at the end): the front
+    // buffer, each tree piece in order (the stack holds the nodes whose
+    // pieces are left, innermost on top), then the back buffer.
+    void pull() {
+      for (;;) {
+        if (phase_ == 0) {
+          phase_ = 1;
+          descend(s_->tree_.get());
+          if (count(s_->front_)) return found(s_->front_);
+        } else if (phase_ == 1) {
+          if (stack_.empty()) {
+            phase_ = 2;
+            continue;
+          }
           const Node* n = stack_.back();
           stack_.pop_back();
-          cur_ = stop_ = nullptr;
           descend(n->right.get());
-          if (cur_ != nullptr) return;
+          found(n->piece);
+          // The node on top now holds the piece after n's; its right child
+          // leads on to the next one. Both are read after a whole piece.
           if (!stack_.empty()) {
-            enter();
-            return;
+            const Node* m = stack_.back();
+            fetch(m->piece.begin(), m->piece.end(), 2);
+            if (m->right) __builtin_prefetch(m->right.get());
+          } else if (count(s_->back_)) {
+            fetch(s_->back_.begin(), s_->back_.end(), 2);
           }
-        }
-        phase_ = 2;
-        if (count(s_->back_)) {
-          cur_ = s_->back_.begin();
-          stop_ = s_->back_.end();
+          return;
+        } else {
+          nextB_ = nextE_ = nullptr;
+          if (phase_ == 2 && count(s_->back_)) {
+            phase_ = 3;
+            return found(s_->back_);
+          }
+          phase_ = 3;
           return;
         }
       }
-      cur_ = stop_ = nullptr;
     }
+    void descend(const Node* n) {
+      for (; n != nullptr; n = n->left.get()) stack_.push_back(n);
+    }
+    void found(const Piece& p) {
+      nextB_ = p.begin();
+      nextE_ = p.end();
+      fetch(nextB_, nextE_, kAhead);
+    }
+    // Asks for the first `lines` cache lines of [b, e).
+    static void fetch(const T* b, const T* e, std::size_t lines) noexcept {
+      const char* p = reinterpret_cast<const char*>(b);
+      const char* end = reinterpret_cast<const char*>(e);
+      for (std::size_t i = 0; i < lines && p < end; ++i, p += 64) __builtin_prefetch(p);
+    }
+    static constexpr std::size_t kAhead = 64;
     const Seq* s_ = nullptr;
     int phase_ = 0;
     std::vector<const Node*> stack_;
     const T* cur_ = nullptr;
     const T* stop_ = nullptr;
+    const T* nextB_ = nullptr;
+    const T* nextE_ = nullptr;
   };
   using const_iterator = iterator;
   iterator begin() const { return size_ ? iterator(*this) : iterator(); }
