@@ -34,6 +34,15 @@ if(SUITE_HAVE_LLD)
   set(SUITE_TEST_LINK_FLAGS -fuse-ld=lld)
 endif()
 
+# GCC's maybe-uninitialized warning follows what the optimiser inlines: at a
+# lower optimisation of the tests' own code it reports paths through
+# std::optional it cannot follow (false positives). Those tests keep the
+# warning in the build type's own optimisation (the release way).
+set(SUITE_TEST_WARNINGS ${SUITE_WARNINGS})
+if(SUITE_TEST_OPTIMIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND SUITE_TEST_WARNINGS -Wno-maybe-uninitialized)
+endif()
+
 set(SUITE_EXPORT_TARGETS "" CACHE INTERNAL "")
 
 # Installed headers sit under one folder of the suite's own, which the
@@ -117,7 +126,7 @@ function(suite_tests name dir)
     endif()
     # SUITE_TEST_OPTIMIZE comes after the build type's flag, so it wins: the
     # libraries the test links keep the build type's optimisation.
-    target_compile_options(${exe} PRIVATE ${SUITE_WARNINGS} ${SUITE_TEST_OPTIMIZE})
+    target_compile_options(${exe} PRIVATE ${SUITE_TEST_WARNINGS} ${SUITE_TEST_OPTIMIZE})
     target_link_options(${exe} PRIVATE ${SUITE_TEST_LINK_FLAGS})
     target_link_libraries(${exe} PRIVATE ${name} platform_impl suite_test_support GTest::gtest_main Threads::Threads)
     file(RELATIVE_PATH reldir ${PROJECT_SOURCE_DIR} ${dir})
