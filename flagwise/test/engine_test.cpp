@@ -178,6 +178,18 @@ TEST(Engine, SubCommandModes) {
   // a sub-command entered after "--" reads options again
   auto withOpt = subparser<bool>(command("c", info(switch_(short_('q')))));
   EXPECT_EQ(*parse(withOpt, {"--", "c", "-q"}).success(), true);
+  // A sub-command's own search leaves the enclosing search as it found it:
+  // whether its last word was positional or an option, the word naming it
+  // rivals the argument beside it alike.
+  auto cq = subparser<std::string>(command(
+      "c", info(combine([](std::string x, bool) { return x; }, strArgument(), switch_(short_('q'))))));
+  auto rival = combine([](std::string x, std::optional<std::string> y) { return x + "," + y.value_or("-"); }, cq,
+                       optional_(strArgument()));
+  for (const std::vector<std::string>& words : {std::vector<std::string>{"c", "x"}, {"c", "x", "-q"}}) {
+    SCOPED_TRACE(words.size());
+    EXPECT_EQ(*parse(rival, words).success(), "x,-");
+    EXPECT_FALSE(parse(rival, words, prefs(disambiguate())));
+  }
   // leftover word after a complete parse: the constant parser, no suggestions
   auto [e2, c2] = runError(switch_(short_('q')), {"-q", "-q"});
   EXPECT_EQ(e2.kind, ParseErrorKind::UnexpectedError);

@@ -262,6 +262,13 @@ Flow searchTree(MonadP& m, const F& f, const NodeP& p, SearchScratch& sc, S& sin
 }
 
 std::optional<NodeP> enterCommand(MonadP& m, const std::string& word, const InfoP& sub) {
+  // The sub-command's steps run searches of their own: the cut they leave
+  // must not stop the search this word belongs to.
+  struct KeepCut {
+    MonadP& m;
+    bool cut = m.cut;
+    ~KeepCut() { m.cut = cut; }
+  } keep{m};
   switch (m.getPrefs().prefBacktrack) {
     case Backtracking::Backtrack: {
       m.enterContext(word, sub);
