@@ -34,13 +34,16 @@ if(SUITE_HAVE_LLD)
   set(SUITE_TEST_LINK_FLAGS -fuse-ld=lld)
 endif()
 
-# GCC's maybe-uninitialized warning follows what the optimiser inlines: at a
-# lower optimisation of the tests' own code it reports paths through
-# std::optional it cannot follow (false positives). Those tests keep the
-# warning in the build type's own optimisation (the release way).
+# GCC's flow-based warnings follow what the optimiser inlines: at a lower
+# optimisation of the tests' own code they report paths through
+# std::optional and std::variant that it cannot follow (false positives of
+# maybe-uninitialized and free-nonheap-object). There those two are off and
+# any other warning is shown without failing the build: the release way
+# compiles the same test code with the same GCC at full optimisation, with
+# every warning an error.
 set(SUITE_TEST_WARNINGS ${SUITE_WARNINGS})
 if(SUITE_TEST_OPTIMIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  list(APPEND SUITE_TEST_WARNINGS -Wno-maybe-uninitialized)
+  list(APPEND SUITE_TEST_WARNINGS -Wno-maybe-uninitialized -Wno-free-nonheap-object -Wno-error)
 endif()
 
 set(SUITE_EXPORT_TARGETS "" CACHE INTERNAL "")
