@@ -36,14 +36,16 @@ endif()
 
 # GCC's flow-based warnings follow what the optimiser inlines: at a lower
 # optimisation of the tests' own code they report paths through
-# std::optional and std::variant that it cannot follow (false positives of
-# maybe-uninitialized and free-nonheap-object). There those two are off and
-# any other warning is shown without failing the build: the release way
-# compiles the same test code with the same GCC at full optimisation, with
-# every warning an error.
+# std::optional and std::variant that it cannot follow, and a test's own
+# replacement of operator new as a mismatch (false positives of
+# maybe-uninitialized, free-nonheap-object and mismatched-new-delete). There
+# those three are off and any other warning is shown without failing the
+# build: the release way compiles the same test code with the same GCC at
+# full optimisation, with every warning an error.
 set(SUITE_TEST_WARNINGS ${SUITE_WARNINGS})
 if(SUITE_TEST_OPTIMIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  list(APPEND SUITE_TEST_WARNINGS -Wno-maybe-uninitialized -Wno-free-nonheap-object -Wno-error)
+  list(APPEND SUITE_TEST_WARNINGS -Wno-maybe-uninitialized -Wno-free-nonheap-object
+       -Wno-mismatched-new-delete -Wno-error)
 endif()
 
 set(SUITE_EXPORT_TARGETS "" CACHE INTERNAL "")
