@@ -270,6 +270,7 @@ Parser<A> flag_(A active, const M& m = {}) {
   rd.kind = OptReader::FlagReader;
   rd.names = std::move(f.flagNames);
   rd.flagValue = box<A>(std::move(f.flagActive));
+  rd.flagNode = nilP(rd.flagValue);
   return mkParser(mod.defaults, mod.props, std::move(rd));
 }
 template <class A, class M = ModList<>>

@@ -166,7 +166,7 @@ NodeP rebuild(const std::vector<Frame>& path, NodeP r, bool inPlace, std::vector
     switch (fr.how) {
       case Frame::MultLeft: r = rebuildMult(cn, std::move(r), cn.b); break;
       case Frame::MultRight: r = rebuildMult(cn, cn.a, std::move(r)); break;
-      case Frame::BindLeft: r = bindP(std::move(r), cn.k); break;
+      case Frame::BindLeft: r = bindP(std::move(r), cn.k, cn.kState); break;
       case Frame::Replace: break;
     }
   }
@@ -250,6 +250,8 @@ Flow searchTree(MonadP& m, const F& f, const NodeP& p, SearchScratch& sc, S& sin
         Pop pop{path};
         if (searchTree(m, f, p->a, sc, sink, word, w) == Flow::Stop) return Flow::Stop;
       }
+      // A repetition step that has taken no word ends in a value node there.
+      if (p->fresh) return Flow::Continue;
       auto x = detail::bindFirstValue(*p);
       if (!x) return Flow::Continue;
       path.push_back({Frame::Replace, &p});
@@ -344,7 +346,8 @@ std::optional<NodeP> runMatch(MonadP& m, const Matcher& mt, const std::string& w
     }
     case Matcher::Flag:
       if (w->value) m.words.push_back("-" + *w->value);
-      return nilP(r.flagValue);
+      // Value nodes are never updated in place: one node serves every match.
+      return r.flagNode ? r.flagNode : nilP(r.flagValue);
     case Matcher::Arg: {
       auto v = internal::runReadM(m, r.reader.crReader, word);
       if (!v) return std::nullopt;
