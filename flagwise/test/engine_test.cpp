@@ -159,6 +159,17 @@ TEST(Engine, Repetition) {
   EXPECT_EQ(*parse(many(defaulted), {}).success(), std::vector<int>{});
   EXPECT_EQ(*parse(many(defaulted), {"-n", "1", "-n", "2"}).success(), (std::vector<int>{1, 2}));
   EXPECT_EQ(*parse(some(defaulted), {}).success(), std::vector<int>{5});
+  // one flag matched again and again in one tree; a mapped repetition beside
+  // another option, run twice over one parser
+  EXPECT_EQ(*parse(many(flag_(4, short_('x'))), {"-x", "-xx"}).success(), (std::vector<int>{4, 4, 4}));
+  auto counted = combine([](std::size_t k, bool v) { return std::make_pair(k, v); },
+                         fmap([](const std::vector<int>& xs) { return xs.size(); }, many(n)), switch_(short_('v')));
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(*parse(counted, {"-n1", "-v", "-n", "2", "-n3"}).success(), std::make_pair(std::size_t{3}, true));
+  auto three = parse(some1(n), {"-n1", "-n2", "-n3"});
+  ASSERT_TRUE(three);
+  EXPECT_EQ(three.success()->head, 1);
+  EXPECT_EQ(three.success()->tail, (std::vector<int>{2, 3}));
   // a long repetition neither recurses nor slows down per word
   std::vector<std::string> words;
   for (int i = 0; i < 20000; ++i) words.push_back("-n" + std::to_string(i));
