@@ -9,10 +9,10 @@ using internal::MonadP;
 std::optional<OptWord> classifyWord(const std::string& w) {
   if (w.size() < 2 || w[0] != '-') return std::nullopt;
   if (w[1] == '-') {
-    std::string rest = w.substr(2);
+    std::string_view rest = std::string_view(w).substr(2);
     auto eq = rest.find('=');
-    if (eq == std::string::npos) return OptWord{OptName::long_(rest), std::nullopt};
-    return OptWord{OptName::long_(rest.substr(0, eq)), rest.substr(eq + 1)};
+    if (eq == std::string_view::npos) return OptWord{OptName::long_(std::string(rest)), std::nullopt};
+    return OptWord{OptName::long_(std::string(rest.substr(0, eq))), std::string(rest.substr(eq + 1))};
   }
   std::string_view tail = std::string_view(w).substr(1);
   auto d = platform::utf8::decodeOne(tail);
@@ -217,6 +217,7 @@ Flow searchTree(MonadP& m, const F& f, const NodeP& p, SearchScratch& sc, S& sin
     std::vector<Frame>& path;
     ~Pop() { path.pop_back(); }
   };
+  if (p.get() == m.skip) return Flow::Continue;
   switch (p->kind) {
     case Node::NilP: return Flow::Continue;
     case Node::OptP: {

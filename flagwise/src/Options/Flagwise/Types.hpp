@@ -392,6 +392,7 @@ inline Segment balance(const std::vector<NodeP>& ps, std::size_t lo, std::size_t
   bool ll = l.leaf, rl = r.leaf;
   return {multP(l.node, r.node, Apply([ll, rl](const Val& a, const Val& b) {
             Vals out;
+            out.reserve((ll ? 1 : unbox<Vals>(a).size()) + (rl ? 1 : unbox<Vals>(b).size()));
             appendVals(out, a, ll);
             appendVals(out, b, rl);
             return box(std::move(out));
