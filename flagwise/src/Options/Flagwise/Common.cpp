@@ -2,6 +2,8 @@
 
 #include <platform/utf8.hpp>
 
+#include <memory>
+
 namespace flagwise {
 
 using internal::MonadP;
@@ -121,32 +123,51 @@ NodeP rebuildMult(const Node& n, NodeP a, NodeP b) {
 }
 
 // What one search works with: its path, and the nodes that in-place updates
-// let go of, kept alive until the search is over. A thread's buffers are
-// reused from one search to the next.
+// let go of, kept alive until the search is over. A thread keeps one record
+// for each depth of searches within searches (a sub-command's steps run
+// inside the step that entered it) and reuses them from one search to the
+// next; the thread's records are reached through plain thread-local data, so
+// a search starts without a lookup of the thread's objects.
 struct SearchScratch {
   std::vector<Frame> path;
   std::vector<NodeP> grave;
 };
+struct ScratchStack {
+  std::vector<std::unique_ptr<SearchScratch>> levels;
+  std::size_t depth = 0;
+};
+struct ScratchSlot {
+  ScratchStack* stack;
+  bool gone;  // the thread is ending: each search has a record of its own
+};
+__attribute__((tls_model("initial-exec"))) thread_local ScratchSlot scratchSlot{};
+struct ScratchOwner {
+  ScratchStack stack;
+  ~ScratchOwner() { scratchSlot = {nullptr, true}; }
+};
+ScratchStack* threadScratch() {
+  if (scratchSlot.stack || scratchSlot.gone) return scratchSlot.stack;
+  static thread_local ScratchOwner owner;
+  scratchSlot.stack = &owner.stack;
+  return scratchSlot.stack;
+}
 struct PathBuffer {
-  SearchScratch s;
+  ScratchStack* stack = threadScratch();
+  SearchScratch own;  // used only while the thread ends
+  SearchScratch* s = &own;
   PathBuffer() {
-    auto& spare = pool();
-    if (!spare.empty()) {
-      s = std::move(spare.back());
-      spare.pop_back();
-    }
-    s.path.clear();
+    if (!stack) return;
+    auto& levels = stack->levels;
+    if (stack->depth == levels.size()) levels.push_back(std::make_unique<SearchScratch>());
+    s = levels[stack->depth++].get();
+    s->path.clear();
   }
   ~PathBuffer() {
-    s.grave.clear();
-    pool().push_back(std::move(s));
+    s->grave.clear();
+    if (stack) --stack->depth;
   }
   PathBuffer(const PathBuffer&) = delete;
   PathBuffer& operator=(const PathBuffer&) = delete;
-  static std::vector<SearchScratch>& pool() {
-    thread_local std::vector<SearchScratch> spare;
-    return spare;
-  }
 };
 
 // The tree with the option node at the end of `path` replaced by r. Nodes
@@ -365,7 +386,7 @@ Flow searchOptions(MonadP& m, const OptWord& w, const NodeP& p, S& sink) {
   PathBuffer buf;
   return searchTree(m, [&](const Option& o) {
     return matchOptionWord(dis && o.optVisibility() > OptVisibility::Internal, o.optMain, w);
-  }, p, buf.s, sink, std::string(), &w);
+  }, p, *buf.s, sink, std::string(), &w);
 }
 
 template <class S>
@@ -374,7 +395,7 @@ Flow searchPositionals(MonadP& m, const std::string& word, const NodeP& p, S& si
   return searchTree(m, [&](const Option& o) {
     if (isPositional(o.optMain)) m.cut = true;
     return matchPositional(word, o.optMain);
-  }, p, buf.s, sink, word, nullptr);
+  }, p, *buf.s, sink, word, nullptr);
 }
 
 template <class S>
