@@ -213,7 +213,7 @@ ReadM<Val> boxReader(ReadM<A> r) {
   return {[r = std::move(r)](const std::string& w) -> ReadM<Val>::Result {
     auto x = r(w);
     if (x.isLeft()) return ReadM<Val>::Result::makeLeft(x.left());
-    return ReadM<Val>::Result::makeRight(box<A>(x.right()));
+    return ReadM<Val>::Result::makeRight(box<A>(std::move(x).right()));
   }};
 }
 template <class A>

@@ -364,7 +364,7 @@ std::optional<NodeP> runMatch(MonadP& m, const Matcher& mt, const std::string& w
         m.errorP(std::move(e));
         return std::nullopt;
       }
-      return nilP(x.right());
+      return nilP(std::move(x).right());
     }
     case Matcher::Flag:
       if (w->value) m.words.push_back("-" + *w->value);
