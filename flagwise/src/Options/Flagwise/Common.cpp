@@ -52,6 +52,8 @@ bool nameMatches(bool disambiguate, const OptName& word, const std::vector<OptNa
 
 bool isPositional(const OptReader& r) { return r.kind == OptReader::ArgReader; }
 
+std::optional<Val> Cont::valueWithout(const Val& state, const Val& x) const { return evalParser((*this)(state, x)); }
+
 namespace detail {
 std::optional<Val> bindFirstValue(const Node& n) {
   if (n.fresh) return n.freshValue;
@@ -77,7 +79,7 @@ std::optional<Val> evalParser(const NodeP& p) {
     case Node::BindP: {
       auto x = detail::bindFirstValue(*p);
       if (!x) return std::nullopt;
-      return evalParser(p->next(*x));
+      return p->k->valueWithout(p->kState, *x);
     }
   }
   return std::nullopt;

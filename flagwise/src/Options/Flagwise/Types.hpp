@@ -269,9 +269,12 @@ using Apply = std::function<Val(const Val&, const Val&)>;
 // `state` is the node's own datum (`Node::kState`), so one continuation,
 // made once, serves every step of a chain whose steps differ only in that
 // datum: a step makes no function of its own.
-struct Cont {
+struct FLAGWISE_API Cont {
   virtual ~Cont() = default;
   virtual NodeP operator()(const Val& state, const Val& x) const = 0;
+  // The value of the rest of the parse when no words are left: the value of
+  // (*this)(state, x), which a continuation may give without the tree.
+  virtual std::optional<Val> valueWithout(const Val& state, const Val& x) const;
 };
 using ContP = std::shared_ptr<const Cont>;
 
@@ -499,6 +502,16 @@ struct ManyChain final : Cont, std::enable_shared_from_this<ManyChain<A, K>> {
     const auto& o = unbox<std::optional<A>>(v);
     if (!o) return nilP(k(toVector(static_cast<const Acc<A>*>(state.get()))));
     return step(makeSmall<const Acc<A>>(Acc<A>{*o, std::static_pointer_cast<const Acc<A>>(state)}));
+  }
+  // Without words the next step takes nothing: the list as it stands, with
+  // the element just taken.
+  std::optional<Val> valueWithout(const Val& state, const Val& v) const override {
+    const auto& o = unbox<std::optional<A>>(v);
+    const auto* acc = static_cast<const Acc<A>*>(state.get());
+    if (!o) return k(toVector(acc));
+    Acc<A> top{*o, nullptr};
+    top.tail = std::static_pointer_cast<const Acc<A>>(state);
+    return k(toVector(&top));
   }
 };
 template <class A, class K>
