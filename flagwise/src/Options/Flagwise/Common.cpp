@@ -9,19 +9,24 @@ namespace flagwise {
 using internal::MonadP;
 
 std::optional<OptWord> classifyWord(const std::string& w) {
-  if (w.size() < 2 || w[0] != '-') return std::nullopt;
+  // Built in place: the name and value are copied once, never moved.
+  std::optional<OptWord> out;
+  if (w.size() < 2 || w[0] != '-') return out;
+  OptWord& o = out.emplace();
   if (w[1] == '-') {
     std::string_view rest = std::string_view(w).substr(2);
     auto eq = rest.find('=');
-    if (eq == std::string_view::npos) return OptWord{OptName::long_(std::string(rest)), std::nullopt};
-    return OptWord{OptName::long_(std::string(rest.substr(0, eq))), std::string(rest.substr(eq + 1))};
+    o.name.kind = OptName::OptLong;
+    o.name.longName.assign(rest.substr(0, eq));
+    if (eq != std::string_view::npos) o.value.emplace(rest.substr(eq + 1));
+    return out;
   }
   std::string_view tail = std::string_view(w).substr(1);
   auto d = platform::utf8::decodeOne(tail);
   std::size_t len = d ? d->length : 1;
-  char32_t c = d ? d->codePoint : platform::utf8::replacementChar;
-  std::string rest(tail.substr(len));
-  return OptWord{OptName::short_(c), rest.empty() ? std::nullopt : std::optional<std::string>(rest)};
+  o.name.shortName = d ? d->codePoint : platform::utf8::replacementChar;
+  if (tail.size() > len) o.value.emplace(tail.substr(len));
+  return out;
 }
 
 std::string showOption(const OptName& n) {

@@ -47,14 +47,16 @@ struct SmallAllocator {
   SmallAllocator() = default;
   template <class U>
   SmallAllocator(const SmallAllocator<U>&) noexcept {}
+  static constexpr bool small(std::size_t n) {
+    return n >= 1 && n <= smallBlockMax / sizeof(T) && alignof(T) <= alignof(std::max_align_t);
+  }
   T* allocate(std::size_t n) {
-    if (n == 1 && sizeof(T) <= smallBlockMax && alignof(T) <= alignof(std::max_align_t))
-      return static_cast<T*>(takeSmallBlock(sizeof(T)));
+    if (small(n)) return static_cast<T*>(takeSmallBlock(n * sizeof(T)));
     return std::allocator<T>().allocate(n);
   }
   void deallocate(T* p, std::size_t n) noexcept {
-    if (n == 1 && sizeof(T) <= smallBlockMax && alignof(T) <= alignof(std::max_align_t))
-      giveSmallBlock(p, sizeof(T));
+    if (small(n))
+      giveSmallBlock(p, n * sizeof(T));
     else
       std::allocator<T>().deallocate(p, n);
   }
@@ -376,7 +378,7 @@ Parser<A> keepLeft(const Parser<A>& p, const Parser<B>& q) {
 namespace detail {
 // `combine` builds a balanced sequence (searches stay shallow); an inner
 // node's value is the list of its parsers' values in order.
-using Vals = std::vector<Val>;
+using Vals = std::vector<Val, SmallAllocator<Val>>;
 struct Segment {
   NodeP node;
   bool leaf;
