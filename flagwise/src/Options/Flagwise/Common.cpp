@@ -58,10 +58,14 @@ bool nameMatches(bool disambiguate, const OptName& word, const std::vector<OptNa
 bool isPositional(const OptReader& r) { return r.kind == OptReader::ArgReader; }
 
 std::optional<Val> Cont::valueWithout(const Val& state, const Val& x) const { return evalParser((*this)(state, x)); }
+const Val& Cont::absent() const {
+  static const Val none;
+  return none;
+}
 
 namespace detail {
 std::optional<Val> bindFirstValue(const Node& n) {
-  if (n.fresh) return n.freshValue;
+  if (n.fresh) return n.k->absent();
   return evalParser(n.a);
 }
 }  // namespace detail

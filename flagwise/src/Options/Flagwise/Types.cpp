@@ -165,6 +165,7 @@ struct MappedCont final : Cont {
   Fn f;
   MappedCont(ContP k, Fn g) : inner(std::move(k)), f(std::move(g)) {}
   NodeP operator()(const Val& state, const Val& x) const override { return mapNode((*inner)(state, x), f); }
+  const Val& absent() const override { return inner->absent(); }
   std::optional<Val> valueWithout(const Val& state, const Val& x) const override {
     auto v = inner->valueWithout(state, x);
     if (!v) return v;

@@ -277,6 +277,9 @@ struct FLAGWISE_API Cont {
   // The value of the rest of the parse when no words are left: the value of
   // (*this)(state, x), which a continuation may give without the tree.
   virtual std::optional<Val> valueWithout(const Val& state, const Val& x) const;
+  // A repetition's absent element, the first value of a step that has taken
+  // no word (null for other continuations).
+  virtual const Val& absent() const;
 };
 using ContP = std::shared_ptr<const Cont>;
 
@@ -293,10 +296,9 @@ struct Node {
   ContP k;                             // BindP
   Val kState;                          // BindP: the continuation's datum
   // A repetition step that has taken no word yet: its first parser's value
-  // is taken to be `freshValue` (the absent element), so that a repeated
-  // parser that has a value without words ends the chain.
+  // is taken to be its continuation's `absent()` (the absent element), so
+  // that a repeated parser that has a value without words ends the chain.
   bool fresh = false;
-  Val freshValue;
 };
 
 FLAGWISE_API NodeP nilP(std::optional<Val> v);
@@ -486,16 +488,16 @@ std::vector<A> toVector(const Acc<A>* xs) {
 template <class A, class K>
 struct ManyChain final : Cont, std::enable_shared_from_this<ManyChain<A, K>> {
   NodeP opt;
-  Val absent;
+  Val none;
   K k;
-  ManyChain(NodeP o, Val a, K f) : opt(std::move(o)), absent(std::move(a)), k(std::move(f)) {}
+  ManyChain(NodeP o, Val a, K f) : opt(std::move(o)), none(std::move(a)), k(std::move(f)) {}
+  const Val& absent() const override { return none; }
 
   NodeP step(Val acc) const {
     auto node = makeSmall<Node>();
     node->kind = Node::BindP;
     node->a = opt;
     node->fresh = true;
-    node->freshValue = absent;
     node->k = this->shared_from_this();
     node->kState = std::move(acc);
     return node;
