@@ -4,101 +4,22 @@
 
 #include "Help/Chunk.hpp"
 
-#include <new>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define FLAGWISE_PLAIN_BLOCKS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define FLAGWISE_PLAIN_BLOCKS 1
-#endif
-#endif
-
 namespace flagwise {
 
-namespace detail {
-
-#ifndef FLAGWISE_PLAIN_BLOCKS
-namespace {
-constexpr std::size_t blockClasses = smallBlockMax / 32;
-constexpr std::size_t blocksKept = 1024;  // per class and thread
-
-struct FreeBlock {
-  FreeBlock* next;
-};
-// The thread's lists: plain data, so that reaching them costs no more than
-// a thread-local address (set up in the thread's static block), and so that
-// they can still be read while the thread's other objects are destroyed.
-struct BlockLists {
-  FreeBlock* head[blockClasses];
-  std::size_t count[blockClasses];
-  bool owned;  // the reaper below is set up
-  bool gone;   // the thread is ending: blocks go straight to the allocator
-};
-__attribute__((tls_model("initial-exec"))) thread_local BlockLists blockLists{};
-
-// Frees the thread's blocks when the thread ends.
-struct BlockReaper {
-  ~BlockReaper() {
-    BlockLists& l = blockLists;
-    l.gone = true;
-    for (std::size_t c = 0; c < blockClasses; ++c)
-      while (FreeBlock* b = l.head[c]) {
-        l.head[c] = b->next;
-        ::operator delete(b);
-      }
-  }
-};
-void own(BlockLists& l) {
-  static thread_local BlockReaper reaper;
-  (void)reaper;
-  l.owned = true;
-}
-constexpr std::size_t classOf(std::size_t bytes) { return (bytes - 1) / 32; }
-}  // namespace
-
-void* takeSmallBlock(std::size_t bytes) {
-  const std::size_t c = classOf(bytes);
-  BlockLists& l = blockLists;
-  if (FreeBlock* b = l.head[c]) {
-    l.head[c] = b->next;
-    --l.count[c];
-    return b;
-  }
-  return ::operator new((c + 1) * 32);
-}
-void giveSmallBlock(void* p, std::size_t bytes) noexcept {
-  const std::size_t c = classOf(bytes);
-  BlockLists& l = blockLists;
-  if (l.count[c] < blocksKept && !l.gone) {
-    if (!l.owned) own(l);
-    l.head[c] = new (p) FreeBlock{l.head[c]};
-    ++l.count[c];
-    return;
-  }
-  ::operator delete(p);
-}
-#else
-void* takeSmallBlock(std::size_t bytes) { return ::operator new(bytes); }
-void giveSmallBlock(void* p, std::size_t) noexcept { ::operator delete(p); }
-#endif
-
-}  // namespace detail
-
 NodeP nilP(std::optional<Val> v) {
-  auto n = detail::makeSmall<Node>();
+  auto n = std::make_shared<Node>();
   n->kind = Node::NilP;
   n->value = std::move(v);
   return n;
 }
 NodeP optP(Option o) {
-  auto n = detail::makeSmall<Node>();
+  auto n = std::make_shared<Node>();
   n->kind = Node::OptP;
   n->opt = std::make_shared<const Option>(std::move(o));
   return n;
 }
 NodeP multP(NodeP f, NodeP x, std::shared_ptr<const Apply> apply) {
-  auto n = detail::makeSmall<Node>();
+  auto n = std::make_shared<Node>();
   n->kind = Node::MultP;
   n->a = std::move(f);
   n->b = std::move(x);
@@ -106,14 +27,14 @@ NodeP multP(NodeP f, NodeP x, std::shared_ptr<const Apply> apply) {
   return n;
 }
 NodeP altP(NodeP a, NodeP b) {
-  auto n = detail::makeSmall<Node>();
+  auto n = std::make_shared<Node>();
   n->kind = Node::AltP;
   n->a = std::move(a);
   n->b = std::move(b);
   return n;
 }
 NodeP bindP(NodeP p, ContP k, Val state) {
-  auto n = detail::makeSmall<Node>();
+  auto n = std::make_shared<Node>();
   n->kind = Node::BindP;
   n->a = std::move(p);
   n->k = std::move(k);
@@ -184,7 +105,7 @@ NodeP mapNode(const NodeP& p, Fn f) {
     }
     case Node::AltP: return altP(mapNode(p->a, f), mapNode(p->b, f));
     case Node::BindP: {
-      auto n = detail::makeSmall<Node>(*p);
+      auto n = std::make_shared<Node>(*p);
       n->k = std::make_shared<const MappedCont>(p->k, std::move(f));
       return n;
     }

@@ -30,47 +30,8 @@ namespace flagwise {
 
 using Val = std::shared_ptr<const void>;
 
-namespace detail {
-// Small blocks for the tree's nodes and boxed values, which a parse makes
-// and drops by the dozen: each thread keeps the blocks it frees in lists
-// by size (32-byte classes up to `smallBlockMax` bytes, a bounded number
-// of each) and takes them back before asking the allocator. A block freed
-// on another thread joins that thread's lists. Under AddressSanitizer
-// every block comes from the allocator, so a use after free is reported.
-inline constexpr std::size_t smallBlockMax = 192;
-FLAGWISE_API void* takeSmallBlock(std::size_t bytes);
-FLAGWISE_API void giveSmallBlock(void* p, std::size_t bytes) noexcept;
-
 template <class T>
-struct SmallAllocator {
-  using value_type = T;
-  SmallAllocator() = default;
-  template <class U>
-  SmallAllocator(const SmallAllocator<U>&) noexcept {}
-  static constexpr bool small(std::size_t n) {
-    return n >= 1 && n <= smallBlockMax / sizeof(T) && alignof(T) <= alignof(std::max_align_t);
-  }
-  T* allocate(std::size_t n) {
-    if (small(n)) return static_cast<T*>(takeSmallBlock(n * sizeof(T)));
-    return std::allocator<T>().allocate(n);
-  }
-  void deallocate(T* p, std::size_t n) noexcept {
-    if (small(n))
-      giveSmallBlock(p, n * sizeof(T));
-    else
-      std::allocator<T>().deallocate(p, n);
-  }
-  template <class U>
-  friend bool operator==(const SmallAllocator&, const SmallAllocator<U>&) noexcept { return true; }
-};
-template <class T, class... Args>
-std::shared_ptr<T> makeSmall(Args&&... args) {
-  return std::allocate_shared<T>(SmallAllocator<std::remove_const_t<T>>(), std::forward<Args>(args)...);
-}
-}  // namespace detail
-
-template <class T>
-Val box(T x) { return detail::makeSmall<const T>(std::move(x)); }
+Val box(T x) { return std::make_shared<const T>(std::move(x)); }
 template <class T>
 const T& unbox(const Val& v) { return *static_cast<const T*>(v.get()); }
 
@@ -380,7 +341,7 @@ Parser<A> keepLeft(const Parser<A>& p, const Parser<B>& q) {
 namespace detail {
 // `combine` builds a balanced sequence (searches stay shallow); an inner
 // node's value is the list of its parsers' values in order.
-using Vals = std::vector<Val, SmallAllocator<Val>>;
+using Vals = std::vector<Val>;
 struct Segment {
   NodeP node;
   bool leaf;
@@ -494,7 +455,7 @@ struct ManyChain final : Cont, std::enable_shared_from_this<ManyChain<A, K>> {
   const Val& absent() const override { return none; }
 
   NodeP step(Val acc) const {
-    auto node = makeSmall<Node>();
+    auto node = std::make_shared<Node>();
     node->kind = Node::BindP;
     node->a = opt;
     node->fresh = true;
@@ -505,7 +466,7 @@ struct ManyChain final : Cont, std::enable_shared_from_this<ManyChain<A, K>> {
   NodeP operator()(const Val& state, const Val& v) const override {
     const auto& o = unbox<std::optional<A>>(v);
     if (!o) return nilP(k(toVector(static_cast<const Acc<A>*>(state.get()))));
-    return step(makeSmall<const Acc<A>>(Acc<A>{*o, std::static_pointer_cast<const Acc<A>>(state)}));
+    return step(std::make_shared<const Acc<A>>(Acc<A>{*o, std::static_pointer_cast<const Acc<A>>(state)}));
   }
   // Without words the next step takes nothing: the list as it stands, with
   // the element just taken.
@@ -541,7 +502,7 @@ template <class A>
 Parser<std::vector<A>> some(const Parser<A>& p) {
   auto chain = detail::manyChain<A>(p.node(), &detail::boxList<A>);
   return Parser<std::vector<A>>(bindP(p.node(), [chain](const Val& x) {
-    return chain->step(detail::makeSmall<const detail::Acc<A>>(detail::Acc<A>{unbox<A>(x), nullptr}));
+    return chain->step(std::make_shared<const detail::Acc<A>>(detail::Acc<A>{unbox<A>(x), nullptr}));
   }));
 }
 
