@@ -139,6 +139,21 @@ TEST(Completion, ScriptTexts) {
   EXPECT_EQ(answer(info, {"--bash-completion-script", "/usr/bin/tool"}), joined(bashScriptText("/usr/bin/tool", "prog")));
 }
 
+TEST(Completion, RequestsOnlyAsTheFirstWord) {
+  auto info = verboseVersion();
+  EXPECT_EQ(answer(info, {"--bash-completion-script=/t"}), answer(info, {"--bash-completion-script", "/t"}));
+  // after a word of the program's, or after "--", a request's name is no option
+  auto late = execParserPure(defaultPrefs, info, {"--verbose", "--bash-completion-script", "/t"});
+  ASSERT_TRUE(late.failure());
+  EXPECT_NE(renderFailure(*late.failure(), "prog").first.find("Invalid option `--bash-completion-script'"),
+            std::string::npos);
+  auto dashed = execParserPure(defaultPrefs, flagwise::info(many(strArgument())), {"--", "--bash-completion-script", "/t"});
+  ASSERT_TRUE(dashed.success());
+  EXPECT_EQ(*dashed.success(), (std::vector<std::string>{"--bash-completion-script", "/t"}));
+  // a first word that is none of them leaves the program's options as they were
+  EXPECT_EQ(execParserPure(defaultPrefs, info, {"--version", "2"}).success()->version, "2");
+}
+
 #ifndef FLAGWISE_CROSS
 namespace {
 // Sources the program's bash script and runs its completion function for

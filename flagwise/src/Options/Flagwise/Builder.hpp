@@ -213,7 +213,7 @@ ReadM<Val> boxReader(ReadM<A> r) {
   return {[r = std::move(r)](const std::string& w) -> ReadM<Val>::Result {
     auto x = r(w);
     if (x.isLeft()) return ReadM<Val>::Result::makeLeft(x.left());
-    return ReadM<Val>::Result::makeRight(box<A>(x.right()));
+    return ReadM<Val>::Result::makeRight(box<A>(std::move(x).right()));
   }};
 }
 template <class A>
@@ -270,6 +270,7 @@ Parser<A> flag_(A active, const M& m = {}) {
   rd.kind = OptReader::FlagReader;
   rd.names = std::move(f.flagNames);
   rd.flagValue = box<A>(std::move(f.flagActive));
+  rd.flagNode = nilP(rd.flagValue);
   return mkParser(mod.defaults, mod.props, std::move(rd));
 }
 template <class A, class M = ModList<>>

@@ -2,24 +2,31 @@
 
 #include <platform/utf8.hpp>
 
+#include <memory>
+
 namespace flagwise {
 
 using internal::MonadP;
 
 std::optional<OptWord> classifyWord(const std::string& w) {
-  if (w.size() < 2 || w[0] != '-') return std::nullopt;
+  // Built in place: the name and value are copied once, never moved.
+  std::optional<OptWord> out;
+  if (w.size() < 2 || w[0] != '-') return out;
+  OptWord& o = out.emplace();
   if (w[1] == '-') {
-    std::string rest = w.substr(2);
+    std::string_view rest = std::string_view(w).substr(2);
     auto eq = rest.find('=');
-    if (eq == std::string::npos) return OptWord{OptName::long_(rest), std::nullopt};
-    return OptWord{OptName::long_(rest.substr(0, eq)), rest.substr(eq + 1)};
+    o.name.kind = OptName::OptLong;
+    o.name.longName.assign(rest.substr(0, eq));
+    if (eq != std::string_view::npos) o.value.emplace(rest.substr(eq + 1));
+    return out;
   }
   std::string_view tail = std::string_view(w).substr(1);
   auto d = platform::utf8::decodeOne(tail);
   std::size_t len = d ? d->length : 1;
-  char32_t c = d ? d->codePoint : platform::utf8::replacementChar;
-  std::string rest(tail.substr(len));
-  return OptWord{OptName::short_(c), rest.empty() ? std::nullopt : std::optional<std::string>(rest)};
+  o.name.shortName = d ? d->codePoint : platform::utf8::replacementChar;
+  if (tail.size() > len) o.value.emplace(tail.substr(len));
+  return out;
 }
 
 std::string showOption(const OptName& n) {
@@ -50,9 +57,15 @@ bool nameMatches(bool disambiguate, const OptName& word, const std::vector<OptNa
 
 bool isPositional(const OptReader& r) { return r.kind == OptReader::ArgReader; }
 
+std::optional<Val> Cont::valueWithout(const Val& state, const Val& x) const { return evalParser((*this)(state, x)); }
+const Val& Cont::absent() const {
+  static const Val none;
+  return none;
+}
+
 namespace detail {
 std::optional<Val> bindFirstValue(const Node& n) {
-  if (n.fresh) return n.freshValue;
+  if (n.fresh) return n.k->absent();
   return evalParser(n.a);
 }
 }  // namespace detail
@@ -75,7 +88,7 @@ std::optional<Val> evalParser(const NodeP& p) {
     case Node::BindP: {
       auto x = detail::bindFirstValue(*p);
       if (!x) return std::nullopt;
-      return evalParser(p->next(*x));
+      return p->k->valueWithout(p->kState, *x);
     }
   }
   return std::nullopt;
@@ -121,32 +134,51 @@ NodeP rebuildMult(const Node& n, NodeP a, NodeP b) {
 }
 
 // What one search works with: its path, and the nodes that in-place updates
-// let go of, kept alive until the search is over. A thread's buffers are
-// reused from one search to the next.
+// let go of, kept alive until the search is over. A thread keeps one record
+// for each depth of searches within searches (a sub-command's steps run
+// inside the step that entered it) and reuses them from one search to the
+// next; the thread's records are reached through plain thread-local data, so
+// a search starts without a lookup of the thread's objects.
 struct SearchScratch {
   std::vector<Frame> path;
   std::vector<NodeP> grave;
 };
+struct ScratchStack {
+  std::vector<std::unique_ptr<SearchScratch>> levels;
+  std::size_t depth = 0;
+};
+struct ScratchSlot {
+  ScratchStack* stack;
+  bool gone;  // the thread is ending: each search has a record of its own
+};
+__attribute__((tls_model("initial-exec"))) thread_local ScratchSlot scratchSlot{};
+struct ScratchOwner {
+  ScratchStack stack;
+  ~ScratchOwner() { scratchSlot = {nullptr, true}; }
+};
+ScratchStack* threadScratch() {
+  if (scratchSlot.stack || scratchSlot.gone) return scratchSlot.stack;
+  static thread_local ScratchOwner owner;
+  scratchSlot.stack = &owner.stack;
+  return scratchSlot.stack;
+}
 struct PathBuffer {
-  SearchScratch s;
+  ScratchStack* stack = threadScratch();
+  SearchScratch own;  // used only while the thread ends
+  SearchScratch* s = &own;
   PathBuffer() {
-    auto& spare = pool();
-    if (!spare.empty()) {
-      s = std::move(spare.back());
-      spare.pop_back();
-    }
-    s.path.clear();
+    if (!stack) return;
+    auto& levels = stack->levels;
+    if (stack->depth == levels.size()) levels.push_back(std::make_unique<SearchScratch>());
+    s = levels[stack->depth++].get();
+    s->path.clear();
   }
   ~PathBuffer() {
-    s.grave.clear();
-    pool().push_back(std::move(s));
+    s->grave.clear();
+    if (stack) --stack->depth;
   }
   PathBuffer(const PathBuffer&) = delete;
   PathBuffer& operator=(const PathBuffer&) = delete;
-  static std::vector<SearchScratch>& pool() {
-    thread_local std::vector<SearchScratch> spare;
-    return spare;
-  }
 };
 
 // The tree with the option node at the end of `path` replaced by r. Nodes
@@ -166,7 +198,7 @@ NodeP rebuild(const std::vector<Frame>& path, NodeP r, bool inPlace, std::vector
     switch (fr.how) {
       case Frame::MultLeft: r = rebuildMult(cn, std::move(r), cn.b); break;
       case Frame::MultRight: r = rebuildMult(cn, cn.a, std::move(r)); break;
-      case Frame::BindLeft: r = bindP(std::move(r), cn.k); break;
+      case Frame::BindLeft: r = bindP(std::move(r), cn.k, cn.kState); break;
       case Frame::Replace: break;
     }
   }
@@ -217,6 +249,7 @@ Flow searchTree(MonadP& m, const F& f, const NodeP& p, SearchScratch& sc, S& sin
     std::vector<Frame>& path;
     ~Pop() { path.pop_back(); }
   };
+  if (p.get() == m.skip) return Flow::Continue;
   switch (p->kind) {
     case Node::NilP: return Flow::Continue;
     case Node::OptP: {
@@ -250,6 +283,8 @@ Flow searchTree(MonadP& m, const F& f, const NodeP& p, SearchScratch& sc, S& sin
         Pop pop{path};
         if (searchTree(m, f, p->a, sc, sink, word, w) == Flow::Stop) return Flow::Stop;
       }
+      // A repetition step that has taken no word ends in a value node there.
+      if (p->fresh) return Flow::Continue;
       auto x = detail::bindFirstValue(*p);
       if (!x) return Flow::Continue;
       path.push_back({Frame::Replace, &p});
@@ -340,11 +375,12 @@ std::optional<NodeP> runMatch(MonadP& m, const Matcher& mt, const std::string& w
         m.errorP(std::move(e));
         return std::nullopt;
       }
-      return nilP(x.right());
+      return nilP(std::move(x).right());
     }
     case Matcher::Flag:
       if (w->value) m.words.push_back("-" + *w->value);
-      return nilP(r.flagValue);
+      // Value nodes are never updated in place: one node serves every match.
+      return r.flagNode ? r.flagNode : nilP(r.flagValue);
     case Matcher::Arg: {
       auto v = internal::runReadM(m, r.reader.crReader, word);
       if (!v) return std::nullopt;
@@ -361,7 +397,7 @@ Flow searchOptions(MonadP& m, const OptWord& w, const NodeP& p, S& sink) {
   PathBuffer buf;
   return searchTree(m, [&](const Option& o) {
     return matchOptionWord(dis && o.optVisibility() > OptVisibility::Internal, o.optMain, w);
-  }, p, buf.s, sink, std::string(), &w);
+  }, p, *buf.s, sink, std::string(), &w);
 }
 
 template <class S>
@@ -370,7 +406,7 @@ Flow searchPositionals(MonadP& m, const std::string& word, const NodeP& p, S& si
   return searchTree(m, [&](const Option& o) {
     if (isPositional(o.optMain)) m.cut = true;
     return matchPositional(word, o.optMain);
-  }, p, buf.s, sink, word, nullptr);
+  }, p, *buf.s, sink, word, nullptr);
 }
 
 template <class S>

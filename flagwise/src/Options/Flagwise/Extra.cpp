@@ -5,6 +5,9 @@
 
 #include <platform/process.hpp>
 
+#include <algorithm>
+#include <string_view>
+
 namespace flagwise {
 
 namespace td = platform::termdoc;
@@ -119,6 +122,24 @@ namespace {
 struct RequestMark {
   void operator()(const void* p) const noexcept { delete static_cast<const Val*>(p); }
 };
+// The names of every option of a tree whose binds only repeat their first
+// parser (as the completion requests' do).
+void requestNames(const NodeP& p, std::vector<OptName>& out) {
+  switch (p->kind) {
+    case Node::NilP: return;
+    case Node::OptP: {
+      auto ns = optionNames(p->option().optMain);
+      out.insert(out.end(), ns.begin(), ns.end());
+      return;
+    }
+    case Node::MultP:
+    case Node::AltP:
+      requestNames(p->a, out);
+      requestNames(p->b, out);
+      return;
+    case Node::BindP: requestNames(p->a, out); return;
+  }
+}
 }  // namespace
 
 std::variant<Val, ParserFailure<ParserHelp>, CompletionResult> execPure(const ParserPrefs& prefs, const NodeP& parser,
@@ -131,7 +152,32 @@ std::variant<Val, ParserFailure<ParserHelp>, CompletionResult> execPure(const Pa
   static const NodeP requests = mapNode(completionRequests().node(), [](const Val& v) {
     return Val(new Val(v), RequestMark{});
   });
+  // The requests are internal options, matched by their exact names only:
+  // when the first word is none of them, no search need look at them (after
+  // the first step they are gone from the tree).
+  static const std::vector<OptName> names = [] {
+    std::vector<OptName> out;
+    requestNames(requests, out);
+    return out;
+  }();
+  static const bool anyShort = std::any_of(names.begin(), names.end(), isShortName);
   internal::P run(prefs);
+  if (!words.empty()) {
+    // The word's option name, read as classifyWord reads it, without copies.
+    std::string_view w = words.front();
+    bool theirs = true;
+    if (w.size() < 2 || w[0] != '-') {
+      theirs = false;
+    } else if (w[1] == '-') {
+      auto eq = w.find('=', 2);
+      std::string_view name = eq == std::string_view::npos ? w.substr(2) : w.substr(2, eq - 2);
+      theirs = std::any_of(names.begin(), names.end(),
+                           [&](const OptName& n) { return isLongName(n) && n.longName == name; });
+    } else {
+      theirs = anyShort;
+    }
+    if (!theirs) run.skip = requests.get();
+  }
   auto v = runParserFully(run, policy, altP(requests, parser), std::vector<std::string>(words.rbegin(), words.rend()));
   if (!v) {
     const ParseError* e = run.error();

@@ -44,7 +44,7 @@ std::optional<Val> runReadM(MonadP& m, const ReadM<Val>& r, const std::string& w
     m.errorP(x.left());
     return std::nullopt;
   }
-  return x.right();
+  return std::move(x).right();
 }
 
 }  // namespace flagwise::internal

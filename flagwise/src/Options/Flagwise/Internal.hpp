@@ -69,6 +69,9 @@ class FLAGWISE_API MonadP {
   // Whether a step may update the nodes of its own tree in place (only one
   // candidate is wanted).
   bool inPlace = false;
+  // A subtree that no search need enter: nothing in it can take the words
+  // it would meet (null: none).
+  const Node* skip = nullptr;
 
  private:
   ParserPrefs prefs_;

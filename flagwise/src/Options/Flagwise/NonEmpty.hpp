@@ -13,7 +13,7 @@ Parser<platform::NonEmpty<A>> some1(const Parser<A>& p) {
   return Parser<platform::NonEmpty<A>>(bindP(inner, [inner](const Val& x) {
     A head = unbox<A>(x);
     return detail::manyStep<A>(inner, nullptr, [head](std::vector<A> xs) {
-      return nilP(box(platform::NonEmpty<A>{head, std::move(xs)}));
+      return box(platform::NonEmpty<A>{head, std::move(xs)});
     });
   }));
 }

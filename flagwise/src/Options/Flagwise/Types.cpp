@@ -33,11 +33,12 @@ NodeP altP(NodeP a, NodeP b) {
   n->b = std::move(b);
   return n;
 }
-NodeP bindP(NodeP p, std::shared_ptr<const Cont> k) {
+NodeP bindP(NodeP p, ContP k, Val state) {
   auto n = std::make_shared<Node>();
   n->kind = Node::BindP;
   n->a = std::move(p);
   n->k = std::move(k);
+  n->kState = std::move(state);
   return n;
 }
 
@@ -61,7 +62,10 @@ Option mapOption(const Option& o, Fn f) {
       }};
       break;
     }
-    case OptReader::FlagReader: r.flagValue = f(r.flagValue); break;
+    case OptReader::FlagReader:
+      r.flagValue = f(r.flagValue);
+      r.flagNode = nilP(r.flagValue);
+      break;
     case OptReader::CmdReader: {
       auto look = r.lookup;
       r.lookup = [look, f](const std::string& w) -> InfoP {
@@ -74,6 +78,23 @@ Option mapOption(const Option& o, Fn f) {
   return out;
 }
 
+namespace {
+// A continuation whose rest of the parse is mapped with f; the datum passes
+// through to the inner continuation unchanged.
+struct MappedCont final : Cont {
+  ContP inner;
+  Fn f;
+  MappedCont(ContP k, Fn g) : inner(std::move(k)), f(std::move(g)) {}
+  NodeP operator()(const Val& state, const Val& x) const override { return mapNode((*inner)(state, x), f); }
+  const Val& absent() const override { return inner->absent(); }
+  std::optional<Val> valueWithout(const Val& state, const Val& x) const override {
+    auto v = inner->valueWithout(state, x);
+    if (!v) return v;
+    return f(*v);
+  }
+};
+}  // namespace
+
 NodeP mapNode(const NodeP& p, Fn f) {
   switch (p->kind) {
     case Node::NilP: return p->value ? nilP(f(*p->value)) : p;
@@ -84,9 +105,8 @@ NodeP mapNode(const NodeP& p, Fn f) {
     }
     case Node::AltP: return altP(mapNode(p->a, f), mapNode(p->b, f));
     case Node::BindP: {
-      auto k = p->k;
       auto n = std::make_shared<Node>(*p);
-      n->k = std::make_shared<const Cont>([k, f](const Val& x) { return mapNode((*k)(x), f); });
+      n->k = std::make_shared<const MappedCont>(p->k, std::move(f));
       return n;
     }
   }

@@ -13,6 +13,8 @@
 #include <platform/export.hpp>
 #include <platform/show.hpp>
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -205,6 +207,7 @@ struct OptReader {
   CReader reader;                                           // OptReader_, ArgReader
   std::function<ParseError(const std::string&)> noArgError;  // OptReader_
   Val flagValue;                                            // FlagReader
+  NodeP flagNode;  // FlagReader: a value node of flagValue, made once (null: made at each match)
   std::optional<std::string> group;                         // CmdReader
   std::vector<std::string> commands;                        // CmdReader, last declared first
   std::function<InfoP(const std::string&)> lookup;          // CmdReader; null: no such command
@@ -224,24 +227,39 @@ struct Option {
 // ---- parser tree ------------------------------------------------------------
 
 using Apply = std::function<Val(const Val&, const Val&)>;
-using Cont = std::function<NodeP(const Val&)>;
+
+// A BindP's continuation: the first parser's value to the rest of the parse.
+// `state` is the node's own datum (`Node::kState`), so one continuation,
+// made once, serves every step of a chain whose steps differ only in that
+// datum: a step makes no function of its own.
+struct FLAGWISE_API Cont {
+  virtual ~Cont() = default;
+  virtual NodeP operator()(const Val& state, const Val& x) const = 0;
+  // The value of the rest of the parse when no words are left: the value of
+  // (*this)(state, x), which a continuation may give without the tree.
+  virtual std::optional<Val> valueWithout(const Val& state, const Val& x) const;
+  // A repetition's absent element, the first value of a step that has taken
+  // no word (null for other continuations).
+  virtual const Val& absent() const;
+};
+using ContP = std::shared_ptr<const Cont>;
 
 struct Node {
   const Option& option() const { return *opt; }
   Val applyTo(const Val& f, const Val& x) const { return (*apply)(f, x); }
-  NodeP next(const Val& x) const { return (*k)(x); }
+  NodeP next(const Val& x) const { return (*k)(kState, x); }
 
   enum Kind { NilP, OptP, MultP, AltP, BindP } kind = NilP;
   std::optional<Val> value;  // NilP
   std::shared_ptr<const Option> opt;  // OptP
   NodeP a, b;                // MultP (functions, arguments), AltP, BindP (a)
   std::shared_ptr<const Apply> apply;  // MultP: a's value applied to b's
-  std::shared_ptr<const Cont> k;       // BindP
+  ContP k;                             // BindP
+  Val kState;                          // BindP: the continuation's datum
   // A repetition step that has taken no word yet: its first parser's value
-  // is taken to be `freshValue` (the absent element), so that a repeated
-  // parser that has a value without words ends the chain.
+  // is taken to be its continuation's `absent()` (the absent element), so
+  // that a repeated parser that has a value without words ends the chain.
   bool fresh = false;
-  Val freshValue;
 };
 
 FLAGWISE_API NodeP nilP(std::optional<Val> v);
@@ -251,8 +269,17 @@ inline NodeP multP(NodeP f, NodeP x, Apply apply) {
   return multP(std::move(f), std::move(x), std::make_shared<const Apply>(std::move(apply)));
 }
 FLAGWISE_API NodeP altP(NodeP a, NodeP b);
-FLAGWISE_API NodeP bindP(NodeP p, std::shared_ptr<const Cont> k);
-inline NodeP bindP(NodeP p, Cont k) { return bindP(std::move(p), std::make_shared<const Cont>(std::move(k))); }
+FLAGWISE_API NodeP bindP(NodeP p, ContP k, Val state = nullptr);
+namespace detail {
+struct FnCont final : Cont {
+  std::function<NodeP(const Val&)> f;
+  explicit FnCont(std::function<NodeP(const Val&)> g) : f(std::move(g)) {}
+  NodeP operator()(const Val&, const Val& x) const override { return f(x); }
+};
+}  // namespace detail
+inline NodeP bindP(NodeP p, std::function<NodeP(const Val&)> k) {
+  return bindP(std::move(p), std::make_shared<const detail::FnCont>(std::move(k)));
+}
 
 // Mapping keeps the shape of the tree.
 FLAGWISE_API NodeP mapNode(const NodeP& p, Fn f);
@@ -333,15 +360,30 @@ inline Segment balance(const std::vector<NodeP>& ps, std::size_t lo, std::size_t
   bool ll = l.leaf, rl = r.leaf;
   return {multP(l.node, r.node, Apply([ll, rl](const Val& a, const Val& b) {
             Vals out;
+            out.reserve((ll ? 1 : unbox<Vals>(a).size()) + (rl ? 1 : unbox<Vals>(b).size()));
             appendVals(out, a, ll);
             appendVals(out, b, rl);
             return box(std::move(out));
           })),
           false};
 }
+// The values of a whole sequence, gathered from its two sides without
+// copying: they live as long as the application that reads them.
+template <std::size_t N>
+struct ValRefs {
+  std::array<const Val*, N> at{};
+  std::size_t n = 0;
+  void add(const Val& v, bool leaf) {
+    if (leaf) {
+      at[n++] = &v;
+      return;
+    }
+    for (const Val& x : unbox<Vals>(v)) at[n++] = &x;
+  }
+};
 template <class R, class F, class... As, std::size_t... I>
-Val applyVals(const F& f, const Vals& vs, std::index_sequence<I...>) {
-  return box<R>(f(unbox<As>(vs[I])...));
+Val applyVals(const F& f, const ValRefs<sizeof...(As)>& vs, std::index_sequence<I...>) {
+  return box<R>(f(unbox<As>(*vs.at[I])...));
 }
 }  // namespace detail
 
@@ -358,10 +400,9 @@ auto combine(F f, const Parser<As>&... ps) -> Parser<std::decay_t<std::invoke_re
     detail::Segment l = detail::balance(nodes, 0, mid), r = detail::balance(nodes, mid, nodes.size());
     bool ll = l.leaf, rl = r.leaf;
     return Parser<R>(multP(l.node, r.node, Apply([f, ll, rl](const Val& a, const Val& b) {
-      detail::Vals vs;
-      vs.reserve(sizeof...(As));
-      detail::appendVals(vs, a, ll);
-      detail::appendVals(vs, b, rl);
+      detail::ValRefs<sizeof...(As)> vs;
+      vs.add(a, ll);
+      vs.add(b, rl);
       return detail::applyVals<R, F, As...>(f, vs, std::index_sequence_for<As...>{});
     })));
   }
@@ -387,62 +428,81 @@ struct Acc {
   }
 };
 template <class A>
-std::vector<A> toVector(const std::shared_ptr<const Acc<A>>& xs) {
+std::vector<A> toVector(const Acc<A>* xs) {
   if constexpr (std::is_default_constructible_v<A> && std::is_copy_assignable_v<A>) {
     std::size_t n = 0;
-    for (auto p = xs.get(); p; p = p->tail.get()) ++n;
+    for (auto p = xs; p; p = p->tail.get()) ++n;
     std::vector<A> out(n);  // one allocation, filled from the back
-    for (auto p = xs.get(); p; p = p->tail.get()) out[--n] = p->head;
+    for (auto p = xs; p; p = p->tail.get()) out[--n] = p->head;
     return out;
   } else {
     std::vector<A> out;
-    for (auto p = xs.get(); p; p = p->tail.get()) out.push_back(p->head);
+    for (auto p = xs; p; p = p->tail.get()) out.push_back(p->head);
     return {out.rbegin(), out.rend()};
   }
 }
-// What every step of one repetition shares: `optional p` and the absent
-// element, made once rather than at each step.
-struct ManyParts {
-  NodeP opt;
-  Val absent;
-};
-// One step of `manyM p`: BindP (optional p) (o -> absent: k(list); x: next step).
+// One repetition of `manyM p`: each step is BindP (optional p) (o -> absent:
+// the value k(list); x: the next step), with the list taken so far as the
+// step's datum. `optional p`, the absent element and this continuation are
+// made once for the whole repetition. The end is always a value node, so a
+// search need not look past a step that has taken no word.
 template <class A, class K>
-NodeP manyNext(std::shared_ptr<const ManyParts> parts, std::shared_ptr<const Acc<A>> acc, K k) {
-  auto node = std::make_shared<Node>();
-  node->kind = Node::BindP;
-  node->a = parts->opt;
-  node->fresh = true;
-  node->freshValue = parts->absent;
-  node->k = std::make_shared<const Cont>([parts, acc, k](const Val& v) -> NodeP {
+struct ManyChain final : Cont, std::enable_shared_from_this<ManyChain<A, K>> {
+  NodeP opt;
+  Val none;
+  K k;
+  ManyChain(NodeP o, Val a, K f) : opt(std::move(o)), none(std::move(a)), k(std::move(f)) {}
+  const Val& absent() const override { return none; }
+
+  NodeP step(Val acc) const {
+    auto node = std::make_shared<Node>();
+    node->kind = Node::BindP;
+    node->a = opt;
+    node->fresh = true;
+    node->k = this->shared_from_this();
+    node->kState = std::move(acc);
+    return node;
+  }
+  NodeP operator()(const Val& state, const Val& v) const override {
     const auto& o = unbox<std::optional<A>>(v);
+    if (!o) return nilP(k(toVector(static_cast<const Acc<A>*>(state.get()))));
+    return step(std::make_shared<const Acc<A>>(Acc<A>{*o, std::static_pointer_cast<const Acc<A>>(state)}));
+  }
+  // Without words the next step takes nothing: the list as it stands, with
+  // the element just taken.
+  std::optional<Val> valueWithout(const Val& state, const Val& v) const override {
+    const auto& o = unbox<std::optional<A>>(v);
+    const auto* acc = static_cast<const Acc<A>*>(state.get());
     if (!o) return k(toVector(acc));
-    return manyNext<A>(parts, std::make_shared<const Acc<A>>(Acc<A>{*o, acc}), k);
-  });
-  return node;
+    Acc<A> top{*o, nullptr};
+    top.tail = std::static_pointer_cast<const Acc<A>>(state);
+    return k(toVector(&top));
+  }
+};
+template <class A, class K>
+std::shared_ptr<const ManyChain<A, K>> manyChain(NodeP p, K k) {
+  return std::make_shared<ManyChain<A, K>>(optional_(Parser<A>(std::move(p))).node(),
+                                           box(std::optional<A>()), std::move(k));
 }
 template <class A, class K>
 NodeP manyStep(NodeP p, std::shared_ptr<const Acc<A>> acc, K k) {
-  auto parts = std::make_shared<const ManyParts>(
-      ManyParts{optional_(Parser<A>(std::move(p))).node(), box(std::optional<A>())});
-  return manyNext<A>(std::move(parts), std::move(acc), std::move(k));
+  return manyChain<A>(std::move(p), std::move(k))->step(std::move(acc));
 }
+template <class A>
+Val boxList(std::vector<A> xs) { return box(std::move(xs)); }
 }  // namespace detail
 
 // Zero or more of p, in command-line order.
 template <class A>
 Parser<std::vector<A>> many(const Parser<A>& p) {
-  return Parser<std::vector<A>>(detail::manyStep<A>(p.node(), nullptr, [](std::vector<A> xs) {
-    return nilP(box(std::move(xs)));
-  }));
+  return Parser<std::vector<A>>(detail::manyStep<A>(p.node(), nullptr, &detail::boxList<A>));
 }
 // One or more of p.
 template <class A>
 Parser<std::vector<A>> some(const Parser<A>& p) {
-  NodeP inner = p.node();
-  return Parser<std::vector<A>>(bindP(inner, [inner](const Val& x) {
-    auto acc = std::make_shared<const detail::Acc<A>>(detail::Acc<A>{unbox<A>(x), nullptr});
-    return detail::manyStep<A>(inner, acc, [](std::vector<A> xs) { return nilP(box(std::move(xs))); });
+  auto chain = detail::manyChain<A>(p.node(), &detail::boxList<A>);
+  return Parser<std::vector<A>>(bindP(p.node(), [chain](const Val& x) {
+    return chain->step(std::make_shared<const detail::Acc<A>>(detail::Acc<A>{unbox<A>(x), nullptr}));
   }));
 }
 
