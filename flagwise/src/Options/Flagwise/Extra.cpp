@@ -6,7 +6,6 @@
 #include <platform/process.hpp>
 
 #include <algorithm>
-#include <string_view>
 
 namespace flagwise {
 
@@ -163,19 +162,9 @@ std::variant<Val, ParserFailure<ParserHelp>, CompletionResult> execPure(const Pa
   static const bool anyShort = std::any_of(names.begin(), names.end(), isShortName);
   internal::P run(prefs);
   if (!words.empty()) {
-    // The word's option name, read as classifyWord reads it, without copies.
-    std::string_view w = words.front();
-    bool theirs = true;
-    if (w.size() < 2 || w[0] != '-') {
-      theirs = false;
-    } else if (w[1] == '-') {
-      auto eq = w.find('=', 2);
-      std::string_view name = eq == std::string_view::npos ? w.substr(2) : w.substr(2, eq - 2);
-      theirs = std::any_of(names.begin(), names.end(),
-                           [&](const OptName& n) { return isLongName(n) && n.longName == name; });
-    } else {
-      theirs = anyShort;
-    }
+    const std::optional<OptWord> w = classifyWord(words.front());
+    const auto sameLong = [&](const OptName& n) { return isLongName(n) && n.longName == w->name.longName; };
+    const bool theirs = w && (isLongName(w->name) ? std::any_of(names.begin(), names.end(), sameLong) : anyShort);
     if (!theirs) run.skip = requests.get();
   }
   auto v = runParserFully(run, policy, altP(requests, parser), std::vector<std::string>(words.rbegin(), words.rend()));
