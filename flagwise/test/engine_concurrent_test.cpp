@@ -1,10 +1,14 @@
-// The parsing engine on several threads at once.
+// The parsing engine with one parser shared: by command lines in turn and by
+// several threads at once.
 
 #include <Options/Flagwise.hpp>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <utility>
@@ -39,4 +43,121 @@ TEST(Engine, ParsesOnSeveralThreads) {
   }
   failures.clear();
   EXPECT_EQ(*execParserPure(defaultPrefs, info(*built), {"-m", "3", "-m4"}).success(), (std::vector<int>{3, 4}));
+}
+
+namespace {
+
+// A git-like program: a global flag, `remote` with `add NAME URL` and
+// `rm NAME`, and `commit` with a repeated option and files; every command
+// carries the help option.
+ParserInfo<std::string> gitlike() {
+  using S = std::string;
+  auto add = combine([](S n, S u) { return "add " + n + " " + u; }, strArgument(metavar("NAME")),
+                     strArgument(metavar("URL")));
+  auto rm = fmap([](const S& n) { return "rm " + n; }, strArgument(metavar("NAME")));
+  auto remote = hsubparser<S>(command("add", info(add, progDesc("Add a remote"))) |
+                              command("rm", info(rm, progDesc("Remove a remote"))));
+  auto commit = combine([](std::vector<S> ms, std::vector<S> fs) {
+    S out = "commit";
+    for (auto& m : ms) out += " -m " + m;
+    for (auto& f : fs) out += " " + f;
+    return out;
+  }, many(strOption(short_('m') | metavar("MSG"))), many(strArgument(metavar("FILE"))));
+  auto cmds = hsubparser<S>(command("remote", info(remote, progDesc("Manage remotes"))) |
+                            command("commit", info(commit, progDesc("Record changes"))));
+  return info(withHelper(combine([](bool v, S c) { return (v ? "-v " : "") + c; }, switch_(long_("verbose")), cmds)),
+              progDesc("A git-like program"));
+}
+
+std::vector<std::string> completionQuery(int index, const std::vector<std::string>& words) {
+  std::vector<std::string> out{"--bash-completion-index", std::to_string(index)};
+  for (auto& w : words) {
+    out.push_back("--bash-completion-word");
+    out.push_back(w);
+  }
+  return out;
+}
+
+struct Line {
+  ParserPrefs prefs;
+  std::vector<std::string> words;
+};
+
+// Every line under three ways of entering a command.
+std::vector<Line> gitlikeLines() {
+  const std::vector<std::vector<std::string>> words = {
+      {"remote", "add", "o", "u"},
+      {"--verbose", "remote", "rm", "o"},
+      {"commit", "-m", "x", "a", "-m", "y", "b"},
+      {"--help"},
+      {"remote", "--help"},
+      {"remote", "add", "--help"},
+      {"remote", "rm", "--help"},
+      {"remote", "--help", "add"},
+      {"remote", "--help", "rm"},
+      {"--help", "remote"},
+      {"--help", "commit"},
+      {"commit", "--help"},
+      {"commit", "-m", "x", "--help", "a"},
+      {"remote", "add", "o"},
+      {"remote", "ad"},
+      {"remote", "add", "o", "u", "x"},
+      {"--bogus"},
+      {"commit", "-m"},
+      completionQuery(1, {"gitlike", "re"}),
+      completionQuery(2, {"gitlike", "remote", ""}),
+      completionQuery(3, {"gitlike", "remote", "add", "-"}),
+      completionQuery(2, {"gitlike", "commit", "-"}),
+  };
+  std::vector<Line> out;
+  for (const auto& pm : {PrefsMod([](ParserPrefs&) {}), noBacktrack(), subparserInline()})
+    for (const auto& w : words) out.push_back({prefs(pm), w});
+  return out;
+}
+
+std::string outcome(const ParserResult<std::string>& r) {
+  if (const auto* v = r.success()) return "value " + *v;
+  if (const auto* f = r.failure()) {
+    auto [text, code] = renderFailure(*f, "gitlike");
+    return platform::show(code) + "\n" + text;
+  }
+  return "completion\n" + r.completion()->execCompletion("gitlike")();
+}
+
+}  // namespace
+
+// No parse, help request or completion request changes the description it
+// is handed: every line gives a fresh description's outcome on one shared
+// description, after every other line and on several threads at once.
+TEST(Engine, SharedDescriptionGivesFreshOutcomes) {
+  const std::vector<Line> lines = gitlikeLines();
+  std::vector<std::string> fresh;
+  for (const auto& l : lines) fresh.push_back(outcome(execParserPure(l.prefs, gitlike(), l.words)));
+  const auto shared = gitlike();
+  auto run = [&](std::size_t i) { return outcome(execParserPure(lines[i].prefs, shared, lines[i].words)); };
+  // every ordered pair of lines, one after the other
+  std::size_t last = lines.size();
+  auto next = [&](std::size_t i) {
+    ASSERT_EQ(run(i), fresh[i]) << "line " << i << " after line " << last;
+    last = i;
+  };
+  for (std::size_t a = 0; a < lines.size(); ++a)
+    for (std::size_t b = 0; b < lines.size(); ++b) {
+      ASSERT_NO_FATAL_FAILURE(next(a));
+      ASSERT_NO_FATAL_FAILURE(next(b));
+    }
+  std::vector<std::thread> threads;
+  std::vector<std::size_t> wrong(4, 0);
+  for (std::size_t t = 0; t < wrong.size(); ++t)
+    threads.emplace_back([&, t] {
+      std::vector<std::size_t> order(lines.size());
+      std::iota(order.begin(), order.end(), std::size_t{0});
+      std::mt19937 rng(static_cast<unsigned>(t));
+      for (int round = 0; round < 5; ++round) {
+        std::shuffle(order.begin(), order.end(), rng);
+        for (auto i : order) wrong[t] += run(i) == fresh[i] ? 0 : 1;
+      }
+    });
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(wrong, std::vector<std::size_t>(wrong.size(), 0));
 }

@@ -424,15 +424,17 @@ ArgPolicy nextPolicy(ArgPolicy p, const std::string& word) {
   return p;
 }
 
-}  // namespace
-
-bool runParserStep(MonadP& m, ArgPolicy policy, const NodeP& p, const std::string& word,
-                   std::optional<NodeP>& out) {
+// One step over p. `owned`: p is the caller's own handle to a tree made by
+// earlier steps of its run (the word loop's), so the nodes that handle holds
+// alone may be updated in place; a tree handed in from outside (a
+// description's, a sub-command's) is never changed, however few hold it.
+bool stepParser(MonadP& m, ArgPolicy policy, const NodeP& p, bool owned, const std::string& word,
+                std::optional<NodeP>& out) {
   const std::size_t limit = m.getPrefs().prefDisambiguate ? 2 : 1;
   NodeP found[2];
   std::size_t count = 0;
   m.cut = false;
-  m.inPlace = limit == 1;
+  m.inPlace = owned && limit == 1;
   auto sink = [&](NodeP c) {
     found[count++] = std::move(c);
     return count >= limit ? Flow::Stop : Flow::Continue;
@@ -442,6 +444,13 @@ bool runParserStep(MonadP& m, ArgPolicy policy, const NodeP& p, const std::strin
   out.reset();
   if (count == 1) out = std::move(found[0]);
   return true;
+}
+
+}  // namespace
+
+bool runParserStep(MonadP& m, ArgPolicy policy, const NodeP& p, const std::string& word,
+                   std::optional<NodeP>& out) {
+  return stepParser(m, policy, p, false, word, out);
 }
 
 std::optional<Val> runParser(MonadP& m, ArgPolicy policy, IsCmdStart start, NodeP p, std::vector<std::string> words,
@@ -465,7 +474,7 @@ std::optional<Val> runParser(MonadP& m, ArgPolicy policy, IsCmdStart start, Node
     if (m.getPrefs().prefDisambiguate) saved = words;
     m.words = std::move(words);
     std::optional<NodeP> next;
-    if (!runParserStep(m, policy, p, word, next)) return std::nullopt;
+    if (!stepParser(m, policy, p, true, word, next)) return std::nullopt;
     if (!next) {
       auto v = m.choice([&]() -> std::optional<Val> {
         auto x = evalParser(p);

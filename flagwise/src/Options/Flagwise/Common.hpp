@@ -33,7 +33,7 @@ FLAGWISE_API std::optional<Val> evalParser(const NodeP& p);
 
 // One step: the rebuilt parser, or nothing when no candidate (or two, under
 // disambiguation) took the word; m.words are the remaining words after it.
-// Returns false when the step failed in the context.
+// Returns false when the step failed in the context. p is left as it is.
 FLAGWISE_API bool runParserStep(internal::MonadP& m, ArgPolicy policy, const NodeP& p, const std::string& word,
                                 std::optional<NodeP>& out);
 // The word loop: the value and the unconsumed words (next one last).
