@@ -1,7 +1,7 @@
 // flagwise beside CLI11 and cxxopts: the same 30-option command line (10
 // flags, 15 options with values, 5 positional arguments) parsed with a
 // parser built once, building the parser on its own, and a sub-command line
-// beside CLI11.
+// beside CLI11; the failure text of an unknown word among many sub-commands.
 
 #include <Options/Flagwise.hpp>
 
@@ -195,6 +195,27 @@ void BM_SubCommand_CLI11(benchmark::State& state) {
   }
 }
 
+// ---- suggestions --------------------------------------------------------------------
+
+// The failure text of a parser with 1,000 sub-commands given one unknown word
+// of state.range(0) bytes: the "Did you mean" check runs against every name.
+void BM_Suggest_flagwise(benchmark::State& state) {
+  using namespace flagwise;
+  auto cmds = toModOf<CommandFields<int>, int>(command("command0000", info(pure(0))));
+  for (int i = 1; i < 1000; ++i) {
+    std::string n = std::to_string(i);
+    cmds = std::move(cmds) | toModOf<CommandFields<int>, int>(command("command" + std::string(4 - n.size(), '0') + n,
+                                                                      info(pure(i))));
+  }
+  auto p = info(subparser<int>(cmds));
+  const std::vector<std::string> line{std::string(static_cast<std::size_t>(state.range(0)), 'c')};
+  for (auto _ : state) {
+    auto r = execParserPure(defaultPrefs, p, line);
+    if (!r.failure()) state.SkipWithError("parse did not fail");
+    else benchmark::DoNotOptimize(renderFailure(*r.failure(), "prog"));
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_Parse_flagwise);
@@ -205,4 +226,5 @@ BENCHMARK(BM_Build_CLI11);
 BENCHMARK(BM_Build_cxxopts);
 BENCHMARK(BM_SubCommand_flagwise);
 BENCHMARK(BM_SubCommand_CLI11);
+BENCHMARK(BM_Suggest_flagwise)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <platform/utf8.hpp>
+
+#include <random>
+
 using namespace flagwise;
 namespace td = platform::termdoc;
 
@@ -159,6 +163,51 @@ TEST(Help, EditDistance) {
     EXPECT_EQ(editDistance(c.a, c.b), c.d) << c.a << " " << c.b;
     EXPECT_EQ(editDistance(c.b, c.a), c.d) << c.b << " " << c.a;
   }
+}
+
+// The bounded check agrees with editDistance at every bound: on the table
+// above, on random short words over two or three letters (swaps and repeats
+// abound), and on long words a few random edits apart.
+TEST(Help, EditDistanceAtMostAgrees) {
+  std::mt19937 rng(47);
+  auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+  auto word = [&](std::size_t len, const std::string& letters) {
+    std::string w;
+    for (std::size_t i = 0; i < len; ++i) w.push_back(letters[pick(letters.size())]);
+    return w;
+  };
+  std::vector<std::pair<std::string, std::string>> pairs{
+      {"", ""}, {"", "ab"}, {"", "abc"}, {"ab", "ba"}, {"abcd", "badc"}, {"cac", "aca"}, {"baba", "abab"},
+      {"bbaba", "aabab"}, {"--vers", "--version"}, {"héllo", "hello"}, {"héllo", "hlélo"}};
+  for (int i = 0; i < 3000; ++i) pairs.emplace_back(word(pick(9), i % 2 ? "ab" : "abc"), word(pick(9), "abc"));
+  for (int i = 0; i < 300; ++i) {
+    std::string a = word(30 + pick(30), "abcd"), b = a;
+    for (std::size_t e = pick(5); e > 0; --e) {
+      std::size_t at = pick(b.size());
+      switch (pick(4)) {
+        case 0: b.insert(at, 1, 'a'); break;
+        case 1: b.erase(at, 1); break;
+        case 2: b[at] = 'e'; break;
+        default: if (at + 1 < b.size()) std::swap(b[at], b[at + 1]);
+      }
+    }
+    pairs.emplace_back(a, b);
+  }
+  for (const auto& [a, b] : pairs) {
+    const auto d = editDistance(a, b);
+    const auto ua = platform::utf8::decodeLenient(a), ub = platform::utf8::decodeLenient(b);
+    for (std::size_t k = 0; k <= 3; ++k) {
+      EXPECT_EQ(editDistanceAtMost(ua, ub, k), d <= static_cast<long long>(k)) << a << " " << b << " " << k;
+      EXPECT_EQ(editDistanceAtMost(ub, ua, k), d <= static_cast<long long>(k)) << b << " " << a << " " << k;
+    }
+  }
+  // a long word beside a short name, and beside itself with one letter changed
+  const std::u32string longWord(100000, U'c');
+  std::u32string changed = longWord;
+  changed[500] = U'd';
+  EXPECT_FALSE(editDistanceAtMost(U"command0000", longWord, 2));
+  EXPECT_TRUE(editDistanceAtMost(changed, longWord, 1));
+  EXPECT_FALSE(editDistanceAtMost(changed, longWord, 0));
 }
 
 TEST(Help, FailureReportsByErrorKind) {

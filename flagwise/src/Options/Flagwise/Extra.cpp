@@ -4,6 +4,7 @@
 #include "Help/Levenshtein.hpp"
 
 #include <platform/process.hpp>
+#include <platform/utf8.hpp>
 
 #include <algorithm>
 
@@ -57,10 +58,13 @@ ParserHelp failureHelp(const ParserPrefs& prefs, const InfoP& info, const ParseE
         xs = rd.commands;
       return xs;
     }, e.parser.parser);
+    // Only names within distance 2 are kept, so the check stops past 2: a
+    // long word costs little against each name.
+    const std::u32string word = platform::utf8::decodeLenient(e.text);
     std::vector<DocChunk> kept;
     for (auto& xs : lists)
       for (auto& c : xs)
-        if (editDistance(c, e.text) <= 2) kept.push_back(stringChunk(c));
+        if (editDistanceAtMost(platform::utf8::decodeLenient(c), word, 2)) kept.push_back(stringChunk(c));
     if (!kept.empty()) {
       const char* heading = kept.size() == 1 ? "Did you mean this?" : "Did you mean one of these?";
       parts.push_back(suggestionsHelp(DocChunk(

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace flagwise {
@@ -35,5 +36,10 @@ long long editDistance(const Seq& a, const Seq& b) {
 
 // By code point, for two UTF-8 strings.
 FLAGWISE_API long long editDistance(const std::string& a, const std::string& b);
+
+// Whether editDistance(a, b) <= k, with work and memory in proportion to
+// k times the shorter length: only the cells within k of the main diagonal
+// are computed, and a length difference above k decides at once.
+FLAGWISE_API bool editDistanceAtMost(std::u32string_view a, std::u32string_view b, std::size_t k);
 
 }  // namespace flagwise
