@@ -69,15 +69,6 @@ ParserInfo<std::string> gitlike() {
               progDesc("A git-like program"));
 }
 
-std::vector<std::string> completionQuery(int index, const std::vector<std::string>& words) {
-  std::vector<std::string> out{"--bash-completion-index", std::to_string(index)};
-  for (auto& w : words) {
-    out.push_back("--bash-completion-word");
-    out.push_back(w);
-  }
-  return out;
-}
-
 struct Line {
   ParserPrefs prefs;
   std::vector<std::string> words;
@@ -85,6 +76,7 @@ struct Line {
 
 // Every line under three ways of entering a command.
 std::vector<Line> gitlikeLines() {
+  const std::string w = "--bash-completion-word";  // a completion request's words follow it one by one
   const std::vector<std::vector<std::string>> words = {
       {"remote", "add", "o", "u"},
       {"--verbose", "remote", "rm", "o"},
@@ -97,6 +89,7 @@ std::vector<Line> gitlikeLines() {
       {"remote", "--help", "rm"},
       {"--help", "remote"},
       {"--help", "commit"},
+      {"--help", "remote", "add"},
       {"commit", "--help"},
       {"commit", "-m", "x", "--help", "a"},
       {"remote", "add", "o"},
@@ -104,10 +97,10 @@ std::vector<Line> gitlikeLines() {
       {"remote", "add", "o", "u", "x"},
       {"--bogus"},
       {"commit", "-m"},
-      completionQuery(1, {"gitlike", "re"}),
-      completionQuery(2, {"gitlike", "remote", ""}),
-      completionQuery(3, {"gitlike", "remote", "add", "-"}),
-      completionQuery(2, {"gitlike", "commit", "-"}),
+      {"--bash-completion-index", "1", w, "gitlike", w, "re"},
+      {"--bash-completion-index", "2", w, "gitlike", w, "remote", w, ""},
+      {"--bash-completion-index", "3", w, "gitlike", w, "remote", w, "add", w, "-"},
+      {"--bash-completion-index", "2", w, "gitlike", w, "commit", w, "-"},
   };
   std::vector<Line> out;
   for (const auto& pm : {PrefsMod([](ParserPrefs&) {}), noBacktrack(), subparserInline()})
@@ -133,6 +126,14 @@ TEST(Engine, SharedDescriptionGivesFreshOutcomes) {
   const std::vector<Line> lines = gitlikeLines();
   std::vector<std::string> fresh;
   for (const auto& l : lines) fresh.push_back(outcome(execParserPure(l.prefs, gitlike(), l.words)));
+  auto freshOf = [&](const std::vector<std::string>& words) {
+    auto at = std::find_if(lines.begin(), lines.end(), [&](const Line& l) { return l.words == words; });
+    return fresh[static_cast<std::size_t>(at - lines.begin())];
+  };
+  EXPECT_EQ(freshOf({"remote", "add", "o", "u"}), "value add o u");
+  const std::string rmHelp = freshOf({"remote", "rm", "--help"});
+  EXPECT_EQ(rmHelp.rfind("ExitSuccess\nUsage: gitlike remote rm NAME\n\n  Remove a remote", 0), 0u);
+  EXPECT_EQ(freshOf({"remote", "--help", "rm"}), rmHelp);
   const auto shared = gitlike();
   auto run = [&](std::size_t i) { return outcome(execParserPure(lines[i].prefs, shared, lines[i].words)); };
   // every ordered pair of lines, one after the other
