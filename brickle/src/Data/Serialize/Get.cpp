@@ -327,8 +327,10 @@ RawResult drive(Machine m, Control c) {
         // element by the general reader.
         Frame& f = m.stack.back();
         if (f.loop->remaining != 0 && !st.input.empty()) {
-          const std::size_t k = f.loop->fast(st.input.data(), st.input.size());
-          if (k != 0) {
+          Cursor cur{st.input.data(), st.input.data() + st.input.size(), st.zeros};
+          f.loop->fast(cur);
+          st.zeros = cur.zeros;
+          if (const auto k = static_cast<std::size_t>(cur.p - st.input.data()); k != 0) {
             st.input = st.input.drop(k);
             st.read = wrapAdd(st.read, static_cast<std::int64_t>(k));
           }
@@ -384,7 +386,7 @@ RawResult drive(Machine m, Control c) {
           case Frame::Kind::Loop: {
             f.loop->push(c.value);
             --f.loop->remaining;
-            if (st.read == f.w0 && ++f.loop->zeros > kZeroWidthLimit) {
+            if (st.read == f.w0 && ++st.zeros > kZeroWidthLimit) {
               c = Control{Control::Mode::Unwind, nullptr, {}, {}, kZeroWidthMessage};
               break;
             }
