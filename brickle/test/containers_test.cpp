@@ -134,6 +134,72 @@ TEST(ContainerReaders, HugeCountsFailCheaply) {
   EXPECT_EQ(decode<std::vector<Unit>>(hex("00 00 00 00 00 00 00 03")).right().size(), 3u);
 }
 
+namespace {
+// Units in a value of nested lists.
+std::uint64_t units(const Unit&) { return 1; }
+template <class T>
+std::uint64_t units(const std::vector<T>& xs) {
+  std::uint64_t n = 0;
+  for (const T& x : xs) n += units(x);
+  return n;
+}
+// The reader of nested lists built from the general list reader alone.
+template <class T>
+struct PlainGet {
+  static Get<T> get() { return Serialize<Unit>::get(); }
+};
+template <class T>
+struct PlainGet<std::vector<T>> {
+  static Get<std::vector<T>> get() { return getListOf(PlainGet<T>::get()); }
+};
+// The outcome of each way to decode the bytes as T: the failure text, or
+// the number of units decoded.
+template <class T>
+std::vector<std::string> everyRunner(const Bytes& b) {
+  const auto text = [](const platform::Either<std::string, T>& e) {
+    return e.isRight() ? "units " + std::to_string(units(e.right())) : e.left();
+  };
+  const Result<T> fed = byteByByte(Serialize<T>::get(), b);
+  const std::size_t half = b.size() / 2;
+  return {text(decode<T>(b)), text(runGet(PlainGet<T>::get(), b)),
+          text(decodeLazy<T>(platform::LazyBytes::fromChunks({b.take(half), b.drop(half)}))),
+          fed.isDone() ? "units " + std::to_string(units(fed.value())) : fed.message()};
+}
+// 8-byte big-endian counts.
+Bytes counts(const std::vector<std::uint64_t>& ns) {
+  std::vector<std::uint8_t> out;
+  for (std::uint64_t n : ns)
+    for (int i = 7; i >= 0; --i) out.push_back(static_cast<std::uint8_t>(n >> (8 * i)));
+  return Bytes(out);
+}
+}  // namespace
+
+TEST(ContainerReaders, ZeroWidthElementsShareOneBudgetPerDecode) {
+  // 2^20 elements that take no input may be read in one decode, all lists
+  // together, whichever runner reads them.
+  using L2 = std::vector<std::vector<Unit>>;
+  using L3 = std::vector<L2>;
+  constexpr std::uint64_t k = std::uint64_t{1} << 20;
+  std::vector<std::uint64_t> issue{1000};
+  issue.insert(issue.end(), 1000, k);
+  std::vector<std::uint64_t> deeper{1};
+  deeper.insert(deeper.end(), issue.begin(), issue.end());
+  const std::string refused = failed("too many elements that take no input");
+  const struct {
+    const char* what;
+    std::vector<std::string> (*run)(const Bytes&);
+    Bytes input;
+    std::string want;
+  } cases[] = {
+      {"1000 lists of 2^20 in 8,008 bytes", &everyRunner<L2>, counts(issue), refused},
+      {"the same one level deeper", &everyRunner<L3>, counts(deeper), refused},
+      {"2^20 and one more, in lists side by side", &everyRunner<L3>, counts({2, 1, k, 1, 1}), refused},
+      {"2^20 in two lists", &everyRunner<L2>, counts({2, k / 2, k / 2}), "units 1048576"},
+      {"a few in each list", &everyRunner<L3>, counts({2, 2, 3, 0, 1, 4}), "units 7"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.run(c.input), std::vector<std::string>(4, c.want)) << c.what;
+}
+
 TEST(SerializeContainers, WireForms) {
   using W = std::uint8_t;
   EXPECT_EQ(encode(std::vector<W>{1, 2, 3}), hex("00 00 00 00 00 00 00 03 01 02 03"));

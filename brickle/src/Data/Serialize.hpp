@@ -136,7 +136,7 @@ platform::LazyBytes encodeLazy(const T& x) {
 template <class T>
 platform::Either<std::string, T> decode(const platform::Bytes& b) {
   if constexpr (DirectRead<T>) {
-    internal::Cursor c{b.data(), b.data() + b.size()};
+    internal::Cursor c{b.data(), b.data() + b.size(), 0};
     if (std::optional<T> v = Serialize<T>::read(c)) return platform::Either<std::string, T>::makeRight(std::move(*v));
   }
   return runGet(Serialize<T>::get(), b);

@@ -37,77 +37,66 @@ GNode::~GNode() {
   active = nullptr;
 }
 
-NodeP pureNode(std::any v) {
+namespace {
+// A node of the kind, its fields set by `fill`: the one shape of the node
+// factories below.
+template <class Fill>
+NodeP makeNode(GNode::Kind kind, Fill fill) {
   auto n = std::make_shared<GNode>();
-  n->kind = GNode::Kind::Pure;
-  n->value = std::move(v);
+  n->kind = kind;
+  fill(*n);
   return n;
+}
+}  // namespace
+
+NodeP pureNode(std::any v) {
+  return makeNode(GNode::Kind::Pure, [&](GNode& n) { n.value = std::move(v); });
 }
 NodeP failNode(std::string message) {
-  auto n = std::make_shared<GNode>();
-  n->kind = GNode::Kind::Fail;
-  n->text = std::move(message);
-  return n;
+  return makeNode(GNode::Kind::Fail, [&](GNode& n) { n.text = std::move(message); });
 }
 NodeP primNode(Prim p) {
-  auto n = std::make_shared<GNode>();
-  n->kind = GNode::Kind::Prim;
-  n->prim = std::move(p);
-  return n;
+  return makeNode(GNode::Kind::Prim, [&](GNode& n) { n.prim = std::move(p); });
 }
 NodeP bindNode(NodeP a, Cont k) {
-  auto n = std::make_shared<GNode>();
-  n->kind = GNode::Kind::Bind;
-  n->a = std::move(a);
-  n->k = std::move(k);
-  return n;
+  return makeNode(GNode::Kind::Bind, [&](GNode& n) {
+    n.a = std::move(a);
+    n.k = std::move(k);
+  });
 }
 NodeP labelNode(std::string name, NodeP a) {
-  auto n = std::make_shared<GNode>();
-  n->kind = GNode::Kind::Label;
-  n->text = std::move(name);
-  n->a = std::move(a);
-  return n;
+  return makeNode(GNode::Kind::Label, [&](GNode& n) {
+    n.text = std::move(name);
+    n.a = std::move(a);
+  });
 }
 NodeP choiceNode(NodeP a, NodeP b) {
-  auto n = std::make_shared<GNode>();
-  n->kind = GNode::Kind::Choice;
-  n->a = std::move(a);
-  n->b = std::move(b);
-  return n;
+  return makeNode(GNode::Kind::Choice, [&](GNode& n) {
+    n.a = std::move(a);
+    n.b = std::move(b);
+  });
 }
 NodeP lookAheadIfNode(NodeP a, std::function<bool(const std::any&)> keep) {
-  auto n = std::make_shared<GNode>();
-  n->kind = GNode::Kind::LookAhead;
-  n->a = std::move(a);
-  n->keep = std::move(keep);
-  return n;
+  return makeNode(GNode::Kind::LookAhead, [&](GNode& n) {
+    n.a = std::move(a);
+    n.keep = std::move(keep);
+  });
 }
+NodeP lookAheadNode(NodeP a) { return lookAheadIfNode(std::move(a), nullptr); }
 NodeP isolateNode(std::int64_t count, NodeP a) {
-  auto n = std::make_shared<GNode>();
-  n->kind = GNode::Kind::Isolate;
-  n->a = std::move(a);
-  n->count = count;
-  return n;
+  return makeNode(GNode::Kind::Isolate, [&](GNode& n) {
+    n.a = std::move(a);
+    n.count = count;
+  });
 }
 NodeP manyNode(NodeP a) {
-  auto n = std::make_shared<GNode>();
-  n->kind = GNode::Kind::Many;
-  n->a = std::move(a);
-  return n;
+  return makeNode(GNode::Kind::Many, [&](GNode& n) { n.a = std::move(a); });
 }
 NodeP loopNode(std::shared_ptr<const LoopSpec> spec, std::uint64_t count) {
-  auto n = std::make_shared<GNode>();
-  n->kind = GNode::Kind::Loop;
-  n->loop = std::move(spec);
-  n->loopCount = count;
-  return n;
-}
-NodeP lookAheadNode(NodeP a) {
-  auto n = std::make_shared<GNode>();
-  n->kind = GNode::Kind::LookAhead;
-  n->a = std::move(a);
-  return n;
+  return makeNode(GNode::Kind::Loop, [&](GNode& n) {
+    n.loop = std::move(spec);
+    n.loopCount = count;
+  });
 }
 
 namespace {
@@ -338,8 +327,10 @@ RawResult drive(Machine m, Control c) {
         // element by the general reader.
         Frame& f = m.stack.back();
         if (f.loop->remaining != 0 && !st.input.empty()) {
-          const std::size_t k = f.loop->fast(st.input.data(), st.input.size());
-          if (k != 0) {
+          Cursor cur{st.input.data(), st.input.data() + st.input.size(), st.zeros};
+          f.loop->fast(cur);
+          st.zeros = cur.zeros;
+          if (const auto k = static_cast<std::size_t>(cur.p - st.input.data()); k != 0) {
             st.input = st.input.drop(k);
             st.read = wrapAdd(st.read, static_cast<std::int64_t>(k));
           }
@@ -395,7 +386,7 @@ RawResult drive(Machine m, Control c) {
           case Frame::Kind::Loop: {
             f.loop->push(c.value);
             --f.loop->remaining;
-            if (st.read == f.w0 && ++f.loop->zeros > kZeroWidthLimit) {
+            if (st.read == f.w0 && ++st.zeros > kZeroWidthLimit) {
               c = Control{Control::Mode::Unwind, nullptr, {}, {}, kZeroWidthMessage};
               break;
             }

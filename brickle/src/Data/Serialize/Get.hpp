@@ -65,6 +65,7 @@ struct GState {
   std::optional<platform::LazyBytes> buffer;  // present inside a backtracking point
   More more;
   std::int64_t read = 0;
+  std::uint64_t zeros = 0;  // list elements read so far that took no input
 };
 
 // What a primitive step does with the state: take `consumed` bytes and
@@ -83,15 +84,18 @@ struct GNode;
 using NodeP = std::shared_ptr<const GNode>;
 using Cont = std::function<NodeP(const std::any&)>;
 
-// Held input for the direct readers of the Serialize implementations.
+// Held input for the direct readers of the Serialize implementations, and
+// the list elements read so far in the decode that took no input.
 struct Cursor {
   const std::uint8_t* p;
   const std::uint8_t* end;
+  std::uint64_t zeros = 0;
   std::size_t left() const noexcept { return static_cast<std::size_t>(end - p); }
 };
 
-// Elements of one list that may be read without consuming input; past this
-// the list read fails, so a count alone cannot make a read loop for ever.
+// List elements that one decode may read without consuming input, all its
+// lists together; past this the decode fails, so counts alone can neither
+// loop for ever nor build more than this with no input behind it.
 inline constexpr std::uint64_t kZeroWidthLimit = std::uint64_t{1} << 20;
 inline constexpr const char* kZeroWidthMessage = "Failed reading: too many elements that take no input";
 
@@ -100,7 +104,6 @@ inline constexpr const char* kZeroWidthMessage = "Failed reading: too many eleme
 // is resumed) must be cheap after `freeze`.
 struct LoopAcc {
   std::uint64_t remaining = 0;
-  std::uint64_t zeros = 0;  // elements that consumed no input
   LoopAcc() = default;
   LoopAcc(const LoopAcc&) = default;
   LoopAcc& operator=(const LoopAcc&) = delete;
@@ -108,10 +111,11 @@ struct LoopAcc {
   virtual std::unique_ptr<LoopAcc> clone() const = 0;
   // The elements so far become shared, so that clones copy none of them.
   virtual void freeze() = 0;
-  // Reads elements directly from held input while that suffices; returns
-  // the bytes consumed. Stops (consuming nothing of it) at an element that
-  // needs more input or that the general reader must decide.
-  virtual std::size_t fast(const std::uint8_t* p, std::size_t n) = 0;
+  // Reads elements directly from the cursor's held input while that
+  // suffices, advancing it. Stops (consuming nothing of it and counting
+  // none of its elements) at an element that needs more input or that the
+  // general reader must decide.
+  virtual void fast(Cursor& c) = 0;
   virtual void push(const std::any& v) = 0;
   virtual std::any finish() = 0;
 };
@@ -449,25 +453,19 @@ class ListAcc final : public LoopAcc {
   void freeze() override {
     if (!cur_.empty()) frozen_.push(std::exchange(cur_, {}));
   }
-  std::size_t fast(const std::uint8_t* p, std::size_t n) override {
-    if (fast_ == nullptr) return 0;
-    Cursor c{p, p + n};
-    if (cur_.empty() && frozen_.empty()) cur_.reserve(reserveFor<T>(remaining, n));
+  void fast(Cursor& c) override {
+    if (fast_ == nullptr) return;
+    if (cur_.empty() && frozen_.empty()) cur_.reserve(reserveFor<T>(remaining, c.left()));
     while (remaining != 0) {
-      const std::uint8_t* start = c.p;
+      const Cursor start = c;
       std::optional<T> v = fast_(c);
-      if (!v) {
-        c.p = start;
-        break;
-      }
-      if (c.p == start && ++zeros > kZeroWidthLimit) {
-        c.p = start;
+      if (!v || (c.p == start.p && ++c.zeros > kZeroWidthLimit)) {
+        c = start;
         break;
       }
       cur_.push_back(std::move(*v));
       --remaining;
     }
-    return static_cast<std::size_t>(c.p - p);
   }
   void push(const std::any& v) override { cur_.push_back(std::any_cast<const T&>(v)); }
   std::any finish() override { return std::any(take()); }
@@ -511,12 +509,11 @@ std::optional<std::vector<T>> readListDirect(Cursor& c, R elem) {
   c.p += 8;
   std::vector<T> out;
   out.reserve(reserveFor<T>(n, c.left()));
-  std::uint64_t zeros = 0;
   for (std::uint64_t i = 0; i < n; ++i) {
     const std::uint8_t* start = c.p;
     std::optional<T> v = elem(c);
     if (!v) return std::nullopt;
-    if (c.p == start && ++zeros > kZeroWidthLimit) return std::nullopt;
+    if (c.p == start && ++c.zeros > kZeroWidthLimit) return std::nullopt;
     out.push_back(std::move(*v));
   }
   return out;
