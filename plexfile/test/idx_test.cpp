@@ -87,7 +87,6 @@ TEST(IDXWriter, ByteImages) {
       {IDXInts{T::IDXUnsignedByte, ints({3}), ints({300, -1, 7})},
        {0, 0, 0x08, 1, 0, 0, 0, 3, 0x2C, 0xFF, 0x07}},
       {IDXInts{T::IDXShort, ints({1}), ints({70000})}, {0, 0, 0x0B, 1, 0, 0, 0, 1, 0x11, 0x70}},
-      {IDXInts{T::IDXShort, ints({0xFFFFFFFF}), IntVector()}, {0, 0, 0x0B, 1, 0xFF, 0xFF, 0xFF, 0xFF}},
       {IDXInts{T::IDXInt, IntVector(), ints({-2})}, {0, 0, 0x0C, 0, 0xFF, 0xFF, 0xFF, 0xFE}},
       {IDXDoubles{T::IDXFloat, ints({1}), doubles({1.0})}, {0, 0, 0x0D, 1, 0, 0, 0, 1, 0x3F, 0x80, 0, 0}},
       {IDXDoubles{T::IDXFloat, ints({1}), doubles({1e300})}, {0, 0, 0x0D, 1, 0, 0, 0, 1, 0x7F, 0x80, 0, 0}},
@@ -115,11 +114,8 @@ TEST(IDXWriter, Refusals) {
       // Sizes that the format cannot hold are refused rather than cut to their low bits.
       {IDXInts{T::IDXInt, dims256, ints({1})},
        "IDX: cannot write an array of 256 dimensions (at most 255)"},
-      // Dimension sizes are unsigned 32-bit fields.
-      {IDXInts{T::IDXInt, ints({(std::int64_t{1} << 32) - 1}), IntVector()}, ""},
-      {IDXInts{T::IDXInt, ints({std::int64_t{1} << 32}), IntVector()},
-       "IDX: dimension size 4294967296 does not fit in 32 bits"},
-      {IDXInts{T::IDXInt, ints({2, -1}), IntVector()}, "IDX: dimension size -1 does not fit in 32 bits"},
+      {IDXInts{T::IDXInt, ints({std::int64_t{1} << 31}), IntVector()},
+       "IDX: dimension size 2147483648 does not fit in 32 bits"},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -158,12 +154,12 @@ TEST(IDXReader, ReadsWhatTheWriterWrites) {
 }
 
 TEST(IDXReader, HeaderRules) {
-  // Leading bytes are skipped unread.
-  const auto d = decodeIDX(lazy({0xFF, 0xFF, 0x08, 2, 0, 0, 0, 1, 0, 0, 0, 1, 9}));
+  // Leading bytes are skipped unread; FF FF FF FF is the dimension -1.
+  const auto d = decodeIDX(lazy({0xFF, 0xFF, 0x08, 2, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 9}));
   ASSERT_TRUE(d.has_value());
-  EXPECT_EQ(toStd(idxDimensions(*d)), (std::vector<std::int64_t>{1, 1}));
+  EXPECT_EQ(toStd(idxDimensions(*d)), (std::vector<std::int64_t>{-1, -1}));
   EXPECT_EQ(toStd(idxIntContent(*d)), (std::vector<std::int64_t>{9}));
-  const auto none = decodeIDX(lazy({0, 0, 0x08, 1, 0, 0, 0, 0}));
+  const auto none = decodeIDX(lazy({0, 0, 0x08, 1, 0xFF, 0xFF, 0xFF, 0xFF}));
   ASSERT_TRUE(none.has_value());
   EXPECT_EQ(idxIntContent(*none).size(), 0u);
   const auto elems = decodeIDX(lazy({0, 0, 0x0C, 1, 0, 0, 0, 4, 0x80, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFE, 0, 0, 0, 1, 0x7F, 0xFF, 0xFF, 0xFF}));
@@ -201,10 +197,13 @@ TEST(IDXReader, Labels) {
   const auto l = decodeIDXLabels(lazy({1, 2, 3, 4, 0, 0, 0, 3, 0xC8, 1, 2, 3, 4}));
   ASSERT_TRUE(l.has_value());
   EXPECT_EQ(toStd(l->labels), (std::vector<std::int64_t>{200, 1, 2}));
+  const auto neg = decodeIDXLabels(lazy({0, 0, 0, 0, 0x80, 0, 0, 0}));
+  ASSERT_TRUE(neg.has_value());
+  EXPECT_EQ(neg->labels.size(), 0u);
   EXPECT_FALSE(decodeIDXLabels(lazy({0, 0, 0, 0, 0, 0, 0, 2, 1})).has_value());
 }
 
-TEST(IDXReader, SizesAreUnsigned) {
+TEST(IDXReader, ZeroSizeWhereverItStands) {
   // A header, then 32-bit big-endian sizes, then the bytes after them.
   const auto image = [](std::vector<std::uint8_t> head, std::vector<std::uint32_t> sizes,
                         std::vector<std::uint8_t> rest) {
@@ -214,35 +213,21 @@ TEST(IDXReader, SizesAreUnsigned) {
     return head;
   };
   const std::uint32_t big = 0x7FFFFFFF;
-  const std::vector<std::uint8_t> data = {0, 0, 0x08, 1}, data2 = {0, 0, 0x08, 2}, data3 = {0, 0, 0x08, 3},
-                                  data4 = {0, 0, 0x08, 4}, doubles2 = {0, 0, 0x0E, 2}, labels = {0, 0, 0, 0};
+  const std::vector<std::uint8_t> data2 = {0, 0, 0x08, 2}, data3 = {0, 0, 0x08, 3}, data4 = {0, 0, 0x08, 4};
   const struct {
-    bool labels;
     std::vector<std::uint8_t> image;
     std::string outcome;  // the value as printed, or the failure
   } cases[] = {
-      // Sizes with the top bit set are large, not negative: the input cannot hold them.
-      {false, image(data, {0xFFFFFFFF}, {9}), "not enough bytes"},
-      {false, image(data2, {0xFFFFFFFF, 0xFFFFFFFF}, {9}), "not enough bytes"},
-      {false, image(data, {0x80000000}, {1, 2}), "not enough bytes"},
-      {false, image(doubles2, {0xFFFFFFFF, 0xFFFFFFFF}, {1, 2, 3, 4, 5, 6, 7, 8}), "not enough bytes"},
-      // A size of 0 makes the array empty wherever it stands.
-      {false, image(data4, {big, big, big, 0}, {}), "IDXInts IDXUnsignedByte [2147483647,2147483647,2147483647,0] []"},
-      {false, image(data4, {0, big, big, big}, {}), "IDXInts IDXUnsignedByte [0,2147483647,2147483647,2147483647] []"},
-      {false, image(data3, {big, big, big}, {}), "IDX element count overflows"},
-      {false, image(data2, {2, 1}, {7, 9, 5}), "IDXInts IDXUnsignedByte [2,1] [7,9]"},
-      {true, image(labels, {0xFFFFFFFF}, {1}), "not enough bytes"},
-      {true, image(labels, {0x80000000}, {1}), "not enough bytes"},
-      {true, image(labels, {2}, {3, 4, 5}), "[3,4]"},
+      {image(data4, {big, big, big, 0}, {}), "IDXInts IDXUnsignedByte [2147483647,2147483647,2147483647,0] []"},
+      {image(data4, {0, big, big, big}, {}), "IDXInts IDXUnsignedByte [0,2147483647,2147483647,2147483647] []"},
+      {image(data4, {big, 0, big, big}, {}), "IDXInts IDXUnsignedByte [2147483647,0,2147483647,2147483647] []"},
+      {image(data3, {big, big, big}, {}), "IDX element count overflows"},
+      {image(data2, {2, 1}, {7, 9, 5}), "IDXInts IDXUnsignedByte [2,1] [7,9]"},
   };
   for (const auto& c : cases) {
     platform::BeReader r(std::span<const std::uint8_t>(c.image.data(), c.image.size()));
     std::string outcome;
-    if (c.labels) {
-      if (const auto l = readIDXLabels(r)) outcome = platform::show(toStd(l->labels));
-    } else if (const auto d = readIDXData(r)) {
-      outcome = platform::show(*d);
-    }
+    if (const auto d = readIDXData(r)) outcome = platform::show(*d);
     if (r.failure()) outcome = r.failure()->message;
     EXPECT_EQ(outcome, c.outcome) << platform::show(std::vector<int>(c.image.begin(), c.image.end()));
   }

@@ -66,11 +66,11 @@ void showVector(const V& v, std::string& out) {
 // claims many elements fails with the shortage before anything is sized from
 // the claim; the values are then decoded in one pass into one allocation.
 template <class T, class Decode>
-std::optional<platform::UVector<T>> readContent(platform::BeReader& r, std::uint64_t n, std::size_t width,
+std::optional<platform::UVector<T>> readContent(platform::BeReader& r, std::int64_t n, std::size_t width,
                                                 Decode decode) {
-  if (n == 0) return pack(std::vector<T>{});
+  if (n <= 0) return pack(std::vector<T>{});
   std::uint64_t total = 0;
-  if (__builtin_mul_overflow(n, width, &total)) {
+  if (__builtin_mul_overflow(static_cast<std::uint64_t>(n), width, &total)) {
     r.fail(platform::BeReader::shortageMessage);  // no input can hold that many bytes
     return std::nullopt;
   }
@@ -185,14 +185,14 @@ void writeIDXHeader(platform::BeWriter& w, const IDXData& d) {
     throw IDXError("IDX: cannot write an array of " + std::to_string(len(dims)) +
                    " dimensions (at most 255)");
   for (std::size_t i = 0; i < len(dims); ++i) {
-    if (dims[i] < 0 || dims[i] > std::numeric_limits<std::uint32_t>::max())
+    if (dims[i] > std::numeric_limits<std::int32_t>::max() || dims[i] < std::numeric_limits<std::int32_t>::min())
       throw IDXError("IDX: dimension size " + std::to_string(dims[i]) + " does not fit in 32 bits");
   }
   w.u8(0);
   w.u8(0);
   writeIDXContentType(w, idxType(d));
   w.u8(static_cast<std::uint8_t>(len(dims)));
-  for (std::size_t i = 0; i < len(dims); ++i) w.u32(static_cast<std::uint32_t>(dims[i]));
+  for (std::size_t i = 0; i < len(dims); ++i) w.i32(static_cast<std::int32_t>(dims[i]));
 }
 
 std::size_t valueCount(const IDXData& d) noexcept {
@@ -215,10 +215,10 @@ void writeIDXData(platform::BeWriter& w, const IDXData& d) {
 }
 
 void writeIDXLabelsHeader(platform::BeWriter& w, const IDXLabels& l) {
-  if (len(l.labels) > std::numeric_limits<std::uint32_t>::max())
-    throw IDXError("IDX: cannot write " + std::to_string(len(l.labels)) + " labels (at most 4294967295)");
+  if (len(l.labels) > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+    throw IDXError("IDX: cannot write " + std::to_string(len(l.labels)) + " labels (at most 2147483647)");
   w.u32(0);
-  w.u32(static_cast<std::uint32_t>(len(l.labels)));
+  w.i32(static_cast<std::int32_t>(len(l.labels)));
 }
 
 void writeIDXLabelValues(platform::BeWriter& w, const IDXLabels& l, std::size_t from, std::size_t to) {
@@ -246,19 +246,19 @@ std::optional<IDXData> readIDXData(platform::BeReader& r) {
   if (!type) return std::nullopt;
   const auto count = r.u8();
   if (!count) return std::nullopt;
-  // Sizes are unsigned 32-bit fields. The element count is their product:
-  // 0 when any size is 0, whatever the others, and otherwise refused once
-  // it leaves 64 bits, so the order of the dimensions never matters.
+  // The element count is the product of the sizes: 0 when any size is 0,
+  // wherever it stands, and otherwise refused once it leaves 64 bits, so
+  // the order of the dimensions never decides the outcome.
   std::vector<std::int64_t> dims;
   dims.reserve(*count);
-  std::uint64_t n = 1;
+  std::int64_t n = 1;
   bool empty = false, overflow = false;
   for (unsigned i = 0; i < *count; ++i) {
-    const auto di = r.u32();
+    const auto di = r.i32();
     if (!di) return std::nullopt;
     dims.push_back(*di);
     empty = empty || *di == 0;
-    overflow = overflow || __builtin_mul_overflow(n, std::uint64_t{*di}, &n);
+    overflow = overflow || __builtin_mul_overflow(n, static_cast<std::int64_t>(*di), &n);
   }
   if (empty) {
     n = 0;
@@ -293,7 +293,7 @@ std::optional<IDXData> readIDXData(platform::BeReader& r) {
 
 std::optional<IDXLabels> readIDXLabels(platform::BeReader& r) {
   if (!r.skip(4)) return std::nullopt;
-  const auto count = r.u32();  // unsigned, like the dimension sizes
+  const auto count = r.i32();
   if (!count) return std::nullopt;
   auto labels = readContent<std::int64_t>(r, *count, 1, asUnsignedByte);
   if (!labels) return std::nullopt;

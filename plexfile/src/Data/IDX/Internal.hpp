@@ -91,12 +91,11 @@ PLEXFILE_API void putIntegral(platform::BeWriter& w, IDXContentType t, std::int6
 // Raises IDXError for an integral content type.
 PLEXFILE_API void putReal(platform::BeWriter& w, IDXContentType t, double x);
 // The data-file image. Raises IDXError when the value cannot be written:
-// more than 255 dimensions, a dimension outside the unsigned 32-bit range
-// of its field, or a content type that does not suit the variant (with at
-// least one value).
+// more than 255 dimensions, a dimension outside the 32-bit range, or a
+// content type that does not suit the variant (with at least one value).
 PLEXFILE_API void writeIDXData(platform::BeWriter& w, const IDXData& d);
 // The label-file image: four zero bytes, the count and each label's low
-// 8 bits. Raises IDXError for more than 2^32 - 1 labels.
+// 8 bits. Raises IDXError for more than 2^31 - 1 labels.
 PLEXFILE_API void writeIDXLabels(platform::BeWriter& w, const IDXLabels& l);
 
 // The two halves of writeIDXData, for writers that produce the image in
@@ -114,9 +113,7 @@ PLEXFILE_API std::optional<IDXContentType> readIDXContentType(platform::BeReader
 // Reads one data-file image; on failure the reader holds the failure
 // ("not enough bytes", "Unrecognized IDX content type: N", or
 // "IDX element count overflows" for dimensions, none of them 0, whose
-// product leaves the 64-bit range). Dimension sizes and the label count
-// are unsigned 32-bit fields: a count the input cannot hold fails with
-// "not enough bytes".
+// product leaves the 64-bit range).
 PLEXFILE_API std::optional<IDXData> readIDXData(platform::BeReader& r);
 PLEXFILE_API std::optional<IDXLabels> readIDXLabels(platform::BeReader& r);
 
