@@ -287,6 +287,7 @@ TEST(ToJSONStructures, PairsOptionalsChoices) {
   EXPECT_EQ(both(V("x")), "\"x\"");
   EXPECT_EQ(both(V(std::vector<V2>{V2(), V2(std::optional<int>(2)), V2(std::optional<int>())})), "[null,2,null]");
   EXPECT_EQ(both(std::vector<std::variant<bool, E>>{true, E::makeLeft(1)}), R"([true,{"Left":1}])");
+  EXPECT_EQ(both(std::map<V, int>{{V(1LL), 2}, {V("a"), 3}}), R"([[1,2],["a",3]])");
   // A variant left without a value by an exception cannot be written.
   std::variant<long long, Fragile> empty;
   try {

@@ -207,6 +207,11 @@ struct FromJSON<std::variant<Ts...>> {
     return std::move(*r);
   }
 };
+// Map keys read from JSON values, as they are written (maps keyed by
+// variants are arrays of pairs).
+template <class... Ts>
+  requires(!platform::Described<std::variant<Ts...>>) && (sizeof...(Ts) > 0)
+struct FromJSONKey<std::variant<Ts...>> {};
 
 template <class A, class B>
 struct FromJSON<platform::Either<A, B>> {
