@@ -1,13 +1,13 @@
 #pragma once
 // The decoders of optional and alternative values and of wrappers:
-// std::optional (null is nothing), std::variant (each alternative tried in
-// order, the first that decodes wins; std::monostate is null),
-// platform::Either ({"Left": x} or
-// {"Right": y}), the functor Sum ({"InL": ...} or {"InR": ...}) and Product
-// (a two-element array), These and the functor These1 ({"This": a},
-// {"That": b} or both, decoded on the object's own path), the transparent wrappers (Identity, Const,
-// Tagged, Dual, Min, Max, WrappedMonoid, both First and Last, Solo,
-// Recursive), Compose, Proxy (any value) and the fixed points Fix, Mu and Nu
+// std::optional (null is nothing), std::variant (the alternatives tried in
+// order, the first that decodes wins; std::monostate there is null),
+// platform::Either ({"Left": x} or {"Right": y}), the functor Sum
+// ({"InL": ...} or {"InR": ...}) and Product (a two-element array), These
+// and the functor These1 ({"This": a}, {"That": b} or both, decoded on the
+// object's own path), the transparent wrappers (Identity, Const, Tagged,
+// Dual, Min, Max, WrappedMonoid, both First and Last, Solo, Recursive),
+// Compose, Proxy (any value) and the fixed points Fix, Mu and Nu
 // (one layer of the functor after another).
 //
 // A wrapper decodes exactly as the value it holds: nothing is added to the

@@ -2,10 +2,10 @@
 // ToJSON and ToJSONKey of the standard and platform types: booleans,
 // integers of every width, floating and decimal numbers, texts, characters,
 // keys, times and dates (std::chrono::sys_time as UTCTime), durations,
-// UUIDs, versions, pairs, optional values,
-// std::variant (the held alternative's own form, std::monostate null),
-// the two-way choice (platform::Either, "Left"/"Right"), the one-or-both
-// value (platform::These, "This"/"That"), vectors and spans, and Value.
+// UUIDs, versions, pairs, optional values, std::variant (the held
+// alternative's own form, std::monostate there null), the two-way choice
+// (platform::Either, "Left"/"Right"), the one-or-both value
+// (platform::These, "This"/"That"), vectors and spans, and Value.
 
 #include <Data/Orvane/Types/Internal/CTime.hpp>
 #include <Data/Orvane/Types/ToJSON/Class.hpp>
