@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <test_support.hpp>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 using namespace orvane;
@@ -123,13 +125,19 @@ platform::LazyBytes pieces(const std::string& s, std::size_t n) {
 }
 
 // Values compare by ==, doubles by their bits (NaN and the sign of zero
-// included).
+// included), variants by their alternative.
 template <class T>
 bool same(const T& a, const T& b) {
   if constexpr (std::is_floating_point_v<T>)
     return std::memcmp(&a, &b, sizeof a) == 0;
   else
     return a == b;
+}
+// Variants by their alternative, then as above.
+template <class... Ts>
+bool same(const std::variant<Ts...>& a, const std::variant<Ts...>& b) {
+  return a.index() == b.index() &&
+         std::visit([&](const auto& x) { return same(x, std::get<std::decay_t<decltype(x)>>(b)); }, a);
 }
 template <class T>
 ::testing::AssertionResult agrees(const std::string& text) {
@@ -235,6 +243,39 @@ TEST(DirectRoad, PairsAndTuples) {
     EXPECT_TRUE((agrees<std::tuple<int, std::string, std::optional<long long>>>(t)));
   }
   EXPECT_TRUE((agrees<std::tuple<int, std::string, std::optional<long long>>>("[1,\"a\",null]")));
+}
+
+TEST(DirectRoad, VariantsAndClockTimes) {
+  using V = std::variant<long long, std::string>;
+  using M = std::variant<std::monostate, bool, std::vector<long long>>;
+  // Alternatives the bytes read (kinds passed over) and ones whose own
+  // road refuses what their value road takes (a float's null, a string
+  // for a float, a decoder of the user's that refuses null).
+  using Mixed = std::variant<int, direct::Flag, double, std::string, Value>;
+  for (const char* t : {"1", "-7", "\"a\"", "true", "null", "1.5", "1e400", "[1]", "{}", "\"\\ud800\"", "\"+inf\"",
+                        "9223372036854775808", "[", "\"a", "nul", "1 2", ""}) {
+    EXPECT_TRUE(agrees<V>(t));
+    EXPECT_TRUE(agrees<M>(t));
+    EXPECT_TRUE(agrees<Mixed>(t));
+    EXPECT_TRUE((agrees<std::variant<double, long long>>(t)));
+    EXPECT_TRUE((agrees<std::variant<std::string, std::monostate, long long>>(t)));
+    EXPECT_TRUE((agrees<std::variant<std::vector<V>, direct::Celsius>>(t)));
+  }
+  for (const char* t : {"[1,\"a\",null]", "[1,\"a\"]", "[[1],true,null]", "[{\"sku\":\"a\",\"qty\":1,\"price\":2},3]"}) {
+    EXPECT_TRUE(agrees<std::vector<V>>(t));
+    EXPECT_TRUE(agrees<std::vector<M>>(t));
+    EXPECT_TRUE((agrees<std::vector<std::variant<direct::Item, long long>>>(t)));
+  }
+  using Clock = std::chrono::system_clock::time_point;
+  for (const char* t : {"\"2023-11-14T22:13:20.123456789Z\"", "\"2023-11-14T22:13:20.123456789012Z\"",
+                        "\"2024-01-01T00:00:00+01:00\"", "\"2300-01-01T00:00:00Z\"", "\"2023-02-29T00:00:00Z\"",
+                        "\"\\u0032024-01-01T00:00:00Z\"", "1", "null"}) {
+    EXPECT_TRUE(agrees<Clock>(t));
+    EXPECT_TRUE(agrees<std::chrono::sys_seconds>(t));
+    EXPECT_TRUE((agrees<std::variant<Clock, std::string>>(t)));
+  }
+  EXPECT_TRUE((agrees<std::map<std::chrono::sys_seconds, int>>(R"({"1970-01-01T00:01:00Z":1,"1970-01-01T00:00:00Z":2})")));
+  EXPECT_TRUE((agrees<std::map<std::chrono::sys_seconds, int>>(R"({"1970-01-01T00:01:00Z":1,"x":2})")));
 }
 
 TEST(DirectRoad, MapsKeepTheFirstMember) {

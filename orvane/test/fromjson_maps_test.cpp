@@ -4,6 +4,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -77,6 +78,8 @@ TEST(FromJSONMaps, ArraysOfPairs) {
   const M m = ok<M>("[[[1,2,3],1],[[4,5,6],2],[[1,2,3],3]]");
   EXPECT_EQ(m, (M{{{1, 2, 3}, 3}, {{4, 5, 6}, 2}}));
   EXPECT_TRUE((ok<platform::HashMap<Tuple3, Int>>("[]").null()));
+  using V = std::variant<Int, std::string>;
+  EXPECT_EQ((ok<std::map<V, Int>>("[[1,2],[\"a\",3]]")), (std::map<V, Int>{{V(Int(1)), 2}, {V("a"), 3}}));
   check({
       kase<M>("[[1,2,3]]", "Error in $[0]: cannot unpack array of length 3 into a pair"),
       kase<M>("[1]", "Error in $[0]: parsing (k, v) failed, expected Array, but encountered Number"),

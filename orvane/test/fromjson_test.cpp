@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -363,6 +364,35 @@ TEST(FromJSONTime, CalendarAndClockTexts) {
             "Error in $[1]: parsing DaysOfWeek failed, expected String, but encountered Number");
   EXPECT_EQ(keyOutcome<platform::Day>("tomorrow").rfind("could not parse date: ", 0), 0u);
   EXPECT_EQ(keyOutcome<platform::Quarter>("2024-q3"), "ok");
+}
+
+TEST(FromJSONTime, SystemClockTimesReadUTCTimes) {
+  using namespace std::chrono;
+  using Tick = duration<long long, std::ratio<1, 3>>;
+  EXPECT_EQ(ok<system_clock::time_point>(J("\"2023-11-14T22:13:20.123456789Z\"")).time_since_epoch(),
+            nanoseconds(1700000000123456789LL));
+  EXPECT_EQ(ok<sys_seconds>(J("\"2024-01-01T01:00:00+01:00\"")), sys_days(days(19723)));
+  // Rounded down to the tick; a leap second is the end of its day.
+  EXPECT_EQ(ok<sys_seconds>(J("\"1969-12-31T23:59:59.5Z\"")).time_since_epoch(), seconds(-1));
+  EXPECT_EQ(ok<sys_time<Tick>>(J("\"1970-01-01T00:00:01Z\"")).time_since_epoch(), Tick(3));
+  EXPECT_EQ(ok<sys_time<Tick>>(J("\"1970-01-01T00:00:00.999Z\"")).time_since_epoch(), Tick(2));
+  EXPECT_EQ(ok<sys_days>(J("\"1970-01-01T23:59:60Z\"")).time_since_epoch(), days(1));
+  EXPECT_EQ(ok<sys_time<duration<unsigned long long>>>(J("\"584554051223-11-09T07:00:15Z\"")).time_since_epoch().count(),
+            ~0ULL);
+  const std::vector<std::pair<std::string, std::string>> rows{
+      {outcome<system_clock::time_point>(J("\"2300-01-01T00:00:00Z\"")),
+       "Error in $: time \"2300-01-01T00:00:00Z\" is out of the range of std::chrono::sys_time"},
+      {outcome<sys_time<duration<unsigned>>>(J("\"1969-12-31T23:59:59Z\"")),
+       "Error in $: time \"1969-12-31T23:59:59Z\" is out of the range of std::chrono::sys_time"},
+      {outcome<sys_seconds>(N(1, 0)), "Error in $: parsing UTCTime failed, expected String, but encountered Number"},
+      {outcome<sys_seconds>(J("\"2023-02-29T00:00:00Z\"")), outcome<platform::UTCTime>(J("\"2023-02-29T00:00:00Z\""))},
+      {keyOutcome<sys_seconds>("1970-01-01T00:01:00Z"), "ok"},
+      {keyOutcome<sys_seconds>("tomorrow"), keyOutcome<platform::UTCTime>("tomorrow")},
+      {keyOutcome<sys_time<duration<signed char>>>("1970-01-01T00:03:00Z"),
+       "time \"1970-01-01T00:03:00Z\" is out of the range of std::chrono::sys_time"},
+  };
+  for (const auto& [got, want] : rows) EXPECT_EQ(got, want);
+  EXPECT_EQ(keyOk<sys_seconds>("1970-01-01T00:01:00Z").time_since_epoch(), seconds(60));
 }
 
 TEST(FromJSONTime, DurationsClocksDifferencesAndDotNet) {

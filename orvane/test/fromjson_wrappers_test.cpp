@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -62,6 +64,37 @@ TEST(FromJSONWrappers, Alternatives) {
   EXPECT_EQ(outcome<S>("{\"inL\":[]}"),
             "Error in $: parsing Sum failed, expected an object with a single property where the property key should be "
             "either \"InL\" or \"InR\"");
+}
+
+TEST(FromJSONWrappers, VariantsTakeTheFirstAlternativeThatDecodes) {
+  using V = std::variant<Int, std::string>;
+  using M = std::variant<std::monostate, Int>;
+  EXPECT_EQ(ok<V>("1"), V(Int(1)));
+  EXPECT_EQ(ok<V>("\"a\""), V("a"));
+  EXPECT_EQ((ok<std::variant<double, Int>>("1").index()), 0u);
+  EXPECT_EQ((ok<std::variant<std::string, Text>>("\"a\"").index()), 0u);
+  EXPECT_EQ(ok<M>("null"), M());
+  EXPECT_EQ(ok<M>("3"), M(Int(3)));
+  EXPECT_EQ(ok<std::optional<M>>("null"), std::nullopt);
+  EXPECT_EQ((ok<std::vector<std::variant<bool, std::vector<Int>, V>>>("[true,[1],\"s\",2]")),
+            (std::vector<std::variant<bool, std::vector<Int>, V>>{true, std::vector<Int>{1}, V("s"), V(Int(2))}));
+  // (outcome, expected): when none decodes, only the last alternative's
+  // failure stands, on its own path.
+  const std::string none = "parsing std::variant failed, no alternative decodes the value (the last: ";
+  const std::vector<std::pair<std::string, std::string>> rows{
+      {outcome<V>("true"), "Error in $: " + none + "parsing Text failed, expected String, but encountered Boolean)"},
+      {outcome<V>("1.5"), "Error in $: " + none + "parsing Text failed, expected String, but encountered Number)"},
+      {outcome<M>("\"x\""), "Error in $: " + none + "parsing Int failed, expected Number, but encountered String)"},
+      {outcome<std::variant<Int, std::monostate>>("\"x\""),
+       "Error in $: " + none + "parsing std::monostate failed, expected Null, but encountered String)"},
+      {outcome<std::variant<std::vector<Int>, std::string>>("[\"x\"]"),
+       "Error in $: " + none + "parsing Text failed, expected String, but encountered Array)"},
+      {outcome<std::vector<std::variant<Int, std::vector<Int>>>>("[1,[2,\"x\"]]"),
+       "Error in $[1][1]: " + none + "parsing Int failed, expected Number, but encountered String)"},
+      {outcome<std::variant<std::variant<bool, Int>, std::string>>("null"),
+       "Error in $: " + none + "parsing Text failed, expected String, but encountered Null)"},
+  };
+  for (const auto& [got, want] : rows) EXPECT_EQ(got, want);
 }
 
 TEST(FromJSONWrappers, ProductsAndThese) {

@@ -7,12 +7,14 @@
 
 #include "tojson_support.hpp"
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 using namespace orvane;
@@ -23,6 +25,7 @@ using platform::Text;
 
 namespace {
 
+using tojson_support::both;
 using tojson_support::bytes;
 using tojson_support::valueBytes;
 
@@ -36,6 +39,21 @@ template <class A, class X>
 std::string keyText(const X& x) {
   return std::string(toJSONKey<A>().toKey(x).toText().view());
 }
+
+// A variant with std::monostate, nested in another.
+using V2 = std::variant<std::monostate, std::optional<int>>;
+
+// A record whose construction from -1 throws (a variant's alternative
+// left without a value).
+struct Fragile {
+  explicit Fragile(int x) : n(x) {
+    if (x < 0) throw 1;
+  }
+  // Not trivially copyable, so the variant is not rebuilt from a copy.
+  Fragile(const Fragile& o) : n(o.n) {}
+  int n;
+};
+PLATFORM_RECORD(Fragile, "ToJSONTest", n)
 
 platform::Day ymd(long long y, int m, int d) { return platform::fromGregorianUnchecked(Integer(y), m, d); }
 platform::TimeOfDay tod(long long h, long long m, long long picos) {
@@ -135,6 +153,11 @@ TEST(ToJSONScalars, TextsAndCharacters) {
   EXPECT_EQ(toJSON(std::string("x")), String("x"));
   EXPECT_EQ(bytes(std::string_view("")), "\"\"");
   EXPECT_EQ(bytes(static_cast<const char*>("hi")), "\"hi\"");
+  // A character array is its text up to the first NUL, or all of it.
+  EXPECT_EQ(both("lit"), "\"lit\"");
+  const char unterminated[2] = {'a', 'b'};
+  EXPECT_EQ(both(unterminated), "\"ab\"");
+  EXPECT_EQ(both(std::u32string_view(U"h\u00e9")), "\"h\xc3\xa9\"");
   // Bytes that are not UTF-8 never reach the output unchanged.
   EXPECT_EQ(bytes(std::string("a\xff")), "\"a\xef\xbf\xbd\"");
   EXPECT_EQ(bytes(platform::LazyText::fromChunks({Text("ab"), Text("cd")})), "\"abcd\"");
@@ -176,6 +199,31 @@ TEST(ToJSONTime, DatesAndClockTimes) {
   EXPECT_EQ(toJSON(t), String("2024-03-05T14:07:09Z"));
   EXPECT_EQ(valueBytes(t), bytes(t));
   EXPECT_TRUE(toJSONKeyList<platform::UTCTime>().isValue());
+}
+
+TEST(ToJSONTime, SystemClockTimesAreTheirUTCTimes) {
+  using namespace std::chrono;
+  struct Row {
+    std::string got;
+    const char* want;
+  };
+  const std::vector<Row> rows{
+      {both(system_clock::time_point(nanoseconds(1700000000123456789LL))), "\"2023-11-14T22:13:20.123456789Z\""},
+      {both(sys_seconds(seconds(0))), "\"1970-01-01T00:00:00Z\""},
+      {both(sys_seconds(seconds(-1))), "\"1969-12-31T23:59:59Z\""},
+      {both(sys_time<milliseconds>(milliseconds(-1))), "\"1969-12-31T23:59:59.999Z\""},
+      {both(sys_days(days(19723))), "\"2024-01-01T00:00:00Z\""},
+      // Ticks of a third of a second: the picoseconds rounded down.
+      {both(sys_time<duration<long long, std::ratio<1, 3>>>(duration<long long, std::ratio<1, 3>>(1))),
+       "\"1970-01-01T00:00:00.333333333333Z\""},
+      {both(sys_time<duration<unsigned long long>>(duration<unsigned long long>(~0ULL))),
+       "\"584554051223-11-09T07:00:15Z\""},
+      {both(std::vector<sys_seconds>{sys_seconds(seconds(60))}), "[\"1970-01-01T00:01:00Z\"]"},
+      {keyText<sys_seconds>(sys_seconds(seconds(86399))), "1970-01-01T23:59:59Z"},
+      {both(std::map<sys_seconds, int>{{sys_seconds(seconds(60)), 1}, {sys_seconds(seconds(0)), 2}}),
+       R"({"1970-01-01T00:00:00Z":2,"1970-01-01T00:01:00Z":1})"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(r.got, r.want);
 }
 
 TEST(ToJSONTime, OutOfRangeFieldsStayInsideTheString) {
@@ -232,6 +280,23 @@ TEST(ToJSONStructures, PairsOptionalsChoices) {
   EXPECT_EQ(bytes(std::vector<T>{T::makeThis(1), T::makeThat(false)}), R"([{"This":1},{"That":false}])");
   EXPECT_EQ(bytes(std::vector<T>{}), "[]");
   EXPECT_EQ(toJSON(std::vector<T>{}), emptyArray());
+
+  // A variant is its alternative's own form; std::monostate there is null.
+  using V = std::variant<long long, std::string, std::vector<V2>>;
+  EXPECT_EQ(both(V(5LL)), "5");
+  EXPECT_EQ(both(V("x")), "\"x\"");
+  EXPECT_EQ(both(V(std::vector<V2>{V2(), V2(std::optional<int>(2)), V2(std::optional<int>())})), "[null,2,null]");
+  EXPECT_EQ(both(std::vector<std::variant<bool, E>>{true, E::makeLeft(1)}), R"([true,{"Left":1}])");
+  EXPECT_EQ(both(std::map<V, int>{{V(1LL), 2}, {V("a"), 3}}), R"([[1,2],["a",3]])");
+  // A variant left without a value by an exception cannot be written.
+  std::variant<long long, Fragile> empty;
+  try {
+    empty.emplace<1>(-1);
+  } catch (int) {
+  }
+  ASSERT_TRUE(empty.valueless_by_exception());
+  EXPECT_THROW(toJSON(empty), CallError);
+  EXPECT_THROW(bytes(empty), CallError);
 }
 
 TEST(ToJSONStructures, LiftedOperationsUseTheGivenEncoders) {

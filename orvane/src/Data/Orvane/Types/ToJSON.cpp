@@ -181,6 +181,15 @@ void quotedUTCTime(Sink& s, const platform::UTCTime& t) {
   s.put('"');
 }
 
+void valuelessVariant() { throw CallError("the encoder of std::variant met a variant without a value"); }
+
+void quotedSysTicks(Sink& s, const platform::Integer& ticks, std::intmax_t num, std::intmax_t den) {
+  // ticks * num / den seconds, in picoseconds rounded down.
+  static const platform::Integer psPerSecond(platform::picosPerSecond);
+  const platform::Integer ps = div(ticks * platform::Integer(num) * psPerSecond, platform::Integer(den));
+  quotedUTCTime(s, platform::posixSecondsToUTCTime(platform::NominalDiffTime::fromPicoseconds(ps)));
+}
+
 const ToJSONKeyFunction<bool>& boolKey() {
   static const Key t("true"), f("false");
   static const ToJSONKeyFunction<bool> k = ToJSONKeyFunction<bool>::ToJSONKeyText(

@@ -10,9 +10,9 @@
 // in its FromJSON specialisation (nothing: the text is refused here). A
 // type without it is read as a Value for its own sub-document and decoded
 // by its FromJSON as before, so every existing decoder keeps working.
-// Scalars, texts, optionals, std::vector, pairs and tuples, maps keyed by
-// std::string and described records under the default options read
-// directly.
+// Scalars, texts, system clock times, optionals, variants, std::vector,
+// pairs and tuples, maps keyed by std::string and described records under
+// the default options read directly.
 
 #include <Data/Orvane/Parser/Reader.hpp>
 #include <Data/Orvane/Types/FromJSON.hpp>
@@ -21,6 +21,7 @@
 #include <platform/describe.hpp>
 
 #include <charconv>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -33,6 +34,7 @@
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace orvane {
@@ -196,7 +198,81 @@ struct DirectRead<Value> {
   }
 };
 
-// ---- optionals and lists -------------------------------------------------------------------
+// System clock times: UTCTime's text read as a string.
+template <internal::ClockCount Rep, class Period>
+struct DirectRead<std::chrono::sys_time<std::chrono::duration<Rep, Period>>> {
+  using T = std::chrono::sys_time<std::chrono::duration<Rep, Period>>;
+  static bool read(Reader& r, std::optional<T>& out) {
+    if (r.peek() != Reader::Kind::String) return false;
+    std::string t;
+    if (!r.readString(t)) return false;
+    platform::Either<std::string, T> x = internal::sysTimeFromText<Rep, Period>(t);
+    if (x.isLeft()) return false;
+    out.emplace(std::move(x).right());
+    return true;
+  }
+};
+
+// ---- optionals, variants and lists -----------------------------------------------------------
+
+namespace internal {
+// False where T's value road refuses every value of kind k, so that a
+// variant may pass over T without reading it; true where it may accept one
+// (the default).
+template <class T>
+constexpr bool mayDecodeKind(Reader::Kind k) noexcept {
+  using K = Reader::Kind;
+  if constexpr (std::is_same_v<T, std::monostate>)  // as a variant's alternative
+    return k == K::Null;
+  else if constexpr (HasReadJSON<T>)
+    return true;
+  else if constexpr (std::is_same_v<T, bool>)
+    return k == K::True || k == K::False;
+  else if constexpr (BoundedIntegral<T>)
+    return k == K::Number;
+  else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, platform::Text>)
+    return k == K::String;
+  else
+    return true;
+}
+}  // namespace internal
+
+// The alternatives in order, passing over those that refuse the value's
+// kind; the first one left is read here. When it refuses the text, its
+// value road may still accept it (or a later alternative), so the value of
+// the sub-document decides, as the value road does.
+template <class... Ts>
+  requires(!platform::Described<std::variant<Ts...>>) && (sizeof...(Ts) > 0)
+struct DirectRead<std::variant<Ts...>> {
+  using V = std::variant<Ts...>;
+  static bool read(Reader& r, std::optional<V>& out) {
+    const Reader::Kind k = r.peek();
+    const std::uint8_t* at = r.position();
+    bool tried = false, ok = false;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      (void)((tried = tryAlternative<I>(r, k, out, ok)) || ...);
+    }(std::index_sequence_for<Ts...>{});
+    if (ok || !tried) return ok;
+    r.rewind(at);
+    return internal::readViaValue<V>(r, out);
+  }
+  // Whether alternative I was read (ok: with success); false when it
+  // refuses the kind.
+  template <std::size_t I>
+  static bool tryAlternative(Reader& r, Reader::Kind k, std::optional<V>& out, bool& ok) {
+    using A = std::variant_alternative_t<I, V>;
+    if (!internal::mayDecodeKind<A>(k)) return false;
+    if constexpr (std::is_same_v<A, std::monostate>) {
+      ok = r.readNull();
+      if (ok) out.emplace(std::in_place_index<I>);
+    } else {
+      std::optional<A> x;
+      ok = readAt<A>(r, x);
+      if (ok) out.emplace(std::in_place_index<I>, std::move(*x));
+    }
+    return true;
+  }
+};
 
 template <class A>
 struct DirectRead<std::optional<A>> {

@@ -239,6 +239,17 @@ platform::Either<std::string, platform::LocalTime> localTimeFromText(std::string
 platform::Either<std::string, platform::UTCTime> utcTimeFromText(std::string_view t) {
   return runAlone(tp::run(tp::utcTime(), t));
 }
+platform::Either<std::string, platform::Integer> sysTicksFromText(std::string_view t, std::intmax_t num,
+                                                                 std::intmax_t den) {
+  platform::Either<std::string, platform::UTCTime> u = utcTimeFromText(t);
+  if (u.isLeft()) return platform::Left(std::move(u).left());
+  // ps picoseconds are ps * den / (num * 10^12) ticks.
+  const platform::Integer ps = platform::utcTimeToPOSIXSeconds(u.right()).picoseconds();
+  return platform::Right(div(ps * platform::Integer(den), platform::Integer(num) * tenTo12()));
+}
+std::string sysTimeRangeMessage(std::string_view t) {
+  return "time " + printedText(t) + " is out of the range of std::chrono::sys_time";
+}
 platform::Either<std::string, platform::ZonedTime> zonedTimeFromText(std::string_view t) {
   return runAlone(tp::run(tp::zonedTime(), t));
 }

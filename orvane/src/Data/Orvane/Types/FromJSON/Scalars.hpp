@@ -11,6 +11,8 @@
 // and std::u32string a list of characters (one JSON string).
 // std::nullptr_t and std::monostate are the unit type: any value decodes.
 // std::strong_ordering is "Ordering" ("LT", "EQ", "GT").
+// std::chrono::sys_time of an integral count (system_clock::time_point
+// among them) reads UTCTime's form, cut down to its tick.
 //
 //   orvane::fromJSON<std::int8_t>(v);   // "parsing Int8 failed, value is either floating ..."
 //   orvane::fromJSON<std::vector<double>>(v);
@@ -32,6 +34,7 @@
 #include <platform/void.hpp>
 #include <platform/zone.hpp>
 
+#include <chrono>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -498,6 +501,46 @@ struct FromJSON<T> {
 template <internal::TimeTextType T>
 struct FromJSONKey<T> {
   static FromJSONKeyFunction<T> fromJSONKey() { return internal::keyWith<T>(internal::TimeText<T>::reader); }
+};
+
+// System clock times of an integral count of ticks (std::chrono::sys_time,
+// system_clock::time_point among them): UTCTime's text, both as a value
+// and as a map key, rounded down to the tick (a leap second is the end of
+// its day, as for POSIX seconds); a time past the count's range fails with
+// "time " + printed text + " is out of the range of std::chrono::sys_time".
+namespace internal {
+template <class R>
+concept ClockCount = platform::detail::IntegerLike<R>;
+// The whole ticks of num/den seconds since 1970-01-01 00:00:00 UTC of the
+// text, rounded toward negative infinity; UTCTime's failure texts.
+ORVANE_API platform::Either<std::string, platform::Integer> sysTicksFromText(std::string_view t, std::intmax_t num,
+                                                                            std::intmax_t den);
+ORVANE_API std::string sysTimeRangeMessage(std::string_view t);
+
+template <class Rep, class Period>
+platform::Either<std::string, std::chrono::sys_time<std::chrono::duration<Rep, Period>>> sysTimeFromText(
+    std::string_view t) {
+  using D = std::chrono::duration<Rep, Period>;
+  using T = std::chrono::sys_time<D>;
+  platform::Either<std::string, platform::Integer> n = sysTicksFromText(t, Period::num, Period::den);
+  if (n.isLeft()) return platform::Left(std::move(n).left());
+  const std::optional<Rep> ticks = n.right().template to<Rep>();
+  if (!ticks) return platform::Left(sysTimeRangeMessage(t));
+  return platform::Right(T(D(*ticks)));
+}
+}  // namespace internal
+
+template <internal::ClockCount Rep, class Period>
+struct FromJSON<std::chrono::sys_time<std::chrono::duration<Rep, Period>>> {
+  using T = std::chrono::sys_time<std::chrono::duration<Rep, Period>>;
+  static IResult<T> decode(const Value& v, const ParseContext& c) {
+    return internal::textWith<T>("UTCTime", v, c, internal::sysTimeFromText<Rep, Period>);
+  }
+};
+template <internal::ClockCount Rep, class Period>
+struct FromJSONKey<std::chrono::sys_time<std::chrono::duration<Rep, Period>>> {
+  using T = std::chrono::sys_time<std::chrono::duration<Rep, Period>>;
+  static FromJSONKeyFunction<T> fromJSONKey() { return internal::keyWith<T>(internal::sysTimeFromText<Rep, Period>); }
 };
 
 // `parseDayOfWeek`, `parseQuarterOfYear`.

@@ -1,11 +1,13 @@
 #pragma once
 // The decoders of optional and alternative values and of wrappers:
-// std::optional (null is nothing), platform::Either ({"Left": x} or
-// {"Right": y}), the functor Sum ({"InL": ...} or {"InR": ...}) and Product
-// (a two-element array), These and the functor These1 ({"This": a},
-// {"That": b} or both, decoded on the object's own path), the transparent wrappers (Identity, Const,
-// Tagged, Dual, Min, Max, WrappedMonoid, both First and Last, Solo,
-// Recursive), Compose, Proxy (any value) and the fixed points Fix, Mu and Nu
+// std::optional (null is nothing), std::variant (the alternatives tried in
+// order, the first that decodes wins; std::monostate there is null),
+// platform::Either ({"Left": x} or {"Right": y}), the functor Sum
+// ({"InL": ...} or {"InR": ...}) and Product (a two-element array), These
+// and the functor These1 ({"This": a}, {"That": b} or both, decoded on the
+// object's own path), the transparent wrappers (Identity, Const, Tagged,
+// Dual, Min, Max, WrappedMonoid, both First and Last, Solo, Recursive),
+// Compose, Proxy (any value) and the fixed points Fix, Mu and Nu
 // (one layer of the functor after another).
 //
 // A wrapper decodes exactly as the value it holds: nothing is added to the
@@ -25,10 +27,12 @@
 #include <platform/tagged.hpp>
 #include <platform/tags.hpp>
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace orvane {
@@ -163,6 +167,51 @@ struct FromJSON1<platform::StdOptionalTag> {
 };
 
 // ---- alternatives ------------------------------------------------------------------------
+
+// std::variant: the alternatives are tried in order on the value, the first
+// that decodes wins. Every try but the last runs without building its
+// failure; when none decodes, the last one's failure stands, on its own
+// path, as "parsing std::variant failed, no alternative decodes the value
+// (the last: " + its message + ")". A std::monostate alternative is null
+// only. A described sum (PLATFORM_SUM over a std::variant) keeps its
+// generic decoder.
+namespace internal {
+ORVANE_API IError noAlternativeFailure(IError last);
+// The failure of a std::monostate alternative on anything but null.
+ORVANE_API IError notNullAlternative(const Value& v, const ParseContext& c);
+
+template <class V, std::size_t I>
+IResult<V> decodeAlternative(const Value& v, const ParseContext& c) {
+  using A = std::variant_alternative_t<I, V>;
+  if constexpr (std::is_same_v<A, std::monostate>) {
+    if (!v.isNull()) return IResult<V>(notNullAlternative(v, c));
+    return IResult<V>::pure(V(std::in_place_index<I>));
+  } else {
+    return mapResult<V>(decodeAt<A>(v, c), [](A&& x) { return V(std::in_place_index<I>, std::move(x)); });
+  }
+}
+}  // namespace internal
+
+template <class... Ts>
+  requires(!platform::Described<std::variant<Ts...>>) && (sizeof...(Ts) > 0)
+struct FromJSON<std::variant<Ts...>> {
+  using V = std::variant<Ts...>;
+  static IResult<V> decode(const Value& v, const ParseContext& c) {
+    constexpr std::size_t n = sizeof...(Ts);
+    const ParseContext quiet(c.top(), false, c.depth(), false);
+    std::optional<IResult<V>> r;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      (void)((r.emplace(internal::decodeAlternative<V, I>(v, I + 1 == n ? c : quiet)), r->isSuccess()) || ...);
+    }(std::index_sequence_for<Ts...>{});
+    if (r->isFailure() && c.wantsMessage()) return IResult<V>(internal::noAlternativeFailure(*r->failure()));
+    return std::move(*r);
+  }
+};
+// Map keys read from JSON values, as they are written (maps keyed by
+// variants are arrays of pairs).
+template <class... Ts>
+  requires(!platform::Described<std::variant<Ts...>>) && (sizeof...(Ts) > 0)
+struct FromJSONKey<std::variant<Ts...>> {};
 
 template <class A, class B>
 struct FromJSON<platform::Either<A, B>> {

@@ -1,9 +1,11 @@
 #pragma once
 // ToJSON and ToJSONKey of the standard and platform types: booleans,
 // integers of every width, floating and decimal numbers, texts, characters,
-// keys, times and dates, durations, UUIDs, versions, pairs, optional values,
-// the two-way choice (platform::Either, "Left"/"Right"), the one-or-both
-// value (platform::These, "This"/"That"), vectors and spans, and Value.
+// keys, times and dates (std::chrono::sys_time as UTCTime), durations,
+// UUIDs, versions, pairs, optional values, std::variant (the held
+// alternative's own form, std::monostate there null), the two-way choice
+// (platform::Either, "Left"/"Right"), the one-or-both value
+// (platform::These, "This"/"That"), vectors and spans, and Value.
 
 #include <Data/Orvane/Types/Internal/CTime.hpp>
 #include <Data/Orvane/Types/ToJSON/Class.hpp>
@@ -22,6 +24,7 @@
 #include <platform/utf8.hpp>
 #include <platform/zone.hpp>
 
+#include <chrono>
 #include <compare>
 #include <concepts>
 #include <cstddef>
@@ -373,6 +376,17 @@ template <>
 struct ToJSON<std::string_view> : internal::StringLike<std::string_view> {};
 template <>
 struct ToJSON<const char*> : internal::StringLike<const char*> {};
+// A character array (a string literal) is the text before its first NUL.
+template <std::size_t N>
+struct ToJSON<char[N]> {
+  static std::string_view view(const char (&x)[N]) {
+    std::size_t n = 0;
+    while (n < N && x[n] != '\0') ++n;
+    return {x, n};
+  }
+  static Value toJSON(const char (&x)[N]) { return ToJSON<std::string_view>::toJSON(view(x)); }
+  static void toEncoding(platform::Sink& s, const char (&x)[N]) { ToJSON<std::string_view>::toEncoding(s, view(x)); }
+};
 template <>
 struct ToJSONKey<std::string> : internal::StringLikeKey<std::string> {};
 template <>
@@ -405,6 +419,11 @@ struct ToJSON<std::u32string> {
 template <>
 struct ORVANE_API ToJSONKey<std::u32string> {
   static ToJSONKeyFunction<std::u32string> toJSONKey();
+};
+template <>
+struct ToJSON<std::u32string_view> {
+  static Value toJSON(std::u32string_view cs) { return fromString(cs); }
+  static void toEncoding(platform::Sink& s, std::u32string_view cs) { builder::string(s, cs); }
 };
 
 template <>
@@ -456,6 +475,30 @@ template <>
 struct ToJSON<platform::UTCTime> : internal::QuotedText<platform::UTCTime, internal::quotedUTCTime> {};
 template <>
 struct ToJSONKey<platform::UTCTime> : internal::QuotedTextKey<platform::UTCTime, internal::quotedUTCTime> {};
+
+// System clock times of an integral count (std::chrono::sys_time,
+// system_clock::time_point among them): the UTC time they stand for, in
+// UTCTime's form, as a value and as a map key.
+namespace internal {
+// Writes ticks of num/den seconds since 1970-01-01 00:00:00 UTC as a quoted
+// UTC time (a fraction of a picosecond rounded down).
+ORVANE_API void quotedSysTicks(platform::Sink& s, const platform::Integer& ticks, std::intmax_t num,
+                               std::intmax_t den);
+template <class Rep, class Period>
+void quotedSysTime(platform::Sink& s, const std::chrono::sys_time<std::chrono::duration<Rep, Period>>& t) {
+  quotedSysTicks(s, platform::Integer(t.time_since_epoch().count()), Period::num, Period::den);
+}
+}  // namespace internal
+template <class Rep, class Period>
+  requires platform::detail::IntegerLike<Rep>
+struct ToJSON<std::chrono::sys_time<std::chrono::duration<Rep, Period>>>
+    : internal::QuotedText<std::chrono::sys_time<std::chrono::duration<Rep, Period>>,
+                           internal::quotedSysTime<Rep, Period>> {};
+template <class Rep, class Period>
+  requires platform::detail::IntegerLike<Rep>
+struct ToJSONKey<std::chrono::sys_time<std::chrono::duration<Rep, Period>>>
+    : internal::QuotedTextKey<std::chrono::sys_time<std::chrono::duration<Rep, Period>>,
+                              internal::quotedSysTime<Rep, Period>> {};
 
 template <>
 struct ToJSON<DotNetTime> {
@@ -634,6 +677,42 @@ struct ToJSON<std::optional<A>> {
       orvane::toEncoding(s, *x);
     else
       builder::null_(s);
+  }
+};
+
+// ---- std::variant: the held alternative as it is written alone -----------------------------------
+
+// A std::monostate alternative (the variant holding nothing) is null. A
+// described sum (PLATFORM_SUM over a std::variant) keeps its generic form.
+namespace internal {
+// CallError: a variant left without a value by an exception.
+[[noreturn]] ORVANE_API void valuelessVariant();
+struct AlternativeJSON {
+  Value operator()(const std::monostate&) const { return Null(); }
+  template <class A>
+  Value operator()(const A& x) const {
+    return orvane::toJSON(x);
+  }
+};
+struct AlternativeEncoding {
+  platform::Sink& s;
+  void operator()(const std::monostate&) const { builder::null_(s); }
+  template <class A>
+  void operator()(const A& x) const {
+    orvane::toEncoding(s, x);
+  }
+};
+}  // namespace internal
+template <class... Ts>
+  requires(!platform::Described<std::variant<Ts...>>)
+struct ToJSON<std::variant<Ts...>> {
+  static Value toJSON(const std::variant<Ts...>& v) {
+    if (v.valueless_by_exception()) internal::valuelessVariant();
+    return std::visit(internal::AlternativeJSON{}, v);
+  }
+  static void toEncoding(platform::Sink& s, const std::variant<Ts...>& v) {
+    if (v.valueless_by_exception()) internal::valuelessVariant();
+    std::visit(internal::AlternativeEncoding{s}, v);
   }
 };
 

@@ -1,0 +1,14 @@
+#include <Data/Orvane/Types/FromJSON/Wrappers.hpp>
+
+namespace orvane::internal {
+
+IError noAlternativeFailure(IError last) {
+  last.message = "parsing std::variant failed, no alternative decodes the value (the last: " + last.message + ")";
+  return last;
+}
+
+IError notNullAlternative(const Value& v, const ParseContext& c) {
+  return c.failure(c.wantsMessage() ? contextMessage("std::monostate", typeMismatchMessage("Null", v)) : std::string());
+}
+
+}  // namespace orvane::internal
