@@ -42,8 +42,10 @@ constexpr std::size_t sizeOf(unsigned i) noexcept {
 
 }  // namespace
 
-// The bound every thread's cache keeps to.
-SUITE_VISIBLE std::atomic<std::size_t> bound{ChunkCache::defaultBound};
+// The bound every thread's cache keeps to. Inline, as every library defines
+// it: AddressSanitizer reports a plain global defined in several of a
+// program's objects, even when they are bound to one.
+SUITE_VISIBLE inline std::atomic<std::size_t> bound{ChunkCache::defaultBound};
 
 // One thread's free blocks.
 class Cache {
