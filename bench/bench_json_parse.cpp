@@ -227,6 +227,19 @@ void nlohmannJson(benchmark::State& state, const std::string& file, bool timedDr
   peer(state, file, "nlohmann-json", timedDrop, nlohmannParse);
 }
 
+// A small document parsed and dropped, both timed, as a server parsing
+// short requests does: each document takes one region chunk from the
+// thread's chunk cache and gives it back, so the cache's own cost per
+// document shows here.
+void orvaneSmall(benchmark::State& state) {
+  const std::string text = R"([1.5e3, {"a": [true]}])";
+  for (auto _ : state) {
+    orvane::ParseResult r = orvaneParse(text, state);
+    benchmark::DoNotOptimize(r);
+  }
+  record(state, "small-document", "orvane+drop", text.size());
+}
+
 void simd(benchmark::State& state, const std::string& file) {
   const std::string& text = corpus(file);
   simdjson::dom::parser parser;
@@ -352,6 +365,7 @@ struct Registrar {
       benchmark::RegisterBenchmark(("parse/orvane-token-road/" + file).c_str(), orvaneTokens, file)
           ->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("parse/orvane+drop/small-document", orvaneSmall);
     benchmark::RegisterBenchmark("parse/orvane/100MB-string", bigString, false)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("parse/orvane-lazy-64KiB/100MB-string", bigString, true)
         ->Unit(benchmark::kMillisecond);

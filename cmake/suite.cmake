@@ -72,7 +72,9 @@ function(suite_library name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE ${ARG_SRC_ROOT} ${ARG_SRC_ROOT}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "^(test|fuzz)/")
   list(TRANSFORM sources PREPEND ${ARG_SRC_ROOT}/)
-  add_library(${name} SHARED ${sources})
+  # Every library carries and exports the platform's shared state (see
+  # platform/CMakeLists.txt).
+  add_library(${name} SHARED ${sources} $<TARGET_OBJECTS:platform_exported>)
   add_library(suite::${name} ALIAS ${name})
   add_dependencies(suite_libraries ${name})
   target_compile_options(${name} PRIVATE ${SUITE_WARNINGS} ${SUITE_FUZZ_FLAGS})

@@ -7,16 +7,21 @@
 
 #include <gtest/gtest.h>
 
-#ifdef PLATFORM_CHUNKCACHE_ASAN
+#if defined(__SANITIZE_ADDRESS__)
+#define REGION_CACHE_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define REGION_CACHE_TEST_ASAN 1
+#endif
+#endif
+#ifdef REGION_CACHE_TEST_ASAN
+#include <sanitizer/asan_interface.h>
 #include <sanitizer/lsan_interface.h>
 #endif
 
 #include <cstdint>
 #include <numeric>
 #include <vector>
-
-// chunkcache.hpp says whether AddressSanitizer is on (and includes its
-// interface then).
 
 namespace {
 
@@ -115,7 +120,7 @@ TEST_F(RegionCache, BoundAndRelease) {
   EXPECT_EQ(platform::regionCacheHeld(), 0u);
 }
 
-#ifdef PLATFORM_CHUNKCACHE_ASAN
+#ifdef REGION_CACHE_TEST_ASAN
 TEST_F(RegionCache, CachedChunksArePoisoned) {
   const long long* small;
   const long long* large;

@@ -92,7 +92,9 @@ class Region {
     if (c->live.fetch_add(delta, std::memory_order_acq_rel) + delta == 0) c->free();
     made_ = used_ = size_ = 0;
   }
-  void grow(std::size_t need) {
+  // Out of line, so that the placing loops stay as small as before the
+  // chunk was taken by a call into the library.
+  [[gnu::noinline]] void grow(std::size_t need) {
     retire();
     std::size_t bytes = nextBytes_;
     if (nextBytes_ < RegionChunk::maxBytes) nextBytes_ *= 2;
