@@ -62,9 +62,11 @@ struct Cursor {
 // a Nest's body (at a deeper level when `indent`; the compact layout indents
 // nothing) and the documents of Column, WithPageWidth and Nesting at
 // column `c` and page width `pw`. Stops on a Fail, Empty, Char, Text, Line,
-// Union or Annotated node (on any node whose lead is known when `overLeads`,
-// for the width tests pass over such a node whole), or on no node when the
-// pipe is empty or its next entry closes an annotation.
+// Union or Annotated node, or on no node when the pipe is empty or its next
+// entry closes an annotation. With `overLeads` (for the width tests) it
+// also stops on any node whose lead is known, which the tests pass over
+// whole, and on functions, which are left to the layout so that each is
+// called once.
 std::optional<platform::LazyWait> advance(Cursor& at, long long c, const PageWidth& pw, bool indent,
                                           bool overLeads = false) {
   for (;;) {
@@ -73,7 +75,9 @@ std::optional<platform::LazyWait> advance(Cursor& at, long long c, const PageWid
       at = Cursor{at.pipe->doc, at.pipe->nest, at.pipe->rest};
     }
     const DocNode& d = *at.cd;
-    if (overLeads && d.lead != Lead::Unknown) return std::nullopt;
+    if (overLeads && (d.lead != Lead::Unknown || d.kind == DocKind::Column || d.kind == DocKind::WithPageWidth ||
+                      d.kind == DocKind::Nesting))
+      return std::nullopt;
     if (d.deferred) {
       const auto& lazy = static_cast<const DeferredNode&>(d).v;
       if (!lazy.isMade()) return platform::LazyWait(lazy);
@@ -148,6 +152,8 @@ StreamCell stepCell(const CtxRef& cx, long long l, long long c, Cursor at);
 // anything out. From a part it cannot pass over the test reads the rest of
 // the candidate's stream (`cur`); the candidate is then the parts passed
 // over followed by that stream, which the reading has made in part already.
+// Where the walk passed over single pieces only, reading the candidate from
+// its start costs no more than the walk did: the reading then starts there.
 struct Decision {
   enum Stage : std::uint8_t { Start, Walk, Read, ReadFallbackStart, Done };
   Stage stage = Start;
@@ -159,9 +165,11 @@ struct Decision {
   };
   std::vector<Passed> passed;  // in order
   long long passedWidth = 0;
+  bool passedWhole = false;  // a part of more than one piece passed over
   std::optional<StreamCell> p, f, cur, fcur;
   StreamRef start;  // where an unbounded reading began
   long long n = 0;  // the width left
+  long long n0 = 0;  // at the start
   long long minNest = 0;
   bool haveMin = false;
 };
@@ -253,6 +261,7 @@ class Stepper {
           if (cx.kind != PredKind::Unbounded) {
             dc.n = remainingWidth(cx.w, cx.r, l_, c_);
             if (dc.n < 0) return settle(dc, false);
+            dc.n0 = dc.n;
           }
           dc.walk = branch(true);
           dc.stage = Decision::Walk;
@@ -281,8 +290,12 @@ class Stepper {
   // The candidate: the entries the walk passed over, then its stream from
   // where the walk stands.
   StreamCell candidate(Decision& dc) {
+    if (!dc.passedWhole) {
+      dc.cur = stepCell(cx_, l_, c_, branch(true));
+      dc.n = dc.n0;
+      return *dc.cur;
+    }
     dc.cur = stepCell(cx_, l_, wadd(c_, dc.passedWidth), dc.walk);
-    if (dc.passed.empty()) return *dc.cur;
     PipeRef passed;
     for (std::size_t k = dc.passed.size(); k-- > 0;) {
       const Decision::Passed& e = dc.passed[k];
@@ -321,6 +334,8 @@ class Stepper {
       dc.n = left;
       dc.passedWidth = wadd(dc.passedWidth, at.cd->leadWidth);
       if (at.cd->kind != DocKind::Empty) dc.passed.push_back({at.cd, at.ci});
+      if (at.cd->kind != DocKind::Char && at.cd->kind != DocKind::Text && at.cd->kind != DocKind::Empty)
+        dc.passedWhole = true;
       at.cd = nullptr;
     }
   }
