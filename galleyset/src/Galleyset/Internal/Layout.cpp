@@ -287,8 +287,9 @@ class Stepper {
     return std::nullopt;
   }
 
-  // The candidate: the entries the walk passed over, then its stream from
-  // where the walk stands.
+  // The candidate, and in dc.cur where its reading goes on: the entries the
+  // walk passed over, then its stream from where the walk stands; or, when
+  // it passed over single pieces only, its stream from the start.
   StreamCell candidate(Decision& dc) {
     if (!dc.passedWhole) {
       dc.cur = stepCell(cx_, l_, c_, branch(true));
