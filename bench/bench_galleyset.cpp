@@ -134,6 +134,44 @@ void BM_LayoutRenderStreaming(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutRenderStreaming)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// Left-nested groups, `d = group(d <> line <> "w")` from "x": each group's
+// flat form holds the flat forms of all groups inside it, and only the
+// innermost fit the width. Time and peak memory should grow with N.
+void BM_LeftNestedGroups(benchmark::State& state) {
+  const long long n = state.range(0);
+  Doc<> d("x");
+  for (long long k = 0; k < n; ++k) d = galleyset::group(d + galleyset::line() + Doc<>("w"));
+  const long long base = liveBytes.load();
+  peakBytes.store(base);
+  for (auto _ : state) {
+    auto text = galleyset::renderStrict(galleyset::layoutPretty(galleyset::defaultLayoutOptions, d));
+    benchmark::DoNotOptimize(text.size());
+  }
+  report(state, n, base);
+}
+BENCHMARK(BM_LeftNestedGroups)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
+
+// Deep fusion of a run of texts, `d = "y" <> d` (right-nested) or
+// `d = d <> "y"` (left-nested) from "x", then laid out and rendered: one
+// text of N + 1 characters.
+void fuseRun(benchmark::State& state, bool left) {
+  const long long n = state.range(0);
+  Doc<> d("x");
+  for (long long k = 0; k < n; ++k) d = left ? d + Doc<>("y") : Doc<>("y") + d;
+  const long long base = liveBytes.load();
+  peakBytes.store(base);
+  for (auto _ : state) {
+    const Doc<> f = galleyset::fuse(galleyset::FusionDepth::Deep, d);
+    auto text = galleyset::renderStrict(galleyset::layoutPretty(galleyset::defaultLayoutOptions, f));
+    benchmark::DoNotOptimize(text.size());
+  }
+  report(state, n, base);
+}
+void BM_FuseDeepTextRun(benchmark::State& state) { fuseRun(state, false); }
+void BM_FuseDeepTextRunLeft(benchmark::State& state) { fuseRun(state, true); }
+BENCHMARK(BM_FuseDeepTextRun)->Arg(10000)->Arg(40000)->Arg(160000)->Arg(640000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FuseDeepTextRunLeft)->Arg(10000)->Arg(40000)->Arg(160000)->Arg(640000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace galleyset;
 using gtest_util::shape;
 
@@ -28,6 +30,8 @@ TEST(Fusion, Rules) {
       {"empty text piece", cat(D::Text(0, ""), a), "Text 1 \"a\""},
       {"right chain", cat(a, cat(b, cat(c, D::Line()))), "Cat (Text 3 \"abc\") (Line)"},
       {"left chain", cat(cat(cat(a, b), c), D::Line()), "Cat (Text 3 \"abc\") (Line)"},
+      {"left chain before a run", cat(cat(cat(a, b), c), cat(d, D::Line())), "Cat (Text 4 \"abcd\") (Line)"},
+      {"left chain before a nest", cat(cat(a, b), D::Nest(2, D::Line())), "Cat (Text 2 \"ab\") (Nest 2 (Line))"},
       {"Empty between", cat(cat(a, D()), b), "Cat (Char 'a') (Char 'b')"},
       {"Empty between right", cat(a, cat(D(), b)), "Cat (Char 'a') (Char 'b')"},
       {"deeper left neighbour", cat(cat(a, cat(b, c)), d), "Cat (Text 3 \"abc\") (Char 'd')"},
@@ -57,6 +61,26 @@ TEST(Fusion, Rules) {
   EXPECT_EQ(fuse(FusionDepth::Shallow, cat(a, D())).raw(), a.raw());
 }
 
+// A long run of pieces becomes one text, written once: fusing it takes
+// time in proportion to its length, whichever way it nests.
+TEST(Fusion, LongRuns) {
+  const int n = 500000;
+  const D y("y");
+  D right("x"), left("x");
+  for (int k = 0; k < n; ++k) {
+    right = y + right;
+    left = left + y;
+  }
+  const std::string ys(n, 'y');
+  auto text = [](const std::string& s) { return "Text " + std::to_string(s.size()) + " \"" + s + "\""; };
+  for (FusionDepth depth : {FusionDepth::Shallow, FusionDepth::Deep}) {
+    EXPECT_EQ(shape(fuse(depth, right)), text(ys + "x"));
+    EXPECT_EQ(shape(fuse(depth, left)), text("x" + ys));
+    EXPECT_EQ(shape(fuse(depth, cat(left, D::Line()))), "Cat (" + text("x" + ys) + ") (Line)");
+    EXPECT_EQ(shape(fuse(depth, cat(left, cat(right, D::Line())))), "Cat (" + text("x" + ys + ys + "x") + ") (Line)");
+  }
+}
+
 TEST(Fusion, Depth) {
   int calls = 0;
   D col = column([&calls](long long) {
@@ -75,3 +99,4 @@ TEST(Fusion, Depth) {
 }
 
 }  // namespace
+

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 
@@ -237,6 +239,135 @@ TEST(Layout, ErrorsOfFunctionsReachTheConsumer) {
   EXPECT_EQ(s.character(), U'a');
   EXPECT_THROW((void)s.rest(), std::runtime_error);
   EXPECT_THROW((void)s.rest(), std::runtime_error);
+}
+
+// Documents of every kind of node, drawn from a fixed seed. Choices are
+// few per document: a layout may read a candidate through every choice
+// after it, both ways, and such documents take time exponential in them.
+struct DocGen {
+  std::uint64_t s;
+  int choices = 0;  // left to the current document
+  bool choice() { return choices > 0 && choices--; }
+  unsigned pick(unsigned n) {
+    s ^= s << 13;
+    s ^= s >> 7;
+    s ^= s << 17;
+    return static_cast<unsigned>(s % n);
+  }
+  Doc<int> leaf() {
+    switch (pick(11)) {
+      case 0: return Doc<int>("ab");
+      case 1: return Doc<int>("wxyz");
+      case 2: return Doc<int>::Char(U'c');
+      case 3: return Doc<int>();
+      case 4: return line();
+      case 5: return line_();
+      case 6: return choice() ? softline() : line();
+      case 7: return hardline();
+      case 8: return Doc<int>::Text(0, "");
+      case 9: return pick(8) == 0 ? Doc<int>::Fail() : Doc<int>("q");
+      default: return Doc<int>(std::string(pick(12), 'm'));
+    }
+  }
+  Doc<int> doc(int depth) {
+    if (depth == 0 || pick(5) == 0) return leaf();
+    const int k = static_cast<int>(pick(4));
+    switch (pick(14)) {
+      case 0: case 1: return doc(depth - 1) + doc(depth - 1);
+      case 2: return choice() ? group(doc(depth - 1)) : doc(depth - 1);
+      case 3: return nest(k, doc(depth - 1));
+      case 4: return align(doc(depth - 1));
+      case 5: return annotate(k, doc(depth - 1));
+      case 6: return flatAlt(doc(depth - 1), doc(depth - 1));
+      case 7: return choice() ? Doc<int>::Union(doc(depth - 1), doc(depth - 1)) : doc(depth - 1);
+      case 8: {
+        Doc<int> x = doc(depth - 1), y = doc(depth - 1);
+        return column([x, y](long long c) { return c % 3 == 0 ? x : y; });
+      }
+      case 9: {
+        Doc<int> x = doc(depth - 1);
+        return nesting([x](long long i) { return Doc<int>(std::to_string(i)) + x; });
+      }
+      case 10: return fuse(k % 2 ? FusionDepth::Deep : FusionDepth::Shallow, doc(depth - 1));
+      case 11: return reAnnotate([](int a) { return a + 1; }, doc(depth - 1));
+      default: {  // groups nested to the left, each with its own break
+        Doc<int> d = doc(depth - 1), w = doc(depth - 1);
+        for (int j = 0; j <= k * 3 && choice(); ++j) d = group(d + (j % 2 || !choice() ? line() : softline()) + w);
+        return d;
+      }
+    }
+  }
+};
+
+// The pretty, smart and unbounded layouts pass over parts of a candidate
+// whose first line they know; they choose as best fit does with the same
+// predicates reading the candidate's stream element by element.
+TEST(Layout, WidthTestsAgreeWithReadingTheStream) {
+  using S = SimpleDocStream<int>;
+  auto prettyReader = [](long long w, double r) -> FittingPredicate<int> {
+    return [w, r](long long l, long long c, const auto&, const S& s) { return fits(remainingWidth(w, r, l, c), s); };
+  };
+  auto smartReader = [](long long w, double r) -> FittingPredicate<int> {
+    return [w, r](long long l, long long c, const std::function<std::optional<long long>()>& lead, S s) {
+      long long n = remainingWidth(w, r, l, c);
+      std::optional<long long> minNest;
+      for (;;) {
+        if (n < 0) return false;
+        switch (s.kind()) {
+          case StreamKind::SFail: return false;
+          case StreamKind::SEmpty: return true;
+          case StreamKind::SChar: n -= 1; break;
+          case StreamKind::SText: n -= s.textLength(); break;
+          case StreamKind::SLine:
+            if (!minNest) minNest = std::min(lead().value_or(c), c);
+            if (*minNest >= s.indentation()) return true;
+            n = w - s.indentation();
+            break;
+          default: break;
+        }
+        s = s.rest();
+      }
+    };
+  };
+  FittingPredicate<int> unboundedReader = [](long long, long long, const auto&, const S& s) {
+    return !firstLineFails(s);
+  };
+  DocGen gen{0x9E3779B97F4A7C15ull};
+  for (int k = 0; k < 400; ++k) {
+    gen.choices = 8;
+    const Doc<int> d = gen.doc(6);
+    for (auto [w, r] : {std::pair{0LL, 1.0}, {3, 1.0}, {8, 1.0}, {20, 0.5}, {80, 1.0}}) {
+      const PageWidth pw(AvailablePerLine{w, r});
+      const LayoutOptions o{pw};
+      EXPECT_EQ(dump(layoutPretty(o, d)), dump(layoutBestFit(prettyReader(w, r), pw, d))) << k << " at " << w;
+      EXPECT_EQ(dump(layoutSmart(o, d)), dump(layoutBestFit(smartReader(w, r), pw, d))) << k << " at " << w;
+    }
+    const PageWidth ub(Unbounded{});
+    EXPECT_EQ(dump(layoutPretty(LayoutOptions{ub}, d)), dump(layoutBestFit(unboundedReader, ub, d))) << k;
+  }
+}
+
+// Groups nested to the left hold each other's flat forms: the layout takes
+// time and memory in proportion to the document, so a long chain lays out
+// at once.
+TEST(Layout, LeftNestedGroups) {
+  auto chain = [](int n) {
+    D d("x");
+    for (int k = 0; k < n; ++k) d = group(d + line() + D("w"));
+    return d;
+  };
+  auto expected = [](int n, int onFirstLine) {
+    std::string s = "x";
+    for (int k = 0; k < n; ++k) s += k < onFirstLine ? " w" : "\nw";
+    return s;
+  };
+  for (int n : {3, 39, 40, 100, 50000}) {
+    const D d = chain(n);
+    EXPECT_EQ(pretty(80, d), expected(n, 39)) << n;
+    EXPECT_EQ(renderShowS(layoutSmart(defaultLayoutOptions, d)), expected(n, 39)) << n;
+    EXPECT_EQ(pretty(9, d), expected(n, 4)) << n;
+    EXPECT_EQ(renderShowS(layoutPretty(gtest_util::unbounded(), d)), expected(n, n)) << n;
+  }
 }
 
 // Long and deep inputs use bounded native stack, in layout and destruction.

@@ -60,6 +60,49 @@ void releaseIteratively(std::shared_ptr<const void> r) noexcept {
   releaseQueue = nullptr;
 }
 
+namespace {
+
+// A node's lead taken over from the part laid out first (FlatAlt's default,
+// a Nest's or an annotation's body: nesting and annotations take no width).
+void leadOf(DocNode& n, const DocNode& x) {
+  n.lead = x.lead;
+  n.leadWidth = x.leadWidth;
+}
+
+}  // namespace
+
+DocNode::DocNode(DocKind k, bool d) : kind(k), deferred(d) {
+  if (d) return;
+  if (k == DocKind::Empty) lead = Lead::Flat;
+  if (k == DocKind::Line) lead = Lead::Line;
+  if (k == DocKind::Fail) lead = Lead::Fail;
+}
+CharNode::CharNode(char32_t ch) : DocNode(DocKind::Char), c(ch) {
+  lead = Lead::Flat;
+  leadWidth = 1;
+}
+TextNode::TextNode(long long len, platform::Text text) : DocNode(DocKind::Text), n(len), t(std::move(text)) {
+  if (len < 0 || len > std::numeric_limits<std::int32_t>::max()) return;
+  lead = Lead::Flat;
+  leadWidth = static_cast<std::int32_t>(len);
+}
+PairNode::PairNode(DocKind k, DocRef a, DocRef b) : DocNode(k), x(std::move(a)), y(std::move(b)) {
+  if (k == DocKind::FlatAlt || (k == DocKind::Cat && x->lead != Lead::Flat)) {
+    leadOf(*this, *x);  // a Cat's first line may end within x
+  } else if (k == DocKind::Cat && y->lead != Lead::Unknown) {
+    const long long w = static_cast<long long>(x->leadWidth) + y->leadWidth;
+    if (w > std::numeric_limits<std::int32_t>::max()) return;
+    lead = y->lead;
+    leadWidth = static_cast<std::int32_t>(w);
+  }
+}
+NestNode::NestNode(long long amount, DocRef body) : DocNode(DocKind::Nest), i(amount), x(std::move(body)) {
+  leadOf(*this, *x);
+}
+AnnNode::AnnNode(AnnBox ann, DocRef body) : DocNode(DocKind::Annotated), a(std::move(ann)), x(std::move(body)) {
+  leadOf(*this, *x);
+}
+
 PairNode::~PairNode() {
   release(x);
   release(y);

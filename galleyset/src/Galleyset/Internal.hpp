@@ -90,32 +90,43 @@ using DocRef = std::shared_ptr<const DocNode>;  // never null
 using IntFn = std::function<DocRef(long long)>;
 using PageFn = std::function<DocRef(const PageWidth&)>;
 
+// What the layouts' width tests know of a node before laying it out, set
+// when it is made. `Flat`, `Line`, `Fail`: the node's stream up to its first
+// line break (all of it for `Flat`) is the same wherever the node stands
+// and `leadWidth` columns wide; it then ends (`Flat`), breaks the line
+// (`Line`) or fails (`Fail`). `Unknown`: that part depends on where the node
+// stands (a choice; a function of the column, nesting or page width; a
+// deferred node) or is too wide to count.
+enum class Lead : std::uint8_t { Unknown, Flat, Line, Fail };
+
 // A node; `deferred` marks a hidden node whose document is made on first use
 // (flattened copies, annotation changes, fusion). Views resolve it.
 struct GALLEYSET_API DocNode {
   DocKind kind;
   bool deferred = false;
-  explicit DocNode(DocKind k, bool d = false) : kind(k), deferred(d) {}
+  Lead lead = Lead::Unknown;
+  std::int32_t leadWidth = 0;
+  explicit DocNode(DocKind k, bool d = false);
 };
 struct GALLEYSET_API CharNode : DocNode {
   char32_t c;
-  explicit CharNode(char32_t ch) : DocNode(DocKind::Char), c(ch) {}
+  explicit CharNode(char32_t ch);
 };
 struct GALLEYSET_API TextNode : DocNode {
   long long n;
   platform::Text t;
-  TextNode(long long len, platform::Text text) : DocNode(DocKind::Text), n(len), t(std::move(text)) {}
+  TextNode(long long len, platform::Text text);
 };
 // FlatAlt, Cat, Union.
 struct GALLEYSET_API PairNode : DocNode {
   DocRef x, y;
-  PairNode(DocKind k, DocRef a, DocRef b) : DocNode(k), x(std::move(a)), y(std::move(b)) {}
+  PairNode(DocKind k, DocRef a, DocRef b);
   ~PairNode();
 };
 struct GALLEYSET_API NestNode : DocNode {
   long long i;
   DocRef x;
-  NestNode(long long amount, DocRef body) : DocNode(DocKind::Nest), i(amount), x(std::move(body)) {}
+  NestNode(long long amount, DocRef body);
   ~NestNode();
 };
 // Column, Nesting.
@@ -132,7 +143,7 @@ struct GALLEYSET_API PageFnNode : DocNode {
 struct GALLEYSET_API AnnNode : DocNode {
   AnnBox a;
   DocRef x;
-  AnnNode(AnnBox ann, DocRef body) : DocNode(DocKind::Annotated), a(std::move(ann)), x(std::move(body)) {}
+  AnnNode(AnnBox ann, DocRef body);
   ~AnnNode();
 };
 struct GALLEYSET_API DeferredNode : DocNode {

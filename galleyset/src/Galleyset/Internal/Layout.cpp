@@ -48,6 +48,87 @@ PipeRef undoAnn(PipeRef rest) { return std::make_shared<const Pipe>(true, 0, nul
 
 const PairNode& pairOf(const DocRef& d) { return static_cast<const PairNode&>(*d); }
 
+// A place in a walk over a document: the node at hand (null: the pipe's
+// next entry comes next), its nesting level and the pipe.
+struct Cursor {
+  DocRef cd;
+  long long ci = 0;
+  PipeRef pipe;
+};
+
+// Takes the steps every walk over a document takes alike: the pipe's next
+// entry, deferred nodes (or the wait for one), the first part of a Cat (the
+// second goes on the pipe at the same nesting level), FlatAlt's default,
+// a Nest's body (at a deeper level when `indent`; the compact layout indents
+// nothing) and the documents of Column, WithPageWidth and Nesting at
+// column `c` and page width `pw`. Stops on a Fail, Empty, Char, Text, Line,
+// Union or Annotated node, or on no node when the pipe is empty or its next
+// entry closes an annotation. With `overLeads` (for the width tests) it
+// also stops on any node whose lead is known, which the tests pass over
+// whole, and on functions, which are left to the layout so that each is
+// called once.
+std::optional<platform::LazyWait> advance(Cursor& at, long long c, const PageWidth& pw, bool indent,
+                                          bool overLeads = false) {
+  for (;;) {
+    if (!at.cd) {
+      if (!at.pipe || at.pipe->undo) return std::nullopt;
+      at = Cursor{at.pipe->doc, at.pipe->nest, at.pipe->rest};
+    }
+    const DocNode& d = *at.cd;
+    if (overLeads && (d.lead != Lead::Unknown || d.kind == DocKind::Column || d.kind == DocKind::WithPageWidth ||
+                      d.kind == DocKind::Nesting))
+      return std::nullopt;
+    if (d.deferred) {
+      const auto& lazy = static_cast<const DeferredNode&>(d).v;
+      if (!lazy.isMade()) return platform::LazyWait(lazy);
+      at.cd = lazy.get();
+      continue;
+    }
+    switch (d.kind) {
+      case DocKind::FlatAlt:
+        at.cd = pairOf(at.cd).x;
+        break;
+      case DocKind::Cat:
+        at.pipe = cons(at.ci, pairOf(at.cd).y, std::move(at.pipe));
+        at.cd = pairOf(at.cd).x;
+        break;
+      case DocKind::Nest:
+        if (indent) at.ci = wadd(at.ci, static_cast<const NestNode&>(d).i);
+        at.cd = static_cast<const NestNode&>(d).x;
+        break;
+      case DocKind::Column:
+        at.cd = static_cast<const IntFnNode&>(d).f(c);
+        break;
+      case DocKind::WithPageWidth:
+        at.cd = static_cast<const PageFnNode&>(d).f(pw);
+        break;
+      case DocKind::Nesting:
+        at.cd = static_cast<const IntFnNode&>(d).f(at.ci);
+        break;
+      default:
+        return std::nullopt;
+    }
+  }
+}
+
+// The element of a Fail, Char or Text node at column `c`, its rest made by
+// `rest(column after it)`; null for any other node.
+template <class Rest>
+StreamRef pieceElement(const DocNode& d, long long c, Rest&& rest) {
+  switch (d.kind) {
+    case DocKind::Fail:
+      return sFail();
+    case DocKind::Char:
+      return sChar(static_cast<const CharNode&>(d).c, rest(wadd(c, 1)));
+    case DocKind::Text: {
+      const auto& t = static_cast<const TextNode&>(d);
+      return sText(t.n, t.t, rest(wadd(c, t.n)));
+    }
+    default:
+      return nullptr;
+  }
+}
+
 enum class PredKind : std::uint8_t { Pretty, Smart, Unbounded, Custom };
 struct Ctx {
   PredKind kind;
@@ -55,16 +136,48 @@ struct Ctx {
   double r = 0;
   Predicate custom;
   PageWidth pw;
+  // Where the pipe's end leads: absent at the end of the document; in a
+  // candidate whose start a width test passed over, the rest of it.
+  std::optional<StreamCell> tail;
 };
 using CtxRef = std::shared_ptr<const Ctx>;
 
-StreamCell stepCell(const CtxRef& cx, long long l, long long c, bool hasCur, long long ci, DocRef cd, PipeRef pipe);
+StreamCell stepCell(const CtxRef& cx, long long l, long long c, Cursor at);
 
-// Lays out from the state (L, C, current entry, pipeline).
+// A Union's choice, made as the predicate reads the first document (the
+// candidate). The width tests of the pretty, smart and unbounded layouts
+// first walk the candidate's document: a part whose lead (`DocNode::lead`)
+// is known is passed over whole, so a test never descends into a long flat
+// part just to learn that it is too wide, and may settle without laying
+// anything out. From a part it cannot pass over the test reads the rest of
+// the candidate's stream (`cur`); the candidate is then the parts passed
+// over followed by that stream, which the reading has made in part already.
+// Where the walk passed over single pieces only, reading the candidate from
+// its start costs no more than the walk did: the reading then starts there.
+struct Decision {
+  enum Stage : std::uint8_t { Start, Walk, Read, ReadFallbackStart, Done };
+  Stage stage = Start;
+  bool verdict = false;
+  Cursor walk;
+  struct Passed {
+    DocRef doc;  // null: an annotation's end
+    long long ci;
+  };
+  std::vector<Passed> passed;  // in order
+  long long passedWidth = 0;
+  bool passedWhole = false;  // a part of more than one piece passed over
+  std::optional<StreamCell> p, f, cur, fcur;
+  StreamRef start;  // where an unbounded reading began
+  long long n = 0;  // the width left
+  long long n0 = 0;  // at the start
+  long long minNest = 0;
+  bool haveMin = false;
+};
+
+// Lays out from the state (L, C, cursor).
 class Stepper {
  public:
-  Stepper(CtxRef cx, long long l, long long c, bool hasCur, long long ci, DocRef cd, PipeRef pipe)
-      : cx_(std::move(cx)), l_(l), c_(c), hasCur_(hasCur), ci_(ci), cd_(std::move(cd)), pipe_(std::move(pipe)) {}
+  Stepper(CtxRef cx, long long l, long long c, Cursor at) : cx_(std::move(cx)), l_(l), c_(c), at_(std::move(at)) {}
 
   platform::LazyStep<StreamRef> operator()() {
     for (;;) {
@@ -72,272 +185,279 @@ class Stepper {
         if (!chosen_->isMade()) return platform::LazyWait(*chosen_);
         return finish(chosen_->get());
       }
-      if (deciding_) {
-        std::optional<bool> verdict;
-        if (auto w = decide(verdict)) return *w;
-        chosen_ = *verdict ? *p_ : fallback();
-        deciding_ = false;
+      if (dec_) {
+        if (auto w = decide(*dec_)) return *w;
+        chosen_ = dec_->verdict ? *dec_->p : fallback(*dec_);
+        dec_.reset();
+        at_ = {};
         continue;
       }
-      if (!hasCur_) {
-        if (!pipe_) return finish(sEmpty());
-        if (pipe_->undo) return finish(sAnnPop(stepCell(cx_, l_, c_, false, 0, nullptr, pipe_->rest)));
-        ci_ = pipe_->nest;
-        cd_ = pipe_->doc;
-        pipe_ = pipe_->rest;
-        hasCur_ = true;
-      }
-      if (cd_->deferred) {
-        const auto& lazy = static_cast<const DeferredNode&>(*cd_).v;
-        if (!lazy.isMade()) return platform::LazyWait(lazy);
-        cd_ = lazy.get();
+      if (auto w = advance(at_, c_, cx_->pw, true)) return *w;
+      if (!at_.cd) {
+        if (at_.pipe) return finish(sAnnPop(stepCell(cx_, l_, c_, Cursor{nullptr, 0, at_.pipe->rest})));
+        if (!cx_->tail) return finish(sEmpty());
+        chosen_ = cx_->tail;
         continue;
       }
-      switch (cd_->kind) {
-        case DocKind::Fail:
-          return finish(sFail());
-        case DocKind::Empty:
-          hasCur_ = false;
-          break;
-        case DocKind::Char:
-          return finish(sChar(static_cast<const CharNode&>(*cd_).c,
-                              stepCell(cx_, l_, wadd(c_, 1), false, 0, nullptr, pipe_)));
-        case DocKind::Text: {
-          const auto& t = static_cast<const TextNode&>(*cd_);
-          return finish(sText(t.n, t.t, stepCell(cx_, l_, wadd(c_, t.n), false, 0, nullptr, pipe_)));
-        }
+      const DocNode& d = *at_.cd;
+      if (StreamRef e = pieceElement(d, c_, [this](long long c) { return next(c); })) return finish(std::move(e));
+      switch (d.kind) {
         case DocKind::Line:
-          pending_.push_back(ci_);
-          l_ = ci_;
-          c_ = ci_;
-          hasCur_ = false;
+          pending_.push_back(at_.ci);
+          l_ = at_.ci;
+          c_ = at_.ci;
+          at_.cd = nullptr;
           break;
-        case DocKind::FlatAlt:
-          cd_ = pairOf(cd_).x;
-          break;
-        case DocKind::Cat:
-          pipe_ = cons(ci_, pairOf(cd_).y, pipe_);
-          cd_ = pairOf(cd_).x;
-          break;
-        case DocKind::Nest: {
-          const auto& n = static_cast<const NestNode&>(*cd_);
-          ci_ = wadd(ci_, n.i);
-          cd_ = n.x;
-          break;
-        }
         case DocKind::Union:
-          p_ = stepCell(cx_, l_, c_, true, ci_, pairOf(cd_).x, pipe_);
-          fDoc_ = pairOf(cd_).y;
-          deciding_ = true;
-          stage_ = 0;
-          break;
-        case DocKind::Column:
-          cd_ = static_cast<const IntFnNode&>(*cd_).f(c_);
-          break;
-        case DocKind::WithPageWidth:
-          cd_ = static_cast<const PageFnNode&>(*cd_).f(cx_->pw);
-          break;
-        case DocKind::Nesting:
-          cd_ = static_cast<const IntFnNode&>(*cd_).f(ci_);
+          dec_ = std::make_shared<Decision>();
           break;
         case DocKind::Annotated: {
-          const auto& a = static_cast<const AnnNode&>(*cd_);
-          return finish(sAnnPush(a.a, stepCell(cx_, l_, c_, true, ci_, a.x, undoAnn(pipe_))));
+          const auto& a = static_cast<const AnnNode&>(d);
+          return finish(sAnnPush(a.a, stepCell(cx_, l_, c_, Cursor{a.x, at_.ci, undoAnn(at_.pipe)})));
         }
+        default:  // Empty
+          at_.cd = nullptr;
+          break;
       }
     }
   }
 
  private:
+  using Step = platform::LazyStep<StreamRef>;
+
+  StreamCell next(long long c) const { return stepCell(cx_, l_, c, Cursor{nullptr, 0, at_.pipe}); }
+
   // The element e preceded by the line breaks met before it: a break
   // followed by the end or by another break has no indentation.
-  platform::LazyStep<StreamRef> finish(StreamRef e) {
+  Step finish(StreamRef e) {
     for (std::size_t k = pending_.size(); k-- > 0;) {
       const bool bare = e->kind == StreamKind::SEmpty || e->kind == StreamKind::SLine;
       e = sLine(bare ? 0 : pending_[k], StreamCell::ready(std::move(e)));
     }
-    return platform::LazyStep<StreamRef>(std::in_place_index<0>, std::move(e));
+    return Step(std::in_place_index<0>, std::move(e));
   }
 
-  StreamCell fallback() {
-    if (!f_) f_ = stepCell(cx_, l_, c_, true, ci_, fDoc_, pipe_);
-    return *f_;
+  // The Union's documents, laid out from here (at_ stays on the Union while
+  // the choice is made).
+  Cursor branch(bool first) const { return Cursor{first ? pairOf(at_.cd).x : pairOf(at_.cd).y, at_.ci, at_.pipe}; }
+
+  StreamCell fallback(Decision& dc) {
+    if (!dc.f) dc.f = stepCell(cx_, l_, c_, branch(false));
+    return *dc.f;
   }
 
-  // Reads the candidate as the predicate requires; returns a wait when a
-  // cell must be made first, else sets the verdict.
-  std::optional<platform::LazyStep<StreamRef>> decide(std::optional<bool>& verdict) {
+  // Runs the choice; returns a wait when a cell must be made first, else
+  // leaves the verdict (and, when it is the candidate, the candidate) in dc.
+  std::optional<Step> decide(Decision& dc) {
     const Ctx& cx = *cx_;
-    if (cx.kind == PredKind::Custom) {
-      if (!p_->isMade()) return platform::LazyStep<StreamRef>(platform::LazyWait(*p_));
-      StreamCell f = fallback();
-      LeadFn lead = [f]() { return leadingLineIndentation(f.get()); };
-      verdict = cx.custom(l_, c_, lead, p_->get());
-      return std::nullopt;
-    }
-    if (stage_ == 0) {
-      if (cx.kind != PredKind::Unbounded) {
-        n_ = remainingWidth(cx.w, cx.r, l_, c_);
-        if (n_ < 0) {
-          verdict = false;
-          return std::nullopt;
-        }
-      }
-      cur_ = *p_;
-      stage_ = 1;
-    }
     for (;;) {
-      if (stage_ == 2) {  // the smart predicate's look at the fallback's start
-        if (!fcur_->isMade()) return platform::LazyStep<StreamRef>(platform::LazyWait(*fcur_));
-        StreamRef s = fcur_->get();
+      switch (dc.stage) {
+        case Decision::Start:
+          if (cx.kind == PredKind::Custom) {
+            dc.p = stepCell(cx_, l_, c_, branch(true));
+            dc.stage = Decision::Read;
+            break;
+          }
+          if (cx.kind != PredKind::Unbounded) {
+            dc.n = remainingWidth(cx.w, cx.r, l_, c_);
+            if (dc.n < 0) return settle(dc, false);
+            dc.n0 = dc.n;
+          }
+          dc.walk = branch(true);
+          dc.stage = Decision::Walk;
+          break;
+        case Decision::Walk:
+          if (auto w = walk(dc)) return w;
+          break;
+        case Decision::Read:
+        case Decision::ReadFallbackStart:
+          if (cx.kind == PredKind::Custom) return custom(dc);
+          return read(dc);
+        case Decision::Done:
+          return std::nullopt;
+      }
+      if (dc.stage == Decision::Done) return std::nullopt;
+    }
+  }
+
+  std::optional<Step> settle(Decision& dc, bool v) {
+    dc.verdict = v;
+    if (v && !dc.p) dc.p = candidate(dc);
+    dc.stage = Decision::Done;
+    return std::nullopt;
+  }
+
+  // The candidate, and in dc.cur where its reading goes on: the entries the
+  // walk passed over, then its stream from where the walk stands; or, when
+  // it passed over single pieces only, its stream from the start.
+  StreamCell candidate(Decision& dc) {
+    if (!dc.passedWhole) {
+      dc.cur = stepCell(cx_, l_, c_, branch(true));
+      dc.n = dc.n0;
+      return *dc.cur;
+    }
+    dc.cur = stepCell(cx_, l_, wadd(c_, dc.passedWidth), dc.walk);
+    PipeRef passed;
+    for (std::size_t k = dc.passed.size(); k-- > 0;) {
+      const Decision::Passed& e = dc.passed[k];
+      passed = e.doc ? cons(e.ci, e.doc, std::move(passed)) : undoAnn(std::move(passed));
+    }
+    auto withTail = std::make_shared<Ctx>(*cx_);
+    withTail->tail = dc.cur;
+    return stepCell(withTail, l_, c_, Cursor{nullptr, 0, std::move(passed)});
+  }
+
+  // Passes over the candidate's parts whose lead is known; returns a wait,
+  // or leaves the verdict or the stage Read.
+  std::optional<Step> walk(Decision& dc) {
+    const Ctx& cx = *cx_;
+    for (;;) {
+      Cursor& at = dc.walk;
+      if (auto w = advance(at, wadd(c_, dc.passedWidth), cx.pw, true, true)) return Step(*w);
+      if (!at.cd && at.pipe) {  // an annotation closes: no width
+        dc.passed.push_back({nullptr, 0});
+        at.pipe = at.pipe->rest;
+        continue;
+      }
+      if (!at.cd && !cx.tail) return settle(dc, true);  // the document ends on this line
+      const Lead lead = at.cd ? at.cd->lead : Lead::Unknown;
+      if (lead == Lead::Fail) return settle(dc, false);
+      if (lead == Lead::Unknown || (lead == Lead::Line && cx.kind == PredKind::Smart)) {
+        // The smart test reads on past the line break.
+        if (lead == Lead::Line && wsub(dc.n, at.cd->leadWidth) < 0) return settle(dc, false);
+        dc.p = candidate(dc);
+        dc.stage = Decision::Read;
+        return std::nullopt;
+      }
+      const long long left = cx.kind == PredKind::Unbounded ? 0 : wsub(dc.n, at.cd->leadWidth);
+      if (left < 0) return settle(dc, false);
+      if (lead == Lead::Line) return settle(dc, true);
+      dc.n = left;
+      dc.passedWidth = wadd(dc.passedWidth, at.cd->leadWidth);
+      if (at.cd->kind != DocKind::Empty) dc.passed.push_back({at.cd, at.ci});
+      if (at.cd->kind != DocKind::Char && at.cd->kind != DocKind::Text && at.cd->kind != DocKind::Empty)
+        dc.passedWhole = true;
+      at.cd = nullptr;
+    }
+  }
+
+  std::optional<Step> custom(Decision& dc) {
+    if (!dc.p->isMade()) return Step(platform::LazyWait(*dc.p));
+    StreamCell f = fallback(dc);
+    LeadFn lead = [f]() { return leadingLineIndentation(f.get()); };
+    return settle(dc, cx_->custom(l_, c_, lead, dc.p->get()));
+  }
+
+  // Reads the candidate's stream from dc.cur as the predicate requires.
+  std::optional<Step> read(Decision& dc) {
+    const Ctx& cx = *cx_;
+    for (;;) {
+      if (dc.stage == Decision::ReadFallbackStart) {  // the smart predicate's look at the fallback's start
+        if (!dc.fcur->isMade()) return Step(platform::LazyWait(*dc.fcur));
+        StreamRef s = dc.fcur->get();
         if (s->kind == StreamKind::SAnnPush || s->kind == StreamKind::SAnnPop) {
-          fcur_ = *s->rest;
+          dc.fcur = *s->rest;
           continue;
         }
-        minNest_ = (s->kind == StreamKind::SLine && s->n < c_) ? s->n : c_;
-        haveMin_ = true;
-        stage_ = 1;
+        dc.minNest = (s->kind == StreamKind::SLine && s->n < c_) ? s->n : c_;
+        dc.haveMin = true;
+        dc.stage = Decision::Read;
       }
-      if (!cur_->isMade()) return platform::LazyStep<StreamRef>(platform::LazyWait(*cur_));
-      StreamRef s = cur_->get();
+      if (!dc.cur->isMade()) return Step(platform::LazyWait(*dc.cur));
+      StreamRef s = dc.cur->get();
       if (cx.kind == PredKind::Unbounded) {
-        if (!start_) start_ = s;
+        if (!dc.start) dc.start = s;
         const std::uint8_t known = s->firstLineFails.load(std::memory_order_relaxed);
         if (known != 0 || s->kind == StreamKind::SFail || s->kind == StreamKind::SEmpty ||
             s->kind == StreamKind::SLine) {
           const bool ok = known != 0 ? known == 2 : s->kind != StreamKind::SFail;
-          start_->firstLineFails.store(ok ? 2 : 1, std::memory_order_relaxed);
-          verdict = ok;
-          return std::nullopt;
+          dc.start->firstLineFails.store(ok ? 2 : 1, std::memory_order_relaxed);
+          return settle(dc, ok);
         }
-        cur_ = *s->rest;
+        dc.cur = *s->rest;
         continue;
       }
       switch (s->kind) {
         case StreamKind::SFail:
-          verdict = false;
-          return std::nullopt;
+          return settle(dc, false);
         case StreamKind::SEmpty:
-          verdict = true;
-          return std::nullopt;
+          return settle(dc, true);
         case StreamKind::SChar:
-          n_ = wsub(n_, 1);
+          dc.n = wsub(dc.n, 1);
           break;
         case StreamKind::SText:
-          n_ = wsub(n_, s->n);
+          dc.n = wsub(dc.n, s->n);
           break;
         case StreamKind::SLine:
-          if (cx.kind != PredKind::Smart) {
-            verdict = true;
-            return std::nullopt;
-          }
-          if (!haveMin_) {
-            fcur_ = fallback();
-            stage_ = 2;
+          if (cx.kind != PredKind::Smart) return settle(dc, true);
+          if (!dc.haveMin) {
+            dc.fcur = fallback(dc);
+            dc.stage = Decision::ReadFallbackStart;
             continue;
           }
-          if (minNest_ < s->n) {
-            n_ = wsub(cx.w, s->n);
+          if (dc.minNest < s->n) {
+            dc.n = wsub(cx.w, s->n);
             break;
           }
-          verdict = true;
-          return std::nullopt;
+          return settle(dc, true);
         case StreamKind::SAnnPush:
         case StreamKind::SAnnPop:
           break;
       }
-      if (cx.kind != PredKind::Unbounded && n_ < 0) {
-        verdict = false;
-        return std::nullopt;
-      }
-      cur_ = *s->rest;
+      if (dc.n < 0) return settle(dc, false);
+      dc.cur = *s->rest;
     }
   }
 
   CtxRef cx_;
   long long l_, c_;
-  bool hasCur_;
-  long long ci_;
-  DocRef cd_;
-  PipeRef pipe_;
+  Cursor at_;
   std::vector<long long> pending_;
-  // At a Union: the candidates and the predicate's progress.
-  bool deciding_ = false;
-  int stage_ = 0;
-  std::optional<StreamCell> p_, f_, chosen_, cur_, fcur_;
-  DocRef fDoc_;
-  StreamRef start_;  // where an unbounded decision began reading
-  long long n_ = 0;
-  long long minNest_ = 0;
-  bool haveMin_ = false;
+  std::optional<StreamCell> chosen_;
+  std::shared_ptr<Decision> dec_;  // while a Union's choice is made
 };
 
-StreamCell stepCell(const CtxRef& cx, long long l, long long c, bool hasCur, long long ci, DocRef cd, PipeRef pipe) {
-  return StreamCell::resumable(Stepper(cx, l, c, hasCur, ci, std::move(cd), std::move(pipe)));
+StreamCell stepCell(const CtxRef& cx, long long l, long long c, Cursor at) {
+  return StreamCell::resumable(Stepper(cx, l, c, std::move(at)));
 }
 
-StreamRef start(Ctx cx, const DocRef& d) {
-  auto ref = std::make_shared<const Ctx>(std::move(cx));
-  return stepCell(ref, 0, 0, true, 0, d, nullptr).get();
+// Lays out d with the predicate `kind` (the unbounded one on an unbounded
+// page, unless the predicate is the caller's).
+StreamRef start(PredKind kind, const PageWidth& pw, const DocRef& d, Predicate custom = {}) {
+  auto cx = std::make_shared<Ctx>(Ctx{kind, 0, 0, std::move(custom), pw, std::nullopt});
+  if (const AvailablePerLine* a = pw.available()) {
+    cx->w = a->lineLength;
+    cx->r = a->ribbonFraction;
+  } else if (kind != PredKind::Custom) {
+    cx->kind = PredKind::Unbounded;
+  }
+  return stepCell(cx, 0, 0, Cursor{d, 0, nullptr}).get();
 }
 
 // The compact layout: fallbacks, default documents, no indentation, no
 // annotations.
 class CompactStepper {
  public:
-  CompactStepper(long long c, DocRef cd, PipeRef pipe) : c_(c), cd_(std::move(cd)), pipe_(std::move(pipe)) {}
+  CompactStepper(long long c, Cursor at) : c_(c), at_(std::move(at)) {}
 
   platform::LazyStep<StreamRef> operator()() {
+    static const PageWidth unbounded{Unbounded{}};
     for (;;) {
-      if (!cd_) {
-        if (!pipe_) return done(sEmpty());
-        cd_ = pipe_->doc;
-        pipe_ = pipe_->rest;
-      }
-      if (cd_->deferred) {
-        const auto& lazy = static_cast<const DeferredNode&>(*cd_).v;
-        if (!lazy.isMade()) return platform::LazyWait(lazy);
-        cd_ = lazy.get();
-        continue;
-      }
-      switch (cd_->kind) {
-        case DocKind::Fail:
-          return done(sFail());
-        case DocKind::Empty:
-          cd_ = nullptr;
-          break;
-        case DocKind::Char:
-          return done(sChar(static_cast<const CharNode&>(*cd_).c, cell(wadd(c_, 1))));
-        case DocKind::Text: {
-          const auto& t = static_cast<const TextNode&>(*cd_);
-          return done(sText(t.n, t.t, cell(wadd(c_, t.n))));
-        }
+      if (auto w = advance(at_, c_, unbounded, false)) return *w;
+      if (!at_.cd) return done(sEmpty());  // the compact pipe holds no annotation ends
+      const DocNode& d = *at_.cd;
+      if (StreamRef e = pieceElement(d, c_, [this](long long c) { return cell(c); })) return done(std::move(e));
+      switch (d.kind) {
         case DocKind::Line:
           return done(sLine(0, cell(0)));
-        case DocKind::FlatAlt:
-          cd_ = pairOf(cd_).x;
-          break;
-        case DocKind::Cat:
-          pipe_ = cons(0, pairOf(cd_).y, pipe_);
-          cd_ = pairOf(cd_).x;
-          break;
-        case DocKind::Nest:
-          cd_ = static_cast<const NestNode&>(*cd_).x;
-          break;
         case DocKind::Union:
-          cd_ = pairOf(cd_).y;
-          break;
-        case DocKind::Column:
-          cd_ = static_cast<const IntFnNode&>(*cd_).f(c_);
-          break;
-        case DocKind::WithPageWidth:
-          cd_ = static_cast<const PageFnNode&>(*cd_).f(PageWidth(Unbounded{}));
-          break;
-        case DocKind::Nesting:
-          cd_ = static_cast<const IntFnNode&>(*cd_).f(0);
+          at_.cd = pairOf(at_.cd).y;
           break;
         case DocKind::Annotated:
-          cd_ = static_cast<const AnnNode&>(*cd_).x;
+          at_.cd = static_cast<const AnnNode&>(d).x;
+          break;
+        default:  // Empty
+          at_.cd = nullptr;
           break;
       }
     }
@@ -347,33 +467,23 @@ class CompactStepper {
   static platform::LazyStep<StreamRef> done(StreamRef s) {
     return platform::LazyStep<StreamRef>(std::in_place_index<0>, std::move(s));
   }
-  StreamCell cell(long long c) const { return StreamCell::resumable(CompactStepper(c, nullptr, pipe_)); }
+  StreamCell cell(long long c) const { return StreamCell::resumable(CompactStepper(c, Cursor{nullptr, 0, at_.pipe})); }
 
   long long c_;
-  DocRef cd_;
-  PipeRef pipe_;
+  Cursor at_;
 };
 
 }  // namespace
 
 StreamRef layoutBestFit(Predicate p, const PageWidth& pw, const DocRef& d) {
-  Ctx cx{PredKind::Custom, 0, 0, std::move(p), pw};
-  return start(std::move(cx), d);
+  return start(PredKind::Custom, pw, d, std::move(p));
 }
 
-StreamRef layoutPretty(const LayoutOptions& o, const DocRef& d) {
-  const PageWidth& pw = o.layoutPageWidth;
-  if (const AvailablePerLine* a = pw.available()) return start(Ctx{PredKind::Pretty, a->lineLength, a->ribbonFraction, {}, pw}, d);
-  return start(Ctx{PredKind::Unbounded, 0, 0, {}, pw}, d);
-}
+StreamRef layoutPretty(const LayoutOptions& o, const DocRef& d) { return start(PredKind::Pretty, o.layoutPageWidth, d); }
 
-StreamRef layoutSmart(const LayoutOptions& o, const DocRef& d) {
-  const PageWidth& pw = o.layoutPageWidth;
-  if (const AvailablePerLine* a = pw.available()) return start(Ctx{PredKind::Smart, a->lineLength, a->ribbonFraction, {}, pw}, d);
-  return start(Ctx{PredKind::Unbounded, 0, 0, {}, pw}, d);
-}
+StreamRef layoutSmart(const LayoutOptions& o, const DocRef& d) { return start(PredKind::Smart, o.layoutPageWidth, d); }
 
-StreamRef layoutCompact(const DocRef& d) { return StreamCell::resumable(CompactStepper(0, d, nullptr)).get(); }
+StreamRef layoutCompact(const DocRef& d) { return StreamCell::resumable(CompactStepper(0, Cursor{d, 0, nullptr})).get(); }
 
 bool fits(long long n, StreamRef s) {
   for (;;) {

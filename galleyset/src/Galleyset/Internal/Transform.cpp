@@ -237,24 +237,89 @@ StreamCell stripCell(StreamCell in, Strip st) {
 
 bool isPiece(const DocRef& d) { return d->kind == DocKind::Char || d->kind == DocKind::Text; }
 
-DocRef merge(const DocRef& x, const DocRef& y) {
-  std::string bytes;
-  long long n = 0;
-  for (const DocRef* p : {&x, &y}) {
-    const DocNode& d = **p;
+// Adjacent pieces fused into one text, written once however many there are.
+class Run {
+ public:
+  void add(const DocNode& d) {
     if (d.kind == DocKind::Char) {
-      platform::utf8::append(bytes, static_cast<const CharNode&>(d).c);
-      n = wadd(n, 1);
+      platform::utf8::append(bytes_, static_cast<const CharNode&>(d).c);
+      n_ = wadd(n_, 1);
     } else {
       const auto& t = static_cast<const TextNode&>(d);
-      bytes += t.t.view();
-      n = wadd(n, t.n);
+      bytes_ += t.t.view();
+      n_ = wadd(n_, t.n);
     }
   }
-  return textDoc(n, platform::Text::unchecked(platform::Bytes::adopt(std::move(bytes))));
+  DocRef doc() { return textDoc(n_, platform::Text::unchecked(platform::Bytes::adopt(std::move(bytes_)))); }
+
+ private:
+  std::string bytes_;
+  long long n_ = 0;
+};
+
+// The head of `d` if d is a Cat whose first part is a piece.
+DocRef pieceHead(const DocRef& d) {
+  if (d->kind != DocKind::Cat) return nullptr;
+  DocRef h = resolve(static_cast<const PairNode&>(*d).x);
+  return isPiece(h) ? h : nullptr;
 }
 
 DocRef fuseNode(FusionDepth p, DocRef d);
+DocRef lazyFuse(FusionDepth p, const DocRef& x);
+
+// Piece x before y (resolved), where y is a piece or a Cat whose first part
+// is one: x, then the pieces that open y's run of Cats, as one text, before
+// the rest fused.
+DocRef fuseRight(FusionDepth p, const DocRef& x, DocRef y) {
+  Run run;
+  run.add(*x);
+  for (;;) {
+    if (isPiece(y)) {
+      run.add(*y);
+      return run.doc();
+    }
+    DocRef h = pieceHead(y);
+    if (!h) return catDoc(run.doc(), lazyFuse(p, y));
+    run.add(*h);
+    y = resolve(static_cast<const PairNode&>(*y).y);
+    if (y->kind == DocKind::Empty) return run.doc();
+  }
+}
+
+// x (resolved) is a Cat whose second part is a piece; y (resolved, not
+// Empty) follows. Each piece on x's right spine is fused, from the right,
+// with what follows it; returns the Cat of what is left of x and that. Once
+// what follows is a piece, or a piece before a line break or failure, every
+// further step only writes the next piece before that piece: the pieces
+// are then gathered and written once.
+DocRef fuseLeft(FusionDepth p, DocRef x, DocRef y) {
+  std::vector<DocRef> pieces;  // right to left
+  for (;;) {
+    const auto& c = static_cast<const PairNode&>(*x);
+    DocRef piece = resolve(c.y);
+    if (!isPiece(piece)) break;
+    pieces.push_back(std::move(piece));
+    x = resolve(c.x);
+    if (x->kind != DocKind::Cat) break;
+  }
+  std::size_t k = 0;
+  for (; k < pieces.size(); ++k) {
+    DocRef h = isPiece(y) ? y : pieceHead(y);
+    if (h && h != y) {
+      const DocRef& t = static_cast<const PairNode&>(*y).y;
+      if (t->deferred || (t->kind != DocKind::Line && t->kind != DocKind::Fail)) h = nullptr;
+    }
+    if (h) {
+      Run run;
+      for (std::size_t j = pieces.size(); j-- > k;) run.add(*pieces[j]);
+      run.add(*h);
+      y = h == y ? run.doc() : catDoc(run.doc(), static_cast<const PairNode&>(*y).y);
+      break;
+    }
+    y = fuseNode(p, catDoc(pieces[k], y));
+  }
+  return catDoc(std::move(x), std::move(y));
+}
 
 DocRef lazyFuse(FusionDepth p, const DocRef& x) {
   if (!x->deferred && (x->kind == DocKind::Fail || x->kind == DocKind::Empty || x->kind == DocKind::Line ||
@@ -279,23 +344,10 @@ DocRef fuseNode(FusionDepth p, DocRef d) {
           d = x;
           continue;
         }
-        if (isPiece(x) && isPiece(y)) return merge(x, y);
-        if (isPiece(x) && y->kind == DocKind::Cat) {
-          const auto& yc = static_cast<const PairNode&>(*y);
-          DocRef y1 = resolve(yc.x);
-          if (isPiece(y1)) {
-            d = catDoc(merge(x, y1), yc.y);
-            continue;
-          }
-        } else if (x->kind == DocKind::Cat) {
-          const auto& xc = static_cast<const PairNode&>(*x);
-          DocRef x2 = resolve(xc.y);
-          if (isPiece(x2)) {
-            // x2 is a piece, so this inner fusion never takes this branch.
-            DocRef r = fuseNode(p, catDoc(x2, y));
-            d = catDoc(xc.x, std::move(r));
-            continue;
-          }
+        if (isPiece(x) && (isPiece(y) || pieceHead(y))) return fuseRight(p, x, std::move(y));
+        if (x->kind == DocKind::Cat && isPiece(resolve(static_cast<const PairNode&>(*x).y))) {
+          d = fuseLeft(p, x, y);
+          continue;
         }
         return catDoc(lazyFuse(p, x), lazyFuse(p, y));
       }
