@@ -450,6 +450,25 @@ auto entries(const X& x) {
   return out;
 }
 
+// An entry's position and element, from an Entry or from a pointer to a
+// key-value pair (a map's own entries).
+template <class I, class A>
+const I& entryIndex(const Entry<I, A>& e) {
+  return e.index;
+}
+template <class I, class A>
+const A& entryElem(const Entry<I, A>& e) {
+  return *e.elem;
+}
+template <class P>
+const auto& entryIndex(const P* kv) {
+  return kv->first;
+}
+template <class P>
+const auto& entryElem(const P* kv) {
+  return kv->second;
+}
+
 template <class Es, class G, class B>
 struct IFoldrStep {
   static constexpr std::string_view strictFold = "ifoldr_";
@@ -460,7 +479,7 @@ struct IFoldrStep {
   B run() const {
     if (at == es->size()) return *z;
     IFoldrStep next{es, at + 1, g, z};
-    return (*g)((*es)[at].index, *(*es)[at].elem, Deferred<B>(next));
+    return (*g)(entryIndex((*es)[at]), entryElem((*es)[at]), Deferred<B>(next));
   }
 };
 
@@ -474,7 +493,7 @@ struct IFoldlStep {
   B run() const {
     if (upTo == 0) return *z;
     IFoldlStep before{es, upTo - 1, g, z};
-    return (*g)((*es)[upTo - 1].index, Deferred<B>(before), *(*es)[upTo - 1].elem);
+    return (*g)(entryIndex((*es)[upTo - 1]), Deferred<B>(before), entryElem((*es)[upTo - 1]));
   }
 };
 
