@@ -378,26 +378,7 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
 
 // ---- the module's operations, in their argument order ----
 
-template <class K, class V>
-BraidMap<K, V> empty() {
-  return BraidMap<K, V>();
-}
-template <class K, class V>
-BraidMap<K, V> singleton(const K& k, const V& v) {
-  return BraidMap<K, V>::singleton(k, v);
-}
-template <class K, class V>
-BraidMap<K, V> fromList(const std::vector<std::pair<K, V>>& xs) {
-  return BraidMap<K, V>::fromList(xs);
-}
-template <class K, class V, class F>
-BraidMap<K, V> fromListWith(F f, const std::vector<std::pair<K, V>>& xs) {
-  return BraidMap<K, V>::fromListWith(std::move(f), xs);
-}
-template <class K, class V>
-BraidMap<K, V> unions(const std::vector<BraidMap<K, V>>& ms) {
-  return BraidMap<K, V>::unions(ms);
-}
+BRAIDMAP_FORM_BUILDERS(BraidMap)
 
 using detail::toList, detail::keys, detail::elems, detail::lookup, detail::member,
     detail::lookupDefault, detail::at, detail::insert, detail::delete_, detail::filter,
