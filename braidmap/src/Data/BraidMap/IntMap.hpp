@@ -249,25 +249,15 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
   }
 
   // Pairs in position order; dereferencing reads the value.
-  class iterator {
+  class iterator : public platform::ForwardIteratorBase<iterator, std::pair<K, V>, std::pair<const K&, const V&>,
+                                                        std::forward_iterator_tag, PairRef<K, V>> {
    public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = std::pair<K, V>;
-    using reference = std::pair<const K&, const V&>;
-    using pointer = PairRef<K, V>;
-    using difference_type = std::ptrdiff_t;
     iterator() = default;
-    reference operator*() const { return {it_.value().first, it_.value().second.get()}; }
-    pointer operator->() const { return {**this}; }
+    std::pair<const K&, const V&> operator*() const { return {it_.value().first, it_.value().second.get()}; }
     long long position() const { return it_.key(); }
     iterator& operator++() {
       ++it_;
       return *this;
-    }
-    iterator operator++(int) {
-      iterator t = *this;
-      ++*this;
-      return t;
     }
     friend bool operator==(const iterator& a, const iterator& b) noexcept { return a.it_ == b.it_; }
 
