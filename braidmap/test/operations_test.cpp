@@ -67,3 +67,22 @@ TEST(ModuleOperations, SequenceForm) {
 }
 
 TEST(ModuleOperations, IntegerMapForm) { checkOperations<braidmap::intmap::BraidMap<std::string, long long>>(); }
+
+// The free builders of both forms, against the same expected lists.
+TEST(ModuleOperations, FreeBuilders) {
+  namespace sq = braidmap::seq;
+  namespace im = braidmap::intmap;
+  const Pairs xs{{"a", 1}, {"b", 2}, {"a", 3}};
+  const auto plus = [](long long x, long long y) { return x + y; };
+  const Pairs last{{"a", 3}, {"b", 2}}, summed{{"a", 4}, {"b", 2}}, one{{"k", 7}};
+  EXPECT_TRUE((null(sq::empty<std::string, long long>())));
+  EXPECT_TRUE((null(im::empty<std::string, long long>())));
+  EXPECT_EQ(toList(sq::singleton(std::string("k"), 7LL)), one);
+  EXPECT_EQ(toList(im::singleton(std::string("k"), 7LL)), one);
+  EXPECT_EQ(toList(sq::fromList(xs)), last);
+  EXPECT_EQ(toList(im::fromList(xs)), last);
+  EXPECT_EQ(toList(sq::fromListWith(plus, xs)), summed);
+  EXPECT_EQ(toList(im::fromListWith(plus, xs)), summed);
+  EXPECT_EQ(toList(sq::unions(std::vector{sq::fromList(xs), sq::fromList(one)})), (Pairs{{"a", 3}, {"b", 2}, {"k", 7}}));
+  EXPECT_EQ(toList(im::unions(std::vector{im::fromList(xs), im::fromList(one)})), (Pairs{{"a", 3}, {"b", 2}, {"k", 7}}));
+}

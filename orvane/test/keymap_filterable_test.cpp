@@ -1,6 +1,7 @@
 // KeyMap in the position-aware, alignment and filterable interfaces: key
 // order everywhere, the key as the position.
 #include <Data/Orvane/KeyMap.hpp>
+#include <Data/Orvane/KeyMap/Interfaces.hpp>
 
 #include <platform/state.hpp>
 

@@ -1,4 +1,5 @@
 #include <Data/Orvane/KeyMap.hpp>
+#include <Data/Orvane/KeyMap/Interfaces.hpp>
 
 #include <platform/datawalk.hpp>
 #include <platform/effect.hpp>

@@ -80,24 +80,13 @@ class BraidSet {
 
   std::vector<A> toList() const { return map_.keys(); }
 
-  class iterator {
+  class iterator : public platform::ForwardIteratorBase<iterator, A> {
    public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = A;
-    using reference = const A&;
-    using pointer = const A*;
-    using difference_type = std::ptrdiff_t;
     iterator() = default;
-    reference operator*() const { return it_->first; }
-    pointer operator->() const { return &it_->first; }
+    const A& operator*() const { return it_->first; }
     iterator& operator++() {
       ++it_;
       return *this;
-    }
-    iterator operator++(int) {
-      iterator t = *this;
-      ++*this;
-      return t;
     }
     friend bool operator==(const iterator& a, const iterator& b) noexcept { return a.it_ == b.it_; }
 

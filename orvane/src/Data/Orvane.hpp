@@ -12,6 +12,7 @@
 #include <Data/Orvane/Internal/Exception.hpp>
 #include <Data/Orvane/Key.hpp>
 #include <Data/Orvane/KeyMap.hpp>
+#include <Data/Orvane/KeyMap/Interfaces.hpp>
 #include <Data/Orvane/Parser/Internal.hpp>
 #include <Data/Orvane/Types/Internal.hpp>
 #include <Data/Orvane/Types/FromJSON.hpp>
@@ -33,21 +34,6 @@
 namespace orvane {
 
 // ---- encoding -------------------------------------------------------------------
-
-// The value's bytes (its toEncoding), nothing before or after them.
-template <class T>
-platform::LazyBytes encode(const T& x) {
-  platform::Sink s;
-  toEncoding(s, x);
-  return s.finish();
-}
-// The same bytes in one piece.
-template <class T>
-platform::Bytes encodeStrict(const T& x) {
-  platform::Sink s;
-  toEncoding(s, x);
-  return s.finishStrict();
-}
 
 // Writes the bytes of `encode` to the file at `path` as they are produced.
 // The old contents are replaced only once all bytes are written: a failure

@@ -8,6 +8,7 @@
 // shared by all copies (first forcing is thread-safe).
 
 #include <platform/hash.hpp>
+#include <platform/iterator.hpp>
 #include <platform/show.hpp>
 
 #include <algorithm>
@@ -295,19 +296,12 @@ class LazyBytes {
   }
 
   // Input iterator over the chunks.
-  class ChunkIterator {
+  class ChunkIterator : public ForwardIteratorBase<ChunkIterator, Bytes, const Bytes&, std::input_iterator_tag> {
    public:
-    using iterator_category = std::input_iterator_tag;
-    using value_type = Bytes;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const Bytes*;
-    using reference = const Bytes&;
     ChunkIterator() = default;
     explicit ChunkIterator(std::shared_ptr<Node> n);
     const Bytes& operator*() const;
-    const Bytes* operator->() const;
     ChunkIterator& operator++();
-    void operator++(int) { ++*this; }
     friend bool operator==(const ChunkIterator& a, const ChunkIterator& b) { return a.node_ == b.node_; }
 
    private:
@@ -490,7 +484,6 @@ class LazyBytes {
 
 inline LazyBytes::ChunkIterator::ChunkIterator(std::shared_ptr<Node> n) : node_(std::move(n)) { settle(); }
 inline const Bytes& LazyBytes::ChunkIterator::operator*() const { return node_->chunk_; }
-inline const Bytes* LazyBytes::ChunkIterator::operator->() const { return &node_->chunk_; }
 inline LazyBytes::ChunkIterator& LazyBytes::ChunkIterator::operator++() {
   node_ = node_->next_;
   settle();

@@ -35,6 +35,7 @@
 // fold gives.
 
 #include <platform/decimal.hpp>
+#include <platform/detail/integral.hpp>
 #include <platform/effect.hpp>
 #include <platform/error.hpp>
 #include <platform/export.hpp>
@@ -362,25 +363,6 @@ auto dataCast2(const T& x, F&& f) -> std::optional<std::decay_t<std::invoke_resu
 
 namespace datawalk_detail {
 
-template <class T>
-constexpr std::string_view integralName() {
-  if constexpr (std::is_same_v<T, signed char>) return "signed char";
-  else if constexpr (std::is_same_v<T, short>) return "short";
-  else if constexpr (std::is_same_v<T, int>) return "int";
-  else if constexpr (std::is_same_v<T, long>) return "long";
-  else if constexpr (std::is_same_v<T, long long>) return "long long";
-  else if constexpr (std::is_same_v<T, unsigned char>) return "unsigned char";
-  else if constexpr (std::is_same_v<T, unsigned short>) return "unsigned short";
-  else if constexpr (std::is_same_v<T, unsigned>) return "unsigned";
-  else if constexpr (std::is_same_v<T, unsigned long>) return "unsigned long";
-  else return "unsigned long long";
-}
-
-template <class T>
-inline constexpr bool isDataInteger =
-    std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> && !std::is_same_v<T, char8_t> &&
-    !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t> && !std::is_same_v<T, wchar_t>;
-
 // A primitive value back from its constructor's name (its printed form).
 // The readers are those of <platform/read.hpp> (and <platform/readnumber.hpp>
 // for Integer and double), which a unit that builds primitives back includes.
@@ -424,9 +406,9 @@ struct PrimitiveData {
 }  // namespace datawalk_detail
 
 template <class T>
-struct Data<T, std::enable_if_t<datawalk_detail::isDataInteger<T>>> : datawalk_detail::PrimitiveData<T> {
+struct Data<T, std::enable_if_t<detail::isPlainInteger<T>>> : datawalk_detail::PrimitiveData<T> {
   static const DataType& dataTypeOf() {
-    static const DataType t = primitiveType(std::string(datawalk_detail::integralName<T>()), DataRep::Int);
+    static const DataType t = primitiveType(std::string(detail::integralName<T>()), DataRep::Int);
     return t;
   }
 };

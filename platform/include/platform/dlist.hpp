@@ -153,14 +153,7 @@ struct DListInterfaces {
     return Effect<E>::map([](std::vector<B>&& v) { return DList<B>(std::move(v)); }, std::move(m));
   }
 };
-template <>
-struct Functor<DListTag> : DListInterfaces {};
-template <>
-struct Foldable<DListTag> : DListInterfaces {};
-template <>
-struct Traversable<DListTag> : DListInterfaces {};
-template <>
-struct FoldableWithIndex<DListTag> : DListInterfaces {};
+PLATFORM_INTERFACES((), DListTag, DListInterfaces, Functor, Foldable, Traversable, FoldableWithIndex)
 
 template <class T>
 struct Show<DList<T>> {
@@ -243,14 +236,7 @@ struct DNonEmptyInterfaces : DListInterfaces {
         std::move(m));
   }
 };
-template <>
-struct Functor<DNonEmptyTag> : DNonEmptyInterfaces {};
-template <>
-struct Foldable<DNonEmptyTag> : DNonEmptyInterfaces {};
-template <>
-struct Traversable<DNonEmptyTag> : DNonEmptyInterfaces {};
-template <>
-struct FoldableWithIndex<DNonEmptyTag> : DNonEmptyInterfaces {};
+PLATFORM_INTERFACES((), DNonEmptyTag, DNonEmptyInterfaces, Functor, Foldable, Traversable, FoldableWithIndex)
 
 template <class T>
 struct Show<DNonEmpty<T>> {

@@ -450,6 +450,25 @@ auto entries(const X& x) {
   return out;
 }
 
+// An entry's position and element, from an Entry or from a pointer to a
+// key-value pair (a map's own entries).
+template <class I, class A>
+const I& entryIndex(const Entry<I, A>& e) {
+  return e.index;
+}
+template <class I, class A>
+const A& entryElem(const Entry<I, A>& e) {
+  return *e.elem;
+}
+template <class P>
+const auto& entryIndex(const P* kv) {
+  return kv->first;
+}
+template <class P>
+const auto& entryElem(const P* kv) {
+  return kv->second;
+}
+
 template <class Es, class G, class B>
 struct IFoldrStep {
   static constexpr std::string_view strictFold = "ifoldr_";
@@ -460,7 +479,7 @@ struct IFoldrStep {
   B run() const {
     if (at == es->size()) return *z;
     IFoldrStep next{es, at + 1, g, z};
-    return (*g)((*es)[at].index, *(*es)[at].elem, Deferred<B>(next));
+    return (*g)(entryIndex((*es)[at]), entryElem((*es)[at]), Deferred<B>(next));
   }
 };
 
@@ -474,7 +493,7 @@ struct IFoldlStep {
   B run() const {
     if (upTo == 0) return *z;
     IFoldlStep before{es, upTo - 1, g, z};
-    return (*g)((*es)[upTo - 1].index, Deferred<B>(before), *(*es)[upTo - 1].elem);
+    return (*g)(entryIndex((*es)[upTo - 1]), Deferred<B>(before), entryElem((*es)[upTo - 1]));
   }
 };
 
@@ -810,40 +829,53 @@ struct KeyedInterfaces {
   }
 };
 
-// Specialises every interface of tag TAG as BASE.
-#define PLATFORM_ALL_INTERFACES(TAG, ...)                                      \
-  template <>                                                                  \
-  struct Functor<TAG> : __VA_ARGS__ {};                                        \
-  template <>                                                                  \
-  struct Foldable<TAG> : __VA_ARGS__ {};                                       \
-  template <>                                                                  \
-  struct Traversable<TAG> : __VA_ARGS__ {};                                    \
-  template <>                                                                  \
-  struct FunctorWithIndex<TAG> : __VA_ARGS__ {};                               \
-  template <>                                                                  \
-  struct FoldableWithIndex<TAG> : __VA_ARGS__ {};                              \
-  template <>                                                                  \
-  struct TraversableWithIndex<TAG> : __VA_ARGS__ {};                           \
-  template <>                                                                  \
-  struct Semialign<TAG> : __VA_ARGS__ {};                                      \
-  template <>                                                                  \
-  struct Zip<TAG> : __VA_ARGS__ {};                                            \
-  template <>                                                                  \
-  struct SemialignWithIndex<TAG> : __VA_ARGS__ {};                             \
-  template <>                                                                  \
-  struct ZipWithIndex<TAG> : __VA_ARGS__ {};
+// Registers IMPL as each listed interface of TAG, one specialisation each:
+//   PLATFORM_INTERFACES((), DListTag, DListInterfaces, Functor, Foldable)
+//   PLATFORM_INTERFACES((class K), HashMapTag::With<K>, HashMapInterfaces<K>, Functor)
+// PARAMS is the parenthesised template parameter list, () for a plain tag;
+// IMPL holds no comma (name a type with one through an alias). Used inside
+// namespace platform.
+#define PLATFORM_INTERFACES(PARAMS, TAG, IMPL, ...) \
+  PLATFORM_INTERFACES_EXPAND_(PLATFORM_INTERFACES_EACH_(PARAMS, TAG, (IMPL), __VA_ARGS__))
+// Every interface but Align (whose nil not every container has), of a plain
+// tag TAG or of a tag template over PARAM; the base may hold commas.
+#define PLATFORM_ALL_INTERFACES(TAG, ...) \
+  PLATFORM_INTERFACES_EXPAND_(            \
+      PLATFORM_INTERFACES_CALL_(PLATFORM_INTERFACES_EACH_, (), TAG, (__VA_ARGS__), PLATFORM_INTERFACES_ALL_))
+#define PLATFORM_ALL_INTERFACES_T(PARAM, TAG, ...)                                                      \
+  PLATFORM_INTERFACES_EXPAND_(PLATFORM_INTERFACES_CALL_(PLATFORM_INTERFACES_EACH_, (class PARAM), TAG, \
+                                                        (__VA_ARGS__), PLATFORM_INTERFACES_ALL_))
+
+#define PLATFORM_INTERFACES_ALL_                                                                              \
+  Functor, Foldable, Traversable, FunctorWithIndex, FoldableWithIndex, TraversableWithIndex, Semialign, Zip, \
+      SemialignWithIndex, ZipWithIndex
+#define PLATFORM_INTERFACES_CALL_(M, ...) M(__VA_ARGS__)
+// One specialisation, then the rest of the list through a deferred call that
+// each further scan of PLATFORM_INTERFACES_EXPAND_ expands (22 names at most;
+// a longer list leaves PLATFORM_INTERFACES_AGAIN_ behind, which fails to compile).
+#define PLATFORM_INTERFACES_EACH_(P, T, I, W, ...) \
+  template <PLATFORM_INTERFACES_STRIP_ P>          \
+  struct W<T> : PLATFORM_INTERFACES_STRIP_ I {};   \
+  __VA_OPT__(PLATFORM_INTERFACES_AGAIN_ PLATFORM_INTERFACES_PARENS_(P, T, I, __VA_ARGS__))
+#define PLATFORM_INTERFACES_AGAIN_() PLATFORM_INTERFACES_EACH_
+#define PLATFORM_INTERFACES_PARENS_ ()
+#define PLATFORM_INTERFACES_STRIP_(...) __VA_ARGS__
+#define PLATFORM_INTERFACES_EXPAND_(...)                             \
+  PLATFORM_INTERFACES_EXPAND4_(PLATFORM_INTERFACES_EXPAND4_(         \
+      PLATFORM_INTERFACES_EXPAND4_(PLATFORM_INTERFACES_EXPAND4_(__VA_ARGS__))))
+#define PLATFORM_INTERFACES_EXPAND4_(...)                            \
+  PLATFORM_INTERFACES_EXPAND1_(PLATFORM_INTERFACES_EXPAND1_(         \
+      PLATFORM_INTERFACES_EXPAND1_(PLATFORM_INTERFACES_EXPAND1_(__VA_ARGS__))))
+#define PLATFORM_INTERFACES_EXPAND1_(...) __VA_ARGS__
 
 // ---- standard containers --------------------------------------------------------------------
 
 PLATFORM_ALL_INTERFACES(StdVectorTag, SequenceInterfaces<StdVectorTag>)
 PLATFORM_ALL_INTERFACES(StdDequeTag, SequenceInterfaces<StdDequeTag>)
 PLATFORM_ALL_INTERFACES(StdListTag, SequenceInterfaces<StdListTag>)
-template <>
-struct Align<StdVectorTag> : SequenceInterfaces<StdVectorTag> {};
-template <>
-struct Align<StdDequeTag> : SequenceInterfaces<StdDequeTag> {};
-template <>
-struct Align<StdListTag> : SequenceInterfaces<StdListTag> {};
+PLATFORM_INTERFACES((), StdVectorTag, SequenceInterfaces<StdVectorTag>, Align)
+PLATFORM_INTERFACES((), StdDequeTag, SequenceInterfaces<StdDequeTag>, Align)
+PLATFORM_INTERFACES((), StdListTag, SequenceInterfaces<StdListTag>, Align)
 
 namespace functor_detail {
 template <class M>
@@ -864,34 +896,14 @@ struct StdMapRebuild {
 
 // std::map and std::unordered_map with key K: positions are the keys.
 template <class K>
-struct KeyedStdMap : KeyedInterfaces<StdMapTag::With<K>, functor_detail::StdMapRebuild<StdMapTag::With<K>>> {};
+struct KeyedStdMap : KeyedInterfaces<StdMapTag::With<K>, functor_detail::StdMapRebuild<StdMapTag::With<K>>> {
+  using Index = K;
+};
 template <class K>
 struct KeyedStdUnorderedMap
-    : KeyedInterfaces<StdUnorderedMapTag::With<K>, functor_detail::StdMapRebuild<StdUnorderedMapTag::With<K>>> {};
-
-#define PLATFORM_ALL_INTERFACES_T(PARAM, TAG, ...)                             \
-  template <class PARAM>                                                       \
-  struct Functor<TAG> : __VA_ARGS__ {};                                        \
-  template <class PARAM>                                                       \
-  struct Foldable<TAG> : __VA_ARGS__ {};                                       \
-  template <class PARAM>                                                       \
-  struct Traversable<TAG> : __VA_ARGS__ {};                                    \
-  template <class PARAM>                                                       \
-  struct FunctorWithIndex<TAG> : __VA_ARGS__ {};                               \
-  template <class PARAM>                                                       \
-  struct FoldableWithIndex<TAG> : __VA_ARGS__ {                                \
-    using Index = PARAM;                                                       \
-  };                                                                           \
-  template <class PARAM>                                                       \
-  struct TraversableWithIndex<TAG> : __VA_ARGS__ {};                           \
-  template <class PARAM>                                                       \
-  struct Semialign<TAG> : __VA_ARGS__ {};                                      \
-  template <class PARAM>                                                       \
-  struct Zip<TAG> : __VA_ARGS__ {};                                            \
-  template <class PARAM>                                                       \
-  struct SemialignWithIndex<TAG> : __VA_ARGS__ {};                             \
-  template <class PARAM>                                                       \
-  struct ZipWithIndex<TAG> : __VA_ARGS__ {};
+    : KeyedInterfaces<StdUnorderedMapTag::With<K>, functor_detail::StdMapRebuild<StdUnorderedMapTag::With<K>>> {
+  using Index = K;
+};
 
 PLATFORM_ALL_INTERFACES_T(K, StdMapTag::template With<K>, KeyedStdMap<K>)
 PLATFORM_ALL_INTERFACES_T(K, StdUnorderedMapTag::template With<K>, KeyedStdUnorderedMap<K>)
@@ -959,8 +971,7 @@ struct OptionalInterfaces {
   }
 };
 PLATFORM_ALL_INTERFACES(StdOptionalTag, OptionalInterfaces)
-template <>
-struct Align<StdOptionalTag> : OptionalInterfaces {};
+PLATFORM_INTERFACES((), StdOptionalTag, OptionalInterfaces, Align)
 
 // ---- platform containers ----------------------------------------------------------------------
 
@@ -973,22 +984,9 @@ struct VectorInterfaces : SequenceInterfaces<VectorTag> {
     return x.map(g);
   }
 };
-template <>
-struct Functor<VectorTag> : VectorInterfaces {};
-template <>
-struct Foldable<VectorTag> : SequenceInterfaces<VectorTag> {};
-template <>
-struct Traversable<VectorTag> : SequenceInterfaces<VectorTag> {};
-template <>
-struct Semialign<VectorTag> : SequenceInterfaces<VectorTag> {};
-template <>
-struct Align<VectorTag> : SequenceInterfaces<VectorTag> {};
-template <>
-struct Zip<VectorTag> : SequenceInterfaces<VectorTag> {};
-template <>
-struct SemialignWithIndex<VectorTag> : SequenceInterfaces<VectorTag> {};
-template <>
-struct ZipWithIndex<VectorTag> : SequenceInterfaces<VectorTag> {};
+PLATFORM_INTERFACES((), VectorTag, VectorInterfaces, Functor)
+PLATFORM_INTERFACES((), VectorTag, SequenceInterfaces<VectorTag>,
+                    Foldable, Traversable, Semialign, Align, Zip, SemialignWithIndex, ZipWithIndex)
 
 namespace functor_detail {
 struct OrdMapRebuild {
@@ -1005,6 +1003,7 @@ struct OrdMapRebuild {
 // merged, not x's keys then y's.
 template <class K>
 struct OrdMapInterfaces : KeyedInterfaces<OrdMapTag::With<K>, OrdMapRebuild> {
+  using Index = K;
   template <class G, class X, class Y>
   static auto ialignWith(G&& g, const X& x, const Y& y) {
     using A = std::remove_cvref_t<ElemFor<X>>;
@@ -1070,18 +1069,8 @@ struct IntMapInterfaces {
     return x.template traverseWithKeyIn<E>([&](auto, const auto& a) { return g(a); });
   }
 };
-template <>
-struct Functor<IntMapTag> : IntMapInterfaces {};
-template <>
-struct Foldable<IntMapTag> : IntMapInterfaces {};
-template <>
-struct Traversable<IntMapTag> : IntMapInterfaces {};
-template <>
-struct FunctorWithIndex<IntMapTag> : IntMapInterfaces {};
-template <>
-struct FoldableWithIndex<IntMapTag> : IntMapInterfaces {};
-template <>
-struct TraversableWithIndex<IntMapTag> : IntMapInterfaces {};
+PLATFORM_INTERFACES((), IntMapTag, IntMapInterfaces,
+                    Functor, Foldable, Traversable, FunctorWithIndex, FoldableWithIndex, TraversableWithIndex)
 
 // ---- single-element containers ---------------------------------------------------------------
 
@@ -1152,34 +1141,11 @@ struct IdentityGet {
 }  // namespace functor_detail
 
 // Tagged and Solo: their position-aware forms are keyedwalk's.
-template <class S>
-struct Functor<TaggedTag::With<S>> : SingleInterfaces<functor_detail::TaggedGet<S>> {};
-template <class S>
-struct Foldable<TaggedTag::With<S>> : SingleInterfaces<functor_detail::TaggedGet<S>> {};
-template <class S>
-struct Traversable<TaggedTag::With<S>> : SingleInterfaces<functor_detail::TaggedGet<S>> {};
-template <class S>
-struct Zip<TaggedTag::With<S>> : SingleInterfaces<functor_detail::TaggedGet<S>> {};
-template <>
-struct Functor<SoloTag> : SingleInterfaces<functor_detail::SoloGet> {};
-template <>
-struct Foldable<SoloTag> : SingleInterfaces<functor_detail::SoloGet> {};
-template <>
-struct Traversable<SoloTag> : SingleInterfaces<functor_detail::SoloGet> {};
-template <>
-struct Zip<SoloTag> : SingleInterfaces<functor_detail::SoloGet> {};
-template <>
-struct Functor<IdentityTag> : SingleInterfaces<functor_detail::IdentityGet> {};
-template <>
-struct Foldable<IdentityTag> : SingleInterfaces<functor_detail::IdentityGet> {};
-template <>
-struct Traversable<IdentityTag> : SingleInterfaces<functor_detail::IdentityGet> {};
-template <>
-struct FunctorWithIndex<IdentityTag> : SingleInterfaces<functor_detail::IdentityGet> {};
-template <>
-struct FoldableWithIndex<IdentityTag> : SingleInterfaces<functor_detail::IdentityGet> {};
-template <>
-struct Zip<IdentityTag> : SingleInterfaces<functor_detail::IdentityGet> {};
+PLATFORM_INTERFACES((class S), TaggedTag::With<S>, SingleInterfaces<functor_detail::TaggedGet<S>>,
+                    Functor, Foldable, Traversable, Zip)
+PLATFORM_INTERFACES((), SoloTag, SingleInterfaces<functor_detail::SoloGet>, Functor, Foldable, Traversable, Zip)
+PLATFORM_INTERFACES((), IdentityTag, SingleInterfaces<functor_detail::IdentityGet>,
+                    Functor, Foldable, Traversable, FunctorWithIndex, FoldableWithIndex, Zip)
 
 // Containers of no element: Proxy, and Const (which holds only its first
 // parameter).
@@ -1220,18 +1186,9 @@ struct ConstMake {
   }
 };
 }  // namespace functor_detail
-template <>
-struct Functor<ProxyTag> : EmptyInterfaces<functor_detail::ProxyMake> {};
-template <>
-struct Foldable<ProxyTag> : EmptyInterfaces<functor_detail::ProxyMake> {};
-template <>
-struct Traversable<ProxyTag> : EmptyInterfaces<functor_detail::ProxyMake> {};
-template <class C>
-struct Functor<ConstTag::With<C>> : EmptyInterfaces<functor_detail::ConstMake> {};
-template <class C>
-struct Foldable<ConstTag::With<C>> : EmptyInterfaces<functor_detail::ConstMake> {};
-template <class C>
-struct Traversable<ConstTag::With<C>> : EmptyInterfaces<functor_detail::ConstMake> {};
+PLATFORM_INTERFACES((), ProxyTag, EmptyInterfaces<functor_detail::ProxyMake>, Functor, Foldable, Traversable)
+PLATFORM_INTERFACES((class C), ConstTag::With<C>, EmptyInterfaces<functor_detail::ConstMake>,
+                    Functor, Foldable, Traversable)
 
 // Either L: the Right value is the element; a Left is kept.
 template <class L>
@@ -1256,12 +1213,7 @@ struct EitherInterfaces {
     return Effect<E>::map([](B&& b) { return Either<L, B>::makeRight(std::move(b)); }, g(x.right()));
   }
 };
-template <class L>
-struct Functor<EitherTag::With<L>> : EitherInterfaces<L> {};
-template <class L>
-struct Foldable<EitherTag::With<L>> : EitherInterfaces<L> {};
-template <class L>
-struct Traversable<EitherTag::With<L>> : EitherInterfaces<L> {};
+PLATFORM_INTERFACES((class L), EitherTag::With<L>, EitherInterfaces<L>, Functor, Foldable, Traversable)
 
 // A pair is a container of its second component, at position its first.
 template <class K>
@@ -1298,18 +1250,8 @@ struct PairInterfaces {
     return itraverseIn<E>([&](const K&, const auto& a) { return g(a); }, x);
   }
 };
-template <class K>
-struct Functor<StdPairTag::With<K>> : PairInterfaces<K> {};
-template <class K>
-struct Foldable<StdPairTag::With<K>> : PairInterfaces<K> {};
-template <class K>
-struct Traversable<StdPairTag::With<K>> : PairInterfaces<K> {};
-template <class K>
-struct FunctorWithIndex<StdPairTag::With<K>> : PairInterfaces<K> {};
-template <class K>
-struct FoldableWithIndex<StdPairTag::With<K>> : PairInterfaces<K> {};
-template <class K>
-struct TraversableWithIndex<StdPairTag::With<K>> : PairInterfaces<K> {};
+PLATFORM_INTERFACES((class K), StdPairTag::With<K>, PairInterfaces<K>,
+                    Functor, Foldable, Traversable, FunctorWithIndex, FoldableWithIndex, TraversableWithIndex)
 
 // NonEmpty: a sequence of its head and tail.
 struct NonEmptyInterfaces {
@@ -1362,17 +1304,7 @@ struct NonEmptyInterfaces {
     return itraverseIn<E>([&](long long, const auto& a) { return g(a); }, x);
   }
 };
-template <>
-struct Functor<NonEmptyTag> : NonEmptyInterfaces {};
-template <>
-struct Foldable<NonEmptyTag> : NonEmptyInterfaces {};
-template <>
-struct Traversable<NonEmptyTag> : NonEmptyInterfaces {};
-template <>
-struct FunctorWithIndex<NonEmptyTag> : NonEmptyInterfaces {};
-template <>
-struct FoldableWithIndex<NonEmptyTag> : NonEmptyInterfaces {};
-template <>
-struct TraversableWithIndex<NonEmptyTag> : NonEmptyInterfaces {};
+PLATFORM_INTERFACES((), NonEmptyTag, NonEmptyInterfaces,
+                    Functor, Foldable, Traversable, FunctorWithIndex, FoldableWithIndex, TraversableWithIndex)
 
 }  // namespace platform

@@ -92,20 +92,8 @@ struct HashMapInterfaces : KeyedInterfaces<HashMapTag::With<K>, functor_detail::
   }
 };
 
-template <class K>
-struct Functor<HashMapTag::With<K>> : HashMapInterfaces<K> {};
-template <class K>
-struct Foldable<HashMapTag::With<K>> : HashMapInterfaces<K> {};
-template <class K>
-struct Traversable<HashMapTag::With<K>> : HashMapInterfaces<K> {};
-template <class K>
-struct Semialign<HashMapTag::With<K>> : HashMapInterfaces<K> {};
-template <class K>
-struct Zip<HashMapTag::With<K>> : HashMapInterfaces<K> {};
-template <class K>
-struct SemialignWithIndex<HashMapTag::With<K>> : HashMapInterfaces<K> {};
-template <class K>
-struct ZipWithIndex<HashMapTag::With<K>> : HashMapInterfaces<K> {};
+PLATFORM_INTERFACES((class K), HashMapTag::With<K>, HashMapInterfaces<K>,
+                    Functor, Foldable, Traversable, Semialign, Zip, SemialignWithIndex, ZipWithIndex)
 
 template <>
 struct Foldable<HashSetTag> {

@@ -14,6 +14,7 @@
 #include <platform/effect.hpp>
 #include <platform/error.hpp>
 #include <platform/hash.hpp>
+#include <platform/iterator.hpp>
 #include <platform/show.hpp>
 
 #include <array>
@@ -643,16 +644,10 @@ class IntMap {
     return traverseWithKey([&](Key, const V& v) { return f(v); });
   }
 
-  class iterator {
+  class iterator : public ForwardIteratorBase<iterator, std::pair<Key, V>, std::pair<Key, const V&>> {
    public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = std::pair<Key, V>;
-    using reference = std::pair<Key, const V&>;
-    using difference_type = std::ptrdiff_t;
-    using pointer = void;
-
     iterator() = default;
-    reference operator*() const { return {key(), value()}; }
+    std::pair<Key, const V&> operator*() const { return {key(), value()}; }
     Key key() const { return toKey(leaf_->bits | static_cast<std::uint64_t>(std::countr_zero(rest_))); }
     const V& value() const { return valuesOf(leaf_)[index_]; }
     iterator& operator++() {
@@ -664,11 +659,6 @@ class IntMap {
         if (depth_ > 0) descend(stack_[--depth_]);
       }
       return *this;
-    }
-    iterator operator++(int) {
-      iterator t = *this;
-      ++*this;
-      return t;
     }
     friend bool operator==(const iterator& a, const iterator& b) noexcept {
       return a.leaf_ == b.leaf_ && a.index_ == b.index_;

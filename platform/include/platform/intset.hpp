@@ -3,6 +3,7 @@
 // in ascending signed order.
 
 #include <platform/intmap.hpp>
+#include <platform/iterator.hpp>
 
 #include <cstdint>
 #include <initializer_list>
@@ -69,23 +70,13 @@ class IntSet {
     return e ? std::optional<Key>(e->first) : std::nullopt;
   }
 
-  class iterator {
+  class iterator : public ForwardIteratorBase<iterator, Key, Key> {
    public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = Key;
-    using reference = Key;
-    using difference_type = std::ptrdiff_t;
-    using pointer = void;
     iterator() = default;
     Key operator*() const { return it_.key(); }
     iterator& operator++() {
       ++it_;
       return *this;
-    }
-    iterator operator++(int) {
-      iterator t = *this;
-      ++it_;
-      return t;
     }
     friend bool operator==(const iterator& a, const iterator& b) noexcept { return a.it_ == b.it_; }
 

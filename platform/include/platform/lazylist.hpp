@@ -22,6 +22,7 @@
 //   for (long long x : lazylist::take(3, nats)) ...
 
 #include <platform/error.hpp>
+#include <platform/iterator.hpp>
 #include <platform/lazy.hpp>
 
 #include <cstddef>
@@ -67,26 +68,14 @@ class LazyList {
   friend bool sameList(const LazyList& a, const LazyList& b) noexcept { return a.node_ == b.node_; }
 
   // An input iterator; advancing forces the next tail.
-  class iterator {
+  class iterator : public ForwardIteratorBase<iterator, T, const T&, std::input_iterator_tag> {
    public:
-    using iterator_category = std::input_iterator_tag;
-    using value_type = T;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const T*;
-    using reference = const T&;
-
     iterator() = default;
     explicit iterator(LazyList l) : cur_(std::move(l)) {}
     const T& operator*() const { return cur_.head(); }
-    const T* operator->() const { return &cur_.head(); }
     iterator& operator++() {
       cur_ = cur_.tail();
       return *this;
-    }
-    iterator operator++(int) {
-      iterator old = *this;
-      ++*this;
-      return old;
     }
     friend bool operator==(const iterator& a, const iterator& b) noexcept { return sameList(a.cur_, b.cur_); }
     const LazyList& list() const noexcept { return cur_; }

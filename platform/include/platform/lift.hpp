@@ -20,6 +20,7 @@
 // std::optional<T>(x).
 
 #include <platform/decimal.hpp>
+#include <platform/detail/integral.hpp>
 #include <platform/integer.hpp>
 #include <platform/text.hpp>
 #include <platform/vector.hpp>
@@ -87,25 +88,6 @@ inline void liftChar32Body(const Text& text, std::string& out) {
 
 namespace lift_detail {
 
-template <class T>
-inline constexpr bool isLiftInteger =
-    std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> && !std::is_same_v<T, char8_t> &&
-    !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t> && !std::is_same_v<T, wchar_t>;
-
-template <class T>
-constexpr std::string_view integralName() {
-  if constexpr (std::is_same_v<T, signed char>) return "signed char";
-  else if constexpr (std::is_same_v<T, short>) return "short";
-  else if constexpr (std::is_same_v<T, int>) return "int";
-  else if constexpr (std::is_same_v<T, long>) return "long";
-  else if constexpr (std::is_same_v<T, long long>) return "long long";
-  else if constexpr (std::is_same_v<T, unsigned char>) return "unsigned char";
-  else if constexpr (std::is_same_v<T, unsigned short>) return "unsigned short";
-  else if constexpr (std::is_same_v<T, unsigned>) return "unsigned";
-  else if constexpr (std::is_same_v<T, unsigned long>) return "unsigned long";
-  else return "unsigned long long";
-}
-
 // The literal suffix that gives the type itself, or nothing for the types
 // that have none (they are written as a cast of an int literal).
 template <class T>
@@ -128,14 +110,14 @@ struct Lift<bool> {
 };
 
 template <class T>
-struct Lift<T, std::enable_if_t<lift_detail::isLiftInteger<T>>> {
-  static void typeName(std::string& out) { out += lift_detail::integralName<T>(); }
+struct Lift<T, std::enable_if_t<detail::isPlainInteger<T>>> {
+  static void typeName(std::string& out) { out += detail::integralName<T>(); }
   static void lift(T x, std::string& out) {
     constexpr std::string_view suf = lift_detail::suffix<T>();
     if constexpr (suf == "?") {
       // Types narrower than int: a cast of an int literal.
       out += "static_cast<";
-      out += lift_detail::integralName<T>();
+      out += detail::integralName<T>();
       out += ">(";
       out += std::to_string(static_cast<int>(x));
       out += ')';

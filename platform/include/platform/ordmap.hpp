@@ -13,6 +13,7 @@
 #include <platform/detail/wbtree.hpp>
 #include <platform/error.hpp>
 #include <platform/hash.hpp>
+#include <platform/iterator.hpp>
 #include <platform/show.hpp>
 
 #include <algorithm>
@@ -36,17 +37,11 @@ namespace detail {
 // current() is the entry itself or a trie entry holding it in `kv` next to
 // its key's `hash`, which hash() then gives.
 template <class Owner, class Walk, class Value>
-class WalkIterator {
+class WalkIterator : public ForwardIteratorBase<WalkIterator<Owner, Walk, Value>, Value> {
  public:
-  using iterator_category = std::forward_iterator_tag;
-  using value_type = Value;
-  using difference_type = std::ptrdiff_t;
-  using pointer = const value_type*;
-  using reference = const value_type&;
 
   WalkIterator() = default;
-  reference operator*() const { return entry(walk_.current()); }
-  pointer operator->() const { return &entry(walk_.current()); }
+  const Value& operator*() const { return entry(walk_.current()); }
   // The stored hash of the current key.
   std::uint64_t hash() const
     requires requires(const Walk& w) { w.current()->hash; }
@@ -57,20 +52,15 @@ class WalkIterator {
     walk_.next();
     return *this;
   }
-  WalkIterator operator++(int) {
-    WalkIterator old = *this;
-    walk_.next();
-    return old;
-  }
   bool operator==(const WalkIterator& o) const noexcept { return walk_ == o.walk_; }
 
  private:
   friend Owner;
   template <class Node>
   explicit WalkIterator(const Node* root) : walk_(root) {}
-  static reference entry(const Value* kv) noexcept { return *kv; }
+  static const Value& entry(const Value* kv) noexcept { return *kv; }
   template <class E>
-  static reference entry(const E* e) noexcept {
+  static const Value& entry(const E* e) noexcept {
     return e->kv;
   }
   Walk walk_;

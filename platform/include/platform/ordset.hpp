@@ -4,6 +4,7 @@
 // shared structure, unchanged-argument returns (`identical`).
 
 #include <platform/ordmap.hpp>
+#include <platform/iterator.hpp>
 
 #include <functional>
 #include <iterator>
@@ -34,24 +35,13 @@ class SetCommon {
   using value_type = K;
   using key_type = K;
 
-  class iterator {
+  class iterator : public ForwardIteratorBase<iterator, K> {
    public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = K;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const K*;
-    using reference = const K&;
     iterator() = default;
     const K& operator*() const { return it_->first; }
-    const K* operator->() const { return &it_->first; }
     iterator& operator++() {
       ++it_;
       return *this;
-    }
-    iterator operator++(int) {
-      iterator old = *this;
-      ++it_;
-      return old;
     }
     bool operator==(const iterator& o) const { return it_ == o.it_; }
 

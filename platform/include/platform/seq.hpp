@@ -22,6 +22,7 @@
 #include <platform/effect.hpp>
 #include <platform/error.hpp>
 #include <platform/hash.hpp>
+#include <platform/iterator.hpp>
 #include <platform/show.hpp>
 
 #include <atomic>
@@ -790,24 +791,13 @@ class Seq {
   // one after it and that run's first lines. A sequence grown one push at a
   // time has its chunks and nodes scattered in memory, and without the
   // lookahead each piece boundary waits on memory.
-  class iterator {
+  class iterator : public ForwardIteratorBase<iterator, T> {
    public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = T;
-    using reference = const T&;
-    using pointer = const T*;
-    using difference_type = std::ptrdiff_t;
     iterator() = default;
     const T& operator*() const { return *cur_; }
-    const T* operator->() const { return cur_; }
     iterator& operator++() {
       if (++cur_ == stop_) advance();
       return *this;
-    }
-    iterator operator++(int) {
-      iterator t = *this;
-      ++*this;
-      return t;
     }
     friend bool operator==(const iterator& a, const iterator& b) noexcept { return a.cur_ == b.cur_; }
 

@@ -8,7 +8,6 @@
 namespace platform {
 
 PLATFORM_ALL_INTERFACES(SeqTag, SequenceInterfaces<SeqTag>)
-template <>
-struct Align<SeqTag> : SequenceInterfaces<SeqTag> {};
+PLATFORM_INTERFACES((), SeqTag, SequenceInterfaces<SeqTag>, Align)
 
 }  // namespace platform

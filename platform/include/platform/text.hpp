@@ -12,6 +12,7 @@
 #include <platform/bytes.hpp>
 #include <platform/error.hpp>
 #include <platform/hash.hpp>
+#include <platform/iterator.hpp>
 #include <platform/utf8.hpp>
 
 #include <compare>
@@ -165,13 +166,8 @@ class Text {
   }
 
   // Forward iteration by code point.
-  class const_iterator {
+  class const_iterator : public ForwardIteratorBase<const_iterator, char32_t, char32_t> {
    public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = char32_t;
-    using difference_type = std::ptrdiff_t;
-    using pointer = void;
-    using reference = char32_t;
     const_iterator() = default;
     const_iterator(const std::uint8_t* p, const std::uint8_t* end) : p_(p), end_(end) {}
     char32_t operator*() const noexcept {
@@ -186,11 +182,6 @@ class Text {
       const std::size_t len = utf8::sequenceLength(*p_);
       p_ += std::min<std::size_t>(len, static_cast<std::size_t>(end_ - p_));
       return *this;
-    }
-    const_iterator operator++(int) noexcept {
-      auto t = *this;
-      ++*this;
-      return t;
     }
     // Byte offset helper: the position in the text's bytes.
     const std::uint8_t* position() const noexcept { return p_; }

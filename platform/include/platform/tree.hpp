@@ -7,6 +7,7 @@
 #include <platform/detail/refcount.hpp>
 #include <platform/effect.hpp>
 #include <platform/hash.hpp>
+#include <platform/iterator.hpp>
 #include <platform/show.hpp>
 
 #include <atomic>
@@ -161,16 +162,10 @@ class Tree {
   }
 
   // Pre-order walk of the labels.
-  class iterator {
+  class iterator : public ForwardIteratorBase<iterator, T> {
    public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = T;
-    using reference = const T&;
-    using pointer = const T*;
-    using difference_type = std::ptrdiff_t;
     iterator() = default;
     const T& operator*() const { return cur_->label; }
-    const T* operator->() const { return &cur_->label; }
     iterator& operator++() {
       for (auto i = cur_->forest.size(); i-- > 0;) stack_.push_back(cur_->forest[i].node_.get());
       cur_ = nullptr;
@@ -179,11 +174,6 @@ class Tree {
         stack_.pop_back();
       }
       return *this;
-    }
-    iterator operator++(int) {
-      iterator t = *this;
-      ++*this;
-      return t;
     }
     friend bool operator==(const iterator& a, const iterator& b) noexcept { return a.cur_ == b.cur_; }
 

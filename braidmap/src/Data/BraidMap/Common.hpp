@@ -436,6 +436,33 @@ auto traverseWithKey(F f, const M& m) { return m.traverseWithKey(std::move(f)); 
 }  // namespace detail
 }  // namespace braidmap
 
+// The module operations that build a map (`empty<K, V>()`, `singleton`,
+// `fromList`, `fromListWith`, `unions`), over a form's map template `Map`:
+// each form's namespace states them with this line. The form cannot be
+// deduced from the arguments (a list of pairs is the same for both), so the
+// free functions are written where the form is known.
+#define BRAIDMAP_FORM_BUILDERS(Map)                                              \
+  template <class K, class V>                                                    \
+  Map<K, V> empty() {                                                            \
+    return Map<K, V>();                                                          \
+  }                                                                              \
+  template <class K, class V>                                                    \
+  Map<K, V> singleton(const K& k, const V& v) {                                  \
+    return Map<K, V>::singleton(k, v);                                           \
+  }                                                                              \
+  template <class K, class V>                                                    \
+  Map<K, V> fromList(const std::vector<std::pair<K, V>>& xs) {                   \
+    return Map<K, V>::fromList(xs);                                              \
+  }                                                                              \
+  template <class K, class V, class F>                                           \
+  Map<K, V> fromListWith(F f, const std::vector<std::pair<K, V>>& xs) {          \
+    return Map<K, V>::fromListWith(std::move(f), xs);                            \
+  }                                                                              \
+  template <class K, class V>                                                    \
+  Map<K, V> unions(const std::vector<Map<K, V>>& ms) {                           \
+    return Map<K, V>::unions(ms);                                                \
+  }
+
 template <class V>
 struct platform::Show<braidmap::detail::Entry<V>> {
   static void showsPrec(int prec, const braidmap::detail::Entry<V>& e, std::string& out) {

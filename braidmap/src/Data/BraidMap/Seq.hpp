@@ -351,25 +351,15 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
 
   // Live pairs in insertion order, holes skipped; dereferencing reads the
   // value.
-  class iterator {
+  class iterator : public platform::ForwardIteratorBase<iterator, std::pair<K, V>, std::pair<const K&, const V&>,
+                                                        std::forward_iterator_tag, PairRef<K, V>> {
    public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = std::pair<K, V>;
-    using reference = std::pair<const K&, const V&>;
-    using pointer = PairRef<K, V>;
-    using difference_type = std::ptrdiff_t;
     iterator() = default;
-    reference operator*() const { return {it_->key(), it_->value()}; }
-    pointer operator->() const { return {**this}; }
+    std::pair<const K&, const V&> operator*() const { return {it_->key(), it_->value()}; }
     iterator& operator++() {
       ++it_;
       skip();
       return *this;
-    }
-    iterator operator++(int) {
-      iterator t = *this;
-      ++*this;
-      return t;
     }
     friend bool operator==(const iterator& a, const iterator& b) noexcept { return a.it_ == b.it_; }
 
@@ -527,26 +517,7 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
 
 // ---- the module's operations, in their argument order ----
 
-template <class K, class V>
-BraidMap<K, V> empty() {
-  return BraidMap<K, V>();
-}
-template <class K, class V>
-BraidMap<K, V> singleton(const K& k, const V& v) {
-  return BraidMap<K, V>::singleton(k, v);
-}
-template <class K, class V>
-BraidMap<K, V> fromList(const std::vector<std::pair<K, V>>& xs) {
-  return BraidMap<K, V>::fromList(xs);
-}
-template <class K, class V, class F>
-BraidMap<K, V> fromListWith(F f, const std::vector<std::pair<K, V>>& xs) {
-  return BraidMap<K, V>::fromListWith(std::move(f), xs);
-}
-template <class K, class V>
-BraidMap<K, V> unions(const std::vector<BraidMap<K, V>>& ms) {
-  return BraidMap<K, V>::unions(ms);
-}
+BRAIDMAP_FORM_BUILDERS(BraidMap)
 
 using detail::toList, detail::keys, detail::elems, detail::lookup, detail::member,
     detail::lookupDefault, detail::at, detail::insert, detail::delete_, detail::filter,

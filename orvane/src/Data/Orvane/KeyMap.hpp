@@ -792,5 +792,3 @@ struct platform::Monoid<orvane::KeyMap<V>> {
   }
 };
 
-// The container interfaces of KeyMap (platform and prunable).
-#include <Data/Orvane/KeyMap/Interfaces.hpp>

@@ -15,7 +15,6 @@
 // bytes that are not UTF-8 (from unsafeToEncoding) raise
 // platform::DecodeException when the reader reaches them.
 
-#include <Data/Orvane.hpp>
 #include <Data/Orvane/Types/Internal.hpp>
 #include <Data/Orvane/Types/ToJSON.hpp>
 

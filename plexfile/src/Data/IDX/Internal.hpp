@@ -141,21 +141,18 @@ class Rows {
     return values_.slice(static_cast<long long>(start), static_cast<long long>(len));
   }
 
-  class iterator {
+  // Its traits as before the base: an input iterator to the standard
+  // library's older algorithms, a forward one to the ranges.
+  class iterator : public platform::ForwardIteratorBase<iterator, platform::UVector<T>, platform::UVector<T>,
+                                                        std::input_iterator_tag> {
    public:
-    using value_type = platform::UVector<T>;
-    using difference_type = std::ptrdiff_t;
+    using iterator_concept = std::forward_iterator_tag;
     iterator() = default;
     iterator(const Rows* rows, std::size_t i) : rows_(rows), i_(i) {}
-    value_type operator*() const { return (*rows_)[i_]; }
+    platform::UVector<T> operator*() const { return (*rows_)[i_]; }
     iterator& operator++() {
       ++i_;
       return *this;
-    }
-    iterator operator++(int) {
-      iterator old = *this;
-      ++i_;
-      return old;
     }
     friend bool operator==(const iterator& a, const iterator& b) { return a.i_ == b.i_; }
 

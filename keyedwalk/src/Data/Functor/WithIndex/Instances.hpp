@@ -224,21 +224,6 @@ struct MapRight {
     return (*g)(it->first, it->second, platform::Deferred<B>(rest));
   }
 };
-template <class Es, class G, class B>
-struct MapLeft {
-  static constexpr std::string_view strictFold = "ifoldl_";
-  const Es* es;
-  std::size_t upTo;
-  G* g;
-  const B* z;
-  B run() const {
-    if (upTo == 0) return *z;
-    MapLeft before{es, upTo - 1, g, z};
-    const auto& kv = *(*es)[upTo - 1];
-    return (*g)(kv.first, platform::Deferred<B>(before), kv.second);
-  }
-};
-
 template <class K>
 struct HashMapWithIndex : platform::HashMapInterfaces<K> {
   using Index = K;
@@ -272,8 +257,9 @@ struct HashMapWithIndex : platform::HashMapInterfaces<K> {
   }
   template <class G, class B, class X>
   static B ifoldl(G&& g, B z, const X& x) {
+    // platform's left-fold step, over pointers to the map's entries.
     auto es = entries(x);
-    MapLeft<decltype(es), std::remove_reference_t<G>, B> s{&es, es.size(), &g, &z};
+    platform::functor_detail::IFoldlStep<decltype(es), std::remove_reference_t<G>, B> s{&es, es.size(), &g, &z};
     return s.run();
   }
   template <class G, class B, class X>

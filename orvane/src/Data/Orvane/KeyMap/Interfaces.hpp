@@ -123,8 +123,7 @@ struct KeyMapRecords {
 
 namespace platform {
 PLATFORM_ALL_INTERFACES(orvane::KeyMapOfTag, orvane::internal::KeyMapInterfaces)
-template <>
-struct Align<orvane::KeyMapOfTag> : orvane::internal::KeyMapInterfaces {};
+PLATFORM_INTERFACES((), orvane::KeyMapOfTag, orvane::internal::KeyMapInterfaces, Align)
 }  // namespace platform
 
 namespace prunable {

@@ -9,6 +9,7 @@
 //   orvane::toJSON(Point{1, 2});                 // Object {"x":1,"y":2}
 //   platform::Sink s; orvane::toEncoding(s, p);  // {"x":1,"y":2}, declaration order
 //   orvane::fromPairs(orvane::kv("a", 1) + orvane::kv("b", true));   // {"a":1,"b":true}
+//   orvane::encode(Point{1, 2});                 // the bytes {"x":1,"y":2}
 
 #include <Data/Orvane/Types/ToJSON/Class.hpp>
 #include <Data/Orvane/Types/ToJSON/Generic.hpp>
@@ -16,3 +17,25 @@
 #include <Data/Orvane/Types/ToJSON/Containers.hpp>
 #include <Data/Orvane/Types/ToJSON/Wrappers.hpp>
 #include <Data/Orvane/Types/ToJSON/Tuples.hpp>
+
+#include <platform/bytes.hpp>
+#include <platform/sink.hpp>
+
+namespace orvane {
+
+// The value's bytes (its toEncoding), nothing before or after them.
+template <class T>
+platform::LazyBytes encode(const T& x) {
+  platform::Sink s;
+  toEncoding(s, x);
+  return s.finish();
+}
+// The same bytes in one piece.
+template <class T>
+platform::Bytes encodeStrict(const T& x) {
+  platform::Sink s;
+  toEncoding(s, x);
+  return s.finishStrict();
+}
+
+}  // namespace orvane
