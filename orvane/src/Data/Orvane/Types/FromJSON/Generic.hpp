@@ -424,20 +424,41 @@ class GenericDecoder {
     static_cast<std::optional<T>*>(out)->emplace(std::move(r).value());
     return std::nullopt;
   }
+  // A record type tagged under tagSingleConstructors: its one constructor
+  // straight into the slot (no IResult<T> in between).
+  static constexpr bool plainRecord =
+      count == 1 && platform::isRecord<C<0>> && std::is_same_v<C<0>, T> && byEngine<0>;
+  static std::optional<IError> intoSlot(const GenericDecoder& d, const Value* v, const ValueMap* o,
+                                        const ParseContext& c, bool tagged, void* out) {
+    std::optional<T>& slot = *static_cast<std::optional<T>*>(out);
+    T& k = slot.emplace();
+    const auto at = internal::fieldAddresses(k);
+    const internal::DecodeTable f{at, internal::EntriesOf<T, internal::FieldDecoder, internal::FieldDecoderOf>::value};
+    std::optional<IError> e =
+        o ? internal::decodeRecordObject(*d.d_, 0, f, *o, c, tagged) : internal::decodeRecord(*d.d_, 0, f, *v, c);
+    if (e) slot.reset();
+    return e;
+  }
   static std::optional<IError> sumBody(const void* p, std::size_t i, const Value& v, const ParseContext& c,
                                        void* out) {
     const GenericDecoder& d = self(p);
-    return keep(d.dispatch(i, [&](auto k) { return d.template body<decltype(k)::value>(v, c); }), out);
+    if constexpr (plainRecord) return intoSlot(d, &v, nullptr, c, false, out);
+    else
+      return keep(d.dispatch(i, [&](auto k) { return d.template body<decltype(k)::value>(v, c); }), out);
   }
   static std::optional<IError> sumTagged(const void* p, std::size_t i, const ValueMap& o, const ParseContext& c,
                                          void* out) {
     const GenericDecoder& d = self(p);
-    return keep(d.dispatch(i, [&](auto k) { return d.template taggedBody<decltype(k)::value>(o, c); }), out);
+    if constexpr (plainRecord) return intoSlot(d, nullptr, &o, c, true, out);
+    else
+      return keep(d.dispatch(i, [&](auto k) { return d.template taggedBody<decltype(k)::value>(o, c); }), out);
   }
   static std::optional<IError> sumUntagged(const void* p, std::size_t i, const Value& v, const ParseContext& c,
                                            void* out) {
     const GenericDecoder& d = self(p);
-    return keep(d.dispatch(i, [&](auto k) { return d.template untaggedBody<decltype(k)::value>(v, c); }), out);
+    if constexpr (plainRecord) return intoSlot(d, &v, nullptr, c, false, out);
+    else
+      return keep(d.dispatch(i, [&](auto k) { return d.template untaggedBody<decltype(k)::value>(v, c); }), out);
   }
   static void sumNullary(std::size_t i, void* out) {
     [&]<std::size_t... I>(std::index_sequence<I...>) {

@@ -4,6 +4,7 @@
 #include <Data/Orvane/Parser/Reader.hpp>
 #include <Data/Orvane/Types/FromJSON/Direct.hpp>
 #include <Data/Orvane/Types/FromJSON/Generic.hpp>
+#include <Data/Orvane/Types/ToJSON.hpp>
 #include <Data/Orvane/Types/ToJSON/Generic.hpp>
 
 #include <cstdint>
@@ -204,11 +205,39 @@ bool readRecord(Reader& r, const RecordLabels& labels, ReadTable f) {
 
 // ---- the encoding roads ----------------------------------------------------------------------
 
+namespace {
+
+// One field on the byte road: the common types written here, any other
+// through its entry.
+inline void encodeField(const FieldEncoder& e, platform::Sink& s, const void* at) {
+  switch (e.inlined) {
+    case InlineField::Bool:
+      return toEncoding(s, *static_cast<const bool*>(at));
+    case InlineField::Int:
+      return toEncoding(s, *static_cast<const int*>(at));
+    case InlineField::LongLong:
+      return toEncoding(s, *static_cast<const long long*>(at));
+    case InlineField::Double:
+      return toEncoding(s, *static_cast<const double*>(at));
+    case InlineField::String:
+      return toEncoding(s, *static_cast<const std::string*>(at));
+    case InlineField::OptionalString:
+      return toEncoding(s, *static_cast<const std::optional<std::string>*>(at));
+    case InlineField::OptionalLongLong:
+      return toEncoding(s, *static_cast<const std::optional<long long>*>(at));
+    case InlineField::None:
+      break;
+  }
+  e.encode(s, at);
+}
+
+}  // namespace
+
 void encodeRecord(const Options& o, const EncodedNames& n, std::size_t ci, EncodeTable f, platform::Sink& s,
                   bool tagged) {
   const std::size_t count = f.entries.size();
   if (!tagged && count == 1 && o.unwrapUnaryRecords) {
-    f.entries[0]->encode(s, f.at[0]);
+    encodeField(*f.entries[0], s, f.at[0]);
     return;
   }
   const std::vector<std::string>& members = n.members[ci];
@@ -219,7 +248,7 @@ void encodeRecord(const Options& o, const EncodedNames& n, std::size_t ci, Encod
     s.put(tagged || any ? ',' : '{');
     any = true;
     s.append(std::string_view(members[j]));
-    e.encode(s, f.at[j]);
+    encodeField(e, s, f.at[j]);
   }
   if (tagged) return;
   if (any)

@@ -55,12 +55,17 @@ struct FieldReader {
   void (*setNothing)(void* out);
 };
 
+// The field types that the byte road writes in the engine itself, without
+// a call through their entry (the common scalars and texts).
+enum class InlineField : unsigned char { None, Bool, Int, LongLong, Double, String, OptionalString, OptionalLongLong };
+
 // A field type's entries on the two encoding roads.
 struct FieldEncoder {
   void (*encode)(platform::Sink& s, const void* in);
   Value (*toValue)(const void* in);
   // Whether a std::optional field holds nothing; null for any other type.
   bool (*isNothing)(const void* in);
+  InlineField inlined;
 };
 
 // One constructor's fields: the address of each in the object at hand and
