@@ -257,18 +257,18 @@ void encodeRecord(const Options& o, const EncodedNames& n, std::size_t ci, Encod
     builder::emptyObject_(s);
 }
 
-void recordMembers(const Options& o, const GenericInfo& n, std::size_t ci, EncodeTable f,
+void recordMembers(const Options& o, const GenericInfo& n, std::size_t ci, ValueTable f,
                    std::vector<std::pair<Key, Value>>& members) {
   const std::vector<Key>& labels = n.constructors[ci].labels;
   const std::size_t count = f.entries.size();
   for (std::size_t j = 0; j < count; ++j) {
-    const FieldEncoder& e = *f.entries[j];
+    const FieldValue& e = *f.entries[j];
     if (e.isNothing && o.omitNothingFields && e.isNothing(f.at[j])) continue;
     members.emplace_back(labels[j], e.toValue(f.at[j]));
   }
 }
 
-Value recordValue(const Options& o, const GenericInfo& n, std::size_t ci, EncodeTable f) {
+Value recordValue(const Options& o, const GenericInfo& n, std::size_t ci, ValueTable f) {
   if (f.entries.size() == 1 && o.unwrapUnaryRecords) return f.entries[0]->toValue(f.at[0]);
   std::vector<std::pair<Key, Value>> members;
   members.reserve(f.entries.size());

@@ -59,13 +59,18 @@ struct FieldReader {
 // a call through their entry (the common scalars and texts).
 enum class InlineField : unsigned char { None, Bool, Int, LongLong, Double, String, OptionalString, OptionalLongLong };
 
-// A field type's entries on the two encoding roads.
+// A field type's entry on the byte road.
 struct FieldEncoder {
   void (*encode)(platform::Sink& s, const void* in);
-  Value (*toValue)(const void* in);
   // Whether a std::optional field holds nothing; null for any other type.
   bool (*isNothing)(const void* in);
   InlineField inlined;
+};
+// A field type's entry on the value road (a program that writes only bytes
+// never makes it).
+struct FieldValue {
+  Value (*toValue)(const void* in);
+  bool (*isNothing)(const void* in);
 };
 
 // One constructor's fields: the address of each in the object at hand and
@@ -78,6 +83,7 @@ struct FieldTable {
 using DecodeTable = FieldTable<void*, FieldDecoder>;
 using ReadTable = FieldTable<void*, FieldReader>;
 using EncodeTable = FieldTable<const void*, FieldEncoder>;
+using ValueTable = FieldTable<const void*, FieldValue>;
 
 // Record constructor ci decoded from v into the fields (unwrapped under
 // unwrapUnaryRecords, else from an object); the failure, if any.
@@ -115,9 +121,9 @@ ORVANE_API void encodeRecord(const Options& o, const EncodedNames& n, std::size_
                              bool tagged);
 // The same on the value road: the members appended to `members`, or the
 // object (its one field under unwrapUnaryRecords).
-ORVANE_API void recordMembers(const Options& o, const GenericInfo& n, std::size_t ci, EncodeTable f,
+ORVANE_API void recordMembers(const Options& o, const GenericInfo& n, std::size_t ci, ValueTable f,
                               std::vector<std::pair<Key, Value>>& members);
-ORVANE_API Value recordValue(const Options& o, const GenericInfo& n, std::size_t ci, EncodeTable f);
+ORVANE_API Value recordValue(const Options& o, const GenericInfo& n, std::size_t ci, ValueTable f);
 
 }  // namespace internal
 }  // namespace orvane

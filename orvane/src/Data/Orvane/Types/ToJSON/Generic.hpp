@@ -110,14 +110,27 @@ template <class F>
 struct FieldEncoderOf {
   static constexpr FieldEncoder value = [] {
     if constexpr (platform::isOptional<F>)
-      return FieldEncoder{&encodeFrom<F>, &valueFrom<F>, &isNothing<F>, inlineField<F>()};
+      return FieldEncoder{&encodeFrom<F>, &isNothing<F>, inlineField<F>()};
     else
-      return FieldEncoder{&encodeFrom<F>, &valueFrom<F>, nullptr, inlineField<F>()};
+      return FieldEncoder{&encodeFrom<F>, nullptr, inlineField<F>()};
+  }();
+};
+template <class F>
+struct FieldValueOf {
+  static constexpr FieldValue value = [] {
+    if constexpr (platform::isOptional<F>)
+      return FieldValue{&valueFrom<F>, &isNothing<F>};
+    else
+      return FieldValue{&valueFrom<F>, nullptr};
   }();
 };
 template <class K>
 EncodeTable encodeTable(const std::array<const void*, platform::fieldCount<K>>& at) {
   return {at, EntriesOf<K, FieldEncoder, FieldEncoderOf>::value};
+}
+template <class K>
+ValueTable valueTable(const std::array<const void*, platform::fieldCount<K>>& at) {
+  return {at, EntriesOf<K, FieldValue, FieldValueOf>::value};
 }
 }  // namespace internal
 
@@ -276,7 +289,7 @@ Value consToJSON(const Options& o, const internal::GenericInfo& n, const FW& fw,
     return emptyArray();
   } else if constexpr (platform::isRecord<C> && std::is_same_v<FW, PlainFields>) {
     const auto at = internal::fieldAddresses<const void*>(c);
-    return internal::recordValue(o, n, CI, internal::encodeTable<C>(at));
+    return internal::recordValue(o, n, CI, internal::valueTable<C>(at));
   } else if constexpr (platform::isRecord<C>) {
     if (count == 1 && o.unwrapUnaryRecords) return fw.template val<CI, 0>(platform::getField<0>(c));
     PairSeq members;
@@ -387,7 +400,7 @@ Value sumToJSON(const Options& o, const internal::GenericInfo& n, const FW& fw, 
         members.emplace_back(n.tagField, tag);
         if constexpr (platform::isRecord<C> && std::is_same_v<FW, PlainFields>) {
           const auto at = internal::fieldAddresses<const void*>(c);
-          internal::recordMembers(o, n, CI, internal::encodeTable<C>(at), members);
+          internal::recordMembers(o, n, CI, internal::valueTable<C>(at), members);
         } else if constexpr (platform::isRecord<C>) {
           platform::forEachField(c, [&](auto j, std::string_view, const auto& v) {
             constexpr std::size_t J = decltype(j)::value;
