@@ -51,6 +51,15 @@ struct Tree {
 };
 PLATFORM_RECORD(Tree, "Direct", v, kids)
 
+// Fields with initialisers of their own.
+struct Defaulted {
+  std::optional<int> n = 7;
+  std::string s = "d";
+  long long k = 3;
+  friend bool operator==(const Defaulted&, const Defaulted&) = default;
+};
+PLATFORM_RECORD(Defaulted, "Direct", n, s, k)
+
 // Decoded under rejectUnknownFields through a decoder of its own.
 struct Strict {
   long long a;
@@ -234,6 +243,21 @@ TEST(DirectRoad, Records) {
            R"({"\u0069d":1,"customer":"a","total":1,"paid":true,"items":[],"tags":[]})",
        })
     EXPECT_TRUE(agrees<direct::Order>(t));
+}
+
+// A record is made whole from the document: an absent optional field is
+// nothing, not its initialiser, and an absent required field fails.
+TEST(DirectRoad, RecordsWithInitialisers) {
+  const direct::Defaulted want{std::nullopt, "x", 1};
+  const auto direct = eitherDecodeStrict<direct::Defaulted>(std::string_view(R"({"s":"x","k":1})"));
+  const std::string text = R"({"k":1,"s":"x"})";
+  const auto byValue = internal::eitherDecodeStrictViaValue<direct::Defaulted>(jsonEOF(), bytesOf(text));
+  ASSERT_TRUE(direct.isRight());
+  ASSERT_TRUE(byValue.isRight());
+  EXPECT_EQ(direct.right(), want);
+  EXPECT_EQ(byValue.right(), want);
+  for (const char* t : {R"({"s":"x","k":1})", R"({"k":1})", R"({"n":2,"s":"x"})", R"({"n":null,"s":"x","k":2})"})
+    EXPECT_TRUE(agrees<direct::Defaulted>(t));
 }
 
 TEST(DirectRoad, PairsAndTuples) {

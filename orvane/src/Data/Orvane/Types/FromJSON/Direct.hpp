@@ -16,6 +16,7 @@
 
 #include <Data/Orvane/Parser/Reader.hpp>
 #include <Data/Orvane/Types/FromJSON.hpp>
+#include <Data/Orvane/Types/Internal/Engine.hpp>
 #include <Data/Orvane/Types/Internal/GenericInfo.hpp>
 
 #include <platform/describe.hpp>
@@ -543,6 +544,37 @@ struct RecordReader {
   }
 };
 
+// The direct road's entry of a field type F (Engine.hpp): a record
+// field's rule, under which a std::optional is nothing for null.
+template <class F>
+bool readInto(Reader& r, void* out) {
+  if constexpr (platform::isOptional<F>) {
+    if (r.peek() == Reader::Kind::Null) {
+      if (!r.readNull()) return false;
+      *static_cast<F*>(out) = std::nullopt;
+      return true;
+    }
+    std::optional<typename F::value_type> x;
+    if (!readAt<typename F::value_type>(r, x)) return false;
+    static_cast<F*>(out)->emplace(std::move(*x));
+    return true;
+  } else {
+    std::optional<F> x;
+    if (!readAt<F>(r, x)) return false;
+    *static_cast<F*>(out) = std::move(*x);
+    return true;
+  }
+}
+template <class F>
+struct FieldReaderOf {
+  static constexpr FieldReader value = [] {
+    if constexpr (platform::isOptional<F>)
+      return FieldReader{&readInto<F>, &setNothing<F>};
+    else
+      return FieldReader{&readInto<F>, nullptr};
+  }();
+};
+
 }  // namespace internal
 
 template <platform::Described T>
@@ -552,7 +584,19 @@ struct DirectRead<T> {
     if constexpr (platform::constructorCount<T> == 1 && platform::isRecord<platform::ConstructorType<T, 0>>) {
       if constexpr (platform::fieldCount<platform::ConstructorType<T, 0>> <= 64) {
         static const internal::RecordLabels labels(internal::defaultGenericDecoder<T>().info());
-        if (labels.direct) return internal::RecordReader<T>::read(r, labels, out);
+        if (labels.direct) {
+          if constexpr (internal::engineBuilds<T>) {
+            T k{};
+            const auto at = internal::fieldAddresses(k);
+            if (!internal::readRecord(
+                    r, labels, {at, internal::EntriesOf<T, internal::FieldReader, internal::FieldReaderOf>::value}))
+              return false;
+            out.emplace(std::move(k));
+            return true;
+          } else {
+            return internal::RecordReader<T>::read(r, labels, out);
+          }
+        }
       }
     }
     return internal::readViaValue<T>(r, out);

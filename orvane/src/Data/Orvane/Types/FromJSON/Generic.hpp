@@ -19,6 +19,7 @@
 //   };
 
 #include <Data/Orvane/Types/FromJSON/Class.hpp>
+#include <Data/Orvane/Types/Internal/Engine.hpp>
 #include <Data/Orvane/Types/Internal/GenericInfo.hpp>
 
 #include <platform/describe.hpp>
@@ -59,6 +60,43 @@ template <class K, std::size_t... J>
 struct SlotsOf<K, std::index_sequence<J...>> {
   using type = std::tuple<std::optional<platform::FieldType<K, J>>...>;
 };
+
+// The value road's entry of a field type F (Engine.hpp).
+template <class F>
+std::optional<IError> decodeInto(const Value& v, const ParseContext& c, void* out) {
+  IResult<F> r = decodeAt<F>(v, c);
+  if (r.isFailure()) return *r.failure();
+  *static_cast<F*>(out) = std::move(r).value();
+  return std::nullopt;
+}
+template <class F>
+std::optional<IError> decodeElementInto(const Value& v, const ParseContext& c, void* out) {
+  using E = typename F::value_type;
+  IResult<E> r = decodeAt<E>(v, c);
+  if (r.isFailure()) return *r.failure();
+  static_cast<F*>(out)->emplace(std::move(r).value());
+  return std::nullopt;
+}
+template <class F>
+void setNothing(void* out) {
+  *static_cast<F*>(out) = std::nullopt;
+}
+template <class F>
+struct FieldDecoderOf {
+  static constexpr FieldDecoder value = [] {
+    if constexpr (platform::isOptional<F>)
+      return FieldDecoder{&decodeInto<F>, &decodeElementInto<F>, &setNothing<F>};
+    else
+      return FieldDecoder{&decodeInto<F>, &decodeInto<F>, nullptr};
+  }();
+};
+
+// Whether the engine builds constructor K: made with its fields defaulted,
+// then each field assigned.
+template <class K>
+inline constexpr bool engineBuilds = []<std::size_t... J>(std::index_sequence<J...>) {
+  return std::is_default_constructible_v<K> && (std::is_move_assignable_v<platform::FieldType<K, J>> && ...);
+}(std::make_index_sequence<platform::fieldCount<K>>{});
 
 }  // namespace internal
 
@@ -130,11 +168,6 @@ class GenericDecoder {
 
   const Options& opts() const noexcept { return d_->info.options; }
   const internal::ConstructorInfo& cons(std::size_t i) const noexcept { return d_->info.constructors[i]; }
-  const std::string& typeContext() const noexcept { return d_->info.context; }
-
-  IResult<T> failT(const ParseContext& c, std::string_view m) const {
-    return failAt<T>(c, contextMessage(typeContext(), m));
-  }
 
   // ---- one constructor's body --------------------------------------------------------
 
@@ -181,9 +214,41 @@ class GenericDecoder {
   template <std::size_t I>
   using Slots = typename internal::SlotsOf<C<I>, std::make_index_sequence<platform::fieldCount<C<I>>>>::type;
 
+  // Whether the engine decodes record constructor I.
+  template <std::size_t I>
+  static constexpr bool byEngine = std::is_same_v<Args, NoFromArgs> && internal::engineBuilds<C<I>>;
+
+  // Record constructor I by the engine: from v (unwrapped or an object), or
+  // from the object o.
+  template <std::size_t I>
+  IResult<T> engineRecord(const Value* v, const ValueMap* o, const ParseContext& c, bool tagged) const {
+    C<I> k{};
+    const auto at = internal::fieldAddresses(k);
+    const internal::DecodeTable f{at, internal::EntriesOf<C<I>, internal::FieldDecoder, internal::FieldDecoderOf>::value};
+    std::optional<IError> e =
+        o ? internal::decodeRecordObject(*d_, I, f, *o, c, tagged) : internal::decodeRecord(*d_, I, f, *v, c);
+    if (e) return IResult<T>(std::move(*e));
+    if constexpr (std::is_same_v<C<I>, T>) {
+      return IResult<T>::pure(std::move(k));
+    } else {
+      return [&]<std::size_t... J>(std::index_sequence<J...>) {
+        return IResult<T>::pure(platform::makeConstructor<T, I>(std::move(platform::getField<J>(k))...));
+      }(std::make_index_sequence<platform::fieldCount<C<I>>>{});
+    }
+  }
+
   // Record fields from an object, after the unknown-member check.
   template <std::size_t I>
   IResult<T> recordBody(const ValueMap& o, const ParseContext& c, bool tagged) const {
+    if constexpr (byEngine<I>)
+      return engineRecord<I>(nullptr, &o, c, tagged);
+    else
+      return fieldsBody<I>(o, c, tagged);
+  }
+  // The same, field by field here (the one-parameter forms, and records
+  // the engine cannot build).
+  template <std::size_t I>
+  IResult<T> fieldsBody(const ValueMap& o, const ParseContext& c, bool tagged) const {
     const internal::ConstructorInfo& ci = cons(I);
     if (opts().rejectUnknownFields) {
       std::vector<Key> unknown = internal::unknownKeys(o, tagged ? ci.knownKeysTagged : ci.knownKeys);
@@ -264,7 +329,9 @@ class GenericDecoder {
     using K = C<I>;
     constexpr std::size_t n = platform::fieldCount<K>;
     const internal::ConstructorInfo& ci = cons(I);
-    if constexpr (platform::isRecord<K>) {
+    if constexpr (platform::isRecord<K> && byEngine<I>) {
+      return engineRecord<I>(&v, nullptr, c, false);
+    } else if constexpr (platform::isRecord<K>) {
       if constexpr (n == 1) {
         if (opts().unwrapUnaryRecords) {
           auto r = field<I, 0>(v, c);
@@ -335,26 +402,11 @@ class GenericDecoder {
   // ---- sums ---------------------------------------------------------------------------
 
   IResult<T> sum(const Value& v, const ParseContext& c) const {
-    const internal::GenericInfo& info = d_->info;
-    if (platform::allNullary<T> && opts().allNullaryToStringTag) {
-      const platform::Text* s = v.asString();
-      if (!s) return failT(c, typeMismatchMessage("String", v));
-      const std::size_t i = info.findTag(s->view());
-      if (i == count)
-        return failT(c, "expected one of the tags " + info.tagList() + ", but found tag " + printedText(s->view()));
-      return dispatch(i, [&](auto k) { return IResult<T>::pure(nullary<decltype(k)::value>()); });
-    }
-    switch (opts().sumEncoding.kind()) {
-      case SumEncoding::Kind::TaggedObject:
-        return taggedObject(v, c);
-      case SumEncoding::Kind::UntaggedValue:
-        return untagged(v, c);
-      case SumEncoding::Kind::ObjectWithSingleField:
-        return singleField(v, c);
-      case SumEncoding::Kind::TwoElemArray:
-        break;
-    }
-    return twoElemArray(v, c);
+    static constexpr internal::SumBodies bodies{&sumBody, &sumTagged, &sumUntagged, &sumNullary};
+    std::optional<T> out;
+    std::optional<IError> e = internal::decodeSum(*d_, platform::allNullary<T>, bodies, this, v, c, &out);
+    if (e) return IResult<T>(std::move(*e));
+    return IResult<T>::pure(std::move(*out));
   }
 
   template <std::size_t I>
@@ -365,77 +417,53 @@ class GenericDecoder {
       throw CallError("generic decoder: constructor with fields taken as nullary");
   }
 
-  IResult<T> taggedObject(const Value& v, const ParseContext& c) const {
-    const internal::GenericInfo& info = d_->info;
-    const ValueMap* o = v.asObject();
-    if (!o) return failT(c, typeMismatchMessage("Object", v));
-    auto prefix = [&] {
-      return "expected Object with key \"" + std::string(info.tagField.view()) + "\" containing one of " +
-             info.tagList() + ", ";
-    };
-    const Value* t = o->find(info.tagField);
-    if (!t) return failT(c, prefix() + keyNotFoundMessage(info.tagField));
-    const platform::Text* s = t->asString();
-    if (!s)
-      return entering(c, d_->tagElement, [&](const ParseContext& ci) {
-        return failT(ci, prefix() + contextMessage("Text", typeMismatchMessage("String", *t)));
-      });
-    const std::size_t i = info.findTag(s->view());
-    if (i == count)
-      return entering(c, d_->tagElement, [&](const ParseContext& ci) {
-        return failT(ci, "expected tag field to be one of " + info.tagList() + ", but found tag " +
-                             printedText(s->view()));
-      });
-    return dispatch(i, [&](auto k) { return taggedBody<decltype(k)::value>(*o, c); });
+  // The engine's ways to the constructors (internal::SumBodies).
+  static const GenericDecoder& self(const void* p) { return *static_cast<const GenericDecoder*>(p); }
+  static std::optional<IError> keep(IResult<T> r, void* out) {
+    if (r.isFailure()) return *r.failure();
+    static_cast<std::optional<T>*>(out)->emplace(std::move(r).value());
+    return std::nullopt;
   }
-
-  IResult<T> untagged(const Value& v, const ParseContext& c) const {
-    // Every try but the last runs without building its failure's path.
-    const ParseContext quiet = c.withPath(false);
-    std::optional<IResult<T>> r;
+  // A record type tagged under tagSingleConstructors: its one constructor
+  // straight into the slot (no IResult<T> in between).
+  static constexpr bool plainRecord =
+      count == 1 && platform::isRecord<C<0>> && std::is_same_v<C<0>, T> && byEngine<0>;
+  static std::optional<IError> intoSlot(const GenericDecoder& d, const Value* v, const ValueMap* o,
+                                        const ParseContext& c, bool tagged, void* out) {
+    std::optional<T>& slot = *static_cast<std::optional<T>*>(out);
+    T& k = slot.emplace();
+    const auto at = internal::fieldAddresses(k);
+    const internal::DecodeTable f{at, internal::EntriesOf<T, internal::FieldDecoder, internal::FieldDecoderOf>::value};
+    std::optional<IError> e =
+        o ? internal::decodeRecordObject(*d.d_, 0, f, *o, c, tagged) : internal::decodeRecord(*d.d_, 0, f, *v, c);
+    if (e) slot.reset();
+    return e;
+  }
+  static std::optional<IError> sumBody(const void* p, std::size_t i, const Value& v, const ParseContext& c,
+                                       void* out) {
+    const GenericDecoder& d = self(p);
+    if constexpr (plainRecord) return intoSlot(d, &v, nullptr, c, false, out);
+    else
+      return keep(d.dispatch(i, [&](auto k) { return d.template body<decltype(k)::value>(v, c); }), out);
+  }
+  static std::optional<IError> sumTagged(const void* p, std::size_t i, const ValueMap& o, const ParseContext& c,
+                                         void* out) {
+    const GenericDecoder& d = self(p);
+    if constexpr (plainRecord) return intoSlot(d, nullptr, &o, c, true, out);
+    else
+      return keep(d.dispatch(i, [&](auto k) { return d.template taggedBody<decltype(k)::value>(o, c); }), out);
+  }
+  static std::optional<IError> sumUntagged(const void* p, std::size_t i, const Value& v, const ParseContext& c,
+                                           void* out) {
+    const GenericDecoder& d = self(p);
+    if constexpr (plainRecord) return intoSlot(d, &v, nullptr, c, false, out);
+    else
+      return keep(d.dispatch(i, [&](auto k) { return d.template untaggedBody<decltype(k)::value>(v, c); }), out);
+  }
+  static void sumNullary(std::size_t i, void* out) {
     [&]<std::size_t... I>(std::index_sequence<I...>) {
-      ((r && r->isSuccess() ? 0 : (r.emplace(untaggedBody<I>(v, I + 1 == count ? c : quiet)), 0)), ...);
+      ((i == I ? (static_cast<std::optional<T>*>(out)->emplace(nullary<I>()), 0) : 0), ...);
     }(std::make_index_sequence<count>{});
-    return std::move(*r);
-  }
-
-  IResult<T> singleField(const Value& v, const ParseContext& c) const {
-    const internal::GenericInfo& info = d_->info;
-    const ValueMap* o = v.asObject();
-    if (!o) return failT(c, "expected Object, but encountered " + std::string(valueKindName(v)));
-    if (o->size() != 1)
-      return failT(c, "expected an Object with a single pair, but found " + std::to_string(o->size()) + " pairs");
-    const auto& member = *o->begin();
-    const Key& k = member.first;
-    const Value& x = member.second;
-    const std::size_t i = info.findTag(k.view());
-    if (i == count)
-      return failT(c, "expected an Object with a single pair where the tag is one of " + info.tagList() +
-                          ", but found tag " + printedText(k.view()));
-    const JSONPathElement e = JSONPathElement::Key(k);
-    return entering(c, e, [&](const ParseContext& ci) {
-      return dispatch(i, [&](auto n) { return body<decltype(n)::value>(x, ci); });
-    });
-  }
-
-  IResult<T> twoElemArray(const Value& v, const ParseContext& c) const {
-    const internal::GenericInfo& info = d_->info;
-    const ValueVector* a = v.asArray();
-    if (!a) return failT(c, "expected Array, but encountered " + std::string(valueKindName(v)));
-    if (a->size() != 2)
-      return failT(c, "expected a 2-element Array, but encountered an Array of length " + std::to_string(a->size()));
-    static const JSONPathElement first = JSONPathElement::Index(0), second = JSONPathElement::Index(1);
-    const platform::Text* s = (*a)[0].asString();
-    if (!s) return entering(c, first, [&](const ParseContext& ci) { return failT(ci, "tag element is not a String"); });
-    const std::size_t i = info.findTag(s->view());
-    if (i == count)
-      return entering(c, first, [&](const ParseContext& ci) {
-        return failT(ci, "expected tag of the 2-element Array to be one of " + info.tagList() + ", but found tag " +
-                             printedText(s->view()));
-      });
-    return entering(c, second, [&](const ParseContext& ci) {
-      return dispatch(i, [&](auto n) { return body<decltype(n)::value>((*a)[1], ci); });
-    });
   }
 };
 

@@ -23,9 +23,11 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -127,6 +129,24 @@ template <platform::Described T>
 GenericInfo genericInfo(const Options& o) {
   return GenericInfo(typeDescription<T>(), o);
 }
+
+// The address of each field of a constructor object, in declaration order:
+// the engine's way to reach the fields (Engine.hpp).
+template <class P = void*, class K>
+std::array<P, platform::fieldCount<std::remove_const_t<K>>> fieldAddresses(K& k) {
+  return [&]<std::size_t... J>(std::index_sequence<J...>) {
+    return std::array<P, sizeof...(J)>{static_cast<P>(std::addressof(platform::getField<J>(k)))...};
+  }(std::make_index_sequence<platform::fieldCount<std::remove_const_t<K>>>{});
+}
+
+// Each field type's entry of a road (E<F> the entry of type F), in
+// declaration order: one table per constructor and road.
+template <class K, class Entry, template <class> class E>
+struct EntriesOf {
+  static constexpr auto value = []<std::size_t... J>(std::index_sequence<J...>) {
+    return std::array<const Entry*, sizeof...(J)>{&E<platform::FieldType<K, J>>::value...};
+  }(std::make_index_sequence<platform::fieldCount<K>>{});
+};
 
 // Under defaultOptions, made once per type (thread-safe).
 template <platform::Described T>

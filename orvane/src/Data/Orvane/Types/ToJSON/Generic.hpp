@@ -15,12 +15,14 @@
 // fieldLabelModifier are refused with a CallError rather than written as a
 // duplicate member.
 
+#include <Data/Orvane/Types/Internal/Engine.hpp>
 #include <Data/Orvane/Types/Internal/GenericInfo.hpp>
 #include <Data/Orvane/Types/ToJSON/Class.hpp>
 
 #include <platform/describe.hpp>
 #include <platform/sink.hpp>
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -78,6 +80,57 @@ const EncodedNames& defaultEncodedNames() {
   static_assert(distinctFieldNames<T>(), "two fields of a described record have the same name");
   static const EncodedNames e(defaultGenericInfo<T>());
   return e;
+}
+
+// The encoding roads' entries of a field type F (Engine.hpp).
+template <class F>
+void encodeFrom(platform::Sink& s, const void* in) {
+  toEncoding(s, *static_cast<const F*>(in));
+}
+template <class F>
+Value valueFrom(const void* in) {
+  return toJSON(*static_cast<const F*>(in));
+}
+template <class F>
+bool isNothing(const void* in) {
+  return !static_cast<const F*>(in)->has_value();
+}
+template <class F>
+constexpr InlineField inlineField() {
+  if constexpr (std::is_same_v<F, bool>) return InlineField::Bool;
+  else if constexpr (std::is_same_v<F, int>) return InlineField::Int;
+  else if constexpr (std::is_same_v<F, long long>) return InlineField::LongLong;
+  else if constexpr (std::is_same_v<F, double>) return InlineField::Double;
+  else if constexpr (std::is_same_v<F, std::string>) return InlineField::String;
+  else if constexpr (std::is_same_v<F, std::optional<std::string>>) return InlineField::OptionalString;
+  else if constexpr (std::is_same_v<F, std::optional<long long>>) return InlineField::OptionalLongLong;
+  else return InlineField::None;
+}
+template <class F>
+struct FieldEncoderOf {
+  static constexpr FieldEncoder value = [] {
+    if constexpr (platform::isOptional<F>)
+      return FieldEncoder{&encodeFrom<F>, &isNothing<F>, inlineField<F>()};
+    else
+      return FieldEncoder{&encodeFrom<F>, nullptr, inlineField<F>()};
+  }();
+};
+template <class F>
+struct FieldValueOf {
+  static constexpr FieldValue value = [] {
+    if constexpr (platform::isOptional<F>)
+      return FieldValue{&valueFrom<F>, &isNothing<F>};
+    else
+      return FieldValue{&valueFrom<F>, nullptr};
+  }();
+};
+template <class K>
+EncodeTable encodeTable(const std::array<const void*, platform::fieldCount<K>>& at) {
+  return {at, EntriesOf<K, FieldEncoder, FieldEncoderOf>::value};
+}
+template <class K>
+ValueTable valueTable(const std::array<const void*, platform::fieldCount<K>>& at) {
+  return {at, EntriesOf<K, FieldValue, FieldValueOf>::value};
 }
 }  // namespace internal
 
@@ -178,6 +231,9 @@ void consToEncoding(const Options& o, const EncodedNames& n, const FW& fw, platf
   constexpr std::size_t count = platform::fieldCount<C>;
   if constexpr (count == 0) {
     builder::emptyArray_(s);
+  } else if constexpr (platform::isRecord<C> && std::is_same_v<FW, PlainFields>) {
+    const auto at = internal::fieldAddresses<const void*>(c);
+    internal::encodeRecord(o, n, CI, internal::encodeTable<C>(at), s, false);
   } else if constexpr (platform::isRecord<C>) {
     if (count == 1 && o.unwrapUnaryRecords) {
       fw.template enc<CI, 0>(s, platform::getField<0>(c));
@@ -231,6 +287,9 @@ Value consToJSON(const Options& o, const internal::GenericInfo& n, const FW& fw,
   constexpr std::size_t count = platform::fieldCount<C>;
   if constexpr (count == 0) {
     return emptyArray();
+  } else if constexpr (platform::isRecord<C> && std::is_same_v<FW, PlainFields>) {
+    const auto at = internal::fieldAddresses<const void*>(c);
+    return internal::recordValue(o, n, CI, internal::valueTable<C>(at));
   } else if constexpr (platform::isRecord<C>) {
     if (count == 1 && o.unwrapUnaryRecords) return fw.template val<CI, 0>(platform::getField<0>(c));
     PairSeq members;
@@ -277,7 +336,10 @@ void sumToEncoding(const Options& o, const EncodedNames& n, const FW& fw, platfo
         s.put('{');
         s.append(std::string_view(n.tagMember));
         s.append(std::string_view(tag));
-        if constexpr (platform::isRecord<C>) {
+        if constexpr (platform::isRecord<C> && std::is_same_v<FW, PlainFields>) {
+          const auto at = internal::fieldAddresses<const void*>(c);
+          internal::encodeRecord(o, n, CI, internal::encodeTable<C>(at), s, true);
+        } else if constexpr (platform::isRecord<C>) {
           platform::forEachField(c, [&](auto j, std::string_view, const auto& v) {
             constexpr std::size_t J = decltype(j)::value;
             using V = std::remove_cvref_t<decltype(v)>;
@@ -336,7 +398,10 @@ Value sumToJSON(const Options& o, const internal::GenericInfo& n, const FW& fw, 
       case SumEncoding::Kind::TaggedObject: {
         PairSeq members;
         members.emplace_back(n.tagField, tag);
-        if constexpr (platform::isRecord<C>) {
+        if constexpr (platform::isRecord<C> && std::is_same_v<FW, PlainFields>) {
+          const auto at = internal::fieldAddresses<const void*>(c);
+          internal::recordMembers(o, n, CI, internal::valueTable<C>(at), members);
+        } else if constexpr (platform::isRecord<C>) {
           platform::forEachField(c, [&](auto j, std::string_view, const auto& v) {
             constexpr std::size_t J = decltype(j)::value;
             using V = std::remove_cvref_t<decltype(v)>;

@@ -1,0 +1,279 @@
+#include <Data/Orvane/Types/Internal/Engine.hpp>
+
+#include <Data/Orvane/Encoding/Builder.hpp>
+#include <Data/Orvane/Parser/Reader.hpp>
+#include <Data/Orvane/Types/FromJSON/Direct.hpp>
+#include <Data/Orvane/Types/FromJSON/Generic.hpp>
+#include <Data/Orvane/Types/ToJSON.hpp>
+#include <Data/Orvane/Types/ToJSON/Generic.hpp>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace orvane::internal {
+
+// ---- the value road ------------------------------------------------------------------------
+
+std::optional<IError> decodeRecordObject(const GenericDecoding& d, std::size_t ci, DecodeTable f, const ValueMap& o,
+                                         const ParseContext& c, bool tagged) {
+  const ConstructorInfo& k = d.info.constructors[ci];
+  if (d.info.options.rejectUnknownFields) {
+    std::vector<Key> unknown = unknownKeys(o, tagged ? k.knownKeysTagged : k.knownKeys);
+    if (!unknown.empty()) return c.failure(contextMessage(k.context, "unknown fields: " + showKeyList(unknown)));
+  }
+  const std::size_t n = f.entries.size();
+  for (std::size_t j = 0; j < n; ++j) {
+    const FieldDecoder& e = *f.entries[j];
+    void* at = f.at[j];
+    const Key& label = k.labels[j];
+    const Value* x = o.find(label);
+    if (e.setNothing) {
+      // Absent or null: nothing, no decoder run.
+      if (!x || x->isNull()) {
+        e.setNothing(at);
+        continue;
+      }
+    } else if (!x) {
+      return c.failure(contextMessage(k.context, keyNotFoundMessage(label)));
+    }
+    std::optional<IError> r =
+        entering(c, d.labels[ci][j], [&](const ParseContext& cj) { return e.decodeSome(*x, cj, at); });
+    if (r) return r;
+  }
+  return std::nullopt;
+}
+
+std::optional<IError> decodeRecord(const GenericDecoding& d, std::size_t ci, DecodeTable f, const Value& v,
+                                   const ParseContext& c) {
+  if (f.entries.size() == 1 && d.info.options.unwrapUnaryRecords) return f.entries[0]->decode(v, c, f.at[0]);
+  const ValueMap* o = v.asObject();
+  if (!o) return c.failure(contextMessage(d.info.constructors[ci].context, typeMismatchMessage("Object", v)));
+  return decodeRecordObject(d, ci, f, *o, c, false);
+}
+
+// ---- sums on the value road ------------------------------------------------------------------
+
+namespace {
+
+IError failType(const GenericInfo& info, const ParseContext& c, std::string_view m) {
+  return c.failure(contextMessage(info.context, m));
+}
+
+std::optional<IError> taggedObject(const GenericDecoding& d, const SumBodies& b, const void* self, const Value& v,
+                                   const ParseContext& c, void* out) {
+  const GenericInfo& info = d.info;
+  const ValueMap* o = v.asObject();
+  if (!o) return failType(info, c, typeMismatchMessage("Object", v));
+  auto prefix = [&] {
+    return "expected Object with key \"" + std::string(info.tagField.view()) + "\" containing one of " +
+           info.tagList() + ", ";
+  };
+  const Value* t = o->find(info.tagField);
+  if (!t) return failType(info, c, prefix() + keyNotFoundMessage(info.tagField));
+  const platform::Text* s = t->asString();
+  if (!s)
+    return entering(c, d.tagElement, [&](const ParseContext& ci) -> std::optional<IError> {
+      return failType(info, ci, prefix() + contextMessage("Text", typeMismatchMessage("String", *t)));
+    });
+  const std::size_t i = info.findTag(s->view());
+  if (i == info.constructors.size())
+    return entering(c, d.tagElement, [&](const ParseContext& ci) -> std::optional<IError> {
+      return failType(info, ci,
+                      "expected tag field to be one of " + info.tagList() + ", but found tag " + printedText(s->view()));
+    });
+  return b.tagged(self, i, *o, c, out);
+}
+
+std::optional<IError> untagged(const GenericDecoding& d, const SumBodies& b, const void* self, const Value& v,
+                               const ParseContext& c, void* out) {
+  // Every try but the last runs without building its failure's path.
+  const ParseContext quiet = c.withPath(false);
+  const std::size_t count = d.info.constructors.size();
+  std::optional<IError> r;
+  for (std::size_t i = 0; i < count; ++i) {
+    r = b.untagged(self, i, v, i + 1 == count ? c : quiet, out);
+    if (!r) break;
+  }
+  return r;
+}
+
+std::optional<IError> singleField(const GenericDecoding& d, const SumBodies& b, const void* self, const Value& v,
+                                  const ParseContext& c, void* out) {
+  const GenericInfo& info = d.info;
+  const ValueMap* o = v.asObject();
+  if (!o) return failType(info, c, "expected Object, but encountered " + std::string(valueKindName(v)));
+  if (o->size() != 1)
+    return failType(info, c,
+                    "expected an Object with a single pair, but found " + std::to_string(o->size()) + " pairs");
+  const auto& member = *o->begin();
+  const Key& k = member.first;
+  const Value& x = member.second;
+  const std::size_t i = info.findTag(k.view());
+  if (i == info.constructors.size())
+    return failType(info, c,
+                    "expected an Object with a single pair where the tag is one of " + info.tagList() +
+                        ", but found tag " + printedText(k.view()));
+  const JSONPathElement e = JSONPathElement::Key(k);
+  return entering(c, e, [&](const ParseContext& ci) { return b.body(self, i, x, ci, out); });
+}
+
+std::optional<IError> twoElemArray(const GenericDecoding& d, const SumBodies& b, const void* self, const Value& v,
+                                   const ParseContext& c, void* out) {
+  const GenericInfo& info = d.info;
+  const ValueVector* a = v.asArray();
+  if (!a) return failType(info, c, "expected Array, but encountered " + std::string(valueKindName(v)));
+  if (a->size() != 2)
+    return failType(info, c,
+                    "expected a 2-element Array, but encountered an Array of length " + std::to_string(a->size()));
+  static const JSONPathElement first = JSONPathElement::Index(0), second = JSONPathElement::Index(1);
+  const platform::Text* s = (*a)[0].asString();
+  if (!s)
+    return entering(c, first,
+                    [&](const ParseContext& ci) -> std::optional<IError> { return failType(info, ci, "tag element is not a String"); });
+  const std::size_t i = info.findTag(s->view());
+  if (i == info.constructors.size())
+    return entering(c, first, [&](const ParseContext& ci) -> std::optional<IError> {
+      return failType(info, ci,
+                      "expected tag of the 2-element Array to be one of " + info.tagList() + ", but found tag " +
+                          printedText(s->view()));
+    });
+  return entering(c, second, [&](const ParseContext& ci) { return b.body(self, i, (*a)[1], ci, out); });
+}
+
+}  // namespace
+
+std::optional<IError> decodeSum(const GenericDecoding& d, bool allNullary, const SumBodies& b, const void* self,
+                                const Value& v, const ParseContext& c, void* out) {
+  const GenericInfo& info = d.info;
+  if (allNullary && info.options.allNullaryToStringTag) {
+    const platform::Text* s = v.asString();
+    if (!s) return failType(info, c, typeMismatchMessage("String", v));
+    const std::size_t i = info.findTag(s->view());
+    if (i == info.constructors.size())
+      return failType(info, c,
+                      "expected one of the tags " + info.tagList() + ", but found tag " + printedText(s->view()));
+    b.nullary(i, out);
+    return std::nullopt;
+  }
+  switch (info.options.sumEncoding.kind()) {
+    case SumEncoding::Kind::TaggedObject:
+      return taggedObject(d, b, self, v, c, out);
+    case SumEncoding::Kind::UntaggedValue:
+      return untagged(d, b, self, v, c, out);
+    case SumEncoding::Kind::ObjectWithSingleField:
+      return singleField(d, b, self, v, c, out);
+    case SumEncoding::Kind::TwoElemArray:
+      break;
+  }
+  return twoElemArray(d, b, self, v, c, out);
+}
+
+// ---- the direct road -----------------------------------------------------------------------
+
+bool readRecord(Reader& r, const RecordLabels& labels, ReadTable f) {
+  const std::size_t n = f.entries.size();
+  if (!r.beginObject()) return false;
+  std::uint64_t seen = 0;
+  bool more = false;
+  if (!r.firstMember(more)) return false;
+  std::size_t guess = 0;
+  Reader::KeyText k;
+  while (more) {
+    if (!r.readKey(k)) return false;
+    const std::size_t j = labels.find(k.view(), guess);
+    if (j == n && labels.rejectUnknown) return false;
+    if (j < n && !(seen >> j & 1)) {
+      seen |= std::uint64_t(1) << j;
+      if (!r.enter()) return false;
+      const bool ok = f.entries[j]->read(r, f.at[j]);
+      r.leave();
+      if (!ok) return false;
+      guess = j + 1;
+    } else if (!r.skip()) {
+      return false;
+    }
+    if (!r.nextMember(more)) return false;
+  }
+  for (std::size_t j = 0; j < n; ++j) {
+    if (seen >> j & 1) continue;
+    if (!f.entries[j]->setNothing) return false;
+    f.entries[j]->setNothing(f.at[j]);
+  }
+  return true;
+}
+
+// ---- the encoding roads ----------------------------------------------------------------------
+
+namespace {
+
+// One field on the byte road: the common types written here, any other
+// through its entry.
+inline void encodeField(const FieldEncoder& e, platform::Sink& s, const void* at) {
+  switch (e.inlined) {
+    case InlineField::Bool:
+      return toEncoding(s, *static_cast<const bool*>(at));
+    case InlineField::Int:
+      return toEncoding(s, *static_cast<const int*>(at));
+    case InlineField::LongLong:
+      return toEncoding(s, *static_cast<const long long*>(at));
+    case InlineField::Double:
+      return toEncoding(s, *static_cast<const double*>(at));
+    case InlineField::String:
+      return toEncoding(s, *static_cast<const std::string*>(at));
+    case InlineField::OptionalString:
+      return toEncoding(s, *static_cast<const std::optional<std::string>*>(at));
+    case InlineField::OptionalLongLong:
+      return toEncoding(s, *static_cast<const std::optional<long long>*>(at));
+    case InlineField::None:
+      break;
+  }
+  e.encode(s, at);
+}
+
+}  // namespace
+
+void encodeRecord(const Options& o, const EncodedNames& n, std::size_t ci, EncodeTable f, platform::Sink& s,
+                  bool tagged) {
+  const std::size_t count = f.entries.size();
+  if (!tagged && count == 1 && o.unwrapUnaryRecords) {
+    encodeField(*f.entries[0], s, f.at[0]);
+    return;
+  }
+  const std::vector<std::string>& members = n.members[ci];
+  bool any = false;
+  for (std::size_t j = 0; j < count; ++j) {
+    const FieldEncoder& e = *f.entries[j];
+    if (e.isNothing && o.omitNothingFields && e.isNothing(f.at[j])) continue;
+    s.put(tagged || any ? ',' : '{');
+    any = true;
+    s.append(std::string_view(members[j]));
+    encodeField(e, s, f.at[j]);
+  }
+  if (tagged) return;
+  if (any)
+    s.put('}');
+  else
+    builder::emptyObject_(s);
+}
+
+void recordMembers(const Options& o, const GenericInfo& n, std::size_t ci, ValueTable f,
+                   std::vector<std::pair<Key, Value>>& members) {
+  const std::vector<Key>& labels = n.constructors[ci].labels;
+  const std::size_t count = f.entries.size();
+  for (std::size_t j = 0; j < count; ++j) {
+    const FieldValue& e = *f.entries[j];
+    if (e.isNothing && o.omitNothingFields && e.isNothing(f.at[j])) continue;
+    members.emplace_back(labels[j], e.toValue(f.at[j]));
+  }
+}
+
+Value recordValue(const Options& o, const GenericInfo& n, std::size_t ci, ValueTable f) {
+  if (f.entries.size() == 1 && o.unwrapUnaryRecords) return f.entries[0]->toValue(f.at[0]);
+  std::vector<std::pair<Key, Value>> members;
+  members.reserve(f.entries.size());
+  recordMembers(o, n, ci, f, members);
+  return object(std::move(members));
+}
+
+}  // namespace orvane::internal

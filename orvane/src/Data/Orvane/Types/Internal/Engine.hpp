@@ -1,0 +1,129 @@
+#pragma once
+// The one engine behind the derived codecs of described records: the
+// walk over a record's fields on each of the four roads (from a Value, from
+// the bytes, to the bytes, to a Value) is compiled once, here, and reads a
+// table per record: where each field lies in the record object and each
+// field type's codec entry. A codec entry is a few function pointers made
+// once per field TYPE in the whole program (FieldDecoder, FieldReader,
+// FieldEncoder), so a further record costs its table and a small shim, not
+// a copy of the walk.
+//
+//   struct R { std::string a; long long b; };  PLATFORM_RECORD(R, "M", a, b)
+//   R out{};
+//   std::array<void*, 2> at = fieldAddresses(out);   // &out.a, &out.b
+//   internal::decodeRecord(decoding, 0, {at, decoderEntries<R>()}, v, c, &out);
+
+#include <Data/Orvane/Types/Internal.hpp>
+
+#include <platform/export.hpp>
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace platform {
+class Sink;
+}
+
+namespace orvane {
+
+class Reader;
+struct EncodedNames;
+
+namespace internal {
+
+struct GenericDecoding;
+struct GenericInfo;
+struct RecordLabels;
+
+// A field type's entry on the value road.
+struct FieldDecoder {
+  // The field's type decoded from v into the field at `out`; the failure.
+  std::optional<IError> (*decode)(const Value& v, const ParseContext& c, void* out);
+  // A record field's rule: a std::optional's element (absence and null are
+  // the engine's); the same as decode for any other type.
+  std::optional<IError> (*decodeSome)(const Value& v, const ParseContext& c, void* out);
+  // Nothing into a std::optional field; null for any other type.
+  void (*setNothing)(void* out);
+};
+
+// A field type's entry on the direct road (false: the road refuses).
+struct FieldReader {
+  bool (*read)(Reader& r, void* out);
+  void (*setNothing)(void* out);
+};
+
+// The field types that the byte road writes in the engine itself, without
+// a call through their entry (the common scalars and texts).
+enum class InlineField : unsigned char { None, Bool, Int, LongLong, Double, String, OptionalString, OptionalLongLong };
+
+// A field type's entry on the byte road.
+struct FieldEncoder {
+  void (*encode)(platform::Sink& s, const void* in);
+  // Whether a std::optional field holds nothing; null for any other type.
+  bool (*isNothing)(const void* in);
+  InlineField inlined;
+};
+// A field type's entry on the value road (a program that writes only bytes
+// never makes it).
+struct FieldValue {
+  Value (*toValue)(const void* in);
+  bool (*isNothing)(const void* in);
+};
+
+// One constructor's fields: the address of each in the object at hand and
+// each field type's entry, in declaration order.
+template <class Address, class Entry>
+struct FieldTable {
+  std::span<const Address> at;
+  std::span<const Entry* const> entries;
+};
+using DecodeTable = FieldTable<void*, FieldDecoder>;
+using ReadTable = FieldTable<void*, FieldReader>;
+using EncodeTable = FieldTable<const void*, FieldEncoder>;
+using ValueTable = FieldTable<const void*, FieldValue>;
+
+// Record constructor ci decoded from v into the fields (unwrapped under
+// unwrapUnaryRecords, else from an object); the failure, if any.
+ORVANE_API std::optional<IError> decodeRecord(const GenericDecoding& d, std::size_t ci, DecodeTable f, const Value& v,
+                                              const ParseContext& c);
+// The same from an object (tagged: the known keys take the tag field).
+ORVANE_API std::optional<IError> decodeRecordObject(const GenericDecoding& d, std::size_t ci, DecodeTable f,
+                                                    const ValueMap& o, const ParseContext& c, bool tagged);
+
+// A sum's constructors as the engine reaches them: each decodes
+// constructor i (as a body, from a tagged object, as an untagged try) into
+// the type's result slot `out`, which is left alone on a failure; `self`
+// is the type's decoder.
+struct SumBodies {
+  std::optional<IError> (*body)(const void* self, std::size_t i, const Value& v, const ParseContext& c, void* out);
+  std::optional<IError> (*tagged)(const void* self, std::size_t i, const ValueMap& o, const ParseContext& c,
+                                  void* out);
+  std::optional<IError> (*untagged)(const void* self, std::size_t i, const Value& v, const ParseContext& c,
+                                    void* out);
+  void (*nullary)(std::size_t i, void* out);
+};
+
+// A type of several constructors (or tagged under tagSingleConstructors)
+// decoded under its options' sum encoding into `out`; the failure, if any.
+ORVANE_API std::optional<IError> decodeSum(const GenericDecoding& d, bool allNullary, const SumBodies& b,
+                                           const void* self, const Value& v, const ParseContext& c, void* out);
+
+// A record's fields read from an object by the member names of `labels`.
+ORVANE_API bool readRecord(Reader& r, const RecordLabels& labels, ReadTable f);
+
+// Record constructor ci's members on the byte road: an object (its one
+// field under unwrapUnaryRecords), or, tagged, each member after a ','
+// behind the tag member already written.
+ORVANE_API void encodeRecord(const Options& o, const EncodedNames& n, std::size_t ci, EncodeTable f, platform::Sink& s,
+                             bool tagged);
+// The same on the value road: the members appended to `members`, or the
+// object (its one field under unwrapUnaryRecords).
+ORVANE_API void recordMembers(const Options& o, const GenericInfo& n, std::size_t ci, ValueTable f,
+                              std::vector<std::pair<Key, Value>>& members);
+ORVANE_API Value recordValue(const Options& o, const GenericInfo& n, std::size_t ci, ValueTable f);
+
+}  // namespace internal
+}  // namespace orvane
