@@ -30,4 +30,10 @@ Shrinks<char32_t> shrinkChar(char32_t c) {
   return platform::lazylist::fromVector(out);
 }
 
+#define ASSAYON_COMPILED_ARBITRARY_(T)                                                   \
+  Gen<T> internal::CompiledArbitrary<T>::arbitrary() { return Arbitrary<T>::arbitrary(); } \
+  Shrinks<T> internal::CompiledArbitrary<T>::shrink(const T& x) { return shrinkOf(x); }
+ASSAYON_COMPILED_ARBITRARIES_(ASSAYON_COMPILED_ARBITRARY_)
+#undef ASSAYON_COMPILED_ARBITRARY_
+
 }  // namespace assayon

@@ -163,18 +163,37 @@ concept HasCoArbitrary = requires(const T& x, AssayonGen r) {
   { CoArbitrary<T>::perturb(x, r, 0LL) } -> std::convertible_to<AssayonGen>;
 };
 
+namespace internal {
+// The types whose generator and shrinker the library compiles once (the list
+// is at the end of this header): the standard types most tests generate.
+template <class T>
+struct CompiledArbitrary : std::false_type {};
+
+// The candidates of x's type; none where the type gives no shrink.
+template <class T>
+Shrinks<T> shrinkOf(const T& x) {
+  if constexpr (requires { Arbitrary<T>::shrink(x); })
+    return Arbitrary<T>::shrink(x);
+  else
+    return Shrinks<T>();
+}
+}  // namespace internal
+
 template <class T>
 Gen<T> arbitrary() {
-  return Arbitrary<T>::arbitrary();
+  if constexpr (internal::CompiledArbitrary<T>::value)
+    return internal::CompiledArbitrary<T>::arbitrary();
+  else
+    return Arbitrary<T>::arbitrary();
 }
 
 // The candidates of x's type; none where the type gives no shrink.
 template <class T>
 Shrinks<T> shrink(const T& x) {
-  if constexpr (requires { Arbitrary<T>::shrink(x); })
-    return Arbitrary<T>::shrink(x);
+  if constexpr (internal::CompiledArbitrary<T>::value)
+    return internal::CompiledArbitrary<T>::shrink(x);
   else
-    return Shrinks<T>();
+    return internal::shrinkOf(x);
 }
 
 // The shrinker of T as a callable (for the lifted operations).
@@ -1786,3 +1805,19 @@ using MapTag = platform::StdMapTag::With<K>;
 }  // namespace assayon
 
 #include "Arbitrary/Containers.hpp"
+
+// The generators and shrinkers compiled into the library: X(type) for each.
+#define ASSAYON_COMPILED_ARBITRARIES_(X)                                                                              \
+  X(bool) X(int) X(long long) X(double) X(char32_t) X(std::string) X(std::vector<int>) X(std::vector<long long>) \
+  X(std::optional<int>)
+
+namespace assayon::internal {
+#define ASSAYON_COMPILED_ARBITRARY_(T)                 \
+  template <>                                          \
+  struct CompiledArbitrary<T> : std::true_type {       \
+    ASSAYON_API static Gen<T> arbitrary();             \
+    ASSAYON_API static Shrinks<T> shrink(const T& x); \
+  };
+ASSAYON_COMPILED_ARBITRARIES_(ASSAYON_COMPILED_ARBITRARY_)
+#undef ASSAYON_COMPILED_ARBITRARY_
+}  // namespace assayon::internal

@@ -28,4 +28,11 @@ FunTable<platform::Integer, AnyResult> functionInteger(std::function<AnyResult(c
       [](const E& e) { return e.isLeft() ? -(hNatural(e.left()) + Integer(1)) : hNatural(e.right()); }, std::move(f));
 }
 
+#define ASSAYON_COMPILED_TABLE_(T)                                                                  \
+  FunTable<T, AnyResult> internal::CompiledTable<T>::build(std::function<AnyResult(const T&)> f) { \
+    return Function<T>::function<AnyResult>(std::move(f));                                          \
+  }
+ASSAYON_COMPILED_TABLES_(ASSAYON_COMPILED_TABLE_)
+#undef ASSAYON_COMPILED_TABLE_
+
 }  // namespace assayon

@@ -515,10 +515,23 @@ struct Function;
 // first component is wanted at "table of the second", a list's elements at
 // "table of the rest", and without the box every level of nesting would
 // build the whole table of its argument again at a new result type.
+namespace internal {
+// The types whose table at AnyResult the library compiles once (the list is
+// at the end of this header): the standard types most tables end in, so that
+// a unit that builds a table of its own type compiles only that type's part.
+template <class T>
+struct CompiledTable : std::false_type {};
+}  // namespace internal
+
 template <class T, class C>
 FunTable<T, C> function(std::function<C(const T&)> f) {
-  return functionErased<T, C>(
-      [](std::function<AnyResult(const T&)> k) { return Function<T>::template function<AnyResult>(std::move(k)); }, std::move(f));
+  if constexpr (internal::CompiledTable<T>::value) {
+    return functionErased<T, C>(internal::CompiledTable<T>::build, std::move(f));
+  } else {
+    return functionErased<T, C>(
+        [](std::function<AnyResult(const T&)> k) { return Function<T>::template function<AnyResult>(std::move(k)); },
+        std::move(f));
+  }
 }
 template <class T, class F>
 auto functionOf(F f) {
@@ -1062,3 +1075,18 @@ struct platform::Show<assayon::Fun<A, C>> {
 };
 
 #include "Function/Containers.hpp"
+
+// The tables compiled into the library: X(type) for each.
+#define ASSAYON_COMPILED_TABLES_(X)                                                                                          \
+  X(std::monostate) X(bool) X(int) X(long long) X(double) X(char32_t) X(std::string) X(std::u32string)           \
+  X(std::vector<int>) X(std::vector<long long>) X(std::vector<char32_t>) X(std::optional<int>) X(platform::Rational)
+
+namespace assayon::internal {
+#define ASSAYON_COMPILED_TABLE_(T)                                                            \
+  template <>                                                                                 \
+  struct CompiledTable<T> : std::true_type {                                                  \
+    ASSAYON_API static FunTable<T, AnyResult> build(std::function<AnyResult(const T&)> f); \
+  };
+ASSAYON_COMPILED_TABLES_(ASSAYON_COMPILED_TABLE_)
+#undef ASSAYON_COMPILED_TABLE_
+}  // namespace assayon::internal
