@@ -80,6 +80,14 @@ struct HeldFailure {
   const F* held;
 };
 
+// GCC cannot always follow that a null failure pointer means a constructed
+// value once an outcome's copies and moves are inlined into a caller, and
+// warns of reading the slot uninitialised on the failure's path.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 // What IResult and Result share; F is the failure field, S the success
 // template, Self the outcome template. Exactly one of the failure pointer
 // and the value is present.
@@ -134,8 +142,9 @@ class ResultBase {
     if (!fail_) throwNotFailure();
     return fail_->message;
   }
-  // The failure shared with another outcome (of any value type).
-  HeldFailure<F> sharedFailure() const noexcept { return {fail_ ? shareFailure(fail_) : nullptr}; }
+  // The failure shared with another outcome (of any value type); only on a
+  // failure.
+  HeldFailure<F> sharedFailure() const noexcept { return {shareFailure(fail_)}; }
 
   friend bool operator==(const ResultBase& a, const ResultBase& b)
     requires std::equality_comparable<T>
@@ -182,6 +191,10 @@ class ResultBase {
     T value_;
   };
 };
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace internal
 
