@@ -28,13 +28,14 @@
   X(platform::Text)              \
   X(orvane::Value)
 
-// Every entry of a scalar type S: the value road both ways, the direct
-// road's way through a Value.
+// The entries of a scalar type S that run once per value or list: its
+// list decoder and the direct road's way through a Value. Its own decodeAt
+// and toJSON stay inline: an exported instance could not be inlined into
+// the library's list loops (an exported function may be interposed), so
+// every element would cost a call.
 #define ORVANE_COMMON_SCALAR_ENTRIES(S, EXTERN)                                                       \
-  EXTERN template ORVANE_API IResult<S> decodeAt<S>(const Value&, const ParseContext&);                \
   EXTERN template ORVANE_API IResult<std::vector<S>> decodeListAt<S>(const Value&, const ParseContext&); \
-  EXTERN template ORVANE_API bool internal::readViaValue<S>(Reader&, std::optional<S>&);              \
-  EXTERN template ORVANE_API Value toJSON<S>(const S&);
+  EXTERN template ORVANE_API bool internal::readViaValue<S>(Reader&, std::optional<S>&);
 
 // Every entry of a container C of a scalar: all four directions.
 #define ORVANE_COMMON_CONTAINER_ENTRIES(C, EXTERN)                                        \
