@@ -28,18 +28,18 @@
   X(platform::Text)              \
   X(orvane::Value)
 
-// The entries of a scalar type S that run once per value or list: its
-// list decoder and the direct road's way through a Value. Its own decodeAt
-// and toJSON stay inline: an exported instance could not be inlined into
-// the library's list loops (an exported function may be interposed), so
-// every element would cost a call.
-#define ORVANE_COMMON_SCALAR_ENTRIES(S, EXTERN)                                                       \
-  EXTERN template ORVANE_API IResult<std::vector<S>> decodeListAt<S>(const Value&, const ParseContext&); \
+// The entry of a scalar type S that runs once per value: the direct road's
+// way through a Value. Its own decoders and encoders stay inline: an
+// exported instance could not be inlined into the library's list loops (an
+// exported function may be interposed), so every element would cost a call.
+#define ORVANE_COMMON_SCALAR_ENTRIES(S, EXTERN) \
   EXTERN template ORVANE_API bool internal::readViaValue<S>(Reader&, std::optional<S>&);
 
-// Every entry of a container C of a scalar: all four directions.
+// The entries of a container C of a scalar: the direct road and both
+// encoders. The value road's decoders stay in the including unit: the
+// library's instance of a list decoder over a Value ran a fifth slower
+// than the inline one.
 #define ORVANE_COMMON_CONTAINER_ENTRIES(C, EXTERN)                                        \
-  EXTERN template ORVANE_API IResult<C> decodeAt<C>(const Value&, const ParseContext&);   \
   EXTERN template ORVANE_API bool readAt<C>(Reader&, std::optional<C>&);                 \
   EXTERN template ORVANE_API bool internal::readViaValue<C>(Reader&, std::optional<C>&); \
   EXTERN template ORVANE_API Value toJSON<C>(const C&);                                  \
