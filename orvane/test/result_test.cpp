@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,68 @@ TEST(Result, ChoiceAndMonoid) {
   EXPECT_EQ(many(a), IResult<std::vector<int>>::pure({}));
   EXPECT_EQ(some(a), IResult<std::vector<int>>(IError{{E::Key("a")}, "first"}));
   EXPECT_THROW(many(ok), CallError);
+}
+
+// Copies, moves and assignments between every pair of states, over a value
+// that owns memory: the target takes the source's state, a copied source is
+// unchanged, a moved-from one can still be assigned and destroyed.
+TEST(Result, CopiesMovesAndAssignmentsKeepEachState) {
+  using S = IResult<std::string>;
+  const std::string longText(100, 'x');
+  const std::vector<S> states = {S::pure(longText), S::pure(""), S(IError{{E::Key("a"), Index(2)}, "bad"}),
+                                 S::fail("other")};
+  for (const S& from : states) {
+    for (const S& to : states) {
+      S copied = to;
+      copied = from;
+      EXPECT_EQ(copied, from);
+      S source = from;
+      S moved = to;
+      moved = std::move(source);
+      EXPECT_EQ(moved, from);
+      source = to;  // a moved-from outcome takes a new state
+      EXPECT_EQ(source, to);
+    }
+    S self = from;
+    const S& alias = self;
+    self = alias;
+    EXPECT_EQ(self, from);
+    S constructed(std::move(self));
+    EXPECT_EQ(constructed, from);
+  }
+  // A copy of a failure outlives the original with its path and message.
+  std::optional<S> original = S(IError{{E::Key("k")}, "kept"});
+  const S copy = *original;
+  original.reset();
+  ASSERT_TRUE(copy.isFailure());
+  EXPECT_EQ(copy.path(), (JSONPath{E::Key("k")}));
+  EXPECT_EQ(copy.message(), "kept");
+  EXPECT_THROW((void)copy.value(), CallError);
+  EXPECT_THROW((void)S::pure("v").message(), CallError);
+}
+
+// A value whose copy throws leaves the target of an assignment a failure it
+// can drop and assign again, never a slot without a value.
+struct Fragile {
+  bool throws = false;
+  explicit Fragile(bool t) : throws(t) {}
+  Fragile(Fragile&& o) noexcept : throws(o.throws) {}
+  Fragile(const Fragile& o) : throws(o.throws) {
+    if (throws) throw std::runtime_error("copy");
+  }
+  Fragile& operator=(const Fragile&) = delete;
+  bool operator==(const Fragile&) const = default;
+};
+
+TEST(Result, AssignmentWhoseValueCopyThrowsLeavesAFailure) {
+  using F = Result<Fragile>;
+  const F holder = F::pure(Fragile(true));
+  for (F target : {F::fail("before"), F::pure(Fragile(false))}) {
+    EXPECT_THROW(target = holder, std::runtime_error);
+    EXPECT_TRUE(target.isFailure());
+    target = F::fail("after");
+    EXPECT_EQ(target.message(), "after");
+  }
 }
 
 TEST(Result, FunctorApplicativeMonad) {

@@ -18,6 +18,7 @@
 #include <Data/Orvane/Types/FromJSON.hpp>
 #include <Data/Orvane/Types/FromJSON/Direct.hpp>
 #include <Data/Orvane/Types/ToJSON.hpp>
+#include <Data/Orvane/Types/Common.hpp>
 
 #include <platform/bytes.hpp>
 #include <platform/either.hpp>

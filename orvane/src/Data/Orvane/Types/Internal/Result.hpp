@@ -6,6 +6,7 @@
 #include <Data/Orvane/Types/Internal/Path.hpp>
 
 #include <platform/effect.hpp>
+#include <platform/export.hpp>
 #include <platform/show.hpp>
 
 #include <concepts>
@@ -48,45 +49,152 @@ Success(T) -> Success<T>;
 
 namespace internal {
 
+// A failure is held out of line, in a counted node that the library builds,
+// shares and frees: an outcome is a pointer (null for a success) beside the
+// value's slot, and no unit instantiates a failure's copy or destruction.
+// The pointers these give are never null (so the compiler knows that a
+// failure's outcome holds no value).
+[[gnu::returns_nonnull]] ORVANE_API const IError* holdFailure(IError&& e);
+[[gnu::returns_nonnull]] ORVANE_API const IError* holdFailure(const IError& e);
+[[gnu::returns_nonnull]] ORVANE_API const Error* holdFailure(Error&& e);
+[[gnu::returns_nonnull]] ORVANE_API const Error* holdFailure(const Error& e);
+// A failure with the message and the empty path.
+[[gnu::returns_nonnull]] ORVANE_API const IError* holdIFailure(std::string message);
+// Another holder of a held failure.
+[[gnu::returns_nonnull]] ORVANE_API const IError* shareFailure(const IError* e) noexcept;
+[[gnu::returns_nonnull]] ORVANE_API const Error* shareFailure(const Error* e) noexcept;
+ORVANE_API void dropFailure(const IError* e) noexcept;
+ORVANE_API void dropFailure(const Error* e) noexcept;
+// A held failure with the empty path and message: the state an outcome is
+// left in when its value's construction throws.
+[[gnu::returns_nonnull]] ORVANE_API const IError* vacantFailure(const IError*) noexcept;
+[[gnu::returns_nonnull]] ORVANE_API const Error* vacantFailure(const Error*) noexcept;
+ORVANE_API bool sameFailure(const IError& a, const IError& b) noexcept;
+ORVANE_API bool sameFailure(const Error& a, const Error& b) noexcept;
+[[noreturn]] ORVANE_API void throwNotSuccess();
+[[noreturn]] ORVANE_API void throwNotFailure();
+
+// A failure that an outcome adopts as it is (held by the library already).
+template <class F>
+struct HeldFailure {
+  const F* held;
+};
+
+// GCC cannot always follow that a null failure pointer means a constructed
+// value once an outcome's copies and moves are inlined into a caller, and
+// warns of reading the slot uninitialised on the failure's path.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 // What IResult and Result share; F is the failure field, S the success
-// template, Self the outcome template.
+// template, Self the outcome template. Exactly one of the failure pointer
+// and the value is present.
 template <class F, template <class> class S, template <class> class Self, class T>
 class ResultBase {
  public:
   using value_type = T;
   using failure_type = F;
 
-  ResultBase(F f) : v_(std::in_place_index<0>, std::move(f)) {}
-  ResultBase(S<T> s) : v_(std::in_place_index<1>, std::move(s)) {}
+  ResultBase(F&& f) : fail_(holdFailure(std::move(f))) {}
+  ResultBase(const F& f) : fail_(holdFailure(f)) {}
+  ResultBase(HeldFailure<F> f) noexcept : fail_(f.held) {}
+  ResultBase(S<T> s) : fail_(nullptr) { ::new (static_cast<void*>(&value_)) T(std::move(s.value)); }
+
+  ResultBase(const ResultBase& o) : fail_(o.fail_ ? shareFailure(o.fail_) : nullptr) {
+    if (!fail_) ::new (static_cast<void*>(&value_)) T(o.value_);
+  }
+  ResultBase(ResultBase&& o) noexcept(std::is_nothrow_move_constructible_v<T>)
+      : fail_(o.fail_ ? shareFailure(o.fail_) : nullptr) {
+    if (!fail_) ::new (static_cast<void*>(&value_)) T(std::move(o.value_));
+  }
+  ResultBase& operator=(const ResultBase& o) {
+    if (this != &o) assign(o, [&]() -> const T& { return o.value_; });
+    return *this;
+  }
+  ResultBase& operator=(ResultBase&& o) noexcept(std::is_nothrow_move_constructible_v<T> &&
+                                                 std::is_nothrow_move_assignable_v<T>) {
+    if (this != &o) assign(o, [&]() -> T&& { return std::move(o.value_); });
+    return *this;
+  }
+  ~ResultBase() { clear(); }
 
   static Self<T> pure(T x) { return Self<T>(S<T>{std::move(x)}); }
 
-  bool isSuccess() const noexcept { return v_.index() == 1; }
-  bool isFailure() const noexcept { return v_.index() == 0; }
+  bool isSuccess() const noexcept { return fail_ == nullptr; }
+  bool isFailure() const noexcept { return fail_ != nullptr; }
   // True on a success.
   explicit operator bool() const noexcept { return isSuccess(); }
   // nullptr for the other alternative.
-  const T* success() const noexcept { return isSuccess() ? &std::get<1>(v_).value : nullptr; }
-  const F* failure() const noexcept { return std::get_if<0>(&v_); }
+  const T* success() const noexcept { return fail_ ? nullptr : &value_; }
+  const F* failure() const noexcept { return fail_; }
   // The value of a success; throws CallError on a failure.
   const T& value() const& {
-    if (!isSuccess()) throw CallError("result: not a success");
-    return std::get<1>(v_).value;
+    if (fail_) throwNotSuccess();
+    return value_;
   }
   T&& value() && {
-    if (!isSuccess()) throw CallError("result: not a success");
-    return std::move(std::get<1>(v_).value);
+    if (fail_) throwNotSuccess();
+    return std::move(value_);
   }
   const std::string& message() const {
-    if (!isFailure()) throw CallError("result: not a failure");
-    return std::get<0>(v_).message;
+    if (!fail_) throwNotFailure();
+    return fail_->message;
+  }
+  // The failure shared with another outcome (of any value type); only on a
+  // failure.
+  HeldFailure<F> sharedFailure() const noexcept { return {shareFailure(fail_)}; }
+
+  friend bool operator==(const ResultBase& a, const ResultBase& b)
+    requires std::equality_comparable<T>
+  {
+    if (a.fail_ || b.fail_) return a.fail_ && b.fail_ && sameFailure(*a.fail_, *b.fail_);
+    return a.value_ == b.value_;
   }
 
-  friend bool operator==(const ResultBase&, const ResultBase&) = default;
-
  private:
-  std::variant<F, S<T>> v_;
+  void clear() noexcept {
+    if (fail_) dropFailure(fail_);
+    else value_.~T();
+  }
+  // Takes o's state; get gives o's value (copied or moved).
+  template <class Get>
+  void assign(const ResultBase& o, Get get) {
+    if (o.fail_) {
+      const F* f = shareFailure(o.fail_);
+      clear();
+      fail_ = f;
+      return;
+    }
+    if (!fail_) {
+      if constexpr (std::is_assignable_v<T&, std::invoke_result_t<Get&>>) {
+        value_ = get();
+        return;
+      } else {
+        value_.~T();
+      }
+    } else {
+      dropFailure(fail_);
+    }
+    fail_ = nullptr;
+    try {
+      ::new (static_cast<void*>(&value_)) T(get());
+    } catch (...) {
+      fail_ = vacantFailure(fail_);
+      throw;
+    }
+  }
+
+  const F* fail_;
+  union {
+    T value_;
+  };
 };
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace internal
 
@@ -100,13 +208,13 @@ class IResult : public internal::ResultBase<IError, ISuccess, IResult, T> {
   using rebind = IResult<U>;
 
   // fail m: the empty path and the message.
-  static IResult fail(std::string m) { return IResult(IError{{}, std::move(m)}); }
+  static IResult fail(std::string m) { return IResult(internal::HeldFailure<IError>{internal::holdIFailure(std::move(m))}); }
   static IResult empty() { return fail("mzero"); }
   static IResult mzero() { return fail("mzero"); }
   static IResult mempty() { return fail("mempty"); }
   // The failure's path; throws CallError on a success.
   const JSONPath& path() const {
-    if (!this->isFailure()) throw CallError("result: not a failure");
+    if (!this->isFailure()) internal::throwNotFailure();
     return this->failure()->path;
   }
 };
@@ -135,7 +243,7 @@ namespace internal {
 // The same failure as another outcome type (a failure holds no value).
 template <class U, DecodeResult R>
 typename R::template rebind<U> passFailure(const R& r) {
-  return typename R::template rebind<U>(*r.failure());
+  return typename R::template rebind<U>(r.sharedFailure());
 }
 template <template <class> class S, class X>
 auto makeSuccess(X&& x) {
@@ -365,7 +473,7 @@ auto traverse(F&& f, const R& r) {
   using B = platform::EffectValue<FB>;
   using Out = typename R::template rebind<B>;
   using Eff = platform::Effect<E>;
-  if (r.isFailure()) return Eff::pure(Out(*r.failure()));
+  if (r.isFailure()) return Eff::pure(Out(r.sharedFailure()));
   return Eff::map([](B&& b) { return Out::pure(std::move(b)); }, std::invoke(f, *r.success()));
 }
 template <DecodeResult R, class F>
@@ -409,22 +517,22 @@ struct ResultEffectImpl {
   template <class F, class A>
   static auto map(F&& f, M<A> m) -> M<std::decay_t<std::invoke_result_t<F, A&&>>> {
     using U = std::decay_t<std::invoke_result_t<F, A&&>>;
-    if (m.isFailure()) return M<U>(*m.failure());
+    if (m.isFailure()) return M<U>(m.sharedFailure());
     return M<U>::pure(std::forward<F>(f)(std::move(m).value()));
   }
   template <class F, class A, class Rest>
   static auto liftA2(F&& f, M<A> a, Rest&& rest)
       -> M<std::decay_t<std::invoke_result_t<F, A&&, platform::EffectValue<std::invoke_result_t<Rest>>&&>>> {
     using U = std::decay_t<std::invoke_result_t<F, A&&, platform::EffectValue<std::invoke_result_t<Rest>>&&>>;
-    if (a.isFailure()) return M<U>(*a.failure());
+    if (a.isFailure()) return M<U>(a.sharedFailure());
     auto b = std::forward<Rest>(rest)();
-    if (b.isFailure()) return M<U>(*b.failure());
+    if (b.isFailure()) return M<U>(b.sharedFailure());
     return M<U>::pure(std::forward<F>(f)(std::move(a).value(), std::move(b).value()));
   }
   template <class A, class K>
   static auto bind(M<A> m, K&& k) -> std::decay_t<std::invoke_result_t<K, A&&>> {
     using Out = std::decay_t<std::invoke_result_t<K, A&&>>;
-    if (m.isFailure()) return Out(*m.failure());
+    if (m.isFailure()) return Out(m.sharedFailure());
     return std::forward<K>(k)(std::move(m).value());
   }
 };

@@ -1,0 +1,7 @@
+#include "Common.hpp"
+
+namespace orvane {
+#define ORVANE_COMMON_INSTANCE_(S) ORVANE_COMMON_ENTRIES(S, )
+ORVANE_COMMON_SCALARS(ORVANE_COMMON_INSTANCE_)
+#undef ORVANE_COMMON_INSTANCE_
+}  // namespace orvane
