@@ -459,6 +459,35 @@ struct ORVANE_API RecordLabels {
   }
 };
 
+// The members of an object, each named field read once: find(name, guess)
+// gives a member's field (n when none), field(j) reads field j's value
+// (entering a nesting level itself); a repeated member is passed over, an
+// unknown one passed over or, under rejectUnknown, refused. `seen` holds
+// the fields read. Shared by the record engine and the per-type readers.
+template <class Find, class Field>
+bool readMembers(Reader& r, std::size_t n, bool rejectUnknown, const Find& find, const Field& field,
+                 std::uint64_t& seen) {
+  if (!r.beginObject()) return false;
+  bool more = false;
+  if (!r.firstMember(more)) return false;
+  std::size_t guess = 0;
+  Reader::KeyText k;
+  while (more) {
+    if (!r.readKey(k)) return false;
+    const std::size_t j = find(k.view(), guess);
+    if (j == n && rejectUnknown) return false;
+    if (j < n && !(seen >> j & 1)) {
+      seen |= std::uint64_t(1) << j;
+      if (!field(j)) return false;
+      guess = j + 1;
+    } else if (!r.skip()) {
+      return false;
+    }
+    if (!r.nextMember(more)) return false;
+  }
+  return true;
+}
+
 // A record's fields read from an object by the member names in `labels`
 // (first wins: a repeated member is passed over; an unknown one is passed
 // over, or refused under rejectUnknown), then built as constructor I of T.
@@ -512,30 +541,16 @@ struct RecordReader {
   // when none).
   template <class Find>
   static bool read(Reader& r, bool rejectUnknown, const Find& find, std::optional<T>& out) {
-    if (!r.beginObject()) return false;
     Slots slots;
     std::uint64_t seen = 0;
-    bool more = false;
-    if (!r.firstMember(more)) return false;
-    std::size_t guess = 0;
-    Reader::KeyText k;
-    while (more) {
-      if (!r.readKey(k)) return false;
-      const std::size_t j = find(k.view(), guess);
-      if (j == n && rejectUnknown) return false;
-      if (j < n && !(seen >> j & 1)) {
-        seen |= std::uint64_t(1) << j;
-        bool ok = false;
-        [&]<std::size_t... J>(std::index_sequence<J...>) {
-          (void)((j == J ? (ok = field<J>(r, slots), true) : false) || ...);
-        }(std::make_index_sequence<n>{});
-        if (!ok) return false;
-        guess = j + 1;
-      } else if (!r.skip()) {
-        return false;
-      }
-      if (!r.nextMember(more)) return false;
-    }
+    const auto one = [&](std::size_t j) {
+      bool ok = false;
+      [&]<std::size_t... J>(std::index_sequence<J...>) {
+        (void)((j == J ? (ok = field<J>(r, slots), true) : false) || ...);
+      }(std::make_index_sequence<n>{});
+      return ok;
+    };
+    if (!readMembers(r, n, rejectUnknown, find, one, seen)) return false;
     return [&]<std::size_t... J>(std::index_sequence<J...>) {
       if (!(absent<J>(seen, slots) && ...)) return false;
       out.emplace(platform::makeConstructor<T, I>(std::move(*std::get<J>(slots))...));

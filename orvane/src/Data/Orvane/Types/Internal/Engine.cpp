@@ -173,28 +173,15 @@ std::optional<IError> decodeSum(const GenericDecoding& d, bool allNullary, const
 
 bool readRecord(Reader& r, const RecordLabels& labels, ReadTable f) {
   const std::size_t n = f.entries.size();
-  if (!r.beginObject()) return false;
   std::uint64_t seen = 0;
-  bool more = false;
-  if (!r.firstMember(more)) return false;
-  std::size_t guess = 0;
-  Reader::KeyText k;
-  while (more) {
-    if (!r.readKey(k)) return false;
-    const std::size_t j = labels.find(k.view(), guess);
-    if (j == n && labels.rejectUnknown) return false;
-    if (j < n && !(seen >> j & 1)) {
-      seen |= std::uint64_t(1) << j;
-      if (!r.enter()) return false;
-      const bool ok = f.entries[j]->read(r, f.at[j]);
-      r.leave();
-      if (!ok) return false;
-      guess = j + 1;
-    } else if (!r.skip()) {
-      return false;
-    }
-    if (!r.nextMember(more)) return false;
-  }
+  const auto find = [&](std::string_view k, std::size_t guess) { return labels.find(k, guess); };
+  const auto field = [&](std::size_t j) {
+    if (!r.enter()) return false;
+    const bool ok = f.entries[j]->read(r, f.at[j]);
+    r.leave();
+    return ok;
+  };
+  if (!readMembers(r, n, labels.rejectUnknown, find, field, seen)) return false;
   for (std::size_t j = 0; j < n; ++j) {
     if (seen >> j & 1) continue;
     if (!f.entries[j]->setNothing) return false;
