@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "mintcast_fixture.hpp"
-#include "support/mintcast_generic.hpp"
 
 namespace {
 
@@ -53,7 +52,7 @@ void agreeOn(const T& x) {
   const Options o = O::toOptions();
   using Enc = mc::GenEncoder<O, T, mc::PlainCoder>;
   using Dec = mc::GenDecoder<O, T, mc::PlainFieldDecoder>;
-  const Value ref = mintcast_generic::toJSON(o, x);
+  const Value ref = genericToJSON(o, x);
   const Value gen = Enc::value(x, mc::PlainCoder{});
   EXPECT_EQ(gen, ref) << text(gen) << " vs " << text(ref);
   platform::Sink s;
@@ -63,20 +62,20 @@ void agreeOn(const T& x) {
   const IResult<T> back = Dec::decode(ref, ParseContext(), mc::PlainFieldDecoder{});
   ASSERT_TRUE(back.isSuccess()) << text(ref) << ": " << back.message();
   EXPECT_TRUE(back.value() == x) << text(ref);
-  const IResult<T> generic = mintcast_generic::decode<T>(o, J(b));
+  const IResult<T> generic = GenericDecoder<T>(o).decode(J(b), ParseContext());
   ASSERT_TRUE(generic.isSuccess()) << b << ": " << generic.message();
   EXPECT_TRUE(generic.value() == x) << b;
 }
 
 // The lifted generated codecs of the template TP (the stand-in in place of
-// the lifted parameter) against the generic lifted encoder of the template.
-template <class O, class TP, class X>
+// the lifted parameter) against the generic lifted encoder of its tag F.
+template <class O, class TP, class F, class X>
 void agreeLifted(const X& x) {
   const Options o = O::toOptions();
   const auto fs = std::make_tuple(ToJSONFn<long long>{}, ToJSONListFn<long long>{});
   const Value gen = mc::GenEncoder<O, X, mc::LiftedCoder<TP, 1, decltype(fs)>>::value(
       x, mc::LiftedCoder<TP, 1, decltype(fs)>{fs});
-  const Value ref = mintcast_generic::liftedToJSON(o, x);
+  const Value ref = genericLiftToJSON<F>(o, ToJSONFn<long long>{}, ToJSONListFn<long long>{}, x);
   EXPECT_EQ(gen, ref) << text(gen) << " vs " << text(ref);
   const Decoder<long long> p = decoder<long long>();
   const ListDecoder<long long> pl = listDecoder<long long>();
@@ -102,8 +101,8 @@ void agreeOnFixture() {
   agreeOn<O>(P{1, 2});
   // One parameter, and a template of two with its first bound: the element
   // functions of long long on both sides.
-  agreeLifted<O, Box<mc::Var<0>>>(Box<long long>{1, {2, 3}, std::nullopt, 4});
-  agreeLifted<O, Two<std::string, mc::Var<0>>>(
+  agreeLifted<O, Box<mc::Var<0>>, platform::TemplateTag<Box>>(Box<long long>{1, {2, 3}, std::nullopt, 4});
+  agreeLifted<O, Two<std::string, mc::Var<0>>, platform::TemplateTag<Two, std::string>>(
       Two<std::string, long long>{"a", {2, 3}, {4, 5}});
 }
 
