@@ -58,12 +58,14 @@ set(SUITE_INCLUDE_DEST ${CMAKE_INSTALL_INCLUDEDIR}/libsuite)
 # Test data inside the repository (see data/README.md).
 set(SUITE_DATA_DIR ${PROJECT_SOURCE_DIR}/data)
 
-# suite_library(<name> [DEPS <deliverable>...] [SRC_ROOT <dir>])
+# suite_library(<name> [DEPS <deliverable>...] [SRC_ROOT <dir>]
+#               [TEST_GROUP <n>] [TEST_ALONE <stem>...])
 # One shared library from every .cpp under its module root; its headers are
 # installed under include/libsuite/ with the same relative paths. The build
 # tree has the ALIAS suite::<name>, the name a consumer of dist/ links.
+# TEST_GROUP and TEST_ALONE are suite_tests' GROUP and ALONE.
 function(suite_library name)
-  cmake_parse_arguments(ARG "" "SRC_ROOT" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SRC_ROOT;TEST_GROUP" "DEPS;TEST_ALONE" ${ARGN})
   if(NOT ARG_SRC_ROOT)
     set(ARG_SRC_ROOT ${CMAKE_CURRENT_SOURCE_DIR}/src)
   endif()
@@ -92,7 +94,7 @@ function(suite_library name)
   install(DIRECTORY ${ARG_SRC_ROOT}/ DESTINATION ${SUITE_INCLUDE_DEST}
           FILES_MATCHING PATTERN "*.hpp" PATTERN "test" EXCLUDE PATTERN "fuzz" EXCLUDE)
   if(SUITE_TESTS)
-    suite_tests(${name} ${CMAKE_CURRENT_SOURCE_DIR}/test)
+    suite_tests(${name} ${CMAKE_CURRENT_SOURCE_DIR}/test GROUP ${ARG_TEST_GROUP} ALONE ${ARG_TEST_ALONE})
     suite_compile_fail_tests(${name} ${CMAKE_CURRENT_SOURCE_DIR}/test/compile_fail)
     suite_needs_tests(${name} ${ARG_DEPS})
   endif()
@@ -114,33 +116,99 @@ function(suite_needs_tests name)
   endforeach()
 endfunction()
 
-# One test executable per file under <dir>, named <lib>_<file stem>. Files
-# named *_concurrent_test.cpp are labelled "concurrent", the set that the
-# ThreadSanitizer build runs. Tests include the shared helpers of
-# tests/support/ as <test_support.hpp> and find the repository's data/ at
-# SUITE_DATA_DIR.
+# suite_tests(<lib> <dir> [GROUP <n>] [ALONE <stem>...])
+# The test executables of the files under <dir>. Without GROUP, one per file,
+# named <lib>_<file stem>. With GROUP, the files are compiled in groups of at
+# most <n> (in name order, split evenly), each group one unit and one
+# executable <lib>_tests_<k>: the headers and GoogleTest are then parsed and
+# the executable linked once per group, not once per file. Files named
+# *_concurrent_test.cpp are labelled "concurrent", the set that the
+# ThreadSanitizer build runs, and keep an executable each, so that build
+# compiles nothing else; so do the files named in ALONE (the heaviest
+# units, which a group would push past the compile memory a job may take).
+# Every test is registered under its own GoogleTest name, grouped or not.
+# Tests include the shared helpers of tests/support/ as <test_support.hpp>
+# and find the repository's data/ at SUITE_DATA_DIR. SUITE_TEST_GROUPS OFF
+# builds one executable per file everywhere.
+# suite_test_target(<var> <lib> <stem>) names the executable that holds
+# the file <stem>.cpp.
+set(SUITE_TEST_GROUPS ON CACHE BOOL "Compile the test files of a library in groups where it asks for them")
 function(suite_tests name dir)
+  cmake_parse_arguments(ARG "" "GROUP" "ALONE" ${ARGN})
+  if(NOT SUITE_TEST_GROUPS)
+    set(ARG_GROUP)
+  endif()
   file(GLOB files CONFIGURE_DEPENDS ${dir}/*.cpp)
+  set(grouped)
   foreach(file ${files})
     get_filename_component(stem ${file} NAME_WE)
-    set(exe ${name}_${stem})
-    # One label per test: a list would be split into separate arguments.
-    set(label ${name})
-    add_executable(${exe} ${file})
-    if(stem MATCHES "_concurrent_test$")
-      set(label concurrent)
-      add_dependencies(suite_concurrent_tests ${exe})
+    if(ARG_GROUP AND NOT stem MATCHES "_concurrent_test$" AND NOT stem IN_LIST ARG_ALONE)
+      list(APPEND grouped ${file})
+    else()
+      suite_test_executable(${name} ${dir} ${name}_${stem} ${file} ${file})
     endif()
-    # SUITE_TEST_OPTIMIZE comes after the build type's flag, so it wins: the
-    # libraries the test links keep the build type's optimisation.
-    target_compile_options(${exe} PRIVATE ${SUITE_TEST_WARNINGS} ${SUITE_TEST_OPTIMIZE})
-    target_link_options(${exe} PRIVATE ${SUITE_TEST_LINK_FLAGS})
-    target_link_libraries(${exe} PRIVATE ${name} platform_impl suite_test_support GTest::gtest_main Threads::Threads)
-    file(RELATIVE_PATH reldir ${PROJECT_SOURCE_DIR} ${dir})
-    target_compile_definitions(${exe} PRIVATE SUITE_TEST_DIR=suite_test::SourcePath{"${reldir}"})
-    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
-                         PROPERTIES LABELS ${label} TIMEOUT 900)
   endforeach()
+  list(LENGTH grouped count)
+  if(count EQUAL 0)
+    return()
+  endif()
+  math(EXPR groups "(${count} + ${ARG_GROUP} - 1) / ${ARG_GROUP}")
+  # The unity source includes its files by paths relative to itself, and is
+  # rewritten only when its text changes: a clone in another folder compiles
+  # the same text (and hits the compiler cache), and a reconfigure leaves the
+  # unit up to date.
+  set(unity_dir ${CMAKE_CURRENT_BINARY_DIR}/test_groups)
+  set(first 0)
+  foreach(k RANGE 1 ${groups})
+    # Files first..last-1: the group sizes differ by at most one.
+    math(EXPR last "${count} * ${k} / ${groups}")
+    math(EXPR size "${last} - ${first}")
+    list(SUBLIST grouped ${first} ${size} members)
+    set(first ${last})
+    if(size EQUAL 1)
+      get_filename_component(stem ${members} NAME_WE)
+      suite_test_executable(${name} ${dir} ${name}_${stem} ${members} ${members})
+      continue()
+    endif()
+    set(exe ${name}_tests_${k})
+    set(text "// The test files of ${exe}, compiled as one unit.\n")
+    foreach(file ${members})
+      file(RELATIVE_PATH rel ${unity_dir} ${file})
+      string(APPEND text "#include \"${rel}\"\n")
+    endforeach()
+    file(CONFIGURE OUTPUT ${unity_dir}/${exe}.cpp CONTENT "${text}" @ONLY)
+    suite_test_executable(${name} ${dir} ${exe} ${unity_dir}/${exe}.cpp ${members})
+  endforeach()
+endfunction()
+
+function(suite_test_target var name stem)
+  get_property(exe GLOBAL PROPERTY SUITE_TEST_TARGET_${name}_${stem})
+  set(${var} ${exe} PARENT_SCOPE)
+endfunction()
+
+# One test executable <exe> of <lib> from <source>, which holds the test
+# files <file>...; its tests are discovered by their GoogleTest names.
+function(suite_test_executable name dir exe source)
+  foreach(file ${ARGN})
+    get_filename_component(stem ${file} NAME_WE)
+    set_property(GLOBAL PROPERTY SUITE_TEST_TARGET_${name}_${stem} ${exe})
+  endforeach()
+  # One label per test: a list would be split into separate arguments.
+  set(label ${name})
+  add_executable(${exe} ${source})
+  if(exe MATCHES "_concurrent_test$")
+    set(label concurrent)
+    add_dependencies(suite_concurrent_tests ${exe})
+  endif()
+  # SUITE_TEST_OPTIMIZE comes after the build type's flag, so it wins: the
+  # libraries the test links keep the build type's optimisation.
+  target_compile_options(${exe} PRIVATE ${SUITE_TEST_WARNINGS} ${SUITE_TEST_OPTIMIZE})
+  target_link_options(${exe} PRIVATE ${SUITE_TEST_LINK_FLAGS})
+  target_link_libraries(${exe} PRIVATE ${name} platform_impl suite_test_support GTest::gtest_main Threads::Threads)
+  file(RELATIVE_PATH reldir ${PROJECT_SOURCE_DIR} ${dir})
+  target_compile_definitions(${exe} PRIVATE SUITE_TEST_DIR=suite_test::SourcePath{"${reldir}"})
+  gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
+                       PROPERTIES LABELS ${label} TIMEOUT 900)
 endfunction()
 
 # Code that must not compile: every <dir>/*.cpp starts with a line

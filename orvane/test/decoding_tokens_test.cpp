@@ -35,7 +35,7 @@ TEST(TokenNumber, FormsEqualityAndNegation) {
   EXPECT_EQ(negateNumber(NumInteger(Integer(0))), NumInteger(Integer(0)));
   EXPECT_EQ(negateNumber(NumDecimal(Decimal(Integer(0), -1))), NumDecimal(Decimal(Integer(0), -1)));
   EXPECT_EQ(negateNumber(NumScientific(Decimal(Integer(15), 2))), NumScientific(Decimal(Integer(-15), 2)));
-  const Number n = NumDecimal(Decimal(Integer(150), -2));
+  const orvane::tokens::Number n = NumDecimal(Decimal(Integer(150), -2));
   EXPECT_EQ(negateNumber(negateNumber(n)), n);
 }
 

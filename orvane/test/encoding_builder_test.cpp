@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "encoding_support.hpp"
+
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -20,32 +22,7 @@ using platform::Text;
 
 namespace {
 
-// Concatenation by appending (GCC 12 warns falsely on some `const char* + string` forms).
-std::string cat(std::initializer_list<std::string_view> parts) {
-  std::string out;
-  for (std::string_view p : parts) out.append(p);
-  return out;
-}
-
-constexpr std::size_t kChunkSizes[] = {1, 2, 3, 7, 64, 4096};
-
-// The bytes a writer produces, checked to be the same for every chunk size.
-std::string render(const std::function<void(Sink&)>& w) {
-  std::string first;
-  bool have = false;
-  for (std::size_t n : kChunkSizes) {
-    Sink s(n);
-    w(s);
-    std::string out = s.finishStrict().toString();
-    if (!have) {
-      first = out;
-      have = true;
-    } else {
-      EXPECT_EQ(out, first) << "chunk size " << n;
-    }
-  }
-  return first;
-}
+using namespace encoding_support;
 
 std::string renderB(const b::Builder& bl) {
   return render([&](Sink& s) { bl.run(s); });

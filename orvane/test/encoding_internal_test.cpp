@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "encoding_support.hpp"
+
 #include <cmath>
 #include <limits>
 #include <initializer_list>
@@ -19,14 +21,7 @@ using platform::Text;
 
 namespace {
 
-// Concatenation by appending (GCC 12 warns falsely on some `const char* + string` forms).
-std::string cat(std::initializer_list<std::string_view> parts) {
-  std::string out;
-  for (std::string_view p : parts) out.append(p);
-  return out;
-}
-
-constexpr std::size_t kChunkSizes[] = {1, 2, 3, 7, 64, 4096};
+using namespace encoding_support;
 
 template <class Tag>
 std::string bytes(const Encoding_<Tag>& enc) {

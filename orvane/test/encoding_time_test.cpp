@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "encoding_support.hpp"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -14,20 +16,7 @@ using platform::Sink;
 
 namespace {
 
-std::string render(const std::function<void(Sink&)>& w) {
-  std::string first;
-  for (std::size_t n : {1, 2, 3, 7, 64, 4096}) {
-    Sink s(n);
-    w(s);
-    std::string out = s.finishStrict().toString();
-    if (n == 1) {
-      first = out;
-    } else {
-      EXPECT_EQ(out, first) << "chunk size " << n;
-    }
-  }
-  return first;
-}
+using encoding_support::render;
 
 platform::Day ymd(long long y, int m, int d) { return platform::fromGregorianUnchecked(Integer(y), m, d); }
 

@@ -100,19 +100,19 @@ Value J(std::string_view text) {
 }
 
 template <class T>
-std::string outcome(const IResult<T>& r) {
+std::string outcomeOf(const IResult<T>& r) {
   return r.isSuccess() ? "ok" : formatError(r.path(), r.message());
 }
 template <class T>
-std::string outcome(const Value& v) {
-  return outcome(ifromJSON<T>(v));
+std::string outcomeOf(const Value& v) {
+  return outcomeOf(ifromJSON<T>(v));
 }
 template <class T>
-std::string outcome(const Options& o, const Value& v) {
-  return outcome(GenericDecoder<T>(o).decode(v, ParseContext()));
+std::string outcomeOf(const Options& o, const Value& v) {
+  return outcomeOf(GenericDecoder<T>(o).decode(v, ParseContext()));
 }
 template <class T>
-T ok(const Options& o, const Value& v) {
+T okUnder(const Options& o, const Value& v) {
   IResult<T> r = GenericDecoder<T>(o).decode(v, ParseContext());
   if (r.isFailure()) ADD_FAILURE() << formatError(r.path(), r.message());
   return std::move(r).value();
@@ -125,73 +125,73 @@ Options with(void (*f)(Options&)) {
 }
 
 TEST(GenericDecoder, ConstructorsWithoutFieldsAndEmptyTypes) {
-  EXPECT_EQ(outcome<Unit1>(J("[]")), "ok");
-  EXPECT_EQ(outcome<Unit1>(J("[1]")),
+  EXPECT_EQ(outcomeOf<Unit1>(J("[]")), "ok");
+  EXPECT_EQ(outcomeOf<Unit1>(J("[1]")),
             "Error in $: parsing Geometry.Unit1(U) failed, expected an empty Array, but encountered an Array of length 1");
-  EXPECT_EQ(outcome<Unit1>(J("\"x\"")),
+  EXPECT_EQ(outcomeOf<Unit1>(J("\"x\"")),
             "Error in $: parsing Geometry.Unit1(U) failed, expected Array, but encountered String");
-  EXPECT_EQ(outcome<Never>(J("null")), "Error in $: Attempted to parse empty type");
+  EXPECT_EQ(outcomeOf<Never>(J("null")), "Error in $: Attempted to parse empty type");
 }
 
 TEST(GenericDecoder, RecordsAndUnknownFields) {
-  EXPECT_EQ(outcome<R>(J("{\"a\":1,\"zz\":2}")), "ok");
+  EXPECT_EQ(outcomeOf<R>(J("{\"a\":1,\"zz\":2}")), "ok");
   const Options reject = with([](Options& o) { o.rejectUnknownFields = true; });
-  EXPECT_EQ(outcome<R>(reject, J("{\"a\":1,\"zz\":2,\"b\":3}")),
+  EXPECT_EQ(outcomeOf<R>(reject, J("{\"a\":1,\"zz\":2,\"b\":3}")),
             "Error in $: parsing Geometry.R(R) failed, unknown fields: [\"b\",\"zz\"]");
   // Checked before any field: a missing field is reported only afterwards.
-  EXPECT_EQ(outcome<R>(reject, J("{\"q\":1}")), "Error in $: parsing Geometry.R(R) failed, unknown fields: [\"q\"]");
-  EXPECT_EQ(outcome<R>(reject, J("{}")), "Error in $: parsing Geometry.R(R) failed, key \"a\" not found");
-  EXPECT_EQ(outcome<R>(J("[]")), "Error in $: parsing Geometry.R(R) failed, expected Object, but encountered Array");
-  EXPECT_EQ(outcome<R>(J("{\"a\":\"s\"}")),
+  EXPECT_EQ(outcomeOf<R>(reject, J("{\"q\":1}")), "Error in $: parsing Geometry.R(R) failed, unknown fields: [\"q\"]");
+  EXPECT_EQ(outcomeOf<R>(reject, J("{}")), "Error in $: parsing Geometry.R(R) failed, key \"a\" not found");
+  EXPECT_EQ(outcomeOf<R>(J("[]")), "Error in $: parsing Geometry.R(R) failed, expected Object, but encountered Array");
+  EXPECT_EQ(outcomeOf<R>(J("{\"a\":\"s\"}")),
             "Error in $.a: parsing Int failed, expected Number, but encountered String");
   // Labels after the modifier.
   const Options upper = with([](Options& o) { o.fieldLabelModifier = [](const std::string&) { return std::string("A"); }; });
-  EXPECT_EQ(ok<R>(upper, J("{\"A\":5}")).a, 5);
+  EXPECT_EQ(okUnder<R>(upper, J("{\"A\":5}")).a, 5);
   // One-field records unwrap.
   const Options unwrap = with([](Options& o) { o.unwrapUnaryRecords = true; });
-  EXPECT_EQ(ok<R>(unwrap, J("7")).a, 7);
-  EXPECT_EQ(outcome<R>(unwrap, J("{\"a\":7}")), "Error in $: parsing Int failed, expected Number, but encountered Object");
+  EXPECT_EQ(okUnder<R>(unwrap, J("7")).a, 7);
+  EXPECT_EQ(outcomeOf<R>(unwrap, J("{\"a\":7}")), "Error in $: parsing Int failed, expected Number, but encountered Object");
 }
 
 TEST(GenericDecoder, OptionalFieldsAndProducts) {
-  EXPECT_EQ(outcome<M>(J("{\"name\":\"n\"}")), "ok");
-  EXPECT_EQ(outcome<M>(J("{\"m\":null,\"name\":\"n\"}")), "ok");
-  EXPECT_EQ(outcome<M>(J("{\"m\":\"x\",\"name\":\"n\"}")),
+  EXPECT_EQ(outcomeOf<M>(J("{\"name\":\"n\"}")), "ok");
+  EXPECT_EQ(outcomeOf<M>(J("{\"m\":null,\"name\":\"n\"}")), "ok");
+  EXPECT_EQ(outcomeOf<M>(J("{\"m\":\"x\",\"name\":\"n\"}")),
             "Error in $.m: parsing Int failed, expected Number, but encountered String");
-  EXPECT_EQ(ok<M>(defaultOptions(), J("{\"m\":3,\"name\":\"n\"}")).m, 3);
-  EXPECT_EQ(outcome<P>(J("[1,2]")),
+  EXPECT_EQ(okUnder<M>(defaultOptions(), J("{\"m\":3,\"name\":\"n\"}")).m, 3);
+  EXPECT_EQ(outcomeOf<P>(J("[1,2]")),
             "Error in $: parsing Geometry.P(P) failed, expected an Array of length 3, but encountered an Array of length 2");
-  EXPECT_EQ(outcome<P>(J("[1,\"x\",3]")),
+  EXPECT_EQ(outcomeOf<P>(J("[1,\"x\",3]")),
             "Error in $[1]: parsing Int failed, expected Number, but encountered String");
-  EXPECT_EQ(outcome<P>(J("{}")), "Error in $: parsing Geometry.P(P) failed, expected Array, but encountered Object");
+  EXPECT_EQ(outcomeOf<P>(J("{}")), "Error in $: parsing Geometry.P(P) failed, expected Array, but encountered Object");
   // One positional field: its own decoder, nothing added.
-  EXPECT_EQ(outcome<W>(J("1")), "Error in $: parsing Text failed, expected String, but encountered Number");
-  EXPECT_EQ(outcome<std::vector<P>>(J("[[1,2,3],[1,2,null]]")),
+  EXPECT_EQ(outcomeOf<W>(J("1")), "Error in $: parsing Text failed, expected String, but encountered Number");
+  EXPECT_EQ(outcomeOf<std::vector<P>>(J("[[1,2,3],[1,2,null]]")),
             "Error in $[1][2]: parsing Int failed, expected Number, but encountered Null");
 }
 
 TEST(GenericDecoder, TaggedObjects) {
-  EXPECT_EQ(outcome<Shape>(J("{}")),
+  EXPECT_EQ(outcomeOf<Shape>(J("{}")),
             "Error in $: parsing Geometry.Shape failed, expected Object with key \"tag\" containing one of "
             "[\"A\",\"B\",\"C\",\"D\",\"E\"], key \"tag\" not found");
-  EXPECT_EQ(outcome<Shape>(J("{\"tag\":null}")),
+  EXPECT_EQ(outcomeOf<Shape>(J("{\"tag\":null}")),
             "Error in $.tag: parsing Geometry.Shape failed, expected Object with key \"tag\" containing one of "
             "[\"A\",\"B\",\"C\",\"D\",\"E\"], parsing Text failed, expected String, but encountered Null");
-  EXPECT_EQ(outcome<Shape>(J("{\"tag\":\"Z\"}")),
+  EXPECT_EQ(outcomeOf<Shape>(J("{\"tag\":\"Z\"}")),
             "Error in $.tag: parsing Geometry.Shape failed, expected tag field to be one of "
             "[\"A\",\"B\",\"C\",\"D\",\"E\"], but found tag \"Z\"");
-  EXPECT_EQ(outcome<Shape>(J("{\"tag\":\"B\"}")), "Error in $: parsing Geometry.Shape(B) failed, key \"contents\" not found");
-  EXPECT_EQ(outcome<Shape>(J("[]")), "Error in $: parsing Geometry.Shape failed, expected Object, but encountered Array");
-  EXPECT_EQ(outcome<Shape>(J("{\"tag\":\"C\",\"contents\":[1]}")),
+  EXPECT_EQ(outcomeOf<Shape>(J("{\"tag\":\"B\"}")), "Error in $: parsing Geometry.Shape(B) failed, key \"contents\" not found");
+  EXPECT_EQ(outcomeOf<Shape>(J("[]")), "Error in $: parsing Geometry.Shape failed, expected Object, but encountered Array");
+  EXPECT_EQ(outcomeOf<Shape>(J("{\"tag\":\"C\",\"contents\":[1]}")),
             "Error in $.contents: parsing Geometry.Shape(C) failed, expected an Array of length 2, but encountered an "
             "Array of length 1");
   const Options reject = with([](Options& o) { o.rejectUnknownFields = true; });
-  EXPECT_EQ(outcome<Shape>(reject, J("{\"tag\":\"A\",\"x\":1,\"y\":2}")), "ok");
-  EXPECT_EQ(outcome<Shape>(reject, J("{\"tag\":\"A\",\"x\":1,\"y\":2,\"contents\":3}")),
+  EXPECT_EQ(outcomeOf<Shape>(reject, J("{\"tag\":\"A\",\"x\":1,\"y\":2}")), "ok");
+  EXPECT_EQ(outcomeOf<Shape>(reject, J("{\"tag\":\"A\",\"x\":1,\"y\":2,\"contents\":3}")),
             "Error in $: parsing Geometry.Shape(A) failed, unknown fields: [\"contents\"]");
   // Coinciding tags: the first wins.
   const Options same = with([](Options& o) { o.constructorTagModifier = [](const std::string&) { return std::string("T"); }; });
-  EXPECT_EQ(ok<Shape>(same, J("{\"tag\":\"T\",\"x\":1,\"y\":2}")), Shape(A{1, 2}));
+  EXPECT_EQ(okUnder<Shape>(same, J("{\"tag\":\"T\",\"x\":1,\"y\":2}")), Shape(A{1, 2}));
 }
 
 // Every cell of the encoder's table decodes back.
@@ -223,52 +223,52 @@ TEST(GenericDecoder, EverySumEncodingReadsTheEncodersForms) {
     Options o = defaultOptions();
     o.sumEncoding = f.enc;
     o.unwrapUnaryRecords = f.unwrap;
-    for (std::size_t i = 0; i < values.size(); ++i) EXPECT_EQ(ok<Shape>(o, J(f.texts[i])), values[i]) << f.texts[i];
+    for (std::size_t i = 0; i < values.size(); ++i) EXPECT_EQ(okUnder<Shape>(o, J(f.texts[i])), values[i]) << f.texts[i];
   }
 }
 
 TEST(GenericDecoder, SingleFieldTwoElementAndUntaggedFailures) {
   const Options single = with([](Options& o) { o.sumEncoding = SumEncoding::ObjectWithSingleField(); });
-  EXPECT_EQ(outcome<Shape>(single, J("{}")),
+  EXPECT_EQ(outcomeOf<Shape>(single, J("{}")),
             "Error in $: parsing Geometry.Shape failed, expected an Object with a single pair, but found 0 pairs");
-  EXPECT_EQ(outcome<Shape>(single, J("{\"A\":1,\"B\":2}")),
+  EXPECT_EQ(outcomeOf<Shape>(single, J("{\"A\":1,\"B\":2}")),
             "Error in $: parsing Geometry.Shape failed, expected an Object with a single pair, but found 2 pairs");
-  EXPECT_EQ(outcome<Shape>(single, J("{\"Q\":1}")),
+  EXPECT_EQ(outcomeOf<Shape>(single, J("{\"Q\":1}")),
             "Error in $: parsing Geometry.Shape failed, expected an Object with a single pair where the tag is one of "
             "[\"A\",\"B\",\"C\",\"D\",\"E\"], but found tag \"Q\"");
-  EXPECT_EQ(outcome<Shape>(single, J("{\"D\":{}}")),
+  EXPECT_EQ(outcomeOf<Shape>(single, J("{\"D\":{}}")),
             "Error in $.D: parsing Geometry.Shape(D) failed, expected Array, but encountered Object");
   const Options two = with([](Options& o) { o.sumEncoding = SumEncoding::TwoElemArray(); });
-  EXPECT_EQ(outcome<Shape>(two, J("[1]")),
+  EXPECT_EQ(outcomeOf<Shape>(two, J("[1]")),
             "Error in $: parsing Geometry.Shape failed, expected a 2-element Array, but encountered an Array of length 1");
-  EXPECT_EQ(outcome<Shape>(two, J("[1,2]")), "Error in $[0]: parsing Geometry.Shape failed, tag element is not a String");
-  EXPECT_EQ(outcome<Shape>(two, J("[\"Q\",2]")),
+  EXPECT_EQ(outcomeOf<Shape>(two, J("[1,2]")), "Error in $[0]: parsing Geometry.Shape failed, tag element is not a String");
+  EXPECT_EQ(outcomeOf<Shape>(two, J("[\"Q\",2]")),
             "Error in $[0]: parsing Geometry.Shape failed, expected tag of the 2-element Array to be one of "
             "[\"A\",\"B\",\"C\",\"D\",\"E\"], but found tag \"Q\"");
-  EXPECT_EQ(outcome<Shape>(two, J("{}")), "Error in $: parsing Geometry.Shape failed, expected Array, but encountered Object");
+  EXPECT_EQ(outcomeOf<Shape>(two, J("{}")), "Error in $: parsing Geometry.Shape failed, expected Array, but encountered Object");
   const Options untagged = with([](Options& o) { o.sumEncoding = SumEncoding::UntaggedValue(); });
   // The last constructor's failure stands.
-  EXPECT_EQ(outcome<Shape>(untagged, J("\"s\"")),
+  EXPECT_EQ(outcomeOf<Shape>(untagged, J("\"s\"")),
             "Error in $: parsing Geometry.Shape(E) failed, expected Object, but encountered String");
   Options colours = untagged;
   colours.allNullaryToStringTag = false;
-  EXPECT_EQ(ok<Colour>(colours, J("\"Green\"")), Colour::Green);
-  EXPECT_EQ(outcome<Colour>(colours, J("\"Blue\"")),
+  EXPECT_EQ(okUnder<Colour>(colours, J("\"Green\"")), Colour::Green);
+  EXPECT_EQ(outcomeOf<Colour>(colours, J("\"Blue\"")),
             "Error in $: parsing Geometry.Colour(Green) failed, expected tag \"Green\", but found tag \"Blue\"");
 }
 
 TEST(GenericDecoder, NullarySumsAndKeys) {
-  EXPECT_EQ(ok<Colour>(defaultOptions(), J("\"Green\"")), Colour::Green);
-  EXPECT_EQ(outcome<Colour>(J("\"Blue\"")),
+  EXPECT_EQ(okUnder<Colour>(defaultOptions(), J("\"Green\"")), Colour::Green);
+  EXPECT_EQ(outcomeOf<Colour>(J("\"Blue\"")),
             "Error in $: parsing Geometry.Colour failed, expected one of the tags [\"Red\",\"Green\"], but found tag "
             "\"Blue\"");
-  EXPECT_EQ(outcome<Colour>(J("{}")), "Error in $: parsing Geometry.Colour failed, expected String, but encountered Object");
+  EXPECT_EQ(outcomeOf<Colour>(J("{}")), "Error in $: parsing Geometry.Colour failed, expected String, but encountered Object");
   const Options tagged = with([](Options& o) { o.allNullaryToStringTag = false; });
-  EXPECT_EQ(ok<Colour>(tagged, J("{\"tag\":\"Red\",\"other\":1}")), Colour::Red);
+  EXPECT_EQ(okUnder<Colour>(tagged, J("{\"tag\":\"Red\",\"other\":1}")), Colour::Red);
   // One constructor with tagSingleConstructors.
   const Options single = with([](Options& o) { o.tagSingleConstructors = true; });
-  EXPECT_EQ(ok<R>(single, J("{\"tag\":\"R\",\"a\":4}")).a, 4);
-  EXPECT_EQ(outcome<R>(single, J("{\"a\":4}")),
+  EXPECT_EQ(okUnder<R>(single, J("{\"tag\":\"R\",\"a\":4}")).a, 4);
+  EXPECT_EQ(outcomeOf<R>(single, J("{\"a\":4}")),
             "Error in $: parsing Geometry.R failed, expected Object with key \"tag\" containing one of [\"R\"], key "
             "\"tag\" not found");
   JSONKeyOptions lower{[](const std::string& s) {
@@ -280,7 +280,7 @@ TEST(GenericDecoder, NullarySumsAndKeys) {
   EXPECT_EQ(decodeKeyText(k, platform::Text("red"), ParseContext()).value(), Colour::Red);
   EXPECT_EQ(decodeKeyText(k, platform::Text("Red"), ParseContext()).message(),
             "invalid key \"Red\", expected one of [\"red\",\"green\"]");
-  EXPECT_EQ(outcome<Generically<R>>(J("{\"a\":1}")), "ok");
+  EXPECT_EQ(outcomeOf<Generically<R>>(J("{\"a\":1}")), "ok");
 }
 
 // A recursive type nested past the depth limit fails instead of
@@ -294,7 +294,7 @@ TEST(GenericDecoder, DeepRecursiveDocumentsFail) {
   IResult<Tree> r = ifromJSON<Tree>(J(text));
   ASSERT_TRUE(r.isFailure());
   EXPECT_TRUE(r.message() == decodingDepthMessage || r.message() == internal::nestingTooDeepMessage) << r.message();
-  EXPECT_EQ(ok<Tree>(defaultOptions(), J("{\"v\":1,\"kids\":[{\"v\":2,\"kids\":[]}]}")).kids.at(0).v, 2);
+  EXPECT_EQ(okUnder<Tree>(defaultOptions(), J("{\"v\":1,\"kids\":[{\"v\":2,\"kids\":[]}]}")).kids.at(0).v, 2);
 }
 
 // The parameter's decoders are the ones given; other fields their own.
@@ -312,14 +312,14 @@ TEST(GenericDecoder, OneParameterTemplates) {
   EXPECT_EQ(b.n, std::nullopt);
   IResult<Box<long long>> bad =
       liftParseJSON<platform::TemplateTag<Box>, long long>(p, pl, J("{\"x\":\"s\",\"ys\":\"\"}")).run(ParseContext());
-  EXPECT_EQ(outcome(bad), "Error in $.x: parsing Int failed, expected Number, but encountered String");
+  EXPECT_EQ(outcomeOf(bad), "Error in $.x: parsing Int failed, expected Number, but encountered String");
   // A container of a container: the outer one reads the inner decoder with
   // listParser, so only the inner position is on the path.
   IResult<Pt<long long>> pt = parseJSON1<platform::TemplateTag<Pt>, long long>(J("[1,[[2],[3,4]]]")).run(ParseContext());
-  ASSERT_TRUE(pt.isSuccess()) << outcome(pt);
+  ASSERT_TRUE(pt.isSuccess()) << outcomeOf(pt);
   EXPECT_EQ(pt.value().bs, (std::vector<std::vector<long long>>{{2}, {3, 4}}));
   IResult<Pt<long long>> ptBad = parseJSON1<platform::TemplateTag<Pt>, long long>(J("[1,[[2],[true]]]")).run(ParseContext());
-  EXPECT_EQ(outcome(ptBad), "Error in $[1][0]: parsing Int failed, expected Number, but encountered Boolean");
+  EXPECT_EQ(outcomeOf(ptBad), "Error in $[1][0]: parsing Int failed, expected Number, but encountered Boolean");
   IResult<Generically1<Box, long long>> g =
       parseJSON1<Generically1Tag<Box>, long long>(J("{\"x\":1,\"ys\":[2]}")).run(ParseContext());
   EXPECT_EQ(g.value().value.ys, (std::vector<long long>{2}));

@@ -59,10 +59,10 @@ static_assert(std::is_same_v<g::IsRecordT<One>, g::True>);
 static_assert(std::is_same_v<g::IsRecordT<Plain>, g::False>);
 static_assert(std::is_same_v<g::IsRecordT<Empty>, g::False>);
 static_assert(std::is_same_v<g::IsRecordT<EmptyRecord>, g::False>);
-static_assert(std::is_same_v<g::IsRecordT<platform::ConstructorType<Colour, 0>>, g::False>);
+static_assert(std::is_same_v<g::IsRecordT<platform::ConstructorType<gentest::Colour, 0>>, g::False>);
 
 // No constructor with a field: True; one field anywhere makes it False.
-static_assert(std::is_same_v<g::AllNullaryT<Colour>, g::True>);
+static_assert(std::is_same_v<g::AllNullaryT<gentest::Colour>, g::True>);
 static_assert(std::is_same_v<g::AllNullaryT<Signals>, g::True>);
 static_assert(std::is_same_v<g::AllNullaryT<Empty>, g::True>);
 static_assert(std::is_same_v<g::AllNullaryT<Mixed>, g::False>);

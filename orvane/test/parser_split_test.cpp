@@ -32,7 +32,7 @@ std::string describe(const pp::Result<Value>& r) {
   return describe(p);
 }
 
-platform::Bytes bytes(std::string_view s) { return platform::Bytes::copy(s); }
+platform::Bytes chunkOf(std::string_view s) { return platform::Bytes::copy(s); }
 
 const std::vector<std::string> inputs = {
     R"( {"key":[1,-2.5e+3,true,false,null,"x\"y\\z\u00e9\uD83D\uDE00"],"k\u0032":{"":[]} , "b":"caf)"
@@ -55,16 +55,16 @@ const std::vector<std::string> inputs = {
 void checkSplits(const ValueParser& p, const std::string& in) {
   const std::string whole = describe(p.runStrict(in));
   EXPECT_EQ(describe(pp::parseOnly(p.parser(), in)), whole) << in;
-  EXPECT_EQ(describe(p.runLazy(platform::LazyBytes(bytes(in)))), whole) << in;
+  EXPECT_EQ(describe(p.runLazy(platform::LazyBytes(chunkOf(in)))), whole) << in;
   for (std::size_t i = 0; i <= in.size(); ++i) {
     const std::string a = in.substr(0, i);
     const std::string b = in.substr(i);
-    EXPECT_EQ(describe(p.runLazy(platform::LazyBytes::fromChunks({bytes(a), bytes(b)}))), whole)
+    EXPECT_EQ(describe(p.runLazy(platform::LazyBytes::fromChunks({chunkOf(a), chunkOf(b)}))), whole)
         << in << " cut at " << i;
     EXPECT_EQ(describe(pp::parse(p.parser(), a).feed(b).feed("")), whole) << in << " cut at " << i;
   }
   std::vector<platform::Bytes> singles;
-  for (char c : in) singles.push_back(bytes(std::string(1, c)));
+  for (char c : in) singles.push_back(chunkOf(std::string(1, c)));
   EXPECT_EQ(describe(p.runLazy(platform::LazyBytes::fromChunks(singles))), whole) << in << " byte by byte";
 }
 
@@ -191,7 +191,7 @@ TEST(Split, StringBodiesOfEveryShapeOnBothRoads) {
             checkSplits(json_(), in);
             checkSplits(json(), in);
             for (std::size_t i = 0; i <= in.size(); ++i) {
-              const auto two = platform::LazyBytes::fromChunks({bytes(in.substr(0, i)), bytes(in.substr(i))});
+              const auto two = platform::LazyBytes::fromChunks({chunkOf(in.substr(0, i)), chunkOf(in.substr(i))});
               EXPECT_EQ(tokenOutcome(decoding::eitherDecode<Value>(two), asKey), tokens) << where << " cut at " << i;
             }
           }
@@ -208,7 +208,7 @@ TEST(Split, LazyInputIsDrawnOnlyAsFarAsNeeded) {
   const platform::LazyBytes input = platform::LazyBytes::generate([&]() -> std::optional<platform::Bytes> {
     if (next == pieces.size()) return std::nullopt;
     ++drawn;
-    return bytes(pieces[next++]);
+    return chunkOf(pieces[next++]);
   });
   const ParseResult r = json_().runLazy(input);
   ASSERT_TRUE(r.ok);
@@ -224,7 +224,7 @@ TEST(Split, LongTokensInSmallPiecesStayLinear) {
   s.append(200'000, '9');
   s += "]";
   std::vector<platform::Bytes> chunks;
-  for (std::size_t i = 0; i < s.size(); i += 1024) chunks.push_back(bytes(std::string_view(s).substr(i, 1024)));
+  for (std::size_t i = 0; i < s.size(); i += 1024) chunks.push_back(chunkOf(std::string_view(s).substr(i, 1024)));
   const ParseResult r = jsonEOF_().runLazy(platform::LazyBytes::fromChunks(chunks));
   ASSERT_TRUE(r.ok) << r.failureText();
   EXPECT_EQ(r.value, jsonEOF_().runStrict(s).value);

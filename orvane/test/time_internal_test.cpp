@@ -13,7 +13,7 @@ using platform::Integer;
 
 namespace {
 
-constexpr std::int64_t S = 1'000'000'000'000LL;  // picoseconds per second
+constexpr std::int64_t kSec = 1'000'000'000'000LL;  // picoseconds per second
 
 Integer big(const char* digits) { return *Integer::fromString(digits); }
 
@@ -36,11 +36,11 @@ TEST(TimeOfDay64, DiffTimeOfDay64) {
       {0, {0, 0, 0}},
       {Integer(45296789) * Integer(1'000'000'000), {12, 34, 56'789'000'000'000}},  // 12:34:56.789
       {Integer(picosPerDay - 1), {23, 59, 59'999'999'999'999}},
-      {Integer(picosPerDay), {23, 59, 60 * S}},
-      {Integer(picosPerDay + S / 2), {23, 59, 60 * S + S / 2}},
-      {Integer(90000 * S), {23, 59, 3660 * S}},  // 25 hours
+      {Integer(picosPerDay), {23, 59, 60 * kSec}},
+      {Integer(picosPerDay + kSec / 2), {23, 59, 60 * kSec + kSec / 2}},
+      {Integer(90000 * kSec), {23, 59, 3660 * kSec}},  // 25 hours
       {-1, {0, 0, -1}},
-      {Integer(-3661 * S), {-1, -1, -S}},
+      {Integer(-3661 * kSec), {-1, -1, -kSec}},
       {Integer(INT64_MIN), {INT64_MIN / picosPerHour, INT64_MIN % picosPerHour / picosPerMinute,
                             INT64_MIN % picosPerHour % picosPerMinute}},
   };
@@ -53,11 +53,11 @@ TEST(TimeOfDay64, DiffTimeOfDay64ReducesBeyond64BitsToTheLowBits) {
   // One day plus 2^64 + 5 ps: the excess over a day wraps to 5.
   const Integer excess = Integer::pow2(64) + Integer(5);
   expectFields(diffTimeOfDay64(platform::DiffTime::fromPicoseconds(Integer(picosPerDay) + excess)),
-               {23, 59, 60 * S + 5}, "day + 2^64 + 5");
+               {23, 59, 60 * kSec + 5}, "day + 2^64 + 5");
   // An excess of 2^63 - 1 overflows when the minute is added: it wraps.
   const Integer maxExcess = Integer(INT64_MAX);
   expectFields(diffTimeOfDay64(platform::DiffTime::fromPicoseconds(Integer(picosPerDay) + maxExcess)),
-               {23, 59, static_cast<std::int64_t>(static_cast<std::uint64_t>(INT64_MAX) + 60 * S)},
+               {23, 59, static_cast<std::int64_t>(static_cast<std::uint64_t>(INT64_MAX) + 60 * kSec)},
                "day + 2^63 - 1");
   // Below -2^63 the count's low 64 bits are divided: -2^64 - 1 reads as -1 ps.
   expectFields(diffTimeOfDay64(platform::DiffTime::fromPicoseconds(-Integer::pow2(64) - Integer(1))),
@@ -69,9 +69,9 @@ TEST(TimeOfDay64, ToTimeOfDay64CopiesWithoutNormalising) {
     platform::TimeOfDay tod;
     Fields want;
   } cases[] = {
-      {{23, 59, platform::Pico::fromPicoseconds(60 * S + S / 2)}, {23, 59, 60 * S + S / 2}},
+      {{23, 59, platform::Pico::fromPicoseconds(60 * kSec + kSec / 2)}, {23, 59, 60 * kSec + kSec / 2}},
       {{7, 5, platform::Pico()}, {7, 5, 0}},
-      {{99, -3, platform::Pico::fromPicoseconds(Integer(125 * S))}, {99, -3, 125 * S}},
+      {{99, -3, platform::Pico::fromPicoseconds(Integer(125 * kSec))}, {99, -3, 125 * kSec}},
       {{1, 2, platform::Pico::fromPicoseconds(Integer::pow2(64) + Integer(7))}, {1, 2, 7}},
       {{0, 0, platform::Pico::fromPicoseconds(Integer(-2))}, {0, 0, -2}},
   };

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "value_support.hpp"
+
 #include <string>
 #include <vector>
 
@@ -12,9 +14,9 @@ using assayon::FunTable;
 
 namespace {
 
-Value num(long long c, std::int64_t e) { return Number(platform::Decimal(platform::Integer(c), e)); }
+using value_support::num;
 Value str(const std::u32string& s) { return fromString(s); }
-Value arr(std::vector<Value> vs) { return Array(ValueVector(std::move(vs))); }
+using value_support::arr;
 Value obj(std::vector<std::pair<Key, Value>> ms) { return Object(keymap::fromList(std::move(ms))); }
 Key key(const std::u32string& s) { return Key::fromString(s); }
 

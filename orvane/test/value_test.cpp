@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "value_support.hpp"
+
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -16,8 +18,8 @@ using platform::Integer;
 
 namespace {
 
-Value num(long long c, std::int64_t e = 0) { return Number(Decimal(Integer(c), e)); }
-Value arr(std::vector<Value> xs) { return Array(ValueVector(std::move(xs))); }
+using value_support::arr;
+using value_support::num;
 std::string showAt(int prec, const Value& v) {
   std::string out;
   platform::showsPrec(prec, v, out);
