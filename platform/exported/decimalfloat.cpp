@@ -187,7 +187,7 @@ bool nearest(std::uint64_t w, std::int64_t q, std::int64_t twos, F& out) noexcep
   const bool half = ((p2 >> r) & 1U) != 0;
   // A truncated entry leaves the exact value above P: never a tie.
   const bool sticky = !exact || (p2 & below) != 0 || p1 != 0 || p0 != 0;
-  if (half && (sticky || (m & 1U) != 0)) ++m;
+  m += static_cast<std::uint64_t>(half & (sticky | ((m & 1U) != 0)));
   // The exponent field counts from the least subnormal's unit; a carry out
   // of the significand moves into it.
   const std::uint64_t bits = (static_cast<std::uint64_t>(k + e - L::minUnit) << (L::precision - 1)) + m;

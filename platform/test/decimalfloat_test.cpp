@@ -43,9 +43,12 @@ template <class F>
     decided = nearestDouble(w, q, x);
   else
     decided = nearestFloat(w, q, x);
-  if (!decided) return ::testing::AssertionSuccess();
   const F want = reference<F>(w, q);
-  if (std::bit_cast<BitsOf<F>>(x) == std::bit_cast<BitsOf<F>>(want)) return ::testing::AssertionSuccess();
+  // The in-line form (one exact step for short numbers) agrees too.
+  F y{};
+  if (platform::detail::nearestFloating(w, q, y) && std::bit_cast<BitsOf<F>>(y) != std::bit_cast<BitsOf<F>>(want))
+    return ::testing::AssertionFailure() << w << "e" << q << ": in line " << y << " (want " << want << ")";
+  if (!decided || std::bit_cast<BitsOf<F>>(x) == std::bit_cast<BitsOf<F>>(want)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << w << "e" << q << ": " << x << " (want " << want << ")";
 }
 

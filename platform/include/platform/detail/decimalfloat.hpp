@@ -22,13 +22,26 @@
 
 namespace platform::detail {
 
-// The magnitude w × 10^q (w = 0 gives +0); false when it cannot be decided
-// from the 128-bit power, out untouched then.
+// The magnitude w × 10^q (w = 0 gives +0) by the 128-bit product; false
+// when it cannot be decided so, out untouched then.
 SUITE_VISIBLE bool nearestDouble(std::uint64_t w, std::int64_t q, double& out) noexcept;
 SUITE_VISIBLE bool nearestFloat(std::uint64_t w, std::int64_t q, float& out) noexcept;
+// The same for F = double or float, with the common short numbers in line:
+// a coefficient and a power of ten that F holds exactly give the result in
+// one correctly rounded multiplication or division.
 template <class F>
-bool nearestFloating(std::uint64_t w, std::int64_t q, F& out) noexcept {
-  if constexpr (std::is_same_v<F, double>)
+inline bool nearestFloating(std::uint64_t w, std::int64_t q, F& out) noexcept {
+  constexpr bool isDouble = std::is_same_v<F, double>;
+  constexpr int exactPow = isDouble ? 22 : 10;
+  if (w <= (std::uint64_t{1} << (isDouble ? 53 : 24)) && q >= -exactPow && q <= exactPow) {
+    constexpr F pow10[] = {F(1e0),  F(1e1),  F(1e2),  F(1e3),  F(1e4),  F(1e5),  F(1e6),  F(1e7),
+                           F(1e8),  F(1e9),  F(1e10), F(1e11), F(1e12), F(1e13), F(1e14), F(1e15),
+                           F(1e16), F(1e17), F(1e18), F(1e19), F(1e20), F(1e21), F(1e22)};
+    const F x = static_cast<F>(w);
+    out = q >= 0 ? x * pow10[q] : x / pow10[-q];
+    return true;
+  }
+  if constexpr (isDouble)
     return nearestDouble(w, q, out);
   else
     return nearestFloat(w, q, out);

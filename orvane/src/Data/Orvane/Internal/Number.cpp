@@ -1,5 +1,7 @@
 #include <Data/Orvane/Internal/Number.hpp>
 
+#include <Data/Orvane/Internal/Integer.hpp>
+
 #include <cstddef>
 #include <span>
 #include <vector>

@@ -10,14 +10,15 @@
 //
 // The scanner takes no sign: a road reads its own ('-' only, or '+' too).
 
-#include <Data/Orvane/Internal/Integer.hpp>
-
 #include <platform/decimal.hpp>
 #include <platform/export.hpp>
 #include <platform/integer.hpp>
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 
 namespace orvane::internal {
 
@@ -52,6 +53,24 @@ struct NumberScan {
 
 namespace numberscan {
 
+// 10^0 .. 10^7.
+inline constexpr std::uint64_t pow10[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+
+inline constexpr bool littleEndian = std::endian::native == std::endian::little;
+inline std::uint64_t word(const std::uint8_t* p) noexcept {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+// The value of eight ASCII digits loaded little-endian: adjacent digits
+// combine into pairs, pairs into quads, quads into the eight.
+inline std::uint64_t eightDigits(std::uint64_t v) noexcept {
+  v = ((v & 0x0F0F0F0F0F0F0F0FULL) * (10 * 256 + 1)) >> 8;
+  v = ((v & 0x00FF00FF00FF00FFULL) * (100 * 65536 + 1)) >> 16;
+  return ((v & 0x0000FFFF0000FFFFULL) * (10000ULL * (1ULL << 32) + 1)) >> 32;
+}
+
 // The high bit of each byte of an eight-byte word that is not an ASCII
 // digit. Borrows and carries move only up from such a byte, so the lowest
 // flag is exact.
@@ -62,12 +81,21 @@ inline std::uint64_t nonDigits(std::uint64_t v) noexcept {
 
 inline bool isDigit(std::uint8_t b) noexcept { return b >= '0' && b <= '9'; }
 
+struct NumberBytes {
+  bool table[256] = {};
+  constexpr NumberBytes() {
+    for (int c = '0'; c <= '9'; ++c) table[c] = true;
+    for (char c : {'.', 'e', 'E', '+', '-'}) table[static_cast<std::uint8_t>(c)] = true;
+  }
+};
+inline constexpr NumberBytes numberBytes;
+
 // The run of digits from p, folded into v (v × 10^n + the run, modulo
 // 2^64): eight per step where eight bytes are left.
 inline const std::uint8_t* foldDigits(const std::uint8_t* p, const std::uint8_t* end, std::uint64_t& v) noexcept {
-  if constexpr (digits::littleEndian) {
+  if constexpr (littleEndian) {
     while (end - p >= 8) {
-      const std::uint64_t w = digits::word(p);
+      const std::uint64_t w = word(p);
       const std::uint64_t m = nonDigits(w);
       if (m == 0) {
         v = v * 100000000 + eightDigits(w);
@@ -76,7 +104,7 @@ inline const std::uint8_t* foldDigits(const std::uint8_t* p, const std::uint8_t*
       }
       const int n = std::countr_zero(m) / 8;
       // The n digits moved to the top; the bytes below them count as zeros.
-      if (n > 0) v = v * static_cast<std::uint64_t>(pow10Int64[n]) + eightDigits(w << (8 * (8 - n)));
+      if (n > 0) v = v * pow10[n] + eightDigits(w << (8 * (8 - n)));
       return p + n;
     }
   }
@@ -85,6 +113,10 @@ inline const std::uint8_t* foldDigits(const std::uint8_t* p, const std::uint8_t*
 }
 
 }  // namespace numberscan
+
+// Whether b may belong to a number: a digit, '.', 'e', 'E', '+' or '-'. A
+// road that takes input in pieces gathers such bytes before it scans.
+inline bool isNumberByte(std::uint8_t b) noexcept { return numberscan::numberBytes.table[b]; }
 
 // The number from p (after any sign) up to at most end, the whole of it
 // when the bytes there are the end of the input.
@@ -134,6 +166,18 @@ inline NumberScan scanNumber(const std::uint8_t* p, const std::uint8_t* end) noe
     s.end = p;
   }
   return s;
+}
+
+// The stored exponent of a scanned number and the trailing fraction zeros
+// it drops (platform::Decimal::readExponent); nothing when out of range.
+inline std::optional<platform::Decimal::ReadExponent> exponentOf(const NumberScan& s) noexcept {
+  if (s.expBeyond) return std::nullopt;
+  const std::uint64_t nFrac = s.fracDigits();
+  std::uint64_t zeros = 0;
+  if (s.written - static_cast<platform::detail::Int128>(nFrac) < INT64_MIN) {
+    while (zeros < nFrac && s.fracEnd[-1 - static_cast<std::ptrdiff_t>(zeros)] == '0') ++zeros;
+  }
+  return platform::Decimal::readExponent(s.written, nFrac, zeros);
 }
 
 // The coefficient of a scanned number (start: its first digit): the
