@@ -115,7 +115,9 @@ TEST(NumberScan, DigitRunsAtEveryLength) {
 TEST(NumberScan, CoefficientLessDroppedZeros) {
   const std::string_view t = "12.3400e-9223372036854775808";
   const NumberScan s = scan(t);
-  EXPECT_EQ(coefficientOf(bytes(t), s, 2), platform::Integer(1234));
+  EXPECT_EQ(coefficientOf(bytes(t), s, false, 2), platform::Integer(1234));
+  EXPECT_EQ(coefficientOf(bytes(t), s, true, 2), platform::Integer(-1234));
+  EXPECT_EQ(coefficientOf(bytes(t), s, true), platform::Integer(-123400));
   EXPECT_EQ(coefficientOf(bytes(t), s), platform::Integer(123400));
   const std::string_view z = "0.0000000000000000000000123";
   EXPECT_EQ(coefficientOf(bytes(z), scan(z)), platform::Integer(123));

@@ -157,7 +157,7 @@ bool scanNumber(Cursor& c, tokens::Number& out, std::string& err) {
     err = msgExponent;
     return false;
   }
-  out = tokens::NumScientific(Decimal(coefficientOf(start, n, re->droppedZeros), re->exponent));
+  out = tokens::NumScientific(Decimal(coefficientOf(start, n, false, re->droppedZeros), re->exponent));
   return true;
 }
 

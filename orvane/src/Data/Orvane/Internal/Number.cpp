@@ -8,7 +8,9 @@
 
 namespace orvane::internal {
 
-platform::Integer coefficientOf(const std::uint8_t* start, const NumberScan& s, std::uint64_t droppedZeros) {
+namespace {
+
+platform::Integer magnitude(const std::uint8_t* start, const NumberScan& s, std::uint64_t droppedZeros) {
   const std::uint64_t nInt = s.intDigits(start);
   const std::uint64_t nFrac = s.fracDigits() - droppedZeros;
   if (droppedZeros == 0 && nInt + nFrac <= 19) return platform::Integer(s.digits);
@@ -26,6 +28,14 @@ platform::Integer coefficientOf(const std::uint8_t* start, const NumberScan& s, 
   all.insert(all.end(), start, s.intEnd);
   all.insert(all.end(), s.fracBegin, s.fracBegin + nFrac);
   return bsToInteger(std::span<const std::uint8_t>(all));
+}
+
+}  // namespace
+
+platform::Integer longCoefficient(const std::uint8_t* start, const NumberScan& s, bool negative,
+                                  std::uint64_t droppedZeros) {
+  platform::Integer c = magnitude(start, s, droppedZeros);
+  return negative ? -c : c;
 }
 
 }  // namespace orvane::internal

@@ -180,11 +180,20 @@ inline std::optional<platform::Decimal::ReadExponent> exponentOf(const NumberSca
   return platform::Decimal::readExponent(s.written, nFrac, zeros);
 }
 
-// The coefficient of a scanned number (start: its first digit): the
-// integer and fraction digits, less the last `droppedZeros` of the
-// fraction. Throws platform::Error ("Integer too large") for more
-// significant digits than an Integer holds, before converting any.
-ORVANE_API platform::Integer coefficientOf(const std::uint8_t* start, const NumberScan& s,
-                                           std::uint64_t droppedZeros = 0);
+// The coefficient of a scanned number (start: its first digit), negated
+// when `negative`: the integer and fraction digits, less the last
+// `droppedZeros` of the fraction. Throws platform::Error ("Integer too
+// large") for more significant digits than an Integer holds, before
+// converting any.
+ORVANE_API platform::Integer longCoefficient(const std::uint8_t* start, const NumberScan& s, bool negative,
+                                             std::uint64_t droppedZeros);
+inline platform::Integer coefficientOf(const std::uint8_t* start, const NumberScan& s, bool negative = false,
+                                       std::uint64_t droppedZeros = 0) {
+  if (droppedZeros == 0 && s.intDigits(start) + s.fracDigits() <= 18) {
+    const auto v = static_cast<std::int64_t>(s.digits);
+    return platform::Integer(negative ? -v : v);
+  }
+  return longCoefficient(start, s, negative, droppedZeros);
+}
 
 }  // namespace orvane::internal

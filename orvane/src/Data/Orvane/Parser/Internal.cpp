@@ -245,7 +245,7 @@ Tok readNumber(const In& in, std::uint64_t s, std::uint64_t e, Decimal& out, std
   const std::optional<Decimal::ReadExponent> re = exponentOf(n);
   Integer coeff;
   try {
-    coeff = coefficientOf(start, n, re ? re->droppedZeros : 0);
+    coeff = coefficientOf(start, n, neg, re ? re->droppedZeros : 0);
   } catch (const platform::Error& err) {
     // Beyond the big integers' size limit (over a billion digits).
     f = {i, std::string(platform::parser::failedReadingPrefix) + err.what()};
@@ -257,7 +257,7 @@ Tok readNumber(const In& in, std::uint64_t s, std::uint64_t e, Decimal& out, std
     f = {i + static_cast<std::uint64_t>(at - start), std::string(msgExponent)};
     return Tok::fail;
   }
-  out = Decimal(neg ? -std::move(coeff) : std::move(coeff), re->exponent);
+  out = Decimal(std::move(coeff), re->exponent);
   return Tok::ok;
 }
 
