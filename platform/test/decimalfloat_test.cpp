@@ -167,8 +167,9 @@ void nearHalfway(std::mt19937_64& g, int bits, int minE, int maxE) {
   const std::uint64_t odd = ((g() >> (64 - bits)) | (std::uint64_t{1} << (bits - 1))) | 1;
   const int e = minE + static_cast<int>(g() % static_cast<std::uint64_t>(maxE - minE + 1));
   // odd × 2^e = odd × 5^-e × 10^e for e < 0.
-  const platform::Integer n = e >= 0 ? platform::Integer(odd) * platform::Integer::pow2(static_cast<std::uint64_t>(e))
-                                     : platform::Integer(odd) * pow(platform::Integer(5), static_cast<std::uint64_t>(-e));
+  const auto magnitude = static_cast<std::uint64_t>(e >= 0 ? e : -e);
+  const platform::Integer n = platform::Integer(odd) * (e >= 0 ? platform::Integer::pow2(magnitude)
+                                                               : pow(platform::Integer(5), magnitude));
   const std::string s = n.toString();
   const std::size_t kept = s.size() < 19 ? s.size() : 19;
   const std::uint64_t w = std::stoull(s.substr(0, kept));

@@ -92,7 +92,9 @@ inline constexpr NumberBytes numberBytes;
 
 // The run of digits from p, folded into v (v × 10^n + the run, modulo
 // 2^64): eight per step where eight bytes are left.
-inline const std::uint8_t* foldDigits(const std::uint8_t* p, const std::uint8_t* end, std::uint64_t& v) noexcept {
+// In line: a call per run costs a tenth of a number-heavy parse.
+[[gnu::always_inline]] inline const std::uint8_t* foldDigits(const std::uint8_t* p, const std::uint8_t* end,
+                                                             std::uint64_t& v) noexcept {
   if constexpr (littleEndian) {
     while (end - p >= 8) {
       const std::uint64_t w = word(p);
@@ -120,7 +122,7 @@ inline bool isNumberByte(std::uint8_t b) noexcept { return numberscan::numberByt
 
 // The number from p (after any sign) up to at most end, the whole of it
 // when the bytes there are the end of the input.
-inline NumberScan scanNumber(const std::uint8_t* p, const std::uint8_t* end) noexcept {
+[[gnu::always_inline]] inline NumberScan scanNumber(const std::uint8_t* p, const std::uint8_t* end) noexcept {
   using numberscan::isDigit;
   NumberScan s;
   const std::uint8_t* const start = p;
