@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <span>
@@ -201,6 +202,18 @@ TEST(DirectRoad, Floating) {
                         "\"-inf\"", "\"inf\"", "true", "1e18446744073709551617", "1e9999"}) {
     EXPECT_TRUE(agrees<double>(t));
     EXPECT_TRUE(agrees<float>(t));
+  }
+  // Hard conversions (ties, the edges of the subnormals and of the largest
+  // value, floats next to ties that a double in between would move): the
+  // nearest value, as the C library reads it.
+  for (const char* t : {"9007199254740995", "4503599627370496.5", "2.2250738585072011e-308", "2.4703282292062327e-324",
+                        "2.4703282292062328e-324", "1.7976931348623158e308", "16777217.000000001",
+                        "16777218.999999999", "3.4028235677973366e38", "7.006492321624086e-46",
+                        "0.1000000000000000055511151231257827", "123456789012345678e-30", "-1.5e-45"}) {
+    EXPECT_TRUE(agrees<double>(t));
+    EXPECT_TRUE(agrees<float>(t));
+    EXPECT_EQ(decodeStrict<double>(t), std::optional<double>(std::strtod(t, nullptr))) << t;
+    EXPECT_EQ(decodeStrict<float>(t), std::optional<float>(std::strtof(t, nullptr))) << t;
   }
 }
 

@@ -5,11 +5,11 @@
 // never expand 10^exponent: their work is bounded by the size of the
 // coefficient, so 1e9223372036854775807 compares, hashes and converts at once.
 
+#include <platform/detail/decimalfloat.hpp>
 #include <platform/floatfmt.hpp>
 #include <platform/integer.hpp>
 #include <platform/rational.hpp>
 
-#include <charconv>
 #include <compare>
 #include <cstdint>
 #include <limits>
@@ -383,17 +383,8 @@ class Decimal {
     if (coeff_.isSmall()) {
       const std::int64_t c = *coeff_.to<std::int64_t>();
       const std::uint64_t mag = c < 0 ? 0 - static_cast<std::uint64_t>(c) : static_cast<std::uint64_t>(c);
-      // Exact coefficient and exact power of ten: one correctly rounded
-      // multiplication or division (the common short JSON number).
-      constexpr int exactPow = std::is_same_v<F, double> ? 22 : 10;
-      if (mag <= (std::uint64_t(1) << L::digits) && exp_ >= -exactPow && exp_ <= exactPow) {
-        constexpr F pow10[] = {F(1e0),  F(1e1),  F(1e2),  F(1e3),  F(1e4),  F(1e5),  F(1e6),  F(1e7),
-                               F(1e8),  F(1e9),  F(1e10), F(1e11), F(1e12), F(1e13), F(1e14), F(1e15),
-                               F(1e16), F(1e17), F(1e18), F(1e19), F(1e20), F(1e21), F(1e22)};
-        const F x = static_cast<F>(mag);
-        const F r = exp_ >= 0 ? x * pow10[exp_] : x / pow10[-exp_];
-        return neg ? -r : r;
-      }
+      F r;
+      if (detail::nearestFloating(mag, exp_, r)) return neg ? -r : r;
     }
     const std::uint64_t digits = coeff_.decimalDigits();
     // 10^(m-1) <= |value| < 10^m.
@@ -401,20 +392,6 @@ class Decimal {
     if (m - 1 > L::max_exponent10) return neg ? -L::infinity() : L::infinity();
     // Below 10^(min_exponent10 - digits10 - 3) lies under half the least subnormal.
     if (m < L::min_exponent10 - L::max_digits10 - 2) return neg ? F(-0.0) : F(0.0);
-    if (coeff_.isSmall()) {
-      // Inline coefficient: the correctly rounded reader of the standard library.
-      char buf[48];
-      auto r = std::to_chars(buf, buf + 24, *coeff_.to<std::int64_t>());
-      *r.ptr++ = 'e';
-      r = std::to_chars(r.ptr, buf + sizeof buf, exp_);
-      F value{};
-      const auto parsed = std::from_chars(buf, r.ptr, value);
-      if (parsed.ec == std::errc::result_out_of_range) {
-        if (m > 0) return neg ? -L::infinity() : L::infinity();
-        return neg ? F(-0.0) : F(0.0);
-      }
-      return value;
-    }
     // Exact quotient; both powers are bounded by the checks above and the
     // coefficient's size.
     const Integer mag = abs(coeff_);

@@ -1,6 +1,6 @@
 #include <Data/Orvane/Decoding/Internal.hpp>
 
-#include <Data/Orvane/Internal/Integer.hpp>
+#include <Data/Orvane/Internal/Number.hpp>
 #include <Data/Orvane/Internal/Word8.hpp>
 
 #include <platform/decimal.hpp>
@@ -79,40 +79,7 @@ void failAt(Event& ev, Kind k, const Cursor& at, const char* suffix) {
   ev.at = at;
 }
 
-// ---- digit runs ----------------------------------------------------------------
-
-// The digits from the cursor on, left in place when they lie in one chunk
-// and gathered into `spill` when they span chunks. `acc` gets their value
-// modulo 2^64 on the way (exact for up to 19 digits).
-std::span<const std::uint8_t> digitRun(Cursor& c, std::string& spill, std::uint64_t& acc) {
-  spill.clear();
-  std::uint64_t v = 0;
-  const std::uint8_t* start = c.chunk.data() + c.off;
-  for (;;) {
-    const std::uint8_t* p = c.chunk.data() + c.off;
-    const std::uint8_t* e = c.chunk.data() + c.chunk.size();
-    for (; p < e && isDigit(*p); ++p) v = v * 10 + static_cast<std::uint64_t>(*p - W8_0);
-    const std::size_t n = static_cast<std::size_t>(p - start);
-    c.off = static_cast<std::size_t>(p - c.chunk.data());
-    if (p < e) {
-      acc = v;
-      if (spill.empty()) return {start, n};
-      spill.append(reinterpret_cast<const char*>(start), n);
-      break;
-    }
-    spill.append(reinterpret_cast<const char*>(start), n);
-    if (!c.fetch()) break;
-    start = c.chunk.data();
-  }
-  acc = v;
-  return {reinterpret_cast<const std::uint8_t*>(spill.data()), spill.size()};
-}
-
-// The value of a digit run; runs of up to 18 digits from `acc`.
-Integer runValue(std::span<const std::uint8_t> d, std::uint64_t acc) {
-  if (d.size() <= 18) return Integer(static_cast<std::int64_t>(acc));
-  return bsToInteger(d);
-}
+// ---- numbers ----------------------------------------------------------------
 
 std::string unexpectedDecimal(std::uint8_t b) {
   return "Unexpected " + std::to_string(static_cast<unsigned>(b)) + " while parsing number literal";
@@ -124,103 +91,73 @@ std::string unexpectedChar(std::uint8_t b) {
   return s;
 }
 
+// Moves the cursor n bytes on.
+void advance(Cursor& c, std::size_t n) {
+  while (n > 0 && c.fill()) {
+    const std::size_t k = std::min(n, c.chunk.size() - c.off);
+    c.off += k;
+    n -= k;
+  }
+}
+
 // The number literal from the cursor (its first digit, or the byte after a
-// minus sign); false with the message in `err`.
+// minus sign); false with the message in `err`. Its bytes are scanned in
+// place, or gathered first when the run of bytes that may belong to a
+// number reaches the end of a chunk.
 bool scanNumber(Cursor& c, tokens::Number& out, std::string& err) {
   if (!c.fill()) {
     err = msgEndNumber;
     return false;
   }
+  const std::uint8_t* start = c.chunk.data() + c.off;
+  const std::uint8_t* chunkEnd = c.chunk.data() + c.chunk.size();
+  const std::uint8_t* q = start;
+  while (q < chunkEnd && isNumberByte(*q)) ++q;
   std::string spill;
-  std::uint8_t b = c.peek();
-  Integer coeff;
-  std::uint64_t nInt = 0;
-  if (b == W8_0) {
-    ++c.off;
-    if (c.fill() && isDigit(c.peek())) {
+  NumberScan n;
+  if (q < chunkEnd || c.rest.empty()) {
+    n = internal::scanNumber(start, chunkEnd);
+    c.off = static_cast<std::size_t>(n.end - c.chunk.data());
+  } else {
+    const Cursor from = c;
+    for (;;) {
+      spill.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(q - start));
+      c.off = static_cast<std::size_t>(q - c.chunk.data());
+      if (q < chunkEnd || !c.fetch()) break;
+      start = q = c.chunk.data();
+      chunkEnd = start + c.chunk.size();
+      while (q < chunkEnd && isNumberByte(*q)) ++q;
+    }
+    start = reinterpret_cast<const std::uint8_t*>(spill.data());
+    n = internal::scanNumber(start, start + spill.size());
+    c = from;
+    advance(c, static_cast<std::size_t>(n.end - start));
+  }
+  switch (n.stop) {
+    case NumberScan::Stop::done: break;
+    case NumberScan::Stop::leadingZero:
       err = msgLeadingZero;
       return false;
-    }
-    nInt = 1;
-  } else if (isDigit(b)) {
-    std::uint64_t acc = 0;
-    const auto run = digitRun(c, spill, acc);
-    nInt = run.size();
-    coeff = runValue(run, acc);
-  } else {
-    err = unexpectedDecimal(b);
-    return false;
-  }
-  bool hasFrac = false;
-  std::uint64_t nFrac = 0;
-  std::uint64_t fracZeros = 0;
-  if (c.fill() && c.peek() == W8_DOT) {
-    ++c.off;
-    if (!c.fill()) {
-      err = msgEndNumber;
+    case NumberScan::Stop::noDigit:
+    case NumberScan::Stop::noFraction:
+      err = c.fill() ? unexpectedDecimal(c.peek()) : msgEndNumber;
       return false;
-    }
-    if (!isDigit(c.peek())) {
-      err = unexpectedDecimal(c.peek());
+    case NumberScan::Stop::noExponent:
+      err = c.fill() ? unexpectedChar(c.peek()) : msgEndNumber;
       return false;
-    }
-    hasFrac = true;
-    std::uint64_t acc = 0;
-    const auto run = digitRun(c, spill, acc);
-    nFrac = run.size();
-    while (fracZeros < nFrac && run[nFrac - 1 - fracZeros] == W8_0) ++fracZeros;
-    if (nInt + nFrac <= 18) {
-      coeff = Integer(*coeff.toLongLong() * pow10Int64[nFrac] + static_cast<std::int64_t>(acc));
-    } else {
-      coeff = coeff * Integer::pow10(nFrac) + runValue(run, acc);
-    }
   }
-  if (!c.fill() || (c.peek() != W8_e && c.peek() != W8_E)) {
-    out = hasFrac ? tokens::NumDecimal(Decimal(std::move(coeff), -static_cast<std::int64_t>(nFrac)))
-                  : tokens::NumInteger(std::move(coeff));
+  if (!n.expAt) {
+    Integer coeff = coefficientOf(start, n);
+    out = n.hasFraction ? tokens::NumDecimal(Decimal(std::move(coeff), -static_cast<std::int64_t>(n.fracDigits())))
+                        : tokens::NumInteger(std::move(coeff));
     return true;
   }
-  ++c.off;
-  if (!c.fill()) {
-    err = msgEndNumber;
-    return false;
-  }
-  bool negative = false;
-  if (c.peek() == W8_PLUS || c.peek() == W8_MINUS) {
-    negative = c.peek() == W8_MINUS;
-    ++c.off;
-    if (!c.fill()) {
-      err = msgEndNumber;
-      return false;
-    }
-  }
-  if (!isDigit(c.peek())) {
-    err = unexpectedChar(c.peek());
-    return false;
-  }
-  // The written exponent, exact up to the bound of the range rule.
-  platform::detail::Int128 written = 0;
-  bool beyond = false;
-  for (;;) {
-    const std::uint8_t* p = c.chunk.data() + c.off;
-    const std::uint8_t* e = c.chunk.data() + c.chunk.size();
-    for (; p < e && isDigit(*p); ++p) {
-      if (!beyond) {
-        written = written * 10 + (*p - W8_0);
-        if (written > Decimal::maxWrittenExponent) beyond = true;
-      }
-    }
-    c.off = static_cast<std::size_t>(p - c.chunk.data());
-    if (p < e || !c.fetch()) break;
-  }
-  if (negative) written = -written;
-  const auto re = beyond ? std::nullopt : Decimal::readExponent(written, nFrac, fracZeros);
+  const auto re = exponentOf(n);
   if (!re) {
     err = msgExponent;
     return false;
   }
-  if (re->droppedZeros != 0) coeff = coeff / Integer::pow10(re->droppedZeros);
-  out = tokens::NumScientific(Decimal(std::move(coeff), re->exponent));
+  out = tokens::NumScientific(Decimal(coefficientOf(start, n, false, re->droppedZeros), re->exponent));
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include <Data/Orvane/Parser/Internal.hpp>
 
 #include <Data/Orvane/Internal/Integer.hpp>
+#include <Data/Orvane/Internal/Number.hpp>
 #include <Data/Orvane/Internal/Strings.hpp>
 #include <Data/Orvane/Parser/UnescapePure.hpp>
 
@@ -52,15 +53,6 @@ struct In {
 
 bool isSpace(std::uint8_t b) { return b == ' ' || b == '\n' || b == '\r' || b == '\t'; }
 bool isDigit(std::uint8_t b) { return b >= '0' && b <= '9'; }
-struct NumberBytes {
-  bool table[256] = {};
-  constexpr NumberBytes() {
-    for (int c = '0'; c <= '9'; ++c) table[c] = true;
-    for (char c : {'.', 'e', 'E', '+', '-'}) table[static_cast<std::uint8_t>(c)] = true;
-  }
-};
-constexpr NumberBytes numberBytes;
-bool isNumberByte(std::uint8_t b) { return numberBytes.table[b]; }
 
 constexpr std::uint64_t ones = 0x0101010101010101ULL;
 
@@ -211,149 +203,61 @@ Tok scanNumberRun(const In& in, std::uint64_t& off) {
   return Tok::ok;
 }
 
-// The end of the run of digits from i (at most e), eight bytes per step.
-std::uint64_t digitsEnd(const In& in, std::uint64_t i, std::uint64_t e) {
-  return i + static_cast<std::uint64_t>(digitRunEnd(in.ptr(i), in.ptr(e)) - in.ptr(i));
-}
-
-using detail128 = platform::detail::Int128;
-
 // The number in [s, e): every byte there is a number byte, and what follows
 // is a byte of another kind or the end of complete input. On complete input
 // e may also be its end: every part stops at the first byte it cannot take,
 // so the outcome is the one of the run of number bytes.
 Tok readNumber(const In& in, std::uint64_t s, std::uint64_t e, Decimal& out, std::uint64_t& after, TokFail& f,
                bool* hadExponent = nullptr) {
-  const bool trueEnd = e == in.end;
-  auto endFail = [&](std::uint64_t p) {
-    if (trueEnd) {
-      f = {in.end, std::string(platform::parser::notEnoughInputMessage)};
-    } else {
-      f = {p, std::string(msgTakeWhile1)};
-    }
-    return Tok::fail;
-  };
   std::uint64_t i = s;
   bool neg = false;
   if (in.at(i) == '-' || in.at(i) == '+') {
     neg = in.at(i) == '-';
     ++i;
   }
-  if (i == e) return endFail(i);
-  const std::uint64_t intStart = i;
-  i = digitsEnd(in, i, e);
-  if (i == intStart) {
-    f = {i, std::string(msgTakeWhile1)};
-    return Tok::fail;
-  }
-  if (i - intStart >= 2 && in.at(intStart) == '0') {
-    f = {i, std::string(msgLeadingZero)};
-    return Tok::fail;
-  }
-  const std::uint64_t intEnd = i;
-  std::uint64_t fracStart = i;
-  std::uint64_t fracEnd = i;
-  if (i < e && in.at(i) == '.') {
-    ++i;
-    if (i == e) return endFail(i);
-    fracStart = i;
-    i = digitsEnd(in, i, e);
-    if (i == fracStart) {
-      f = {i, std::string(msgTakeWhile1)};
+  const std::uint8_t* const start = in.ptr(i);
+  NumberScan n = scanNumber(start, in.ptr(e));
+  const std::uint64_t stop = i + static_cast<std::uint64_t>(n.end - start);
+  switch (n.stop) {
+    case NumberScan::Stop::done: break;
+    case NumberScan::Stop::leadingZero:
+      f = {stop, std::string(msgLeadingZero)};
       return Tok::fail;
-    }
-    fracEnd = i;
+    case NumberScan::Stop::noDigit:
+    case NumberScan::Stop::noFraction:
+      // Nothing left of a complete input: it ended too soon.
+      if (stop == e && e == in.end) {
+        f = {in.end, std::string(platform::parser::notEnoughInputMessage)};
+      } else {
+        f = {stop, std::string(msgTakeWhile1)};
+      }
+      return Tok::fail;
+    case NumberScan::Stop::noExponent:
+      // No digit: the exponent part is given back and the number ends at the 'e'.
+      n.end = n.expAt;
+      n.expAt = nullptr;
+      break;
   }
-  const std::uint64_t nInt = intEnd - intStart;
-  std::uint64_t nFrac = fracEnd - fracStart;
+  after = i + static_cast<std::uint64_t>(n.end - start);
+  if (hadExponent) *hadExponent = n.expAt != nullptr;
   // The exponent part, read before the coefficient (it may drop trailing
   // zeros of the fraction) but reported after a coefficient failure.
-  after = i;
-  bool expOut = false;
-  std::int64_t exponent = 0;
-  std::uint64_t ePos = 0;
-  {
-    detail128 written = 0;
-    if (i < e && (in.at(i) == 'e' || in.at(i) == 'E')) {
-      ePos = i;
-      std::uint64_t q = i + 1;
-      bool eneg = false;
-      if (q < e && (in.at(q) == '+' || in.at(q) == '-')) {
-        eneg = in.at(q) == '-';
-        ++q;
-      }
-      const std::uint64_t dStart = q;
-      while (q < e && isDigit(in.at(q))) {
-        if (!expOut) {
-          written = written * 10 + (in.at(q) - '0');
-          if (written > Decimal::maxWrittenExponent) expOut = true;
-        }
-        ++q;
-      }
-      if (q > dStart) {
-        if (eneg) written = -written;
-        after = q;
-        if (hadExponent) *hadExponent = true;
-      }
-      // No digit: the exponent part is given back and the number ends at the 'e'.
-    }
-    if (!expOut) {
-      std::uint64_t fracZeros = 0;
-      if (written - static_cast<detail128>(nFrac) < INT64_MIN) {
-        while (fracZeros < nFrac && in.at(fracEnd - 1 - fracZeros) == '0') ++fracZeros;
-      }
-      const auto re = Decimal::readExponent(written, nFrac, fracZeros);
-      if (!re) {
-        expOut = true;
-      } else {
-        exponent = re->exponent;
-        fracEnd -= re->droppedZeros;
-        nFrac -= re->droppedZeros;
-      }
-    }
-    if (expOut && ePos == 0) ePos = fracStart;  // only the fraction's length is out of range
-  }
-  // The coefficient: the integer digits followed by the fraction digits.
+  const std::optional<Decimal::ReadExponent> re = exponentOf(n);
   Integer coeff;
-  if (nInt + nFrac <= 18) {
-    const std::uint8_t* const limit = in.ptr(in.end);
-    std::int64_t v = digitsValue(in.ptr(intStart), nInt, limit);
-    if (nFrac > 0) v = v * pow10Int64[nFrac] + digitsValue(in.ptr(fracStart), nFrac, limit);
-    coeff = Integer(neg ? -v : v);
-  } else {
-    try {
-      // Beyond the big integers' size limit, fail before collecting digits.
-      std::uint64_t lead = 0;
-      if (nInt + nFrac > Integer::maxDecimalDigits) {
-        const std::uint8_t* p = in.ptr(intStart);
-        while (lead < nInt && p[lead] == '0') ++lead;
-        if (lead == nInt) {
-          const std::uint8_t* fp = in.ptr(fracStart);
-          while (lead < nInt + nFrac && fp[lead - nInt] == '0') ++lead;
-        }
-        Integer::checkDigitCount(nInt + nFrac - lead);
-      }
-      if (nFrac == 0) {
-        coeff = bsToInteger(std::span<const std::uint8_t>(in.ptr(intStart), static_cast<std::size_t>(nInt)));
-      } else {
-        std::vector<std::uint8_t> digits;
-        digits.reserve(static_cast<std::size_t>(nInt + nFrac));
-        digits.insert(digits.end(), in.ptr(intStart), in.ptr(intEnd));
-        digits.insert(digits.end(), in.ptr(fracStart), in.ptr(fracEnd));
-        coeff = bsToInteger(std::span<const std::uint8_t>(digits));
-      }
-    } catch (const platform::Error& e) {
-      // Beyond the big integers' size limit (over a billion digits).
-      f = {intStart, std::string(platform::parser::failedReadingPrefix) + e.what()};
-      return Tok::fail;
-    }
-    if (neg) coeff = -coeff;
-  }
-  if (expOut) {
-    f = {ePos, std::string(msgExponent)};
+  try {
+    coeff = coefficientOf(start, n, neg, re ? re->droppedZeros : 0);
+  } catch (const platform::Error& err) {
+    // Beyond the big integers' size limit (over a billion digits).
+    f = {i, std::string(platform::parser::failedReadingPrefix) + err.what()};
     return Tok::fail;
   }
-  out = Decimal(std::move(coeff), exponent);
+  if (!re) {
+    // Only the fraction's length is out of range without an exponent part.
+    const std::uint8_t* at = n.expAt ? n.expAt : n.fracBegin;
+    f = {i + static_cast<std::uint64_t>(at - start), std::string(msgExponent)};
+    return Tok::fail;
+  }
+  out = Decimal(std::move(coeff), re->exponent);
   return Tok::ok;
 }
 

@@ -1,6 +1,6 @@
 #include <Data/Orvane/Parser/Reader.hpp>
 
-#include <Data/Orvane/Internal/Integer.hpp>
+#include <Data/Orvane/Internal/Number.hpp>
 #include <Data/Orvane/Parser/Internal.hpp>
 
 #include <platform/utf8.hpp>
@@ -10,10 +10,6 @@
 #include <vector>
 
 namespace orvane {
-
-namespace {
-bool isDigit(std::uint8_t b) noexcept { return b >= '0' && b <= '9'; }
-}  // namespace
 
 Reader::~Reader() = default;
 
@@ -60,61 +56,24 @@ bool Reader::literal(const char* lit, std::size_t n) noexcept {
 
 bool Reader::readNumber(NumberText& out) noexcept {
   skipSpace();
-  const std::uint8_t* q = p_;
-  out.begin = q;
-  out.negative = false;
-  if (q != e_ && *q == '-') {
-    out.negative = true;
-    ++q;
+  const std::uint8_t* const start = p_ != e_ && *p_ == '-' ? p_ + 1 : p_;
+  const internal::NumberScan n = internal::scanNumber(start, e_);
+  if (n.stop != internal::NumberScan::Stop::done) return false;
+  const std::uint64_t nDigits = n.intDigits(start) + n.fracDigits();
+  std::uint64_t expDigits = 0;
+  if (n.expAt) {
+    const std::uint8_t* d = n.expAt + 1;
+    if (*d == '+' || *d == '-') ++d;
+    expDigits = static_cast<std::uint64_t>(n.end - d);
   }
-  if (q == e_ || !isDigit(*q)) return false;
-  const std::uint8_t* const intStart = q;
-  if (*q == '0') {
-    ++q;
-    // A leading zero stands alone.
-    if (q != e_ && isDigit(*q)) return false;
-  } else {
-    q = internal::digitRunEnd(q, e_);
-  }
-  const std::size_t nInt = static_cast<std::size_t>(q - intStart);
-  bool plain = true;
-  const std::uint8_t* fracStart = q;
-  std::size_t nFrac = 0;
-  if (q != e_ && *q == '.') {
-    plain = false;
-    fracStart = ++q;
-    q = internal::digitRunEnd(q, e_);
-    nFrac = static_cast<std::size_t>(q - fracStart);
-    if (nFrac == 0) return false;
-  }
-  std::size_t expDigits = 0;
-  int exp = 0;
-  if (q != e_ && (*q == 'e' || *q == 'E')) {
-    plain = false;
-    ++q;
-    bool negExp = false;
-    if (q != e_ && (*q == '+' || *q == '-')) negExp = *q++ == '-';
-    if (q == e_ || !isDigit(*q)) return false;
-    while (q != e_ && isDigit(*q)) {
-      if (expDigits < 4) exp = exp * 10 + (*q - '0');
-      ++expDigits;
-      ++q;
-    }
-    if (negExp) exp = -exp;
-  }
-  out.small = nInt + nFrac <= 18 && expDigits <= 3;
-  std::uint64_t digits = 0;
-  if (out.small) {
-    digits = static_cast<std::uint64_t>(internal::digitsValue(intStart, nInt, e_));
-    if (nFrac > 0)
-      digits = digits * static_cast<std::uint64_t>(internal::pow10Int64[nFrac]) +
-               static_cast<std::uint64_t>(internal::digitsValue(fracStart, nFrac, e_));
-  }
-  out.exponent = exp - static_cast<int>(nFrac < 100000 ? nFrac : 100000);
-  out.end = q;
-  out.digits = digits;
-  out.plain = plain;
-  p_ = q;
+  out.begin = p_;
+  out.end = n.end;
+  out.negative = start != p_;
+  out.plain = !n.hasFraction && !n.expAt;
+  out.small = nDigits <= 18 && expDigits <= 3;
+  out.digits = out.small ? n.digits : 0;
+  out.exponent = out.small ? static_cast<int>(n.written) - static_cast<int>(n.fracDigits()) : 0;
+  p_ = n.end;
   return true;
 }
 

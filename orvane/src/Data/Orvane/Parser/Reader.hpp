@@ -42,8 +42,8 @@ class ORVANE_API Reader {
   // A number as written: its bytes, and, when it has at most 18 digits and
   // an exponent of at most three digits (`small`), its digits as one whole
   // number (`digits`, sign apart) and the power of ten it is scaled by
-  // (`exponent`: the written exponent less the fraction's digits), and
-  // whether it is a plain integer.
+  // (`exponent`: the written exponent less the fraction's digits; both 0
+  // otherwise), and whether it is a plain integer.
   struct NumberText {
     const std::uint8_t* begin = nullptr;
     const std::uint8_t* end = nullptr;

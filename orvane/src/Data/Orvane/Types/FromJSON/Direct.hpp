@@ -20,8 +20,8 @@
 #include <Data/Orvane/Types/Internal/GenericInfo.hpp>
 
 #include <platform/describe.hpp>
+#include <platform/detail/decimalfloat.hpp>
 
-#include <charconv>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -120,33 +120,12 @@ struct DirectRead<F> {
         const std::uint8_t* at = r.position();
         Reader::NumberText n;
         if (!r.readNumber(n)) return false;
-        if (n.small) {
-          if (n.digits == 0) {
-            // A zero is +0 whatever its sign.
-            out.emplace(F(0));
-            return true;
-          }
-          // An exact coefficient and an exact power of ten: one correctly
-          // rounded step, as Decimal::toDouble takes it.
-          constexpr int exactPow = std::is_same_v<F, double> ? 22 : 10;
-          if (n.digits <= (std::uint64_t(1) << std::numeric_limits<F>::digits) && n.exponent >= -exactPow &&
-              n.exponent <= exactPow) {
-            static constexpr F pow10[] = {F(1e0),  F(1e1),  F(1e2),  F(1e3),  F(1e4),  F(1e5),  F(1e6),  F(1e7),
-                                   F(1e8),  F(1e9),  F(1e10), F(1e11), F(1e12), F(1e13), F(1e14), F(1e15),
-                                   F(1e16), F(1e17), F(1e18), F(1e19), F(1e20), F(1e21), F(1e22)};
-            const F x = static_cast<F>(n.digits);
-            const F y = n.exponent >= 0 ? x * pow10[n.exponent] : x / pow10[-n.exponent];
-            out.emplace(n.negative ? -y : y);
-            return true;
-          }
-          // Otherwise nearest, ties to even, from the text.
-          F x{};
-          const auto res = std::from_chars(reinterpret_cast<const char*>(n.begin),
-                                           reinterpret_cast<const char*>(n.end), x);
-          if (res.ec == std::errc() && x != F(0)) {
-            out.emplace(x);
-            return true;
-          }
+        F x;
+        // The value road's conversion (Decimal::toDouble, toFloat); a zero is
+        // +0 whatever its sign.
+        if (n.small && platform::detail::nearestFloating(n.digits, n.exponent, x)) {
+          out.emplace(n.negative && n.digits != 0 ? -x : x);
+          return true;
         }
         r.rewind(at);
         return internal::readViaValue<F>(r, out);

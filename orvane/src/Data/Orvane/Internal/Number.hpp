@@ -1,0 +1,201 @@
+#pragma once
+// The number scanner every JSON road runs: one pass over the bytes of a
+// number that finds its parts (integer digits, fraction, exponent), folds
+// its digits into one 64-bit word on the way and reads its written
+// exponent. The scan stops at the first byte the grammar cannot take and
+// says why; each road words that failure its own way and builds what it
+// needs from the parts: the coefficient (`coefficientOf`), the decimal's
+// exponent (`platform::Decimal::readExponent`) or the nearest double or
+// float (`platform::detail::nearestFloating`).
+//
+// The scanner takes no sign: a road reads its own ('-' only, or '+' too).
+
+#include <platform/decimal.hpp>
+#include <platform/export.hpp>
+#include <platform/integer.hpp>
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+
+namespace orvane::internal {
+
+struct NumberScan {
+  enum class Stop : std::uint8_t {
+    done,         // a number ends at `end`
+    noDigit,      // no digit at `end`, where the integer part begins
+    leadingZero,  // an integer part of several digits begins with 0 (`end` after them)
+    noFraction,   // no digit at `end`, after the '.'
+    noExponent,   // no digit at `end`, after the 'e' and its sign
+  };
+  const std::uint8_t* intEnd = nullptr;     // the integer digits: [start, intEnd)
+  const std::uint8_t* fracBegin = nullptr;  // the fraction digits: [fracBegin, fracEnd), empty when none
+  const std::uint8_t* fracEnd = nullptr;
+  const std::uint8_t* expAt = nullptr;  // the 'e' or 'E', or nullptr
+  const std::uint8_t* end = nullptr;
+  // The integer and fraction digits as one number, modulo 2^64 (exact for
+  // up to 19 digits).
+  std::uint64_t digits = 0;
+  // The written exponent (0 without one); once its magnitude passes
+  // platform::Decimal::maxWrittenExponent, `expBeyond` and no longer exact.
+  platform::detail::Int128 written = 0;
+  bool expBeyond = false;
+  bool hasFraction = false;
+  Stop stop = Stop::done;
+
+  std::uint64_t intDigits(const std::uint8_t* start) const noexcept {
+    return static_cast<std::uint64_t>(intEnd - start);
+  }
+  std::uint64_t fracDigits() const noexcept { return static_cast<std::uint64_t>(fracEnd - fracBegin); }
+};
+
+namespace numberscan {
+
+// 10^0 .. 10^7.
+inline constexpr std::uint64_t pow10[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+
+inline constexpr bool littleEndian = std::endian::native == std::endian::little;
+inline std::uint64_t word(const std::uint8_t* p) noexcept {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+// The value of eight ASCII digits loaded little-endian: adjacent digits
+// combine into pairs, pairs into quads, quads into the eight.
+inline std::uint64_t eightDigits(std::uint64_t v) noexcept {
+  v = ((v & 0x0F0F0F0F0F0F0F0FULL) * (10 * 256 + 1)) >> 8;
+  v = ((v & 0x00FF00FF00FF00FFULL) * (100 * 65536 + 1)) >> 16;
+  return ((v & 0x0000FFFF0000FFFFULL) * (10000ULL * (1ULL << 32) + 1)) >> 32;
+}
+
+// The high bit of each byte of an eight-byte word that is not an ASCII
+// digit. Borrows and carries move only up from such a byte, so the lowest
+// flag is exact.
+inline std::uint64_t nonDigits(std::uint64_t v) noexcept {
+  constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+  return ((v - ones * '0') | (v + ones * (0x80 - '9' - 1))) & highs;
+}
+
+inline bool isDigit(std::uint8_t b) noexcept { return b >= '0' && b <= '9'; }
+
+struct NumberBytes {
+  bool table[256] = {};
+  constexpr NumberBytes() {
+    for (int c = '0'; c <= '9'; ++c) table[c] = true;
+    for (char c : {'.', 'e', 'E', '+', '-'}) table[static_cast<std::uint8_t>(c)] = true;
+  }
+};
+inline constexpr NumberBytes numberBytes;
+
+// The run of digits from p, folded into v (v × 10^n + the run, modulo
+// 2^64): eight per step where eight bytes are left.
+// In line: a call per run costs a tenth of a number-heavy parse.
+[[gnu::always_inline]] inline const std::uint8_t* foldDigits(const std::uint8_t* p, const std::uint8_t* end,
+                                                             std::uint64_t& v) noexcept {
+  if constexpr (littleEndian) {
+    while (end - p >= 8) {
+      const std::uint64_t w = word(p);
+      const std::uint64_t m = nonDigits(w);
+      if (m == 0) {
+        v = v * 100000000 + eightDigits(w);
+        p += 8;
+        continue;
+      }
+      const int n = std::countr_zero(m) / 8;
+      // The n digits moved to the top; the bytes below them count as zeros.
+      if (n > 0) v = v * pow10[n] + eightDigits(w << (8 * (8 - n)));
+      return p + n;
+    }
+  }
+  for (; p < end && isDigit(*p); ++p) v = v * 10 + static_cast<std::uint64_t>(*p - '0');
+  return p;
+}
+
+}  // namespace numberscan
+
+// Whether b may belong to a number: a digit, '.', 'e', 'E', '+' or '-'. A
+// road that takes input in pieces gathers such bytes before it scans.
+inline bool isNumberByte(std::uint8_t b) noexcept { return numberscan::numberBytes.table[b]; }
+
+// The number from p (after any sign) up to at most end, the whole of it
+// when the bytes there are the end of the input.
+[[gnu::always_inline]] inline NumberScan scanNumber(const std::uint8_t* p, const std::uint8_t* end) noexcept {
+  using numberscan::isDigit;
+  NumberScan s;
+  const std::uint8_t* const start = p;
+  std::uint64_t v = 0;
+  p = numberscan::foldDigits(p, end, v);
+  s.intEnd = s.fracBegin = s.fracEnd = s.end = p;
+  if (p == start) {
+    s.stop = NumberScan::Stop::noDigit;
+    return s;
+  }
+  if (*start == '0' && p - start > 1) {
+    s.stop = NumberScan::Stop::leadingZero;
+    return s;
+  }
+  if (p < end && *p == '.') {
+    s.hasFraction = true;
+    s.fracBegin = ++p;
+    p = numberscan::foldDigits(p, end, v);
+    s.fracEnd = s.end = p;
+    if (p == s.fracBegin) {
+      s.stop = NumberScan::Stop::noFraction;
+      return s;
+    }
+  }
+  s.digits = v;
+  if (p < end && (*p | 0x20) == 'e') {
+    s.expAt = p++;
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    if (p == end || !isDigit(*p)) {
+      s.end = p;
+      s.stop = NumberScan::Stop::noExponent;
+      return s;
+    }
+    platform::detail::Int128 w = 0;
+    for (; p < end && isDigit(*p); ++p) {
+      if (!s.expBeyond) {
+        w = w * 10 + (*p - '0');
+        s.expBeyond = w > platform::Decimal::maxWrittenExponent;
+      }
+    }
+    s.written = negative ? -w : w;
+    s.end = p;
+  }
+  return s;
+}
+
+// The stored exponent of a scanned number and the trailing fraction zeros
+// it drops (platform::Decimal::readExponent); nothing when out of range.
+inline std::optional<platform::Decimal::ReadExponent> exponentOf(const NumberScan& s) noexcept {
+  if (s.expBeyond) return std::nullopt;
+  const std::uint64_t nFrac = s.fracDigits();
+  std::uint64_t zeros = 0;
+  if (s.written - static_cast<platform::detail::Int128>(nFrac) < INT64_MIN) {
+    while (zeros < nFrac && s.fracEnd[-1 - static_cast<std::ptrdiff_t>(zeros)] == '0') ++zeros;
+  }
+  return platform::Decimal::readExponent(s.written, nFrac, zeros);
+}
+
+// The coefficient of a scanned number (start: its first digit), negated
+// when `negative`: the integer and fraction digits, less the last
+// `droppedZeros` of the fraction. Throws platform::Error ("Integer too
+// large") for more significant digits than an Integer holds, before
+// converting any.
+ORVANE_API platform::Integer longCoefficient(const std::uint8_t* start, const NumberScan& s, bool negative,
+                                             std::uint64_t droppedZeros);
+inline platform::Integer coefficientOf(const std::uint8_t* start, const NumberScan& s, bool negative = false,
+                                       std::uint64_t droppedZeros = 0) {
+  if (droppedZeros == 0 && s.intDigits(start) + s.fracDigits() <= 18) {
+    const auto v = static_cast<std::int64_t>(s.digits);
+    return platform::Integer(negative ? -v : v);
+  }
+  return longCoefficient(start, s, negative, droppedZeros);
+}
+
+}  // namespace orvane::internal
