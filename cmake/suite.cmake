@@ -125,7 +125,8 @@ endfunction()
 # *_concurrent_test.cpp are labelled "concurrent", the set that the
 # ThreadSanitizer build runs, and keep an executable each, so that build
 # compiles nothing else; so do the files named in ALONE (the heaviest
-# units, which a group would push past the compile memory a job may take).
+# units: grouped, they cost more time than apart and more memory than a
+# compile job may take).
 # Every test is registered under its own GoogleTest name, grouped or not.
 # Tests include the shared helpers of tests/support/ as <test_support.hpp>
 # and find the repository's data/ at SUITE_DATA_DIR. SUITE_TEST_GROUPS OFF

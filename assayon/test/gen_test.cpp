@@ -6,6 +6,8 @@
 
 #include <map>
 
+namespace gen_test {
+
 using namespace assayon;
 
 namespace {
@@ -229,3 +231,5 @@ TEST(Exception, DiscardAndEvaluation) {
       1, platform::LazyList<int>::Tail([]() -> platform::LazyList<int> { throw ErrorCall("later"); }));
   EXPECT_TRUE(tryEvaluate([&] { return xs; }).isRight());
 }
+
+}  // namespace gen_test

@@ -7,6 +7,8 @@
 #include <tuple>
 #include <vector>
 
+namespace get_test {
+
 using namespace brickle;
 using platform::Bytes;
 
@@ -258,3 +260,5 @@ TEST(Get, TextualFormAndMore) {
   EXPECT_NE(Incomplete(), Incomplete(0));
   EXPECT_NE(Complete(), Incomplete());
 }
+
+}  // namespace get_test

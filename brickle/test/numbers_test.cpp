@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+namespace numbers_test {
+
 using namespace brickle;
 using platform::Bytes;
 using platform::Integer;
@@ -167,3 +169,5 @@ TEST(Scalars, Wrappers) {
   EXPECT_EQ(decode<Last<std::uint8_t>>(encode(std::optional<std::uint8_t>(7))).right(), Last<std::uint8_t>{7});
   EXPECT_EQ(runGet(Serialize<First<std::uint8_t>>::get(), hex("00")).right(), First<std::uint8_t>{});
 }
+
+}  // namespace numbers_test

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 
+namespace matrix_test {
+
 using namespace colour;
 
 namespace {
@@ -183,3 +185,5 @@ TEST(RGBSpace, Conversions) {
   const Colour<Rational> c = rgbUsingSpace(s, q(1, 2), q(1, 3), q(1, 5));
   EXPECT_EQ(toRGBUsingSpace(s, c), (RGB<Rational>{q(1, 2), q(1, 3), q(1, 5)}));
 }
+
+}  // namespace matrix_test

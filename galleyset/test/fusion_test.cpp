@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace fusion_test {
+
 using namespace galleyset;
 using gtest_util::shape;
 
@@ -100,3 +102,4 @@ TEST(Fusion, Depth) {
 
 }  // namespace
 
+}  // namespace fusion_test

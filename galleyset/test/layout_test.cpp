@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <limits>
 
+namespace layout_test {
+
 using namespace galleyset;
 using gtest_util::dump;
 using gtest_util::pretty;
@@ -418,3 +420,5 @@ TEST(Layout, LargeDocuments) {
 }
 
 }  // namespace
+
+}  // namespace layout_test

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace render_text_test {
+
 namespace {
 
 using namespace galleyset;
@@ -104,3 +106,5 @@ TEST(RenderText, LongStreamsRenderWithBoundedStack) {
 }
 
 }  // namespace
+
+}  // namespace render_text_test

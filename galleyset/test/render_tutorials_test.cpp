@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace render_tutorials_test {
+
 namespace {
 
 using namespace galleyset;
@@ -91,3 +93,5 @@ TEST(RenderTutorials, UnpairedStylesAndBrokenStreams) {
 }
 
 }  // namespace
+
+}  // namespace render_tutorials_test

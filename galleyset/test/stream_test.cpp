@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace stream_test {
+
 using namespace galleyset;
 using gtest_util::dump;
 
@@ -112,3 +114,5 @@ TEST(Stream, TrailingWhitespace) {
 }
 
 }  // namespace
+
+}  // namespace stream_test

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace bytes_test {
+
 using platform::Bytes;
 using platform::LazyBytes;
 
@@ -193,3 +195,5 @@ TEST(LazyBytesTest, DeepConcatenationDoesNotRecurse) {
   LazyBytes other;
   for (int i = 0; i < n; ++i) other = LazyBytes(Bytes{1}) + other;
 }
+
+}  // namespace bytes_test

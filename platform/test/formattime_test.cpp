@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace formattime_test {
+
 using namespace platform;
 
 namespace {
@@ -212,3 +214,5 @@ TEST(FormatTime, Spans) {
 }
 
 }  // namespace
+
+}  // namespace formattime_test

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace prunable_test {
+
 using platform::Unit;
 
 namespace {
@@ -81,3 +83,5 @@ TEST(Prunable, ReverseRunsEffectsFromTheBack) {
 }
 
 }  // namespace
+
+}  // namespace prunable_test
