@@ -144,7 +144,9 @@ class ORVANE_API Reader {
       default: return Kind::Other;
     }
   }
-  void skipSpace() noexcept { p_ = internal::spaceEnd(p_, e_); }
+  void skipSpace() noexcept {
+    if (p_ != e_ && internal::isJsonSpace(*p_)) p_ = internal::spaceEndCalled(p_, e_);
+  }
   bool literal(std::string_view lit) noexcept {
     skipSpace();
     if (internal::matchLiteral(p_, static_cast<std::size_t>(e_ - p_), lit) != internal::LiteralMatch::whole) return false;

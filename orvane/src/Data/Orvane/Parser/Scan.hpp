@@ -51,6 +51,11 @@ namespace orvane::internal {
   }
   return p;
 }
+// The same, called: for readers that check the first byte in line and
+// pass a run of whitespace out of line.
+[[gnu::noinline]] inline const std::uint8_t* spaceEndCalled(const std::uint8_t* p, const std::uint8_t* e) noexcept {
+  return spaceEnd(p, e);
+}
 
 // ---- literals ------------------------------------------------------------------
 
