@@ -1,11 +1,15 @@
 // The JSON text parsers against each other: the eager parser over the whole
 // input is the oracle for the on-demand parser and for the eager parser fed
-// the same input in pieces cut at points the input chooses. An accepted
-// document is written and parsed back to an equal value. The typed entry
+// the same input in pieces cut at points the input chooses, for the token
+// road (strict and over the same pieces) and for the pull reader's skip:
+// each accepts exactly what it accepts, to an equal value, ending where the
+// value ends. An accepted document is written and parsed back to an equal
+// value. The typed entry
 // points decoding a record type (its generic and its generated decoder) and
 // a recursive type, strict and over the same pieces, give the outcome of the
 // value road: the document parsed to a Value, then the type's parseJSON.
 #include <Data/Orvane.hpp>
+#include <Data/Orvane/Decoding.hpp>
 #include <Data/Orvane/Encoding.hpp>
 #include <Data/Orvane/Mintcast.hpp>
 #include <Data/Orvane/Parser.hpp>
@@ -66,6 +70,17 @@ void require(bool ok, const char* what) {
   }
 }
 
+// The token road over the cursor against the value parser: the same
+// acceptance and value, the value ending at `end` (total: the input's size).
+void tokenRoadAgrees(orvane::internal::tokenizer::Cursor c, const ParseResult& eager, std::size_t end,
+                     std::size_t total) {
+  orvane::internal::TokenDecode d = orvane::internal::decodeTokens(std::move(c));
+  const std::size_t at = total - d.rest.lazyRest().toStrict().size();
+  const bool ok = d.ok && orvane::internal::tokenizer::onlySpaceLeft(d.rest);
+  require(ok == eager.ok, "token road accepts what the value parser accepts");
+  if (ok) require(d.value == eager.value && at == end, "token road: value and end");
+}
+
 template <class T>
 void typedAgree(std::string_view doc, const std::vector<suite_test::LazyInput>& cuts, const char* type) {
   const std::vector<std::string> d = suite_test::typedRoadDisagreements<T>(doc, cuts);
@@ -92,6 +107,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pieces.push_back(platform::Bytes::copy(input.subspan(from, to - from)));
   const platform::LazyBytes lazy = platform::LazyBytes::fromChunks(pieces);
   require(same(orvane::jsonEOF_().runLazy(lazy), eager), "pieces");
+
+  const std::size_t end = orvane::json_().runStrict(input).position;
+  tokenRoadAgrees(orvane::internal::borrowed(input), eager, end, n);
+  tokenRoadAgrees(orvane::internal::tokenizer::Cursor(lazy), eager, end, n);
+  const auto decoded = orvane::decoding::eitherDecodeStrict<orvane::Value>(input);
+  require(decoded.isRight() == eager.ok && (!eager.ok || decoded.right() == eager.value), "eitherDecodeStrict");
+  orvane::Reader reader(input);
+  const bool skipped = reader.skip() && reader.position() == input.data() + end && reader.atEnd();
+  require(skipped == eager.ok, "Reader::skip accepts what the value parser accepts, to the value's end");
 
   const std::string_view doc(reinterpret_cast<const char*>(input.data()), n);
   const std::vector<suite_test::LazyInput> cuts = {{"in three pieces", lazy}};

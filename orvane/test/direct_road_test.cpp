@@ -228,6 +228,27 @@ TEST(DirectRoad, Strings) {
     EXPECT_TRUE(agrees<std::vector<std::string>>(t));
 }
 
+// The reader itself takes the strings the value parser takes (a raw control
+// byte is refused in the plain run and taken past it) to the same text.
+TEST(DirectRoad, ReaderStringsAsTheValueParserTakesThem) {
+  for (std::string_view t : {"\"a\tb\"", "\"\\n\t\"", "\"caf\xc3\xa9\x01\"", "\"\xc3\x01\"", "\"\\u00e9\x1f x\"",
+                             "\"\\q\x01\"", "\"plain\""}) {
+    const internal::ParseResult v = internal::jsonEOF_().runStrict(t);
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(t.data()), t.size());
+    std::string s;
+    platform::Text x;
+    Reader a(bytes), b(bytes), c(bytes);
+    EXPECT_EQ(a.readString(s), v.ok) << t;
+    EXPECT_EQ(b.readText(x), v.ok) << t;
+    EXPECT_EQ(c.skip(), v.ok) << t;
+    if (v.ok) {
+      EXPECT_EQ(Value(String(x)), v.value) << t;
+      EXPECT_EQ(s, std::string(x.view())) << t;
+      EXPECT_TRUE(a.atEnd() && b.atEnd() && c.atEnd()) << t;
+    }
+  }
+}
+
 TEST(DirectRoad, Records) {
   const std::string order =
       R"({"id":1,"customer":"Ann","total":12.5,"paid":true,"items":[{"sku":"a","qty":2,"price":1.25}],"tags":["x"]})";

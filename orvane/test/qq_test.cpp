@@ -43,7 +43,9 @@ TEST(JsonLiteral, RecogniserEdges) {
                              "1.50e-9223372036854775807", "0.0e18446744073709551616", "1e18446744073709551617",
                              "-0", "01", "1.", ".1", "1e", "[1e]", "\"\\ud834\\udd1e\"", "\"\\udd1e\"",
                              " \t\n\r{} ", "{\"a\" : [true, false, null]}", "{\"a\":1,}", "[1,]", "\"\xC3\xA9\"",
-                             "\"\xC3\"", "\"\xF4\x90\x80\x80\""}) {
+                             "\"\xC3\"", "\"\xF4\x90\x80\x80\"",
+                             // Raw control bytes: refused in the plain run, taken as they are past it.
+                             "\"a\x01\"", "\"\\n\x01\"", "\"\xC3\xA9\t\"", "[\"\\u00e9\x1f\", \"\x1f\"]"}) {
     EXPECT_EQ(qq::acceptsJson(t), internal::jsonEOF().runStrict(t).ok) << t;
   }
   const std::string deep = std::string(100000, '[') + std::string(100000, ']');

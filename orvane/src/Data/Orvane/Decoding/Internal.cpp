@@ -1,13 +1,12 @@
 #include <Data/Orvane/Decoding/Internal.hpp>
 
 #include <Data/Orvane/Internal/Number.hpp>
+#include <Data/Orvane/Parser/Scan.hpp>
 #include <Data/Orvane/Internal/Word8.hpp>
 
 #include <platform/decimal.hpp>
 #include <platform/show.hpp>
 
-#include <bit>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,28 +36,12 @@ constexpr const char* msgExponent = "Failed reading: exponent out of range";
 
 constexpr bool isDigit(std::uint8_t b) noexcept { return b >= W8_0 && b <= W8_9; }
 
-// ---- runs of spaces --------------------------------------------------------
-
-constexpr std::uint64_t ones = 0x0101010101010101ULL;
-
-std::uint64_t load64(const std::uint8_t* p) noexcept {
-  std::uint64_t v;
-  std::memcpy(&v, p, 8);
-  return v;
-}
-
 void skipSpace(Cursor& c) {
-  for (;;) {
-    if (!c.fill()) return;
-    const std::uint8_t* p = c.chunk.data() + c.off;
-    const std::uint8_t* e = c.chunk.data() + c.chunk.size();
-    if (!isJsonSpace(*p)) return;
-    while (p < e && isJsonSpace(*p)) {
-      ++p;
-      // Indentation comes in runs of spaces: eight at a time.
-      while (e - p >= 8 && load64(p) == ones * W8_SPACE) p += 8;
-    }
-    c.off = static_cast<std::size_t>(p - c.chunk.data());
+  while (c.fill()) {
+    const std::uint8_t* const b = c.chunk.data();
+    const std::uint8_t* const e = b + c.chunk.size();
+    const std::uint8_t* const p = spaceEnd(b + c.off, e);
+    c.off = static_cast<std::size_t>(p - b);
     if (p < e) return;
   }
 }
@@ -164,71 +147,38 @@ bool scanNumber(Cursor& c, tokens::Number& out, std::string& err) {
 // ---- string literals -------------------------------------------------------------
 
 // The string body after the opening quote up to the closing quote, which is
-// consumed (nothing after it is fetched). A body free of escapes and of
-// bytes of 0x80 and above is copied; any other is checked (and its escapes
-// decoded) by bodyText.
+// consumed (nothing after it is fetched); a body in several chunks is
+// gathered into one.
 bool scanString(Cursor& c, platform::Text& out, std::string& err, TextArena* arena) {
   std::string spill;
-  bool escaped = false;       // past the plain run: a backslash or a byte of 0x80 and above
-  bool sawBackslash = false;  // the body holds an escape
-  bool skip = false;  // the byte at hand is escaped by a backslash ending the last chunk
+  StringScan scan;
   for (;;) {
     if (!c.fill()) {
       err = msgEndString;
       return false;
     }
-    const std::uint8_t* start = c.chunk.data() + c.off;
+    const std::uint8_t* const start = c.chunk.data() + c.off;
     const std::uint8_t* p = start;
-    const std::uint8_t* e = c.chunk.data() + c.chunk.size();
-    if (skip) {
-      ++p;
-      skip = false;
+    const StringStop stop = stringEnd(p, c.chunk.data() + c.chunk.size(), scan);
+    if (stop == StringStop::control) {
+      err = msgControl;
+      return false;
     }
-    if (!escaped) {
-      p = plainEnd(p, e);
-      if (p < e) {
-        const std::uint8_t b = *p;
-        if (b < 0x20) {
-          err = msgControl;
-          return false;
-        }
-        if (b != W8_DOUBLE_QUOTE) escaped = true;
-      }
+    std::span<const std::uint8_t> body(start, static_cast<std::size_t>(p - start));
+    c.off = static_cast<std::size_t>(p - c.chunk.data());
+    if (stop == StringStop::end || !spill.empty()) {
+      spill.append(reinterpret_cast<const char*>(body.data()), body.size());
+      body = {reinterpret_cast<const std::uint8_t*>(spill.data()), spill.size()};
+      if (stop == StringStop::end) continue;
     }
-    if (escaped) {
-      while ((p = quoteOrBackslash(p, e)) < e && *p == W8_BACKSLASH) {
-        sawBackslash = true;
-        if (++p == e) {
-          skip = true;
-          break;
-        }
-        ++p;
-      }
+    ++c.off;
+    std::optional<platform::Text> t = stringText(body, scan, arena);
+    if (!t) {
+      err = platform::DecodeError::invalidUtf8().message();
+      return false;
     }
-    if (p < e && !skip) {  // at the closing quote
-      const std::size_t n = static_cast<std::size_t>(p - start);
-      std::span<const std::uint8_t> body;
-      if (spill.empty()) {
-        body = {start, n};
-      } else {
-        spill.append(reinterpret_cast<const char*>(start), n);
-        body = {reinterpret_cast<const std::uint8_t*>(spill.data()), spill.size()};
-      }
-      c.off = static_cast<std::size_t>(p + 1 - c.chunk.data());
-      if (!escaped) {
-        out = plainText(body.data(), body.size(), arena);
-        return true;
-      }
-      std::optional<platform::Text> t = bodyText(body, sawBackslash, arena);
-      if (!t) {
-        err = platform::DecodeError::invalidUtf8().message();
-        return false;
-      }
-      out = std::move(*t);
-      return true;
-    }
-    spill.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(e - start));
-    c.off = c.chunk.size();
+    out = std::move(*t);
+    return true;
   }
 }
 
@@ -237,15 +187,24 @@ bool scanString(Cursor& c, platform::Text& out, std::string& err, TextArena* are
 // Whether the bytes `lit` come next (across chunks); consumes them when they
 // do and leaves the cursor where it was when they do not.
 bool literal(Cursor& c, std::string_view lit) {
-  if (c.chunk.size() - c.off >= lit.size()) {
-    if (std::memcmp(c.chunk.data() + c.off, lit.data(), lit.size()) != 0) return false;
-    c.off += lit.size();
-    return true;
+  const auto match = [&](const Cursor& at, std::string_view part) {
+    return matchLiteral(at.chunk.data() + at.off, at.chunk.size() - at.off, part);
+  };
+  switch (match(c, lit)) {
+    case LiteralMatch::whole: c.off += lit.size(); return true;
+    case LiteralMatch::differs: return false;
+    case LiteralMatch::cut: break;
   }
+  // The literal goes on in the next chunks.
   Cursor probe = c;
-  for (char ch : lit) {
-    if (!probe.fill() || probe.peek() != static_cast<std::uint8_t>(ch)) return false;
-    ++probe.off;
+  for (;;) {
+    const std::size_t n = probe.chunk.size() - probe.off;
+    const LiteralMatch m = match(probe, lit);
+    probe.off += n < lit.size() ? n : lit.size();
+    if (m == LiteralMatch::differs) return false;
+    if (m == LiteralMatch::whole) break;
+    lit.remove_prefix(n);
+    if (!probe.fetch()) return false;
   }
   c = std::move(probe);
   return true;
@@ -285,8 +244,7 @@ void tokenCase(Cursor& c, Event& ev) {
     ev.kind = scanNumber(c, ev.number, ev.message) ? Kind::TkNumber : Kind::TkErr;
     return;
   }
-  if (b == W8_n || b == W8_t || b == W8_f) {
-    const std::string_view word = b == W8_n ? "null" : b == W8_t ? "true" : "false";
+  if (const std::string_view word = literalAt(b); !word.empty()) {
     if (literal(c, word)) {
       ev.kind = Kind::TkLit;
       ev.lit = b == W8_n ? tokens::Lit::LitNull : b == W8_t ? tokens::Lit::LitTrue : tokens::Lit::LitFalse;
@@ -388,9 +346,8 @@ void step(State s, Cursor& c, Event& ev) {
         const std::size_t commaOff = c.off;
         std::optional<Cursor> comma;
         {
-          std::size_t i = c.off + 1;
-          while (i < c.chunk.size() && isJsonSpace(c.chunk[i])) ++i;
-          if (i == c.chunk.size()) comma = c;
+          const std::uint8_t* const e = c.chunk.data() + c.chunk.size();
+          if (spaceEnd(c.chunk.data() + c.off + 1, e) == e) comma = c;
         }
         consume(c);
         skipSpace(c);

@@ -3,6 +3,7 @@
 #include <Data/Orvane/Internal/Integer.hpp>
 #include <Data/Orvane/Internal/Number.hpp>
 #include <Data/Orvane/Internal/Strings.hpp>
+#include <Data/Orvane/Parser/Scan.hpp>
 #include <Data/Orvane/Parser/UnescapePure.hpp>
 
 #include <platform/detail/wbtree.hpp>
@@ -35,10 +36,6 @@ constexpr std::string_view msgExponent = "Failed reading: exponent out of range"
 constexpr std::string_view msgNoEnd = "Failed reading: string without end";
 constexpr std::string_view msgControl = "Failed reading: unescaped control character";
 
-std::string unescapeFailure() {
-  return std::string(platform::parser::failedReadingPrefix) + platform::DecodeError::invalidUtf8().message();
-}
-
 // ---- input ----------------------------------------------------------------
 
 // The bytes received so far: global positions [base, end) at data.
@@ -51,43 +48,18 @@ struct In {
   const std::uint8_t* ptr(std::uint64_t p) const { return data + (p - base); }
 };
 
-bool isSpace(std::uint8_t b) { return b == ' ' || b == '\n' || b == '\r' || b == '\t'; }
 bool isDigit(std::uint8_t b) { return b >= '0' && b <= '9'; }
 
-constexpr std::uint64_t ones = 0x0101010101010101ULL;
-
-std::uint64_t load64(const std::uint8_t* p);
-
-constexpr std::uint64_t highs = 0x8080808080808080ULL;
 constexpr bool littleEndian = std::endian::native == std::endian::little;
-
-[[gnu::always_inline]] inline std::uint64_t skipWs(const In& in, std::uint64_t p) {
-  while (p < in.end && isSpace(in.at(p))) {
-    ++p;
-    // Indentation comes in runs of spaces: eight bytes at a time, up to the
-    // first that is not a space (a lone space is passed on its own).
-    while (p + 8 <= in.end && in.at(p) == ' ') {
-      const std::uint64_t x = load64(in.ptr(p)) ^ (ones * ' ');
-      if constexpr (littleEndian) {
-        // The high bit of every byte that is not a space (exact per byte).
-        const std::uint64_t other = (((x & ~highs) + ~highs) | x) & highs;
-        if (other != 0) {
-          p += static_cast<std::uint64_t>(std::countr_zero(other)) / 8;
-          break;
-        }
-      } else if (x != 0) {
-        break;
-      }
-      p += 8;
-    }
-  }
-  return p;
-}
 
 std::uint64_t load64(const std::uint8_t* p) {
   std::uint64_t v;
   std::memcpy(&v, p, 8);
   return v;
+}
+
+[[gnu::always_inline]] inline std::uint64_t skipWs(const In& in, std::uint64_t p) {
+  return p + static_cast<std::uint64_t>(spaceEnd(in.ptr(p), in.ptr(in.end)) - in.ptr(p));
 }
 
 enum class Tok { ok, fail, more };
@@ -103,88 +75,49 @@ struct TokFail {
 struct StrScan {
   std::uint64_t bodyStart = 0;
   std::uint64_t off = 0;
-  bool slow = false;       // past the plain run: a backslash or a byte of 0x80 and above
-  bool backslash = false;  // the byte at off is escaped
-  bool escapes = false;    // the body holds a backslash
+  StringScan scan;
 };
 
 // Scans a string body from s.off. ok: *after = the position after the
 // closing quotation mark, and the text made (placed by `arena` when there is
-// one), except for a body of plain bytes when makePlain is false (s.slow
+// one), except for a body of plain bytes when makePlain is false (s.scan.slow
 // stays false: the body is the bytes from s.bodyStart to after - 1).
 // The plain body closed in the bytes at hand is made in line; anything else
-// goes on in scanStringRest.
-Tok scanStringRest(const In& in, StrScan& s, Text& text, std::uint64_t& after, TokFail& f, TextArena* arena,
-                   bool makePlain);
+// is worded in stringOutcome.
+Tok stringOutcome(const In& in, StrScan& s, StringStop stop, Text& text, std::uint64_t& after, TokFail& f,
+                  TextArena* arena);
 [[gnu::always_inline]] inline Tok scanString(const In& in, StrScan& s, Text& text, std::uint64_t& after, TokFail& f,
                                              TextArena* arena, bool makePlain = true) {
-  if (!s.slow) {
-    const std::uint8_t* const at = in.ptr(s.off);
-    const std::uint8_t* const end = in.ptr(in.end);
-    const std::uint8_t* const q = plainEnd(at, end);
-    s.off += static_cast<std::uint64_t>(q - at);
-    if (q != end && *q == '"') [[likely]] {
-      if (makePlain) text = plainText(in.ptr(s.bodyStart), static_cast<std::size_t>(s.off - s.bodyStart), arena);
-      after = s.off + 1;
-      return Tok::ok;
-    }
+  const std::uint8_t* q = in.ptr(s.off);
+  const StringStop stop = stringEnd(q, in.ptr(in.end), s.scan);
+  s.off = in.base + static_cast<std::uint64_t>(q - in.data);
+  if (stop == StringStop::quote && !s.scan.slow) [[likely]] {
+    if (makePlain) text = plainText(in.ptr(s.bodyStart), static_cast<std::size_t>(s.off - s.bodyStart), arena);
+    after = s.off + 1;
+    return Tok::ok;
   }
-  return scanStringRest(in, s, text, after, f, arena, makePlain);
+  return stringOutcome(in, s, stop, text, after, f, arena);
 }
 
-[[gnu::noinline]] Tok scanStringRest(const In& in, StrScan& s, Text& text, std::uint64_t& after, TokFail& f,
-                                     TextArena* arena, bool makePlain) {
-  std::uint64_t off = s.off;
-  const std::uint8_t* const end = in.ptr(in.end);
-  if (!s.slow) {
-    off += static_cast<std::uint64_t>(plainEnd(in.ptr(off), end) - in.ptr(off));
-    if (off == in.end) {
-      s.off = off;
-      if (!in.complete) return Tok::more;
-      f = {off, std::string(msgNoEnd)};
-      return Tok::fail;
-    }
-    const std::uint8_t b = in.at(off);
-    if (b == '"') {
-      if (makePlain) text = plainText(in.ptr(s.bodyStart), static_cast<std::size_t>(off - s.bodyStart), arena);
-      after = off + 1;
-      return Tok::ok;
-    }
-    if (b < 0x20) {
-      f = {off, std::string(msgControl)};
-      return Tok::fail;
-    }
-    s.slow = true;
-  }
-  // Escape-aware scan to the first quotation mark no backslash escapes.
-  bool bs = s.backslash;
-  for (;;) {
-    if (!bs) off += static_cast<std::uint64_t>(quoteOrBackslash(in.ptr(off), end) - in.ptr(off));
-    if (off == in.end) break;
-    const std::uint8_t b = in.at(off);
-    if (bs) {
-      bs = false;
-    } else if (b == '"') {
-      after = off + 1;
-      const std::span<const std::uint8_t> body(in.ptr(s.bodyStart), static_cast<std::size_t>(off - s.bodyStart));
-      std::optional<Text> t = bodyText(body, s.escapes, arena);
+[[gnu::noinline]] Tok stringOutcome(const In& in, StrScan& s, StringStop stop, Text& text, std::uint64_t& after,
+                                    TokFail& f, TextArena* arena) {
+  switch (stop) {
+    case StringStop::quote: {
+      after = s.off + 1;
+      const std::span<const std::uint8_t> body(in.ptr(s.bodyStart), static_cast<std::size_t>(s.off - s.bodyStart));
+      std::optional<Text> t = stringText(body, s.scan, arena);
       if (!t) {
-        f = {after, unescapeFailure()};
+        f = {after, std::string(platform::parser::failedReadingPrefix) + platform::DecodeError::invalidUtf8().message()};
         return Tok::fail;
       }
       text = std::move(*t);
       return Tok::ok;
-    } else {
-      bs = true;
-      s.escapes = true;
     }
-    ++off;
+    case StringStop::control: f = {s.off, std::string(msgControl)}; return Tok::fail;
+    case StringStop::end: break;
   }
-  s.off = off;
-  s.backslash = bs;
   if (!in.complete) return Tok::more;
-  // The closing quotation mark is missing.
-  f = {in.end, std::string(platform::parser::notEnoughInputMessage)};
+  f = {in.end, std::string(s.scan.slow ? platform::parser::notEnoughInputMessage : msgNoEnd)};
   return Tok::fail;
 }
 
@@ -776,7 +709,7 @@ class Machine {
           switch (b) {
             case '"':
               tokenStart_ = pos_;
-              str_ = StrScan{pos_ + 1, pos_ + 1, false, false};
+              str_ = StrScan{pos_ + 1, pos_ + 1, {}};
               phase_ = Phase::string;
               break;
             case '{':
@@ -790,13 +723,9 @@ class Machine {
               phase_ = Phase::arrFirst;
               break;
             case 't':
-              if (auto st = literal(in, "true", Bool(true))) return *st;
-              break;
             case 'f':
-              if (auto st = literal(in, "false", Bool(false))) return *st;
-              break;
             case 'n':
-              if (auto st = literal(in, "null", Null())) return *st;
+              if (auto st = literal(in, literalAt(b))) return *st;
               break;
             default:
               if (b == '-' || isDigit(b)) {
@@ -851,7 +780,7 @@ class Machine {
           if (pos_ == in.end) return missing(in, Ctx::keyQuote);
           if (in.at(pos_) != '"') return failAt(pos_, std::string(msgSatisfy), Ctx::keyQuote);
           tokenStart_ = pos_;
-          str_ = StrScan{pos_ + 1, pos_ + 1, false, false};
+          str_ = StrScan{pos_ + 1, pos_ + 1, {}};
           phase_ = Phase::key;
           break;
         case Phase::colon:
@@ -988,7 +917,7 @@ class Machine {
     if (p == end) return missing(in, Ctx::keyQuote);
     if (d[p] != '"') return failAt(p, std::string(msgSatisfy), Ctx::keyQuote);
     {
-      str_ = StrScan{p + 1, p + 1, false, false};
+      str_ = StrScan{p + 1, p + 1, {}};
       Text t;
       std::uint64_t after = 0;
       TokFail f;
@@ -1115,10 +1044,9 @@ class Machine {
       return false;
     }
     const std::uint8_t* const at = in.ptr(p);
-    const std::uint64_t avail = in.end - p;
     switch (*at) {
       case '"': {
-        str_ = StrScan{p + 1, p + 1, false, false};
+        str_ = StrScan{p + 1, p + 1, {}};
         Text t;
         std::uint64_t after = 0;
         TokFail f;
@@ -1130,27 +1058,9 @@ class Machine {
         p = after;
         return true;
       }
-      case 't':
-        if (avail >= 4 && std::memcmp(at, "true", 4) == 0) {
-          v = Bool(true);
-          p += 4;
-          return true;
-        }
-        return literalFailure(in, p, "true");
-      case 'f':
-        if (avail >= 5 && std::memcmp(at, "false", 5) == 0) {
-          v = Bool(false);
-          p += 5;
-          return true;
-        }
-        return literalFailure(in, p, "false");
-      case 'n':
-        if (avail >= 4 && std::memcmp(at, "null", 4) == 0) {
-          v = Value();
-          p += 4;
-          return true;
-        }
-        return literalFailure(in, p, "null");
+      case 't': return scalarLiteral(in, p, "true", v);
+      case 'f': return scalarLiteral(in, p, "false", v);
+      case 'n': return scalarLiteral(in, p, "null", v);
       default: break;
     }
     if (*at != '-' && !isDigit(*at)) {
@@ -1174,12 +1084,18 @@ class Machine {
   // An element of the innermost open array, appended in line.
   [[gnu::flatten]] void pushElement(Value&& v) { elems_.push_back(std::move(v)); }
 
-  // The failure of a literal that does not stand complete at p.
-  bool literalFailure(const In& in, std::uint64_t p, std::string_view lit) {
-    pos_ = p;
-    literal(in, lit, Null());
-    return false;
+  // A literal at p (complete input); its failure recorded as run() records it.
+  [[gnu::always_inline]] bool scalarLiteral(const In& in, std::uint64_t& p, std::string_view lit, Value& v) {
+    if (matchLiteral(in.ptr(p), in.end - p, lit) != LiteralMatch::whole) {
+      pos_ = p;
+      literal(in, lit);
+      return false;
+    }
+    v = literalValue(lit);
+    p += lit.size();
+    return true;
   }
+  static Value literalValue(std::string_view lit) { return lit[0] == 'n' ? Value() : Bool(lit[0] == 't'); }
 
   // The value of a string just scanned (body from str_.bodyStart, closing
   // quotation mark at after - 1).
@@ -1198,7 +1114,7 @@ class Machine {
 
   // A member with the key just scanned, its value to come.
   [[gnu::flatten]] void addKey(const In& in, std::uint64_t after, Text t) {
-    if (!str_.slow) {
+    if (!str_.scan.slow) {
       t = keys_->get(in.ptr(str_.bodyStart), static_cast<std::size_t>(after - 1 - str_.bodyStart), in.data,
                      in.ptr(in.end), &texts_);
     }
@@ -1207,13 +1123,14 @@ class Machine {
 
   // Matches a literal at pos_; nothing when it matched and was delivered
   // without finishing the run.
-  std::optional<Status> literal(const In& in, std::string_view lit, const Value& v) {
-    const std::uint64_t avail = in.end - pos_;
-    const std::size_t m = avail < lit.size() ? static_cast<std::size_t>(avail) : lit.size();
-    if (std::memcmp(in.ptr(pos_), lit.data(), m) != 0) return failAt(pos_, std::string(msgLiteral), Ctx::child);
-    if (m < lit.size()) return missing(in, Ctx::child);
+  std::optional<Status> literal(const In& in, std::string_view lit) {
+    switch (matchLiteral(in.ptr(pos_), in.end - pos_, lit)) {
+      case LiteralMatch::differs: return failAt(pos_, std::string(msgLiteral), Ctx::child);
+      case LiteralMatch::cut: return missing(in, Ctx::child);
+      case LiteralMatch::whole: break;
+    }
     pos_ += lit.size();
-    if (deliver(v)) return Status::done;
+    if (deliver(literalValue(lit))) return Status::done;
     return std::nullopt;
   }
 
@@ -1256,7 +1173,7 @@ class Machine {
   // copy) are copied into its text on first use. A string that took the
   // slow path has its text already.
   Value deferString(const In& in, std::uint64_t after, Text made) {
-    if (str_.slow) return deferred([t = std::move(made)]() { return String(t); });
+    if (str_.scan.slow) return deferred([t = std::move(made)]() { return String(t); });
     const std::uint64_t start = str_.bodyStart;
     const auto n = static_cast<std::size_t>(after - 1 - start);
     if (n == 0) return deferred([]() { return String(Text()); });
@@ -1529,7 +1446,7 @@ platform::Either<std::string, ValueMap> parseListNoDup(const std::vector<Member>
 const platform::parser::Parser<platform::parser::Unit>& skipSpace() {
   static const platform::parser::Parser<platform::parser::Unit> p(
       [](platform::parser::State& s) -> std::optional<platform::parser::Unit> {
-        while (s.available() > 0 && isSpace(*s.cursor())) s.advance(1);
+        s.advance(static_cast<std::size_t>(spaceEnd(s.cursor(), s.cursor() + s.available()) - s.cursor()));
         if (s.available() == 0 && !s.complete()) {
           suspend(s);
           return std::nullopt;
@@ -1543,7 +1460,7 @@ namespace {
 
 std::optional<Text> stringBody(platform::parser::State& s) {
   const In in = stateInput(s);
-  StrScan scan{s.pos(), s.pos(), false, false};
+  StrScan scan{s.pos(), s.pos(), {}};
   Text t;
   std::uint64_t after = 0;
   TokFail f;
@@ -1586,15 +1503,13 @@ const platform::parser::Parser<Text>& jstring() {
 
 namespace {
 
-// The longest run from the position of bytes that keep passing step (given
-// each byte, it says whether the byte is taken); suspends when the run
-// reaches the end of the bytes received and more may come.
-template <class Step>
-std::optional<Bytes> scanRun(platform::parser::State& s, Step step) {
+// The run from the position up to the byte `end` finds in the bytes
+// received; suspends when the run reaches their end and more may come.
+template <class End>
+std::optional<Bytes> takeRun(platform::parser::State& s, End end) {
   const std::uint8_t* const p = s.cursor();
   const std::size_t n = s.available();
-  std::size_t i = 0;
-  while (i < n && step(p[i])) ++i;
+  const auto i = static_cast<std::size_t>(end(p, p + n) - p);
   if (i == n && !s.complete()) {
     suspend(s);
     return std::nullopt;
@@ -1602,6 +1517,16 @@ std::optional<Bytes> scanRun(platform::parser::State& s, Step step) {
   Bytes run = i == 0 ? Bytes() : Bytes(std::span<const std::uint8_t>(p, i));
   s.advance(i);
   return run;
+}
+
+// The longest run of bytes that keep passing step (given each byte, it
+// says whether the byte is taken).
+template <class Step>
+std::optional<Bytes> scanRun(platform::parser::State& s, Step step) {
+  return takeRun(s, [&step](const std::uint8_t* p, const std::uint8_t* e) {
+    while (p != e && step(*p)) ++p;
+    return p;
+  });
 }
 
 }  // namespace
@@ -1636,23 +1561,17 @@ const platform::parser::Parser<Integer>& integerPart() {
 }
 
 const platform::parser::Parser<Bytes>& scanStringFast() {
-  static const platform::parser::Parser<Bytes> p([](platform::parser::State& s) {
-    return scanRun(s, [](std::uint8_t b) { return b >= 0x20 && b <= 0x7F && b != '"' && b != '\\'; });
-  });
+  static const platform::parser::Parser<Bytes> p(
+      [](platform::parser::State& s) { return takeRun(s, [](auto b, auto e) { return plainEnd(b, e); }); });
   return p;
 }
 
 const platform::parser::Parser<Bytes>& finishStringSlow() {
   static const platform::parser::Parser<Bytes> p([](platform::parser::State& s) {
-    bool backslash = false;
-    return scanRun(s, [&backslash](std::uint8_t b) {
-      if (backslash) {
-        backslash = false;
-        return true;
-      }
-      if (b == '"') return false;
-      if (b == '\\') backslash = true;
-      return true;
+    return takeRun(s, [](const std::uint8_t* b, const std::uint8_t* e) {
+      StringScan scan{true, false, false};
+      stringRest(b, e, scan);
+      return b;
     });
   });
   return p;

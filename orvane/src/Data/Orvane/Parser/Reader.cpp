@@ -3,55 +3,32 @@
 #include <Data/Orvane/Internal/Number.hpp>
 #include <Data/Orvane/Parser/Internal.hpp>
 
-#include <platform/utf8.hpp>
-
-#include <cstring>
 #include <optional>
 #include <vector>
 
 namespace orvane {
+
+namespace {
+// The text of the string at p as bytes: in place when its body holds no
+// escape, else decoded into `spill`; p after its closing quote.
+[[gnu::always_inline]] inline bool stringBytes(const std::uint8_t*& p, const std::uint8_t* e,
+                                               std::span<const std::uint8_t>& bytes, std::string& spill) {
+  if (p == e || *p != '"') return false;
+  const std::uint8_t* q = p + 1;
+  internal::StringScan scan;
+  if (internal::stringEnd(q, e, scan) != internal::StringStop::quote) return false;
+  bytes = {p + 1, q};
+  if (!internal::stringBytes(bytes, scan, spill)) return false;
+  p = q + 1;
+  return true;
+}
+}  // namespace
 
 Reader::~Reader() = default;
 
 internal::TextArena* Reader::newArena() {
   arena_ = std::make_unique<internal::TextArena>();
   return arena_.get();
-}
-
-bool Reader::scanStringRest(const std::uint8_t* q, const std::uint8_t*& b, std::size_t& n, bool& escapes,
-                            bool& high) noexcept {
-  if (q == e_ || *q < 0x20) return false;
-  // To the first quotation mark no backslash escapes.
-  escapes = false;
-  for (;;) {
-    q = internal::quoteOrBackslash(q, e_);
-    if (q == e_) return false;
-    if (*q == '"') break;
-    escapes = true;
-    if (e_ - q < 2) return false;
-    q += 2;
-  }
-  b = p_ + 1;
-  n = static_cast<std::size_t>(q - b);
-  // No control byte anywhere in the body (escaped ones included: the
-  // escapes JSON has are all printable).
-  unsigned any = 0;
-  bool control = false;
-  for (std::size_t i = 0; i < n; ++i) {
-    any |= b[i];
-    control |= b[i] < 0x20;
-  }
-  if (control) return false;
-  high = (any & 0x80) != 0;
-  p_ = q + 1;
-  return true;
-}
-
-bool Reader::literal(const char* lit, std::size_t n) noexcept {
-  skipSpace();
-  if (static_cast<std::size_t>(e_ - p_) < n || std::memcmp(p_, lit, n) != 0) return false;
-  p_ += n;
-  return true;
 }
 
 bool Reader::readNumber(NumberText& out) noexcept {
@@ -78,55 +55,27 @@ bool Reader::readNumber(NumberText& out) noexcept {
 }
 
 bool Reader::readString(std::string& out) {
+  std::span<const std::uint8_t> t;
   skipSpace();
-  const std::uint8_t* b;
-  std::size_t n;
-  bool escapes, high;
-  if (!scanString(b, n, escapes, high)) return false;
-  if (escapes) {
-    std::optional<platform::Text> t = internal::bodyText(std::span<const std::uint8_t>(b, n), true, nullptr);
-    if (!t) return false;
-    out.assign(t->view());
-    return true;
-  }
-  if (high && !platform::utf8::isValid(b, n)) return false;
-  out.assign(reinterpret_cast<const char*>(b), n);
+  if (!stringBytes(p_, e_, t, text_)) return false;
+  out.assign(reinterpret_cast<const char*>(t.data()), t.size());
   return true;
 }
 
 bool Reader::readText(platform::Text& out) {
+  std::span<const std::uint8_t> t;
   skipSpace();
-  const std::uint8_t* b;
-  std::size_t n;
-  bool escapes, high;
-  if (!scanString(b, n, escapes, high)) return false;
-  if (!escapes && !high) {
-    out = internal::plainText(b, n, arena());
-    return true;
-  }
-  std::optional<platform::Text> t = internal::bodyText(std::span<const std::uint8_t>(b, n), escapes, arena());
-  if (!t) return false;
-  out = std::move(*t);
+  if (!stringBytes(p_, e_, t, text_)) return false;
+  out = internal::plainText(t.data(), t.size(), arena());
   return true;
 }
 
 bool Reader::readKey(KeyText& out) {
+  std::span<const std::uint8_t> t;
   skipSpace();
-  const std::uint8_t* b;
-  std::size_t n;
-  bool escapes, high;
-  if (!scanString(b, n, escapes, high)) return false;
-  if (escapes) {
-    std::optional<platform::Text> t = internal::bodyText(std::span<const std::uint8_t>(b, n), true, nullptr);
-    if (!t) return false;
-    key_.assign(t->view());
-    out.data = reinterpret_cast<const std::uint8_t*>(key_.data());
-    out.size = key_.size();
-  } else {
-    if (high && !platform::utf8::isValid(b, n)) return false;
-    out.data = b;
-    out.size = n;
-  }
+  if (!stringBytes(p_, e_, t, key_)) return false;
+  out.data = t.data();
+  out.size = t.size();
   skipSpace();
   if (p_ == e_ || *p_ != ':') return false;
   ++p_;
@@ -160,15 +109,8 @@ bool Reader::skip() {
     // A value.
     switch (peek()) {
       case Kind::String: {
-        const std::uint8_t* b;
-        std::size_t n;
-        bool escapes, high;
-        if (!scanString(b, n, escapes, high)) return false;
-        if (escapes) {
-          if (!internal::bodyText(std::span<const std::uint8_t>(b, n), true, nullptr)) return false;
-        } else if (high && !platform::utf8::isValid(b, n)) {
-          return false;
-        }
+        std::span<const std::uint8_t> t;
+        if (!stringBytes(p_, e_, t, text_)) return false;
         break;
       }
       case Kind::Number: {
@@ -184,13 +126,9 @@ bool Reader::skip() {
         break;
       }
       case Kind::True:
-        if (!literal("true", 4)) return false;
-        break;
       case Kind::False:
-        if (!literal("false", 5)) return false;
-        break;
       case Kind::Null:
-        if (!literal("null", 4)) return false;
+        if (!literal(internal::literalAt(*p_))) return false;
         break;
       case Kind::Array:
         ++p_;

@@ -17,7 +17,7 @@
 // values: anything outside its own fast forms (numbers of many digits or a
 // long exponent, for instance) is read by the value parser itself.
 
-#include <Data/Orvane/Internal/Strings.hpp>
+#include <Data/Orvane/Parser/Scan.hpp>
 #include <Data/Orvane/Types/Internal.hpp>
 #include <Data/Orvane/Types/Internal/Parser.hpp>
 
@@ -80,11 +80,11 @@ class ORVANE_API Reader {
   }
 
   // Literals: the next value is exactly this literal.
-  bool readNull() noexcept { return literal("null", 4); }
+  bool readNull() noexcept { return literal("null"); }
   bool readBool(bool& out) noexcept {
     const Kind k = peek();
-    if (k == Kind::True && literal("true", 4)) return out = true, true;
-    if (k == Kind::False && literal("false", 5)) return out = false, true;
+    if (k == Kind::True && literal("true")) return out = true, true;
+    if (k == Kind::False && literal("false")) return out = false, true;
     return false;
   }
 
@@ -95,7 +95,7 @@ class ORVANE_API Reader {
   void rewind(const std::uint8_t* at) noexcept { p_ = at; }
   const std::uint8_t* position() const noexcept { return p_; }
 
-  // Strings.
+  // Strings: the text of the next string, escapes decoded.
   bool readString(std::string& out);
   bool readText(platform::Text& out);
 
@@ -131,7 +131,6 @@ class ORVANE_API Reader {
   void leave() noexcept { --depth_; }
 
  private:
-  static bool isSpace(std::uint8_t b) noexcept { return b == ' ' || b == '\n' || b == '\r' || b == '\t'; }
   static Kind kindOf(std::uint8_t b) noexcept {
     switch (b) {
       case '{': return Kind::Object;
@@ -146,9 +145,14 @@ class ORVANE_API Reader {
     }
   }
   void skipSpace() noexcept {
-    while (p_ != e_ && isSpace(*p_)) ++p_;
+    if (p_ != e_ && internal::isJsonSpace(*p_)) p_ = internal::spaceEndCalled(p_, e_);
   }
-  bool literal(const char* lit, std::size_t n) noexcept;
+  bool literal(std::string_view lit) noexcept {
+    skipSpace();
+    if (internal::matchLiteral(p_, static_cast<std::size_t>(e_ - p_), lit) != internal::LiteralMatch::whole) return false;
+    p_ += lit.size();
+    return true;
+  }
   bool open(std::uint8_t c) noexcept {
     skipSpace();
     if (p_ == e_ || *p_ != c) return false;
@@ -181,25 +185,6 @@ class ORVANE_API Reader {
     }
     return false;
   }
-  // The body of the string at p_ (its opening quote): [b, b + n), whether
-  // it holds escapes or bytes of 0x80 and above; p_ after the closing
-  // quote.
-  bool scanString(const std::uint8_t*& b, std::size_t& n, bool& escapes, bool& high) noexcept {
-    if (p_ == e_ || *p_ != '"') return false;
-    const std::uint8_t* q = internal::plainEnd(p_ + 1, e_);
-    if (q != e_ && *q == '"') [[likely]] {
-      escapes = high = false;
-      b = p_ + 1;
-      n = static_cast<std::size_t>(q - b);
-      p_ = q + 1;
-      return true;
-    }
-    return scanStringRest(q, b, n, escapes, high);
-  }
-  // The rest of a body past its plain run (q: its first other byte).
-  bool scanStringRest(const std::uint8_t* q, const std::uint8_t*& b, std::size_t& n, bool& escapes,
-                      bool& high) noexcept;
-
   // The texts of the first few strings get allocations of their own, so a
   // small document never sets up a text block.
   internal::TextArena* arena() {
@@ -214,6 +199,7 @@ class ORVANE_API Reader {
   int depth_ = 0;
   int texts_ = 0;
   std::string key_;
+  std::string text_;
   std::unique_ptr<internal::TextArena> arena_;
 };
 

@@ -12,6 +12,7 @@
 // Encodings of surrogate code points in the text (bytes ED A0..BF xx) stand
 // for U+FFFD, which replaces them before parsing.
 
+#include <Data/Orvane/Parser/Scan.hpp>
 #include <Data/Orvane/Types/Internal.hpp>
 
 #include <platform/decimal.hpp>
@@ -22,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +32,6 @@ namespace orvane::qq {
 
 namespace detail {
 
-constexpr bool isWs(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 constexpr bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 constexpr int hexValue(unsigned char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -40,12 +41,13 @@ constexpr int hexValue(unsigned char c) {
 }
 
 // The recogniser, over bytes: the grammar of jsonEOF on an explicit stack
-// (any depth). Strings must be well-formed UTF-8 with paired surrogate
-// escapes; a number's exponent (the written one less the fraction digits)
-// must stay in the 64-bit range.
+// (any depth), with the value parser's scanning core for whitespace,
+// literals and the extent of strings. String bodies must be well-formed
+// UTF-8 with paired surrogate escapes; a number's exponent (the written one
+// less the fraction digits) must stay in the 64-bit range.
 class Recogniser {
  public:
-  constexpr explicit Recogniser(std::string_view s) : s_(s) {}
+  constexpr explicit Recogniser(std::span<const std::uint8_t> s) : s_(s) {}
 
   constexpr bool document() {
     ws();
@@ -93,13 +95,13 @@ class Recogniser {
   }
 
  private:
-  std::string_view s_;
+  std::span<const std::uint8_t> s_;
   std::size_t i_ = 0;
 
-  constexpr unsigned char at(std::size_t k) const { return static_cast<unsigned char>(s_[k]); }
-  constexpr void ws() {
-    while (i_ < s_.size() && isWs(at(i_))) ++i_;
-  }
+  constexpr std::uint8_t at(std::size_t k) const { return s_[k]; }
+  constexpr const std::uint8_t* ptr(std::size_t k) const { return s_.data() + k; }
+  constexpr std::size_t index(const std::uint8_t* p) const { return static_cast<std::size_t>(p - s_.data()); }
+  constexpr void ws() { i_ = index(internal::spaceEnd(ptr(i_), ptr(s_.size()))); }
   // A member's key and colon, then white space before the value.
   constexpr bool key() {
     if (i_ >= s_.size() || at(i_) != '"' || !string()) return false;
@@ -110,16 +112,14 @@ class Recogniser {
     return true;
   }
   constexpr bool literal(std::string_view w) {
-    if (s_.substr(i_, w.size()) != w) return false;
+    if (internal::matchLiteral(ptr(i_), s_.size() - i_, w) != internal::LiteralMatch::whole) return false;
     i_ += w.size();
     return true;
   }
   constexpr bool scalar() {
     const auto c = at(i_);
     if (c == '"') return string();
-    if (c == 't') return literal("true");
-    if (c == 'f') return literal("false");
-    if (c == 'n') return literal("null");
+    if (const std::string_view w = internal::literalAt(c); !w.empty()) return literal(w);
     if (c == '-' || isDigit(c)) return number();
     return false;
   }
@@ -134,40 +134,35 @@ class Recogniser {
     i_ += 4;
     return true;
   }
+  // A string from its opening quote: its extent as the value parser finds
+  // it, then the escapes and the UTF-8 of a body that left the plain run.
   constexpr bool string() {
-    ++i_;  // the opening quote
-    while (true) {
-      if (i_ >= s_.size()) return false;
+    const std::uint8_t* q = ptr(i_ + 1);
+    internal::StringScan scan;
+    if (internal::stringEnd(q, ptr(s_.size()), scan) != internal::StringStop::quote) return false;
+    const std::size_t end = index(q);
+    ++i_;
+    while (scan.slow && i_ < end) {
       const auto c = at(i_);
-      if (c == '"') {
+      if (c < 0x80 && c != '\\') {
         ++i_;
-        return true;
+      } else if (c == '\\' ? !escape() : !utf8()) {
+        return false;
       }
-      if (c < 0x20) return false;
-      if (c == '\\') {
-        ++i_;
-        if (i_ >= s_.size()) return false;
-        const auto e = at(i_++);
-        if (e == 'u') {
-          unsigned u = 0;
-          if (!hex4(u)) return false;
-          if (u >= 0xDC00 && u <= 0xDFFF) return false;
-          if (u >= 0xD800 && u <= 0xDBFF) {
-            unsigned lo = 0;
-            if (!literal("\\u") || !hex4(lo) || lo < 0xDC00 || lo > 0xDFFF) return false;
-          }
-        } else if (!(e == '"' || e == '\\' || e == '/' || e == 'b' || e == 'f' || e == 'n' || e == 'r' ||
-                     e == 't')) {
-          return false;
-        }
-        continue;
-      }
-      if (c < 0x80) {
-        ++i_;
-        continue;
-      }
-      if (!utf8()) return false;
     }
+    i_ = end + 1;
+    return true;
+  }
+  // One escape from its backslash (the body's closing quote lies beyond it).
+  constexpr bool escape() {
+    const auto e = at(++i_);
+    ++i_;
+    if (e != 'u') return e == '"' || e == '\\' || e == '/' || e == 'b' || e == 'f' || e == 'n' || e == 'r' || e == 't';
+    unsigned u = 0;
+    if (!hex4(u) || (u >= 0xDC00 && u <= 0xDFFF)) return false;
+    if (u < 0xD800 || u > 0xDBFF) return true;
+    unsigned lo = 0;
+    return literal("\\u") && hex4(lo) && lo >= 0xDC00 && lo <= 0xDFFF;
   }
   // One well-formed multi-byte sequence (no overlong forms, no surrogates,
   // nothing above U+10FFFF).
@@ -251,7 +246,10 @@ class Recogniser {
 }  // namespace detail
 
 // Whether the text is one complete JSON value, as jsonEOF takes it.
-constexpr bool acceptsJson(std::string_view text) { return detail::Recogniser(text).document(); }
+constexpr bool acceptsJson(std::string_view text) {
+  const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+  return detail::Recogniser(bytes).document();
+}
 
 // The text with each encoding of a surrogate code point replaced by U+FFFD.
 template <class Out>

@@ -1,0 +1,159 @@
+#pragma once
+// The scanning core of the JSON readers: whitespace, the three literals and
+// the extent of string bodies, for the value parser, the pull reader, the
+// token road and the literal checker alike. Each step reports what it found
+// and where; the reader that calls it words the failure, keeps its own
+// pieces of lazy input and builds what it builds. The steps also run while
+// compiling (byte by byte there), so that the literal checker shares them.
+
+#include <Data/Orvane/Internal/Strings.hpp>
+#include <Data/Orvane/Internal/Word8.hpp>
+
+#include <platform/text.hpp>
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace orvane::internal {
+
+// ---- whitespace --------------------------------------------------------------
+
+// The first byte in [p, e) that is not TAB, LF, CR or SPACE (e when none).
+// Indentation comes in runs of spaces, passed eight bytes at a time.
+[[gnu::always_inline]] constexpr const std::uint8_t* spaceEnd(const std::uint8_t* p, const std::uint8_t* e) noexcept {
+  while (p != e && isJsonSpace(*p)) {
+    ++p;
+    if (std::is_constant_evaluated()) continue;
+    while (e - p >= 8 && *p == W8_SPACE) {
+      std::uint64_t x;
+      std::memcpy(&x, p, 8);
+      x ^= 0x2020202020202020ULL;
+      if constexpr (std::endian::native == std::endian::little) {
+        // The high bit of every byte that is not a space (exact per byte).
+        constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL;
+        const std::uint64_t other = (((x & low7) + low7) | x) & ~low7;
+        if (other != 0) {
+          p += std::countr_zero(other) / 8;
+          break;
+        }
+      } else if (x != 0) {
+        break;
+      }
+      p += 8;
+    }
+  }
+  return p;
+}
+// The same, called: for readers that check the first byte in line and
+// pass a run of whitespace out of line.
+[[gnu::noinline]] inline const std::uint8_t* spaceEndCalled(const std::uint8_t* p, const std::uint8_t* e) noexcept {
+  return spaceEnd(p, e);
+}
+
+// ---- literals ------------------------------------------------------------------
+
+// The literal a value starting with b must be: "true", "false", "null", or
+// empty for any other byte.
+constexpr std::string_view literalAt(std::uint8_t b) noexcept {
+  return b == W8_t ? "true" : b == W8_f ? "false" : b == W8_n ? "null" : std::string_view();
+}
+
+enum class LiteralMatch : std::uint8_t { whole, differs, cut };
+
+// How the n bytes at p stand to lit: they begin with all of it (whole), a
+// byte differs (differs), or they are a proper prefix of it (cut: the rest
+// may follow in more input).
+[[gnu::always_inline]] constexpr LiteralMatch matchLiteral(const std::uint8_t* p, std::size_t n,
+                                                           std::string_view lit) noexcept {
+  const std::size_t m = n < lit.size() ? n : lit.size();
+  if (std::is_constant_evaluated() || m < lit.size()) {
+    for (std::size_t i = 0; i < m; ++i)
+      if (p[i] != static_cast<std::uint8_t>(lit[i])) return LiteralMatch::differs;
+  } else if (std::memcmp(p, lit.data(), lit.size()) != 0) {
+    return LiteralMatch::differs;
+  }
+  return m < lit.size() ? LiteralMatch::cut : LiteralMatch::whole;
+}
+
+// ---- string bodies ---------------------------------------------------------------
+
+// The progress of a string body's scan, carried from one piece of input to
+// the next.
+struct StringScan {
+  bool slow = false;       // past the plain run: a backslash or a byte of 0x80 and above came
+  bool backslash = false;  // the next byte is escaped
+  bool escapes = false;    // the body holds a backslash
+};
+
+// Where a scan stopped: at the closing quotation mark, at a byte below 0x20
+// in the plain run (past it, such bytes are taken as they are), or at the
+// end of the bytes at hand with the body still open.
+enum class StringStop : std::uint8_t { quote, control, end };
+
+// Past the plain run: to the first quotation mark no backslash escapes.
+[[gnu::noinline]] constexpr StringStop stringRest(const std::uint8_t*& p, const std::uint8_t* e, StringScan& s) noexcept {
+  if (!s.slow) {
+    if (p == e) return StringStop::end;
+    if (*p < 0x20) return StringStop::control;
+    if (*p == W8_DOUBLE_QUOTE) return StringStop::quote;
+    s.slow = true;
+  }
+  for (;;) {
+    if (s.backslash) {
+      if (p == e) return StringStop::end;
+      ++p;
+      s.backslash = false;
+    }
+    if (std::is_constant_evaluated()) {
+      while (p != e && *p != W8_DOUBLE_QUOTE && *p != W8_BACKSLASH) ++p;
+    } else {
+      p = quoteOrBackslash(p, e);
+    }
+    if (p == e) return StringStop::end;
+    if (*p == W8_DOUBLE_QUOTE) return StringStop::quote;
+    s.escapes = s.backslash = true;
+    ++p;
+  }
+}
+
+// Scans a string body from p (after the opening quotation mark, or where
+// the scan s stopped in the bytes before) up to e; p is left at the byte
+// it stopped at (e when the bytes ran out).
+[[gnu::always_inline]] constexpr StringStop stringEnd(const std::uint8_t*& p, const std::uint8_t* e,
+                                                      StringScan& s) noexcept {
+  if (!s.slow) {
+    if (std::is_constant_evaluated()) {
+      while (p != e && *p >= 0x20 && *p < 0x80 && *p != W8_DOUBLE_QUOTE && *p != W8_BACKSLASH) ++p;
+    } else {
+      p = plainEnd(p, e);
+    }
+    if (p != e && *p == W8_DOUBLE_QUOTE) [[likely]]
+      return StringStop::quote;
+  }
+  return stringRest(p, e, s);
+}
+
+// The text of a body scanned up to its closing quotation mark: a plain body
+// as it is, any other checked (and its escapes decoded) by bodyText;
+// nothing when it is refused. Placed as plainText places texts.
+inline std::optional<platform::Text> stringText(std::span<const std::uint8_t> body, const StringScan& s,
+                                                TextArena* arena) {
+  if (s.slow) return bodyText(body, s.escapes, arena);
+  return plainText(body.data(), body.size(), arena);
+}
+
+// The same text as bytes: the body itself when it holds no escape, else its
+// escapes decoded into spill; false when it is refused.
+bool slowStringBytes(std::span<const std::uint8_t>& body, bool escapes, std::string& spill);
+inline bool stringBytes(std::span<const std::uint8_t>& body, const StringScan& s, std::string& spill) {
+  return !s.slow || slowStringBytes(body, s.escapes, spill);
+}
+
+}  // namespace orvane::internal
