@@ -35,20 +35,12 @@ class SetCommon {
   using value_type = K;
   using key_type = K;
 
-  class iterator : public ForwardIteratorBase<iterator, K> {
-   public:
-    iterator() = default;
-    const K& operator*() const { return it_->first; }
-    iterator& operator++() {
-      ++it_;
-      return *this;
-    }
-    bool operator==(const iterator& o) const { return it_ == o.it_; }
+  class iterator : public IteratorAdaptor<iterator, typename Map::iterator, K> {
+    using Adaptor = typename iterator::IteratorAdaptor;
 
-   private:
-    friend class SetCommon;
-    explicit iterator(typename Map::iterator it) : it_(std::move(it)) {}
-    typename Map::iterator it_;
+   public:
+    using Adaptor::Adaptor;
+    const K& operator*() const { return this->inner()->first; }
   };
   using const_iterator = iterator;
 

@@ -249,22 +249,17 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
   }
 
   // Pairs in position order; dereferencing reads the value.
-  class iterator : public platform::ForwardIteratorBase<iterator, std::pair<K, V>, std::pair<const K&, const V&>,
-                                                        std::forward_iterator_tag, PairRef<K, V>> {
-   public:
-    iterator() = default;
-    std::pair<const K&, const V&> operator*() const { return {it_.value().first, it_.value().second.get()}; }
-    long long position() const { return it_.key(); }
-    iterator& operator++() {
-      ++it_;
-      return *this;
-    }
-    friend bool operator==(const iterator& a, const iterator& b) noexcept { return a.it_ == b.it_; }
+  class iterator : public platform::IteratorAdaptor<iterator, typename Positions::iterator, std::pair<K, V>,
+                                                    std::pair<const K&, const V&>, std::forward_iterator_tag,
+                                                    PairRef<K, V>> {
+    using Adaptor = typename iterator::IteratorAdaptor;
 
-   private:
-    friend class BraidMap;
-    explicit iterator(typename Positions::iterator it) : it_(std::move(it)) {}
-    typename Positions::iterator it_;
+   public:
+    using Adaptor::Adaptor;
+    std::pair<const K&, const V&> operator*() const {
+      return {this->inner().value().first, this->inner().value().second.get()};
+    }
+    long long position() const { return this->inner().key(); }
   };
   using const_iterator = iterator;
   iterator begin() const { return iterator(positions_.begin()); }

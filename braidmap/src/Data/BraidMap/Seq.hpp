@@ -351,25 +351,18 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
 
   // Live pairs in insertion order, holes skipped; dereferencing reads the
   // value.
-  class iterator : public platform::ForwardIteratorBase<iterator, std::pair<K, V>, std::pair<const K&, const V&>,
-                                                        std::forward_iterator_tag, PairRef<K, V>> {
-   public:
-    iterator() = default;
-    std::pair<const K&, const V&> operator*() const { return {it_->key(), it_->value()}; }
-    iterator& operator++() {
-      ++it_;
-      skip();
-      return *this;
-    }
-    friend bool operator==(const iterator& a, const iterator& b) noexcept { return a.it_ == b.it_; }
+  class iterator : public platform::IteratorAdaptor<iterator, typename Slots::iterator, std::pair<K, V>,
+                                                    std::pair<const K&, const V&>, std::forward_iterator_tag,
+                                                    PairRef<K, V>> {
+    using Adaptor = typename iterator::IteratorAdaptor;
 
-   private:
-    friend class BraidMap;
-    explicit iterator(typename Slots::iterator it) : it_(std::move(it)) { skip(); }
-    void skip() {
-      while (it_ != typename Slots::iterator() && !it_->isJust()) ++it_;
+   public:
+    using Adaptor::Adaptor;
+    std::pair<const K&, const V&> operator*() const { return {this->inner()->key(), this->inner()->value()}; }
+    // Moves past the holes.
+    static void skip(typename Slots::iterator& it) {
+      while (it != typename Slots::iterator() && !it->isJust()) ++it;
     }
-    typename Slots::iterator it_;
   };
   using const_iterator = iterator;
   iterator begin() const { return iterator(slots_.begin()); }
