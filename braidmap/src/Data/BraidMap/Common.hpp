@@ -98,7 +98,7 @@ Deferred<W> deferCombine(const Deferred<A>& a, const Deferred<B>& b, F f) {
   }));
 }
 
-namespace detail {
+namespace internal {
 
 // A key's position and value in a key table (the value may be computed on
 // first read); each map form names it `Entry`.
@@ -433,7 +433,7 @@ A foldrWithKey(F f, A z, const M& m) { return m.foldrWithKey(std::move(f), std::
 template <BraidMapForm M, class F>
 auto traverseWithKey(F f, const M& m) { return m.traverseWithKey(std::move(f)); }
 
-}  // namespace detail
+}  // namespace internal
 }  // namespace braidmap
 
 // The module operations that build a map (`empty<K, V>()`, `singleton`,
@@ -464,8 +464,8 @@ auto traverseWithKey(F f, const M& m) { return m.traverseWithKey(std::move(f)); 
   }
 
 template <class V>
-struct platform::Show<braidmap::detail::Entry<V>> {
-  static void showsPrec(int prec, const braidmap::detail::Entry<V>& e, std::string& out) {
+struct platform::Show<braidmap::internal::Entry<V>> {
+  static void showsPrec(int prec, const braidmap::internal::Entry<V>& e, std::string& out) {
     platform::ShowCon("Entry", prec, out).arg(e.position).arg(e.value()).done();
   }
 };
