@@ -81,10 +81,8 @@ class BraidSet {
   std::vector<A> toList() const { return map_.keys(); }
 
   class iterator : public platform::IteratorAdaptor<iterator, typename Map::iterator, A> {
-    using Adaptor = typename iterator::IteratorAdaptor;
-
    public:
-    using Adaptor::Adaptor;
+    using iterator::IteratorAdaptor::IteratorAdaptor;
     const A& operator*() const { return this->inner()->first; }
   };
   using const_iterator = iterator;

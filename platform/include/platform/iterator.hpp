@@ -21,7 +21,7 @@
 //
 //   class iterator : public platform::IteratorAdaptor<iterator, Map::iterator, K> {
 //    public:
-//     using IteratorAdaptor::IteratorAdaptor;  // from a Map::iterator
+//     using iterator::IteratorAdaptor::IteratorAdaptor;  // from a Map::iterator
 //     const K& operator*() const { return inner()->first; }
 //   };
 //

@@ -36,10 +36,8 @@ class SetCommon {
   using key_type = K;
 
   class iterator : public IteratorAdaptor<iterator, typename Map::iterator, K> {
-    using Adaptor = typename iterator::IteratorAdaptor;
-
    public:
-    using Adaptor::Adaptor;
+    using iterator::IteratorAdaptor::IteratorAdaptor;
     const K& operator*() const { return this->inner()->first; }
   };
   using const_iterator = iterator;

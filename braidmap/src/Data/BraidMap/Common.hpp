@@ -7,6 +7,7 @@
 #include <platform/error.hpp>
 #include <platform/export.hpp>
 #include <platform/hash.hpp>
+#include <platform/iterator.hpp>
 #include <platform/lazy.hpp>
 #include <platform/show.hpp>
 
@@ -137,6 +138,16 @@ template <class K, class V>
 struct PairRef {
   std::pair<const K&, const V&> p;
   const std::pair<const K&, const V&>* operator->() const { return &p; }
+};
+
+// The iterator of both map forms over their tables' iterators (Inner): the
+// live pairs, read from the inner iterator by Derived's static pairAt.
+template <class Derived, class Inner, class K, class V>
+class PairIterator : public platform::IteratorAdaptor<Derived, Inner, std::pair<K, V>, std::pair<const K&, const V&>,
+                                                      std::forward_iterator_tag, PairRef<K, V>> {
+ public:
+  using PairIterator::IteratorAdaptor::IteratorAdaptor;
+  std::pair<const K&, const V&> operator*() const { return Derived::pairAt(this->inner()); }
 };
 
 // Operations both map forms define through their own: Derived gives

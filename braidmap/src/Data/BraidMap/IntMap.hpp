@@ -249,15 +249,11 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
   }
 
   // Pairs in position order; dereferencing reads the value.
-  class iterator : public platform::IteratorAdaptor<iterator, typename Positions::iterator, std::pair<K, V>,
-                                                    std::pair<const K&, const V&>, std::forward_iterator_tag,
-                                                    PairRef<K, V>> {
-    using Adaptor = typename iterator::IteratorAdaptor;
-
+  class iterator : public internal::PairIterator<iterator, typename Positions::iterator, K, V> {
    public:
-    using Adaptor::Adaptor;
-    std::pair<const K&, const V&> operator*() const {
-      return {this->inner().value().first, this->inner().value().second.get()};
+    using iterator::PairIterator::PairIterator;
+    static std::pair<const K&, const V&> pairAt(const typename Positions::iterator& it) {
+      return {it.value().first, it.value().second.get()};
     }
     long long position() const { return this->inner().key(); }
   };

@@ -351,14 +351,10 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
 
   // Live pairs in insertion order, holes skipped; dereferencing reads the
   // value.
-  class iterator : public platform::IteratorAdaptor<iterator, typename Slots::iterator, std::pair<K, V>,
-                                                    std::pair<const K&, const V&>, std::forward_iterator_tag,
-                                                    PairRef<K, V>> {
-    using Adaptor = typename iterator::IteratorAdaptor;
-
+  class iterator : public internal::PairIterator<iterator, typename Slots::iterator, K, V> {
    public:
-    using Adaptor::Adaptor;
-    std::pair<const K&, const V&> operator*() const { return {this->inner()->key(), this->inner()->value()}; }
+    using iterator::PairIterator::PairIterator;
+    static std::pair<const K&, const V&> pairAt(const typename Slots::iterator& it) { return {it->key(), it->value()}; }
     // Moves past the holes.
     static void skip(typename Slots::iterator& it) {
       while (it != typename Slots::iterator() && !it->isJust()) ++it;
