@@ -1,6 +1,7 @@
 // Reads a JSON file into a described struct, changes a field and writes it
 // back: the README's example, built and run by the tests.
 #include <Data/Orvane.hpp>
+#include <platform/describe.hpp>  // PLATFORM_RECORD
 
 #include <cstdio>
 #include <string>

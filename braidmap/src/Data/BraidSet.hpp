@@ -80,20 +80,10 @@ class BraidSet {
 
   std::vector<A> toList() const { return map_.keys(); }
 
-  class iterator : public platform::ForwardIteratorBase<iterator, A> {
+  class iterator : public platform::IteratorAdaptor<iterator, typename Map::iterator, A> {
    public:
-    iterator() = default;
-    const A& operator*() const { return it_->first; }
-    iterator& operator++() {
-      ++it_;
-      return *this;
-    }
-    friend bool operator==(const iterator& a, const iterator& b) noexcept { return a.it_ == b.it_; }
-
-   private:
-    friend class BraidSet;
-    explicit iterator(typename Map::iterator it) : it_(std::move(it)) {}
-    typename Map::iterator it_;
+    using iterator::IteratorAdaptor::IteratorAdaptor;
+    const A& operator*() const { return this->inner()->first; }
   };
   using const_iterator = iterator;
   iterator begin() const { return iterator(map_.begin()); }

@@ -618,7 +618,6 @@ T plural(T singular, T pluralForm, const N& n) {
   return n == N(1) ? singular : pluralForm;
 }
 
-namespace docdetail {
 template <class A>
 std::vector<raw::DocRef> refs(const std::vector<Doc<A>>& ds) {
   std::vector<raw::DocRef> r;
@@ -626,7 +625,6 @@ std::vector<raw::DocRef> refs(const std::vector<Doc<A>>& ds) {
   for (const auto& d : ds) r.push_back(d.raw());
   return r;
 }
-}  // namespace docdetail
 
 // The right fold of f over the documents; Empty for none.
 template <class F, class A>
@@ -638,7 +636,7 @@ Doc<A> concatWith(F f, const std::vector<Doc<A>>& ds) {
 }
 template <class A>
 Doc<A> hcat(const std::vector<Doc<A>>& ds) {
-  return Doc<A>(raw::joinWith(nullptr, docdetail::refs(ds)));
+  return Doc<A>(raw::joinWith(nullptr, refs(ds)));
 }
 // `sconcat` of x and the rest xs; `mconcat` is hcat.
 template <class A>
@@ -656,11 +654,11 @@ Doc<A> mconcat(const std::vector<Doc<A>>& ds) {
 }
 template <class A>
 Doc<A> hsep(const std::vector<Doc<A>>& ds) {
-  return Doc<A>(raw::joinWith(raw::spaceDoc(), docdetail::refs(ds)));
+  return Doc<A>(raw::joinWith(raw::spaceDoc(), refs(ds)));
 }
 template <class A>
 Doc<A> vsep(const std::vector<Doc<A>>& ds) {
-  return Doc<A>(raw::joinWith(raw::lineConst(), docdetail::refs(ds)));
+  return Doc<A>(raw::joinWith(raw::lineConst(), refs(ds)));
 }
 template <class A>
 Doc<A> sep(const std::vector<Doc<A>>& ds) {
@@ -668,7 +666,7 @@ Doc<A> sep(const std::vector<Doc<A>>& ds) {
 }
 template <class A>
 Doc<A> vcat(const std::vector<Doc<A>>& ds) {
-  return Doc<A>(raw::joinWith(raw::lineFlatConst(), docdetail::refs(ds)));
+  return Doc<A>(raw::joinWith(raw::lineFlatConst(), refs(ds)));
 }
 template <class A>
 Doc<A> cat(const std::vector<Doc<A>>& ds) {
@@ -676,11 +674,11 @@ Doc<A> cat(const std::vector<Doc<A>>& ds) {
 }
 template <class A>
 Doc<A> fillCat(const std::vector<Doc<A>>& ds) {
-  return Doc<A>(raw::joinWith(raw::softlineFlatConst(), docdetail::refs(ds)));
+  return Doc<A>(raw::joinWith(raw::softlineFlatConst(), refs(ds)));
 }
 template <class A>
 Doc<A> fillSep(const std::vector<Doc<A>>& ds) {
-  return Doc<A>(raw::joinWith(raw::softlineConst(), docdetail::refs(ds)));
+  return Doc<A>(raw::joinWith(raw::softlineConst(), refs(ds)));
 }
 template <class A, class B>
 std::vector<Doc<JoinAnn<A, B>>> punctuate(const Doc<B>& p, const std::vector<Doc<A>>& ds) {
@@ -693,15 +691,15 @@ std::vector<Doc<JoinAnn<A, B>>> punctuate(const Doc<B>& p, const std::vector<Doc
 template <class A, class L, class R, class S>
 Doc<JoinAnn<JoinAnn<JoinAnn<A, L>, R>, S>> encloseSep(const Doc<L>& l, const Doc<R>& r, const Doc<S>& s,
                                                        const std::vector<Doc<A>>& ds) {
-  return Doc<JoinAnn<JoinAnn<JoinAnn<A, L>, R>, S>>(raw::encloseSep(l.raw(), r.raw(), s.raw(), docdetail::refs(ds)));
+  return Doc<JoinAnn<JoinAnn<JoinAnn<A, L>, R>, S>>(raw::encloseSep(l.raw(), r.raw(), s.raw(), refs(ds)));
 }
 template <class A>
 Doc<A> list(const std::vector<Doc<A>>& ds) {
-  return Doc<A>(raw::group(raw::encloseSep(raw::listOpen(), raw::listClose(), raw::commaSep(), docdetail::refs(ds))));
+  return Doc<A>(raw::group(raw::encloseSep(raw::listOpen(), raw::listClose(), raw::commaSep(), refs(ds))));
 }
 template <class A>
 Doc<A> tupled(const std::vector<Doc<A>>& ds) {
-  return Doc<A>(raw::group(raw::encloseSep(raw::tupleOpen(), raw::tupleClose(), raw::commaSep(), docdetail::refs(ds))));
+  return Doc<A>(raw::group(raw::encloseSep(raw::tupleOpen(), raw::tupleClose(), raw::commaSep(), refs(ds))));
 }
 
 // The list combinators also take a braced list of documents.
@@ -979,7 +977,6 @@ inline bool operator>=(const LayoutOptions& x, const LayoutOptions& y) noexcept 
 GALLEYSET_API void showsPrecPageWidth(int prec, const PageWidth& p, std::string& out);
 GALLEYSET_API void showsPrecLayoutOptions(int prec, const LayoutOptions& o, std::string& out);
 
-namespace docdetail {
 // The annotation type's three-way comparison, from <=> or from < and ==.
 template <class A>
 std::strong_ordering compareAnn(const A& x, const A& y) {
@@ -990,7 +987,6 @@ std::strong_ordering compareAnn(const A& x, const A& y) {
     return x < y ? std::strong_ordering::less : x == y ? std::strong_ordering::equal : std::strong_ordering::greater;
   }
 }
-}  // namespace docdetail
 
 // Streams compare element by element in a loop, the first difference
 // deciding; annotations by the annotation type's own operations.
@@ -1047,7 +1043,7 @@ std::strong_ordering compare(const SimpleDocStream<A>& x0, const SimpleDocStream
         break;
       case StreamKind::SAnnPush:
         if constexpr (!std::is_void_v<A>)
-          r = docdetail::compareAnn(*static_cast<const A*>(x->a.get()), *static_cast<const A*>(y->a.get()));
+          r = compareAnn(*static_cast<const A*>(x->a.get()), *static_cast<const A*>(y->a.get()));
         break;
       case StreamKind::SAnnPop:
         break;
@@ -1129,7 +1125,6 @@ std::string showDoc(const Doc<A>& d) {
 // A stream as a container of its annotations (the SAnnPush elements, in
 // order); SFail and SEmpty both end it.
 
-namespace docdetail {
 // Calls f(annotation) for each start marker in order until f returns false.
 template <class A, class F>
 void eachAnnotation(const SimpleDocStream<A>& s0, F&& f) {
@@ -1139,12 +1134,11 @@ void eachAnnotation(const SimpleDocStream<A>& s0, F&& f) {
     s = raw::restOf(s);
   }
 }
-}  // namespace docdetail
 
 template <class A>
 std::vector<A> toList(const SimpleDocStream<A>& s) {
   std::vector<A> out;
-  docdetail::eachAnnotation(s, [&](const A& a) {
+  eachAnnotation(s, [&](const A& a) {
     out.push_back(a);
     return true;
   });
@@ -1153,13 +1147,13 @@ std::vector<A> toList(const SimpleDocStream<A>& s) {
 template <class A>
 bool null(const SimpleDocStream<A>& s) {
   bool none = true;
-  docdetail::eachAnnotation(s, [&](const A&) { return none = false; });
+  eachAnnotation(s, [&](const A&) { return none = false; });
   return none;
 }
 template <class A>
 long long length(const SimpleDocStream<A>& s) {
   long long n = 0;
-  docdetail::eachAnnotation(s, [&](const A&) {
+  eachAnnotation(s, [&](const A&) {
     ++n;
     return true;
   });
@@ -1168,12 +1162,12 @@ long long length(const SimpleDocStream<A>& s) {
 template <class A>
 bool elem(const A& x, const SimpleDocStream<A>& s) {
   bool found = false;
-  docdetail::eachAnnotation(s, [&](const A& a) { return !(found = (x == a)); });
+  eachAnnotation(s, [&](const A& a) { return !(found = (x == a)); });
   return found;
 }
 template <class F, class Z, class A>
 Z foldl(F f, Z z, const SimpleDocStream<A>& s) {
-  docdetail::eachAnnotation(s, [&](const A& a) {
+  eachAnnotation(s, [&](const A& a) {
     z = f(std::move(z), a);
     return true;
   });
@@ -1205,7 +1199,7 @@ A foldr1(F f, const SimpleDocStream<A>& s) {
 template <class F, class A>
 A foldl1(F f, const SimpleDocStream<A>& s) {
   std::optional<A> acc;
-  docdetail::eachAnnotation(s, [&](const A& a) {
+  eachAnnotation(s, [&](const A& a) {
     if (acc)
       acc = f(std::move(*acc), a);
     else
@@ -1234,7 +1228,7 @@ A fold(const SimpleDocStream<A>& s) {
 template <class A>
 A maximum(const SimpleDocStream<A>& s) {
   std::optional<A> best;
-  docdetail::eachAnnotation(s, [&](const A& a) {
+  eachAnnotation(s, [&](const A& a) {
     if (!best || !(*best >= a)) best = a;
     return true;
   });
@@ -1244,7 +1238,7 @@ A maximum(const SimpleDocStream<A>& s) {
 template <class A>
 A minimum(const SimpleDocStream<A>& s) {
   std::optional<A> best;
-  docdetail::eachAnnotation(s, [&](const A& a) {
+  eachAnnotation(s, [&](const A& a) {
     if (!best || !(*best <= a)) best = a;
     return true;
   });

@@ -33,10 +33,10 @@ std::vector<Doc<>> words(const platform::Text& t) {
 
 Doc<> reflow(const platform::Text& t) { return fillSep(words(t)); }
 
-namespace raw_render {
+namespace internal {
 void putDocW(long long width, const internal::raw::DocRef& d) {
   renderIO(standardOutput(), internal::raw::layoutPretty(LayoutOptions{AvailablePerLine{width, 1.0}}, d));
 }
-}  // namespace raw_render
+}  // namespace internal
 
 }  // namespace galleyset

@@ -19,15 +19,15 @@ GALLEYSET_API std::vector<Doc<>> words(const platform::Text& t);
 // The words joined by softline, so the paragraph fills its lines.
 GALLEYSET_API Doc<> reflow(const platform::Text& t);
 
-namespace raw_render {
+namespace internal {
 GALLEYSET_API void putDocW(long long width, const internal::raw::DocRef& d);
-}  // namespace raw_render
+}  // namespace internal
 
 // The document without annotations, laid out by layoutPretty at
 // AvailablePerLine width 1.0 and written to standard output.
 template <class A>
 void putDocW(long long width, const Doc<A>& d) {
-  raw_render::putDocW(width, unAnnotate(d).raw());
+  internal::putDocW(width, unAnnotate(d).raw());
 }
 
 }  // namespace galleyset

@@ -218,7 +218,7 @@ auto finishConstructor(C&& c) {
     return std::decay_t<C>(std::forward<C>(c));
 }
 
-namespace datawalk_detail {
+namespace detail {
 template <class C>
 struct Box {
   C c;
@@ -227,15 +227,15 @@ template <class C>
 Box<std::decay_t<C>> box(C&& c) {
   return {std::forward<C>(c)};
 }
-}  // namespace datawalk_detail
+}  // namespace detail
 
 // The one-level transformation: each immediate field d replaced by f(d)
 // (f gives the field's own type), the constructor kept.
 template <class T, class F>
 T gmapT(F&& f, const T& x) {
   auto r = gfoldl(
-      [&f](auto b, const auto& d) { return datawalk_detail::box(std::move(b.c)(f(d))); },
-      [](auto con) { return datawalk_detail::box(std::move(con)); }, x);
+      [&f](auto b, const auto& d) { return detail::box(std::move(b.c)(f(d))); },
+      [](auto con) { return detail::box(std::move(con)); }, x);
   return finishConstructor(std::move(r.c));
 }
 
@@ -315,9 +315,9 @@ std::optional<T> gmapMp(F&& f, const T& x) {
         auto nd = f(d);
         const bool hit = nd.has_value();
         auto next = std::move(b.c.first)(hit ? std::move(*nd) : d);
-        return datawalk_detail::box(std::pair<decltype(next), bool>(std::move(next), b.c.second || hit));
+        return detail::box(std::pair<decltype(next), bool>(std::move(next), b.c.second || hit));
       },
-      [](auto con) { return datawalk_detail::box(std::pair<decltype(con), bool>(std::move(con), false)); }, x);
+      [](auto con) { return detail::box(std::pair<decltype(con), bool>(std::move(con), false)); }, x);
   if (!r.c.second) return std::nullopt;
   return T(finishConstructor(std::move(r.c.first)));
 }
@@ -330,13 +330,13 @@ std::optional<T> gmapMo(F&& f, const T& x) {
           auto nd = f(d);
           if (nd) {
             auto next = std::move(b.c.first)(std::move(*nd));
-            return datawalk_detail::box(std::pair<decltype(next), bool>(std::move(next), true));
+            return detail::box(std::pair<decltype(next), bool>(std::move(next), true));
           }
         }
         auto next = std::move(b.c.first)(d);
-        return datawalk_detail::box(std::pair<decltype(next), bool>(std::move(next), hit));
+        return detail::box(std::pair<decltype(next), bool>(std::move(next), hit));
       },
-      [](auto con) { return datawalk_detail::box(std::pair<decltype(con), bool>(std::move(con), false)); }, x);
+      [](auto con) { return detail::box(std::pair<decltype(con), bool>(std::move(con), false)); }, x);
   if (!r.c.second) return std::nullopt;
   return T(finishConstructor(std::move(r.c.first)));
 }
@@ -361,7 +361,7 @@ auto dataCast2(const T& x, F&& f) -> std::optional<std::decay_t<std::invoke_resu
 
 // ---- primitive types -------------------------------------------------------------
 
-namespace datawalk_detail {
+namespace detail {
 
 // A primitive value back from its constructor's name (its printed form).
 // The readers are those of <platform/read.hpp> (and <platform/readnumber.hpp>
@@ -403,10 +403,10 @@ struct PrimitiveData {
   }
 };
 
-}  // namespace datawalk_detail
+}  // namespace detail
 
 template <class T>
-struct Data<T, std::enable_if_t<detail::isPlainInteger<T>>> : datawalk_detail::PrimitiveData<T> {
+struct Data<T, std::enable_if_t<detail::isPlainInteger<T>>> : detail::PrimitiveData<T> {
   static const DataType& dataTypeOf() {
     static const DataType t = primitiveType(std::string(detail::integralName<T>()), DataRep::Int);
     return t;
@@ -414,7 +414,7 @@ struct Data<T, std::enable_if_t<detail::isPlainInteger<T>>> : datawalk_detail::P
 };
 
 template <>
-struct Data<Integer> : datawalk_detail::PrimitiveData<Integer> {
+struct Data<Integer> : detail::PrimitiveData<Integer> {
   static const DataType& dataTypeOf() {
     static const DataType t = primitiveType("platform::Integer", DataRep::Int);
     return t;
@@ -422,7 +422,7 @@ struct Data<Integer> : datawalk_detail::PrimitiveData<Integer> {
 };
 
 template <>
-struct Data<char32_t> : datawalk_detail::PrimitiveData<char32_t> {
+struct Data<char32_t> : detail::PrimitiveData<char32_t> {
   static const DataType& dataTypeOf() {
     static const DataType t = primitiveType("char32_t", DataRep::Char);
     return t;
@@ -430,7 +430,7 @@ struct Data<char32_t> : datawalk_detail::PrimitiveData<char32_t> {
 };
 
 template <>
-struct Data<double> : datawalk_detail::PrimitiveData<double> {
+struct Data<double> : detail::PrimitiveData<double> {
   static const DataType& dataTypeOf() {
     static const DataType t = primitiveType("double", DataRep::Float);
     return t;
@@ -461,7 +461,7 @@ struct Data<Text> {
     if (c.rep == DataRep::String && c.dataType == dataTypeOf().name) {
       if (auto s = read<std::u32string>(c.name)) return Text::pack(*s);
     }
-    datawalk_detail::wrongConstr<Text>(c);
+    detail::wrongConstr<Text>(c);
   }
 };
 
@@ -480,7 +480,7 @@ struct Data<bool> {
   }
   template <class G>
   static bool gunfold(G&&, const Constr& c) {
-    datawalk_detail::checkConstr<bool>(c);
+    detail::checkConstr<bool>(c);
     return c.index == 2;
   }
 };
@@ -504,7 +504,7 @@ struct Data<Decimal> {
   }
   template <class G>
   static Decimal gunfold(G&& gen, const Constr& c) {
-    datawalk_detail::checkConstr<Decimal>(c);
+    detail::checkConstr<Decimal>(c);
     Integer coeff = gen(std::type_identity<Integer>{});
     return Decimal(std::move(coeff), gen(std::type_identity<std::int64_t>{}));
   }
@@ -551,7 +551,7 @@ struct Data<std::vector<T, A>> {
   // The empty vector: a constructor record does not tell the arity.
   template <class G>
   static std::vector<T, A> gunfold(G&&, const Constr& c) {
-    datawalk_detail::checkConstr<std::vector<T, A>>(c);
+    detail::checkConstr<std::vector<T, A>>(c);
     return {};
   }
 };
@@ -574,7 +574,7 @@ struct Data<std::pair<A, B>> {
   }
   template <class G>
   static std::pair<A, B> gunfold(G&& gen, const Constr& c) {
-    datawalk_detail::checkConstr<std::pair<A, B>>(c);
+    detail::checkConstr<std::pair<A, B>>(c);
     A a = gen(std::type_identity<A>{});
     return std::pair<A, B>(std::move(a), gen(std::type_identity<B>{}));
   }
@@ -601,7 +601,7 @@ struct Data<std::optional<T>> {
   }
   template <class G>
   static std::optional<T> gunfold(G&& gen, const Constr& c) {
-    datawalk_detail::checkConstr<std::optional<T>>(c);
+    detail::checkConstr<std::optional<T>>(c);
     if (c.index == 1) return std::nullopt;
     return std::optional<T>(gen(std::type_identity<T>{}));
   }
@@ -625,7 +625,7 @@ struct Data<Vector<T, Kind>> {
   }
   template <class G>
   static Vector<T, Kind> gunfold(G&& gen, const Constr& c) {
-    datawalk_detail::checkConstr<Vector<T, Kind>>(c);
+    detail::checkConstr<Vector<T, Kind>>(c);
     return Vector<T, Kind>(gen(std::type_identity<std::vector<T>>{}));
   }
 };
@@ -648,7 +648,7 @@ struct Data<OrdMap<K, V, C>> {
   }
   template <class G>
   static OrdMap<K, V, C> gunfold(G&& gen, const Constr& c) {
-    datawalk_detail::checkConstr<OrdMap<K, V, C>>(c);
+    detail::checkConstr<OrdMap<K, V, C>>(c);
     return OrdMap<K, V, C>::fromVector(gen(std::type_identity<Entries>{}));
   }
 };

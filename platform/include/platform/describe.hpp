@@ -118,7 +118,7 @@ std::string qualifiedName() {
 template <class E, std::size_t I>
 struct EnumConstructor {};
 
-namespace describe_detail {
+namespace detail {
 
 template <class... Ts>
 std::variant<Ts...>& asVariant(std::variant<Ts...>& v) {
@@ -174,19 +174,19 @@ struct MemberType<M C::*> {
   using type = M;
 };
 
-}  // namespace describe_detail
+}  // namespace detail
 
 template <Described T>
-inline constexpr std::size_t constructorCount = describe_detail::consCount<T>();
+inline constexpr std::size_t constructorCount = detail::consCount<T>();
 
 template <Described T, std::size_t I>
-using ConstructorType = typename describe_detail::Cons<T, I>::type;
+using ConstructorType = typename detail::Cons<T, I>::type;
 
 template <Described T, std::size_t I>
 constexpr std::string_view constructorName() {
   static_assert(I < constructorCount<T>, "constructor index out of range");
   if constexpr (typeKind<T> == TypeKind::Enum)
-    return boost::mp11::mp_at_c<describe_detail::Enumerators<T>, I>::name;
+    return boost::mp11::mp_at_c<detail::Enumerators<T>, I>::name;
   else if constexpr (typeKind<T> == TypeKind::Sum)
     return typeName<ConstructorType<T, I>>();
   else
@@ -211,11 +211,11 @@ inline constexpr bool isOptional<std::optional<T>> = true;
 
 template <class C>
 inline constexpr std::size_t fieldCount =
-    boost::mp11::mp_size<typename describe_detail::Members<C>::type>::value;
+    boost::mp11::mp_size<typename detail::Members<C>::type>::value;
 
 template <class C, std::size_t J>
-using FieldType = typename describe_detail::MemberType<
-    std::remove_cv_t<decltype(boost::mp11::mp_at_c<typename describe_detail::Members<C>::type, J>::pointer)>>::type;
+using FieldType = typename detail::MemberType<
+    std::remove_cv_t<decltype(boost::mp11::mp_at_c<typename detail::Members<C>::type, J>::pointer)>>::type;
 
 template <class C>
 constexpr bool constructorHasNames() {
@@ -233,7 +233,7 @@ inline constexpr bool isRecord = constructorHasNames<C>() && fieldCount<C> > 0;
 // The C++ member name, whatever the kind.
 template <class C, std::size_t J>
 constexpr std::string_view memberName() {
-  return boost::mp11::mp_at_c<typename describe_detail::Members<C>::type, J>::name;
+  return boost::mp11::mp_at_c<typename detail::Members<C>::type, J>::name;
 }
 
 // The field's name: empty for a positional constructor.
@@ -260,7 +260,7 @@ inline constexpr bool allNullary = []<std::size_t... I>(std::index_sequence<I...
 template <std::size_t J, class C>
 decltype(auto) getField(C& c) {
   using B = std::remove_const_t<C>;
-  return (c.*boost::mp11::mp_at_c<typename describe_detail::Members<B>::type, J>::pointer);
+  return (c.*boost::mp11::mp_at_c<typename detail::Members<B>::type, J>::pointer);
 }
 
 // f(std::integral_constant<std::size_t, J>, std::string_view name, value&)
@@ -273,18 +273,18 @@ void forEachField(C& c, F&& f) {
   }(std::make_index_sequence<fieldCount<B>>{});
 }
 
-namespace describe_detail {
+namespace detail {
 template <class C, class Seq>
 struct FieldTupleOf;
 template <class C, std::size_t... J>
 struct FieldTupleOf<C, std::index_sequence<J...>> {
   using type = std::tuple<FieldType<C, J>...>;
 };
-}  // namespace describe_detail
+}  // namespace detail
 
 // The fields' types as a tuple, for building a constructor from decoded parts.
 template <class C>
-using FieldTuple = typename describe_detail::FieldTupleOf<C, std::make_index_sequence<fieldCount<C>>>::type;
+using FieldTuple = typename detail::FieldTupleOf<C, std::make_index_sequence<fieldCount<C>>>::type;
 
 // ---- constructors of a value ---------------------------------------------------------
 
@@ -293,12 +293,12 @@ using FieldTuple = typename describe_detail::FieldTupleOf<C, std::make_index_seq
 template <Described T>
 std::size_t constructorIndex(const T& x) {
   if constexpr (typeKind<T> == TypeKind::Sum) {
-    const auto& v = describe_detail::asVariant(x);
+    const auto& v = detail::asVariant(x);
     return v.valueless_by_exception() ? constructorCount<T> : v.index();
   } else if constexpr (typeKind<T> == TypeKind::Enum) {
     std::size_t found = constructorCount<T>;
     std::size_t i = 0;
-    boost::mp11::mp_for_each<describe_detail::Enumerators<T>>([&](auto d) {
+    boost::mp11::mp_for_each<detail::Enumerators<T>>([&](auto d) {
       if (found == constructorCount<T> && d.value == x) found = i;
       ++i;
     });
@@ -319,7 +319,7 @@ bool visitConstructor(const T& x, F&& f) {
     ((index == I ? ([&] {
        constexpr std::integral_constant<std::size_t, I> tag{};
        if constexpr (typeKind<T> == TypeKind::Sum)
-         f(tag, *std::get_if<I>(&describe_detail::asVariant(x)));
+         f(tag, *std::get_if<I>(&detail::asVariant(x)));
        else if constexpr (typeKind<T> == TypeKind::Enum)
          f(tag, EnumConstructor<T, I>{});
        else
@@ -338,7 +338,7 @@ T makeConstructor(Fs&&... fs) {
   if constexpr (typeKind<T> == TypeKind::Sum) {
     return T(std::in_place_index<I>, C{std::forward<Fs>(fs)...});
   } else if constexpr (typeKind<T> == TypeKind::Enum) {
-    return boost::mp11::mp_at_c<describe_detail::Enumerators<T>, I>::value;
+    return boost::mp11::mp_at_c<detail::Enumerators<T>, I>::value;
   } else {
     return T{std::forward<Fs>(fs)...};
   }
@@ -388,7 +388,7 @@ struct ShowDescribed {
 
 // ---- the generic read form ----------------------------------------------------------------
 
-namespace describe_detail {
+namespace detail {
 template <class T, std::size_t I, class Tuple>
 struct ReadCons;
 template <class T, std::size_t I, class... Fs>
@@ -403,7 +403,7 @@ struct ReadCons<T, I, std::tuple<Fs...>> {
       return readConstructor<T, Fs...>(prec, in, name, make);
   }
 };
-}  // namespace describe_detail
+}  // namespace detail
 
 // Every reading of any constructor of T, in the printed form above.
 template <Described T>
@@ -413,7 +413,7 @@ Readings<T> readsPrecDescribed(int prec, std::string_view in) {
     auto one = [&](auto index) {
       constexpr std::size_t K = decltype(index)::value;
       using C = ConstructorType<T, K>;
-      for (auto& r : describe_detail::ReadCons<T, K, FieldTuple<C>>::read(prec, in)) out.push_back(std::move(r));
+      for (auto& r : detail::ReadCons<T, K, FieldTuple<C>>::read(prec, in)) out.push_back(std::move(r));
     };
     (one(std::integral_constant<std::size_t, I>{}), ...);
   }(std::make_index_sequence<constructorCount<T>>{});
@@ -497,7 +497,7 @@ struct ParamUses {
   static constexpr std::size_t size = sizeof...(U);
 };
 
-namespace describe_detail {
+namespace detail {
 
 template <class T>
 struct Mentions : std::false_type {};
@@ -565,18 +565,18 @@ struct UsesOf<C, std::index_sequence<J...>> {
   using type = ParamUses<typename UseOf<FieldType<C, J>>::type...>;
 };
 
-}  // namespace describe_detail
+}  // namespace detail
 
 // How a field type uses the parameter, the field type being given with the
 // marker in place of the parameter.
 template <class FieldWithMarker>
-using ParamUseOfType = typename describe_detail::UseOf<FieldWithMarker>::type;
+using ParamUseOfType = typename detail::UseOf<FieldWithMarker>::type;
 
 template <template <class> class T, std::size_t I, std::size_t J>
 using ParamUse = ParamUseOfType<FieldType<ConstructorType<T<Param>, I>, J>>;
 
 template <template <class> class T, std::size_t I>
-using ParamUsesOf = typename describe_detail::UsesOf<ConstructorType<T<Param>, I>,
+using ParamUsesOf = typename detail::UsesOf<ConstructorType<T<Param>, I>,
                                                    std::make_index_sequence<fieldCount<ConstructorType<T<Param>, I>>>>::type;
 
 }  // namespace platform

@@ -148,7 +148,7 @@ struct DListInterfaces {
   static auto traverseIn(G&& g, const X& x) {
     using A = TagArg<X>;
     using B = EffectValue<std::invoke_result_t<G&, const A&>>;
-    auto ps = functor_detail::pointers<DListTag>(x);
+    auto ps = detail::pointers<DListTag>(x);
     auto m = sequenceStepsIn<E, B>(ps.size(), [&](std::size_t i) { return g(*ps[i]); });
     return Effect<E>::map([](std::vector<B>&& v) { return DList<B>(std::move(v)); }, std::move(m));
   }

@@ -238,14 +238,14 @@ struct Effect<BackwardsEffect<E>> {
 
 // ---- traverse over std::vector ---------------------------------------------------
 
-namespace effect_detail {
+namespace detail {
 template <class E, class B, class Step, class = void>
 struct HasSequenceN : std::false_type {};
 template <class E, class B, class Step>
 struct HasSequenceN<E, B, Step,
                     std::void_t<decltype(Effect<E>::template sequenceN<B>(std::size_t{}, std::declval<Step&>()))>>
     : std::true_type {};
-}  // namespace effect_detail
+}  // namespace detail
 
 // Runs step(0), ..., step(n-1) in the effect E, in order, and collects the
 // results: a computation of std::vector<B>. Uses the effect's sequenceN when
@@ -253,7 +253,7 @@ struct HasSequenceN<E, B, Step,
 template <class E, class B, class Step>
 auto sequenceStepsIn(std::size_t n, Step&& step) {
   using Eff = Effect<E>;
-  if constexpr (effect_detail::HasSequenceN<E, B, std::remove_reference_t<Step>>::value) {
+  if constexpr (detail::HasSequenceN<E, B, std::remove_reference_t<Step>>::value) {
     return Eff::template sequenceN<B>(n, step);
   } else {
     std::vector<B> start;

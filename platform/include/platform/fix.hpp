@@ -62,7 +62,7 @@ class Fix {
         std::shared_ptr<const Layer> n = std::move(pending.back());
         pending.pop_back();
         if (n.use_count() != 1) continue;
-        functor_detail::forEach<F>(*n, [&](const Fix& child) {
+        detail::forEach<F>(*n, [&](const Fix& child) {
           auto& slot = const_cast<Fix&>(child).layer_;
           if (slot && slot.use_count() == 1) pending.push_back(std::move(slot));
         });
@@ -91,7 +91,7 @@ R cata(Alg&& alg, const Fix<F>& x) {
     }
     if (!top.expanded) {
       top.expanded = true;
-      functor_detail::forEach<F>(node->unFix(), [&](const Fix<F>& child) {
+      detail::forEach<F>(node->unFix(), [&](const Fix<F>& child) {
         if (!done.count(child.identity())) stack.push_back({&child, false});
       });
       continue;

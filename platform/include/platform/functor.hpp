@@ -129,7 +129,7 @@ using IndexOf = typename FoldableWithIndex<F>::Index;
 // so the limit leaves room on an 8 MiB stack in every build, aarch64 too.
 inline constexpr std::size_t lazyFoldDepthLimit = 4000;
 
-namespace functor_detail {
+namespace detail {
 inline thread_local std::size_t lazyFoldDepth = 0;
 
 [[noreturn]] inline void lazyFoldTooDeep(std::string_view strict) {
@@ -161,7 +161,7 @@ constexpr std::string_view strictFoldOf() {
   else
     return "foldr_";
 }
-}  // namespace functor_detail
+}  // namespace detail
 
 template <class B>
 class Deferred {
@@ -170,9 +170,9 @@ class Deferred {
   explicit Deferred(const S& step) noexcept
       : self_(&step),
         run_([](const void* p) -> B { return static_cast<const S*>(p)->run(); }),
-        strict_(functor_detail::strictFoldOf<S>()) {}
+        strict_(detail::strictFoldOf<S>()) {}
   B operator()() const {
-    functor_detail::LazyFoldLevel level(strict_);
+    detail::LazyFoldLevel level(strict_);
     return run_(self_);
   }
 
@@ -182,7 +182,7 @@ class Deferred {
   std::string_view strict_;
 };
 
-namespace functor_detail {
+namespace detail {
 
 template <class X>
 using TagFor = Tag<std::remove_cvref_t<X>>;
@@ -287,74 +287,71 @@ struct DerefView {
   }
 };
 
-}  // namespace functor_detail
+}  // namespace detail
 
 // ---- folds ----------------------------------------------------------------------
 
 template <class G, class B, class X>
 B foldr(G&& g, B z, const X& x) {
-  using F = functor_detail::TagFor<X>;
-  using namespace functor_detail;
+  using F = detail::TagFor<X>;
   if constexpr (requires { Foldable<F>::foldr(g, z, x); }) {
     return Foldable<F>::foldr(g, std::move(z), x);
-  } else if constexpr (rangeFold<F, X>()) {
+  } else if constexpr (detail::rangeFold<F, X>()) {
     using It = decltype(std::begin(x));
-    using V = std::conditional_t<keyed<F>(), SecondView, ValueView>;
-    FoldrStep<It, V, std::remove_reference_t<G>, B> s{std::begin(x), std::end(x), &g, &z};
+    using V = std::conditional_t<detail::keyed<F>(), detail::SecondView, detail::ValueView>;
+    detail::FoldrStep<It, V, std::remove_reference_t<G>, B> s{std::begin(x), std::end(x), &g, &z};
     return s.run();
   } else {
-    auto ps = pointers<F>(x);
+    auto ps = detail::pointers<F>(x);
     using It = typename decltype(ps)::const_iterator;
-    FoldrStep<It, DerefView, std::remove_reference_t<G>, B> s{ps.cbegin(), ps.cend(), &g, &z};
+    detail::FoldrStep<It, detail::DerefView, std::remove_reference_t<G>, B> s{ps.cbegin(), ps.cend(), &g, &z};
     return s.run();
   }
 }
 
 template <class G, class B, class X>
 B foldl(G&& g, B z, const X& x) {
-  using F = functor_detail::TagFor<X>;
-  using namespace functor_detail;
+  using F = detail::TagFor<X>;
   if constexpr (requires { Foldable<F>::foldl(g, z, x); }) {
     return Foldable<F>::foldl(g, std::move(z), x);
-  } else if constexpr (rangeFold<F, X>() && BidiRange<X>) {
+  } else if constexpr (detail::rangeFold<F, X>() && detail::BidiRange<X>) {
     using It = decltype(std::begin(x));
-    using V = std::conditional_t<keyed<F>(), SecondView, ValueView>;
-    FoldlStep<It, V, std::remove_reference_t<G>, B> s{std::begin(x), std::end(x), &g, &z};
+    using V = std::conditional_t<detail::keyed<F>(), detail::SecondView, detail::ValueView>;
+    detail::FoldlStep<It, V, std::remove_reference_t<G>, B> s{std::begin(x), std::end(x), &g, &z};
     return s.run();
   } else {
-    auto ps = pointers<F>(x);
+    auto ps = detail::pointers<F>(x);
     using It = typename decltype(ps)::const_iterator;
-    FoldlStep<It, DerefView, std::remove_reference_t<G>, B> s{ps.cbegin(), ps.cend(), &g, &z};
+    detail::FoldlStep<It, detail::DerefView, std::remove_reference_t<G>, B> s{ps.cbegin(), ps.cend(), &g, &z};
     return s.run();
   }
 }
 
 template <class G, class B, class X>
 B foldl_(G&& g, B z, const X& x) {
-  using F = functor_detail::TagFor<X>;
+  using F = detail::TagFor<X>;
   if constexpr (requires { Foldable<F>::foldl_(g, z, x); }) {
     return Foldable<F>::foldl_(g, std::move(z), x);
   } else {
-    functor_detail::forEach<F>(x, [&](const auto& a) { z = g(std::move(z), a); });
+    detail::forEach<F>(x, [&](const auto& a) { z = g(std::move(z), a); });
     return z;
   }
 }
 
 template <class G, class B, class X>
 B foldr_(G&& g, B z, const X& x) {
-  using F = functor_detail::TagFor<X>;
-  using namespace functor_detail;
+  using F = detail::TagFor<X>;
   if constexpr (requires { Foldable<F>::foldr_(g, z, x); }) {
     return Foldable<F>::foldr_(g, std::move(z), x);
-  } else if constexpr (rangeFold<F, X>() && BidiRange<X>) {
-    using V = std::conditional_t<keyed<F>(), SecondView, ValueView>;
+  } else if constexpr (detail::rangeFold<F, X>() && detail::BidiRange<X>) {
+    using V = std::conditional_t<detail::keyed<F>(), detail::SecondView, detail::ValueView>;
     for (auto it = std::end(x), b = std::begin(x); it != b;) {
       --it;
       z = g(V::elem(it), std::move(z));
     }
     return z;
   } else {
-    auto ps = pointers<F>(x);
+    auto ps = detail::pointers<F>(x);
     for (std::size_t i = ps.size(); i > 0; --i) z = g(*ps[i - 1], std::move(z));
     return z;
   }
@@ -362,17 +359,17 @@ B foldr_(G&& g, B z, const X& x) {
 
 template <class G, class X>
 auto foldMap_(G&& g, const X& x) {
-  using M = std::decay_t<std::invoke_result_t<G&, const functor_detail::ElemFor<X>&>>;
+  using M = std::decay_t<std::invoke_result_t<G&, const detail::ElemFor<X>&>>;
   M acc = mempty<M>();
-  functor_detail::forEach<functor_detail::TagFor<X>>(x, [&](const auto& a) { acc = mappend(std::move(acc), g(a)); });
+  detail::forEach<detail::TagFor<X>>(x, [&](const auto& a) { acc = mappend(std::move(acc), g(a)); });
   return acc;
 }
 
 template <class G, class X>
 auto foldMap(G&& g, const X& x) {
-  using M = std::decay_t<std::invoke_result_t<G&, const functor_detail::ElemFor<X>&>>;
+  using M = std::decay_t<std::invoke_result_t<G&, const detail::ElemFor<X>&>>;
   std::vector<M> parts;
-  functor_detail::forEach<functor_detail::TagFor<X>>(x, [&](const auto& a) { parts.push_back(g(a)); });
+  detail::forEach<detail::TagFor<X>>(x, [&](const auto& a) { parts.push_back(g(a)); });
   M acc = mempty<M>();
   for (std::size_t i = parts.size(); i > 0; --i) acc = mappend(std::move(parts[i - 1]), acc);
   return acc;
@@ -380,19 +377,19 @@ auto foldMap(G&& g, const X& x) {
 
 template <class X>
 auto toList(const X& x) {
-  std::vector<std::remove_cvref_t<functor_detail::ElemFor<X>>> out;
-  functor_detail::forEach<functor_detail::TagFor<X>>(x, [&](const auto& a) { out.push_back(a); });
+  std::vector<std::remove_cvref_t<detail::ElemFor<X>>> out;
+  detail::forEach<detail::TagFor<X>>(x, [&](const auto& a) { out.push_back(a); });
   return out;
 }
 
 template <class X>
 long long length(const X& x) {
-  using F = functor_detail::TagFor<X>;
+  using F = detail::TagFor<X>;
   if constexpr (requires { Foldable<F>::length(x); }) {
     return Foldable<F>::length(x);
   } else {
     long long n = 0;
-    functor_detail::forEach<F>(x, [&](const auto&) { ++n; });
+    detail::forEach<F>(x, [&](const auto&) { ++n; });
     return n;
   }
 }
@@ -406,17 +403,17 @@ bool null(const X& x) {
 
 template <class G, class X>
 auto fmap(G&& g, const X& x) {
-  return Functor<functor_detail::TagFor<X>>::fmap(std::forward<G>(g), x);
+  return Functor<detail::TagFor<X>>::fmap(std::forward<G>(g), x);
 }
 
 template <class E, class G, class X>
 auto traverseIn(G&& g, const X& x) {
-  return Traversable<functor_detail::TagFor<X>>::template traverseIn<E>(std::forward<G>(g), x);
+  return Traversable<detail::TagFor<X>>::template traverseIn<E>(std::forward<G>(g), x);
 }
 
 template <class G, class X>
 auto traverse(G&& g, const X& x) {
-  using E = EffectTag<std::invoke_result_t<G&, const functor_detail::ElemFor<X>&>>;
+  using E = EffectTag<std::invoke_result_t<G&, const detail::ElemFor<X>&>>;
   return traverseIn<E>(std::forward<G>(g), x);
 }
 
@@ -428,7 +425,7 @@ auto sequence(const X& x) {
 
 // ---- position-aware forms --------------------------------------------------------------
 
-namespace functor_detail {
+namespace detail {
 
 template <class F, class X, class G>
 void iforEach(const X& x, G&& g) {
@@ -497,55 +494,55 @@ struct IFoldlStep {
   }
 };
 
-}  // namespace functor_detail
+}  // namespace detail
 
 template <class G, class X>
 auto imap(G&& g, const X& x) {
-  return FunctorWithIndex<functor_detail::TagFor<X>>::imap(std::forward<G>(g), x);
+  return FunctorWithIndex<detail::TagFor<X>>::imap(std::forward<G>(g), x);
 }
 
 template <class G, class B, class X>
 B ifoldr(G&& g, B z, const X& x) {
-  using F = functor_detail::TagFor<X>;
+  using F = detail::TagFor<X>;
   if constexpr (requires { FoldableWithIndex<F>::ifoldr(g, z, x); }) {
     return FoldableWithIndex<F>::ifoldr(g, std::move(z), x);
   } else {
-    auto es = functor_detail::entries<F>(x);
-    functor_detail::IFoldrStep<decltype(es), std::remove_reference_t<G>, B> s{&es, 0, &g, &z};
+    auto es = detail::entries<F>(x);
+    detail::IFoldrStep<decltype(es), std::remove_reference_t<G>, B> s{&es, 0, &g, &z};
     return s.run();
   }
 }
 
 template <class G, class B, class X>
 B ifoldl(G&& g, B z, const X& x) {
-  using F = functor_detail::TagFor<X>;
+  using F = detail::TagFor<X>;
   if constexpr (requires { FoldableWithIndex<F>::ifoldl(g, z, x); }) {
     return FoldableWithIndex<F>::ifoldl(g, std::move(z), x);
   } else {
-    auto es = functor_detail::entries<F>(x);
-    functor_detail::IFoldlStep<decltype(es), std::remove_reference_t<G>, B> s{&es, es.size(), &g, &z};
+    auto es = detail::entries<F>(x);
+    detail::IFoldlStep<decltype(es), std::remove_reference_t<G>, B> s{&es, es.size(), &g, &z};
     return s.run();
   }
 }
 
 template <class G, class B, class X>
 B ifoldl_(G&& g, B z, const X& x) {
-  using F = functor_detail::TagFor<X>;
+  using F = detail::TagFor<X>;
   if constexpr (requires { FoldableWithIndex<F>::ifoldl_(g, z, x); }) {
     return FoldableWithIndex<F>::ifoldl_(g, std::move(z), x);
   } else {
-    functor_detail::iforEach<F>(x, [&](const auto& i, const auto& a) { z = g(i, std::move(z), a); });
+    detail::iforEach<F>(x, [&](const auto& i, const auto& a) { z = g(i, std::move(z), a); });
     return z;
   }
 }
 
 template <class G, class B, class X>
 B ifoldr_(G&& g, B z, const X& x) {
-  using F = functor_detail::TagFor<X>;
+  using F = detail::TagFor<X>;
   if constexpr (requires { FoldableWithIndex<F>::ifoldr_(g, z, x); }) {
     return FoldableWithIndex<F>::ifoldr_(g, std::move(z), x);
   } else {
-    auto es = functor_detail::entries<F>(x);
+    auto es = detail::entries<F>(x);
     for (std::size_t k = es.size(); k > 0; --k) z = g(es[k - 1].index, *es[k - 1].elem, std::move(z));
     return z;
   }
@@ -553,26 +550,26 @@ B ifoldr_(G&& g, B z, const X& x) {
 
 template <class G, class X>
 auto ifoldMap_(G&& g, const X& x) {
-  using F = functor_detail::TagFor<X>;
+  using F = detail::TagFor<X>;
   if constexpr (requires { FoldableWithIndex<F>::ifoldMap_(g, x); }) {
     return FoldableWithIndex<F>::ifoldMap_(g, x);
   } else {
-    using M = std::decay_t<std::invoke_result_t<G&, const IndexOf<F>&, const functor_detail::ElemFor<X>&>>;
+    using M = std::decay_t<std::invoke_result_t<G&, const IndexOf<F>&, const detail::ElemFor<X>&>>;
     M acc = mempty<M>();
-    functor_detail::iforEach<F>(x, [&](const auto& i, const auto& a) { acc = mappend(std::move(acc), g(i, a)); });
+    detail::iforEach<F>(x, [&](const auto& i, const auto& a) { acc = mappend(std::move(acc), g(i, a)); });
     return acc;
   }
 }
 
 template <class G, class X>
 auto ifoldMap(G&& g, const X& x) {
-  using F = functor_detail::TagFor<X>;
+  using F = detail::TagFor<X>;
   if constexpr (requires { FoldableWithIndex<F>::ifoldMap(g, x); }) {
     return FoldableWithIndex<F>::ifoldMap(g, x);
   } else {
-    using M = std::decay_t<std::invoke_result_t<G&, const IndexOf<F>&, const functor_detail::ElemFor<X>&>>;
+    using M = std::decay_t<std::invoke_result_t<G&, const IndexOf<F>&, const detail::ElemFor<X>&>>;
     std::vector<M> parts;
-    functor_detail::iforEach<F>(x, [&](const auto& i, const auto& a) { parts.push_back(g(i, a)); });
+    detail::iforEach<F>(x, [&](const auto& i, const auto& a) { parts.push_back(g(i, a)); });
     M acc = mempty<M>();
     for (std::size_t k = parts.size(); k > 0; --k) acc = mappend(std::move(parts[k - 1]), acc);
     return acc;
@@ -581,13 +578,13 @@ auto ifoldMap(G&& g, const X& x) {
 
 template <class E, class G, class X>
 auto itraverseIn(G&& g, const X& x) {
-  return TraversableWithIndex<functor_detail::TagFor<X>>::template itraverseIn<E>(std::forward<G>(g), x);
+  return TraversableWithIndex<detail::TagFor<X>>::template itraverseIn<E>(std::forward<G>(g), x);
 }
 
 template <class G, class X>
 auto itraverse(G&& g, const X& x) {
-  using F = functor_detail::TagFor<X>;
-  using E = EffectTag<std::invoke_result_t<G&, const IndexOf<F>&, const functor_detail::ElemFor<X>&>>;
+  using F = detail::TagFor<X>;
+  using E = EffectTag<std::invoke_result_t<G&, const IndexOf<F>&, const detail::ElemFor<X>&>>;
   return itraverseIn<E>(std::forward<G>(g), x);
 }
 
@@ -595,12 +592,12 @@ auto itraverse(G&& g, const X& x) {
 
 template <class G, class X, class Y>
 auto alignWith(G&& g, const X& x, const Y& y) {
-  return Semialign<functor_detail::TagFor<X>>::alignWith(std::forward<G>(g), x, y);
+  return Semialign<detail::TagFor<X>>::alignWith(std::forward<G>(g), x, y);
 }
 template <class X, class Y>
 auto align(const X& x, const Y& y) {
-  using A = std::remove_cvref_t<functor_detail::ElemFor<X>>;
-  using B = std::remove_cvref_t<functor_detail::ElemFor<Y>>;
+  using A = std::remove_cvref_t<detail::ElemFor<X>>;
+  using B = std::remove_cvref_t<detail::ElemFor<Y>>;
   return alignWith([](These<A, B> t) { return t; }, x, y);
 }
 template <class F, class A>
@@ -609,21 +606,21 @@ auto nil() {
 }
 template <class G, class X, class Y>
 auto zipWith(G&& g, const X& x, const Y& y) {
-  return Zip<functor_detail::TagFor<X>>::zipWith(std::forward<G>(g), x, y);
+  return Zip<detail::TagFor<X>>::zipWith(std::forward<G>(g), x, y);
 }
 template <class X, class Y>
 auto zip(const X& x, const Y& y) {
-  using A = std::remove_cvref_t<functor_detail::ElemFor<X>>;
-  using B = std::remove_cvref_t<functor_detail::ElemFor<Y>>;
+  using A = std::remove_cvref_t<detail::ElemFor<X>>;
+  using B = std::remove_cvref_t<detail::ElemFor<Y>>;
   return zipWith([](const A& a, const B& b) { return std::pair<A, B>(a, b); }, x, y);
 }
 template <class G, class X, class Y>
 auto ialignWith(G&& g, const X& x, const Y& y) {
-  return SemialignWithIndex<functor_detail::TagFor<X>>::ialignWith(std::forward<G>(g), x, y);
+  return SemialignWithIndex<detail::TagFor<X>>::ialignWith(std::forward<G>(g), x, y);
 }
 template <class G, class X, class Y>
 auto izipWith(G&& g, const X& x, const Y& y) {
-  return ZipWithIndex<functor_detail::TagFor<X>>::izipWith(std::forward<G>(g), x, y);
+  return ZipWithIndex<detail::TagFor<X>>::izipWith(std::forward<G>(g), x, y);
 }
 
 // ---- shared implementations --------------------------------------------------------------
@@ -654,7 +651,7 @@ struct SequenceInterfaces {
 
   template <class G, class X>
   static auto fmap(G&& g, const X& x) {
-    using B = std::decay_t<std::invoke_result_t<G&, const functor_detail::ElemFor<X>&>>;
+    using B = std::decay_t<std::invoke_result_t<G&, const detail::ElemFor<X>&>>;
     std::vector<B> out;
     out.reserve(std::size(x));
     for (const auto& a : x) out.push_back(g(a));
@@ -662,7 +659,7 @@ struct SequenceInterfaces {
   }
   template <class G, class X>
   static auto imap(G&& g, const X& x) {
-    using B = std::decay_t<std::invoke_result_t<G&, long long, const functor_detail::ElemFor<X>&>>;
+    using B = std::decay_t<std::invoke_result_t<G&, long long, const detail::ElemFor<X>&>>;
     std::vector<B> out;
     out.reserve(std::size(x));
     long long i = 0;
@@ -681,7 +678,7 @@ struct SequenceInterfaces {
   }
   template <class E, class G, class X>
   static auto itraverseIn(G&& g, const X& x) {
-    using A = functor_detail::ElemFor<X>;
+    using A = detail::ElemFor<X>;
     using B = EffectValue<std::invoke_result_t<G&, long long, const A&>>;
     std::vector<const A*> ps;
     ps.reserve(std::size(x));
@@ -692,8 +689,8 @@ struct SequenceInterfaces {
 
   template <class G, class X, class Y>
   static auto ialignWith(G&& g, const X& x, const Y& y) {
-    using A = std::remove_cvref_t<functor_detail::ElemFor<X>>;
-    using B = std::remove_cvref_t<functor_detail::ElemFor<Y>>;
+    using A = std::remove_cvref_t<detail::ElemFor<X>>;
+    using B = std::remove_cvref_t<detail::ElemFor<Y>>;
     using R = std::decay_t<std::invoke_result_t<G&, long long, These<A, B>>>;
     std::vector<R> out;
     auto i = std::begin(x), ie = std::end(x);
@@ -718,8 +715,8 @@ struct SequenceInterfaces {
   }
   template <class G, class X, class Y>
   static auto izipWith(G&& g, const X& x, const Y& y) {
-    using A = functor_detail::ElemFor<X>;
-    using B = functor_detail::ElemFor<Y>;
+    using A = detail::ElemFor<X>;
+    using B = detail::ElemFor<Y>;
     using R = std::decay_t<std::invoke_result_t<G&, long long, const A&, const B&>>;
     std::vector<R> out;
     auto i = std::begin(x), ie = std::end(x);
@@ -753,7 +750,7 @@ struct KeyedInterfaces {
   template <class G, class X>
   static auto imap(G&& g, const X& x) {
     using K = std::remove_cvref_t<decltype(std::begin(x)->first)>;
-    using B = std::decay_t<std::invoke_result_t<G&, const K&, const functor_detail::ElemFor<X>&>>;
+    using B = std::decay_t<std::invoke_result_t<G&, const K&, const detail::ElemFor<X>&>>;
     std::vector<std::pair<K, B>> out;
     out.reserve(std::size(x));
     for (const auto& kv : x) out.emplace_back(kv.first, g(kv.first, kv.second));
@@ -767,7 +764,7 @@ struct KeyedInterfaces {
   template <class E, class G, class X>
   static auto itraverseIn(G&& g, const X& x) {
     using K = std::remove_cvref_t<decltype(std::begin(x)->first)>;
-    using A = functor_detail::ElemFor<X>;
+    using A = detail::ElemFor<X>;
     using B = EffectValue<std::invoke_result_t<G&, const K&, const A&>>;
     std::vector<const K*> ks;
     std::vector<const A*> vs;
@@ -796,8 +793,8 @@ struct KeyedInterfaces {
   template <class G, class X, class Y>
   static auto ialignWith(G&& g, const X& x, const Y& y) {
     using K = std::remove_cvref_t<decltype(std::begin(x)->first)>;
-    using A = std::remove_cvref_t<functor_detail::ElemFor<X>>;
-    using B = std::remove_cvref_t<functor_detail::ElemFor<Y>>;
+    using A = std::remove_cvref_t<detail::ElemFor<X>>;
+    using B = std::remove_cvref_t<detail::ElemFor<Y>>;
     using R = std::decay_t<std::invoke_result_t<G&, const K&, These<A, B>>>;
     std::vector<std::pair<K, R>> out;
     for (const auto& kv : x) {
@@ -815,8 +812,8 @@ struct KeyedInterfaces {
   template <class G, class X, class Y>
   static auto izipWith(G&& g, const X& x, const Y& y) {
     using K = std::remove_cvref_t<decltype(std::begin(x)->first)>;
-    using A = functor_detail::ElemFor<X>;
-    using B = functor_detail::ElemFor<Y>;
+    using A = detail::ElemFor<X>;
+    using B = detail::ElemFor<Y>;
     using R = std::decay_t<std::invoke_result_t<G&, const K&, const A&, const B&>>;
     std::vector<std::pair<K, R>> out;
     for (const auto& kv : x)
@@ -877,7 +874,7 @@ PLATFORM_INTERFACES((), StdVectorTag, SequenceInterfaces<StdVectorTag>, Align)
 PLATFORM_INTERFACES((), StdDequeTag, SequenceInterfaces<StdDequeTag>, Align)
 PLATFORM_INTERFACES((), StdListTag, SequenceInterfaces<StdListTag>, Align)
 
-namespace functor_detail {
+namespace detail {
 template <class M>
 struct StdMapRebuild {
   template <class W, class K>
@@ -892,16 +889,16 @@ struct StdMapRebuild {
     return it == x.end() ? nullptr : &it->second;
   }
 };
-}  // namespace functor_detail
+}  // namespace detail
 
 // std::map and std::unordered_map with key K: positions are the keys.
 template <class K>
-struct KeyedStdMap : KeyedInterfaces<StdMapTag::With<K>, functor_detail::StdMapRebuild<StdMapTag::With<K>>> {
+struct KeyedStdMap : KeyedInterfaces<StdMapTag::With<K>, detail::StdMapRebuild<StdMapTag::With<K>>> {
   using Index = K;
 };
 template <class K>
 struct KeyedStdUnorderedMap
-    : KeyedInterfaces<StdUnorderedMapTag::With<K>, functor_detail::StdMapRebuild<StdUnorderedMapTag::With<K>>> {
+    : KeyedInterfaces<StdUnorderedMapTag::With<K>, detail::StdMapRebuild<StdUnorderedMapTag::With<K>>> {
   using Index = K;
 };
 
@@ -925,7 +922,7 @@ struct OptionalInterfaces {
   }
   template <class G, class X>
   static auto imap(G&& g, const X& x) {
-    using B = std::decay_t<std::invoke_result_t<G&, Unit, const functor_detail::ElemFor<X>&>>;
+    using B = std::decay_t<std::invoke_result_t<G&, Unit, const detail::ElemFor<X>&>>;
     return x ? std::optional<B>(g(Unit{}, *x)) : std::optional<B>();
   }
   template <class G, class X>
@@ -934,7 +931,7 @@ struct OptionalInterfaces {
   }
   template <class E, class G, class X>
   static auto itraverseIn(G&& g, const X& x) {
-    using B = EffectValue<std::invoke_result_t<G&, Unit, const functor_detail::ElemFor<X>&>>;
+    using B = EffectValue<std::invoke_result_t<G&, Unit, const detail::ElemFor<X>&>>;
     if (!x) return Effect<E>::pure(std::optional<B>());
     return Effect<E>::map([](B&& b) { return std::optional<B>(std::move(b)); }, g(Unit{}, *x));
   }
@@ -944,8 +941,8 @@ struct OptionalInterfaces {
   }
   template <class G, class X, class Y>
   static auto ialignWith(G&& g, const X& x, const Y& y) {
-    using A = std::remove_cvref_t<functor_detail::ElemFor<X>>;
-    using B = std::remove_cvref_t<functor_detail::ElemFor<Y>>;
+    using A = std::remove_cvref_t<detail::ElemFor<X>>;
+    using B = std::remove_cvref_t<detail::ElemFor<Y>>;
     using R = std::decay_t<std::invoke_result_t<G&, Unit, These<A, B>>>;
     if (x && y) return std::optional<R>(g(Unit{}, These<A, B>::makeThese(*x, *y)));
     if (x) return std::optional<R>(g(Unit{}, These<A, B>::makeThis(*x)));
@@ -962,7 +959,7 @@ struct OptionalInterfaces {
   }
   template <class G, class X, class Y>
   static auto izipWith(G&& g, const X& x, const Y& y) {
-    using R = std::decay_t<std::invoke_result_t<G&, Unit, const functor_detail::ElemFor<X>&, const functor_detail::ElemFor<Y>&>>;
+    using R = std::decay_t<std::invoke_result_t<G&, Unit, const detail::ElemFor<X>&, const detail::ElemFor<Y>&>>;
     return x && y ? std::optional<R>(g(Unit{}, *x, *y)) : std::optional<R>();
   }
   template <class G, class X, class Y>
@@ -988,7 +985,7 @@ PLATFORM_INTERFACES((), VectorTag, VectorInterfaces, Functor)
 PLATFORM_INTERFACES((), VectorTag, SequenceInterfaces<VectorTag>,
                     Foldable, Traversable, Semialign, Align, Zip, SemialignWithIndex, ZipWithIndex)
 
-namespace functor_detail {
+namespace detail {
 struct OrdMapRebuild {
   template <class W, class K>
   static OrdMap<K, W> make(std::vector<std::pair<K, W>>&& es) {
@@ -1032,9 +1029,9 @@ struct OrdMapInterfaces : KeyedInterfaces<OrdMapTag::With<K>, OrdMapRebuild> {
     return ialignWith([&](const auto&, auto&& t) { return g(std::forward<decltype(t)>(t)); }, x, y);
   }
 };
-}  // namespace functor_detail
+}  // namespace detail
 
-PLATFORM_ALL_INTERFACES_T(K, OrdMapTag::template With<K>, functor_detail::OrdMapInterfaces<K>)
+PLATFORM_ALL_INTERFACES_T(K, OrdMapTag::template With<K>, detail::OrdMapInterfaces<K>)
 
 // IntMap: positions are the keys, every walk in ascending signed key order;
 // maps and traversals keep the trie's shape (no key is inserted again).
@@ -1106,7 +1103,7 @@ struct SingleInterfaces {
   }
 };
 
-namespace functor_detail {
+namespace detail {
 template <class S>
 struct TaggedGet {
   template <class B>
@@ -1138,13 +1135,13 @@ struct IdentityGet {
     return {std::forward<A>(a)};
   }
 };
-}  // namespace functor_detail
+}  // namespace detail
 
 // Tagged and Solo: their position-aware forms are keyedwalk's.
-PLATFORM_INTERFACES((class S), TaggedTag::With<S>, SingleInterfaces<functor_detail::TaggedGet<S>>,
+PLATFORM_INTERFACES((class S), TaggedTag::With<S>, SingleInterfaces<detail::TaggedGet<S>>,
                     Functor, Foldable, Traversable, Zip)
-PLATFORM_INTERFACES((), SoloTag, SingleInterfaces<functor_detail::SoloGet>, Functor, Foldable, Traversable, Zip)
-PLATFORM_INTERFACES((), IdentityTag, SingleInterfaces<functor_detail::IdentityGet>,
+PLATFORM_INTERFACES((), SoloTag, SingleInterfaces<detail::SoloGet>, Functor, Foldable, Traversable, Zip)
+PLATFORM_INTERFACES((), IdentityTag, SingleInterfaces<detail::IdentityGet>,
                     Functor, Foldable, Traversable, FunctorWithIndex, FoldableWithIndex, Zip)
 
 // Containers of no element: Proxy, and Const (which holds only its first
@@ -1162,17 +1159,17 @@ struct EmptyInterfaces {
   static void iforEach(const X&, G&&) {}
   template <class G, class X>
   static auto fmap(G&&, const X& x) {
-    using B = std::decay_t<std::invoke_result_t<G&, const functor_detail::ElemFor<X>&>>;
+    using B = std::decay_t<std::invoke_result_t<G&, const detail::ElemFor<X>&>>;
     return Make::template make<B>(x);
   }
   // No element, so no effect: pure of the container at g's result type.
   template <class E, class G, class X>
   static auto traverseIn(G&&, const X& x) {
-    using B = EffectValue<std::invoke_result_t<G&, const functor_detail::ElemFor<X>&>>;
+    using B = EffectValue<std::invoke_result_t<G&, const detail::ElemFor<X>&>>;
     return Effect<E>::pure(Make::template make<B>(x));
   }
 };
-namespace functor_detail {
+namespace detail {
 struct ProxyMake {
   template <class B, class X>
   static Proxy<B> make(const X&) {
@@ -1185,9 +1182,9 @@ struct ConstMake {
     return {x.value};
   }
 };
-}  // namespace functor_detail
-PLATFORM_INTERFACES((), ProxyTag, EmptyInterfaces<functor_detail::ProxyMake>, Functor, Foldable, Traversable)
-PLATFORM_INTERFACES((class C), ConstTag::With<C>, EmptyInterfaces<functor_detail::ConstMake>,
+}  // namespace detail
+PLATFORM_INTERFACES((), ProxyTag, EmptyInterfaces<detail::ProxyMake>, Functor, Foldable, Traversable)
+PLATFORM_INTERFACES((class C), ConstTag::With<C>, EmptyInterfaces<detail::ConstMake>,
                     Functor, Foldable, Traversable)
 
 // Either L: the Right value is the element; a Left is kept.
@@ -1203,12 +1200,12 @@ struct EitherInterfaces {
   }
   template <class G, class X>
   static auto fmap(G&& g, const X& x) {
-    using B = std::decay_t<std::invoke_result_t<G&, const functor_detail::ElemFor<X>&>>;
+    using B = std::decay_t<std::invoke_result_t<G&, const detail::ElemFor<X>&>>;
     return x.isRight() ? Either<L, B>::makeRight(g(x.right())) : Either<L, B>::makeLeft(x.left());
   }
   template <class E, class G, class X>
   static auto traverseIn(G&& g, const X& x) {
-    using B = EffectValue<std::invoke_result_t<G&, const functor_detail::ElemFor<X>&>>;
+    using B = EffectValue<std::invoke_result_t<G&, const detail::ElemFor<X>&>>;
     if (!x.isRight()) return Effect<E>::pure(Either<L, B>::makeLeft(x.left()));
     return Effect<E>::map([](B&& b) { return Either<L, B>::makeRight(std::move(b)); }, g(x.right()));
   }
@@ -1233,7 +1230,7 @@ struct PairInterfaces {
   }
   template <class G, class X>
   static auto imap(G&& g, const X& x) {
-    using B = std::decay_t<std::invoke_result_t<G&, const K&, const functor_detail::ElemFor<X>&>>;
+    using B = std::decay_t<std::invoke_result_t<G&, const K&, const detail::ElemFor<X>&>>;
     return std::pair<K, B>(x.first, g(x.first, x.second));
   }
   template <class G, class X>
@@ -1242,7 +1239,7 @@ struct PairInterfaces {
   }
   template <class E, class G, class X>
   static auto itraverseIn(G&& g, const X& x) {
-    using B = EffectValue<std::invoke_result_t<G&, const K&, const functor_detail::ElemFor<X>&>>;
+    using B = EffectValue<std::invoke_result_t<G&, const K&, const detail::ElemFor<X>&>>;
     return Effect<E>::map([k = x.first](B&& b) { return std::pair<K, B>(k, std::move(b)); }, g(x.first, x.second));
   }
   template <class E, class G, class X>
@@ -1273,7 +1270,7 @@ struct NonEmptyInterfaces {
   }
   template <class G, class X>
   static auto imap(G&& g, const X& x) {
-    using B = std::decay_t<std::invoke_result_t<G&, long long, const functor_detail::ElemFor<X>&>>;
+    using B = std::decay_t<std::invoke_result_t<G&, long long, const detail::ElemFor<X>&>>;
     NonEmpty<B> out{g(0LL, x.head), {}};
     out.tail.reserve(x.tail.size());
     long long i = 1;
@@ -1286,7 +1283,7 @@ struct NonEmptyInterfaces {
   }
   template <class E, class G, class X>
   static auto itraverseIn(G&& g, const X& x) {
-    using A = functor_detail::ElemFor<X>;
+    using A = detail::ElemFor<X>;
     using B = EffectValue<std::invoke_result_t<G&, long long, const A&>>;
     auto collected = sequenceStepsIn<E, B>(x.size(), [&](std::size_t i) {
       return g(static_cast<long long>(i), i == 0 ? x.head : x.tail[i - 1]);

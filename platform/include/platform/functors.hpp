@@ -207,7 +207,7 @@ struct ComposeInterfaces {
 
   template <class X, class H>
   static void forEach(const X& x, H&& h) {
-    functor_detail::forEach<F>(x.getCompose, [&](const auto& inner) { functor_detail::forEach<G>(inner, h); });
+    detail::forEach<F>(x.getCompose, [&](const auto& inner) { detail::forEach<G>(inner, h); });
   }
   template <class X, class H>
   static void iforEach(const X& x, H&& h) {
@@ -259,9 +259,9 @@ struct SumInterfaces {
   template <class X, class H>
   static void forEach(const X& x, H&& h) {
     if (x.isInL())
-      functor_detail::forEach<F>(x.left(), h);
+      detail::forEach<F>(x.left(), h);
     else
-      functor_detail::forEach<G>(x.right(), h);
+      detail::forEach<G>(x.right(), h);
   }
   template <class H, class X>
   static auto fmap(H&& h, const X& x) {
@@ -317,8 +317,8 @@ template <class F, class G>
 struct ProductInterfaces {
   template <class X, class H>
   static void forEach(const X& x, H&& h) {
-    functor_detail::forEach<F>(x.first, h);
-    functor_detail::forEach<G>(x.second, h);
+    detail::forEach<F>(x.first, h);
+    detail::forEach<G>(x.second, h);
   }
   template <class H, class X>
   static auto fmap(H&& h, const X& x) {
@@ -373,8 +373,8 @@ struct These1Interfaces {
 
   template <class X, class H>
   static void forEach(const X& x, H&& h) {
-    if (x.hasThis()) functor_detail::forEach<F>(x.thisValue(), h);
-    if (x.hasThat()) functor_detail::forEach<G>(x.thatValue(), h);
+    if (x.hasThis()) detail::forEach<F>(x.thisValue(), h);
+    if (x.hasThat()) detail::forEach<G>(x.thatValue(), h);
   }
   template <class H, class X>
   static auto fmap(H&& h, const X& x) {
@@ -448,7 +448,7 @@ struct These1WithIndex : These1Interfaces<F, G> {
 
 // ---- Reverse ----------------------------------------------------------------------------------
 
-namespace functor_detail {
+namespace detail {
 // The container of F shaped as x holding rs in x's order.
 template <class F, class X, class B>
 auto refill(const X& x, std::vector<B>&& rs) {
@@ -457,7 +457,7 @@ auto refill(const X& x, std::vector<B>&& rs) {
              [&](const auto&) { return Identity<B>{std::move(rs[k++])}; }, x)
       .value;
 }
-}  // namespace functor_detail
+}  // namespace detail
 
 template <class F>
 struct ReverseInterfaces {
@@ -466,7 +466,7 @@ struct ReverseInterfaces {
 
   template <class X, class H>
   static void forEach(const X& x, H&& h) {
-    auto ps = functor_detail::pointers<F>(x.getReverse);
+    auto ps = detail::pointers<F>(x.getReverse);
     for (std::size_t k = ps.size(); k > 0; --k) h(*ps[k - 1]);
   }
   template <class H, class X>
@@ -479,13 +479,13 @@ struct ReverseInterfaces {
   static auto traverseIn(H&& h, const X& x) {
     using A = TagArg<X>;
     using B = EffectValue<std::invoke_result_t<H&, const A&>>;
-    auto ps = functor_detail::pointers<F>(x.getReverse);
+    auto ps = detail::pointers<F>(x.getReverse);
     const std::size_t n = ps.size();
     auto m = sequenceStepsIn<E, B>(n, [&](std::size_t k) { return h(*ps[n - 1 - k]); });
     return Effect<E>::map(
         [inner = x.getReverse](std::vector<B>&& rs) {
           std::reverse(rs.begin(), rs.end());
-          return Out<B>{functor_detail::refill<F>(inner, std::move(rs))};
+          return Out<B>{detail::refill<F>(inner, std::move(rs))};
         },
         std::move(m));
   }
@@ -498,7 +498,7 @@ struct ReverseWithIndex : ReverseInterfaces<F> {
 
   template <class X, class H>
   static void iforEach(const X& x, H&& h) {
-    auto es = functor_detail::entries<F>(x.getReverse);
+    auto es = detail::entries<F>(x.getReverse);
     for (std::size_t k = es.size(); k > 0; --k) h(es[k - 1].index, *es[k - 1].elem);
   }
   template <class H, class X>
@@ -509,13 +509,13 @@ struct ReverseWithIndex : ReverseInterfaces<F> {
   template <class E, class H, class X>
   static auto itraverseIn(H&& h, const X& x) {
     using B = EffectValue<std::invoke_result_t<H&, const Index&, const TagArg<X>&>>;
-    auto es = functor_detail::entries<F>(x.getReverse);
+    auto es = detail::entries<F>(x.getReverse);
     const std::size_t n = es.size();
     auto m = sequenceStepsIn<E, B>(n, [&](std::size_t k) { return h(es[n - 1 - k].index, *es[n - 1 - k].elem); });
     return Effect<E>::map(
         [inner = x.getReverse](std::vector<B>&& rs) {
           std::reverse(rs.begin(), rs.end());
-          return Out<B>{functor_detail::refill<F>(inner, std::move(rs))};
+          return Out<B>{detail::refill<F>(inner, std::move(rs))};
         },
         std::move(m));
   }
@@ -530,7 +530,7 @@ struct WrapperInterfaces {
 
   template <class X, class H>
   static void forEach(const X& x, H&& h) {
-    functor_detail::forEach<F>(Field::get(x), h);
+    detail::forEach<F>(Field::get(x), h);
   }
   template <class X, class H>
   static void iforEach(const X& x, H&& h) {
@@ -560,7 +560,7 @@ struct WrapperInterfaces {
   }
 };
 
-namespace functor_detail {
+namespace detail {
 struct RunIdentityT {
   template <class X>
   static const auto& get(const X& x) {
@@ -573,7 +573,7 @@ struct Forwards {
     return x.forwards;
   }
 };
-}  // namespace functor_detail
+}  // namespace detail
 
 #define PLATFORM_COMBINATOR_INTERFACES_(PARAMS, TAG, PLAIN, INDEXED) \
   template <PARAMS>                                                 \
@@ -600,11 +600,11 @@ PLATFORM_COMBINATOR_INTERFACES_(class F PLATFORM_COMMA_ class G, These1Tag<F PLA
                                 These1Interfaces<F PLATFORM_COMMA_ G>, These1WithIndex<F PLATFORM_COMMA_ G>)
 PLATFORM_COMBINATOR_INTERFACES_(class F, ReverseTag<F>, ReverseInterfaces<F>, ReverseWithIndex<F>)
 PLATFORM_COMBINATOR_INTERFACES_(class F, IdentityTTag<F>,
-                                WrapperInterfaces<F PLATFORM_COMMA_ IdentityT PLATFORM_COMMA_ functor_detail::RunIdentityT>,
-                                WrapperInterfaces<F PLATFORM_COMMA_ IdentityT PLATFORM_COMMA_ functor_detail::RunIdentityT>)
+                                WrapperInterfaces<F PLATFORM_COMMA_ IdentityT PLATFORM_COMMA_ detail::RunIdentityT>,
+                                WrapperInterfaces<F PLATFORM_COMMA_ IdentityT PLATFORM_COMMA_ detail::RunIdentityT>)
 PLATFORM_COMBINATOR_INTERFACES_(class F, BackwardsTag<F>,
-                                WrapperInterfaces<F PLATFORM_COMMA_ Backwards PLATFORM_COMMA_ functor_detail::Forwards>,
-                                WrapperInterfaces<F PLATFORM_COMMA_ Backwards PLATFORM_COMMA_ functor_detail::Forwards>)
+                                WrapperInterfaces<F PLATFORM_COMMA_ Backwards PLATFORM_COMMA_ detail::Forwards>,
+                                WrapperInterfaces<F PLATFORM_COMMA_ Backwards PLATFORM_COMMA_ detail::Forwards>)
 #undef PLATFORM_COMMA_
 #undef PLATFORM_COMBINATOR_INTERFACES_
 

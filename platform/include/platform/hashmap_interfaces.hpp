@@ -19,7 +19,7 @@
 
 namespace platform {
 
-namespace functor_detail {
+namespace detail {
 struct HashMapRebuild {
   template <class W, class K>
   static HashMap<K, W> make(std::vector<std::pair<K, W>>&& es) {
@@ -53,10 +53,10 @@ HashMap<K, W> withValues(const HashMap<K, A>& x, std::vector<W>&& vs, const std:
   for (std::size_t i = 0; i < vs.size(); ++i) es.emplace_back(*keys[i], std::move(vs[i]));
   return HashMap<K, W>::fromList(es);
 }
-}  // namespace functor_detail
+}  // namespace detail
 
 template <class K>
-struct HashMapInterfaces : KeyedInterfaces<HashMapTag::With<K>, functor_detail::HashMapRebuild> {
+struct HashMapInterfaces : KeyedInterfaces<HashMapTag::With<K>, detail::HashMapRebuild> {
   using Index = K;
 
   template <class G, class X>
@@ -71,7 +71,7 @@ struct HashMapInterfaces : KeyedInterfaces<HashMapTag::With<K>, functor_detail::
   // same keys and hashes.
   template <class E, class G, class X>
   static auto itraverseIn(G&& g, const X& x) {
-    using A = functor_detail::ElemFor<X>;
+    using A = detail::ElemFor<X>;
     using B = EffectValue<std::invoke_result_t<G&, const K&, const A&>>;
     std::vector<const K*> ks;
     std::vector<const A*> vs;
@@ -83,7 +83,7 @@ struct HashMapInterfaces : KeyedInterfaces<HashMapTag::With<K>, functor_detail::
     }
     auto collected = sequenceStepsIn<E, B>(ks.size(), [&](std::size_t i) { return g(*ks[i], *vs[i]); });
     return Effect<E>::map(
-        [x, ks = std::move(ks)](std::vector<B>&& v) { return functor_detail::withValues(x, std::move(v), ks); },
+        [x, ks = std::move(ks)](std::vector<B>&& v) { return detail::withValues(x, std::move(v), ks); },
         std::move(collected));
   }
   template <class E, class G, class X>

@@ -70,20 +70,10 @@ class IntSet {
     return e ? std::optional<Key>(e->first) : std::nullopt;
   }
 
-  class iterator : public ForwardIteratorBase<iterator, Key, Key> {
+  class iterator : public IteratorAdaptor<iterator, Map::iterator, Key, Key> {
    public:
-    iterator() = default;
-    Key operator*() const { return it_.key(); }
-    iterator& operator++() {
-      ++it_;
-      return *this;
-    }
-    friend bool operator==(const iterator& a, const iterator& b) noexcept { return a.it_ == b.it_; }
-
-   private:
-    friend class IntSet;
-    explicit iterator(Map::iterator it) : it_(it) {}
-    Map::iterator it_;
+    using IteratorAdaptor::IteratorAdaptor;
+    Key operator*() const { return inner().key(); }
   };
   using const_iterator = iterator;
   iterator begin() const { return iterator(m_.begin()); }

@@ -14,10 +14,25 @@
 // when Pointer is a proxy class (a pair of references, say), none when
 // Pointer is void. All of it is inline: it compiles to what the iterator
 // would write by hand.
+//
+// An iterator that walks another one and shows each of its places as
+// something else (a set over its map's pairs, a map over its slots) derives
+// from IteratorAdaptor, which keeps the inner iterator, steps and compares it:
+//
+//   class iterator : public platform::IteratorAdaptor<iterator, Map::iterator, K> {
+//    public:
+//     using iterator::IteratorAdaptor::IteratorAdaptor;  // from a Map::iterator
+//     const K& operator*() const { return inner()->first; }
+//   };
+//
+// A derived iterator that passes over some places (holes) gives
+// `static void skip(Inner&)`, which moves the inner iterator on to the next
+// place it shows; it runs on construction and after each step.
 
 #include <cstddef>
 #include <iterator>
 #include <type_traits>
+#include <utility>
 
 namespace platform {
 
@@ -56,6 +71,32 @@ class ForwardIteratorBase {
 
  private:
   const Derived* self() const noexcept { return static_cast<const Derived*>(this); }
+};
+
+template <class Derived, class Inner, class Value, class Reference = const Value&,
+          class Category = std::forward_iterator_tag, class Pointer = detail::DefaultPointer<Reference>>
+class IteratorAdaptor : public ForwardIteratorBase<Derived, Value, Reference, Category, Pointer> {
+ public:
+  IteratorAdaptor() = default;
+  explicit IteratorAdaptor(Inner it) : it_(std::move(it)) { Derived::skip(it_); }
+
+  Derived& operator++() {
+    ++it_;
+    Derived::skip(it_);
+    return static_cast<Derived&>(*this);
+  }
+  friend bool operator==(const Derived& a, const Derived& b) noexcept(noexcept(a.inner() == b.inner())) {
+    return a.inner() == b.inner();
+  }
+
+  // Every place of the inner iterator is shown.
+  static void skip(Inner&) noexcept {}
+
+ protected:
+  const Inner& inner() const noexcept { return it_; }
+
+ private:
+  Inner it_{};
 };
 
 }  // namespace platform

@@ -86,7 +86,7 @@ inline void liftChar32Body(const Text& text, std::string& out) {
   }
 }
 
-namespace lift_detail {
+namespace detail {
 
 // The literal suffix that gives the type itself, or nothing for the types
 // that have none (they are written as a cast of an int literal).
@@ -101,7 +101,7 @@ constexpr std::string_view suffix() {
   else return "?";
 }
 
-}  // namespace lift_detail
+}  // namespace detail
 
 template <>
 struct Lift<bool> {
@@ -113,7 +113,7 @@ template <class T>
 struct Lift<T, std::enable_if_t<detail::isPlainInteger<T>>> {
   static void typeName(std::string& out) { out += detail::integralName<T>(); }
   static void lift(T x, std::string& out) {
-    constexpr std::string_view suf = lift_detail::suffix<T>();
+    constexpr std::string_view suf = detail::suffix<T>();
     if constexpr (suf == "?") {
       // Types narrower than int: a cast of an int literal.
       out += "static_cast<";
@@ -187,7 +187,7 @@ struct Lift<Decimal> {
   }
 };
 
-namespace lift_detail {
+namespace detail {
 template <class Range>
 void elements(const Range& xs, std::string& out) {
   out += '{';
@@ -199,7 +199,7 @@ void elements(const Range& xs, std::string& out) {
   }
   out += '}';
 }
-}  // namespace lift_detail
+}  // namespace detail
 
 template <class T>
 struct Lift<std::vector<T>> {
@@ -210,7 +210,7 @@ struct Lift<std::vector<T>> {
   }
   static void lift(const std::vector<T>& xs, std::string& out) {
     typeName(out);
-    lift_detail::elements(xs, out);
+    detail::elements(xs, out);
   }
 };
 
@@ -224,7 +224,7 @@ struct Lift<Vector<T>> {
   }
   static void lift(const Vector<T>& xs, std::string& out) {
     typeName(out);
-    lift_detail::elements(xs, out);
+    detail::elements(xs, out);
   }
 };
 

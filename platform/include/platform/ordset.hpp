@@ -35,20 +35,10 @@ class SetCommon {
   using value_type = K;
   using key_type = K;
 
-  class iterator : public ForwardIteratorBase<iterator, K> {
+  class iterator : public IteratorAdaptor<iterator, typename Map::iterator, K> {
    public:
-    iterator() = default;
-    const K& operator*() const { return it_->first; }
-    iterator& operator++() {
-      ++it_;
-      return *this;
-    }
-    bool operator==(const iterator& o) const { return it_ == o.it_; }
-
-   private:
-    friend class SetCommon;
-    explicit iterator(typename Map::iterator it) : it_(std::move(it)) {}
-    typename Map::iterator it_;
+    using iterator::IteratorAdaptor::IteratorAdaptor;
+    const K& operator*() const { return this->inner()->first; }
   };
   using const_iterator = iterator;
 

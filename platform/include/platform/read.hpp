@@ -44,7 +44,7 @@ namespace platform {
 inline constexpr std::size_t readParenLimit = 10000;
 inline constexpr int readNestingLimit = 1000;
 
-namespace read_detail {
+namespace detail {
 inline int& nesting() {
   thread_local int depth = 0;
   return depth;
@@ -56,11 +56,11 @@ struct NestingGuard {
   NestingGuard(const NestingGuard&) = delete;
   NestingGuard& operator=(const NestingGuard&) = delete;
 };
-}  // namespace read_detail
+}  // namespace detail
 
 template <class T>
 Readings<T> readsPrec(int prec, std::string_view in) {
-  read_detail::NestingGuard guard;
+  detail::NestingGuard guard;
   if (!guard.ok) return {};
   return Read<T>::readsPrec(prec, in);
 }
@@ -337,12 +337,12 @@ auto readParens(int prec, std::string_view in, F&& inner) -> decltype(inner(prec
   return out;
 }
 
-namespace read_detail {
+namespace detail {
 template <class Tuple, std::size_t... I>
 auto unwrap(Tuple&& t, std::index_sequence<I...>) {
   return std::make_tuple(std::move(*std::get<I>(t))...);
 }
-}  // namespace read_detail
+}  // namespace detail
 
 // Reads values of Ts in order: before value I, `before(I, text)` consumes
 // what precedes it (or fails with nothing); each value is read at `prec`.
@@ -379,7 +379,7 @@ Readings<std::tuple<Ts...>> readSequence(std::string_view in, int prec, Before&&
   Readings<std::tuple<Ts...>> out;
   out.reserve(states.size());
   for (auto& [partial, rest] : states)
-    out.emplace_back(read_detail::unwrap(std::move(partial), std::index_sequence_for<Ts...>{}), rest);
+    out.emplace_back(detail::unwrap(std::move(partial), std::index_sequence_for<Ts...>{}), rest);
   return out;
 }
 
@@ -594,7 +594,7 @@ struct Read<std::optional<T>> {
   }
 };
 
-namespace read_detail {
+namespace detail {
 template <class... Ts>
 Readings<std::tuple<Ts...>> readTuple(int prec, std::string_view in) {
   return readParens(prec, in, [](int, std::string_view s) {
@@ -610,12 +610,12 @@ Readings<std::tuple<Ts...>> readTuple(int prec, std::string_view in) {
     return out;
   });
 }
-}  // namespace read_detail
+}  // namespace detail
 
 template <class... Ts>
 struct Read<std::tuple<Ts...>> {
   static Readings<std::tuple<Ts...>> readsPrec(int prec, std::string_view in) {
-    return read_detail::readTuple<Ts...>(prec, in);
+    return detail::readTuple<Ts...>(prec, in);
   }
 };
 
@@ -623,7 +623,7 @@ template <class A, class B>
 struct Read<std::pair<A, B>> {
   static Readings<std::pair<A, B>> readsPrec(int prec, std::string_view in) {
     Readings<std::pair<A, B>> out;
-    for (auto& [t, rest] : read_detail::readTuple<A, B>(prec, in))
+    for (auto& [t, rest] : detail::readTuple<A, B>(prec, in))
       out.emplace_back(std::pair<A, B>(std::move(std::get<0>(t)), std::move(std::get<1>(t))), rest);
     return out;
   }

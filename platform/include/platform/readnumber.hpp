@@ -19,7 +19,7 @@
 
 namespace platform {
 
-namespace readnum_detail {
+namespace detail {
 
 // The value of an integer token (decimal, 0x hex or 0o octal digits).
 inline Integer tokenValue(const lex::Number& t) {
@@ -83,16 +83,16 @@ Readings<F> readFloating(int prec, std::string_view in) {
   });
 }
 
-}  // namespace readnum_detail
+}  // namespace detail
 
 template <>
 struct Read<Integer> {
   static Readings<Integer> readsPrec(int prec, std::string_view in) {
-    return readnum_detail::signedForm<Integer>(
+    return detail::signedForm<Integer>(
         prec, in, [](std::string_view s, bool negative) -> std::optional<std::pair<Integer, std::string_view>> {
           auto t = lex::number(s);
           if (!t || t->fractional) return std::nullopt;
-          Integer v = readnum_detail::tokenValue(*t);
+          Integer v = detail::tokenValue(*t);
           return std::pair<Integer, std::string_view>(negative ? -v : v, t->rest);
         });
   }
@@ -104,7 +104,7 @@ struct Read<Natural> {
     return readParens(prec, in, [](int, std::string_view s) {
       Readings<Natural> out;
       auto t = lex::number(s);
-      if (t && !t->fractional) out.emplace_back(*Natural::fromInteger(readnum_detail::tokenValue(*t)), t->rest);
+      if (t && !t->fractional) out.emplace_back(*Natural::fromInteger(detail::tokenValue(*t)), t->rest);
       return out;
     });
   }
@@ -133,21 +133,21 @@ struct Read<Rational> {
 template <>
 struct Read<Decimal> {
   static Readings<Decimal> readsPrec(int prec, std::string_view in) {
-    return readnum_detail::signedForm<Decimal>(prec, in, readnum_detail::decimalToken);
+    return detail::signedForm<Decimal>(prec, in, detail::decimalToken);
   }
 };
 
 template <>
 struct Read<double> {
   static Readings<double> readsPrec(int prec, std::string_view in) {
-    return readnum_detail::readFloating<double>(prec, in);
+    return detail::readFloating<double>(prec, in);
   }
 };
 
 template <>
 struct Read<float> {
   static Readings<float> readsPrec(int prec, std::string_view in) {
-    return readnum_detail::readFloating<float>(prec, in);
+    return detail::readFloating<float>(prec, in);
   }
 };
 

@@ -181,7 +181,7 @@ class ShowRecord {
 
 // ---- characters and text ---------------------------------------------------
 
-namespace show_detail {
+namespace detail {
 
 inline constexpr std::string_view controlNames[32] = {
     "NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "a",  "b",  "t",  "n",
@@ -229,21 +229,21 @@ inline void appendLitChar(std::string& out, char32_t c, char quote, Pending& pen
   }
 }
 
-}  // namespace show_detail
+}  // namespace detail
 
 // The quoted printed form of a sequence of code points.
 template <class Range>
 void showLitString(const Range& cs, std::string& out) {
   out.push_back('"');
-  auto pending = show_detail::Pending::None;
-  for (char32_t c : cs) show_detail::appendLitChar(out, c, '"', pending);
+  auto pending = detail::Pending::None;
+  for (char32_t c : cs) detail::appendLitChar(out, c, '"', pending);
   out.push_back('"');
 }
 
 // The quoted printed form of UTF-8 text (ill-formed bytes print as U+FFFD).
 inline void showLitUtf8(std::string_view s, std::string& out) {
   out.push_back('"');
-  auto pending = show_detail::Pending::None;
+  auto pending = detail::Pending::None;
   while (!s.empty()) {
     char32_t c = utf8::replacementChar;
     std::size_t len = 1;
@@ -252,7 +252,7 @@ inline void showLitUtf8(std::string_view s, std::string& out) {
       len = d->length;
     }
     s.remove_prefix(len);
-    show_detail::appendLitChar(out, c, '"', pending);
+    detail::appendLitChar(out, c, '"', pending);
   }
   out.push_back('"');
 }
@@ -277,12 +277,12 @@ struct Show<T, std::enable_if_t<isShowInteger<T>>> {
         if (prec > 6) out.push_back('(');
         out.push_back('-');
         // Magnitude without negating the signed value (no overflow at min).
-        show_detail::appendDecimal(out, 0ULL - static_cast<unsigned long long>(x));
+        detail::appendDecimal(out, 0ULL - static_cast<unsigned long long>(x));
         if (prec > 6) out.push_back(')');
         return;
       }
     }
-    show_detail::appendDecimal(out, static_cast<unsigned long long>(x));
+    detail::appendDecimal(out, static_cast<unsigned long long>(x));
   }
 };
 
@@ -291,8 +291,8 @@ template <>
 struct Show<char32_t> {
   static void showsPrec(int, char32_t c, std::string& out) {
     out.push_back('\'');
-    auto pending = show_detail::Pending::None;
-    show_detail::appendLitChar(out, c, '\'', pending);
+    auto pending = detail::Pending::None;
+    detail::appendLitChar(out, c, '\'', pending);
     out.push_back('\'');
   }
 };

@@ -71,7 +71,7 @@ void throwIoError(const char* what) {
 
 }  // namespace
 
-namespace detail {
+namespace internal {
 
 Text assembleLine(const LinePieces& p) {
   const long long sp = p.prefix.empty() ? 0 : 1;
@@ -163,7 +163,7 @@ double secondsBetween(const ClockTime& later, const ClockTime& earlier) {
   return platform::diffUTCTime(later, earlier).toDouble();
 }
 
-}  // namespace detail
+}  // namespace internal
 
 Text renderDuration(const Duration& d) {
   const Integer s = d.roundSeconds();

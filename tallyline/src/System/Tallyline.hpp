@@ -201,7 +201,7 @@ class Handle {
 
 // --------------------------------------------------------- non-template core
 
-namespace detail {
+namespace internal {
 
 // The pieces of one line with every label and escape text already computed.
 struct LinePieces {
@@ -227,7 +227,7 @@ Text runEscape(const EscapeFn<C>& f, const Progress<C>& p) {
   return f ? f(p) : Text();
 }
 
-}  // namespace detail
+}  // namespace internal
 
 // The column count of the terminal on file descriptor 1, or nothing when
 // descriptor 1 is no terminal or the query fails.
@@ -240,7 +240,7 @@ TALLYLINE_API Text renderDuration(const Duration& d);
 
 template <class C>
 Text renderTallyline(const Style<C>& s, const Progress<C>& p, const Timing& t) {
-  detail::LinePieces lp;
+  internal::LinePieces lp;
   lp.prefix = s.stylePrefix(p, t);
   lp.postfix = s.stylePostfix(p, t);
   lp.open = s.styleOpen;
@@ -252,14 +252,14 @@ Text renderTallyline(const Style<C>& s, const Progress<C>& p, const Timing& t) {
   lp.progressDone = p.progressDone;
   lp.progressTodo = p.progressTodo;
   // Escape functions run in the order of their pieces in the line.
-  lp.escPrefix = detail::runEscape(s.styleEscapePrefix, p);
-  lp.escOpen = detail::runEscape(s.styleEscapeOpen, p);
-  lp.escDone = detail::runEscape(s.styleEscapeDone, p);
-  lp.escCurrent = detail::runEscape(s.styleEscapeCurrent, p);
-  lp.escTodo = detail::runEscape(s.styleEscapeTodo, p);
-  lp.escClose = detail::runEscape(s.styleEscapeClose, p);
-  lp.escPostfix = detail::runEscape(s.styleEscapePostfix, p);
-  return detail::assembleLine(lp);
+  lp.escPrefix = internal::runEscape(s.styleEscapePrefix, p);
+  lp.escOpen = internal::runEscape(s.styleEscapeOpen, p);
+  lp.escDone = internal::runEscape(s.styleEscapeDone, p);
+  lp.escCurrent = internal::runEscape(s.styleEscapeCurrent, p);
+  lp.escTodo = internal::runEscape(s.styleEscapeTodo, p);
+  lp.escClose = internal::runEscape(s.styleEscapeClose, p);
+  lp.escPostfix = internal::runEscape(s.styleEscapePostfix, p);
+  return internal::assembleLine(lp);
 }
 
 // ------------------------------------------------------- ready-made labels
@@ -274,14 +274,14 @@ Label<C> msg(Text s) {
 template <class C = std::monostate>
 Label<C> percentage() {
   return Label<C>(typename Label<C>::Fn([](const Progress<C>& p, const Timing&) {
-    return detail::percentageText(p.progressDone, p.progressTodo);
+    return internal::percentageText(p.progressDone, p.progressTodo);
   }));
 }
 
 template <class C = std::monostate>
 Label<C> exact() {
   return Label<C>(typename Label<C>::Fn(
-      [](const Progress<C>& p, const Timing&) { return detail::exactText(p.progressDone, p.progressTodo); }));
+      [](const Progress<C>& p, const Timing&) { return internal::exactText(p.progressDone, p.progressTodo); }));
 }
 
 template <class C = std::monostate>
@@ -296,7 +296,7 @@ Label<C> totalTime(DurationFormatter f, Text alt) {
   return Label<C>(
       typename Label<C>::Fn([f = std::move(f), alt = std::move(alt)](const Progress<C>& p, const Timing& t) {
         const Duration e = platform::diffUTCTime(t.timingLastUpdate, t.timingStart);
-        auto total = detail::estimateTotal(e, p.progressDone, p.progressTodo);
+        auto total = internal::estimateTotal(e, p.progressDone, p.progressTodo);
         return total ? f(*total) : alt;
       }));
 }
@@ -306,7 +306,7 @@ Label<C> remainingTime(DurationFormatter f, Text alt) {
   return Label<C>(
       typename Label<C>::Fn([f = std::move(f), alt = std::move(alt)](const Progress<C>& p, const Timing& t) {
         const Duration e = platform::diffUTCTime(t.timingLastUpdate, t.timingStart);
-        auto total = detail::estimateTotal(e, p.progressDone, p.progressTodo);
+        auto total = internal::estimateTotal(e, p.progressDone, p.progressTodo);
         return total ? f(*total - e) : alt;
       }));
 }
@@ -371,7 +371,7 @@ Tallyline<C> hNewTallyline(const Handle& h, const Style<C>& style, double rate, 
     if (auto cols = terminalColumns()) resolved.styleWidth = TerminalWidth(*cols);
   }
   const ClockTime start = platform::getCurrentTime(clock);
-  detail::drawLine(h, renderTallyline(resolved, initial, Timing{start, start}),
+  internal::drawLine(h, renderTallyline(resolved, initial, Timing{start, start}),
                    initial.progressDone >= initial.progressTodo, resolved.styleOnComplete);
   auto var = std::make_shared<StateVar<C>>(State<C>{initial, start});
   return Tallyline<C>{std::move(resolved), std::move(var), 1.0 / rate, start, h, &clock};
@@ -399,11 +399,11 @@ void updateProgress(const Tallyline<C>& bar, F&& f) {
   std::lock_guard<std::mutex> lock(bar.tlStateMv->m);
   State<C>& st = bar.tlStateMv->state;
   Progress<C> next = std::forward<F>(f)(static_cast<const Progress<C>&>(st.stProgress));
-  const double dt = detail::secondsBetween(now, st.stRenderTime);
+  const double dt = internal::secondsBetween(now, st.stRenderTime);
   const bool complete = next.progressDone >= next.progressTodo;
   const bool draw = !(dt <= bar.tlRefreshDelay) || complete;
   if (draw) {
-    detail::drawLine(bar.tlHandle, renderTallyline(bar.tlStyle, next, Timing{bar.tlStartTime, now}), complete,
+    internal::drawLine(bar.tlHandle, renderTallyline(bar.tlStyle, next, Timing{bar.tlStartTime, now}), complete,
                      bar.tlStyle.styleOnComplete);
     st = State<C>{std::move(next), now};
   } else {

@@ -1543,7 +1543,7 @@ decltype(auto) withConstructor(const T& x, F&& f) {
     return [&]<std::size_t... I>(std::index_sequence<I...>) {
       using R = std::invoke_result_t<F&, const platform::ConstructorType<T, 0>&, std::integral_constant<std::size_t, 0>>;
       std::optional<R> out;
-      ((platform::describe_detail::asVariant(x).index() == I ? (void)out.emplace(f(*std::get_if<I>(&platform::describe_detail::asVariant(x)),
+      ((platform::detail::asVariant(x).index() == I ? (void)out.emplace(f(*std::get_if<I>(&platform::detail::asVariant(x)),
                                              std::integral_constant<std::size_t, I>{}))
                        : (void)0),
        ...);

@@ -7,6 +7,7 @@
 #include <platform/error.hpp>
 #include <platform/export.hpp>
 #include <platform/hash.hpp>
+#include <platform/iterator.hpp>
 #include <platform/lazy.hpp>
 #include <platform/show.hpp>
 
@@ -98,7 +99,7 @@ Deferred<W> deferCombine(const Deferred<A>& a, const Deferred<B>& b, F f) {
   }));
 }
 
-namespace detail {
+namespace internal {
 
 // A key's position and value in a key table (the value may be computed on
 // first read); each map form names it `Entry`.
@@ -137,6 +138,16 @@ template <class K, class V>
 struct PairRef {
   std::pair<const K&, const V&> p;
   const std::pair<const K&, const V&>* operator->() const { return &p; }
+};
+
+// The iterator of both map forms over their tables' iterators (Inner): the
+// live pairs, read from the inner iterator by Derived's static pairAt.
+template <class Derived, class Inner, class K, class V>
+class PairIterator : public platform::IteratorAdaptor<Derived, Inner, std::pair<K, V>, std::pair<const K&, const V&>,
+                                                      std::forward_iterator_tag, PairRef<K, V>> {
+ public:
+  using PairIterator::IteratorAdaptor::IteratorAdaptor;
+  std::pair<const K&, const V&> operator*() const { return Derived::pairAt(this->inner()); }
 };
 
 // Operations both map forms define through their own: Derived gives
@@ -433,7 +444,7 @@ A foldrWithKey(F f, A z, const M& m) { return m.foldrWithKey(std::move(f), std::
 template <BraidMapForm M, class F>
 auto traverseWithKey(F f, const M& m) { return m.traverseWithKey(std::move(f)); }
 
-}  // namespace detail
+}  // namespace internal
 }  // namespace braidmap
 
 // The module operations that build a map (`empty<K, V>()`, `singleton`,
@@ -464,8 +475,8 @@ auto traverseWithKey(F f, const M& m) { return m.traverseWithKey(std::move(f)); 
   }
 
 template <class V>
-struct platform::Show<braidmap::detail::Entry<V>> {
-  static void showsPrec(int prec, const braidmap::detail::Entry<V>& e, std::string& out) {
+struct platform::Show<braidmap::internal::Entry<V>> {
+  static void showsPrec(int prec, const braidmap::internal::Entry<V>& e, std::string& out) {
     platform::ShowCon("Entry", prec, out).arg(e.position).arg(e.value()).done();
   }
 };

@@ -36,14 +36,14 @@ inline constexpr long long maxPosition = std::numeric_limits<long long>::max();
 
 // A key's position and value (the value may be computed on first read).
 template <class V>
-using Entry = detail::Entry<V>;
+using Entry = internal::Entry<V>;
 
-using detail::PairRef;
+using internal::PairRef;
 
 template <class K, class V>
-class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
-                 public braidmap::detail::KeyLookups<BraidMap<K, V>, K, V>,
-                 public braidmap::detail::DerivedOps<BraidMap<K, V>, K, V> {
+class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
+                 public braidmap::internal::KeyLookups<BraidMap<K, V>, K, V>,
+                 public braidmap::internal::DerivedOps<BraidMap<K, V>, K, V> {
  public:
   using key_type = K;
   static constexpr bool isBraidMapForm = true;
@@ -99,7 +99,7 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
   bool null() const noexcept { return table_.null(); }
   bool empty() const noexcept { return table_.null(); }
   long long size() const noexcept { return positions_.size(); }
-  using Lookups = detail::KeyLookups<BraidMap, K, V>;
+  using Lookups = internal::KeyLookups<BraidMap, K, V>;
   using Lookups::at, Lookups::find, Lookups::lookup, Lookups::lookupDefault, Lookups::member;
   static const char* keyNotFound() noexcept { return intMapKeyNotFound; }
 
@@ -249,22 +249,13 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
   }
 
   // Pairs in position order; dereferencing reads the value.
-  class iterator : public platform::ForwardIteratorBase<iterator, std::pair<K, V>, std::pair<const K&, const V&>,
-                                                        std::forward_iterator_tag, PairRef<K, V>> {
+  class iterator : public internal::PairIterator<iterator, typename Positions::iterator, K, V> {
    public:
-    iterator() = default;
-    std::pair<const K&, const V&> operator*() const { return {it_.value().first, it_.value().second.get()}; }
-    long long position() const { return it_.key(); }
-    iterator& operator++() {
-      ++it_;
-      return *this;
+    using iterator::PairIterator::PairIterator;
+    static std::pair<const K&, const V&> pairAt(const typename Positions::iterator& it) {
+      return {it.value().first, it.value().second.get()};
     }
-    friend bool operator==(const iterator& a, const iterator& b) noexcept { return a.it_ == b.it_; }
-
-   private:
-    friend class BraidMap;
-    explicit iterator(typename Positions::iterator it) : it_(std::move(it)) {}
-    typename Positions::iterator it_;
+    long long position() const { return this->inner().key(); }
   };
   using const_iterator = iterator;
   iterator begin() const { return iterator(positions_.begin()); }
@@ -334,7 +325,7 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
       std::vector<std::pair<long long, Stored>> placed;
       placed.reserve(static_cast<std::size_t>(t.size()));
       const long long next =
-          detail::placeFirstOccurrences(t, xs, base, intMapMissingPosition, [&](long long at, const K& k, Deferred<V> w) {
+          internal::placeFirstOccurrences(t, xs, base, intMapMissingPosition, [&](long long at, const K& k, Deferred<V> w) {
             placed.push_back({at, Stored{k, std::move(w)}});
           });
       return BraidMap(std::move(t), Positions::fromDistinctAscList(placed), next - 1);
@@ -370,19 +361,19 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
 
 BRAIDMAP_FORM_BUILDERS(BraidMap)
 
-using detail::toList, detail::keys, detail::elems, detail::lookup, detail::member,
-    detail::lookupDefault, detail::at, detail::insert, detail::delete_, detail::filter,
-    detail::filterWithKey, detail::null, detail::size, detail::insertWith, detail::adjust,
-    detail::unionWith, detail::union_, detail::difference, detail::intersection,
-    detail::intersectionWith, detail::map, detail::mapWithKey, detail::foldl_, detail::foldr,
-    detail::foldlWithKey_, detail::foldrWithKey, detail::traverseWithKey;
+using internal::toList, internal::keys, internal::elems, internal::lookup, internal::member,
+    internal::lookupDefault, internal::at, internal::insert, internal::delete_, internal::filter,
+    internal::filterWithKey, internal::null, internal::size, internal::insertWith, internal::adjust,
+    internal::unionWith, internal::union_, internal::difference, internal::intersection,
+    internal::intersectionWith, internal::map, internal::mapWithKey, internal::foldl_, internal::foldr,
+    internal::foldlWithKey_, internal::foldrWithKey, internal::traverseWithKey;
 
 }  // namespace braidmap::intmap
 
 template <class K, class V>
 struct platform::Show<braidmap::intmap::BraidMap<K, V>> {
   static void showsPrec(int prec, const braidmap::intmap::BraidMap<K, V>& m, std::string& out) {
-    braidmap::detail::showPairs(prec, m, out);
+    braidmap::internal::showPairs(prec, m, out);
   }
 };
 

@@ -26,7 +26,7 @@ namespace braidmap::seq {
 
 // A key's position and value (the value may be computed on first read).
 template <class V>
-using Entry = detail::Entry<V>;
+using Entry = internal::Entry<V>;
 
 // A slot: JustPair key value, or the hole NothingPair. A hole is marked by
 // its stored value holding nothing (no separate flag), and its key is not
@@ -98,12 +98,12 @@ class MaybePair {
   Deferred<V> v_;
 };
 
-using detail::PairRef;
+using internal::PairRef;
 
 template <class K, class V>
-class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
-                 public braidmap::detail::KeyLookups<BraidMap<K, V>, K, V>,
-                 public braidmap::detail::DerivedOps<BraidMap<K, V>, K, V> {
+class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
+                 public braidmap::internal::KeyLookups<BraidMap<K, V>, K, V>,
+                 public braidmap::internal::DerivedOps<BraidMap<K, V>, K, V> {
  public:
   using key_type = K;
   static constexpr bool isBraidMapForm = true;
@@ -164,7 +164,7 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
   bool null() const noexcept { return table_.null(); }
   bool empty() const noexcept { return table_.null(); }
   long long size() const noexcept { return live_; }
-  using Lookups = detail::KeyLookups<BraidMap, K, V>;
+  using Lookups = internal::KeyLookups<BraidMap, K, V>;
   using Lookups::at, Lookups::find, Lookups::lookup, Lookups::lookupDefault, Lookups::member;
   static const char* keyNotFound() noexcept { return seqKeyNotFound; }
 
@@ -351,25 +351,14 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
 
   // Live pairs in insertion order, holes skipped; dereferencing reads the
   // value.
-  class iterator : public platform::ForwardIteratorBase<iterator, std::pair<K, V>, std::pair<const K&, const V&>,
-                                                        std::forward_iterator_tag, PairRef<K, V>> {
+  class iterator : public internal::PairIterator<iterator, typename Slots::iterator, K, V> {
    public:
-    iterator() = default;
-    std::pair<const K&, const V&> operator*() const { return {it_->key(), it_->value()}; }
-    iterator& operator++() {
-      ++it_;
-      skip();
-      return *this;
+    using iterator::PairIterator::PairIterator;
+    static std::pair<const K&, const V&> pairAt(const typename Slots::iterator& it) { return {it->key(), it->value()}; }
+    // Moves past the holes.
+    static void skip(typename Slots::iterator& it) {
+      while (it != typename Slots::iterator() && !it->isJust()) ++it;
     }
-    friend bool operator==(const iterator& a, const iterator& b) noexcept { return a.it_ == b.it_; }
-
-   private:
-    friend class BraidMap;
-    explicit iterator(typename Slots::iterator it) : it_(std::move(it)) { skip(); }
-    void skip() {
-      while (it_ != typename Slots::iterator() && !it_->isJust()) ++it_;
-    }
-    typename Slots::iterator it_;
   };
   using const_iterator = iterator;
   iterator begin() const { return iterator(slots_.begin()); }
@@ -458,7 +447,7 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
         return BraidMap(std::move(t), Slots::fromList(made), count);
       }
       Slots s;
-      const long long n = detail::placeFirstOccurrences(t, xs, 0, seqInvariantViolated,
+      const long long n = internal::placeFirstOccurrences(t, xs, 0, seqInvariantViolated,
                                                         [&](long long, const K& k, Deferred<V> w) {
                                                           s = std::move(s).pushBack(Slot::JustPair(k, std::move(w)));
                                                         });
@@ -519,19 +508,19 @@ class BraidMap : public braidmap::detail::Folding<BraidMap<K, V>, V>,
 
 BRAIDMAP_FORM_BUILDERS(BraidMap)
 
-using detail::toList, detail::keys, detail::elems, detail::lookup, detail::member,
-    detail::lookupDefault, detail::at, detail::insert, detail::delete_, detail::filter,
-    detail::filterWithKey, detail::null, detail::size, detail::insertWith, detail::adjust,
-    detail::unionWith, detail::union_, detail::difference, detail::intersection,
-    detail::intersectionWith, detail::map, detail::mapWithKey, detail::foldl_, detail::foldr,
-    detail::foldlWithKey_, detail::foldrWithKey, detail::traverseWithKey, detail::pack;
+using internal::toList, internal::keys, internal::elems, internal::lookup, internal::member,
+    internal::lookupDefault, internal::at, internal::insert, internal::delete_, internal::filter,
+    internal::filterWithKey, internal::null, internal::size, internal::insertWith, internal::adjust,
+    internal::unionWith, internal::union_, internal::difference, internal::intersection,
+    internal::intersectionWith, internal::map, internal::mapWithKey, internal::foldl_, internal::foldr,
+    internal::foldlWithKey_, internal::foldrWithKey, internal::traverseWithKey, internal::pack;
 
 }  // namespace braidmap::seq
 
 template <class K, class V>
 struct platform::Show<braidmap::seq::BraidMap<K, V>> {
   static void showsPrec(int prec, const braidmap::seq::BraidMap<K, V>& m, std::string& out) {
-    braidmap::detail::showPairs(prec, m, out);
+    braidmap::internal::showPairs(prec, m, out);
   }
 };
 

@@ -26,9 +26,9 @@ bool startsWith(const std::string& s, const std::string& w) {
 }
 
 template <class F>
-Parser<detail::Request> script(const char* name, F text) {
+Parser<internal::Request> script(const char* name, F text) {
   return fmap([text](const std::string& path) {
-    return detail::Request([text, path](const InfoP&, const ParserPrefs&) {
+    return internal::Request([text, path](const InfoP&, const ParserPrefs&) {
       return CompletionResult{[text, path](const std::string& n) {
         return std::function<std::string()>([text, path, n] { return joinLines(text(path, n)); });
       }};
@@ -36,7 +36,7 @@ Parser<detail::Request> script(const char* name, F text) {
   }, strOption(long_(name) | internal_()));
 }
 
-Parser<detail::Request> buildRequests() {
+Parser<internal::Request> buildRequests() {
   Parser<Richness> richness =
       combine([](bool, int o, int c) { return Richness::Enriched(o, c); },
               flag_(true, long_("bash-completion-enriched") | internal_()),
@@ -46,7 +46,7 @@ Parser<detail::Request> buildRequests() {
   auto words = many(strOption(long_("bash-completion-word") | internal_()));
   auto index = option(auto_<int>(), long_("bash-completion-index") | internal_());
   auto query = combine([](const Richness& r, const std::vector<std::string>& ws, int i) {
-    return detail::Request([r, ws, i](const InfoP& info, const ParserPrefs& prefs) {
+    return internal::Request([r, ws, i](const InfoP& info, const ParserPrefs& prefs) {
       return CompletionResult{[info, prefs, r, ws, i](const std::string&) {
         return std::function<std::string()>(
             [info, prefs, r, ws, i] { return joinLines(completionCandidates(info, prefs, r, ws, i)); });
@@ -54,18 +54,18 @@ Parser<detail::Request> buildRequests() {
     });
   }, richness, words, index);
   return query | script("bash-completion-script", bashScriptText) | script("fish-completion-script", fishScriptText) |
-         script("zsh-completion-script", zshScriptText) | empty<detail::Request>();
+         script("zsh-completion-script", zshScriptText) | empty<internal::Request>();
 }
 
 }  // namespace
 
-const Parser<detail::Request>& detail::completionRequests() {
-  static const Parser<detail::Request> requests = buildRequests();
+const Parser<internal::Request>& internal::completionRequests() {
+  static const Parser<internal::Request> requests = buildRequests();
   return requests;
 }
 
 Parser<CompletionResult> bashCompletionParser(const InfoP& info, const ParserPrefs& prefs) {
-  return fmap([info, prefs](const detail::Request& r) { return r(info, prefs); }, detail::completionRequests());
+  return fmap([info, prefs](const internal::Request& r) { return r(info, prefs); }, internal::completionRequests());
 }
 
 std::string descriptionLine(int width, const Doc& d) {

@@ -24,12 +24,12 @@ struct Richness {
   friend auto operator<=>(const Richness&, const Richness&) = default;
 };
 
-namespace detail {
+namespace internal {
 // The completion-request parser, built once: its values make the result
 // for a program's description and preferences.
 using Request = std::function<CompletionResult(const InfoP&, const ParserPrefs&)>;
 FLAGWISE_API const Parser<Request>& completionRequests();
-}  // namespace detail
+}  // namespace internal
 
 FLAGWISE_API Parser<CompletionResult> bashCompletionParser(const InfoP& info, const ParserPrefs& prefs);
 FLAGWISE_API std::vector<std::string> completionCandidates(const InfoP& info, const ParserPrefs& prefs,

@@ -207,7 +207,7 @@ inline CommandGroupMod commandGroup(std::string g) { CommandGroupMod m; m.g = st
 
 // ---- builders -------------------------------------------------------------------
 
-namespace detail {
+namespace internal {
 template <class A>
 ReadM<Val> boxReader(ReadM<A> r) {
   return {[r = std::move(r)](const std::string& w) -> ReadM<Val>::Result {
@@ -236,12 +236,12 @@ Parser<A> argumentFrom(ReadM<A> r, const Mod<ArgumentFields<A>, A>& m) {
   rd.reader = CReader{std::move(f.argCompleter), boxReader(std::move(r))};
   return mkParser(m.defaults, m.props, std::move(rd), argumentStart());
 }
-}  // namespace detail
+}  // namespace internal
 
 template <class A, class M = ModList<>>
   requires AppliesTo<M, OptionFields<A>, A>
 Parser<A> option(ReadM<A> r, const M& m = {}) {
-  return detail::optionFrom(std::move(r), toModOf<OptionFields<A>, A>(m));
+  return internal::optionFrom(std::move(r), toModOf<OptionFields<A>, A>(m));
 }
 template <class S = std::string, class M = ModList<>>
   requires AppliesTo<M, OptionFields<S>, S>
@@ -251,7 +251,7 @@ Parser<S> strOption(const M& m = {}) {
 template <class A, class M = ModList<>>
   requires AppliesTo<M, ArgumentFields<A>, A>
 Parser<A> argument(ReadM<A> r, const M& m = {}) {
-  return detail::argumentFrom(std::move(r), toModOf<ArgumentFields<A>, A>(m));
+  return internal::argumentFrom(std::move(r), toModOf<ArgumentFields<A>, A>(m));
 }
 template <class S = std::string, class M = ModList<>>
   requires AppliesTo<M, ArgumentFields<S>, S>
@@ -318,7 +318,7 @@ Parser<A> subparser(const M& m) {
   rd.group = set.group;
   rd.commands = set.names;
   rd.lookup = set.lookup;
-  return mkParser(mod.defaults, mod.props, std::move(rd), detail::commandStart());
+  return mkParser(mod.defaults, mod.props, std::move(rd), internal::commandStart());
 }
 
 // ---- program descriptions ---------------------------------------------------------

@@ -63,12 +63,12 @@ const Val& Cont::absent() const {
   return none;
 }
 
-namespace detail {
+namespace internal {
 std::optional<Val> bindFirstValue(const Node& n) {
   if (n.fresh) return n.k->absent();
   return evalParser(n.a);
 }
-}  // namespace detail
+}  // namespace internal
 
 std::optional<Val> evalParser(const NodeP& p) {
   switch (p->kind) {
@@ -86,7 +86,7 @@ std::optional<Val> evalParser(const NodeP& p) {
       return x ? x : evalParser(p->b);
     }
     case Node::BindP: {
-      auto x = detail::bindFirstValue(*p);
+      auto x = internal::bindFirstValue(*p);
       if (!x) return std::nullopt;
       return p->k->valueWithout(p->kState, *x);
     }
@@ -285,7 +285,7 @@ Flow searchTree(MonadP& m, const F& f, const NodeP& p, SearchScratch& sc, S& sin
       }
       // A repetition step that has taken no word ends in a value node there.
       if (p->fresh) return Flow::Continue;
-      auto x = detail::bindFirstValue(*p);
+      auto x = internal::bindFirstValue(*p);
       if (!x) return Flow::Continue;
       path.push_back({Frame::Replace, &p});
       Pop pop{path};

@@ -78,7 +78,7 @@ OptTree<T> simplify(const OptTree<T>& t) {
   return t;
 }
 
-namespace detail {
+namespace internal {
 // The value of a BindP node's first parser, as the engine and walks see it.
 FLAGWISE_API std::optional<Val> bindFirstValue(const Node& n);
 
@@ -111,21 +111,21 @@ void leaves(const OptTree<T>& t, std::vector<T>& out) {
   if (t.kind == OptTree<T>::Leaf) out.push_back(*t.leaf);
   for (auto& c : t.children) leaves(c, out);
 }
-}  // namespace detail
+}  // namespace internal
 
 // f (reachability, option) at every option above Internal, as a simplified tree.
 template <class F>
 auto treeMapParser(const F& f, const NodeP& p)
     -> OptTree<std::decay_t<std::invoke_result_t<F, ArgumentReachability, const Option&>>> {
   using T = std::decay_t<std::invoke_result_t<F, ArgumentReachability, const Option&>>;
-  return simplify(detail::walkTree<T>(f, p, false));
+  return simplify(internal::walkTree<T>(f, p, false));
 }
 template <class F>
 auto mapParser(const F& f, const NodeP& p)
     -> std::vector<std::decay_t<std::invoke_result_t<F, ArgumentReachability, const Option&>>> {
   using T = std::decay_t<std::invoke_result_t<F, ArgumentReachability, const Option&>>;
   std::vector<T> out;
-  detail::leaves(treeMapParser(f, p), out);
+  internal::leaves(treeMapParser(f, p), out);
   return out;
 }
 

@@ -118,7 +118,7 @@ std::pair<std::string, ExitCode> renderFailure(const ParserFailure<ParserHelp>& 
   return {renderHelp(cols, h), code};
 }
 
-namespace detail {
+namespace internal {
 
 namespace {
 // The deleter of a completion request's value (a boxed Val).
@@ -234,6 +234,6 @@ Option helpOption(std::function<void(OptProperties&)> props, std::vector<OptName
   return Option{std::move(rd), std::move(p)};
 }
 
-}  // namespace detail
+}  // namespace internal
 
 }  // namespace flagwise

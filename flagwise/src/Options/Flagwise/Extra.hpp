@@ -26,7 +26,7 @@ FLAGWISE_API ParserFailure<ParserHelp> parserFailure(const ParserPrefs& prefs, c
 FLAGWISE_API std::pair<std::string, ExitCode> renderFailure(const ParserFailure<ParserHelp>& f,
                                                             const std::string& progName);
 
-namespace detail {
+namespace internal {
 // Runs `parser` (with the completion requests beside it) over the words;
 // `erased` gives the description, made only when a failure or a completion
 // answer needs it.
@@ -43,12 +43,12 @@ FLAGWISE_API std::string baseName(const char* argv0);
 FLAGWISE_API const DocChunk& helpOptionText();
 FLAGWISE_API Option helpOption(std::function<void(OptProperties&)> props, std::vector<OptName> names,
                                std::function<ParseError(const std::string&)> noArg, Completer c);
-}  // namespace detail
+}  // namespace internal
 
 template <class A>
 ParserResult<A> execParserPure(const ParserPrefs& prefs, const ParserInfo<A>& info,
                                const std::vector<std::string>& words) {
-  auto r = detail::execPure(prefs, info.infoParser.node(), info.infoPolicy, [&info] { return info.erase(); }, words);
+  auto r = internal::execPure(prefs, info.infoParser.node(), info.infoPolicy, [&info] { return info.erase(); }, words);
   if (auto* v = std::get_if<Val>(&r)) return ParserResult<A>::Success(unbox<A>(*v));
   if (auto* f = std::get_if<ParserFailure<ParserHelp>>(&r)) return ParserResult<A>::Failure(*f);
   return ParserResult<A>::CompletionInvoked(std::get<CompletionResult>(r));
@@ -64,18 +64,18 @@ std::optional<A> getParseResult(const ParserResult<A>& r) {
 template <class A>
 A handleParseResult(const ParserResult<A>& r, const std::string& progName) {
   if (auto* x = r.success()) return *x;
-  if (auto* f = r.failure()) detail::finishFailure(*f, progName);
-  detail::finishCompletion(*r.completion(), progName);
+  if (auto* f = r.failure()) internal::finishFailure(*f, progName);
+  internal::finishCompletion(*r.completion(), progName);
 }
 template <class A>
 A handleParseResult(const ParserResult<A>& r) {
   if (auto* x = r.success()) return *x;
-  return handleParseResult(r, detail::processName());
+  return handleParseResult(r, internal::processName());
 }
 
 template <class A>
 A customExecParser(const ParserPrefs& prefs, const ParserInfo<A>& info) {
-  return handleParseResult(execParserPure(prefs, info, detail::processWords()));
+  return handleParseResult(execParserPure(prefs, info, internal::processWords()));
 }
 template <class A>
 A execParser(const ParserInfo<A>& info) { return customExecParser(defaultPrefs, info); }
@@ -87,7 +87,7 @@ A customExecParser(const ParserPrefs& prefs, const ParserInfo<A>& info, int argc
   for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
   auto r = execParserPure(prefs, info, words);
   if (auto* x = r.success()) return *x;
-  return handleParseResult(r, argc > 0 ? detail::baseName(argv[0]) : detail::processName());
+  return handleParseResult(r, argc > 0 ? internal::baseName(argv[0]) : internal::processName());
 }
 template <class A>
 A execParser(int argc, const char* const* argv, const ParserInfo<A>& info) {
@@ -100,21 +100,21 @@ A execParser(int argc, char** argv, const ParserInfo<A>& info) {
 
 // ---- the help option --------------------------------------------------------------
 
-namespace detail {
+namespace internal {
 // The help option's function when the option is absent.
 template <class A>
 struct Unchanged {
   A operator()(A x) const { return x; }
 };
-}  // namespace detail
+}  // namespace internal
 
 template <class A>
 Parser<std::function<A(A)>> helper() {
   using T = std::function<A(A)>;
-  Option o = detail::helpOption({}, {OptName::short_('h'), OptName::long_("help")},
+  Option o = internal::helpOption({}, {OptName::short_('h'), OptName::long_("help")},
                                 [](const std::string&) { return ShowHelpText(std::nullopt); }, {});
-  o.optProps.propHelp = detail::helpOptionText();
-  return Parser<T>(altP(optP(std::move(o)), nilP(box<T>(T(detail::Unchanged<A>{})))));
+  o.optProps.propHelp = internal::helpOptionText();
+  return Parser<T>(altP(optP(std::move(o)), nilP(box<T>(T(internal::Unchanged<A>{})))));
 }
 
 template <class A, class M>
@@ -124,8 +124,8 @@ Parser<std::function<A(A)>> helperWith(const M& m) {
   auto mod = toModOf<OptionFields<T>, T>(m);
   OptionFields<T> f{{}, {}, [](const std::string&) { return ShowHelpText(std::nullopt); }};
   if (mod.field) mod.field(f);
-  Option o = detail::helpOption(mod.props, f.optNames, f.optNoArgError, f.optCompleter);
-  T def = mod.defaults.value ? *mod.defaults.value : T(detail::Unchanged<A>{});
+  Option o = internal::helpOption(mod.props, f.optNames, f.optNoArgError, f.optCompleter);
+  T def = mod.defaults.value ? *mod.defaults.value : T(internal::Unchanged<A>{});
   if (mod.defaults.printer) o.optProps.propShowDefault = mod.defaults.printer(def);
   return Parser<T>(altP(optP(std::move(o)), nilP(box<T>(def))));
 }
@@ -135,7 +135,7 @@ template <class A>
 Parser<A> withHelper(const Parser<A>& p, const Parser<std::function<A(A)>>& h = helper<A>()) {
   return Parser<A>(multP(p.node(), h.node(), [](const Val& v, const Val& f) {
     const auto& g = unbox<std::function<A(A)>>(f);
-    if (g.template target<detail::Unchanged<A>>()) return v;  // no help asked for: the value itself, uncopied
+    if (g.template target<internal::Unchanged<A>>()) return v;  // no help asked for: the value itself, uncopied
     return box<A>(g(unbox<A>(v)));
   }));
 }

@@ -12,7 +12,7 @@ Parser<platform::NonEmpty<A>> some1(const Parser<A>& p) {
   NodeP inner = p.node();
   return Parser<platform::NonEmpty<A>>(bindP(inner, [inner](const Val& x) {
     A head = unbox<A>(x);
-    return detail::manyStep<A>(inner, nullptr, [head](std::vector<A> xs) {
+    return internal::manyStep<A>(inner, nullptr, [head](std::vector<A> xs) {
       return box(platform::NonEmpty<A>{head, std::move(xs)});
     });
   }));

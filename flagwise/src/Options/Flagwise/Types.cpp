@@ -113,7 +113,7 @@ NodeP mapNode(const NodeP& p, Fn f) {
   return p;
 }
 
-namespace detail {
+namespace internal {
 
 namespace {
 OptProperties startFrom(void (*set)(OptProperties&)) {
@@ -207,7 +207,7 @@ void showPrefs(int prec, const ParserPrefs& p, std::string& out) {
   });
 }
 
-}  // namespace detail
+}  // namespace internal
 
 // ---- chunks ----------------------------------------------------------------------
 

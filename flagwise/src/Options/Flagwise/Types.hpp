@@ -270,15 +270,15 @@ inline NodeP multP(NodeP f, NodeP x, Apply apply) {
 }
 FLAGWISE_API NodeP altP(NodeP a, NodeP b);
 FLAGWISE_API NodeP bindP(NodeP p, ContP k, Val state = nullptr);
-namespace detail {
+namespace internal {
 struct FnCont final : Cont {
   std::function<NodeP(const Val&)> f;
   explicit FnCont(std::function<NodeP(const Val&)> g) : f(std::move(g)) {}
   NodeP operator()(const Val&, const Val& x) const override { return f(x); }
 };
-}  // namespace detail
+}  // namespace internal
 inline NodeP bindP(NodeP p, std::function<NodeP(const Val&)> k) {
-  return bindP(std::move(p), std::make_shared<const detail::FnCont>(std::move(k)));
+  return bindP(std::move(p), std::make_shared<const internal::FnCont>(std::move(k)));
 }
 
 // Mapping keeps the shape of the tree.
@@ -338,7 +338,7 @@ Parser<A> keepLeft(const Parser<A>& p, const Parser<B>& q) {
   return liftA2([](const A& a, const B&) { return a; }, p, q);
 }
 
-namespace detail {
+namespace internal {
 // `combine` builds a balanced sequence (searches stay shallow); an inner
 // node's value is the list of its parsers' values in order.
 using Vals = std::vector<Val>;
@@ -385,7 +385,7 @@ template <class R, class F, class... As, std::size_t... I>
 Val applyVals(const F& f, const ValRefs<sizeof...(As)>& vs, std::index_sequence<I...>) {
   return box<R>(f(unbox<As>(*vs.at[I])...));
 }
-}  // namespace detail
+}  // namespace internal
 
 // f applied to the values of the parsers, which stand in sequence in this order.
 template <class F, class... As>
@@ -397,13 +397,13 @@ auto combine(F f, const Parser<As>&... ps) -> Parser<std::decay_t<std::invoke_re
     return fmap(f, ps...);
   } else {
     std::size_t mid = nodes.size() / 2;
-    detail::Segment l = detail::balance(nodes, 0, mid), r = detail::balance(nodes, mid, nodes.size());
+    internal::Segment l = internal::balance(nodes, 0, mid), r = internal::balance(nodes, mid, nodes.size());
     bool ll = l.leaf, rl = r.leaf;
     return Parser<R>(multP(l.node, r.node, Apply([f, ll, rl](const Val& a, const Val& b) {
-      detail::ValRefs<sizeof...(As)> vs;
+      internal::ValRefs<sizeof...(As)> vs;
       vs.add(a, ll);
       vs.add(b, rl);
-      return detail::applyVals<R, F, As...>(f, vs, std::index_sequence_for<As...>{});
+      return internal::applyVals<R, F, As...>(f, vs, std::index_sequence_for<As...>{});
     })));
   }
 }
@@ -413,7 +413,7 @@ Parser<std::optional<A>> optional_(const Parser<A>& p) {
   return fmap([](const A& x) { return std::optional<A>(x); }, p) | pure(std::optional<A>());
 }
 
-namespace detail {
+namespace internal {
 // A persistent list of the values taken so far by a repetition, newest first.
 template <class A>
 struct Acc {
@@ -490,19 +490,19 @@ NodeP manyStep(NodeP p, std::shared_ptr<const Acc<A>> acc, K k) {
 }
 template <class A>
 Val boxList(std::vector<A> xs) { return box(std::move(xs)); }
-}  // namespace detail
+}  // namespace internal
 
 // Zero or more of p, in command-line order.
 template <class A>
 Parser<std::vector<A>> many(const Parser<A>& p) {
-  return Parser<std::vector<A>>(detail::manyStep<A>(p.node(), nullptr, &detail::boxList<A>));
+  return Parser<std::vector<A>>(internal::manyStep<A>(p.node(), nullptr, &internal::boxList<A>));
 }
 // One or more of p.
 template <class A>
 Parser<std::vector<A>> some(const Parser<A>& p) {
-  auto chain = detail::manyChain<A>(p.node(), &detail::boxList<A>);
+  auto chain = internal::manyChain<A>(p.node(), &internal::boxList<A>);
   return Parser<std::vector<A>>(bindP(p.node(), [chain](const Val& x) {
-    return chain->step(std::make_shared<const detail::Acc<A>>(detail::Acc<A>{unbox<A>(x), nullptr}));
+    return chain->step(std::make_shared<const internal::Acc<A>>(internal::Acc<A>{unbox<A>(x), nullptr}));
   }));
 }
 
@@ -636,7 +636,7 @@ struct ParserResult;  // defined in Help/Types.hpp, which needs ParserHelp
 
 // ---- printed forms --------------------------------------------------------------
 
-namespace flagwise::detail {
+namespace flagwise::internal {
 FLAGWISE_API void showOptName(int prec, const OptName& n, std::string& out);
 FLAGWISE_API void showOptProperties(int prec, const OptProperties& p, std::string& out);
 FLAGWISE_API void showPrefs(int prec, const ParserPrefs& p, std::string& out);
@@ -646,37 +646,37 @@ FLAGWISE_API const char* enumName(Backtracking v);
 FLAGWISE_API const char* enumName(IsCmdStart v);
 FLAGWISE_API const char* enumName(AltNodeType v);
 template <class E>
-concept NamedEnum = requires(E e) { flagwise::detail::enumName(e); };
-}  // namespace flagwise::detail
+concept NamedEnum = requires(E e) { flagwise::internal::enumName(e); };
+}  // namespace flagwise::internal
 
 template <>
 struct platform::Show<flagwise::OptName> {
-  static void showsPrec(int p, const flagwise::OptName& n, std::string& out) { flagwise::detail::showOptName(p, n, out); }
+  static void showsPrec(int p, const flagwise::OptName& n, std::string& out) { flagwise::internal::showOptName(p, n, out); }
 };
 template <>
 struct platform::Show<flagwise::OptProperties> {
   static void showsPrec(int p, const flagwise::OptProperties& x, std::string& out) {
-    flagwise::detail::showOptProperties(p, x, out);
+    flagwise::internal::showOptProperties(p, x, out);
   }
 };
 template <>
 struct platform::Show<flagwise::Option> {
   static void showsPrec(int, const flagwise::Option& o, std::string& out) {
     out += "Option {optProps = ";
-    flagwise::detail::showOptProperties(0, o.optProps, out);
+    flagwise::internal::showOptProperties(0, o.optProps, out);
     out += "}";
   }
 };
 template <>
 struct platform::Show<flagwise::ParserPrefs> {
   static void showsPrec(int p, const flagwise::ParserPrefs& x, std::string& out) {
-    flagwise::detail::showPrefs(p, x, out);
+    flagwise::internal::showPrefs(p, x, out);
   }
 };
 template <class E>
-  requires flagwise::detail::NamedEnum<E>
+  requires flagwise::internal::NamedEnum<E>
 struct platform::Show<E> {
-  static void showsPrec(int, E e, std::string& out) { out += flagwise::detail::enumName(e); }
+  static void showsPrec(int, E e, std::string& out) { out += flagwise::internal::enumName(e); }
 };
 template <>
 struct platform::Show<flagwise::ArgumentReachability> {
@@ -697,7 +697,7 @@ struct platform::Show<flagwise::OptTree<T>> {
         case Tree::MultNode: out += "MultNode "; platform::showList(t.children, out); break;
         case Tree::AltNode:
           out += "AltNode ";
-          out += flagwise::detail::enumName(t.altType);
+          out += flagwise::internal::enumName(t.altType);
           out += " ";
           platform::showList(t.children, out);
           break;

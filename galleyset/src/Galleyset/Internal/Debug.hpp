@@ -189,7 +189,6 @@ Diag<A> diag(const Doc<A>& d) {
   return diag_(std::vector<long long>{10}, std::vector<PageWidth>{defaultPageWidth}, std::vector<long long>{10}, d);
 }
 
-namespace debugdetail {
 
 inline const char* kindName(DocKind k) {
   static const char* const names[] = {"Fail",   "Empty", "Char",   "Text",          "Line",    "FlatAlt",  "Cat",
@@ -211,7 +210,6 @@ inline void showPageWidth(int prec, const PageWidth& pw, std::string& out) {
   }
 }
 
-}  // namespace debugdetail
 
 }  // namespace galleyset::internal
 
@@ -240,14 +238,14 @@ struct platform::Show<galleyset::internal::Diag<A>> {
       const D& v = *it.view;
       const DocKind k = v.kind();
       if (k == DocKind::Fail || k == DocKind::Empty || k == DocKind::Line) {
-        out += galleyset::internal::debugdetail::kindName(k);
+        out += galleyset::internal::kindName(k);
         continue;
       }
       if (it.prec >= platform::appPrec1) {
         out += '(';
         stack.push_back({")", nullptr, 0});
       }
-      out += galleyset::internal::debugdetail::kindName(k);
+      out += galleyset::internal::kindName(k);
       out += ' ';
       switch (k) {
         case DocKind::Char: platform::showsPrec(platform::appPrec1, v.character(), out); break;
@@ -283,7 +281,7 @@ struct platform::Show<galleyset::internal::Diag<A>> {
           for (std::size_t i = n; i-- > 0;) {
             std::string s = "(";
             if (pages) {
-              galleyset::internal::debugdetail::showPageWidth(0, v.pageWidthSamples()[i].first, s);
+              galleyset::internal::showPageWidth(0, v.pageWidthSamples()[i].first, s);
             } else {
               platform::showsPrec(0, v.columnSamples()[i].first, s);
             }

@@ -40,7 +40,7 @@ using platform::Void;
 template <class T, class = void>
 struct Pretty;
 
-namespace detail {
+namespace internal {
 
 template <class T>
 concept HasPrettyImpl = requires(const T& x) {
@@ -53,7 +53,7 @@ concept HasPrettyListImpl = requires(const std::vector<T>& xs) {
 template <class T>
 concept Showable = requires(const T& x, std::string& out) { platform::Show<T>::showsPrec(0, x, out); };
 
-}  // namespace detail
+}  // namespace internal
 
 // The document of a value's printed form; line feeds in it become `line`.
 template <class T>
@@ -69,10 +69,10 @@ Doc<> pretty(const char (&s)[N]) {
 
 template <class T>
 Doc<> pretty(const T& x) {
-  if constexpr (detail::HasPrettyImpl<T>) {
+  if constexpr (internal::HasPrettyImpl<T>) {
     return Doc<>(Pretty<T>::pretty(x));
   } else {
-    static_assert(detail::Showable<T>, "galleyset::pretty: the type has neither a Pretty nor a Show implementation");
+    static_assert(internal::Showable<T>, "galleyset::pretty: the type has neither a Pretty nor a Show implementation");
     return viaShow(x);
   }
 }
@@ -92,7 +92,7 @@ Doc<> defaultPrettyList(const std::vector<T>& xs) {
 
 template <class T>
 Doc<> prettyList(const std::vector<T>& xs) {
-  if constexpr (detail::HasPrettyListImpl<T>) {
+  if constexpr (internal::HasPrettyListImpl<T>) {
     return Doc<>(Pretty<T>::prettyList(xs));
   } else {
     return defaultPrettyList(xs);
@@ -114,15 +114,15 @@ GALLEYSET_API Doc<> prettyUnsigned(unsigned long long x);
 GALLEYSET_API Doc<> prettyDouble(double x);
 GALLEYSET_API Doc<> prettyFloat(float x);
 
-namespace detail {
+namespace internal {
 template <class T>
 concept PrettyInteger = std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char> &&
                         !std::same_as<T, char8_t> && !std::same_as<T, char16_t> && !std::same_as<T, char32_t> &&
                         !std::same_as<T, wchar_t>;
-}  // namespace detail
+}  // namespace internal
 
 template <class T>
-struct Pretty<T, std::enable_if_t<detail::PrettyInteger<T>>> {
+struct Pretty<T, std::enable_if_t<internal::PrettyInteger<T>>> {
   static Doc<> pretty(T x) {
     if constexpr (std::is_signed_v<T>) {
       return prettySigned(static_cast<long long>(x));

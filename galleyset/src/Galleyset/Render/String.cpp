@@ -1,6 +1,6 @@
 #include "Galleyset/Render/String.hpp"
 
-namespace galleyset::raw_render {
+namespace galleyset::internal {
 
 std::string renderString(internal::raw::StreamRef s) {
   std::string out;
@@ -8,4 +8,4 @@ std::string renderString(internal::raw::StreamRef s) {
   return out;
 }
 
-}  // namespace galleyset::raw_render
+}  // namespace galleyset::internal

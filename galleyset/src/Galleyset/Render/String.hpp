@@ -9,9 +9,9 @@
 
 namespace galleyset {
 
-namespace raw_render {
+namespace internal {
 GALLEYSET_API std::string renderString(internal::raw::StreamRef s);
-}  // namespace raw_render
+}  // namespace internal
 
 // The stream's characters; annotations are dropped, SLine i is a line feed
 // and i spaces. A surrogate character is written as U+FFFD. SFail raises
@@ -21,7 +21,7 @@ template <class A>
 std::string renderString(SimpleDocStream<A> s) {
   internal::raw::StreamRef r = s.raw();
   s = SimpleDocStream<A>();
-  return raw_render::renderString(std::move(r));
+  return internal::renderString(std::move(r));
 }
 
 }  // namespace galleyset

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <string>
 
-namespace galleyset::raw_render {
+namespace galleyset::internal {
 
 namespace {
 
@@ -112,7 +112,7 @@ void renderIO(std::ostream& out, internal::raw::StreamRef cur) {
 
 void hPutDoc(std::ostream& out, const internal::raw::DocRef& d) { renderIO(out, internal::raw::layoutPretty(defaultLayoutOptions, d)); }
 
-}  // namespace galleyset::raw_render
+}  // namespace galleyset::internal
 
 namespace galleyset {
 std::ostream& standardOutput() { return std::cout; }

@@ -17,19 +17,19 @@
 
 namespace galleyset {
 
-namespace raw_render {
+namespace internal {
 GALLEYSET_API platform::LazyText renderLazy(const internal::raw::StreamRef& s);
 GALLEYSET_API platform::Text renderStrict(internal::raw::StreamRef s);
 GALLEYSET_API void renderIO(std::ostream& out, internal::raw::StreamRef s);
 GALLEYSET_API void hPutDoc(std::ostream& out, const internal::raw::DocRef& d);
-}  // namespace raw_render
+}  // namespace internal
 
 // Lazy text produced chunk by chunk as it is consumed; the stream is walked
 // only as far as the consumed chunks need. The chunk holding an SFail
 // raises when forced.
 template <class A>
 platform::LazyText renderLazy(const SimpleDocStream<A>& s) {
-  return raw_render::renderLazy(s.raw());
+  return internal::renderLazy(s.raw());
 }
 
 // The whole output as one text. The stream is taken by value: a stream
@@ -39,7 +39,7 @@ template <class A>
 platform::Text renderStrict(SimpleDocStream<A> s) {
   internal::raw::StreamRef r = s.raw();
   s = SimpleDocStream<A>();
-  return raw_render::renderStrict(std::move(r));
+  return internal::renderStrict(std::move(r));
 }
 
 // Writes the stream to `out` element by element; neither flushes nor closes
@@ -49,14 +49,14 @@ template <class A>
 void renderIO(std::ostream& out, SimpleDocStream<A> s) {
   internal::raw::StreamRef r = s.raw();
   s = SimpleDocStream<A>();
-  raw_render::renderIO(out, std::move(r));
+  internal::renderIO(out, std::move(r));
 }
 
 // Lays the document out with layoutPretty under defaultLayoutOptions and
 // writes it to `out`; the stream is consumed as it is produced.
 template <class A>
 void hPutDoc(std::ostream& out, const Doc<A>& d) {
-  raw_render::hPutDoc(out, d.raw());
+  internal::hPutDoc(out, d.raw());
 }
 
 // hPutDoc on standard output.
@@ -67,7 +67,7 @@ GALLEYSET_API std::ostream& standardOutput();
 
 template <class A>
 void putDoc(const Doc<A>& d) {
-  raw_render::hPutDoc(standardOutput(), d.raw());
+  internal::hPutDoc(standardOutput(), d.raw());
 }
 
 }  // namespace galleyset

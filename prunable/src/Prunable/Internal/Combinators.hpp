@@ -350,9 +350,9 @@ PRUNABLE_COMBINATOR_(class F PRUNABLE_COMMA_ class G, platform::ProductTag<F PRU
 PRUNABLE_COMBINATOR_(class F PRUNABLE_COMMA_ class G, platform::SumTag<F PRUNABLE_COMMA_ G>,
                      internal::SumRecords<F, G>)
 PRUNABLE_COMBINATOR_(class F, platform::IdentityTTag<F>,
-                     internal::ForwardRecords<F, platform::IdentityT, platform::functor_detail::RunIdentityT>)
+                     internal::ForwardRecords<F, platform::IdentityT, platform::detail::RunIdentityT>)
 PRUNABLE_COMBINATOR_(class F, platform::BackwardsTag<F>,
-                     internal::ForwardRecords<F, platform::Backwards, platform::functor_detail::Forwards>)
+                     internal::ForwardRecords<F, platform::Backwards, platform::detail::Forwards>)
 PRUNABLE_COMBINATOR_(class F, platform::ReverseTag<F>,
                      internal::WrapperRecords<F, platform::Reverse, internal::GetReverse, platform::BackwardsEffect>)
 #undef PRUNABLE_COMMA_

@@ -116,7 +116,7 @@ struct WrappedRecords {
   template <class B, class Step, class X>
   static WrappedFoldable<F, B> rebuild(Step&& step, const X& w) {
     std::vector<B> kept;
-    platform::functor_detail::forEach<F>(w.unwrapFoldable, [&](const auto& a) {
+    platform::detail::forEach<F>(w.unwrapFoldable, [&](const auto& a) {
       if (auto r = step(a)) kept.push_back(std::move(*r));
     });
     return join(std::move(kept));
@@ -181,7 +181,7 @@ struct TagOf<prunable::WrappedFoldable<F, A>> {
   using arg = A;
 };
 
-namespace functor_detail {
+namespace detail {
 struct UnwrapFoldable {
   template <class X>
   static const auto& get(const X& x) {
@@ -195,18 +195,18 @@ struct WrappedInterfaces : WrapperInterfaces<F, prunable::WrappedFoldable, Unwra
     return platform::length(x.unwrapFoldable);
   }
 };
-}  // namespace functor_detail
+}  // namespace detail
 
 template <class F>
-struct Functor<prunable::WrappedFoldableTag<F>> : functor_detail::WrappedInterfaces<F> {};
+struct Functor<prunable::WrappedFoldableTag<F>> : detail::WrappedInterfaces<F> {};
 template <class F>
-struct Foldable<prunable::WrappedFoldableTag<F>> : functor_detail::WrappedInterfaces<F> {};
+struct Foldable<prunable::WrappedFoldableTag<F>> : detail::WrappedInterfaces<F> {};
 template <class F>
-struct Traversable<prunable::WrappedFoldableTag<F>> : functor_detail::WrappedInterfaces<F> {};
+struct Traversable<prunable::WrappedFoldableTag<F>> : detail::WrappedInterfaces<F> {};
 template <class F>
-struct FunctorWithIndex<prunable::WrappedFoldableTag<F>> : functor_detail::WrappedInterfaces<F> {};
+struct FunctorWithIndex<prunable::WrappedFoldableTag<F>> : detail::WrappedInterfaces<F> {};
 template <class F>
-struct FoldableWithIndex<prunable::WrappedFoldableTag<F>> : functor_detail::WrappedInterfaces<F> {};
+struct FoldableWithIndex<prunable::WrappedFoldableTag<F>> : detail::WrappedInterfaces<F> {};
 template <class F>
-struct TraversableWithIndex<prunable::WrappedFoldableTag<F>> : functor_detail::WrappedInterfaces<F> {};
+struct TraversableWithIndex<prunable::WrappedFoldableTag<F>> : detail::WrappedInterfaces<F> {};
 }  // namespace platform

@@ -12,7 +12,7 @@
 //   over their values: the lifted forms, keyed by the platform tags.
 // IntMap and IntSet keys come from the Int generator and shrinker.
 
-#include "../Arbitrary.hpp"
+// Its declarations come from Arbitrary.hpp, which includes this part at its end.
 
 #include <platform/exitcode.hpp>
 #include <platform/fix.hpp>

@@ -14,7 +14,7 @@
 //   Recursive                             the held value (whose table, as any
 //                                         described type's, is erased)
 
-#include "../Function.hpp"
+// Its declarations come from Function.hpp, which includes this part at its end.
 
 #include <platform/fix.hpp>
 #include <platform/intmap.hpp>

@@ -180,12 +180,12 @@ inline NoGlobalMod noGlobal() { return {}; }
 
 inline const OptProperties baseProps{};
 
-namespace detail {
+namespace internal {
 // The properties each kind of builder starts from, before its modifiers.
 FLAGWISE_API const OptProperties& optionStart();    // metavar "ARG"
 FLAGWISE_API const OptProperties& argumentStart();  // not shown among the globals
 FLAGWISE_API const OptProperties& commandStart();   // metavar "COMMAND"
-}  // namespace detail
+}  // namespace internal
 
 // The properties g makes of `start` (baseProps, or a builder's own preset),
 // with the default shown as the default's printer gives it.

@@ -61,7 +61,7 @@ struct OutputOps {
   }
 };
 
-namespace detail {
+namespace internal {
 
 template <class O>
 O appendOutputs(O a, const O& b) {
@@ -69,6 +69,6 @@ O appendOutputs(O a, const O& b) {
   return a;
 }
 
-}  // namespace detail
+}  // namespace internal
 
 }  // namespace galleyset

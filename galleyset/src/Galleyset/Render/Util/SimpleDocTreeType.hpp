@@ -28,7 +28,7 @@ enum class SimpleDocTokKind : std::uint8_t { TokEmpty, TokChar, TokText, TokLine
 template <class A>
 class SimpleDocTree;
 
-namespace detail {
+namespace internal {
 
 template <class A>
 struct TreeNode {
@@ -63,12 +63,12 @@ inline const platform::Text& lineFeedText() {
   return lf;
 }
 
-}  // namespace detail
+}  // namespace internal
 
 // An immutable tree; copies share nodes. The default value is STEmpty.
 template <class A>
 class SimpleDocTree {
-  using Node = detail::TreeNode<A>;
+  using Node = internal::TreeNode<A>;
 
  public:
   using Annotation = A;
@@ -215,15 +215,15 @@ class SimpleDocTok {
     }
   }
   friend std::weak_ordering operator<=>(const SimpleDocTok& a, const SimpleDocTok& b) {
-    if (a.kind_ != b.kind_) return detail::compareInts(static_cast<int>(a.kind_), static_cast<int>(b.kind_));
+    if (a.kind_ != b.kind_) return internal::compareInts(static_cast<int>(a.kind_), static_cast<int>(b.kind_));
     switch (a.kind_) {
-      case SimpleDocTokKind::TokChar: return detail::compareInts(a.ch_, b.ch_);
+      case SimpleDocTokKind::TokChar: return internal::compareInts(a.ch_, b.ch_);
       case SimpleDocTokKind::TokText: {
-        auto c = detail::compareInts(a.number_, b.number_);
-        return c != 0 ? c : detail::compareBy(a.text_, b.text_);
+        auto c = internal::compareInts(a.number_, b.number_);
+        return c != 0 ? c : internal::compareBy(a.text_, b.text_);
       }
-      case SimpleDocTokKind::TokLine: return detail::compareInts(a.number_, b.number_);
-      case SimpleDocTokKind::TokAnnPush: return detail::compareBy(*a.ann_, *b.ann_);
+      case SimpleDocTokKind::TokLine: return internal::compareInts(a.number_, b.number_);
+      case SimpleDocTokKind::TokAnnPush: return internal::compareBy(*a.ann_, *b.ann_);
       default: return std::weak_ordering::equivalent;
     }
   }
@@ -237,7 +237,7 @@ class SimpleDocTok {
   std::optional<A> ann_;
 };
 
-namespace detail {
+namespace internal {
 
 // Bottom-up walk with an explicit stack. `leaf(t)` gives the result of a
 // node without children (STEmpty, STChar, STText, STLine); `enter(t)` runs
@@ -311,7 +311,7 @@ void forEachAnnotation(const SimpleDocTree<A>& root, F&& f) {
   }
 }
 
-}  // namespace detail
+}  // namespace internal
 
 // ---- renderers ----------------------------------------------------------------
 
@@ -328,9 +328,9 @@ auto renderSimplyDecorated(TextFn&& text, Decorate&& decorate, const SimpleDocTr
       case SimpleDocTreeKind::STChar: return text(platform::Text::singleton(t.character()));
       case SimpleDocTreeKind::STText: return text(t.text());
       case SimpleDocTreeKind::STLine: {
-        if (!lineFeed) lineFeed.emplace(text(detail::lineFeedText()));
+        if (!lineFeed) lineFeed.emplace(text(internal::lineFeedText()));
         O out = *lineFeed;
-        Ops::append(out, text(detail::spaces(t.indentation())));
+        Ops::append(out, text(internal::spaces(t.indentation())));
         return out;
       }
       default:
@@ -338,9 +338,9 @@ auto renderSimplyDecorated(TextFn&& text, Decorate&& decorate, const SimpleDocTr
         return *empty;
     }
   };
-  return detail::foldTreeUp<O>(
-      tree, leaf, [](const SimpleDocTree<A>&) { return detail::NoEntry{}; },
-      [&](const SimpleDocTree<A>& t, detail::NoEntry, O&& inner) -> O {
+  return internal::foldTreeUp<O>(
+      tree, leaf, [](const SimpleDocTree<A>&) { return internal::NoEntry{}; },
+      [&](const SimpleDocTree<A>& t, internal::NoEntry, O&& inner) -> O {
         return decorate(t.annotation(), std::move(inner));
       },
       [&](const SimpleDocTree<A>&, std::vector<O>&& xs) -> O { return Ops::concat(xs); });
@@ -365,19 +365,19 @@ auto renderSimplyDecoratedA(TextFn&& text, Decorate&& decorate, const SimpleDocT
       case SimpleDocTreeKind::STChar: return text(platform::Text::singleton(t.character()));
       case SimpleDocTreeKind::STText: return text(t.text());
       case SimpleDocTreeKind::STLine:
-        return text(detail::lineFeedText() + detail::spaces(t.indentation()));
+        return text(internal::lineFeedText() + internal::spaces(t.indentation()));
       default: return getPureEmpty();
     }
   };
-  return detail::foldTreeUp<MO>(
-      tree, leaf, [](const SimpleDocTree<A>&) { return detail::NoEntry{}; },
-      [&](const SimpleDocTree<A>& t, detail::NoEntry, MO&& inner) -> MO {
+  return internal::foldTreeUp<MO>(
+      tree, leaf, [](const SimpleDocTree<A>&) { return internal::NoEntry{}; },
+      [&](const SimpleDocTree<A>& t, internal::NoEntry, MO&& inner) -> MO {
         return decorate(t.annotation(), std::move(inner));
       },
       [&](const SimpleDocTree<A>&, std::vector<MO>&& xs) -> MO {
         MO acc = getPureEmpty();
         for (auto& x : xs) {
-          acc = Eff::liftA2([](O&& a, O&& b) { return detail::appendOutputs(std::move(a), b); },
+          acc = Eff::liftA2([](O&& a, O&& b) { return internal::appendOutputs(std::move(a), b); },
                             std::move(acc), [&]() -> MO { return std::move(x); });
         }
         return acc;
@@ -393,7 +393,7 @@ auto alterAnnotationsST(F&& f, const SimpleDocTree<A>& tree) {
   using List = std::decay_t<std::invoke_result_t<F&, const A&>>;
   using B = typename List::value_type;
   using TB = SimpleDocTree<B>;
-  return detail::foldTreeUp<TB>(
+  return internal::foldTreeUp<TB>(
       tree,
       [](const SimpleDocTree<A>& t) -> TB {
         switch (t.kind()) {
@@ -403,8 +403,8 @@ auto alterAnnotationsST(F&& f, const SimpleDocTree<A>& tree) {
           default: return TB::STEmpty();
         }
       },
-      [](const SimpleDocTree<A>&) { return detail::NoEntry{}; },
-      [&](const SimpleDocTree<A>& t, detail::NoEntry, TB&& sub) -> TB {
+      [](const SimpleDocTree<A>&) { return internal::NoEntry{}; },
+      [&](const SimpleDocTree<A>& t, internal::NoEntry, TB&& sub) -> TB {
         List bs = f(t.annotation());
         TB out = std::move(sub);
         for (std::size_t i = bs.size(); i-- > 0;) out = TB::STAnn(std::move(bs[i]), std::move(out));
@@ -446,7 +446,7 @@ auto traverse(G&& g, const SimpleDocTree<A>& tree) {
   using Eff = platform::Effect<E>;
   using TB = SimpleDocTree<B>;
   using MT = typename Eff::template M<TB>;
-  return detail::foldTreeUp<MT>(
+  return internal::foldTreeUp<MT>(
       tree,
       [](const SimpleDocTree<A>& t) -> MT {
         switch (t.kind()) {
@@ -564,27 +564,27 @@ std::weak_ordering operator<=>(const SimpleDocTree<A>& x, const SimpleDocTree<A>
     Item it = stack.back();
     stack.pop_back();
     if (!it.a) {
-      if (auto c = detail::compareInts(static_cast<long long>(it.na), static_cast<long long>(it.nb)); c != 0)
+      if (auto c = internal::compareInts(static_cast<long long>(it.na), static_cast<long long>(it.nb)); c != 0)
         return c;
       continue;
     }
     const auto& a = *it.a;
     const auto& b = *it.b;
     if (a.kind() != b.kind())
-      return detail::compareInts(static_cast<int>(a.kind()), static_cast<int>(b.kind()));
+      return internal::compareInts(static_cast<int>(a.kind()), static_cast<int>(b.kind()));
     switch (a.kind()) {
       case SimpleDocTreeKind::STChar:
-        if (auto c = detail::compareInts(a.character(), b.character()); c != 0) return c;
+        if (auto c = internal::compareInts(a.character(), b.character()); c != 0) return c;
         break;
       case SimpleDocTreeKind::STText:
-        if (auto c = detail::compareInts(a.length(), b.length()); c != 0) return c;
-        if (auto c = detail::compareBy(a.text(), b.text()); c != 0) return c;
+        if (auto c = internal::compareInts(a.length(), b.length()); c != 0) return c;
+        if (auto c = internal::compareBy(a.text(), b.text()); c != 0) return c;
         break;
       case SimpleDocTreeKind::STLine:
-        if (auto c = detail::compareInts(a.indentation(), b.indentation()); c != 0) return c;
+        if (auto c = internal::compareInts(a.indentation(), b.indentation()); c != 0) return c;
         break;
       case SimpleDocTreeKind::STAnn:
-        if (auto c = detail::compareBy(a.annotation(), b.annotation()); c != 0) return c;
+        if (auto c = internal::compareBy(a.annotation(), b.annotation()); c != 0) return c;
         stack.push_back({&a.subtree(), &b.subtree(), 0, 0});
         break;
       case SimpleDocTreeKind::STConcat: {
@@ -651,7 +651,7 @@ const SimpleDocTree<A>& min(const SimpleDocTree<A>& x, const SimpleDocTree<A>& y
 template <class A>
 std::vector<A> toList(const SimpleDocTree<A>& t) {
   std::vector<A> out;
-  detail::forEachAnnotation(t, [&](const A& a) {
+  internal::forEachAnnotation(t, [&](const A& a) {
     out.push_back(a);
     return true;
   });
@@ -661,14 +661,14 @@ std::vector<A> toList(const SimpleDocTree<A>& t) {
 template <class A>
 bool null(const SimpleDocTree<A>& t) {
   bool none = true;
-  detail::forEachAnnotation(t, [&](const A&) { return none = false; });
+  internal::forEachAnnotation(t, [&](const A&) { return none = false; });
   return none;
 }
 
 template <class A>
 long long length(const SimpleDocTree<A>& t) {
   long long n = 0;
-  detail::forEachAnnotation(t, [&](const A&) {
+  internal::forEachAnnotation(t, [&](const A&) {
     ++n;
     return true;
   });
@@ -678,7 +678,7 @@ long long length(const SimpleDocTree<A>& t) {
 template <class A>
 bool elem(const A& x, const SimpleDocTree<A>& t) {
   bool found = false;
-  detail::forEachAnnotation(t, [&](const A& e) { return !(found = (x == e)); });
+  internal::forEachAnnotation(t, [&](const A& e) { return !(found = (x == e)); });
   return found;
 }
 
@@ -686,7 +686,7 @@ template <class F, class A>
 auto foldMap(F&& f, const SimpleDocTree<A>& t) {
   using M = std::decay_t<std::invoke_result_t<F&, const A&>>;
   M acc = platform::Monoid<M>::empty();
-  detail::forEachAnnotation(t, [&](const A& a) {
+  internal::forEachAnnotation(t, [&](const A& a) {
     acc = platform::Monoid<M>::combine(std::move(acc), f(a));
     return true;
   });
@@ -715,7 +715,7 @@ Z foldr_(F&& f, Z z, const SimpleDocTree<A>& t) {
 // f (... (f (f z e1) e2) ...) en.
 template <class F, class Z, class A>
 Z foldl(F&& f, Z z, const SimpleDocTree<A>& t) {
-  detail::forEachAnnotation(t, [&](const A& a) {
+  internal::forEachAnnotation(t, [&](const A& a) {
     z = f(std::move(z), a);
     return true;
   });
@@ -737,7 +737,7 @@ A foldr1(F&& f, const SimpleDocTree<A>& t) {
 template <class F, class A>
 A foldl1(F&& f, const SimpleDocTree<A>& t) {
   std::optional<A> acc;
-  detail::forEachAnnotation(t, [&](const A& a) {
+  internal::forEachAnnotation(t, [&](const A& a) {
     if (acc) {
       acc = f(std::move(*acc), a);
     } else {
@@ -753,7 +753,7 @@ A foldl1(F&& f, const SimpleDocTree<A>& t) {
 template <class A>
 A maximum(const SimpleDocTree<A>& t) {
   std::optional<A> best;
-  detail::forEachAnnotation(t, [&](const A& a) {
+  internal::forEachAnnotation(t, [&](const A& a) {
     if (!best || !(*best >= a)) best = a;
     return true;
   });
@@ -763,7 +763,7 @@ A maximum(const SimpleDocTree<A>& t) {
 template <class A>
 A minimum(const SimpleDocTree<A>& t) {
   std::optional<A> best;
-  detail::forEachAnnotation(t, [&](const A& a) {
+  internal::forEachAnnotation(t, [&](const A& a) {
     if (!best || !(*best <= a)) best = a;
     return true;
   });

@@ -17,7 +17,7 @@
 
 namespace galleyset {
 
-namespace detail {
+namespace internal {
 
 // Walks a stream from its head with a stack of open annotations: onText(t)
 // for a character or a text, onLine(i) for a line break, onOpen(a) and
@@ -53,7 +53,7 @@ void walkDecorated(const SimpleDocStream<A>& stream, OnText&& onText, OnLine&& o
   }
 }
 
-}  // namespace detail
+}  // namespace internal
 
 // Renders a stream: text(t) for texts (a line break is text("\n") then
 // text(spaces), the second possibly empty), open(a) where a region starts,
@@ -65,7 +65,7 @@ auto renderSimplyDecorated(TextFn&& text, OpenFn&& open, CloseFn&& close, const 
   using Ops = OutputOps<O>;
   O acc = Ops::empty();
   std::optional<O> lineFeed;
-  detail::walkDecorated(
+  internal::walkDecorated(
       stream, [&](const platform::Text& t) { Ops::append(acc, text(t)); },
       [&](long long i) {
         if (!lineFeed) lineFeed.emplace(text(platform::Text("\n")));
@@ -84,11 +84,11 @@ auto renderSimplyDecoratedA(TextFn&& text, OpenFn&& open, CloseFn&& close, const
   using E = platform::EffectTag<MO>;
   using O = platform::EffectValue<MO>;
   using Eff = platform::Effect<E>;
-  auto join = [](O&& a, O&& b) { return detail::appendOutputs(std::move(a), b); };
+  auto join = [](O&& a, O&& b) { return internal::appendOutputs(std::move(a), b); };
   MO acc = Eff::pure(OutputOps<O>::empty());
   auto add = [&](MO&& piece) { acc = Eff::liftA2(join, std::move(acc), [&]() -> MO { return std::move(piece); }); };
   std::optional<MO> lineFeed;
-  detail::walkDecorated(
+  internal::walkDecorated(
       stream, [&](const platform::Text& t) { add(text(t)); },
       [&](long long i) {
         if (!lineFeed) lineFeed.emplace(text(platform::Text("\n")));

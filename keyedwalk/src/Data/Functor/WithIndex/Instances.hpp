@@ -259,7 +259,7 @@ struct HashMapWithIndex : platform::HashMapInterfaces<K> {
   static B ifoldl(G&& g, B z, const X& x) {
     // platform's left-fold step, over pointers to the map's entries.
     auto es = entries(x);
-    platform::functor_detail::IFoldlStep<decltype(es), std::remove_reference_t<G>, B> s{&es, es.size(), &g, &z};
+    platform::detail::IFoldlStep<decltype(es), std::remove_reference_t<G>, B> s{&es, es.size(), &g, &z};
     return s.run();
   }
   template <class G, class B, class X>
@@ -291,15 +291,15 @@ namespace platform {
 
 // ---- Tagged ----
 template <class S>
-struct FunctorWithIndex<TaggedTag::With<S>> : keyedwalk::internal::SingleWithIndex<functor_detail::TaggedGet<S>> {
+struct FunctorWithIndex<TaggedTag::With<S>> : keyedwalk::internal::SingleWithIndex<detail::TaggedGet<S>> {
   using FunctorBase = Functor<TaggedTag::With<S>>;
 };
 template <class S>
-struct FoldableWithIndex<TaggedTag::With<S>> : keyedwalk::internal::SingleWithIndex<functor_detail::TaggedGet<S>> {
+struct FoldableWithIndex<TaggedTag::With<S>> : keyedwalk::internal::SingleWithIndex<detail::TaggedGet<S>> {
   using FoldableBase = Foldable<TaggedTag::With<S>>;
 };
 template <class S>
-struct TraversableWithIndex<TaggedTag::With<S>> : keyedwalk::internal::SingleWithIndex<functor_detail::TaggedGet<S>> {
+struct TraversableWithIndex<TaggedTag::With<S>> : keyedwalk::internal::SingleWithIndex<detail::TaggedGet<S>> {
   using FunctorWithIndexBase = FunctorWithIndex<TaggedTag::With<S>>;
   using FoldableWithIndexBase = FoldableWithIndex<TaggedTag::With<S>>;
   using TraversableBase = Traversable<TaggedTag::With<S>>;
@@ -339,15 +339,15 @@ struct TraversableWithIndex<HashMapTag::With<K>> : keyedwalk::internal::HashMapW
 
 // ---- Solo ----
 template <>
-struct FunctorWithIndex<SoloTag> : keyedwalk::internal::SingleWithIndex<functor_detail::SoloGet> {
+struct FunctorWithIndex<SoloTag> : keyedwalk::internal::SingleWithIndex<detail::SoloGet> {
   using FunctorBase = Functor<SoloTag>;
 };
 template <>
-struct FoldableWithIndex<SoloTag> : keyedwalk::internal::SingleWithIndex<functor_detail::SoloGet> {
+struct FoldableWithIndex<SoloTag> : keyedwalk::internal::SingleWithIndex<detail::SoloGet> {
   using FoldableBase = Foldable<SoloTag>;
 };
 template <>
-struct TraversableWithIndex<SoloTag> : keyedwalk::internal::SingleWithIndex<functor_detail::SoloGet> {
+struct TraversableWithIndex<SoloTag> : keyedwalk::internal::SingleWithIndex<detail::SoloGet> {
   using FunctorWithIndexBase = FunctorWithIndex<SoloTag>;
   using FoldableWithIndexBase = FoldableWithIndex<SoloTag>;
   using TraversableBase = Traversable<SoloTag>;

@@ -354,7 +354,7 @@ struct platform::Data<orvane::Value> {
   }
   template <class G>
   static orvane::Value gunfold(G&& gen, const Constr& c) {
-    datawalk_detail::checkConstr<orvane::Value>(c);
+    detail::checkConstr<orvane::Value>(c);
     switch (c.index) {
       case 1:
         return orvane::Object(gen(std::type_identity<orvane::ValueMap>{}));

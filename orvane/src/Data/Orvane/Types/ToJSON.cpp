@@ -145,49 +145,13 @@ const Key& fixedKey(std::string_view name) {
   throw CallError("fixedKey: no fixed key " + std::string(name));
 }
 
-void quotedDay(Sink& s, const platform::Day& d) {
-  s.put('"');
-  builder::day(s, d);
-  s.put('"');
-}
-void quotedMonth(Sink& s, const platform::Month& m) {
-  s.put('"');
-  builder::month(s, m);
-  s.put('"');
-}
-void quotedQuarter(Sink& s, const platform::Quarter& q) {
-  s.put('"');
-  builder::quarter(s, q);
-  s.put('"');
-}
-void quotedTimeOfDay(Sink& s, const platform::TimeOfDay& t) {
-  s.put('"');
-  builder::timeOfDay(s, t);
-  s.put('"');
-}
-void quotedLocalTime(Sink& s, const platform::LocalTime& t) {
-  s.put('"');
-  builder::localTime(s, t);
-  s.put('"');
-}
-void quotedZonedTime(Sink& s, const platform::ZonedTime& t) {
-  s.put('"');
-  builder::zonedTime(s, t);
-  s.put('"');
-}
-void quotedUTCTime(Sink& s, const platform::UTCTime& t) {
-  s.put('"');
-  builder::utcTime(s, t);
-  s.put('"');
-}
-
 void valuelessVariant() { throw CallError("the encoder of std::variant met a variant without a value"); }
 
-void quotedSysTicks(Sink& s, const platform::Integer& ticks, std::intmax_t num, std::intmax_t den) {
+void sysTicks(Sink& s, const platform::Integer& ticks, std::intmax_t num, std::intmax_t den) {
   // ticks * num / den seconds, in picoseconds rounded down.
   static const platform::Integer psPerSecond(platform::picosPerSecond);
   const platform::Integer ps = div(ticks * platform::Integer(num) * psPerSecond, platform::Integer(den));
-  quotedUTCTime(s, platform::posixSecondsToUTCTime(platform::NominalDiffTime::fromPicoseconds(ps)));
+  builder::utcTime(s, platform::posixSecondsToUTCTime(platform::NominalDiffTime::fromPicoseconds(ps)));
 }
 
 const ToJSONKeyFunction<bool>& boolKey() {
@@ -239,11 +203,7 @@ Value encodingToStringValue(const Encoding& e) { return String(internal::latin1U
 ToJSONKeyFunction<bool> ToJSONKey<bool>::toJSONKey() { return internal::boolKey(); }
 
 ToJSONKeyFunction<platform::Integer> ToJSONKey<platform::Integer>::toJSONKey() {
-  return toJSONKeyTextEnc<platform::Integer>([](platform::Sink& s, const platform::Integer& x) {
-    s.put('"');
-    builder::integerDec(s, x);
-    s.put('"');
-  });
+  return toJSONKeyTextEnc<platform::Integer>(internal::quoted<platform::Integer, builder::integerDec>);
 }
 
 ToJSONKeyFunction<platform::Natural> ToJSONKey<platform::Natural>::toJSONKey() {
@@ -252,11 +212,7 @@ ToJSONKeyFunction<platform::Natural> ToJSONKey<platform::Natural>::toJSONKey() {
 }
 
 ToJSONKeyFunction<platform::Decimal> ToJSONKey<platform::Decimal>::toJSONKey() {
-  return toJSONKeyTextEnc<platform::Decimal>([](platform::Sink& s, const platform::Decimal& x) {
-    s.put('"');
-    builder::scientific(s, x);
-    s.put('"');
-  });
+  return toJSONKeyTextEnc<platform::Decimal>(internal::quoted<platform::Decimal, builder::scientific>);
 }
 
 ToJSONKeyFunction<platform::DayOfWeek> ToJSONKey<platform::DayOfWeek>::toJSONKey() {

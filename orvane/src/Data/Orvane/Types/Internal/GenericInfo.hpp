@@ -97,7 +97,6 @@ std::vector<Key> unknownKeys(const KeyMap<V>& m, std::span<const Key> known) {
   return out;
 }
 
-namespace generic_detail {
 
 template <class C>
 struct FieldNamesOf {
@@ -115,12 +114,11 @@ struct DescriptionOf {
       }(std::make_index_sequence<n>{});
 };
 
-}  // namespace generic_detail
 
 // The plain-data description of a described type.
 template <platform::Described T>
 TypeDescription typeDescription() {
-  using D = generic_detail::DescriptionOf<T>;
+  using D = DescriptionOf<T>;
   return TypeDescription{platform::moduleName<T>(), platform::typeName<T>(),
                          std::span<const ConstructorDescription>(D::constructors)};
 }

@@ -73,7 +73,7 @@ struct ToJSON1 {
 template <class F>
 struct ToJSON2;
 
-namespace tojson_detail {
+namespace internal {
 
 template <class T>
 concept Unspecialised = requires { typename ToJSON<T>::Unspecialised; };
@@ -93,12 +93,12 @@ concept Generic = Unspecialised<T> && platform::Described<T>;
 template <class T>
 inline constexpr bool alwaysFalse = false;
 
-}  // namespace tojson_detail
+}  // namespace internal
 
 // Whether T can be encoded.
 template <class T>
-concept HasToJSON = tojson_detail::HasValueSlot<T> || tojson_detail::HasSinkSlot<T> ||
-                    tojson_detail::HasEncodingSlot<T> || tojson_detail::Generic<T>;
+concept HasToJSON = internal::HasValueSlot<T> || internal::HasSinkSlot<T> ||
+                    internal::HasEncodingSlot<T> || internal::Generic<T>;
 
 // The generic encoder (ToJSON/Generic.hpp) under defaultOptions.
 template <class T>
@@ -141,17 +141,16 @@ void toEncoding(platform::Sink& s, const T& x);
 
 template <class T>
 Value toJSON(const T& x) {
-  using namespace tojson_detail;
-  if constexpr (HasValueSlot<T>) {
+  if constexpr (internal::HasValueSlot<T>) {
     return ToJSON<T>::toJSON(x);
-  } else if constexpr (Generic<T>) {
+  } else if constexpr (internal::Generic<T>) {
     return genericToJSONDefault(x);
-  } else if constexpr (HasSinkSlot<T> || HasEncodingSlot<T>) {
+  } else if constexpr (internal::HasSinkSlot<T> || internal::HasEncodingSlot<T>) {
     platform::Sink s;
     toEncoding(s, x);
     return internal::valueOfBytes(s.finishStrict());
   } else {
-    static_assert(alwaysFalse<T>,
+    static_assert(internal::alwaysFalse<T>,
                   "orvane::ToJSON<T> gives none of toJSON and toEncoding, and T is not described: "
                   "specialise orvane::ToJSON<T> or describe T with PLATFORM_RECORD/PLATFORM_SUM");
     return Value();
@@ -160,17 +159,16 @@ Value toJSON(const T& x) {
 
 template <class T>
 void toEncoding(platform::Sink& s, const T& x) {
-  using namespace tojson_detail;
-  if constexpr (HasSinkSlot<T>) {
+  if constexpr (internal::HasSinkSlot<T>) {
     ToJSON<T>::toEncoding(s, x);
-  } else if constexpr (HasEncodingSlot<T>) {
+  } else if constexpr (internal::HasEncodingSlot<T>) {
     Encoding(ToJSON<T>::toEncoding(x)).run(s);
-  } else if constexpr (Generic<T>) {
+  } else if constexpr (internal::Generic<T>) {
     genericToEncodingDefault(s, x);
-  } else if constexpr (HasValueSlot<T>) {
+  } else if constexpr (internal::HasValueSlot<T>) {
     builder::encodeToBuilder(s, ToJSON<T>::toJSON(x));
   } else {
-    static_assert(alwaysFalse<T>,
+    static_assert(internal::alwaysFalse<T>,
                   "orvane::ToJSON<T> gives none of toJSON and toEncoding, and T is not described: "
                   "specialise orvane::ToJSON<T> or describe T with PLATFORM_RECORD/PLATFORM_SUM");
   }
@@ -179,7 +177,7 @@ void toEncoding(platform::Sink& s, const T& x) {
 // The byte road as an Encoding (the value is copied into the builder).
 template <class T>
 Encoding toEncoding(const T& x) {
-  if constexpr (tojson_detail::HasEncodingSlot<T>) {
+  if constexpr (internal::HasEncodingSlot<T>) {
     return ToJSON<T>::toEncoding(x);
   } else {
     return Encoding(builder::Builder::writer([x](platform::Sink& s) { orvane::toEncoding(s, x); }));

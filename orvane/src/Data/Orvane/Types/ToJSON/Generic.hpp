@@ -134,7 +134,7 @@ ValueTable valueTable(const std::array<const void*, platform::fieldCount<K>>& at
 }
 }  // namespace internal
 
-namespace genenc_detail {
+namespace internal {
 
 template <class T>
 inline constexpr bool isStdOptional = platform::isOptional<std::remove_cv_t<T>>;
@@ -178,7 +178,7 @@ Value liftValue(const E& f, const EL& fl, const V& v) {
       return liftToJSON<G>(g, gl, v);
     }
   } else {
-    static_assert(tojson_detail::alwaysFalse<Use>, "a field uses the parameter in a way no lifted encoder writes");
+    static_assert(internal::alwaysFalse<Use>, "a field uses the parameter in a way no lifted encoder writes");
     return Value();
   }
 }
@@ -199,7 +199,7 @@ void liftEncode(platform::Sink& s, const E& f, const EL& fl, const V& v) {
       liftToEncoding<G>(s, g, gl, v);
     }
   } else {
-    static_assert(tojson_detail::alwaysFalse<Use>, "a field uses the parameter in a way no lifted encoder writes");
+    static_assert(internal::alwaysFalse<Use>, "a field uses the parameter in a way no lifted encoder writes");
   }
 }
 
@@ -472,7 +472,7 @@ Value valueWith(const Options& o, const internal::GenericInfo& n, const T& x, co
   return sumToJSON(o, n, fw, x);
 }
 
-}  // namespace genenc_detail
+}  // namespace internal
 
 // ---- entry points ------------------------------------------------------------------------
 
@@ -480,11 +480,11 @@ template <platform::Described T>
 Value genericToJSON(const Options& o, const T& x) {
   const internal::GenericInfo info = internal::genericInfo<T>(o);
   internal::refuseCollidingLabels(info);
-  return genenc_detail::valueWith(o, info, x);
+  return internal::valueWith(o, info, x);
 }
 template <platform::Described T>
 void genericToEncoding(const Options& o, platform::Sink& s, const T& x) {
-  genenc_detail::encodeWith(o, EncodedNames(internal::genericInfo<T>(o)), s, x);
+  internal::encodeWith(o, EncodedNames(internal::genericInfo<T>(o)), s, x);
 }
 template <platform::Described T>
 Encoding genericToEncoding(const Options& o, const T& x) {
@@ -493,11 +493,11 @@ Encoding genericToEncoding(const Options& o, const T& x) {
 
 template <class T>
 Value genericToJSONDefault(const T& x) {
-  return genenc_detail::valueWith(defaultOptions(), internal::defaultValueInfo<T>(), x);
+  return internal::valueWith(defaultOptions(), internal::defaultValueInfo<T>(), x);
 }
 template <class T>
 void genericToEncodingDefault(platform::Sink& s, const T& x) {
-  genenc_detail::encodeWith(defaultOptions(), internal::defaultEncodedNames<T>(), s, x);
+  internal::encodeWith(defaultOptions(), internal::defaultEncodedNames<T>(), s, x);
 }
 
 // The one-parameter forms: F is the tag of a described template (X's
@@ -509,25 +509,25 @@ Value genericLiftToJSON(const Options& o, const E& f, const EL& fl, const X& x) 
   using TP = typename F::template apply<platform::Param>;
   const internal::GenericInfo info = internal::genericInfo<X>(o);
   internal::refuseCollidingLabels(info);
-  return genenc_detail::valueWith(o, info, x, genenc_detail::LiftedFields<TP, E, EL>{f, fl});
+  return internal::valueWith(o, info, x, internal::LiftedFields<TP, E, EL>{f, fl});
 }
 template <class F, class E, class EL, class X>
 void genericLiftToEncoding(const Options& o, platform::Sink& s, const E& f, const EL& fl, const X& x) {
   using TP = typename F::template apply<platform::Param>;
-  genenc_detail::encodeWith(o, EncodedNames(internal::genericInfo<X>(o)), s, x,
-                            genenc_detail::LiftedFields<TP, E, EL>{f, fl});
+  internal::encodeWith(o, EncodedNames(internal::genericInfo<X>(o)), s, x,
+                            internal::LiftedFields<TP, E, EL>{f, fl});
 }
 template <class F, class E, class EL, class X>
 Value genericLiftToJSONDefault(const E& f, const EL& fl, const X& x) {
   using TP = typename F::template apply<platform::Param>;
-  return genenc_detail::valueWith(defaultOptions(), internal::defaultValueInfo<X>(), x,
-                                  genenc_detail::LiftedFields<TP, E, EL>{f, fl});
+  return internal::valueWith(defaultOptions(), internal::defaultValueInfo<X>(), x,
+                                  internal::LiftedFields<TP, E, EL>{f, fl});
 }
 template <class F, class E, class EL, class X>
 void genericLiftToEncodingDefault(platform::Sink& s, const E& f, const EL& fl, const X& x) {
   using TP = typename F::template apply<platform::Param>;
-  genenc_detail::encodeWith(defaultOptions(), internal::defaultEncodedNames<X>(), s, x,
-                            genenc_detail::LiftedFields<TP, E, EL>{f, fl});
+  internal::encodeWith(defaultOptions(), internal::defaultEncodedNames<X>(), s, x,
+                            internal::LiftedFields<TP, E, EL>{f, fl});
 }
 
 // Constructor names as map keys (all-nullary types): the name through
@@ -538,7 +538,7 @@ ToJSONKeyFunction<T> genericToJSONKey(const JSONKeyOptions& k) {
   std::vector<Key> keys = internal::constructorKeys(internal::typeDescription<T>(), k);
   auto keyOf = [keys](const T& x) {
     const std::size_t i = platform::constructorIndex(x);
-    if (i >= keys.size()) genenc_detail::noConstructor<T>();
+    if (i >= keys.size()) internal::noConstructor<T>();
     return keys[i];
   };
   return ToJSONKeyFunction<T>::ToJSONKeyText(

@@ -74,14 +74,6 @@ ORVANE_API platform::Decimal exactDecimal(const platform::Rational& r);
 // The keys "Left", "Right", "This", "That", "numerator", "denominator",
 // "months", "days", "time", "InL", "InR", each made once.
 ORVANE_API const Key& fixedKey(std::string_view name);
-// Quoted writers of the time types.
-ORVANE_API void quotedDay(platform::Sink& s, const platform::Day& d);
-ORVANE_API void quotedMonth(platform::Sink& s, const platform::Month& m);
-ORVANE_API void quotedQuarter(platform::Sink& s, const platform::Quarter& q);
-ORVANE_API void quotedTimeOfDay(platform::Sink& s, const platform::TimeOfDay& t);
-ORVANE_API void quotedLocalTime(platform::Sink& s, const platform::LocalTime& t);
-ORVANE_API void quotedZonedTime(platform::Sink& s, const platform::ZonedTime& t);
-ORVANE_API void quotedUTCTime(platform::Sink& s, const platform::UTCTime& t);
 // The key writer of the boolean ("true" / "false").
 ORVANE_API const ToJSONKeyFunction<bool>& boolKey();
 // Writes `"key":` (the key escaped).
@@ -97,28 +89,31 @@ template <class T>
 concept IntegerType = std::integral<T> && !std::same_as<T, bool> && !CharacterType<T>;
 
 template <IntegerType T>
-void writeInteger(platform::Sink& s, T x) {
+void writeInteger(platform::Sink& s, const T& x) {
   if constexpr (std::is_signed_v<T>)
     builder::int64Dec(s, static_cast<std::int64_t>(x));
   else
     builder::word64Dec(s, static_cast<std::uint64_t>(x));
 }
-template <IntegerType T>
-void writeQuotedInteger(platform::Sink& s, T x) {
+
+// Writes W's form of x between double quotes: a JSON string of characters
+// that need no escape (the digits of a number, a date or a time).
+template <class A, void (*W)(platform::Sink&, const A&)>
+void quoted(platform::Sink& s, const A& x) {
   s.put('"');
-  writeInteger(s, x);
+  W(s, x);
   s.put('"');
 }
 
-// Quoted time writer as a key writer and a value.
+// A type written as a quoted W form, as a value and as a key.
 template <class A, void (*W)(platform::Sink&, const A&)>
 struct QuotedText {
-  static Value toJSON(const A& x) { return writerToStringValue(W, x); }
-  static void toEncoding(platform::Sink& s, const A& x) { W(s, x); }
+  static Value toJSON(const A& x) { return writerToStringValue(quoted<A, W>, x); }
+  static void toEncoding(platform::Sink& s, const A& x) { quoted<A, W>(s, x); }
 };
 template <class A, void (*W)(platform::Sink&, const A&)>
 struct QuotedTextKey {
-  static ToJSONKeyFunction<A> toJSONKey() { return toJSONKeyTextEnc<A>(W); }
+  static ToJSONKeyFunction<A> toJSONKey() { return toJSONKeyTextEnc<A>(quoted<A, W>); }
 };
 
 }  // namespace internal
@@ -144,7 +139,9 @@ struct ToJSON<T> {
 template <class T>
   requires internal::IntegerType<T>
 struct ToJSONKey<T> {
-  static ToJSONKeyFunction<T> toJSONKey() { return toJSONKeyTextEnc<T>(internal::writeQuotedInteger<T>); }
+  static ToJSONKeyFunction<T> toJSONKey() {
+    return toJSONKeyTextEnc<T>(internal::quoted<T, internal::writeInteger<T>>);
+  }
 };
 
 // The C calendar-time count: a 64-bit number; it has no map-key form.
@@ -238,10 +235,7 @@ template <class Res>
 struct ToJSONKey<platform::Fixed<Res>> {
   static ToJSONKeyFunction<platform::Fixed<Res>> toJSONKey() {
     return toJSONKeyTextEnc<platform::Fixed<Res>>([](platform::Sink& s, const platform::Fixed<Res>& x) {
-      const platform::Decimal d = ToJSON<platform::Fixed<Res>>::decimal(x);
-      s.put('"');
-      builder::scientific(s, d);
-      s.put('"');
+      internal::quoted<platform::Decimal, builder::scientific>(s, ToJSON<platform::Fixed<Res>>::decimal(x));
     });
   }
 };
@@ -448,57 +442,56 @@ struct ORVANE_API ToJSONKey<platform::Version> {
 // ---- dates and times -------------------------------------------------------------------------
 
 template <>
-struct ToJSON<platform::Day> : internal::QuotedText<platform::Day, internal::quotedDay> {};
+struct ToJSON<platform::Day> : internal::QuotedText<platform::Day, builder::day> {};
 template <>
-struct ToJSONKey<platform::Day> : internal::QuotedTextKey<platform::Day, internal::quotedDay> {};
+struct ToJSONKey<platform::Day> : internal::QuotedTextKey<platform::Day, builder::day> {};
 template <>
-struct ToJSON<platform::Month> : internal::QuotedText<platform::Month, internal::quotedMonth> {};
+struct ToJSON<platform::Month> : internal::QuotedText<platform::Month, builder::month> {};
 template <>
-struct ToJSONKey<platform::Month> : internal::QuotedTextKey<platform::Month, internal::quotedMonth> {};
+struct ToJSONKey<platform::Month> : internal::QuotedTextKey<platform::Month, builder::month> {};
 template <>
-struct ToJSON<platform::Quarter> : internal::QuotedText<platform::Quarter, internal::quotedQuarter> {};
+struct ToJSON<platform::Quarter> : internal::QuotedText<platform::Quarter, builder::quarter> {};
 template <>
-struct ToJSONKey<platform::Quarter> : internal::QuotedTextKey<platform::Quarter, internal::quotedQuarter> {};
+struct ToJSONKey<platform::Quarter> : internal::QuotedTextKey<platform::Quarter, builder::quarter> {};
 template <>
-struct ToJSON<platform::TimeOfDay> : internal::QuotedText<platform::TimeOfDay, internal::quotedTimeOfDay> {};
+struct ToJSON<platform::TimeOfDay> : internal::QuotedText<platform::TimeOfDay, builder::timeOfDay> {};
 template <>
-struct ToJSONKey<platform::TimeOfDay> : internal::QuotedTextKey<platform::TimeOfDay, internal::quotedTimeOfDay> {};
+struct ToJSONKey<platform::TimeOfDay> : internal::QuotedTextKey<platform::TimeOfDay, builder::timeOfDay> {};
 template <>
-struct ToJSON<platform::LocalTime> : internal::QuotedText<platform::LocalTime, internal::quotedLocalTime> {};
+struct ToJSON<platform::LocalTime> : internal::QuotedText<platform::LocalTime, builder::localTime> {};
 template <>
-struct ToJSONKey<platform::LocalTime> : internal::QuotedTextKey<platform::LocalTime, internal::quotedLocalTime> {};
+struct ToJSONKey<platform::LocalTime> : internal::QuotedTextKey<platform::LocalTime, builder::localTime> {};
 template <>
-struct ToJSON<platform::ZonedTime> : internal::QuotedText<platform::ZonedTime, internal::quotedZonedTime> {};
+struct ToJSON<platform::ZonedTime> : internal::QuotedText<platform::ZonedTime, builder::zonedTime> {};
 template <>
-struct ToJSONKey<platform::ZonedTime> : internal::QuotedTextKey<platform::ZonedTime, internal::quotedZonedTime> {};
+struct ToJSONKey<platform::ZonedTime> : internal::QuotedTextKey<platform::ZonedTime, builder::zonedTime> {};
 template <>
-struct ToJSON<platform::UTCTime> : internal::QuotedText<platform::UTCTime, internal::quotedUTCTime> {};
+struct ToJSON<platform::UTCTime> : internal::QuotedText<platform::UTCTime, builder::utcTime> {};
 template <>
-struct ToJSONKey<platform::UTCTime> : internal::QuotedTextKey<platform::UTCTime, internal::quotedUTCTime> {};
+struct ToJSONKey<platform::UTCTime> : internal::QuotedTextKey<platform::UTCTime, builder::utcTime> {};
 
 // System clock times of an integral count (std::chrono::sys_time,
 // system_clock::time_point among them): the UTC time they stand for, in
 // UTCTime's form, as a value and as a map key.
 namespace internal {
-// Writes ticks of num/den seconds since 1970-01-01 00:00:00 UTC as a quoted
-// UTC time (a fraction of a picosecond rounded down).
-ORVANE_API void quotedSysTicks(platform::Sink& s, const platform::Integer& ticks, std::intmax_t num,
-                               std::intmax_t den);
+// Writes ticks of num/den seconds since 1970-01-01 00:00:00 UTC as a UTC
+// time (a fraction of a picosecond rounded down).
+ORVANE_API void sysTicks(platform::Sink& s, const platform::Integer& ticks, std::intmax_t num, std::intmax_t den);
 template <class Rep, class Period>
-void quotedSysTime(platform::Sink& s, const std::chrono::sys_time<std::chrono::duration<Rep, Period>>& t) {
-  quotedSysTicks(s, platform::Integer(t.time_since_epoch().count()), Period::num, Period::den);
+void sysTime(platform::Sink& s, const std::chrono::sys_time<std::chrono::duration<Rep, Period>>& t) {
+  sysTicks(s, platform::Integer(t.time_since_epoch().count()), Period::num, Period::den);
 }
 }  // namespace internal
 template <class Rep, class Period>
   requires platform::detail::IntegerLike<Rep>
 struct ToJSON<std::chrono::sys_time<std::chrono::duration<Rep, Period>>>
     : internal::QuotedText<std::chrono::sys_time<std::chrono::duration<Rep, Period>>,
-                           internal::quotedSysTime<Rep, Period>> {};
+                           internal::sysTime<Rep, Period>> {};
 template <class Rep, class Period>
   requires platform::detail::IntegerLike<Rep>
 struct ToJSONKey<std::chrono::sys_time<std::chrono::duration<Rep, Period>>>
     : internal::QuotedTextKey<std::chrono::sys_time<std::chrono::duration<Rep, Period>>,
-                              internal::quotedSysTime<Rep, Period>> {};
+                              internal::sysTime<Rep, Period>> {};
 
 template <>
 struct ToJSON<DotNetTime> {
