@@ -3,6 +3,8 @@
 #include <Data/Orvane/Parser/Internal.hpp>
 
 #include <iterator>
+#include <utility>
+#include <vector>
 
 namespace orvane::internal {
 
@@ -93,6 +95,56 @@ TokenDecode decodeTokens(tokenizer::Cursor c) {
       keys.pop_back();
       s = State::RecordNext;
     }
+  }
+}
+
+struct ValueFold::Stacks {
+  struct Open {
+    bool array;
+    std::size_t start;
+  };
+  std::vector<Open> open;
+  std::vector<Value> items;
+  std::vector<std::pair<Key, Value>> members;
+  std::vector<Key> keys;
+};
+
+ValueFold::ValueFold() : s_(std::make_unique<Stacks>()) {}
+ValueFold::~ValueFold() = default;
+
+void ValueFold::open(bool array) { s_->open.push_back({array, array ? s_->items.size() : s_->members.size()}); }
+
+void ValueFold::key(Key k) { s_->keys.push_back(std::move(k)); }
+
+Value ValueFold::closeArray() {
+  std::vector<Value>& items = s_->items;
+  const std::size_t start = s_->open.back().start;
+  Value v = Array(ValueVector::generate(static_cast<long long>(items.size() - start),
+                                        [&](long long i) { return std::move(items[start + static_cast<std::size_t>(i)]); }));
+  items.resize(start);
+  s_->open.pop_back();
+  return v;
+}
+
+Value ValueFold::closeObject() {
+  std::vector<std::pair<Key, Value>>& members = s_->members;
+  const std::size_t start = s_->open.back().start;
+  // Newest first, so that the map keeps a repeated key's first value.
+  std::vector<std::pair<Key, Value>> newestFirst(std::make_move_iterator(members.rbegin()),
+                                                 std::make_move_iterator(members.rend() - static_cast<std::ptrdiff_t>(start)));
+  members.resize(start);
+  s_->open.pop_back();
+  return Object(keymap::fromList(std::move(newestFirst)));
+}
+
+bool ValueFold::nested() const noexcept { return !s_->open.empty(); }
+
+void ValueFold::add(Value v) {
+  if (s_->open.back().array) {
+    s_->items.push_back(std::move(v));
+  } else {
+    s_->members.emplace_back(std::move(s_->keys.back()), std::move(v));
+    s_->keys.pop_back();
   }
 }
 
