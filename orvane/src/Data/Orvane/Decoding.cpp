@@ -12,12 +12,11 @@ using tokenizer::Event;
 using tokenizer::Kind;
 using tokenizer::State;
 
-// The steps of the tokenizer in a loop, the open containers on a stack:
-// element values wait in `items`, members (key and value, in text order) in
-// `members`, until their container closes. No token node is made and
-// nothing recurses; the values are placed in one region, as the value
-// parser places them.
-TokenDecode decodeTokens(tokenizer::Cursor c) {
+namespace {
+// The containers a fold has open, innermost last, with where each one's
+// elements (in `items`) or members (in `members`, their keys waiting in
+// `keys`) start.
+struct OpenContainers {
   struct Open {
     bool array;
     std::size_t start;
@@ -26,6 +25,17 @@ TokenDecode decodeTokens(tokenizer::Cursor c) {
   std::vector<Value> items;
   std::vector<std::pair<Key, Value>> members;
   std::vector<Key> keys;
+};
+}  // namespace
+
+// The steps of the tokenizer in a loop, the open containers on a stack:
+// element values wait in `items`, members (key and value, in text order) in
+// `members`, until their container closes. No token node is made and
+// nothing recurses; the values are placed in one region, as the value
+// parser places them.
+TokenDecode decodeTokens(tokenizer::Cursor c) {
+  OpenContainers st;
+  auto& [open, items, members, keys] = st;
   NodeRegion region;
   tokenizer::TextArena texts;
   State s = State::Value;
@@ -98,16 +108,7 @@ TokenDecode decodeTokens(tokenizer::Cursor c) {
   }
 }
 
-struct ValueFold::Stacks {
-  struct Open {
-    bool array;
-    std::size_t start;
-  };
-  std::vector<Open> open;
-  std::vector<Value> items;
-  std::vector<std::pair<Key, Value>> members;
-  std::vector<Key> keys;
-};
+struct ValueFold::Stacks : OpenContainers {};
 
 ValueFold::ValueFold() : s_(std::make_unique<Stacks>()) {}
 ValueFold::~ValueFold() = default;
