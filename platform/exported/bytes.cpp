@@ -34,19 +34,6 @@ Bytes Bytes::adopt(std::string&& s) {
   return Bytes(std::shared_ptr<const void>(std::move(owner)), p, n);
 }
 
-std::shared_ptr<std::uint8_t[]> Bytes::allocate(std::size_t n) {
-  return std::make_shared_for_overwrite<std::uint8_t[]>(n == 0 ? 1 : n);
-}
-
-void Bytes::assignCopy(const std::uint8_t* p, std::size_t n) {
-  if (n == 0) return;
-  auto buf = allocate(n);
-  std::memcpy(buf.get(), p, n);
-  data_ = buf.get();
-  size_ = n;
-  owner_ = std::move(buf);
-}
-
 // ---- lazy bytes -----------------------------------------------------------------
 
 // The segments of a concatenation still to be walked, the next one last.
