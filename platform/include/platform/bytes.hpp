@@ -7,6 +7,7 @@
 // or produced on demand by a generator; every chunk is produced once and then
 // shared by all copies (first forcing is thread-safe).
 
+#include <platform/export.hpp>
 #include <platform/hash.hpp>
 #include <platform/iterator.hpp>
 #include <platform/show.hpp>
@@ -20,7 +21,6 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
-#include <mutex>
 #include <atomic>
 #include <optional>
 #include <span>
@@ -56,20 +56,8 @@ class Bytes {
   static Bytes copy(std::span<const std::uint8_t> b) { return Bytes(b); }
 
   // Takes over a vector or string without copying its bytes.
-  static Bytes adopt(std::vector<std::uint8_t>&& v) {
-    if (v.empty()) return Bytes();
-    auto owner = std::make_shared<std::vector<std::uint8_t>>(std::move(v));
-    const std::uint8_t* p = owner->data();
-    const std::size_t n = owner->size();
-    return Bytes(std::shared_ptr<const void>(std::move(owner)), p, n);
-  }
-  static Bytes adopt(std::string&& s) {
-    if (s.empty()) return Bytes();
-    auto owner = std::make_shared<std::string>(std::move(s));
-    const auto* p = reinterpret_cast<const std::uint8_t*>(owner->data());
-    const std::size_t n = owner->size();
-    return Bytes(std::shared_ptr<const void>(std::move(owner)), p, n);
-  }
+  SUITE_VISIBLE static Bytes adopt(std::vector<std::uint8_t>&& v);
+  SUITE_VISIBLE static Bytes adopt(std::string&& s);
 
   // A buffer of `n` bytes filled by `fill(std::uint8_t* out)`; `fill` must
   // write all n bytes. The buffer is immutable once returned.
@@ -169,6 +157,7 @@ class Bytes {
   static Bytes concat(std::initializer_list<Bytes> pieces) { return concat<std::initializer_list<Bytes>>(pieces); }
 
   // A writable buffer of n bytes, uninitialised (one allocation).
+  // (Inline, as is assignCopy: a parser copies every string through them.)
   static std::shared_ptr<std::uint8_t[]> allocate(std::size_t n) {
     return std::make_shared_for_overwrite<std::uint8_t[]>(n == 0 ? 1 : n);
   }
@@ -206,294 +195,89 @@ class LazyBytes {
 
   LazyBytes() noexcept = default;
   // One chunk (nothing, if it is empty).
-  LazyBytes(Bytes chunk) {  // NOLINT: implicit on purpose
-    if (!chunk.empty()) head_ = Node::ready(std::move(chunk), nullptr);
-  }
+  SUITE_VISIBLE LazyBytes(Bytes chunk);  // NOLINT: implicit on purpose
 
   template <class Range>
   static LazyBytes fromChunks(const Range& chunks) {
     std::vector<const Bytes*> live;
     for (const Bytes& c : chunks)
       if (!c.empty()) live.push_back(&c);
-    std::shared_ptr<Node> next;
-    for (auto it = live.rbegin(); it != live.rend(); ++it) next = Node::ready(**it, std::move(next));
-    LazyBytes r;
-    r.head_ = std::move(next);
-    return r;
+    return fromLive(live.data(), live.size());
   }
   static LazyBytes fromChunks(std::initializer_list<Bytes> chunks) {
     return fromChunks<std::initializer_list<Bytes>>(chunks);
   }
 
   // `chunk` followed by `rest`.
-  static LazyBytes cons(Bytes chunk, LazyBytes rest) {
-    if (chunk.empty()) return rest;
-    LazyBytes r;
-    r.head_ = Node::ready(std::move(chunk), std::move(rest.head_));
-    return r;
-  }
+  SUITE_VISIBLE static LazyBytes cons(Bytes chunk, LazyBytes rest);
 
   // Chunks produced on demand by `gen`.
-  static LazyBytes generate(Generator gen) {
-    LazyBytes r;
-    if (gen) r.head_ = Node::pending(std::make_shared<Generator>(std::move(gen)));
-    return r;
-  }
+  SUITE_VISIBLE static LazyBytes generate(Generator gen);
 
   // The first chunk and the rest, or nothing when the string is empty.
   // Produces the first chunk if it is still pending.
-  std::optional<std::pair<Bytes, LazyBytes>> uncons() const {
-    const Node* n = force(head_);
-    if (n == nullptr) return std::nullopt;
-    LazyBytes rest;
-    rest.head_ = n->next_;
-    return std::make_pair(n->chunk_, std::move(rest));
-  }
+  SUITE_VISIBLE std::optional<std::pair<Bytes, LazyBytes>> uncons() const;
 
   // Whether there are no bytes (produces the first chunk).
-  bool empty() const { return force(head_) == nullptr; }
+  SUITE_VISIBLE bool empty() const;
 
   // Calls f(const Bytes&) for each chunk in order; stops early when f
   // returns false (if f returns bool).
   template <class F>
   void forEachChunk(F&& f) const {
     std::shared_ptr<Node> cur = head_;
-    while (const Node* n = force(cur)) {
+    while (const Bytes* c = nextChunk(cur)) {
       if constexpr (std::is_same_v<std::invoke_result_t<F&, const Bytes&>, bool>) {
-        if (!f(n->chunk_)) return;
+        if (!f(*c)) return;
       } else {
-        f(n->chunk_);
+        f(*c);
       }
-      cur = n->next_;
     }
   }
 
   // All chunks (produces them all).
-  std::vector<Bytes> chunks() const {
-    std::vector<Bytes> out;
-    forEachChunk([&](const Bytes& c) { out.push_back(c); });
-    return out;
-  }
+  SUITE_VISIBLE std::vector<Bytes> chunks() const;
   // Total length (produces every chunk).
-  std::uint64_t size() const {
-    std::uint64_t n = 0;
-    forEachChunk([&](const Bytes& c) { n += c.size(); });
-    return n;
-  }
+  SUITE_VISIBLE std::uint64_t size() const;
   // One strict byte string; a single chunk is returned without copying.
-  Bytes toStrict() const { return Bytes::concat(chunks()); }
+  SUITE_VISIBLE Bytes toStrict() const;
 
   // Concatenation, lazy in both operands: `b` is not looked at before the
   // consumer reaches it.
-  friend LazyBytes operator+(const LazyBytes& a, const LazyBytes& b) {
-    if (a.head_ == nullptr) return b;
-    if (b.head_ == nullptr) return a;
-    auto st = std::make_shared<CatState>();
-    st->stack = {b, a};
-    LazyBytes r;
-    r.head_ = Node::pendingCat(std::move(st));
-    return r;
-  }
+  friend LazyBytes operator+(const LazyBytes& a, const LazyBytes& b) { return concat(a, b); }
 
   // Input iterator over the chunks.
   class ChunkIterator : public ForwardIteratorBase<ChunkIterator, Bytes, const Bytes&, std::input_iterator_tag> {
    public:
     ChunkIterator() = default;
-    explicit ChunkIterator(std::shared_ptr<Node> n);
-    const Bytes& operator*() const;
-    ChunkIterator& operator++();
+    SUITE_VISIBLE explicit ChunkIterator(std::shared_ptr<Node> n);
+    SUITE_VISIBLE const Bytes& operator*() const;
+    SUITE_VISIBLE ChunkIterator& operator++();
     friend bool operator==(const ChunkIterator& a, const ChunkIterator& b) { return a.node_ == b.node_; }
 
    private:
     void settle();
     std::shared_ptr<Node> node_;
   };
-  ChunkIterator begin() const;
-  ChunkIterator end() const;
+  ChunkIterator begin() const { return ChunkIterator(head_); }
+  ChunkIterator end() const { return ChunkIterator(); }
 
   // Byte-wise equality and order, whatever the chunking.
   friend bool operator==(const LazyBytes& a, const LazyBytes& b) { return compare(a, b) == 0; }
   friend std::strong_ordering operator<=>(const LazyBytes& a, const LazyBytes& b) { return compare(a, b); }
 
  private:
-  // The segments of a concatenation still to be walked, the next one last.
-  // Shared along the chain it produces and changed only while the chain's
-  // pending node is being forced.
-  struct CatState {
-    std::vector<LazyBytes> stack;
-  };
-
-  struct Node {
-    Node() = default;
-    Node(const Node&) = delete;
-    Node& operator=(const Node&) = delete;
-    ~Node() {
-      // Unlink long chains and deep concatenations iteratively, so that
-      // destruction never recurses: every node owned only here has its
-      // links moved to a work list before it goes.
-      std::shared_ptr<Node> n = std::move(next_);
-      if (!cat_) {
-        // A plain chain: walk it with one pointer.
-        while (n && n.use_count() == 1 && !n->cat_) {
-          std::shared_ptr<Node> nn = std::move(n->next_);
-          n = std::move(nn);
-        }
-        if (!n || n.use_count() != 1) return;
-      }
-      std::vector<std::shared_ptr<Node>> work;
-      if (n) work.push_back(std::move(n));
-      unlink(*this, work);
-      while (!work.empty()) {
-        std::shared_ptr<Node> n = std::move(work.back());
-        work.pop_back();
-        if (n && n.use_count() == 1) unlink(*n, work);
-      }
-    }
-    static void unlink(Node& n, std::vector<std::shared_ptr<Node>>& work) {
-      if (n.next_) work.push_back(std::move(n.next_));
-      if (n.cat_ && n.cat_.use_count() == 1) {
-        for (LazyBytes& seg : n.cat_->stack)
-          if (seg.head_) work.push_back(std::move(seg.head_));
-      }
-      n.cat_.reset();
-    }
-    static std::shared_ptr<Node> ready(Bytes chunk, std::shared_ptr<Node> next) {
-      auto n = std::make_shared<Node>();
-      n->chunk_ = std::move(chunk);
-      n->next_ = std::move(next);
-      n->done_.store(true, std::memory_order_relaxed);
-      return n;
-    }
-    static std::shared_ptr<Node> pending(std::shared_ptr<Generator> gen) {
-      auto n = std::make_shared<Node>();
-      n->gen_ = std::move(gen);
-      return n;
-    }
-    static std::shared_ptr<Node> pendingCat(std::shared_ptr<CatState> cat) {
-      auto n = std::make_shared<Node>();
-      n->cat_ = std::move(cat);
-      return n;
-    }
-
-    std::atomic<bool> done_{false};
-    bool end_ = false;  // forced and holds nothing
-    Bytes chunk_;
-    std::shared_ptr<Node> next_;
-    std::shared_ptr<Generator> gen_;    // pending: chunks from a generator
-    std::shared_ptr<CatState> cat_;     // pending: chunks of a concatenation
-    std::mutex mutex_;
-  };
-
-  // Makes the node's chunk if still pending; the node, or null at the end.
-  static const Node* force(const std::shared_ptr<Node>& p) {
-    Node* n = p.get();
-    if (n == nullptr) return nullptr;
-    if (!n->done_.load(std::memory_order_acquire)) {
-      std::lock_guard<std::mutex> lock(n->mutex_);
-      if (!n->done_.load(std::memory_order_relaxed)) {
-        std::optional<Bytes> c;
-        if (n->cat_) {
-          c = nextOfConcat(*n->cat_);
-        } else {
-          do {
-            c = (*n->gen_)();
-          } while (c && c->empty());
-        }
-        if (c) {
-          n->chunk_ = std::move(*c);
-          n->next_ = n->cat_ ? Node::pendingCat(n->cat_) : Node::pending(n->gen_);
-        } else {
-          n->end_ = true;
-        }
-        n->gen_.reset();
-        n->cat_.reset();
-        n->done_.store(true, std::memory_order_release);
-      }
-    }
-    return n->end_ ? nullptr : n;
-  }
-
-  // The next chunk of a concatenation. Nested concatenations that are still
-  // pending are flattened into this one's stack rather than forced, so deep
-  // nesting never recurses.
-  static std::optional<Bytes> nextOfConcat(CatState& st) {
-    while (!st.stack.empty()) {
-      LazyBytes seg = std::move(st.stack.back());
-      st.stack.pop_back();
-      Node* h = seg.head_.get();
-      if (h == nullptr) continue;
-      if (!h->done_.load(std::memory_order_acquire)) {
-        std::vector<LazyBytes> inner;
-        bool flattened = false;
-        {
-          std::lock_guard<std::mutex> lock(h->mutex_);
-          if (!h->done_.load(std::memory_order_relaxed) && h->cat_) {
-            inner = h->cat_->stack;
-            flattened = true;
-          }
-        }
-        if (flattened) {
-          st.stack.insert(st.stack.end(), std::make_move_iterator(inner.begin()),
-                          std::make_move_iterator(inner.end()));
-          continue;
-        }
-      }
-      const Node* r;
-      try {
-        r = force(seg.head_);
-      } catch (...) {
-        st.stack.push_back(std::move(seg));  // retried on the next attempt
-        throw;
-      }
-      if (r == nullptr) continue;
-      LazyBytes rest;
-      rest.head_ = r->next_;
-      st.stack.push_back(std::move(rest));
-      return r->chunk_;
-    }
-    return std::nullopt;
-  }
-
-  static std::strong_ordering compare(const LazyBytes& a, const LazyBytes& b) {
-    std::shared_ptr<Node> pa = a.head_, pb = b.head_;
-    if (pa == pb) return std::strong_ordering::equal;
-    std::span<const std::uint8_t> ca, cb;
-    for (;;) {
-      if (ca.empty()) {
-        if (const Node* n = force(pa)) {
-          ca = n->chunk_.span();
-          pa = n->next_;
-        }
-      }
-      if (cb.empty()) {
-        if (const Node* n = force(pb)) {
-          cb = n->chunk_.span();
-          pb = n->next_;
-        }
-      }
-      if (ca.empty() || cb.empty()) return !ca.empty() <=> !cb.empty();
-      const std::size_t k = std::min(ca.size(), cb.size());
-      if (auto c = Bytes::compareBytes(ca.first(k), cb.first(k)); c != 0) return c;
-      ca = ca.subspan(k);
-      cb = cb.subspan(k);
-    }
-  }
+  // The chain's nodes, their forcing and their iterative destruction are in
+  // platform/exported/bytes.cpp (every library carries and exports them).
+  struct CatState;
+  SUITE_VISIBLE static LazyBytes fromLive(const Bytes* const* chunks, std::size_t n);
+  SUITE_VISIBLE static LazyBytes concat(const LazyBytes& a, const LazyBytes& b);
+  // Forces `cur`: its chunk, with `cur` moved to the node after it; null at the end.
+  SUITE_VISIBLE static const Bytes* nextChunk(std::shared_ptr<Node>& cur);
+  SUITE_VISIBLE static std::strong_ordering compare(const LazyBytes& a, const LazyBytes& b);
 
   std::shared_ptr<Node> head_;
 };
-
-inline LazyBytes::ChunkIterator::ChunkIterator(std::shared_ptr<Node> n) : node_(std::move(n)) { settle(); }
-inline const Bytes& LazyBytes::ChunkIterator::operator*() const { return node_->chunk_; }
-inline LazyBytes::ChunkIterator& LazyBytes::ChunkIterator::operator++() {
-  node_ = node_->next_;
-  settle();
-  return *this;
-}
-inline LazyBytes::ChunkIterator LazyBytes::begin() const { return ChunkIterator(head_); }
-inline LazyBytes::ChunkIterator LazyBytes::end() const { return ChunkIterator(); }
-inline void LazyBytes::ChunkIterator::settle() {
-  if (force(node_) == nullptr) node_.reset();
-}
 
 template <>
 struct Hash<Bytes> {
@@ -517,18 +301,11 @@ struct Hash<LazyBytes> {
 // whatever the chunks.
 template <>
 struct Show<Bytes> {
-  static void showsPrec(int, const Bytes& b, std::string& out) {
-    std::u32string cs(b.begin(), b.end());
-    showLitString(cs, out);
-  }
+  SUITE_VISIBLE static void showsPrec(int, const Bytes& b, std::string& out);
 };
 template <>
 struct Show<LazyBytes> {
-  static void showsPrec(int, const LazyBytes& b, std::string& out) {
-    std::u32string cs;
-    b.forEachChunk([&](const Bytes& c) { cs.append(c.begin(), c.end()); });
-    showLitString(cs, out);
-  }
+  SUITE_VISIBLE static void showsPrec(int, const LazyBytes& b, std::string& out);
 };
 
 }  // namespace platform

@@ -27,7 +27,6 @@
 #include <new>
 #include <iterator>
 #include <optional>
-#include <ranges>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -477,7 +476,10 @@ class IntMap {
   // of xs, without a copy of the pairs; value(x) is made once per element.
   template <class Range, class KeyOf, class ValueOf>
   static IntMap fromDistinctAscListBy(const Range& xs, KeyOf key, ValueOf value) {
-    if constexpr (!std::ranges::random_access_range<const Range> || !std::ranges::sized_range<const Range>) {
+    // Random access and a size, asked through <iterator> (the range concepts
+    // would take all of <ranges>).
+    using It = decltype(std::ranges::begin(xs));
+    if constexpr (!std::random_access_iterator<It> || !requires { std::ranges::size(xs); }) {
       return insertAll(xs, key, value);
     } else {
       const auto first = std::ranges::begin(xs);

@@ -35,7 +35,6 @@
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -47,6 +46,12 @@ template <class T>
 class Lazy;
 
 namespace detail {
+
+class LazyCellBase;
+// Makes `target` with an explicit stack of the cells it waits on, each
+// locked by this thread until it is made (platform/exported/lazy.cpp: one
+// definition for the process, whichever library's copy a call reaches).
+SUITE_VISIBLE void forceLazyCell(LazyCellBase* target);
 
 class SUITE_VISIBLE LazyCellBase {
  public:
@@ -78,85 +83,11 @@ class SUITE_VISIBLE LazyCellBase {
   std::atomic<int> state_{kUnmade};
 
  private:
-  friend inline void forceLazyCell(LazyCellBase* target);
+  friend void forceLazyCell(LazyCellBase* target);
   std::mutex mutex_;
-  std::atomic<std::thread::id> owner_{};  // the thread making the cell
+  // The thread making the cell (a mark of that thread, see lazy.cpp), or null.
+  std::atomic<const void*> owner_{nullptr};
 };
-
-// Makes `target` with an explicit stack of the cells it waits on. Each cell
-// on the stack is locked by this thread until it is made.
-inline void forceLazyCell(LazyCellBase* target) {
-  if (target->made()) return;
-  const std::thread::id self = std::this_thread::get_id();
-  struct Frame {
-    LazyCellBase* cell = nullptr;
-    std::unique_lock<std::mutex> lock;
-    void release() noexcept {
-      if (lock.owns_lock()) {
-        cell->owner_.store(std::thread::id{}, std::memory_order_relaxed);
-        lock.unlock();
-      }
-    }
-    Frame() = default;
-    Frame(Frame&&) noexcept = default;
-    Frame& operator=(Frame&& o) noexcept {
-      release();
-      cell = o.cell;
-      lock = std::move(o.lock);
-      return *this;
-    }
-    ~Frame() { release(); }
-  };
-  // The cells being made, innermost last: a few inline, the rest on the heap.
-  constexpr std::size_t kInline = 8;
-  Frame near[kInline];
-  std::vector<Frame> far;
-  std::size_t depth = 0;
-  auto top = [&]() -> Frame& { return depth <= kInline ? near[depth - 1] : far.back(); };
-  auto pop = [&] {
-    if (depth > kInline)
-      far.pop_back();
-    else
-      near[depth - 1].release();
-    --depth;
-  };
-  auto enter = [&](LazyCellBase* c) {
-    std::unique_lock<std::mutex> lock(c->mutex_);
-    if (c->made()) return;
-    c->owner_.store(self, std::memory_order_relaxed);
-    if (depth < kInline) {
-      near[depth].cell = c;
-      near[depth].lock = std::move(lock);
-    } else {
-      Frame f;
-      f.cell = c;
-      f.lock = std::move(lock);
-      far.push_back(std::move(f));
-    }
-    ++depth;
-  };
-  enter(target);
-  while (depth > 0) {
-    LazyCellBase* cell = top().cell;
-    LazyCellBase* dep = nullptr;
-    try {
-      dep = cell->run();
-    } catch (...) {
-      cell->fail(std::current_exception());
-    }
-    if (dep == nullptr) {
-      pop();
-      continue;
-    }
-    if (dep->made()) continue;
-    if (dep->owner_.load(std::memory_order_relaxed) == self) {
-      cell->fail(std::make_exception_ptr(Error("Lazy: value depends on itself")));
-      pop();
-      continue;
-    }
-    enter(dep);
-  }
-}
 
 }  // namespace detail
 

@@ -11,6 +11,7 @@
 
 #include <platform/bytes.hpp>
 #include <platform/error.hpp>
+#include <platform/export.hpp>
 #include <platform/hash.hpp>
 #include <platform/iterator.hpp>
 #include <platform/utf8.hpp>
@@ -293,66 +294,18 @@ class LazyText {
     return LazyText(LazyBytes::cons(chunk.bytes(), std::move(rest.bytes_)));
   }
   // Chunks produced on demand by `gen` (empty chunks dropped).
-  static LazyText generate(Generator gen) {
-    if (!gen) return LazyText();
-    auto g = std::make_shared<Generator>(std::move(gen));
-    return LazyText(LazyBytes::generate([g]() -> std::optional<Bytes> {
-      if (auto t = (*g)()) return t->bytes();
-      return std::nullopt;
-    }));
-  }
+  SUITE_VISIBLE static LazyText generate(Generator gen);
 
   // Strict decoding of lazy bytes, chunk by chunk as the consumer reaches
   // them. A sequence split between input chunks is joined. Reaching bytes
   // that are not well-formed raises `DecodeException` (then and at every
   // later attempt); the chunks before them are delivered first.
-  static LazyText decodeUtf8(const LazyBytes& in) {
-    struct State {
-      LazyBytes rest;
-      Bytes carry;  // an incomplete sequence at the end of the last chunk
-      bool done = false;
-      bool failed = false;  // every later use raises the error again
-    };
-    auto st = std::make_shared<State>(State{in, Bytes(), false, false});
-    return LazyText(LazyBytes::generate([st]() -> std::optional<Bytes> {
-      auto fail = [&]() -> std::optional<Bytes> {
-        st->failed = true;
-        throw DecodeException(DecodeError::invalidUtf8());
-      };
-      if (st->failed) return fail();
-      while (!st->done) {
-        auto u = st->rest.uncons();
-        if (!u) {
-          st->done = true;
-          if (!st->carry.empty()) return fail();
-          return std::nullopt;
-        }
-        st->rest = std::move(u->second);
-        Bytes chunk = st->carry.empty() ? std::move(u->first) : st->carry + u->first;
-        st->carry = Bytes();
-        const std::size_t ok = utf8::validPrefix(chunk.data(), chunk.size());
-        if (ok < chunk.size()) {
-          // Keep a possibly incomplete sequence (at most 3 bytes, ending the
-          // chunk) for the next chunk; anything else is a fault.
-          Bytes tail = chunk.drop(ok);
-          if (!incompletePrefix(tail)) return fail();
-          st->carry = tail;
-          chunk = chunk.take(ok);
-        }
-        if (!chunk.empty()) return chunk;
-      }
-      return std::nullopt;
-    }));
-  }
+  SUITE_VISIBLE static LazyText decodeUtf8(const LazyBytes& in);
 
   // The UTF-8 bytes; copies nothing.
   const LazyBytes& encodeUtf8() const noexcept { return bytes_; }
 
-  std::optional<std::pair<Text, LazyText>> uncons() const {
-    auto u = bytes_.uncons();
-    if (!u) return std::nullopt;
-    return std::make_pair(Text::unchecked(std::move(u->first)), LazyText(std::move(u->second)));
-  }
+  SUITE_VISIBLE std::optional<std::pair<Text, LazyText>> uncons() const;
   bool empty() const { return bytes_.empty(); }
 
   template <class F>
@@ -366,17 +319,9 @@ class LazyText {
       }
     });
   }
-  std::vector<Text> chunks() const {
-    std::vector<Text> out;
-    forEachChunk([&](const Text& t) { out.push_back(t); });
-    return out;
-  }
+  SUITE_VISIBLE std::vector<Text> chunks() const;
   std::uint64_t size() const { return bytes_.size(); }
-  std::uint64_t length() const {
-    std::uint64_t n = 0;
-    forEachChunk([&](const Text& t) { n += t.length(); });
-    return n;
-  }
+  SUITE_VISIBLE std::uint64_t length() const;
   Text toStrict() const { return Text::unchecked(bytes_.toStrict()); }
 
   friend LazyText operator+(const LazyText& a, const LazyText& b) { return LazyText(a.bytes_ + b.bytes_); }
@@ -387,20 +332,7 @@ class LazyText {
   explicit LazyText(LazyBytes b) : bytes_(std::move(b)) {}
 
   // Whether `b` is a proper prefix of some well-formed sequence.
-  static bool incompletePrefix(const Bytes& b) {
-    if (b.empty() || b.size() >= 4) return false;
-    const std::size_t len = utf8::sequenceLength(b[0]);
-    if (len <= b.size() || b[0] < 0xC2 || b[0] > 0xF4) return false;
-    for (std::size_t k = 1; k < b.size(); ++k)
-      if (!utf8::isContinuation(b[k])) return false;
-    if (b.size() >= 2) {
-      const std::uint8_t b0 = b[0], b1 = b[1];
-      if ((b0 == 0xE0 && b1 < 0xA0) || (b0 == 0xED && b1 > 0x9F) || (b0 == 0xF0 && b1 < 0x90) ||
-          (b0 == 0xF4 && b1 > 0x8F))
-        return false;
-    }
-    return true;
-  }
+  static bool incompletePrefix(const Bytes& b);
 
   LazyBytes bytes_;
 };

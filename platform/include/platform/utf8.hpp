@@ -108,7 +108,9 @@ inline std::size_t validPrefix(const std::uint8_t* p, std::size_t n) noexcept {
     if (p[i] < 0x80) {
       // A run of ASCII, a block at a time.
       i = static_cast<std::size_t>(detail::simd::find<detail::simd::Class::nonAscii>(p + i, p + n) - p);
-      if (i == n) break;
+      // (never past the end; `>=` tells the optimiser so, which then sees
+      // every read of multiByteLength within the n bytes)
+      if (i >= n) break;
     }
     const std::size_t len = multiByteLength(p + i, n - i);
     if (len == 0) return i;

@@ -3,6 +3,8 @@
 #include <Data/Orvane/Parser/Internal.hpp>
 
 #include <iterator>
+#include <utility>
+#include <vector>
 
 namespace orvane::internal {
 
@@ -10,12 +12,11 @@ using tokenizer::Event;
 using tokenizer::Kind;
 using tokenizer::State;
 
-// The steps of the tokenizer in a loop, the open containers on a stack:
-// element values wait in `items`, members (key and value, in text order) in
-// `members`, until their container closes. No token node is made and
-// nothing recurses; the values are placed in one region, as the value
-// parser places them.
-TokenDecode decodeTokens(tokenizer::Cursor c) {
+namespace {
+// The containers a fold has open, innermost last, with where each one's
+// elements (in `items`) or members (in `members`, their keys waiting in
+// `keys`) start.
+struct OpenContainers {
   struct Open {
     bool array;
     std::size_t start;
@@ -24,6 +25,17 @@ TokenDecode decodeTokens(tokenizer::Cursor c) {
   std::vector<Value> items;
   std::vector<std::pair<Key, Value>> members;
   std::vector<Key> keys;
+};
+}  // namespace
+
+// The steps of the tokenizer in a loop, the open containers on a stack:
+// element values wait in `items`, members (key and value, in text order) in
+// `members`, until their container closes. No token node is made and
+// nothing recurses; the values are placed in one region, as the value
+// parser places them.
+TokenDecode decodeTokens(tokenizer::Cursor c) {
+  OpenContainers st;
+  auto& [open, items, members, keys] = st;
   NodeRegion region;
   tokenizer::TextArena texts;
   State s = State::Value;
@@ -93,6 +105,47 @@ TokenDecode decodeTokens(tokenizer::Cursor c) {
       keys.pop_back();
       s = State::RecordNext;
     }
+  }
+}
+
+struct ValueFold::Stacks : OpenContainers {};
+
+ValueFold::ValueFold() : s_(std::make_unique<Stacks>()) {}
+ValueFold::~ValueFold() = default;
+
+void ValueFold::open(bool array) { s_->open.push_back({array, array ? s_->items.size() : s_->members.size()}); }
+
+void ValueFold::key(Key k) { s_->keys.push_back(std::move(k)); }
+
+Value ValueFold::closeArray() {
+  std::vector<Value>& items = s_->items;
+  const std::size_t start = s_->open.back().start;
+  Value v = Array(ValueVector::generate(static_cast<long long>(items.size() - start),
+                                        [&](long long i) { return std::move(items[start + static_cast<std::size_t>(i)]); }));
+  items.resize(start);
+  s_->open.pop_back();
+  return v;
+}
+
+Value ValueFold::closeObject() {
+  std::vector<std::pair<Key, Value>>& members = s_->members;
+  const std::size_t start = s_->open.back().start;
+  // Newest first, so that the map keeps a repeated key's first value.
+  std::vector<std::pair<Key, Value>> newestFirst(std::make_move_iterator(members.rbegin()),
+                                                 std::make_move_iterator(members.rend() - static_cast<std::ptrdiff_t>(start)));
+  members.resize(start);
+  s_->open.pop_back();
+  return Object(keymap::fromList(std::move(newestFirst)));
+}
+
+bool ValueFold::nested() const noexcept { return !s_->open.empty(); }
+
+void ValueFold::add(Value v) {
+  if (s_->open.back().array) {
+    s_->items.push_back(std::move(v));
+  } else {
+    s_->members.emplace_back(std::move(s_->keys.back()), std::move(v));
+    s_->keys.pop_back();
   }
 }
 

@@ -29,6 +29,7 @@
 #include <platform/error.hpp>
 #include <platform/export.hpp>
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -48,6 +49,34 @@ struct TokenDecode {
   tokenizer::Cursor rest;
 };
 ORVANE_API TokenDecode decodeTokens(tokenizer::Cursor input);
+
+// The open arrays and objects of a fold of tokens into a Value, innermost
+// last: the members of each wait here until it closes. Compiled in the
+// library, so that the fold (a template over the stream's types) makes no
+// container of values in the including unit.
+class ORVANE_API ValueFold {
+ public:
+  ValueFold();
+  ValueFold(const ValueFold&) = delete;
+  ValueFold& operator=(const ValueFold&) = delete;
+  ~ValueFold();
+
+  void open(bool array);
+  // The key of the next member of the innermost object.
+  void key(Key k);
+  // The innermost container, closed: its elements in text order; its
+  // members with the first value of a repeated key.
+  Value closeArray();
+  Value closeObject();
+  // Whether a container is open.
+  bool nested() const noexcept;
+  // Adds `v` to the innermost container (to an object under its last key).
+  void add(Value v);
+
+ private:
+  struct Stacks;
+  std::unique_ptr<Stacks> s_;
+};
 
 inline std::span<const std::uint8_t> spanOf(std::string_view s) noexcept {
   return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
@@ -111,14 +140,7 @@ Result<E, K, Value> foldTokens(const tokens::Tokens<K, E>& stream) {
   using tokens::detail::Kind;
   using NodeP = tokens::detail::NodePtr<K, E>;
   using R = Result<E, K, Value>;
-  struct Open {
-    bool array;
-    std::size_t start;
-  };
-  std::vector<Open> open;
-  std::vector<Value> items;
-  std::vector<std::pair<Key, Value>> members;
-  std::vector<Key> keys;
+  internal::ValueFold fold;
   auto malformed = [] { throw platform::Error("orvane::decoding: a token chain ends inside an array or object"); };
   NodeP n = stream.node();
   for (;;) {
@@ -136,46 +158,30 @@ Result<E, K, Value> foldTokens(const tokens::Tokens<K, E>& stream) {
         break;
       case Kind::TkArrayOpen:
       case Kind::TkRecordOpen:
-        open.push_back({n->kind == Kind::TkArrayOpen, n->kind == Kind::TkArrayOpen ? items.size() : members.size()});
+        fold.open(n->kind == Kind::TkArrayOpen);
         n = std::get<0>(next);
         continue;
       case Kind::TkPair:
-        keys.push_back(Key(n->text));
+        fold.key(Key(n->text));
         [[fallthrough]];
       case Kind::TkItem:
         n = std::get<0>(next);
         continue;
-      case Kind::TkArrayEnd: {
-        const std::size_t start = open.back().start;
-        v = Array(ValueVector::generate(static_cast<long long>(items.size() - start),
-                                        [&](long long i) { return std::move(items[start + static_cast<std::size_t>(i)]); }));
-        items.resize(start);
-        open.pop_back();
+      case Kind::TkArrayEnd:
+        v = fold.closeArray();
         break;
-      }
-      case Kind::TkRecordEnd: {
-        const std::size_t start = open.back().start;
-        std::vector<std::pair<Key, Value>> newestFirst(std::make_move_iterator(members.rbegin()),
-                                                       std::make_move_iterator(members.rend() - static_cast<std::ptrdiff_t>(start)));
-        members.resize(start);
-        open.pop_back();
-        v = Object(keymap::fromList(std::move(newestFirst)));
+      case Kind::TkRecordEnd:
+        v = fold.closeObject();
         break;
-      }
       default:
         return R::failure(std::get<2>(next));
     }
     if (next.index() == 1) {
-      if (!open.empty()) malformed();
+      if (fold.nested()) malformed();
       return R::success(std::move(v), std::get<1>(next));
     }
-    if (open.empty()) malformed();
-    if (open.back().array) {
-      items.push_back(std::move(v));
-    } else {
-      members.emplace_back(std::move(keys.back()), std::move(v));
-      keys.pop_back();
-    }
+    if (!fold.nested()) malformed();
+    fold.add(std::move(v));
     n = std::get<0>(next);
   }
 }

@@ -19,10 +19,10 @@
 #include <Data/Orvane/Types/Internal/Engine.hpp>
 #include <Data/Orvane/Types/Internal/GenericInfo.hpp>
 
+#include <platform/chronofwd.hpp>
 #include <platform/describe.hpp>
 #include <platform/detail/decimalfloat.hpp>
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <limits>

@@ -22,6 +22,7 @@
 #include <Data/Orvane/Types/Internal/CTime.hpp>
 
 #include <platform/calendar.hpp>
+#include <platform/chronofwd.hpp>
 #include <platform/decimal.hpp>
 #include <platform/fixed.hpp>
 #include <platform/integer.hpp>
@@ -34,7 +35,6 @@
 #include <platform/void.hpp>
 #include <platform/zone.hpp>
 
-#include <chrono>
 #include <compare>
 #include <cstddef>
 #include <cstdint>

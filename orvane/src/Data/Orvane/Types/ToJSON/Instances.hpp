@@ -11,6 +11,7 @@
 #include <Data/Orvane/Types/ToJSON/Class.hpp>
 
 #include <platform/calendar.hpp>
+#include <platform/chronofwd.hpp>
 #include <platform/decimal.hpp>
 #include <platform/either.hpp>
 #include <platform/integer.hpp>
@@ -24,7 +25,6 @@
 #include <platform/utf8.hpp>
 #include <platform/zone.hpp>
 
-#include <chrono>
 #include <compare>
 #include <concepts>
 #include <cstddef>

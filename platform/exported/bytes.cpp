@@ -1,0 +1,294 @@
+// The out-of-line parts of the byte strings (platform/bytes.hpp): the
+// buffers of strict bytes and the chain of lazy bytes (its nodes, their
+// forcing, their iterative destruction). Every library carries this code
+// and exports it, so a unit that includes the header instantiates none of
+// the chain's machinery.
+
+#include <platform/bytes.hpp>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+// ---- strict bytes ---------------------------------------------------------------
+
+Bytes Bytes::adopt(std::vector<std::uint8_t>&& v) {
+  if (v.empty()) return Bytes();
+  auto owner = std::make_shared<std::vector<std::uint8_t>>(std::move(v));
+  const std::uint8_t* p = owner->data();
+  const std::size_t n = owner->size();
+  return Bytes(std::shared_ptr<const void>(std::move(owner)), p, n);
+}
+
+Bytes Bytes::adopt(std::string&& s) {
+  if (s.empty()) return Bytes();
+  auto owner = std::make_shared<std::string>(std::move(s));
+  const auto* p = reinterpret_cast<const std::uint8_t*>(owner->data());
+  const std::size_t n = owner->size();
+  return Bytes(std::shared_ptr<const void>(std::move(owner)), p, n);
+}
+
+// ---- lazy bytes -----------------------------------------------------------------
+
+// The segments of a concatenation still to be walked, the next one last.
+// Shared along the chain it produces and changed only while the chain's
+// pending node is being forced.
+struct LazyBytes::CatState {
+  std::vector<LazyBytes> stack;
+};
+
+struct LazyBytes::Node {
+  Node() = default;
+  Node(const Node&) = delete;
+  Node& operator=(const Node&) = delete;
+  ~Node() {
+    // Unlink long chains and deep concatenations iteratively, so that
+    // destruction never recurses: every node owned only here has its
+    // links moved to a work list before it goes.
+    std::shared_ptr<Node> n = std::move(next_);
+    if (!cat_) {
+      // A plain chain: walk it with one pointer.
+      while (n && n.use_count() == 1 && !n->cat_) {
+        std::shared_ptr<Node> nn = std::move(n->next_);
+        n = std::move(nn);
+      }
+      if (!n || n.use_count() != 1) return;
+    }
+    std::vector<std::shared_ptr<Node>> work;
+    if (n) work.push_back(std::move(n));
+    unlink(*this, work);
+    while (!work.empty()) {
+      std::shared_ptr<Node> n = std::move(work.back());
+      work.pop_back();
+      if (n && n.use_count() == 1) unlink(*n, work);
+    }
+  }
+  static void unlink(Node& n, std::vector<std::shared_ptr<Node>>& work) {
+    if (n.next_) work.push_back(std::move(n.next_));
+    if (n.cat_ && n.cat_.use_count() == 1) {
+      for (LazyBytes& seg : n.cat_->stack)
+        if (seg.head_) work.push_back(std::move(seg.head_));
+    }
+    n.cat_.reset();
+  }
+  static std::shared_ptr<Node> ready(Bytes chunk, std::shared_ptr<Node> next) {
+    auto n = std::make_shared<Node>();
+    n->chunk_ = std::move(chunk);
+    n->next_ = std::move(next);
+    n->done_.store(true, std::memory_order_relaxed);
+    return n;
+  }
+  static std::shared_ptr<Node> pending(std::shared_ptr<Generator> gen) {
+    auto n = std::make_shared<Node>();
+    n->gen_ = std::move(gen);
+    return n;
+  }
+  static std::shared_ptr<Node> pendingCat(std::shared_ptr<CatState> cat) {
+    auto n = std::make_shared<Node>();
+    n->cat_ = std::move(cat);
+    return n;
+  }
+
+  // Makes the node's chunk if still pending; the node, or null at the end.
+  static const Node* force(const std::shared_ptr<Node>& p);
+  // The next chunk of a concatenation. Nested concatenations that are still
+  // pending are flattened into this one's stack rather than forced, so deep
+  // nesting never recurses.
+  static std::optional<Bytes> nextOfConcat(CatState& st);
+
+  std::atomic<bool> done_{false};
+  bool end_ = false;  // forced and holds nothing
+  Bytes chunk_;
+  std::shared_ptr<Node> next_;
+  std::shared_ptr<Generator> gen_;  // pending: chunks from a generator
+  std::shared_ptr<CatState> cat_;   // pending: chunks of a concatenation
+  std::mutex mutex_;
+};
+
+const LazyBytes::Node* LazyBytes::Node::force(const std::shared_ptr<Node>& p) {
+  Node* n = p.get();
+  if (n == nullptr) return nullptr;
+  if (!n->done_.load(std::memory_order_acquire)) {
+    std::lock_guard<std::mutex> lock(n->mutex_);
+    if (!n->done_.load(std::memory_order_relaxed)) {
+      std::optional<Bytes> c;
+      if (n->cat_) {
+        c = nextOfConcat(*n->cat_);
+      } else {
+        do {
+          c = (*n->gen_)();
+        } while (c && c->empty());
+      }
+      if (c) {
+        n->chunk_ = std::move(*c);
+        n->next_ = n->cat_ ? pendingCat(n->cat_) : pending(n->gen_);
+      } else {
+        n->end_ = true;
+      }
+      n->gen_.reset();
+      n->cat_.reset();
+      n->done_.store(true, std::memory_order_release);
+    }
+  }
+  return n->end_ ? nullptr : n;
+}
+
+std::optional<Bytes> LazyBytes::Node::nextOfConcat(CatState& st) {
+  while (!st.stack.empty()) {
+    LazyBytes seg = std::move(st.stack.back());
+    st.stack.pop_back();
+    Node* h = seg.head_.get();
+    if (h == nullptr) continue;
+    if (!h->done_.load(std::memory_order_acquire)) {
+      std::vector<LazyBytes> inner;
+      bool flattened = false;
+      {
+        std::lock_guard<std::mutex> lock(h->mutex_);
+        if (!h->done_.load(std::memory_order_relaxed) && h->cat_) {
+          inner = h->cat_->stack;
+          flattened = true;
+        }
+      }
+      if (flattened) {
+        st.stack.insert(st.stack.end(), std::make_move_iterator(inner.begin()), std::make_move_iterator(inner.end()));
+        continue;
+      }
+    }
+    const Node* r;
+    try {
+      r = force(seg.head_);
+    } catch (...) {
+      st.stack.push_back(std::move(seg));  // retried on the next attempt
+      throw;
+    }
+    if (r == nullptr) continue;
+    LazyBytes rest;
+    rest.head_ = r->next_;
+    st.stack.push_back(std::move(rest));
+    return r->chunk_;
+  }
+  return std::nullopt;
+}
+
+LazyBytes::LazyBytes(Bytes chunk) {
+  if (!chunk.empty()) head_ = Node::ready(std::move(chunk), nullptr);
+}
+
+LazyBytes LazyBytes::fromLive(const Bytes* const* chunks, std::size_t n) {
+  std::shared_ptr<Node> next;
+  for (std::size_t i = n; i-- > 0;) next = Node::ready(*chunks[i], std::move(next));
+  LazyBytes r;
+  r.head_ = std::move(next);
+  return r;
+}
+
+LazyBytes LazyBytes::cons(Bytes chunk, LazyBytes rest) {
+  if (chunk.empty()) return rest;
+  LazyBytes r;
+  r.head_ = Node::ready(std::move(chunk), std::move(rest.head_));
+  return r;
+}
+
+LazyBytes LazyBytes::generate(Generator gen) {
+  LazyBytes r;
+  if (gen) r.head_ = Node::pending(std::make_shared<Generator>(std::move(gen)));
+  return r;
+}
+
+std::optional<std::pair<Bytes, LazyBytes>> LazyBytes::uncons() const {
+  const Node* n = Node::force(head_);
+  if (n == nullptr) return std::nullopt;
+  LazyBytes rest;
+  rest.head_ = n->next_;
+  return std::make_pair(n->chunk_, std::move(rest));
+}
+
+bool LazyBytes::empty() const { return Node::force(head_) == nullptr; }
+
+const Bytes* LazyBytes::nextChunk(std::shared_ptr<Node>& cur) {
+  const Node* n = Node::force(cur);
+  if (n == nullptr) return nullptr;
+  cur = n->next_;  // n stays owned by the node (or handle) before it
+  return &n->chunk_;
+}
+
+std::vector<Bytes> LazyBytes::chunks() const {
+  std::vector<Bytes> out;
+  forEachChunk([&](const Bytes& c) { out.push_back(c); });
+  return out;
+}
+
+std::uint64_t LazyBytes::size() const {
+  std::uint64_t n = 0;
+  forEachChunk([&](const Bytes& c) { n += c.size(); });
+  return n;
+}
+
+Bytes LazyBytes::toStrict() const { return Bytes::concat(chunks()); }
+
+LazyBytes LazyBytes::concat(const LazyBytes& a, const LazyBytes& b) {
+  if (a.head_ == nullptr) return b;
+  if (b.head_ == nullptr) return a;
+  auto st = std::make_shared<CatState>();
+  st->stack = {b, a};
+  LazyBytes r;
+  r.head_ = Node::pendingCat(std::move(st));
+  return r;
+}
+
+std::strong_ordering LazyBytes::compare(const LazyBytes& a, const LazyBytes& b) {
+  std::shared_ptr<Node> pa = a.head_, pb = b.head_;
+  if (pa == pb) return std::strong_ordering::equal;
+  std::span<const std::uint8_t> ca, cb;
+  for (;;) {
+    if (ca.empty()) {
+      if (const Node* n = Node::force(pa)) {
+        ca = n->chunk_.span();
+        pa = n->next_;
+      }
+    }
+    if (cb.empty()) {
+      if (const Node* n = Node::force(pb)) {
+        cb = n->chunk_.span();
+        pb = n->next_;
+      }
+    }
+    if (ca.empty() || cb.empty()) return !ca.empty() <=> !cb.empty();
+    const std::size_t k = std::min(ca.size(), cb.size());
+    if (auto c = Bytes::compareBytes(ca.first(k), cb.first(k)); c != 0) return c;
+    ca = ca.subspan(k);
+    cb = cb.subspan(k);
+  }
+}
+
+LazyBytes::ChunkIterator::ChunkIterator(std::shared_ptr<Node> n) : node_(std::move(n)) { settle(); }
+const Bytes& LazyBytes::ChunkIterator::operator*() const { return node_->chunk_; }
+LazyBytes::ChunkIterator& LazyBytes::ChunkIterator::operator++() {
+  node_ = node_->next_;
+  settle();
+  return *this;
+}
+void LazyBytes::ChunkIterator::settle() {
+  if (Node::force(node_) == nullptr) node_.reset();
+}
+
+// ---- printed forms --------------------------------------------------------------
+
+void Show<Bytes>::showsPrec(int, const Bytes& b, std::string& out) {
+  std::u32string cs(b.begin(), b.end());
+  showLitString(cs, out);
+}
+
+void Show<LazyBytes>::showsPrec(int, const LazyBytes& b, std::string& out) {
+  std::u32string cs;
+  b.forEachChunk([&](const Bytes& c) { cs.append(c.begin(), c.end()); });
+  showLitString(cs, out);
+}
+
+}  // namespace platform
