@@ -613,6 +613,14 @@ struct DirectRead<T> {
           }
         }
       }
+    } else if constexpr (platform::allNullary<T> && platform::constructorCount<T> > 1) {
+      const internal::GenericInfo& info = internal::defaultGenericInfo<T>();
+      if (info.options.allNullaryToStringTag) {
+        std::size_t i = 0;
+        if (!internal::readTag(r, info, i)) return false;
+        internal::buildNullary<T>(i, &out);
+        return true;
+      }
     }
     return internal::readViaValue<T>(r, out);
   }

@@ -91,6 +91,20 @@ struct FieldDecoderOf {
   }();
 };
 
+// Constructor i of T, one without fields, into the std::optional<T> at
+// `out` (the engine's SumBodies::nullary).
+template <class T>
+void buildNullary(std::size_t i, void* out) {
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    (void)((i == I ? ([&] {
+       if constexpr (platform::fieldCount<platform::ConstructorType<T, I>> == 0)
+         static_cast<std::optional<T>*>(out)->emplace(platform::makeConstructor<T, I>());
+       else
+         throw CallError("generic decoder: constructor with fields taken as nullary");
+     }(), true) : false) || ...);
+  }(std::make_index_sequence<platform::constructorCount<T>>{});
+}
+
 // Whether the engine builds constructor K: made with its fields defaulted,
 // then each field assigned.
 template <class K>
@@ -149,7 +163,9 @@ class GenericDecoder {
     if constexpr (n == 0) {
       return failAt<T>(c, std::string(internal::emptyTypeMessage));
     } else {
-      if (n == 1 && !opts().tagSingleConstructors) return body<0>(v, c);
+      if constexpr (n == 1) {
+        if (!opts().tagSingleConstructors) return body<0>(v, c);
+      }
       return sum(v, c);
     }
   }
@@ -402,19 +418,18 @@ class GenericDecoder {
   // ---- sums ---------------------------------------------------------------------------
 
   IResult<T> sum(const Value& v, const ParseContext& c) const {
-    static constexpr internal::SumBodies bodies{&sumBody, &sumTagged, &sumUntagged, &sumNullary};
+    // The engine decodes constructors without fields itself: a type of only
+    // those has no bodies.
+    static constexpr internal::SumBodies bodies = [] {
+      if constexpr (platform::allNullary<T>)
+        return internal::SumBodies{nullptr, nullptr, nullptr, &sumNullary};
+      else
+        return internal::SumBodies{&sumBody, &sumTagged, &sumUntagged, &sumNullary};
+    }();
     std::optional<T> out;
     std::optional<IError> e = internal::decodeSum(*d_, platform::allNullary<T>, bodies, this, v, c, &out);
     if (e) return IResult<T>(std::move(*e));
     return IResult<T>::pure(std::move(*out));
-  }
-
-  template <std::size_t I>
-  static T nullary() {
-    if constexpr (platform::fieldCount<C<I>> == 0)
-      return platform::makeConstructor<T, I>();
-    else
-      throw CallError("generic decoder: constructor with fields taken as nullary");
   }
 
   // The engine's ways to the constructors (internal::SumBodies).
@@ -460,11 +475,7 @@ class GenericDecoder {
     else
       return keep(d.dispatch(i, [&](auto k) { return d.template untaggedBody<decltype(k)::value>(v, c); }), out);
   }
-  static void sumNullary(std::size_t i, void* out) {
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-      ((i == I ? (static_cast<std::optional<T>*>(out)->emplace(nullary<I>()), 0) : 0), ...);
-    }(std::make_index_sequence<count>{});
-  }
+  static void sumNullary(std::size_t i, void* out) { internal::buildNullary<T>(i, out); }
 };
 
 namespace internal {

@@ -60,6 +60,19 @@ IError failType(const GenericInfo& info, const ParseContext& c, std::string_view
   return c.failure(contextMessage(info.context, m));
 }
 
+// Constructor i's body from v: one without fields from an empty array here,
+// any other by the type.
+std::optional<IError> body(const GenericDecoding& d, const SumBodies& b, const void* self, std::size_t i,
+                           const Value& v, const ParseContext& c, void* out) {
+  const ConstructorInfo& k = d.info.constructors[i];
+  if (k.fieldCount != 0) return b.body(self, i, v, c, out);
+  const ValueVector* a = v.asArray();
+  if (!a) return c.failure(contextMessage(k.context, typeMismatchMessage("Array", v)));
+  if (a->size() != 0) return c.failure(contextMessage(k.context, emptyArrayMessage(a->size())));
+  b.nullary(i, out);
+  return std::nullopt;
+}
+
 std::optional<IError> taggedObject(const GenericDecoding& d, const SumBodies& b, const void* self, const Value& v,
                                    const ParseContext& c, void* out) {
   const GenericInfo& info = d.info;
@@ -82,7 +95,25 @@ std::optional<IError> taggedObject(const GenericDecoding& d, const SumBodies& b,
       return failType(info, ci,
                       "expected tag field to be one of " + info.tagList() + ", but found tag " + printedText(s->view()));
     });
+  if (info.constructors[i].fieldCount == 0) {
+    b.nullary(i, out);
+    return std::nullopt;
+  }
   return b.tagged(self, i, *o, c, out);
+}
+
+// An untagged try: a constructor without fields is its tag string.
+std::optional<IError> untaggedTry(const GenericDecoding& d, const SumBodies& b, const void* self, std::size_t i,
+                                  const Value& v, const ParseContext& c, void* out) {
+  const ConstructorInfo& k = d.info.constructors[i];
+  if (k.fieldCount != 0) return b.untagged(self, i, v, c, out);
+  const platform::Text* s = v.asString();
+  if (!s) return c.failure(contextMessage(k.context, typeMismatchMessage("String", v)));
+  if (s->view() != k.tag.view())
+    return c.failure(contextMessage(k.context, "expected tag " + printedText(k.tag.view()) + ", but found tag " +
+                                                   printedText(s->view())));
+  b.nullary(i, out);
+  return std::nullopt;
 }
 
 std::optional<IError> untagged(const GenericDecoding& d, const SumBodies& b, const void* self, const Value& v,
@@ -92,7 +123,7 @@ std::optional<IError> untagged(const GenericDecoding& d, const SumBodies& b, con
   const std::size_t count = d.info.constructors.size();
   std::optional<IError> r;
   for (std::size_t i = 0; i < count; ++i) {
-    r = b.untagged(self, i, v, i + 1 == count ? c : quiet, out);
+    r = untaggedTry(d, b, self, i, v, i + 1 == count ? c : quiet, out);
     if (!r) break;
   }
   return r;
@@ -115,7 +146,7 @@ std::optional<IError> singleField(const GenericDecoding& d, const SumBodies& b, 
                     "expected an Object with a single pair where the tag is one of " + info.tagList() +
                         ", but found tag " + printedText(k.view()));
   const JSONPathElement e = JSONPathElement::Key(k);
-  return entering(c, e, [&](const ParseContext& ci) { return b.body(self, i, x, ci, out); });
+  return entering(c, e, [&](const ParseContext& ci) { return body(d, b, self, i, x, ci, out); });
 }
 
 std::optional<IError> twoElemArray(const GenericDecoding& d, const SumBodies& b, const void* self, const Value& v,
@@ -138,7 +169,7 @@ std::optional<IError> twoElemArray(const GenericDecoding& d, const SumBodies& b,
                       "expected tag of the 2-element Array to be one of " + info.tagList() + ", but found tag " +
                           printedText(s->view()));
     });
-  return entering(c, second, [&](const ParseContext& ci) { return b.body(self, i, (*a)[1], ci, out); });
+  return entering(c, second, [&](const ParseContext& ci) { return body(d, b, self, i, (*a)[1], ci, out); });
 }
 
 }  // namespace
@@ -188,6 +219,14 @@ bool readRecord(Reader& r, const RecordLabels& labels, ReadTable f) {
     f.entries[j]->setNothing(f.at[j]);
   }
   return true;
+}
+
+bool readTag(Reader& r, const GenericInfo& info, std::size_t& i) {
+  if (r.peek() != Reader::Kind::String) return false;
+  std::string s;
+  if (!r.readString(s)) return false;
+  i = info.findTag(s);
+  return i < info.constructors.size();
 }
 
 // ---- the encoding roads ----------------------------------------------------------------------
@@ -261,6 +300,96 @@ Value recordValue(const Options& o, const GenericInfo& n, std::size_t ci, ValueT
   members.reserve(f.entries.size());
   recordMembers(o, n, ci, f, members);
   return object(std::move(members));
+}
+
+// ---- sums on the encoding roads -----------------------------------------------------------
+
+void encodeSum(const Options& o, const EncodedNames& n, std::size_t ci, platform::Sink& s, SumContents contents,
+               const void* ctx) {
+  const ConstructorInfo& k = n.info.constructors[ci];
+  const std::string_view tag = n.quotedTags[ci];
+  if (n.info.allNullary && o.allNullaryToStringTag) {
+    s.append(tag);
+    return;
+  }
+  const auto body = [&] {
+    if (k.fieldCount == 0)
+      builder::emptyArray_(s);
+    else
+      contents(ctx, s, false);
+  };
+  switch (o.sumEncoding.kind()) {
+    case SumEncoding::Kind::TaggedObject:
+      s.put('{');
+      s.append(std::string_view(n.tagMember));
+      s.append(tag);
+      if (k.isRecord) {
+        contents(ctx, s, true);
+      } else if (k.fieldCount > 0) {
+        s.put(',');
+        s.append(std::string_view(n.contentsMember));
+        contents(ctx, s, false);
+      }
+      s.put('}');
+      return;
+    case SumEncoding::Kind::ObjectWithSingleField:
+      s.put('{');
+      s.append(tag);
+      s.put(':');
+      body();
+      s.put('}');
+      return;
+    case SumEncoding::Kind::TwoElemArray:
+      s.put('[');
+      s.append(tag);
+      s.put(',');
+      body();
+      s.put(']');
+      return;
+    case SumEncoding::Kind::UntaggedValue:
+      if (k.fieldCount == 0)
+        s.append(tag);
+      else
+        contents(ctx, s, false);
+      return;
+  }
+}
+
+Value sumValue(const Options& o, const GenericInfo& n, std::size_t ci, SumValueContents contents, const void* ctx) {
+  const ConstructorInfo& k = n.constructors[ci];
+  const Value tag = String(k.tag.toText());
+  if (n.allNullary && o.allNullaryToStringTag) return tag;
+  const auto body = [&] { return k.fieldCount == 0 ? emptyArray() : contents(ctx, nullptr); };
+  switch (o.sumEncoding.kind()) {
+    case SumEncoding::Kind::TaggedObject: {
+      PairSeq members;
+      members.emplace_back(n.tagField, tag);
+      if (k.isRecord)
+        contents(ctx, &members);
+      else if (k.fieldCount > 0)
+        members.emplace_back(n.contentsField, contents(ctx, nullptr));
+      return fromPairs(std::move(members));
+    }
+    case SumEncoding::Kind::ObjectWithSingleField:
+      return Object(keymap::singleton(k.tag, body()));
+    case SumEncoding::Kind::TwoElemArray: {
+      std::vector<Value> two;
+      two.reserve(2);
+      two.push_back(tag);
+      two.push_back(body());
+      return Array(ValueVector(std::move(two)));
+    }
+    case SumEncoding::Kind::UntaggedValue:
+      break;
+  }
+  return k.fieldCount == 0 ? tag : contents(ctx, nullptr);
+}
+
+void noConstructor(std::string_view module, std::string_view name) {
+  std::string t(module);
+  if (!t.empty()) t.push_back('.');
+  t.append(name);
+  throw CallError("genericToJSON: a value of " + t + " names no constructor");
 }
 
 }  // namespace orvane::internal
