@@ -237,16 +237,21 @@ class GenericDecoder {
   // Record constructor I by the engine: from v (unwrapped or an object), or
   // from the object o.
   template <std::size_t I>
-  IResult<T> engineRecord(const Value* v, const ValueMap* o, const ParseContext& c, bool tagged) const {
-    C<I> k{};
+  std::optional<IError> engineFields(const Value* v, const ValueMap* o, const ParseContext& c, bool tagged,
+                                     C<I>& k) const {
     const auto at = internal::fieldAddresses(k);
     const internal::DecodeTable f{at, internal::EntriesOf<C<I>, internal::FieldDecoder, internal::FieldDecoderOf>::value};
-    std::optional<IError> e =
-        o ? internal::decodeRecordObject(*d_, I, f, *o, c, tagged) : internal::decodeRecord(*d_, I, f, *v, c);
-    if (e) return IResult<T>(std::move(*e));
+    return o ? internal::decodeRecordObject(*d_, I, f, *o, c, tagged) : internal::decodeRecord(*d_, I, f, *v, c);
+  }
+  template <std::size_t I>
+  IResult<T> engineRecord(const Value* v, const ValueMap* o, const ParseContext& c, bool tagged) const {
     if constexpr (std::is_same_v<C<I>, T>) {
-      return IResult<T>::pure(std::move(k));
+      // Straight into the outcome's slot.
+      return internal::filledResult<IResult<T>>([&](T& k) { return engineFields<I>(v, o, c, tagged, k); });
     } else {
+      C<I> k{};
+      std::optional<IError> e = engineFields<I>(v, o, c, tagged, k);
+      if (e) return IResult<T>(std::move(*e));
       return [&]<std::size_t... J>(std::index_sequence<J...>) {
         return IResult<T>::pure(platform::makeConstructor<T, I>(std::move(platform::getField<J>(k))...));
       }(std::make_index_sequence<platform::fieldCount<C<I>>>{});
@@ -446,11 +451,7 @@ class GenericDecoder {
   static std::optional<IError> intoSlot(const GenericDecoder& d, const Value* v, const ValueMap* o,
                                         const ParseContext& c, bool tagged, void* out) {
     std::optional<T>& slot = *static_cast<std::optional<T>*>(out);
-    T& k = slot.emplace();
-    const auto at = internal::fieldAddresses(k);
-    const internal::DecodeTable f{at, internal::EntriesOf<T, internal::FieldDecoder, internal::FieldDecoderOf>::value};
-    std::optional<IError> e =
-        o ? internal::decodeRecordObject(*d.d_, 0, f, *o, c, tagged) : internal::decodeRecord(*d.d_, 0, f, *v, c);
+    std::optional<IError> e = d.template engineFields<0>(v, o, c, tagged, slot.emplace());
     if (e) slot.reset();
     return e;
   }
