@@ -162,6 +162,13 @@ class GenericDecoder {
     constexpr std::size_t n = platform::constructorCount<T>;
     if constexpr (n == 0) {
       return failAt<T>(c, std::string(internal::emptyTypeMessage));
+    } else if constexpr (plainRecord) {
+      // Straight into the outcome's slot, tagged or not by the engine.
+      return internal::filledResult<IResult<T>>([&](T& k) {
+        const auto at = internal::fieldAddresses(k);
+        return internal::decodeRecordType(
+            *d_, {at, internal::EntriesOf<T, internal::FieldDecoder, internal::FieldDecoderOf>::value}, v, c);
+      });
     } else {
       if constexpr (n == 1) {
         if (!opts().tagSingleConstructors) return body<0>(v, c);
@@ -444,37 +451,24 @@ class GenericDecoder {
     static_cast<std::optional<T>*>(out)->emplace(std::move(r).value());
     return std::nullopt;
   }
-  // A record type tagged under tagSingleConstructors: its one constructor
-  // straight into the slot (no IResult<T> in between).
+  // A type that is one record the engine builds: decoded whole by the
+  // engine (decodeRecordType), never as a sum here.
   static constexpr bool plainRecord =
       count == 1 && platform::isRecord<C<0>> && std::is_same_v<C<0>, T> && byEngine<0>;
-  static std::optional<IError> intoSlot(const GenericDecoder& d, const Value* v, const ValueMap* o,
-                                        const ParseContext& c, bool tagged, void* out) {
-    std::optional<T>& slot = *static_cast<std::optional<T>*>(out);
-    std::optional<IError> e = d.template engineFields<0>(v, o, c, tagged, slot.emplace());
-    if (e) slot.reset();
-    return e;
-  }
   static std::optional<IError> sumBody(const void* p, std::size_t i, const Value& v, const ParseContext& c,
                                        void* out) {
     const GenericDecoder& d = self(p);
-    if constexpr (plainRecord) return intoSlot(d, &v, nullptr, c, false, out);
-    else
-      return keep(d.dispatch(i, [&](auto k) { return d.template body<decltype(k)::value>(v, c); }), out);
+    return keep(d.dispatch(i, [&](auto k) { return d.template body<decltype(k)::value>(v, c); }), out);
   }
   static std::optional<IError> sumTagged(const void* p, std::size_t i, const ValueMap& o, const ParseContext& c,
                                          void* out) {
     const GenericDecoder& d = self(p);
-    if constexpr (plainRecord) return intoSlot(d, nullptr, &o, c, true, out);
-    else
-      return keep(d.dispatch(i, [&](auto k) { return d.template taggedBody<decltype(k)::value>(o, c); }), out);
+    return keep(d.dispatch(i, [&](auto k) { return d.template taggedBody<decltype(k)::value>(o, c); }), out);
   }
   static std::optional<IError> sumUntagged(const void* p, std::size_t i, const Value& v, const ParseContext& c,
                                            void* out) {
     const GenericDecoder& d = self(p);
-    if constexpr (plainRecord) return intoSlot(d, &v, nullptr, c, false, out);
-    else
-      return keep(d.dispatch(i, [&](auto k) { return d.template untaggedBody<decltype(k)::value>(v, c); }), out);
+    return keep(d.dispatch(i, [&](auto k) { return d.template untaggedBody<decltype(k)::value>(v, c); }), out);
   }
   static void sumNullary(std::size_t i, void* out) { internal::buildNullary<T>(i, out); }
 };

@@ -200,6 +200,33 @@ std::optional<IError> decodeSum(const GenericDecoding& d, bool allNullary, const
   return twoElemArray(d, b, self, v, c, out);
 }
 
+std::optional<IError> decodeRecordType(const GenericDecoding& d, DecodeTable f, const Value& v,
+                                       const ParseContext& c) {
+  if (!d.info.options.tagSingleConstructors) return decodeRecord(d, 0, f, v, c);
+  // The one constructor's bodies, reached through `self`: the decoding and
+  // the fields' table.
+  struct At {
+    const GenericDecoding& d;
+    DecodeTable f;
+  };
+  static constexpr SumBodies bodies{
+      [](const void* p, std::size_t, const Value& x, const ParseContext& cx, void*) {
+        const At& a = *static_cast<const At*>(p);
+        return decodeRecord(a.d, 0, a.f, x, cx);
+      },
+      [](const void* p, std::size_t, const ValueMap& o, const ParseContext& cx, void*) {
+        const At& a = *static_cast<const At*>(p);
+        return decodeRecordObject(a.d, 0, a.f, o, cx, true);
+      },
+      [](const void* p, std::size_t, const Value& x, const ParseContext& cx, void*) {
+        const At& a = *static_cast<const At*>(p);
+        return decodeRecord(a.d, 0, a.f, x, cx);
+      },
+      nullptr};
+  const At at{d, f};
+  return decodeSum(d, false, bodies, &at, v, c, nullptr);
+}
+
 // ---- the direct road -----------------------------------------------------------------------
 
 bool readRecord(Reader& r, const RecordLabels& labels, ReadTable f) {
@@ -383,6 +410,43 @@ Value sumValue(const Options& o, const GenericInfo& n, std::size_t ci, SumValueC
       break;
   }
   return k.fieldCount == 0 ? tag : contents(ctx, nullptr);
+}
+
+namespace {
+template <class Table, class Names>
+struct RecordAt {
+  const Options& o;
+  const Names& n;
+  Table f;
+};
+}  // namespace
+
+void encodeRecordType(const Options& o, const EncodedNames& n, EncodeTable f, platform::Sink& s) {
+  if (!o.tagSingleConstructors) return encodeRecord(o, n, 0, f, s, false);
+  using At = RecordAt<EncodeTable, EncodedNames>;
+  const At at{o, n, f};
+  encodeSum(
+      o, n, 0, s,
+      [](const void* p, platform::Sink& out, bool tagged) {
+        const At& a = *static_cast<const At*>(p);
+        encodeRecord(a.o, a.n, 0, a.f, out, tagged);
+      },
+      &at);
+}
+
+Value recordTypeValue(const Options& o, const GenericInfo& n, ValueTable f) {
+  if (!o.tagSingleConstructors) return recordValue(o, n, 0, f);
+  using At = RecordAt<ValueTable, GenericInfo>;
+  const At at{o, n, f};
+  return sumValue(
+      o, n, 0,
+      [](const void* p, PairSeq* members) {
+        const At& a = *static_cast<const At*>(p);
+        if (!members) return recordValue(a.o, a.n, 0, a.f);
+        recordMembers(a.o, a.n, 0, a.f, *members);
+        return Value();
+      },
+      &at);
 }
 
 void noConstructor(std::string_view module, std::string_view name) {

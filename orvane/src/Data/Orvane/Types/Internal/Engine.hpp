@@ -114,6 +114,11 @@ struct SumBodies {
 ORVANE_API std::optional<IError> decodeSum(const GenericDecoding& d, bool allNullary, const SumBodies& b,
                                            const void* self, const Value& v, const ParseContext& c, void* out);
 
+// A type that is one record (its own constructor): decoded into the fields
+// of f untagged, or, under tagSingleConstructors, by the sum encoding.
+ORVANE_API std::optional<IError> decodeRecordType(const GenericDecoding& d, DecodeTable f, const Value& v,
+                                                  const ParseContext& c);
+
 // A record's fields read from an object by the member names of `labels`.
 ORVANE_API bool readRecord(Reader& r, const RecordLabels& labels, ReadTable f);
 // The tag string of a type whose constructors all lack fields, read as
@@ -147,6 +152,10 @@ ORVANE_API void encodeSum(const Options& o, const EncodedNames& n, std::size_t c
 using SumValueContents = Value (*)(const void* ctx, std::vector<std::pair<Key, Value>>* taggedMembers);
 ORVANE_API Value sumValue(const Options& o, const GenericInfo& n, std::size_t ci, SumValueContents contents,
                           const void* ctx);
+// A type that is one record on the two encoding roads: untagged, or, under
+// tagSingleConstructors, by the sum encoding.
+ORVANE_API void encodeRecordType(const Options& o, const EncodedNames& n, EncodeTable f, platform::Sink& s);
+ORVANE_API Value recordTypeValue(const Options& o, const GenericInfo& n, ValueTable f);
 // A value of the type `module.name` that names no constructor (CallError).
 [[noreturn]] ORVANE_API void noConstructor(std::string_view module, std::string_view name);
 

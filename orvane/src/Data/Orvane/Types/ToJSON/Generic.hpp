@@ -418,32 +418,53 @@ Value sumToJSON(const Options& o, const internal::GenericInfo& n, const FW& fw, 
 template <class T>
 inline constexpr bool singleConstructor = platform::constructorCount<T> == 1;
 
+// A type that is one record, written by the plain encoder: the engine
+// writes it whole, tagged or not (encodeRecordType).
+template <class T, class FW>
+inline constexpr bool plainRecord = [] {
+  if constexpr (singleConstructor<T>)
+    return std::is_same_v<platform::ConstructorType<T, 0>, T> && platform::isRecord<T> &&
+           std::is_same_v<FW, PlainFields>;
+  else
+    return false;
+}();
+
 template <class T, class FW = PlainFields>
 void encodeWith(const Options& o, const EncodedNames& n, platform::Sink& s, const T& x, const FW& fw = {}) {
   const internal::EncodingLevel level;
-  if constexpr (singleConstructor<T>) {
-    if (!o.tagSingleConstructors) {
-      const bool shown = platform::visitConstructor(
-          x, [&](auto, const auto& c) { consToEncoding<0>(o, n, fw, s, c); });
-      if (!shown) noConstructor<T>();
-      return;
+  if constexpr (plainRecord<T, FW>) {
+    const auto at = internal::fieldAddresses<const void*>(x);
+    internal::encodeRecordType(o, n, internal::encodeTable<T>(at), s);
+  } else {
+    if constexpr (singleConstructor<T>) {
+      if (!o.tagSingleConstructors) {
+        const bool shown = platform::visitConstructor(
+            x, [&](auto, const auto& c) { consToEncoding<0>(o, n, fw, s, c); });
+        if (!shown) noConstructor<T>();
+        return;
+      }
     }
+    sumToEncoding(o, n, fw, s, x);
   }
-  sumToEncoding(o, n, fw, s, x);
 }
 template <class T, class FW = PlainFields>
 Value valueWith(const Options& o, const internal::GenericInfo& n, const T& x, const FW& fw = {}) {
   const internal::EncodingLevel level;
-  if constexpr (singleConstructor<T>) {
-    if (!o.tagSingleConstructors) {
-      Value out;
-      const bool shown =
-          platform::visitConstructor(x, [&](auto, const auto& c) { out = consToJSON<0>(o, n, fw, c); });
-      if (!shown) noConstructor<T>();
-      return out;
+  if constexpr (plainRecord<T, FW>) {
+    const auto at = internal::fieldAddresses<const void*>(x);
+    return internal::recordTypeValue(o, n, internal::valueTable<T>(at));
+  } else {
+    if constexpr (singleConstructor<T>) {
+      if (!o.tagSingleConstructors) {
+        Value out;
+        const bool shown =
+            platform::visitConstructor(x, [&](auto, const auto& c) { out = consToJSON<0>(o, n, fw, c); });
+        if (!shown) noConstructor<T>();
+        return out;
+      }
     }
+    return sumToJSON(o, n, fw, x);
   }
-  return sumToJSON(o, n, fw, x);
 }
 
 }  // namespace genenc_detail
