@@ -209,20 +209,18 @@ std::optional<IError> decodeRecordType(const GenericDecoding& d, DecodeTable f, 
     const GenericDecoding& d;
     DecodeTable f;
   };
+  // The body and an untagged try alike.
+  constexpr auto body = [](const void* p, std::size_t, const Value& x, const ParseContext& cx, void*) {
+    const At& a = *static_cast<const At*>(p);
+    return decodeRecord(a.d, 0, a.f, x, cx);
+  };
   static constexpr SumBodies bodies{
-      [](const void* p, std::size_t, const Value& x, const ParseContext& cx, void*) {
-        const At& a = *static_cast<const At*>(p);
-        return decodeRecord(a.d, 0, a.f, x, cx);
-      },
+      body,
       [](const void* p, std::size_t, const ValueMap& o, const ParseContext& cx, void*) {
         const At& a = *static_cast<const At*>(p);
         return decodeRecordObject(a.d, 0, a.f, o, cx, true);
       },
-      [](const void* p, std::size_t, const Value& x, const ParseContext& cx, void*) {
-        const At& a = *static_cast<const At*>(p);
-        return decodeRecord(a.d, 0, a.f, x, cx);
-      },
-      nullptr};
+      body, nullptr};
   const At at{d, f};
   return decodeSum(d, false, bodies, &at, v, c, nullptr);
 }

@@ -422,11 +422,13 @@ inline constexpr bool singleConstructor = platform::constructorCount<T> == 1;
 // writes it whole, tagged or not (encodeRecordType).
 template <class T, class FW>
 inline constexpr bool plainRecord = [] {
-  if constexpr (singleConstructor<T>)
-    return std::is_same_v<platform::ConstructorType<T, 0>, T> && platform::isRecord<T> &&
-           std::is_same_v<FW, PlainFields>;
-  else
+  // Asked in turn: a sum's type has no fields to ask about.
+  if constexpr (singleConstructor<T> && std::is_same_v<FW, PlainFields>) {
+    if constexpr (std::is_same_v<platform::ConstructorType<T, 0>, T>) return platform::isRecord<T>;
+    else return false;
+  } else {
     return false;
+  }
 }();
 
 template <class T, class FW = PlainFields>
