@@ -15,8 +15,13 @@ namespace orvane::internal {
 
 // ---- the value road ------------------------------------------------------------------------
 
-std::optional<IError> decodeRecordObject(const GenericDecoding& d, std::size_t ci, DecodeTable f, const ValueMap& o,
-                                         const ParseContext& c, bool tagged) {
+// The bodies of the exported record walks, here so that the walks of a
+// whole record type (decodeRecordType, encodeRecordType, recordTypeValue)
+// reach them without another call through the library's exported names.
+namespace {
+
+std::optional<IError> objectFields(const GenericDecoding& d, std::size_t ci, DecodeTable f, const ValueMap& o,
+                                   const ParseContext& c, bool tagged) {
   const ConstructorInfo& k = d.info.constructors[ci];
   if (d.info.options.rejectUnknownFields) {
     std::vector<Key> unknown = unknownKeys(o, tagged ? k.knownKeysTagged : k.knownKeys);
@@ -44,12 +49,24 @@ std::optional<IError> decodeRecordObject(const GenericDecoding& d, std::size_t c
   return std::nullopt;
 }
 
-std::optional<IError> decodeRecord(const GenericDecoding& d, std::size_t ci, DecodeTable f, const Value& v,
-                                   const ParseContext& c) {
+inline std::optional<IError> recordFields(const GenericDecoding& d, std::size_t ci, DecodeTable f, const Value& v,
+                                          const ParseContext& c) {
   if (f.entries.size() == 1 && d.info.options.unwrapUnaryRecords) return f.entries[0]->decode(v, c, f.at[0]);
   const ValueMap* o = v.asObject();
   if (!o) return c.failure(contextMessage(d.info.constructors[ci].context, typeMismatchMessage("Object", v)));
-  return decodeRecordObject(d, ci, f, *o, c, false);
+  return objectFields(d, ci, f, *o, c, false);
+}
+
+}  // namespace
+
+std::optional<IError> decodeRecordObject(const GenericDecoding& d, std::size_t ci, DecodeTable f, const ValueMap& o,
+                                         const ParseContext& c, bool tagged) {
+  return objectFields(d, ci, f, o, c, tagged);
+}
+
+std::optional<IError> decodeRecord(const GenericDecoding& d, std::size_t ci, DecodeTable f, const Value& v,
+                                   const ParseContext& c) {
+  return recordFields(d, ci, f, v, c);
 }
 
 // ---- sums on the value road ------------------------------------------------------------------
@@ -202,7 +219,7 @@ std::optional<IError> decodeSum(const GenericDecoding& d, bool allNullary, const
 
 std::optional<IError> decodeRecordType(const GenericDecoding& d, DecodeTable f, const Value& v,
                                        const ParseContext& c) {
-  if (!d.info.options.tagSingleConstructors) return decodeRecord(d, 0, f, v, c);
+  if (!d.info.options.tagSingleConstructors) return recordFields(d, 0, f, v, c);
   // The one constructor's bodies, reached through `self`: the decoding and
   // the fields' table.
   struct At {
@@ -212,13 +229,13 @@ std::optional<IError> decodeRecordType(const GenericDecoding& d, DecodeTable f, 
   // The body and an untagged try alike.
   constexpr auto body = [](const void* p, std::size_t, const Value& x, const ParseContext& cx, void*) {
     const At& a = *static_cast<const At*>(p);
-    return decodeRecord(a.d, 0, a.f, x, cx);
+    return recordFields(a.d, 0, a.f, x, cx);
   };
   static constexpr SumBodies bodies{
       body,
       [](const void* p, std::size_t, const ValueMap& o, const ParseContext& cx, void*) {
         const At& a = *static_cast<const At*>(p);
-        return decodeRecordObject(a.d, 0, a.f, o, cx, true);
+        return objectFields(a.d, 0, a.f, o, cx, true);
       },
       body, nullptr};
   const At at{d, f};
@@ -282,10 +299,8 @@ inline void encodeField(const FieldEncoder& e, platform::Sink& s, const void* at
   e.encode(s, at);
 }
 
-}  // namespace
-
-void encodeRecord(const Options& o, const EncodedNames& n, std::size_t ci, EncodeTable f, platform::Sink& s,
-                  bool tagged) {
+inline void encodeFields(const Options& o, const EncodedNames& n, std::size_t ci, EncodeTable f, platform::Sink& s,
+                         bool tagged) {
   const std::size_t count = f.entries.size();
   if (!tagged && count == 1 && o.unwrapUnaryRecords) {
     encodeField(*f.entries[0], s, f.at[0]);
@@ -308,8 +323,8 @@ void encodeRecord(const Options& o, const EncodedNames& n, std::size_t ci, Encod
     builder::emptyObject_(s);
 }
 
-void recordMembers(const Options& o, const GenericInfo& n, std::size_t ci, ValueTable f,
-                   std::vector<std::pair<Key, Value>>& members) {
+inline void membersOf(const Options& o, const GenericInfo& n, std::size_t ci, ValueTable f,
+                      std::vector<std::pair<Key, Value>>& members) {
   const std::vector<Key>& labels = n.constructors[ci].labels;
   const std::size_t count = f.entries.size();
   for (std::size_t j = 0; j < count; ++j) {
@@ -319,12 +334,26 @@ void recordMembers(const Options& o, const GenericInfo& n, std::size_t ci, Value
   }
 }
 
-Value recordValue(const Options& o, const GenericInfo& n, std::size_t ci, ValueTable f) {
+inline Value valueOf(const Options& o, const GenericInfo& n, std::size_t ci, ValueTable f) {
   if (f.entries.size() == 1 && o.unwrapUnaryRecords) return f.entries[0]->toValue(f.at[0]);
   std::vector<std::pair<Key, Value>> members;
   members.reserve(f.entries.size());
-  recordMembers(o, n, ci, f, members);
+  membersOf(o, n, ci, f, members);
   return object(std::move(members));
+}
+
+}  // namespace
+
+void encodeRecord(const Options& o, const EncodedNames& n, std::size_t ci, EncodeTable f, platform::Sink& s,
+                  bool tagged) {
+  encodeFields(o, n, ci, f, s, tagged);
+}
+void recordMembers(const Options& o, const GenericInfo& n, std::size_t ci, ValueTable f,
+                   std::vector<std::pair<Key, Value>>& members) {
+  membersOf(o, n, ci, f, members);
+}
+Value recordValue(const Options& o, const GenericInfo& n, std::size_t ci, ValueTable f) {
+  return valueOf(o, n, ci, f);
 }
 
 // ---- sums on the encoding roads -----------------------------------------------------------
@@ -420,28 +449,28 @@ struct RecordAt {
 }  // namespace
 
 void encodeRecordType(const Options& o, const EncodedNames& n, EncodeTable f, platform::Sink& s) {
-  if (!o.tagSingleConstructors) return encodeRecord(o, n, 0, f, s, false);
+  if (!o.tagSingleConstructors) return encodeFields(o, n, 0, f, s, false);
   using At = RecordAt<EncodeTable, EncodedNames>;
   const At at{o, n, f};
   encodeSum(
       o, n, 0, s,
       [](const void* p, platform::Sink& out, bool tagged) {
         const At& a = *static_cast<const At*>(p);
-        encodeRecord(a.o, a.n, 0, a.f, out, tagged);
+        encodeFields(a.o, a.n, 0, a.f, out, tagged);
       },
       &at);
 }
 
 Value recordTypeValue(const Options& o, const GenericInfo& n, ValueTable f) {
-  if (!o.tagSingleConstructors) return recordValue(o, n, 0, f);
+  if (!o.tagSingleConstructors) return valueOf(o, n, 0, f);
   using At = RecordAt<ValueTable, GenericInfo>;
   const At at{o, n, f};
   return sumValue(
       o, n, 0,
       [](const void* p, PairSeq* members) {
         const At& a = *static_cast<const At*>(p);
-        if (!members) return recordValue(a.o, a.n, 0, a.f);
-        recordMembers(a.o, a.n, 0, a.f, *members);
+        if (!members) return valueOf(a.o, a.n, 0, a.f);
+        membersOf(a.o, a.n, 0, a.f, *members);
         return Value();
       },
       &at);
