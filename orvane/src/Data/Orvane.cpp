@@ -12,4 +12,64 @@ void encodeFileWith(const std::string& path, const std::function<void(platform::
 
 platform::Bytes readFileStrict(const std::string& path) { return platform::readFileLazy(path).toStrict(); }
 
+// ---- the two roads of the entry points ---------------------------------------------------
+
+namespace {
+
+// The direct road over one buffer: the whole input as one value (only
+// whitespace after it). A decoder that throws here is run again by the
+// value road, which may stop at a syntax failure before reaching it.
+bool readDocument(std::span<const std::uint8_t> in, DocumentReader read, void* out) {
+  if (!read) return false;
+  try {
+    Reader r(in);
+    return read(r, out) && r.atEnd();
+  } catch (...) {
+    return false;
+  }
+}
+// Lazy input in one buffer (one chunk is read in place).
+bool readDocument(const platform::LazyBytes& in, DocumentReader read, void* out) {
+  if (!read) return false;
+  if (auto first = in.uncons(); first && first->second.empty()) return readDocument(first->first.span(), read, out);
+  const platform::Bytes all = in.toStrict();
+  return readDocument(all.span(), read, out);
+}
+
+// Decoders are told that neither the failure's path nor its message will
+// be read.
+bool decodeDropped(const ParseResult& r, DocumentDecoder decode, void* out) {
+  return r.ok && !decode(r.value, ParseContext(nullptr, false, 0, false), out);
+}
+std::optional<std::string> decodeFailure(const Value& v, DocumentDecoder decode, void* out) {
+  std::optional<IError> e = decode(v, ParseContext(), out);
+  if (!e) return std::nullopt;
+  return formatError(e->path, e->message);
+}
+
+}  // namespace
+
+bool decodeStrictInto(const ValueParser& p, std::span<const std::uint8_t> in, DocumentReader read,
+                      DocumentDecoder decode, void* out) {
+  return readDocument(in, read, out) || decodeDropped(p.runStrict(in), decode, out);
+}
+bool decodeLazyInto(const ValueParser& p, const platform::LazyBytes& in, DocumentReader read, DocumentDecoder decode,
+                    void* out) {
+  return readDocument(in, read, out) || decodeDropped(p.runLazy(in), decode, out);
+}
+std::optional<std::string> eitherDecodeStrictInto(const ValueParser& p, std::span<const std::uint8_t> in,
+                                                  DocumentReader read, DocumentDecoder decode, void* out) {
+  if (readDocument(in, read, out)) return std::nullopt;
+  ParseResult r = p.runStrict(in);
+  if (!r.ok) return formatError(JSONPath{}, strictSyntaxMessage(r.contexts, r.message));
+  return decodeFailure(r.value, decode, out);
+}
+std::optional<std::string> eitherDecodeLazyInto(const ValueParser& p, const platform::LazyBytes& in,
+                                                DocumentReader read, DocumentDecoder decode, void* out) {
+  if (readDocument(in, read, out)) return std::nullopt;
+  ParseResult r = p.runLazy(in);
+  if (!r.ok) return formatError(JSONPath{}, lazySyntaxMessage(r.contexts, r.message, dropLazy(in, r.position)));
+  return decodeFailure(r.value, decode, out);
+}
+
 }  // namespace orvane::internal

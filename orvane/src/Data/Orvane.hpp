@@ -67,31 +67,6 @@ void encodeFile(const std::string& path, const T& x) {
 namespace internal {
 
 template <class T>
-struct FromJSONConv {
-  Result<T> operator()(const Value& v) const { return fromJSON<T>(v); }
-};
-// For the entry points that drop the failure: decoders are told that
-// neither its path nor its message will be read.
-template <class T>
-struct DroppedFromJSONConv {
-  Result<T> operator()(const Value& v) const {
-    IResult<T> r = decodeAt<T>(v, ParseContext(nullptr, false, 0, false));
-    if (r.isFailure()) return Result<T>(Error{std::string()});
-    return Result<T>::pure(std::move(r).value());
-  }
-};
-template <class T>
-struct IFromJSONConv {
-  IResult<T> operator()(const Value& v) const { return ifromJSON<T>(v); }
-};
-
-template <class T>
-platform::Either<std::string, T> formatFailure(platform::Either<std::pair<JSONPath, std::string>, T>&& r) {
-  using Out = platform::Either<std::string, T>;
-  if (r.isLeft()) return Out::makeLeft(formatError(r.left().first, r.left().second));
-  return Out::makeRight(std::move(r).right());
-}
-template <class T>
 T valueOrThrow(platform::Either<std::string, T>&& r) {
   if (r.isLeft()) throw OrvaneException(r.left());
   return std::move(r).right();
@@ -100,45 +75,90 @@ inline std::span<const std::uint8_t> bytesOf(std::string_view s) noexcept {
   return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
-// The value road: the document parsed into a Value, then decoded.
+// The two roads of the entry points, run in the library for any T: the
+// direct road by `read` (see Types/FromJSON/Direct.hpp; null when T has
+// none), and when it refuses the text the value road, the document parsed
+// into a Value and decoded by `decode`, for the outcome and its failure
+// text (decode: internal::decodeDocumentInto<T>). Each leaves the value in
+// the std::optional<T> at `out`.
+using DocumentReader = bool (*)(Reader& r, void* out);
+// Whether the value was decoded (failures dropped: decoders are told that
+// neither their path nor their message will be read).
+ORVANE_API bool decodeStrictInto(const ValueParser& p, std::span<const std::uint8_t> in, DocumentReader read,
+                                 DocumentDecoder decode, void* out);
+ORVANE_API bool decodeLazyInto(const ValueParser& p, const platform::LazyBytes& in, DocumentReader read,
+                               DocumentDecoder decode, void* out);
+// The failure text, or nothing when the value was decoded.
+ORVANE_API std::optional<std::string> eitherDecodeStrictInto(const ValueParser& p, std::span<const std::uint8_t> in,
+                                                             DocumentReader read, DocumentDecoder decode, void* out);
+ORVANE_API std::optional<std::string> eitherDecodeLazyInto(const ValueParser& p, const platform::LazyBytes& in,
+                                                           DocumentReader read, DocumentDecoder decode, void* out);
+
+// T's two roads.
 template <class T>
-std::optional<T> decodeLazyViaValue(const ValueParser& p, const platform::LazyBytes& in) {
-  return decodeWith(p, DroppedFromJSONConv<T>{}, in);
+bool readDocumentInto(Reader& r, void* out) {
+  return readAt<T>(r, *static_cast<std::optional<T>*>(out));
 }
 template <class T>
-std::optional<T> decodeStrictViaValue(const ValueParser& p, std::span<const std::uint8_t> in) {
-  return decodeStrictWith(p, DroppedFromJSONConv<T>{}, in);
+constexpr DocumentReader documentReader() {
+  if constexpr (ReadsDirectly<T>)
+    return &readDocumentInto<T>;
+  else
+    return nullptr;
 }
+
 template <class T>
-platform::Either<std::string, T> eitherDecodeLazyViaValue(const ValueParser& p, const platform::LazyBytes& in) {
-  return formatFailure<T>(eitherDecodeWith(p, IFromJSONConv<T>{}, in));
-}
-template <class T>
-platform::Either<std::string, T> eitherDecodeStrictViaValue(const ValueParser& p, std::span<const std::uint8_t> in) {
-  return formatFailure<T>(eitherDecodeStrictWith(p, IFromJSONConv<T>{}, in));
+platform::Either<std::string, T> eitherOf(std::optional<std::string>&& failure, std::optional<T>& x) {
+  if (failure) return platform::Either<std::string, T>::makeLeft(std::move(*failure));
+  return platform::Either<std::string, T>::makeRight(std::move(*x));
 }
 
 // The direct road first (see Types/FromJSON/Direct.hpp); the value road
-// when it refuses the text, for the outcome and its failure text.
+// when it refuses the text. `road` is the direct one, or null for the value
+// road alone (the ...ViaValue forms).
 template <class T>
-std::optional<T> decodeLazy(const ValueParser& p, const platform::LazyBytes& in) {
-  if (std::optional<T> x = readLazy<T>(in)) return x;
-  return decodeLazyViaValue<T>(p, in);
+std::optional<T> decodeLazy(const ValueParser& p, const platform::LazyBytes& in,
+                            DocumentReader road = documentReader<T>()) {
+  std::optional<T> x;
+  if (!decodeLazyInto(p, in, road, &decodeDocumentInto<T>, &x)) return std::nullopt;
+  return x;
 }
 template <class T>
-std::optional<T> decodeStrict(const ValueParser& p, std::span<const std::uint8_t> in) {
-  if (std::optional<T> x = readStrict<T>(in)) return x;
-  return decodeStrictViaValue<T>(p, in);
+std::optional<T> decodeStrict(const ValueParser& p, std::span<const std::uint8_t> in,
+                              DocumentReader road = documentReader<T>()) {
+  std::optional<T> x;
+  if (!decodeStrictInto(p, in, road, &decodeDocumentInto<T>, &x)) return std::nullopt;
+  return x;
 }
 template <class T>
-platform::Either<std::string, T> eitherDecodeLazy(const ValueParser& p, const platform::LazyBytes& in) {
-  if (std::optional<T> x = readLazy<T>(in)) return platform::Either<std::string, T>::makeRight(std::move(*x));
-  return eitherDecodeLazyViaValue<T>(p, in);
+platform::Either<std::string, T> eitherDecodeLazy(const ValueParser& p, const platform::LazyBytes& in,
+                                                  DocumentReader road = documentReader<T>()) {
+  std::optional<T> x;
+  return eitherOf(eitherDecodeLazyInto(p, in, road, &decodeDocumentInto<T>, &x), x);
 }
 template <class T>
-platform::Either<std::string, T> eitherDecodeStrict(const ValueParser& p, std::span<const std::uint8_t> in) {
-  if (std::optional<T> x = readStrict<T>(in)) return platform::Either<std::string, T>::makeRight(std::move(*x));
-  return eitherDecodeStrictViaValue<T>(p, in);
+platform::Either<std::string, T> eitherDecodeStrict(const ValueParser& p, std::span<const std::uint8_t> in,
+                                                    DocumentReader road = documentReader<T>()) {
+  std::optional<T> x;
+  return eitherOf(eitherDecodeStrictInto(p, in, road, &decodeDocumentInto<T>, &x), x);
+}
+
+// The value road alone.
+template <class T>
+std::optional<T> decodeLazyViaValue(const ValueParser& p, const platform::LazyBytes& in) {
+  return decodeLazy<T>(p, in, nullptr);
+}
+template <class T>
+std::optional<T> decodeStrictViaValue(const ValueParser& p, std::span<const std::uint8_t> in) {
+  return decodeStrict<T>(p, in, nullptr);
+}
+template <class T>
+platform::Either<std::string, T> eitherDecodeLazyViaValue(const ValueParser& p, const platform::LazyBytes& in) {
+  return eitherDecodeLazy<T>(p, in, nullptr);
+}
+template <class T>
+platform::Either<std::string, T> eitherDecodeStrictViaValue(const ValueParser& p, std::span<const std::uint8_t> in) {
+  return eitherDecodeStrict<T>(p, in, nullptr);
 }
 
 }  // namespace internal

@@ -22,4 +22,10 @@ RecordLabels::RecordLabels(std::vector<std::string_view> fieldLabels, bool rejec
   direct = labels.size() <= 64 && std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
 }
 
+bool readViaValueWith(Reader& r, DocumentDecoder decode, void* out) {
+  Value v;
+  if (!r.readValue(v)) return false;
+  return !decode(v, ParseContext(nullptr, false, r.depth(), false), out);
+}
+
 }  // namespace orvane::internal

@@ -56,16 +56,23 @@ concept ReadsDirectly = HasReadJSON<T> || requires(Reader& r, std::optional<T>& 
 
 namespace internal {
 
-// T's decoder over the Value of the next sub-document, at the reader's
-// depth (its failure is dropped: the value road will give it).
+// A type's decoder over a Value, into the std::optional of the type at
+// `out`; the failure, if any.
+using DocumentDecoder = std::optional<IError> (*)(const Value& v, const ParseContext& c, void* out);
+template <class T>
+std::optional<IError> decodeDocumentInto(const Value& v, const ParseContext& c, void* out) {
+  IResult<T> r = decodeAt<T>(v, c);
+  if (const IError* e = r.failure()) return *e;
+  static_cast<std::optional<T>*>(out)->emplace(std::move(r).value());
+  return std::nullopt;
+}
+
+// `decode` over the Value of the next sub-document, at the reader's depth
+// (its failure is dropped: the value road will give it).
+ORVANE_API bool readViaValueWith(Reader& r, DocumentDecoder decode, void* out);
 template <class T>
 bool readViaValue(Reader& r, std::optional<T>& out) {
-  Value v;
-  if (!r.readValue(v)) return false;
-  IResult<T> x = decodeAt<T>(v, ParseContext(nullptr, false, r.depth(), false));
-  if (x.isFailure()) return false;
-  out.emplace(std::move(x).value());
-  return true;
+  return readViaValueWith(r, &decodeDocumentInto<T>, &out);
 }
 
 }  // namespace internal
@@ -580,17 +587,25 @@ struct DirectRead<T> {
         static const internal::RecordLabels labels(internal::defaultGenericDecoder<T>().info());
         if (labels.direct) {
           if constexpr (internal::engineBuilds<T>) {
-            T k{};
-            const auto at = internal::fieldAddresses(k);
-            if (!internal::readRecord(
+            // Straight into the slot.
+            const auto at = internal::fieldAddresses(out.emplace());
+            if (internal::readRecord(
                     r, labels, {at, internal::EntriesOf<T, internal::FieldReader, internal::FieldReaderOf>::value}))
-              return false;
-            out.emplace(std::move(k));
-            return true;
+              return true;
+            out.reset();
+            return false;
           } else {
             return internal::RecordReader<T>::read(r, labels, out);
           }
         }
+      }
+    } else if constexpr (platform::allNullary<T> && platform::constructorCount<T> > 1) {
+      const internal::GenericInfo& info = internal::defaultGenericInfo<T>();
+      if (info.options.allNullaryToStringTag) {
+        std::size_t i = 0;
+        if (!internal::readTag(r, info, i)) return false;
+        internal::buildNullary<T>(i, &out);
+        return true;
       }
     }
     return internal::readViaValue<T>(r, out);

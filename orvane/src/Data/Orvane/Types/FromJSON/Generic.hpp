@@ -91,6 +91,20 @@ struct FieldDecoderOf {
   }();
 };
 
+// Constructor i of T, one without fields, into the std::optional<T> at
+// `out` (the engine's SumBodies::nullary).
+template <class T>
+void buildNullary(std::size_t i, void* out) {
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    (void)((i == I ? ([&] {
+       if constexpr (platform::fieldCount<platform::ConstructorType<T, I>> == 0)
+         static_cast<std::optional<T>*>(out)->emplace(platform::makeConstructor<T, I>());
+       else
+         throw CallError("generic decoder: constructor with fields taken as nullary");
+     }(), true) : false) || ...);
+  }(std::make_index_sequence<platform::constructorCount<T>>{});
+}
+
 // Whether the engine builds constructor K: made with its fields defaulted,
 // then each field assigned.
 template <class K>
@@ -148,8 +162,17 @@ class GenericDecoder {
     constexpr std::size_t n = platform::constructorCount<T>;
     if constexpr (n == 0) {
       return failAt<T>(c, std::string(internal::emptyTypeMessage));
+    } else if constexpr (plainRecord) {
+      // Straight into the outcome's slot, tagged or not by the engine.
+      return internal::filledResult<IResult<T>>([&](T& k) {
+        const auto at = internal::fieldAddresses(k);
+        return internal::decodeRecordType(
+            *d_, {at, internal::EntriesOf<T, internal::FieldDecoder, internal::FieldDecoderOf>::value}, v, c);
+      });
     } else {
-      if (n == 1 && !opts().tagSingleConstructors) return body<0>(v, c);
+      if constexpr (n == 1) {
+        if (!opts().tagSingleConstructors) return body<0>(v, c);
+      }
       return sum(v, c);
     }
   }
@@ -221,16 +244,21 @@ class GenericDecoder {
   // Record constructor I by the engine: from v (unwrapped or an object), or
   // from the object o.
   template <std::size_t I>
-  IResult<T> engineRecord(const Value* v, const ValueMap* o, const ParseContext& c, bool tagged) const {
-    C<I> k{};
+  std::optional<IError> engineFields(const Value* v, const ValueMap* o, const ParseContext& c, bool tagged,
+                                     C<I>& k) const {
     const auto at = internal::fieldAddresses(k);
     const internal::DecodeTable f{at, internal::EntriesOf<C<I>, internal::FieldDecoder, internal::FieldDecoderOf>::value};
-    std::optional<IError> e =
-        o ? internal::decodeRecordObject(*d_, I, f, *o, c, tagged) : internal::decodeRecord(*d_, I, f, *v, c);
-    if (e) return IResult<T>(std::move(*e));
+    return o ? internal::decodeRecordObject(*d_, I, f, *o, c, tagged) : internal::decodeRecord(*d_, I, f, *v, c);
+  }
+  template <std::size_t I>
+  IResult<T> engineRecord(const Value* v, const ValueMap* o, const ParseContext& c, bool tagged) const {
     if constexpr (std::is_same_v<C<I>, T>) {
-      return IResult<T>::pure(std::move(k));
+      // Straight into the outcome's slot.
+      return internal::filledResult<IResult<T>>([&](T& k) { return engineFields<I>(v, o, c, tagged, k); });
     } else {
+      C<I> k{};
+      std::optional<IError> e = engineFields<I>(v, o, c, tagged, k);
+      if (e) return IResult<T>(std::move(*e));
       return [&]<std::size_t... J>(std::index_sequence<J...>) {
         return IResult<T>::pure(platform::makeConstructor<T, I>(std::move(platform::getField<J>(k))...));
       }(std::make_index_sequence<platform::fieldCount<C<I>>>{});
@@ -402,19 +430,18 @@ class GenericDecoder {
   // ---- sums ---------------------------------------------------------------------------
 
   IResult<T> sum(const Value& v, const ParseContext& c) const {
-    static constexpr internal::SumBodies bodies{&sumBody, &sumTagged, &sumUntagged, &sumNullary};
+    // The engine decodes constructors without fields itself: a type of only
+    // those has no bodies.
+    static constexpr internal::SumBodies bodies = [] {
+      if constexpr (platform::allNullary<T>)
+        return internal::SumBodies{nullptr, nullptr, nullptr, &sumNullary};
+      else
+        return internal::SumBodies{&sumBody, &sumTagged, &sumUntagged, &sumNullary};
+    }();
     std::optional<T> out;
     std::optional<IError> e = internal::decodeSum(*d_, platform::allNullary<T>, bodies, this, v, c, &out);
     if (e) return IResult<T>(std::move(*e));
     return IResult<T>::pure(std::move(*out));
-  }
-
-  template <std::size_t I>
-  static T nullary() {
-    if constexpr (platform::fieldCount<C<I>> == 0)
-      return platform::makeConstructor<T, I>();
-    else
-      throw CallError("generic decoder: constructor with fields taken as nullary");
   }
 
   // The engine's ways to the constructors (internal::SumBodies).
@@ -424,47 +451,26 @@ class GenericDecoder {
     static_cast<std::optional<T>*>(out)->emplace(std::move(r).value());
     return std::nullopt;
   }
-  // A record type tagged under tagSingleConstructors: its one constructor
-  // straight into the slot (no IResult<T> in between).
+  // A type that is one record the engine builds: decoded whole by the
+  // engine (decodeRecordType), never as a sum here.
   static constexpr bool plainRecord =
       count == 1 && platform::isRecord<C<0>> && std::is_same_v<C<0>, T> && byEngine<0>;
-  static std::optional<IError> intoSlot(const GenericDecoder& d, const Value* v, const ValueMap* o,
-                                        const ParseContext& c, bool tagged, void* out) {
-    std::optional<T>& slot = *static_cast<std::optional<T>*>(out);
-    T& k = slot.emplace();
-    const auto at = internal::fieldAddresses(k);
-    const internal::DecodeTable f{at, internal::EntriesOf<T, internal::FieldDecoder, internal::FieldDecoderOf>::value};
-    std::optional<IError> e =
-        o ? internal::decodeRecordObject(*d.d_, 0, f, *o, c, tagged) : internal::decodeRecord(*d.d_, 0, f, *v, c);
-    if (e) slot.reset();
-    return e;
-  }
   static std::optional<IError> sumBody(const void* p, std::size_t i, const Value& v, const ParseContext& c,
                                        void* out) {
     const GenericDecoder& d = self(p);
-    if constexpr (plainRecord) return intoSlot(d, &v, nullptr, c, false, out);
-    else
-      return keep(d.dispatch(i, [&](auto k) { return d.template body<decltype(k)::value>(v, c); }), out);
+    return keep(d.dispatch(i, [&](auto k) { return d.template body<decltype(k)::value>(v, c); }), out);
   }
   static std::optional<IError> sumTagged(const void* p, std::size_t i, const ValueMap& o, const ParseContext& c,
                                          void* out) {
     const GenericDecoder& d = self(p);
-    if constexpr (plainRecord) return intoSlot(d, nullptr, &o, c, true, out);
-    else
-      return keep(d.dispatch(i, [&](auto k) { return d.template taggedBody<decltype(k)::value>(o, c); }), out);
+    return keep(d.dispatch(i, [&](auto k) { return d.template taggedBody<decltype(k)::value>(o, c); }), out);
   }
   static std::optional<IError> sumUntagged(const void* p, std::size_t i, const Value& v, const ParseContext& c,
                                            void* out) {
     const GenericDecoder& d = self(p);
-    if constexpr (plainRecord) return intoSlot(d, &v, nullptr, c, false, out);
-    else
-      return keep(d.dispatch(i, [&](auto k) { return d.template untaggedBody<decltype(k)::value>(v, c); }), out);
+    return keep(d.dispatch(i, [&](auto k) { return d.template untaggedBody<decltype(k)::value>(v, c); }), out);
   }
-  static void sumNullary(std::size_t i, void* out) {
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-      ((i == I ? (static_cast<std::optional<T>*>(out)->emplace(nullary<I>()), 0) : 0), ...);
-    }(std::make_index_sequence<count>{});
-  }
+  static void sumNullary(std::size_t i, void* out) { internal::buildNullary<T>(i, out); }
 };
 
 namespace internal {

@@ -15,8 +15,13 @@ namespace orvane::internal {
 
 // ---- the value road ------------------------------------------------------------------------
 
-std::optional<IError> decodeRecordObject(const GenericDecoding& d, std::size_t ci, DecodeTable f, const ValueMap& o,
-                                         const ParseContext& c, bool tagged) {
+// The bodies of the exported record walks, here so that the walks of a
+// whole record type (decodeRecordType, encodeRecordType, recordTypeValue)
+// reach them without another call through the library's exported names.
+namespace {
+
+std::optional<IError> objectFields(const GenericDecoding& d, std::size_t ci, DecodeTable f, const ValueMap& o,
+                                   const ParseContext& c, bool tagged) {
   const ConstructorInfo& k = d.info.constructors[ci];
   if (d.info.options.rejectUnknownFields) {
     std::vector<Key> unknown = unknownKeys(o, tagged ? k.knownKeysTagged : k.knownKeys);
@@ -44,12 +49,24 @@ std::optional<IError> decodeRecordObject(const GenericDecoding& d, std::size_t c
   return std::nullopt;
 }
 
-std::optional<IError> decodeRecord(const GenericDecoding& d, std::size_t ci, DecodeTable f, const Value& v,
-                                   const ParseContext& c) {
+inline std::optional<IError> recordFields(const GenericDecoding& d, std::size_t ci, DecodeTable f, const Value& v,
+                                          const ParseContext& c) {
   if (f.entries.size() == 1 && d.info.options.unwrapUnaryRecords) return f.entries[0]->decode(v, c, f.at[0]);
   const ValueMap* o = v.asObject();
   if (!o) return c.failure(contextMessage(d.info.constructors[ci].context, typeMismatchMessage("Object", v)));
-  return decodeRecordObject(d, ci, f, *o, c, false);
+  return objectFields(d, ci, f, *o, c, false);
+}
+
+}  // namespace
+
+std::optional<IError> decodeRecordObject(const GenericDecoding& d, std::size_t ci, DecodeTable f, const ValueMap& o,
+                                         const ParseContext& c, bool tagged) {
+  return objectFields(d, ci, f, o, c, tagged);
+}
+
+std::optional<IError> decodeRecord(const GenericDecoding& d, std::size_t ci, DecodeTable f, const Value& v,
+                                   const ParseContext& c) {
+  return recordFields(d, ci, f, v, c);
 }
 
 // ---- sums on the value road ------------------------------------------------------------------
@@ -58,6 +75,19 @@ namespace {
 
 IError failType(const GenericInfo& info, const ParseContext& c, std::string_view m) {
   return c.failure(contextMessage(info.context, m));
+}
+
+// Constructor i's body from v: one without fields from an empty array here,
+// any other by the type.
+std::optional<IError> body(const GenericDecoding& d, const SumBodies& b, const void* self, std::size_t i,
+                           const Value& v, const ParseContext& c, void* out) {
+  const ConstructorInfo& k = d.info.constructors[i];
+  if (k.fieldCount != 0) return b.body(self, i, v, c, out);
+  const ValueVector* a = v.asArray();
+  if (!a) return c.failure(contextMessage(k.context, typeMismatchMessage("Array", v)));
+  if (a->size() != 0) return c.failure(contextMessage(k.context, emptyArrayMessage(a->size())));
+  b.nullary(i, out);
+  return std::nullopt;
 }
 
 std::optional<IError> taggedObject(const GenericDecoding& d, const SumBodies& b, const void* self, const Value& v,
@@ -82,7 +112,25 @@ std::optional<IError> taggedObject(const GenericDecoding& d, const SumBodies& b,
       return failType(info, ci,
                       "expected tag field to be one of " + info.tagList() + ", but found tag " + printedText(s->view()));
     });
+  if (info.constructors[i].fieldCount == 0) {
+    b.nullary(i, out);
+    return std::nullopt;
+  }
   return b.tagged(self, i, *o, c, out);
+}
+
+// An untagged try: a constructor without fields is its tag string.
+std::optional<IError> untaggedTry(const GenericDecoding& d, const SumBodies& b, const void* self, std::size_t i,
+                                  const Value& v, const ParseContext& c, void* out) {
+  const ConstructorInfo& k = d.info.constructors[i];
+  if (k.fieldCount != 0) return b.untagged(self, i, v, c, out);
+  const platform::Text* s = v.asString();
+  if (!s) return c.failure(contextMessage(k.context, typeMismatchMessage("String", v)));
+  if (s->view() != k.tag.view())
+    return c.failure(contextMessage(k.context, "expected tag " + printedText(k.tag.view()) + ", but found tag " +
+                                                   printedText(s->view())));
+  b.nullary(i, out);
+  return std::nullopt;
 }
 
 std::optional<IError> untagged(const GenericDecoding& d, const SumBodies& b, const void* self, const Value& v,
@@ -92,7 +140,7 @@ std::optional<IError> untagged(const GenericDecoding& d, const SumBodies& b, con
   const std::size_t count = d.info.constructors.size();
   std::optional<IError> r;
   for (std::size_t i = 0; i < count; ++i) {
-    r = b.untagged(self, i, v, i + 1 == count ? c : quiet, out);
+    r = untaggedTry(d, b, self, i, v, i + 1 == count ? c : quiet, out);
     if (!r) break;
   }
   return r;
@@ -115,7 +163,7 @@ std::optional<IError> singleField(const GenericDecoding& d, const SumBodies& b, 
                     "expected an Object with a single pair where the tag is one of " + info.tagList() +
                         ", but found tag " + printedText(k.view()));
   const JSONPathElement e = JSONPathElement::Key(k);
-  return entering(c, e, [&](const ParseContext& ci) { return b.body(self, i, x, ci, out); });
+  return entering(c, e, [&](const ParseContext& ci) { return body(d, b, self, i, x, ci, out); });
 }
 
 std::optional<IError> twoElemArray(const GenericDecoding& d, const SumBodies& b, const void* self, const Value& v,
@@ -138,7 +186,7 @@ std::optional<IError> twoElemArray(const GenericDecoding& d, const SumBodies& b,
                       "expected tag of the 2-element Array to be one of " + info.tagList() + ", but found tag " +
                           printedText(s->view()));
     });
-  return entering(c, second, [&](const ParseContext& ci) { return b.body(self, i, (*a)[1], ci, out); });
+  return entering(c, second, [&](const ParseContext& ci) { return body(d, b, self, i, (*a)[1], ci, out); });
 }
 
 }  // namespace
@@ -169,6 +217,31 @@ std::optional<IError> decodeSum(const GenericDecoding& d, bool allNullary, const
   return twoElemArray(d, b, self, v, c, out);
 }
 
+std::optional<IError> decodeRecordType(const GenericDecoding& d, DecodeTable f, const Value& v,
+                                       const ParseContext& c) {
+  if (!d.info.options.tagSingleConstructors) return recordFields(d, 0, f, v, c);
+  // The one constructor's bodies, reached through `self`: the decoding and
+  // the fields' table.
+  struct At {
+    const GenericDecoding& d;
+    DecodeTable f;
+  };
+  // The body and an untagged try alike.
+  constexpr auto body = [](const void* p, std::size_t, const Value& x, const ParseContext& cx, void*) {
+    const At& a = *static_cast<const At*>(p);
+    return recordFields(a.d, 0, a.f, x, cx);
+  };
+  static constexpr SumBodies bodies{
+      body,
+      [](const void* p, std::size_t, const ValueMap& o, const ParseContext& cx, void*) {
+        const At& a = *static_cast<const At*>(p);
+        return objectFields(a.d, 0, a.f, o, cx, true);
+      },
+      body, nullptr};
+  const At at{d, f};
+  return decodeSum(d, false, bodies, &at, v, c, nullptr);
+}
+
 // ---- the direct road -----------------------------------------------------------------------
 
 bool readRecord(Reader& r, const RecordLabels& labels, ReadTable f) {
@@ -188,6 +261,14 @@ bool readRecord(Reader& r, const RecordLabels& labels, ReadTable f) {
     f.entries[j]->setNothing(f.at[j]);
   }
   return true;
+}
+
+bool readTag(Reader& r, const GenericInfo& info, std::size_t& i) {
+  if (r.peek() != Reader::Kind::String) return false;
+  std::string s;
+  if (!r.readString(s)) return false;
+  i = info.findTag(s);
+  return i < info.constructors.size();
 }
 
 // ---- the encoding roads ----------------------------------------------------------------------
@@ -218,10 +299,8 @@ inline void encodeField(const FieldEncoder& e, platform::Sink& s, const void* at
   e.encode(s, at);
 }
 
-}  // namespace
-
-void encodeRecord(const Options& o, const EncodedNames& n, std::size_t ci, EncodeTable f, platform::Sink& s,
-                  bool tagged) {
+inline void encodeFields(const Options& o, const EncodedNames& n, std::size_t ci, EncodeTable f, platform::Sink& s,
+                         bool tagged) {
   const std::size_t count = f.entries.size();
   if (!tagged && count == 1 && o.unwrapUnaryRecords) {
     encodeField(*f.entries[0], s, f.at[0]);
@@ -244,8 +323,8 @@ void encodeRecord(const Options& o, const EncodedNames& n, std::size_t ci, Encod
     builder::emptyObject_(s);
 }
 
-void recordMembers(const Options& o, const GenericInfo& n, std::size_t ci, ValueTable f,
-                   std::vector<std::pair<Key, Value>>& members) {
+inline void membersOf(const Options& o, const GenericInfo& n, std::size_t ci, ValueTable f,
+                      std::vector<std::pair<Key, Value>>& members) {
   const std::vector<Key>& labels = n.constructors[ci].labels;
   const std::size_t count = f.entries.size();
   for (std::size_t j = 0; j < count; ++j) {
@@ -255,12 +334,153 @@ void recordMembers(const Options& o, const GenericInfo& n, std::size_t ci, Value
   }
 }
 
-Value recordValue(const Options& o, const GenericInfo& n, std::size_t ci, ValueTable f) {
+inline Value valueOf(const Options& o, const GenericInfo& n, std::size_t ci, ValueTable f) {
   if (f.entries.size() == 1 && o.unwrapUnaryRecords) return f.entries[0]->toValue(f.at[0]);
   std::vector<std::pair<Key, Value>> members;
   members.reserve(f.entries.size());
-  recordMembers(o, n, ci, f, members);
+  membersOf(o, n, ci, f, members);
   return object(std::move(members));
+}
+
+}  // namespace
+
+void encodeRecord(const Options& o, const EncodedNames& n, std::size_t ci, EncodeTable f, platform::Sink& s,
+                  bool tagged) {
+  encodeFields(o, n, ci, f, s, tagged);
+}
+void recordMembers(const Options& o, const GenericInfo& n, std::size_t ci, ValueTable f,
+                   std::vector<std::pair<Key, Value>>& members) {
+  membersOf(o, n, ci, f, members);
+}
+Value recordValue(const Options& o, const GenericInfo& n, std::size_t ci, ValueTable f) {
+  return valueOf(o, n, ci, f);
+}
+
+// ---- sums on the encoding roads -----------------------------------------------------------
+
+void encodeSum(const Options& o, const EncodedNames& n, std::size_t ci, platform::Sink& s, SumContents contents,
+               const void* ctx) {
+  const ConstructorInfo& k = n.info.constructors[ci];
+  const std::string_view tag = n.quotedTags[ci];
+  if (n.info.allNullary && o.allNullaryToStringTag) {
+    s.append(tag);
+    return;
+  }
+  const auto body = [&] {
+    if (k.fieldCount == 0)
+      builder::emptyArray_(s);
+    else
+      contents(ctx, s, false);
+  };
+  switch (o.sumEncoding.kind()) {
+    case SumEncoding::Kind::TaggedObject:
+      s.put('{');
+      s.append(std::string_view(n.tagMember));
+      s.append(tag);
+      if (k.isRecord) {
+        contents(ctx, s, true);
+      } else if (k.fieldCount > 0) {
+        s.put(',');
+        s.append(std::string_view(n.contentsMember));
+        contents(ctx, s, false);
+      }
+      s.put('}');
+      return;
+    case SumEncoding::Kind::ObjectWithSingleField:
+      s.put('{');
+      s.append(tag);
+      s.put(':');
+      body();
+      s.put('}');
+      return;
+    case SumEncoding::Kind::TwoElemArray:
+      s.put('[');
+      s.append(tag);
+      s.put(',');
+      body();
+      s.put(']');
+      return;
+    case SumEncoding::Kind::UntaggedValue:
+      if (k.fieldCount == 0)
+        s.append(tag);
+      else
+        contents(ctx, s, false);
+      return;
+  }
+}
+
+Value sumValue(const Options& o, const GenericInfo& n, std::size_t ci, SumValueContents contents, const void* ctx) {
+  const ConstructorInfo& k = n.constructors[ci];
+  const Value tag = String(k.tag.toText());
+  if (n.allNullary && o.allNullaryToStringTag) return tag;
+  const auto body = [&] { return k.fieldCount == 0 ? emptyArray() : contents(ctx, nullptr); };
+  switch (o.sumEncoding.kind()) {
+    case SumEncoding::Kind::TaggedObject: {
+      PairSeq members;
+      members.emplace_back(n.tagField, tag);
+      if (k.isRecord)
+        contents(ctx, &members);
+      else if (k.fieldCount > 0)
+        members.emplace_back(n.contentsField, contents(ctx, nullptr));
+      return fromPairs(std::move(members));
+    }
+    case SumEncoding::Kind::ObjectWithSingleField:
+      return Object(keymap::singleton(k.tag, body()));
+    case SumEncoding::Kind::TwoElemArray: {
+      std::vector<Value> two;
+      two.reserve(2);
+      two.push_back(tag);
+      two.push_back(body());
+      return Array(ValueVector(std::move(two)));
+    }
+    case SumEncoding::Kind::UntaggedValue:
+      break;
+  }
+  return k.fieldCount == 0 ? tag : contents(ctx, nullptr);
+}
+
+namespace {
+template <class Table, class Names>
+struct RecordAt {
+  const Options& o;
+  const Names& n;
+  Table f;
+};
+}  // namespace
+
+void encodeRecordType(const Options& o, const EncodedNames& n, EncodeTable f, platform::Sink& s) {
+  if (!o.tagSingleConstructors) return encodeFields(o, n, 0, f, s, false);
+  using At = RecordAt<EncodeTable, EncodedNames>;
+  const At at{o, n, f};
+  encodeSum(
+      o, n, 0, s,
+      [](const void* p, platform::Sink& out, bool tagged) {
+        const At& a = *static_cast<const At*>(p);
+        encodeFields(a.o, a.n, 0, a.f, out, tagged);
+      },
+      &at);
+}
+
+Value recordTypeValue(const Options& o, const GenericInfo& n, ValueTable f) {
+  if (!o.tagSingleConstructors) return valueOf(o, n, 0, f);
+  using At = RecordAt<ValueTable, GenericInfo>;
+  const At at{o, n, f};
+  return sumValue(
+      o, n, 0,
+      [](const void* p, PairSeq* members) {
+        const At& a = *static_cast<const At*>(p);
+        if (!members) return valueOf(a.o, a.n, 0, a.f);
+        membersOf(a.o, a.n, 0, a.f, *members);
+        return Value();
+      },
+      &at);
+}
+
+void noConstructor(std::string_view module, std::string_view name) {
+  std::string t(module);
+  if (!t.empty()) t.push_back('.');
+  t.append(name);
+  throw CallError("genericToJSON: a value of " + t + " names no constructor");
 }
 
 }  // namespace orvane::internal

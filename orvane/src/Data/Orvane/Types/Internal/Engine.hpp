@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -96,7 +97,9 @@ ORVANE_API std::optional<IError> decodeRecordObject(const GenericDecoding& d, st
 // A sum's constructors as the engine reaches them: each decodes
 // constructor i (as a body, from a tagged object, as an untagged try) into
 // the type's result slot `out`, which is left alone on a failure; `self`
-// is the type's decoder.
+// is the type's decoder. The engine decodes a constructor without fields
+// itself and only builds it by `nullary`, so the first three are called
+// for constructors with fields only (null for a type of none).
 struct SumBodies {
   std::optional<IError> (*body)(const void* self, std::size_t i, const Value& v, const ParseContext& c, void* out);
   std::optional<IError> (*tagged)(const void* self, std::size_t i, const ValueMap& o, const ParseContext& c,
@@ -111,8 +114,17 @@ struct SumBodies {
 ORVANE_API std::optional<IError> decodeSum(const GenericDecoding& d, bool allNullary, const SumBodies& b,
                                            const void* self, const Value& v, const ParseContext& c, void* out);
 
+// A type that is one record (its own constructor): decoded into the fields
+// of f untagged, or, under tagSingleConstructors, by the sum encoding.
+ORVANE_API std::optional<IError> decodeRecordType(const GenericDecoding& d, DecodeTable f, const Value& v,
+                                                  const ParseContext& c);
+
 // A record's fields read from an object by the member names of `labels`.
 ORVANE_API bool readRecord(Reader& r, const RecordLabels& labels, ReadTable f);
+// The tag string of a type whose constructors all lack fields, read as
+// the value road reads it under allNullaryToStringTag: the constructor's
+// index into `i`; false when this road refuses the text.
+ORVANE_API bool readTag(Reader& r, const GenericInfo& info, std::size_t& i);
 
 // Record constructor ci's members on the byte road: an object (its one
 // field under unwrapUnaryRecords), or, tagged, each member after a ','
@@ -124,6 +136,28 @@ ORVANE_API void encodeRecord(const Options& o, const EncodedNames& n, std::size_
 ORVANE_API void recordMembers(const Options& o, const GenericInfo& n, std::size_t ci, ValueTable f,
                               std::vector<std::pair<Key, Value>>& members);
 ORVANE_API Value recordValue(const Options& o, const GenericInfo& n, std::size_t ci, ValueTable f);
+
+// A sum's constructor ci under the options' sum encoding (or as its tag
+// string, every constructor without fields under allNullaryToStringTag):
+// the engine writes the tags and the contents of a constructor without
+// fields; the type's `contents` writes the contents of one with fields
+// (`ctx` is the type's own, the value at hand): on their own, or, under
+// `taggedRecord`, a record's members each after a ',' behind the tag
+// member. A type of no fields at all passes null.
+using SumContents = void (*)(const void* ctx, platform::Sink& s, bool taggedRecord);
+ORVANE_API void encodeSum(const Options& o, const EncodedNames& n, std::size_t ci, platform::Sink& s,
+                          SumContents contents, const void* ctx);
+// The same on the value road: the contents as a Value, or, given the tagged
+// object's members, a record's members appended to them.
+using SumValueContents = Value (*)(const void* ctx, std::vector<std::pair<Key, Value>>* taggedMembers);
+ORVANE_API Value sumValue(const Options& o, const GenericInfo& n, std::size_t ci, SumValueContents contents,
+                          const void* ctx);
+// A type that is one record on the two encoding roads: untagged, or, under
+// tagSingleConstructors, by the sum encoding.
+ORVANE_API void encodeRecordType(const Options& o, const EncodedNames& n, EncodeTable f, platform::Sink& s);
+ORVANE_API Value recordTypeValue(const Options& o, const GenericInfo& n, ValueTable f);
+// A value of the type `module.name` that names no constructor (CallError).
+[[noreturn]] ORVANE_API void noConstructor(std::string_view module, std::string_view name);
 
 }  // namespace internal
 }  // namespace orvane

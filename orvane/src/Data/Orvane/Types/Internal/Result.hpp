@@ -12,6 +12,7 @@
 #include <concepts>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -101,6 +102,12 @@ class ResultBase {
   ResultBase(const F& f) : fail_(holdFailure(f)) {}
   ResultBase(HeldFailure<F> f) noexcept : fail_(f.held) {}
   ResultBase(S<T> s) : fail_(nullptr) { ::new (static_cast<void*>(&value_)) T(std::move(s.value)); }
+  // The value built in the slot from the arguments.
+  struct InPlace {};
+  template <class... A>
+  explicit ResultBase(InPlace, A&&... a) : fail_(nullptr) {
+    ::new (static_cast<void*>(&value_)) T(std::forward<A>(a)...);
+  }
 
   ResultBase(const ResultBase& o) : fail_(o.fail_ ? shareFailure(o.fail_) : nullptr) {
     if (!fail_) ::new (static_cast<void*>(&value_)) T(o.value_);
@@ -120,7 +127,7 @@ class ResultBase {
   }
   ~ResultBase() { clear(); }
 
-  static Self<T> pure(T x) { return Self<T>(S<T>{std::move(x)}); }
+  static Self<T> pure(T x) { return Self<T>(InPlace{}, std::move(x)); }
 
   bool isSuccess() const noexcept { return fail_ == nullptr; }
   bool isFailure() const noexcept { return fail_ != nullptr; }
@@ -186,11 +193,30 @@ class ResultBase {
     }
   }
 
+  template <class R, class Fill>
+  friend R filledResult(Fill&& fill);
+
   const F* fail_;
   union {
     T value_;
   };
 };
+
+// An outcome R whose value is default-constructed in its slot and filled in
+// place by fill(value&), which gives a std::optional of R's failure field:
+// a failure replaces the value.
+template <class R, class Fill>
+R filledResult(Fill&& fill) {
+  R out(typename R::InPlace{});
+  auto e = fill(out.value_);
+  if (e) {
+    const auto* f = holdFailure(std::move(*e));
+    using V = typename R::value_type;
+    out.value_.~V();
+    out.fail_ = f;
+  }
+  return out;
+}
 
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop

@@ -317,126 +317,100 @@ Value consToJSON(const Options& o, const internal::GenericInfo& n, const FW& fw,
 
 template <class T>
 [[noreturn]] void noConstructor() {
-  throw CallError("genericToJSON: a value of " + platform::qualifiedName<T>() + " names no constructor");
+  internal::noConstructor(platform::moduleName<T>(), platform::typeName<T>());
 }
 
-// The sum forms for the constructor that holds the value.
+// A sum's value at hand, for the engine's calls back into its contents.
+template <class T, class FW, class N>
+struct SumAt {
+  const Options& o;
+  const N& n;
+  const FW& fw;
+  const T& x;
+};
+
+// The contents of the constructor that holds the value (internal::SumContents).
 template <class T, class FW>
-void sumToEncoding(const Options& o, const EncodedNames& n, const FW& fw, platform::Sink& s, const T& x) {
-  const bool shown = platform::visitConstructor(x, [&](auto index, const auto& c) {
+void sumContents(const void* p, platform::Sink& s, bool taggedRecord) {
+  const auto& a = *static_cast<const SumAt<T, FW, EncodedNames>*>(p);
+  platform::visitConstructor(a.x, [&](auto index, const auto& c) {
     constexpr std::size_t CI = decltype(index)::value;
     using C = std::remove_cvref_t<decltype(c)>;
-    const std::string& tag = n.quotedTags[CI];
-    if (platform::allNullary<T> && o.allNullaryToStringTag) {
-      s.append(std::string_view(tag));
-      return;
-    }
-    switch (o.sumEncoding.kind()) {
-      case SumEncoding::Kind::TaggedObject: {
-        s.put('{');
-        s.append(std::string_view(n.tagMember));
-        s.append(std::string_view(tag));
-        if constexpr (platform::isRecord<C> && std::is_same_v<FW, PlainFields>) {
+    if constexpr (platform::isRecord<C>) {
+      if (taggedRecord) {
+        if constexpr (std::is_same_v<FW, PlainFields>) {
           const auto at = internal::fieldAddresses<const void*>(c);
-          internal::encodeRecord(o, n, CI, internal::encodeTable<C>(at), s, true);
-        } else if constexpr (platform::isRecord<C>) {
+          internal::encodeRecord(a.o, a.n, CI, internal::encodeTable<C>(at), s, true);
+        } else {
           platform::forEachField(c, [&](auto j, std::string_view, const auto& v) {
             constexpr std::size_t J = decltype(j)::value;
             using V = std::remove_cvref_t<decltype(v)>;
             if constexpr (FW::template omittable<CI, J, V>) {
-              if (o.omitNothingFields && !v.has_value()) return;
+              if (a.o.omitNothingFields && !v.has_value()) return;
             }
             s.put(',');
-            s.append(std::string_view(n.members[CI][J]));
-            fw.template enc<CI, J>(s, v);
+            s.append(std::string_view(a.n.members[CI][J]));
+            a.fw.template enc<CI, J>(s, v);
           });
-        } else if constexpr (platform::fieldCount<C> > 0) {
-          s.put(',');
-          s.append(std::string_view(n.contentsMember));
-          consToEncoding<CI>(o, n, fw, s, c);
         }
-        s.put('}');
         return;
       }
-      case SumEncoding::Kind::ObjectWithSingleField:
-        s.put('{');
-        s.append(std::string_view(tag));
-        s.put(':');
-        consToEncoding<CI>(o, n, fw, s, c);
-        s.put('}');
-        return;
-      case SumEncoding::Kind::TwoElemArray:
-        s.put('[');
-        s.append(std::string_view(tag));
-        s.put(',');
-        consToEncoding<CI>(o, n, fw, s, c);
-        s.put(']');
-        return;
-      case SumEncoding::Kind::UntaggedValue:
-        if constexpr (platform::fieldCount<C> == 0)
-          s.append(std::string_view(tag));
-        else
-          consToEncoding<CI>(o, n, fw, s, c);
-        return;
     }
+    consToEncoding<CI>(a.o, a.n, a.fw, s, c);
   });
-  if (!shown) noConstructor<T>();
+}
+template <class T, class FW>
+Value sumValueContents(const void* p, PairSeq* taggedMembers) {
+  const auto& a = *static_cast<const SumAt<T, FW, internal::GenericInfo>*>(p);
+  Value out;
+  platform::visitConstructor(a.x, [&](auto index, const auto& c) {
+    constexpr std::size_t CI = decltype(index)::value;
+    using C = std::remove_cvref_t<decltype(c)>;
+    if constexpr (platform::isRecord<C>) {
+      if (taggedMembers) {
+        if constexpr (std::is_same_v<FW, PlainFields>) {
+          const auto at = internal::fieldAddresses<const void*>(c);
+          internal::recordMembers(a.o, a.n, CI, internal::valueTable<C>(at), *taggedMembers);
+        } else {
+          platform::forEachField(c, [&](auto j, std::string_view, const auto& v) {
+            constexpr std::size_t J = decltype(j)::value;
+            using V = std::remove_cvref_t<decltype(v)>;
+            if constexpr (FW::template omittable<CI, J, V>) {
+              if (a.o.omitNothingFields && !v.has_value()) return;
+            }
+            taggedMembers->emplace_back(a.n.constructors[CI].labels[J], a.fw.template val<CI, J>(v));
+          });
+        }
+        return;
+      }
+    }
+    out = consToJSON<CI>(a.o, a.n, a.fw, c);
+  });
+  return out;
+}
+
+// The sum forms for the constructor that holds the value: the tags by the
+// engine, the contents of a constructor with fields by sumContents.
+template <class T, class FW>
+void sumToEncoding(const Options& o, const EncodedNames& n, const FW& fw, platform::Sink& s, const T& x) {
+  const std::size_t ci = platform::constructorIndex(x);
+  if (ci >= platform::constructorCount<T>) noConstructor<T>();
+  const SumAt<T, FW, EncodedNames> at{o, n, fw, x};
+  if constexpr (platform::allNullary<T>)
+    internal::encodeSum(o, n, ci, s, nullptr, &at);
+  else
+    internal::encodeSum(o, n, ci, s, &sumContents<T, FW>, &at);
 }
 
 template <class T, class FW>
 Value sumToJSON(const Options& o, const internal::GenericInfo& n, const FW& fw, const T& x) {
-  Value out;
-  const bool shown = platform::visitConstructor(x, [&](auto index, const auto& c) {
-    constexpr std::size_t CI = decltype(index)::value;
-    using C = std::remove_cvref_t<decltype(c)>;
-    const Value tag = String(n.constructors[CI].tag.toText());
-    if (platform::allNullary<T> && o.allNullaryToStringTag) {
-      out = tag;
-      return;
-    }
-    switch (o.sumEncoding.kind()) {
-      case SumEncoding::Kind::TaggedObject: {
-        PairSeq members;
-        members.emplace_back(n.tagField, tag);
-        if constexpr (platform::isRecord<C> && std::is_same_v<FW, PlainFields>) {
-          const auto at = internal::fieldAddresses<const void*>(c);
-          internal::recordMembers(o, n, CI, internal::valueTable<C>(at), members);
-        } else if constexpr (platform::isRecord<C>) {
-          platform::forEachField(c, [&](auto j, std::string_view, const auto& v) {
-            constexpr std::size_t J = decltype(j)::value;
-            using V = std::remove_cvref_t<decltype(v)>;
-            if constexpr (FW::template omittable<CI, J, V>) {
-              if (o.omitNothingFields && !v.has_value()) return;
-            }
-            members.emplace_back(n.constructors[CI].labels[J], fw.template val<CI, J>(v));
-          });
-        } else if constexpr (platform::fieldCount<C> > 0) {
-          members.emplace_back(n.contentsField, consToJSON<CI>(o, n, fw, c));
-        }
-        out = fromPairs(std::move(members));
-        return;
-      }
-      case SumEncoding::Kind::ObjectWithSingleField:
-        out = Object(keymap::singleton(n.constructors[CI].tag, consToJSON<CI>(o, n, fw, c)));
-        return;
-      case SumEncoding::Kind::TwoElemArray: {
-        std::vector<Value> two;
-        two.reserve(2);
-        two.push_back(tag);
-        two.push_back(consToJSON<CI>(o, n, fw, c));
-        out = Array(ValueVector(std::move(two)));
-        return;
-      }
-      case SumEncoding::Kind::UntaggedValue:
-        if constexpr (platform::fieldCount<C> == 0)
-          out = tag;
-        else
-          out = consToJSON<CI>(o, n, fw, c);
-        return;
-    }
-  });
-  if (!shown) noConstructor<T>();
-  return out;
+  const std::size_t ci = platform::constructorIndex(x);
+  if (ci >= platform::constructorCount<T>) noConstructor<T>();
+  const SumAt<T, FW, internal::GenericInfo> at{o, n, fw, x};
+  if constexpr (platform::allNullary<T>)
+    return internal::sumValue(o, n, ci, nullptr, &at);
+  else
+    return internal::sumValue(o, n, ci, &sumValueContents<T, FW>, &at);
 }
 
 // A type with one constructor, a record, a positional type or a sum of one
@@ -444,32 +418,55 @@ Value sumToJSON(const Options& o, const internal::GenericInfo& n, const FW& fw, 
 template <class T>
 inline constexpr bool singleConstructor = platform::constructorCount<T> == 1;
 
+// A type that is one record, written by the plain encoder: the engine
+// writes it whole, tagged or not (encodeRecordType).
+template <class T, class FW>
+inline constexpr bool plainRecord = [] {
+  // Asked in turn: a sum's type has no fields to ask about.
+  if constexpr (singleConstructor<T> && std::is_same_v<FW, PlainFields>) {
+    if constexpr (std::is_same_v<platform::ConstructorType<T, 0>, T>) return platform::isRecord<T>;
+    else return false;
+  } else {
+    return false;
+  }
+}();
+
 template <class T, class FW = PlainFields>
 void encodeWith(const Options& o, const EncodedNames& n, platform::Sink& s, const T& x, const FW& fw = {}) {
   const internal::EncodingLevel level;
-  if constexpr (singleConstructor<T>) {
-    if (!o.tagSingleConstructors) {
-      const bool shown = platform::visitConstructor(
-          x, [&](auto, const auto& c) { consToEncoding<0>(o, n, fw, s, c); });
-      if (!shown) noConstructor<T>();
-      return;
+  if constexpr (plainRecord<T, FW>) {
+    const auto at = internal::fieldAddresses<const void*>(x);
+    internal::encodeRecordType(o, n, internal::encodeTable<T>(at), s);
+  } else {
+    if constexpr (singleConstructor<T>) {
+      if (!o.tagSingleConstructors) {
+        const bool shown = platform::visitConstructor(
+            x, [&](auto, const auto& c) { consToEncoding<0>(o, n, fw, s, c); });
+        if (!shown) noConstructor<T>();
+        return;
+      }
     }
+    sumToEncoding(o, n, fw, s, x);
   }
-  sumToEncoding(o, n, fw, s, x);
 }
 template <class T, class FW = PlainFields>
 Value valueWith(const Options& o, const internal::GenericInfo& n, const T& x, const FW& fw = {}) {
   const internal::EncodingLevel level;
-  if constexpr (singleConstructor<T>) {
-    if (!o.tagSingleConstructors) {
-      Value out;
-      const bool shown =
-          platform::visitConstructor(x, [&](auto, const auto& c) { out = consToJSON<0>(o, n, fw, c); });
-      if (!shown) noConstructor<T>();
-      return out;
+  if constexpr (plainRecord<T, FW>) {
+    const auto at = internal::fieldAddresses<const void*>(x);
+    return internal::recordTypeValue(o, n, internal::valueTable<T>(at));
+  } else {
+    if constexpr (singleConstructor<T>) {
+      if (!o.tagSingleConstructors) {
+        Value out;
+        const bool shown =
+            platform::visitConstructor(x, [&](auto, const auto& c) { out = consToJSON<0>(o, n, fw, c); });
+        if (!shown) noConstructor<T>();
+        return out;
+      }
     }
+    return sumToJSON(o, n, fw, x);
   }
-  return sumToJSON(o, n, fw, x);
 }
 
 }  // namespace internal
