@@ -192,11 +192,9 @@ bool readRecord(Reader& r, const RecordLabels& labels, ReadTable f) {
 
 // ---- the encoding roads ----------------------------------------------------------------------
 
-namespace {
-
 // One field on the byte road: the common types written here, any other
 // through its entry.
-inline void encodeField(const FieldEncoder& e, platform::Sink& s, const void* at) {
+void encodeField(const FieldEncoder& e, platform::Sink& s, const void* at) {
   switch (e.inlined) {
     case InlineField::Bool:
       return toEncoding(s, *static_cast<const bool*>(at));
@@ -217,8 +215,6 @@ inline void encodeField(const FieldEncoder& e, platform::Sink& s, const void* at
   }
   e.encode(s, at);
 }
-
-}  // namespace
 
 void encodeRecord(const Options& o, const EncodedNames& n, std::size_t ci, EncodeTable f, platform::Sink& s,
                   bool tagged) {
