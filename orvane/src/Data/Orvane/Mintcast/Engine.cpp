@@ -47,7 +47,7 @@ RecordNames::RecordNames(const RecordText& t)
   for (const Key& k : keys) elements.push_back(JSONPathElement::Key(k));
   sorted.resize(keys.size());
   for (std::size_t j = 0; j < sorted.size(); ++j) sorted[j] = j;
-  std::sort(sorted.begin(), sorted.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+  std::sort(sorted.begin(), sorted.end(), [&](std::size_t a, std::size_t b) { return t.labels[a] < t.labels[b]; });
 }
 
 // ---- the value road ------------------------------------------------------------------------
@@ -55,13 +55,14 @@ RecordNames::RecordNames(const RecordText& t)
 namespace {
 
 // Whether k is the tag member of a tagged record.
-bool isTag(const RecordNames& n, bool tagged, const Key& k) { return tagged && k == n.tagKey; }
+bool isTag(const RecordText& t, bool tagged, std::string_view k) { return tagged && k == t.tagField; }
 
 // The member of each field into found (null where absent); whether the
 // object has a member that is neither a field nor the tag. A small object
-// is merged with the labels in key order, a much larger one searched per
-// field.
-bool findFields(const RecordNames& n, const ValueMap& o, bool tagged, std::span<const Value*> found) {
+// is merged with the labels in key order (the order of its members), a
+// much larger one searched per field.
+bool findFields(const RecordText& t, const RecordNames& n, const ValueMap& o, bool tagged,
+                std::span<const Value*> found) {
   const std::size_t count = n.keys.size();
   if (static_cast<std::size_t>(o.size()) > 4 * count + 4) {
     std::size_t known = 0;
@@ -72,10 +73,12 @@ bool findFields(const RecordNames& n, const ValueMap& o, bool tagged, std::span<
   bool unknown = false;
   std::size_t i = 0;
   for (const auto& m : o) {
-    while (i < count && n.keys[n.sorted[i]] < m.first) ++i;
-    if (i < count && n.keys[n.sorted[i]] == m.first)
+    const std::string_view k = m.first.view();
+    int order = 1;
+    while (i < count && (order = t.labels[n.sorted[i]].compare(k)) < 0) ++i;
+    if (order == 0)
       found[n.sorted[i++]] = &m.second;
-    else if (!isTag(n, tagged, m.first))
+    else if (!isTag(t, tagged, k))
       unknown = true;
   }
   return unknown;
@@ -83,12 +86,12 @@ bool findFields(const RecordNames& n, const ValueMap& o, bool tagged, std::span<
 
 std::optional<IError> decodeFields(const RecordText& t, const RecordNames& n, DecodeTable f, const ValueMap& o,
                                    const ParseContext& c, bool tagged, std::span<const Value*> found) {
-  const bool unknown = findFields(n, o, tagged, found);
+  const bool unknown = findFields(t, n, o, tagged, found);
   if (unknown && t.rejectUnknownFields)
     return failure(c, [&] {
       std::vector<Key> names;
       for (const auto& m : o)
-        if (!isTag(n, tagged, m.first) && std::find(n.keys.begin(), n.keys.end(), m.first) == n.keys.end())
+        if (!isTag(t, tagged, m.first.view()) && std::find(t.labels.begin(), t.labels.end(), m.first.view()) == t.labels.end())
           names.push_back(m.first);
       return "Unknown fields: " + ::orvane::internal::showKeyList(names);
     });
