@@ -179,7 +179,8 @@ struct GenEncoder {
       s.append(TF::TagMember::view());
       s.append(P::QuotedTag::view());
       if constexpr (byEngine<CI>) {
-        encodeRecord(RecordPlan<O, T, CI>::text, ::orvane::internal::encodeTable<C>(::orvane::internal::fieldAddresses<const void*>(c)), s, true);
+        encodeRecord(RecordPlan<O, T, CI>::text,
+                     ::orvane::internal::encodeTable<C>(::orvane::internal::fieldAddresses<const void*>(c)), s, true);
       } else if constexpr (P::record) {
         members<CI>(s, c, fc, true);
       } else if constexpr (P::fields > 0) {
@@ -212,7 +213,8 @@ struct GenEncoder {
   static void contents(platform::Sink& s, const C& c, const FC& fc) {
     using P = ConsPlan<O, T, CI>;
     if constexpr (byEngine<CI>) {
-      encodeRecord(RecordPlan<O, T, CI>::text, ::orvane::internal::encodeTable<C>(::orvane::internal::fieldAddresses<const void*>(c)), s, false);
+      encodeRecord(RecordPlan<O, T, CI>::text,
+                   ::orvane::internal::encodeTable<C>(::orvane::internal::fieldAddresses<const void*>(c)), s, false);
     } else if constexpr (P::fields == 0) {
       s.put('[');
       s.put(']');
