@@ -152,28 +152,25 @@ struct DerivedFromJSON {
     return GenDecoder<O, T, PlainFieldDecoder>::decode(v, c, PlainFieldDecoder{});
   }
   // Straight from the bytes: a sole record constructor written as an
-  // object is matched against its compile-time labels; other shapes are
-  // decoded from the Value of their sub-document.
+  // object is read by the engine (or field by field, where it cannot build
+  // the record) by its compile-time labels; other shapes are decoded from
+  // the Value of their sub-document.
   static std::optional<T> readJSON(Reader& r) {
     std::optional<T> out;
     if constexpr (Shape<O, T>::single) {
       using P = ConsPlan<O, T, 0>;
-      if constexpr (P::record && P::fields > 0 && !(O::unwrapUnaryRecords && P::fields == 1)) {
-        static const internal::RecordLabels labels(
-            []<std::size_t... J>(std::index_sequence<J...>) {
-              return std::vector<std::string_view>{FieldPlan<O, typename P::C, J>::label.view()...};
-            }(std::make_index_sequence<P::fields>{}),
-            O::rejectUnknownFields);
+      if constexpr (P::record && !(O::unwrapUnaryRecords && P::fields == 1)) {
+        const internal::RecordLabels& labels = RecordPlan<O, T, 0>::names().direct;
         if (labels.direct) {
-          // The labels are constants: their lengths are compared first.
-          const auto find = [](std::string_view k, std::size_t) {
-            std::size_t j = P::fields;
-            [&]<std::size_t... J>(std::index_sequence<J...>) {
-              (void)((k == FieldPlan<O, typename P::C, J>::label.view() ? (j = J, true) : false) || ...);
-            }(std::make_index_sequence<P::fields>{});
-            return j;
-          };
-          internal::RecordReader<T>::read(r, O::rejectUnknownFields, find, out);
+          if constexpr (std::is_same_v<typename P::C, T> && internal::engineBuilds<T>) {
+            T k{};
+            const auto at = internal::fieldAddresses(k);
+            if (internal::readRecord(r, labels,
+                                     {at, internal::EntriesOf<T, internal::FieldReader, internal::FieldReaderOf>::value}))
+              out.emplace(std::move(k));
+          } else {
+            internal::RecordReader<T>::read(r, labels, out);
+          }
           return out;
         }
       }

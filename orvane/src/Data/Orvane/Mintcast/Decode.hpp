@@ -11,6 +11,7 @@
 //   "When parsing the record Person of type Example.Person the key name was not present."
 //   "When parsing the constructor P of type Example.P expected Array of length 2 but got Array of length 3."
 
+#include <Data/Orvane/Mintcast/Engine.hpp>
 #include <Data/Orvane/Mintcast/Plan.hpp>
 #include <Data/Orvane/Mintcast/Runtime.hpp>
 #include <Data/Orvane/Types/FromJSON.hpp>
@@ -200,12 +201,44 @@ struct GenDecoder {
   using Slots = typename internal::SlotsOf<platform::ConstructorType<T, CI>,
                                            std::make_index_sequence<ConsPlan<O, T, CI>::fields>>::type;
 
+  // Whether the engine decodes record constructor CI: its fields by their
+  // own types' decoders, the constructor made with its fields defaulted
+  // and then each field assigned.
+  template <std::size_t CI>
+  static constexpr bool byEngine =
+      ConsPlan<O, T, CI>::record && std::is_same_v<FD, PlainFieldDecoder> &&
+      ::orvane::internal::engineBuilds<typename ConsPlan<O, T, CI>::C>;
+
+  // Record constructor CI by the engine: from v (its contents), or from
+  // the object o (tagged or not).
+  template <std::size_t CI>
+  static IResult<T> engineRecord(const Value* v, const ValueMap* o, const ParseContext& c, bool tagged) {
+    using R = RecordPlan<O, T, CI>;
+    using C = typename R::C;
+    C k{};
+    const auto at = ::orvane::internal::fieldAddresses(k);
+    const ::orvane::internal::DecodeTable f{
+        at, ::orvane::internal::EntriesOf<C, ::orvane::internal::FieldDecoder, ::orvane::internal::FieldDecoderOf>::value};
+    std::optional<IError> e = o ? decodeRecordObject(R::text, R::names(), f, *o, c, tagged)
+                                : decodeRecord(R::text, R::names(), f, *v, c);
+    if (e) return IResult<T>(std::move(*e));
+    if constexpr (std::is_same_v<C, T>) {
+      return IResult<T>::pure(std::move(k));
+    } else {
+      return [&]<std::size_t... J>(std::index_sequence<J...>) {
+        return IResult<T>::pure(platform::makeConstructor<T, CI>(std::move(platform::getField<J>(k))...));
+      }(std::make_index_sequence<R::n>{});
+    }
+  }
+
   // The constructor's contents as one value.
   template <std::size_t CI>
   static IResult<T> fromContents(const Value& v, const ParseContext& c, const FD& fd) {
     using P = ConsPlan<O, T, CI>;
     using C = typename P::C;
-    if constexpr (P::fields == 0) {
+    if constexpr (byEngine<CI>) {
+      return engineRecord<CI>(&v, nullptr, c, false);
+    } else if constexpr (P::fields == 0) {
       const ValueVector* a = v.asArray();
       if (!a) return mismatch<CI>(c, "Array", [&] { return std::string(valueConName(v)); });
       if (a->size() != 0) return mismatch<CI>(c, "an empty Array", [&] { return lengthText(a->size()); });
@@ -244,7 +277,9 @@ struct GenDecoder {
     }
   }
 
-  // Record fields from an object (the tagged object itself when Tagged).
+  // Record fields from an object (the tagged object itself when Tagged),
+  // field by field here: the lifted forms, and records the engine cannot
+  // build.
   template <std::size_t CI, bool Tagged>
   static IResult<T> record(const ValueMap& o, const ParseContext& c, const FD& fd) {
     using P = ConsPlan<O, T, CI>;
@@ -357,7 +392,9 @@ struct GenDecoder {
         [&](auto ci) -> IResult<T> {
           constexpr std::size_t CI = decltype(ci)::value;
           using P = ConsPlan<O, T, CI>;
-          if constexpr (P::record) {
+          if constexpr (byEngine<CI>) {
+            return engineRecord<CI>(nullptr, o, c, true);
+          } else if constexpr (P::record) {
             return record<CI, true>(*o, c, fd);
           } else if constexpr (P::fields == 0) {
             return IResult<T>::pure(platform::makeConstructor<T, CI>());

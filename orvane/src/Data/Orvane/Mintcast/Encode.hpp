@@ -14,9 +14,11 @@
 // unwrapUnaryRecords is its field wherever the contents stand on their own
 // (so that the generated decoders read back what is written).
 
+#include <Data/Orvane/Mintcast/Engine.hpp>
 #include <Data/Orvane/Mintcast/Plan.hpp>
 #include <Data/Orvane/Mintcast/Runtime.hpp>
 #include <Data/Orvane/Types/ToJSON/Class.hpp>
+#include <Data/Orvane/Types/ToJSON/Generic.hpp>
 
 #include <platform/describe.hpp>
 #include <platform/sink.hpp>
@@ -144,6 +146,11 @@ struct GenEncoder {
   using S = Shape<O, T>;
   static_assert(CheckKeys<O, T>::check(), "the generated encoder refuses this type");
 
+  // Whether the engine writes record constructor CI (its fields by their
+  // own types' encoders).
+  template <std::size_t CI>
+  static constexpr bool byEngine = ConsPlan<O, T, CI>::record && std::is_same_v<FC, PlainCoder>;
+
   // ---- bytes ----
 
   static void write(platform::Sink& s, const T& x, const FC& fc) {
@@ -171,7 +178,10 @@ struct GenEncoder {
       s.put('{');
       s.append(TF::TagMember::view());
       s.append(P::QuotedTag::view());
-      if constexpr (P::record) {
+      if constexpr (byEngine<CI>) {
+        encodeRecord(RecordPlan<O, T, CI>::text,
+                     ::orvane::internal::encodeTable<C>(::orvane::internal::fieldAddresses<const void*>(c)), s, true);
+      } else if constexpr (P::record) {
         members<CI>(s, c, fc, true);
       } else if constexpr (P::fields > 0) {
         s.put(',');
@@ -202,7 +212,10 @@ struct GenEncoder {
   template <std::size_t CI, class C>
   static void contents(platform::Sink& s, const C& c, const FC& fc) {
     using P = ConsPlan<O, T, CI>;
-    if constexpr (P::fields == 0) {
+    if constexpr (byEngine<CI>) {
+      encodeRecord(RecordPlan<O, T, CI>::text,
+                   ::orvane::internal::encodeTable<C>(::orvane::internal::fieldAddresses<const void*>(c)), s, false);
+    } else if constexpr (P::fields == 0) {
       s.put('[');
       s.put(']');
     } else if constexpr (P::record && !(O::unwrapUnaryRecords && P::fields == 1)) {
@@ -292,7 +305,10 @@ struct GenEncoder {
       PairSeq ms;
       ms.reserve(P::fields + 1);
       ms.emplace_back(TF::tagKey(), tagValue<CI>());
-      if constexpr (P::record)
+      if constexpr (byEngine<CI>)
+        recordMembers(RecordPlan<O, T, CI>::text, RecordPlan<O, T, CI>::names(),
+                      ::orvane::internal::valueTable<C>(::orvane::internal::fieldAddresses<const void*>(c)), ms);
+      else if constexpr (P::record)
         memberValues<CI>(ms, c, fc);
       else if constexpr (P::fields > 0)
         ms.emplace_back(TF::contentsKey(), contentsValue<CI>(c, fc));
@@ -318,7 +334,10 @@ struct GenEncoder {
   template <std::size_t CI, class C>
   static Value contentsValue(const C& c, const FC& fc) {
     using P = ConsPlan<O, T, CI>;
-    if constexpr (P::fields == 0) {
+    if constexpr (byEngine<CI>) {
+      return recordValue(RecordPlan<O, T, CI>::text, RecordPlan<O, T, CI>::names(),
+                         ::orvane::internal::valueTable<C>(::orvane::internal::fieldAddresses<const void*>(c)));
+    } else if constexpr (P::fields == 0) {
       return emptyArray();
     } else if constexpr (P::record && !(O::unwrapUnaryRecords && P::fields == 1)) {
       PairSeq ms;

@@ -7,6 +7,7 @@
 // template argument carries the exact text).
 
 #include <Data/Orvane/Key.hpp>
+#include <Data/Orvane/Mintcast/Engine.hpp>
 #include <Data/Orvane/Mintcast/Options.hpp>
 #include <Data/Orvane/Mintcast/Vocabulary.hpp>
 #include <Data/Orvane/Types/Internal/Path.hpp>
@@ -99,6 +100,43 @@ struct TagFields {
 };
 
 // ---- the shape of a type under the options ------------------------------------------------
+
+template <class O, class T>
+struct Shape;
+
+// A record constructor as the engine reads it (Mintcast/Engine.hpp): the
+// constant text, and its run-time names made once, on first use.
+template <class O, class T, std::size_t CI>
+struct RecordPlan {
+  using P = ConsPlan<O, T, CI>;
+  using C = typename P::C;
+  static constexpr std::size_t n = P::fields;
+  static constexpr std::array<std::string_view, n> labels = []<std::size_t... J>(std::index_sequence<J...>) {
+    return std::array<std::string_view, n>{FieldPlan<O, C, J>::label.view()...};
+  }(std::make_index_sequence<n>{});
+  static constexpr std::array<std::string_view, n> members = []<std::size_t... J>(std::index_sequence<J...>) {
+    return std::array<std::string_view, n>{FieldPlan<O, C, J>::Member::view()...};
+  }(std::make_index_sequence<n>{});
+  static constexpr std::string_view tagField() {
+    if constexpr (Shape<O, T>::taggedObject)
+      return O::sumEncoding::tagFieldName;
+    else
+      return {};
+  }
+  static constexpr RecordText text{TypeText<T>::view(),
+                                   P::name,
+                                   P::tagView(),
+                                   labels,
+                                   members,
+                                   tagField(),
+                                   O::rejectUnknownFields,
+                                   O::omitNothingFields,
+                                   O::unwrapUnaryRecords && n == 1};
+  static const RecordNames& names() {
+    static const RecordNames r(text);
+    return r;
+  }
+};
 
 template <class O, class T>
 struct Shape {

@@ -273,11 +273,9 @@ bool readTag(Reader& r, const GenericInfo& info, std::size_t& i) {
 
 // ---- the encoding roads ----------------------------------------------------------------------
 
-namespace {
-
 // One field on the byte road: the common types written here, any other
 // through its entry.
-inline void encodeField(const FieldEncoder& e, platform::Sink& s, const void* at) {
+void encodeField(const FieldEncoder& e, platform::Sink& s, const void* at) {
   switch (e.inlined) {
     case InlineField::Bool:
       return toEncoding(s, *static_cast<const bool*>(at));
@@ -298,6 +296,8 @@ inline void encodeField(const FieldEncoder& e, platform::Sink& s, const void* at
   }
   e.encode(s, at);
 }
+
+namespace {
 
 inline void encodeFields(const Options& o, const EncodedNames& n, std::size_t ci, EncodeTable f, platform::Sink& s,
                          bool tagged) {

@@ -67,6 +67,10 @@ struct FieldEncoder {
   bool (*isNothing)(const void* in);
   InlineField inlined;
 };
+// One field on the byte road: the common types written by the engine
+// itself, any other through its entry (within the library).
+void encodeField(const FieldEncoder& e, platform::Sink& s, const void* at);
+
 // A field type's entry on the value road (a program that writes only bytes
 // never makes it).
 struct FieldValue {
