@@ -4,8 +4,8 @@
 #include <Data/Serialize.hpp>
 #include <Data/Serialize/Text.hpp>
 
-#include <platform/describe.hpp>
-#include <platform/text.hpp>
+#include <platform/forms/describe.hpp>
+#include <platform/text/text.hpp>
 
 #include <benchmark/benchmark.h>
 #include <boost/archive/binary_iarchive.hpp>

@@ -2,8 +2,8 @@
 // descending keys (linear) against one insertion per key, lookups, union,
 // and the hash trie against std::unordered_map and tsl::ordered_map on 10^6
 // int and string keys (persistent and consuming builds, lookups, iteration).
-#include <platform/hashmap.hpp>
-#include <platform/ordmap.hpp>
+#include <platform/containers/hashmap.hpp>
+#include <platform/containers/ordmap.hpp>
 
 #include "bench_keys.hpp"
 

@@ -1,6 +1,6 @@
 // Integer maps and sequences: building, lookups, one-slot updates, splits.
-#include <platform/intmap.hpp>
-#include <platform/seq.hpp>
+#include <platform/containers/intmap.hpp>
+#include <platform/containers/seq.hpp>
 
 #include <benchmark/benchmark.h>
 

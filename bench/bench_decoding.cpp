@@ -2,7 +2,7 @@
 // bind chains, choices whose left side fails) and deferred values.
 #include <Data/Orvane/Types/Internal.hpp>
 
-#include <platform/effect.hpp>
+#include <platform/functional/effect.hpp>
 
 #include <benchmark/benchmark.h>
 

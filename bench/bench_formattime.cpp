@@ -1,6 +1,6 @@
 // Time formatting: the seconds-and-fraction texts of a UTC time, a full
 // date and time, the locale's date-time form and a span.
-#include <platform/formattime.hpp>
+#include <platform/time/formattime.hpp>
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Lazy cells and lists; calendar conversions and date writing.
-#include <platform/calendar.hpp>
-#include <platform/lazy.hpp>
-#include <platform/lazylist.hpp>
-#include <platform/utctime.hpp>
+#include <platform/time/calendar.hpp>
+#include <platform/functional/lazy.hpp>
+#include <platform/containers/lazylist.hpp>
+#include <platform/time/utctime.hpp>
 
 #include <benchmark/benchmark.h>
 

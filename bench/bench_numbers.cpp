@@ -2,10 +2,10 @@
 // reports the heap allocations per operation (GMP's and operator new's)
 // beside its time; the long long versions are the baseline.
 
-#include <platform/decimal.hpp>
-#include <platform/floatfmt.hpp>
-#include <platform/integer.hpp>
-#include <platform/rational.hpp>
+#include <platform/numeric/decimal.hpp>
+#include <platform/numeric/floatfmt.hpp>
+#include <platform/numeric/integer.hpp>
+#include <platform/numeric/rational.hpp>
 
 #include <benchmark/benchmark.h>
 #include <gmp.h>

@@ -1,7 +1,7 @@
 // Incremental parser combinators on short inputs (a time-of-day shape) and
 // the big-endian reader over chunked input.
-#include <platform/bereader.hpp>
-#include <platform/parser.hpp>
+#include <platform/text/bereader.hpp>
+#include <platform/text/parser.hpp>
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Text and bytes: UTF-8 validation, lenient construction, the chunked sink
 // and byte-string hashing.
-#include <platform/sink.hpp>
-#include <platform/text.hpp>
+#include <platform/text/sink.hpp>
+#include <platform/text/text.hpp>
 
 #include <benchmark/benchmark.h>
 

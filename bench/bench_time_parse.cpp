@@ -2,7 +2,7 @@
 // runs (years, fractions of a second) whose cost must grow quasi-linearly.
 #include <Data/Microlex/Time.hpp>
 
-#include <platform/parser.hpp>
+#include <platform/text/parser.hpp>
 
 #include <benchmark/benchmark.h>
 

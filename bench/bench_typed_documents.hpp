@@ -6,7 +6,7 @@
 // Boost.Describe, which Boost.JSON's value_to/value_from read too) and for
 // nlohmann-json. (A user's `protected` flag is left out: it is a keyword.)
 
-#include <platform/describe.hpp>
+#include <platform/forms/describe.hpp>
 
 #include <nlohmann/json.hpp>
 

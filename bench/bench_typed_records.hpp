@@ -5,7 +5,7 @@
 // and the orders of an API-like payload (a customer, a total, a paid flag,
 // items of three fields and tags), described for orvane and Boost.JSON.
 
-#include <platform/describe.hpp>
+#include <platform/forms/describe.hpp>
 
 #include <nlohmann/json.hpp>
 

@@ -2,7 +2,7 @@
 
 #include <Test/Assayon/Function.hpp>
 
-#include <platform/describe.hpp>
+#include <platform/forms/describe.hpp>
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // platform::Recursive box, and through a plain list of themselves.
 #include <Test/Assayon/Function.hpp>
 
-#include <platform/describe.hpp>
-#include <platform/fix.hpp>
+#include <platform/forms/describe.hpp>
+#include <platform/functional/fix.hpp>
 
 #include <gtest/gtest.h>
 

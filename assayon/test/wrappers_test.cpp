@@ -2,7 +2,7 @@
 // endomorphism wrappers: each is its held value's, wrapped.
 #include <Test/Assayon/Arbitrary.hpp>
 
-#include <platform/wrappers.hpp>
+#include <platform/functional/wrappers.hpp>
 
 #include <gtest/gtest.h>
 

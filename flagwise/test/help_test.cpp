@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <platform/utf8.hpp>
+#include <platform/text/utf8.hpp>
 
 #include <random>
 

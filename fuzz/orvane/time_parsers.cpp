@@ -3,7 +3,7 @@
 // give the same outcome.
 #include <Data/Microlex/Time.hpp>
 
-#include <platform/show.hpp>
+#include <platform/forms/show.hpp>
 
 #include <cstdint>
 #include <cstdio>

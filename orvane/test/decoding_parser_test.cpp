@@ -1,6 +1,6 @@
 #include <Data/Orvane/Types/Internal.hpp>
 
-#include <platform/effect.hpp>
+#include <platform/functional/effect.hpp>
 
 #include <gtest/gtest.h>
 

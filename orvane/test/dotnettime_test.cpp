@@ -1,7 +1,7 @@
 #include <Data/Orvane/Types/Internal.hpp>
 
-#include <platform/formattime.hpp>
-#include <platform/read.hpp>
+#include <platform/time/formattime.hpp>
+#include <platform/forms/read.hpp>
 
 #include <gtest/gtest.h>
 

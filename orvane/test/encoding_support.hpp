@@ -2,7 +2,7 @@
 // What the byte-encoding tests share: concatenation, the chunk sizes of the
 // sinks they write to, and a writer's bytes checked alike at each of them.
 
-#include <platform/sink.hpp>
+#include <platform/text/sink.hpp>
 
 #include <gtest/gtest.h>
 

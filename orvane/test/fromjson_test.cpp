@@ -1,8 +1,8 @@
 #include <Data/Orvane/Parser/Internal.hpp>
 #include <Data/Orvane/Types/FromJSON.hpp>
 
-#include <platform/uuid.hpp>
-#include <platform/version.hpp>
+#include <platform/values/uuid.hpp>
+#include <platform/values/version.hpp>
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include <Data/Orvane/Key.hpp>
 #include <Data/Orvane/KeyMap.hpp>
 
-#include <platform/datawalk.hpp>
-#include <platform/error.hpp>
-#include <platform/lift.hpp>
-#include <platform/read.hpp>
+#include <platform/forms/datawalk.hpp>
+#include <platform/core/error.hpp>
+#include <platform/forms/lift.hpp>
+#include <platform/forms/read.hpp>
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <Data/Orvane/KeyMap.hpp>
 #include <Data/Orvane/KeyMap/Interfaces.hpp>
 
-#include <platform/state.hpp>
+#include <platform/functional/state.hpp>
 
 #include <gtest/gtest.h>
 

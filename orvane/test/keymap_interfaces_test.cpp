@@ -1,12 +1,12 @@
 #include <Data/Orvane/KeyMap.hpp>
 #include <Data/Orvane/KeyMap/Interfaces.hpp>
 
-#include <platform/datawalk.hpp>
-#include <platform/effect.hpp>
-#include <platform/either.hpp>
-#include <platform/error.hpp>
-#include <platform/lift.hpp>
-#include <platform/read.hpp>
+#include <platform/forms/datawalk.hpp>
+#include <platform/functional/effect.hpp>
+#include <platform/values/either.hpp>
+#include <platform/core/error.hpp>
+#include <platform/forms/lift.hpp>
+#include <platform/forms/read.hpp>
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // and nullary constructors, a sum of them, an enumeration, a single
 // constructor, untagged choices, and templates of one and two parameters.
 
-#include <platform/describe.hpp>
+#include <platform/forms/describe.hpp>
 
 #include <optional>
 #include <string>

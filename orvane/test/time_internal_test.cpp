@@ -1,7 +1,7 @@
 #include <Data/Microlex/Time/Internal.hpp>
 
-#include <platform/integer.hpp>
-#include <platform/timeofday.hpp>
+#include <platform/numeric/integer.hpp>
+#include <platform/time/timeofday.hpp>
 
 #include <gtest/gtest.h>
 

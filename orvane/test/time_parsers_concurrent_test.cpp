@@ -1,7 +1,7 @@
 #include <Data/Microlex/Time.hpp>
 
-#include <platform/parser.hpp>
-#include <platform/show.hpp>
+#include <platform/text/parser.hpp>
+#include <platform/forms/show.hpp>
 
 #include <gtest/gtest.h>
 

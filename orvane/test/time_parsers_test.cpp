@@ -1,9 +1,9 @@
 #include <Data/Microlex/Time.hpp>
 
-#include <platform/calendar.hpp>
-#include <platform/integer.hpp>
-#include <platform/parser.hpp>
-#include <platform/show.hpp>
+#include <platform/time/calendar.hpp>
+#include <platform/numeric/integer.hpp>
+#include <platform/text/parser.hpp>
+#include <platform/forms/show.hpp>
 
 #include <gtest/gtest.h>
 

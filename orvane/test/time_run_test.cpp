@@ -1,6 +1,6 @@
 #include <Data/Orvane/Parser/Time.hpp>
 
-#include <platform/show.hpp>
+#include <platform/forms/show.hpp>
 
 #include <gtest/gtest.h>
 

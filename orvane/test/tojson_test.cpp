@@ -1,7 +1,7 @@
 #include <Data/Orvane/Types/ToJSON.hpp>
 
-#include <platform/uuid.hpp>
-#include <platform/version.hpp>
+#include <platform/values/uuid.hpp>
+#include <platform/values/version.hpp>
 
 #include <gtest/gtest.h>
 

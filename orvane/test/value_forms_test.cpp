@@ -1,8 +1,8 @@
 #include <Data/Orvane/Types/Internal.hpp>
 
-#include <platform/datawalk.hpp>
-#include <platform/lift.hpp>
-#include <platform/read.hpp>
+#include <platform/forms/datawalk.hpp>
+#include <platform/forms/lift.hpp>
+#include <platform/forms/read.hpp>
 
 #include <gtest/gtest.h>
 

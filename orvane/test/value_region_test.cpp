@@ -5,7 +5,7 @@
 #include <Data/Orvane/Encoding.hpp>
 #include <Data/Orvane/Parser.hpp>
 
-#include <platform/either.hpp>
+#include <platform/values/either.hpp>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include <Data/Orvane/Types/Internal.hpp>
 
-#include <platform/read.hpp>
+#include <platform/forms/read.hpp>
 
 #include <gtest/gtest.h>
 

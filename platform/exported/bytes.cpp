@@ -4,7 +4,7 @@
 // and exports it, so a unit that includes the header instantiates none of
 // the chain's machinery.
 
-#include <platform/bytes.hpp>
+#include <platform/text/bytes.hpp>
 
 #include <atomic>
 #include <memory>

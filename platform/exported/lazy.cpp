@@ -1,7 +1,7 @@
 // The forcing of lazy cells (platform/lazy.hpp). Every library carries this
 // code and exports it, so a process runs one definition of it.
 
-#include <platform/lazy.hpp>
+#include <platform/functional/lazy.hpp>
 
 #include <cstddef>
 #include <exception>

@@ -2,7 +2,7 @@
 // demand and strict decoding of lazy bytes. Every library carries this code
 // and exports it.
 
-#include <platform/text.hpp>
+#include <platform/text/text.hpp>
 
 #include <memory>
 #include <optional>

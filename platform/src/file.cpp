@@ -1,4 +1,4 @@
-#include <platform/file.hpp>
+#include <platform/system/file.hpp>
 
 #include <cerrno>
 #include <climits>

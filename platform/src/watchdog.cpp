@@ -1,4 +1,4 @@
-#include <platform/watchdog.hpp>
+#include <platform/system/watchdog.hpp>
 
 #include <atomic>
 #include <chrono>

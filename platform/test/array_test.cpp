@@ -1,4 +1,4 @@
-#include <platform/array.hpp>
+#include <platform/containers/array.hpp>
 
 #include <gtest/gtest.h>
 

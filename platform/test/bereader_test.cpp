@@ -1,6 +1,6 @@
-#include <platform/bereader.hpp>
-#include <platform/bewriter.hpp>
-#include <platform/sink.hpp>
+#include <platform/text/bereader.hpp>
+#include <platform/text/bewriter.hpp>
+#include <platform/text/sink.hpp>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include <platform/bytes.hpp>
+#include <platform/text/bytes.hpp>
 
 #include <gtest/gtest.h>
 

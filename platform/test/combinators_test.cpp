@@ -1,11 +1,11 @@
 // Functor combinators, the state effect, difference lists, fixed points and
 // the lazy-list helpers.
 
-#include <platform/dlist.hpp>
-#include <platform/fix.hpp>
-#include <platform/functors.hpp>
-#include <platform/lazylist.hpp>
-#include <platform/state.hpp>
+#include <platform/functional/dlist.hpp>
+#include <platform/functional/fix.hpp>
+#include <platform/functional/functors.hpp>
+#include <platform/containers/lazylist.hpp>
+#include <platform/functional/state.hpp>
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // public operations: walks in the map's iteration order (IntMap's in
 // ascending signed key order).
 
-#include <platform/hashmap_interfaces.hpp>
-#include <platform/intmap.hpp>
-#include <platform/seq_interfaces.hpp>
+#include <platform/functional/hashmap_interfaces.hpp>
+#include <platform/containers/intmap.hpp>
+#include <platform/functional/seq_interfaces.hpp>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include <platform/hashmap.hpp>
-#include <platform/seq.hpp>
-#include <platform/ordmap.hpp>
-#include <platform/vector.hpp>
+#include <platform/containers/hashmap.hpp>
+#include <platform/containers/seq.hpp>
+#include <platform/containers/ordmap.hpp>
+#include <platform/containers/vector.hpp>
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The C++ forms of the platform's operations: printing with operator<<,
 // outcomes tested as bool, and braced lists where a list is taken.
-#include <platform/integer.hpp>
-#include <platform/intmap.hpp>
-#include <platform/ordmap.hpp>
-#include <platform/parser.hpp>
-#include <platform/vector.hpp>
+#include <platform/numeric/integer.hpp>
+#include <platform/containers/intmap.hpp>
+#include <platform/containers/ordmap.hpp>
+#include <platform/text/parser.hpp>
+#include <platform/containers/vector.hpp>
 
 #include <gtest/gtest.h>
 

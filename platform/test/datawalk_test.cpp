@@ -1,6 +1,6 @@
-#include <platform/datawalk.hpp>
-#include <platform/read.hpp>
-#include <platform/readnumber.hpp>
+#include <platform/forms/datawalk.hpp>
+#include <platform/forms/read.hpp>
+#include <platform/forms/readnumber.hpp>
 
 #include <gtest/gtest.h>
 

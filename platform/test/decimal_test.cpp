@@ -1,4 +1,4 @@
-#include <platform/decimal.hpp>
+#include <platform/numeric/decimal.hpp>
 
 #include <gtest/gtest.h>
 

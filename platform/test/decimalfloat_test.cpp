@@ -1,5 +1,5 @@
 #include <platform/detail/decimalfloat.hpp>
-#include <platform/integer.hpp>
+#include <platform/numeric/integer.hpp>
 
 #include <gtest/gtest.h>
 

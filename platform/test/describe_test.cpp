@@ -1,5 +1,5 @@
-#include <platform/describe.hpp>
-#include <platform/read.hpp>
+#include <platform/forms/describe.hpp>
+#include <platform/forms/read.hpp>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include <platform/effect.hpp>
+#include <platform/functional/effect.hpp>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include <platform/either.hpp>
+#include <platform/values/either.hpp>
 
 #include <gtest/gtest.h>
 

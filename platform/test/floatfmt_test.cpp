@@ -1,4 +1,4 @@
-#include <platform/floatfmt.hpp>
+#include <platform/numeric/floatfmt.hpp>
 
 #include <gtest/gtest.h>
 

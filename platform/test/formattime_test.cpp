@@ -1,4 +1,4 @@
-#include <platform/formattime.hpp>
+#include <platform/time/formattime.hpp>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The container interfaces over the standard containers, the boxed vector
 // and the ordered map: order of visits, laziness of the right folds, effects.
 
-#include <platform/functor.hpp>
+#include <platform/functional/functor.hpp>
 
 #include <gtest/gtest.h>
 #include <test_support.hpp>

@@ -1,5 +1,5 @@
-#include <platform/hash.hpp>
-#include <platform/text.hpp>
+#include <platform/core/hash.hpp>
+#include <platform/text/text.hpp>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include <platform/hashmap.hpp>
-#include <platform/hashset.hpp>
+#include <platform/containers/hashmap.hpp>
+#include <platform/containers/hashset.hpp>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include <platform/integer.hpp>
-#include <platform/natural.hpp>
+#include <platform/numeric/integer.hpp>
+#include <platform/numeric/natural.hpp>
 
 #include <gtest/gtest.h>
 

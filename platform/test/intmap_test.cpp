@@ -1,5 +1,5 @@
-#include <platform/intmap.hpp>
-#include <platform/intset.hpp>
+#include <platform/containers/intmap.hpp>
+#include <platform/containers/intset.hpp>
 
 #include <gtest/gtest.h>
 

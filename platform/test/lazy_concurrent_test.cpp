@@ -1,5 +1,5 @@
-#include <platform/lazy.hpp>
-#include <platform/lazylist.hpp>
+#include <platform/functional/lazy.hpp>
+#include <platform/containers/lazylist.hpp>
 
 #include <gtest/gtest.h>
 

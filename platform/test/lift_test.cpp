@@ -1,4 +1,4 @@
-#include <platform/lift.hpp>
+#include <platform/forms/lift.hpp>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include <platform/ordmap.hpp>
-#include <platform/ordset.hpp>
-#include <platform/vector.hpp>
+#include <platform/containers/ordmap.hpp>
+#include <platform/containers/ordset.hpp>
+#include <platform/containers/vector.hpp>
 
 #include <gtest/gtest.h>
 

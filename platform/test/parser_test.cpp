@@ -1,4 +1,4 @@
-#include <platform/parser.hpp>
+#include <platform/text/parser.hpp>
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include <platform/array.hpp>
-#include <platform/intmap.hpp>
-#include <platform/intset.hpp>
-#include <platform/ordmap.hpp>
-#include <platform/seq.hpp>
-#include <platform/tree.hpp>
-#include <platform/uvector.hpp>
+#include <platform/containers/array.hpp>
+#include <platform/containers/intmap.hpp>
+#include <platform/containers/intset.hpp>
+#include <platform/containers/ordmap.hpp>
+#include <platform/containers/seq.hpp>
+#include <platform/containers/tree.hpp>
+#include <platform/containers/uvector.hpp>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include <platform/process.hpp>
+#include <platform/system/process.hpp>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include <platform/rational.hpp>
+#include <platform/numeric/rational.hpp>
 
 #include <gtest/gtest.h>
 

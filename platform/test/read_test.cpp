@@ -1,4 +1,4 @@
-#include <platform/read.hpp>
+#include <platform/forms/read.hpp>
 
 #include <gtest/gtest.h>
 

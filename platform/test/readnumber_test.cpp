@@ -1,4 +1,4 @@
-#include <platform/readnumber.hpp>
+#include <platform/forms/readnumber.hpp>
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // freed when the thread ends.
 
 #include <platform/detail/region.hpp>
-#include <platform/vector.hpp>
+#include <platform/containers/vector.hpp>
 
 #include <gtest/gtest.h>
 

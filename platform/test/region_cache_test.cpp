@@ -3,7 +3,7 @@
 // cache, and a cached chunk stays poisoned under AddressSanitizer.
 
 #include <platform/detail/region.hpp>
-#include <platform/vector.hpp>
+#include <platform/containers/vector.hpp>
 
 #include <gtest/gtest.h>
 

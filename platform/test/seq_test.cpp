@@ -1,4 +1,4 @@
-#include <platform/seq.hpp>
+#include <platform/containers/seq.hpp>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include <platform/show.hpp>
+#include <platform/forms/show.hpp>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include <platform/sink.hpp>
+#include <platform/text/sink.hpp>
 
 #include <gtest/gtest.h>
 

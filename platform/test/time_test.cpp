@@ -1,8 +1,8 @@
-#include <platform/calendar.hpp>
-#include <platform/clock.hpp>
-#include <platform/timeofday.hpp>
-#include <platform/utctime.hpp>
-#include <platform/zone.hpp>
+#include <platform/time/calendar.hpp>
+#include <platform/time/clock.hpp>
+#include <platform/time/timeofday.hpp>
+#include <platform/time/utctime.hpp>
+#include <platform/time/zone.hpp>
 
 #include <gtest/gtest.h>
 

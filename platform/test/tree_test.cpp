@@ -1,4 +1,4 @@
-#include <platform/tree.hpp>
+#include <platform/containers/tree.hpp>
 
 #include <gtest/gtest.h>
 

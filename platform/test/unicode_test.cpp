@@ -1,4 +1,4 @@
-#include <platform/unicode.hpp>
+#include <platform/text/unicode.hpp>
 
 #include <gtest/gtest.h>
 

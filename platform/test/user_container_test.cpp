@@ -1,7 +1,7 @@
 // A container of the user's own takes part in the interfaces through a tag,
 // TagOf and three specialisations (the example of the design notes).
 
-#include <platform/functor.hpp>
+#include <platform/functional/functor.hpp>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include <platform/uuid.hpp>
-#include <platform/version.hpp>
+#include <platform/values/uuid.hpp>
+#include <platform/values/version.hpp>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include <platform/uvector.hpp>
+#include <platform/containers/uvector.hpp>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Element storage of the shared vector: elements live in the block itself,
 // are built in place, and a failing element constructor leaves nothing
 // behind.
-#include <platform/vector.hpp>
+#include <platform/containers/vector.hpp>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include <platform/vector.hpp>
+#include <platform/containers/vector.hpp>
 
 #include <gtest/gtest.h>
 

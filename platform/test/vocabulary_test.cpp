@@ -1,15 +1,15 @@
 // Fixed-point numbers, ratios, the monoid wrappers, tagged values, the
 // compile-time string and the descriptions of class templates.
 
-#include <platform/describe.hpp>
-#include <platform/fixed.hpp>
-#include <platform/fixedstring.hpp>
-#include <platform/monoid.hpp>
-#include <platform/ratio.hpp>
-#include <platform/show.hpp>
-#include <platform/tagged.hpp>
-#include <platform/tags.hpp>
-#include <platform/wrappers.hpp>
+#include <platform/forms/describe.hpp>
+#include <platform/numeric/fixed.hpp>
+#include <platform/values/fixedstring.hpp>
+#include <platform/functional/monoid.hpp>
+#include <platform/numeric/ratio.hpp>
+#include <platform/forms/show.hpp>
+#include <platform/values/tagged.hpp>
+#include <platform/core/tags.hpp>
+#include <platform/functional/wrappers.hpp>
 
 #include <gtest/gtest.h>
 

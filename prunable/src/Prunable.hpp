@@ -2,7 +2,7 @@
 // Filterable and prunable container interfaces.
 //
 // Four interfaces, trait specialisations keyed by the container's tag (the
-// tags of <platform/tags.hpp>), like platform::Functor and its kin:
+// tags of <platform/core/tags.hpp>), like platform::Functor and its kin:
 //
 //   Filterable<F>            FunctorBase;  mapMaybe(f, c), catMaybes(c), filter(p, c)
 //   Prunable<F>              TraversableBase, FilterableBase;
@@ -39,10 +39,10 @@
 // IdentityT, Reverse, Backwards, WrappedFoldable, MaybeT and the generic
 // description blocks.
 
-#include <platform/effect.hpp>
-#include <platform/export.hpp>
-#include <platform/functor.hpp>
-#include <platform/tags.hpp>
+#include <platform/functional/effect.hpp>
+#include <platform/core/export.hpp>
+#include <platform/functional/functor.hpp>
+#include <platform/core/tags.hpp>
 
 #include <cstddef>
 #include <optional>

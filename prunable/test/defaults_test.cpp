@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <platform/seq.hpp>
+#include <platform/containers/seq.hpp>
 
 #include <deque>
 #include <list>

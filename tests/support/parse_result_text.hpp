@@ -4,7 +4,7 @@
 
 #include <Data/Orvane/Parser.hpp>
 
-#include <platform/show.hpp>
+#include <platform/forms/show.hpp>
 
 #include <string>
 

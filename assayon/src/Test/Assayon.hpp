@@ -2,7 +2,7 @@
 // Property-based testing: generators, shrinking, properties and the runner.
 // The umbrella header of the library's public modules.
 
-#include <platform/export.hpp>
+#include <platform/core/export.hpp>
 
 #include <Test/Assayon/All.hpp>
 #include <Test/Assayon/Arbitrary.hpp>

@@ -2,7 +2,7 @@
 
 #include <Data/Serialize/IEEE754.hpp>
 
-#include <platform/error.hpp>
+#include <platform/core/error.hpp>
 
 #include <gmp.h>
 

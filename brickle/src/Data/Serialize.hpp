@@ -27,17 +27,17 @@
 #include <Data/Serialize/Get.hpp>
 #include <Data/Serialize/Put.hpp>
 
-#include <platform/array.hpp>
-#include <platform/describe.hpp>
-#include <platform/either.hpp>
-#include <platform/error.hpp>
-#include <platform/export.hpp>
-#include <platform/integer.hpp>
-#include <platform/monoid.hpp>
-#include <platform/natural.hpp>
-#include <platform/ratio.hpp>
-#include <platform/rational.hpp>
-#include <platform/sink.hpp>
+#include <platform/containers/array.hpp>
+#include <platform/forms/describe.hpp>
+#include <platform/values/either.hpp>
+#include <platform/core/error.hpp>
+#include <platform/core/export.hpp>
+#include <platform/numeric/integer.hpp>
+#include <platform/functional/monoid.hpp>
+#include <platform/numeric/natural.hpp>
+#include <platform/numeric/ratio.hpp>
+#include <platform/numeric/rational.hpp>
+#include <platform/text/sink.hpp>
 
 #include <array>
 #include <bit>

@@ -1,6 +1,6 @@
 #include "Names.hpp"
 
-#include <platform/utf8.hpp>
+#include <platform/text/utf8.hpp>
 
 #include <algorithm>
 #include <array>

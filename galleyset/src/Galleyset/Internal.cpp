@@ -2,8 +2,8 @@
 
 #include "Galleyset/Render/Util/Panic.hpp"
 
-#include <platform/floatfmt.hpp>
-#include <platform/utf8.hpp>
+#include <platform/numeric/floatfmt.hpp>
+#include <platform/text/utf8.hpp>
 
 #include <cmath>
 #include <limits>

@@ -9,13 +9,13 @@
 // is compiled once into the library. `Doc<void>` is a document without
 // annotations; it converts implicitly to a document of any annotation type.
 
-#include <platform/effect.hpp>
-#include <platform/either.hpp>
-#include <platform/error.hpp>
-#include <platform/export.hpp>
-#include <platform/lazy.hpp>
-#include <platform/show.hpp>
-#include <platform/text.hpp>
+#include <platform/functional/effect.hpp>
+#include <platform/values/either.hpp>
+#include <platform/core/error.hpp>
+#include <platform/core/export.hpp>
+#include <platform/functional/lazy.hpp>
+#include <platform/forms/show.hpp>
+#include <platform/text/text.hpp>
 
 #include <atomic>
 #include <compare>

@@ -2,8 +2,8 @@
 
 #include "Galleyset/Render/Text.hpp"
 
-#include <platform/unicode.hpp>
-#include <platform/utf8.hpp>
+#include <platform/text/unicode.hpp>
+#include <platform/text/utf8.hpp>
 
 namespace galleyset {
 

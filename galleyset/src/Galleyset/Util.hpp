@@ -4,8 +4,8 @@
 
 #include "Galleyset/Internal.hpp"
 
-#include <platform/export.hpp>
-#include <platform/text.hpp>
+#include <platform/core/export.hpp>
+#include <platform/text/text.hpp>
 
 #include <vector>
 

@@ -20,11 +20,11 @@
 #include <Data/Orvane/Types/ToJSON.hpp>
 #include <Data/Orvane/Types/Common.hpp>
 
-#include <platform/bytes.hpp>
-#include <platform/either.hpp>
-#include <platform/export.hpp>
-#include <platform/file.hpp>
-#include <platform/sink.hpp>
+#include <platform/text/bytes.hpp>
+#include <platform/values/either.hpp>
+#include <platform/core/export.hpp>
+#include <platform/system/file.hpp>
+#include <platform/text/sink.hpp>
 
 #include <functional>
 #include <optional>

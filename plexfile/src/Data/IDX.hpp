@@ -8,8 +8,8 @@
 
 #include <Data/IDX/Internal.hpp>
 
-#include <platform/bytes.hpp>
-#include <platform/file.hpp>
+#include <platform/text/bytes.hpp>
+#include <platform/system/file.hpp>
 
 #include <string>
 #include <utility>

@@ -21,11 +21,11 @@
 
 #include <Prunable.hpp>
 
-#include <platform/effect.hpp>
-#include <platform/either.hpp>
-#include <platform/hashmap.hpp>
-#include <platform/ordset.hpp>
-#include <platform/state.hpp>
+#include <platform/functional/effect.hpp>
+#include <platform/values/either.hpp>
+#include <platform/containers/hashmap.hpp>
+#include <platform/containers/ordset.hpp>
+#include <platform/functional/state.hpp>
 
 #include <functional>
 #include <memory>

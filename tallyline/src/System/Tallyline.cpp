@@ -1,8 +1,8 @@
 #include "Tallyline.hpp"
 
-#include <platform/integer.hpp>
-#include <platform/process.hpp>
-#include <platform/utf8.hpp>
+#include <platform/numeric/integer.hpp>
+#include <platform/system/process.hpp>
+#include <platform/text/utf8.hpp>
 
 #include <cerrno>
 #include <cstring>

@@ -15,12 +15,12 @@
 //
 // C is the caller's own value carried in every progress record.
 
-#include <platform/clock.hpp>
-#include <platform/error.hpp>
-#include <platform/export.hpp>
-#include <platform/text.hpp>
-#include <platform/timeofday.hpp>
-#include <platform/utctime.hpp>
+#include <platform/time/clock.hpp>
+#include <platform/core/error.hpp>
+#include <platform/core/export.hpp>
+#include <platform/text/text.hpp>
+#include <platform/time/timeofday.hpp>
+#include <platform/time/utctime.hpp>
 
 #include <cstdint>
 #include <cstdio>

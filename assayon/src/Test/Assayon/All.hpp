@@ -25,7 +25,7 @@
 #include "Property.hpp"
 #include "Test.hpp"
 
-#include <platform/integer.hpp>
+#include <platform/numeric/integer.hpp>
 
 #include <cstddef>
 #include <functional>

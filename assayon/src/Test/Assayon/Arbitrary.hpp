@@ -8,7 +8,7 @@
 // Interfaces (specialise the class template, call the free functions):
 //   Arbitrary<T>:  static Gen<T> arbitrary();
 //                  static Shrinks<T> shrink(const T&);        optional
-// Tags are those of <platform/tags.hpp> (platform::StdVectorTag,
+// Tags are those of <platform/core/tags.hpp> (platform::StdVectorTag,
 // StdPairTag::With<A>, ...):
 //   Arbitrary1<Tag> (Tag::apply<A> is the container of A):
 //                  template <class A> static Gen<apply<A>> liftArbitrary(Gen<A>);
@@ -31,21 +31,21 @@
 #include "Gen.hpp"
 #include "Random.hpp"
 
-#include <platform/describe.hpp>
-#include <platform/either.hpp>
-#include <platform/integer.hpp>
-#include <platform/lazylist.hpp>
-#include <platform/rational.hpp>
-#include <platform/unicode.hpp>
-#include <platform/utf8.hpp>
-#include <platform/version.hpp>
-#include <platform/fixed.hpp>
-#include <platform/monoid.hpp>
-#include <platform/nonempty.hpp>
-#include <platform/tagged.hpp>
-#include <platform/tags.hpp>
-#include <platform/void.hpp>
-#include <platform/wrappers.hpp>
+#include <platform/forms/describe.hpp>
+#include <platform/values/either.hpp>
+#include <platform/numeric/integer.hpp>
+#include <platform/containers/lazylist.hpp>
+#include <platform/numeric/rational.hpp>
+#include <platform/text/unicode.hpp>
+#include <platform/text/utf8.hpp>
+#include <platform/values/version.hpp>
+#include <platform/numeric/fixed.hpp>
+#include <platform/functional/monoid.hpp>
+#include <platform/containers/nonempty.hpp>
+#include <platform/values/tagged.hpp>
+#include <platform/core/tags.hpp>
+#include <platform/values/void.hpp>
+#include <platform/functional/wrappers.hpp>
 
 #include <array>
 #include <cmath>

@@ -9,9 +9,9 @@
 // never swallow those. C++ evaluates eagerly, so the value handed to
 // `tryEvaluate` is a thunk; "evaluation to the outermost form" is calling it.
 
-#include <platform/either.hpp>
-#include <platform/error.hpp>
-#include <platform/export.hpp>
+#include <platform/values/either.hpp>
+#include <platform/core/error.hpp>
+#include <platform/core/export.hpp>
 
 #include <exception>
 #include <optional>

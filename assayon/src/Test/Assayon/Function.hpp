@@ -20,14 +20,14 @@
 #include "Arbitrary.hpp"
 #include "Gen.hpp"
 
-#include <platform/describe.hpp>
-#include <platform/either.hpp>
-#include <platform/integer.hpp>
-#include <platform/lazy.hpp>
-#include <platform/lazylist.hpp>
-#include <platform/rational.hpp>
-#include <platform/show.hpp>
-#include <platform/tagged.hpp>
+#include <platform/forms/describe.hpp>
+#include <platform/values/either.hpp>
+#include <platform/numeric/integer.hpp>
+#include <platform/functional/lazy.hpp>
+#include <platform/containers/lazylist.hpp>
+#include <platform/numeric/rational.hpp>
+#include <platform/forms/show.hpp>
+#include <platform/values/tagged.hpp>
 
 #include <complex>
 #include <cstdint>

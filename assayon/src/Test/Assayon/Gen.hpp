@@ -15,11 +15,11 @@
 #include "Exception.hpp"
 #include "Random.hpp"
 
-#include <platform/effect.hpp>
-#include <platform/integer.hpp>
-#include <platform/lazy.hpp>
-#include <platform/lazylist.hpp>
-#include <platform/show.hpp>
+#include <platform/functional/effect.hpp>
+#include <platform/numeric/integer.hpp>
+#include <platform/functional/lazy.hpp>
+#include <platform/containers/lazylist.hpp>
+#include <platform/forms/show.hpp>
 
 #include <algorithm>
 #include <cmath>

@@ -15,8 +15,8 @@
 #include "Exception.hpp"
 #include "Gen.hpp"
 
-#include <platform/read.hpp>
-#include <platform/show.hpp>
+#include <platform/forms/read.hpp>
+#include <platform/forms/show.hpp>
 
 #include <algorithm>
 #include <compare>

@@ -7,8 +7,8 @@
 #include "Arbitrary.hpp"
 #include "Function.hpp"
 
-#include <platform/integer.hpp>
-#include <platform/show.hpp>
+#include <platform/numeric/integer.hpp>
+#include <platform/forms/show.hpp>
 
 #include <compare>
 #include <string>

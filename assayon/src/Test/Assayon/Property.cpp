@@ -1,6 +1,6 @@
 #include "Property.hpp"
 
-#include <platform/watchdog.hpp>
+#include <platform/system/watchdog.hpp>
 
 namespace assayon {
 

@@ -20,10 +20,10 @@
 #include "Random.hpp"
 #include "State.hpp"
 
-#include <platform/lazy.hpp>
-#include <platform/lazylist.hpp>
-#include <platform/show.hpp>
-#include <platform/tagged.hpp>
+#include <platform/functional/lazy.hpp>
+#include <platform/containers/lazylist.hpp>
+#include <platform/forms/show.hpp>
+#include <platform/values/tagged.hpp>
 
 #include <exception>
 #include <functional>

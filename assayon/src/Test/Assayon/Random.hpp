@@ -6,10 +6,10 @@
 // `newAssayonGen` splits a fresh seed off the one process-wide generator.
 // All arithmetic is modulo 2^64, so replays are bit-exact on every target.
 
-#include <platform/export.hpp>
-#include <platform/integer.hpp>
-#include <platform/read.hpp>
-#include <platform/show.hpp>
+#include <platform/core/export.hpp>
+#include <platform/numeric/integer.hpp>
+#include <platform/forms/read.hpp>
+#include <platform/forms/show.hpp>
 
 #include <bit>
 #include <cstdint>

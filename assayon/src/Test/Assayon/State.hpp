@@ -8,9 +8,9 @@
 #include "Random.hpp"
 #include "Text.hpp"
 
-#include <platform/floatfmt.hpp>
-#include <platform/integer.hpp>
-#include <platform/show.hpp>
+#include <platform/numeric/floatfmt.hpp>
+#include <platform/numeric/integer.hpp>
+#include <platform/forms/show.hpp>
 
 #include <map>
 #include <optional>

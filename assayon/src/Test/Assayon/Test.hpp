@@ -21,8 +21,8 @@
 #include "State.hpp"
 #include "Text.hpp"
 
-#include <platform/read.hpp>
-#include <platform/show.hpp>
+#include <platform/forms/read.hpp>
+#include <platform/forms/show.hpp>
 
 #include <limits>
 #include <map>

@@ -2,9 +2,9 @@
 
 #include "Exception.hpp"
 
-#include <platform/process.hpp>
-#include <platform/unicode.hpp>
-#include <platform/utf8.hpp>
+#include <platform/system/process.hpp>
+#include <platform/text/unicode.hpp>
+#include <platform/text/utf8.hpp>
 
 #include <algorithm>
 #include <cmath>

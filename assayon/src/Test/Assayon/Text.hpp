@@ -7,8 +7,8 @@
 // copies held by successive runner states write to the same sink. Lengths
 // and widths are counted in code points.
 
-#include <platform/export.hpp>
-#include <platform/show.hpp>
+#include <platform/core/export.hpp>
+#include <platform/forms/show.hpp>
 
 #include <cstdio>
 #include <functional>

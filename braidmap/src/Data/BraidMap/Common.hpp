@@ -3,13 +3,13 @@
 // unit value, and the value folds every map offers over its values in
 // insertion order.
 
-#include <platform/effect.hpp>
-#include <platform/error.hpp>
-#include <platform/export.hpp>
-#include <platform/hash.hpp>
-#include <platform/iterator.hpp>
-#include <platform/lazy.hpp>
-#include <platform/show.hpp>
+#include <platform/functional/effect.hpp>
+#include <platform/core/error.hpp>
+#include <platform/core/export.hpp>
+#include <platform/core/hash.hpp>
+#include <platform/core/iterator.hpp>
+#include <platform/functional/lazy.hpp>
+#include <platform/forms/show.hpp>
 
 #include <cstdint>
 #include <optional>

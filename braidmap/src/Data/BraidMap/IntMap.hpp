@@ -14,10 +14,10 @@
 
 #include <Data/BraidMap/Common.hpp>
 
-#include <platform/effect.hpp>
-#include <platform/hashmap.hpp>
-#include <platform/intmap.hpp>
-#include <platform/show.hpp>
+#include <platform/functional/effect.hpp>
+#include <platform/containers/hashmap.hpp>
+#include <platform/containers/intmap.hpp>
+#include <platform/forms/show.hpp>
 
 #include <cstdint>
 #include <initializer_list>

@@ -9,10 +9,10 @@
 
 #include <Data/BraidMap/Common.hpp>
 
-#include <platform/effect.hpp>
-#include <platform/hashmap.hpp>
-#include <platform/seq.hpp>
-#include <platform/show.hpp>
+#include <platform/functional/effect.hpp>
+#include <platform/containers/hashmap.hpp>
+#include <platform/containers/seq.hpp>
+#include <platform/forms/show.hpp>
 
 #include <initializer_list>
 #include <optional>

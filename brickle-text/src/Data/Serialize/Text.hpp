@@ -13,8 +13,8 @@
 
 #include <Data/Serialize.hpp>
 
-#include <platform/export.hpp>
-#include <platform/text.hpp>
+#include <platform/core/export.hpp>
+#include <platform/text/text.hpp>
 
 #include <optional>
 

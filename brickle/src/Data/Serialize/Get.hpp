@@ -17,17 +17,17 @@
 // machine as std::any (T must be copyable); mapping is applied when the
 // decoder runs.
 
-#include <platform/array.hpp>
-#include <platform/bytes.hpp>
-#include <platform/either.hpp>
-#include <platform/intmap.hpp>
-#include <platform/intset.hpp>
-#include <platform/ordmap.hpp>
-#include <platform/ordset.hpp>
-#include <platform/seq.hpp>
-#include <platform/tree.hpp>
-#include <platform/export.hpp>
-#include <platform/show.hpp>
+#include <platform/containers/array.hpp>
+#include <platform/text/bytes.hpp>
+#include <platform/values/either.hpp>
+#include <platform/containers/intmap.hpp>
+#include <platform/containers/intset.hpp>
+#include <platform/containers/ordmap.hpp>
+#include <platform/containers/ordset.hpp>
+#include <platform/containers/seq.hpp>
+#include <platform/containers/tree.hpp>
+#include <platform/core/export.hpp>
+#include <platform/forms/show.hpp>
 
 #include <algorithm>
 #include <any>

@@ -8,7 +8,7 @@
 #include <Data/Serialize/Get.hpp>
 #include <Data/Serialize/Put.hpp>
 
-#include <platform/export.hpp>
+#include <platform/core/export.hpp>
 
 #include <bit>
 #include <cstdint>

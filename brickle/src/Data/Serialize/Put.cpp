@@ -1,6 +1,6 @@
 #include "Put.hpp"
 
-#include <platform/error.hpp>
+#include <platform/core/error.hpp>
 
 using platform::Bytes;
 

@@ -9,18 +9,18 @@
 // run with an explicit stack, so long chains never recurse on the native
 // stack. The result value of a `PutM` is a platform::Lazy made on demand.
 
-#include <platform/array.hpp>
-#include <platform/bytes.hpp>
-#include <platform/either.hpp>
-#include <platform/export.hpp>
-#include <platform/intmap.hpp>
-#include <platform/intset.hpp>
-#include <platform/ordmap.hpp>
-#include <platform/ordset.hpp>
-#include <platform/seq.hpp>
-#include <platform/tree.hpp>
-#include <platform/lazy.hpp>
-#include <platform/sink.hpp>
+#include <platform/containers/array.hpp>
+#include <platform/text/bytes.hpp>
+#include <platform/values/either.hpp>
+#include <platform/core/export.hpp>
+#include <platform/containers/intmap.hpp>
+#include <platform/containers/intset.hpp>
+#include <platform/containers/ordmap.hpp>
+#include <platform/containers/ordset.hpp>
+#include <platform/containers/seq.hpp>
+#include <platform/containers/tree.hpp>
+#include <platform/functional/lazy.hpp>
+#include <platform/text/sink.hpp>
 
 #include <algorithm>
 #include <cstdint>

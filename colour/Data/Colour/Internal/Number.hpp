@@ -4,9 +4,9 @@
 // real power, truncation and rounding), for float, double and
 // platform::Rational. Another type joins by specialising colour::Num.
 
-#include <platform/error.hpp>
-#include <platform/export.hpp>
-#include <platform/rational.hpp>
+#include <platform/core/error.hpp>
+#include <platform/core/export.hpp>
+#include <platform/numeric/rational.hpp>
 
 #include <cmath>
 #include <concepts>

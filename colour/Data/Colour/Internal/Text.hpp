@@ -7,10 +7,10 @@
 
 #include <Data/Colour/Internal/Number.hpp>
 
-#include <platform/floatfmt.hpp>
-#include <platform/show.hpp>
-#include <platform/unicode.hpp>
-#include <platform/utf8.hpp>
+#include <platform/numeric/floatfmt.hpp>
+#include <platform/forms/show.hpp>
+#include <platform/text/unicode.hpp>
+#include <platform/text/utf8.hpp>
 
 #include <cstdint>
 #include <functional>

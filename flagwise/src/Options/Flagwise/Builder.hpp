@@ -6,8 +6,8 @@
 #include "Builder/Internal.hpp"
 #include "Types.hpp"
 
-#include <platform/read.hpp>
-#include <platform/show.hpp>
+#include <platform/forms/read.hpp>
+#include <platform/forms/show.hpp>
 
 #include <functional>
 #include <optional>

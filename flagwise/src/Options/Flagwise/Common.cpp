@@ -1,6 +1,6 @@
 #include "Common.hpp"
 
-#include <platform/utf8.hpp>
+#include <platform/text/utf8.hpp>
 
 #include <memory>
 

@@ -6,7 +6,7 @@
 #include "Internal.hpp"
 #include "Types.hpp"
 
-#include <platform/export.hpp>
+#include <platform/core/export.hpp>
 
 #include <functional>
 #include <optional>

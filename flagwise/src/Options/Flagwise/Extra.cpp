@@ -3,8 +3,8 @@
 #include "Help/Core.hpp"
 #include "Help/Levenshtein.hpp"
 
-#include <platform/process.hpp>
-#include <platform/utf8.hpp>
+#include <platform/system/process.hpp>
+#include <platform/text/utf8.hpp>
 
 #include <algorithm>
 

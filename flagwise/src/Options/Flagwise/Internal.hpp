@@ -9,7 +9,7 @@
 
 #include "Types.hpp"
 
-#include <platform/export.hpp>
+#include <platform/core/export.hpp>
 
 #include <optional>
 #include <string>

@@ -3,7 +3,7 @@
 
 #include "Types.hpp"
 
-#include <platform/nonempty.hpp>
+#include <platform/containers/nonempty.hpp>
 
 namespace flagwise {
 

@@ -9,9 +9,9 @@
 
 #include "Help/Chunk.hpp"
 
-#include <platform/either.hpp>
-#include <platform/export.hpp>
-#include <platform/show.hpp>
+#include <platform/values/either.hpp>
+#include <platform/core/export.hpp>
+#include <platform/forms/show.hpp>
 
 #include <array>
 #include <cstddef>

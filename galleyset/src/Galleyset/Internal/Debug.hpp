@@ -5,9 +5,9 @@
 
 #include "Galleyset/Internal.hpp"
 
-#include <platform/floatfmt.hpp>
-#include <platform/show.hpp>
-#include <platform/text.hpp>
+#include <platform/numeric/floatfmt.hpp>
+#include <platform/forms/show.hpp>
+#include <platform/text/text.hpp>
 
 #include <memory>
 #include <optional>

@@ -12,14 +12,14 @@
 
 #include "Galleyset/Internal.hpp"
 
-#include <platform/either.hpp>
-#include <platform/floatfmt.hpp>
-#include <platform/integer.hpp>
-#include <platform/natural.hpp>
-#include <platform/nonempty.hpp>
-#include <platform/show.hpp>
-#include <platform/text.hpp>
-#include <platform/void.hpp>
+#include <platform/values/either.hpp>
+#include <platform/numeric/floatfmt.hpp>
+#include <platform/numeric/integer.hpp>
+#include <platform/numeric/natural.hpp>
+#include <platform/containers/nonempty.hpp>
+#include <platform/forms/show.hpp>
+#include <platform/text/text.hpp>
+#include <platform/values/void.hpp>
 
 #include <concepts>
 #include <cstdint>

@@ -9,7 +9,7 @@
 #include "Galleyset/Internal.hpp"
 #include "Galleyset/Render/Util/Panic.hpp"
 
-#include <platform/utf8.hpp>
+#include <platform/text/utf8.hpp>
 
 namespace galleyset::internal::raw {
 

@@ -3,7 +3,7 @@
 
 #include "Galleyset/Internal.hpp"
 
-#include <platform/export.hpp>
+#include <platform/core/export.hpp>
 
 #include <string>
 

@@ -6,7 +6,7 @@
 
 #include "Galleyset/Internal.hpp"
 
-#include <platform/export.hpp>
+#include <platform/core/export.hpp>
 
 namespace galleyset {
 

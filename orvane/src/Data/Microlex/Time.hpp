@@ -23,13 +23,13 @@
 //   auto r = platform::parser::parseOnly(ml::utcTime(), "2020-01-02T03:04:05+01:00");
 //   // r.value() is 2020-01-02 02:04:05 UTC
 
-#include <platform/calendar.hpp>
-#include <platform/export.hpp>
-#include <platform/integer.hpp>
-#include <platform/parser.hpp>
-#include <platform/timeofday.hpp>
-#include <platform/utctime.hpp>
-#include <platform/zone.hpp>
+#include <platform/time/calendar.hpp>
+#include <platform/core/export.hpp>
+#include <platform/numeric/integer.hpp>
+#include <platform/text/parser.hpp>
+#include <platform/time/timeofday.hpp>
+#include <platform/time/utctime.hpp>
+#include <platform/time/zone.hpp>
 
 #include <optional>
 

@@ -24,10 +24,10 @@
 #include <Data/Orvane/Types/FromJSON/Direct.hpp>
 #include <Data/Orvane/Types/Internal.hpp>
 
-#include <platform/bytes.hpp>
-#include <platform/either.hpp>
-#include <platform/error.hpp>
-#include <platform/export.hpp>
+#include <platform/text/bytes.hpp>
+#include <platform/values/either.hpp>
+#include <platform/core/error.hpp>
+#include <platform/core/export.hpp>
 
 #include <memory>
 #include <optional>

@@ -6,8 +6,8 @@
 #include <Data/Orvane/Encoding/Builder.hpp>
 #include <Data/Orvane/Encoding/Internal.hpp>
 
-#include <platform/bytes.hpp>
-#include <platform/export.hpp>
+#include <platform/text/bytes.hpp>
+#include <platform/core/export.hpp>
 
 namespace orvane::encoding {
 

@@ -1,8 +1,8 @@
 #include "Key.hpp"
 
-#include <platform/error.hpp>
-#include <platform/read.hpp>
-#include <platform/utf8.hpp>
+#include <platform/core/error.hpp>
+#include <platform/forms/read.hpp>
+#include <platform/text/utf8.hpp>
 
 namespace orvane {
 

@@ -2,13 +2,13 @@
 // Object keys: UTF-8 text ordered by its bytes (unsigned, a proper prefix
 // first), which is the order of code points.
 
-#include <platform/datawalk.hpp>
-#include <platform/export.hpp>
-#include <platform/hash.hpp>
-#include <platform/lift.hpp>
-#include <platform/readfwd.hpp>
-#include <platform/show.hpp>
-#include <platform/text.hpp>
+#include <platform/forms/datawalk.hpp>
+#include <platform/core/export.hpp>
+#include <platform/core/hash.hpp>
+#include <platform/forms/lift.hpp>
+#include <platform/forms/readfwd.hpp>
+#include <platform/forms/show.hpp>
+#include <platform/text/text.hpp>
 
 #include <compare>
 #include <cstddef>

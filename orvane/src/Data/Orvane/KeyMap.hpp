@@ -5,17 +5,17 @@
 
 #include <Data/Orvane/Key.hpp>
 
-#include <platform/datawalk.hpp>
-#include <platform/effect.hpp>
-#include <platform/either.hpp>
-#include <platform/error.hpp>
-#include <platform/export.hpp>
-#include <platform/hash.hpp>
-#include <platform/hashmap.hpp>
-#include <platform/lift.hpp>
-#include <platform/ordmap.hpp>
-#include <platform/readfwd.hpp>
-#include <platform/show.hpp>
+#include <platform/forms/datawalk.hpp>
+#include <platform/functional/effect.hpp>
+#include <platform/values/either.hpp>
+#include <platform/core/error.hpp>
+#include <platform/core/export.hpp>
+#include <platform/core/hash.hpp>
+#include <platform/containers/hashmap.hpp>
+#include <platform/forms/lift.hpp>
+#include <platform/containers/ordmap.hpp>
+#include <platform/forms/readfwd.hpp>
+#include <platform/forms/show.hpp>
 
 #include <algorithm>
 #include <cstdint>

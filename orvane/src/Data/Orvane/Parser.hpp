@@ -9,4 +9,4 @@
 #include <Data/Orvane/Parser/Internal.hpp>
 
 // The facility the parsers compose with.
-#include <platform/parser.hpp>
+#include <platform/text/parser.hpp>

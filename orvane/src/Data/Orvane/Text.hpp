@@ -18,8 +18,8 @@
 #include <Data/Orvane/Types/Internal.hpp>
 #include <Data/Orvane/Types/ToJSON.hpp>
 
-#include <platform/export.hpp>
-#include <platform/text.hpp>
+#include <platform/core/export.hpp>
+#include <platform/text/text.hpp>
 
 #include <cstddef>
 

@@ -26,7 +26,7 @@
 // is taken or given back, whether or not the program that includes this
 // header is itself built with a sanitizer.
 
-#include <platform/export.hpp>
+#include <platform/core/export.hpp>
 
 #include <bit>
 #include <cstddef>

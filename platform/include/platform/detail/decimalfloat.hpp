@@ -15,7 +15,7 @@
 // values give false (and the caller converts the exact way). Compiled once,
 // in platform/exported/decimalfloat.cpp.
 
-#include <platform/export.hpp>
+#include <platform/core/export.hpp>
 
 #include <cstdint>
 #include <type_traits>

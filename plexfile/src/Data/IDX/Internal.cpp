@@ -1,6 +1,6 @@
 #include "Internal.hpp"
 
-#include <platform/floatfmt.hpp>
+#include <platform/numeric/floatfmt.hpp>
 
 #include <bit>
 #include <cmath>

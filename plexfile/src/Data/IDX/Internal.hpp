@@ -4,12 +4,12 @@
 // An IDX data file holds one typed n-dimensional array; a label file holds
 // one label per item. Both are big-endian throughout.
 
-#include <platform/bereader.hpp>
-#include <platform/bewriter.hpp>
-#include <platform/error.hpp>
-#include <platform/export.hpp>
-#include <platform/show.hpp>
-#include <platform/uvector.hpp>
+#include <platform/text/bereader.hpp>
+#include <platform/text/bewriter.hpp>
+#include <platform/core/error.hpp>
+#include <platform/core/export.hpp>
+#include <platform/forms/show.hpp>
+#include <platform/containers/uvector.hpp>
 
 #include <cstdint>
 #include <optional>

@@ -5,7 +5,7 @@
 // the wrapped order) and Reverse (effects from the back, through
 // BackwardsEffect; positions and places kept). None walks elements itself.
 
-#include <platform/functors.hpp>
+#include <platform/functional/functors.hpp>
 
 namespace prunable::internal {
 

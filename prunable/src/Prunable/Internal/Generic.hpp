@@ -15,8 +15,8 @@
 // runs the left part's effects first, Sum1 only the present side's, and
 // Compose1 keeps every inner block in place, emptied or not.
 
-#include <platform/either.hpp>
-#include <platform/void.hpp>
+#include <platform/values/either.hpp>
+#include <platform/values/void.hpp>
 
 #include <variant>
 

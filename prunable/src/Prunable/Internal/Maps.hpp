@@ -10,10 +10,10 @@
 // in key order), HashMap and IntMap traverse into a map of their own shape
 // and drop the absent entries from it.
 
-#include <platform/hashmap.hpp>
-#include <platform/hashmap_interfaces.hpp>
-#include <platform/intmap.hpp>
-#include <platform/ordmap.hpp>
+#include <platform/containers/hashmap.hpp>
+#include <platform/functional/hashmap_interfaces.hpp>
+#include <platform/containers/intmap.hpp>
+#include <platform/containers/ordmap.hpp>
 
 #include <map>
 #include <unordered_map>

@@ -9,9 +9,9 @@
 //                                   element: the alteration reports, as a
 //                                   BoolPair, whether the key was there
 
-#include <platform/hashmap.hpp>
-#include <platform/ordset.hpp>
-#include <platform/state.hpp>
+#include <platform/containers/hashmap.hpp>
+#include <platform/containers/ordset.hpp>
+#include <platform/functional/state.hpp>
 
 namespace prunable {
 

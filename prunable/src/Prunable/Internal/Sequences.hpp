@@ -8,9 +8,9 @@
 // built. The effectful ones run the element steps in order through the
 // effect's loop (platform::sequenceStepsIn), then keep the present results.
 
-#include <platform/functors.hpp>
-#include <platform/seq_interfaces.hpp>
-#include <platform/vector.hpp>
+#include <platform/functional/functors.hpp>
+#include <platform/functional/seq_interfaces.hpp>
+#include <platform/containers/vector.hpp>
 
 #include <Data/Functor/WithIndex/Instances.hpp>
 

@@ -3,10 +3,10 @@
 // std::optional (position Unit), Either with a Monoid left type (a dropped
 // Right becomes Left mempty), Proxy (position Void) and Const.
 
-#include <platform/either.hpp>
-#include <platform/monoid.hpp>
-#include <platform/tagged.hpp>
-#include <platform/void.hpp>
+#include <platform/values/either.hpp>
+#include <platform/functional/monoid.hpp>
+#include <platform/values/tagged.hpp>
+#include <platform/values/void.hpp>
 
 namespace prunable {
 

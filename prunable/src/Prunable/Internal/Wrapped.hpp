@@ -8,8 +8,8 @@
 // It has no position-aware pruning. Its traversal, in any effect (chaining
 // ones too), is the wrapped container's traverse, re-wrapped.
 
-#include <platform/functor.hpp>
-#include <platform/vector.hpp>
+#include <platform/functional/functor.hpp>
+#include <platform/containers/vector.hpp>
 
 #include <deque>
 #include <list>

@@ -2,7 +2,7 @@
 // Unicode superscript and subscript characters, and a small markup that
 // raises or lowers parts of a text.
 
-#include <platform/export.hpp>
+#include <platform/core/export.hpp>
 
 #include <string>
 #include <string_view>

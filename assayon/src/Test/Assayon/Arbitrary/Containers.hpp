@@ -14,17 +14,17 @@
 
 // Its declarations come from Arbitrary.hpp, which includes this part at its end.
 
-#include <platform/exitcode.hpp>
-#include <platform/fix.hpp>
-#include <platform/functors.hpp>
-#include <platform/intmap.hpp>
-#include <platform/intset.hpp>
-#include <platform/ordmap.hpp>
-#include <platform/ordset.hpp>
-#include <platform/ratio.hpp>
-#include <platform/seq.hpp>
-#include <platform/tags.hpp>
-#include <platform/tree.hpp>
+#include <platform/system/exitcode.hpp>
+#include <platform/functional/fix.hpp>
+#include <platform/functional/functors.hpp>
+#include <platform/containers/intmap.hpp>
+#include <platform/containers/intset.hpp>
+#include <platform/containers/ordmap.hpp>
+#include <platform/containers/ordset.hpp>
+#include <platform/numeric/ratio.hpp>
+#include <platform/containers/seq.hpp>
+#include <platform/core/tags.hpp>
+#include <platform/containers/tree.hpp>
 
 namespace assayon {
 

@@ -16,15 +16,15 @@
 
 // Its declarations come from Function.hpp, which includes this part at its end.
 
-#include <platform/fix.hpp>
-#include <platform/intmap.hpp>
-#include <platform/intset.hpp>
-#include <platform/monoid.hpp>
-#include <platform/ordmap.hpp>
-#include <platform/ordset.hpp>
-#include <platform/ratio.hpp>
-#include <platform/seq.hpp>
-#include <platform/tree.hpp>
+#include <platform/functional/fix.hpp>
+#include <platform/containers/intmap.hpp>
+#include <platform/containers/intset.hpp>
+#include <platform/functional/monoid.hpp>
+#include <platform/containers/ordmap.hpp>
+#include <platform/containers/ordset.hpp>
+#include <platform/numeric/ratio.hpp>
+#include <platform/containers/seq.hpp>
+#include <platform/containers/tree.hpp>
 
 #include <algorithm>
 #include <deque>

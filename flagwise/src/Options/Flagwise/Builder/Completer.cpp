@@ -1,6 +1,6 @@
 #include "Completer.hpp"
 
-#include <platform/process.hpp>
+#include <platform/system/process.hpp>
 
 namespace flagwise {
 

@@ -3,7 +3,7 @@
 
 #include "../Types.hpp"
 
-#include <platform/export.hpp>
+#include <platform/core/export.hpp>
 
 #include <functional>
 #include <string>

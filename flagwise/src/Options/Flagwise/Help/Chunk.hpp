@@ -2,9 +2,9 @@
 // Optional documents: help is assembled from chunks so that a piece with
 // nothing to say vanishes in every combination.
 
-#include <platform/export.hpp>
-#include <platform/show.hpp>
-#include <platform/termdoc.hpp>
+#include <platform/core/export.hpp>
+#include <platform/forms/show.hpp>
+#include <platform/text/termdoc.hpp>
 
 #include <optional>
 #include <string>

@@ -6,7 +6,7 @@
 #include "Chunk.hpp"
 #include "Types.hpp"
 
-#include <platform/export.hpp>
+#include <platform/core/export.hpp>
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 #include "Levenshtein.hpp"
 
-#include <platform/utf8.hpp>
+#include <platform/text/utf8.hpp>
 
 namespace flagwise {
 

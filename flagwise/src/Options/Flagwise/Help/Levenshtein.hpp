@@ -2,7 +2,7 @@
 // The edit distance behind suggestions: insert, delete, replace and a swap of
 // two adjacent elements cost 1, the swap found by looking one pair ahead.
 
-#include <platform/export.hpp>
+#include <platform/core/export.hpp>
 
 #include <algorithm>
 #include <cstddef>

@@ -4,7 +4,7 @@
 #include "../Types.hpp"
 #include "Chunk.hpp"
 
-#include <platform/export.hpp>
+#include <platform/core/export.hpp>
 
 #include <string>
 #include <variant>

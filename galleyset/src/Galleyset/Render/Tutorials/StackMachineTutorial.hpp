@@ -6,8 +6,8 @@
 #include "Galleyset/Internal.hpp"
 #include "Galleyset/Render/Util/StackMachineType.hpp"
 
-#include <platform/export.hpp>
-#include <platform/text.hpp>
+#include <platform/core/export.hpp>
+#include <platform/text/text.hpp>
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "Galleyset/Render/Util/SimpleDocTree.hpp"
 
-#include <platform/utf8.hpp>
+#include <platform/text/utf8.hpp>
 
 #include <vector>
 

@@ -3,8 +3,8 @@
 // (a failure marker reaching a renderer, an unpaired annotation end, an
 // empty style stack, a tree conversion that leaves input behind).
 
-#include <platform/error.hpp>
-#include <platform/export.hpp>
+#include <platform/core/error.hpp>
+#include <platform/core/export.hpp>
 
 #include <optional>
 #include <string>

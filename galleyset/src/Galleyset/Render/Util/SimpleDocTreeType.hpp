@@ -7,10 +7,10 @@
 #include "Galleyset/Render/Util/Output.hpp"
 #include "Galleyset/Render/Util/Panic.hpp"
 
-#include <platform/effect.hpp>
-#include <platform/either.hpp>
-#include <platform/show.hpp>
-#include <platform/text.hpp>
+#include <platform/functional/effect.hpp>
+#include <platform/values/either.hpp>
+#include <platform/forms/show.hpp>
+#include <platform/text/text.hpp>
 
 #include <compare>
 #include <cstdint>
@@ -347,7 +347,7 @@ auto renderSimplyDecorated(TextFn&& text, Decorate&& decorate, const SimpleDocTr
 }
 
 // The effectful form: `text` and `decorate` return computations of output
-// (an effect of <platform/effect.hpp>); children run first to last.
+// (an effect of <platform/functional/effect.hpp>); children run first to last.
 template <class TextFn, class Decorate, class A>
 auto renderSimplyDecoratedA(TextFn&& text, Decorate&& decorate, const SimpleDocTree<A>& tree) {
   using MO = std::decay_t<std::invoke_result_t<TextFn&, const platform::Text&>>;

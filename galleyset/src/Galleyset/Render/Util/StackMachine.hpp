@@ -7,8 +7,8 @@
 #include "Galleyset/Render/Util/Panic.hpp"
 #include "Galleyset/Render/Util/StackMachineType.hpp"
 
-#include <platform/effect.hpp>
-#include <platform/text.hpp>
+#include <platform/functional/effect.hpp>
+#include <platform/text/text.hpp>
 
 #include <optional>
 #include <type_traits>
@@ -77,7 +77,7 @@ auto renderSimplyDecorated(TextFn&& text, OpenFn&& open, CloseFn&& close, const 
 }
 
 // The effectful form: the three functions return computations of output (an
-// effect of <platform/effect.hpp>); their effects combine in stream order.
+// effect of <platform/functional/effect.hpp>); their effects combine in stream order.
 template <class TextFn, class OpenFn, class CloseFn, class A>
 auto renderSimplyDecoratedA(TextFn&& text, OpenFn&& open, CloseFn&& close, const SimpleDocStream<A>& stream) {
   using MO = std::decay_t<std::invoke_result_t<TextFn&, const platform::Text&>>;

@@ -1,6 +1,6 @@
 #pragma once
 // Position-aware map, fold and traversal (FunctorWithIndex,
-// FoldableWithIndex, TraversableWithIndex of <platform/functor.hpp>) for
+// FoldableWithIndex, TraversableWithIndex of <platform/functional/functor.hpp>) for
 // four containers:
 //   platform::Tagged<S, A>   position Unit; the value is the element
 //   platform::Solo<A>        position Unit; the box holds the element
@@ -9,7 +9,7 @@
 //
 // The records are the trait specialisations; each names, as its first
 // members, the records it requires (FunctorBase, FoldableBase, ...). The
-// operations are the free functions of <platform/functor.hpp> (imap,
+// operations are the free functions of <platform/functional/functor.hpp> (imap,
 // ifoldMap, ifoldMap_, ifoldr, ifoldl, ifoldr_, ifoldl_, itraverse), which
 // dispatch to these records; the records are also named here:
 //   keyedwalk::FunctorWithIndexVector, FoldableWithIndexVector, ...
@@ -24,11 +24,11 @@
 // Vector loops index the slice directly; hash-map walks follow the map's
 // iteration order for every operation.
 
-#include <platform/export.hpp>
-#include <platform/functor.hpp>
-#include <platform/hashmap_interfaces.hpp>
-#include <platform/tagged.hpp>
-#include <platform/vector.hpp>
+#include <platform/core/export.hpp>
+#include <platform/functional/functor.hpp>
+#include <platform/functional/hashmap_interfaces.hpp>
+#include <platform/values/tagged.hpp>
+#include <platform/containers/vector.hpp>
 
 #include <cstddef>
 #include <span>

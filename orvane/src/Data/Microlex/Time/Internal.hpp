@@ -10,9 +10,9 @@
 // to its low 64 bits (two's complement), and values from a day on read as
 // 23:59 with the excess in the seconds.
 
-#include <platform/export.hpp>
-#include <platform/integer.hpp>
-#include <platform/timeofday.hpp>
+#include <platform/core/export.hpp>
+#include <platform/numeric/integer.hpp>
+#include <platform/time/timeofday.hpp>
 
 #include <cstdint>
 #include <optional>

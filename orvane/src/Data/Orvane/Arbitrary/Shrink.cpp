@@ -1,7 +1,7 @@
 // The shrinkers of Key and Value.
 #include <Data/Orvane/Arbitrary.hpp>
 
-#include <platform/ordset.hpp>
+#include <platform/containers/ordset.hpp>
 
 namespace orvane {
 

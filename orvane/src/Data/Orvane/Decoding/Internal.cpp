@@ -4,8 +4,8 @@
 #include <Data/Orvane/Parser/Scan.hpp>
 #include <Data/Orvane/Internal/Word8.hpp>
 
-#include <platform/decimal.hpp>
-#include <platform/show.hpp>
+#include <platform/numeric/decimal.hpp>
+#include <platform/forms/show.hpp>
 
 #include <optional>
 #include <string>

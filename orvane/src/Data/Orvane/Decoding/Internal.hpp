@@ -6,9 +6,9 @@
 #include <Data/Orvane/Decoding/Tokens.hpp>
 #include <Data/Orvane/Internal/Strings.hpp>
 
-#include <platform/bytes.hpp>
-#include <platform/export.hpp>
-#include <platform/text.hpp>
+#include <platform/text/bytes.hpp>
+#include <platform/core/export.hpp>
+#include <platform/text/text.hpp>
 
 #include <cstddef>
 #include <cstdint>

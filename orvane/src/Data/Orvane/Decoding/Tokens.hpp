@@ -20,14 +20,14 @@
 #include <Data/Orvane/Internal/Exception.hpp>
 #include <Data/Orvane/Key.hpp>
 
-#include <platform/decimal.hpp>
-#include <platform/effect.hpp>
-#include <platform/monoid.hpp>
-#include <platform/error.hpp>
-#include <platform/integer.hpp>
-#include <platform/lazy.hpp>
-#include <platform/show.hpp>
-#include <platform/text.hpp>
+#include <platform/numeric/decimal.hpp>
+#include <platform/functional/effect.hpp>
+#include <platform/functional/monoid.hpp>
+#include <platform/core/error.hpp>
+#include <platform/numeric/integer.hpp>
+#include <platform/functional/lazy.hpp>
+#include <platform/forms/show.hpp>
+#include <platform/text/text.hpp>
 
 #include <cstdint>
 #include <functional>

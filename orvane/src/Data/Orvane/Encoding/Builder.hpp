@@ -14,16 +14,16 @@
 #include <Data/Microlex/Time/Internal.hpp>
 #include <Data/Orvane/Types/Internal.hpp>
 
-#include <platform/bytes.hpp>
-#include <platform/calendar.hpp>
-#include <platform/decimal.hpp>
-#include <platform/export.hpp>
-#include <platform/integer.hpp>
-#include <platform/sink.hpp>
-#include <platform/text.hpp>
-#include <platform/timeofday.hpp>
-#include <platform/utctime.hpp>
-#include <platform/zone.hpp>
+#include <platform/text/bytes.hpp>
+#include <platform/time/calendar.hpp>
+#include <platform/numeric/decimal.hpp>
+#include <platform/core/export.hpp>
+#include <platform/numeric/integer.hpp>
+#include <platform/text/sink.hpp>
+#include <platform/text/text.hpp>
+#include <platform/time/timeofday.hpp>
+#include <platform/time/utctime.hpp>
+#include <platform/time/zone.hpp>
 
 #include <cstddef>
 #include <cstdint>

@@ -10,14 +10,14 @@
 #include <Data/Orvane/Key.hpp>
 #include <Data/Orvane/Types/Internal.hpp>
 
-#include <platform/bytes.hpp>
-#include <platform/decimal.hpp>
-#include <platform/error.hpp>
-#include <platform/export.hpp>
-#include <platform/integer.hpp>
-#include <platform/show.hpp>
-#include <platform/sink.hpp>
-#include <platform/text.hpp>
+#include <platform/text/bytes.hpp>
+#include <platform/numeric/decimal.hpp>
+#include <platform/core/error.hpp>
+#include <platform/core/export.hpp>
+#include <platform/numeric/integer.hpp>
+#include <platform/forms/show.hpp>
+#include <platform/text/sink.hpp>
+#include <platform/text/text.hpp>
 
 #include <compare>
 #include <cstdint>

@@ -2,9 +2,9 @@
 // Short byte strings and the pieces that generated code uses to rebuild
 // byte strings (escaped object keys) from bytes compiled into the program.
 
-#include <platform/bytes.hpp>
-#include <platform/export.hpp>
-#include <platform/show.hpp>
+#include <platform/text/bytes.hpp>
+#include <platform/core/export.hpp>
+#include <platform/forms/show.hpp>
 
 #include <compare>
 #include <cstddef>

@@ -3,9 +3,9 @@
 // `OrvaneException "message"` (the message in its quoted, escaped form,
 // parenthesised at precedence 11 and above); displayed as "orvane: message".
 
-#include <platform/error.hpp>
-#include <platform/export.hpp>
-#include <platform/show.hpp>
+#include <platform/core/error.hpp>
+#include <platform/core/export.hpp>
+#include <platform/forms/show.hpp>
 
 #include <string>
 

@@ -10,9 +10,9 @@
 // function runs once per entry; mapKeyVal runs the value function once per
 // entry (collision losers included), mapKeyValO only for the entries kept.
 
-#include <platform/hash.hpp>
-#include <platform/hashmap.hpp>
-#include <platform/ordmap.hpp>
+#include <platform/core/hash.hpp>
+#include <platform/containers/hashmap.hpp>
+#include <platform/containers/ordmap.hpp>
 
 #include <functional>
 #include <type_traits>

@@ -1,8 +1,8 @@
 #pragma once
 // Digit runs to arbitrary-precision integers.
 
-#include <platform/export.hpp>
-#include <platform/integer.hpp>
+#include <platform/core/export.hpp>
+#include <platform/numeric/integer.hpp>
 
 #include <cstdint>
 #include <span>

@@ -10,9 +10,9 @@
 //
 // The scanner takes no sign: a road reads its own ('-' only, or '+' too).
 
-#include <platform/decimal.hpp>
-#include <platform/export.hpp>
-#include <platform/integer.hpp>
+#include <platform/numeric/decimal.hpp>
+#include <platform/core/export.hpp>
+#include <platform/numeric/integer.hpp>
 
 #include <bit>
 #include <cstddef>

@@ -3,7 +3,7 @@
 #include <Data/Orvane/Parser/UnescapePure.hpp>
 
 #include <platform/detail/chunkcache.hpp>
-#include <platform/utf8.hpp>
+#include <platform/text/utf8.hpp>
 
 namespace orvane::internal {
 

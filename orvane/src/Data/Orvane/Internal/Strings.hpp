@@ -3,10 +3,10 @@
 // where a run of plain bytes ends, the texts of one document placed in
 // shared blocks, and a body to its text.
 
-#include <platform/bytes.hpp>
+#include <platform/text/bytes.hpp>
 #include <platform/detail/simd.hpp>
-#include <platform/export.hpp>
-#include <platform/text.hpp>
+#include <platform/core/export.hpp>
+#include <platform/text/text.hpp>
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 // Text from bytes known to be ASCII.
 
-#include <platform/bytes.hpp>
-#include <platform/text.hpp>
+#include <platform/text/bytes.hpp>
+#include <platform/text/text.hpp>
 
 #include <span>
 

@@ -16,7 +16,7 @@
 #include <Data/Orvane/Mintcast/Runtime.hpp>
 #include <Data/Orvane/Types/FromJSON.hpp>
 
-#include <platform/describe.hpp>
+#include <platform/forms/describe.hpp>
 
 #include <algorithm>
 #include <array>

@@ -20,9 +20,9 @@
 #include <Data/Orvane/Types/ToJSON/Class.hpp>
 #include <Data/Orvane/Types/ToJSON/Generic.hpp>
 
-#include <platform/describe.hpp>
-#include <platform/sink.hpp>
-#include <platform/text.hpp>
+#include <platform/forms/describe.hpp>
+#include <platform/text/sink.hpp>
+#include <platform/text/text.hpp>
 
 #include <cstddef>
 #include <string>

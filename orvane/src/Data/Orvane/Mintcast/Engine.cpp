@@ -4,7 +4,7 @@
 #include <Data/Orvane/Types/FromJSON/Class.hpp>
 #include <Data/Orvane/Types/Internal/GenericInfo.hpp>
 
-#include <platform/sink.hpp>
+#include <platform/text/sink.hpp>
 
 #include <algorithm>
 #include <array>

@@ -18,7 +18,7 @@
 #include <Data/Orvane/Types/Internal/Engine.hpp>
 #include <Data/Orvane/Types/Internal/Path.hpp>
 
-#include <platform/export.hpp>
+#include <platform/core/export.hpp>
 
 #include <optional>
 #include <span>

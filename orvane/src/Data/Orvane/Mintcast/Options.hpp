@@ -20,7 +20,7 @@
 
 #include <Data/Orvane/Types/Internal/Options.hpp>
 
-#include <platform/fixedstring.hpp>
+#include <platform/values/fixedstring.hpp>
 
 #include <array>
 #include <cstddef>

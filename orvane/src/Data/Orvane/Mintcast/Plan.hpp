@@ -13,9 +13,9 @@
 #include <Data/Orvane/Types/Internal/Path.hpp>
 #include <Data/Orvane/Types/ToJSON/Class.hpp>
 
-#include <platform/describe.hpp>
-#include <platform/fixedstring.hpp>
-#include <platform/tags.hpp>
+#include <platform/forms/describe.hpp>
+#include <platform/values/fixedstring.hpp>
+#include <platform/core/tags.hpp>
 
 #include <array>
 #include <cstddef>

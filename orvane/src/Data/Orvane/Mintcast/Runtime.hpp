@@ -14,7 +14,7 @@
 #include <Data/Orvane/Types/FromJSON/Class.hpp>
 #include <Data/Orvane/Types/Internal.hpp>
 
-#include <platform/export.hpp>
+#include <platform/core/export.hpp>
 
 #include <cstdint>
 #include <optional>

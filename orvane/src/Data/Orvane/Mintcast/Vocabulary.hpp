@@ -11,8 +11,8 @@
 
 #include <Data/Orvane/Types/Internal/CallError.hpp>
 
-#include <platform/export.hpp>
-#include <platform/fixedstring.hpp>
+#include <platform/core/export.hpp>
+#include <platform/values/fixedstring.hpp>
 
 #include <compare>
 #include <cstddef>

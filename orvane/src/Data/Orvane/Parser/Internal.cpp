@@ -7,8 +7,8 @@
 #include <Data/Orvane/Parser/UnescapePure.hpp>
 
 #include <platform/detail/wbtree.hpp>
-#include <platform/error.hpp>
-#include <platform/parser.hpp>
+#include <platform/core/error.hpp>
+#include <platform/text/parser.hpp>
 
 #include <algorithm>
 #include <array>

@@ -34,11 +34,11 @@
 #include <Data/Orvane/Types/Internal/Path.hpp>
 #include <Data/Orvane/Types/Internal/Result.hpp>
 
-#include <platform/bytes.hpp>
-#include <platform/decimal.hpp>
-#include <platform/either.hpp>
-#include <platform/export.hpp>
-#include <platform/text.hpp>
+#include <platform/text/bytes.hpp>
+#include <platform/numeric/decimal.hpp>
+#include <platform/values/either.hpp>
+#include <platform/core/export.hpp>
+#include <platform/text/text.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -55,7 +55,7 @@
 
 // The parsers are handed out as parsers of the platform facility by
 // reference only, so its declarations do: composing them with its
-// combinators takes <platform/parser.hpp>, which this header leaves out to
+// combinators takes <platform/text/parser.hpp>, which this header leaves out to
 // keep the headers that include it light.
 namespace platform::parser {
 class State;

@@ -21,9 +21,9 @@
 #include <Data/Orvane/Types/Internal.hpp>
 #include <Data/Orvane/Types/Internal/Parser.hpp>
 
-#include <platform/bytes.hpp>
-#include <platform/export.hpp>
-#include <platform/text.hpp>
+#include <platform/text/bytes.hpp>
+#include <platform/core/export.hpp>
+#include <platform/text/text.hpp>
 
 #include <cstddef>
 #include <cstdint>

@@ -9,7 +9,7 @@
 #include <Data/Orvane/Internal/Strings.hpp>
 #include <Data/Orvane/Internal/Word8.hpp>
 
-#include <platform/text.hpp>
+#include <platform/text/text.hpp>
 
 #include <bit>
 #include <cstddef>

@@ -16,8 +16,8 @@
 #include <Data/Microlex/Time.hpp>
 #include <Data/Orvane/Types/Internal.hpp>
 
-#include <platform/export.hpp>
-#include <platform/parser.hpp>
+#include <platform/core/export.hpp>
+#include <platform/text/parser.hpp>
 
 #include <cstddef>
 #include <cstdint>

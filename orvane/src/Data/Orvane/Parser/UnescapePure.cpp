@@ -1,7 +1,7 @@
 #include <Data/Orvane/Parser/UnescapePure.hpp>
 
 #include <platform/detail/simd.hpp>
-#include <platform/utf8.hpp>
+#include <platform/text/utf8.hpp>
 
 #include <cstddef>
 #include <cstring>

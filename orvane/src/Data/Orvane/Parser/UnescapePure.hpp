@@ -3,9 +3,9 @@
 // escapes decoded and every other byte checked to be well-formed UTF-8, in
 // one pass into one buffer.
 
-#include <platform/either.hpp>
-#include <platform/export.hpp>
-#include <platform/text.hpp>
+#include <platform/values/either.hpp>
+#include <platform/core/export.hpp>
+#include <platform/text/text.hpp>
 
 #include <cstddef>
 #include <cstdint>

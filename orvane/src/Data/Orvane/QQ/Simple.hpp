@@ -15,10 +15,10 @@
 #include <Data/Orvane/Parser/Scan.hpp>
 #include <Data/Orvane/Types/Internal.hpp>
 
-#include <platform/decimal.hpp>
-#include <platform/either.hpp>
-#include <platform/export.hpp>
-#include <platform/fixedstring.hpp>
+#include <platform/numeric/decimal.hpp>
+#include <platform/values/either.hpp>
+#include <platform/core/export.hpp>
+#include <platform/values/fixedstring.hpp>
 
 #include <cstddef>
 #include <cstdint>

@@ -9,8 +9,8 @@
 #include <Data/Orvane/Types/FromJSON/Direct.hpp>
 #include <Data/Orvane/Types/ToJSON.hpp>
 
-#include <platform/export.hpp>
-#include <platform/text.hpp>
+#include <platform/core/export.hpp>
+#include <platform/text/text.hpp>
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 // Compile-time questions that the derived encoders and decoders ask about a
-// type's description (<platform/describe.hpp>): is a constructor a record,
+// type's description (<platform/forms/describe.hpp>): is a constructor a record,
 // are all constructors without fields, how many fields has a constructor.
 // The answers are types, fixed when a derivation is instantiated.
 //
@@ -9,8 +9,8 @@
 //   AllNullary<P>::type       // False
 //   productSize<P>().unTagged2 == 2
 
-#include <platform/describe.hpp>
-#include <platform/lazy.hpp>
+#include <platform/forms/describe.hpp>
+#include <platform/functional/lazy.hpp>
 
 #include <cstddef>
 #include <type_traits>

@@ -2,7 +2,7 @@
 
 #include <Data/Orvane/Internal/Strings.hpp>
 
-#include <platform/readnumber.hpp>
+#include <platform/forms/readnumber.hpp>
 
 #include <algorithm>
 #include <memory>

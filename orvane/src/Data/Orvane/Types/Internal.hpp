@@ -7,19 +7,19 @@
 #include <Data/Orvane/Key.hpp>
 #include <Data/Orvane/KeyMap.hpp>
 
-#include <platform/datawalk.hpp>
-#include <platform/decimal.hpp>
-#include <platform/describe.hpp>
+#include <platform/forms/datawalk.hpp>
+#include <platform/numeric/decimal.hpp>
+#include <platform/forms/describe.hpp>
 #include <platform/detail/refcount.hpp>
 #include <platform/detail/region.hpp>
-#include <platform/export.hpp>
-#include <platform/hash.hpp>
-#include <platform/lift.hpp>
-#include <platform/ordset.hpp>
-#include <platform/readfwd.hpp>
-#include <platform/show.hpp>
-#include <platform/text.hpp>
-#include <platform/vector.hpp>
+#include <platform/core/export.hpp>
+#include <platform/core/hash.hpp>
+#include <platform/forms/lift.hpp>
+#include <platform/containers/ordset.hpp>
+#include <platform/forms/readfwd.hpp>
+#include <platform/forms/show.hpp>
+#include <platform/text/text.hpp>
+#include <platform/containers/vector.hpp>
 
 #include <atomic>
 #include <compare>

@@ -2,8 +2,8 @@
 
 #include <Data/Orvane/Parser.hpp>
 
-#include <platform/uuid.hpp>
-#include <platform/version.hpp>
+#include <platform/values/uuid.hpp>
+#include <platform/values/version.hpp>
 
 #include <cmath>
 #include <map>

@@ -18,8 +18,8 @@
 #include <Data/Orvane/Types/ToJSON/Wrappers.hpp>
 #include <Data/Orvane/Types/ToJSON/Tuples.hpp>
 
-#include <platform/bytes.hpp>
-#include <platform/sink.hpp>
+#include <platform/text/bytes.hpp>
+#include <platform/text/sink.hpp>
 
 namespace orvane {
 

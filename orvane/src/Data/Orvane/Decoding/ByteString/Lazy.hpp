@@ -7,7 +7,7 @@
 #include <Data/Orvane/Decoding/Internal.hpp>
 #include <Data/Orvane/Decoding/Tokens.hpp>
 
-#include <platform/bytes.hpp>
+#include <platform/text/bytes.hpp>
 
 #include <string>
 

@@ -29,12 +29,12 @@
 #include <Data/Orvane/KeyMap.hpp>
 #include <Data/Orvane/Types/Internal.hpp>
 
-#include <platform/decimal.hpp>
-#include <platform/describe.hpp>
-#include <platform/either.hpp>
-#include <platform/export.hpp>
-#include <platform/tags.hpp>
-#include <platform/text.hpp>
+#include <platform/numeric/decimal.hpp>
+#include <platform/forms/describe.hpp>
+#include <platform/values/either.hpp>
+#include <platform/core/export.hpp>
+#include <platform/core/tags.hpp>
+#include <platform/text/text.hpp>
 
 #include <concepts>
 #include <cstddef>
@@ -68,7 +68,7 @@ struct FromJSONKey {
 };
 
 // One- and two-parameter type constructors, keyed by a tag of
-// <platform/tags.hpp> (`F::template apply<A>`, `F::template apply2<A, B>`;
+// <platform/core/tags.hpp> (`F::template apply<A>`, `F::template apply2<A, B>`;
 // platform::StdVectorTag, platform::StdPairTag::With<A>, ...). FromJSON1 gives
 // liftParseJSON<A>(p, pl, v) and optionally liftParseJSONList; FromJSON2
 // gives liftParseJSON2<A, B>(p1, pl1, p2, pl2, v) and optionally

@@ -19,8 +19,8 @@
 #include <Data/Orvane/Types/Internal/Engine.hpp>
 #include <Data/Orvane/Types/Internal/GenericInfo.hpp>
 
-#include <platform/chronofwd.hpp>
-#include <platform/describe.hpp>
+#include <platform/time/chronofwd.hpp>
+#include <platform/forms/describe.hpp>
 #include <platform/detail/decimalfloat.hpp>
 
 #include <cstddef>

@@ -22,7 +22,7 @@
 #include <Data/Orvane/Types/Internal/Engine.hpp>
 #include <Data/Orvane/Types/Internal/GenericInfo.hpp>
 
-#include <platform/describe.hpp>
+#include <platform/forms/describe.hpp>
 
 #include <array>
 #include <cstddef>

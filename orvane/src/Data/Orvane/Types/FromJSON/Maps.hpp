@@ -21,10 +21,10 @@
 #include <Data/Orvane/Types/FromJSON/Class.hpp>
 #include <Data/Orvane/Types/FromJSON/Scalars.hpp>
 
-#include <platform/hashmap.hpp>
-#include <platform/intmap.hpp>
-#include <platform/ordmap.hpp>
-#include <platform/tags.hpp>
+#include <platform/containers/hashmap.hpp>
+#include <platform/containers/intmap.hpp>
+#include <platform/containers/ordmap.hpp>
+#include <platform/core/tags.hpp>
 
 #include <algorithm>
 #include <cstddef>

@@ -2,9 +2,9 @@
 
 #include <Data/Orvane/Parser/Time.hpp>
 
-#include <platform/parser.hpp>
-#include <platform/uuid.hpp>
-#include <platform/version.hpp>
+#include <platform/text/parser.hpp>
+#include <platform/values/uuid.hpp>
+#include <platform/values/version.hpp>
 
 #include <limits>
 

@@ -21,19 +21,19 @@
 #include <Data/Orvane/Types/FromJSON/Class.hpp>
 #include <Data/Orvane/Types/Internal/CTime.hpp>
 
-#include <platform/calendar.hpp>
-#include <platform/chronofwd.hpp>
-#include <platform/decimal.hpp>
-#include <platform/fixed.hpp>
-#include <platform/integer.hpp>
-#include <platform/natural.hpp>
-#include <platform/ratio.hpp>
-#include <platform/rational.hpp>
-#include <platform/text.hpp>
-#include <platform/timeofday.hpp>
-#include <platform/utctime.hpp>
-#include <platform/void.hpp>
-#include <platform/zone.hpp>
+#include <platform/time/calendar.hpp>
+#include <platform/time/chronofwd.hpp>
+#include <platform/numeric/decimal.hpp>
+#include <platform/numeric/fixed.hpp>
+#include <platform/numeric/integer.hpp>
+#include <platform/numeric/natural.hpp>
+#include <platform/numeric/ratio.hpp>
+#include <platform/numeric/rational.hpp>
+#include <platform/text/text.hpp>
+#include <platform/time/timeofday.hpp>
+#include <platform/time/utctime.hpp>
+#include <platform/values/void.hpp>
+#include <platform/time/zone.hpp>
 
 #include <compare>
 #include <cstddef>

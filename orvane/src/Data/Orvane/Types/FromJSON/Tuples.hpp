@@ -17,7 +17,7 @@
 
 #include <Data/Orvane/Types/FromJSON/Class.hpp>
 
-#include <platform/tags.hpp>
+#include <platform/core/tags.hpp>
 
 #include <cstddef>
 #include <cstdint>

@@ -20,12 +20,12 @@
 #include <Data/Orvane/Types/FromJSON/Class.hpp>
 #include <Data/Orvane/Types/FromJSON/Scalars.hpp>
 
-#include <platform/either.hpp>
-#include <platform/fix.hpp>
-#include <platform/functors.hpp>
-#include <platform/monoid.hpp>
-#include <platform/tagged.hpp>
-#include <platform/tags.hpp>
+#include <platform/values/either.hpp>
+#include <platform/functional/fix.hpp>
+#include <platform/functional/functors.hpp>
+#include <platform/functional/monoid.hpp>
+#include <platform/values/tagged.hpp>
+#include <platform/core/tags.hpp>
 
 #include <cstddef>
 #include <optional>

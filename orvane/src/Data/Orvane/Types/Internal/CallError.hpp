@@ -3,8 +3,8 @@
 // count below one, a fold of an empty structure, a demand for a failed fixed
 // point). Decoding failures are values, never this.
 
-#include <platform/error.hpp>
-#include <platform/export.hpp>
+#include <platform/core/error.hpp>
+#include <platform/core/export.hpp>
 
 #include <string>
 

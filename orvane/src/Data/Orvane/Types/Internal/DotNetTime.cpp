@@ -1,7 +1,7 @@
 #include "DotNetTime.hpp"
 
-#include <platform/formattime.hpp>
-#include <platform/read.hpp>
+#include <platform/time/formattime.hpp>
+#include <platform/forms/read.hpp>
 
 platform::Readings<orvane::DotNetTime> platform::Read<orvane::DotNetTime>::readsPrec(int prec, std::string_view in) {
   return readParens(prec, in, [](int d, std::string_view s) {

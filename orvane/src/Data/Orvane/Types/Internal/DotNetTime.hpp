@@ -3,17 +3,17 @@
 // nothing to the time: order, equality and printing follow the time, and a
 // formatter of UTC times formats `t.fromDotNetTime`.
 
-#include <platform/export.hpp>
-#include <platform/readfwd.hpp>
-#include <platform/show.hpp>
-#include <platform/utctime.hpp>
+#include <platform/core/export.hpp>
+#include <platform/forms/readfwd.hpp>
+#include <platform/forms/show.hpp>
+#include <platform/time/utctime.hpp>
 
 #include <compare>
 #include <string>
 #include <string_view>
 
 // The time formatter's class and the parts it formats, declared: formatting
-// takes <platform/formattime.hpp>, which this header leaves out to keep the
+// takes <platform/time/formattime.hpp>, which this header leaves out to keep the
 // headers that include it light.
 namespace platform {
 struct TimeParts;

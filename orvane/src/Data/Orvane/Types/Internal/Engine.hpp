@@ -15,7 +15,7 @@
 
 #include <Data/Orvane/Types/Internal.hpp>
 
-#include <platform/export.hpp>
+#include <platform/core/export.hpp>
 
 #include <cstddef>
 #include <optional>

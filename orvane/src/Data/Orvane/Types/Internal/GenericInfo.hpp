@@ -18,8 +18,8 @@
 #include <Data/Orvane/Key.hpp>
 #include <Data/Orvane/KeyMap.hpp>
 #include <Data/Orvane/Types/Internal/Options.hpp>
-#include <platform/describe.hpp>
-#include <platform/export.hpp>
+#include <platform/forms/describe.hpp>
+#include <platform/core/export.hpp>
 
 #include <array>
 #include <cstddef>

@@ -4,8 +4,8 @@
 
 #include <Data/Orvane/Types/Internal/CallError.hpp>
 
-#include <platform/export.hpp>
-#include <platform/show.hpp>
+#include <platform/core/export.hpp>
+#include <platform/forms/show.hpp>
 
 #include <functional>
 #include <string>

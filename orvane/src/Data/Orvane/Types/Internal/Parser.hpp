@@ -15,9 +15,9 @@
 #include <Data/Orvane/Types/Internal/Path.hpp>
 #include <Data/Orvane/Types/Internal/Result.hpp>
 
-#include <platform/effect.hpp>
-#include <platform/either.hpp>
-#include <platform/export.hpp>
+#include <platform/functional/effect.hpp>
+#include <platform/values/either.hpp>
+#include <platform/core/export.hpp>
 
 #include <cstddef>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "Path.hpp"
 
-#include <platform/unicode.hpp>
+#include <platform/text/unicode.hpp>
 
 namespace orvane {
 

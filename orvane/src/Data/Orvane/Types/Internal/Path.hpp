@@ -4,9 +4,9 @@
 
 #include <Data/Orvane/Key.hpp>
 
-#include <platform/export.hpp>
-#include <platform/hash.hpp>
-#include <platform/show.hpp>
+#include <platform/core/export.hpp>
+#include <platform/core/hash.hpp>
+#include <platform/forms/show.hpp>
 
 #include <compare>
 #include <cstdint>

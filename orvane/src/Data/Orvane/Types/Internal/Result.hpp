@@ -5,9 +5,9 @@
 #include <Data/Orvane/Types/Internal/CallError.hpp>
 #include <Data/Orvane/Types/Internal/Path.hpp>
 
-#include <platform/effect.hpp>
-#include <platform/export.hpp>
-#include <platform/show.hpp>
+#include <platform/functional/effect.hpp>
+#include <platform/core/export.hpp>
+#include <platform/forms/show.hpp>
 
 #include <concepts>
 #include <cstddef>

@@ -23,12 +23,12 @@
 #include <Data/Orvane/KeyMap.hpp>
 #include <Data/Orvane/Types/Internal.hpp>
 
-#include <platform/bytes.hpp>
-#include <platform/describe.hpp>
-#include <platform/export.hpp>
-#include <platform/sink.hpp>
-#include <platform/tags.hpp>
-#include <platform/text.hpp>
+#include <platform/text/bytes.hpp>
+#include <platform/forms/describe.hpp>
+#include <platform/core/export.hpp>
+#include <platform/text/sink.hpp>
+#include <platform/core/tags.hpp>
+#include <platform/text/text.hpp>
 
 #include <cstddef>
 #include <functional>

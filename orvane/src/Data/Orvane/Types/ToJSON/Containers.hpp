@@ -17,20 +17,20 @@
 #include <Data/Orvane/Types/ToJSON/Class.hpp>
 #include <Data/Orvane/Types/ToJSON/Instances.hpp>
 
-#include <platform/array.hpp>
-#include <platform/dlist.hpp>
-#include <platform/hashmap.hpp>
-#include <platform/hashset.hpp>
-#include <platform/intmap.hpp>
-#include <platform/intset.hpp>
-#include <platform/nonempty.hpp>
-#include <platform/ordmap.hpp>
-#include <platform/ordset.hpp>
-#include <platform/seq.hpp>
-#include <platform/tags.hpp>
-#include <platform/tree.hpp>
-#include <platform/uvector.hpp>
-#include <platform/vector.hpp>
+#include <platform/containers/array.hpp>
+#include <platform/functional/dlist.hpp>
+#include <platform/containers/hashmap.hpp>
+#include <platform/containers/hashset.hpp>
+#include <platform/containers/intmap.hpp>
+#include <platform/containers/intset.hpp>
+#include <platform/containers/nonempty.hpp>
+#include <platform/containers/ordmap.hpp>
+#include <platform/containers/ordset.hpp>
+#include <platform/containers/seq.hpp>
+#include <platform/core/tags.hpp>
+#include <platform/containers/tree.hpp>
+#include <platform/containers/uvector.hpp>
+#include <platform/containers/vector.hpp>
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,5 @@
 #pragma once
-// The generic encoder of described types (<platform/describe.hpp>) under
+// The generic encoder of described types (<platform/forms/describe.hpp>) under
 // Options, on both roads: records as objects (members in declaration order
 // on the byte road), positional constructors as their one field or an
 // array, sums under each SumEncoding, all-nullary types as tag strings.
@@ -19,8 +19,8 @@
 #include <Data/Orvane/Types/Internal/GenericInfo.hpp>
 #include <Data/Orvane/Types/ToJSON/Class.hpp>
 
-#include <platform/describe.hpp>
-#include <platform/sink.hpp>
+#include <platform/forms/describe.hpp>
+#include <platform/text/sink.hpp>
 
 #include <array>
 #include <cstddef>

@@ -10,20 +10,20 @@
 #include <Data/Orvane/Types/Internal/CTime.hpp>
 #include <Data/Orvane/Types/ToJSON/Class.hpp>
 
-#include <platform/calendar.hpp>
-#include <platform/chronofwd.hpp>
-#include <platform/decimal.hpp>
-#include <platform/either.hpp>
-#include <platform/integer.hpp>
-#include <platform/monoid.hpp>
-#include <platform/natural.hpp>
-#include <platform/ratio.hpp>
-#include <platform/rational.hpp>
-#include <platform/timeofday.hpp>
-#include <platform/utctime.hpp>
-#include <platform/tags.hpp>
-#include <platform/utf8.hpp>
-#include <platform/zone.hpp>
+#include <platform/time/calendar.hpp>
+#include <platform/time/chronofwd.hpp>
+#include <platform/numeric/decimal.hpp>
+#include <platform/values/either.hpp>
+#include <platform/numeric/integer.hpp>
+#include <platform/functional/monoid.hpp>
+#include <platform/numeric/natural.hpp>
+#include <platform/numeric/ratio.hpp>
+#include <platform/numeric/rational.hpp>
+#include <platform/time/timeofday.hpp>
+#include <platform/time/utctime.hpp>
+#include <platform/core/tags.hpp>
+#include <platform/text/utf8.hpp>
+#include <platform/time/zone.hpp>
 
 #include <compare>
 #include <concepts>
@@ -39,8 +39,8 @@
 #include <variant>
 #include <vector>
 
-// Declared only: <platform/fixed.hpp> names a Pico of its own, which clashes
-// with the clock types' Pico of <platform/timeofday.hpp>. UUID and Version
+// Declared only: <platform/numeric/fixed.hpp> names a Pico of its own, which clashes
+// with the clock types' Pico of <platform/time/timeofday.hpp>. UUID and Version
 // are declared only too: their instances are compiled into the library, and
 // a unit that makes or reads one includes its header.
 namespace platform {

@@ -10,8 +10,8 @@
 #include <Data/Orvane/Types/ToJSON/Class.hpp>
 #include <Data/Orvane/Types/ToJSON/Instances.hpp>
 
-#include <platform/tagged.hpp>
-#include <platform/tags.hpp>
+#include <platform/values/tagged.hpp>
+#include <platform/core/tags.hpp>
 
 #include <cstddef>
 #include <tuple>

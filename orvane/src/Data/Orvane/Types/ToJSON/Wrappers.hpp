@@ -19,13 +19,13 @@
 #include <Data/Orvane/Types/ToJSON/Class.hpp>
 #include <Data/Orvane/Types/ToJSON/Instances.hpp>
 
-#include <platform/either.hpp>
-#include <platform/fix.hpp>
-#include <platform/functors.hpp>
-#include <platform/monoid.hpp>
-#include <platform/tagged.hpp>
-#include <platform/tags.hpp>
-#include <platform/void.hpp>
+#include <platform/values/either.hpp>
+#include <platform/functional/fix.hpp>
+#include <platform/functional/functors.hpp>
+#include <platform/functional/monoid.hpp>
+#include <platform/values/tagged.hpp>
+#include <platform/core/tags.hpp>
+#include <platform/values/void.hpp>
 
 #include <cstddef>
 #include <iterator>

@@ -1,0 +1,1073 @@
+#pragma once
+// Persistent sequence: a weight-balanced tree of pieces of contiguous chunks
+// (up to 256 elements, 4 KiB, each), with a buffer piece at each end held by
+// the handle. Pushing at either end is amortised O(1) and copies nothing on
+// the thread that made the buffer's chunk: a buffer grows into its chunk's
+// free slots, which only that thread (or the chunk's sole holder) claims, so
+// pushes onto several versions of one sequence never overwrite each other
+// and need no atomic read-modify-write; a push on another thread onto a
+// shared chunk copies the buffer into a chunk of its own first. A full
+// buffer joins the tree, O(log n) once per chunk, in place along the nodes
+// the consumed handle alone owns. Indexing, update of one
+// element, insertion and removal at any index, concatenation and splitting
+// cost O(log n) and share every untouched node and chunk with the argument;
+// splitting slices chunks without copying them. Iteration walks the chunks'
+// contiguous elements. The rvalue forms (`std::move(s).pushBack(x)`, update,
+// adjust) change in place only what the consumed handle alone holds.
+// Recursion depth is bounded by the tree height (O(log n)), walks use an
+// explicit stack and destruction is iterative. Nodes and chunks carry atomic
+// counts, so readers on several threads may share one sequence.
+
+#include <platform/detail/refcount.hpp>
+#include <platform/functional/effect.hpp>
+#include <platform/core/error.hpp>
+#include <platform/core/hash.hpp>
+#include <platform/core/iterator.hpp>
+#include <platform/forms/show.hpp>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <initializer_list>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+template <class T>
+class Seq {
+  template <class U>
+  friend class Seq;
+
+  // Up to B elements stored contiguously at [lo, hi) of a block of capacity
+  // B; every holder views a sub-range (a Piece). Elements in a view are never
+  // changed while the chunk is shared. A chunk grows at either end of its
+  // constructed range: a version whose view reaches that end takes the next
+  // slot when it is on the chunk's own thread (`owner`) or holds the chunk
+  // alone. Only those ever write lo and hi, so the claim is a check and a
+  // plain store, and pushes onto one version share the chunk with it
+  // instead of copying (other versions still see only their own views).
+  static constexpr std::uint32_t B = sizeof(T) >= 64 ? 8 : (4096 / sizeof(T) > 256 ? 256 : static_cast<std::uint32_t>(4096 / sizeof(T)));
+  struct Node;
+  struct Chunk {
+    std::atomic<std::size_t> rc{1};
+    std::atomic<std::uint32_t> lo{0}, hi{0};
+    // One counted reference to the tree of the handle that started this
+    // chunk as its back buffer (see Seq::anchored_), or null.
+    Node* anchor = nullptr;
+    const void* owner = thisThread();  // the thread that made the chunk
+    static constexpr std::size_t head = sizeof(std::atomic<std::size_t>) + 8 + sizeof(Node*) + sizeof(void*);
+    static constexpr std::size_t offset = (head + alignof(T) - 1) / alignof(T) * alignof(T);
+    static constexpr std::size_t align = alignof(T) > alignof(std::size_t) ? alignof(T) : alignof(std::size_t);
+    T* data() noexcept { return reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(this) + offset); }
+    const T* data() const noexcept { return const_cast<Chunk*>(this)->data(); }
+    // An empty chunk whose elements will start at `start`.
+    static Chunk* make(std::uint32_t start) {
+      void* mem;
+      if constexpr (align > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+        mem = ::operator new(offset + B * sizeof(T), std::align_val_t(align));
+      else
+        mem = ::operator new(offset + B * sizeof(T));
+      Chunk* c = ::new (mem) Chunk();
+      c->lo.store(start, std::memory_order_relaxed);
+      c->hi.store(start, std::memory_order_relaxed);
+      return c;
+    }
+    // Appends to a chunk the caller alone holds.
+    template <class X>
+    void pushBack(X&& x) {
+      std::uint32_t h = hi.load(std::memory_order_relaxed);
+      ::new (static_cast<void*>(data() + h)) T(std::forward<X>(x));
+      hi.store(h + 1, std::memory_order_relaxed);
+    }
+    template <class F>
+    static void forEachChild(Chunk*, F&&) {}
+    static void destroy(Chunk* c) noexcept {
+      std::uint32_t h = c->hi.load(std::memory_order_relaxed);
+      for (std::uint32_t i = c->lo.load(std::memory_order_relaxed); i < h; ++i) c->data()[i].~T();
+      detail::release(c->anchor);  // joins the running free loop
+      c->~Chunk();
+      if constexpr (align > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+        ::operator delete(static_cast<void*>(c), std::align_val_t(align));
+      else
+        ::operator delete(static_cast<void*>(c));
+    }
+  };
+  using CRef = detail::Ref<Chunk>;
+  static_assert(sizeof(Chunk) <= Chunk::head);
+
+  // Names the calling thread: the address of a thread-local object, which
+  // no two running threads share. A thread that ends gives its storage back
+  // through the system's thread bookkeeping, which orders its last writes
+  // before a new thread reusing the address.
+  static const void* thisThread() noexcept {
+    static thread_local char self;
+    return &self;
+  }
+  // Whether a push may take the slot past a view ending at the chunk's
+  // constructed end: on the chunk's own thread, or by its sole holder.
+  static bool mayClaim(const CRef& c) noexcept { return c->owner == thisThread() || sole(c); }
+
+  // Reads a count and zeroes it, as one word in a general register: a
+  // consuming push increments the counts of a handle that is moved right
+  // after, and a wider (vector) copy of them would wait for those stores.
+  static std::size_t take(std::size_t& n) noexcept {
+    std::size_t v = n;
+#if defined(__GNUC__)
+    __asm__("" : "+r"(v));
+#endif
+    n = 0;
+    return v;
+  }
+
+  // A view of elements [off, off + len) of a chunk.
+  struct Piece {
+    CRef chunk;
+    std::size_t off = 0, len = 0;  // full words: handles are moved on every consuming push
+    Piece() = default;
+    Piece(CRef c, std::size_t o, std::size_t n) noexcept : chunk(std::move(c)), off(o), len(n) {}
+    Piece(const Piece&) = default;
+    Piece& operator=(const Piece&) = default;
+    // A moved-from piece is empty.
+    Piece(Piece&& o) noexcept : chunk(std::move(o.chunk)), off(o.off), len(take(o.len)) {}
+    Piece& operator=(Piece&& o) noexcept {
+      if (this == &o) return *this;
+      chunk = std::move(o.chunk);
+      off = o.off;
+      len = take(o.len);
+      return *this;
+    }
+    const T* begin() const noexcept { return chunk->data() + off; }
+    const T* end() const noexcept { return chunk->data() + off + len; }
+  };
+
+  // Weight-balanced tree of pieces (balance on node counts, parameters 3
+  // and 2), each node annotated with its subtree's element count.
+  struct Node {
+    std::atomic<std::size_t> rc{1};
+    std::size_t size;
+    std::size_t nodes;
+    detail::Ref<Node> left, right;
+    Piece piece;
+    Node(Piece p, detail::Ref<Node> l, detail::Ref<Node> r)
+        : size((l ? l->size : 0) + (r ? r->size : 0) + p.len),
+          nodes((l ? l->nodes : 0) + (r ? r->nodes : 0) + 1),
+          left(std::move(l)),
+          right(std::move(r)),
+          piece(std::move(p)) {}
+    template <class F>
+    static void forEachChild(Node* n, F&& f) {
+      f(n->left.get());
+      f(n->right.get());
+    }
+    // Frees the node alone; its children were handed over by forEachChild
+    // (a dying chunk joins the pending queue).
+    static void destroy(Node* n) noexcept {
+      n->left.leak();
+      n->right.leak();
+      delete n;
+    }
+  };
+  using NodeRef = detail::Ref<Node>;
+
+  static constexpr std::size_t delta = 3;
+  static constexpr std::size_t ratio = 2;
+
+  static std::size_t sz(const NodeRef& t) noexcept { return t ? t->size : 0; }
+  static std::size_t cnt(const NodeRef& t) noexcept { return t ? t->nodes : 0; }
+  static NodeRef node(Piece p, NodeRef l, NodeRef r) {
+    return NodeRef::adopt(new Node(std::move(p), std::move(l), std::move(r)));
+  }
+
+  static NodeRef rotateL(const Piece& x, NodeRef l, const NodeRef& r) {
+    if (cnt(r->left) < ratio * cnt(r->right)) return node(r->piece, node(x, std::move(l), r->left), r->right);
+    const NodeRef& rl = r->left;
+    return node(rl->piece, node(x, std::move(l), rl->left), node(r->piece, rl->right, r->right));
+  }
+  static NodeRef rotateR(const Piece& x, const NodeRef& l, NodeRef r) {
+    if (cnt(l->right) < ratio * cnt(l->left)) return node(l->piece, l->left, node(x, l->right, std::move(r)));
+    const NodeRef& lr = l->right;
+    return node(lr->piece, node(l->piece, l->left, lr->left), node(x, lr->right, std::move(r)));
+  }
+  // Restores balance after one side changed by a bounded amount.
+  static NodeRef balance(const Piece& x, NodeRef l, NodeRef r) {
+    std::size_t sl = cnt(l), sr = cnt(r);
+    if (sl + sr <= 1) return node(x, std::move(l), std::move(r));
+    if (sr > delta * sl) return rotateL(x, std::move(l), r);
+    if (sl > delta * sr) return rotateR(x, l, std::move(r));
+    return node(x, std::move(l), std::move(r));
+  }
+  static NodeRef insertMin(const Piece& x, const NodeRef& t) {
+    if (x.len == 0) return t;
+    if (!t) return node(x, NodeRef(), NodeRef());
+    return balance(t->piece, insertMin(x, t->left), t->right);
+  }
+  static NodeRef insertMax(const Piece& x, const NodeRef& t) {
+    if (x.len == 0) return t;
+    if (!t) return node(x, NodeRef(), NodeRef());
+    return balance(t->piece, t->left, insertMax(x, t->right));
+  }
+  // The in-place forms below change only nodes the caller owns alone: a
+  // node whose count is one and that is reached through such nodes from a
+  // handle being consumed. A node seen with a higher count (shared with
+  // another version, possibly on another thread) is copied instead.
+  static bool unique(const NodeRef& t) noexcept { return t->rc.load(std::memory_order_acquire) == 1; }
+  static void own(NodeRef& t) {
+    if (!unique(t)) t = node(t->piece, t->left, t->right);
+  }
+  static void fix(Node* n) noexcept {
+    n->size = sz(n->left) + sz(n->right) + n->piece.len;
+    n->nodes = cnt(n->left) + cnt(n->right) + 1;
+  }
+  // balance() in place on a node t owned alone whose counts are current,
+  // after its right (grewRight) or left subtree grew; the other subtree is
+  // read only when a rotation needs it (it is rarely in cache). The nodes a
+  // rotation changes are made sole (copied when shared) before any link
+  // moves, so a failed allocation leaves t as it was; the rotations reuse t
+  // and its owned children.
+  static void balanceIn(NodeRef& t, bool grewRight) {
+    std::size_t sl, sr;
+    if (grewRight) {
+      sr = cnt(t->right);
+      sl = t->nodes - 1 - sr;
+    } else {
+      sl = cnt(t->left);
+      sr = t->nodes - 1 - sl;
+    }
+    if (sl + sr <= 1) return;
+    if (sr > delta * sl) {
+      own(t->right);
+      bool single = cnt(t->right->left) < ratio * cnt(t->right->right);
+      if (!single) own(t->right->left);
+      NodeRef r = std::move(t->right);
+      if (single) {
+        t->right = std::move(r->left);
+        fix(t.get());
+        r->left = std::move(t);
+        fix(r.get());
+        t = std::move(r);
+        return;
+      }
+      NodeRef rl = std::move(r->left);
+      t->right = std::move(rl->left);
+      fix(t.get());
+      r->left = std::move(rl->right);
+      fix(r.get());
+      rl->left = std::move(t);
+      rl->right = std::move(r);
+      fix(rl.get());
+      t = std::move(rl);
+      return;
+    }
+    if (sl > delta * sr) {
+      own(t->left);
+      bool single = cnt(t->left->right) < ratio * cnt(t->left->left);
+      if (!single) own(t->left->right);
+      NodeRef l = std::move(t->left);
+      if (single) {
+        t->left = std::move(l->right);
+        fix(t.get());
+        l->right = std::move(t);
+        fix(l.get());
+        t = std::move(l);
+        return;
+      }
+      NodeRef lr = std::move(l->right);
+      t->left = std::move(lr->right);
+      fix(t.get());
+      l->right = std::move(lr->left);
+      fix(l.get());
+      lr->right = std::move(t);
+      lr->left = std::move(l);
+      fix(lr.get());
+      t = std::move(lr);
+    }
+  }
+  // t with x placed after (before) all its pieces, changing in place the
+  // nodes along the spine that the caller owns alone. On an exception (a
+  // failed allocation) t keeps its elements.
+  static void insertMaxIn(const Piece& x, NodeRef& t) {
+    if (x.len == 0) return;
+    if (!t || !unique(t)) {
+      t = insertMax(x, t);
+      return;
+    }
+    insertMaxIn(x, t->right);
+    t->size += x.len;
+    t->nodes += 1;
+    balanceIn(t, true);
+  }
+  static void insertMinIn(const Piece& x, NodeRef& t) {
+    if (x.len == 0) return;
+    if (!t || !unique(t)) {
+      t = insertMin(x, t);
+      return;
+    }
+    insertMinIn(x, t->left);
+    t->size += x.len;
+    t->nodes += 1;
+    balanceIn(t, false);
+  }
+  // All of l, then x, then all of r.
+  static NodeRef link(const Piece& x, const NodeRef& l, const NodeRef& r) {
+    if (!l) return insertMin(x, r);
+    if (!r) return insertMax(x, l);
+    if (delta * l->nodes < r->nodes) return balance(r->piece, link(x, l, r->left), r->right);
+    if (delta * r->nodes < l->nodes) return balance(l->piece, l->left, link(x, l->right, r));
+    return node(x, l, r);
+  }
+  static std::pair<Piece, NodeRef> deleteMin(const NodeRef& t) {
+    if (!t->left) return {t->piece, t->right};
+    auto [m, l] = deleteMin(t->left);
+    return {std::move(m), balance(t->piece, std::move(l), t->right)};
+  }
+  static std::pair<Piece, NodeRef> deleteMax(const NodeRef& t) {
+    if (!t->right) return {t->piece, t->left};
+    auto [m, r] = deleteMax(t->right);
+    return {std::move(m), balance(t->piece, t->left, std::move(r))};
+  }
+  static NodeRef glue(const NodeRef& l, const NodeRef& r) {
+    if (!l) return r;
+    if (!r) return l;
+    if (l->nodes > r->nodes) {
+      auto [m, l2] = deleteMax(l);
+      return balance(m, std::move(l2), r);
+    }
+    auto [m, r2] = deleteMin(r);
+    return balance(m, l, std::move(r2));
+  }
+  static NodeRef merge(const NodeRef& l, const NodeRef& r) {
+    if (!l) return r;
+    if (!r) return l;
+    if (delta * l->nodes < r->nodes) return balance(r->piece, merge(l, r->left), r->right);
+    if (delta * r->nodes < l->nodes) return balance(l->piece, l->left, merge(l->right, r));
+    return glue(l, r);
+  }
+  static Piece slice(const Piece& p, std::uint32_t from, std::uint32_t len) { return Piece{p.chunk, p.off + from, len}; }
+  static std::pair<NodeRef, NodeRef> splitGo(std::size_t i, const NodeRef& t) {
+    if (!t) return {};
+    if (i == 0) return {NodeRef(), t};
+    if (i >= t->size) return {t, NodeRef()};
+    std::size_t sl = sz(t->left), k = t->piece.len;
+    if (i < sl) {
+      auto [a, b] = splitGo(i, t->left);
+      return {std::move(a), link(t->piece, b, t->right)};
+    }
+    if (i < sl + k) {
+      auto at = static_cast<std::uint32_t>(i - sl);
+      return {insertMax(slice(t->piece, 0, at), t->left), insertMin(slice(t->piece, at, t->piece.len - at), t->right)};
+    }
+    auto [a, b] = splitGo(i - sl - k, t->right);
+    return {link(t->piece, t->left, a), std::move(b)};
+  }
+  // The tree with element i replaced by x (a fresh chunk for its piece).
+  static NodeRef updateGo(const NodeRef& t, std::size_t i, T&& x) {
+    std::size_t sl = sz(t->left);
+    if (i < sl) return node(t->piece, updateGo(t->left, i, std::move(x)), t->right);
+    i -= sl;
+    if (i < t->piece.len) return node(copyWith(t->piece, static_cast<std::uint32_t>(i), std::move(x)), t->left, t->right);
+    return node(t->piece, t->left, updateGo(t->right, i - t->piece.len, std::move(x)));
+  }
+  // A fresh chunk holding p's elements with element i replaced by x.
+  static Piece copyWith(const Piece& p, std::uint32_t i, T&& x) {
+    CRef c = CRef::adopt(Chunk::make(0));
+    for (std::uint32_t j = 0; j < p.len; ++j) {
+      if (j == i)
+        c->pushBack(std::move(x));
+      else
+        c->pushBack(p.begin()[j]);
+    }
+    return Piece{std::move(c), 0, p.len};
+  }
+  static Piece whole(const CRef& c) {
+    std::uint32_t l = c->lo.load(std::memory_order_relaxed);
+    return Piece{c, l, c->hi.load(std::memory_order_relaxed) - l};
+  }
+  static std::uint32_t count(const Piece& p) noexcept { return p.len; }
+  static bool sole(const CRef& c) noexcept { return c && c->rc.load(std::memory_order_acquire) == 1; }
+
+  // Puts x just past p's view when the chunk has room there and this push
+  // may take that slot (see mayClaim) and no other version has taken it;
+  // false (x untouched) otherwise. The slot counts as taken only once x is
+  // in place, so a throwing copy leaves the chunk as it was.
+  template <class X>
+  static bool extendBack(Piece& p, X&& x) {
+    Chunk* c = p.chunk.get();
+    if (c == nullptr || p.off + p.len == B) return false;
+    std::uint32_t end = static_cast<std::uint32_t>(p.off + p.len);
+    std::uint32_t h = c->hi.load(std::memory_order_relaxed);
+    if (sole(p.chunk)) {
+      // No other view: elements past this one belong to dead versions.
+      for (std::uint32_t i = end; i < h; ++i) c->data()[i].~T();
+      c->hi.store(end, std::memory_order_relaxed);
+    } else if (c->owner != thisThread() || h != end) {
+      return false;
+    }
+    ::new (static_cast<void*>(c->data() + end)) T(std::forward<X>(x));
+    c->hi.store(end + 1, std::memory_order_relaxed);
+    ++p.len;
+    return true;
+  }
+  template <class X>
+  static bool extendFront(Piece& p, X&& x) {
+    Chunk* c = p.chunk.get();
+    if (c == nullptr || p.off == 0) return false;
+    std::uint32_t start = static_cast<std::uint32_t>(p.off), at = start - 1;
+    std::uint32_t l = c->lo.load(std::memory_order_relaxed);
+    if (sole(p.chunk)) {
+      for (std::uint32_t i = l; i < start; ++i) c->data()[i].~T();
+      c->lo.store(start, std::memory_order_relaxed);
+    } else if (c->owner != thisThread() || l != start) {
+      return false;
+    }
+    ::new (static_cast<void*>(c->data() + at)) T(std::forward<X>(x));
+    c->lo.store(at, std::memory_order_relaxed);
+    p.off = at;
+    ++p.len;
+    return true;
+  }
+  // A fresh chunk holding p's elements from slot `start` on.
+  static Piece copyAt(const Piece& p, std::uint32_t start) {
+    Piece q{CRef::adopt(Chunk::make(start)), start, p.len};
+    for (const T& y : p) q.chunk->pushBack(y);
+    return q;
+  }
+
+  template <class It>
+  static NodeRef build(It first, std::size_t n) {
+    if (n == 0) return NodeRef();
+    std::size_t h = n / 2;
+    NodeRef l = build(first, h);
+    It mid = first + static_cast<std::ptrdiff_t>(h);
+    NodeRef r = build(mid + 1, n - h - 1);
+    return node(*mid, std::move(l), std::move(r));
+  }
+
+  explicit Seq(NodeRef t) noexcept : tree_(std::move(t)), size_(sz(tree_)) {}
+  // The whole sequence as one tree, the buffers placed at its ends.
+  NodeRef flat() const {
+    NodeRef t = tree_;
+    if (count(front_)) t = insertMin(front_, t);
+    if (count(back_)) t = insertMax(back_, t);
+    return t;
+  }
+  std::size_t clamp(long long i) const noexcept {
+    if (i <= 0) return 0;
+    return static_cast<std::size_t>(i) < size_ ? static_cast<std::size_t>(i) : size_;
+  }
+  // Drops `mine` ahead of taking over `theirs`, a reference to the same
+  // chunk held by a handle being consumed. When the two are the chunk's
+  // only references, no other thread can reach it (both handles are this
+  // thread's to change), so the count goes from 2 to 1 with a plain store;
+  // otherwise `mine` is left for the usual drop.
+  static void dropTwin(CRef& mine, const CRef& theirs) noexcept {
+    Chunk* c = mine.get();
+    if (c == nullptr || c != theirs.get() || c->rc.load(std::memory_order_acquire) != 2) return;
+    c->rc.store(1, std::memory_order_relaxed);
+    mine.leak();
+  }
+  // While anchored_, tree_ holds no count of its own: the back buffer's
+  // chunk (which this handle holds) keeps the tree alive through its
+  // anchor, so copying the handle, as every persistent push does, counts
+  // the chunk alone. A fresh back chunk takes over the handle's count of
+  // the tree.
+  // Chunks of few elements (large ones) anchor nothing: a chunk that joins
+  // the tree while other versions still view it keeps its anchor, the
+  // tree's former path, and that costs little only beside a large chunk.
+  void anchorTree() noexcept {
+    if constexpr (B < 64) return;
+    Chunk* c = back_.chunk.get();
+    if (!tree_ || c == nullptr || c->anchor != nullptr || !sole(back_.chunk)) return;
+    c->anchor = tree_.get();
+    anchored_ = true;
+  }
+  // Gives tree_ a count of its own, before the tree or the back buffer
+  // changes: the anchor's when this handle alone holds the chunk (so an
+  // uncopied tree stays sole and is updated in place), a new one otherwise.
+  void ownTree() noexcept {
+    if (!anchored_) return;
+    anchored_ = false;
+    Chunk* c = back_.chunk.get();
+    if (sole(back_.chunk))
+      c->anchor = nullptr;
+    else
+      detail::retain(tree_.get());
+  }
+  // Pushes share the buffer's chunk when this version's view reaches its
+  // free end and it may claim there; otherwise a full buffer joins the tree
+  // (in place along the nodes this handle owns alone) and a fresh chunk
+  // starts, and a buffer whose next slot another version took (or, on
+  // another thread, one still shared) is copied. The common case, a buffer
+  // with room left right after this view, is kept small to inline.
+  template <class X>
+  void pushBackIn(X&& x) {
+    Chunk* c = back_.chunk.get();
+    std::size_t end = back_.off + back_.len;
+    if (c != nullptr && end < B && c->hi.load(std::memory_order_relaxed) == end && mayClaim(back_.chunk)) {
+      ::new (static_cast<void*>(c->data() + end)) T(std::forward<X>(x));
+      c->hi.store(static_cast<std::uint32_t>(end + 1), std::memory_order_relaxed);
+      ++back_.len;
+    } else {
+      growBack(std::forward<X>(x));
+    }
+    ++size_;
+  }
+  template <class X>
+  void pushFrontIn(X&& x) {
+    Chunk* c = front_.chunk.get();
+    std::size_t at = front_.off - 1;
+    if (c != nullptr && front_.off > 0 && c->lo.load(std::memory_order_relaxed) == front_.off && mayClaim(front_.chunk)) {
+      ::new (static_cast<void*>(c->data() + at)) T(std::forward<X>(x));
+      c->lo.store(static_cast<std::uint32_t>(at), std::memory_order_relaxed);
+      front_.off = at;
+      ++front_.len;
+    } else {
+      growFront(std::forward<X>(x));
+    }
+    ++size_;
+  }
+  template <class X>
+  [[gnu::noinline]] void growBack(X&& x) {
+    if (extendBack(back_, std::forward<X>(x))) return;
+    Piece nb;
+    if (count(back_) && back_.off + back_.len < B) {
+      nb = copyAt(back_, 0);
+    } else {
+      if (count(back_)) {
+        ownTree();
+        insertMaxIn(back_, tree_);
+        back_ = Piece();
+      }
+      nb = Piece{CRef::adopt(Chunk::make(0)), 0, 0};
+    }
+    extendBack(nb, std::forward<X>(x));
+    ownTree();
+    back_ = std::move(nb);
+    anchorTree();
+  }
+  template <class X>
+  [[gnu::noinline]] void growFront(X&& x) {
+    if (extendFront(front_, std::forward<X>(x))) return;
+    Piece nf;
+    if (count(front_) && front_.off > 0) {
+      nf = copyAt(front_, B - static_cast<std::uint32_t>(front_.len));
+    } else {
+      if (count(front_)) {
+        ownTree();
+        insertMinIn(front_, tree_);
+        front_ = Piece();
+      }
+      nf = Piece{CRef::adopt(Chunk::make(B)), B, 0};
+    }
+    extendFront(nf, std::forward<X>(x));
+    front_ = std::move(nf);
+  }
+  Seq updateIn(std::size_t i, T&& x, bool consume) && {
+    ownTree();
+    std::size_t nf = count(front_), st = sz(tree_);
+    auto inBuffer = [&](Piece& c, std::size_t k) {
+      if (consume && sole(c.chunk)) {
+        c.chunk->data()[c.off + k] = std::move(x);
+        return;
+      }
+      Piece p = copyWith(c, static_cast<std::uint32_t>(k), std::move(x));
+      // Keep a front buffer's room at its start.
+      c = &c == &front_ ? copyAt(p, B - p.len) : std::move(p);
+    };
+    if (i < nf)
+      inBuffer(front_, i);
+    else if (i < nf + st)
+      tree_ = updateGo(tree_, i - nf, std::move(x));
+    else
+      inBuffer(back_, i - nf - st);
+    return std::move(*this);
+  }
+
+ public:
+  using value_type = T;
+
+  Seq() noexcept = default;
+  Seq(const Seq& o)
+      : tree_(o.anchored_ ? NodeRef::adopt(o.tree_.get()) : o.tree_),
+        front_(o.front_),
+        back_(o.back_),
+        size_(o.size_),
+        anchored_(o.anchored_) {}
+  Seq& operator=(const Seq& o) {
+    if (this != &o) *this = Seq(o);
+    return *this;
+  }
+  // A moved-from sequence is empty.
+  Seq(Seq&& o) noexcept
+      : tree_(std::move(o.tree_)),
+        front_(std::move(o.front_)),
+        back_(std::move(o.back_)),
+        size_(take(o.size_)),
+        anchored_(std::exchange(o.anchored_, false)) {}
+  Seq& operator=(Seq&& o) noexcept {
+    if (this == &o) return *this;
+    // `s = s.pushBack(x)`: the new version shares the buffers' chunks.
+    dropTwin(front_.chunk, o.front_.chunk);
+    dropTwin(back_.chunk, o.back_.chunk);
+    if (anchored_) tree_.leak();  // the old back chunk, dropped below, holds its count
+    tree_ = std::move(o.tree_);
+    front_ = std::move(o.front_);
+    back_ = std::move(o.back_);
+    size_ = take(o.size_);
+    anchored_ = std::exchange(o.anchored_, false);
+    return *this;
+  }
+  ~Seq() {
+    if (anchored_) tree_.leak();
+  }
+  Seq(std::initializer_list<T> xs) : Seq(fromList(xs)) {}
+
+  template <class Range = std::initializer_list<T>>
+  static Seq fromList(const Range& xs) {
+    std::vector<Piece> pieces;
+    CRef c;
+    for (const auto& x : xs) {
+      if (!c || c->hi.load(std::memory_order_relaxed) == B) {
+        if (c) pieces.push_back(whole(c));
+        c = CRef::adopt(Chunk::make(0));
+      }
+      c->pushBack(x);
+    }
+    if (c) pieces.push_back(whole(c));
+    return Seq(build(pieces.begin(), pieces.size()));
+  }
+  static Seq singleton(T x) { return Seq().pushBack(std::move(x)); }
+  // n <= 0 gives the empty sequence.
+  static Seq replicate(long long n, const T& x) {
+    return fromList(std::vector<T>(n > 0 ? static_cast<std::size_t>(n) : 0, x));
+  }
+
+  bool null() const noexcept { return size_ == 0; }
+  bool empty() const noexcept { return size_ == 0; }
+  long long size() const noexcept { return static_cast<long long>(size_); }
+  long long length() const noexcept { return size(); }
+
+  // The element at i, or nullptr when i is out of range.
+  const T* find(long long i) const noexcept {
+    if (i < 0 || static_cast<std::size_t>(i) >= size_) return nullptr;
+    std::size_t k = static_cast<std::size_t>(i);
+    std::size_t nf = count(front_);
+    if (k < nf) return front_.begin() + k;
+    k -= nf;
+    const Node* n = tree_.get();
+    if (k >= sz(tree_)) return back_.begin() + (k - sz(tree_));
+    for (;;) {
+      std::size_t sl = n->left ? n->left->size : 0;
+      if (k < sl) {
+        n = n->left.get();
+      } else if (k < sl + n->piece.len) {
+        return n->piece.begin() + (k - sl);
+      } else {
+        k -= sl + n->piece.len;
+        n = n->right.get();
+      }
+    }
+  }
+  std::optional<T> lookup(long long i) const {
+    const T* p = find(i);
+    return p ? std::optional<T>(*p) : std::nullopt;
+  }
+  // The element at i; an index out of range raises platform::Error.
+  const T& index(long long i) const {
+    const T* p = find(i);
+    if (p == nullptr)
+      throw Error("Seq.index: index " + std::to_string(i) + " out of bounds for length " + std::to_string(size()));
+    return *p;
+  }
+  const T& operator[](long long i) const { return index(i); }
+
+  std::optional<T> front() const { return lookup(0); }
+  std::optional<T> back() const { return lookup(size() - 1); }
+
+  // Out-of-range indices give back the same sequence.
+  Seq update(long long i, T x) const& {
+    if (find(i) == nullptr) return *this;
+    return Seq(*this).updateIn(static_cast<std::size_t>(i), std::move(x), false);
+  }
+  Seq update(long long i, T x) && {
+    if (find(i) == nullptr) return std::move(*this);
+    return std::move(*this).updateIn(static_cast<std::size_t>(i), std::move(x), true);
+  }
+  template <class F>
+  Seq adjust(F f, long long i) const& {
+    const T* p = find(i);
+    if (p == nullptr) return *this;
+    return Seq(*this).updateIn(static_cast<std::size_t>(i), T(f(*p)), false);
+  }
+  template <class F>
+  Seq adjust(F f, long long i) && {
+    const T* p = find(i);
+    if (p == nullptr) return std::move(*this);
+    T x(f(*p));
+    return std::move(*this).updateIn(static_cast<std::size_t>(i), std::move(x), true);
+  }
+  // A negative index inserts at the front, one past the end appends.
+  Seq insertAt(long long i, const T& x) const {
+    std::size_t k = clamp(i);
+    if (k == 0) return pushFront(x);
+    if (k == size_) return pushBack(x);
+    auto [a, b] = splitAt(static_cast<long long>(k));
+    return std::move(a).pushBack(x).append(b);
+  }
+  // An out-of-range index gives back the same sequence.
+  Seq deleteAt(long long i) const {
+    if (find(i) == nullptr) return *this;
+    auto [a, b] = splitAt(i);
+    return a.append(b.drop(1));
+  }
+  // The `<|` and `|>` operators; the rvalue forms grow a buffer this handle
+  // alone holds in place. The element is copied (or, given an rvalue,
+  // moved) straight into the result's place.
+  Seq pushFront(const T& x) const& {
+    Seq r(*this);
+    r.pushFrontIn(x);
+    return r;
+  }
+  Seq pushFront(T&& x) const& {
+    Seq r(*this);
+    r.pushFrontIn(std::move(x));
+    return r;
+  }
+  Seq pushFront(const T& x) && {
+    pushFrontIn(x);
+    return std::move(*this);
+  }
+  Seq pushFront(T&& x) && {
+    pushFrontIn(std::move(x));
+    return std::move(*this);
+  }
+  Seq pushBack(const T& x) const& {
+    Seq r(*this);
+    r.pushBackIn(x);
+    return r;
+  }
+  Seq pushBack(T&& x) const& {
+    Seq r(*this);
+    r.pushBackIn(std::move(x));
+    return r;
+  }
+  Seq pushBack(const T& x) && {
+    pushBackIn(x);
+    return std::move(*this);
+  }
+  Seq pushBack(T&& x) && {
+    pushBackIn(std::move(x));
+    return std::move(*this);
+  }
+  Seq popFront() const { return null() ? *this : drop(1); }
+  Seq popBack() const { return null() ? *this : take(size() - 1); }
+  // Concatenation, the `><` operator.
+  Seq append(const Seq& o) const {
+    if (o.null()) return *this;
+    if (null()) return o;
+    return Seq(merge(flat(), o.flat()));
+  }
+
+  // The first i elements and the rest (i is clamped to 0 .. length).
+  std::pair<Seq, Seq> splitAt(long long i) const {
+    std::size_t k = clamp(i);
+    if (k == 0) return {Seq(), *this};
+    if (k == size_) return {*this, Seq()};
+    auto [a, b] = splitGo(k, flat());
+    return {Seq(std::move(a)), Seq(std::move(b))};
+  }
+  Seq take(long long i) const { return splitAt(i).first; }
+  Seq drop(long long i) const { return splitAt(i).second; }
+
+  // Walks the front buffer, the tree's pieces in order, then the back
+  // buffer; each piece is contiguous. The walk runs one piece ahead of the
+  // element it stands on: while one run is read, the next is already found
+  // and its elements are being fetched, and so are the node that finds the
+  // one after it and that run's first lines. A sequence grown one push at a
+  // time has its chunks and nodes scattered in memory, and without the
+  // lookahead each piece boundary waits on memory.
+  class iterator : public ForwardIteratorBase<iterator, T> {
+   public:
+    iterator() = default;
+    const T& operator*() const { return *cur_; }
+    iterator& operator++() {
+      if (++cur_ == stop_) advance();
+      return *this;
+    }
+    friend bool operator==(const iterator& a, const iterator& b) noexcept { return a.cur_ == b.cur_; }
+
+   private:
+    friend class Seq;
+    explicit iterator(const Seq& s) : s_(&s) {
+      pull();
+      advance();
+    }
+    // cur_ reached stop_: the run found ahead, or the end.
+    void advance() {
+      cur_ = nextB_;
+      stop_ = nextE_;
+      if (cur_ != nullptr) pull();
+    }
+    // Finds the run after the current one (null at the end): the front
+    // buffer, each tree piece in order (the stack holds the nodes whose
+    // pieces are left, innermost on top), then the back buffer.
+    void pull() {
+      for (;;) {
+        if (phase_ == 0) {
+          phase_ = 1;
+          descend(s_->tree_.get());
+          if (count(s_->front_)) return found(s_->front_);
+        } else if (phase_ == 1) {
+          if (stack_.empty()) {
+            phase_ = 2;
+            continue;
+          }
+          const Node* n = stack_.back();
+          stack_.pop_back();
+          descend(n->right.get());
+          found(n->piece);
+          // The node on top now holds the piece after n's; its right child
+          // leads on to the next one. Both are read after a whole piece.
+          if (!stack_.empty()) {
+            const Node* m = stack_.back();
+            fetch(m->piece.begin(), m->piece.end(), 2);
+            if (m->right) __builtin_prefetch(m->right.get());
+          } else if (count(s_->back_)) {
+            fetch(s_->back_.begin(), s_->back_.end(), 2);
+          }
+          return;
+        } else {
+          nextB_ = nextE_ = nullptr;
+          if (phase_ == 2 && count(s_->back_)) {
+            phase_ = 3;
+            return found(s_->back_);
+          }
+          phase_ = 3;
+          return;
+        }
+      }
+    }
+    void descend(const Node* n) {
+      for (; n != nullptr; n = n->left.get()) stack_.push_back(n);
+    }
+    void found(const Piece& p) {
+      nextB_ = p.begin();
+      nextE_ = p.end();
+      fetch(nextB_, nextE_, kAhead);
+    }
+    // Asks for the first `lines` cache lines of [b, e).
+    static void fetch(const T* b, const T* e, std::size_t lines) noexcept {
+      const char* p = reinterpret_cast<const char*>(b);
+      const char* end = reinterpret_cast<const char*>(e);
+      for (std::size_t i = 0; i < lines && p < end; ++i, p += 64) __builtin_prefetch(p);
+    }
+    static constexpr std::size_t kAhead = 64;
+    const Seq* s_ = nullptr;
+    int phase_ = 0;
+    std::vector<const Node*> stack_;
+    const T* cur_ = nullptr;
+    const T* stop_ = nullptr;
+    const T* nextB_ = nullptr;
+    const T* nextE_ = nullptr;
+  };
+  using const_iterator = iterator;
+  iterator begin() const { return size_ ? iterator(*this) : iterator(); }
+  iterator end() const { return iterator(); }
+
+  // Calls f on every element from the front to the back: a plain loop over
+  // each contiguous run (see forEachRun).
+  template <class F>
+  void forEach(F f) const {
+    forEachRun([&](const T* b, const T* e) {
+      for (; b != e; ++b) f(*b);
+    });
+  }
+  // Calls f on every element from the back to the front.
+  template <class F>
+  void forEachReverse(F f) const {
+    forEachRun<true>([&](const T* b, const T* e) {
+      while (e != b) f(*--e);
+    });
+  }
+
+  template <class A, class F>
+  A foldl(F f, A z) const {
+    forEach([&](const T& x) { z = f(std::move(z), x); });
+    return z;
+  }
+  template <class A, class F>
+  A foldr(F f, A z) const {
+    forEachReverse([&](const T& x) { z = f(x, std::move(z)); });
+    return z;
+  }
+  template <class A, class F>
+  A foldlWithIndex(F f, A z) const {
+    long long i = 0;
+    forEach([&](const T& x) { z = f(std::move(z), i++, x); });
+    return z;
+  }
+
+  template <class F>
+  auto mapWithIndex(F f) const {
+    using U = std::decay_t<decltype(f(0LL, std::declval<const T&>()))>;
+    std::vector<U> out;
+    out.reserve(size_);
+    long long i = 0;
+    forEach([&](const T& x) { out.push_back(f(i++, x)); });
+    return Seq<U>::fromList(out);
+  }
+  // Elements in order, front first.
+  template <class F>
+  auto map(F f) const {
+    return mapWithIndex([&](long long, const T& x) { return f(x); });
+  }
+  template <class P>
+  Seq filter(P p) const {
+    std::vector<T> kept;
+    forEach([&](const T& x) {
+      if (p(x)) kept.push_back(x);
+    });
+    if (kept.size() == size_) return *this;
+    return fromList(kept);
+  }
+  // Runs f on every element front to back, once each, in the effect E, and
+  // collects the results into a sequence.
+  template <class E, class F>
+  auto traverseIn(F f) const {
+    using U = EffectValue<std::invoke_result_t<F&, const T&>>;
+    return Effect<E>::map([](std::vector<U>&& xs) { return Seq<U>::fromList(xs); },
+                          traverseVectorIn<E>(toList(), f));
+  }
+  // The effect is that of f's result type.
+  template <class F>
+  auto traverse(F f) const {
+    return traverseIn<EffectTag<std::invoke_result_t<F&, const T&>>>(std::move(f));
+  }
+  Seq reverse() const {
+    std::vector<T> xs;
+    xs.reserve(size_);
+    forEachReverse([&](const T& x) { xs.push_back(x); });
+    return fromList(xs);
+  }
+  std::vector<T> toList() const {
+    std::vector<T> out;
+    out.reserve(size_);
+    forEachRun([&](const T* b, const T* e) { out.insert(out.end(), b, e); });
+    return out;
+  }
+
+  bool sameAs(const Seq& o) const noexcept {
+    return tree_.get() == o.tree_.get() && front_.chunk.get() == o.front_.chunk.get() &&
+           front_.off == o.front_.off && back_.chunk.get() == o.back_.chunk.get() && back_.len == o.back_.len &&
+           size_ == o.size_;
+  }
+
+  friend bool operator==(const Seq& a, const Seq& b) {
+    if (a.sameAs(b)) return true;
+    if (a.size() != b.size()) return false;
+    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
+      if (!(*i == *j)) return false;
+    return true;
+  }
+  // Lexicographic.
+  friend bool operator<(const Seq& a, const Seq& b) {
+    auto i = a.begin(), j = b.begin();
+    for (; i != a.end() && j != b.end(); ++i, ++j) {
+      if (*i < *j) return true;
+      if (*j < *i) return false;
+    }
+    return i == a.end() && j != b.end();
+  }
+  friend bool operator>(const Seq& a, const Seq& b) { return b < a; }
+  friend bool operator<=(const Seq& a, const Seq& b) { return !(b < a); }
+  friend bool operator>=(const Seq& a, const Seq& b) { return !(a < b); }
+
+ private:
+  // Calls f(first, last) on each contiguous run of elements, front to back
+  // (runs back to front when Backward): the front buffer, the tree's pieces
+  // in order (an explicit stack of the nodes left to visit), the back buffer.
+  template <bool Backward = false, class F>
+  void forEachRun(F&& f) const {
+    const Piece& first = Backward ? back_ : front_;
+    const Piece& last = Backward ? front_ : back_;
+    auto near = [](const Node* n) { return Backward ? n->right.get() : n->left.get(); };
+    auto far = [](const Node* n) { return Backward ? n->left.get() : n->right.get(); };
+    if (count(first)) f(first.begin(), first.end());
+    std::vector<const Node*> st;
+    const Node* n = tree_.get();
+    while (n != nullptr || !st.empty()) {
+      while (n != nullptr) {
+        st.push_back(n);
+        n = near(n);
+      }
+      n = st.back();
+      st.pop_back();
+      f(n->piece.begin(), n->piece.end());
+      n = far(n);
+    }
+    if (count(last)) f(last.begin(), last.end());
+  }
+
+ public:
+  // Checks the size annotations, the pieces and the balance of every node
+  // (for tests).
+  bool valid() const {
+    std::vector<const Node*> st;
+    if (tree_) st.push_back(tree_.get());
+    while (!st.empty()) {
+      const Node* n = st.back();
+      st.pop_back();
+      std::size_t sl = cnt(n->left), sr = cnt(n->right);
+      if (n->size != sz(n->left) + sz(n->right) + n->piece.len || n->nodes != sl + sr + 1) return false;
+      const Chunk& c = *n->piece.chunk.get();
+      if (n->piece.len == 0 || n->piece.off < c.lo.load(std::memory_order_relaxed) ||
+          n->piece.off + n->piece.len > c.hi.load(std::memory_order_relaxed))
+        return false;
+      if (sl + sr > 1 && (sl > delta * sr || sr > delta * sl)) return false;
+      if (n->left) st.push_back(n->left.get());
+      if (n->right) st.push_back(n->right.get());
+    }
+    if (anchored_ && (!back_.chunk || back_.chunk->anchor != tree_.get())) return false;
+    return size_ == sz(tree_) + count(front_) + count(back_);
+  }
+
+ private:
+  NodeRef tree_;
+  Piece front_, back_;  // buffers at the ends: views reaching their chunks' free ends
+  std::size_t size_ = 0;
+  bool anchored_ = false;  // tree_ is kept alive by back_'s chunk (anchorTree)
+};
+
+// "fromList [a,b,c]", parenthesised above precedence 10.
+template <class T>
+struct Show<Seq<T>> {
+  static void showsPrec(int prec, const Seq<T>& s, std::string& out) {
+    showParen(prec > appPrec, out, [&] {
+      out += "fromList [";
+      bool first = true;
+      for (const T& x : s) {
+        if (!first) out.push_back(',');
+        first = false;
+        platform::showsPrec(0, x, out);
+      }
+      out.push_back(']');
+    });
+  }
+};
+
+// The elements in order, then the length (as for std::vector).
+template <class T>
+struct Hash<Seq<T>> {
+  static std::uint64_t hashWithSalt(std::uint64_t salt, const Seq<T>& s) {
+    std::uint64_t h = salt;
+    for (const T& x : s) h = platform::hashWithSalt(h, x);
+    return hashMix(h, static_cast<std::uint64_t>(s.size()));
+  }
+};
+
+}  // namespace platform

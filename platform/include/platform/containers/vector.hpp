@@ -1,0 +1,420 @@
+#pragma once
+// Immutable shared vectors, built once at their final size. Copies share one
+// reference-counted block; `slice`, `take` and `drop` are views into the same
+// block without copying elements. Dropping deeply nested vectors (and maps)
+// frees them with a loop.
+//
+// Vector<T> is the boxed vector. The unboxed and storable vectors of
+// <platform/containers/uvector.hpp> are the same class with another kind tag: the same
+// representation and operations, distinct types (their printed type names
+// and messages differ), and elements restricted to trivially copyable types.
+
+#include <platform/detail/refcount.hpp>
+#include <platform/detail/region.hpp>
+#include <platform/core/error.hpp>
+#include <platform/core/hash.hpp>
+#include <platform/forms/show.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <initializer_list>
+#include <iterator>
+#include <new>
+#include <stdexcept>
+#include <span>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+namespace detail {
+struct BoxedKind {
+  static constexpr const char* name = "Vector";
+};
+// Whether It moves from a forward iterator (one that may be walked twice).
+template <class It>
+struct MovesFromForward : std::false_type {};
+template <class I>
+struct MovesFromForward<std::move_iterator<I>> : std::bool_constant<std::forward_iterator<I>> {};
+template <class It>
+auto baseIterator(const It& it) {
+  if constexpr (MovesFromForward<It>::value)
+    return it.base();
+  else
+    return it;
+}
+}  // namespace detail
+
+template <class T, class Kind = detail::BoxedKind>
+class Vector;
+
+template <class T, class Kind>
+class Vector {
+  // Boxed vectors may hold incomplete (recursive) types, so the element
+  // check is made only for the flat kinds.
+  static_assert(std::disjunction_v<std::is_same<Kind, detail::BoxedKind>, std::is_trivially_copyable<T>>,
+                "unboxed and storable vectors hold trivially copyable elements");
+
+  // One allocation: the header, then the elements (built in place, `n` of
+  // them so far, so a throwing element constructor frees what was built).
+  struct Block {
+    std::atomic<std::size_t> rc{1};
+    std::size_t n : 48 = 0;
+    // Offset from the region chunk holding the block (RegionChunk::of), 0
+    // for a block of its own allocation.
+    std::size_t chunkUnits : 16 = 0;
+
+    static constexpr std::size_t align() noexcept { return alignof(T) > alignof(Block) ? alignof(T) : alignof(Block); }
+    static constexpr std::size_t offset() noexcept { return (sizeof(Block) + alignof(T) - 1) / alignof(T) * alignof(T); }
+    static constexpr bool overAligned() noexcept { return align() > __STDCPP_DEFAULT_NEW_ALIGNMENT__; }
+    T* items() noexcept { return std::launder(reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(this) + offset())); }
+
+    static std::size_t bytesFor(std::size_t count) {
+      if (count > (static_cast<std::size_t>(-1) - offset()) / sizeof(T))
+        throw std::length_error(std::string(Kind::name) + ": too many elements");
+      return offset() + count * sizeof(T);
+    }
+    static Block* allocate(std::size_t count) {
+      const std::size_t bytes = bytesFor(count);
+      void* p = overAligned() ? ::operator new(bytes, std::align_val_t(align())) : ::operator new(bytes);
+      return ::new (p) Block();
+    }
+    // A block of `count` elements; put(slot, i) constructs element i at slot,
+    // in order. Empty gives nullptr.
+    template <class Put>
+    static Block* build(std::size_t count, Put&& put) {
+      if (count == 0) return nullptr;
+      Block* b = allocate(count);
+      fill(b, count, put);
+      return b;
+    }
+    template <class F>
+    static void forEachChild(Block*, F&&) {}
+    // A block of `count` elements placed in region r, or alone in a region
+    // chunk of its own when too large (see Region::placeAlone); put as in
+    // build.
+    template <class Put>
+    static Block* buildIn(detail::Region& r, std::size_t count, Put&& put) {
+      static_assert(!overAligned(), "region blocks are 8-aligned");
+      const std::size_t bytes = bytesFor(count);
+      const auto [at, units] = bytes <= detail::Region::maxPlaced ? r.place(bytes) : detail::Region::placeAlone(bytes);
+      Block* b = ::new (at) Block();
+      b->chunkUnits = units;
+      fill(b, count, put);
+      return b;
+    }
+    // Builds the elements of a fresh block; a failure frees the block with
+    // the elements built so far.
+    template <class Put>
+    static void fill(Block* b, std::size_t count, Put& put) {
+      T* xs = b->items();
+      std::size_t i = 0;
+      try {
+        for (; i < count; ++i) put(xs + i, i);
+      } catch (...) {
+        b->n = i;
+        destroy(b);
+        throw;
+      }
+      b->n = count;
+    }
+    static void destroy(Block* b) noexcept {
+      T* xs = b->items();
+      for (std::size_t i = b->n; i-- > 0;) xs[i].~T();
+      if (const std::size_t u = b->chunkUnits) {
+        detail::RegionChunk* c = detail::RegionChunk::of(b, u);
+        b->~Block();
+        detail::regionNodeDied(c);
+        return;
+      }
+      freeBlock(b);
+    }
+    static void destroy(Block* b, detail::FreeLoop& l) noexcept {
+      T* xs = b->items();
+      for (std::size_t i = b->n; i-- > 0;) {
+        detail::releaseIn(xs[i], l);
+        xs[i].~T();
+      }
+      if (const std::size_t u = b->chunkUnits) {
+        detail::RegionChunk* c = detail::RegionChunk::of(b, u);
+        b->~Block();
+        detail::regionNodeDied(c, l);
+        return;
+      }
+      freeBlock(b);
+    }
+    static void freeBlock(Block* b) noexcept {
+      b->~Block();
+      if constexpr (overAligned())
+        ::operator delete(static_cast<void*>(b), std::align_val_t(align()));
+      else
+        ::operator delete(static_cast<void*>(b));
+    }
+  };
+  template <class, class>
+  friend class Vector;
+
+  static Vector own(Block* b) noexcept { return Vector(b); }
+  // From a forward range of known length, element by element.
+  template <class It>
+  static Block* buildFrom(It first, std::size_t count) {
+    return Block::build(count, [&](T* slot, std::size_t) {
+      ::new (static_cast<void*>(slot)) T(*first);
+      ++first;
+    });
+  }
+  static Block* buildMoved(std::vector<T>& xs) { return buildFrom(std::make_move_iterator(xs.begin()), xs.size()); }
+
+ public:
+  using value_type = T;
+  using const_iterator = const T*;
+  using iterator = const T*;
+
+  Vector() noexcept = default;
+  Vector(std::vector<T> xs) : Vector(buildMoved(xs)) {}  // NOLINT: implicit by design
+  template <std::input_iterator It>
+  Vector(It first, It last) : Vector(fromRange(first, last)) {}
+  Vector(std::initializer_list<T> xs) : Vector(buildFrom(xs.begin(), xs.size())) {}
+  Vector(std::span<const T> xs) : Vector(buildFrom(xs.begin(), xs.size())) {}
+  Vector(const Vector& o) noexcept : b_(o.b_), off_(o.off_), len_(o.len_) {
+    detail::retain(b_);
+  }
+  Vector(Vector&& o) noexcept
+      : b_(std::exchange(o.b_, nullptr)), off_(std::exchange(o.off_, 0)), len_(std::exchange(o.len_, 0)) {}
+  Vector& operator=(Vector o) noexcept {
+    swap(o);
+    return *this;
+  }
+  ~Vector() { release(b_); }
+  // Internal: drops the reference inside a running free loop (refcount.hpp).
+  void releaseIn(detail::FreeLoop& l) noexcept { detail::release(std::exchange(b_, nullptr), l); }
+
+  template <class Range = std::initializer_list<T>>
+  static Vector fromList(const Range& xs) {
+    return Vector(std::begin(xs), std::end(xs));
+  }
+  // n elements f(0), ..., f(n - 1); n <= 0 gives the empty vector.
+  template <class F>
+  static Vector generate(long long n, F f) {
+    if (n <= 0) return Vector();
+    return own(Block::build(static_cast<std::size_t>(n), [&](T* slot, std::size_t i) {
+      ::new (static_cast<void*>(slot)) T(f(static_cast<long long>(i)));
+    }));
+  }
+  static Vector replicate(long long n, const T& x) {
+    if (n <= 0) return Vector();
+    return own(Block::build(static_cast<std::size_t>(n), [&](T* slot, std::size_t) { ::new (static_cast<void*>(slot)) T(x); }));
+  }
+
+  long long size() const noexcept { return static_cast<long long>(len_); }
+  long long length() const noexcept { return size(); }
+  bool null() const noexcept { return len_ == 0; }
+  bool empty() const noexcept { return len_ == 0; }
+  const T* data() const noexcept { return b_ ? b_->items() + off_ : nullptr; }
+  std::span<const T> span() const noexcept { return {data(), len_}; }
+  const T* begin() const noexcept { return data(); }
+  const T* end() const noexcept { return data() + len_; }
+
+  // Unchecked, like std::vector; `at` checks and `lookup` gives nullptr.
+  const T& operator[](std::size_t i) const noexcept { return data()[i]; }
+  const T& at(long long i) const {
+    if (i < 0 || i >= size())
+      throw Error(std::string(Kind::name) + ".at: index " + std::to_string(i) + " out of range for length " +
+                  std::to_string(size()));
+    return data()[i];
+  }
+  const T* lookup(long long i) const noexcept { return i < 0 || i >= size() ? nullptr : data() + i; }
+  const T& front() const { return at(0); }
+  const T& back() const { return at(size() - 1); }
+
+  // Elements [i, i + n) clamped to the vector; shares the buffer.
+  Vector slice(long long i, long long n) const noexcept {
+    long long sz = size();
+    if (n < 0) n = 0;
+    if (i < 0) {
+      n += i;
+      i = 0;
+    }
+    if (i > sz) i = sz;
+    if (n < 0) n = 0;
+    if (n > sz - i) n = sz - i;
+    Vector v(*this);
+    v.off_ += static_cast<std::size_t>(i);
+    v.len_ = static_cast<std::size_t>(n);
+    return v;
+  }
+  Vector take(long long n) const noexcept { return slice(0, n); }
+  Vector drop(long long n) const noexcept { return slice(n < 0 ? 0 : n, size()); }
+
+  Vector append(const Vector& o) const {
+    if (o.null()) return *this;
+    if (null()) return o;
+    const T* a = data();
+    const T* b = o.data();
+    return own(Block::build(len_ + o.len_, [&](T* slot, std::size_t i) {
+      ::new (static_cast<void*>(slot)) T(i < len_ ? a[i] : b[i - len_]);
+    }));
+  }
+  Vector pushBack(const T& x) const {
+    const T* a = data();
+    return own(Block::build(len_ + 1, [&](T* slot, std::size_t i) {
+      ::new (static_cast<void*>(slot)) T(i < len_ ? a[i] : x);
+    }));
+  }
+  Vector pushFront(const T& x) const {
+    const T* a = data();
+    return own(Block::build(len_ + 1, [&](T* slot, std::size_t i) {
+      ::new (static_cast<void*>(slot)) T(i == 0 ? x : a[i - 1]);
+    }));
+  }
+  // A copy with element i replaced; an index out of range raises platform::Error.
+  Vector update(long long i, const T& x) const {
+    (void)at(i);
+    const T* a = data();
+    const auto k = static_cast<std::size_t>(i);
+    return own(Block::build(len_, [&](T* slot, std::size_t j) {
+      ::new (static_cast<void*>(slot)) T(j == k ? x : a[j]);
+    }));
+  }
+
+  std::vector<T> toList() const { return std::vector<T>(begin(), end()); }
+
+  // The `count` elements from `first` (a forward iterator, moving or not),
+  // the block placed in region r: with the region's other nodes when it is
+  // small enough, else alone in a chunk of the region's cache (see
+  // region.hpp).
+  template <class It>
+  static Vector fromRangeIn(detail::Region& r, It first, std::size_t count) {
+    if (count == 0) return Vector();
+    const auto put = [&](T* slot, std::size_t) {
+      ::new (static_cast<void*>(slot)) T(*first);
+      ++first;
+    };
+    if constexpr (!Block::overAligned())
+      return own(Block::buildIn(r, count, put));
+    else
+      return own(Block::build(count, put));
+  }
+
+  template <class F>
+  auto map(F f) const {
+    using W = std::decay_t<std::invoke_result_t<F&, const T&>>;
+    using Out = Vector<W, Kind>;
+    const T* a = data();
+    return Out::own(Out::Block::build(len_, [&](W* slot, std::size_t i) { ::new (static_cast<void*>(slot)) W(f(a[i])); }));
+  }
+  // A vector of at most `bound` elements made in one allocation of `bound`
+  // slots: fill(put) calls put(x) for each element in order (never more
+  // than `bound` times). The unused slots stay unbuilt and are never read.
+  template <class Fill>
+  static Vector collect(std::size_t bound, Fill&& fill) {
+    if (bound == 0) return Vector();
+    Block* b = Block::allocate(bound);
+    try {
+      fill([b, bound](auto&& x) {
+        if (b->n == bound) throw std::length_error(std::string(Kind::name) + ": collect beyond its bound");
+        ::new (static_cast<void*>(b->items() + b->n)) T(std::forward<decltype(x)>(x));
+        ++b->n;
+      });
+    } catch (...) {
+      Block::destroy(b);
+      throw;
+    }
+    if (b->n == 0) {
+      Block::destroy(b);
+      return Vector();
+    }
+    return own(b);
+  }
+  template <class P>
+  Vector filter(P p) const {
+    std::vector<T> out;
+    for (const T& x : *this)
+      if (p(x)) out.push_back(x);
+    if (out.size() == len_) return *this;
+    return Vector(std::move(out));
+  }
+  template <class A, class F>
+  A foldl(F f, A z) const {
+    for (const T& x : *this) z = f(std::move(z), x);
+    return z;
+  }
+  template <class A, class F>
+  A foldr(F f, A z) const {
+    for (std::size_t i = len_; i-- > 0;) z = f(data()[i], std::move(z));
+    return z;
+  }
+
+  bool sameAs(const Vector& o) const noexcept { return data() == o.data() && len_ == o.len_; }
+  void swap(Vector& o) noexcept {
+    std::swap(b_, o.b_);
+    std::swap(off_, o.off_);
+    std::swap(len_, o.len_);
+  }
+
+  // Element by element with the element's own ==, so doubles compare as
+  // IEEE values (NaN unequal, 0.0 == -0.0).
+  friend bool operator==(const Vector& a, const Vector& b) {
+    if (a.len_ != b.len_) return false;
+    for (std::size_t i = 0; i < a.len_; ++i)
+      if (!(a[i] == b[i])) return false;
+    return true;
+  }
+  friend bool operator<(const Vector& a, const Vector& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
+  }
+  friend bool operator>(const Vector& a, const Vector& b) { return b < a; }
+  friend bool operator<=(const Vector& a, const Vector& b) { return !(b < a); }
+  friend bool operator>=(const Vector& a, const Vector& b) { return !(a < b); }
+
+ private:
+  explicit Vector(Block* b) noexcept : b_(b), off_(0), len_(b ? b->n : 0) {}
+  template <class It>
+  static Block* fromRange(It first, It last) {
+    if constexpr (std::sized_sentinel_for<It, It>) {
+      // Random access, move iterators over them (a C++20 move_iterator is
+      // only an input iterator) and the like: the length without a pass.
+      const auto count = last - first;
+      return count > 0 ? buildFrom(first, static_cast<std::size_t>(count)) : nullptr;
+    } else if constexpr (std::forward_iterator<It> || detail::MovesFromForward<It>::value) {
+      const auto count = std::distance(detail::baseIterator(first), detail::baseIterator(last));
+      return count > 0 ? buildFrom(first, static_cast<std::size_t>(count)) : nullptr;
+    } else {
+      std::vector<T> xs(first, last);
+      return buildMoved(xs);
+    }
+  }
+  // Elements that are themselves containers are freed without recursion.
+  static void release(Block* b) noexcept { detail::release(b); }
+
+
+  Block* b_ = nullptr;
+  std::size_t off_ = 0;
+  std::size_t len_ = 0;
+};
+
+template <class T, class K>
+bool identical(const Vector<T, K>& a, const Vector<T, K>& b) noexcept {
+  return a.sameAs(b);
+}
+
+// As std::vector: the elements in order, then the length.
+template <class T, class K>
+struct Hash<Vector<T, K>> {
+  static std::uint64_t hashWithSalt(std::uint64_t salt, const Vector<T, K>& v) {
+    std::uint64_t h = salt;
+    for (const auto& x : v) h = platform::hashWithSalt(h, x);
+    return hashMix(h, static_cast<std::uint64_t>(v.size()));
+  }
+};
+
+// [a,b,c], as a list.
+template <class T, class K>
+struct Show<Vector<T, K>> {
+  static void showsPrec(int, const Vector<T, K>& v, std::string& out) { showList(v, out); }
+};
+
+}  // namespace platform

@@ -1,0 +1,212 @@
+#pragma once
+// A thread-safe value made on first use: `platform::Lazy<T>`.
+//
+// A Lazy is a cheap handle (one pointer to a cell with an atomic count);
+// copies share the cell. The first `get()` runs the cell's maker exactly once, whichever
+// thread gets there first; every other thread waits and then sees the same
+// value. A maker that throws makes the cell hold that exception, and every
+// later `get()` rethrows the same exception object; the maker is never run
+// again. Once made, the maker (and all it captured) is released.
+//
+// Makers of one cell may depend on other cells. A plain maker that calls
+// `get()` on another cell recurses on the native stack, so the suite's own
+// chains (lazy lists) use resumable makers instead: a resumable maker
+// returns either the value or `LazyWait` on a cell it needs first. The
+// evaluator then makes that cell with an explicit stack and calls the maker
+// again, so forcing a chain of a million dependent cells uses constant
+// native stack. `after` and `bind` build such makers.
+//
+// Destruction is iterative too: cells are freed through the containers' free
+// loop (detail/refcount.hpp), so a cell whose last handle goes away while
+// another is being destroyed on the same thread is freed at a bounded depth
+// or queued, and long chains of cells (forced or not) never recurse deeply.
+//
+// A cell that depends on itself on one thread fails with
+// platform::Error("Lazy: value depends on itself"); a dependency cycle that
+// spans threads is a programming error and deadlocks.
+
+#include <platform/detail/refcount.hpp>
+#include <platform/core/error.hpp>
+#include <platform/core/export.hpp>
+
+#include <atomic>
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace platform {
+
+template <class T>
+class Lazy;
+
+namespace detail {
+
+class LazyCellBase;
+// Makes `target` with an explicit stack of the cells it waits on, each
+// locked by this thread until it is made (platform/exported/lazy.cpp: one
+// definition for the process, whichever library's copy a call reaches).
+SUITE_VISIBLE void forceLazyCell(LazyCellBase* target);
+
+class SUITE_VISIBLE LazyCellBase {
+ public:
+  LazyCellBase() = default;
+  LazyCellBase(const LazyCellBase&) = delete;
+  LazyCellBase& operator=(const LazyCellBase&) = delete;
+  virtual ~LazyCellBase() = default;
+
+  bool made() const noexcept { return state_.load(std::memory_order_acquire) != kUnmade; }
+  bool failed() const noexcept { return state_.load(std::memory_order_acquire) == kFailed; }
+
+  // One step of the maker, run with the cell's lock held: returns a cell
+  // that must be made first, or nullptr once this cell is made (or failed).
+  virtual LazyCellBase* run() = 0;
+  virtual void fail(std::exception_ptr e) noexcept = 0;
+
+  // The handles' count, and the free loop's hooks (a cell owns no counted
+  // child directly: cells it depends on are released by its maker's
+  // destructor, inside the loop).
+  std::atomic<std::size_t> rc{1};
+  template <class F>
+  static void forEachChild(LazyCellBase*, F&&) noexcept {}
+  static void destroy(LazyCellBase* c) noexcept { delete c; }
+
+ protected:
+  static constexpr int kUnmade = 0;
+  static constexpr int kMade = 1;
+  static constexpr int kFailed = 2;
+  std::atomic<int> state_{kUnmade};
+
+ private:
+  friend void forceLazyCell(LazyCellBase* target);
+  std::mutex mutex_;
+  // The thread making the cell (a mark of that thread, see lazy.cpp), or null.
+  std::atomic<const void*> owner_{nullptr};
+};
+
+}  // namespace detail
+
+// What a resumable maker returns when it needs another cell made first.
+class LazyWait {
+ public:
+  template <class U>
+  explicit LazyWait(const Lazy<U>& dep) noexcept : cell_(dep.cell_.get()) {}
+
+ private:
+  template <class>
+  friend class Lazy;
+  detail::LazyCellBase* cell_;
+};
+
+template <class T>
+using LazyStep = std::variant<T, LazyWait>;
+
+template <class T>
+class Lazy {
+  struct Cell final : detail::LazyCellBase {
+    std::function<LazyStep<T>()> step;
+    std::optional<T> value;
+    std::exception_ptr error;
+
+    detail::LazyCellBase* run() override {
+      LazyStep<T> r = step();
+      if (auto* w = std::get_if<LazyWait>(&r)) return w->cell_;
+      value.emplace(std::move(std::get<T>(r)));
+      step = nullptr;
+      state_.store(kMade, std::memory_order_release);
+      return nullptr;
+    }
+    void fail(std::exception_ptr e) noexcept override {
+      error = std::move(e);
+      step = nullptr;
+      state_.store(kFailed, std::memory_order_release);
+    }
+    void setReady(T v) {
+      value.emplace(std::move(v));
+      state_.store(kMade, std::memory_order_relaxed);
+    }
+  };
+
+ public:
+  using value_type = T;
+
+  // A cell made by `maker()` (a callable returning T) on first use.
+  template <class F>
+    requires std::is_invocable_r_v<T, F&> && (!std::is_same_v<std::decay_t<F>, Lazy>)
+  explicit Lazy(F maker) : cell_(newCell()) {
+    cell_->step = [m = std::move(maker)]() mutable -> LazyStep<T> { return LazyStep<T>(std::in_place_index<0>, m()); };
+  }
+
+  // A cell that already holds `v`.
+  static Lazy ready(T v) {
+    Lazy l(Raw{});
+    l.cell_->setReady(std::move(v));
+    return l;
+  }
+
+  // A cell made by a resumable maker: `f()` returns LazyStep<T>, either the
+  // value or LazyWait on a cell that must be made before `f` is called
+  // again. `f` may keep state between calls (a mutable lambda).
+  template <class F>
+  static Lazy resumable(F f) {
+    Lazy l(Raw{});
+    l.cell_->step = std::move(f);
+    return l;
+  }
+
+  // The value f(dep.get()), made after `dep` without native recursion.
+  template <class U, class F>
+  static Lazy after(Lazy<U> dep, F f) {
+    return resumable([dep = std::move(dep), f = std::move(f)]() mutable -> LazyStep<T> {
+      if (!dep.isMade()) return LazyWait(dep);
+      return LazyStep<T>(std::in_place_index<0>, f(dep.get()));
+    });
+  }
+
+  // The value of the cell f(dep.get()) (f returns Lazy<T>), made after `dep`
+  // and then after that cell, without native recursion.
+  template <class U, class F>
+  static Lazy bind(Lazy<U> dep, F f) {
+    return resumable([dep = std::move(dep), f = std::move(f),
+                      next = std::optional<Lazy<T>>()]() mutable -> LazyStep<T> {
+      if (!next) {
+        if (!dep.isMade()) return LazyWait(dep);
+        next.emplace(f(dep.get()));
+      }
+      if (!next->isMade()) return LazyWait(*next);
+      return LazyStep<T>(std::in_place_index<0>, next->get());
+    });
+  }
+
+  // The value, made on the first call; rethrows the maker's exception.
+  const T& get() const {
+    if (!cell_->made()) detail::forceLazyCell(cell_.get());
+    if (cell_->failed()) std::rethrow_exception(cell_->error);
+    return *cell_->value;
+  }
+  const T& operator*() const { return get(); }
+  const T* operator->() const { return &get(); }
+
+  // Whether the maker has run (successfully or not); never forces.
+  bool isMade() const noexcept { return cell_->made(); }
+
+  // Whether two handles share one cell.
+  friend bool sameCell(const Lazy& a, const Lazy& b) noexcept { return a.cell_.get() == b.cell_.get(); }
+
+ private:
+  template <class>
+  friend class Lazy;
+  friend class LazyWait;
+  struct Raw {};
+  explicit Lazy(Raw) : cell_(newCell()) {}
+  static detail::Ref<Cell> newCell() { return detail::Ref<Cell>::adopt(new Cell()); }
+
+  detail::Ref<Cell> cell_;
+};
+
+}  // namespace platform

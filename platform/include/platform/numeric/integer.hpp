@@ -1,0 +1,734 @@
+#pragma once
+// Signed arbitrary-precision integer over GMP with an inline 64-bit fast path.
+//
+// A value that fits in std::int64_t is always held inline (no allocation);
+// only larger magnitudes own an mpz_t. The representation is canonical, so
+// equality and hashing can look at the held form. GMP's traps are checked
+// before calling it: division by zero throws platform::Error("divide by
+// zero"), and results beyond `Integer::maxBits` bits throw
+// platform::Error("Integer too large") instead of aborting inside GMP.
+
+#include <platform/core/error.hpp>
+#include <platform/core/hash.hpp>
+#include <platform/forms/show.hpp>
+
+#include <gmp.h>
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <compare>
+#include <concepts>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+static_assert(GMP_LIMB_BITS == 64, "platform::Integer expects 64-bit GMP limbs");
+static_assert(sizeof(long) == 8, "platform::Integer expects an LP64 target");
+
+namespace platform {
+
+namespace detail {
+
+__extension__ typedef __int128 Int128;
+__extension__ typedef unsigned __int128 UInt128;
+
+// Integral types that convert to the big numbers implicitly (not bool, not
+// the character types).
+template <class T>
+concept IntegerLike = std::integral<T> && !std::same_as<std::remove_cv_t<T>, bool> &&
+                      !std::same_as<std::remove_cv_t<T>, char> &&
+                      !std::same_as<std::remove_cv_t<T>, char8_t> &&
+                      !std::same_as<std::remove_cv_t<T>, char16_t> &&
+                      !std::same_as<std::remove_cv_t<T>, char32_t> &&
+                      !std::same_as<std::remove_cv_t<T>, wchar_t>;
+
+// Owns one mpz_t for the length of a computation.
+struct MpzTemp {
+  __mpz_struct z;
+  MpzTemp() noexcept { mpz_init(&z); }
+  MpzTemp(const MpzTemp&) = delete;
+  MpzTemp& operator=(const MpzTemp&) = delete;
+  ~MpzTemp() { mpz_clear(&z); }
+  mpz_ptr get() noexcept { return &z; }
+};
+
+// num / den (both positive) rounded to the nearest F, ties to even, with
+// overflow to infinity and underflow to zero; negated when `negative`.
+// Every intermediate is bounded by the operands' sizes plus the format's
+// exponent range.
+template <class F>
+F quotientToFloating(bool negative, mpz_srcptr num, mpz_srcptr den) {
+  using L = std::numeric_limits<F>;
+  constexpr long precision = L::digits;
+  constexpr long ulpMin = L::min_exponent - L::digits;  // exponent of the least subnormal
+  constexpr long maxExp = L::max_exponent;               // values >= 2^maxExp overflow
+  const F inf = negative ? -L::infinity() : L::infinity();
+  const F zero = negative ? F(-0.0) : F(0.0);
+  const long nb = static_cast<long>(mpz_sizeinbase(num, 2));
+  const long db = static_cast<long>(mpz_sizeinbase(den, 2));
+  // floor(log2(num / den)) is nb - db or nb - db - 1.
+  long fl = nb - db;
+  if (fl > maxExp + 1) return inf;
+  if (fl < ulpMin - 2) return zero;
+  {
+    MpzTemp a, b;
+    if (fl >= 0) {
+      mpz_set(a.get(), num);
+      mpz_mul_2exp(b.get(), den, static_cast<mp_bitcnt_t>(fl));
+    } else {
+      mpz_mul_2exp(a.get(), num, static_cast<mp_bitcnt_t>(-fl));
+      mpz_set(b.get(), den);
+    }
+    if (mpz_cmp(a.get(), b.get()) < 0) --fl;
+  }
+  if (fl >= maxExp) return inf;
+  if (fl < ulpMin - 1) return zero;
+  const long e = fl - (precision - 1) > ulpMin ? fl - (precision - 1) : ulpMin;
+  MpzTemp dividend, divisor, q, r;
+  if (e >= 0) {
+    mpz_set(dividend.get(), num);
+    mpz_mul_2exp(divisor.get(), den, static_cast<mp_bitcnt_t>(e));
+  } else {
+    mpz_mul_2exp(dividend.get(), num, static_cast<mp_bitcnt_t>(-e));
+    mpz_set(divisor.get(), den);
+  }
+  mpz_tdiv_qr(q.get(), r.get(), dividend.get(), divisor.get());
+  std::uint64_t m = mpz_get_ui(q.get());  // at most precision + 1 bits
+  mpz_mul_2exp(r.get(), r.get(), 1);
+  const int c = mpz_cmp(r.get(), divisor.get());
+  if (c > 0 || (c == 0 && (m & 1U) != 0)) ++m;
+  const F result = std::ldexp(static_cast<F>(m), static_cast<int>(e));
+  return negative ? -result : result;
+}
+
+}  // namespace detail
+
+class Integer {
+ public:
+  // Results wider than this many bits are refused with an Error.
+  static constexpr std::uint64_t maxBits = std::uint64_t{1} << 32;
+
+  Integer() noexcept : small_(0), big_(false) {}
+
+  template <detail::IntegerLike T>
+  Integer(T v) noexcept : small_(0), big_(false) {  // NOLINT: implicit by design
+    if constexpr (std::is_signed_v<T> || sizeof(T) < 8) {
+      small_ = static_cast<std::int64_t>(v);
+    } else if (static_cast<std::uint64_t>(v) <= static_cast<std::uint64_t>(INT64_MAX)) {
+      small_ = static_cast<std::int64_t>(v);
+    } else {
+      mpz_init_set_ui(&mpz_, static_cast<unsigned long>(v));
+      big_ = true;
+    }
+  }
+
+  Integer(const Integer& o) : small_(0), big_(o.big_) {
+    if (big_) {
+      mpz_init_set(&mpz_, &o.mpz_);
+    } else {
+      small_ = o.small_;
+    }
+  }
+
+  Integer(Integer&& o) noexcept : small_(0), big_(o.big_) {
+    if (big_) {
+      std::memcpy(static_cast<void*>(&mpz_), &o.mpz_, sizeof mpz_);
+      o.big_ = false;
+      o.small_ = 0;
+    } else {
+      small_ = o.small_;
+    }
+  }
+
+  Integer& operator=(const Integer& o) {
+    if (this == &o) return *this;
+    if (o.big_) {
+      if (big_) {
+        mpz_set(&mpz_, &o.mpz_);
+      } else {
+        mpz_init_set(&mpz_, &o.mpz_);
+        big_ = true;
+      }
+    } else {
+      release();
+      small_ = o.small_;
+    }
+    return *this;
+  }
+
+  Integer& operator=(Integer&& o) noexcept {
+    if (this == &o) return *this;
+    release();
+    if (o.big_) {
+      std::memcpy(static_cast<void*>(&mpz_), &o.mpz_, sizeof mpz_);
+      big_ = true;
+      o.big_ = false;
+      o.small_ = 0;
+    } else {
+      small_ = o.small_;
+    }
+    return *this;
+  }
+
+  ~Integer() { release(); }
+
+  // --- construction from text and from GMP ---------------------------------
+
+  // Optional sign ('+' or '-') then one or more ASCII decimal digits, nothing
+  // else. Up to 18 digits never allocate.
+  static std::optional<Integer> fromString(std::string_view s) {
+    bool neg = false;
+    if (!s.empty() && (s[0] == '-' || s[0] == '+')) {
+      neg = s[0] == '-';
+      s.remove_prefix(1);
+    }
+    if (s.empty()) return std::nullopt;
+    for (char c : s) {
+      if (c < '0' || c > '9') return std::nullopt;
+    }
+    Integer r = fromDigits(s);
+    if (neg) r.negateInPlace();
+    return r;
+  }
+
+  // The value of a run of ASCII digits (the caller has checked that they are
+  // digits); the empty run is 0. A value beyond maxBits throws before any
+  // conversion work when its digit count alone shows it.
+  static Integer fromDigits(std::string_view digits) {
+    if (digits.size() <= 19) {
+      std::uint64_t v = 0;
+      for (char c : digits) v = v * 10 + static_cast<std::uint64_t>(c - '0');
+      return Integer(v);  // 19 digits always fit in 64 unsigned bits
+    }
+    std::size_t lead = 0;
+    while (lead < digits.size() && digits[lead] == '0') ++lead;
+    checkDigitCount(digits.size() - lead);
+    std::string z(digits);
+    Integer r;
+    r.big_ = true;
+    mpz_init_set_str(&r.mpz_, z.c_str(), 10);
+    r.normalize();
+    if (r.bitLength() > maxBits) tooLarge();
+    return r;
+  }
+
+  // The most significant decimal digits a value within maxBits may have
+  // (10^1292913987 > 2^(2^32)).
+  static constexpr std::uint64_t maxDecimalDigits = 1292913987;
+  // Throws "Integer too large" for a number of that many significant digits
+  // (the first one non-zero) when no such number fits in maxBits; a parser
+  // calls it before collecting or converting the digits.
+  static void checkDigitCount(std::uint64_t significantDigits) {
+    if (significantDigits > maxDecimalDigits) tooLarge();
+  }
+
+  // Takes ownership of an initialised mpz_t (which is left initialised to 0).
+  static Integer fromMpz(mpz_ptr z) {
+    Integer r;
+    std::memcpy(static_cast<void*>(&r.mpz_), z, sizeof r.mpz_);
+    r.big_ = true;
+    mpz_init(z);
+    r.normalize();
+    return r;
+  }
+
+  // Copies the value of an mpz_t.
+  static Integer copyMpz(mpz_srcptr z) {
+    Integer r;
+    mpz_init_set(&r.mpz_, z);
+    r.big_ = true;
+    r.normalize();
+    return r;
+  }
+
+  // Calls f with a read-only mpz_srcptr view of the value (no allocation).
+  template <class F>
+  decltype(auto) withMpz(F&& f) const {
+    if (big_) return std::forward<F>(f)(static_cast<mpz_srcptr>(&mpz_));
+    mp_limb_t limb = magnitude64();
+    __mpz_struct tmp;
+    mpz_srcptr view = mpz_roinit_n(&tmp, &limb, small_ == 0 ? 0 : (small_ < 0 ? -1 : 1));
+    return std::forward<F>(f)(view);
+  }
+
+  // The integer part of x (rounded toward zero); nullopt for NaN and the
+  // infinities, which GMP's own conversion cannot take.
+  static std::optional<Integer> truncateDouble(double x) {
+    if (!std::isfinite(x)) return std::nullopt;
+    if (x > -9223372036854775808.0 && x < 9223372036854775808.0) {
+      return Integer(static_cast<std::int64_t>(x));
+    }
+    int exp = 0;
+    const double frac = std::frexp(x, &exp);  // |x| >= 2^63, so exp >= 64
+    const auto mant = static_cast<std::int64_t>(std::ldexp(frac, 53));
+    return Integer(mant).shiftLeft(static_cast<std::uint64_t>(exp - 53));
+  }
+
+  // Exact 2^n.
+  static Integer pow2(std::uint64_t n) {
+    if (n < 63) return Integer(std::int64_t{1} << n);
+    if (n >= maxBits) tooLarge();
+    detail::MpzTemp t;
+    mpz_setbit(t.get(), static_cast<mp_bitcnt_t>(n));
+    return fromMpz(t.get());
+  }
+
+  // Exact 10^n.
+  static Integer pow10(std::uint64_t n) { return pow(Integer(10), n); }
+
+  // --- queries ---------------------------------------------------------------
+
+  bool isSmall() const noexcept { return !big_; }
+  bool isZero() const noexcept { return !big_ && small_ == 0; }
+  bool isNegative() const noexcept { return big_ ? mpz_sgn(&mpz_) < 0 : small_ < 0; }
+  int signum() const noexcept {
+    if (big_) return mpz_sgn(&mpz_);
+    return (small_ > 0) - (small_ < 0);
+  }
+  bool isOdd() const noexcept { return big_ ? mpz_odd_p(&mpz_) != 0 : (small_ & 1) != 0; }
+  bool isEven() const noexcept { return !isOdd(); }
+
+  // Number of binary digits of the magnitude; 0 for zero.
+  std::uint64_t bitLength() const noexcept {
+    if (big_) return mpz_sizeinbase(&mpz_, 2);
+    const std::uint64_t m = magnitude64();
+    return m == 0 ? 0 : 64 - static_cast<std::uint64_t>(std::countl_zero(m));
+  }
+
+  // Bit n of the two's-complement form (infinitely sign-extended).
+  bool testBit(std::uint64_t n) const noexcept {
+    if (big_) return mpz_tstbit(&mpz_, static_cast<mp_bitcnt_t>(n)) != 0;
+    if (n >= 63) return small_ < 0;
+    return ((small_ >> n) & 1) != 0;
+  }
+
+  // Number of decimal digits of the magnitude (1 for zero). Exact.
+  std::uint64_t decimalDigits() const {
+    if (!big_) {
+      std::uint64_t m = magnitude64();
+      std::uint64_t d = 1;
+      while (m >= 10) {
+        m /= 10;
+        ++d;
+      }
+      return d;
+    }
+    std::uint64_t d = mpz_sizeinbase(&mpz_, 10);  // exact or one too large
+    detail::MpzTemp p;
+    mpz_ui_pow_ui(p.get(), 10, static_cast<unsigned long>(d - 1));
+    if (mpz_cmpabs(&mpz_, p.get()) < 0) --d;
+    return d;
+  }
+
+  // --- conversions -------------------------------------------------------------
+
+  // The value as T when it lies in T's range.
+  template <std::integral T>
+  std::optional<T> to() const noexcept {
+    if (!big_) {
+      if (std::in_range<T>(small_)) return static_cast<T>(small_);
+      return std::nullopt;
+    }
+    if constexpr (std::is_unsigned_v<T> && sizeof(T) == 8) {
+      if (mpz_sgn(&mpz_) > 0 && mpz_fits_ulong_p(&mpz_)) return static_cast<T>(mpz_get_ui(&mpz_));
+    }
+    return std::nullopt;
+  }
+
+  std::optional<long long> toLongLong() const noexcept { return to<long long>(); }
+
+  // The low bits of the two's-complement form, as T (wraps by intent).
+  template <std::integral T>
+  T wrapTo() const noexcept {
+    if (!big_) return static_cast<T>(small_);
+    std::uint64_t low = mpz_getlimbn(&mpz_, 0);
+    if (mpz_sgn(&mpz_) < 0) low = std::uint64_t{0} - low;
+    return static_cast<T>(low);
+  }
+
+  // Nearest double / float, ties to even; overflow gives an infinity.
+  double toDouble() const {
+    if (!big_) return static_cast<double>(small_);
+    return toFloating<double>();
+  }
+  float toFloat() const {
+    if (!big_) return static_cast<float>(small_);
+    return toFloating<float>();
+  }
+
+  // Decimal digits with a leading '-' when negative (base 2..36 also offered).
+  std::string toString(int base = 10) const {
+    if (base < 2 || base > 36) throw Error("Integer::toString: base out of range");
+    if (!big_) {
+      char buf[72];
+      auto res = std::to_chars(buf, buf + sizeof buf, small_, base);
+      return std::string(buf, res.ptr);
+    }
+    std::string s(mpz_sizeinbase(&mpz_, base) + 2, '\0');
+    mpz_get_str(s.data(), base, &mpz_);
+    s.resize(std::strlen(s.c_str()));
+    return s;
+  }
+
+  // Appends the decimal digits (with '-' when negative) to out.
+  void appendTo(std::string& out) const {
+    if (!big_) {
+      char buf[24];
+      auto res = std::to_chars(buf, buf + sizeof buf, small_);
+      out.append(buf, res.ptr);
+      return;
+    }
+    const std::size_t at = out.size();
+    out.resize(at + mpz_sizeinbase(&mpz_, 10) + 2);
+    mpz_get_str(out.data() + at, 10, &mpz_);
+    out.resize(at + std::strlen(out.c_str() + at));
+  }
+
+  // --- arithmetic ----------------------------------------------------------------
+
+  Integer operator-() const {
+    Integer r(*this);
+    r.negateInPlace();
+    return r;
+  }
+  Integer operator+() const { return *this; }
+
+  friend Integer abs(const Integer& a) { return a.isNegative() ? -a : a; }
+
+  friend Integer operator+(const Integer& a, const Integer& b) {
+    if (!a.big_ && !b.big_) {
+      std::int64_t r;
+      if (!__builtin_add_overflow(a.small_, b.small_, &r)) return Integer(r);
+      return fromInt128(static_cast<detail::Int128>(a.small_) + b.small_);
+    }
+    return binary(a, b, mpz_add);
+  }
+  friend Integer operator-(const Integer& a, const Integer& b) {
+    if (!a.big_ && !b.big_) {
+      std::int64_t r;
+      if (!__builtin_sub_overflow(a.small_, b.small_, &r)) return Integer(r);
+      return fromInt128(static_cast<detail::Int128>(a.small_) - b.small_);
+    }
+    return binary(a, b, mpz_sub);
+  }
+  friend Integer operator*(const Integer& a, const Integer& b) {
+    if (!a.big_ && !b.big_) {
+      std::int64_t r;
+      if (!__builtin_mul_overflow(a.small_, b.small_, &r)) return Integer(r);
+      return fromInt128(static_cast<detail::Int128>(a.small_) * b.small_);
+    }
+    if (a.bitLength() + b.bitLength() > maxBits) tooLarge();
+    return binary(a, b, mpz_mul);
+  }
+
+  // Truncating division and remainder (the remainder has the dividend's sign),
+  // as for the built-in integers.
+  friend Integer operator/(const Integer& a, const Integer& b) { return quot(a, b); }
+  friend Integer operator%(const Integer& a, const Integer& b) { return rem(a, b); }
+
+  friend Integer quot(const Integer& a, const Integer& b) { return quotRem(a, b).first; }
+  friend Integer rem(const Integer& a, const Integer& b) { return quotRem(a, b).second; }
+  // Floor division and the remainder with the divisor's sign.
+  friend Integer div(const Integer& a, const Integer& b) { return divMod(a, b).first; }
+  friend Integer mod(const Integer& a, const Integer& b) { return divMod(a, b).second; }
+
+  friend std::pair<Integer, Integer> quotRem(const Integer& a, const Integer& b) {
+    if (b.isZero()) divideByZero();
+    if (!a.big_ && !b.big_) {
+      if (a.small_ == INT64_MIN && b.small_ == -1) return {-a, Integer(0)};
+      return {Integer(a.small_ / b.small_), Integer(a.small_ % b.small_)};
+    }
+    return division(a, b, mpz_tdiv_qr);
+  }
+  friend std::pair<Integer, Integer> divMod(const Integer& a, const Integer& b) {
+    if (b.isZero()) divideByZero();
+    if (!a.big_ && !b.big_) {
+      if (a.small_ == INT64_MIN && b.small_ == -1) return {-a, Integer(0)};
+      std::int64_t q = a.small_ / b.small_;
+      std::int64_t r = a.small_ % b.small_;
+      if (r != 0 && ((r < 0) != (b.small_ < 0))) {
+        --q;
+        r += b.small_;
+      }
+      return {Integer(q), Integer(r)};
+    }
+    return division(a, b, mpz_fdiv_qr);
+  }
+
+  Integer& operator+=(const Integer& b) { return *this = *this + b; }
+  Integer& operator-=(const Integer& b) { return *this = *this - b; }
+  Integer& operator*=(const Integer& b) { return *this = *this * b; }
+  Integer& operator/=(const Integer& b) { return *this = *this / b; }
+  Integer& operator%=(const Integer& b) { return *this = *this % b; }
+  Integer& operator++() { return *this = *this + Integer(1); }
+  Integer& operator--() { return *this = *this - Integer(1); }
+  Integer operator++(int) {
+    Integer old(*this);
+    ++*this;
+    return old;
+  }
+  Integer operator--(int) {
+    Integer old(*this);
+    --*this;
+    return old;
+  }
+
+  // base^e exactly.
+  friend Integer pow(const Integer& base, std::uint64_t e) {
+    if (e == 0) return Integer(1);
+    if (base.isZero() || e == 1) return base;
+    if (!base.big_ && (base.small_ == 1 || base.small_ == -1)) {
+      return (base.small_ == -1 && (e & 1U)) ? Integer(-1) : Integer(1);
+    }
+    const std::uint64_t bits = base.bitLength();
+    if (e > maxBits || bits - 1 > maxBits / e) tooLarge();
+    if (!base.big_) {
+      // Square-and-multiply inline while it fits.
+      std::int64_t result = 1;
+      std::int64_t b = base.small_;
+      std::uint64_t k = e;
+      bool overflow = false;
+      while (true) {
+        if (k & 1U) overflow |= __builtin_mul_overflow(result, b, &result);
+        k >>= 1;
+        if (k == 0 || overflow) break;
+        overflow |= __builtin_mul_overflow(b, b, &b);
+        if (overflow) break;
+      }
+      if (!overflow) return Integer(result);
+    }
+    return base.withMpz([&](mpz_srcptr z) {
+      detail::MpzTemp t;
+      mpz_pow_ui(t.get(), z, static_cast<unsigned long>(e));
+      return fromMpz(t.get());
+    });
+  }
+
+  // Greatest common divisor (never negative; gcd(0, 0) = 0).
+  friend Integer gcd(const Integer& a, const Integer& b) {
+    if (!a.big_ && !b.big_) {
+      std::uint64_t x = a.magnitude64(), y = b.magnitude64();
+      if (x == 0) return Integer(y);
+      if (y == 0) return Integer(x);
+      const int shift = std::countr_zero(x | y);
+      x >>= std::countr_zero(x);
+      while (true) {
+        y >>= std::countr_zero(y);
+        if (x > y) std::swap(x, y);
+        y -= x;
+        if (y == 0) break;
+      }
+      return Integer(x << shift);
+    }
+    return binary(a, b, mpz_gcd);
+  }
+  friend Integer lcm(const Integer& a, const Integer& b) {
+    if (a.isZero() || b.isZero()) return Integer(0);
+    return abs(quot(a, gcd(a, b)) * b);
+  }
+
+  // --- bits (two's-complement semantics) ------------------------------------------
+
+  friend Integer operator&(const Integer& a, const Integer& b) {
+    if (!a.big_ && !b.big_) return Integer(a.small_ & b.small_);
+    return binary(a, b, mpz_and);
+  }
+  friend Integer operator|(const Integer& a, const Integer& b) {
+    if (!a.big_ && !b.big_) return Integer(a.small_ | b.small_);
+    return binary(a, b, mpz_ior);
+  }
+  friend Integer operator^(const Integer& a, const Integer& b) {
+    if (!a.big_ && !b.big_) return Integer(a.small_ ^ b.small_);
+    return binary(a, b, mpz_xor);
+  }
+  Integer operator~() const {
+    if (!big_) return Integer(~small_);
+    detail::MpzTemp t;
+    mpz_com(t.get(), &mpz_);
+    return fromMpz(t.get());
+  }
+
+  // a * 2^n.
+  Integer shiftLeft(std::uint64_t n) const {
+    if (isZero() || n == 0) return *this;
+    if (!big_ && n < 63) {
+      const int spare = __builtin_clrsbll(small_);  // redundant sign bits
+      if (static_cast<std::uint64_t>(spare) >= n) {
+        return Integer(static_cast<std::int64_t>(static_cast<std::uint64_t>(small_) << n));
+      }
+    }
+    if (n > maxBits || bitLength() + n > maxBits) tooLarge();
+    return withMpz([&](mpz_srcptr z) {
+      detail::MpzTemp t;
+      mpz_mul_2exp(t.get(), z, static_cast<mp_bitcnt_t>(n));
+      return fromMpz(t.get());
+    });
+  }
+  // floor(a / 2^n).
+  Integer shiftRight(std::uint64_t n) const {
+    if (!big_) {
+      if (n >= 63) return Integer(small_ < 0 ? -1 : 0);
+      return Integer(small_ >> n);
+    }
+    detail::MpzTemp t;
+    mpz_fdiv_q_2exp(t.get(), &mpz_, static_cast<mp_bitcnt_t>(n));
+    return fromMpz(t.get());
+  }
+  template <std::integral C>
+  friend Integer operator<<(const Integer& a, C n) {
+    if (n < 0) throw Error("Integer: negative shift count");
+    return a.shiftLeft(static_cast<std::uint64_t>(n));
+  }
+  template <std::integral C>
+  friend Integer operator>>(const Integer& a, C n) {
+    if (n < 0) throw Error("Integer: negative shift count");
+    return a.shiftRight(static_cast<std::uint64_t>(n));
+  }
+
+  // --- comparison ------------------------------------------------------------------
+
+  friend bool operator==(const Integer& a, const Integer& b) noexcept {
+    if (a.big_ != b.big_) return false;
+    if (!a.big_) return a.small_ == b.small_;
+    return mpz_cmp(&a.mpz_, &b.mpz_) == 0;
+  }
+  friend std::strong_ordering operator<=>(const Integer& a, const Integer& b) noexcept {
+    return compare(a, b) <=> 0;
+  }
+  // -1, 0 or 1.
+  friend int compare(const Integer& a, const Integer& b) noexcept {
+    if (!a.big_ && !b.big_) return (a.small_ > b.small_) - (a.small_ < b.small_);
+    if (a.big_ && b.big_) {
+      const int c = mpz_cmp(&a.mpz_, &b.mpz_);
+      return (c > 0) - (c < 0);
+    }
+    // A big value lies outside the inline range, so its sign decides.
+    if (a.big_) return mpz_sgn(&a.mpz_) > 0 ? 1 : -1;
+    return mpz_sgn(&b.mpz_) > 0 ? -1 : 1;
+  }
+
+  // Mixes the canonical form into a hash; equal values hash equally.
+  std::uint64_t hashWithSalt(std::uint64_t salt) const noexcept {
+    if (!big_) return hashMix(salt, static_cast<std::uint64_t>(small_));
+    const mp_size_t n = mpz_size(&mpz_);
+    std::uint64_t h = hashMix(salt, mpz_sgn(&mpz_) < 0 ? 0xFFFFFFFFFFFFFFFFULL : 1ULL);
+    for (mp_size_t i = 0; i < n; ++i) h = hashMix(h, mpz_getlimbn(&mpz_, i));
+    return hashMix(h, static_cast<std::uint64_t>(n));
+  }
+
+  friend std::ostream& operator<<(std::ostream& os, const Integer& x) { return os << x.toString(); }
+
+ private:
+  union {
+    std::int64_t small_;
+    __mpz_struct mpz_;
+  };
+  bool big_;
+
+  [[noreturn]] static void divideByZero() { throw Error("divide by zero"); }
+  [[noreturn]] static void tooLarge() { throw Error("Integer too large"); }
+
+  void release() noexcept {
+    if (big_) {
+      mpz_clear(&mpz_);
+      big_ = false;
+      small_ = 0;
+    }
+  }
+
+  std::uint64_t magnitude64() const noexcept {
+    return small_ < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(small_)
+                      : static_cast<std::uint64_t>(small_);
+  }
+
+  // Back to the inline form when the value fits.
+  void normalize() noexcept {
+    if (big_ && mpz_fits_slong_p(&mpz_)) {
+      const long v = mpz_get_si(&mpz_);
+      mpz_clear(&mpz_);
+      big_ = false;
+      small_ = v;
+    }
+  }
+
+  void negateInPlace() {
+    if (!big_) {
+      if (small_ != INT64_MIN) {
+        small_ = -small_;
+        return;
+      }
+      mpz_init_set_si(&mpz_, INT64_MIN);
+      big_ = true;
+    }
+    mpz_neg(&mpz_, &mpz_);
+    normalize();
+  }
+
+  static Integer fromInt128(detail::Int128 v) {
+    if (v >= INT64_MIN && v <= INT64_MAX) return Integer(static_cast<std::int64_t>(v));
+    const bool neg = v < 0;
+    const detail::UInt128 m = neg ? detail::UInt128(0) - static_cast<detail::UInt128>(v)
+                                  : static_cast<detail::UInt128>(v);
+    mp_limb_t limbs[2] = {static_cast<mp_limb_t>(m), static_cast<mp_limb_t>(m >> 64)};
+    __mpz_struct tmp;
+    mpz_srcptr view = mpz_roinit_n(&tmp, limbs, limbs[1] != 0 ? 2 : 1);
+    Integer r = copyMpz(view);
+    if (neg) r.negateInPlace();
+    return r;
+  }
+
+  template <class Op>
+  static Integer binary(const Integer& a, const Integer& b, Op op) {
+    return a.withMpz([&](mpz_srcptr x) {
+      return b.withMpz([&](mpz_srcptr y) {
+        detail::MpzTemp t;
+        op(t.get(), x, y);
+        return fromMpz(t.get());
+      });
+    });
+  }
+
+  template <class Op>
+  static std::pair<Integer, Integer> division(const Integer& a, const Integer& b, Op op) {
+    return a.withMpz([&](mpz_srcptr x) {
+      return b.withMpz([&](mpz_srcptr y) {
+        detail::MpzTemp q, r;
+        op(q.get(), r.get(), x, y);
+        return std::pair<Integer, Integer>(fromMpz(q.get()), fromMpz(r.get()));
+      });
+    });
+  }
+
+  template <class F>
+  F toFloating() const {
+    detail::MpzTemp m;
+    mpz_abs(m.get(), &mpz_);
+    mp_limb_t one = 1;
+    __mpz_struct tmp;
+    return detail::quotientToFloating<F>(mpz_sgn(&mpz_) < 0, m.get(), mpz_roinit_n(&tmp, &one, 1));
+  }
+};
+
+template <>
+struct Hash<Integer> {
+  static std::uint64_t hashWithSalt(std::uint64_t salt, const Integer& x) noexcept {
+    return x.hashWithSalt(salt);
+  }
+};
+
+// Decimal digits; a negative value is parenthesised above precedence 6.
+template <>
+struct Show<Integer> {
+  static void showsPrec(int prec, const Integer& x, std::string& out) {
+    showParen(prec > 6 && x.isNegative(), out, [&] { x.appendTo(out); });
+  }
+};
+
+}  // namespace platform

@@ -1,0 +1,318 @@
+#pragma once
+// Immutable byte strings.
+//
+// `Bytes` is a strict byte string: a view of a shared, immutable buffer
+// (owner, pointer, length). Copies and slices cost O(1) and share storage.
+// `LazyBytes` is a sequence of non-empty `Bytes` chunks, either given at once
+// or produced on demand by a generator; every chunk is produced once and then
+// shared by all copies (first forcing is thread-safe).
+
+#include <platform/core/export.hpp>
+#include <platform/core/hash.hpp>
+#include <platform/core/iterator.hpp>
+#include <platform/forms/show.hpp>
+
+#include <algorithm>
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <atomic>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+class Bytes {
+ public:
+  using value_type = std::uint8_t;
+  using size_type = std::size_t;
+  using const_iterator = const std::uint8_t*;
+  using iterator = const_iterator;
+
+  // The empty byte string (no storage).
+  Bytes() noexcept = default;
+
+  // Copies the given bytes.
+  explicit Bytes(std::span<const std::uint8_t> b) { assignCopy(b.data(), b.size()); }
+  Bytes(std::initializer_list<std::uint8_t> b) { assignCopy(b.begin(), b.size()); }
+
+  // Copies the bytes of a character string (each char taken as its byte).
+  static Bytes copy(std::string_view s) {
+    Bytes r;
+    r.assignCopy(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
+    return r;
+  }
+  static Bytes copy(std::span<const std::uint8_t> b) { return Bytes(b); }
+
+  // Takes over a vector or string without copying its bytes.
+  SUITE_VISIBLE static Bytes adopt(std::vector<std::uint8_t>&& v);
+  SUITE_VISIBLE static Bytes adopt(std::string&& s);
+
+  // A buffer of `n` bytes filled by `fill(std::uint8_t* out)`; `fill` must
+  // write all n bytes. The buffer is immutable once returned.
+  template <class F>
+  static Bytes generate(std::size_t n, F&& fill) {
+    if (n == 0) return Bytes();
+    auto buf = allocate(n);
+    std::uint8_t* p = buf.get();
+    fill(p);
+    return Bytes(std::shared_ptr<const void>(std::move(buf)), p, n);
+  }
+
+  // Shares `n` bytes at `data`, kept alive by `owner`.
+  Bytes(std::shared_ptr<const void> owner, const std::uint8_t* data, std::size_t n) noexcept
+      : owner_(n == 0 ? nullptr : std::move(owner)), data_(n == 0 ? nullptr : data), size_(n) {}
+
+  std::size_t size() const noexcept { return size_; }
+  bool empty() const noexcept { return size_ == 0; }
+  const std::uint8_t* data() const noexcept { return data_; }
+  const_iterator begin() const noexcept { return data_; }
+  const_iterator end() const noexcept { return data_ + size_; }
+  // Unchecked element access (i < size()).
+  std::uint8_t operator[](std::size_t i) const noexcept { return data_[i]; }
+  std::span<const std::uint8_t> span() const noexcept { return {data_, size_}; }
+  operator std::span<const std::uint8_t>() const noexcept { return span(); }
+  // The bytes as characters, for text-like use (printing, std::string APIs).
+  std::string_view charView() const noexcept {
+    return size_ == 0 ? std::string_view() : std::string_view(reinterpret_cast<const char*>(data_), size_);
+  }
+  std::string toString() const { return std::string(charView()); }
+  std::vector<std::uint8_t> toVector() const { return std::vector<std::uint8_t>(begin(), end()); }
+
+  // The bytes from `pos`, at most `n` of them; sharing storage. Positions
+  // past the end are clamped (the result is then empty).
+  Bytes slice(std::size_t pos, std::size_t n = static_cast<std::size_t>(-1)) const noexcept {
+    if (pos >= size_) return Bytes();
+    n = std::min(n, size_ - pos);
+    return Bytes(owner_, data_ + pos, n);
+  }
+  Bytes take(std::size_t n) const noexcept { return slice(0, n); }
+  Bytes drop(std::size_t n) const noexcept { return slice(n); }
+  std::pair<Bytes, Bytes> splitAt(std::size_t n) const noexcept { return {take(n), drop(n)}; }
+
+  // Whether both views share the same storage and extent.
+  bool sameStorage(const Bytes& o) const noexcept { return data_ == o.data_ && size_ == o.size_; }
+
+  friend bool operator==(const Bytes& a, const Bytes& b) noexcept {
+    return a.size_ == b.size_ && (a.data_ == b.data_ || a.size_ == 0 || std::memcmp(a.data_, b.data_, a.size_) == 0);
+  }
+  // Lexicographic over unsigned bytes; a proper prefix sorts first.
+  friend std::strong_ordering operator<=>(const Bytes& a, const Bytes& b) noexcept {
+    return compareBytes(a.span(), b.span());
+  }
+
+  static std::strong_ordering compareBytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) noexcept {
+    const std::size_t n = std::min(a.size(), b.size());
+    if (n != 0 && a.data() != b.data()) {
+      const int c = std::memcmp(a.data(), b.data(), n);
+      if (c != 0) return c < 0 ? std::strong_ordering::less : std::strong_ordering::greater;
+    }
+    return a.size() <=> b.size();
+  }
+
+  // Concatenation (one copy of both operands).
+  friend Bytes operator+(const Bytes& a, const Bytes& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return generate(checkedSum(a.size_, b.size_), [&](std::uint8_t* out) {
+      std::memcpy(out, a.data_, a.size_);
+      std::memcpy(out + a.size_, b.data_, b.size_);
+    });
+  }
+
+  // Joins a sequence of byte strings into one; a single non-empty piece is
+  // returned without copying.
+  template <class Range>
+  static Bytes concat(const Range& pieces) {
+    std::size_t total = 0;
+    const Bytes* only = nullptr;
+    std::size_t nonEmpty = 0;
+    for (const Bytes& p : pieces) {
+      if (p.empty()) continue;
+      total = checkedSum(total, p.size());
+      only = &p;
+      ++nonEmpty;
+    }
+    if (nonEmpty == 0) return Bytes();
+    if (nonEmpty == 1) return *only;
+    return generate(total, [&](std::uint8_t* out) {
+      for (const Bytes& p : pieces) {
+        if (p.empty()) continue;
+        std::memcpy(out, p.data(), p.size());
+        out += p.size();
+      }
+    });
+  }
+  static Bytes concat(std::initializer_list<Bytes> pieces) { return concat<std::initializer_list<Bytes>>(pieces); }
+
+  // A writable buffer of n bytes, uninitialised (one allocation).
+  // (Inline, as is assignCopy: a parser copies every string through them.)
+  static std::shared_ptr<std::uint8_t[]> allocate(std::size_t n) {
+    return std::make_shared_for_overwrite<std::uint8_t[]>(n == 0 ? 1 : n);
+  }
+
+  static std::size_t checkedSum(std::size_t a, std::size_t b) {
+    if (b > static_cast<std::size_t>(-1) - a) throw std::length_error("platform::Bytes: size overflow");
+    return a + b;
+  }
+
+ private:
+  void assignCopy(const std::uint8_t* p, std::size_t n) {
+    if (n == 0) return;
+    auto buf = allocate(n);
+    std::memcpy(buf.get(), p, n);
+    data_ = buf.get();
+    size_ = n;
+    owner_ = std::move(buf);
+  }
+
+  std::shared_ptr<const void> owner_;
+  const std::uint8_t* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+// A lazy byte string: a chain of non-empty chunks. A chain built from
+// chunks at hand is complete at once; one built from a generator calls the
+// generator, in order and once per chunk, as consumers reach the chunks.
+class LazyBytes {
+  struct Node;
+
+ public:
+  // Produces the next chunk, or nothing at the end. Empty chunks are
+  // dropped. Called at most once per chunk, in order, never concurrently.
+  using Generator = std::function<std::optional<Bytes>()>;
+
+  LazyBytes() noexcept = default;
+  // One chunk (nothing, if it is empty).
+  SUITE_VISIBLE LazyBytes(Bytes chunk);  // NOLINT: implicit on purpose
+
+  template <class Range>
+  static LazyBytes fromChunks(const Range& chunks) {
+    std::vector<const Bytes*> live;
+    for (const Bytes& c : chunks)
+      if (!c.empty()) live.push_back(&c);
+    return fromLive(live.data(), live.size());
+  }
+  static LazyBytes fromChunks(std::initializer_list<Bytes> chunks) {
+    return fromChunks<std::initializer_list<Bytes>>(chunks);
+  }
+
+  // `chunk` followed by `rest`.
+  SUITE_VISIBLE static LazyBytes cons(Bytes chunk, LazyBytes rest);
+
+  // Chunks produced on demand by `gen`.
+  SUITE_VISIBLE static LazyBytes generate(Generator gen);
+
+  // The first chunk and the rest, or nothing when the string is empty.
+  // Produces the first chunk if it is still pending.
+  SUITE_VISIBLE std::optional<std::pair<Bytes, LazyBytes>> uncons() const;
+
+  // Whether there are no bytes (produces the first chunk).
+  SUITE_VISIBLE bool empty() const;
+
+  // Calls f(const Bytes&) for each chunk in order; stops early when f
+  // returns false (if f returns bool).
+  template <class F>
+  void forEachChunk(F&& f) const {
+    std::shared_ptr<Node> cur = head_;
+    while (const Bytes* c = nextChunk(cur)) {
+      if constexpr (std::is_same_v<std::invoke_result_t<F&, const Bytes&>, bool>) {
+        if (!f(*c)) return;
+      } else {
+        f(*c);
+      }
+    }
+  }
+
+  // All chunks (produces them all).
+  SUITE_VISIBLE std::vector<Bytes> chunks() const;
+  // Total length (produces every chunk).
+  SUITE_VISIBLE std::uint64_t size() const;
+  // One strict byte string; a single chunk is returned without copying.
+  SUITE_VISIBLE Bytes toStrict() const;
+
+  // Concatenation, lazy in both operands: `b` is not looked at before the
+  // consumer reaches it.
+  friend LazyBytes operator+(const LazyBytes& a, const LazyBytes& b) { return concat(a, b); }
+
+  // Input iterator over the chunks.
+  class ChunkIterator : public ForwardIteratorBase<ChunkIterator, Bytes, const Bytes&, std::input_iterator_tag> {
+   public:
+    ChunkIterator() = default;
+    SUITE_VISIBLE explicit ChunkIterator(std::shared_ptr<Node> n);
+    SUITE_VISIBLE const Bytes& operator*() const;
+    SUITE_VISIBLE ChunkIterator& operator++();
+    friend bool operator==(const ChunkIterator& a, const ChunkIterator& b) { return a.node_ == b.node_; }
+
+   private:
+    void settle();
+    std::shared_ptr<Node> node_;
+  };
+  ChunkIterator begin() const { return ChunkIterator(head_); }
+  ChunkIterator end() const { return ChunkIterator(); }
+
+  // Byte-wise equality and order, whatever the chunking.
+  friend bool operator==(const LazyBytes& a, const LazyBytes& b) { return compare(a, b) == 0; }
+  friend std::strong_ordering operator<=>(const LazyBytes& a, const LazyBytes& b) { return compare(a, b); }
+
+ private:
+  // The chain's nodes, their forcing and their iterative destruction are in
+  // platform/exported/bytes.cpp (every library carries and exports them).
+  struct CatState;
+  SUITE_VISIBLE static LazyBytes fromLive(const Bytes* const* chunks, std::size_t n);
+  SUITE_VISIBLE static LazyBytes concat(const LazyBytes& a, const LazyBytes& b);
+  // Forces `cur`: its chunk, with `cur` moved to the node after it; null at the end.
+  SUITE_VISIBLE static const Bytes* nextChunk(std::shared_ptr<Node>& cur);
+  SUITE_VISIBLE static std::strong_ordering compare(const LazyBytes& a, const LazyBytes& b);
+
+  std::shared_ptr<Node> head_;
+};
+
+template <>
+struct Hash<Bytes> {
+  static std::uint64_t hashWithSalt(std::uint64_t salt, const Bytes& b) {
+    return hashByteString(salt, b.data(), b.size());
+  }
+};
+
+// The same hash as the strict bytes of the same content.
+template <>
+struct Hash<LazyBytes> {
+  static std::uint64_t hashWithSalt(std::uint64_t salt, const LazyBytes& b) {
+    std::uint64_t h = hashMix(salt, b.size());
+    b.forEachChunk([&](const Bytes& c) { h = fnv1(h, c.data(), c.size()); });
+    return h;
+  }
+};
+
+// Printed as the quoted string of the bytes, each byte the character of
+// its code ("a\255" for the bytes 0x61 0xFF); lazy bytes as their bytes
+// whatever the chunks.
+template <>
+struct Show<Bytes> {
+  SUITE_VISIBLE static void showsPrec(int, const Bytes& b, std::string& out);
+};
+template <>
+struct Show<LazyBytes> {
+  SUITE_VISIBLE static void showsPrec(int, const LazyBytes& b, std::string& out);
+};
+
+}  // namespace platform
+
+template <>
+struct std::hash<platform::Bytes> {
+  std::size_t operator()(const platform::Bytes& b) const noexcept {
+    return static_cast<std::size_t>(platform::hash(b));
+  }
+};

@@ -1,0 +1,208 @@
+#pragma once
+// A chunked output builder.
+//
+// Bytes are written into a current buffer; when a write needs more room than
+// is left, the bytes written so far end as one chunk and writing goes on in
+// a fresh buffer. The output is a sequence of `Bytes` chunks, so a large
+// output never needs one contiguous buffer; chunks can be collected, taken
+// as they complete, or handed to a consumer at once.
+//
+// Two kinds of write:
+// - bounded writes (`ensure`/`advance`, `put`, fixed-width values) get at
+//   least the requested number of contiguous free bytes, so a fixed-width
+//   value is never split between chunks: when it does not fit, the chunk
+//   ends before it and the value starts the next one;
+// - byte runs (`append`) fill the current buffer and continue in fresh
+//   ones; a strict byte string longer than the copy limit is not copied but
+//   spliced in as a chunk of its own.
+
+#include <platform/text/bytes.hpp>
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+class Sink {
+ public:
+  struct Options {
+    std::size_t firstChunkSize = 4080;  // size of the first buffer
+    std::size_t chunkSize = 32752;      // size of every further buffer
+    std::size_t copyLimit = 8160;       // longer strict byte strings are spliced
+  };
+  // Receives each chunk as soon as it is complete.
+  using Consumer = std::function<void(const Bytes&)>;
+
+  Sink() = default;
+  // Every buffer of `chunkSize` bytes (at least 1).
+  explicit Sink(std::size_t chunkSize) : Sink(Options{chunkSize, chunkSize, Options{}.copyLimit}) {}
+  explicit Sink(Options o, Consumer consumer = {}) : opts_(o), consumer_(std::move(consumer)) {
+    opts_.firstChunkSize = std::max<std::size_t>(opts_.firstChunkSize, 1);
+    opts_.chunkSize = std::max<std::size_t>(opts_.chunkSize, 1);
+  }
+  Sink(const Sink&) = delete;
+  Sink& operator=(const Sink&) = delete;
+  Sink(Sink&&) noexcept = default;
+  Sink& operator=(Sink&&) noexcept = default;
+
+  // Free bytes left in the current buffer.
+  std::size_t available() const noexcept { return cap_ - pos_; }
+
+  // A write position with at least `n` contiguous free bytes. When the
+  // current buffer has fewer, its bytes end as a chunk and a fresh buffer of
+  // at least `n` bytes starts. Write up to `n` bytes there, then `advance`.
+  std::uint8_t* ensure(std::size_t n) {
+    if (cap_ - pos_ < n || buf_ == nullptr) newBuffer(n);
+    return buf_.get() + pos_;
+  }
+  // Commits `n` bytes written at the position that `ensure` returned
+  // (n at most the number ensured).
+  void advance(std::size_t n) noexcept { pos_ += std::min(n, cap_ - pos_); }
+
+  void put(std::uint8_t b) {
+    *ensure(1) = b;
+    ++pos_;
+  }
+
+  // Copies the bytes, filling the current buffer and continuing in fresh
+  // ones.
+  void appendCopy(std::span<const std::uint8_t> b) {
+    while (!b.empty()) {
+      if (buf_ == nullptr || pos_ == cap_) newBuffer(1);
+      const std::size_t k = std::min(b.size(), cap_ - pos_);
+      std::memcpy(buf_.get() + pos_, b.data(), k);
+      pos_ += k;
+      b = b.subspan(k);
+    }
+  }
+  void append(std::span<const std::uint8_t> b) { appendCopy(b); }
+  void append(std::string_view s) {
+    appendCopy({reinterpret_cast<const std::uint8_t*>(s.data()), s.size()});
+  }
+  // Copied up to the copy limit, spliced beyond it.
+  void append(const Bytes& b) {
+    if (b.size() > opts_.copyLimit) {
+      splice(b);
+    } else {
+      appendCopy(b.span());
+    }
+  }
+  // Each chunk by the rule for strict byte strings.
+  void append(const LazyBytes& b) {
+    b.forEachChunk([&](const Bytes& c) { append(c); });
+  }
+
+  // Ends the current chunk and puts `b` in the output as a chunk of its own,
+  // without copying. Writing continues after it.
+  void splice(const Bytes& b) {
+    if (b.empty()) return;
+    endChunk();
+    emit(b);
+  }
+
+  // Ends the current chunk: what is written next starts a new chunk.
+  void flush() { endChunk(); }
+
+  // Fixed-width values (integers, float, double), never split between
+  // chunks. Signed values are written as their two's-complement pattern.
+  template <class T>
+  void writeBe(T x) {
+    store<T, true>(x);
+  }
+  template <class T>
+  void writeLe(T x) {
+    store<T, false>(x);
+  }
+  template <class T>
+  void writeHost(T x) {
+    store<T, std::endian::native == std::endian::big>(x);
+  }
+
+  // Total number of bytes written.
+  std::uint64_t size() const noexcept { return emitted_ + (pos_ - start_); }
+
+  // The chunks completed so far (not the one being filled), taken out of
+  // the sink. Empty when a consumer receives the chunks.
+  std::vector<Bytes> takeReady() { return std::exchange(ready_, {}); }
+
+  // Ends the output and returns all chunks not yet taken; the sink starts
+  // over empty.
+  std::vector<Bytes> finishChunks() {
+    endChunk();
+    buf_.reset();
+    cap_ = pos_ = start_ = 0;
+    first_ = true;
+    emitted_ = 0;
+    return std::exchange(ready_, {});
+  }
+  LazyBytes finish() { return LazyBytes::fromChunks(finishChunks()); }
+  Bytes finishStrict() { return Bytes::concat(finishChunks()); }
+
+ private:
+  template <class T, bool bigEndian>
+  void store(T x) {
+    static_assert(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>, "fixed-width value expected");
+    static_assert(!std::is_same_v<std::remove_cv_t<T>, long double>, "long double is not supported");
+    constexpr std::size_t n = sizeof(T);
+    using U = std::conditional_t<n == 1, std::uint8_t,
+              std::conditional_t<n == 2, std::uint16_t, std::conditional_t<n == 4, std::uint32_t, std::uint64_t>>>;
+    static_assert(sizeof(U) == n);
+    U u;
+    if constexpr (std::is_floating_point_v<T>) {
+      u = std::bit_cast<U>(x);
+    } else {
+      u = static_cast<U>(x);
+    }
+    std::uint8_t* p = ensure(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::size_t shift = bigEndian ? 8 * (n - 1 - i) : 8 * i;
+      p[i] = static_cast<std::uint8_t>(u >> shift);
+    }
+    pos_ += n;
+  }
+
+  void endChunk() {
+    if (buf_ != nullptr && pos_ > start_) {
+      emit(Bytes(buf_, buf_.get() + start_, pos_ - start_));
+      start_ = pos_;
+    }
+  }
+
+  void newBuffer(std::size_t atLeast) {
+    endChunk();
+    const std::size_t want = first_ ? opts_.firstChunkSize : opts_.chunkSize;
+    first_ = false;
+    cap_ = std::max(want, atLeast);
+    buf_ = Bytes::allocate(cap_);
+    pos_ = start_ = 0;
+  }
+
+  void emit(const Bytes& b) {
+    emitted_ += b.size();
+    if (consumer_) {
+      consumer_(b);
+    } else {
+      ready_.push_back(b);
+    }
+  }
+
+  Options opts_;
+  Consumer consumer_;
+  std::shared_ptr<std::uint8_t[]> buf_;
+  std::size_t cap_ = 0, pos_ = 0, start_ = 0;
+  bool first_ = true;
+  std::uint64_t emitted_ = 0;
+  std::vector<Bytes> ready_;
+};
+
+}  // namespace platform
