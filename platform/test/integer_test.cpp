@@ -17,27 +17,27 @@ namespace {
 
 Integer big(const char* s) { return *Integer::fromString(s); }
 
-constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
-constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kMinInt64 = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t kMaxInt64 = std::numeric_limits<std::int64_t>::max();
 
 TEST(Integer, ConstructsFromEveryWidthAndKeepsSmallValuesInline) {
   EXPECT_EQ(Integer(std::int8_t{-128}).toString(), "-128");
   EXPECT_EQ(Integer(std::uint8_t{255}).toString(), "255");
   EXPECT_EQ(Integer(std::int16_t{-32768}).toString(), "-32768");
   EXPECT_EQ(Integer(std::uint32_t{4294967295U}).toString(), "4294967295");
-  EXPECT_EQ(Integer(kMin).toString(), "-9223372036854775808");
-  EXPECT_TRUE(Integer(kMin).isSmall());
+  EXPECT_EQ(Integer(kMinInt64).toString(), "-9223372036854775808");
+  EXPECT_TRUE(Integer(kMinInt64).isSmall());
   EXPECT_EQ(Integer(std::numeric_limits<unsigned long long>::max()).toString(), "18446744073709551615");
   EXPECT_FALSE(Integer(std::numeric_limits<std::uint64_t>::max()).isSmall());
-  EXPECT_TRUE(Integer(std::uint64_t{kMax}).isSmall());
+  EXPECT_TRUE(Integer(std::uint64_t{kMaxInt64}).isSmall());
 }
 
 TEST(Integer, ParsesText) {
   EXPECT_EQ(Integer::fromString("0"), Integer(0));
   EXPECT_EQ(Integer::fromString("-0"), Integer(0));
   EXPECT_EQ(Integer::fromString("+17"), Integer(17));
-  EXPECT_EQ(Integer::fromString("9223372036854775807"), Integer(kMax));
-  EXPECT_EQ(Integer::fromString("-9223372036854775808"), Integer(kMin));
+  EXPECT_EQ(Integer::fromString("9223372036854775807"), Integer(kMaxInt64));
+  EXPECT_EQ(Integer::fromString("-9223372036854775808"), Integer(kMinInt64));
   EXPECT_EQ(Integer::fromString("9999999999999999999")->toString(), "9999999999999999999");
   const std::string forty(40, '7');
   EXPECT_EQ(Integer::fromString(forty)->toString(), forty);
@@ -50,7 +50,7 @@ TEST(Integer, ParsesText) {
 }
 
 TEST(Integer, ArithmeticCrossesThe64BitBoundaryBothWays) {
-  const Integer max(kMax), min(kMin);
+  const Integer max(kMaxInt64), min(kMinInt64);
   EXPECT_EQ((max + Integer(1)).toString(), "9223372036854775808");
   EXPECT_EQ((min - Integer(1)).toString(), "-9223372036854775809");
   EXPECT_EQ((max + Integer(1) - Integer(1)), max);
@@ -77,7 +77,7 @@ TEST(Integer, DivisionTruncatesOrFloors) {
   const Case cases[] = {
       {7, 2, 3, 1, 3, 1},     {-7, 2, -3, -1, -4, 1},  {7, -2, -3, 1, -4, -1},
       {-7, -2, 3, -1, 3, -1}, {6, 3, 2, 0, 2, 0},      {-6, 3, -2, 0, -2, 0},
-      {0, -5, 0, 0, 0, 0},    {kMin, 1, kMin, 0, kMin, 0},
+      {0, -5, 0, 0, 0, 0},    {kMinInt64, 1, kMinInt64, 0, kMinInt64, 0},
   };
   for (const auto& c : cases) {
     // Small and big paths must agree: repeat with both scaled by 2^70.
@@ -91,10 +91,10 @@ TEST(Integer, DivisionTruncatesOrFloors) {
       EXPECT_EQ(m, Integer(c.mod) << scale);
     }
   }
-  auto [q, r] = quotRem(Integer(kMin), Integer(-1));
+  auto [q, r] = quotRem(Integer(kMinInt64), Integer(-1));
   EXPECT_EQ(q.toString(), "9223372036854775808");
   EXPECT_EQ(r, Integer(0));
-  EXPECT_EQ(div(Integer(kMin), Integer(-1)).toString(), "9223372036854775808");
+  EXPECT_EQ(div(Integer(kMinInt64), Integer(-1)).toString(), "9223372036854775808");
 }
 
 TEST(Integer, TrapsAreErrors) {
@@ -121,8 +121,8 @@ TEST(Integer, TrapsAreErrors) {
 
 TEST(Integer, ComparesAcrossRepresentations) {
   const std::vector<Integer> ascending = {
-      -pow(Integer(2), 100), Integer(kMin) - Integer(1), Integer(kMin), Integer(-1), Integer(0),
-      Integer(1),            Integer(kMax),              Integer(kMax) + Integer(1), pow(Integer(2), 100)};
+      -pow(Integer(2), 100), Integer(kMinInt64) - Integer(1), Integer(kMinInt64), Integer(-1), Integer(0),
+      Integer(1),            Integer(kMaxInt64),              Integer(kMaxInt64) + Integer(1), pow(Integer(2), 100)};
   for (std::size_t i = 0; i < ascending.size(); ++i) {
     for (std::size_t j = 0; j < ascending.size(); ++j) {
       EXPECT_EQ(ascending[i] < ascending[j], i < j) << i << " " << j;
@@ -136,10 +136,10 @@ TEST(Integer, BitsAndShifts) {
   EXPECT_EQ(Integer(1).bitLength(), 1U);
   EXPECT_EQ(Integer(255).bitLength(), 8U);
   EXPECT_EQ(Integer(256).bitLength(), 9U);
-  EXPECT_EQ(Integer(kMin).bitLength(), 64U);
+  EXPECT_EQ(Integer(kMinInt64).bitLength(), 64U);
   EXPECT_EQ(pow(Integer(2), 64).bitLength(), 65U);
   EXPECT_EQ((Integer(1) << 40), Integer(1099511627776LL));
-  EXPECT_EQ((Integer(-1) << 63), Integer(kMin));
+  EXPECT_EQ((Integer(-1) << 63), Integer(kMinInt64));
   EXPECT_EQ((Integer(1) << 63).toString(), "9223372036854775808");
   EXPECT_EQ((Integer(-5) >> 1), Integer(-3));  // floor
   EXPECT_EQ((Integer(-5) >> 100), Integer(-1));
@@ -153,7 +153,7 @@ TEST(Integer, BitsAndShifts) {
   EXPECT_EQ(~Integer(0), Integer(-1));
   EXPECT_EQ(~b, -b - Integer(1));
   EXPECT_EQ((-b).wrapTo<std::uint8_t>(), std::uint8_t{0x10});
-  EXPECT_EQ((Integer(kMax) + Integer(1)).wrapTo<std::int64_t>(), kMin);
+  EXPECT_EQ((Integer(kMaxInt64) + Integer(1)).wrapTo<std::int64_t>(), kMinInt64);
   EXPECT_TRUE(Integer(-1).testBit(1000));
   EXPECT_TRUE(b.testBit(80));
   EXPECT_FALSE(b.testBit(79));
@@ -204,7 +204,7 @@ TEST(Integer, ToFloatingRoundsToNearestEven) {
 TEST(Integer, TruncatesDoubles) {
   EXPECT_EQ(Integer::truncateDouble(-2.7), Integer(-2));
   EXPECT_EQ(Integer::truncateDouble(0.9), Integer(0));
-  EXPECT_EQ(Integer::truncateDouble(-9223372036854775808.0), Integer(kMin));
+  EXPECT_EQ(Integer::truncateDouble(-9223372036854775808.0), Integer(kMinInt64));
   EXPECT_EQ(Integer::truncateDouble(9223372036854775808.0)->toString(), "9223372036854775808");
   EXPECT_EQ(Integer::truncateDouble(1e300)->toDouble(), 1e300);
   EXPECT_EQ(Integer::truncateDouble(-1e300)->toDouble(), -1e300);
@@ -215,7 +215,7 @@ TEST(Integer, TruncatesDoubles) {
 TEST(Integer, GcdLcm) {
   EXPECT_EQ(gcd(Integer(0), Integer(0)), Integer(0));
   EXPECT_EQ(gcd(Integer(-12), Integer(18)), Integer(6));
-  EXPECT_EQ(gcd(Integer(kMin), Integer(kMin)).toString(), "9223372036854775808");
+  EXPECT_EQ(gcd(Integer(kMinInt64), Integer(kMinInt64)).toString(), "9223372036854775808");
   EXPECT_EQ(gcd(pow(Integer(6), 50), pow(Integer(4), 40)), pow(Integer(2), 50));
   EXPECT_EQ(lcm(Integer(-4), Integer(6)), Integer(12));
   EXPECT_EQ(lcm(Integer(0), Integer(6)), Integer(0));
@@ -249,7 +249,7 @@ TEST(Integer, HashAgreesWithEquality) {
   EXPECT_EQ(x, y);
   EXPECT_EQ(platform::hash(x), platform::hash(y));
   EXPECT_NE(platform::hash(x), platform::hash(-x));
-  EXPECT_EQ(platform::hash(Integer(kMax) + Integer(1) - Integer(1)), platform::hash(Integer(kMax)));
+  EXPECT_EQ(platform::hash(Integer(kMaxInt64) + Integer(1) - Integer(1)), platform::hash(Integer(kMaxInt64)));
 }
 
 TEST(Integer, Show) {
