@@ -20,6 +20,15 @@ inline std::string readFile(const std::filesystem::path& p) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// A program built in the folder of the running test program, found at run
+// time: the tests' compile then holds no absolute path of the clone.
+inline std::string besideThisProgram(const char* name) {
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
+}
+#ifdef FLAGWISE_DEMO_NAME
+#define FLAGWISE_DEMO besideThisProgram(FLAGWISE_DEMO_NAME)
+#endif
+
 // A single-quoted shell word.
 inline std::string shellQuote(const std::string& s) {
   std::string out = "'";
