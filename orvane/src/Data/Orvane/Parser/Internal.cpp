@@ -219,40 +219,47 @@ struct SortKey {
   std::size_t index;
 };
 
+// What an object with a repeated key becomes: the first or the last value,
+// every value in one array, or a failure.
+enum class Dup : std::uint8_t { first, last, accumulate, reject };
+
 class OrderCache;
 OrderCache& threadOrderCache();
 
 // The scratch of the member builders: an object's sort keys, its members
-// in sorted order, and the key orders of recent objects. A machine owns one
+// grouped per key, and the key orders of recent objects. A machine owns one
 // for its run, so building an object reaches no thread-local; it takes the
 // thread's spare vectors (as it takes its work stacks) and gives them back
 // cleared when they stayed moderate. Builders run outside a machine make
 // one of their own.
 struct SpareScratch {
   std::vector<SortKey> keys;
-  std::vector<Member> sorted;
+  std::vector<Member> grouped;
 };
 thread_local SpareScratch spareScratch;
 
+// A run's vector given back to the thread's spare, cleared, when its
+// capacity stayed moderate and beats the spare's.
+template <class V>
+void giveBack(V& v, V& spare) {
+  v.clear();
+  if (v.capacity() <= (std::size_t{1} << 16) && v.capacity() > spare.capacity()) v.swap(spare);
+}
+
 struct BuildScratch {
   BuildScratch() : orders(&threadOrderCache()) {
-    SpareScratch& s = spareScratch;
-    keys.swap(s.keys);
-    sorted.swap(s.sorted);
+    keys.swap(spareScratch.keys);
+    grouped.swap(spareScratch.grouped);
   }
   ~BuildScratch() {
-    constexpr std::size_t keep = 1 << 16;
-    keys.clear();
-    sorted.clear();
-    SpareScratch& s = spareScratch;
-    if (keys.capacity() <= keep && keys.capacity() > s.keys.capacity()) keys.swap(s.keys);
-    if (sorted.capacity() <= keep && sorted.capacity() > s.sorted.capacity()) sorted.swap(s.sorted);
+    giveBack(keys, spareScratch.keys);
+    giveBack(grouped, spareScratch.grouped);
   }
   BuildScratch(const BuildScratch&) = delete;
   BuildScratch& operator=(const BuildScratch&) = delete;
 
   std::vector<SortKey> keys;
-  std::vector<Member> sorted;
+  std::vector<Member> grouped;
   OrderCache* orders;
 };
 
@@ -276,54 +283,14 @@ void sortKeys(std::vector<SortKey>& keys, const Less& less) {
   }
 }
 
-// Members in text order, sorted by key keeping the text order of equal keys
-// (the key order: unsigned bytes, then length). Keys already ascending cost
-// one pass.
-void sortMembers(std::span<Member> ms, BuildScratch& scratch) {
-  const std::size_t n = ms.size();
-  if (n < 2) return;
-  std::vector<SortKey>& keys = scratch.keys;
-  keys.clear();
-  keys.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) keys.push_back(SortKey{prefix64(ms[i].first.view()), i});
-  // Strict: equal keys order by position, so the sort is stable.
-  const auto less = [&](const SortKey& a, const SortKey& b) {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix;
-    const auto c = ms[a.index].first <=> ms[b.index].first;
-    if (c != 0) return c < 0;
-    return a.index < b.index;
-  };
-  std::size_t asc = 1;
-  while (asc < n && less(keys[asc - 1], keys[asc])) ++asc;
-  if (asc < n) {
-    sortKeys(keys, less);
-    std::vector<Member>& sorted = scratch.sorted;
-    sorted.clear();
-    sorted.reserve(n);
-    for (const SortKey& k : keys) sorted.push_back(std::move(ms[k.index]));
-    for (std::size_t i = 0; i < n; ++i) ms[i] = std::move(sorted[i]);
-    sorted.clear();
-  }
-}
-
 using MemberTree = platform::detail::wb::Tree<Key, Value>;
 using platform::detail::Region;
 
-// The map of ms[base, n) once they ascend strictly: one flat leaf of the
-// members, each moved in once; ms is cut back to base. With a region, the
-// leaf is placed there.
-ValueMap buildAscending(std::vector<Member>& ms, std::size_t base, std::size_t n, Region* region = nullptr) {
-  auto at = [m = ms.data() + base](std::size_t i) -> Member& { return m[i]; };
-  MemberTree::R root = MemberTree::buildFlatBy(at, n - base, region);
-  ms.resize(base);
-  return ValueMap(ValueMap::Map(std::move(root), std::less<Key>()));
-}
-
-// The end of the run of keys equal to ms[i].
-std::size_t runEnd(const std::vector<Member>& ms, std::size_t i) {
-  std::size_t j = i + 1;
-  while (j < ms.size() && ms[j].first == ms[i].first) ++j;
-  return j;
+// The map of the members at(0), ..., at(n - 1), ascending strictly: one flat
+// leaf, each member moved in once (placed in the region when there is one).
+template <class At>
+ValueMap flatMap(At at, std::size_t n, Region* region) {
+  return ValueMap(ValueMap::Map(MemberTree::buildFlatBy(at, n, region), std::less<Key>()));
 }
 
 // The key orders of recent objects, per thread. Documents repeat the key
@@ -338,15 +305,16 @@ class OrderCache {
   static constexpr std::size_t maxMembers = 64;
   // keys[i].prefix is the prefix64 of m[i]'s key; gives the hash to look up
   // and remember under.
-  static std::uint64_t hashOf(const SortKey* keys, std::size_t n, bool keepFirst) noexcept {
-    std::uint64_t h = n * 2 + (keepFirst ? 1 : 0);
+  static std::uint64_t hashOf(const SortKey* keys, std::size_t n, Dup dup) noexcept {
+    std::uint64_t h = n * 4 + static_cast<std::uint64_t>(dup);
     for (std::size_t i = 0; i < n; ++i) h = (h ^ keys[i].prefix) * 0x9E3779B97F4A7C15ULL;
     return h ^ (h >> 29);
   }
   // The kept positions of m[0, n) in key order, or nullptr.
-  const std::vector<std::uint32_t>* find(std::uint64_t h, const Member* m, const SortKey* keys, std::size_t n) {
+  const std::vector<std::uint32_t>* find(std::uint64_t h, Dup dup, const Member* m, const SortKey* keys,
+                                         std::size_t n) {
     const Entry& e = slot(h);
-    if (e.hash != h || e.keys.size() != n) return nullptr;
+    if (e.hash != h || e.dup != dup || e.keys.size() != n) return nullptr;
     for (std::size_t i = 0; i < n; ++i) {
       if (e.prefixes[i] != keys[i].prefix) return nullptr;
       const std::string_view x = e.keys[i].view(), y = m[i].first.view();
@@ -356,9 +324,10 @@ class OrderCache {
     }
     return &e.kept;
   }
-  void remember(std::uint64_t h, const Member* m, std::size_t n, const SortKey* kept, std::size_t k) {
+  void remember(std::uint64_t h, Dup dup, const Member* m, std::size_t n, const SortKey* kept, std::size_t k) {
     Entry& e = slot(h);
     e.hash = h;
+    e.dup = dup;
     e.keys.clear();
     e.prefixes.clear();
     for (std::size_t i = 0; i < n; ++i) {
@@ -372,6 +341,7 @@ class OrderCache {
  private:
   struct Entry {
     std::uint64_t hash = 0;
+    Dup dup = Dup::first;
     std::vector<Key> keys;
     std::vector<std::uint64_t> prefixes;
     std::vector<std::uint32_t> kept;
@@ -384,26 +354,30 @@ class OrderCache {
 thread_local OrderCache orderCache;
 OrderCache& threadOrderCache() { return orderCache; }
 
-// The members ms[base..] (text order): the first (keepFirst) or the last of
-// each key. Sorts positions rather than members, and builds the tree from
-// the kept positions in key order, so each member moves once, into its leaf.
-ValueMap keepOnePerKey(std::vector<Member>& ms, std::size_t base, bool keepFirst, Region* region,
-                       BuildScratch& scratch) {
+// The members ms[base..] (text order) under the policy, in key order and
+// one per key (the first, the last, or the key with an Array of its values
+// in text order, made on first use), handed to make(at, count) to be moved
+// out; ms is cut back to base. reject: the failure text naming the smallest
+// repeated key. Sorts positions rather than members (keys already
+// ascending cost one pass, a key list met recently none), so each member
+// moves once.
+template <class Make>
+std::optional<std::string> chooseMembers(Dup dup, std::vector<Member>& ms, std::size_t base, BuildScratch& scratch,
+                                         const Make& make) {
   Member* m = ms.data() + base;
   const std::size_t n = ms.size() - base;
-  OrderCache* cache = n >= 2 && n <= OrderCache::maxMembers ? scratch.orders : nullptr;
+  OrderCache* cache = dup != Dup::accumulate && n >= 2 && n <= OrderCache::maxMembers ? scratch.orders : nullptr;
   std::vector<SortKey>& keys = scratch.keys;
   keys.clear();
   keys.reserve(n);
   for (std::size_t i = 0; i < n; ++i) keys.push_back(SortKey{prefix64(m[i].first.view()), i});
   std::uint64_t h = 0;
   if (cache) {
-    h = OrderCache::hashOf(keys.data(), n, keepFirst);
-    if (const std::vector<std::uint32_t>* kept = cache->find(h, m, keys.data(), n)) {
-      auto at = [m, kept](std::size_t i) -> Member& { return m[(*kept)[i]]; };
-      MemberTree::R root = MemberTree::buildFlatBy(at, kept->size(), region);
+    h = OrderCache::hashOf(keys.data(), n, dup);
+    if (const std::vector<std::uint32_t>* kept = cache->find(h, dup, m, keys.data(), n)) {
+      make([m, kept](std::size_t i) -> Member& { return m[(*kept)[i]]; }, kept->size());
       ms.resize(base);
-      return ValueMap(ValueMap::Map(std::move(root), std::less<Key>()));
+      return std::nullopt;
     }
   }
   const auto order = [m](const SortKey& a, const SortKey& b) {
@@ -414,151 +388,51 @@ ValueMap keepOnePerKey(std::vector<Member>& ms, std::size_t base, bool keepFirst
   std::size_t asc = 1;
   while (asc < n && order(keys[asc - 1], keys[asc]) < 0) ++asc;
   std::size_t kept = n;
-  if (asc < n) {
+  std::vector<Member>& grouped = scratch.grouped;
+  if (asc < n || dup == Dup::accumulate) {
     // Strict: equal keys order by position, so the sort is stable.
-    const auto less = [&](const SortKey& a, const SortKey& b) {
+    if (asc < n) sortKeys(keys, [&](const SortKey& a, const SortKey& b) {
       const int c = order(a, b);
       return c != 0 ? c < 0 : a.index < b.index;
-    };
-    sortKeys(keys, less);
+    });
     kept = 0;
     for (std::size_t i = 0; i < n;) {
       std::size_t j = i + 1;
       while (j < n && order(keys[i], keys[j]) == 0) ++j;
-      keys[kept++] = keys[keepFirst ? i : j - 1];
+      if (dup == Dup::reject && j - i > 1) {
+        std::string text = "found duplicate key: ";
+        showQuoted(m[keys[i].index].first.view(), text);
+        ms.resize(base);
+        return text;
+      }
+      if (dup == Dup::accumulate) {
+        auto vs = std::make_shared<std::vector<Value>>();
+        vs->reserve(j - i);
+        for (std::size_t k = i; k < j; ++k) vs->push_back(std::move(m[keys[k].index].second));
+        // Each key's array is made on first use; its elements stay as they are.
+        grouped.emplace_back(std::move(m[keys[i].index].first),
+                             deferred([vs]() { return Array(ValueVector(std::move(*vs))); }));
+      }
+      keys[kept++] = keys[dup == Dup::last ? j - 1 : i];
       i = j;
     }
   }
-  if (cache) cache->remember(h, m, n, keys.data(), kept);
-  auto at = [m, &keys](std::size_t i) -> Member& { return m[keys[i].index]; };
-  MemberTree::R root = MemberTree::buildFlatBy(at, kept, region);
+  if (dup == Dup::accumulate) {
+    make([&grouped](std::size_t i) -> Member& { return grouped[i]; }, grouped.size());
+    grouped.clear();
+  } else {
+    if (cache) cache->remember(h, dup, m, n, keys.data(), kept);
+    make([m, &keys](std::size_t i) -> Member& { return m[keys[i].index]; }, kept);
+  }
   ms.resize(base);
-  return ValueMap(ValueMap::Map(std::move(root), std::less<Key>()));
-}
-
-ValueMap accumulate(std::vector<Member>& ms, std::size_t base, Region* region, BuildScratch& scratch) {
-  sortMembers(std::span<Member>(ms.data() + base, ms.size() - base), scratch);
-  std::size_t out = base;
-  for (std::size_t i = base; i < ms.size();) {
-    const std::size_t j = runEnd(ms, i);
-    auto vs = std::make_shared<std::vector<Value>>();
-    vs->reserve(j - i);
-    for (std::size_t k = i; k < j; ++k) vs->push_back(std::move(ms[k].second));
-    // Each key's array is made on first use; its elements stay as they are.
-    Value arr = deferred([vs]() { return Array(ValueVector(std::move(*vs))); });
-    if (out != i) ms[out].first = std::move(ms[i].first);
-    ms[out].second = std::move(arr);
-    ++out;
-    i = j;
-  }
-  return buildAscending(ms, base, out, region);
-}
-
-// After sorting: the message naming the smallest repeated key, if any.
-std::optional<std::string> duplicateIn(const std::vector<Member>& ms, std::size_t base) {
-  for (std::size_t i = base + 1; i < ms.size(); ++i) {
-    if (ms[i - 1].first == ms[i].first) {
-      std::string m = "found duplicate key: ";
-      showQuoted(ms[i].first.view(), m);
-      return m;
-    }
-  }
   return std::nullopt;
 }
 
-std::optional<std::string> rejectDuplicates(std::vector<Member>& ms, std::size_t base, ValueMap& out, Region* region,
-                                            BuildScratch& scratch) {
-  sortMembers(std::span<Member>(ms.data() + base, ms.size() - base), scratch);
-  if (auto m = duplicateIn(ms, base)) {
-    ms.resize(base);
-    return m;
-  }
-  out = buildAscending(ms, base, ms.size(), region);
-  return std::nullopt;
-}
-
-// Builders over the members ms[base..] in text order (the list order
-// reversed); they consume those members and cut ms back to base. build gives
-// the failure text or nothing; build places the map's nodes in the region
-// when it is given one.
+// The on-demand form of an object: the map assembled from members on first
+// use. With withDeps the member values are made first (the map stores each
+// value in its outermost form); the elements of arrays among them are not.
 template <class F>
-Value deferObject(std::vector<Member>& ms, std::size_t base, bool withDeps, F assemble);
-
-struct FirstWins {
-  std::optional<std::string> build(std::vector<Member>& ms, std::size_t base, ValueMap& out, Region* region,
-                                   BuildScratch& scratch) const {
-    out = keepOnePerKey(ms, base, true, region, scratch);
-    return std::nullopt;
-  }
-  std::optional<std::string> defer(std::vector<Member>& ms, std::size_t base, Value& out, BuildScratch&) const {
-    out = deferObject(ms, base, true, [](std::vector<Member>& m) {
-      BuildScratch own;
-      return keepOnePerKey(m, 0, true, nullptr, own);
-    });
-    return std::nullopt;
-  }
-};
-struct LastWins {
-  std::optional<std::string> build(std::vector<Member>& ms, std::size_t base, ValueMap& out, Region* region,
-                                   BuildScratch& scratch) const {
-    out = keepOnePerKey(ms, base, false, region, scratch);
-    return std::nullopt;
-  }
-  // The surviving members are chosen now (the key comparisons the map will
-  // make anyway); the values that lose are dropped and never made.
-  std::optional<std::string> defer(std::vector<Member>& ms, std::size_t base, Value& out, BuildScratch& scratch) const {
-    sortMembers(std::span<Member>(ms.data() + base, ms.size() - base), scratch);
-    std::size_t kept = base;
-    for (std::size_t i = base; i < ms.size();) {
-      const std::size_t j = runEnd(ms, i);
-      if (kept != j - 1) ms[kept] = std::move(ms[j - 1]);
-      ++kept;
-      i = j;
-    }
-    ms.resize(kept);
-    out = deferObject(ms, base, true, [](std::vector<Member>& m) { return buildAscending(m, 0, m.size()); });
-    return std::nullopt;
-  }
-};
-struct Accumulate {
-  std::optional<std::string> build(std::vector<Member>& ms, std::size_t base, ValueMap& out, Region* region,
-                                   BuildScratch& scratch) const {
-    out = accumulate(ms, base, region, scratch);
-    return std::nullopt;
-  }
-  std::optional<std::string> defer(std::vector<Member>& ms, std::size_t base, Value& out, BuildScratch&) const {
-    out = deferObject(ms, base, false, [](std::vector<Member>& m) {
-      BuildScratch own;
-      return accumulate(m, 0, nullptr, own);
-    });
-    return std::nullopt;
-  }
-};
-struct NoDuplicates {
-  std::optional<std::string> build(std::vector<Member>& ms, std::size_t base, ValueMap& out, Region* region,
-                                   BuildScratch& scratch) const {
-    return rejectDuplicates(ms, base, out, region, scratch);
-  }
-  // The check runs now; the map is built on first use.
-  std::optional<std::string> defer(std::vector<Member>& ms, std::size_t base, Value& out, BuildScratch& scratch) const {
-    sortMembers(std::span<Member>(ms.data() + base, ms.size() - base), scratch);
-    if (auto m = duplicateIn(ms, base)) {
-      ms.resize(base);
-      return m;
-    }
-    out = deferObject(ms, base, true, [](std::vector<Member>& m) { return buildAscending(m, 0, m.size()); });
-    return std::nullopt;
-  }
-};
-// The on-demand form of an object: the decision was taken at the '}', the
-// map is assembled on first use. With withDeps the member values are made
-// first (the map stores each value in its outermost form); the elements of
-// arrays among them are not.
-template <class F>
-Value deferObject(std::vector<Member>& ms, std::size_t base, bool withDeps, F assemble) {
-  auto members = std::make_shared<std::vector<Member>>(
-      std::make_move_iterator(ms.begin() + static_cast<std::ptrdiff_t>(base)), std::make_move_iterator(ms.end()));
-  ms.resize(base);
+Value deferObject(std::shared_ptr<std::vector<Member>> members, bool withDeps, F assemble) {
   std::vector<Value> deps;
   if (withDeps) {
     deps.reserve(members->size());
@@ -566,6 +440,44 @@ Value deferObject(std::vector<Member>& ms, std::size_t base, bool withDeps, F as
   }
   return deferred(std::move(deps), [members, assemble]() { return Object(assemble(*members)); });
 }
+
+// The builders of the value parsers: over the members ms[base..] in text
+// order, they consume those members and cut ms back to base. build gives the
+// failure text or nothing, and places the map's nodes in the region when it
+// is given one; defer gives the on-demand object.
+struct PolicyBuilder {
+  Dup dup;
+  std::optional<std::string> build(std::vector<Member>& ms, std::size_t base, ValueMap& out, Region* region,
+                                   BuildScratch& scratch) const {
+    return chooseMembers(dup, ms, base, scratch, [&](auto at, std::size_t k) { out = flatMap(at, k, region); });
+  }
+  std::optional<std::string> defer(std::vector<Member>& ms, std::size_t base, Value& out, BuildScratch& scratch) const {
+    if (dup == Dup::first || dup == Dup::accumulate) {
+      // Decided on first use: every member is kept until then.
+      auto members = std::make_shared<std::vector<Member>>(
+          std::make_move_iterator(ms.begin() + static_cast<std::ptrdiff_t>(base)), std::make_move_iterator(ms.end()));
+      ms.resize(base);
+      out = deferObject(std::move(members), dup == Dup::first, [dup = dup](std::vector<Member>& m) {
+        BuildScratch own;
+        ValueMap map;
+        PolicyBuilder{dup}.build(m, 0, map, nullptr, own);
+        return map;
+      });
+      return std::nullopt;
+    }
+    // The surviving members are chosen now (the key comparisons the map will
+    // make anyway); the values that lose are dropped and never made, and a
+    // repeated key is refused at once.
+    return chooseMembers(dup, ms, base, scratch, [&](auto at, std::size_t k) {
+      auto kept = std::make_shared<std::vector<Member>>();
+      kept->reserve(k);
+      for (std::size_t i = 0; i < k; ++i) kept->push_back(std::move(at(i)));
+      out = deferObject(std::move(kept), true, [](std::vector<Member>& m) {
+        return flatMap([&m](std::size_t i) -> Member& { return m[i]; }, m.size(), nullptr);
+      });
+    });
+  }
+};
 
 struct FunctionBuilder {
   ObjectBuilder f;
@@ -675,16 +587,9 @@ class Machine {
     members_.swap(spareStacks.members);
   }
   ~Machine() {
-    // Keep moderate capacities only.
-    constexpr std::size_t keep = 1 << 16;
-    frames_.clear();
-    elems_.clear();
-    members_.clear();
-    if (frames_.capacity() <= keep && frames_.capacity() > spareStacks.frames.capacity()) frames_.swap(spareStacks.frames);
-    if (elems_.capacity() <= keep && elems_.capacity() > spareStacks.elems.capacity()) elems_.swap(spareStacks.elems);
-    if (members_.capacity() <= keep && members_.capacity() > spareStacks.members.capacity()) {
-      members_.swap(spareStacks.members);
-    }
+    giveBack(frames_, spareStacks.frames);
+    giveBack(elems_, spareStacks.elems);
+    giveBack(members_, spareStacks.members);
   }
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
@@ -699,248 +604,131 @@ class Machine {
     scratch_.orders = &threadOrderCache();
   }
 
-  Status run(const In& in) {
-    for (;;) {
-      switch (phase_) {
-        case Phase::value: {
-          pos_ = skipWs(in, pos_);
-          if (pos_ == in.end) return missing(in, Ctx::child);
-          const std::uint8_t b = in.at(pos_);
-          switch (b) {
-            case '"':
-              tokenStart_ = pos_;
-              str_ = StrScan{pos_ + 1, pos_ + 1, {}};
-              phase_ = Phase::string;
-              break;
-            case '{':
-              ++pos_;
-              frames_.emplace_back(true, members_.size());
-              phase_ = Phase::objFirst;
-              break;
-            case '[':
-              ++pos_;
-              frames_.emplace_back(false, elems_.size());
-              phase_ = Phase::arrFirst;
-              break;
-            case 't':
-            case 'f':
-            case 'n':
-              if (auto st = literal(in, literalAt(b))) return *st;
-              break;
-            default:
-              if (b == '-' || isDigit(b)) {
-                tokenStart_ = pos_;
-                numOff_ = pos_;
-                phase_ = Phase::number;
-                break;
-              }
-              return failAt(pos_, std::string(msgNotJson), Ctx::child);
-          }
-          break;
-        }
-        case Phase::arrFirst:
-          pos_ = skipWs(in, pos_);
-          if (pos_ == in.end) return missing(in, Ctx::open);
-          if (in.at(pos_) == ']') {
-            ++pos_;
-            frames_.pop_back();
-            if (deliver(emptyArray())) return Status::done;
-          } else {
-            phase_ = Phase::value;
-          }
-          break;
-        case Phase::arrSep: {
-          pos_ = skipWs(in, pos_);
-          if (pos_ == in.end) return missing(in, Ctx::arrSep);
-          const std::uint8_t b = in.at(pos_);
-          if (b == ',') {
-            ++pos_;
-            phase_ = Phase::value;
-          } else if (b == ']') {
-            ++pos_;
-            if (closeArray()) return Status::done;
-          } else {
-            return failAt(pos_, std::string(msgSatisfy), Ctx::arrSep);
-          }
-          break;
-        }
-        case Phase::objFirst:
-          pos_ = skipWs(in, pos_);
-          if (pos_ == in.end) return missing(in, Ctx::open);
-          if (in.at(pos_) == '}') {
-            ++pos_;
-            frames_.pop_back();
-            if (deliver(emptyObject())) return Status::done;
-          } else {
-            phase_ = Phase::objKey;
-          }
-          break;
-        case Phase::objKey:
-          pos_ = skipWs(in, pos_);
-          if (pos_ == in.end) return missing(in, Ctx::keyQuote);
-          if (in.at(pos_) != '"') return failAt(pos_, std::string(msgSatisfy), Ctx::keyQuote);
-          tokenStart_ = pos_;
-          str_ = StrScan{pos_ + 1, pos_ + 1, {}};
-          phase_ = Phase::key;
-          break;
-        case Phase::colon:
-          pos_ = skipWs(in, pos_);
-          if (pos_ == in.end) return missing(in, Ctx::colon);
-          if (in.at(pos_) != ':') return failAt(pos_, std::string(msgSatisfyWith), Ctx::colon);
-          ++pos_;
-          phase_ = Phase::value;
-          break;
-        case Phase::objSep: {
-          pos_ = skipWs(in, pos_);
-          if (pos_ == in.end) return missing(in, Ctx::objSep);
-          const std::uint8_t b = in.at(pos_);
-          if (b == ',') {
-            ++pos_;
-            phase_ = Phase::objKey;
-          } else if (b == '}') {
-            ++pos_;
-            if (auto st = closeObject()) return *st;
-          } else {
-            return failAt(pos_, std::string(msgSatisfy), Ctx::objSep);
-          }
-          break;
-        }
-        case Phase::string:
-        case Phase::key: {
-          Text t;
-          std::uint64_t after = 0;
-          TokFail f;
-          const bool plainLater = OnDemand && phase_ == Phase::string;
-          const Tok r = scanString(in, str_, t, after, f, &texts_, !plainLater && phase_ != Phase::key);
-          const Ctx ctx = phase_ == Phase::key ? Ctx::keyBody : Ctx::child;
-          if (r == Tok::more) return Status::more;
-          if (r == Tok::fail) return failAt(f.pos, std::move(f.message), ctx);
-          pos_ = after;
-          if (phase_ == Phase::key) {
-            addKey(in, after, std::move(t));
-            phase_ = Phase::colon;
-          } else if (deliver(stringValue(in, after, std::move(t)))) {
-            return Status::done;
-          }
-          break;
-        }
-        case Phase::number: {
-          if (scanNumberRun(in, numOff_) == Tok::more) return Status::more;
-          Decimal d;
-          std::uint64_t after = 0;
-          TokFail f;
-          bool exponent = false;
-          if (readNumber(in, tokenStart_, numOff_, d, after, f, &exponent) == Tok::fail) {
-            return failAt(f.pos, std::move(f.message), Ctx::child);
-          }
-          pos_ = after;
-          if (deliver(numberValue(std::move(d), exponent))) return Status::done;
-          break;
-        }
-        case Phase::eof:
-          pos_ = skipWs(in, pos_);
-          if (pos_ < in.end) {
-            frames_.clear();
-            return failAt(pos_, std::string(platform::parser::endOfInputMessage), Ctx::child);
-          }
-          if (!in.complete) return Status::more;
-          return Status::done;
-      }
-    }
-  }
-
-  // Over complete input at global position 0 (in.base == 0): the grammar of
-  // run() as a direct loop on a fresh machine. There is no phase to store
-  // and dispatch on and nothing waits for more input: separators and
-  // literals are matched in line, and each value goes straight to the
-  // container it belongs to. It builds the same nodes through the same
-  // scanners and builders, and fails through failAt with the context run()
-  // has at that point, so every outcome is the one run() gives.
+  // The grammar over the bytes at hand, on an explicit stack. Complete: the
+  // whole input at global position 0 (in.base == 0) on a fresh machine, so
+  // nothing waits for more and no phase is stored. Otherwise the run picks
+  // up in the phase the last one stopped in, and stops (more) where the
+  // bytes at hand end while more may come, keeping the phase and the
+  // progress of an unfinished token. Both forms are one code: every outcome
+  // is the same however the input is cut.
   //
-  // The states are labels (a goto per transition): an element of an open
-  // array, a member value, a separator after either, a key, a container
-  // just opened or closed.
-  Status runComplete(const In& in) {
+  // The states are labels (a goto per transition): a value at the top, an
+  // element of an open array, a member value, a separator after either, a
+  // key, a colon, a container just opened; each value goes straight to the
+  // container it belongs to (handOn).
+  template <bool Complete>
+  Status run(const In& in) {
     const std::uint8_t* const d = in.data;
-    const std::uint64_t end = in.end;
+    const std::uint64_t base = in.base, end = in.end;
+    const auto at = [d, base](std::uint64_t q) { return d[Complete ? q : q - base]; };
     std::uint64_t p = pos_;
     Value v;
-
+    // (A fresh run over complete input starts with the value at the top.)
+    switch (Complete ? Phase::value : phase_) {
+      case Phase::value:
+        if (frames_.empty()) break;
+        if (frames_.back().first) goto memberValue;
+        goto element;
+      case Phase::arrFirst: goto arrFirst;
+      case Phase::arrSep: goto elementSep;
+      case Phase::objFirst: goto objFirst;
+      case Phase::objKey: goto key;
+      case Phase::key: goto keyBody;
+      case Phase::colon: goto colon;
+      case Phase::objSep: goto memberSep;
+      case Phase::string:
+      case Phase::number:
+        if (const Tok r = phase_ == Phase::string ? stringToken<Complete>(in, p, v) : numberToken<Complete>(in, p, v);
+            r != Tok::ok) {
+          return halt(r);
+        }
+        goto handOn;
+      case Phase::eof: goto finished;
+    }
     p = skipWs(in, p);
-    if (p < end && d[p] == '{') goto openObject;
-    if (p < end && d[p] == '[') goto openArray;
-    if (!scalar(in, p, v)) return Status::fail;
+    if (p < end && at(p) == '{') goto openObject;
+    if (p < end && at(p) == '[') goto openArray;
+    if (const Tok r = scalar<Complete>(in, p, v); r != Tok::ok) return halt(r);
     goto handOn;
 
   element:  // a value of the innermost open array
     p = skipWs(in, p);
     if (p < end) {
-      if (d[p] == '{') goto openObject;
-      if (d[p] == '[') goto openArray;
+      if (at(p) == '{') goto openObject;
+      if (at(p) == '[') goto openArray;
     }
-    if (!scalar(in, p, v)) return Status::fail;
+    if (const Tok r = scalar<Complete>(in, p, v); r != Tok::ok) return halt(r);
     pushElement(std::move(v));
   elementSep:
     p = skipWs(in, p);
-    if (p == end) return missing(in, Ctx::arrSep);
-    if (d[p] == ',') {
+    if (p == end) return missing<Complete>(in, Ctx::arrSep, Phase::arrSep, p);
+    if (at(p) == ',') {
       ++p;
       goto element;
     }
-    if (d[p] != ']') return failAt(p, std::string(msgSatisfy), Ctx::arrSep);
-    pos_ = ++p;
-    if (closeArray()) return Status::done;
-    goto closed;
+    if (at(p) != ']') return failAt(p, std::string(msgSatisfy), Ctx::arrSep);
+    ++p;
+    v = closeArray();
+    goto handOn;
 
   memberValue:  // the value of the innermost open object's last member
     p = skipWs(in, p);
     if (p < end) {
-      if (d[p] == '{') goto openObject;
-      if (d[p] == '[') goto openArray;
+      if (at(p) == '{') goto openObject;
+      if (at(p) == '[') goto openArray;
     }
-    if (!scalar(in, p, v)) return Status::fail;
+    if (const Tok r = scalar<Complete>(in, p, v); r != Tok::ok) return halt(r);
     members_.back().second = std::move(v);
   memberSep:
     p = skipWs(in, p);
-    if (p == end) return missing(in, Ctx::objSep);
-    if (d[p] == ',') {
+    if (p == end) return missing<Complete>(in, Ctx::objSep, Phase::objSep, p);
+    if (at(p) == ',') {
       ++p;
       goto key;
     }
-    if (d[p] != '}') return failAt(p, std::string(msgSatisfy), Ctx::objSep);
+    if (at(p) != '}') return failAt(p, std::string(msgSatisfy), Ctx::objSep);
     pos_ = ++p;
-    if (auto st = closeObject()) return *st;
-    goto closed;
+    if (!closeObject(v)) return Status::fail;
+    goto handOn;
 
   key:
     p = skipWs(in, p);
-    if (p == end) return missing(in, Ctx::keyQuote);
-    if (d[p] != '"') return failAt(p, std::string(msgSatisfy), Ctx::keyQuote);
+    if (p == end) return missing<Complete>(in, Ctx::keyQuote, Phase::objKey, p);
+    if (at(p) != '"') return failAt(p, std::string(msgSatisfy), Ctx::keyQuote);
+    if constexpr (!Complete) tokenStart_ = p;
+    str_ = StrScan{p + 1, p + 1, {}};
+  keyBody:
     {
-      str_ = StrScan{p + 1, p + 1, {}};
       Text t;
       std::uint64_t after = 0;
       TokFail f;
-      if (scanString(in, str_, t, after, f, &texts_, false) != Tok::ok) return failAt(f.pos, std::move(f.message), Ctx::keyBody);
+      const Tok r = scanString(in, str_, t, after, f, &texts_, false);
+      if (!Complete && r == Tok::more) {
+        phase_ = Phase::key;
+        return Status::more;
+      }
+      if (r != Tok::ok) return failAt(f.pos, std::move(f.message), Ctx::keyBody);
       addKey(in, after, std::move(t));
       p = after;
     }
-    if (p < end && d[p] == ':') {
+  colon:
+    if (p < end && at(p) == ':') {
       ++p;
       goto memberValue;
     }
     p = skipWs(in, p);
-    if (p == end) return missing(in, Ctx::colon);
-    if (d[p] != ':') return failAt(p, std::string(msgSatisfyWith), Ctx::colon);
+    if (p == end) return missing<Complete>(in, Ctx::colon, Phase::colon, p);
+    if (at(p) != ':') return failAt(p, std::string(msgSatisfyWith), Ctx::colon);
     ++p;
     goto memberValue;
 
   openObject:
     ++p;
     pushFrame(true, members_.size());
+  objFirst:
     p = skipWs(in, p);
-    if (p == end) return missing(in, Ctx::open);
-    if (d[p] != '}') goto key;
+    if (p == end) return missing<Complete>(in, Ctx::open, Phase::objFirst, p);
+    if (at(p) != '}') goto key;
     ++p;
     frames_.pop_back();
     v = emptyObject();
@@ -949,9 +737,10 @@ class Machine {
   openArray:
     ++p;
     pushFrame(false, elems_.size());
+  arrFirst:
     p = skipWs(in, p);
-    if (p == end) return missing(in, Ctx::open);
-    if (d[p] != ']') goto element;
+    if (p == end) return missing<Complete>(in, Ctx::open, Phase::arrFirst, p);
+    if (at(p) != ']') goto element;
     ++p;
     frames_.pop_back();
     v = emptyArray();
@@ -969,18 +758,17 @@ class Machine {
     pushElement(std::move(v));
     goto elementSep;
 
-  closed:  // the closed container went to its parent or became the result
-    if (frames_.empty()) goto finished;
-    if (frames_.back().first) goto memberSep;
-    goto elementSep;
-
   finished:
-    phase_ = Phase::eof;
     if constexpr (Eof) {
       p = skipWs(in, p);
       if (p < end) {
         frames_.clear();
         return failAt(p, std::string(platform::parser::endOfInputMessage), Ctx::child);
+      }
+      if (!Complete && !in.complete) {
+        phase_ = Phase::eof;
+        pos_ = p;
+        return Status::more;
       }
     }
     pos_ = p;
@@ -1002,8 +790,18 @@ class Machine {
  private:
   using Frame = std::pair<bool, std::size_t>;  // (object?, base of its stack)
 
-  Status missing(const In& in, Ctx ctx) {
-    if (!in.complete) return Status::more;
+  static Status halt(Tok r) { return r == Tok::more ? Status::more : Status::fail; }
+  static Tok tok(Status st) { return st == Status::more ? Tok::more : Tok::fail; }
+
+  // The bytes at hand ended at p where ctx needs one: more when more may
+  // come (the run resumes in phase ph at p), otherwise the failure.
+  template <bool Complete>
+  Status missing(const In& in, Ctx ctx, Phase ph, std::uint64_t p) {
+    if (!Complete && !in.complete) {
+      phase_ = ph;
+      pos_ = p;
+      return Status::more;
+    }
     return failAt(in.end, std::string(platform::parser::notEnoughInputMessage), ctx);
   }
 
@@ -1036,66 +834,89 @@ class Machine {
     return Status::fail;
   }
 
-  // A value that is not a container, from p (complete input); false when
-  // it fails (recorded as run() records it).
-  [[gnu::always_inline]] bool scalar(const In& in, std::uint64_t& p, Value& v) {
-    if (p == in.end) {
-      missing(in, Ctx::child);
-      return false;
-    }
-    const std::uint8_t* const at = in.ptr(p);
-    switch (*at) {
-      case '"': {
+  // A value that is not a container, from p; fail when it fails (recorded),
+  // more when the bytes at hand end inside it (the run resumes there).
+  template <bool Complete>
+  [[gnu::always_inline]] Tok scalar(const In& in, std::uint64_t& p, Value& v) {
+    if (p == in.end) return tok(missing<Complete>(in, Ctx::child, Phase::value, p));
+    const std::uint8_t b = *in.ptr(p);
+    switch (b) {
+      case '"':
+        if constexpr (!Complete) tokenStart_ = p;
         str_ = StrScan{p + 1, p + 1, {}};
-        Text t;
-        std::uint64_t after = 0;
-        TokFail f;
-        if (scanString(in, str_, t, after, f, &texts_, !OnDemand) != Tok::ok) {
-          failAt(f.pos, std::move(f.message), Ctx::child);
-          return false;
-        }
-        v = stringValue(in, after, std::move(t));
-        p = after;
-        return true;
-      }
-      case 't': return scalarLiteral(in, p, "true", v);
-      case 'f': return scalarLiteral(in, p, "false", v);
-      case 'n': return scalarLiteral(in, p, "null", v);
+        return stringToken<Complete>(in, p, v);
+      case 't': return literal<Complete>(in, p, "true", v);
+      case 'f': return literal<Complete>(in, p, "false", v);
+      case 'n': return literal<Complete>(in, p, "null", v);
       default: break;
     }
-    if (*at != '-' && !isDigit(*at)) {
+    if (b != '-' && !isDigit(b)) {
       failAt(p, std::string(msgNotJson), Ctx::child);
-      return false;
+      return Tok::fail;
+    }
+    if constexpr (!Complete) tokenStart_ = numOff_ = p;
+    return numberToken<Complete>(in, p, v);
+  }
+
+  template <bool Complete>
+  [[gnu::always_inline]] Tok literal(const In& in, std::uint64_t& p, std::string_view lit, Value& v) {
+    switch (matchLiteral(in.ptr(p), in.end - p, lit)) {
+      case LiteralMatch::differs: failAt(p, std::string(msgLiteral), Ctx::child); return Tok::fail;
+      case LiteralMatch::cut: return tok(missing<Complete>(in, Ctx::child, Phase::value, p));
+      case LiteralMatch::whole: break;
+    }
+    v = lit[0] == 'n' ? Value() : Bool(lit[0] == 't');
+    p += lit.size();
+    return Tok::ok;
+  }
+
+  // The string from str_ (resumed where it stopped) into v, p after it.
+  template <bool Complete>
+  Tok stringToken(const In& in, std::uint64_t& p, Value& v) {
+    Text t;
+    std::uint64_t after = 0;
+    TokFail f;
+    const Tok r = scanString(in, str_, t, after, f, &texts_, !OnDemand);
+    if (r != Tok::ok) {
+      if (!Complete && r == Tok::more) {
+        phase_ = Phase::string;
+      } else {
+        failAt(f.pos, std::move(f.message), Ctx::child);
+      }
+      return r;
+    }
+    v = stringValue(in, after, std::move(t));
+    p = after;
+    return Tok::ok;
+  }
+
+  // The number from p (resumed: from tokenStart_) into v, p after it; in
+  // pieces, its run of number bytes is found first (resumed from numOff_).
+  template <bool Complete>
+  Tok numberToken(const In& in, std::uint64_t& p, Value& v) {
+    if constexpr (!Complete) {
+      if (scanNumberRun(in, numOff_) == Tok::more) {
+        phase_ = Phase::number;
+        return Tok::more;
+      }
     }
     Decimal num;
     std::uint64_t after = 0;
     TokFail f;
     bool exponent = false;
-    if (readNumber(in, p, in.end, num, after, f, &exponent) == Tok::fail) {
+    const std::uint64_t start = Complete ? p : tokenStart_;
+    if (readNumber(in, start, Complete ? in.end : numOff_, num, after, f, &exponent) == Tok::fail) {
       failAt(f.pos, std::move(f.message), Ctx::child);
-      return false;
+      return Tok::fail;
     }
     v = numberValue(std::move(num), exponent);
     p = after;
-    return true;
+    return Tok::ok;
   }
 
   [[gnu::flatten]] void pushFrame(bool object, std::size_t base) { frames_.emplace_back(object, base); }
   // An element of the innermost open array, appended in line.
   [[gnu::flatten]] void pushElement(Value&& v) { elems_.push_back(std::move(v)); }
-
-  // A literal at p (complete input); its failure recorded as run() records it.
-  [[gnu::always_inline]] bool scalarLiteral(const In& in, std::uint64_t& p, std::string_view lit, Value& v) {
-    if (matchLiteral(in.ptr(p), in.end - p, lit) != LiteralMatch::whole) {
-      pos_ = p;
-      literal(in, lit);
-      return false;
-    }
-    v = literalValue(lit);
-    p += lit.size();
-    return true;
-  }
-  static Value literalValue(std::string_view lit) { return lit[0] == 'n' ? Value() : Bool(lit[0] == 't'); }
 
   // The value of a string just scanned (body from str_.bodyStart, closing
   // quotation mark at after - 1).
@@ -1121,51 +942,20 @@ class Machine {
     members_.emplace_back(Key(std::move(t)), Value());
   }
 
-  // Matches a literal at pos_; nothing when it matched and was delivered
-  // without finishing the run.
-  std::optional<Status> literal(const In& in, std::string_view lit) {
-    switch (matchLiteral(in.ptr(pos_), in.end - pos_, lit)) {
-      case LiteralMatch::differs: return failAt(pos_, std::string(msgLiteral), Ctx::child);
-      case LiteralMatch::cut: return missing(in, Ctx::child);
-      case LiteralMatch::whole: break;
-    }
-    pos_ += lit.size();
-    if (deliver(literalValue(lit))) return Status::done;
-    return std::nullopt;
-  }
-
-  // Hands a finished value to the innermost container; true when it is the
-  // whole value and the run is over.
-  bool deliver(Value v) {
-    if (frames_.empty()) {
-      result_ = std::move(v);
-      phase_ = Phase::eof;
-      return !Eof;
-    }
-    if (frames_.back().first) {
-      members_.back().second = std::move(v);
-      phase_ = Phase::objSep;
-    } else {
-      elems_.push_back(std::move(v));
-      phase_ = Phase::arrSep;
-    }
-    return false;
-  }
-
-  bool closeArray() {
+  // The innermost open array, closed.
+  Value closeArray() {
     const std::size_t base = frames_.back().second;
     frames_.pop_back();
+    const auto first = std::make_move_iterator(elems_.begin() + static_cast<std::ptrdiff_t>(base));
     if constexpr (OnDemand) {
       // The vector is filled on first use; the elements stay as they are.
-      auto items = std::make_shared<std::vector<Value>>(
-          std::make_move_iterator(elems_.begin() + static_cast<std::ptrdiff_t>(base)),
-          std::make_move_iterator(elems_.end()));
+      auto items = std::make_shared<std::vector<Value>>(first, std::make_move_iterator(elems_.end()));
       elems_.resize(base);
-      return deliver(deferred([items]() { return Array(ValueVector(std::move(*items))); }));
+      return deferred([items]() { return Array(ValueVector(std::move(*items))); });
     } else {
-      ValueVector items = ValueVector::fromRangeIn(region_.region(), std::make_move_iterator(elems_.begin() + static_cast<std::ptrdiff_t>(base)), elems_.size() - base);
+      ValueVector items = ValueVector::fromRangeIn(region_.region(), first, elems_.size() - base);
       elems_.resize(base);
-      return deliver(region_.make<1>(std::move(items)));
+      return region_.make<1>(std::move(items));
     }
   }
 
@@ -1182,10 +972,11 @@ class Machine {
     return deferred([body]() { return String(Text::unchecked(Bytes(body.span()))); });
   }
 
-  std::optional<Status> closeObject() {
+  // The innermost open object, closed into v (its '}' before pos_); false
+  // when the builder refuses it (recorded).
+  bool closeObject(Value& v) {
     const std::size_t base = frames_.back().second;
     frames_.pop_back();
-    Value v;
     std::optional<std::string> refused;
     if constexpr (OnDemand) {
       refused = builder_.defer(members_, base, v, scratch_);
@@ -1194,13 +985,11 @@ class Machine {
       refused = builder_.build(members_, base, map, &region_.region(), scratch_);
       if (!refused) v = region_.make<0>(std::move(map));
     }
-    if (refused) {
-      std::string m(platform::parser::failedReadingPrefix);
-      m += *refused;
-      return failAt(pos_, std::move(m), Ctx::child);
-    }
-    if (deliver(std::move(v))) return Status::done;
-    return std::nullopt;
+    if (!refused) return true;
+    std::string m(platform::parser::failedReadingPrefix);
+    m += *refused;
+    failAt(pos_, std::move(m), Ctx::child);
+    return false;
   }
 
   const B& builder_;
@@ -1257,7 +1046,7 @@ template <class B, bool Eof, bool OnDemand>
 ParseResult runStrictWith(const B& b, std::span<const std::uint8_t> input, const Bytes* owner) {
   Machine<B, Eof, OnDemand> m(b, 0);
   m.setOwner(owner);
-  const Status st = m.runComplete(In{input.data(), 0, input.size(), true});
+  const Status st = m.template run<true>(In{input.data(), 0, input.size(), true});
   return outcome(m, st);
 }
 
@@ -1269,7 +1058,7 @@ ParseResult runLazyWith(const B& b, const platform::LazyBytes& input) {
   std::uint64_t base = 0;
   bool complete = false;
   for (;;) {
-    const Status st = m.run(In{buf.data(), base, base + buf.size(), complete});
+    const Status st = m.template run<false>(In{buf.data(), base, base + buf.size(), complete});
     if (st != Status::more) return outcome(m, st);
     // Drop the bytes no resumed run reads, when that halves the buffer or
     // better (so the copying stays linear).
@@ -1308,7 +1097,8 @@ platform::parser::Parser<Value> facilityParser(B b) {
     Machine<B, Eof, OnDemand>& m = kept->m;
     m.rebind();
     // A fresh run over complete input never suspends: the direct loop.
-    const Status st = fresh && s.complete() ? m.runComplete(stateInput(s)) : m.run(stateInput(s));
+    const In in = stateInput(s);
+    const Status st = fresh && in.complete ? m.template run<true>(in) : m.template run<false>(in);
     if (st == Status::more) {
       s.keep(&b, s.pos(), std::move(kept));
       suspend(s);
@@ -1359,9 +1149,16 @@ struct ImplFor final : ValueParser::Impl {
   B builder;
 };
 
-template <class B, bool OnDemand, bool Eof = false>
-ValueParser make(B b = B()) {
+template <bool OnDemand, bool Eof = false, class B>
+ValueParser make(B b) {
   return ValueParser(std::make_shared<const ImplFor<B, Eof, OnDemand>>(std::move(b)));
+}
+
+// A ready-made parser, made once.
+template <bool OnDemand, Dup dup, bool Eof = false>
+const ValueParser& ready() {
+  static const ValueParser p = make<OnDemand, Eof>(PolicyBuilder{dup});
+  return p;
 }
 
 }  // namespace
@@ -1377,59 +1174,31 @@ const platform::parser::Parser<Value>& ValueParser::parser() const noexcept { re
 std::string ParseResult::failureText() const { return strictSyntaxMessage(contexts, message); }
 
 ValueParser jsonWith_(ObjectBuilder builder) {
-  return make<FunctionBuilder, false>(FunctionBuilder{std::move(builder)});
+  return make<false>(FunctionBuilder{std::move(builder)});
 }
-ValueParser jsonWith(ObjectBuilder builder) { return make<FunctionBuilder, true>(FunctionBuilder{std::move(builder)}); }
+ValueParser jsonWith(ObjectBuilder builder) { return make<true>(FunctionBuilder{std::move(builder)}); }
 
-const ValueParser& json_() {
-  static const ValueParser p = make<FirstWins, false>();
-  return p;
-}
+const ValueParser& json_() { return ready<false, Dup::first>(); }
 const ValueParser& value_() { return json_(); }
-const ValueParser& json() {
-  static const ValueParser p = make<FirstWins, true>();
-  return p;
-}
+const ValueParser& json() { return ready<true, Dup::first>(); }
 const ValueParser& value() { return json(); }
-const ValueParser& jsonLast_() {
-  static const ValueParser p = make<LastWins, false>();
-  return p;
-}
-const ValueParser& jsonLast() {
-  static const ValueParser p = make<LastWins, true>();
-  return p;
-}
-const ValueParser& jsonAccum_() {
-  static const ValueParser p = make<Accumulate, false>();
-  return p;
-}
-const ValueParser& jsonAccum() {
-  static const ValueParser p = make<Accumulate, true>();
-  return p;
-}
-const ValueParser& jsonNoDup_() {
-  static const ValueParser p = make<NoDuplicates, false>();
-  return p;
-}
-const ValueParser& jsonNoDup() {
-  static const ValueParser p = make<NoDuplicates, true>();
-  return p;
-}
-const ValueParser& jsonEOF_() {
-  static const ValueParser p = make<FirstWins, false, true>();
-  return p;
-}
-const ValueParser& jsonEOF() {
-  static const ValueParser p = make<FirstWins, true, true>();
-  return p;
-}
+const ValueParser& jsonLast_() { return ready<false, Dup::last>(); }
+const ValueParser& jsonLast() { return ready<true, Dup::last>(); }
+const ValueParser& jsonAccum_() { return ready<false, Dup::accumulate>(); }
+const ValueParser& jsonAccum() { return ready<true, Dup::accumulate>(); }
+const ValueParser& jsonNoDup_() { return ready<false, Dup::reject>(); }
+const ValueParser& jsonNoDup() { return ready<true, Dup::reject>(); }
+const ValueParser& jsonEOF_() { return ready<false, Dup::first, true>(); }
+const ValueParser& jsonEOF() { return ready<true, Dup::first, true>(); }
 
 // ---- builders -----------------------------------------------------------------------
 
 ValueMap fromListAccum(const std::vector<Member>& members) {
   std::vector<Member> textOrder(members.rbegin(), members.rend());
   BuildScratch scratch;
-  return accumulate(textOrder, 0, nullptr, scratch);
+  ValueMap out;
+  PolicyBuilder{Dup::accumulate}.build(textOrder, 0, out, nullptr, scratch);
+  return out;
 }
 
 platform::Either<std::string, ValueMap> parseListNoDup(const std::vector<Member>& members) {
@@ -1437,7 +1206,7 @@ platform::Either<std::string, ValueMap> parseListNoDup(const std::vector<Member>
   std::vector<Member> textOrder(members.rbegin(), members.rend());
   ValueMap out;
   BuildScratch scratch;
-  if (auto m = rejectDuplicates(textOrder, 0, out, nullptr, scratch)) return R::makeLeft(std::move(*m));
+  if (auto m = PolicyBuilder{Dup::reject}.build(textOrder, 0, out, nullptr, scratch)) return R::makeLeft(std::move(*m));
   return R::makeRight(std::move(out));
 }
 
@@ -1674,7 +1443,9 @@ platform::LazyBytes dropLazy(const platform::LazyBytes& input, std::size_t n) {
 
 ValueMap membersMap(std::vector<Member>& ms, std::size_t base, bool keepFirst, Region* region) {
   BuildScratch scratch;
-  return keepOnePerKey(ms, base, keepFirst, region, scratch);
+  ValueMap out;
+  PolicyBuilder{keepFirst ? Dup::first : Dup::last}.build(ms, base, out, region, scratch);
+  return out;
 }
 
 }  // namespace orvane::internal
