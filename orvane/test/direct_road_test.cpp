@@ -5,6 +5,7 @@
 // syntax inside members that are passed over, and decoders of the user's.
 
 #include <Data/Orvane.hpp>
+#include <Data/Orvane/Collections.hpp>
 
 #include <gtest/gtest.h>
 #include <test_support.hpp>

@@ -1,4 +1,5 @@
 #include <Data/Orvane/Types/Internal.hpp>
+#include <Data/Orvane/Time.hpp>
 
 #include <platform/time/formattime.hpp>
 #include <platform/forms/read.hpp>

@@ -1,4 +1,6 @@
 #include <Data/Orvane/Encoding.hpp>
+#include <Data/Orvane/Time.hpp>
+#include <Data/Microlex/Time/Internal.hpp>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "fromjson_support.hpp"
+#include <Data/Orvane/Collections.hpp>
 
 #include <array>
 #include <deque>

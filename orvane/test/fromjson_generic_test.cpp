@@ -1,5 +1,6 @@
 #include <Data/Orvane/Parser/Internal.hpp>
 #include <Data/Orvane/Types/FromJSON.hpp>
+#include <Data/Orvane/Collections.hpp>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // Containers, wrappers and tuples read back what the encoders write, on
 // both encoding roads (the Value and the bytes).
 #include <Data/Orvane.hpp>
+#include <Data/Orvane/Collections.hpp>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include <Data/Orvane/Parser/Internal.hpp>
 #include <Data/Orvane/Types/FromJSON.hpp>
+#include <Data/Orvane/Time.hpp>
 
 #include <platform/values/uuid.hpp>
 #include <platform/values/version.hpp>

@@ -5,6 +5,7 @@
 #include <Data/Orvane/Arbitrary.hpp>
 #include <Data/Orvane/Encoding.hpp>
 #include <Data/Orvane/Parser.hpp>
+#include <Data/Orvane/Collections.hpp>
 
 #include <Test/Assayon/Property.hpp>
 #include <Test/Assayon/Test.hpp>

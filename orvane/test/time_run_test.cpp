@@ -1,4 +1,5 @@
 #include <Data/Orvane/Parser/Time.hpp>
+#include <Data/Orvane/Time.hpp>
 
 #include <platform/forms/show.hpp>
 

@@ -2,6 +2,7 @@
 // element-by-element containers, maps as objects or arrays of pairs, the
 // integer-keyed map, vectors, arrays and rose trees.
 #include <Data/Orvane/Types/ToJSON.hpp>
+#include <Data/Orvane/Collections.hpp>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include <Data/Orvane/Types/ToJSON.hpp>
+#include <Data/Orvane/Time.hpp>
 
 #include <platform/values/uuid.hpp>
 #include <platform/values/version.hpp>

@@ -14,6 +14,7 @@
 
 #include <Data/Orvane.hpp>
 #include <Data/Orvane/Mintcast.hpp>
+#include <Data/Orvane/Collections.hpp>
 
 #include <gtest/gtest.h>
 #include <test_support.hpp>

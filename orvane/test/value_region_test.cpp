@@ -4,6 +4,7 @@
 
 #include <Data/Orvane/Encoding.hpp>
 #include <Data/Orvane/Parser.hpp>
+#include <Data/Orvane/Collections.hpp>
 
 #include <platform/values/either.hpp>
 

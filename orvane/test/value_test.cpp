@@ -1,4 +1,5 @@
 #include <Data/Orvane/Types/Internal.hpp>
+#include <Data/Orvane/Collections.hpp>
 
 #include <platform/forms/read.hpp>
 

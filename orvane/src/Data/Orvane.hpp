@@ -2,6 +2,12 @@
 // JSON values, parsing, encoding and typed encoding and decoding: the
 // library's public modules in one header, and its front door: `encode`,
 // `encodeFile`, the decoders and the exception `OrvaneException`.
+// Three module headers add what most programs do not need:
+// <Data/Orvane/Collections.hpp> (std::list, std::deque, the sets, the
+// platform's lists, sequences, trees and sets), <Data/Orvane/Time.hpp>
+// (DotNetTime and the time types complete; their instances are here, for a
+// unit that includes the time type's own header) and
+// <Data/Orvane/KeyMap/Interfaces.hpp> (KeyMap in the container interfaces).
 //
 //   struct Point { int x; int y; };
 //   PLATFORM_RECORD(Point, "Geometry", x, y)
@@ -12,7 +18,6 @@
 #include <Data/Orvane/Internal/Exception.hpp>
 #include <Data/Orvane/Key.hpp>
 #include <Data/Orvane/KeyMap.hpp>
-#include <Data/Orvane/KeyMap/Interfaces.hpp>
 #include <Data/Orvane/Parser/Internal.hpp>
 #include <Data/Orvane/Types/Internal.hpp>
 #include <Data/Orvane/Types/FromJSON.hpp>

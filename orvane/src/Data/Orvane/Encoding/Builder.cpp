@@ -1,5 +1,12 @@
 #include "Builder.hpp"
 
+#include <Data/Microlex/Time/Internal.hpp>
+
+#include <platform/time/calendar.hpp>
+#include <platform/time/timeofday.hpp>
+#include <platform/time/utctime.hpp>
+#include <platform/time/zone.hpp>
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -1038,32 +1045,32 @@ void zonedTime(Sink& s, const platform::ZonedTime& t) {
   timeZone(s, t.zonedTimeZone);
 }
 
-Builder day(platform::Day d) {
-  return Builder::writer([d = std::move(d)](Sink& s) { day(s, d); });
+Builder day(const platform::Day& d) {
+  return Builder::writer([d](Sink& s) { day(s, d); });
 }
-Builder month(platform::Month m) {
-  return Builder::writer([m = std::move(m)](Sink& s) { month(s, m); });
+Builder month(const platform::Month& m) {
+  return Builder::writer([m](Sink& s) { month(s, m); });
 }
-Builder quarter(platform::Quarter q) {
-  return Builder::writer([q = std::move(q)](Sink& s) { quarter(s, q); });
+Builder quarter(const platform::Quarter& q) {
+  return Builder::writer([q](Sink& s) { quarter(s, q); });
 }
-Builder timeOfDay64(internal::TimeOfDay64 t) {
+Builder timeOfDay64(const internal::TimeOfDay64& t) {
   return Builder::writer([t](Sink& s) { timeOfDay64(s, t); });
 }
-Builder timeOfDay(platform::TimeOfDay t) {
-  return Builder::writer([t = std::move(t)](Sink& s) { timeOfDay(s, t); });
+Builder timeOfDay(const platform::TimeOfDay& t) {
+  return Builder::writer([t](Sink& s) { timeOfDay(s, t); });
 }
-Builder timeZone(platform::TimeZone z) {
-  return Builder::writer([z = std::move(z)](Sink& s) { timeZone(s, z); });
+Builder timeZone(const platform::TimeZone& z) {
+  return Builder::writer([z](Sink& s) { timeZone(s, z); });
 }
-Builder utcTime(platform::UTCTime t) {
-  return Builder::writer([t = std::move(t)](Sink& s) { utcTime(s, t); });
+Builder utcTime(const platform::UTCTime& t) {
+  return Builder::writer([t](Sink& s) { utcTime(s, t); });
 }
-Builder localTime(platform::LocalTime t) {
-  return Builder::writer([t = std::move(t)](Sink& s) { localTime(s, t); });
+Builder localTime(const platform::LocalTime& t) {
+  return Builder::writer([t](Sink& s) { localTime(s, t); });
 }
-Builder zonedTime(platform::ZonedTime t) {
-  return Builder::writer([t = std::move(t)](Sink& s) { zonedTime(s, t); });
+Builder zonedTime(const platform::ZonedTime& t) {
+  return Builder::writer([t](Sink& s) { zonedTime(s, t); });
 }
 
 }  // namespace orvane::builder

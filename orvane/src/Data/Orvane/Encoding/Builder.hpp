@@ -11,19 +11,15 @@
 // backslash, \n, \r, \t, other bytes below 0x20 as \u00xx, everything else
 // unchanged).
 
-#include <Data/Microlex/Time/Internal.hpp>
 #include <Data/Orvane/Types/Internal.hpp>
 
 #include <platform/text/bytes.hpp>
-#include <platform/time/calendar.hpp>
 #include <platform/numeric/decimal.hpp>
 #include <platform/core/export.hpp>
 #include <platform/numeric/integer.hpp>
 #include <platform/text/sink.hpp>
 #include <platform/text/text.hpp>
-#include <platform/time/timeofday.hpp>
-#include <platform/time/utctime.hpp>
-#include <platform/time/zone.hpp>
+#include <platform/time/timefwd.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +30,11 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+
+// A time of day split for the writers (<Data/Microlex/Time/Internal.hpp>).
+namespace orvane::internal {
+struct TimeOfDay64;
+}  // namespace orvane::internal
 
 namespace orvane::builder {
 
@@ -174,14 +175,14 @@ ORVANE_API Builder ascii5(std::pair<char32_t, std::pair<T, T>> cs);
 ORVANE_API Builder encodeToBuilder(Value v);
 ORVANE_API Builder array(ValueVector v);
 ORVANE_API Builder object(ValueMap m);
-ORVANE_API Builder day(platform::Day d);
-ORVANE_API Builder month(platform::Month m);
-ORVANE_API Builder quarter(platform::Quarter q);
-ORVANE_API Builder timeOfDay64(internal::TimeOfDay64 t);
-ORVANE_API Builder timeOfDay(platform::TimeOfDay t);
-ORVANE_API Builder timeZone(platform::TimeZone z);
-ORVANE_API Builder utcTime(platform::UTCTime t);
-ORVANE_API Builder localTime(platform::LocalTime t);
-ORVANE_API Builder zonedTime(platform::ZonedTime t);
+ORVANE_API Builder day(const platform::Day& d);
+ORVANE_API Builder month(const platform::Month& m);
+ORVANE_API Builder quarter(const platform::Quarter& q);
+ORVANE_API Builder timeOfDay64(const internal::TimeOfDay64& t);
+ORVANE_API Builder timeOfDay(const platform::TimeOfDay& t);
+ORVANE_API Builder timeZone(const platform::TimeZone& z);
+ORVANE_API Builder utcTime(const platform::UTCTime& t);
+ORVANE_API Builder localTime(const platform::LocalTime& t);
+ORVANE_API Builder zonedTime(const platform::ZonedTime& t);
 
 }  // namespace orvane::builder

@@ -376,32 +376,32 @@ Encoding_<Tag> doubleText(double x) {
 // ---- dates and times, as JSON strings (any tag: also map keys) ---------------------
 
 template <class Tag = Value>
-Encoding_<Tag> day(platform::Day d) {
-  return Encoding_<Tag>(builder::quote(builder::day(std::move(d))));
+Encoding_<Tag> day(const platform::Day& d) {
+  return Encoding_<Tag>(builder::quote(builder::day(d)));
 }
 template <class Tag = Value>
-Encoding_<Tag> month(platform::Month m) {
-  return Encoding_<Tag>(builder::quote(builder::month(std::move(m))));
+Encoding_<Tag> month(const platform::Month& m) {
+  return Encoding_<Tag>(builder::quote(builder::month(m)));
 }
 template <class Tag = Value>
-Encoding_<Tag> quarter(platform::Quarter q) {
-  return Encoding_<Tag>(builder::quote(builder::quarter(std::move(q))));
+Encoding_<Tag> quarter(const platform::Quarter& q) {
+  return Encoding_<Tag>(builder::quote(builder::quarter(q)));
 }
 template <class Tag = Value>
-Encoding_<Tag> timeOfDay(platform::TimeOfDay t) {
-  return Encoding_<Tag>(builder::quote(builder::timeOfDay(std::move(t))));
+Encoding_<Tag> timeOfDay(const platform::TimeOfDay& t) {
+  return Encoding_<Tag>(builder::quote(builder::timeOfDay(t)));
 }
 template <class Tag = Value>
-Encoding_<Tag> localTime(platform::LocalTime t) {
-  return Encoding_<Tag>(builder::quote(builder::localTime(std::move(t))));
+Encoding_<Tag> localTime(const platform::LocalTime& t) {
+  return Encoding_<Tag>(builder::quote(builder::localTime(t)));
 }
 template <class Tag = Value>
-Encoding_<Tag> utcTime(platform::UTCTime t) {
-  return Encoding_<Tag>(builder::quote(builder::utcTime(std::move(t))));
+Encoding_<Tag> utcTime(const platform::UTCTime& t) {
+  return Encoding_<Tag>(builder::quote(builder::utcTime(t)));
 }
 template <class Tag = Value>
-Encoding_<Tag> zonedTime(platform::ZonedTime t) {
-  return Encoding_<Tag>(builder::quote(builder::zonedTime(std::move(t))));
+Encoding_<Tag> zonedTime(const platform::ZonedTime& t) {
+  return Encoding_<Tag>(builder::quote(builder::zonedTime(t)));
 }
 
 // ---- writers into a sink used by the typed encoders --------------------------------

@@ -388,4 +388,3 @@ struct std::hash<orvane::Value> {
 #include <Data/Orvane/Types/Internal/Result.hpp>
 #include <Data/Orvane/Types/Internal/Parser.hpp>
 #include <Data/Orvane/Types/Internal/Options.hpp>
-#include <Data/Orvane/Types/Internal/DotNetTime.hpp>

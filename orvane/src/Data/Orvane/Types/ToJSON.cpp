@@ -2,6 +2,8 @@
 
 #include <Data/Orvane/Parser.hpp>
 
+#include <Data/Orvane/Time.hpp>
+
 #include <platform/values/uuid.hpp>
 #include <platform/values/version.hpp>
 
@@ -278,6 +280,43 @@ ToJSONKeyFunction<platform::UUID> ToJSONKey<platform::UUID>::toJSONKey() {
 
 ToJSONKeyFunction<platform::Version> ToJSONKey<platform::Version>::toJSONKey() {
   return toJSONKeyText<platform::Version>([](const platform::Version& v) { return v.toString(); });
+}
+
+// ---- .NET dates and calendar differences ----
+
+Value ToJSON<DotNetTime>::toJSON(const DotNetTime& d) {
+  return String(platform::Text(internal::dotNetTime(d.fromDotNetTime)));
+}
+void ToJSON<DotNetTime>::toEncoding(platform::Sink& s, const DotNetTime& d) {
+  builder::text(s, platform::Text(internal::dotNetTime(d.fromDotNetTime)));
+}
+
+// {"months":m,"days":d} and {"months":m,"time":t}, months first in bytes.
+Value ToJSON<platform::CalendarDiffDays>::toJSON(const platform::CalendarDiffDays& c) {
+  return object({{internal::fixedKey("months"), orvane::toJSON(c.months)},
+                 {internal::fixedKey("days"), orvane::toJSON(c.days)}});
+}
+void ToJSON<platform::CalendarDiffDays>::toEncoding(platform::Sink& s, const platform::CalendarDiffDays& c) {
+  s.put('{');
+  internal::memberName(s, internal::fixedKey("months"));
+  builder::integerDec(s, c.months);
+  s.put(',');
+  internal::memberName(s, internal::fixedKey("days"));
+  builder::integerDec(s, c.days);
+  s.put('}');
+}
+Value ToJSON<platform::CalendarDiffTime>::toJSON(const platform::CalendarDiffTime& c) {
+  return object({{internal::fixedKey("months"), orvane::toJSON(c.months)},
+                 {internal::fixedKey("time"), orvane::toJSON(c.time)}});
+}
+void ToJSON<platform::CalendarDiffTime>::toEncoding(platform::Sink& s, const platform::CalendarDiffTime& c) {
+  s.put('{');
+  internal::memberName(s, internal::fixedKey("months"));
+  builder::integerDec(s, c.months);
+  s.put(',');
+  internal::memberName(s, internal::fixedKey("time"));
+  orvane::toEncoding(s, c.time);
+  s.put('}');
 }
 
 }  // namespace orvane

@@ -1,5 +1,7 @@
 #include <Data/Orvane/Types/FromJSON/Scalars.hpp>
 
+#include <Data/Orvane/Time.hpp>
+
 #include <Data/Orvane/Parser/Time.hpp>
 
 #include <platform/text/parser.hpp>

@@ -21,7 +21,6 @@
 #include <Data/Orvane/Types/FromJSON/Class.hpp>
 #include <Data/Orvane/Types/Internal/CTime.hpp>
 
-#include <platform/time/calendar.hpp>
 #include <platform/time/chronofwd.hpp>
 #include <platform/numeric/decimal.hpp>
 #include <platform/numeric/fixed.hpp>
@@ -30,10 +29,8 @@
 #include <platform/numeric/ratio.hpp>
 #include <platform/numeric/rational.hpp>
 #include <platform/text/text.hpp>
-#include <platform/time/timeofday.hpp>
-#include <platform/time/utctime.hpp>
+#include <platform/time/timefwd.hpp>
 #include <platform/values/void.hpp>
-#include <platform/time/zone.hpp>
 
 #include <compare>
 #include <cstddef>
@@ -46,12 +43,17 @@
 #include <variant>
 #include <vector>
 
-// Declared only: their instances are compiled into the library, and a unit
-// that makes or reads one includes its header.
+// Declared only: their instances are compiled into the library (or are
+// templates over them), and a unit that makes or reads one includes its
+// header; the calendar and clock types are declared by
+// <platform/time/timefwd.hpp>, DotNetTime is complete in <Data/Orvane/Time.hpp>.
 namespace platform {
 class UUID;
 struct Version;
 }  // namespace platform
+namespace orvane {
+struct DotNetTime;
+}  // namespace orvane
 
 namespace orvane {
 

@@ -10,7 +10,6 @@
 #include <Data/Orvane/Types/Internal/CTime.hpp>
 #include <Data/Orvane/Types/ToJSON/Class.hpp>
 
-#include <platform/time/calendar.hpp>
 #include <platform/time/chronofwd.hpp>
 #include <platform/numeric/decimal.hpp>
 #include <platform/values/either.hpp>
@@ -19,11 +18,9 @@
 #include <platform/numeric/natural.hpp>
 #include <platform/numeric/ratio.hpp>
 #include <platform/numeric/rational.hpp>
-#include <platform/time/timeofday.hpp>
-#include <platform/time/utctime.hpp>
+#include <platform/time/timefwd.hpp>
 #include <platform/core/tags.hpp>
 #include <platform/text/utf8.hpp>
-#include <platform/time/zone.hpp>
 
 #include <compare>
 #include <concepts>
@@ -40,15 +37,20 @@
 #include <vector>
 
 // Declared only: <platform/numeric/fixed.hpp> names a Pico of its own, which clashes
-// with the clock types' Pico of <platform/time/timeofday.hpp>. UUID and Version
-// are declared only too: their instances are compiled into the library, and
-// a unit that makes or reads one includes its header.
+// with the clock types' Pico of <platform/time/timeofday.hpp>. UUID, Version,
+// the calendar and clock types (<platform/time/timefwd.hpp>) and DotNetTime
+// are declared only too: their instances are compiled into the library or
+// are templates over them, and a unit that makes or reads one includes its
+// header (<Data/Orvane/Time.hpp> for DotNetTime with the time types).
 namespace platform {
 template <class Res>
 class Fixed;
 class UUID;
 struct Version;
 }  // namespace platform
+namespace orvane {
+struct DotNetTime;
+}  // namespace orvane
 
 namespace orvane {
 
@@ -494,11 +496,9 @@ struct ToJSONKey<std::chrono::sys_time<std::chrono::duration<Rep, Period>>>
                               internal::sysTime<Rep, Period>> {};
 
 template <>
-struct ToJSON<DotNetTime> {
-  static Value toJSON(const DotNetTime& d) { return String(platform::Text(internal::dotNetTime(d.fromDotNetTime))); }
-  static void toEncoding(platform::Sink& s, const DotNetTime& d) {
-    builder::text(s, platform::Text(internal::dotNetTime(d.fromDotNetTime)));
-  }
+struct ORVANE_API ToJSON<DotNetTime> {
+  static Value toJSON(const DotNetTime& d);
+  static void toEncoding(platform::Sink& s, const DotNetTime& d);
 };
 
 template <class Tag>
@@ -520,36 +520,14 @@ struct ToJSON<platform::SystemTime> {
 // Calendar differences: {"months":m,"days":d} and {"months":m,"time":t},
 // months first in bytes.
 template <>
-struct ToJSON<platform::CalendarDiffDays> {
-  static Value toJSON(const platform::CalendarDiffDays& c) {
-    return object({{internal::fixedKey("months"), orvane::toJSON(c.months)},
-                   {internal::fixedKey("days"), orvane::toJSON(c.days)}});
-  }
-  static void toEncoding(platform::Sink& s, const platform::CalendarDiffDays& c) {
-    s.put('{');
-    internal::memberName(s, internal::fixedKey("months"));
-    builder::integerDec(s, c.months);
-    s.put(',');
-    internal::memberName(s, internal::fixedKey("days"));
-    builder::integerDec(s, c.days);
-    s.put('}');
-  }
+struct ORVANE_API ToJSON<platform::CalendarDiffDays> {
+  static Value toJSON(const platform::CalendarDiffDays& c);
+  static void toEncoding(platform::Sink& s, const platform::CalendarDiffDays& c);
 };
 template <>
-struct ToJSON<platform::CalendarDiffTime> {
-  static Value toJSON(const platform::CalendarDiffTime& c) {
-    return object({{internal::fixedKey("months"), orvane::toJSON(c.months)},
-                   {internal::fixedKey("time"), orvane::toJSON(c.time)}});
-  }
-  static void toEncoding(platform::Sink& s, const platform::CalendarDiffTime& c) {
-    s.put('{');
-    internal::memberName(s, internal::fixedKey("months"));
-    builder::integerDec(s, c.months);
-    s.put(',');
-    internal::memberName(s, internal::fixedKey("time"));
-    orvane::toEncoding(s, c.time);
-    s.put('}');
-  }
+struct ORVANE_API ToJSON<platform::CalendarDiffTime> {
+  static Value toJSON(const platform::CalendarDiffTime& c);
+  static void toEncoding(platform::Sink& s, const platform::CalendarDiffTime& c);
 };
 
 // ---- Value -----------------------------------------------------------------------------------
