@@ -125,10 +125,28 @@ ORVANE_API std::optional<IError> decodeRecordType(const GenericDecoding& d, Deco
 
 // A record's fields read from an object by the member names of `labels`.
 ORVANE_API bool readRecord(Reader& r, const RecordLabels& labels, ReadTable f);
-// The tag string of a type whose constructors all lack fields, read as
-// the value road reads it under allNullaryToStringTag: the constructor's
-// index into `i`; false when this road refuses the text.
-ORVANE_API bool readTag(Reader& r, const GenericInfo& info, std::size_t& i);
+
+// A described type's constructors on the direct road, as the engine
+// reaches them: `construct` makes constructor i (one with fields) with its
+// fields defaulted, hands their table to fill(ctx, table), and on success
+// builds the value into the type's std::optional at `out` (left empty on a
+// refusal); `nullary` builds constructor i, one without fields.
+using FillFields = bool (*)(const void* ctx, ReadTable f);
+struct ConstructorReaders {
+  bool (*construct)(std::size_t i, FillFields fill, const void* ctx, void* out);
+  void (*nullary)(std::size_t i, void* out);
+};
+// A type's decoder over a Value, into the std::optional of the type at
+// `out`; the failure, if any.
+using DocumentDecoder = std::optional<IError> (*)(const Value& v, const ParseContext& c, void* out);
+// The next value read as the value road decodes it under info's options:
+// a type of one constructor as its body (untagged), else by the sum
+// encoding (tags, bodies, records by their labels, positional fields as
+// arrays); an untagged sum, and records whose labels the road cannot match,
+// through the Value of the sub-document by `viaValue` (refused when null).
+// False when this road refuses the text.
+ORVANE_API bool readDescribed(Reader& r, const GenericInfo& info, const ConstructorReaders& b,
+                              DocumentDecoder viaValue, void* out);
 
 // Record constructor ci's members on the byte road: an object (its one
 // field under unwrapUnaryRecords), or, tagged, each member after a ','
