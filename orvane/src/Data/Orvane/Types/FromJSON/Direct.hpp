@@ -274,6 +274,10 @@ struct DirectRead<std::optional<A>> {
 };
 
 namespace internal {
+// The direct road's entry of a field type F (below).
+template <class F>
+struct FieldReaderOf;
+
 // Whether A's list slot is the default one (an Array, each element by A's
 // own decoder); std::vector's own list slot is of that form too.
 template <class A>
@@ -307,6 +311,14 @@ template <class A>
   requires internal::ListOfElements<A>::value
 struct DirectRead<std::vector<A>> {
   static bool read(Reader& r, std::optional<std::vector<A>>& out) {
+    if constexpr (internal::listedByEngine<A>) {
+      // The engine's loop, straight into the slot.
+      if (internal::readElementsInto(r, internal::FieldReaderOf<A>::value, internal::VectorEntryOf<A>::value,
+                                     &out.emplace()))
+        return true;
+      out.reset();
+      return false;
+    }
     std::vector<A> xs;
     if (!internal::readElements<A>(r, [&](A&& x) { xs.push_back(std::move(x)); })) return false;
     out.emplace(std::move(xs));

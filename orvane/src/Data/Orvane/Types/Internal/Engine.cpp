@@ -69,6 +69,20 @@ std::optional<IError> decodeRecord(const GenericDecoding& d, std::size_t ci, Dec
   return recordFields(d, ci, f, v, c);
 }
 
+std::optional<IError> decodeElementsInto(const Value& v, const ParseContext& c, const FieldDecoder& e,
+                                         const VectorEntry& x, void* xs) {
+  const ValueVector* a = v.asArray();
+  if (!a) return c.failure(contextMessage(listTypeName, typeMismatchMessage("Array", v)));
+  const std::size_t n = static_cast<std::size_t>(a->size());
+  char* at = static_cast<char*>(x.resize(xs, n));
+  for (std::size_t i = 0; i < n; ++i, at += x.size) {
+    const JSONPathElement p = JSONPathElement::Index(static_cast<std::int64_t>(i));
+    std::optional<IError> r = entering(c, p, [&](const ParseContext& ci) { return e.decode((*a)[i], ci, at); });
+    if (r) return r;
+  }
+  return std::nullopt;
+}
+
 // ---- sums on the value road ------------------------------------------------------------------
 
 namespace {
@@ -276,6 +290,23 @@ bool readRecord(Reader& r, const RecordLabels& labels, ReadTable f) {
                     f);
 }
 
+bool readElementsInto(Reader& r, const FieldReader& e, const VectorEntry& x, void* xs) {
+  if (!r.beginArray()) return false;
+  bool more = false;
+  if (!r.firstElement(more)) return false;
+  if (!more) return true;
+  if (!r.enter()) return false;
+  bool ok = true;
+  while (more) {
+    if (!e.read(r, x.append(xs)) || !r.nextElement(more)) {
+      ok = false;
+      break;
+    }
+  }
+  r.leave();
+  return ok;
+}
+
 // ---- described types on the direct road -------------------------------------------------------
 
 namespace {
@@ -478,6 +509,24 @@ void encodeField(const FieldEncoder& e, platform::Sink& s, const void* at) {
       break;
   }
   e.encode(s, at);
+}
+
+void encodeElements(platform::Sink& s, const FieldEncoder& e, const void* data, std::size_t n, std::size_t size) {
+  if (n == 0) return builder::emptyArray_(s);
+  const char* at = static_cast<const char*>(data);
+  for (std::size_t i = 0; i < n; ++i, at += size) {
+    s.put(i == 0 ? '[' : ',');
+    encodeField(e, s, at);
+  }
+  s.put(']');
+}
+
+Value elementsValue(const FieldValue& e, const void* data, std::size_t n, std::size_t size) {
+  std::vector<Value> out;
+  out.reserve(n);
+  const char* at = static_cast<const char*>(data);
+  for (std::size_t i = 0; i < n; ++i, at += size) out.push_back(e.toValue(at));
+  return Array(ValueVector(std::move(out)));
 }
 
 namespace {

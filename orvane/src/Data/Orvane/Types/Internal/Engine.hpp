@@ -123,6 +123,28 @@ ORVANE_API std::optional<IError> decodeSum(const GenericDecoding& d, bool allNul
 ORVANE_API std::optional<IError> decodeRecordType(const GenericDecoding& d, DecodeTable f, const Value& v,
                                                   const ParseContext& c);
 
+// A std::vector of one element type as the engine's list loops reach it,
+// made once per element type: `resize` makes it n default elements and
+// gives their storage, `append` adds one default element and gives its
+// address; elements are `size` bytes apart. The element type's codec
+// entries do the rest.
+struct VectorEntry {
+  void* (*resize)(void* xs, std::size_t n);
+  void* (*append)(void* xs);
+  std::size_t size;
+};
+// An array's elements decoded by e into the vector at xs, element i one
+// path element Index i deeper ("parsing [] failed, ..." on another kind);
+// the failure, if any.
+ORVANE_API std::optional<IError> decodeElementsInto(const Value& v, const ParseContext& c, const FieldDecoder& e,
+                                                    const VectorEntry& x, void* xs);
+// The same from the bytes, the elements one level deeper (false: refused).
+ORVANE_API bool readElementsInto(Reader& r, const FieldReader& e, const VectorEntry& x, void* xs);
+// n elements from `data`, `size` bytes apart, as an array on each road.
+ORVANE_API void encodeElements(platform::Sink& s, const FieldEncoder& e, const void* data, std::size_t n,
+                               std::size_t size);
+ORVANE_API Value elementsValue(const FieldValue& e, const void* data, std::size_t n, std::size_t size);
+
 // A record's fields read from an object by the member names of `labels`.
 ORVANE_API bool readRecord(Reader& r, const RecordLabels& labels, ReadTable f);
 
