@@ -285,9 +285,10 @@ struct ListOfElements : std::bool_constant<!HasDecodeList<A> && !HasParseJSONLis
 template <class A>
 struct ListOfElements<std::vector<A>> : ListOfElements<A> {};
 
-// The elements of an array, each at one level deeper, pushed into xs.
-template <class A, class Push>
-bool readElements(Reader& r, Push&& push) {
+// The elements of an array, each read by one() one level deeper (the
+// engine's list loop shares it).
+template <class One>
+bool readArray(Reader& r, const One& one) {
   if (!r.beginArray()) return false;
   bool more = false;
   if (!r.firstElement(more)) return false;
@@ -295,15 +296,23 @@ bool readElements(Reader& r, Push&& push) {
   if (!r.enter()) return false;
   bool ok = true;
   while (more) {
-    std::optional<A> x;
-    if (!readAt<A>(r, x) || !r.nextElement(more)) {
+    if (!one() || !r.nextElement(more)) {
       ok = false;
       break;
     }
-    push(std::move(*x));
   }
   r.leave();
   return ok;
+}
+// The elements of an array, each at one level deeper, pushed into xs.
+template <class A, class Push>
+bool readElements(Reader& r, Push&& push) {
+  return readArray(r, [&] {
+    std::optional<A> x;
+    if (!readAt<A>(r, x)) return false;
+    push(std::move(*x));
+    return true;
+  });
 }
 }  // namespace internal
 

@@ -291,20 +291,7 @@ bool readRecord(Reader& r, const RecordLabels& labels, ReadTable f) {
 }
 
 bool readElementsInto(Reader& r, const FieldReader& e, const VectorEntry& x, void* xs) {
-  if (!r.beginArray()) return false;
-  bool more = false;
-  if (!r.firstElement(more)) return false;
-  if (!more) return true;
-  if (!r.enter()) return false;
-  bool ok = true;
-  while (more) {
-    if (!e.read(r, x.append(xs)) || !r.nextElement(more)) {
-      ok = false;
-      break;
-    }
-  }
-  r.leave();
-  return ok;
+  return readArray(r, [&] { return e.read(r, x.append(xs)); });
 }
 
 // ---- described types on the direct road -------------------------------------------------------
