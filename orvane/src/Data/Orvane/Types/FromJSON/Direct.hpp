@@ -677,8 +677,10 @@ struct DirectRead<T> {
         }
       }
     }
-    // Sums, enumerations, positional types: the engine.
-    if constexpr (internal::engineBuildsAll<T>)
+    // Sums, enumerations, positional types: the engine (a record read
+    // otherwise, tagged or unwrapped, through a Value).
+    if constexpr (internal::engineBuildsAll<T> &&
+                  !(platform::constructorCount<T> == 1 && platform::isRecord<platform::ConstructorType<T, 0>>))
       return internal::readGeneric<T>(r, internal::defaultGenericInfo<T>(), &internal::decodeDocumentInto<T>, out);
     else
       return internal::readViaValue<T>(r, out);

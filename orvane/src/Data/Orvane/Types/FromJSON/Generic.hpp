@@ -99,12 +99,8 @@ void* vectorResize(void* xs, std::size_t n) {
   return v.data();
 }
 template <class T>
-void* vectorAppend(void* xs) {
-  return &static_cast<std::vector<T>*>(xs)->emplace_back();
-}
-template <class T>
 struct VectorEntryOf {
-  static constexpr VectorEntry value{&vectorResize<T>, &vectorAppend<T>, sizeof(T)};
+  static constexpr VectorEntry value{&vectorResize<T>, sizeof(T)};
 };
 template <class T>
 IResult<std::vector<T>> engineDecodeList(const Value& v, const ParseContext& c) {

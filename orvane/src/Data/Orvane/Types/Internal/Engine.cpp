@@ -291,7 +291,14 @@ bool readRecord(Reader& r, const RecordLabels& labels, ReadTable f) {
 }
 
 bool readElementsInto(Reader& r, const FieldReader& e, const VectorEntry& x, void* xs) {
-  return readArray(r, [&] { return e.read(r, x.append(xs)); });
+  // One more element at a time (the vector grows its storage by halves).
+  std::size_t n = 0;
+  x.resize(xs, 0);
+  return readArray(r, [&] {
+    char* at = static_cast<char*>(x.resize(xs, n + 1)) + n * x.size;
+    ++n;
+    return e.read(r, at);
+  });
 }
 
 // ---- described types on the direct road -------------------------------------------------------

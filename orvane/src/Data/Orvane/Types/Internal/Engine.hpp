@@ -124,13 +124,11 @@ ORVANE_API std::optional<IError> decodeRecordType(const GenericDecoding& d, Deco
                                                   const ParseContext& c);
 
 // A std::vector of one element type as the engine's list loops reach it,
-// made once per element type: `resize` makes it n default elements and
-// gives their storage, `append` adds one default element and gives its
-// address; elements are `size` bytes apart. The element type's codec
-// entries do the rest.
+// made once per element type: `resize` makes it n elements (new ones
+// default, kept ones to be overwritten) and gives their storage; elements
+// are `size` bytes apart. The element type's codec entries do the rest.
 struct VectorEntry {
   void* (*resize)(void* xs, std::size_t n);
-  void* (*append)(void* xs);
   std::size_t size;
 };
 // An array's elements decoded by e into the vector at xs, element i one
