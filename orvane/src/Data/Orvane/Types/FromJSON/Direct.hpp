@@ -327,11 +327,12 @@ struct DirectRead<std::vector<A>> {
         return true;
       out.reset();
       return false;
+    } else {
+      std::vector<A> xs;
+      if (!internal::readElements<A>(r, [&](A&& x) { xs.push_back(std::move(x)); })) return false;
+      out.emplace(std::move(xs));
+      return true;
     }
-    std::vector<A> xs;
-    if (!internal::readElements<A>(r, [&](A&& x) { xs.push_back(std::move(x)); })) return false;
-    out.emplace(std::move(xs));
-    return true;
   }
 };
 
