@@ -83,6 +83,47 @@ struct Flag {
 struct Boom {
   friend bool operator==(const Boom&, const Boom&) = default;
 };
+
+// Constructors of every shape: a record, one with an optional field, none,
+// two positional fields, one positional field; and a positional type that
+// holds itself.
+struct Circle {
+  double radius;
+  friend bool operator==(const Circle&, const Circle&) = default;
+};
+PLATFORM_RECORD(Circle, "Direct", radius)
+struct Rect {
+  long long w;
+  std::optional<long long> h;
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+PLATFORM_RECORD(Rect, "Direct", w, h)
+struct Dot {
+  friend bool operator==(const Dot&, const Dot&) = default;
+};
+PLATFORM_POSITIONAL(Dot, "Direct")
+struct Pair {
+  long long first;
+  bool second;
+  friend bool operator==(const Pair&, const Pair&) = default;
+};
+PLATFORM_POSITIONAL(Pair, "Direct", first, second)
+struct Wrapped {
+  std::string text;
+  friend bool operator==(const Wrapped&, const Wrapped&) = default;
+};
+PLATFORM_POSITIONAL(Wrapped, "Direct", text)
+struct Shape : std::variant<Circle, Rect, Dot, Pair, Wrapped> {
+  using variant::variant;
+};
+PLATFORM_SUM(Shape, "Direct")
+struct Nest {
+  std::vector<Nest> xs;
+  friend bool operator==(const Nest&, const Nest&) = default;
+};
+PLATFORM_POSITIONAL(Nest, "Direct", xs)
+enum class Colour { Red, Green };
+PLATFORM_ENUM(Colour, "Direct", Red, Green)
 }  // namespace direct
 
 template <>
@@ -360,6 +401,124 @@ TEST(DirectRoad, NestingAtTheDepthLimit) {
   const std::string unknown = R"({"v":1,"kids":[],"deep":)" + nested("[", "1", "]", 100000) + "}";
   EXPECT_TRUE(agrees<direct::Tree>(unknown));
   EXPECT_TRUE(agrees<direct::Tree>(unknown.substr(0, unknown.size() - 2) + "}"));
+}
+
+// Sums, positional types and enumerations under the default options: the
+// road reads each well-formed text itself (no Value), and agrees with the
+// value road on every text.
+TEST(DirectRoad, SumsAndPositionalTypes) {
+  struct Case {
+    const char* text;
+    bool read;  // read by this road, not through a Value
+  };
+  for (const Case& c : std::vector<Case>{
+           {R"({"tag":"Circle","radius":1.5})", true},
+           {R"({"radius":2,"tag":"Circle"})", true},
+           {R"({"tag":"Rect","w":3})", true},
+           {R"({"tag":"Rect","w":3,"h":null,"zz":[1]})", true},
+           {R"({"tag":"Rect","h":4,"w":3,"tag":"Circle"})", true},
+           {R"({"tag":"Dot"})", true},
+           {R"({"contents":5,"tag":"Dot"})", true},
+           {R"({"tag":"Pair","contents":[1,true]})", true},
+           {R"({"contents":[1,true],"tag":"Pair","contents":"x"})", true},
+           {R"({"tag":"Wrapped","contents":"w"})", true},
+           // Refused here, decided by the value road.
+           {R"({"tag":"Pair","contents":[1]})", false},
+           {R"({"tag":"Pair","contents":[1,true,2]})", false},
+           {R"({"tag":"Pair"})", false},
+           {R"({"tag":"Circle"})", false},
+           {R"({"tag":"Circle","radius":"x"})", false},
+           {R"({"tag":"Nope","radius":1})", false},
+           {R"({"tag":1,"radius":1})", false},
+           {R"({"radius":1})", false},
+           {R"({"tag":"Dot","x":[1,}")", false},
+           {R"({"tag":"Rect","w":1,"w":)", false},
+           {R"(["Circle",{"radius":1}])", false},
+           {"[]", false},
+           {"null", false},
+           {"", false},
+       }) {
+    EXPECT_TRUE(agrees<direct::Shape>(c.text));
+    EXPECT_EQ(internal::readStrict<direct::Shape>(bytesOf(c.text)).has_value(), c.read) << c.text;
+  }
+  for (const Case& c : std::vector<Case>{{"[1,true]", true}, {" [ -2 , false ] ", true}, {"[1]", false},
+                                         {"[1,true,3]", false}, {"[1,null]", false}, {"{}", false}}) {
+    EXPECT_TRUE(agrees<direct::Pair>(c.text));
+    EXPECT_EQ(internal::readStrict<direct::Pair>(bytesOf(c.text)).has_value(), c.read) << c.text;
+  }
+  for (const Case& c : std::vector<Case>{{R"("w")", true}, {"1", false}, {R"(["w"])", false}}) {
+    EXPECT_TRUE(agrees<direct::Wrapped>(c.text));
+    EXPECT_EQ(internal::readStrict<direct::Wrapped>(bytesOf(c.text)).has_value(), c.read) << c.text;
+  }
+  for (const Case& c : std::vector<Case>{{"[]", true}, {"[ ]", true}, {"[1]", false}, {"{}", false}}) {
+    EXPECT_TRUE(agrees<direct::Dot>(c.text));
+    EXPECT_EQ(internal::readStrict<direct::Dot>(bytesOf(c.text)).has_value(), c.read) << c.text;
+  }
+  for (const Case& c : std::vector<Case>{{R"("Green")", true}, {R"("Blue")", false}, {"[]", false}}) {
+    EXPECT_TRUE(agrees<direct::Colour>(c.text));
+    EXPECT_EQ(internal::readStrict<direct::Colour>(bytesOf(c.text)).has_value(), c.read) << c.text;
+  }
+  // One element per level, each one level of decoding.
+  for (int n : {998, 999, 1000, 1001})
+    EXPECT_TRUE(agrees<direct::Nest>(nested("[", "", "]", n))) << n;
+}
+
+// The engine's reading of sums under other options, held to the generic
+// decoder of the same options over the Value: every encoded value is read
+// by the road, and whatever the road reads, the value road decodes equally.
+TEST(DirectRoad, SumsUnderEveryEncoding) {
+  using direct::Shape;
+  const std::vector<Shape> values{direct::Circle{1.5}, direct::Rect{3, std::nullopt}, direct::Rect{3, 4},
+                                  direct::Dot{},       direct::Pair{-1, true},        direct::Wrapped{"w"}};
+  const std::vector<std::string> others{
+      "{}", "[]", "null", "\"Dot\"", R"({"Circle":{"radius":1},"Dot":[]})", R"({"Dot":[1]})", R"(["Dot",[],1])",
+      R"(["Pair",[1]])", R"({"kind":"Pair","value":[1,true],"radius":1})", R"({"kind":"Circle","radius":1,"x":2})",
+      R"({"Circle":{"radius":1,"x":2}})", R"({"Wrapped":"w"})", R"(["Wrapped",1])", R"({"kind":"Wrapped"})"};
+  const auto row = [](auto change) {
+    Options o = defaultOptions();
+    change(o);
+    return o;
+  };
+  for (const Options& o : std::vector<Options>{
+           defaultOptions(),
+           row([](Options& x) { x.sumEncoding = SumEncoding::TaggedObject("kind", "value"); }),
+           row([](Options& x) { x.sumEncoding = SumEncoding::ObjectWithSingleField(); }),
+           row([](Options& x) { x.sumEncoding = SumEncoding::TwoElemArray(); }),
+           row([](Options& x) { x.sumEncoding = SumEncoding::UntaggedValue(); }),
+           row([](Options& x) {
+             x.sumEncoding = SumEncoding::TaggedObject("kind", "value");
+             x.rejectUnknownFields = true;
+           }),
+           row([](Options& x) {
+             x.sumEncoding = SumEncoding::ObjectWithSingleField();
+             x.rejectUnknownFields = true;
+             x.unwrapUnaryRecords = true;
+           }),
+           row([](Options& x) { x.tagSingleConstructors = true; }),
+       }) {
+    const GenericDecoder<Shape> d(o);
+    const bool untagged = o.sumEncoding.kind() == SumEncoding::Kind::UntaggedValue;
+    const auto check = [&](const std::string& text, bool mustRead) {
+      Reader r(bytesOf(text));
+      std::optional<Shape> got;
+      const bool read = internal::readGeneric<Shape>(r, d.info(), nullptr, got) && r.atEnd();
+      if (mustRead) {
+        EXPECT_TRUE(read) << text;
+      }
+      if (!read) return;
+      const auto v = eitherDecodeStrict<Value>(text);
+      ASSERT_TRUE(v.isRight()) << text;
+      IResult<Shape> want = d.decode(v.right(), ParseContext());
+      ASSERT_TRUE(want.isSuccess()) << text;
+      EXPECT_TRUE(same<Shape>(*got, want.value())) << text;
+    };
+    for (const Shape& x : values) {
+      platform::Sink out;
+      genericToEncoding(o, out, x);
+      check(out.finishStrict().toString(), !untagged);
+    }
+    for (const std::string& t : others) check(t, false);
+  }
 }
 
 TEST(DirectRoad, DecodersOfTheirOwn) {

@@ -246,6 +246,17 @@ IResult<std::vector<T>> decodeIndexedList(const Value& v, const ParseContext& c,
   return decodeIndexedElements<T>(*a, c, d);
 }
 
+namespace internal {
+// Element types whose lists the engine's one loop decodes (described types
+// it can build): each costs its codec entries, not a loop of its own.
+template <class T>
+inline constexpr bool listedByEngine =
+    platform::Described<T> && std::is_default_constructible_v<T> && std::is_move_assignable_v<T>;
+// Defined beside the engine's entries (FromJSON/Generic.hpp).
+template <class T>
+IResult<std::vector<T>> engineDecodeList(const Value& v, const ParseContext& c);
+}  // namespace internal
+
 // Slot 2, direct.
 template <class T>
 IResult<std::vector<T>> decodeListAt(const Value& v, const ParseContext& c) {
@@ -253,6 +264,8 @@ IResult<std::vector<T>> decodeListAt(const Value& v, const ParseContext& c) {
     return FromJSON<T>::decodeList(v, c);
   else if constexpr (HasParseJSONList<T>)
     return FromJSON<T>::parseJSONList(v).run(c);
+  else if constexpr (internal::listedByEngine<T>)
+    return internal::engineDecodeList<T>(v, c);
   else
     return decodeIndexedList<T>(v, c, [](const Value& x, const ParseContext& ci) { return decodeAt<T>(x, ci); });
 }

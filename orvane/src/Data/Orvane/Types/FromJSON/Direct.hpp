@@ -56,9 +56,6 @@ concept ReadsDirectly = HasReadJSON<T> || requires(Reader& r, std::optional<T>& 
 
 namespace internal {
 
-// A type's decoder over a Value, into the std::optional of the type at
-// `out`; the failure, if any.
-using DocumentDecoder = std::optional<IError> (*)(const Value& v, const ParseContext& c, void* out);
 template <class T>
 std::optional<IError> decodeDocumentInto(const Value& v, const ParseContext& c, void* out) {
   IResult<T> r = decodeAt<T>(v, c);
@@ -277,6 +274,10 @@ struct DirectRead<std::optional<A>> {
 };
 
 namespace internal {
+// The direct road's entry of a field type F (below).
+template <class F>
+struct FieldReaderOf;
+
 // Whether A's list slot is the default one (an Array, each element by A's
 // own decoder); std::vector's own list slot is of that form too.
 template <class A>
@@ -284,9 +285,10 @@ struct ListOfElements : std::bool_constant<!HasDecodeList<A> && !HasParseJSONLis
 template <class A>
 struct ListOfElements<std::vector<A>> : ListOfElements<A> {};
 
-// The elements of an array, each at one level deeper, pushed into xs.
-template <class A, class Push>
-bool readElements(Reader& r, Push&& push) {
+// The elements of an array, each read by one() one level deeper (the
+// engine's list loop shares it).
+template <class One>
+bool readArray(Reader& r, const One& one) {
   if (!r.beginArray()) return false;
   bool more = false;
   if (!r.firstElement(more)) return false;
@@ -294,15 +296,23 @@ bool readElements(Reader& r, Push&& push) {
   if (!r.enter()) return false;
   bool ok = true;
   while (more) {
-    std::optional<A> x;
-    if (!readAt<A>(r, x) || !r.nextElement(more)) {
+    if (!one() || !r.nextElement(more)) {
       ok = false;
       break;
     }
-    push(std::move(*x));
   }
   r.leave();
   return ok;
+}
+// The elements of an array, each at one level deeper, pushed into xs.
+template <class A, class Push>
+bool readElements(Reader& r, Push&& push) {
+  return readArray(r, [&] {
+    std::optional<A> x;
+    if (!readAt<A>(r, x)) return false;
+    push(std::move(*x));
+    return true;
+  });
 }
 }  // namespace internal
 
@@ -310,10 +320,19 @@ template <class A>
   requires internal::ListOfElements<A>::value
 struct DirectRead<std::vector<A>> {
   static bool read(Reader& r, std::optional<std::vector<A>>& out) {
-    std::vector<A> xs;
-    if (!internal::readElements<A>(r, [&](A&& x) { xs.push_back(std::move(x)); })) return false;
-    out.emplace(std::move(xs));
-    return true;
+    if constexpr (internal::listedByEngine<A>) {
+      // The engine's loop, straight into the slot.
+      if (internal::readElementsInto(r, internal::FieldReaderOf<A>::value, internal::VectorEntryOf<A>::value,
+                                     &out.emplace()))
+        return true;
+      out.reset();
+      return false;
+    } else {
+      std::vector<A> xs;
+      if (!internal::readElements<A>(r, [&](A&& x) { xs.push_back(std::move(x)); })) return false;
+      out.emplace(std::move(xs));
+      return true;
+    }
   }
 };
 
@@ -578,6 +597,65 @@ struct FieldReaderOf {
 
 }  // namespace internal
 
+namespace internal {
+
+// Whether the engine builds every constructor of T that has fields.
+template <class T>
+inline constexpr bool engineBuildsAll = []<std::size_t... I>(std::index_sequence<I...>) {
+  return ((platform::fieldCount<platform::ConstructorType<T, I>> == 0 ||
+           engineBuilds<platform::ConstructorType<T, I>>) &&
+          ...);
+}(std::make_index_sequence<platform::constructorCount<T>>{});
+
+// Constructor I of T read by the engine's fill into the std::optional<T>
+// at `out` (ConstructorReaders::construct): a constructor that is T itself
+// straight into the slot, another one into an object of its own, then
+// moved into T.
+template <class T, std::size_t I>
+bool constructOne(FillFields fill, const void* ctx, std::optional<T>& out) {
+  using K = platform::ConstructorType<T, I>;
+  if constexpr (platform::fieldCount<K> == 0) {
+    return false;  // built by the engine through `nullary`
+  } else if constexpr (std::is_same_v<K, T>) {
+    const auto at = fieldAddresses(out.emplace());
+    if (fill(ctx, {at, EntriesOf<K, FieldReader, FieldReaderOf>::value})) return true;
+    out.reset();
+    return false;
+  } else {
+    K k{};
+    const auto at = fieldAddresses(k);
+    if (!fill(ctx, {at, EntriesOf<K, FieldReader, FieldReaderOf>::value})) return false;
+    [&]<std::size_t... J>(std::index_sequence<J...>) {
+      out.emplace(platform::makeConstructor<T, I>(std::move(platform::getField<J>(k))...));
+    }(std::make_index_sequence<platform::fieldCount<K>>{});
+    return true;
+  }
+}
+template <class T>
+bool constructRead(std::size_t i, FillFields fill, const void* ctx, void* out) {
+  auto& slot = *static_cast<std::optional<T>*>(out);
+  return [&]<std::size_t... I>(std::index_sequence<I...>) {
+    bool ok = false;
+    (void)((i == I ? (ok = constructOne<T, I>(fill, ctx, slot), true) : false) || ...);
+    return ok;
+  }(std::make_index_sequence<platform::constructorCount<T>>{});
+}
+
+// T read by the engine under info's options (readDescribed); `viaValue`
+// decodes T under the same options from a Value.
+template <class T>
+bool readGeneric(Reader& r, const GenericInfo& info, DocumentDecoder viaValue, std::optional<T>& out) {
+  static constexpr ConstructorReaders readers = [] {
+    if constexpr (platform::allNullary<T>)
+      return ConstructorReaders{nullptr, &buildNullary<T>};
+    else
+      return ConstructorReaders{&constructRead<T>, &buildNullary<T>};
+  }();
+  return readDescribed(r, info, readers, viaValue, &out);
+}
+
+}  // namespace internal
+
 template <platform::Described T>
   requires(!HasDecode<T> && !HasParseJSON<T> && !HasReadJSON<T>)
 struct DirectRead<T> {
@@ -599,16 +677,14 @@ struct DirectRead<T> {
           }
         }
       }
-    } else if constexpr (platform::allNullary<T> && platform::constructorCount<T> > 1) {
-      const internal::GenericInfo& info = internal::defaultGenericInfo<T>();
-      if (info.options.allNullaryToStringTag) {
-        std::size_t i = 0;
-        if (!internal::readTag(r, info, i)) return false;
-        internal::buildNullary<T>(i, &out);
-        return true;
-      }
     }
-    return internal::readViaValue<T>(r, out);
+    // Sums, enumerations, positional types: the engine (a record read
+    // otherwise, tagged or unwrapped, through a Value).
+    if constexpr (internal::engineBuildsAll<T> &&
+                  !(platform::constructorCount<T> == 1 && platform::isRecord<platform::ConstructorType<T, 0>>))
+      return internal::readGeneric<T>(r, internal::defaultGenericInfo<T>(), &internal::decodeDocumentInto<T>, out);
+    else
+      return internal::readViaValue<T>(r, out);
   }
 };
 

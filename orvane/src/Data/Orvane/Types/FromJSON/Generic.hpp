@@ -91,6 +91,24 @@ struct FieldDecoderOf {
   }();
 };
 
+// The list loops' entry of a std::vector<T> (Engine.hpp).
+template <class T>
+void* vectorResize(void* xs, std::size_t n) {
+  auto& v = *static_cast<std::vector<T>*>(xs);
+  v.resize(n);
+  return v.data();
+}
+template <class T>
+struct VectorEntryOf {
+  static constexpr VectorEntry value{&vectorResize<T>, sizeof(T)};
+};
+template <class T>
+IResult<std::vector<T>> engineDecodeList(const Value& v, const ParseContext& c) {
+  return filledResult<IResult<std::vector<T>>>([&](std::vector<T>& xs) {
+    return decodeElementsInto(v, c, FieldDecoderOf<T>::value, VectorEntryOf<T>::value, &xs);
+  });
+}
+
 // Constructor i of T, one without fields, into the std::optional<T> at
 // `out` (the engine's SumBodies::nullary).
 template <class T>

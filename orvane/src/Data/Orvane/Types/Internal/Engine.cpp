@@ -69,6 +69,20 @@ std::optional<IError> decodeRecord(const GenericDecoding& d, std::size_t ci, Dec
   return recordFields(d, ci, f, v, c);
 }
 
+std::optional<IError> decodeElementsInto(const Value& v, const ParseContext& c, const FieldDecoder& e,
+                                         const VectorEntry& x, void* xs) {
+  const ValueVector* a = v.asArray();
+  if (!a) return c.failure(contextMessage(listTypeName, typeMismatchMessage("Array", v)));
+  const std::size_t n = static_cast<std::size_t>(a->size());
+  char* at = static_cast<char*>(x.resize(xs, n));
+  for (std::size_t i = 0; i < n; ++i, at += x.size) {
+    const JSONPathElement p = JSONPathElement::Index(static_cast<std::int64_t>(i));
+    std::optional<IError> r = entering(c, p, [&](const ParseContext& ci) { return e.decode((*a)[i], ci, at); });
+    if (r) return r;
+  }
+  return std::nullopt;
+}
+
 // ---- sums on the value road ------------------------------------------------------------------
 
 namespace {
@@ -244,17 +258,23 @@ std::optional<IError> decodeRecordType(const GenericDecoding& d, DecodeTable f, 
 
 // ---- the direct road -----------------------------------------------------------------------
 
-bool readRecord(Reader& r, const RecordLabels& labels, ReadTable f) {
+namespace {
+
+// The fields of f read from an object's members, find(name, guess) giving
+// a member's field (n when none, more for a member passed over without
+// being unknown); each field one level deeper; fields left absent are
+// nothing when optional, else the road refuses.
+template <class Find>
+bool fieldsFrom(Reader& r, bool rejectUnknown, const Find& find, ReadTable f) {
   const std::size_t n = f.entries.size();
   std::uint64_t seen = 0;
-  const auto find = [&](std::string_view k, std::size_t guess) { return labels.find(k, guess); };
   const auto field = [&](std::size_t j) {
     if (!r.enter()) return false;
     const bool ok = f.entries[j]->read(r, f.at[j]);
     r.leave();
     return ok;
   };
-  if (!readMembers(r, n, labels.rejectUnknown, find, field, seen)) return false;
+  if (!readMembers(r, n, rejectUnknown, find, field, seen)) return false;
   for (std::size_t j = 0; j < n; ++j) {
     if (seen >> j & 1) continue;
     if (!f.entries[j]->setNothing) return false;
@@ -263,12 +283,200 @@ bool readRecord(Reader& r, const RecordLabels& labels, ReadTable f) {
   return true;
 }
 
+}  // namespace
+
+bool readRecord(Reader& r, const RecordLabels& labels, ReadTable f) {
+  return fieldsFrom(r, labels.rejectUnknown, [&](std::string_view k, std::size_t guess) { return labels.find(k, guess); },
+                    f);
+}
+
+bool readElementsInto(Reader& r, const FieldReader& e, const VectorEntry& x, void* xs) {
+  // One more element at a time (the vector grows its storage by halves).
+  std::size_t n = 0;
+  x.resize(xs, 0);
+  return readArray(r, [&] {
+    char* at = static_cast<char*>(x.resize(xs, n + 1)) + n * x.size;
+    ++n;
+    return e.read(r, at);
+  });
+}
+
+// ---- described types on the direct road -------------------------------------------------------
+
+namespace {
+
+// Positional fields: one is its value directly, several an array of
+// exactly their number, each element one level deeper.
+bool positionalFields(Reader& r, ReadTable f) {
+  const std::size_t n = f.entries.size();
+  if (n == 1) return f.entries[0]->read(r, f.at[0]);
+  if (!r.beginArray()) return false;
+  bool more = false;
+  for (std::size_t j = 0; j < n; ++j) {
+    if (!(j == 0 ? r.firstElement(more) : r.nextElement(more)) || !more || !r.enter()) return false;
+    const bool ok = f.entries[j]->read(r, f.at[j]);
+    r.leave();
+    if (!ok) return false;
+  }
+  return r.nextElement(more) && !more;
+}
+
+// One constructor's body as the engine fills it: untagged, or from the
+// object of a TaggedObject encoding (a record's fields beside the tag, a
+// positional constructor's from the contents member).
+struct BodyRead {
+  Reader& r;
+  const GenericInfo& info;
+  const ConstructorInfo& k;
+  bool tagged;
+};
+
+bool fillBody(const void* p, ReadTable f) {
+  const BodyRead& b = *static_cast<const BodyRead*>(p);
+  Reader& r = b.r;
+  const Options& o = b.info.options;
+  if (b.k.isRecord) {
+    if (!b.tagged && f.entries.size() == 1 && o.unwrapUnaryRecords) return f.entries[0]->read(r, f.at[0]);
+    const std::vector<Key>& labels = b.k.labels;
+    const std::size_t n = labels.size();
+    const Key* passed = b.tagged ? &b.info.tagField : nullptr;
+    return fieldsFrom(
+        r, o.rejectUnknownFields,
+        [&](std::string_view key, std::size_t guess) {
+          if (guess < n && labels[guess].view() == key) return guess;
+          for (std::size_t j = 0; j < n; ++j)
+            if (labels[j].view() == key) return j;
+          // The tag member: known, not a field.
+          return passed && passed->view() == key ? n + 1 : n;
+        },
+        f);
+  }
+  if (!b.tagged) return positionalFields(r, f);
+  // The first contents member, one level deeper; the others passed over.
+  if (!r.beginObject()) return false;
+  bool more = false, found = false;
+  if (!r.firstMember(more)) return false;
+  Reader::KeyText key;
+  while (more) {
+    if (!r.readKey(key)) return false;
+    if (!found && key.view() == b.info.contentsField.view()) {
+      found = true;
+      if (!r.enter()) return false;
+      const bool ok = positionalFields(r, f);
+      r.leave();
+      if (!ok) return false;
+    } else if (!r.skip()) {
+      return false;
+    }
+    if (!r.nextMember(more)) return false;
+  }
+  return found;
+}
+
+// Constructor i's body: one without fields is an empty array (untagged) or
+// nothing more than its tag (tagged), any other filled by the type.
+bool readBody(Reader& r, const GenericInfo& info, const ConstructorReaders& b, std::size_t i, bool tagged,
+              void* out) {
+  const ConstructorInfo& k = info.constructors[i];
+  if (k.fieldCount == 0) {
+    if (tagged) {
+      if (!r.skip()) return false;
+    } else {
+      bool more = true;
+      if (!r.beginArray() || !r.firstElement(more) || more) return false;
+    }
+    b.nullary(i, out);
+    return true;
+  }
+  const BodyRead body{r, info, k, tagged};
+  return b.construct(i, &fillBody, &body, out);
+}
+
+// A tag string naming a constructor, its index into i.
 bool readTag(Reader& r, const GenericInfo& info, std::size_t& i) {
   if (r.peek() != Reader::Kind::String) return false;
   std::string s;
   if (!r.readString(s)) return false;
   i = info.findTag(s);
   return i < info.constructors.size();
+}
+
+// An object with the tag member (its first one) naming the constructor,
+// whose body is read from the same object.
+bool taggedObject(Reader& r, const GenericInfo& info, const ConstructorReaders& b, void* out) {
+  const std::uint8_t* at = r.position();
+  if (!r.beginObject()) return false;
+  bool more = false;
+  if (!r.firstMember(more)) return false;
+  Reader::KeyText key;
+  std::size_t i = 0;
+  for (;;) {
+    if (!more || !r.readKey(key)) return false;
+    if (key.view() == info.tagField.view()) {
+      if (!readTag(r, info, i)) return false;
+      break;
+    }
+    if (!r.skip() || !r.nextMember(more)) return false;
+  }
+  r.rewind(at);
+  return readBody(r, info, b, i, true, out);
+}
+
+// {"tag": body}, the body one level deeper.
+bool singleField(Reader& r, const GenericInfo& info, const ConstructorReaders& b, void* out) {
+  bool more = false;
+  if (!r.beginObject() || !r.firstMember(more) || !more) return false;
+  Reader::KeyText key;
+  if (!r.readKey(key)) return false;
+  const std::size_t i = info.findTag(key.view());
+  if (i == info.constructors.size() || !r.enter()) return false;
+  const bool ok = readBody(r, info, b, i, false, out);
+  r.leave();
+  // A second member: the value road decides.
+  return ok && r.nextMember(more) && !more;
+}
+
+// ["tag", body], the body one level deeper.
+bool twoElemArray(Reader& r, const GenericInfo& info, const ConstructorReaders& b, void* out) {
+  bool more = false;
+  std::size_t i = 0;
+  if (!r.beginArray() || !r.firstElement(more) || !more || !readTag(r, info, i) || !r.nextElement(more) || !more ||
+      !r.enter())
+    return false;
+  const bool ok = readBody(r, info, b, i, false, out);
+  r.leave();
+  return ok && r.nextElement(more) && !more;
+}
+
+}  // namespace
+
+bool readDescribed(Reader& r, const GenericInfo& info, const ConstructorReaders& b, DocumentDecoder viaValue,
+                   void* out) {
+  const Options& o = info.options;
+  const std::size_t count = info.constructors.size();
+  if (count == 0) return false;
+  const bool untagged = o.sumEncoding.kind() == SumEncoding::Kind::UntaggedValue;
+  if (!info.labelsReadable || (untagged && !(count == 1 && !o.tagSingleConstructors) &&
+                               !(info.allNullary && o.allNullaryToStringTag)))
+    return viaValue && readViaValueWith(r, viaValue, out);
+  if (count == 1 && !o.tagSingleConstructors) return readBody(r, info, b, 0, false, out);
+  if (info.allNullary && o.allNullaryToStringTag) {
+    std::size_t i = 0;
+    if (!readTag(r, info, i)) return false;
+    b.nullary(i, out);
+    return true;
+  }
+  switch (o.sumEncoding.kind()) {
+    case SumEncoding::Kind::TaggedObject:
+      return taggedObject(r, info, b, out);
+    case SumEncoding::Kind::ObjectWithSingleField:
+      return singleField(r, info, b, out);
+    case SumEncoding::Kind::TwoElemArray:
+      return twoElemArray(r, info, b, out);
+    case SumEncoding::Kind::UntaggedValue:
+      break;
+  }
+  return false;
 }
 
 // ---- the encoding roads ----------------------------------------------------------------------
@@ -295,6 +503,24 @@ void encodeField(const FieldEncoder& e, platform::Sink& s, const void* at) {
       break;
   }
   e.encode(s, at);
+}
+
+void encodeElements(platform::Sink& s, const FieldEncoder& e, const void* data, std::size_t n, std::size_t size) {
+  if (n == 0) return builder::emptyArray_(s);
+  const char* at = static_cast<const char*>(data);
+  for (std::size_t i = 0; i < n; ++i, at += size) {
+    s.put(i == 0 ? '[' : ',');
+    encodeField(e, s, at);
+  }
+  s.put(']');
+}
+
+Value elementsValue(const FieldValue& e, const void* data, std::size_t n, std::size_t size) {
+  std::vector<Value> out;
+  out.reserve(n);
+  const char* at = static_cast<const char*>(data);
+  for (std::size_t i = 0; i < n; ++i, at += size) out.push_back(e.toValue(at));
+  return Array(ValueVector(std::move(out)));
 }
 
 namespace {

@@ -123,12 +123,50 @@ ORVANE_API std::optional<IError> decodeSum(const GenericDecoding& d, bool allNul
 ORVANE_API std::optional<IError> decodeRecordType(const GenericDecoding& d, DecodeTable f, const Value& v,
                                                   const ParseContext& c);
 
+// A std::vector of one element type as the engine's list loops reach it,
+// made once per element type: `resize` makes it n elements (new ones
+// default, kept ones to be overwritten) and gives their storage; elements
+// are `size` bytes apart. The element type's codec entries do the rest.
+struct VectorEntry {
+  void* (*resize)(void* xs, std::size_t n);
+  std::size_t size;
+};
+// An array's elements decoded by e into the vector at xs, element i one
+// path element Index i deeper ("parsing [] failed, ..." on another kind);
+// the failure, if any.
+ORVANE_API std::optional<IError> decodeElementsInto(const Value& v, const ParseContext& c, const FieldDecoder& e,
+                                                    const VectorEntry& x, void* xs);
+// The same from the bytes, the elements one level deeper (false: refused).
+ORVANE_API bool readElementsInto(Reader& r, const FieldReader& e, const VectorEntry& x, void* xs);
+// n elements from `data`, `size` bytes apart, as an array on each road.
+ORVANE_API void encodeElements(platform::Sink& s, const FieldEncoder& e, const void* data, std::size_t n,
+                               std::size_t size);
+ORVANE_API Value elementsValue(const FieldValue& e, const void* data, std::size_t n, std::size_t size);
+
 // A record's fields read from an object by the member names of `labels`.
 ORVANE_API bool readRecord(Reader& r, const RecordLabels& labels, ReadTable f);
-// The tag string of a type whose constructors all lack fields, read as
-// the value road reads it under allNullaryToStringTag: the constructor's
-// index into `i`; false when this road refuses the text.
-ORVANE_API bool readTag(Reader& r, const GenericInfo& info, std::size_t& i);
+
+// A described type's constructors on the direct road, as the engine
+// reaches them: `construct` makes constructor i (one with fields) with its
+// fields defaulted, hands their table to fill(ctx, table), and on success
+// builds the value into the type's std::optional at `out` (left empty on a
+// refusal); `nullary` builds constructor i, one without fields.
+using FillFields = bool (*)(const void* ctx, ReadTable f);
+struct ConstructorReaders {
+  bool (*construct)(std::size_t i, FillFields fill, const void* ctx, void* out);
+  void (*nullary)(std::size_t i, void* out);
+};
+// A type's decoder over a Value, into the std::optional of the type at
+// `out`; the failure, if any.
+using DocumentDecoder = std::optional<IError> (*)(const Value& v, const ParseContext& c, void* out);
+// The next value read as the value road decodes it under info's options:
+// a type of one constructor as its body (untagged), else by the sum
+// encoding (tags, bodies, records by their labels, positional fields as
+// arrays); an untagged sum, and records whose labels the road cannot match,
+// through the Value of the sub-document by `viaValue` (refused when null).
+// False when this road refuses the text.
+ORVANE_API bool readDescribed(Reader& r, const GenericInfo& info, const ConstructorReaders& b,
+                              DocumentDecoder viaValue, void* out);
 
 // Record constructor ci's members on the byte road: an object (its one
 // field under unwrapUnaryRecords), or, tagged, each member after a ','

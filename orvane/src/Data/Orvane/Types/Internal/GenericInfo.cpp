@@ -34,6 +34,7 @@ GenericInfo::GenericInfo(const TypeDescription& d, const Options& o) : options(o
     if (c.isRecord) {
       ci.labels.reserve(ci.fieldCount);
       for (std::string_view f : c.fieldNames) ci.labels.emplace_back(o.fieldLabelModifier(std::string(f)));
+      if (ci.fieldCount > 64 || sortedUnique(ci.labels).size() != ci.fieldCount) labelsReadable = false;
       if (o.rejectUnknownFields) {
         ci.knownKeys = sortedUnique(ci.labels);
         std::vector<Key> tagged = ci.labels;

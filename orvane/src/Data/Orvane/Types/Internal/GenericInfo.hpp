@@ -68,6 +68,9 @@ struct ORVANE_API GenericInfo {
   Options options;
   std::string context;  // "Module.Type"
   bool allNullary = true;
+  // Whether every record constructor has at most 64 fields with distinct
+  // labels (the direct road reads such records member by member).
+  bool labelsReadable = true;
   std::vector<ConstructorInfo> constructors;
   // Of a TaggedObject encoding; empty keys for the other encodings.
   Key tagField;

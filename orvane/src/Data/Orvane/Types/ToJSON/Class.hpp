@@ -30,6 +30,7 @@
 #include <platform/core/tags.hpp>
 #include <platform/text/text.hpp>
 
+#include <concepts>
 #include <cstddef>
 #include <functional>
 #include <iterator>
@@ -212,10 +213,27 @@ void listEncoding(platform::Sink& s, F&& f, const Range& xs) {
     s.put(']');
 }
 
+namespace internal {
+// Element types whose contiguous lists the engine's one loop writes
+// (described types): each costs its codec entries, not a loop of its own.
+template <class T, class Range>
+concept EncodedByEngine = platform::Described<T> && requires(const Range& xs) {
+  { xs.data() } -> std::same_as<const T*>;
+  { xs.size() } -> std::convertible_to<std::size_t>;
+};
+// Defined beside the engine's entries (ToJSON/Generic.hpp).
+template <class T>
+Value engineListValue(const T* data, std::size_t n);
+template <class T>
+void engineEncodeList(platform::Sink& s, const T* data, std::size_t n);
+}  // namespace internal
+
 template <class T, class Range>
 Value toJSONList(const Range& xs) {
   if constexpr (requires { ToJSON<T>::toJSONList(xs); }) {
     return ToJSON<T>::toJSONList(xs);
+  } else if constexpr (internal::EncodedByEngine<T, Range>) {
+    return internal::engineListValue<T>(xs.data(), xs.size());
   } else {
     return listValue([](const T& x) { return orvane::toJSON(x); }, xs);
   }
@@ -224,6 +242,8 @@ template <class T, class Range>
 void toEncodingList(platform::Sink& s, const Range& xs) {
   if constexpr (requires { ToJSON<T>::toEncodingList(s, xs); }) {
     ToJSON<T>::toEncodingList(s, xs);
+  } else if constexpr (internal::EncodedByEngine<T, Range>) {
+    internal::engineEncodeList<T>(s, xs.data(), xs.size());
   } else {
     listEncoding(s, [](platform::Sink& o, const T& x) { orvane::toEncoding(o, x); }, xs);
   }

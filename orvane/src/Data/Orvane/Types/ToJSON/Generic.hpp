@@ -124,6 +124,14 @@ struct FieldValueOf {
       return FieldValue{&valueFrom<F>, nullptr};
   }();
 };
+template <class T>
+Value engineListValue(const T* data, std::size_t n) {
+  return elementsValue(FieldValueOf<T>::value, data, n, sizeof(T));
+}
+template <class T>
+void engineEncodeList(platform::Sink& s, const T* data, std::size_t n) {
+  encodeElements(s, FieldEncoderOf<T>::value, data, n, sizeof(T));
+}
 template <class K>
 EncodeTable encodeTable(const std::array<const void*, platform::fieldCount<K>>& at) {
   return {at, EntriesOf<K, FieldEncoder, FieldEncoderOf>::value};
