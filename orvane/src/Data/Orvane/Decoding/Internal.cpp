@@ -56,14 +56,16 @@ void fail(Event& ev, Kind k, const Cursor& at, const char* suffix) {
 
 // ---- numbers ----------------------------------------------------------------
 
-std::string unexpectedDecimal(std::uint8_t b) {
-  return "Unexpected " + std::to_string(static_cast<unsigned>(b)) + " while parsing number literal";
-}
-std::string unexpectedChar(std::uint8_t b) {
+// The byte at hand where a number cannot go on, by its code or shown as a
+// character.
+std::string unexpectedInNumber(Cursor& c, bool asChar) {
+  if (!c.fill()) return msgEndNumber;
   std::string s = "Unexpected ";
-  platform::showsPrec(0, static_cast<char32_t>(b), s);
-  s += " while parsing number literal";
-  return s;
+  if (asChar)
+    platform::showsPrec(0, static_cast<char32_t>(c.peek()), s);
+  else
+    s += std::to_string(static_cast<unsigned>(c.peek()));
+  return s + " while parsing number literal";
 }
 
 // Moves the cursor n bytes on.
@@ -114,10 +116,8 @@ bool number(Cursor& c, bool negative, tokens::Number& out, std::string& err) {
       return false;
     case NumberScan::Stop::noDigit:
     case NumberScan::Stop::noFraction:
-      err = c.fill() ? unexpectedDecimal(c.peek()) : msgEndNumber;
-      return false;
     case NumberScan::Stop::noExponent:
-      err = c.fill() ? unexpectedChar(c.peek()) : msgEndNumber;
+      err = unexpectedInNumber(c, n.stop == NumberScan::Stop::noExponent);
       return false;
   }
   if (!n.expAt) {
