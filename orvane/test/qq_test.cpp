@@ -8,6 +8,7 @@
 #include <test_support.hpp>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -53,6 +54,29 @@ TEST(JsonLiteral, RecogniserEdges) {
   static_assert(qq::acceptsJson(" [1, 2] "));
   static_assert(!qq::acceptsJson("[1, 2] x"));
   static_assert(!qq::acceptsJson(""));
+}
+
+// Number forms and multi-byte sequences, recognised while compiling (the
+// scanners' byte-by-byte paths) and at run time (their word-at-a-time
+// paths), against jsonEOF.
+constexpr std::string_view kScanForms[] = {
+    "-0", "-0.0e-0", "0e0", "1E+2", "1E-5", "00", "-01", "-", "+1", "1.e5", "1e+", "1.0e-", "1ee5", "1e5e5", "0.1.2",
+    "[1,-]", "2.", "1x", "12345678901234567890123.456e-7", "[12345678, 123456789, 0.123456789012345678901]",
+    "1.0e-9223372036854775808", "1.00e-9223372036854775809", "1e-18446744073709551616", "1e-18446744073709551617",
+    "\"\xC3\xA9\"", "\"\xE0\x80\x80\"", "\"\xED\xA0\x80\"", "\"\xF0\x9F\x98\x80\"", "\"\xF0\x9F\x98\"",
+    "\"\\u00e9\xC2\xA9\"", "\"\xC2\xA9\xFF\""};
+constexpr auto kScanFormsAtCompileTime = [] {
+  std::array<bool, std::size(kScanForms)> r{};
+  for (std::size_t i = 0; i < r.size(); ++i) r[i] = qq::acceptsJson(kScanForms[i]);
+  return r;
+}();
+
+TEST(JsonLiteral, RecogniserAgreesWhileCompiling) {
+  for (std::size_t i = 0; i < std::size(kScanForms); ++i) {
+    const bool parsed = internal::jsonEOF().runStrict(kScanForms[i]).ok;
+    EXPECT_EQ(kScanFormsAtCompileTime[i], parsed) << kScanForms[i];
+    EXPECT_EQ(qq::acceptsJson(kScanForms[i]), parsed) << kScanForms[i];
+  }
 }
 
 TEST(JsonLiteral, Values) {

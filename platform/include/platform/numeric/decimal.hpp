@@ -52,8 +52,8 @@ class Decimal {
     std::int64_t exponent;
     std::uint64_t droppedZeros;  // trailing fraction zeros left out of the coefficient
   };
-  static std::optional<ReadExponent> readExponent(detail::Int128 written, std::uint64_t fracDigits,
-                                                  std::uint64_t fracZeros) noexcept {
+  static constexpr std::optional<ReadExponent> readExponent(detail::Int128 written, std::uint64_t fracDigits,
+                                                            std::uint64_t fracZeros) noexcept {
     if (written > maxWrittenExponent || written < -maxWrittenExponent) return std::nullopt;
     detail::Int128 total = written - static_cast<detail::Int128>(fracDigits);
     std::uint64_t dropped = 0;

@@ -10,31 +10,21 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace orvane::internal::tokenizer {
 
 namespace {
 
-using platform::Bytes;
 using platform::Decimal;
-using platform::Integer;
 
 constexpr std::size_t excerptLength = 30;
 
-constexpr const char* msgEndValue = "Unexpected end-of-input, expecting JSON value";
-constexpr const char* msgEndArrayFirst = "Unexpected end-of-input, expecting JSON value or ]";
-constexpr const char* msgEndArrayNext = "Unexpected end-of-input, expecting , or ]";
-constexpr const char* msgEndRecordFirst = "Unexpected end-of-input, expecting record key literal or }";
-constexpr const char* msgEndColon = "Unexpected end-of-input, expecting :";
-constexpr const char* msgEndRecordNext = "Unexpected end-of-input, expecting , or }";
-constexpr const char* msgEndKey = "Unexpected end-of-input, expecting key literal";
-constexpr const char* msgEndString = "Unexpected end-of-input while parsing string literal";
-constexpr const char* msgControl = "Unespected control character while parsing string literal";
 constexpr const char* msgEndNumber = "Unexpected end-of-input while parsing number literal";
-constexpr const char* msgLeadingZero = "Number literal with leading zero";
-constexpr const char* msgExponent = "Failed reading: exponent out of range";
 
-constexpr bool isDigit(std::uint8_t b) noexcept { return b >= W8_0 && b <= W8_9; }
+// What each state expects, as the failures say it.
+constexpr const char* expecting[] = {", expecting JSON value", ", expecting JSON value or ]", ", expecting , or ]",
+                                     ", expecting record key literal or }", ", expecting , or }"};
 
 void skipSpace(Cursor& c) {
   while (c.fill()) {
@@ -51,12 +41,14 @@ void consume(Cursor& c) {
   ++c.off;
   c.fill();
 }
-
-void fail(Event& ev, Kind k, const char* fixed) {
+// The one-byte token at hand.
+void token(Cursor& c, Event& ev, Kind k) {
+  consume(c);
   ev.kind = k;
-  ev.fixed = fixed;
 }
-void failAt(Event& ev, Kind k, const Cursor& at, const char* suffix) {
+
+// "Unexpected " + the excerpt at `at` (end-of-input there) + `suffix`.
+void fail(Event& ev, Kind k, const Cursor& at, const char* suffix) {
   ev.kind = k;
   ev.suffix = suffix;
   ev.at = at;
@@ -64,14 +56,16 @@ void failAt(Event& ev, Kind k, const Cursor& at, const char* suffix) {
 
 // ---- numbers ----------------------------------------------------------------
 
-std::string unexpectedDecimal(std::uint8_t b) {
-  return "Unexpected " + std::to_string(static_cast<unsigned>(b)) + " while parsing number literal";
-}
-std::string unexpectedChar(std::uint8_t b) {
+// The byte at hand where a number cannot go on, by its code or shown as a
+// character.
+std::string unexpectedInNumber(Cursor& c, bool asChar) {
+  if (!c.fill()) return msgEndNumber;
   std::string s = "Unexpected ";
-  platform::showsPrec(0, static_cast<char32_t>(b), s);
-  s += " while parsing number literal";
-  return s;
+  if (asChar)
+    platform::showsPrec(0, static_cast<char32_t>(c.peek()), s);
+  else
+    s += std::to_string(static_cast<unsigned>(c.peek()));
+  return s + " while parsing number literal";
 }
 
 // Moves the cursor n bytes on.
@@ -84,63 +78,60 @@ void advance(Cursor& c, std::size_t n) {
 }
 
 // The number literal from the cursor (its first digit, or the byte after a
-// minus sign); false with the message in `err`. Its bytes are scanned in
-// place, or gathered first when the run of bytes that may belong to a
-// number reaches the end of a chunk.
-bool scanNumber(Cursor& c, tokens::Number& out, std::string& err) {
+// minus sign), negated when `negative`; false with the message in `err`.
+// It is scanned in place; only a scan that reaches the end of a chunk with
+// more chunks to come is done again over the bytes that may belong to a
+// number, gathered from the chunks.
+bool number(Cursor& c, bool negative, tokens::Number& out, std::string& err) {
   if (!c.fill()) {
     err = msgEndNumber;
     return false;
   }
   const std::uint8_t* start = c.chunk.data() + c.off;
-  const std::uint8_t* chunkEnd = c.chunk.data() + c.chunk.size();
-  const std::uint8_t* q = start;
-  while (q < chunkEnd && isNumberByte(*q)) ++q;
+  const std::uint8_t* const chunkEnd = c.chunk.data() + c.chunk.size();
+  NumberScan n = scanNumber(start, chunkEnd);
   std::string spill;
-  NumberScan n;
-  if (q < chunkEnd || c.rest.empty()) {
-    n = internal::scanNumber(start, chunkEnd);
+  if (n.end < chunkEnd || c.rest.empty()) {
     c.off = static_cast<std::size_t>(n.end - c.chunk.data());
   } else {
     const Cursor from = c;
-    for (;;) {
-      spill.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(q - start));
+    for (bool more = true; more;) {
+      const std::uint8_t* const b = c.chunk.data() + c.off;
+      const std::uint8_t* const e = c.chunk.data() + c.chunk.size();
+      const std::uint8_t* q = b;
+      while (q < e && isNumberByte(*q)) ++q;
+      spill.append(reinterpret_cast<const char*>(b), static_cast<std::size_t>(q - b));
       c.off = static_cast<std::size_t>(q - c.chunk.data());
-      if (q < chunkEnd || !c.fetch()) break;
-      start = q = c.chunk.data();
-      chunkEnd = start + c.chunk.size();
-      while (q < chunkEnd && isNumberByte(*q)) ++q;
+      more = q == e && c.fetch();
     }
     start = reinterpret_cast<const std::uint8_t*>(spill.data());
-    n = internal::scanNumber(start, start + spill.size());
+    n = scanNumber(start, start + spill.size());
     c = from;
     advance(c, static_cast<std::size_t>(n.end - start));
   }
   switch (n.stop) {
     case NumberScan::Stop::done: break;
     case NumberScan::Stop::leadingZero:
-      err = msgLeadingZero;
+      err = "Number literal with leading zero";
       return false;
     case NumberScan::Stop::noDigit:
     case NumberScan::Stop::noFraction:
-      err = c.fill() ? unexpectedDecimal(c.peek()) : msgEndNumber;
-      return false;
     case NumberScan::Stop::noExponent:
-      err = c.fill() ? unexpectedChar(c.peek()) : msgEndNumber;
+      err = unexpectedInNumber(c, n.stop == NumberScan::Stop::noExponent);
       return false;
   }
   if (!n.expAt) {
-    Integer coeff = coefficientOf(start, n);
+    platform::Integer coeff = coefficientOf(start, n, negative);
     out = n.hasFraction ? tokens::NumDecimal(Decimal(std::move(coeff), -static_cast<std::int64_t>(n.fracDigits())))
                         : tokens::NumInteger(std::move(coeff));
     return true;
   }
   const auto re = exponentOf(n);
   if (!re) {
-    err = msgExponent;
+    err = "Failed reading: exponent out of range";
     return false;
   }
-  out = tokens::NumScientific(Decimal(coefficientOf(start, n, false, re->droppedZeros), re->exponent));
+  out = tokens::NumScientific(Decimal(coefficientOf(start, n, negative, re->droppedZeros), re->exponent));
   return true;
 }
 
@@ -149,19 +140,19 @@ bool scanNumber(Cursor& c, tokens::Number& out, std::string& err) {
 // The string body after the opening quote up to the closing quote, which is
 // consumed (nothing after it is fetched); a body in several chunks is
 // gathered into one.
-bool scanString(Cursor& c, platform::Text& out, std::string& err, TextArena* arena) {
+bool string(Cursor& c, platform::Text& out, std::string& err, TextArena* arena) {
   std::string spill;
   StringScan scan;
   for (;;) {
     if (!c.fill()) {
-      err = msgEndString;
+      err = "Unexpected end-of-input while parsing string literal";
       return false;
     }
     const std::uint8_t* const start = c.chunk.data() + c.off;
     const std::uint8_t* p = start;
     const StringStop stop = stringEnd(p, c.chunk.data() + c.chunk.size(), scan);
     if (stop == StringStop::control) {
-      err = msgControl;
+      err = "Unespected control character while parsing string literal";
       return false;
     }
     std::span<const std::uint8_t> body(start, static_cast<std::size_t>(p - start));
@@ -187,86 +178,80 @@ bool scanString(Cursor& c, platform::Text& out, std::string& err, TextArena* are
 // Whether the bytes `lit` come next (across chunks); consumes them when they
 // do and leaves the cursor where it was when they do not.
 bool literal(Cursor& c, std::string_view lit) {
-  const auto match = [&](const Cursor& at, std::string_view part) {
-    return matchLiteral(at.chunk.data() + at.off, at.chunk.size() - at.off, part);
-  };
-  switch (match(c, lit)) {
+  switch (matchLiteral(c.chunk.data() + c.off, c.chunk.size() - c.off, lit)) {
     case LiteralMatch::whole: c.off += lit.size(); return true;
     case LiteralMatch::differs: return false;
     case LiteralMatch::cut: break;
   }
   // The literal goes on in the next chunks.
   Cursor probe = c;
-  for (;;) {
-    const std::size_t n = probe.chunk.size() - probe.off;
-    const LiteralMatch m = match(probe, lit);
-    probe.off += n < lit.size() ? n : lit.size();
-    if (m == LiteralMatch::differs) return false;
-    if (m == LiteralMatch::whole) break;
-    lit.remove_prefix(n);
-    if (!probe.fetch()) return false;
+  for (const char b : lit) {
+    if (!probe.fill() || probe.peek() != static_cast<std::uint8_t>(b)) return false;
+    ++probe.off;
   }
   c = std::move(probe);
   return true;
 }
 
-void tokenCase(Cursor& c, Event& ev) {
+void value(Cursor& c, Event& ev) {
   const std::uint8_t b = c.peek();
   switch (b) {
-    case W8_OPEN_CURLY:
-      consume(c);
-      ev.kind = Kind::TkRecordOpen;
-      return;
-    case W8_OPEN_SQUARE:
-      consume(c);
-      ev.kind = Kind::TkArrayOpen;
-      return;
+    case W8_OPEN_CURLY: return token(c, ev, Kind::TkRecordOpen);
+    case W8_OPEN_SQUARE: return token(c, ev, Kind::TkArrayOpen);
     case W8_DOUBLE_QUOTE:
       consume(c);
-      if (scanString(c, ev.text, ev.message, ev.arena))
-        ev.kind = Kind::TkText;
-      else
-        ev.kind = Kind::TkErr;
+      ev.kind = string(c, ev.text, ev.message, ev.arena) ? Kind::TkText : Kind::TkErr;
       return;
     case W8_MINUS:
       consume(c);
-      if (scanNumber(c, ev.number, ev.message)) {
-        ev.number = negateNumber(ev.number);
-        ev.kind = Kind::TkNumber;
-      } else {
-        ev.kind = Kind::TkErr;
-      }
+      ev.kind = number(c, true, ev.number, ev.message) ? Kind::TkNumber : Kind::TkErr;
       return;
     default:
       break;
   }
-  if (isDigit(b)) {
-    ev.kind = scanNumber(c, ev.number, ev.message) ? Kind::TkNumber : Kind::TkErr;
+  if (b >= W8_0 && b <= W8_9) {
+    ev.kind = number(c, false, ev.number, ev.message) ? Kind::TkNumber : Kind::TkErr;
     return;
   }
-  if (const std::string_view word = literalAt(b); !word.empty()) {
-    if (literal(c, word)) {
-      ev.kind = Kind::TkLit;
-      ev.lit = b == W8_n ? tokens::Lit::LitNull : b == W8_t ? tokens::Lit::LitTrue : tokens::Lit::LitFalse;
-      return;
-    }
+  if (const std::string_view word = literalAt(b); !word.empty() && literal(c, word)) {
+    ev.kind = Kind::TkLit;
+    ev.lit = b == W8_n ? tokens::Lit::LitNull : b == W8_t ? tokens::Lit::LitTrue : tokens::Lit::LitFalse;
+    return;
   }
-  failAt(ev, Kind::TkErr, c, ", expecting JSON value");
+  fail(ev, Kind::TkErr, c, expecting[0]);
 }
 
 // After the opening quote of a key: the key, the colon, then TkPair.
 void recordKey(Cursor& c, Event& ev) {
-  platform::Text key;
-  if (!scanString(c, key, ev.message, ev.arena)) {
+  if (!string(c, ev.text, ev.message, ev.arena)) {
     ev.kind = Kind::TkRecordErr;
     return;
   }
   skipSpace(c);
-  if (!c.fill()) return fail(ev, Kind::TkRecordErr, msgEndColon);
-  if (c.peek() != W8_COLON) return failAt(ev, Kind::TkRecordErr, c, ", expecting :");
+  if (!c.fill() || c.peek() != W8_COLON) return fail(ev, Kind::TkRecordErr, c, ", expecting :");
+  token(c, ev, Kind::TkPair);
+}
+
+// After the comma between members: the next member's key.
+void nextKey(Cursor& c, Event& ev) {
+  // The excerpt of a missing key starts at the comma: keep its position (a
+  // copy only when the whitespace after it ends the chunk).
+  const std::size_t commaOff = c.off;
+  std::optional<Cursor> comma;
+  if (const std::uint8_t* const e = c.chunk.data() + c.chunk.size(); spaceEnd(c.chunk.data() + c.off + 1, e) == e)
+    comma = c;
   consume(c);
-  ev.kind = Kind::TkPair;
-  ev.text = std::move(key);
+  skipSpace(c);
+  if (!c.fill()) return fail(ev, Kind::TkRecordErr, c, ", expecting key literal");
+  if (c.peek() != W8_DOUBLE_QUOTE) {
+    if (!comma) {
+      comma = c;
+      comma->off = commaOff;
+    }
+    return fail(ev, Kind::TkRecordErr, *comma, ", expecting key literal");
+  }
+  consume(c);
+  recordKey(c, ev);
 }
 
 }  // namespace
@@ -281,7 +266,6 @@ bool Cursor::fetch() {
 }
 
 std::string Event::errorText() const {
-  if (fixed != nullptr) return fixed;
   if (suffix == nullptr) return message;
   // The first bytes from `at`, each shown as the character of its code.
   std::u32string chars;
@@ -292,83 +276,39 @@ std::string Event::errorText() const {
     c.off += n;
   }
   std::string s = "Unexpected ";
-  platform::showLitString(chars, s);
+  if (chars.empty())
+    s += "end-of-input";
+  else
+    platform::showLitString(chars, s);
   s += suffix;
   return s;
 }
 
 void step(State s, Cursor& c, Event& ev) {
+  const bool array = s == State::ArrayFirst || s == State::ArrayNext;
+  const Kind err = s == State::Value ? Kind::TkErr : array ? Kind::TkArrayErr : Kind::TkRecordErr;
   skipSpace(c);
-  const bool more = c.fill();
+  if (!c.fill()) return fail(ev, err, c, expecting[static_cast<int>(s)]);
+  const std::uint8_t b = c.peek();
   switch (s) {
-    case State::Value:
-      if (!more) return fail(ev, Kind::TkErr, msgEndValue);
-      return tokenCase(c, ev);
+    case State::Value: return value(c, ev);
     case State::ArrayFirst:
-      if (!more) return fail(ev, Kind::TkArrayErr, msgEndArrayFirst);
-      if (c.peek() == W8_CLOSE_SQUARE) {
-        consume(c);
-        ev.kind = Kind::TkArrayEnd;
-        return;
-      }
+      if (b == W8_CLOSE_SQUARE) break;
       ev.kind = Kind::TkItem;
       return;
     case State::ArrayNext:
-      if (!more) return fail(ev, Kind::TkArrayErr, msgEndArrayNext);
-      if (c.peek() == W8_COMMA) {
-        consume(c);
-        ev.kind = Kind::TkItem;
-        return;
-      }
-      if (c.peek() == W8_CLOSE_SQUARE) {
-        consume(c);
-        ev.kind = Kind::TkArrayEnd;
-        return;
-      }
-      return failAt(ev, Kind::TkArrayErr, c, ", expecting , or ]");
+      if (b == W8_COMMA) return token(c, ev, Kind::TkItem);
+      break;
     case State::RecordFirst:
-      if (!more) return fail(ev, Kind::TkRecordErr, msgEndRecordFirst);
-      if (c.peek() == W8_DOUBLE_QUOTE) {
-        consume(c);
-        return recordKey(c, ev);
-      }
-      if (c.peek() == W8_CLOSE_CURLY) {
-        consume(c);
-        ev.kind = Kind::TkRecordEnd;
-        return;
-      }
-      return failAt(ev, Kind::TkRecordErr, c, ", expecting record key literal or }");
+      if (b != W8_DOUBLE_QUOTE) break;
+      consume(c);
+      return recordKey(c, ev);
     case State::RecordNext:
-      if (!more) return fail(ev, Kind::TkRecordErr, msgEndRecordNext);
-      if (c.peek() == W8_COMMA) {
-        // The excerpt of a missing key starts at the comma: keep its
-        // position (a copy only when the whitespace after it ends the chunk).
-        const std::size_t commaOff = c.off;
-        std::optional<Cursor> comma;
-        {
-          const std::uint8_t* const e = c.chunk.data() + c.chunk.size();
-          if (spaceEnd(c.chunk.data() + c.off + 1, e) == e) comma = c;
-        }
-        consume(c);
-        skipSpace(c);
-        if (!c.fill()) return fail(ev, Kind::TkRecordErr, msgEndKey);
-        if (c.peek() != W8_DOUBLE_QUOTE) {
-          if (!comma) {
-            comma = c;
-            comma->off = commaOff;
-          }
-          return failAt(ev, Kind::TkRecordErr, *comma, ", expecting key literal");
-        }
-        consume(c);
-        return recordKey(c, ev);
-      }
-      if (c.peek() == W8_CLOSE_CURLY) {
-        consume(c);
-        ev.kind = Kind::TkRecordEnd;
-        return;
-      }
-      return failAt(ev, Kind::TkRecordErr, c, ", expecting , or }");
+      if (b == W8_COMMA) return nextKey(c, ev);
+      break;
   }
+  if (b == (array ? W8_CLOSE_SQUARE : W8_CLOSE_CURLY)) return token(c, ev, array ? Kind::TkArrayEnd : Kind::TkRecordEnd);
+  fail(ev, err, c, expecting[static_cast<int>(s)]);
 }
 
 bool onlySpaceLeft(Cursor c) {
@@ -403,17 +343,6 @@ struct Frame {
 using FrameP = std::shared_ptr<const Frame>;
 
 template <class K>
-K restOf(const Cursor& c);
-template <>
-platform::Bytes restOf<platform::Bytes>(const Cursor& c) {
-  return c.strictRest();
-}
-template <>
-platform::LazyBytes restOf<platform::LazyBytes>(const Cursor& c) {
-  return c.lazyRest();
-}
-
-template <class K>
 struct Chain {
   using E = std::string;
   using Node = tokens::detail::Node<K, E>;
@@ -426,7 +355,10 @@ struct Chain {
   // What follows a complete value: the rest at the top, else the next step
   // of the enclosing container.
   static Next after(Cursor c, const FrameP& open) {
-    if (!open) return Next(std::in_place_index<1>, restOf<K>(c));
+    if (!open) {
+      if constexpr (std::is_same_v<K, platform::Bytes>) return Next(std::in_place_index<1>, c.strictRest());
+      else return Next(std::in_place_index<1>, c.lazyRest());
+    }
     return nodeNext(node(open->array ? State::ArrayNext : State::RecordNext, std::move(c), open));
   }
 

@@ -13,33 +13,26 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace orvane::internal {
 
-// The error constructor of a chain type: TkErr, TkArrayErr, TkRecordErr.
-template <class Chain>
-struct AsError;
-template <class K, class E>
-struct AsError<tokens::Tokens<K, E>> {
-  static tokens::Tokens<K, E> tkErr(platform::Lazy<E> e) { return tokens::TkErr<K, E>(std::move(e)); }
-};
-template <class K, class E>
-struct AsError<tokens::TkArray<K, E>> {
-  static tokens::TkArray<K, E> tkErr(platform::Lazy<E> e) { return tokens::TkArrayErr<K, E>(std::move(e)); }
-};
-template <class K, class E>
-struct AsError<tokens::TkRecord<K, E>> {
-  static tokens::TkRecord<K, E> tkErr(platform::Lazy<E> e) { return tokens::TkRecordErr<K, E>(std::move(e)); }
-};
-// tkErr<Chain>(e): the payload is stored as given (a Lazy is not made).
+// tkErr<Chain>(e): the error token of a chain type (TkErr, TkArrayErr or
+// TkRecordErr); the payload is stored as given (a Lazy is not made).
+template <class Chain, class K, class E>
+Chain tkErrOf(const tokens::ChainHandle<K, E>*, platform::Lazy<E> e) {
+  if constexpr (std::is_same_v<Chain, tokens::Tokens<K, E>>) return tokens::TkErr<K, E>(std::move(e));
+  else if constexpr (std::is_same_v<Chain, tokens::TkArray<K, E>>) return tokens::TkArrayErr<K, E>(std::move(e));
+  else return tokens::TkRecordErr<K, E>(std::move(e));
+}
 template <class Chain, class E>
 Chain tkErr(platform::Lazy<E> e) {
-  return AsError<Chain>::tkErr(std::move(e));
+  return tkErrOf<Chain>(static_cast<const Chain*>(nullptr), std::move(e));
 }
 template <class Chain, class E>
 Chain tkErr(E e) {
-  return AsError<Chain>::tkErr(platform::Lazy<E>::ready(std::move(e)));
+  return tkErr<Chain>(platform::Lazy<E>::ready(std::move(e)));
 }
 
 // The same form with the integer or coefficient negated, the exponent kept.
@@ -107,9 +100,9 @@ struct Event {
   tokens::Lit lit = tokens::Lit::LitNull;
   platform::Text text;  // TkText, or the key of TkPair
   tokens::Number number;
-  // Errors: a fixed text, a made message, or "Unexpected " + the excerpt at
-  // `at` + `suffix`, built only when read.
-  const char* fixed = nullptr;
+  // Errors: a made message, or "Unexpected " + the excerpt at `at`
+  // ("end-of-input" when nothing is left there) + `suffix`, built only when
+  // read.
   std::string message;
   const char* suffix = nullptr;
   Cursor at;

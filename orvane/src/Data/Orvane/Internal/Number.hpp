@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 
 namespace orvane::internal {
 
@@ -45,10 +46,10 @@ struct NumberScan {
   bool hasFraction = false;
   Stop stop = Stop::done;
 
-  std::uint64_t intDigits(const std::uint8_t* start) const noexcept {
+  constexpr std::uint64_t intDigits(const std::uint8_t* start) const noexcept {
     return static_cast<std::uint64_t>(intEnd - start);
   }
-  std::uint64_t fracDigits() const noexcept { return static_cast<std::uint64_t>(fracEnd - fracBegin); }
+  constexpr std::uint64_t fracDigits() const noexcept { return static_cast<std::uint64_t>(fracEnd - fracBegin); }
 };
 
 namespace numberscan {
@@ -79,7 +80,7 @@ inline std::uint64_t nonDigits(std::uint64_t v) noexcept {
   return ((v - ones * '0') | (v + ones * (0x80 - '9' - 1))) & highs;
 }
 
-inline bool isDigit(std::uint8_t b) noexcept { return b >= '0' && b <= '9'; }
+constexpr bool isDigit(std::uint8_t b) noexcept { return b >= '0' && b <= '9'; }
 
 struct NumberBytes {
   bool table[256] = {};
@@ -91,12 +92,13 @@ struct NumberBytes {
 inline constexpr NumberBytes numberBytes;
 
 // The run of digits from p, folded into v (v × 10^n + the run, modulo
-// 2^64): eight per step where eight bytes are left.
+// 2^64): eight per step where eight bytes are left (one by one while
+// compiling).
 // In line: a call per run costs a tenth of a number-heavy parse.
-[[gnu::always_inline]] inline const std::uint8_t* foldDigits(const std::uint8_t* p, const std::uint8_t* end,
-                                                             std::uint64_t& v) noexcept {
+[[gnu::always_inline]] constexpr const std::uint8_t* foldDigits(const std::uint8_t* p, const std::uint8_t* end,
+                                                                std::uint64_t& v) noexcept {
   if constexpr (littleEndian) {
-    while (end - p >= 8) {
+    while (!std::is_constant_evaluated() && end - p >= 8) {
       const std::uint64_t w = word(p);
       const std::uint64_t m = nonDigits(w);
       if (m == 0) {
@@ -121,8 +123,9 @@ inline constexpr NumberBytes numberBytes;
 inline bool isNumberByte(std::uint8_t b) noexcept { return numberscan::numberBytes.table[b]; }
 
 // The number from p (after any sign) up to at most end, the whole of it
-// when the bytes there are the end of the input.
-[[gnu::always_inline]] inline NumberScan scanNumber(const std::uint8_t* p, const std::uint8_t* end) noexcept {
+// when the bytes there are the end of the input. Runs while compiling too
+// (the JSON-literal checker).
+[[gnu::always_inline]] constexpr NumberScan scanNumber(const std::uint8_t* p, const std::uint8_t* end) noexcept {
   using numberscan::isDigit;
   NumberScan s;
   const std::uint8_t* const start = p;
@@ -172,7 +175,7 @@ inline bool isNumberByte(std::uint8_t b) noexcept { return numberscan::numberByt
 
 // The stored exponent of a scanned number and the trailing fraction zeros
 // it drops (platform::Decimal::readExponent); nothing when out of range.
-inline std::optional<platform::Decimal::ReadExponent> exponentOf(const NumberScan& s) noexcept {
+constexpr std::optional<platform::Decimal::ReadExponent> exponentOf(const NumberScan& s) noexcept {
   if (s.expBeyond) return std::nullopt;
   const std::uint64_t nFrac = s.fracDigits();
   std::uint64_t zeros = 0;

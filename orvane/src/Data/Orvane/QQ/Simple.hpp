@@ -12,6 +12,7 @@
 // Encodings of surrogate code points in the text (bytes ED A0..BF xx) stand
 // for U+FFFD, which replaces them before parsing.
 
+#include <Data/Orvane/Internal/Number.hpp>
 #include <Data/Orvane/Parser/Scan.hpp>
 #include <Data/Orvane/Types/Internal.hpp>
 
@@ -19,6 +20,7 @@
 #include <platform/values/either.hpp>
 #include <platform/core/export.hpp>
 #include <platform/values/fixedstring.hpp>
+#include <platform/text/utf8.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -32,7 +34,6 @@ namespace orvane::qq {
 
 namespace detail {
 
-constexpr bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 constexpr int hexValue(unsigned char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -40,14 +41,15 @@ constexpr int hexValue(unsigned char c) {
   return -1;
 }
 
-// The recogniser, over bytes: the grammar of jsonEOF on an explicit stack
-// (any depth), with the value parser's scanning core for whitespace,
-// literals and the extent of strings. String bodies must be well-formed
-// UTF-8 with paired surrogate escapes; a number's exponent (the written one
-// less the fraction digits) must stay in the 64-bit range.
+// The recogniser, over the text and the same bytes: the grammar of jsonEOF
+// on an explicit stack (any depth), with the value parser's scanning core
+// for whitespace, literals, the extent of strings and numbers. String
+// bodies must be well-formed UTF-8 with paired surrogate escapes; a
+// number's exponent (the written one less the fraction digits) must stay in
+// the 64-bit range.
 class Recogniser {
  public:
-  constexpr explicit Recogniser(std::span<const std::uint8_t> s) : s_(s) {}
+  constexpr Recogniser(std::string_view text, std::span<const std::uint8_t> s) : text_(text), s_(s) {}
 
   constexpr bool document() {
     ws();
@@ -95,6 +97,7 @@ class Recogniser {
   }
 
  private:
+  std::string_view text_;
   std::span<const std::uint8_t> s_;
   std::size_t i_ = 0;
 
@@ -120,7 +123,7 @@ class Recogniser {
     const auto c = at(i_);
     if (c == '"') return string();
     if (const std::string_view w = internal::literalAt(c); !w.empty()) return literal(w);
-    if (c == '-' || isDigit(c)) return number();
+    if (c == '-' || internal::numberscan::isDigit(c)) return number();
     return false;
   }
   constexpr bool hex4(unsigned& out) {
@@ -167,79 +170,17 @@ class Recogniser {
   // One well-formed multi-byte sequence (no overlong forms, no surrogates,
   // nothing above U+10FFFF).
   constexpr bool utf8() {
-    const auto c = at(i_);
-    std::size_t n = 0;
-    unsigned lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-      n = 1;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      n = 2;
-      if (c == 0xE0) lo = 0xA0;
-      if (c == 0xED) hi = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      n = 3;
-      if (c == 0xF0) lo = 0x90;
-      if (c == 0xF4) hi = 0x8F;
-    } else {
-      return false;
-    }
-    for (std::size_t k = 1; k <= n; ++k) {
-      if (i_ + k >= s_.size()) return false;
-      const auto b = at(i_ + k);
-      const unsigned l = k == 1 ? lo : 0x80, h = k == 1 ? hi : 0xBF;
-      if (b < l || b > h) return false;
-    }
-    i_ += n + 1;
-    return true;
+    const auto d = platform::utf8::decodeOne(text_.substr(i_));
+    if (d) i_ += d->length;
+    return d.has_value();
   }
+  // A number as the value parser scans it. There an exponent part without
+  // digits is given back, and the 'e' then cannot follow the number.
   constexpr bool number() {
     if (at(i_) == '-') ++i_;
-    const std::size_t intStart = i_;
-    while (i_ < s_.size() && isDigit(at(i_))) ++i_;
-    if (i_ == intStart) return false;
-    if (i_ - intStart > 1 && at(intStart) == '0') return false;
-    std::uint64_t fracDigits = 0, fracZeros = 0;
-    if (i_ < s_.size() && at(i_) == '.') {
-      ++i_;
-      const std::size_t f = i_;
-      while (i_ < s_.size() && isDigit(at(i_))) {
-        fracZeros = at(i_) == '0' ? fracZeros + 1 : 0;
-        ++i_;
-      }
-      if (i_ == f) return false;
-      fracDigits = i_ - f;
-    }
-    platform::detail::Int128 written = 0;
-    if (i_ < s_.size() && (at(i_) == 'e' || at(i_) == 'E')) {
-      std::size_t q = i_ + 1;
-      bool neg = false;
-      if (q < s_.size() && (at(q) == '+' || at(q) == '-')) neg = at(q++) == '-';
-      const std::size_t d = q;
-      bool out = false;
-      while (q < s_.size() && isDigit(at(q))) {
-        if (!out) {
-          written = written * 10 + (at(q) - '0');
-          if (written > platform::Decimal::maxWrittenExponent) out = true;
-        }
-        ++q;
-      }
-      // No digit: the number ends at the 'e' (which then cannot follow it).
-      if (q > d) {
-        if (out) return false;
-        if (neg) written = -written;
-        i_ = q;
-      }
-    }
-    return exponentInRange(written, fracDigits, fracZeros);
-  }
-  static constexpr bool exponentInRange(platform::detail::Int128 written, std::uint64_t fracDigits,
-                                        std::uint64_t fracZeros) {
-    using I = platform::detail::Int128;
-    if (written > platform::Decimal::maxWrittenExponent || written < -platform::Decimal::maxWrittenExponent)
-      return false;
-    const I total = written - static_cast<I>(fracDigits);
-    if (total < static_cast<I>(INT64_MIN)) return static_cast<I>(INT64_MIN) - total <= static_cast<I>(fracZeros);
-    return total <= static_cast<I>(INT64_MAX);
+    const internal::NumberScan n = internal::scanNumber(ptr(i_), ptr(s_.size()));
+    i_ = index(n.end);
+    return n.stop == internal::NumberScan::Stop::done && internal::exponentOf(n).has_value();
   }
 };
 
@@ -248,7 +189,7 @@ class Recogniser {
 // Whether the text is one complete JSON value, as jsonEOF takes it.
 constexpr bool acceptsJson(std::string_view text) {
   const std::vector<std::uint8_t> bytes(text.begin(), text.end());
-  return detail::Recogniser(bytes).document();
+  return detail::Recogniser(text, bytes).document();
 }
 
 // The text with each encoding of a surrogate code point replaced by U+FFFD.
