@@ -194,7 +194,10 @@ IResult<T> decodeAt(const Value& v, const ParseContext& c) {
   else
     static_assert(dependentFalse<T>,
                   "orvane::FromJSON<T>: specialise it with decode(const Value&, const ParseContext&) or "
-                  "parseJSON(const Value&), or describe T (PLATFORM_RECORD, PLATFORM_SUM, ...)");
+                  "parseJSON(const Value&), or describe T (PLATFORM_RECORD, PLATFORM_SUM, ...)"
+                  " (std::list, std::deque, the sets and the platform's lists, sequences, trees and sets:"
+                  " include <Data/Orvane/Collections.hpp>; a date or time type: include its own header"
+                  " or <Data/Orvane/Time.hpp>)");
 }
 
 // Slot 1 as a computation.

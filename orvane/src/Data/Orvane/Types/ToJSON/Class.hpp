@@ -153,7 +153,10 @@ Value toJSON(const T& x) {
   } else {
     static_assert(internal::alwaysFalse<T>,
                   "orvane::ToJSON<T> gives none of toJSON and toEncoding, and T is not described: "
-                  "specialise orvane::ToJSON<T> or describe T with PLATFORM_RECORD/PLATFORM_SUM");
+                  "specialise orvane::ToJSON<T> or describe T with PLATFORM_RECORD/PLATFORM_SUM"
+                  " (std::list, std::deque, the sets and the platform's lists, sequences, trees and sets:"
+                  " include <Data/Orvane/Collections.hpp>; a date or time type: include its own header"
+                  " or <Data/Orvane/Time.hpp>)");
     return Value();
   }
 }
@@ -171,7 +174,10 @@ void toEncoding(platform::Sink& s, const T& x) {
   } else {
     static_assert(internal::alwaysFalse<T>,
                   "orvane::ToJSON<T> gives none of toJSON and toEncoding, and T is not described: "
-                  "specialise orvane::ToJSON<T> or describe T with PLATFORM_RECORD/PLATFORM_SUM");
+                  "specialise orvane::ToJSON<T> or describe T with PLATFORM_RECORD/PLATFORM_SUM"
+                  " (std::list, std::deque, the sets and the platform's lists, sequences, trees and sets:"
+                  " include <Data/Orvane/Collections.hpp>; a date or time type: include its own header"
+                  " or <Data/Orvane/Time.hpp>)");
   }
 }
 
