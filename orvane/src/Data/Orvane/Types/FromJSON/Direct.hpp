@@ -11,8 +11,8 @@
 // type without it is read as a Value for its own sub-document and decoded
 // by its FromJSON as before, so every existing decoder keeps working.
 // Scalars, texts, system clock times, optionals, variants, std::vector,
-// pairs and tuples, maps keyed by std::string and described records under
-// the default options read directly.
+// pairs, tuples, maps keyed by std::string and described types under the
+// default options (untagged sums still through a Value) read directly.
 
 #include <Data/Orvane/Parser/Reader.hpp>
 #include <Data/Orvane/Types/FromJSON.hpp>
