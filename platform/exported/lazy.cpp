@@ -89,4 +89,11 @@ void forceLazyCell(LazyCellBase* target) {
   }
 }
 
+void makeLazyCell(LazyCellBase* target) {
+  if (!target->made()) forceLazyCell(target);
+  if (target->failed()) std::rethrow_exception(target->error_);
+}
+
+void releaseLazyCell(LazyCellBase* cell) noexcept { release(cell); }
+
 }  // namespace platform::detail

@@ -52,6 +52,12 @@ class LazyCellBase;
 // locked by this thread until it is made (platform/exported/lazy.cpp: one
 // definition for the process, whichever library's copy a call reaches).
 SUITE_VISIBLE void forceLazyCell(LazyCellBase* target);
+// Makes `target` as forceLazyCell does, then rethrows the maker's exception
+// if it failed: the slow road of every `Lazy<T>::get`, compiled once.
+SUITE_VISIBLE void makeLazyCell(LazyCellBase* target);
+// Drops one handle of a cell, freeing it (and the cells its maker held)
+// when it was the last: one definition for every value type.
+SUITE_VISIBLE void releaseLazyCell(LazyCellBase* cell) noexcept;
 
 class SUITE_VISIBLE LazyCellBase {
  public:
@@ -62,11 +68,18 @@ class SUITE_VISIBLE LazyCellBase {
 
   bool made() const noexcept { return state_.load(std::memory_order_acquire) != kUnmade; }
   bool failed() const noexcept { return state_.load(std::memory_order_acquire) == kFailed; }
+  // Whether the cell holds its value (made, and not failed).
+  bool holdsValue() const noexcept { return state_.load(std::memory_order_acquire) == kMade; }
 
   // One step of the maker, run with the cell's lock held: returns a cell
   // that must be made first, or nullptr once this cell is made (or failed).
   virtual LazyCellBase* run() = 0;
-  virtual void fail(std::exception_ptr e) noexcept = 0;
+  // The maker failed with e: the cell keeps e and releases its maker.
+  void fail(std::exception_ptr e) noexcept {
+    error_ = std::move(e);
+    dropMaker();
+    state_.store(kFailed, std::memory_order_release);
+  }
 
   // The handles' count, and the free loop's hooks (a cell owns no counted
   // child directly: cells it depends on are released by its maker's
@@ -81,12 +94,46 @@ class SUITE_VISIBLE LazyCellBase {
   static constexpr int kMade = 1;
   static constexpr int kFailed = 2;
   std::atomic<int> state_{kUnmade};
+  // Releases the maker and all it captured (after it failed).
+  virtual void dropMaker() noexcept = 0;
 
  private:
   friend void forceLazyCell(LazyCellBase* target);
+  friend void makeLazyCell(LazyCellBase* target);
+  std::exception_ptr error_;
   std::mutex mutex_;
   // The thread making the cell (a mark of that thread, see lazy.cpp), or null.
   std::atomic<const void*> owner_{nullptr};
+};
+
+// One counted handle of a cell of any value type: copies and drops call the
+// same code for every `Lazy<T>`.
+class LazyHandle {
+ public:
+  explicit LazyHandle(LazyCellBase* fresh) noexcept : p_(fresh) {}
+  LazyHandle(const LazyHandle& o) noexcept : p_(o.p_) { retain(p_); }
+  LazyHandle(LazyHandle&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+  LazyHandle& operator=(const LazyHandle& o) noexcept {
+    retain(o.p_);
+    LazyCellBase* old = std::exchange(p_, o.p_);
+    if (old) releaseLazyCell(old);
+    return *this;
+  }
+  LazyHandle& operator=(LazyHandle&& o) noexcept {
+    if (this != &o) {
+      LazyCellBase* old = std::exchange(p_, std::exchange(o.p_, nullptr));
+      if (old) releaseLazyCell(old);
+    }
+    return *this;
+  }
+  ~LazyHandle() {
+    if (p_) releaseLazyCell(p_);
+  }
+  LazyCellBase* get() const noexcept { return p_; }
+  LazyCellBase* operator->() const noexcept { return p_; }
+
+ private:
+  LazyCellBase* p_;
 };
 
 }  // namespace detail
@@ -109,23 +156,22 @@ using LazyStep = std::variant<T, LazyWait>;
 template <class T>
 class Lazy {
   struct Cell final : detail::LazyCellBase {
-    std::function<LazyStep<T>()> step;
+    using Step = std::function<LazyStep<T>()>;
+    Step step;
     std::optional<T> value;
-    std::exception_ptr error;
+
+    Cell() = default;
+    explicit Cell(Step s) : step(std::move(s)) {}
 
     detail::LazyCellBase* run() override {
       LazyStep<T> r = step();
       if (auto* w = std::get_if<LazyWait>(&r)) return w->cell_;
-      value.emplace(std::move(std::get<T>(r)));
+      value.emplace(std::move(*std::get_if<0>(&r)));
       step = nullptr;
       state_.store(kMade, std::memory_order_release);
       return nullptr;
     }
-    void fail(std::exception_ptr e) noexcept override {
-      error = std::move(e);
-      step = nullptr;
-      state_.store(kFailed, std::memory_order_release);
-    }
+    void dropMaker() noexcept override { step = nullptr; }
     void setReady(T v) {
       value.emplace(std::move(v));
       state_.store(kMade, std::memory_order_relaxed);
@@ -138,14 +184,14 @@ class Lazy {
   // A cell made by `maker()` (a callable returning T) on first use.
   template <class F>
     requires std::is_invocable_r_v<T, F&> && (!std::is_same_v<std::decay_t<F>, Lazy>)
-  explicit Lazy(F maker) : cell_(newCell()) {
-    cell_->step = [m = std::move(maker)]() mutable -> LazyStep<T> { return LazyStep<T>(std::in_place_index<0>, m()); };
-  }
+  explicit Lazy(F maker)
+      : cell_(new Cell(typename Cell::Step(
+            [m = std::move(maker)]() mutable -> LazyStep<T> { return LazyStep<T>(std::in_place_index<0>, m()); }))) {}
 
   // A cell that already holds `v`.
   static Lazy ready(T v) {
     Lazy l(Raw{});
-    l.cell_->setReady(std::move(v));
+    l.cell()->setReady(std::move(v));
     return l;
   }
 
@@ -154,9 +200,7 @@ class Lazy {
   // again. `f` may keep state between calls (a mutable lambda).
   template <class F>
   static Lazy resumable(F f) {
-    Lazy l(Raw{});
-    l.cell_->step = std::move(f);
-    return l;
+    return Lazy(Raw{}, new Cell(typename Cell::Step(std::move(f))));
   }
 
   // The value f(dep.get()), made after `dep` without native recursion.
@@ -185,9 +229,8 @@ class Lazy {
 
   // The value, made on the first call; rethrows the maker's exception.
   const T& get() const {
-    if (!cell_->made()) detail::forceLazyCell(cell_.get());
-    if (cell_->failed()) std::rethrow_exception(cell_->error);
-    return *cell_->value;
+    if (!cell_->holdsValue()) detail::makeLazyCell(cell_.get());
+    return *cell()->value;
   }
   const T& operator*() const { return get(); }
   const T* operator->() const { return &get(); }
@@ -203,10 +246,11 @@ class Lazy {
   friend class Lazy;
   friend class LazyWait;
   struct Raw {};
-  explicit Lazy(Raw) : cell_(newCell()) {}
-  static detail::Ref<Cell> newCell() { return detail::Ref<Cell>::adopt(new Cell()); }
+  explicit Lazy(Raw) : cell_(new Cell()) {}
+  Lazy(Raw, Cell* fresh) : cell_(fresh) {}
+  Cell* cell() const noexcept { return static_cast<Cell*>(cell_.get()); }
 
-  detail::Ref<Cell> cell_;
+  detail::LazyHandle cell_;
 };
 
 }  // namespace platform
