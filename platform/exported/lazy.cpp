@@ -94,6 +94,6 @@ void makeLazyCell(LazyCellBase* target) {
   if (target->failed()) std::rethrow_exception(target->error_);
 }
 
-void releaseLazyCell(LazyCellBase* cell) noexcept { release(cell); }
+void releaseLazyCell(LazyCellBase* cell) noexcept { detail::release<LazyCellBase>(cell); }
 
 }  // namespace platform::detail

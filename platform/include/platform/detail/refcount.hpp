@@ -230,6 +230,16 @@ inline void releaseIn(T& x, FreeLoop& l) noexcept {
   if constexpr (requires { x.releaseIn(l); }) x.releaseIn(l);
 }
 
+// Drops one reference through the node type's own `N::release(N*)` when it
+// has one (a release compiled once for the node type), else release<N>.
+template <class N>
+inline void dropRef(N* n) noexcept {
+  if constexpr (requires { N::release(n); })
+    N::release(n);
+  else
+    release(n);
+}
+
 // An owning handle to one reference of a node.
 template <class N>
 class Ref {
@@ -239,7 +249,7 @@ class Ref {
   Ref(Ref&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
   Ref& operator=(const Ref& o) noexcept {
     retain(o.p_);
-    release(std::exchange(p_, o.p_));
+    dropRef(std::exchange(p_, o.p_));
     return *this;
   }
   // The null tests stay inline: handles are often moved from, and release
@@ -247,12 +257,12 @@ class Ref {
   Ref& operator=(Ref&& o) noexcept {
     if (this != &o) {
       N* old = std::exchange(p_, std::exchange(o.p_, nullptr));
-      if (old) release(old);
+      if (old) dropRef(old);
     }
     return *this;
   }
   ~Ref() {
-    if (p_) release(p_);
+    if (p_) dropRef(p_);
   }
 
   // Takes over a reference the caller already holds (a fresh node's 1).

@@ -88,6 +88,8 @@ class SUITE_VISIBLE LazyCellBase {
   template <class F>
   static void forEachChild(LazyCellBase*, F&&) noexcept {}
   static void destroy(LazyCellBase* c) noexcept { delete c; }
+  // Drops one handle (Ref's hook): the exported releaseLazyCell.
+  static void release(LazyCellBase* c) noexcept { releaseLazyCell(c); }
 
  protected:
   static constexpr int kUnmade = 0;
@@ -107,34 +109,8 @@ class SUITE_VISIBLE LazyCellBase {
 };
 
 // One counted handle of a cell of any value type: copies and drops call the
-// same code for every `Lazy<T>`.
-class LazyHandle {
- public:
-  explicit LazyHandle(LazyCellBase* fresh) noexcept : p_(fresh) {}
-  LazyHandle(const LazyHandle& o) noexcept : p_(o.p_) { retain(p_); }
-  LazyHandle(LazyHandle&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
-  LazyHandle& operator=(const LazyHandle& o) noexcept {
-    retain(o.p_);
-    LazyCellBase* old = std::exchange(p_, o.p_);
-    if (old) releaseLazyCell(old);
-    return *this;
-  }
-  LazyHandle& operator=(LazyHandle&& o) noexcept {
-    if (this != &o) {
-      LazyCellBase* old = std::exchange(p_, std::exchange(o.p_, nullptr));
-      if (old) releaseLazyCell(old);
-    }
-    return *this;
-  }
-  ~LazyHandle() {
-    if (p_) releaseLazyCell(p_);
-  }
-  LazyCellBase* get() const noexcept { return p_; }
-  LazyCellBase* operator->() const noexcept { return p_; }
-
- private:
-  LazyCellBase* p_;
-};
+// same code for every `Lazy<T>` (LazyCellBase::release).
+using LazyHandle = Ref<LazyCellBase>;
 
 }  // namespace detail
 
@@ -185,8 +161,8 @@ class Lazy {
   template <class F>
     requires std::is_invocable_r_v<T, F&> && (!std::is_same_v<std::decay_t<F>, Lazy>)
   explicit Lazy(F maker)
-      : cell_(new Cell(typename Cell::Step(
-            [m = std::move(maker)]() mutable -> LazyStep<T> { return LazyStep<T>(std::in_place_index<0>, m()); }))) {}
+      : cell_(detail::LazyHandle::adopt(new Cell(typename Cell::Step(
+            [m = std::move(maker)]() mutable -> LazyStep<T> { return LazyStep<T>(std::in_place_index<0>, m()); })))) {}
 
   // A cell that already holds `v`.
   static Lazy ready(T v) {
@@ -246,8 +222,8 @@ class Lazy {
   friend class Lazy;
   friend class LazyWait;
   struct Raw {};
-  explicit Lazy(Raw) : cell_(new Cell()) {}
-  Lazy(Raw, Cell* fresh) : cell_(fresh) {}
+  explicit Lazy(Raw) : cell_(detail::LazyHandle::adopt(new Cell())) {}
+  Lazy(Raw, Cell* fresh) : cell_(detail::LazyHandle::adopt(fresh)) {}
   Cell* cell() const noexcept { return static_cast<Cell*>(cell_.get()); }
 
   detail::LazyHandle cell_;
