@@ -12,10 +12,18 @@
 // builds only the path it follows and unbounded tables (lists, big integers,
 // text) cost what is explored. `Function<T>::function(f)` turns a plain
 // function into its table; `Fun<A, C>` pairs a table with a default and the
-// `Shrunk` flag, printing "<fun>" until the last shrink step. `function<T, C>`
-// builds every table once at the boxed result type `AnyResult` and sees it at
-// the result type asked for (`functionErased`, `seenAs`), so that a type's
-// table, and the code for it, is the same whatever result type it serves.
+// `Shrunk` flag, printing "<fun>" until the last shrink step.
+//
+// The nodes know neither their argument type nor their result type: they are
+// `internal::AnyTable`s, compiled once in the library (Function.cpp), that
+// reach an argument through a `const void*` and a small description of its
+// shape (`SumOps`, `PairOps`, `Arrows`, an equality), and hold arguments and
+// results in `AnyResult` boxes. `FunTable<A, C>` is a typed view of one: it
+// passes the argument's address to a lookup and unboxes what the node lists
+// and finds. `function<T, C>` builds every table once at the result type
+// `AnyResult` (the results are the boxes themselves) and sees it at the type
+// asked for (`functionErased`, `seenAs`), so that a type's table, and the code
+// for it, is the same whatever result type it serves.
 
 #include "Arbitrary.hpp"
 #include "Gen.hpp"
@@ -54,34 +62,107 @@ using ResultShrinker = std::function<Shrinks<C>(const C&)>;
 
 enum class TableKind { Pair = 0, Plus = 1, Unit = 2, Nil = 3, Table = 4, Map = 5 };
 
-namespace internal {
-template <class A, class C>
-struct TableNode {
-  virtual ~TableNode() = default;
-  virtual TableKind kind() const = 0;
-  virtual std::optional<C> lookup(const A& x) const = 0;
-  virtual Shrinks<std::pair<A, C>> entries() const = 0;
-  virtual Shrinks<FunTable<A, C>> shrinkWith(const ResultShrinker<C>& s) const = 0;
+// A shared immutable value of a type that only its maker and its reader
+// know: the results of every table's nodes, and the arguments they list.
+class AnyResult {
+ public:
+  template <class C>
+  static AnyResult of(C c) {
+    return AnyResult(std::make_shared<const C>(std::move(c)));
+  }
+  template <class C>
+  const C& as() const {
+    return *static_cast<const C*>(p_.get());
+  }
+  const void* address() const { return p_.get(); }
+
+ private:
+  explicit AnyResult(std::shared_ptr<const void> p) : p_(std::move(p)) {}
+  std::shared_ptr<const void> p_;
 };
+
+namespace internal {
+
+// A table over erased arguments and results (Nil when it holds no node).
+struct AnyNode;
+class AnyTable {
+ public:
+  AnyTable() = default;
+  explicit AnyTable(std::shared_ptr<const AnyNode> n) : node_(std::move(n)) {}
+  bool isNil() const { return !node_; }
+  ASSAYON_API TableKind kind() const;
+  // The result of the first entry for the argument at x.
+  ASSAYON_API std::optional<AnyResult> lookup(const void* x) const;
+  // The entries, each argument boxed.
+  ASSAYON_API Shrinks<std::pair<AnyResult, AnyResult>> entries() const;
+  ASSAYON_API Shrinks<AnyTable> shrinkWith(const ResultShrinker<AnyResult>& s) const;
+
+ private:
+  std::shared_ptr<const AnyNode> node_;
+};
+
+// A result of type C in its box, and back; a table at AnyResult holds its
+// boxes as they are.
+template <class C>
+AnyResult boxResult(C c) {
+  if constexpr (std::is_same_v<C, AnyResult>)
+    return c;
+  else
+    return AnyResult::of(std::move(c));
+}
+template <class C>
+const C& unboxResult(const AnyResult& r) {
+  if constexpr (std::is_same_v<C, AnyResult>)
+    return r;
+  else
+    return r.template as<C>();
+}
+template <class C>
+platform::Lazy<AnyResult> boxLazy(platform::Lazy<C> c) {
+  if constexpr (std::is_same_v<C, AnyResult>)
+    return c;
+  else
+    return platform::Lazy<AnyResult>([c = std::move(c)]() { return AnyResult::of(c.get()); });
+}
 }  // namespace internal
 
+// A view of an erased table with arguments of type A and results of type C.
 template <class A, class C>
 class FunTable {
  public:
-  using Node = internal::TableNode<A, C>;
   FunTable() = default;  // Nil
-  explicit FunTable(std::shared_ptr<const Node> n) : node_(std::move(n)) {}
+  explicit FunTable(internal::AnyTable t) : t_(std::move(t)) {}
 
-  TableKind kind() const { return node_ ? node_->kind() : TableKind::Nil; }
-  bool isNil() const { return !node_; }
+  TableKind kind() const { return t_.kind(); }
+  bool isNil() const { return t_.isNil(); }
   // The result of the first entry for x, if any.
-  std::optional<C> lookup(const A& x) const { return node_ ? node_->lookup(x) : std::nullopt; }
-  Shrinks<std::pair<A, C>> entries() const { return node_ ? node_->entries() : Shrinks<std::pair<A, C>>(); }
-  Shrinks<FunTable> shrinkWith(const ResultShrinker<C>& s) const { return node_ ? node_->shrinkWith(s) : Shrinks<FunTable>(); }
-  const Node* node() const { return node_.get(); }
+  std::optional<C> lookup(const A& x) const {
+    std::optional<AnyResult> r = t_.lookup(&x);
+    if (!r) return std::nullopt;
+    return internal::unboxResult<C>(*r);
+  }
+  Shrinks<std::pair<A, C>> entries() const {
+    return platform::lazylist::map(
+        [](const std::pair<AnyResult, AnyResult>& e) {
+          return std::make_pair(e.first.template as<A>(), internal::unboxResult<C>(e.second));
+        },
+        t_.entries());
+  }
+  Shrinks<FunTable> shrinkWith(const ResultShrinker<C>& s) const {
+    ResultShrinker<AnyResult> boxed;
+    if constexpr (std::is_same_v<C, AnyResult>) {
+      boxed = s;
+    } else {
+      boxed = [s](const AnyResult& b) {
+        return platform::lazylist::map([](const C& c) { return AnyResult::of(c); }, s(b.template as<C>()));
+      };
+    }
+    return platform::lazylist::map([](const internal::AnyTable& t) { return FunTable(t); }, t_.shrinkWith(boxed));
+  }
+  const internal::AnyTable& erased() const { return t_; }
 
  private:
-  std::shared_ptr<const Node> node_;
+  internal::AnyTable t_;
 };
 
 template <class A, class C>
@@ -93,161 +174,142 @@ FunTable<A, C> Nil() {
 
 namespace internal {
 
-template <class C>
-struct UnitNode final : TableNode<std::monostate, C> {
-  platform::Lazy<C> result;
-  explicit UnitNode(platform::Lazy<C> r) : result(std::move(r)) {}
-  TableKind kind() const override { return TableKind::Unit; }
-  std::optional<C> lookup(const std::monostate&) const override { return result.get(); }
-  Shrinks<std::pair<std::monostate, C>> entries() const override { return single(std::make_pair(std::monostate{}, result.get())); }
-  Shrinks<FunTable<std::monostate, C>> shrinkWith(const ResultShrinker<C>& s) const override;
+// What a node needs of its argument's type, as plain functions made once per
+// type.
+// platform::Either<L, R>: which side, the side's value, and a boxed Either
+// made from a boxed side.
+struct SumOps {
+  bool (*isLeft)(const void*);
+  const void* (*left)(const void*);
+  const void* (*right)(const void*);
+  AnyResult (*makeLeft)(const void*);
+  AnyResult (*makeRight)(const void*);
+};
+template <class L, class R>
+inline constexpr SumOps sumOps = {
+    [](const void* e) { return static_cast<const platform::Either<L, R>*>(e)->isLeft(); },
+    [](const void* e) -> const void* { return &static_cast<const platform::Either<L, R>*>(e)->left(); },
+    [](const void* e) -> const void* { return &static_cast<const platform::Either<L, R>*>(e)->right(); },
+    [](const void* l) { return AnyResult::of(platform::Either<L, R>::makeLeft(*static_cast<const L*>(l))); },
+    [](const void* r) { return AnyResult::of(platform::Either<L, R>::makeRight(*static_cast<const R*>(r))); },
 };
 
-template <class L, class R, class C>
-struct PlusNode final : TableNode<platform::Either<L, R>, C> {
-  using E = platform::Either<L, R>;
-  platform::Lazy<FunTable<L, C>> l;
-  platform::Lazy<FunTable<R, C>> r;
-  PlusNode(platform::Lazy<FunTable<L, C>> a, platform::Lazy<FunTable<R, C>> b) : l(std::move(a)), r(std::move(b)) {}
-  TableKind kind() const override { return TableKind::Plus; }
-  std::optional<C> lookup(const E& x) const override {
-    return x.isLeft() ? l.get().lookup(x.left()) : r.get().lookup(x.right());
-  }
-  Shrinks<std::pair<E, C>> entries() const override {
-    auto left = mapL([](const std::pair<L, C>& e) { return std::make_pair(E::makeLeft(e.first), e.second); }, l.get().entries());
-    auto rt = r;
-    return appendLazy(left, [rt]() {
-      return mapL([](const std::pair<R, C>& e) { return std::make_pair(E::makeRight(e.first), e.second); }, rt.get().entries());
-    });
-  }
-  Shrinks<FunTable<E, C>> shrinkWith(const ResultShrinker<C>& s) const override;
+// std::pair<X, Y> with results of type C: the components, a boxed pair of
+// two components, and the table of Y the outer table's results hold.
+struct PairOps {
+  const void* (*first)(const void*);
+  const void* (*second)(const void*);
+  AnyResult (*make)(const void*, const void*);
+  const AnyTable& (*inner)(const AnyResult&);
+  AnyResult (*boxInner)(const AnyTable&);
 };
-
 template <class X, class Y, class C>
-struct PairNode final : TableNode<std::pair<X, Y>, C> {
-  using P = std::pair<X, Y>;
-  platform::Lazy<FunTable<X, FunTable<Y, C>>> outer;
-  explicit PairNode(platform::Lazy<FunTable<X, FunTable<Y, C>>> o) : outer(std::move(o)) {}
-  TableKind kind() const override { return TableKind::Pair; }
-  std::optional<C> lookup(const P& p) const override {
-    auto inner = outer.get().lookup(p.first);
-    if (!inner) return std::nullopt;
-    return inner->lookup(p.second);
-  }
-  Shrinks<std::pair<P, C>> entries() const override {
-    return concatMap<std::pair<P, C>>(
-        [](const std::pair<X, FunTable<Y, C>>& e) {
-          return mapL([x = e.first](const std::pair<Y, C>& f) { return std::make_pair(P(x, f.first), f.second); },
-                      e.second.entries());
-        },
-        outer.get().entries());
-  }
-  Shrinks<FunTable<P, C>> shrinkWith(const ResultShrinker<C>& s) const override;
+inline constexpr PairOps pairOps = {
+    [](const void* p) -> const void* { return &static_cast<const std::pair<X, Y>*>(p)->first; },
+    [](const void* p) -> const void* { return &static_cast<const std::pair<X, Y>*>(p)->second; },
+    [](const void* x, const void* y) {
+      return AnyResult::of(std::pair<X, Y>(*static_cast<const X*>(x), *static_cast<const Y*>(y)));
+    },
+    [](const AnyResult& t) -> const AnyTable& { return t.template as<FunTable<Y, C>>().erased(); },
+    [](const AnyTable& t) { return AnyResult::of(FunTable<Y, C>(t)); },
 };
 
-template <class A, class C>
-struct ListNode final : TableNode<A, C> {
-  using Entry = std::pair<A, platform::Lazy<C>>;
-  std::function<bool(const A&, const A&)> eq;
-  std::shared_ptr<const std::vector<Entry>> xs;
-  ListNode(std::function<bool(const A&, const A&)> e, std::shared_ptr<const std::vector<Entry>> v)
-      : eq(std::move(e)), xs(std::move(v)) {}
-  TableKind kind() const override { return TableKind::Table; }
-  std::optional<C> lookup(const A& x) const override {
-    for (const Entry& e : *xs)
-      if (eq(x, e.first)) return e.second.get();
-    return std::nullopt;
-  }
-  Shrinks<std::pair<A, C>> entries() const override {
-    auto v = xs;
-    return concatIndices<std::pair<A, C>>(
-        [v](std::size_t i) { return single(std::make_pair((*v)[i].first, (*v)[i].second.get())); }, 0, v->size());
-  }
-  Shrinks<FunTable<A, C>> shrinkWith(const ResultShrinker<C>& s) const override;
+// A Map node's conversions: A to the intermediate type I and back, boxed.
+struct ASSAYON_API Arrows {
+  virtual ~Arrows();
+  virtual AnyResult forth(const void* a) const = 0;
+  virtual AnyResult back(const void* i) const = 0;
 };
-
-template <class A, class I, class C>
-struct MapNode final : TableNode<A, C> {
+template <class A, class I>
+struct TypedArrows final : Arrows {
   std::function<I(const A&)> g;
   std::function<A(const I&)> h;
-  platform::Lazy<FunTable<I, C>> inner;
-  MapNode(std::function<I(const A&)> a, std::function<A(const I&)> b, platform::Lazy<FunTable<I, C>> p)
-      : g(std::move(a)), h(std::move(b)), inner(std::move(p)) {}
-  TableKind kind() const override { return TableKind::Map; }
-  std::optional<C> lookup(const A& x) const override { return inner.get().lookup(g(x)); }
-  Shrinks<std::pair<A, C>> entries() const override {
-    return mapL([h = h](const std::pair<I, C>& e) { return std::make_pair(h(e.first), e.second); }, inner.get().entries());
-  }
-  Shrinks<FunTable<A, C>> shrinkWith(const ResultShrinker<C>& s) const override;
+  TypedArrows(std::function<I(const A&)> a, std::function<A(const I&)> b) : g(std::move(a)), h(std::move(b)) {}
+  AnyResult forth(const void* a) const override { return AnyResult::of(g(*static_cast<const A*>(a))); }
+  AnyResult back(const void* i) const override { return AnyResult::of(h(*static_cast<const I*>(i))); }
 };
 
-// A table whose results are k of another table's results: lookups, listing
-// and printing are exact; its candidates are the other table's structural
-// candidates (results kept), each mapped.
-template <class A, class C0, class C>
-struct MappedNode final : TableNode<A, C> {
-  FunTable<A, C0> base;
-  std::function<C(const C0&)> k;
-  MappedNode(FunTable<A, C0> b, std::function<C(const C0&)> f) : base(std::move(b)), k(std::move(f)) {}
-  TableKind kind() const override { return base.kind(); }
-  std::optional<C> lookup(const A& x) const override {
-    auto r = base.lookup(x);
-    if (!r) return std::nullopt;
-    return k(*r);
-  }
-  Shrinks<std::pair<A, C>> entries() const override {
-    return mapL([k = k](const std::pair<A, C0>& e) { return std::make_pair(e.first, k(e.second)); }, base.entries());
-  }
-  Shrinks<FunTable<A, C>> shrinkWith(const ResultShrinker<C>&) const override {
-    return mapL(
-        [k = k](const FunTable<A, C0>& t) {
-          return t.isNil() ? FunTable<A, C>() : FunTable<A, C>(std::make_shared<const MappedNode>(t, k));
-        },
-        base.shrinkWith([](const C0&) { return Shrinks<C0>(); }));
-  }
-};
+// Equality of two arguments of one type.
+using ArgEq = std::function<bool(const void*, const void*)>;
+template <class A>
+ArgEq argEq(std::function<bool(const A&, const A&)> eq) {
+  return [eq = std::move(eq)](const void* x, const void* y) { return eq(*static_cast<const A*>(x), *static_cast<const A*>(y)); };
+}
+template <class A>
+bool equalArgs(const void* x, const void* y) {
+  return *static_cast<const A*>(x) == *static_cast<const A*>(y);
+}
+
+// A Table node's entries: the argument boxed, the result made on first use.
+using AnyEntry = std::pair<AnyResult, platform::Lazy<AnyResult>>;
+
+// The nodes (Function.cpp).
+ASSAYON_API AnyTable unitTable(platform::Lazy<AnyResult> c);
+ASSAYON_API AnyTable plusTable(const SumOps& ops, platform::Lazy<AnyTable> l, platform::Lazy<AnyTable> r);
+ASSAYON_API AnyTable pairTable(const PairOps& ops, platform::Lazy<AnyTable> outer);
+ASSAYON_API AnyTable listTable(ArgEq eq, std::vector<AnyEntry> xs);
+ASSAYON_API AnyTable mapTable(std::shared_ptr<const Arrows> gh, platform::Lazy<AnyTable> inner);
+// A table whose results are k of another's: lookups, listing and printing
+// exact; its candidates are the other table's structural ones (results
+// kept), each mapped.
+ASSAYON_API AnyTable mappedTable(AnyTable base, std::function<AnyResult(const AnyResult&)> k);
+
+// The erased table a typed one, made on first use, will be.
+template <class A, class C>
+platform::Lazy<AnyTable> eraseLazy(platform::Lazy<FunTable<A, C>> t) {
+  return platform::Lazy<AnyTable>([t = std::move(t)]() { return t.get().erased(); });
+}
 
 }  // namespace internal
 
 // The constructors (each field a value made on first use).
 template <class C>
 FunTable<std::monostate, C> Unit(platform::Lazy<C> c) {
-  return FunTable<std::monostate, C>(std::make_shared<const internal::UnitNode<C>>(std::move(c)));
+  return FunTable<std::monostate, C>(internal::unitTable(internal::boxLazy(std::move(c))));
 }
 template <class C>
 FunTable<std::monostate, C> Unit(C c) {
-  return Unit(platform::Lazy<C>::ready(std::move(c)));
+  return FunTable<std::monostate, C>(internal::unitTable(platform::Lazy<AnyResult>::ready(internal::boxResult(std::move(c)))));
 }
 template <class L, class R, class C>
 FunTable<platform::Either<L, R>, C> Plus(platform::Lazy<FunTable<L, C>> l, platform::Lazy<FunTable<R, C>> r) {
-  return FunTable<platform::Either<L, R>, C>(std::make_shared<const internal::PlusNode<L, R, C>>(std::move(l), std::move(r)));
+  return FunTable<platform::Either<L, R>, C>(
+      internal::plusTable(internal::sumOps<L, R>, internal::eraseLazy(std::move(l)), internal::eraseLazy(std::move(r))));
 }
 template <class L, class R, class C>
 FunTable<platform::Either<L, R>, C> Plus(FunTable<L, C> l, FunTable<R, C> r) {
-  return Plus(platform::Lazy<FunTable<L, C>>::ready(std::move(l)), platform::Lazy<FunTable<R, C>>::ready(std::move(r)));
+  return FunTable<platform::Either<L, R>, C>(internal::plusTable(internal::sumOps<L, R>,
+                                                                 platform::Lazy<internal::AnyTable>::ready(l.erased()),
+                                                                 platform::Lazy<internal::AnyTable>::ready(r.erased())));
 }
 template <class X, class Y, class C>
 FunTable<std::pair<X, Y>, C> Pair(platform::Lazy<FunTable<X, FunTable<Y, C>>> p) {
-  return FunTable<std::pair<X, Y>, C>(std::make_shared<const internal::PairNode<X, Y, C>>(std::move(p)));
+  return FunTable<std::pair<X, Y>, C>(internal::pairTable(internal::pairOps<X, Y, C>, internal::eraseLazy(std::move(p))));
 }
 template <class X, class Y, class C>
 FunTable<std::pair<X, Y>, C> Pair(FunTable<X, FunTable<Y, C>> p) {
-  return Pair(platform::Lazy<FunTable<X, FunTable<Y, C>>>::ready(std::move(p)));
+  return FunTable<std::pair<X, Y>, C>(
+      internal::pairTable(internal::pairOps<X, Y, C>, platform::Lazy<internal::AnyTable>::ready(p.erased())));
 }
 template <class A, class C>
 FunTable<A, C> Table(std::function<bool(const A&, const A&)> eq, std::vector<std::pair<A, platform::Lazy<C>>> xs) {
-  return FunTable<A, C>(std::make_shared<const internal::ListNode<A, C>>(
-      std::move(eq), std::make_shared<const std::vector<std::pair<A, platform::Lazy<C>>>>(std::move(xs))));
+  std::vector<internal::AnyEntry> ys;
+  ys.reserve(xs.size());
+  for (auto& [a, c] : xs) ys.emplace_back(AnyResult::of(std::move(a)), internal::boxLazy(std::move(c)));
+  return FunTable<A, C>(internal::listTable(internal::argEq(std::move(eq)), std::move(ys)));
 }
 template <class A, class C>
 FunTable<A, C> Table(std::vector<std::pair<A, C>> xs) {
-  std::vector<std::pair<A, platform::Lazy<C>>> ys;
-  for (auto& [a, c] : xs) ys.emplace_back(a, platform::Lazy<C>::ready(c));
-  return Table<A, C>([](const A& x, const A& y) { return x == y; }, std::move(ys));
+  std::vector<internal::AnyEntry> ys;
+  ys.reserve(xs.size());
+  for (auto& [a, c] : xs)
+    ys.emplace_back(AnyResult::of(std::move(a)), platform::Lazy<AnyResult>::ready(internal::boxResult(std::move(c))));
+  return FunTable<A, C>(internal::listTable(internal::equalArgs<A>, std::move(ys)));
 }
 template <class A, class I, class C>
 FunTable<A, C> Map(std::function<I(const A&)> g, std::function<A(const I&)> h, platform::Lazy<FunTable<I, C>> p) {
-  return FunTable<A, C>(std::make_shared<const internal::MapNode<A, I, C>>(std::move(g), std::move(h), std::move(p)));
+  return FunTable<A, C>(internal::mapTable(std::make_shared<const internal::TypedArrows<A, I>>(std::move(g), std::move(h)),
+                                           internal::eraseLazy(std::move(p))));
 }
 
 // ---- shrinking ----------------------------------------------------------------------------
@@ -256,67 +318,6 @@ template <class A, class C>
 Shrinks<FunTable<A, C>> shrinkFun(const ResultShrinker<C>& s, const FunTable<A, C>& t) {
   return t.shrinkWith(s);
 }
-
-namespace internal {
-
-template <class C>
-Shrinks<FunTable<std::monostate, C>> UnitNode<C>::shrinkWith(const ResultShrinker<C>& s) const {
-  using T = FunTable<std::monostate, C>;
-  const C c = result.get();
-  return appendLazy(single(T()), [s, c]() { return mapL([](const C& d) { return Unit(d); }, s(c)); });
-}
-
-template <class L, class R, class C>
-Shrinks<FunTable<platform::Either<L, R>, C>> PlusNode<L, R, C>::shrinkWith(const ResultShrinker<C>& s) const {
-  using T = FunTable<E, C>;
-  const FunTable<L, C> lt = l.get();
-  const FunTable<R, C> rt = r.get();
-  auto join = [](const FunTable<L, C>& a, const FunTable<R, C>& b) {
-    return a.isNil() && b.isNil() ? T() : Plus(a, b);
-  };
-  std::vector<T> front;
-  if (!rt.isNil()) front.push_back(join(lt, FunTable<R, C>()));
-  if (!lt.isNil()) front.push_back(join(FunTable<L, C>(), rt));
-  return appendLazy(platform::lazylist::fromVector(front), [s, lt, rt, join]() {
-    auto rights = mapL([lt, join](const FunTable<R, C>& b) { return join(lt, b); }, rt.shrinkWith(s));
-    return appendLazy(rights, [s, lt, rt, join]() {
-      return mapL([rt, join](const FunTable<L, C>& a) { return join(a, rt); }, lt.shrinkWith(s));
-    });
-  });
-}
-
-template <class X, class Y, class C>
-Shrinks<FunTable<std::pair<X, Y>, C>> PairNode<X, Y, C>::shrinkWith(const ResultShrinker<C>& s) const {
-  using T = FunTable<P, C>;
-  ResultShrinker<FunTable<Y, C>> inner = [s](const FunTable<Y, C>& t) { return t.shrinkWith(s); };
-  return mapL([](const FunTable<X, FunTable<Y, C>>& p) { return p.isNil() ? T() : Pair(p); }, outer.get().shrinkWith(inner));
-}
-
-template <class A, class C>
-Shrinks<FunTable<A, C>> ListNode<A, C>::shrinkWith(const ResultShrinker<C>& s) const {
-  using T = FunTable<A, C>;
-  auto entryShrink = [s](const Entry& e) {
-    return mapL([x = e.first](const C& c) { return Entry(x, platform::Lazy<C>::ready(c)); }, s(e.second.get()));
-  };
-  return mapL(
-      [eq = eq](const std::vector<Entry>& ys) {
-        return ys.empty() ? T() : T(std::make_shared<const ListNode>(eq, std::make_shared<const std::vector<Entry>>(ys)));
-      },
-      shrinkList(entryShrink, *xs));
-}
-
-template <class A, class I, class C>
-Shrinks<FunTable<A, C>> MapNode<A, I, C>::shrinkWith(const ResultShrinker<C>& s) const {
-  using T = FunTable<A, C>;
-  return mapL(
-      [g = g, h = h](const FunTable<I, C>& p) {
-        return p.isNil() ? T() : Map<A, I, C>(g, h, platform::Lazy<FunTable<I, C>>::ready(p));
-      },
-      inner.get().shrinkWith(s));
-}
-
-}  // namespace internal
-
 // ---- listing, reading back, printing, mapping --------------------------------------------
 
 template <class A, class C>
@@ -358,7 +359,9 @@ template <class F, class A, class C>
 auto fmap(F k, const FunTable<A, C>& t) {
   using D = std::decay_t<std::invoke_result_t<F&, const C&>>;
   if (t.isNil()) return FunTable<A, D>();
-  return FunTable<A, D>(std::make_shared<const internal::MappedNode<A, C, D>>(t, std::function<D(const C&)>(std::move(k))));
+  return FunTable<A, D>(internal::mappedTable(t.erased(), [k = std::move(k)](const AnyResult& c) {
+    return internal::boxResult<D>(k(internal::unboxResult<C>(c)));
+  }));
 }
 template <class X, class A, class C>
 FunTable<A, std::decay_t<X>> replace(X x, const FunTable<A, C>& t) {
@@ -425,6 +428,7 @@ Fun<A, std::decay_t<X>> replace(X x, const Fun<A, C>& f) {
   return Fun<A, D>{replace(x, f.table), x, f.shrunk, [x](const A&) { return x; }};
 }
 
+
 // ---- tables built once, at a boxed result type -------------------------------------------
 //
 // A list's table hangs a table of the rest under each element, so the
@@ -434,63 +438,13 @@ Fun<A, std::decay_t<X>> replace(X x, const Fun<A, C>& f) {
 // and the C++ types would nest without end; even when they end, every level
 // of nesting would build its argument's whole table again at a new type.
 // So a table is built once, at the result type AnyResult, and seen at every
-// other result type through an erased node: it unboxes the results it hands
-// out and boxes the candidates of the result shrinker it is given.
-
-// A shared immutable result of a type that only its maker and its reader
-// know: every box of an erased table holds the result type of that table.
-class AnyResult {
- public:
-  template <class C>
-  static AnyResult of(C c) {
-    return AnyResult(std::make_shared<const C>(std::move(c)));
-  }
-  template <class C>
-  const C& as() const {
-    return *static_cast<const C*>(p_.get());
-  }
-
- private:
-  explicit AnyResult(std::shared_ptr<const void> p) : p_(std::move(p)) {}
-  std::shared_ptr<const void> p_;
-};
-
-template <class C, class A>
-FunTable<A, C> seenAs(FunTable<A, AnyResult> t);
-
-namespace internal {
-template <class A, class C>
-struct ErasedNode final : TableNode<A, C> {
-  FunTable<A, AnyResult> inner;
-  explicit ErasedNode(FunTable<A, AnyResult> t) : inner(std::move(t)) {}
-  TableKind kind() const override { return inner.kind(); }
-  std::optional<C> lookup(const A& x) const override {
-    auto r = inner.lookup(x);
-    if (!r) return std::nullopt;
-    return r->template as<C>();
-  }
-  Shrinks<std::pair<A, C>> entries() const override {
-    return mapL([](const std::pair<A, AnyResult>& e) { return std::make_pair(e.first, e.second.template as<C>()); },
-                inner.entries());
-  }
-  Shrinks<FunTable<A, C>> shrinkWith(const ResultShrinker<C>& s) const override {
-    ResultShrinker<AnyResult> boxed = [s](const AnyResult& b) {
-      return mapL([](const C& c) { return AnyResult::of(c); }, s(b.template as<C>()));
-    };
-    return mapL([](const FunTable<A, AnyResult>& t) { return seenAs<C>(t); }, inner.shrinkWith(boxed));
-  }
-};
-}  // namespace internal
+// other result type: the view unboxes the results it hands out and boxes the
+// candidates of the result shrinker it is given.
 
 // A table built at AnyResult, seen at the result type C of its boxes.
 template <class C, class A>
 FunTable<A, C> seenAs(FunTable<A, AnyResult> t) {
-  if constexpr (std::is_same_v<C, AnyResult>) {
-    return t;
-  } else {
-    if (t.isNil()) return FunTable<A, C>();
-    return FunTable<A, C>(std::make_shared<const internal::ErasedNode<A, C>>(std::move(t)));
-  }
+  return FunTable<A, C>(t.erased());
 }
 
 // The table of f, built by `build` (a std::function<AnyResult(const A&)> to
@@ -543,10 +497,11 @@ auto functionOf(F f) {
 template <class A, class B, class C, class Builder>
 FunTable<A, C> functionMapWith(Builder builder, std::function<B(const A&)> g, std::function<A(const B&)> h,
                                std::function<C(const A&)> f) {
-  platform::Lazy<FunTable<B, C>> p([builder, h, f]() {
-    return builder(std::function<C(const B&)>([h, f](const B& y) { return f(h(y)); }));
+  platform::Lazy<internal::AnyTable> p([builder, h, f]() {
+    return builder(std::function<C(const B&)>([h, f](const B& y) { return f(h(y)); })).erased();
   });
-  return Map<A, B, C>(std::move(g), std::move(h), std::move(p));
+  return FunTable<A, C>(
+      internal::mapTable(std::make_shared<const internal::TypedArrows<A, B>>(std::move(g), std::move(h)), std::move(p)));
 }
 template <class B, class A, class C>
 FunTable<A, C> functionMap(std::function<B(const A&)> g, std::function<A(const B&)> h, std::function<C(const A&)> f) {
@@ -556,19 +511,22 @@ FunTable<A, C> functionMap(std::function<B(const A&)> g, std::function<A(const B
 
 template <class A, class B, class C, class BA, class BB>
 FunTable<std::pair<A, B>, C> functionPairWith(BA ba, BB bb, std::function<C(const std::pair<A, B>&)> f) {
-  platform::Lazy<FunTable<A, FunTable<B, C>>> outer([ba, bb, f]() {
+  platform::Lazy<internal::AnyTable> outer([ba, bb, f]() {
     return ba(std::function<FunTable<B, C>(const A&)>([bb, f](const A& x) {
-      return bb(std::function<C(const B&)>([f, x](const B& y) { return f(std::pair<A, B>(x, y)); }));
-    }));
+             return bb(std::function<C(const B&)>([f, x](const B& y) { return f(std::pair<A, B>(x, y)); }));
+           }))
+        .erased();
   });
-  return Pair<A, B, C>(std::move(outer));
+  return FunTable<std::pair<A, B>, C>(internal::pairTable(internal::pairOps<A, B, C>, std::move(outer)));
 }
 template <class A, class B, class C, class BA, class BB>
 FunTable<platform::Either<A, B>, C> functionEitherWith(BA ba, BB bb, std::function<C(const platform::Either<A, B>&)> f) {
   using E = platform::Either<A, B>;
-  platform::Lazy<FunTable<A, C>> l([ba, f]() { return ba(std::function<C(const A&)>([f](const A& x) { return f(E::makeLeft(x)); })); });
-  platform::Lazy<FunTable<B, C>> r([bb, f]() { return bb(std::function<C(const B&)>([f](const B& y) { return f(E::makeRight(y)); })); });
-  return Plus<A, B, C>(std::move(l), std::move(r));
+  platform::Lazy<internal::AnyTable> l(
+      [ba, f]() { return ba(std::function<C(const A&)>([f](const A& x) { return f(E::makeLeft(x)); })).erased(); });
+  platform::Lazy<internal::AnyTable> r(
+      [bb, f]() { return bb(std::function<C(const B&)>([f](const B& y) { return f(E::makeRight(y)); })).erased(); });
+  return FunTable<E, C>(internal::plusTable(internal::sumOps<A, B>, std::move(l), std::move(r)));
 }
 
 template <class T>
@@ -588,10 +546,11 @@ FunTable<T, C> functionBoundedEnum(std::function<C(const T&)> f) {
       ks.push_back(Enumerable<T>::toEnum(i));
     return ks;
   }();
-  std::vector<std::pair<T, platform::Lazy<C>>> xs;
+  std::vector<internal::AnyEntry> xs;
   xs.reserve(keys.size());
-  for (const T& k : keys) xs.emplace_back(k, platform::Lazy<C>([f, k]() { return f(k); }));
-  return Table<T, C>([](const T& a, const T& b) { return a == b; }, std::move(xs));
+  for (const T& k : keys)
+    xs.emplace_back(AnyResult::of(k), platform::Lazy<AnyResult>([f, k]() { return internal::boxResult<C>(f(k)); }));
+  return FunTable<T, C>(internal::listTable(internal::equalArgs<T>, std::move(xs)));
 }
 
 // The table of a type with no values.
@@ -642,7 +601,8 @@ template <>
 struct Function<std::monostate> {
   template <class C>
   static FunTable<std::monostate, C> function(std::function<C(const std::monostate&)> f) {
-    return Unit(platform::Lazy<C>([f]() { return f(std::monostate{}); }));
+    return FunTable<std::monostate, C>(
+        internal::unitTable(platform::Lazy<AnyResult>([f]() { return internal::boxResult<C>(f(std::monostate{})); })));
   }
 };
 
