@@ -111,8 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t end = orvane::json_().runStrict(input).position;
   tokenRoadAgrees(orvane::internal::borrowed(input), eager, end, n);
   tokenRoadAgrees(orvane::internal::tokenizer::Cursor(lazy), eager, end, n);
-  const auto decoded = orvane::decoding::eitherDecodeStrict<orvane::Value>(input);
-  require(decoded.isRight() == eager.ok && (!eager.ok || decoded.right() == eager.value), "eitherDecodeStrict");
+  for (const auto& decoded : {orvane::decoding::eitherDecodeStrict<orvane::Value>(input),
+                              orvane::decoding::eitherDecode<orvane::Value>(lazy)})
+    require(decoded.isRight() == eager.ok && (!eager.ok || decoded.right() == eager.value),
+            "the token road's entry points, strict and in the same pieces");
   orvane::Reader reader(input);
   const bool skipped = reader.skip() && reader.position() == input.data() + end && reader.atEnd();
   require(skipped == eager.ok, "Reader::skip accepts what the value parser accepts, to the value's end");

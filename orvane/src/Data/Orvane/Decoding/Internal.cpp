@@ -98,8 +98,7 @@ bool number(Cursor& c, bool negative, tokens::Number& out, std::string& err) {
     for (bool more = true; more;) {
       const std::uint8_t* const b = c.chunk.data() + c.off;
       const std::uint8_t* const e = c.chunk.data() + c.chunk.size();
-      const std::uint8_t* q = b;
-      while (q < e && isNumberByte(*q)) ++q;
+      const std::uint8_t* const q = numberRunEnd(b, e);
       spill.append(reinterpret_cast<const char*>(b), static_cast<std::size_t>(q - b));
       c.off = static_cast<std::size_t>(q - c.chunk.data());
       more = q == e && c.fetch();

@@ -118,9 +118,13 @@ inline constexpr NumberBytes numberBytes;
 
 }  // namespace numberscan
 
-// Whether b may belong to a number: a digit, '.', 'e', 'E', '+' or '-'. A
-// road that takes input in pieces gathers such bytes before it scans.
-inline bool isNumberByte(std::uint8_t b) noexcept { return numberscan::numberBytes.table[b]; }
+// The end of the run from p (at most e) of bytes that may belong to a
+// number: digits, '.', 'e', 'E', '+' and '-'. A road that takes input in
+// pieces gathers such a run before it scans.
+inline const std::uint8_t* numberRunEnd(const std::uint8_t* p, const std::uint8_t* e) noexcept {
+  while (p < e && numberscan::numberBytes.table[*p]) ++p;
+  return p;
+}
 
 // The number from p (after any sign) up to at most end, the whole of it
 // when the bytes there are the end of the input. Runs while compiling too

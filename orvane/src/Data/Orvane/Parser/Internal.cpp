@@ -48,15 +48,9 @@ struct In {
   const std::uint8_t* ptr(std::uint64_t p) const { return data + (p - base); }
 };
 
-bool isDigit(std::uint8_t b) { return b >= '0' && b <= '9'; }
-
-constexpr bool littleEndian = std::endian::native == std::endian::little;
-
-std::uint64_t load64(const std::uint8_t* p) {
-  std::uint64_t v;
-  std::memcpy(&v, p, 8);
-  return v;
-}
+using numberscan::isDigit;
+using numberscan::littleEndian;
+using numberscan::word;
 
 [[gnu::always_inline]] inline std::uint64_t skipWs(const In& in, std::uint64_t p) {
   return p + static_cast<std::uint64_t>(spaceEnd(in.ptr(p), in.ptr(in.end)) - in.ptr(p));
@@ -126,14 +120,8 @@ Tok stringOutcome(const In& in, StrScan& s, StringStop stop, Text& text, std::ui
 // Scans the run of number bytes from *off; more when it reaches the end of
 // the bytes received and more may come.
 Tok scanNumberRun(const In& in, std::uint64_t& off) {
-  const std::uint8_t* const start = in.ptr(off);
-  const std::uint8_t* const end = in.ptr(in.end);
-  const std::uint8_t* q = start;
-  while (q < end && isNumberByte(*q)) ++q;
-  const std::uint64_t p = off + static_cast<std::uint64_t>(q - start);
-  off = p;
-  if (p == in.end && !in.complete) return Tok::more;
-  return Tok::ok;
+  off += static_cast<std::uint64_t>(numberRunEnd(in.ptr(off), in.ptr(in.end)) - in.ptr(off));
+  return off == in.end && !in.complete ? Tok::more : Tok::ok;
 }
 
 // The number in [s, e): every byte there is a number byte, and what follows
@@ -525,7 +513,7 @@ class KeyCache {
     if (n > maxLength) return plainText(p, n, arena);
     std::uint64_t w[maxLength / 8] = {};
     const std::size_t full = n / 8;
-    for (std::size_t i = 0; i < full; ++i) w[i] = load64(p + 8 * i);
+    for (std::size_t i = 0; i < full; ++i) w[i] = word(p + 8 * i);
     if (n % 8 != 0) w[full] = tailWord(p + 8 * full, n % 8, lo, hi);
     const std::size_t words = (n + 7) / 8;
     std::uint64_t h = n;
@@ -554,8 +542,8 @@ class KeyCache {
   // readable bytes around them (no store and reload of a copy).
   static std::uint64_t tailWord(const std::uint8_t* q, std::size_t r, const std::uint8_t* lo, const std::uint8_t* hi) {
     if constexpr (littleEndian) {
-      if (hi - q >= 8) return load64(q) & ((std::uint64_t{1} << (8 * r)) - 1);
-      if (q + r - lo >= 8) return load64(q + r - 8) >> (8 * (8 - r));
+      if (hi - q >= 8) return word(q) & ((std::uint64_t{1} << (8 * r)) - 1);
+      if (q + r - lo >= 8) return word(q + r - 8) >> (8 * (8 - r));
     }
     std::uint64_t v = 0;
     for (std::size_t k = 0; k < r; ++k) v |= static_cast<std::uint64_t>(q[k]) << (8 * k);
@@ -1288,28 +1276,24 @@ std::optional<Bytes> takeRun(platform::parser::State& s, End end) {
   return run;
 }
 
-// The longest run of bytes that keep passing step (given each byte, it
-// says whether the byte is taken).
-template <class Step>
-std::optional<Bytes> scanRun(platform::parser::State& s, Step step) {
-  return takeRun(s, [&step](const std::uint8_t* p, const std::uint8_t* e) {
-    while (p != e && step(*p)) ++p;
-    return p;
-  });
+// The end of the run of digits from p (e when it reaches e).
+const std::uint8_t* digitsEnd(const std::uint8_t* p, const std::uint8_t* e) {
+  while (p != e && isDigit(*p)) ++p;
+  return p;
 }
 
 }  // namespace
 
 const platform::parser::Parser<Bytes>& scanDigits() {
   static const platform::parser::Parser<Bytes> p(
-      [](platform::parser::State& s) { return scanRun(s, [](std::uint8_t b) { return isDigit(b); }); });
+      [](platform::parser::State& s) { return takeRun(s, digitsEnd); });
   return p;
 }
 
 const platform::parser::Parser<Integer>& integerPart() {
   static const platform::parser::Parser<Integer> p([](platform::parser::State& s) -> std::optional<Integer> {
     if (!s.demand(1)) return std::nullopt;
-    std::optional<Bytes> run = scanRun(s, [](std::uint8_t b) { return isDigit(b); });
+    std::optional<Bytes> run = takeRun(s, digitsEnd);
     if (!run) return std::nullopt;
     if (run->size() == 0) {
       failState(s, s.pos(), std::string(msgTakeWhile1), {});
@@ -1407,15 +1391,10 @@ std::string formatErrorLine(std::span<const std::uint8_t> rest) {
 
 std::string formatErrorLine(const platform::LazyBytes& rest) {
   std::vector<std::uint8_t> head;
-  platform::LazyBytes r = rest;
-  while (head.size() < 100) {
-    auto next = r.uncons();
-    if (!next) break;
-    const std::size_t want = 100 - head.size();
-    const std::size_t take = next->first.size() < want ? next->first.size() : want;
-    head.insert(head.end(), next->first.begin(), next->first.begin() + static_cast<std::ptrdiff_t>(take));
-    r = std::move(next->second);
-  }
+  rest.forEachChunk([&head](const Bytes& c) {
+    head.insert(head.end(), c.begin(), c.begin() + static_cast<std::ptrdiff_t>(std::min(c.size(), 100 - head.size())));
+    return head.size() < 100;
+  });
   return formatErrorLine(std::span<const std::uint8_t>(head));
 }
 

@@ -3,22 +3,28 @@
 #include <Data/Orvane/Internal/Number.hpp>
 #include <Data/Orvane/Parser/Internal.hpp>
 
-#include <optional>
-#include <vector>
+#include <span>
+#include <string>
 
 namespace orvane {
 
 namespace {
-// The text of the string at p as bytes: in place when its body holds no
-// escape, else decoded into `spill`; p after its closing quote.
-[[gnu::always_inline]] inline bool stringBytes(const std::uint8_t*& p, const std::uint8_t* e,
-                                               std::span<const std::uint8_t>& bytes, std::string& spill) {
+// The one string step of the reader (texts, std::strings, keys, skipped
+// strings): whitespace passed, the next string's text handed to `make` as
+// bytes, in place when its body holds no escape, else decoded into
+// `spill`; p after its closing quote. Where it refuses, p is left at the
+// string.
+template <class Make>
+[[gnu::always_inline]] inline bool readStringWith(const std::uint8_t*& p, const std::uint8_t* e, std::string& spill,
+                                                  const Make& make) {
+  if (p != e && internal::isJsonSpace(*p)) p = internal::spaceEndCalled(p, e);
   if (p == e || *p != '"') return false;
   const std::uint8_t* q = p + 1;
   internal::StringScan scan;
   if (internal::stringEnd(q, e, scan) != internal::StringStop::quote) return false;
-  bytes = {p + 1, q};
+  std::span<const std::uint8_t> bytes(p + 1, q);
   if (!internal::stringBytes(bytes, scan, spill)) return false;
+  make(bytes);
   p = q + 1;
   return true;
 }
@@ -55,27 +61,20 @@ bool Reader::readNumber(NumberText& out) noexcept {
 }
 
 bool Reader::readString(std::string& out) {
-  std::span<const std::uint8_t> t;
-  skipSpace();
-  if (!stringBytes(p_, e_, t, text_)) return false;
-  out.assign(reinterpret_cast<const char*>(t.data()), t.size());
-  return true;
+  return readStringWith(p_, e_, text_, [&out](std::span<const std::uint8_t> t) {
+    out.assign(reinterpret_cast<const char*>(t.data()), t.size());
+  });
 }
 
 bool Reader::readText(platform::Text& out) {
-  std::span<const std::uint8_t> t;
-  skipSpace();
-  if (!stringBytes(p_, e_, t, text_)) return false;
-  out = internal::plainText(t.data(), t.size(), arena());
-  return true;
+  return readStringWith(p_, e_, text_, [&](std::span<const std::uint8_t> t) {
+    out = internal::plainText(t.data(), t.size(), arena());
+  });
 }
 
 bool Reader::readKey(KeyText& out) {
-  std::span<const std::uint8_t> t;
-  skipSpace();
-  if (!stringBytes(p_, e_, t, key_)) return false;
-  out.data = t.data();
-  out.size = t.size();
+  if (!readStringWith(p_, e_, key_, [&out](std::span<const std::uint8_t> t) { out = {t.data(), t.size()}; }))
+    return false;
   skipSpace();
   if (p_ == e_ || *p_ != ':') return false;
   ++p_;
@@ -83,36 +82,17 @@ bool Reader::readKey(KeyText& out) {
 }
 
 bool Reader::skip() {
-  // The closing bytes of the open containers: the first levels in place,
-  // deeper ones on the heap.
-  struct Open {
-    std::uint8_t near[64];
-    std::vector<std::uint8_t> far;
-    std::size_t n = 0;
-    bool empty() const noexcept { return n == 0; }
-    std::uint8_t back() const noexcept { return n <= 64 ? near[n - 1] : far.back(); }
-    void push_back(std::uint8_t c) {
-      if (n < 64)
-        near[n] = c;
-      else
-        far.push_back(c);
-      ++n;
-    }
-    void pop_back() noexcept {
-      if (n > 64) far.pop_back();
-      --n;
-    }
-  } open;
+  // The closing bytes of the open containers, innermost last (in place for
+  // the first levels).
+  std::string open;
   KeyText key;
   bool more = false;
   for (;;) {
     // A value.
     switch (peek()) {
-      case Kind::String: {
-        std::span<const std::uint8_t> t;
-        if (!stringBytes(p_, e_, t, text_)) return false;
+      case Kind::String:
+        if (!readStringWith(p_, e_, text_, [](std::span<const std::uint8_t>) {})) return false;
         break;
-      }
       case Kind::Number: {
         const std::uint8_t* at = p_;
         NumberText t;
@@ -153,7 +133,7 @@ bool Reader::skip() {
     // After a value: close what ends here.
     for (;;) {
       if (open.empty()) return true;
-      if (!next(open.back(), more)) return false;
+      if (!next(static_cast<std::uint8_t>(open.back()), more)) return false;
       if (more) break;
       open.pop_back();
     }
