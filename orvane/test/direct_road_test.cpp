@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <test_support.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -124,6 +125,20 @@ struct Nest {
 PLATFORM_POSITIONAL(Nest, "Direct", xs)
 enum class Colour { Red, Green };
 PLATFORM_ENUM(Colour, "Direct", Red, Green)
+
+// Lists of words as one text through a list decoder of the user's, beside
+// a list the library decodes.
+struct Word {
+  std::string w;
+  friend bool operator==(const Word&, const Word&) = default;
+};
+PLATFORM_RECORD(Word, "Direct", w)
+struct Sentence {
+  std::vector<Word> words;
+  std::vector<Item> items;
+  friend bool operator==(const Sentence&, const Sentence&) = default;
+};
+PLATFORM_RECORD(Sentence, "Direct", words, items)
 }  // namespace direct
 
 template <>
@@ -155,6 +170,29 @@ struct orvane::FromJSON<direct::Flag> {
     bool b = false;
     if (!r.readBool(b)) return std::nullopt;
     return direct::Flag{b};
+  }
+};
+
+template <>
+struct orvane::FromJSON<std::vector<direct::Word>> {
+  static std::vector<direct::Word> split(std::string_view t) {
+    std::vector<direct::Word> out;
+    for (std::size_t i = 0; i <= t.size();) {
+      const std::size_t j = std::min(t.find(' ', i), t.size());
+      out.push_back({std::string(t.substr(i, j - i))});
+      i = j + 1;
+    }
+    return out;
+  }
+  static IResult<std::vector<direct::Word>> decode(const Value& v, const ParseContext& c) {
+    return withText("Words", v, c, [](const platform::Text& t, const ParseContext&) {
+      return IResult<std::vector<direct::Word>>::pure(split(t.view()));
+    });
+  }
+  static std::optional<std::vector<direct::Word>> readJSON(Reader& r) {
+    std::string t;
+    if (r.peek() != Reader::Kind::String || !r.readString(t)) return std::nullopt;
+    return split(t);
   }
 };
 
@@ -536,6 +574,18 @@ TEST(DirectRoad, DecodersOfTheirOwn) {
   EXPECT_THROW(eitherDecodeStrict<std::vector<direct::Boom>>("[1]"), CallError);
   EXPECT_EQ(eitherDecodeStrict<std::vector<direct::Flag>>("[1]").left(),
             "Error in $[0]: parsing Flag failed, expected Boolean, but encountered Number");
+  // A record field whose list type has a decoder of the user's takes it on
+  // both roads; the library's lists beside it take the engine's loop.
+  const std::string sentence = R"({"words":"a bc","items":[{"sku":"s","qty":1,"price":2}]})";
+  EXPECT_EQ(eitherDecodeStrict<direct::Sentence>(sentence).right(),
+            (direct::Sentence{{{"a"}, {"bc"}}, {{"s", 1, 2.0}}}));
+  EXPECT_EQ(internal::eitherDecodeStrictViaValue<direct::Sentence>(jsonEOF(), bytesOf(sentence)).right(),
+            (direct::Sentence{{{"a"}, {"bc"}}, {{"s", 1, 2.0}}}));
+  for (const char* t : {R"({"words":"","items":[]})", R"({"words":["a"],"items":[]})",
+                        R"({"words":"x","items":[{"sku":"s","qty":"1","price":2}]})", R"({"words":"x"})"})
+    EXPECT_TRUE(agrees<direct::Sentence>(t));
+  EXPECT_EQ(eitherDecodeStrict<direct::Sentence>(R"({"words":["a"],"items":[]})").left(),
+            "Error in $.words: parsing Words failed, expected String, but encountered Array");
 }
 
 TEST(DirectRoad, ConformanceSuite) {

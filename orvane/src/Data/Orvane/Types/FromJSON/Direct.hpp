@@ -58,10 +58,18 @@ namespace internal {
 
 template <class T>
 std::optional<IError> decodeDocumentInto(const Value& v, const ParseContext& c, void* out) {
-  IResult<T> r = decodeAt<T>(v, c);
-  if (const IError* e = r.failure()) return *e;
-  static_cast<std::optional<T>*>(out)->emplace(std::move(r).value());
-  return std::nullopt;
+  if constexpr (decodedByEngine<T>) {
+    // Straight into the slot.
+    auto& slot = *static_cast<std::optional<T>*>(out);
+    std::optional<IError> e = decodeRecordInto<T>(v, c, &slot.emplace());
+    if (e) slot.reset();
+    return e;
+  } else {
+    IResult<T> r = decodeAt<T>(v, c);
+    if (const IError* e = r.failure()) return *e;
+    static_cast<std::optional<T>*>(out)->emplace(std::move(r).value());
+    return std::nullopt;
+  }
 }
 
 // `decode` over the Value of the next sub-document, at the reader's depth
@@ -585,11 +593,46 @@ bool readInto(Reader& r, void* out) {
     return true;
   }
 }
+
+// The labels of a record read directly under defaultOptions, worked out
+// once per type.
+template <class T>
+const RecordLabels& defaultRecordLabels() {
+  static const RecordLabels labels(defaultGenericInfo<T>());
+  return labels;
+}
+// Whether the direct road reads F by the engine straight into a field: a
+// record decoded whole by the engine (no readJSON of the user's) ...
+template <class F>
+inline constexpr bool readByEngine = [] {
+  if constexpr (decodedByEngine<F> && !HasReadJSON<F>)
+    return platform::fieldCount<F> <= 64;
+  else
+    return false;
+}();
+// ... and the entries that do it: the record's members into its fields, a
+// vector's elements by the engine's list loop. A record whose labels the
+// road cannot match (two fields of one name) is refused: the value road
+// then decodes the whole document.
+template <class F>
+bool readRecordInto(Reader& r, void* out) {
+  const RecordLabels& labels = defaultRecordLabels<F>();
+  return labels.direct &&
+         readRecord(r, labels, {fieldAddresses(*static_cast<F*>(out)), EntriesOf<F, FieldReader, FieldReaderOf>::value});
+}
+template <class A>
+bool readVectorInto(Reader& r, void* out) {
+  return readElementsInto(r, FieldReaderOf<A>::value, VectorEntryOf<A>::value, out);
+}
 template <class F>
 struct FieldReaderOf {
   static constexpr FieldReader value = [] {
     if constexpr (platform::isOptional<F>)
       return FieldReader{&readInto<F>, &setNothing<F>};
+    else if constexpr (engineVector<F>)
+      return FieldReader{&readVectorInto<typename F::value_type>, nullptr};
+    else if constexpr (readByEngine<F>)
+      return FieldReader{&readRecordInto<F>, nullptr};
     else
       return FieldReader{&readInto<F>, nullptr};
   }();
@@ -660,31 +703,31 @@ template <platform::Described T>
   requires(!HasDecode<T> && !HasParseJSON<T> && !HasReadJSON<T>)
 struct DirectRead<T> {
   static bool read(Reader& r, std::optional<T>& out) {
-    if constexpr (platform::constructorCount<T> == 1 && platform::isRecord<platform::ConstructorType<T, 0>>) {
-      if constexpr (platform::fieldCount<platform::ConstructorType<T, 0>> <= 64) {
-        static const internal::RecordLabels labels(internal::defaultGenericDecoder<T>().info());
-        if (labels.direct) {
-          if constexpr (internal::engineBuilds<T>) {
-            // Straight into the slot.
-            const auto at = internal::fieldAddresses(out.emplace());
-            if (internal::readRecord(
-                    r, labels, {at, internal::EntriesOf<T, internal::FieldReader, internal::FieldReaderOf>::value}))
-              return true;
-            out.reset();
-            return false;
-          } else {
-            return internal::RecordReader<T>::read(r, labels, out);
-          }
+    if constexpr (internal::readByEngine<T>) {
+      // Straight into the slot (as readRecordInto).
+      const internal::RecordLabels& labels = internal::defaultRecordLabels<T>();
+      if (!labels.direct) return false;
+      const auto at = internal::fieldAddresses(out.emplace());
+      if (internal::readRecord(r, labels,
+                               {at, internal::EntriesOf<T, internal::FieldReader, internal::FieldReaderOf>::value}))
+        return true;
+      out.reset();
+      return false;
+    } else {
+      if constexpr (platform::constructorCount<T> == 1 && platform::isRecord<platform::ConstructorType<T, 0>>) {
+        if constexpr (platform::fieldCount<platform::ConstructorType<T, 0>> <= 64) {
+          const internal::RecordLabels& labels = internal::defaultRecordLabels<T>();
+          if (labels.direct) return internal::RecordReader<T>::read(r, labels, out);
         }
       }
+      // Sums, enumerations, positional types: the engine (a record read
+      // otherwise, tagged or unwrapped, through a Value).
+      if constexpr (internal::engineBuildsAll<T> &&
+                    !(platform::constructorCount<T> == 1 && platform::isRecord<platform::ConstructorType<T, 0>>))
+        return internal::readGeneric<T>(r, internal::defaultGenericInfo<T>(), &internal::decodeDocumentInto<T>, out);
+      else
+        return internal::readViaValue<T>(r, out);
     }
-    // Sums, enumerations, positional types: the engine (a record read
-    // otherwise, tagged or unwrapped, through a Value).
-    if constexpr (internal::engineBuildsAll<T> &&
-                  !(platform::constructorCount<T> == 1 && platform::isRecord<platform::ConstructorType<T, 0>>))
-      return internal::readGeneric<T>(r, internal::defaultGenericInfo<T>(), &internal::decodeDocumentInto<T>, out);
-    else
-      return internal::readViaValue<T>(r, out);
   }
 };
 

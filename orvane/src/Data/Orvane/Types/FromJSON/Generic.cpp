@@ -16,6 +16,10 @@ GenericDecoding::GenericDecoding(GenericInfo i) : info(std::move(i)) {
   contentsElement = JSONPathElement::Key(info.contentsField);
 }
 
+std::shared_ptr<const GenericDecoding> makeGenericDecoding(const TypeDescription& d, const Options& o) {
+  return std::make_shared<const GenericDecoding>(GenericInfo(d, o));
+}
+
 std::string emptyArrayMessage(long long n) {
   return "expected an empty Array, but encountered an Array of length " + std::to_string(n);
 }

@@ -36,6 +36,10 @@
 
 namespace orvane {
 
+struct NoFromArgs;
+template <platform::Described T, class Args = NoFromArgs>
+class GenericDecoder;
+
 namespace internal {
 
 // The generic decoder's view: the shared info and the path elements of its
@@ -47,6 +51,9 @@ struct ORVANE_API GenericDecoding {
   JSONPathElement tagElement;
   JSONPathElement contentsElement;
 };
+
+// The view of a described type under o, made in the library.
+ORVANE_API std::shared_ptr<const GenericDecoding> makeGenericDecoding(const TypeDescription& d, const Options& o);
 
 // Messages of the generic decoder.
 ORVANE_API std::string emptyArrayMessage(long long n);
@@ -81,15 +88,44 @@ template <class F>
 void setNothing(void* out) {
   *static_cast<F*>(out) = std::nullopt;
 }
+
+// Whether the engine builds constructor K: made with its fields defaulted,
+// then each field assigned.
+template <class K>
+inline constexpr bool engineBuilds = []<std::size_t... J>(std::index_sequence<J...>) {
+  return std::is_default_constructible_v<K> && (std::is_move_assignable_v<platform::FieldType<K, J>> && ...);
+}(std::make_index_sequence<platform::fieldCount<K>>{});
+
+// A type that is one record the engine builds (its own constructor, its
+// fields defaulted then assigned): the engine decodes it whole.
+template <class T>
+inline constexpr bool enginePlainRecord = [] {
+  if constexpr (platform::Described<T>) {
+    if constexpr (platform::constructorCount<T> == 1) {
+      using K = platform::ConstructorType<T, 0>;
+      if constexpr (platform::isRecord<K> && std::is_same_v<K, T>) return engineBuilds<K>;
+    }
+  }
+  return false;
+}();
+// Whether T's decoder is the generic one under defaultOptions of such a
+// record (no FromJSON<T> of the user's): its entries then decode straight
+// into the field, with no outcome of the record between.
+template <class T>
+inline constexpr bool decodedByEngine = !HasDecode<T> && !HasParseJSON<T> && enginePlainRecord<T>;
+// Whether a field of type F is a std::vector that the library's own
+// FromJSON<std::vector<A>> decodes by the engine's list loop (elements of a
+// described type without a list slot of their own): its entries then run
+// the loop straight into the field.
 template <class F>
-struct FieldDecoderOf {
-  static constexpr FieldDecoder value = [] {
-    if constexpr (platform::isOptional<F>)
-      return FieldDecoder{&decodeInto<F>, &decodeElementInto<F>, &setNothing<F>};
-    else
-      return FieldDecoder{&decodeInto<F>, &decodeInto<F>, nullptr};
-  }();
-};
+inline constexpr bool engineVector = false;
+template <class A>
+inline constexpr bool engineVector<std::vector<A>> =
+    requires { requires FromJSON<std::vector<A>>::libraryList; } && listedByEngine<A> && !HasDecodeList<A> &&
+    !HasParseJSONList<A>;
+
+template <platform::Described T>
+const GenericDecoder<T>& defaultGenericDecoder();
 
 // The list loops' entry of a std::vector<T> (Engine.hpp).
 template <class T>
@@ -101,6 +137,35 @@ void* vectorResize(void* xs, std::size_t n) {
 template <class T>
 struct VectorEntryOf {
   static constexpr VectorEntry value{&vectorResize<T>, sizeof(T)};
+};
+
+template <class F>
+struct FieldDecoderOf;
+// The value road's entries straight into the field: a record decoded whole
+// by the engine, a vector by its list loop.
+template <class F>
+std::optional<IError> decodeRecordInto(const Value& v, const ParseContext& c, void* out) {
+  const auto at = fieldAddresses(*static_cast<F*>(out));
+  return decodeRecordType(*defaultGenericDecoder<F>().data(), {at, EntriesOf<F, FieldDecoder, FieldDecoderOf>::value},
+                          v, c);
+}
+template <class A>
+std::optional<IError> decodeVectorInto(const Value& v, const ParseContext& c, void* out) {
+  return decodeElementsInto(v, c, FieldDecoderOf<A>::value, VectorEntryOf<A>::value, out);
+}
+template <class F>
+struct FieldDecoderOf {
+  static constexpr FieldDecoder value = [] {
+    if constexpr (platform::isOptional<F>)
+      return FieldDecoder{&decodeInto<F>, &decodeElementInto<F>, &setNothing<F>};
+    else if constexpr (engineVector<F>)
+      return FieldDecoder{&decodeVectorInto<typename F::value_type>, &decodeVectorInto<typename F::value_type>,
+                          nullptr};
+    else if constexpr (decodedByEngine<F>)
+      return FieldDecoder{&decodeRecordInto<F>, &decodeRecordInto<F>, nullptr};
+    else
+      return FieldDecoder{&decodeInto<F>, &decodeInto<F>, nullptr};
+  }();
 };
 template <class T>
 IResult<std::vector<T>> engineDecodeList(const Value& v, const ParseContext& c) {
@@ -122,13 +187,6 @@ void buildNullary(std::size_t i, void* out) {
      }(), true) : false) || ...);
   }(std::make_index_sequence<platform::constructorCount<T>>{});
 }
-
-// Whether the engine builds constructor K: made with its fields defaulted,
-// then each field assigned.
-template <class K>
-inline constexpr bool engineBuilds = []<std::size_t... J>(std::index_sequence<J...>) {
-  return std::is_default_constructible_v<K> && (std::is_move_assignable_v<platform::FieldType<K, J>> && ...);
-}(std::make_index_sequence<platform::fieldCount<K>>{});
 
 }  // namespace internal
 
@@ -167,11 +225,11 @@ struct Lifted<platform::Applied<G, U>, A> {
 };
 }  // namespace internal
 
-template <platform::Described T, class Args = NoFromArgs>
+template <platform::Described T, class Args>
 class GenericDecoder {
  public:
   explicit GenericDecoder(const Options& o, Args args = {})
-      : d_(std::make_shared<const internal::GenericDecoding>(internal::genericInfo<T>(o))), args_(std::move(args)) {}
+      : d_(internal::makeGenericDecoding(internal::typeDescription<T>(), o)), args_(std::move(args)) {}
   explicit GenericDecoder(std::shared_ptr<const internal::GenericDecoding> d, Args args = {})
       : d_(std::move(d)), args_(std::move(args)) {}
   const std::shared_ptr<const internal::GenericDecoding>& data() const noexcept { return d_; }
@@ -471,8 +529,7 @@ class GenericDecoder {
   }
   // A type that is one record the engine builds: decoded whole by the
   // engine (decodeRecordType), never as a sum here.
-  static constexpr bool plainRecord =
-      count == 1 && platform::isRecord<C<0>> && std::is_same_v<C<0>, T> && byEngine<0>;
+  static constexpr bool plainRecord = std::is_same_v<Args, NoFromArgs> && internal::enginePlainRecord<T>;
   static std::optional<IError> sumBody(const void* p, std::size_t i, const Value& v, const ParseContext& c,
                                        void* out) {
     const GenericDecoder& d = self(p);
@@ -543,7 +600,7 @@ struct FromJSON1<platform::TemplateTag<X>> {
   template <class A>
   static Parser<X<A>> liftParseJSON(const Decoder<A>& p, const ListDecoder<A>& pl, const Value& v) {
     static const std::shared_ptr<const internal::GenericDecoding> data =
-        std::make_shared<const internal::GenericDecoding>(internal::genericInfo<X<A>>(defaultOptions()));
+        internal::makeGenericDecoding(internal::typeDescription<X<A>>(), defaultOptions());
     return GenericDecoder<X<A>, From1Args<X, A>>(data, From1Args<X, A>{p, pl})(v);
   }
 };

@@ -650,6 +650,9 @@ struct FromJSON2<platform::StdPairTag> {
 // Lists: the element type's list slot.
 template <class A>
 struct FromJSON<std::vector<A>> {
+  // The library's own (a record field of this type is decoded by the
+  // engine's list loop straight into the field).
+  static constexpr bool libraryList = true;
   static IResult<std::vector<A>> decode(const Value& v, const ParseContext& c) { return decodeListAt<A>(v, c); }
   static IResult<std::vector<std::vector<A>>> decodeList(const Value& v, const ParseContext& c) {
     return decodeIndexedList<std::vector<A>>(v, c, decodeListAt<A>);
