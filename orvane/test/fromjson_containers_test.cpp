@@ -1,5 +1,6 @@
 #include "fromjson_support.hpp"
 #include <Data/Orvane/Collections.hpp>
+#include <Data/Orvane/Functors.hpp>
 
 #include <array>
 #include <deque>

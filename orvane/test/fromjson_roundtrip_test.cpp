@@ -2,6 +2,7 @@
 // both encoding roads (the Value and the bytes).
 #include <Data/Orvane.hpp>
 #include <Data/Orvane/Collections.hpp>
+#include <Data/Orvane/Functors.hpp>
 
 #include <gtest/gtest.h>
 

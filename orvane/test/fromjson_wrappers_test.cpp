@@ -1,4 +1,5 @@
 #include "fromjson_support.hpp"
+#include <Data/Orvane/Functors.hpp>
 
 #include <optional>
 #include <string>

@@ -1,6 +1,7 @@
 // Typed encoding of the wrappers (append wrappers, Identity, Const, Tagged,
 // Proxy, Void), of containers made from containers, of fixed points and of
 // tuples.
+#include <Data/Orvane/Functors.hpp>
 #include <Data/Orvane/Types/ToJSON.hpp>
 
 #include <gtest/gtest.h>

@@ -2,9 +2,11 @@
 // JSON values, parsing, encoding and typed encoding and decoding: the
 // library's public modules in one header, and its front door: `encode`,
 // `encodeFile`, the decoders and the exception `OrvaneException`.
-// Three module headers add what most programs do not need:
+// Four module headers add what most programs do not need:
 // <Data/Orvane/Collections.hpp> (std::list, std::deque, the sets, the
-// platform's lists, sequences, trees and sets), <Data/Orvane/Time.hpp>
+// platform's lists, sequences, trees and sets), <Data/Orvane/Functors.hpp>
+// (Compose, the functor Sum, Product and These1, the fixed points Fix, Mu
+// and Nu), <Data/Orvane/Time.hpp>
 // (DotNetTime and the time types complete; their instances are here, for a
 // unit that includes the time type's own header) and
 // <Data/Orvane/KeyMap/Interfaces.hpp> (KeyMap in the container interfaces).

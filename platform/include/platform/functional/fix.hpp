@@ -13,12 +13,10 @@
 //   Nu<F>        the greatest fixed point: a seed and a step, unfolded one
 //                layer at a time (out()); unfold(step, seed) with
 //                step : S -> F::apply<S>; a Nu may never end
-//   Recursive<T> a shared, immutable box holding a T, for a field of a
-//                described type that holds its own type
-//                (struct Expr { std::vector<Recursive<Expr>> args; };);
-//                compared, printed and hashed as the T it holds
+//   Recursive<T> (from <platform/functional/recursive.hpp>, included here)
 
 #include <platform/functional/functor.hpp>
+#include <platform/functional/recursive.hpp>
 #include <platform/core/hash.hpp>
 #include <platform/forms/show.hpp>
 
@@ -135,36 +133,6 @@ class Nu {
  private:
   explicit Nu(std::function<Layer()> next) : next_(std::make_shared<const std::function<Layer()>>(std::move(next))) {}
   std::shared_ptr<const std::function<Layer()>> next_;
-};
-
-template <class T>
-class Recursive {
- public:
-  Recursive(T x) : p_(std::make_shared<const T>(std::move(x))) {}  // NOLINT: implicit by design
-  const T& get() const noexcept { return *p_; }
-  const T& operator*() const noexcept { return *p_; }
-  const T* operator->() const noexcept { return p_.get(); }
-  friend bool operator==(const Recursive& a, const Recursive& b) { return a.p_ == b.p_ || *a.p_ == *b.p_; }
-  friend bool operator<(const Recursive& a, const Recursive& b) { return *a.p_ < *b.p_; }
-
- private:
-  std::shared_ptr<const T> p_;
-};
-
-template <class T>
-inline constexpr bool isRecursiveBox = false;
-template <class T>
-inline constexpr bool isRecursiveBox<Recursive<T>> = true;
-
-template <class T>
-struct Show<Recursive<T>> {
-  static void showsPrec(int prec, const Recursive<T>& x, std::string& out) { platform::showsPrec(prec, x.get(), out); }
-};
-template <class T>
-struct Hash<Recursive<T>> {
-  static std::uint64_t hashWithSalt(std::uint64_t salt, const Recursive<T>& x) {
-    return platform::hashWithSalt(salt, x.get());
-  }
 };
 
 }  // namespace platform

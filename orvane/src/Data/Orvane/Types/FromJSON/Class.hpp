@@ -196,7 +196,8 @@ IResult<T> decodeAt(const Value& v, const ParseContext& c) {
                   "orvane::FromJSON<T>: specialise it with decode(const Value&, const ParseContext&) or "
                   "parseJSON(const Value&), or describe T (PLATFORM_RECORD, PLATFORM_SUM, ...)"
                   " (std::list, std::deque, the sets and the platform's lists, sequences, trees and sets:"
-                  " include <Data/Orvane/Collections.hpp>; a date or time type: include its own header"
+                  " include <Data/Orvane/Collections.hpp>; Compose, the functor Sum, Product and These1, Fix, Mu"
+                  " and Nu: include <Data/Orvane/Functors.hpp>; a date or time type: include its own header"
                   " or <Data/Orvane/Time.hpp>)");
 }
 

@@ -155,7 +155,8 @@ Value toJSON(const T& x) {
                   "orvane::ToJSON<T> gives none of toJSON and toEncoding, and T is not described: "
                   "specialise orvane::ToJSON<T> or describe T with PLATFORM_RECORD/PLATFORM_SUM"
                   " (std::list, std::deque, the sets and the platform's lists, sequences, trees and sets:"
-                  " include <Data/Orvane/Collections.hpp>; a date or time type: include its own header"
+                  " include <Data/Orvane/Collections.hpp>; Compose, the functor Sum, Product and These1, Fix, Mu"
+                  " and Nu: include <Data/Orvane/Functors.hpp>; a date or time type: include its own header"
                   " or <Data/Orvane/Time.hpp>)");
     return Value();
   }
@@ -176,7 +177,8 @@ void toEncoding(platform::Sink& s, const T& x) {
                   "orvane::ToJSON<T> gives none of toJSON and toEncoding, and T is not described: "
                   "specialise orvane::ToJSON<T> or describe T with PLATFORM_RECORD/PLATFORM_SUM"
                   " (std::list, std::deque, the sets and the platform's lists, sequences, trees and sets:"
-                  " include <Data/Orvane/Collections.hpp>; a date or time type: include its own header"
+                  " include <Data/Orvane/Collections.hpp>; Compose, the functor Sum, Product and These1, Fix, Mu"
+                  " and Nu: include <Data/Orvane/Functors.hpp>; a date or time type: include its own header"
                   " or <Data/Orvane/Time.hpp>)");
   }
 }
