@@ -1,6 +1,8 @@
 // The container interfaces over the standard containers, the boxed vector
 // and the ordered map: order of visits, laziness of the right folds, effects.
 
+#include <platform/containers/ordmap.hpp>
+#include <platform/containers/vector.hpp>
 #include <platform/functional/functor.hpp>
 
 #include <gtest/gtest.h>

@@ -14,6 +14,7 @@
 // node's entries in ascending slot position, then its children in ascending
 // slot position; the entries of a collision node in their stored order.
 
+#include <platform/containers/fwd.hpp>
 #include <platform/detail/hamt.hpp>
 #include <platform/detail/refcount.hpp>
 #include <platform/core/hash.hpp>

@@ -2,6 +2,7 @@
 // HashSet<K>: a persistent hash set, a HashMap from K to an empty marker.
 // Same style, rvalue forms and traversal order as HashMap.
 
+#include <platform/containers/fwd.hpp>
 #include <platform/containers/hashmap.hpp>
 #include <platform/containers/ordset.hpp>
 

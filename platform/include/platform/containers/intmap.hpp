@@ -10,6 +10,7 @@
 // stack; nodes are shared between versions through atomic intrusive counts,
 // and readers on several threads may share one map.
 
+#include <platform/containers/fwd.hpp>
 #include <platform/detail/refcount.hpp>
 #include <platform/functional/effect.hpp>
 #include <platform/core/error.hpp>

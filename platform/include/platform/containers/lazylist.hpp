@@ -21,6 +21,7 @@
 //   std::vector<long long> v = lazylist::toVector(nats, 10);   // 0 .. 9
 //   for (long long x : lazylist::take(3, nats)) ...
 
+#include <platform/containers/fwd.hpp>
 #include <platform/core/error.hpp>
 #include <platform/core/iterator.hpp>
 #include <platform/functional/lazy.hpp>

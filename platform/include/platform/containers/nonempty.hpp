@@ -1,6 +1,8 @@
 #pragma once
 // A list with at least one element, and the type without values.
 
+#include <platform/containers/fwd.hpp>
+
 #include <cstddef>
 #include <initializer_list>
 #include <utility>

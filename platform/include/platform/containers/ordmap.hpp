@@ -10,6 +10,7 @@
 // Names that are C++ keywords get a trailing underscore (`union_`, `delete_`).
 // Destroying a map of any size frees its nodes with a loop.
 
+#include <platform/containers/fwd.hpp>
 #include <platform/detail/wbtree.hpp>
 #include <platform/core/error.hpp>
 #include <platform/core/hash.hpp>
@@ -141,7 +142,7 @@ void showMap(int prec, const M& m, std::string& out) {
 
 }  // namespace detail
 
-template <class K, class V, class Compare = std::less<K>>
+template <class K, class V, class Compare>
 class OrdMap : public detail::MapCommon<OrdMap<K, V, Compare>, K, V> {
   using T = detail::wb::Tree<K, V>;
   using R = typename T::R;

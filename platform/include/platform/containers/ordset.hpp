@@ -3,6 +3,7 @@
 // marker. Same style as OrdMap: const member functions returning new sets,
 // shared structure, unchanged-argument returns (`identical`).
 
+#include <platform/containers/fwd.hpp>
 #include <platform/containers/ordmap.hpp>
 #include <platform/core/iterator.hpp>
 
@@ -88,7 +89,7 @@ void showSet(int prec, const S& s, std::string& out) {
 
 }  // namespace detail
 
-template <class K, class Compare = std::less<K>>
+template <class K, class Compare>
 class OrdSet : public detail::SetCommon<OrdSet<K, Compare>, OrdMap<K, SetMark, Compare>, K> {
   using Map = OrdMap<K, SetMark, Compare>;
   using Common = detail::SetCommon<OrdSet, Map, K>;

@@ -18,6 +18,7 @@
 // explicit stack and destruction is iterative. Nodes and chunks carry atomic
 // counts, so readers on several threads may share one sequence.
 
+#include <platform/containers/fwd.hpp>
 #include <platform/detail/refcount.hpp>
 #include <platform/functional/effect.hpp>
 #include <platform/core/error.hpp>

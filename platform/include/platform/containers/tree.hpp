@@ -4,6 +4,7 @@
 // hashing, destruction) uses an explicit stack or queue, so a tree of any
 // depth is safe.
 
+#include <platform/containers/fwd.hpp>
 #include <platform/detail/refcount.hpp>
 #include <platform/functional/effect.hpp>
 #include <platform/core/hash.hpp>

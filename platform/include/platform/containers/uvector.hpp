@@ -26,11 +26,6 @@ struct StorableKind {
 };
 }  // namespace detail
 
-template <class T>
-using UVector = Vector<T, detail::UnboxedKind>;
-template <class T>
-using SVector = Vector<T, detail::StorableKind>;
-
 // An array of primitive machine values (trivially copyable elements) held
 // in one unboxed block; printed "fromListN 2 [5,6]".
 template <class T>

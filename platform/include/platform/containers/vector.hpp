@@ -9,6 +9,7 @@
 // representation and operations, distinct types (their printed type names
 // and messages differ), and elements restricted to trivially copyable types.
 
+#include <platform/containers/fwd.hpp>
 #include <platform/detail/refcount.hpp>
 #include <platform/detail/region.hpp>
 #include <platform/core/error.hpp>
@@ -47,9 +48,6 @@ auto baseIterator(const It& it) {
     return it;
 }
 }  // namespace detail
-
-template <class T, class Kind = detail::BoxedKind>
-class Vector;
 
 template <class T, class Kind>
 class Vector {

@@ -15,20 +15,12 @@
 // TemplateTag<X, Ts...> (A the last parameter); a type that is not an
 // application has no TagOf. The interfaces of HashMap, HashSet and Seq are
 // in <platform/functional/hashmap_interfaces.hpp> and <platform/functional/seq_interfaces.hpp>.
+// The platform's containers are only declared here (<platform/containers/fwd.hpp>):
+// a unit that makes one includes its header.
 
+#include <platform/containers/fwd.hpp>
 #include <platform/values/either.hpp>
-#include <platform/containers/hashmap.hpp>
-#include <platform/containers/hashset.hpp>
-#include <platform/containers/intmap.hpp>
-#include <platform/containers/lazylist.hpp>
-#include <platform/containers/nonempty.hpp>
-#include <platform/containers/ordmap.hpp>
-#include <platform/containers/ordset.hpp>
-#include <platform/containers/seq.hpp>
 #include <platform/values/tagged.hpp>
-#include <platform/containers/tree.hpp>
-#include <platform/containers/uvector.hpp>
-#include <platform/containers/vector.hpp>
 
 #include <array>
 #include <cstddef>
