@@ -201,15 +201,12 @@ void value(Cursor& c, Event& ev) {
       consume(c);
       ev.kind = string(c, ev.text, ev.message, ev.arena) ? Kind::TkText : Kind::TkErr;
       return;
-    case W8_MINUS:
-      consume(c);
-      ev.kind = number(c, true, ev.number, ev.message) ? Kind::TkNumber : Kind::TkErr;
-      return;
     default:
       break;
   }
-  if (b >= W8_0 && b <= W8_9) {
-    ev.kind = number(c, false, ev.number, ev.message) ? Kind::TkNumber : Kind::TkErr;
+  if (b == W8_MINUS || (b >= W8_0 && b <= W8_9)) {
+    if (b == W8_MINUS) consume(c);
+    ev.kind = number(c, b == W8_MINUS, ev.number, ev.message) ? Kind::TkNumber : Kind::TkErr;
     return;
   }
   if (const std::string_view word = literalAt(b); !word.empty() && literal(c, word)) {

@@ -111,22 +111,14 @@ bool Reader::skip() {
         if (!literal(internal::literalAt(*p_))) return false;
         break;
       case Kind::Array:
-        ++p_;
-        if (!first(']', more)) return false;
-        if (more) {
-          open.push_back(']');
-          continue;
-        }
-        break;
-      case Kind::Object:
-        ++p_;
-        if (!first('}', more)) return false;
-        if (more) {
-          open.push_back('}');
-          if (!readKey(key)) return false;
-          continue;
-        }
-        break;
+      case Kind::Object: {
+        const std::uint8_t close = *p_++ == '[' ? ']' : '}';
+        if (!first(close, more)) return false;
+        if (!more) break;
+        open.push_back(static_cast<char>(close));
+        if (close == '}' && !readKey(key)) return false;
+        continue;
+      }
       default:
         return false;
     }
