@@ -576,10 +576,10 @@ class Machine {
   // progress of an unfinished token. Both forms are one code: every outcome
   // is the same however the input is cut.
   //
-  // The states are labels (a goto per transition): a value (at the top, an
-  // element or a member's value), a separator after one, a key, a colon, a
-  // container just opened; each value goes straight to the container it
-  // belongs to (handOn).
+  // The states are labels (a goto per transition): a value at the top, an
+  // element of an open array, a member value, a separator after either, a
+  // key, a colon, a container just opened; each value goes straight to the
+  // container it belongs to (handOn).
   template <bool Complete>
   Status run(const In& in) {
     const std::uint8_t* const d = in.data;
@@ -589,7 +589,10 @@ class Machine {
     Value v;
     // (A fresh run over complete input starts with the value at the top.)
     switch (Complete ? Phase::value : phase_) {
-      case Phase::value: break;
+      case Phase::value:
+        if (frames_.empty()) break;
+        if (frames_.back().first) goto memberValue;
+        goto element;
       case Phase::arrFirst: goto arrFirst;
       case Phase::arrSep: goto elementSep;
       case Phase::objFirst: goto objFirst;
@@ -606,37 +609,40 @@ class Machine {
         goto handOn;
       case Phase::eof: goto finished;
     }
+    p = skipWs(in, p);
+    if (p < end && at(p) == '{') goto openObject;
+    if (p < end && at(p) == '[') goto openArray;
+    if (const Tok r = scalar<Complete>(in, p, v); r != Tok::ok) return halt(r);
+    goto handOn;
 
-  value:  // at the top, an element of the innermost open array or its last member's value
+  element:  // a value of the innermost open array
     p = skipWs(in, p);
     if (p < end) {
       if (at(p) == '{') goto openObject;
       if (at(p) == '[') goto openArray;
     }
     if (const Tok r = scalar<Complete>(in, p, v); r != Tok::ok) return halt(r);
-
-  handOn:  // v is complete: to the innermost open container, or the result
-    if (frames_.empty()) {
-      out_.value = std::move(v);
-      goto finished;
-    }
-    if (frames_.back().first) {
-      members_.back().second = std::move(v);
-      goto memberSep;
-    }
     pushElement(std::move(v));
   elementSep:
     p = skipWs(in, p);
     if (p == end) return missing<Complete>(in, Ctx::arrSep, Phase::arrSep, p);
     if (at(p) == ',') {
       ++p;
-      goto value;
+      goto element;
     }
     if (at(p) != ']') return failAt(p, std::string(msgSatisfy), Ctx::arrSep);
     ++p;
     v = closeArray();
     goto handOn;
 
+  memberValue:  // the value of the innermost open object's last member
+    p = skipWs(in, p);
+    if (p < end) {
+      if (at(p) == '{') goto openObject;
+      if (at(p) == '[') goto openArray;
+    }
+    if (const Tok r = scalar<Complete>(in, p, v); r != Tok::ok) return halt(r);
+    members_.back().second = std::move(v);
   memberSep:
     p = skipWs(in, p);
     if (p == end) return missing<Complete>(in, Ctx::objSep, Phase::objSep, p);
@@ -658,19 +664,27 @@ class Machine {
   keyBody:
     {
       Text t;
-      if (const Tok r = stringScan<Complete>(in, Phase::key, Ctx::keyBody, false, t, p); r != Tok::ok) return halt(r);
-      addKey(in, p, std::move(t));
+      std::uint64_t after = 0;
+      TokFail f;
+      const Tok r = scanString(in, str_, t, after, f, &texts_, false);
+      if (!Complete && r == Tok::more) {
+        phase_ = Phase::key;
+        return Status::more;
+      }
+      if (r != Tok::ok) return failAt(f.pos, std::move(f.message), Ctx::keyBody);
+      addKey(in, after, std::move(t));
+      p = after;
     }
   colon:
     if (p < end && at(p) == ':') {
       ++p;
-      goto value;
+      goto memberValue;
     }
     p = skipWs(in, p);
     if (p == end) return missing<Complete>(in, Ctx::colon, Phase::colon, p);
     if (at(p) != ':') return failAt(p, std::string(msgSatisfyWith), Ctx::colon);
     ++p;
-    goto value;
+    goto memberValue;
 
   openObject:
     ++p;
@@ -690,11 +704,23 @@ class Machine {
   arrFirst:
     p = skipWs(in, p);
     if (p == end) return missing<Complete>(in, Ctx::open, Phase::arrFirst, p);
-    if (at(p) != ']') goto value;
+    if (at(p) != ']') goto element;
     ++p;
     frames_.pop_back();
     v = emptyArray();
     goto handOn;
+
+  handOn:  // v is complete: to the innermost open container, or the result
+    if (frames_.empty()) {
+      out_.value = std::move(v);
+      goto finished;
+    }
+    if (frames_.back().first) {
+      members_.back().second = std::move(v);
+      goto memberSep;
+    }
+    pushElement(std::move(v));
+    goto elementSep;
 
   finished:
     if constexpr (Eof) {
@@ -796,24 +822,23 @@ class Machine {
     return Tok::ok;
   }
 
-  // The string from str_ (resumed where it stopped): its text (for a plain
-  // body only when makePlain) and p after it; where the bytes at hand end
-  // inside it, the run resumes in phase ph.
-  template <bool Complete>
-  [[gnu::always_inline]] Tok stringScan(const In& in, Phase ph, Ctx ctx, bool makePlain, Text& t, std::uint64_t& p) {
-    TokFail f;
-    const Tok r = scanString(in, str_, t, p, f, &texts_, makePlain);
-    if (!Complete && r == Tok::more) phase_ = ph;
-    if (r == Tok::fail) failAt(f.pos, std::move(f.message), ctx);
-    return r;
-  }
-
-  // The string from str_ into v, p after it.
+  // The string from str_ (resumed where it stopped) into v, p after it.
   template <bool Complete>
   Tok stringToken(const In& in, std::uint64_t& p, Value& v) {
     Text t;
-    if (const Tok r = stringScan<Complete>(in, Phase::string, Ctx::child, !OnDemand, t, p); r != Tok::ok) return r;
-    v = stringValue(in, p, std::move(t));
+    std::uint64_t after = 0;
+    TokFail f;
+    const Tok r = scanString(in, str_, t, after, f, &texts_, !OnDemand);
+    if (r != Tok::ok) {
+      if (!Complete && r == Tok::more) {
+        phase_ = Phase::string;
+      } else {
+        failAt(f.pos, std::move(f.message), Ctx::child);
+      }
+      return r;
+    }
+    v = stringValue(in, after, std::move(t));
+    p = after;
     return Tok::ok;
   }
 
