@@ -56,6 +56,8 @@ using numberscan::word;
   return p + static_cast<std::uint64_t>(spaceEnd(in.ptr(p), in.ptr(in.end)) - in.ptr(p));
 }
 
+// The outcome of a step: done, failed (recorded), or stopped where the
+// bytes at hand end while more may come.
 enum class Tok { ok, fail, more };
 
 struct TokFail {
@@ -244,26 +246,6 @@ struct BuildScratch {
   OrderCache* orders = &threadOrderCache();
 };
 
-// Sorts keys by a strict order: insertion for short lists (the common
-// object), std::sort beyond.
-template <class Less>
-void sortKeys(std::vector<SortKey>& keys, const Less& less) {
-  const std::size_t n = keys.size();
-  if (n > 16) {
-    std::sort(keys.begin(), keys.end(), less);
-    return;
-  }
-  for (std::size_t i = 1; i < n; ++i) {
-    const SortKey x = keys[i];
-    std::size_t j = i;
-    while (j > 0 && less(x, keys[j - 1])) {
-      keys[j] = keys[j - 1];
-      --j;
-    }
-    keys[j] = x;
-  }
-}
-
 using MemberTree = platform::detail::wb::Tree<Key, Value>;
 using platform::detail::Region;
 
@@ -372,7 +354,7 @@ std::optional<std::string> chooseMembers(Dup dup, std::vector<Member>& ms, std::
   std::vector<Member>& grouped = scratch.grouped;
   if (asc < n || dup == Dup::accumulate) {
     // Strict: equal keys order by position, so the sort is stable.
-    if (asc < n) sortKeys(keys, [&](const SortKey& a, const SortKey& b) {
+    if (asc < n) std::sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
       const int c = order(a, b);
       return c != 0 ? c < 0 : a.index < b.index;
     });
@@ -494,8 +476,6 @@ enum class Ctx : std::uint8_t { child, open, arrSep, keyQuote, keyBody, colon, o
 
 enum class Phase : std::uint8_t { value, arrFirst, arrSep, objFirst, objKey, colon, objSep, string, key, number, eof };
 
-enum class Status { done, fail, more };
-
 // Recent short plain keys, per thread: documents repeat their keys, and a
 // repeated key shares the text of its last occurrence instead of a copy
 // (texts are immutable, so sharing them is invisible). A slot is one cache
@@ -581,7 +561,7 @@ class Machine {
   // key, a colon, a container just opened; each value goes straight to the
   // container it belongs to (handOn).
   template <bool Complete>
-  Status run(const In& in) {
+  Tok run(const In& in) {
     const std::uint8_t* const d = in.data;
     const std::uint64_t base = in.base, end = in.end;
     const auto at = [d, base](std::uint64_t q) { return d[Complete ? q : q - base]; };
@@ -604,7 +584,7 @@ class Machine {
       case Phase::number:
         if (const Tok r = phase_ == Phase::string ? stringToken<Complete>(in, p, v) : numberToken<Complete>(in, p, v);
             r != Tok::ok) {
-          return halt(r);
+          return r;
         }
         goto handOn;
       case Phase::eof: goto finished;
@@ -612,7 +592,7 @@ class Machine {
     p = skipWs(in, p);
     if (p < end && at(p) == '{') goto openObject;
     if (p < end && at(p) == '[') goto openArray;
-    if (const Tok r = scalar<Complete>(in, p, v); r != Tok::ok) return halt(r);
+    if (const Tok r = scalar<Complete>(in, p, v); r != Tok::ok) return r;
     goto handOn;
 
   element:  // a value of the innermost open array
@@ -621,7 +601,7 @@ class Machine {
       if (at(p) == '{') goto openObject;
       if (at(p) == '[') goto openArray;
     }
-    if (const Tok r = scalar<Complete>(in, p, v); r != Tok::ok) return halt(r);
+    if (const Tok r = scalar<Complete>(in, p, v); r != Tok::ok) return r;
     pushElement(std::move(v));
   elementSep:
     p = skipWs(in, p);
@@ -641,7 +621,7 @@ class Machine {
       if (at(p) == '{') goto openObject;
       if (at(p) == '[') goto openArray;
     }
-    if (const Tok r = scalar<Complete>(in, p, v); r != Tok::ok) return halt(r);
+    if (const Tok r = scalar<Complete>(in, p, v); r != Tok::ok) return r;
     members_.back().second = std::move(v);
   memberSep:
     p = skipWs(in, p);
@@ -652,7 +632,7 @@ class Machine {
     }
     if (at(p) != '}') return failAt(p, std::string(msgSatisfy), Ctx::objSep);
     pos_ = ++p;
-    if (!closeObject(v)) return Status::fail;
+    if (!closeObject(v)) return Tok::fail;
     goto handOn;
 
   key:
@@ -669,7 +649,7 @@ class Machine {
       const Tok r = scanString(in, str_, t, after, f, &texts_, false);
       if (!Complete && r == Tok::more) {
         phase_ = Phase::key;
-        return Status::more;
+        return Tok::more;
       }
       if (r != Tok::ok) return failAt(f.pos, std::move(f.message), Ctx::keyBody);
       addKey(in, after, std::move(t));
@@ -732,13 +712,13 @@ class Machine {
       if (!Complete && !in.complete) {
         phase_ = Phase::eof;
         pos_ = p;
-        return Status::more;
+        return Tok::more;
       }
     }
     pos_ = p;
     out_.ok = true;
     out_.position = static_cast<std::size_t>(p);
-    return Status::done;
+    return Tok::ok;
   }
 
   // The first position whose bytes a resumed run still reads.
@@ -753,22 +733,20 @@ class Machine {
  private:
   using Frame = std::pair<bool, std::size_t>;  // (object?, base of its stack)
 
-  static Status halt(Tok r) { return r == Tok::more ? Status::more : Status::fail; }
-  static Tok tok(Status st) { return st == Status::more ? Tok::more : Tok::fail; }
 
   // The bytes at hand ended at p where ctx needs one: more when more may
   // come (the run resumes in phase ph at p), otherwise the failure.
   template <bool Complete>
-  Status missing(const In& in, Ctx ctx, Phase ph, std::uint64_t p) {
+  Tok missing(const In& in, Ctx ctx, Phase ph, std::uint64_t p) {
     if (!Complete && !in.complete) {
       phase_ = ph;
       pos_ = p;
-      return Status::more;
+      return Tok::more;
     }
     return failAt(in.end, std::string(platform::parser::notEnoughInputMessage), ctx);
   }
 
-  Status failAt(std::uint64_t p, std::string message, Ctx ctx) {
+  Tok failAt(std::uint64_t p, std::string message, Ctx ctx) {
     // The labels of the innermost container by where it stands (Ctx order).
     static constexpr std::array<std::array<std::string_view, 2>, 7> inner = {
         {{}, {}, {"',' or ']'"}, {"object key", "34"}, {"object key"}, {"':'", ":"}, {"',' or '}'"}}};
@@ -783,14 +761,14 @@ class Machine {
       for (const std::string_view l : inner[static_cast<std::size_t>(ctx)])
         if (!l.empty()) out_.contexts.emplace_back(l);
     }
-    return Status::fail;
+    return Tok::fail;
   }
 
   // A value that is not a container, from p; fail when it fails (recorded),
   // more when the bytes at hand end inside it (the run resumes there).
   template <bool Complete>
   [[gnu::always_inline]] Tok scalar(const In& in, std::uint64_t& p, Value& v) {
-    if (p == in.end) return tok(missing<Complete>(in, Ctx::child, Phase::value, p));
+    if (p == in.end) return missing<Complete>(in, Ctx::child, Phase::value, p);
     const std::uint8_t b = *in.ptr(p);
     switch (b) {
       case '"':
@@ -814,7 +792,7 @@ class Machine {
   [[gnu::always_inline]] Tok literal(const In& in, std::uint64_t& p, std::string_view lit, Value& v) {
     switch (matchLiteral(in.ptr(p), in.end - p, lit)) {
       case LiteralMatch::differs: failAt(p, std::string(msgLiteral), Ctx::child); return Tok::fail;
-      case LiteralMatch::cut: return tok(missing<Complete>(in, Ctx::child, Phase::value, p));
+      case LiteralMatch::cut: return missing<Complete>(in, Ctx::child, Phase::value, p);
       case LiteralMatch::whole: break;
     }
     v = lit[0] == 'n' ? Value() : Bool(lit[0] == 't');
@@ -993,8 +971,8 @@ ParseResult runLazyWith(const B& b, const platform::LazyBytes& input) {
   std::uint64_t base = 0;
   bool complete = false;
   for (;;) {
-    const Status st = m.template run<false>(In{buf.data(), base, base + buf.size(), complete});
-    if (st != Status::more) return std::move(m.outcome());
+    const Tok st = m.template run<false>(In{buf.data(), base, base + buf.size(), complete});
+    if (st != Tok::more) return std::move(m.outcome());
     // Drop the bytes no resumed run reads, when that halves the buffer or
     // better (so the copying stays linear).
     const auto drop = static_cast<std::size_t>(m.keepFrom() - base);
@@ -1033,13 +1011,13 @@ platform::parser::Parser<Value> facilityParser(B b) {
     m.rebind();
     // A fresh run over complete input never suspends: the direct loop.
     const In in = stateInput(s);
-    const Status st = fresh && in.complete ? m.template run<true>(in) : m.template run<false>(in);
-    if (st == Status::more) {
+    const Tok st = fresh && in.complete ? m.template run<true>(in) : m.template run<false>(in);
+    if (st == Tok::more) {
       s.keep(&b, s.pos(), std::move(kept));
       suspend(s);
       return std::nullopt;
     }
-    if (st == Status::fail) {
+    if (st == Tok::fail) {
       failState(s, m.outcome().position, std::move(m.outcome().message), m.outcome().contexts);
       return std::nullopt;
     }
