@@ -364,8 +364,14 @@ struct Chain {
     switch (ev.kind) {
       case Kind::TkLit:
       case Kind::TkText:
-      case Kind::TkNumber: {
-        auto n = std::make_shared<Node>(ev.kind, LazyNext([c, open] { return after(c, open); }));
+      case Kind::TkNumber:
+      case Kind::TkItem:
+      case Kind::TkPair: {
+        // A scalar, or the item or key before a value.
+        const bool before = ev.kind == Kind::TkItem || ev.kind == Kind::TkPair;
+        auto n = std::make_shared<Node>(ev.kind, LazyNext([c, open, before] {
+          return before ? nodeNext(node(State::Value, c, open)) : after(c, open);
+        }));
         n->lit = ev.lit;
         n->text = std::move(ev.text);
         n->number = std::move(ev.number);
@@ -377,12 +383,6 @@ struct Chain {
         return std::make_shared<Node>(ev.kind, LazyNext([c, open, array] {
           return nodeNext(node(array ? State::ArrayFirst : State::RecordFirst, c, std::make_shared<const Frame>(array, open)));
         }));
-      }
-      case Kind::TkItem:
-      case Kind::TkPair: {
-        auto n = std::make_shared<Node>(ev.kind, LazyNext([c, open] { return nodeNext(node(State::Value, c, open)); }));
-        n->text = std::move(ev.text);
-        return n;
       }
       case Kind::TkArrayEnd:
       case Kind::TkRecordEnd:
