@@ -1208,12 +1208,9 @@ const platform::parser::Parser<Text>& jstring_() {
 
 const platform::parser::Parser<Text>& jstring() {
   static const platform::parser::Parser<Text> p([](platform::parser::State& s) -> std::optional<Text> {
-    if (!s.demand(1)) {
-      s.addLabel("34");
-      return std::nullopt;
-    }
-    if (*s.cursor() != '"') {
-      s.fail("satisfy");
+    const bool some = s.demand(1);
+    if (!some || *s.cursor() != '"') {
+      if (some) s.fail("satisfy");
       s.addLabel("34");
       return std::nullopt;
     }

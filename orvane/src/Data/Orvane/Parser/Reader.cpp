@@ -73,12 +73,9 @@ bool Reader::readText(platform::Text& out) {
 }
 
 bool Reader::readKey(KeyText& out) {
-  if (!readStringWith(p_, e_, key_, [&out](std::span<const std::uint8_t> t) { out = {t.data(), t.size()}; }))
-    return false;
-  skipSpace();
-  if (p_ == e_ || *p_ != ':') return false;
-  ++p_;
-  return true;
+  // The name, then its ':'.
+  return readStringWith(p_, e_, key_, [&out](std::span<const std::uint8_t> t) { out = {t.data(), t.size()}; }) &&
+         open(':');
 }
 
 bool Reader::skip() {

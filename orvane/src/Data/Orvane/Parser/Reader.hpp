@@ -162,15 +162,28 @@ class ORVANE_API Reader {
   bool first(std::uint8_t close, bool& more) noexcept {
     skipSpace();
     if (p_ == e_) return false;
-    more = *p_ != close;
-    if (!more) ++p_;
+    if (*p_ == close) {
+      ++p_;
+      more = false;
+    } else {
+      more = true;
+    }
     return true;
   }
   bool next(std::uint8_t close, bool& more) noexcept {
     skipSpace();
-    if (p_ == e_ || (*p_ != ',' && *p_ != close)) return false;
-    more = *p_++ == ',';
-    return true;
+    if (p_ == e_) return false;
+    if (*p_ == ',') {
+      ++p_;
+      more = true;
+      return true;
+    }
+    if (*p_ == close) {
+      ++p_;
+      more = false;
+      return true;
+    }
+    return false;
   }
   // The texts of the first few strings get allocations of their own, so a
   // small document never sets up a text block.
