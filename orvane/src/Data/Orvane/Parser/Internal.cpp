@@ -873,7 +873,7 @@ class Machine {
   }
 
   // The innermost open array, closed.
-  Value closeArray() {
+  [[gnu::flatten]] Value closeArray() {
     const std::size_t base = frames_.back().second;
     frames_.pop_back();
     const auto first = std::make_move_iterator(elems_.begin() + static_cast<std::ptrdiff_t>(base));
