@@ -201,15 +201,12 @@ void value(Cursor& c, Event& ev) {
       consume(c);
       ev.kind = string(c, ev.text, ev.message, ev.arena) ? Kind::TkText : Kind::TkErr;
       return;
-    case W8_MINUS:
-      consume(c);
-      ev.kind = number(c, true, ev.number, ev.message) ? Kind::TkNumber : Kind::TkErr;
-      return;
     default:
       break;
   }
-  if (b >= W8_0 && b <= W8_9) {
-    ev.kind = number(c, false, ev.number, ev.message) ? Kind::TkNumber : Kind::TkErr;
+  if (b == W8_MINUS || (b >= W8_0 && b <= W8_9)) {
+    if (b == W8_MINUS) consume(c);
+    ev.kind = number(c, b == W8_MINUS, ev.number, ev.message) ? Kind::TkNumber : Kind::TkErr;
     return;
   }
   if (const std::string_view word = literalAt(b); !word.empty() && literal(c, word)) {
@@ -367,8 +364,14 @@ struct Chain {
     switch (ev.kind) {
       case Kind::TkLit:
       case Kind::TkText:
-      case Kind::TkNumber: {
-        auto n = std::make_shared<Node>(ev.kind, LazyNext([c, open] { return after(c, open); }));
+      case Kind::TkNumber:
+      case Kind::TkItem:
+      case Kind::TkPair: {
+        // A scalar, or the item or key before a value.
+        const bool before = ev.kind == Kind::TkItem || ev.kind == Kind::TkPair;
+        auto n = std::make_shared<Node>(ev.kind, LazyNext([c, open, before] {
+          return before ? nodeNext(node(State::Value, c, open)) : after(c, open);
+        }));
         n->lit = ev.lit;
         n->text = std::move(ev.text);
         n->number = std::move(ev.number);
@@ -380,12 +383,6 @@ struct Chain {
         return std::make_shared<Node>(ev.kind, LazyNext([c, open, array] {
           return nodeNext(node(array ? State::ArrayFirst : State::RecordFirst, c, std::make_shared<const Frame>(array, open)));
         }));
-      }
-      case Kind::TkItem:
-      case Kind::TkPair: {
-        auto n = std::make_shared<Node>(ev.kind, LazyNext([c, open] { return nodeNext(node(State::Value, c, open)); }));
-        n->text = std::move(ev.text);
-        return n;
       }
       case Kind::TkArrayEnd:
       case Kind::TkRecordEnd:

@@ -37,16 +37,10 @@ Chain tkErr(E e) {
 
 // The same form with the integer or coefficient negated, the exponent kept.
 inline tokens::Number negateNumber(const tokens::Number& n) {
-  const platform::Decimal& d = n.toDecimal();
-  switch (n.form()) {
-    case tokens::Number::Form::NumInteger:
-      return tokens::NumInteger(-d.coefficient());
-    case tokens::Number::Form::NumDecimal:
-      return tokens::NumDecimal(-d);
-    case tokens::Number::Form::NumScientific:
-      break;
-  }
-  return tokens::NumScientific(-d);
+  using Form = tokens::Number::Form;
+  const platform::Decimal d = -n.toDecimal();
+  if (n.form() == Form::NumInteger) return tokens::NumInteger(d.coefficient());
+  return n.form() == Form::NumDecimal ? tokens::NumDecimal(d) : tokens::NumScientific(d);
 }
 
 }  // namespace orvane::internal

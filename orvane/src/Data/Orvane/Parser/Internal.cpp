@@ -56,6 +56,8 @@ using numberscan::word;
   return p + static_cast<std::uint64_t>(spaceEnd(in.ptr(p), in.ptr(in.end)) - in.ptr(p));
 }
 
+// The outcome of a step: done, failed (recorded), or stopped where the
+// bytes at hand end while more may come.
 enum class Tok { ok, fail, more };
 
 struct TokFail {
@@ -72,27 +74,8 @@ struct StrScan {
   StringScan scan;
 };
 
-// Scans a string body from s.off. ok: *after = the position after the
-// closing quotation mark, and the text made (placed by `arena` when there is
-// one), except for a body of plain bytes when makePlain is false (s.scan.slow
-// stays false: the body is the bytes from s.bodyStart to after - 1).
-// The plain body closed in the bytes at hand is made in line; anything else
-// is worded in stringOutcome.
-Tok stringOutcome(const In& in, StrScan& s, StringStop stop, Text& text, std::uint64_t& after, TokFail& f,
-                  TextArena* arena);
-[[gnu::always_inline]] inline Tok scanString(const In& in, StrScan& s, Text& text, std::uint64_t& after, TokFail& f,
-                                             TextArena* arena, bool makePlain = true) {
-  const std::uint8_t* q = in.ptr(s.off);
-  const StringStop stop = stringEnd(q, in.ptr(in.end), s.scan);
-  s.off = in.base + static_cast<std::uint64_t>(q - in.data);
-  if (stop == StringStop::quote && !s.scan.slow) [[likely]] {
-    if (makePlain) text = plainText(in.ptr(s.bodyStart), static_cast<std::size_t>(s.off - s.bodyStart), arena);
-    after = s.off + 1;
-    return Tok::ok;
-  }
-  return stringOutcome(in, s, stop, text, after, f, arena);
-}
-
+// The outcome of a string scan that did not close a plain body in the
+// bytes at hand (see scanString).
 [[gnu::noinline]] Tok stringOutcome(const In& in, StrScan& s, StringStop stop, Text& text, std::uint64_t& after,
                                     TokFail& f, TextArena* arena) {
   switch (stop) {
@@ -113,6 +96,25 @@ Tok stringOutcome(const In& in, StrScan& s, StringStop stop, Text& text, std::ui
   if (!in.complete) return Tok::more;
   f = {in.end, std::string(s.scan.slow ? platform::parser::notEnoughInputMessage : msgNoEnd)};
   return Tok::fail;
+}
+
+// Scans a string body from s.off. ok: *after = the position after the
+// closing quotation mark, and the text made (placed by `arena` when there is
+// one), except for a body of plain bytes when makePlain is false (s.scan.slow
+// stays false: the body is the bytes from s.bodyStart to after - 1).
+// The plain body closed in the bytes at hand is made in line; anything else
+// is worded in stringOutcome.
+[[gnu::always_inline]] inline Tok scanString(const In& in, StrScan& s, Text& text, std::uint64_t& after, TokFail& f,
+                                             TextArena* arena, bool makePlain = true) {
+  const std::uint8_t* q = in.ptr(s.off);
+  const StringStop stop = stringEnd(q, in.ptr(in.end), s.scan);
+  s.off = in.base + static_cast<std::uint64_t>(q - in.data);
+  if (stop == StringStop::quote && !s.scan.slow) [[likely]] {
+    if (makePlain) text = plainText(in.ptr(s.bodyStart), static_cast<std::size_t>(s.off - s.bodyStart), arena);
+    after = s.off + 1;
+    return Tok::ok;
+  }
+  return stringOutcome(in, s, stop, text, after, f, arena);
 }
 
 // ---- numbers ------------------------------------------------------------------
@@ -214,62 +216,35 @@ enum class Dup : std::uint8_t { first, last, accumulate, reject };
 class OrderCache;
 OrderCache& threadOrderCache();
 
+// A work vector of one run or build, taken from the thread's spare of its
+// kind (Slot) so that runs do not grow their vectors afresh (a builder that
+// parses again on the same thread gets a fresh one), and given back cleared
+// when its capacity stayed moderate and beats the spare's.
+template <class V, int Slot>
+struct Borrowed : V {
+  Borrowed() { this->swap(spare()); }
+  ~Borrowed() {
+    V& s = spare();
+    this->clear();
+    if (this->capacity() <= (std::size_t{1} << 16) && this->capacity() > s.capacity()) this->swap(s);
+  }
+  Borrowed(const Borrowed&) = delete;
+  Borrowed& operator=(const Borrowed&) = delete;
+  static V& spare() {
+    static thread_local V s;
+    return s;
+  }
+};
+
 // The scratch of the member builders: an object's sort keys, its members
 // grouped per key, and the key orders of recent objects. A machine owns one
-// for its run, so building an object reaches no thread-local; it takes the
-// thread's spare vectors (as it takes its work stacks) and gives them back
-// cleared when they stayed moderate. Builders run outside a machine make
-// one of their own.
-struct SpareScratch {
-  std::vector<SortKey> keys;
-  std::vector<Member> grouped;
-};
-thread_local SpareScratch spareScratch;
-
-// A run's vector given back to the thread's spare, cleared, when its
-// capacity stayed moderate and beats the spare's.
-template <class V>
-void giveBack(V& v, V& spare) {
-  v.clear();
-  if (v.capacity() <= (std::size_t{1} << 16) && v.capacity() > spare.capacity()) v.swap(spare);
-}
-
+// for its run, so building an object reaches no thread-local; builders run
+// outside a machine make one of their own.
 struct BuildScratch {
-  BuildScratch() : orders(&threadOrderCache()) {
-    keys.swap(spareScratch.keys);
-    grouped.swap(spareScratch.grouped);
-  }
-  ~BuildScratch() {
-    giveBack(keys, spareScratch.keys);
-    giveBack(grouped, spareScratch.grouped);
-  }
-  BuildScratch(const BuildScratch&) = delete;
-  BuildScratch& operator=(const BuildScratch&) = delete;
-
-  std::vector<SortKey> keys;
-  std::vector<Member> grouped;
-  OrderCache* orders;
+  Borrowed<std::vector<SortKey>, 0> keys;
+  Borrowed<std::vector<Member>, 1> grouped;
+  OrderCache* orders = &threadOrderCache();
 };
-
-// Sorts keys by a strict order: insertion for short lists (the common
-// object), std::sort beyond.
-template <class Less>
-void sortKeys(std::vector<SortKey>& keys, const Less& less) {
-  const std::size_t n = keys.size();
-  if (n > 16) {
-    std::sort(keys.begin(), keys.end(), less);
-    return;
-  }
-  for (std::size_t i = 1; i < n; ++i) {
-    const SortKey x = keys[i];
-    std::size_t j = i;
-    while (j > 0 && less(x, keys[j - 1])) {
-      keys[j] = keys[j - 1];
-      --j;
-    }
-    keys[j] = x;
-  }
-}
 
 using MemberTree = platform::detail::wb::Tree<Key, Value>;
 using platform::detail::Region;
@@ -379,7 +354,7 @@ std::optional<std::string> chooseMembers(Dup dup, std::vector<Member>& ms, std::
   std::vector<Member>& grouped = scratch.grouped;
   if (asc < n || dup == Dup::accumulate) {
     // Strict: equal keys order by position, so the sort is stable.
-    if (asc < n) sortKeys(keys, [&](const SortKey& a, const SortKey& b) {
+    if (asc < n) std::sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
       const int c = order(a, b);
       return c != 0 ? c < 0 : a.index < b.index;
     });
@@ -439,6 +414,12 @@ struct PolicyBuilder {
                                    BuildScratch& scratch) const {
     return chooseMembers(dup, ms, base, scratch, [&](auto at, std::size_t k) { out = flatMap(at, k, region); });
   }
+  // The same with scratch of its own.
+  static std::optional<std::string> buildMap(Dup dup, std::vector<Member>& ms, std::size_t base, ValueMap& out,
+                                             Region* region = nullptr) {
+    BuildScratch scratch;
+    return PolicyBuilder{dup}.build(ms, base, out, region, scratch);
+  }
   std::optional<std::string> defer(std::vector<Member>& ms, std::size_t base, Value& out, BuildScratch& scratch) const {
     if (dup == Dup::first || dup == Dup::accumulate) {
       // Decided on first use: every member is kept until then.
@@ -446,9 +427,8 @@ struct PolicyBuilder {
           std::make_move_iterator(ms.begin() + static_cast<std::ptrdiff_t>(base)), std::make_move_iterator(ms.end()));
       ms.resize(base);
       out = deferObject(std::move(members), dup == Dup::first, [dup = dup](std::vector<Member>& m) {
-        BuildScratch own;
         ValueMap map;
-        PolicyBuilder{dup}.build(m, 0, map, nullptr, own);
+        buildMap(dup, m, 0, map);
         return map;
       });
       return std::nullopt;
@@ -495,8 +475,6 @@ struct FunctionBuilder {
 enum class Ctx : std::uint8_t { child, open, arrSep, keyQuote, keyBody, colon, objSep };
 
 enum class Phase : std::uint8_t { value, arrFirst, arrSep, objFirst, objKey, colon, objSep, string, key, number, eof };
-
-enum class Status { done, fail, more };
 
 // Recent short plain keys, per thread: documents repeat their keys, and a
 // repeated key shares the text of its last occurrence instead of a copy
@@ -555,32 +533,10 @@ class KeyCache {
 
 thread_local KeyCache keyCache;
 
-// The work stacks of a run, kept per thread between runs so that a run does
-// not grow them afresh. A run takes them over (a builder that parses again
-// on the same thread gets fresh ones) and gives them back cleared.
-struct Stacks {
-  std::vector<std::pair<bool, std::size_t>> frames;
-  std::vector<Value> elems;
-  std::vector<Member> members;
-};
-
-thread_local Stacks spareStacks;
-
 template <class B, bool Eof, bool OnDemand>
 class Machine {
  public:
-  explicit Machine(const B& builder, std::uint64_t start) : builder_(builder), pos_(start) {
-    frames_.swap(spareStacks.frames);
-    elems_.swap(spareStacks.elems);
-    members_.swap(spareStacks.members);
-  }
-  ~Machine() {
-    giveBack(frames_, spareStacks.frames);
-    giveBack(elems_, spareStacks.elems);
-    giveBack(members_, spareStacks.members);
-  }
-  Machine(const Machine&) = delete;
-  Machine& operator=(const Machine&) = delete;
+  explicit Machine(const B& builder, std::uint64_t start) : builder_(builder), pos_(start) {}
 
   // The owner of the input bytes: pending plain strings keep a slice of it
   // (without one they keep a copy of their bytes).
@@ -605,7 +561,7 @@ class Machine {
   // key, a colon, a container just opened; each value goes straight to the
   // container it belongs to (handOn).
   template <bool Complete>
-  Status run(const In& in) {
+  Tok run(const In& in) {
     const std::uint8_t* const d = in.data;
     const std::uint64_t base = in.base, end = in.end;
     const auto at = [d, base](std::uint64_t q) { return d[Complete ? q : q - base]; };
@@ -628,7 +584,7 @@ class Machine {
       case Phase::number:
         if (const Tok r = phase_ == Phase::string ? stringToken<Complete>(in, p, v) : numberToken<Complete>(in, p, v);
             r != Tok::ok) {
-          return halt(r);
+          return r;
         }
         goto handOn;
       case Phase::eof: goto finished;
@@ -636,7 +592,7 @@ class Machine {
     p = skipWs(in, p);
     if (p < end && at(p) == '{') goto openObject;
     if (p < end && at(p) == '[') goto openArray;
-    if (const Tok r = scalar<Complete>(in, p, v); r != Tok::ok) return halt(r);
+    if (const Tok r = scalar<Complete>(in, p, v); r != Tok::ok) return r;
     goto handOn;
 
   element:  // a value of the innermost open array
@@ -645,7 +601,7 @@ class Machine {
       if (at(p) == '{') goto openObject;
       if (at(p) == '[') goto openArray;
     }
-    if (const Tok r = scalar<Complete>(in, p, v); r != Tok::ok) return halt(r);
+    if (const Tok r = scalar<Complete>(in, p, v); r != Tok::ok) return r;
     pushElement(std::move(v));
   elementSep:
     p = skipWs(in, p);
@@ -665,7 +621,7 @@ class Machine {
       if (at(p) == '{') goto openObject;
       if (at(p) == '[') goto openArray;
     }
-    if (const Tok r = scalar<Complete>(in, p, v); r != Tok::ok) return halt(r);
+    if (const Tok r = scalar<Complete>(in, p, v); r != Tok::ok) return r;
     members_.back().second = std::move(v);
   memberSep:
     p = skipWs(in, p);
@@ -676,7 +632,7 @@ class Machine {
     }
     if (at(p) != '}') return failAt(p, std::string(msgSatisfy), Ctx::objSep);
     pos_ = ++p;
-    if (!closeObject(v)) return Status::fail;
+    if (!closeObject(v)) return Tok::fail;
     goto handOn;
 
   key:
@@ -693,7 +649,7 @@ class Machine {
       const Tok r = scanString(in, str_, t, after, f, &texts_, false);
       if (!Complete && r == Tok::more) {
         phase_ = Phase::key;
-        return Status::more;
+        return Tok::more;
       }
       if (r != Tok::ok) return failAt(f.pos, std::move(f.message), Ctx::keyBody);
       addKey(in, after, std::move(t));
@@ -736,7 +692,7 @@ class Machine {
 
   handOn:  // v is complete: to the innermost open container, or the result
     if (frames_.empty()) {
-      result_ = std::move(v);
+      out_.value = std::move(v);
       goto finished;
     }
     if (frames_.back().first) {
@@ -756,11 +712,13 @@ class Machine {
       if (!Complete && !in.complete) {
         phase_ = Phase::eof;
         pos_ = p;
-        return Status::more;
+        return Tok::more;
       }
     }
     pos_ = p;
-    return Status::done;
+    out_.ok = true;
+    out_.position = static_cast<std::size_t>(p);
+    return Tok::ok;
   }
 
   // The first position whose bytes a resumed run still reads.
@@ -769,64 +727,48 @@ class Machine {
     return pos_;
   }
 
-  std::uint64_t position() const { return pos_; }
-  Value& result() { return result_; }
-  std::uint64_t failPos() const { return failPos_; }
-  std::string& message() { return message_; }
-  std::vector<std::string>& labels() { return labels_; }
+  // The outcome once a run is done or failed.
+  ParseResult& outcome() { return out_; }
 
  private:
   using Frame = std::pair<bool, std::size_t>;  // (object?, base of its stack)
 
-  static Status halt(Tok r) { return r == Tok::more ? Status::more : Status::fail; }
-  static Tok tok(Status st) { return st == Status::more ? Tok::more : Tok::fail; }
 
   // The bytes at hand ended at p where ctx needs one: more when more may
   // come (the run resumes in phase ph at p), otherwise the failure.
   template <bool Complete>
-  Status missing(const In& in, Ctx ctx, Phase ph, std::uint64_t p) {
+  Tok missing(const In& in, Ctx ctx, Phase ph, std::uint64_t p) {
     if (!Complete && !in.complete) {
       phase_ = ph;
       pos_ = p;
-      return Status::more;
+      return Tok::more;
     }
     return failAt(in.end, std::string(platform::parser::notEnoughInputMessage), ctx);
   }
 
-  Status failAt(std::uint64_t p, std::string message, Ctx ctx) {
-    failPos_ = p;
-    message_ = std::move(message);
-    labels_.clear();
+  Tok failAt(std::uint64_t p, std::string message, Ctx ctx) {
+    // The labels of the innermost container by where it stands (Ctx order).
+    static constexpr std::array<std::array<std::string_view, 2>, 7> inner = {
+        {{}, {}, {"',' or ']'"}, {"object key", "34"}, {"object key"}, {"':'", ":"}, {"',' or '}'"}}};
+    out_.value = Value();
+    out_.position = static_cast<std::size_t>(p);
+    out_.message = std::move(message);
     for (std::size_t i = 0; i < frames_.size(); ++i) {
-      const bool top = i + 1 == frames_.size();
-      if (!top || ctx == Ctx::child) {
-        labels_.emplace_back(frames_[i].first ? "object value" : "json list value");
+      if (i + 1 < frames_.size() || ctx == Ctx::child) {
+        out_.contexts.emplace_back(frames_[i].first ? "object value" : "json list value");
         continue;
       }
-      switch (ctx) {
-        case Ctx::child:
-        case Ctx::open: break;
-        case Ctx::arrSep: labels_.emplace_back("',' or ']'"); break;
-        case Ctx::keyQuote:
-          labels_.emplace_back("object key");
-          labels_.emplace_back("34");
-          break;
-        case Ctx::keyBody: labels_.emplace_back("object key"); break;
-        case Ctx::colon:
-          labels_.emplace_back("':'");
-          labels_.emplace_back(":");
-          break;
-        case Ctx::objSep: labels_.emplace_back("',' or '}'"); break;
-      }
+      for (const std::string_view l : inner[static_cast<std::size_t>(ctx)])
+        if (!l.empty()) out_.contexts.emplace_back(l);
     }
-    return Status::fail;
+    return Tok::fail;
   }
 
   // A value that is not a container, from p; fail when it fails (recorded),
   // more when the bytes at hand end inside it (the run resumes there).
   template <bool Complete>
   [[gnu::always_inline]] Tok scalar(const In& in, std::uint64_t& p, Value& v) {
-    if (p == in.end) return tok(missing<Complete>(in, Ctx::child, Phase::value, p));
+    if (p == in.end) return missing<Complete>(in, Ctx::child, Phase::value, p);
     const std::uint8_t b = *in.ptr(p);
     switch (b) {
       case '"':
@@ -850,7 +792,7 @@ class Machine {
   [[gnu::always_inline]] Tok literal(const In& in, std::uint64_t& p, std::string_view lit, Value& v) {
     switch (matchLiteral(in.ptr(p), in.end - p, lit)) {
       case LiteralMatch::differs: failAt(p, std::string(msgLiteral), Ctx::child); return Tok::fail;
-      case LiteralMatch::cut: return tok(missing<Complete>(in, Ctx::child, Phase::value, p));
+      case LiteralMatch::cut: return missing<Complete>(in, Ctx::child, Phase::value, p);
       case LiteralMatch::whole: break;
     }
     v = lit[0] == 'n' ? Value() : Bool(lit[0] == 't');
@@ -931,7 +873,7 @@ class Machine {
   }
 
   // The innermost open array, closed.
-  Value closeArray() {
+  [[gnu::flatten]] Value closeArray() {
     const std::size_t base = frames_.back().second;
     frames_.pop_back();
     const auto first = std::make_move_iterator(elems_.begin() + static_cast<std::ptrdiff_t>(base));
@@ -993,29 +935,12 @@ class Machine {
   std::uint64_t tokenStart_ = 0;
   StrScan str_;
   std::uint64_t numOff_ = 0;
-  std::vector<Frame> frames_;
-  std::vector<Value> elems_;
-  std::vector<Member> members_;
-  Value result_;
-  std::uint64_t failPos_ = 0;
-  std::string message_;
-  std::vector<std::string> labels_;
+  // The work stacks, kept per thread between runs.
+  Borrowed<std::vector<Frame>, 2> frames_;
+  Borrowed<std::vector<Value>, 3> elems_;
+  Borrowed<std::vector<Member>, 4> members_;
+  ParseResult out_;
 };
-
-template <class M>
-ParseResult outcome(M& m, Status st) {
-  ParseResult r;
-  if (st == Status::done) {
-    r.ok = true;
-    r.value = std::move(m.result());
-    r.position = static_cast<std::size_t>(m.position());
-  } else {
-    r.position = static_cast<std::size_t>(m.failPos());
-    r.contexts = std::move(m.labels());
-    r.message = std::move(m.message());
-  }
-  return r;
-}
 
 // Records a failure in the facility's state.
 void failState(platform::parser::State& s, std::uint64_t pos, std::string message,
@@ -1034,8 +959,8 @@ template <class B, bool Eof, bool OnDemand>
 ParseResult runStrictWith(const B& b, std::span<const std::uint8_t> input, const Bytes* owner) {
   Machine<B, Eof, OnDemand> m(b, 0);
   m.setOwner(owner);
-  const Status st = m.template run<true>(In{input.data(), 0, input.size(), true});
-  return outcome(m, st);
+  m.template run<true>(In{input.data(), 0, input.size(), true});
+  return std::move(m.outcome());
 }
 
 template <class B, bool Eof, bool OnDemand>
@@ -1046,8 +971,8 @@ ParseResult runLazyWith(const B& b, const platform::LazyBytes& input) {
   std::uint64_t base = 0;
   bool complete = false;
   for (;;) {
-    const Status st = m.template run<false>(In{buf.data(), base, base + buf.size(), complete});
-    if (st != Status::more) return outcome(m, st);
+    const Tok st = m.template run<false>(In{buf.data(), base, base + buf.size(), complete});
+    if (st != Tok::more) return std::move(m.outcome());
     // Drop the bytes no resumed run reads, when that halves the buffer or
     // better (so the copying stays linear).
     const auto drop = static_cast<std::size_t>(m.keepFrom() - base);
@@ -1086,18 +1011,18 @@ platform::parser::Parser<Value> facilityParser(B b) {
     m.rebind();
     // A fresh run over complete input never suspends: the direct loop.
     const In in = stateInput(s);
-    const Status st = fresh && in.complete ? m.template run<true>(in) : m.template run<false>(in);
-    if (st == Status::more) {
+    const Tok st = fresh && in.complete ? m.template run<true>(in) : m.template run<false>(in);
+    if (st == Tok::more) {
       s.keep(&b, s.pos(), std::move(kept));
       suspend(s);
       return std::nullopt;
     }
-    if (st == Status::fail) {
-      failState(s, m.failPos(), std::move(m.message()), m.labels());
+    if (st == Tok::fail) {
+      failState(s, m.outcome().position, std::move(m.outcome().message), m.outcome().contexts);
       return std::nullopt;
     }
-    s.setPos(static_cast<std::size_t>(m.position()));
-    return std::move(m.result());
+    s.setPos(m.outcome().position);
+    return std::move(m.outcome().value);
   });
 }
 
@@ -1120,13 +1045,9 @@ template <class B, bool Eof, bool OnDemand>
 struct ImplFor final : ValueParser::Impl {
   explicit ImplFor(B b) : builder(std::move(b)) { facility = facilityParser<B, Eof, OnDemand>(builder); }
   ParseResult strict(std::span<const std::uint8_t> input) const override {
-    if constexpr (OnDemand) {
-      // Pending strings keep slices of one owned copy of the input.
-      const Bytes owned(input);
-      return runStrictWith<B, Eof, OnDemand>(builder, owned.span(), &owned);
-    } else {
-      return runStrictWith<B, Eof, OnDemand>(builder, input, nullptr);
-    }
+    // On demand, pending strings keep slices of one owned copy of the input.
+    if constexpr (OnDemand) return strictShared(Bytes(input));
+    return runStrictWith<B, Eof, OnDemand>(builder, input, nullptr);
   }
   ParseResult strictShared(const Bytes& input) const override {
     return runStrictWith<B, Eof, OnDemand>(builder, input.span(), &input);
@@ -1183,9 +1104,8 @@ const ValueParser& jsonEOF() { return ready<true, Dup::first, true>(); }
 
 ValueMap fromListAccum(const std::vector<Member>& members) {
   std::vector<Member> textOrder(members.rbegin(), members.rend());
-  BuildScratch scratch;
   ValueMap out;
-  PolicyBuilder{Dup::accumulate}.build(textOrder, 0, out, nullptr, scratch);
+  PolicyBuilder::buildMap(Dup::accumulate, textOrder, 0, out);
   return out;
 }
 
@@ -1193,8 +1113,7 @@ platform::Either<std::string, ValueMap> parseListNoDup(const std::vector<Member>
   using R = platform::Either<std::string, ValueMap>;
   std::vector<Member> textOrder(members.rbegin(), members.rend());
   ValueMap out;
-  BuildScratch scratch;
-  if (auto m = PolicyBuilder{Dup::reject}.build(textOrder, 0, out, nullptr, scratch)) return R::makeLeft(std::move(*m));
+  if (auto m = PolicyBuilder::buildMap(Dup::reject, textOrder, 0, out)) return R::makeLeft(std::move(*m));
   return R::makeRight(std::move(out));
 }
 
@@ -1215,13 +1134,10 @@ const platform::parser::Parser<platform::parser::Unit>& skipSpace() {
 
 namespace {
 
-std::optional<Text> stringBody(platform::parser::State& s) {
-  const In in = stateInput(s);
-  StrScan scan{s.pos(), s.pos(), {}};
-  Text t;
-  std::uint64_t after = 0;
-  TokFail f;
-  const Tok r = scanString(in, scan, t, after, f, nullptr);
+// A token scanned over the facility's input: suspended for more, its
+// failure recorded, or its value with the position after it.
+template <class T>
+std::optional<T> tokenOutcome(platform::parser::State& s, Tok r, TokFail& f, std::uint64_t after, T value) {
   if (r == Tok::more) {
     suspend(s);
     return std::nullopt;
@@ -1231,34 +1147,17 @@ std::optional<Text> stringBody(platform::parser::State& s) {
     return std::nullopt;
   }
   s.setPos(static_cast<std::size_t>(after));
-  return t;
+  return value;
 }
 
-}  // namespace
-
-const platform::parser::Parser<Text>& jstring_() {
-  static const platform::parser::Parser<Text> p([](platform::parser::State& s) { return stringBody(s); });
-  return p;
+std::optional<Text> stringBody(platform::parser::State& s) {
+  StrScan scan{s.pos(), s.pos(), {}};
+  Text t;
+  std::uint64_t after = 0;
+  TokFail f;
+  const Tok r = scanString(stateInput(s), scan, t, after, f, nullptr);
+  return tokenOutcome(s, r, f, after, std::move(t));
 }
-
-const platform::parser::Parser<Text>& jstring() {
-  static const platform::parser::Parser<Text> p([](platform::parser::State& s) -> std::optional<Text> {
-    if (!s.demand(1)) {
-      s.addLabel("34");
-      return std::nullopt;
-    }
-    if (*s.cursor() != '"') {
-      s.fail("satisfy");
-      s.addLabel("34");
-      return std::nullopt;
-    }
-    s.advance(1);
-    return stringBody(s);
-  });
-  return p;
-}
-
-namespace {
 
 // The run from the position up to the byte `end` finds in the bytes
 // received; suspends when the run reaches their end and more may come.
@@ -1276,56 +1175,72 @@ std::optional<Bytes> takeRun(platform::parser::State& s, End end) {
   return run;
 }
 
+using RunEnd = const std::uint8_t* (*)(const std::uint8_t*, const std::uint8_t*);
+
+// The facility parser of the run up to the byte `End` finds.
+template <RunEnd End>
+const platform::parser::Parser<Bytes>& runParser() {
+  static const platform::parser::Parser<Bytes> p([](platform::parser::State& s) { return takeRun(s, End); });
+  return p;
+}
+
 // The end of the run of digits from p (e when it reaches e).
 const std::uint8_t* digitsEnd(const std::uint8_t* p, const std::uint8_t* e) {
   while (p != e && isDigit(*p)) ++p;
   return p;
 }
 
-}  // namespace
+const std::uint8_t* plainRunEnd(const std::uint8_t* p, const std::uint8_t* e) { return plainEnd(p, e); }
 
-const platform::parser::Parser<Bytes>& scanDigits() {
-  static const platform::parser::Parser<Bytes> p(
-      [](platform::parser::State& s) { return takeRun(s, digitsEnd); });
+// Past the plain run: up to the first quotation mark no backslash escapes.
+const std::uint8_t* escapedRunEnd(const std::uint8_t* p, const std::uint8_t* e) {
+  StringScan scan{true, false, false};
+  stringRest(p, e, scan);
   return p;
 }
+
+}  // namespace
+
+const platform::parser::Parser<Text>& jstring_() {
+  static const platform::parser::Parser<Text> p([](platform::parser::State& s) { return stringBody(s); });
+  return p;
+}
+
+const platform::parser::Parser<Text>& jstring() {
+  static const platform::parser::Parser<Text> p([](platform::parser::State& s) -> std::optional<Text> {
+    const bool some = s.demand(1);
+    if (!some || *s.cursor() != '"') {
+      if (some) s.fail("satisfy");
+      s.addLabel("34");
+      return std::nullopt;
+    }
+    s.advance(1);
+    return stringBody(s);
+  });
+  return p;
+}
+
+const platform::parser::Parser<Bytes>& scanDigits() { return runParser<digitsEnd>(); }
+const platform::parser::Parser<Bytes>& scanStringFast() { return runParser<plainRunEnd>(); }
+const platform::parser::Parser<Bytes>& finishStringSlow() { return runParser<escapedRunEnd>(); }
 
 const platform::parser::Parser<Integer>& integerPart() {
   static const platform::parser::Parser<Integer> p([](platform::parser::State& s) -> std::optional<Integer> {
     if (!s.demand(1)) return std::nullopt;
     std::optional<Bytes> run = takeRun(s, digitsEnd);
     if (!run) return std::nullopt;
-    if (run->size() == 0) {
-      failState(s, s.pos(), std::string(msgTakeWhile1), {});
-      return std::nullopt;
+    std::string message;
+    if (run->size() == 0 || (run->size() >= 2 && run->span()[0] == '0')) {
+      message = run->size() == 0 ? msgTakeWhile1 : msgLeadingZero;
+    } else {
+      try {
+        return bsToInteger(run->span());
+      } catch (const platform::Error& e) {
+        message = std::string(platform::parser::failedReadingPrefix) + e.what();
+      }
     }
-    if (run->size() >= 2 && run->span()[0] == '0') {
-      failState(s, s.pos(), std::string(msgLeadingZero), {});
-      return std::nullopt;
-    }
-    try {
-      return bsToInteger(run->span());
-    } catch (const platform::Error& e) {
-      failState(s, s.pos(), std::string(platform::parser::failedReadingPrefix) + e.what(), {});
-      return std::nullopt;
-    }
-  });
-  return p;
-}
-
-const platform::parser::Parser<Bytes>& scanStringFast() {
-  static const platform::parser::Parser<Bytes> p(
-      [](platform::parser::State& s) { return takeRun(s, [](auto b, auto e) { return plainEnd(b, e); }); });
-  return p;
-}
-
-const platform::parser::Parser<Bytes>& finishStringSlow() {
-  static const platform::parser::Parser<Bytes> p([](platform::parser::State& s) {
-    return takeRun(s, [](const std::uint8_t* b, const std::uint8_t* e) {
-      StringScan scan{true, false, false};
-      stringRest(b, e, scan);
-      return b;
-    });
+    failState(s, s.pos(), std::move(message), {});
+    return std::nullopt;
   });
   return p;
 }
@@ -1335,24 +1250,13 @@ const platform::parser::Parser<Decimal>& scientific() {
     if (!s.demand(1)) return std::nullopt;
     const In in = stateInput(s);
     std::uint64_t off = s.pos();
-    if (scanNumberRun(in, off) == Tok::more) {
-      suspend(s);
-      return std::nullopt;
-    }
     Decimal d;
     std::uint64_t after = 0;
-    TokFail f;
-    if (off == s.pos()) {
-      // No number byte at all: the integer part finds no digit.
-      failState(s, s.pos(), std::string(msgTakeWhile1), {});
-      return std::nullopt;
-    }
-    if (readNumber(in, s.pos(), off, d, after, f) == Tok::fail) {
-      failState(s, f.pos, std::move(f.message), {});
-      return std::nullopt;
-    }
-    s.setPos(static_cast<std::size_t>(after));
-    return d;
+    // No number byte at all: the integer part finds no digit.
+    TokFail f{s.pos(), std::string(msgTakeWhile1)};
+    Tok r = scanNumberRun(in, off);
+    if (r == Tok::ok) r = off == s.pos() ? Tok::fail : readNumber(in, s.pos(), off, d, after, f);
+    return tokenOutcome(s, r, f, after, std::move(d));
   });
   return p;
 }
@@ -1421,9 +1325,8 @@ platform::LazyBytes dropLazy(const platform::LazyBytes& input, std::size_t n) {
 }
 
 ValueMap membersMap(std::vector<Member>& ms, std::size_t base, bool keepFirst, Region* region) {
-  BuildScratch scratch;
   ValueMap out;
-  PolicyBuilder{keepFirst ? Dup::first : Dup::last}.build(ms, base, out, region, scratch);
+  PolicyBuilder::buildMap(keepFirst ? Dup::first : Dup::last, ms, base, out, region);
   return out;
 }
 

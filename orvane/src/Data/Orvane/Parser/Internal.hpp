@@ -213,31 +213,25 @@ struct DecodeOutcome {
   using Optional = R;
   using Either = R;
   static Optional optional(R r) { return r; }
-  static Optional noOptional() { return std::nullopt; }
   static Either either(R r) { return r; }
   static Either syntax(std::string message) {
     using L = std::decay_t<decltype(std::declval<R>().left())>;
     return R::makeLeft(L{typename L::first_type{}, std::move(message)});
   }
 };
-template <class T>
-struct DecodeOutcome<Result<T>> {
+template <class T, template <class> class R>
+struct ResultOutcome {
   using Optional = std::optional<T>;
-  static Optional optional(Result<T> r) {
+  static Optional optional(R<T> r) {
     if (!r.isSuccess()) return std::nullopt;
     return std::move(r).value();
   }
-  static Optional noOptional() { return std::nullopt; }
 };
 template <class T>
-struct DecodeOutcome<IResult<T>> {
-  using Optional = std::optional<T>;
+struct DecodeOutcome<Result<T>> : ResultOutcome<T, Result> {};
+template <class T>
+struct DecodeOutcome<IResult<T>> : ResultOutcome<T, IResult> {
   using Either = platform::Either<std::pair<JSONPath, std::string>, T>;
-  static Optional optional(IResult<T> r) {
-    if (!r.isSuccess()) return std::nullopt;
-    return std::move(r).value();
-  }
-  static Optional noOptional() { return std::nullopt; }
   static Either either(IResult<T> r) {
     if (!r.isSuccess()) return Either::makeLeft({r.path(), r.message()});
     return Either::makeRight(std::move(r).value());
@@ -254,13 +248,13 @@ template <class Conv>
 typename ConvOutcome<Conv>::Optional decodeStrictWith(const ValueParser& p, Conv conv,
                                                       std::span<const std::uint8_t> input) {
   ParseResult r = p.runStrict(input);
-  if (!r.ok) return ConvOutcome<Conv>::noOptional();
+  if (!r.ok) return {};
   return ConvOutcome<Conv>::optional(conv(r.value));
 }
 template <class Conv>
 typename ConvOutcome<Conv>::Optional decodeWith(const ValueParser& p, Conv conv, const platform::LazyBytes& input) {
   ParseResult r = p.runLazy(input);
-  if (!r.ok) return ConvOutcome<Conv>::noOptional();
+  if (!r.ok) return {};
   return ConvOutcome<Conv>::optional(conv(r.value));
 }
 

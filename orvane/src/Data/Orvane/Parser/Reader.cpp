@@ -73,12 +73,9 @@ bool Reader::readText(platform::Text& out) {
 }
 
 bool Reader::readKey(KeyText& out) {
-  if (!readStringWith(p_, e_, key_, [&out](std::span<const std::uint8_t> t) { out = {t.data(), t.size()}; }))
-    return false;
-  skipSpace();
-  if (p_ == e_ || *p_ != ':') return false;
-  ++p_;
-  return true;
+  // The name, then its ':'.
+  return readStringWith(p_, e_, key_, [&out](std::span<const std::uint8_t> t) { out = {t.data(), t.size()}; }) &&
+         open(':');
 }
 
 bool Reader::skip() {
@@ -111,22 +108,14 @@ bool Reader::skip() {
         if (!literal(internal::literalAt(*p_))) return false;
         break;
       case Kind::Array:
-        ++p_;
-        if (!first(']', more)) return false;
-        if (more) {
-          open.push_back(']');
-          continue;
-        }
-        break;
-      case Kind::Object:
-        ++p_;
-        if (!first('}', more)) return false;
-        if (more) {
-          open.push_back('}');
-          if (!readKey(key)) return false;
-          continue;
-        }
-        break;
+      case Kind::Object: {
+        const std::uint8_t close = *p_++ == '[' ? ']' : '}';
+        if (!first(close, more)) return false;
+        if (!more) break;
+        open.push_back(static_cast<char>(close));
+        if (close == '}' && !readKey(key)) return false;
+        continue;
+      }
       default:
         return false;
     }
