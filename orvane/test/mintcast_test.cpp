@@ -69,7 +69,21 @@ ORVANE_DERIVE_JSON(orvane::mintcast::DefaultOptions, Example::Kids)
 
 namespace Example {
 struct NoJson {};
+
+// A generic record holding derived ones, and a derived one-field record
+// written unwrapped.
+struct Holder {
+  Person p;
+  std::optional<Person> q;
+  std::vector<Person> ps;
+};
+PLATFORM_RECORD(Holder, "Example", p, q, ps)
+struct Bare {
+  long long n;
+};
+PLATFORM_RECORD(Bare, "Example", n)
 }  // namespace Example
+ORVANE_DERIVE_JSON(orvane::mintcast::DefaultOptions::withUnwrapUnaryRecords<true>, Example::Bare)
 
 namespace {
 
@@ -100,6 +114,59 @@ TEST(Mintcast, RecordBytesAndMissingKey) {
   ASSERT_TRUE(ok.isSuccess());
   EXPECT_EQ(ok.value().name, "Ann");
   EXPECT_EQ(outcome(ifromJSON<Example::Person>(J(R"({"age":"x","name":"Ann"})"))).substr(0, 16), "Error in $.age: ");
+}
+
+// The direct road (nothing when it refuses the text), the value road, and
+// the entry point that takes the first and falls back on the second.
+template <class T, class Show>
+std::string onEachRoad(std::string_view in, Show&& show) {
+  const std::optional<T> direct = internal::readDocument<T>(internal::bytesOf(in));
+  const auto value = internal::eitherDecodeStrictViaValue<T>(internal::jsonEOF(), internal::bytesOf(in));
+  const auto both = eitherDecodeStrict<T>(in);
+  const std::string shown = value.isLeft() ? value.left() : show(value.right());
+  EXPECT_EQ(both.isLeft() ? both.left() : show(both.right()), shown) << in;
+  if (direct) {
+    EXPECT_EQ(show(*direct), shown) << in;
+  }
+  return shown;
+}
+
+TEST(Mintcast, DerivedRecordsInsideOtherTypesAndAtTheTop) {
+  using Example::Holder;
+  const auto people = [](const Holder& h) {
+    std::string out = h.p.name + std::to_string(h.p.age) + (h.q ? "/" + h.q->name : std::string("/-"));
+    for (const auto& x : h.ps) out += "," + x.name + std::to_string(x.age);
+    return out;
+  };
+  const struct {
+    std::string_view in, out;
+  } holders[] = {
+      {R"({"p":{"name":"a","age":1},"q":null,"ps":[]})", "a1/-"},
+      {R"({"p":{"age":1,"name":"a"},"q":{"name":"b","age":2},"ps":[{"name":"c","age":3},{"name":"d","age":4}]})",
+       "a1/b,c3,d4"},
+      {R"({"p":{"name":"a","age":1},"ps":[{"name":"c","age":3}]})", "a1/-,c3"},
+      {R"({"p":{"name":"a"},"q":null,"ps":[]})",
+       "Error in $.p: When parsing the record Person of type Example.Person the key age was not present."},
+      {R"({"p":{"name":"a","age":1},"q":{"name":7,"age":2},"ps":[]})",
+       "Error in $.q.name: parsing Text failed, expected String, but encountered Number"},
+      {R"({"p":{"name":"a","age":1},"ps":[{"name":"c","age":3},[]]})",
+       "Error in $.ps[1]: When parsing the constructor Person of type Example.Person expected Object but got Array."},
+  };
+  for (const auto& h : holders) EXPECT_EQ(onEachRoad<Holder>(h.in, people), h.out) << h.in;
+
+  const auto bare = [](const Example::Bare& b) { return std::to_string(b.n); };
+  const struct {
+    std::string_view in, out;
+  } bares[] = {
+      {"5", "5"},
+      {R"({"n":5})", "Error in $: parsing Int failed, expected Number, but encountered Object"},
+      {R"([{"n":1},{"n":2}])", "Error in $: parsing Int failed, expected Number, but encountered Array"},
+  };
+  for (const auto& b : bares) EXPECT_EQ(onEachRoad<Example::Bare>(b.in, bare), b.out) << b.in;
+  const auto list = eitherDecodeStrict<std::vector<Example::Bare>>(std::string_view("[1,2,3]"));
+  ASSERT_TRUE(list.isRight());
+  EXPECT_EQ(list.right().size(), 3u);
+  EXPECT_EQ(bytes(list.right()), "[1,2,3]");
 }
 
 TEST(Mintcast, PositionalLengthAndKind) {

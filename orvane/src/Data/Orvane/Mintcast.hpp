@@ -148,8 +148,44 @@ struct DerivedToJSON {
 };
 template <class O, class T>
 struct DerivedFromJSON {
+  // Whether T is one record constructor, T itself, that the engine builds:
+  // it is then decoded straight into a T on both roads (decodeInPlace,
+  // readInPlace), with no outcome of T between.
+  static constexpr bool inPlace = [] {
+    if constexpr (Shape<O, T>::single) {
+      using P = ConsPlan<O, T, 0>;
+      if constexpr (P::record && std::is_same_v<typename P::C, T>) return internal::engineBuilds<T>;
+    }
+    return false;
+  }();
+
   static IResult<T> decode(const Value& v, const ParseContext& c) {
-    return GenDecoder<O, T, PlainFieldDecoder>::decode(v, c, PlainFieldDecoder{});
+    if constexpr (inPlace)
+      return internal::filledResult<IResult<T>>([&](T& k) { return decodeInPlace(v, c, &k); });
+    else
+      return GenDecoder<O, T, PlainFieldDecoder>::decode(v, c, PlainFieldDecoder{});
+  }
+  static std::optional<IError> decodeInPlace(const Value& v, const ParseContext& c, void* out)
+    requires(inPlace)
+  {
+    static_assert(CheckKeys<O, T>::check(), "the generated decoder refuses this type");
+    using R = RecordPlan<O, T, 0>;
+    return decodeRecord(R::text, R::names(),
+                        {internal::fieldAddresses(*static_cast<T*>(out)),
+                         internal::EntriesOf<T, internal::FieldDecoder, internal::FieldDecoderOf>::value},
+                        v, c);
+  }
+  // Straight from the bytes into the T at `out`, by the record's labels
+  // (one field unwrapped: from the Value of its sub-document).
+  static bool readInPlace(Reader& r, void* out)
+    requires(inPlace)
+  {
+    static_assert(CheckKeys<O, T>::check(), "the generated decoder refuses this type");
+    using R = RecordPlan<O, T, 0>;
+    return readRecordFields(R::text, R::names(),
+                            {internal::fieldAddresses(*static_cast<T*>(out)),
+                             internal::EntriesOf<T, internal::FieldReader, internal::FieldReaderOf>::value},
+                            r, &decodeInPlace, out);
   }
   // Straight from the bytes: a sole record constructor written as an
   // object is read by the engine (or field by field, where it cannot build
@@ -157,26 +193,23 @@ struct DerivedFromJSON {
   // the Value of their sub-document.
   static std::optional<T> readJSON(Reader& r) {
     std::optional<T> out;
-    if constexpr (Shape<O, T>::single) {
-      using P = ConsPlan<O, T, 0>;
-      if constexpr (P::record && !(O::unwrapUnaryRecords && P::fields == 1)) {
-        const internal::RecordLabels& labels = RecordPlan<O, T, 0>::names().direct;
-        if (labels.direct) {
-          if constexpr (std::is_same_v<typename P::C, T> && internal::engineBuilds<T>) {
-            T k{};
-            const auto at = internal::fieldAddresses(k);
-            if (internal::readRecord(r, labels,
-                                     {at, internal::EntriesOf<T, internal::FieldReader, internal::FieldReaderOf>::value}))
-              out.emplace(std::move(k));
-          } else {
+    if constexpr (inPlace) {
+      if (!readInPlace(r, &out.emplace())) out.reset();
+      return out;
+    } else {
+      if constexpr (Shape<O, T>::single) {
+        using P = ConsPlan<O, T, 0>;
+        if constexpr (P::record && !(O::unwrapUnaryRecords && P::fields == 1)) {
+          const internal::RecordLabels& labels = RecordPlan<O, T, 0>::names().direct;
+          if (labels.direct) {
             internal::RecordReader<T>::read(r, labels, out);
+            return out;
           }
-          return out;
         }
       }
+      internal::readViaValue<T>(r, out);
+      return out;
     }
-    internal::readViaValue<T>(r, out);
-    return out;
   }
 };
 

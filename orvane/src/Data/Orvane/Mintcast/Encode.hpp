@@ -153,16 +153,30 @@ struct GenEncoder {
 
   // ---- bytes ----
 
+  // Whether T is the record alone that the engine writes.
+  static constexpr bool wholeByEngine = [] {
+    if constexpr (S::single)
+      return byEngine<0> && std::is_same_v<typename ConsPlan<O, T, 0>::C, T>;
+    else
+      return false;
+  }();
+
   static void write(platform::Sink& s, const T& x, const FC& fc) {
-    const ::orvane::internal::EncodingLevel level;  // refuses nesting past the encoders' limit
-    if constexpr (S::count == 0) {
-      noConstructorToWrite(TypeText<T>::view());
+    if constexpr (wholeByEngine) {
+      (void)fc;
+      encodeRecordWhole(RecordPlan<O, T, 0>::text,
+                        ::orvane::internal::encodeTable<T>(::orvane::internal::fieldAddresses<const void*>(x)), s);
     } else {
-      const bool shown = platform::visitConstructor(x, [&](auto ci, const auto& c) {
-        constexpr std::size_t CI = decltype(ci)::value;
-        writeCons<CI>(s, c, fc);
-      });
-      if (!shown) noConstructorToWrite(TypeText<T>::view());
+      const ::orvane::internal::EncodingLevel level;  // refuses nesting past the encoders' limit
+      if constexpr (S::count == 0) {
+        noConstructorToWrite(TypeText<T>::view());
+      } else {
+        const bool shown = platform::visitConstructor(x, [&](auto ci, const auto& c) {
+          constexpr std::size_t CI = decltype(ci)::value;
+          writeCons<CI>(s, c, fc);
+        });
+        if (!shown) noConstructorToWrite(TypeText<T>::view());
+      }
     }
   }
 
@@ -268,18 +282,24 @@ struct GenEncoder {
   // ---- values ----
 
   static Value value(const T& x, const FC& fc) {
-    const ::orvane::internal::EncodingLevel level;
-    Value out;
-    if constexpr (S::count == 0) {
-      noConstructorToWrite(TypeText<T>::view());
+    if constexpr (wholeByEngine) {
+      (void)fc;
+      return recordValueWhole(RecordPlan<O, T, 0>::text, RecordPlan<O, T, 0>::names(),
+                              ::orvane::internal::valueTable<T>(::orvane::internal::fieldAddresses<const void*>(x)));
     } else {
-      const bool shown = platform::visitConstructor(x, [&](auto ci, const auto& c) {
-        constexpr std::size_t CI = decltype(ci)::value;
-        out = valueCons<CI>(c, fc);
-      });
-      if (!shown) noConstructorToWrite(TypeText<T>::view());
+      const ::orvane::internal::EncodingLevel level;
+      Value out;
+      if constexpr (S::count == 0) {
+        noConstructorToWrite(TypeText<T>::view());
+      } else {
+        const bool shown = platform::visitConstructor(x, [&](auto ci, const auto& c) {
+          constexpr std::size_t CI = decltype(ci)::value;
+          out = valueCons<CI>(c, fc);
+        });
+        if (!shown) noConstructorToWrite(TypeText<T>::view());
+      }
+      return out;
     }
-    return out;
   }
 
   template <std::size_t CI>

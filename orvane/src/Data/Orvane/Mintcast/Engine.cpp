@@ -2,21 +2,25 @@
 
 #include <Data/Orvane/Mintcast/Runtime.hpp>
 #include <Data/Orvane/Types/FromJSON/Class.hpp>
+#include <Data/Orvane/Types/ToJSON/Class.hpp>
 #include <Data/Orvane/Types/Internal/GenericInfo.hpp>
 
 #include <platform/text/sink.hpp>
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 
 namespace orvane::mintcast {
 
 using ::orvane::internal::DecodeTable;
+using ::orvane::internal::DocumentDecoder;
 using ::orvane::internal::EncodeTable;
 using ::orvane::internal::FieldDecoder;
 using ::orvane::internal::FieldEncoder;
 using ::orvane::internal::FieldValue;
+using ::orvane::internal::ReadTable;
 using ::orvane::internal::ValueTable;
 
 namespace {
@@ -48,6 +52,16 @@ RecordNames::RecordNames(const RecordText& t)
   sorted.resize(keys.size());
   for (std::size_t j = 0; j < sorted.size(); ++j) sorted[j] = j;
   std::sort(sorted.begin(), sorted.end(), [&](std::size_t a, std::size_t b) { return t.labels[a] < t.labels[b]; });
+}
+
+const RecordNames& recordNames(const RecordText& t, RecordNamesCell& cell) {
+  if (const RecordNames* n = cell.made.load(std::memory_order_acquire)) return *n;
+  auto made = std::make_unique<const RecordNames>(t);
+  const RecordNames* expected = nullptr;
+  // Another thread may have made them first: its names are kept.
+  if (cell.made.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel, std::memory_order_acquire))
+    return *made.release();
+  return *expected;
 }
 
 // ---- the value road ------------------------------------------------------------------------
@@ -135,6 +149,12 @@ std::optional<IError> decodeRecord(const RecordText& t, const RecordNames& n, De
   return decodeRecordObject(t, n, f, *o, c, false);
 }
 
+bool readRecordFields(const RecordText& t, const RecordNames& n, ReadTable f, Reader& r, DocumentDecoder viaValue,
+                      void* out) {
+  if (!t.unwrapped && n.direct.direct) return ::orvane::internal::readRecord(r, n.direct, f);
+  return ::orvane::internal::readViaValueWith(r, viaValue, out);
+}
+
 // ---- the encoding roads ----------------------------------------------------------------------
 
 void encodeRecord(const RecordText& t, EncodeTable f, platform::Sink& s, bool tagged) {
@@ -163,6 +183,16 @@ void encodeRecord(const RecordText& t, EncodeTable f, platform::Sink& s, bool ta
     for (std::size_t j = 0; j < count; ++j) member(j);
   }
   if (!tagged) s.put('}');
+}
+
+void encodeRecordWhole(const RecordText& t, EncodeTable f, platform::Sink& s) {
+  const ::orvane::internal::EncodingLevel level;  // refuses nesting past the encoders' limit
+  encodeRecord(t, f, s, false);
+}
+
+Value recordValueWhole(const RecordText& t, const RecordNames& n, ValueTable f) {
+  const ::orvane::internal::EncodingLevel level;
+  return recordValue(t, n, f);
 }
 
 void recordMembers(const RecordText& t, const RecordNames& n, ValueTable f,

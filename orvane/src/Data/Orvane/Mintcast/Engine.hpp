@@ -20,6 +20,7 @@
 
 #include <platform/core/export.hpp>
 
+#include <atomic>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -59,6 +60,14 @@ struct ORVANE_API RecordNames {
   ::orvane::internal::RecordLabels direct;
 };
 
+// Where a record's names are kept once made: a constant-initialised cell
+// per record, filled by the engine on first use and kept for the run, so
+// that the record's entries carry no guarded static of their own.
+struct RecordNamesCell {
+  std::atomic<const RecordNames*> made{nullptr};
+};
+ORVANE_API const RecordNames& recordNames(const RecordText& t, RecordNamesCell& cell);
+
 // The record's contents from v (its one field when unwrapped, else an
 // object); the failure, if any.
 ORVANE_API std::optional<IError> decodeRecord(const RecordText& t, const RecordNames& n,
@@ -69,6 +78,13 @@ ORVANE_API std::optional<IError> decodeRecordObject(const RecordText& t, const R
                                                     ::orvane::internal::DecodeTable f, const ValueMap& o,
                                                     const ParseContext& c, bool tagged);
 
+// The record read from the bytes into the fields of f: by its labels, or,
+// one field unwrapped (or labels the road cannot match), through the Value
+// of the sub-document by viaValue into `out`; false when this road refuses
+// the text.
+ORVANE_API bool readRecordFields(const RecordText& t, const RecordNames& n, ::orvane::internal::ReadTable f, Reader& r,
+                                 ::orvane::internal::DocumentDecoder viaValue, void* out);
+
 // The record on the byte road: its contents, or (tagged) each member after
 // a ',' behind the tag member already written. Under omitNothingFields the
 // optional fields that hold a value come first, absent ones are left out.
@@ -77,5 +93,9 @@ ORVANE_API void encodeRecord(const RecordText& t, ::orvane::internal::EncodeTabl
 ORVANE_API Value recordValue(const RecordText& t, const RecordNames& n, ::orvane::internal::ValueTable f);
 ORVANE_API void recordMembers(const RecordText& t, const RecordNames& n, ::orvane::internal::ValueTable f,
                               std::vector<std::pair<Key, Value>>& members);
+// A type that is the record alone, at one more level of the encoders'
+// nesting: its contents on each road.
+ORVANE_API void encodeRecordWhole(const RecordText& t, ::orvane::internal::EncodeTable f, platform::Sink& s);
+ORVANE_API Value recordValueWhole(const RecordText& t, const RecordNames& n, ::orvane::internal::ValueTable f);
 
 }  // namespace orvane::mintcast

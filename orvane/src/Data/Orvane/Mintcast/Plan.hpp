@@ -132,10 +132,8 @@ struct RecordPlan {
                                    O::rejectUnknownFields,
                                    O::omitNothingFields,
                                    O::unwrapUnaryRecords && n == 1};
-  static const RecordNames& names() {
-    static const RecordNames r(text);
-    return r;
-  }
+  static inline constinit RecordNamesCell cell{};
+  static const RecordNames& names() { return recordNames(text, cell); }
 };
 
 template <class O, class T>

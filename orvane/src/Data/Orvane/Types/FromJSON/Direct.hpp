@@ -49,8 +49,16 @@ concept HasReadJSON = requires(Reader& r) {
 template <class T>
 struct DirectRead {};
 
+// A decoder of the user's that reads T straight into an existing T:
+// readInPlace(r, out) assigns each field of the T at `out` (false: this
+// road refuses the text), as decodeInPlace does on the value road.
 template <class T>
-concept ReadsDirectly = HasReadJSON<T> || requires(Reader& r, std::optional<T>& out) {
+concept ReadsInPlace = requires(Reader& r, void* out) {
+  { FromJSON<T>::readInPlace(r, out) } -> std::same_as<bool>;
+};
+
+template <class T>
+concept ReadsDirectly = HasReadJSON<T> || ReadsInPlace<T> || requires(Reader& r, std::optional<T>& out) {
   { DirectRead<T>::read(r, out) } -> std::same_as<bool>;
 };
 
@@ -58,10 +66,14 @@ namespace internal {
 
 template <class T>
 std::optional<IError> decodeDocumentInto(const Value& v, const ParseContext& c, void* out) {
-  if constexpr (decodedByEngine<T>) {
+  if constexpr (decodedByEngine<T> || DecodesInPlace<T>) {
     // Straight into the slot.
     auto& slot = *static_cast<std::optional<T>*>(out);
-    std::optional<IError> e = decodeRecordInto<T>(v, c, &slot.emplace());
+    std::optional<IError> e;
+    if constexpr (decodedByEngine<T>)
+      e = decodeRecordInto<T>(v, c, &slot.emplace());
+    else
+      e = FromJSON<T>::decodeInPlace(v, c, &slot.emplace());
     if (e) slot.reset();
     return e;
   } else {
@@ -85,7 +97,11 @@ bool readViaValue(Reader& r, std::optional<T>& out) {
 // Reads the next value as T into out; false when this road refuses it.
 template <class T>
 bool readAt(Reader& r, std::optional<T>& out) {
-  if constexpr (HasReadJSON<T>) {
+  if constexpr (ReadsInPlace<T>) {
+    if (FromJSON<T>::readInPlace(r, &out.emplace())) return true;
+    out.reset();
+    return false;
+  } else if constexpr (HasReadJSON<T>) {
     out = FromJSON<T>::readJSON(r);
     return out.has_value();
   } else if constexpr (ReadsDirectly<T>) {
@@ -633,6 +649,8 @@ struct FieldReaderOf {
       return FieldReader{&readVectorInto<typename F::value_type>, nullptr};
     else if constexpr (readByEngine<F>)
       return FieldReader{&readRecordInto<F>, nullptr};
+    else if constexpr (ReadsInPlace<F>)
+      return FieldReader{&FromJSON<F>::readInPlace, nullptr};
     else
       return FieldReader{&readInto<F>, nullptr};
   }();

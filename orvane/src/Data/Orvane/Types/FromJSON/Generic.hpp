@@ -113,6 +113,14 @@ inline constexpr bool enginePlainRecord = [] {
 // into the field, with no outcome of the record between.
 template <class T>
 inline constexpr bool decodedByEngine = !HasDecode<T> && !HasParseJSON<T> && enginePlainRecord<T>;
+// Whether T's own decoder (a FromJSON<T> of the user's, such as a derived
+// one) decodes T straight into an existing T: decodeInPlace(v, c, out)
+// assigns each field of the T at `out`, or gives the failure. Its entries
+// and the entry points then call it with no outcome of T between.
+template <class T>
+concept DecodesInPlace = requires(const Value& v, const ParseContext& c, void* out) {
+  { FromJSON<T>::decodeInPlace(v, c, out) } -> std::same_as<std::optional<IError>>;
+};
 // Whether a field of type F is a std::vector that the library's own
 // FromJSON<std::vector<A>> decodes by the engine's list loop (elements of a
 // described type without a list slot of their own): its entries then run
@@ -163,6 +171,8 @@ struct FieldDecoderOf {
                           nullptr};
     else if constexpr (decodedByEngine<F>)
       return FieldDecoder{&decodeRecordInto<F>, &decodeRecordInto<F>, nullptr};
+    else if constexpr (DecodesInPlace<F>)
+      return FieldDecoder{&FromJSON<F>::decodeInPlace, &FromJSON<F>::decodeInPlace, nullptr};
     else
       return FieldDecoder{&decodeInto<F>, &decodeInto<F>, nullptr};
   }();
