@@ -114,126 +114,128 @@ struct Case {
   Outcome expected;
 };
 
-Outcome ok(std::string value, std::size_t pos, std::string rest) {
-  return {done, std::move(value), pos, std::move(rest), {}, ""};
-}
-Outcome bad(std::size_t pos, std::string rest, std::vector<std::string> contexts,
-            std::string message) {
-  return {fail, "", pos, std::move(rest), std::move(contexts), std::move(message)};
+// The expected outcomes take their texts as literals, so a case's line
+// builds no strings of its own.
+Outcome ok(const char* value, std::size_t pos, const char* rest) { return {done, value, pos, rest, {}, ""}; }
+Outcome bad(std::size_t pos, const char* rest, std::initializer_list<const char*> contexts, const char* message) {
+  return {fail, "", pos, rest, std::vector<std::string>(contexts.begin(), contexts.end()), message};
 }
 
 const char* const satisfyMsg = "Failed reading: satisfy";
 const char* const notEnough = "not enough input";
 
+// One statement per case: a single braced list of them all keeps every
+// temporary of every case alive to its end, one very large function.
 std::vector<Case> cases() {
+  std::vector<Case> all;
+  const auto add = [&all](const char* name, Parser<std::string> parser, const char* input, Outcome expected) {
+    all.push_back(Case{name, std::move(parser), input, std::move(expected)});
+  };
   auto digit = P::satisfy(P::isDigit);
   auto comma = P::word8(',');
-  return {
-      {"satisfy", shown(digit), "5x", ok("5", 1, "x")},
-      {"satisfy refused", shown(digit), "x5", bad(0, "x5", {}, satisfyMsg)},
-      {"satisfy at end", shown(digit), "", bad(0, "", {}, notEnough)},
-      {"satisfyWith", shownNum(P::satisfyWith([](std::uint8_t b) { return b - '0'; },
-                                              [](int v) { return v == 7; })),
-       "7", ok("7", 1, "")},
-      {"satisfyWith refused", shownNum(P::satisfyWith([](std::uint8_t b) { return b - '0'; },
-                                                      [](int v) { return v == 7; })),
-       "8", bad(0, "8", {}, "Failed reading: satisfyWith")},
-      {"word8 label", shown(P::word8('"')), "'a", bad(0, "'a", {"34"}, satisfyMsg)},
-      {"word8 at end", shown(P::word8('"')), "", bad(0, "", {"34"}, notEnough)},
-      {"anyWord8", shown(P::anyWord8()), "\xff", ok("\xff", 1, "")},
-      {"string", shown(P::string("true")), "truex", ok("true", 4, "x")},
-      {"string mismatch", shown(P::string("true")), "trux", bad(0, "trux", {}, "string")},
-      {"string cut short", shown(P::string("true")), "tru", bad(3, "", {}, notEnough)},
-      {"take", shown(P::take(3)), "abcd", ok("abc", 3, "d")},
-      {"take short", shown(P::take(3)), "ab", bad(2, "", {}, notEnough)},
-      {"takeWhile", shown(P::takeWhile(P::isDigit)), "123a", ok("123", 3, "a")},
-      {"takeWhile to end", shown(P::takeWhile(P::isDigit)), "123", ok("123", 3, "")},
-      {"takeWhile empty", shown(P::takeWhile(P::isDigit)), "", ok("", 0, "")},
-      {"takeWhile1", shown(P::takeWhile1(P::isDigit)), "12", ok("12", 2, "")},
-      {"takeWhile1 none", shown(P::takeWhile1(P::isDigit)), "a1", bad(0, "a1", {}, "Failed reading: takeWhile1")},
-      {"takeWhile1 at end", shown(P::takeWhile1(P::isDigit)), "", bad(0, "", {}, notEnough)},
-      {"skipWhile", shown(P::seqRight(P::skipWhile([](std::uint8_t b) { return b == ' '; }), P::anyWord8())),
-       "   x", ok("x", 4, "")},
-      {"peekWord8", shown(P::peekWord8()), "ab", ok("a", 0, "ab")},
-      {"peekWord8 at end", shown(P::peekWord8()), "", ok("Nothing", 0, "")},
-      {"peekWord8_ at end", shown(P::peekWord8_()), "", bad(0, "", {}, notEnough)},
-      {"endOfInput", shown(P::endOfInput()), "", ok("()", 0, "")},
-      {"endOfInput left", shown(P::seqRight(digit, P::endOfInput())), "1 ", bad(1, " ", {}, "endOfInput")},
-      {"atEnd", shown(P::atEnd()), "", ok("True", 0, "")},
-      {"atEnd not", shown(P::atEnd()), "a", ok("False", 0, "a")},
-      {"decimal", shownNum(P::decimal<int>()), "0123x", ok("123", 4, "x")},
-      {"decimal none", shownNum(P::decimal<int>()), "-1", bad(0, "-1", {}, "Failed reading: takeWhile1")},
-      {"decimal max", shownNum(P::decimal<std::uint64_t>()), "18446744073709551615",
-       ok("18446744073709551615", 20, "")},
-      {"decimal overflow", shownNum(P::decimal<std::uint64_t>()), "18446744073709551616",
-       bad(0, "18446744073709551616", {}, "Failed reading: decimal overflow")},
-      {"decimal int8 overflow", shownNum(P::decimal<std::int8_t>()), "128",
-       bad(0, "128", {}, "Failed reading: decimal overflow")},
-      {"signed minus", shownNum(P::signedDecimal<long long>()), "-9223372036854775808",
-       ok("-9223372036854775808", 20, "")},
-      {"signed minus overflow", shownNum(P::signedDecimal<long long>()), "-9223372036854775809",
-       bad(0, "-9223372036854775809", {}, "Failed reading: takeWhile1")},
-      {"signed plus", shownNum(P::signedDecimal<int>()), "+7e", ok("7", 2, "e")},
-      {"signed int8", shownNum(P::signedDecimal<std::int8_t>()), "-128", ok("-128", 4, "")},
-      {"signed bare", shownNum(P::signedDecimal<int>()), "42", ok("42", 2, "")},
-      {"signed no digit", shownNum(P::signedDecimal<int>()), "-x", bad(0, "-x", {}, "Failed reading: takeWhile1")},
-      {"signed lone sign", shownNum(P::signedDecimal<int>()), "+", bad(0, "+", {}, "Failed reading: takeWhile1")},
-      {"signed empty", shownNum(P::signedDecimal<int>()), "", bad(0, "", {}, notEnough)},
-      {"fail", shown(P::fail<std::string>("invalid time")), "x", bad(0, "x", {}, "Failed reading: invalid time")},
-      {"pure", shown(P::pure(std::string("v"))), "x", ok("v", 0, "x")},
-      {"labels outermost first", shown(P::label(P::label(comma, "inner"), "outer")), "x",
-       bad(0, "x", {"outer", "inner", "44"}, satisfyMsg)},
-      {"label on missing input", shown(P::label(digit, "digit")), "", bad(0, "", {"digit"}, notEnough)},
-      {"label passes success", shown(P::label(digit, "digit")), "1", ok("1", 1, "")},
-      {"choice first", shown(P::string("ab") | P::string("ac")), "abx", ok("ab", 2, "x")},
-      {"choice backtracks", shown(P::string("ab") | P::string("ac")), "acx", ok("ac", 2, "x")},
-      {"choice both fail: the second's failure",
-       shown(P::text::character('q') | P::text::character('Q')), "x",
-       bad(0, "x", {"'Q'"}, satisfyMsg)},
-      {"choice after consuming", shown(P::seqRight(digit, digit)) | shown(P::string("1a")), "1a",
-       ok("1a", 2, "")},
-      {"many", shown(P::many(digit)), "12a", ok("12", 2, "a")},
-      {"many none", shown(P::many(digit)), "a", ok("", 0, "a")},
-      {"many to end", shown(P::many(digit)), "12", ok("12", 2, "")},
-      {"many undoes a failed attempt", shown(P::many(P::string("ab"))), "ababa", ok("abab", 4, "a")},
-      {"many1", shown(P::many1(digit)), "1", ok("1", 1, "")},
-      {"many1 none", shown(P::many1(digit)), "a", bad(0, "a", {}, satisfyMsg)},
-      {"many of nothing ends",
-       shownNum(P::map(P::many(P::skipWhile(P::isDigit)), [](const auto& v) { return v.size(); })), "x",
-       ok("0", 0, "x")},
-      {"skipMany", shown(P::seqRight(P::skipMany(comma), digit)), ",,,5", ok("5", 4, "")},
-      {"sepBy", shown(P::sepBy(P::decimal<int>(), comma)), "1,22,x", ok("[1,22]", 4, ",x")},
-      {"sepBy none", shown(P::sepBy(P::decimal<int>(), comma)), "x", ok("[]", 0, "x")},
-      {"sepBy1 none", shown(P::sepBy1(P::decimal<int>(), comma)), "x",
-       bad(0, "x", {}, "Failed reading: takeWhile1")},
-      {"count", shown(P::count(2, P::decimal<int>() | P::pure(0))), "7", ok("[7,0]", 1, "")},
-      {"option", shown(P::option(std::string("none"), P::string("x"))), "y", ok("none", 0, "y")},
-      {"seqLeft", shown(P::seqLeft(P::string("a"), P::string("b"))), "abc", ok("a", 2, "c")},
-      {"seqLeft fails", shown(P::seqLeft(P::string("a"), P::string("b"))), "ac", bad(1, "c", {}, "string")},
-      {"bind", shown(P::bind(P::decimal<int>(), [](int n) { return P::take(static_cast<std::size_t>(n)); })),
-       "3abcd", ok("abc", 4, "d")},
-      {"lambda without reason", Parser<std::string>([](State&) -> std::optional<std::string> { return std::nullopt; }),
-       "x", bad(0, "x", {}, "Failed reading: empty")},
-      // Text.
-      {"text satisfy", shown(P::text::satisfy([](char32_t c) { return c == U'\u00e9'; })), "\xc3\xa9x",
-       ok("233", 2, "x")},
-      {"text satisfy refused", shown(P::text::satisfy(P::text::isDigit)), "\xd9\xa3", bad(0, "\xd9\xa3", {}, satisfyMsg)},
-      {"text four-byte char", shown(P::text::anyChar()), "\xf0\x9f\x98\x80", ok("128512", 4, "")},
-      {"text cut sequence", shown(P::text::anyChar()), "\xc3", ok("65533", 1, "")},
-      {"text ill-formed byte", shown(P::text::anyChar()), "\x80z", ok("65533", 1, "z")},
-      {"text character", shown(P::text::character(U':')), "x", bad(0, "x", {"':'"}, satisfyMsg)},
-      {"text character at end", shown(P::text::character(U'4')), "", bad(0, "", {"'4'"}, notEnough)},
-      {"text takeWhile", shown(P::text::takeWhile([](char32_t c) { return c != U'x'; })), "\xc3\xa9\xc3\xa9x",
-       ok("\xc3\xa9\xc3\xa9", 4, "x")},
-      {"text takeWhile1", shown(P::text::takeWhile1(P::text::isDigit)), "x", bad(0, "x", {}, "Failed reading: takeWhile1")},
-      {"text takeWhile1 at end", shown(P::text::takeWhile1(P::text::isDigit)), "", bad(0, "", {}, notEnough)},
-      {"text skipWhile", shown(P::seqRight(P::text::skipWhile([](char32_t c) { return c > 0x7F; }), P::text::anyChar())),
-       "\xc3\xa9\xe2\x82\xac!", ok("33", 6, "")},
-      {"text peekChar", shown(P::text::peekChar()), "\xe2\x82\xac", ok("8364", 0, "\xe2\x82\xac")},
-      {"text peekChar at end", shown(P::text::peekChar()), "", ok("Nothing", 0, "")},
-      {"text peekChar_ at end", shown(P::text::peekChar_()), "", bad(0, "", {}, notEnough)},
-      {"text string", shown(P::text::string("\xc3\xa9t\xc3\xa9")), "\xc3\xa9t\xc3\xa9!", ok("\xc3\xa9t\xc3\xa9", 5, "!")},
-  };
+  add("satisfy", shown(digit), "5x", ok("5", 1, "x"));
+  add("satisfy refused", shown(digit), "x5", bad(0, "x5", {}, satisfyMsg));
+  add("satisfy at end", shown(digit), "", bad(0, "", {}, notEnough));
+  add("satisfyWith", shownNum(P::satisfyWith([](std::uint8_t b) { return b - '0'; }, [](int v) { return v == 7; })),
+      "7", ok("7", 1, ""));
+  add("satisfyWith refused",
+      shownNum(P::satisfyWith([](std::uint8_t b) { return b - '0'; }, [](int v) { return v == 7; })), "8",
+      bad(0, "8", {}, "Failed reading: satisfyWith"));
+  add("word8 label", shown(P::word8('"')), "'a", bad(0, "'a", {"34"}, satisfyMsg));
+  add("word8 at end", shown(P::word8('"')), "", bad(0, "", {"34"}, notEnough));
+  add("anyWord8", shown(P::anyWord8()), "\xff", ok("\xff", 1, ""));
+  add("string", shown(P::string("true")), "truex", ok("true", 4, "x"));
+  add("string mismatch", shown(P::string("true")), "trux", bad(0, "trux", {}, "string"));
+  add("string cut short", shown(P::string("true")), "tru", bad(3, "", {}, notEnough));
+  add("take", shown(P::take(3)), "abcd", ok("abc", 3, "d"));
+  add("take short", shown(P::take(3)), "ab", bad(2, "", {}, notEnough));
+  add("takeWhile", shown(P::takeWhile(P::isDigit)), "123a", ok("123", 3, "a"));
+  add("takeWhile to end", shown(P::takeWhile(P::isDigit)), "123", ok("123", 3, ""));
+  add("takeWhile empty", shown(P::takeWhile(P::isDigit)), "", ok("", 0, ""));
+  add("takeWhile1", shown(P::takeWhile1(P::isDigit)), "12", ok("12", 2, ""));
+  add("takeWhile1 none", shown(P::takeWhile1(P::isDigit)), "a1", bad(0, "a1", {}, "Failed reading: takeWhile1"));
+  add("takeWhile1 at end", shown(P::takeWhile1(P::isDigit)), "", bad(0, "", {}, notEnough));
+  add("skipWhile", shown(P::seqRight(P::skipWhile([](std::uint8_t b) { return b == ' '; }), P::anyWord8())), "   x",
+      ok("x", 4, ""));
+  add("peekWord8", shown(P::peekWord8()), "ab", ok("a", 0, "ab"));
+  add("peekWord8 at end", shown(P::peekWord8()), "", ok("Nothing", 0, ""));
+  add("peekWord8_ at end", shown(P::peekWord8_()), "", bad(0, "", {}, notEnough));
+  add("endOfInput", shown(P::endOfInput()), "", ok("()", 0, ""));
+  add("endOfInput left", shown(P::seqRight(digit, P::endOfInput())), "1 ", bad(1, " ", {}, "endOfInput"));
+  add("atEnd", shown(P::atEnd()), "", ok("True", 0, ""));
+  add("atEnd not", shown(P::atEnd()), "a", ok("False", 0, "a"));
+  add("decimal", shownNum(P::decimal<int>()), "0123x", ok("123", 4, "x"));
+  add("decimal none", shownNum(P::decimal<int>()), "-1", bad(0, "-1", {}, "Failed reading: takeWhile1"));
+  add("decimal max", shownNum(P::decimal<std::uint64_t>()), "18446744073709551615", ok("18446744073709551615", 20, ""));
+  add("decimal overflow", shownNum(P::decimal<std::uint64_t>()), "18446744073709551616",
+      bad(0, "18446744073709551616", {}, "Failed reading: decimal overflow"));
+  add("decimal int8 overflow", shownNum(P::decimal<std::int8_t>()), "128",
+      bad(0, "128", {}, "Failed reading: decimal overflow"));
+  add("signed minus", shownNum(P::signedDecimal<long long>()), "-9223372036854775808",
+      ok("-9223372036854775808", 20, ""));
+  add("signed minus overflow", shownNum(P::signedDecimal<long long>()), "-9223372036854775809",
+      bad(0, "-9223372036854775809", {}, "Failed reading: takeWhile1"));
+  add("signed plus", shownNum(P::signedDecimal<int>()), "+7e", ok("7", 2, "e"));
+  add("signed int8", shownNum(P::signedDecimal<std::int8_t>()), "-128", ok("-128", 4, ""));
+  add("signed bare", shownNum(P::signedDecimal<int>()), "42", ok("42", 2, ""));
+  add("signed no digit", shownNum(P::signedDecimal<int>()), "-x", bad(0, "-x", {}, "Failed reading: takeWhile1"));
+  add("signed lone sign", shownNum(P::signedDecimal<int>()), "+", bad(0, "+", {}, "Failed reading: takeWhile1"));
+  add("signed empty", shownNum(P::signedDecimal<int>()), "", bad(0, "", {}, notEnough));
+  add("fail", shown(P::fail<std::string>("invalid time")), "x", bad(0, "x", {}, "Failed reading: invalid time"));
+  add("pure", shown(P::pure(std::string("v"))), "x", ok("v", 0, "x"));
+  add("labels outermost first", shown(P::label(P::label(comma, "inner"), "outer")), "x",
+      bad(0, "x", {"outer", "inner", "44"}, satisfyMsg));
+  add("label on missing input", shown(P::label(digit, "digit")), "", bad(0, "", {"digit"}, notEnough));
+  add("label passes success", shown(P::label(digit, "digit")), "1", ok("1", 1, ""));
+  add("choice first", shown(P::string("ab") | P::string("ac")), "abx", ok("ab", 2, "x"));
+  add("choice backtracks", shown(P::string("ab") | P::string("ac")), "acx", ok("ac", 2, "x"));
+  add("choice both fail: the second's failure", shown(P::text::character('q') | P::text::character('Q')), "x",
+      bad(0, "x", {"'Q'"}, satisfyMsg));
+  add("choice after consuming", shown(P::seqRight(digit, digit)) | shown(P::string("1a")), "1a", ok("1a", 2, ""));
+  add("many", shown(P::many(digit)), "12a", ok("12", 2, "a"));
+  add("many none", shown(P::many(digit)), "a", ok("", 0, "a"));
+  add("many to end", shown(P::many(digit)), "12", ok("12", 2, ""));
+  add("many undoes a failed attempt", shown(P::many(P::string("ab"))), "ababa", ok("abab", 4, "a"));
+  add("many1", shown(P::many1(digit)), "1", ok("1", 1, ""));
+  add("many1 none", shown(P::many1(digit)), "a", bad(0, "a", {}, satisfyMsg));
+  add("many of nothing ends",
+      shownNum(P::map(P::many(P::skipWhile(P::isDigit)), [](const auto& v) { return v.size(); })), "x",
+      ok("0", 0, "x"));
+  add("skipMany", shown(P::seqRight(P::skipMany(comma), digit)), ",,,5", ok("5", 4, ""));
+  add("sepBy", shown(P::sepBy(P::decimal<int>(), comma)), "1,22,x", ok("[1,22]", 4, ",x"));
+  add("sepBy none", shown(P::sepBy(P::decimal<int>(), comma)), "x", ok("[]", 0, "x"));
+  add("sepBy1 none", shown(P::sepBy1(P::decimal<int>(), comma)), "x", bad(0, "x", {}, "Failed reading: takeWhile1"));
+  add("count", shown(P::count(2, P::decimal<int>() | P::pure(0))), "7", ok("[7,0]", 1, ""));
+  add("option", shown(P::option(std::string("none"), P::string("x"))), "y", ok("none", 0, "y"));
+  add("seqLeft", shown(P::seqLeft(P::string("a"), P::string("b"))), "abc", ok("a", 2, "c"));
+  add("seqLeft fails", shown(P::seqLeft(P::string("a"), P::string("b"))), "ac", bad(1, "c", {}, "string"));
+  add("bind", shown(P::bind(P::decimal<int>(), [](int n) { return P::take(static_cast<std::size_t>(n)); })), "3abcd",
+      ok("abc", 4, "d"));
+  add("lambda without reason", Parser<std::string>([](State&) -> std::optional<std::string> { return std::nullopt; }),
+      "x", bad(0, "x", {}, "Failed reading: empty"));
+  // Text.
+  add("text satisfy", shown(P::text::satisfy([](char32_t c) { return c == U'\u00e9'; })), "\xc3\xa9x",
+      ok("233", 2, "x"));
+  add("text satisfy refused", shown(P::text::satisfy(P::text::isDigit)), "\xd9\xa3",
+      bad(0, "\xd9\xa3", {}, satisfyMsg));
+  add("text four-byte char", shown(P::text::anyChar()), "\xf0\x9f\x98\x80", ok("128512", 4, ""));
+  add("text cut sequence", shown(P::text::anyChar()), "\xc3", ok("65533", 1, ""));
+  add("text ill-formed byte", shown(P::text::anyChar()), "\x80z", ok("65533", 1, "z"));
+  add("text character", shown(P::text::character(U':')), "x", bad(0, "x", {"':'"}, satisfyMsg));
+  add("text character at end", shown(P::text::character(U'4')), "", bad(0, "", {"'4'"}, notEnough));
+  add("text takeWhile", shown(P::text::takeWhile([](char32_t c) { return c != U'x'; })), "\xc3\xa9\xc3\xa9x",
+      ok("\xc3\xa9\xc3\xa9", 4, "x"));
+  add("text takeWhile1", shown(P::text::takeWhile1(P::text::isDigit)), "x",
+      bad(0, "x", {}, "Failed reading: takeWhile1"));
+  add("text takeWhile1 at end", shown(P::text::takeWhile1(P::text::isDigit)), "", bad(0, "", {}, notEnough));
+  add("text skipWhile", shown(P::seqRight(P::text::skipWhile([](char32_t c) { return c > 0x7F; }), P::text::anyChar())),
+      "\xc3\xa9\xe2\x82\xac!", ok("33", 6, ""));
+  add("text peekChar", shown(P::text::peekChar()), "\xe2\x82\xac", ok("8364", 0, "\xe2\x82\xac"));
+  add("text peekChar at end", shown(P::text::peekChar()), "", ok("Nothing", 0, ""));
+  add("text peekChar_ at end", shown(P::text::peekChar_()), "", bad(0, "", {}, notEnough));
+  add("text string", shown(P::text::string("\xc3\xa9t\xc3\xa9")), "\xc3\xa9t\xc3\xa9!",
+      ok("\xc3\xa9t\xc3\xa9", 5, "!"));
+  return all;
 }
 
 }  // namespace
