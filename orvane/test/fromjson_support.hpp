@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -44,13 +43,13 @@ std::string run(const Parser<R>& p) {
 }
 
 struct Case {
-  std::function<std::string(std::string_view)> decode;
+  std::string (*decode)(std::string_view);
   const char* input;
   const char* expected;
 };
 template <class T>
 Case kase(const char* in, const char* out) {
-  return Case{[](std::string_view s) { return outcome<T>(s); }, in, out};
+  return Case{&outcome<T>, in, out};
 }
 
 inline void check(const std::vector<Case>& cases) {
