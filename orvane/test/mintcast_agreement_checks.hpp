@@ -7,7 +7,6 @@
 #include <Data/Orvane.hpp>
 
 #include <string>
-#include <string_view>
 
 #include "mintcast_fixture.hpp"
 
@@ -19,8 +18,6 @@ namespace mintcast_agreement {
   X(Example::Colour) X(Example::Only) X(Example::OneCircle) X(Example::OnePair) X(Example::OneDot) \
       X(Example::Solo) X(Example::P)
 
-// JSON text to a Value (a test's own text: bad text throws).
-orvane::Value J(std::string_view text);
 // The compact JSON text of a Value.
 std::string text(const orvane::Value& x);
 

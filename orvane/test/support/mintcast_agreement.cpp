@@ -6,21 +6,15 @@
 #include "../mintcast_agreement_checks.hpp"
 
 #include <Data/Orvane.hpp>
-#include <Data/Orvane/Parser/Internal.hpp>
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
+#include "../fromjson_support.hpp"
 
 namespace mintcast_agreement {
 
 using namespace orvane;
-
-Value J(std::string_view text) {
-  internal::ParseResult r = internal::jsonEOF().runStrict(text);
-  if (!r.ok) throw std::runtime_error("bad test JSON: " + std::string(text));
-  return r.value;
-}
+using fromjson_support::J;
 
 std::string text(const Value& x) {
   platform::Sink s;
