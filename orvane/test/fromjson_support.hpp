@@ -15,7 +15,7 @@ namespace fromjson_support {
 using namespace orvane;
 
 // The helpers that take no type argument are compiled once, in the orvane
-// test-support library (support/fromjson_support.cpp).
+// test-support library (support/typed_support.cpp).
 
 // A test's own JSON text as a Value (bad text throws).
 Value J(std::string_view text);

@@ -12,7 +12,7 @@
 namespace tojson_support {
 
 // The checks, compiled once in the orvane test-support library
-// (support/tojson_support.cpp): the bytes at chunk size n are the first
+// (support/typed_support.cpp): the bytes at chunk size n are the first
 // ones; the value road's bytes are the byte road's (which it returns).
 void sameAtChunkSize(const std::string& out, const std::string& first, std::size_t n);
 std::string bothRoads(const std::string& value, std::string bytes);

@@ -1,8 +1,12 @@
-// The typed decoding tests' helpers that take no type argument.
+// The typed decoding and encoding tests' helpers that take no type
+// argument, compiled once (in one unit: each unit parses the headers anew).
 
 #include "../fromjson_support.hpp"
+#include "../tojson_support.hpp"
 
 #include <Data/Orvane/Parser/Internal.hpp>
+
+#include <gtest/gtest.h>
 
 #include <stdexcept>
 
@@ -21,3 +25,16 @@ void check(const std::vector<Case>& cases) {
 }
 
 }  // namespace fromjson_support
+
+namespace tojson_support {
+
+void sameAtChunkSize(const std::string& out, const std::string& first, std::size_t n) {
+  EXPECT_EQ(out, first) << "chunk size " << n;
+}
+
+std::string bothRoads(const std::string& value, std::string bytes) {
+  EXPECT_EQ(value, bytes);
+  return bytes;
+}
+
+}  // namespace tojson_support
