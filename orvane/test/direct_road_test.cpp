@@ -229,29 +229,46 @@ bool same(const std::variant<Ts...>& a, const std::variant<Ts...>& b) {
   return a.index() == b.index() &&
          std::visit([&](const auto& x) { return same(x, std::get<std::decay_t<decltype(x)>>(b)); }, a);
 }
+// How a direct road's outcome parts from the one it is held to (null when
+// they agree): failing on one side only, or with another message, or
+// succeeding with a different value (sameValue false).
+std::optional<std::string> parting(const char* form, const std::string* got, const std::string* want,
+                                   bool sameValue) {
+  if ((got != nullptr) != (want != nullptr))
+    return std::string(form) + ": " + (want ? "value road fails: " + *want : "value road succeeds") + ", direct " +
+           (got ? "fails: " + *got : "succeeds");
+  if (got && *got != *want) return std::string(form) + ": " + *got + " | " + *want;
+  if (!got && !sameValue) return std::string(form) + ": different values";
+  return std::nullopt;
+}
+::testing::AssertionResult failOn(const std::string& what, const std::string& text) {
+  return ::testing::AssertionFailure() << what << " on " << text;
+}
+template <class T>
+std::optional<std::string> parting(const platform::Either<std::string, T>& got,
+                                   const platform::Either<std::string, T>& w, const char* form) {
+  return parting(form, got.isLeft() ? &got.left() : nullptr, w.isLeft() ? &w.left() : nullptr,
+                 got.isLeft() || w.isLeft() || same(got.right(), w.right()));
+}
 template <class T>
 ::testing::AssertionResult agrees(const std::string& text) {
-  auto fail = [&](const std::string& what) { return ::testing::AssertionFailure() << what << " on " << text; };
   const platform::Either<std::string, T> want = internal::eitherDecodeStrictViaValue<T>(jsonEOF(), bytesOf(text));
   const platform::Either<std::string, T> wantLazy =
       internal::eitherDecodeLazyViaValue<T>(jsonEOF(), pieces(text, 3));
-  const auto check = [&](const platform::Either<std::string, T>& got, const platform::Either<std::string, T>& w,
-                         const char* form) -> std::optional<std::string> {
-    if (got.isLeft() != w.isLeft()) return std::string(form) + ": " + (w.isLeft() ? "value road fails: " + w.left() : "value road succeeds") + ", direct " + (got.isLeft() ? "fails: " + got.left() : "succeeds");
-    if (got.isLeft() && got.left() != w.left()) return std::string(form) + ": " + got.left() + " | " + w.left();
-    if (got.isRight() && !same(got.right(), w.right())) return std::string(form) + ": different values";
-    return std::nullopt;
-  };
-  if (auto m = check(eitherDecodeStrict<T>(text), want, "strict")) return fail(*m);
-  if (auto m = check(eitherDecodeStrict_<T>(text), want, "strict, eager")) return fail(*m);
-  if (auto m = check(eitherDecode<T>(pieces(text, 3)), wantLazy, "lazy")) return fail(*m);
-  if (auto m = check(eitherDecode<T>(std::string_view(text)), internal::eitherDecodeLazyViaValue<T>(jsonEOF(), pieces(text, text.size() + 1)), "lazy, one piece")) return fail(*m);
-  if (decodeStrict<T>(text).has_value() != want.isRight()) return fail("decodeStrict");
+  if (auto m = parting(eitherDecodeStrict<T>(text), want, "strict")) return failOn(*m, text);
+  if (auto m = parting(eitherDecodeStrict_<T>(text), want, "strict, eager")) return failOn(*m, text);
+  if (auto m = parting(eitherDecode<T>(pieces(text, 3)), wantLazy, "lazy")) return failOn(*m, text);
+  if (auto m = parting(eitherDecode<T>(std::string_view(text)),
+                       internal::eitherDecodeLazyViaValue<T>(jsonEOF(), pieces(text, text.size() + 1)),
+                       "lazy, one piece"))
+    return failOn(*m, text);
+  if (decodeStrict<T>(text).has_value() != want.isRight()) return failOn("decodeStrict", text);
   const platform::Either<std::string, T> tokens = internal::tokenRoad<T>(internal::borrowed(bytesOf(text)));
-  if (auto m = check(decoding::eitherDecodeStrict<T>(std::string_view(text)), tokens, "token road")) return fail(*m);
-  if (auto m = check(decoding::eitherDecode<T>(pieces(text, 3)),
-                     internal::tokenRoad<T>(internal::tokenizer::Cursor(pieces(text, 3))), "token road, lazy"))
-    return fail(*m);
+  if (auto m = parting(decoding::eitherDecodeStrict<T>(std::string_view(text)), tokens, "token road"))
+    return failOn(*m, text);
+  if (auto m = parting(decoding::eitherDecode<T>(pieces(text, 3)),
+                       internal::tokenRoad<T>(internal::tokenizer::Cursor(pieces(text, 3))), "token road, lazy"))
+    return failOn(*m, text);
   return ::testing::AssertionSuccess();
 }
 

@@ -27,15 +27,30 @@ std::string text(const platform::Bytes& b) {
   return std::string(reinterpret_cast<const char*>(s.data()), s.size());
 }
 
+// The value road read the value back (failure the message of its failure,
+// null when it succeeded, then same whether it read back the value).
+bool valueRoadBack(const std::string* failure, bool same) {
+  EXPECT_TRUE(failure == nullptr) << *failure;
+  if (failure) return false;
+  EXPECT_TRUE(same);
+  return true;
+}
+// The same of the byte road, over the bytes.
+void bytesRoadBack(const std::string& bytes, const std::string* failure, bool same) {
+  EXPECT_TRUE(failure == nullptr) << bytes << ": " << *failure;
+  if (failure) return;
+  EXPECT_TRUE(same) << bytes;
+}
+
 template <class T>
 void roundTrip(const T& x) {
   IResult<T> byValue = ifromJSON<T>(toJSON(x));
-  ASSERT_TRUE(byValue.isSuccess()) << byValue.message();
-  EXPECT_TRUE(byValue.value() == x);
+  const std::string valueFailure = byValue.isSuccess() ? std::string() : byValue.message();
+  if (!valueRoadBack(byValue.isSuccess() ? nullptr : &valueFailure, byValue.isSuccess() && byValue.value() == x))
+    return;
   const std::string bytes = text(encodeStrict(x));
   platform::Either<std::string, T> byBytes = eitherDecodeStrict<T>(bytes);
-  ASSERT_TRUE(byBytes.isRight()) << bytes << ": " << byBytes.left();
-  EXPECT_TRUE(byBytes.right() == x) << bytes;
+  bytesRoadBack(bytes, byBytes.isRight() ? nullptr : &byBytes.left(), byBytes.isRight() && byBytes.right() == x);
 }
 
 TEST(FromJSONRoundTrip, Containers) {

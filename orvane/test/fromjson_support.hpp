@@ -2,13 +2,10 @@
 // Helpers of the typed decoding tests: JSON text to a Value, outcomes as
 // "Error in <path>: <message>" (or "ok"), and tables of such cases.
 
-#include <Data/Orvane/Parser/Internal.hpp>
 #include <Data/Orvane/Types/FromJSON.hpp>
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,11 +14,13 @@ namespace fromjson_support {
 
 using namespace orvane;
 
-inline Value J(std::string_view text) {
-  internal::ParseResult r = internal::jsonEOF().runStrict(text);
-  if (!r.ok) throw std::runtime_error("bad test JSON: " + std::string(text));
-  return r.value;
-}
+// The helpers that take no type argument are compiled once, in the orvane
+// test-support library (support/typed_support.cpp).
+
+// A test's own JSON text as a Value (bad text throws).
+Value J(std::string_view text);
+// Reports that text did not decode, with the failure shown.
+void notDecoded(std::string_view text, const std::string& failure);
 
 template <class R>
 std::string shown(const IResult<R>& r) {
@@ -35,7 +34,7 @@ std::string outcome(std::string_view text) {
 template <class T>
 T ok(std::string_view text) {
   IResult<T> r = ifromJSON<T>(J(text));
-  if (r.isFailure()) ADD_FAILURE() << text << ": " << formatError(r.path(), r.message());
+  if (r.isFailure()) notDecoded(text, formatError(r.path(), r.message()));
   return std::move(r).value();
 }
 template <class R>
@@ -44,17 +43,16 @@ std::string run(const Parser<R>& p) {
 }
 
 struct Case {
-  std::function<std::string(std::string_view)> decode;
+  std::string (*decode)(std::string_view);
   const char* input;
   const char* expected;
 };
 template <class T>
 Case kase(const char* in, const char* out) {
-  return Case{[](std::string_view s) { return outcome<T>(s); }, in, out};
+  return Case{&outcome<T>, in, out};
 }
 
-inline void check(const std::vector<Case>& cases) {
-  for (const Case& k : cases) EXPECT_EQ(k.decode(k.input), k.expected) << k.input;
-}
+// Each case decodes to its expected outcome.
+void check(const std::vector<Case>& cases);
 
 }  // namespace fromjson_support

@@ -6,22 +6,22 @@
 // bound among them), under a covering table of the options. Each sum
 // encoding is checked in a unit of its own (mintcast_agreement_*_test.cpp):
 // the table instantiates every codec of the fixture once per row, too much
-// for one unit to compile in bounded memory.
+// for one unit to compile in bounded memory. The generic side and the
+// checks are compiled once, in mintcast_agreement_checks.hpp's library.
 
 #include <Data/Orvane.hpp>
 #include <Data/Orvane/Mintcast.hpp>
-#include <Data/Orvane/Parser/Internal.hpp>
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "mintcast_agreement_checks.hpp"
 #include "mintcast_fixture.hpp"
 
 namespace {
@@ -29,42 +29,22 @@ namespace {
 using namespace orvane;
 namespace mc = orvane::mintcast;
 
-inline Value J(std::string_view text) {
-  internal::ParseResult r = internal::jsonEOF().runStrict(text);
-  if (!r.ok) throw std::runtime_error("bad test JSON: " + std::string(text));
-  return r.value;
-}
-
 // ---- agreement with the generic codecs ----------------------------------------------------
 
-template <class T>
-std::string text(const T& x) {
-  platform::Sink s;
-  toEncoding(s, x);
-  return s.finishStrict().toString();
-}
-
-// Both roads of the generated encoder give the generic encoder's JSON (the
-// byte road may order an object's members differently, so the bytes are
-// compared as parsed values), and both decoders read it back.
+// Both roads of the generated encoder and its decoder of ref, the generic
+// encoder's JSON, checked by mintcast_agreement::agrees.
 template <class O, class T>
 void agreeOn(const T& x) {
   const Options o = O::toOptions();
   using Enc = mc::GenEncoder<O, T, mc::PlainCoder>;
   using Dec = mc::GenDecoder<O, T, mc::PlainFieldDecoder>;
-  const Value ref = genericToJSON(o, x);
+  const Value ref = mintcast_agreement::reference(o, x);
   const Value gen = Enc::value(x, mc::PlainCoder{});
-  EXPECT_EQ(gen, ref) << text(gen) << " vs " << text(ref);
   platform::Sink s;
   Enc::write(s, x, mc::PlainCoder{});
   const std::string b = s.finishStrict().toString();
-  EXPECT_EQ(J(b), ref) << b << " vs " << text(ref);
   const IResult<T> back = Dec::decode(ref, ParseContext(), mc::PlainFieldDecoder{});
-  ASSERT_TRUE(back.isSuccess()) << text(ref) << ": " << back.message();
-  EXPECT_TRUE(back.value() == x) << text(ref);
-  const IResult<T> generic = GenericDecoder<T>(o).decode(J(b), ParseContext());
-  ASSERT_TRUE(generic.isSuccess()) << b << ": " << generic.message();
-  EXPECT_TRUE(generic.value() == x) << b;
+  mintcast_agreement::agrees(o, x, ref, gen, b, back);
 }
 
 // The lifted generated codecs of the template TP (the stand-in in place of
@@ -75,15 +55,13 @@ void agreeLifted(const X& x) {
   const auto fs = std::make_tuple(ToJSONFn<long long>{}, ToJSONListFn<long long>{});
   const Value gen = mc::GenEncoder<O, X, mc::LiftedCoder<TP, 1, decltype(fs)>>::value(
       x, mc::LiftedCoder<TP, 1, decltype(fs)>{fs});
-  const Value ref = genericLiftToJSON<F>(o, ToJSONFn<long long>{}, ToJSONListFn<long long>{}, x);
-  EXPECT_EQ(gen, ref) << text(gen) << " vs " << text(ref);
+  const Value ref = mintcast_agreement::liftedReference<F>(o, x);
   const Decoder<long long> p = decoder<long long>();
   const ListDecoder<long long> pl = listDecoder<long long>();
   const auto ds = std::tie(p, pl);
   const IResult<X> back = mc::GenDecoder<O, X, mc::LiftedFieldDecoder<TP, 1, decltype(ds)>>::decode(
       ref, ParseContext(), mc::LiftedFieldDecoder<TP, 1, decltype(ds)>{ds});
-  ASSERT_TRUE(back.isSuccess()) << back.message();
-  EXPECT_TRUE(back.value() == x);
+  mintcast_agreement::liftedAgrees(x, ref, gen, back);
 }
 
 template <class O>

@@ -7,8 +7,15 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 
 namespace tojson_support {
+
+// The checks, compiled once in the orvane test-support library
+// (support/typed_support.cpp): the bytes at chunk size n are the first
+// ones; the value road's bytes are the byte road's (which it returns).
+void sameAtChunkSize(const std::string& out, const std::string& first, std::size_t n);
+std::string bothRoads(const std::string& value, std::string bytes);
 
 // The bytes of the byte road, the same at every chunk size from 1 to 32.
 template <class T>
@@ -21,7 +28,7 @@ std::string bytes(const T& x) {
     if (n == 1)
       first = out;
     else
-      EXPECT_EQ(out, first) << "chunk size " << n;
+      sameAtChunkSize(out, first, n);
   }
   return first;
 }
@@ -38,8 +45,7 @@ std::string valueBytes(const T& x) {
 template <class T>
 std::string both(const T& x) {
   std::string b = bytes(x);
-  EXPECT_EQ(valueBytes(x), b);
-  return b;
+  return bothRoads(valueBytes(x), std::move(b));
 }
 
 }  // namespace tojson_support
