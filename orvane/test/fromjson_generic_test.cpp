@@ -73,6 +73,18 @@ struct Tree {
 };
 PLATFORM_RECORD(Tree, "Geometry", v, kids)
 
+// Enumerations as fields: the library's decoder, and one of the user's.
+enum class Size { Small, Large };
+PLATFORM_ENUM(Size, "Geometry", Small, Large)
+struct Paint {
+  Colour colour;
+  std::optional<Colour> trim;
+  std::vector<Colour> stripes;
+  Size size;
+  friend bool operator==(const Paint&, const Paint&) = default;
+};
+PLATFORM_RECORD(Paint, "Geometry", colour, trim, stripes, size)
+
 template <class A>
 struct Box {
   A x;
@@ -88,6 +100,17 @@ struct Pt {
 };
 
 }  // namespace geometry
+
+// Size as a number: 0 or 1.
+template <>
+struct orvane::FromJSON<geometry::Size> {
+  static IResult<geometry::Size> decode(const Value& v, const ParseContext& c) {
+    IResult<long long> n = decodeAt<long long>(v, c);
+    if (n.isSuccess() && (n.value() == 0 || n.value() == 1))
+      return IResult<geometry::Size>::pure(n.value() == 0 ? geometry::Size::Small : geometry::Size::Large);
+    return failAt<geometry::Size>(c, "size: 0 or 1");
+  }
+};
 
 namespace {
 
@@ -256,6 +279,34 @@ TEST(GenericDecoder, SingleFieldTwoElementAndUntaggedFailures) {
   EXPECT_EQ(okUnder<Colour>(colours, J("\"Green\"")), Colour::Green);
   EXPECT_EQ(outcomeOf<Colour>(colours, J("\"Blue\"")),
             "Error in $: parsing Geometry.Colour(Green) failed, expected tag \"Green\", but found tag \"Blue\"");
+}
+
+TEST(GenericDecoder, EnumerationFields) {
+  const Paint p = Paint{Colour::Green, Colour::Red, {Colour::Red, Colour::Green}, Size::Large};
+  IResult<Paint> r = ifromJSON<Paint>(J(R"({"colour":"Green","trim":"Red","stripes":["Red","Green"],"size":1})"));
+  ASSERT_TRUE(r.isSuccess()) << outcomeOf(r);
+  EXPECT_EQ(r.value(), p);
+  IResult<Paint> bare = ifromJSON<Paint>(J(R"({"colour":"Red","trim":null,"stripes":[],"size":0})"));
+  ASSERT_TRUE(bare.isSuccess()) << outcomeOf(bare);
+  EXPECT_EQ(bare.value(), (Paint{Colour::Red, std::nullopt, {}, Size::Small}));
+  EXPECT_EQ(ifromJSON<Paint>(J(R"({"colour":"Red","stripes":[],"size":0})")).value().trim, std::nullopt);
+  const std::string tags = "expected one of the tags [\"Red\",\"Green\"], but found tag ";
+  const std::vector<std::pair<std::string, std::string>> failures = {
+      {R"({"colour":"Blue","stripes":[],"size":0})",
+       "Error in $.colour: parsing Geometry.Colour failed, " + tags + "\"Blue\""},
+      {R"({"colour":1,"stripes":[],"size":0})",
+       "Error in $.colour: parsing Geometry.Colour failed, expected String, but encountered Number"},
+      {R"({"colour":"Red","trim":"red","stripes":[],"size":0})",
+       "Error in $.trim: parsing Geometry.Colour failed, " + tags + "\"red\""},
+      {R"({"colour":"Red","trim":[],"stripes":[],"size":0})",
+       "Error in $.trim: parsing Geometry.Colour failed, expected String, but encountered Array"},
+      {R"({"colour":"Red","stripes":["Red",{}],"size":0})",
+       "Error in $.stripes[1]: parsing Geometry.Colour failed, expected String, but encountered Object"},
+      {R"({"colour":"Red","stripes":[],"size":"Small"})", "Error in $.size: size: 0 or 1"},
+      {R"({"stripes":[],"size":0})",
+       "Error in $: parsing Geometry.Paint(Paint) failed, key \"colour\" not found"},
+  };
+  for (const auto& [text, want] : failures) EXPECT_EQ(outcomeOf<Paint>(J(text)), want) << text;
 }
 
 TEST(GenericDecoder, NullarySumsAndKeys) {

@@ -114,10 +114,11 @@ constexpr DocumentReader documentReader() {
     return nullptr;
 }
 
+// The outcome from the slot: the value moved once, straight into the Either.
 template <class T>
 platform::Either<std::string, T> eitherOf(std::optional<std::string>&& failure, std::optional<T>& x) {
-  if (failure) return platform::Either<std::string, T>::makeLeft(std::move(*failure));
-  return platform::Either<std::string, T>::makeRight(std::move(*x));
+  if (failure) return platform::Either<std::string, T>(platform::Left<std::string&&>(std::move(*failure)));
+  return platform::Either<std::string, T>(platform::Right<T&&>(std::move(*x)));
 }
 
 // The direct road first (see Types/FromJSON/Direct.hpp); the value road

@@ -197,6 +197,11 @@ EncodedNames::EncodedNames(internal::GenericInfo i) : info(std::move(i)) {
     contentsMember = internal::quotedText(info.contentsField.toText()) + ":";
   }
 }
+EncodedNames::EncodedNames(const EncodedNames&) = default;
+EncodedNames::EncodedNames(EncodedNames&&) noexcept = default;
+EncodedNames& EncodedNames::operator=(const EncodedNames&) = default;
+EncodedNames& EncodedNames::operator=(EncodedNames&&) noexcept = default;
+EncodedNames::~EncodedNames() = default;
 
 Value encodingToStringValue(const Encoding& e) { return String(internal::latin1Unquoted(e.toBytes())); }
 

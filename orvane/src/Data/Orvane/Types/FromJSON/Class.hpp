@@ -111,7 +111,7 @@ ORVANE_API IError prefixed(IError e, std::string_view name);
 // A failure at the current path.
 template <class T>
 IResult<T> failAt(const ParseContext& c, std::string message) {
-  return IResult<T>(c.failure(std::move(message)));
+  return IResult<T>(internal::HeldFailure<IError>{internal::holdFailureAt(c, std::move(message))});
 }
 // A failed result passed on as another type.
 template <class T, class U>

@@ -76,6 +76,8 @@ std::optional<IError> decodeDocumentInto(const Value& v, const ParseContext& c, 
       e = FromJSON<T>::decodeInPlace(v, c, &slot.emplace());
     if (e) slot.reset();
     return e;
+  } else if constexpr (engineEnumeration<T>) {
+    return decodeEnumerationInto<T>(v, c, out);
   } else {
     IResult<T> r = decodeAt<T>(v, c);
     if (const IError* e = r.failure()) return *e;
@@ -722,13 +724,10 @@ template <platform::Described T>
 struct DirectRead<T> {
   static bool read(Reader& r, std::optional<T>& out) {
     if constexpr (internal::readByEngine<T>) {
-      // Straight into the slot (as readRecordInto).
-      const internal::RecordLabels& labels = internal::defaultRecordLabels<T>();
-      if (!labels.direct) return false;
-      const auto at = internal::fieldAddresses(out.emplace());
-      if (internal::readRecord(r, labels,
-                               {at, internal::EntriesOf<T, internal::FieldReader, internal::FieldReaderOf>::value}))
-        return true;
+      // Straight into the slot (made only for a record whose labels the
+      // road can match).
+      if (!internal::defaultRecordLabels<T>().direct) return false;
+      if (internal::readRecordInto<T>(r, &out.emplace())) return true;
       out.reset();
       return false;
     } else {

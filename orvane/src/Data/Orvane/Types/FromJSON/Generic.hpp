@@ -68,21 +68,47 @@ struct SlotsOf<K, std::index_sequence<J...>> {
   using type = std::tuple<std::optional<platform::FieldType<K, J>>...>;
 };
 
+// Whether T's decoder is the generic one under defaultOptions of a type of
+// several constructors, none with fields (an enumeration): the engine's sum
+// reader decodes it into a slot, with no outcome or decoder body per type.
+template <class T>
+inline constexpr bool engineEnumeration = [] {
+  if constexpr (platform::Described<T> && !HasDecode<T> && !HasParseJSON<T>)
+    return platform::constructorCount<T> >= 2 && platform::allNullary<T>;
+  else
+    return false;
+}();
+// Such a T from v into the std::optional<T> at `slot` (left alone on a
+// failure).
+template <class T>
+std::optional<IError> decodeEnumerationInto(const Value& v, const ParseContext& c, void* slot);
+
 // The value road's entry of a field type F (Engine.hpp).
 template <class F>
 std::optional<IError> decodeInto(const Value& v, const ParseContext& c, void* out) {
-  IResult<F> r = decodeAt<F>(v, c);
-  if (r.isFailure()) return *r.failure();
-  *static_cast<F*>(out) = std::move(r).value();
-  return std::nullopt;
+  if constexpr (engineEnumeration<F>) {
+    std::optional<F> x;
+    std::optional<IError> e = decodeEnumerationInto<F>(v, c, &x);
+    if (!e) *static_cast<F*>(out) = *x;
+    return e;
+  } else {
+    IResult<F> r = decodeAt<F>(v, c);
+    if (r.isFailure()) return *r.failure();
+    *static_cast<F*>(out) = std::move(r).value();
+    return std::nullopt;
+  }
 }
 template <class F>
 std::optional<IError> decodeElementInto(const Value& v, const ParseContext& c, void* out) {
   using E = typename F::value_type;
-  IResult<E> r = decodeAt<E>(v, c);
-  if (r.isFailure()) return *r.failure();
-  static_cast<F*>(out)->emplace(std::move(r).value());
-  return std::nullopt;
+  if constexpr (engineEnumeration<E>) {
+    return decodeEnumerationInto<E>(v, c, out);
+  } else {
+    IResult<E> r = decodeAt<E>(v, c);
+    if (r.isFailure()) return *r.failure();
+    static_cast<F*>(out)->emplace(std::move(r).value());
+    return std::nullopt;
+  }
 }
 template <class F>
 void setNothing(void* out) {
@@ -196,6 +222,12 @@ void buildNullary(std::size_t i, void* out) {
          throw CallError("generic decoder: constructor with fields taken as nullary");
      }(), true) : false) || ...);
   }(std::make_index_sequence<platform::constructorCount<T>>{});
+}
+
+template <class T>
+std::optional<IError> decodeEnumerationInto(const Value& v, const ParseContext& c, void* slot) {
+  static constexpr SumBodies bodies{nullptr, nullptr, nullptr, &buildNullary<T>};
+  return decodeSum(*defaultGenericDecoder<T>().data(), true, bodies, nullptr, v, c, slot);
 }
 
 }  // namespace internal

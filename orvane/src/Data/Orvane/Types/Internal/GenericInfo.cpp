@@ -46,6 +46,12 @@ GenericInfo::GenericInfo(const TypeDescription& d, const Options& o) : options(o
   }
 }
 
+GenericInfo::GenericInfo(const GenericInfo&) = default;
+GenericInfo::GenericInfo(GenericInfo&&) noexcept = default;
+GenericInfo& GenericInfo::operator=(const GenericInfo&) = default;
+GenericInfo& GenericInfo::operator=(GenericInfo&&) noexcept = default;
+GenericInfo::~GenericInfo() = default;
+
 std::size_t GenericInfo::findTag(std::string_view t) const noexcept {
   for (std::size_t i = 0; i < constructors.size(); ++i)
     if (constructors[i].tag.view() == t) return i;

@@ -64,6 +64,13 @@ struct ConstructorInfo {
 
 struct ORVANE_API GenericInfo {
   GenericInfo(const TypeDescription& d, const Options& o);
+  // Copied, moved and destroyed in the library: a user's unit that keeps
+  // one (a static per type) does not compile the members' bodies.
+  GenericInfo(const GenericInfo&);
+  GenericInfo(GenericInfo&&) noexcept;
+  GenericInfo& operator=(const GenericInfo&);
+  GenericInfo& operator=(GenericInfo&&) noexcept;
+  ~GenericInfo();
 
   Options options;
   std::string context;  // "Module.Type"

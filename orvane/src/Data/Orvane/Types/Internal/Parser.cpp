@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 
 namespace orvane {
@@ -17,6 +18,10 @@ JSONPath ParseContext::path() const {
 }
 
 namespace internal {
+
+const IError* holdFailureAt(const ParseContext& c, std::string message) {
+  return holdFailure(c.failure(std::move(message)));
+}
 
 namespace {
 // Non-null while this thread frees nodes: nodes dropped meanwhile wait here.

@@ -89,6 +89,10 @@ class Parser;
 
 namespace internal {
 
+// c.failure(message), held for an outcome: the path is built and the
+// failure made in the library, not in each outcome type's failAt.
+[[gnu::returns_nonnull]] ORVANE_API const IError* holdFailureAt(const ParseContext& c, std::string message);
+
 // The type-independent face of every computation node.
 struct ORVANE_API DiscardNode {
   virtual ~DiscardNode() = default;

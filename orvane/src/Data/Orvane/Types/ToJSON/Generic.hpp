@@ -38,6 +38,11 @@ namespace orvane {
 // constructor whose keys collide (CallError).
 struct ORVANE_API EncodedNames {
   explicit EncodedNames(internal::GenericInfo i);
+  EncodedNames(const EncodedNames&);
+  EncodedNames(EncodedNames&&) noexcept;
+  EncodedNames& operator=(const EncodedNames&);
+  EncodedNames& operator=(EncodedNames&&) noexcept;
+  ~EncodedNames();
   internal::GenericInfo info;
   std::vector<std::vector<std::string>> members;
   std::vector<std::string> quotedTags;
