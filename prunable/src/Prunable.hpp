@@ -165,6 +165,20 @@ std::optional<A> keepIf(bool keep, const A& x) {
   return keep ? std::optional<A>(x) : std::nullopt;
 }
 
+// The steps the effectful forms map over their traversal's result, named
+// rather than written in place: a lambda in an operation is a new type for
+// every step it is called with, and so would be the effect's map over it;
+// these are one type per element type, whatever the caller's step.
+template <class A>
+struct KeptWhen {
+  std::optional<A> kept;
+  std::optional<A> operator()(bool b) const { return b ? kept : std::optional<A>(); }
+};
+struct CatMaybesOf {
+  template <class C>
+  auto operator()(C&& c) const;
+};
+
 }  // namespace internal
 
 // ---- Filterable -------------------------------------------------------------------
@@ -203,6 +217,11 @@ auto catMaybes(const X& x) {
   }
 }
 
+template <class C>
+auto internal::CatMaybesOf::operator()(C&& c) const {
+  return catMaybes(c);
+}
+
 template <class P, class X>
 auto filter(P&& p, const X& x) {
   using R = Filterable<internal::TagFor<X>>;
@@ -224,7 +243,7 @@ auto pruneIn(G&& g, const X& x) {
     return R::template pruneIn<E>(g, x);
   } else {
     using T = internal::TraversableOf<F>;
-    return platform::Effect<E>::map([](auto&& c) { return catMaybes(c); }, T::template traverseIn<E>(g, x));
+    return platform::Effect<E>::map(internal::CatMaybesOf{}, T::template traverseIn<E>(g, x));
   }
 }
 template <class G, class X>
@@ -254,8 +273,7 @@ auto filterAIn(P&& p, const X& x) {
     using A = internal::ElemFor<X>;
     return pruneIn<E>(
         [&](const A& a) {
-          std::optional<A> kept(a);
-          return platform::Effect<E>::map([kept](bool b) { return b ? kept : std::optional<A>(); }, p(a));
+          return platform::Effect<E>::map(internal::KeptWhen<A>{std::optional<A>(a)}, p(a));
         },
         x);
   }
@@ -309,7 +327,7 @@ auto ipruneIn(G&& g, const X& x) {
     return R::template ipruneIn<E>(g, x);
   } else {
     using T = typename internal::TraversableWithIndexBaseOf<R, platform::TraversableWithIndex<F>>::type;
-    return platform::Effect<E>::map([](auto&& c) { return catMaybes(c); }, T::template itraverseIn<E>(g, x));
+    return platform::Effect<E>::map(internal::CatMaybesOf{}, T::template itraverseIn<E>(g, x));
   }
 }
 template <class G, class X>
@@ -341,8 +359,7 @@ auto ifilterAIn(P&& p, const X& x) {
     using A = internal::ElemFor<X>;
     return ipruneIn<E>(
         [&](const auto& i, const A& a) {
-          std::optional<A> kept(a);
-          return platform::Effect<E>::map([kept](bool b) { return b ? kept : std::optional<A>(); }, p(i, a));
+          return platform::Effect<E>::map(internal::KeptWhen<A>{std::optional<A>(a)}, p(i, a));
         },
         x);
   }

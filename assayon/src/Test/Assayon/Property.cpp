@@ -184,6 +184,28 @@ Prop adjustTree(const Prop& t, const LinesPtr& lines, bool clearAbort) {
 }
 }  // namespace
 
+Prop quantifiedOf(std::function<Prop()> make) {
+  return Prop::IORose([make = std::move(make)]() {
+    auto r = tryEvaluateIO(make);
+    if (r.isRight()) return r.right();
+    Result e = exception("Exception", r.left());
+    e.abort = false;
+    return Prop::MkRose(std::move(e));
+  });
+}
+
+Prop shrinkTreeOf(QuantifiedSteps::Value x, std::shared_ptr<const QuantifiedSteps> q, const AssayonGen& s, long long n,
+                  bool clearAbort) {
+  Prop::Cands outer([x, q, s, n, clearAbort]() {
+    return platform::lazylist::map(
+        [q, s, n, clearAbort](const QuantifiedSteps::Value& y) {
+          return Prop::IORose([y, q, s, n, clearAbort]() { return shrinkTreeOf(y, q, s, n, clearAbort); });
+        },
+        q->shrink(x));
+  });
+  return q->grow(x, s, n, outer, clearAbort);
+}
+
 Prop graft(Result leaf, const Prop::Cands& outer, std::vector<Line> lines, bool clearAbort) {
   return Prop::MkRose(adjust(std::move(leaf), lines, clearAbort), outer);
 }

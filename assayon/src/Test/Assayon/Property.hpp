@@ -460,31 +460,43 @@ ASSAYON_API Prop graft(Prop inner, const Prop::Cands& outer, std::vector<Line> l
 ASSAYON_API Prop graft(Result leaf, const Prop::Cands& outer, std::vector<Line> lines, bool clearAbort);
 // A deferred node that makes a quantified tree under protection; an
 // exception becomes a leaf with abort cleared.
+ASSAYON_API Prop quantifiedOf(std::function<Prop()> make);
 template <class M>
 Prop quantified(M make) {
-  return Prop::IORose([make = std::move(make)]() {
-    auto r = tryEvaluateIO(make);
-    if (r.isRight()) return r.right();
-    Result e = exception("Exception", r.left());
-    e.abort = false;
-    return Prop::MkRose(std::move(e));
-  });
+  return quantifiedOf(std::function<Prop()>(std::move(make)));
 }
+
+// A quantified value's steps, untyped in the value (held behind a
+// shared_ptr<const void>): its shrink candidates, and its node grafted on
+// the outer candidates. Made once per quantifier by its typed end, so that
+// the walk over the candidates (shrinkTreeOf) is compiled once.
+struct QuantifiedSteps {
+  using Value = std::shared_ptr<const void>;
+  std::function<platform::LazyList<Value>(const Value&)> shrink;
+  std::function<Prop(const Value&, const AssayonGen&, long long, const Prop::Cands&, bool)> grow;
+};
+ASSAYON_API Prop shrinkTreeOf(QuantifiedSteps::Value x, std::shared_ptr<const QuantifiedSteps> q, const AssayonGen& s,
+                              long long n, bool clearAbort);
+
+template <class A>
+struct ShareCandidate {
+  QuantifiedSteps::Value operator()(const A& y) const { return std::make_shared<const A>(y); }
+};
 
 // pf(x, seed, size) -> (inner tree, lines of x).
 template <class A, class S, class PF>
 Prop shrinkTree(std::shared_ptr<const A> x, const S& shr, const PF& pf, const AssayonGen& s, long long n,
                 bool clearAbort = true) {
-  auto [inner, lines] = pf(x, s, n);
-  Prop::Cands outer([x, shr, pf, s, n, clearAbort]() {
-    return platform::lazylist::map(
-        [shr, pf, s, n, clearAbort](const A& y) {
-          auto yp = std::make_shared<const A>(y);
-          return Prop::IORose([yp, shr, pf, s, n, clearAbort]() { return shrinkTree<A>(yp, shr, pf, s, n, clearAbort); });
-        },
-        shr(*x));
-  });
-  return graft(std::move(inner), outer, std::move(lines), clearAbort);
+  auto q = std::make_shared<QuantifiedSteps>();
+  q->shrink = [shr](const QuantifiedSteps::Value& v) {
+    return platform::lazylist::map(ShareCandidate<A>{}, shr(*static_cast<const A*>(v.get())));
+  };
+  q->grow = [pf](const QuantifiedSteps::Value& v, const AssayonGen& g, long long m, const Prop::Cands& outer,
+                 bool clear) {
+    auto [inner, lines] = pf(std::static_pointer_cast<const A>(v), g, m);
+    return graft(std::move(inner), outer, std::move(lines), clear);
+  };
+  return shrinkTreeOf(std::move(x), std::move(q), s, n, clearAbort);
 }
 
 using NoLines = std::vector<Line>;

@@ -122,11 +122,17 @@ struct Effect<StateEffect<S>> {
     });
   }
   // The n computations step(0), ..., step(n - 1), made now, run in order.
+  // Only the making depends on the step; the loop that runs them is one
+  // per element type (sequenceMade), whatever the caller's step.
   template <class B, class Step>
   static M<std::vector<B>> sequenceN(std::size_t n, Step& step) {
     std::vector<M<B>> ms;
     ms.reserve(n);
     for (std::size_t i = 0; i < n; ++i) ms.push_back(step(i));
+    return sequenceMade<B>(std::move(ms));
+  }
+  template <class B>
+  static M<std::vector<B>> sequenceMade(std::vector<M<B>> ms) {
     return M<std::vector<B>>([ms = std::move(ms)](S s) {
       std::vector<B> out;
       out.reserve(ms.size());

@@ -20,6 +20,20 @@
 
 namespace prunable::internal {
 
+// The entries whose results are present, keyed as in the map: one type per
+// map and result type, not per step.
+template <class Build, class X, class K, class O, class B>
+struct KeepPresentEntries {
+  std::vector<const K*> ks;
+  X keep;  // a shared map keeps its nodes, so the keys, alive for an effect run later
+  auto operator()(std::vector<O>&& rs) const {
+    return Build::template build<K, B>(rs.size(), [&](auto&& put) {
+      for (std::size_t i = 0; i < rs.size(); ++i)
+        if (rs[i]) put(*ks[i], std::move(*rs[i]));
+    });
+  }
+};
+
 // Runs g(k, v) on every entry of x in its order, in E; `build<B>(bound, fill)`
 // makes the map of the entries whose results are present (fill calls
 // put(key, value) in the map's order).
@@ -38,15 +52,7 @@ auto pruneEntriesIn(G&& g, const X& x) {
     vs.push_back(&kv.second);
   }
   auto steps = platform::sequenceStepsIn<E, O>(ks.size(), [&](std::size_t i) { return g(*ks[i], *vs[i]); });
-  return platform::Effect<E>::map(
-      [ks = std::move(ks), keep = x](std::vector<O>&& rs) {
-        (void)keep;  // a shared map keeps its nodes, so the keys, alive for an effect run later
-        return Build::template build<K, B>(rs.size(), [&](auto&& put) {
-          for (std::size_t i = 0; i < rs.size(); ++i)
-            if (rs[i]) put(*ks[i], std::move(*rs[i]));
-        });
-      },
-      std::move(steps));
+  return platform::Effect<E>::map(KeepPresentEntries<Build, X, K, O, B>{std::move(ks), x}, std::move(steps));
 }
 
 struct BuildOrdMap {
@@ -162,7 +168,7 @@ struct HashMapRecords : OwnMapOps<platform::HashMapTag::With<K>> {
   }
   template <class E, class G, class X>
   static auto ipruneIn(G&& g, const X& x) {
-    return platform::Effect<E>::map([](auto&& m) { return catMaybes(m); },
+    return platform::Effect<E>::map(CatMaybesOf{},
                                     TraversableWithIndexBase::template itraverseIn<E>(g, x));
   }
   template <class E, class G, class X>
@@ -197,7 +203,7 @@ struct IntMapRecords {
   }
   template <class E, class G, class V>
   static auto ipruneIn(G&& g, const platform::IntMap<V>& x) {
-    return platform::Effect<E>::map([](auto&& m) { return catMaybes(m); },
+    return platform::Effect<E>::map(CatMaybesOf{},
                                     x.template traverseWithKeyIn<E>([&](long long k, const V& v) { return g(k, v); }));
   }
   template <class E, class G, class V>

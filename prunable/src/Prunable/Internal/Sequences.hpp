@@ -130,15 +130,18 @@ struct SequenceRecords {
     for (const auto& a : x) ps.push_back(&a);
     auto steps = platform::sequenceStepsIn<E, O>(
         ps.size(), [&](std::size_t i) { return g(static_cast<long long>(i), *ps[i]); });
-    return platform::Effect<E>::map(
-        [](std::vector<O>&& rs) {
-          return Build::template build<B>(rs.size(), [&](auto&& put) {
-            for (auto& r : rs)
-              if (r) put(std::move(*r));
-          });
-        },
-        std::move(steps));
+    return platform::Effect<E>::map(KeepPresent<O, B>{}, std::move(steps));
   }
+  // The present results, in order: one type per result type, not per step.
+  template <class O, class B>
+  struct KeepPresent {
+    auto operator()(std::vector<O>&& rs) const {
+      return Build::template build<B>(rs.size(), [&](auto&& put) {
+        for (auto& r : rs)
+          if (r) put(std::move(*r));
+      });
+    }
+  };
   template <class E, class G, class X>
   static auto pruneIn(G&& g, const X& x) {
     return ipruneIn<E>([&](long long, const auto& a) { return g(a); }, x);
