@@ -171,8 +171,8 @@ std::optional<A> keepIf(bool keep, const A& x) {
 // these are one type per element type, whatever the caller's step.
 template <class A>
 struct KeptWhen {
-  std::optional<A> kept;
-  std::optional<A> operator()(bool b) const { return b ? kept : std::optional<A>(); }
+  A kept;
+  std::optional<A> operator()(bool b) const { return keepIf(b, kept); }
 };
 struct CatMaybesOf {
   template <class C>
@@ -273,7 +273,7 @@ auto filterAIn(P&& p, const X& x) {
     using A = internal::ElemFor<X>;
     return pruneIn<E>(
         [&](const A& a) {
-          return platform::Effect<E>::map(internal::KeptWhen<A>{std::optional<A>(a)}, p(a));
+          return platform::Effect<E>::map(internal::KeptWhen<A>{a}, p(a));
         },
         x);
   }
@@ -359,7 +359,7 @@ auto ifilterAIn(P&& p, const X& x) {
     using A = internal::ElemFor<X>;
     return ipruneIn<E>(
         [&](const auto& i, const A& a) {
-          return platform::Effect<E>::map(internal::KeptWhen<A>{std::optional<A>(a)}, p(i, a));
+          return platform::Effect<E>::map(internal::KeptWhen<A>{a}, p(i, a));
         },
         x);
   }

@@ -115,7 +115,7 @@ auto filterAOf(W&& w, P&& p, const S& s) {
       [&](const auto& a) {
         using A = std::decay_t<decltype(a)>;
         using E = platform::EffectTag<decltype(p(a))>;
-        return platform::Effect<E>::map(internal::KeptWhen<A>{std::optional<A>(a)}, p(a));
+        return platform::Effect<E>::map(internal::KeptWhen<A>{a}, p(a));
       },
       s);
 }
