@@ -251,11 +251,12 @@ IResult<std::vector<T>> decodeIndexedList(const Value& v, const ParseContext& c,
 }
 
 namespace internal {
-// Element types whose lists the engine's one loop decodes (described types
-// it can build): each costs its codec entries, not a loop of its own.
+// Element types whose lists the engine's one loop decodes (any it can make
+// default and assign, bool aside, whose vector packs its bits): each costs
+// its codec entries, not a loop of its own.
 template <class T>
 inline constexpr bool listedByEngine =
-    platform::Described<T> && std::is_default_constructible_v<T> && std::is_move_assignable_v<T>;
+    !std::is_same_v<T, bool> && std::is_default_constructible_v<T> && std::is_move_assignable_v<T>;
 // Defined beside the engine's entries (FromJSON/Generic.hpp).
 template <class T>
 IResult<std::vector<T>> engineDecodeList(const Value& v, const ParseContext& c);

@@ -398,69 +398,17 @@ struct DirectRead<std::tuple<Ts...>> {
 
 // ---- maps keyed by their member names --------------------------------------------------------
 
-namespace internal {
-// The members of an object as (name, value) for a map that keeps the first
-// value of each name: a repeated name's value is passed over, not decoded.
-// has(name) says whether it is already there, put(name, value) adds it.
-template <class V, class Has, class Put>
-bool readMembers(Reader& r, Has&& has, Put&& put) {
-  if (!fromJSONKey<std::string>().isCoerce()) return false;
-  if (!r.beginObject()) return false;
-  bool more = false;
-  if (!r.firstMember(more)) return false;
-  if (!more) return true;
-  if (!r.enter()) return false;
-  bool ok = true;
-  Reader::KeyText k;
-  while (more) {
-    if (!r.readKey(k)) {
-      ok = false;
-      break;
-    }
-    std::string name(k.view());
-    if (has(name)) {
-      ok = r.skip();
-    } else {
-      std::optional<V> x;
-      ok = readAt<V>(r, x);
-      if (ok) put(std::move(name), std::move(*x));
-    }
-    if (!ok || !r.nextMember(more)) {
-      ok = false;
-      break;
-    }
-  }
-  r.leave();
-  return ok;
-}
-}  // namespace internal
-
-template <class V, class Al>
-struct DirectRead<std::map<std::string, V, std::less<std::string>, Al>> {
-  using M = std::map<std::string, V, std::less<std::string>, Al>;
+// The engine's member loop, straight into the slot: a repeated name's
+// value is passed over, not decoded.
+template <class M>
+  requires internal::engineMap<M>
+struct DirectRead<M> {
   static bool read(Reader& r, std::optional<M>& out) {
-    if (!fromJSONKey<std::string>().isCoerce()) return internal::readViaValue<M>(r, out);
-    M m;
-    if (!internal::readMembers<V>(
-            r, [&](const std::string& k) { return m.find(k) != m.end(); },
-            [&](std::string&& k, V&& x) { m.emplace(std::move(k), std::move(x)); }))
-      return false;
-    out.emplace(std::move(m));
-    return true;
-  }
-};
-template <class V, class Al>
-struct DirectRead<std::unordered_map<std::string, V, std::hash<std::string>, std::equal_to<std::string>, Al>> {
-  using M = std::unordered_map<std::string, V, std::hash<std::string>, std::equal_to<std::string>, Al>;
-  static bool read(Reader& r, std::optional<M>& out) {
-    if (!fromJSONKey<std::string>().isCoerce()) return internal::readViaValue<M>(r, out);
-    M m;
-    if (!internal::readMembers<V>(
-            r, [&](const std::string& k) { return m.find(k) != m.end(); },
-            [&](std::string&& k, V&& x) { m.emplace(std::move(k), std::move(x)); }))
-      return false;
-    out.emplace(std::move(m));
-    return true;
+    if (internal::readMembersInto(r, internal::FieldReaderOf<typename M::mapped_type>::value,
+                                  internal::MapEntryOf<M>::value, &out.emplace()))
+      return true;
+    out.reset();
+    return false;
   }
 };
 
@@ -643,12 +591,18 @@ bool readVectorInto(Reader& r, void* out) {
   return readElementsInto(r, FieldReaderOf<A>::value, VectorEntryOf<A>::value, out);
 }
 template <class F>
+bool readMapInto(Reader& r, void* out) {
+  return readMembersInto(r, FieldReaderOf<typename F::mapped_type>::value, MapEntryOf<F>::value, out);
+}
+template <class F>
 struct FieldReaderOf {
   static constexpr FieldReader value = [] {
     if constexpr (platform::isOptional<F>)
       return FieldReader{&readInto<F>, &setNothing<F>};
     else if constexpr (engineVector<F>)
       return FieldReader{&readVectorInto<typename F::value_type>, nullptr};
+    else if constexpr (engineMap<F>)
+      return FieldReader{&readMapInto<F>, nullptr};
     else if constexpr (readByEngine<F>)
       return FieldReader{&readRecordInto<F>, nullptr};
     else if constexpr (ReadsInPlace<F>)

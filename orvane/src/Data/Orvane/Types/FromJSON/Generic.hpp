@@ -20,6 +20,7 @@
 
 #include <Data/Orvane/Types/FromJSON/Class.hpp>
 #include <Data/Orvane/Types/Internal/Engine.hpp>
+#include <Data/Orvane/Types/Internal/EngineMaps.hpp>
 #include <Data/Orvane/Types/Internal/GenericInfo.hpp>
 
 #include <platform/forms/describe.hpp>
@@ -114,6 +115,14 @@ template <class F>
 void setNothing(void* out) {
   *static_cast<F*>(out) = std::nullopt;
 }
+// The library's decoder of a std::optional as an entry: null is nothing,
+// anything else the element's entry (no outcome of the optional between).
+template <class F>
+std::optional<IError> decodeOptionalInto(const Value& v, const ParseContext& c, void* out) {
+  if (!v.isNull()) return decodeElementInto<F>(v, c, out);
+  setNothing<F>(out);
+  return std::nullopt;
+}
 
 // Whether the engine builds constructor K: made with its fields defaulted,
 // then each field assigned.
@@ -158,6 +167,17 @@ inline constexpr bool engineVector<std::vector<A>> =
     requires { requires FromJSON<std::vector<A>>::libraryList; } && listedByEngine<A> && !HasDecodeList<A> &&
     !HasParseJSONList<A>;
 
+// Whether a field of type F is a map keyed by text that the library's own
+// FromJSON decodes by the engine's member loop: its entries then run the
+// loop straight into the field.
+template <class F>
+inline constexpr bool engineMap = [] {
+  if constexpr (textKeyedMap<F>)
+    return requires { requires FromJSON<F>::libraryMap; };
+  else
+    return false;
+}();
+
 template <platform::Described T>
 const GenericDecoder<T>& defaultGenericDecoder();
 
@@ -188,13 +208,23 @@ std::optional<IError> decodeVectorInto(const Value& v, const ParseContext& c, vo
   return decodeElementsInto(v, c, FieldDecoderOf<A>::value, VectorEntryOf<A>::value, out);
 }
 template <class F>
+std::optional<IError> decodeMapInto(const Value& v, const ParseContext& c, void* out) {
+  return decodeMembersInto(v, c, FieldDecoderOf<typename F::mapped_type>::value, MapEntryOf<F>::value, out);
+}
+template <class F>
 struct FieldDecoderOf {
   static constexpr FieldDecoder value = [] {
-    if constexpr (platform::isOptional<F>)
-      return FieldDecoder{&decodeInto<F>, &decodeElementInto<F>, &setNothing<F>};
+    if constexpr (platform::isOptional<F>) {
+      if constexpr (requires { requires FromJSON<F>::libraryOptional; })
+        return FieldDecoder{&decodeOptionalInto<F>, &decodeElementInto<F>, &setNothing<F>};
+      else
+        return FieldDecoder{&decodeInto<F>, &decodeElementInto<F>, &setNothing<F>};
+    }
     else if constexpr (engineVector<F>)
       return FieldDecoder{&decodeVectorInto<typename F::value_type>, &decodeVectorInto<typename F::value_type>,
                           nullptr};
+    else if constexpr (engineMap<F>)
+      return FieldDecoder{&decodeMapInto<F>, &decodeMapInto<F>, nullptr};
     else if constexpr (decodedByEngine<F>)
       return FieldDecoder{&decodeRecordInto<F>, &decodeRecordInto<F>, nullptr};
     else if constexpr (DecodesInPlace<F>)

@@ -20,6 +20,7 @@
 #include <Data/Orvane/KeyMap.hpp>
 #include <Data/Orvane/Types/FromJSON/Class.hpp>
 #include <Data/Orvane/Types/FromJSON/Scalars.hpp>
+#include <Data/Orvane/Types/Internal/EngineMaps.hpp>
 
 #include <platform/containers/hashmap.hpp>
 #include <platform/containers/intmap.hpp>
@@ -206,12 +207,24 @@ constexpr void requireMapKey() {
                 "orvane::FromJSONKey) or use a key type that has one");
 }
 
-// The FromJSON and FromJSON1 of one map type M<K, V>.
+// The value road's entry of a field type F (FromJSON/Generic.hpp).
+template <class F>
+struct FieldDecoderOf;
+
+// The FromJSON and FromJSON1 of one map type M<K, V>; a map keyed by text
+// runs the engine's member loop.
 template <class M, class K, class V>
 struct MapFromJSON {
+  // The library's own (a record field of such a type is decoded by the
+  // member loop straight into the field).
+  static constexpr bool libraryMap = true;
   static IResult<M> decode(const Value& v, const ParseContext& c) {
     requireMapKey<K>();
-    if constexpr (mapKeyDecodable<K>) return decodeMapWith<M, K, V>(fromJSONKey<K>(), v, c, decodeAt<V>);
+    if constexpr (textKeyedMap<M>)
+      return filledResult<IResult<M>>(
+          [&](M& m) { return decodeMembersInto(v, c, FieldDecoderOf<V>::value, MapEntryOf<M>::value, &m); });
+    else if constexpr (mapKeyDecodable<K>)
+      return decodeMapWith<M, K, V>(fromJSONKey<K>(), v, c, decodeAt<V>);
   }
 };
 template <template <class> class MapOf, class K>

@@ -141,6 +141,8 @@ struct MakeThese {
 
 template <class A>
 struct FromJSON<std::optional<A>> {
+  // The library's own (a field's entry decodes null and the element itself).
+  static constexpr bool libraryOptional = true;
   static IResult<std::optional<A>> decode(const Value& v, const ParseContext& c) {
     return internal::decodeOptional<A>(v, c, decodeAt<A>);
   }

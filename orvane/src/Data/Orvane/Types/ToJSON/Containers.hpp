@@ -14,6 +14,7 @@
 // the map's own order, through a Value it is in Key order (of entries with
 // one key text the first in the map's order is kept).
 
+#include <Data/Orvane/Types/Internal/EngineMaps.hpp>
 #include <Data/Orvane/Types/ToJSON/Class.hpp>
 #include <Data/Orvane/Types/ToJSON/Instances.hpp>
 
@@ -128,10 +129,27 @@ void mapEncoding(platform::Sink& s, const Map& m, const F& f) {
     s.put(text ? '}' : ']');
 }
 
+// The encoding roads' entries of a value type (ToJSON/Generic.hpp).
+template <class F>
+struct FieldEncoderOf;
+template <class F>
+struct FieldValueOf;
+
+// A map keyed by text runs the engine's member loops (EngineMaps.hpp).
 template <class K, class V, class Map, bool encodeAll>
 struct MapForm {
-  static Value toJSON(const Map& m) { return mapValue<K, encodeAll>(m, ToJSONFn<V>{}); }
-  static void toEncoding(platform::Sink& s, const Map& m) { mapEncoding<K>(s, m, ToEncodingFn<V>{}); }
+  static Value toJSON(const Map& m) {
+    if constexpr (textKeyedMap<Map>)
+      return membersValue(FieldValueOf<V>::value, MapEntryOf<Map>::value, &m);
+    else
+      return mapValue<K, encodeAll>(m, ToJSONFn<V>{});
+  }
+  static void toEncoding(platform::Sink& s, const Map& m) {
+    if constexpr (textKeyedMap<Map>)
+      encodeMembers(s, FieldEncoderOf<V>::value, MapEntryOf<Map>::value, &m);
+    else
+      mapEncoding<K>(s, m, ToEncodingFn<V>{});
+  }
 };
 template <class K, bool encodeAll>
 struct MapForm1 {
