@@ -139,6 +139,19 @@ struct Sentence {
   friend bool operator==(const Sentence&, const Sentence&) = default;
 };
 PLATFORM_RECORD(Sentence, "Direct", words, items)
+
+// Maps keyed by text and lists of scalars as fields (the engine's member
+// and element loops straight into the field).
+struct Ledger {
+  std::map<std::string, long long> counts;
+  std::unordered_map<std::string, std::optional<std::string>> notes;
+  std::map<std::string, Item> items;
+  std::vector<double> ratios;
+  std::vector<std::optional<long long>> slots;
+  std::vector<bool> flags;
+  friend bool operator==(const Ledger&, const Ledger&) = default;
+};
+PLATFORM_RECORD(Ledger, "Direct", counts, notes, items, ratios, slots, flags)
 }  // namespace direct
 
 template <>
@@ -439,6 +452,39 @@ TEST(DirectRoad, MapsKeepTheFirstMember) {
     EXPECT_TRUE((agrees<std::map<std::string, long long>>(t)));
     EXPECT_TRUE((agrees<std::unordered_map<std::string, long long>>(t)));
   }
+}
+
+TEST(DirectRoad, MapAndListFieldsOfARecord) {
+  const std::string rest = R"("items":{},"ratios":[],"slots":[],"flags":[])";
+  const std::string full =
+      R"({"counts":{"b":2,"a":1},"notes":{"x":null,"y":"why"},"items":{"i":{"sku":"s","qty":1,"price":2.5}},)"
+      R"("ratios":[0.5,-1e3],"slots":[null,7],"flags":[true,false]})";
+  const auto r = eitherDecodeStrict<direct::Ledger>(full);
+  ASSERT_TRUE(r.isRight()) << r.left();
+  EXPECT_EQ(r.right(), (direct::Ledger{{{"a", 1}, {"b", 2}},
+                                       {{"x", std::nullopt}, {"y", "why"}},
+                                       {{"i", {"s", 1, 2.5}}},
+                                       {0.5, -1e3},
+                                       {std::nullopt, 7},
+                                       {true, false}}));
+  const std::vector<std::string> docs = {
+      full, R"({"counts":{},"notes":{},)" + rest + "}",
+      // A repeated name keeps its first value and passes the other over.
+      R"({"counts":{"a":1,"a":"x"},"notes":{"n":"1","n":2},)" + rest + "}",
+      R"({"counts":{"a":1,"b":"x"},"notes":{},)" + rest + "}", R"({"counts":{},"notes":{"n":1},)" + rest + "}",
+      R"({"counts":{},"notes":{},"items":{"i":{"sku":"s"}},"ratios":[],"slots":[],"flags":[]})",
+      R"({"counts":{},"notes":{},"items":{},"ratios":[1,"x"],"slots":[],"flags":[]})",
+      R"({"counts":{},"notes":{},"items":{},"ratios":[],"slots":[1.5],"flags":[]})",
+      R"({"counts":{},"notes":{},"items":{},"ratios":[],"slots":[],"flags":[1]})",
+      R"({"counts":[],"notes":{},)" + rest + "}", R"({"counts":{"a":1,},"notes":{},)" + rest + "}",
+      R"({"counts":{"a":1}"notes":{},)" + rest + "}", R"({"counts":{},"notes":{}})"};
+  for (const std::string& t : docs) EXPECT_TRUE(agrees<direct::Ledger>(t));
+  for (const char* t : {"[]", "[1,2.5,-0]", "[1,null]", "[\"a\"]", "{}", "[1,]", "null"}) {
+    EXPECT_TRUE(agrees<std::vector<std::optional<int>>>(t));
+    EXPECT_TRUE(agrees<std::vector<std::string>>(t));
+  }
+  // (A null double is NaN, which no vector compares equal to.)
+  for (const char* t : {"[]", "[1,2.5,-0]", "[\"a\"]", "{}", "[1,]", "null"}) EXPECT_TRUE(agrees<std::vector<double>>(t));
 }
 
 TEST(DirectRoad, NestingAtTheDepthLimit) {

@@ -1,11 +1,36 @@
 #include "fromjson_support.hpp"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <unordered_map>
 #include <variant>
 #include <vector>
+
+namespace maps {
+struct Cell {
+  std::string label;
+  std::optional<long long> n;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+PLATFORM_RECORD(Cell, "Maps", label, n)
+// Maps keyed by text as record fields, of scalars, optionals, lists and
+// records, ordered and hashed.
+struct Sheet {
+  std::map<std::string, long long> counts;
+  std::unordered_map<std::string, std::optional<double>> ratios;
+  std::map<std::string, std::vector<std::string>> tags;
+  std::map<std::string, Cell> cells;
+  friend bool operator==(const Sheet&, const Sheet&) = default;
+};
+PLATFORM_RECORD(Sheet, "Maps", counts, ratios, tags, cells)
+// One map field alone, unwrapped under unwrapUnaryRecords.
+struct Only {
+  std::unordered_map<std::string, std::vector<long long>> m;
+};
+PLATFORM_RECORD(Only, "Maps", m)
+}  // namespace maps
 
 namespace {
 
@@ -13,6 +38,43 @@ using namespace orvane;
 using namespace fromjson_support;
 using Int = long long;
 using Tuple3 = std::tuple<Int, Int, Int>;
+
+TEST(FromJSONMaps, TextKeyedMapsAsFieldsAndInLists) {
+  const maps::Sheet s = ok<maps::Sheet>(
+      R"({"counts":{"b":2,"a":1,"\u00e9":3},"ratios":{"x":null,"y":0.5},"tags":{"t":["p","q"],"u":[]},)"
+      R"("cells":{"c1":{"label":"one","n":null},"c2":{"label":"two","n":2}}})");
+  EXPECT_EQ(s.counts, (std::map<std::string, Int>{{"a", 1}, {"b", 2}, {"\xC3\xA9", 3}}));
+  EXPECT_EQ(s.ratios, (std::unordered_map<std::string, std::optional<double>>{{"x", std::nullopt}, {"y", 0.5}}));
+  EXPECT_EQ(s.tags, (std::map<std::string, std::vector<std::string>>{{"t", {"p", "q"}}, {"u", {}}}));
+  EXPECT_EQ(s.cells, (std::map<std::string, maps::Cell>{{"c1", {"one", std::nullopt}}, {"c2", {"two", 2}}}));
+  const auto empty = R"("ratios":{},"tags":{},"cells":{})";
+  check({
+      kase<maps::Sheet>(R"({"counts":[],"ratios":{},"tags":{},"cells":{}})",
+                        "Error in $.counts: parsing Map ~Text failed, expected Object, but encountered Array"),
+      kase<maps::Sheet>(R"({"counts":{},"ratios":null,"tags":{},"cells":{}})",
+                        "Error in $.ratios: parsing HashMap ~Text failed, expected Object, but encountered Null"),
+      kase<maps::Sheet>(R"({"counts":{"a":1,"b":"2"},"ratios":{},"tags":{},"cells":{}})",
+                        "Error in $.counts.b: parsing Int failed, expected Number, but encountered String"),
+      kase<maps::Sheet>(R"({"counts":{},"ratios":{"r":"x"},"tags":{},"cells":{}})",
+                        "Error in $.ratios.r: parsing Double failed, unexpected String"),
+      kase<maps::Sheet>(R"({"counts":{},"ratios":{},"tags":{"t":["a",1]},"cells":{}})",
+                        "Error in $.tags.t[1]: parsing Text failed, expected String, but encountered Number"),
+      kase<maps::Sheet>(R"({"counts":{},"ratios":{},"tags":{},"cells":{"z":{"label":"a"},"a b":{"n":1}}})",
+                        "Error in $.cells['a b']: parsing Maps.Cell(Cell) failed, key \"label\" not found"),
+      kase<maps::Sheet>(R"({"counts":{}})", "Error in $: parsing Maps.Sheet(Sheet) failed, key \"ratios\" not found"),
+      // The first failing member in Key order, not in the text's order.
+      kase<maps::Sheet>(R"({"counts":{"b":true,"a":null},"ratios":{},"tags":{},"cells":{}})",
+                        "Error in $.counts.a: parsing Int failed, expected Number, but encountered Null"),
+      // Lists and maps of maps.
+      kase<std::vector<std::unordered_map<std::string, Int>>>(R"([{"a":1},{"b":[]}])",
+                                                             "Error in $[1].b: parsing Int failed, expected Number, but encountered Array"),
+      kase<std::map<std::string, std::map<std::string, Int>>>(R"({"a":{"b":{}}})",
+                                                             "Error in $.a.b: parsing Int failed, expected Number, but encountered Object"),
+      kase<maps::Only>(R"({"m":{"k":[1,null]}})",
+                       "Error in $.m.k[1]: parsing Int failed, expected Number, but encountered Null"),
+  });
+  EXPECT_EQ(outcome<maps::Sheet>(std::string(R"({"counts":{},)") + empty + "}"), "ok");
+}
 
 TEST(FromJSONMaps, ShapeFailuresNameTheMapAndItsKeyForm) {
   check({

@@ -13,7 +13,9 @@
 #include <deque>
 #include <list>
 #include <map>
+#include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -152,6 +154,29 @@ TEST(ToJSONContainers, CollidingKeyTextsKeepTheFirstEntryThroughAValue) {
   EXPECT_EQ(valueBytes(m), "{\"k\":\"x\"}");
   const std::map<Same, std::string> ok{{Same{1}, "x"}, {Same{2}, "y"}};
   EXPECT_EQ(bytes(ok), "{\"k\":\"x\",\"k\":\"y\"}");
+}
+
+TEST(ToJSONContainers, TextKeyedMapsOfEveryValueForm) {
+  EXPECT_EQ(both(std::map<std::string, std::optional<long long>>{{"a", std::nullopt}, {"b", 2}}),
+            "{\"a\":null,\"b\":2}");
+  EXPECT_EQ(both(std::map<std::string, std::vector<std::string>>{{"t", {"p", "q\""}}, {"u", {}}}),
+            "{\"t\":[\"p\",\"q\\\"\"],\"u\":[]}");
+  EXPECT_EQ(both(std::map<std::string, std::map<std::string, double>>{{"o", {{"x", 0.5}}}, {"p", {}}}),
+            "{\"o\":{\"x\":0.5},\"p\":{}}");
+  EXPECT_EQ(both(std::unordered_map<std::string, std::string>{{"k\n", "v"}}), "{\"k\\n\":\"v\"}");
+  EXPECT_EQ(both(std::unordered_map<std::string, int>{}), "{}");
+}
+
+TEST(ToJSONContainers, TextKeysThatWriteOneKeyText) {
+  // Two byte strings that are not UTF-8 read as the same text: the byte
+  // road writes both members, the value road keeps the first in the map's
+  // order; a hash map still encodes the value it drops.
+  const std::map<std::string, Loud> m{{"\xFE", Loud{"x"}}, {"\xFF", Loud{"boom"}}};
+  EXPECT_EQ(valueBytes(m), "{\"\xEF\xBF\xBD\":\"x\"}");
+  const std::map<std::string, int> two{{"\xFE", 1}, {"\xFF", 2}};
+  EXPECT_EQ(bytes(two), "{\"\xEF\xBF\xBD\":1,\"\xEF\xBF\xBD\":2}");
+  const std::unordered_map<std::string, Loud> h{{"\xFE", Loud{"x"}}, {"\xFF", Loud{"boom"}}};
+  EXPECT_THROW(valueBytes(h), std::runtime_error);
 }
 
 TEST(ToJSONContainers, MapsWithValueKeysAreArraysOfPairs) {

@@ -85,11 +85,27 @@ void encodeMembers(platform::Sink& s, const FieldEncoder& e, const MapEntry& m, 
     s.put('}');
 }
 
-Value membersValue(const FieldValue& e, const MapEntry& m, const void* in) {
+Value keyedMembersValue(std::vector<std::pair<Key, const void*>>& ks, EntryValue value, const void* ctx,
+                        bool encodeAll) {
   using Entry = std::pair<Key, const void*>;
+  const auto byKey = [](const Entry& a, const Entry& b) { return a.first < b.first; };
+  if (!std::is_sorted(ks.begin(), ks.end(), byKey)) std::stable_sort(ks.begin(), ks.end(), byKey);
+  std::vector<std::pair<Key, Value>> members;
+  members.reserve(ks.size());
+  for (std::size_t i = 0; i < ks.size(); ++i) {
+    if (i > 0 && ks[i].first == ks[i - 1].first) {
+      if (encodeAll) (void)value(ctx, ks[i].second);
+      continue;
+    }
+    members.emplace_back(std::move(ks[i].first), value(ctx, ks[i].second));
+  }
+  return Object(ValueMap(platform::OrdMap<Key, Value>::fromAscVector(std::move(members))));
+}
+
+Value membersValue(const FieldValue& e, const MapEntry& m, const void* in) {
   struct At {
     const ToJSONKeyFunction<std::string>& kf;
-    std::vector<Entry> ks;
+    std::vector<std::pair<Key, const void*>> ks;
   };
   At at{toJSONKey<std::string>(), {}};
   m.each(
@@ -99,19 +115,9 @@ Value membersValue(const FieldValue& e, const MapEntry& m, const void* in) {
         a.ks.emplace_back(a.kf.toKey(k), x);
       },
       &at);
-  std::vector<Entry>& ks = at.ks;
-  const auto byKey = [](const Entry& a, const Entry& b) { return a.first < b.first; };
-  if (!std::is_sorted(ks.begin(), ks.end(), byKey)) std::stable_sort(ks.begin(), ks.end(), byKey);
-  std::vector<std::pair<Key, Value>> members;
-  members.reserve(ks.size());
-  for (std::size_t i = 0; i < ks.size(); ++i) {
-    if (i > 0 && ks[i].first == ks[i - 1].first) {
-      if (m.hashed) (void)e.toValue(ks[i].second);
-      continue;
-    }
-    members.emplace_back(std::move(ks[i].first), e.toValue(ks[i].second));
-  }
-  return Object(ValueMap(platform::OrdMap<Key, Value>::fromAscVector(std::move(members))));
+  return keyedMembersValue(
+      at.ks, [](const void* p, const void* x) { return static_cast<const FieldValue*>(p)->toValue(x); }, &e,
+      m.hashed);
 }
 
 }  // namespace orvane::internal

@@ -26,6 +26,7 @@
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace orvane::internal {
 
@@ -56,6 +57,14 @@ ORVANE_API bool readMembersInto(Reader& r, const FieldReader& e, const MapEntry&
 // order, of entries with one Key the first in the map's order (a Value).
 ORVANE_API void encodeMembers(platform::Sink& s, const FieldEncoder& e, const MapEntry& m, const void* in);
 ORVANE_API Value membersValue(const FieldValue& e, const MapEntry& m, const void* in);
+
+// An object through a Value of entries (Key, the value's address) in a
+// map's order: in Key order, of entries with one Key the first kept (the
+// others still made when encodeAll, the hash maps' rule); each value made
+// by value(ctx, its address). Every text-keyed map's value road shares it.
+using EntryValue = Value (*)(const void* ctx, const void* v);
+ORVANE_API Value keyedMembersValue(std::vector<std::pair<Key, const void*>>& entries, EntryValue value,
+                                   const void* ctx, bool encodeAll);
 
 // Whether the member loops take the map type M.
 template <class M>

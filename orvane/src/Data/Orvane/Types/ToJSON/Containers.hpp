@@ -82,20 +82,12 @@ template <class K, bool encodeAll, class Map, class F>
 Value mapValue(const Map& m, const F& f) {
   const ToJSONKeyFunction<K>& kf = orvane::toJSONKey<K>();
   if (kf.isText()) {
-    std::vector<std::pair<Key, const std::decay_t<decltype(m.begin()->second)>*>> ks;
+    using V = std::decay_t<decltype(m.begin()->second)>;
+    std::vector<std::pair<Key, const void*>> ks;
     for (const auto& kv : m) ks.emplace_back(kf.toKey(kv.first), &kv.second);
-    const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
-    if (!std::is_sorted(ks.begin(), ks.end(), byKey)) std::stable_sort(ks.begin(), ks.end(), byKey);
-    std::vector<std::pair<Key, Value>> members;
-    members.reserve(ks.size());
-    for (std::size_t i = 0; i < ks.size(); ++i) {
-      if (i > 0 && ks[i].first == ks[i - 1].first) {
-        if constexpr (encodeAll) (void)f(*ks[i].second);
-        continue;
-      }
-      members.emplace_back(std::move(ks[i].first), f(*ks[i].second));
-    }
-    return Object(ValueMap(platform::OrdMap<Key, Value>::fromAscVector(std::move(members))));
+    return keyedMembersValue(
+        ks, [](const void* p, const void* x) { return (*static_cast<const F*>(p))(*static_cast<const V*>(x)); }, &f,
+        encodeAll);
   }
   std::vector<Value> pairs;
   for (const auto& kv : m) pairs.push_back(pairValue(kf.toValue(kv.first), f(kv.second)));
