@@ -330,6 +330,16 @@ bool readArray(Reader& r, const One& one) {
   r.leave();
   return ok;
 }
+// Whether the direct road reads a list of A by the engine's loop: the
+// numbers keep a loop of their own, whose read of each element is inlined
+// (the engine's call through the entry would be most of an element's cost).
+template <class A>
+inline constexpr bool readListedByEngine = listedByEngine<A> && !std::is_arithmetic_v<A>;
+// ... and so of a field of type F.
+template <class F>
+inline constexpr bool engineVectorRead = false;
+template <class A>
+inline constexpr bool engineVectorRead<std::vector<A>> = engineVector<std::vector<A>> && readListedByEngine<A>;
 // The elements of an array, each at one level deeper, pushed into xs.
 template <class A, class Push>
 bool readElements(Reader& r, Push&& push) {
@@ -346,7 +356,7 @@ template <class A>
   requires internal::ListOfElements<A>::value
 struct DirectRead<std::vector<A>> {
   static bool read(Reader& r, std::optional<std::vector<A>>& out) {
-    if constexpr (internal::listedByEngine<A>) {
+    if constexpr (internal::readListedByEngine<A>) {
       // The engine's loop, straight into the slot.
       if (internal::readElementsInto(r, internal::FieldReaderOf<A>::value, internal::VectorEntryOf<A>::value,
                                      &out.emplace()))
@@ -599,7 +609,7 @@ struct FieldReaderOf {
   static constexpr FieldReader value = [] {
     if constexpr (platform::isOptional<F>)
       return FieldReader{&readInto<F>, &setNothing<F>};
-    else if constexpr (engineVector<F>)
+    else if constexpr (engineVectorRead<F>)
       return FieldReader{&readVectorInto<typename F::value_type>, nullptr};
     else if constexpr (engineMap<F>)
       return FieldReader{&readMapInto<F>, nullptr};

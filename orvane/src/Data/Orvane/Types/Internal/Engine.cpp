@@ -291,14 +291,19 @@ bool readRecord(Reader& r, const RecordLabels& labels, ReadTable f) {
 }
 
 bool readElementsInto(Reader& r, const FieldReader& e, const VectorEntry& x, void* xs) {
-  // One more element at a time (the vector grows its storage by halves).
-  std::size_t n = 0;
-  x.resize(xs, 0);
-  return readArray(r, [&] {
-    char* at = static_cast<char*>(x.resize(xs, n + 1)) + n * x.size;
-    ++n;
-    return e.read(r, at);
+  // Room made by doubling, so that the vector is resized a few times, not
+  // once an element; the elements past the last read are dropped after.
+  std::size_t n = 0, room = 0;
+  char* data = static_cast<char*>(x.resize(xs, 0));
+  const bool ok = readArray(r, [&] {
+    if (n == room) {
+      room = room == 0 ? 8 : 2 * room;
+      data = static_cast<char*>(x.resize(xs, room));
+    }
+    return e.read(r, data + n++ * x.size);
   });
+  x.resize(xs, n);
+  return ok;
 }
 
 // ---- described types on the direct road -------------------------------------------------------
