@@ -291,14 +291,14 @@ bool readRecord(Reader& r, const RecordLabels& labels, ReadTable f) {
 }
 
 bool readElementsInto(Reader& r, const FieldReader& e, const VectorEntry& x, void* xs) {
-  // Room made by doubling, so that the vector is resized a few times, not
-  // once an element (a short list makes no elements it does not fill); the
+  // Room made by doubling from four elements, so that the vector is resized
+  // a few times, not once an element (a short list moves no elements); the
   // elements past the last read are dropped after.
   std::size_t n = 0, room = 0;
   char* data = static_cast<char*>(x.resize(xs, 0));
   const bool ok = readArray(r, [&] {
     if (n == room) {
-      room = room == 0 ? 1 : 2 * room;
+      room = room == 0 ? 4 : 2 * room;
       data = static_cast<char*>(x.resize(xs, room));
     }
     return e.read(r, data + n++ * x.size);
