@@ -1184,8 +1184,6 @@ const std::uint8_t* digitsEnd(const std::uint8_t* p, const std::uint8_t* e) {
   return p;
 }
 
-const std::uint8_t* plainRunEnd(const std::uint8_t* p, const std::uint8_t* e) { return plainEnd(p, e); }
-
 // Past the plain run: up to the first quotation mark no backslash escapes.
 const std::uint8_t* escapedRunEnd(const std::uint8_t* p, const std::uint8_t* e) {
   StringScan scan{true, false, false};
@@ -1215,7 +1213,7 @@ const platform::parser::Parser<Text>& jstring() {
 }
 
 const platform::parser::Parser<Bytes>& scanDigits() { return runParser<digitsEnd>(); }
-const platform::parser::Parser<Bytes>& scanStringFast() { return runParser<plainRunEnd>(); }
+const platform::parser::Parser<Bytes>& scanStringFast() { return runParser<plainEnd>(); }
 const platform::parser::Parser<Bytes>& finishStringSlow() { return runParser<escapedRunEnd>(); }
 
 const platform::parser::Parser<Integer>& integerPart() {
