@@ -452,7 +452,9 @@ TEST(DirectRoad, MemberNamesMatchedInFieldOrder) {
            R"({"id":1,"id_str":"a","id_str":2})", R"({"id":1,"id\u005fstr":"a"})", R"({"id":1,"id_str\"":"a"})",
            R"({"id":1,"i":2,"id_str":"a"})", R"({"id":1,"":2,"id_str":"a"})", R"({"id":1,"id_str")", R"({"id":1,"id_)",
            R"({"id":1,"id_str":"a","idx":null})", R"({"id":1,"id_str":"a","idx":"\u00e9\/"})",
-           R"({"id":1,"id_str":"a\nb","idx":"x"})", R"({"id":1,"id_str":"a\q","idx":"x"})", R"({"id":1,"id_str":"a","idx":1})"})
+           R"({"id":1,"id_str":"a\nb","idx":"x"})", R"({"id":1,"id_str":"a\q","idx":"x"})", R"({"id":1,"id_str":"a","idx":1})",
+           // Not a name "id" followed by ':' (a name "id::1," without its ':').
+           R"({"id::1,"id_str":"a"})", R"({"id" "id_str":"a"})"})
     EXPECT_TRUE(agrees<direct::Named>(t));
 }
 
