@@ -63,6 +63,15 @@ struct Defaulted {
 };
 PLATFORM_RECORD(Defaulted, "Direct", n, s, k)
 
+// Labels that begin with one another, an optional text.
+struct Named {
+  long long id;
+  std::string id_str;
+  std::optional<std::string> idx;
+  friend bool operator==(const Named&, const Named&) = default;
+};
+PLATFORM_RECORD(Named, "Direct", id, id_str, idx)
+
 // Decoded under rejectUnknownFields through a decoder of its own.
 struct Strict {
   long long a;
@@ -446,9 +455,61 @@ TEST(DirectRoad, VariantsAndClockTimes) {
   EXPECT_TRUE((agrees<std::map<std::chrono::sys_seconds, int>>(R"({"1970-01-01T00:01:00Z":1,"x":2})")));
 }
 
+// The field after the last one read is matched against the bytes first; a
+// name that only begins or ends like it, an escaped one, a cut one or one
+// without its ':' takes the way of any other name.
+TEST(DirectRoad, MemberNamesMatchedInFieldOrder) {
+  for (const char* t : {
+           R"({"id":1,"id_str":"a","idx":"b"})", R"({"id_str":"a","id":1})", R"({"id":1,"id_st":"a","id_str":"b"})",
+           R"({"id":1,"id_strx":"a","id_str":"b"})", R"({"id" :1,"id_str"  :  "a"})", R"({"id":1,"id_str""a"})",
+           R"({"id":1,"id_str":"a","id_str":2})", R"({"id":1,"id\u005fstr":"a"})", R"({"id":1,"id_str\"":"a"})",
+           R"({"id":1,"i":2,"id_str":"a"})", R"({"id":1,"":2,"id_str":"a"})", R"({"id":1,"id_str")", R"({"id":1,"id_)",
+           R"({"id":1,"id_str":"a","idx":null})", R"({"id":1,"id_str":"a","idx":"\u00e9\/"})",
+           R"({"id":1,"id_str":"a\nb","idx":"x"})", R"({"id":1,"id_str":"a\q","idx":"x"})", R"({"id":1,"id_str":"a","idx":1})",
+           // Not a name "id" followed by ':' (a name "id::1," without its ':').
+           R"({"id::1,"id_str":"a"})", R"({"id" "id_str":"a"})"})
+    EXPECT_TRUE(agrees<direct::Named>(t));
+}
+
+// Elements are read into room made in doubling steps: every count around
+// a step, and a failure in each position.
+TEST(DirectRoad, ListsOfEveryLength) {
+  const std::string item = R"({"sku":"s\/","qty":2,"price":1.5})";
+  for (std::size_t n = 0; n <= 17; ++n) {
+    std::string xs = "[";
+    for (std::size_t i = 0; i < n; ++i) xs += (i ? "," : "") + item;
+    EXPECT_TRUE(agrees<std::vector<direct::Item>>(xs + "]"));
+    std::string kids = "[";
+    for (std::size_t i = 0; i < n; ++i) kids += std::string(i ? "," : "") + R"({"v":2,"kids":[]})";
+    EXPECT_TRUE(agrees<direct::Tree>(R"({"v":1,"kids":)" + kids + "]}"));
+    for (std::size_t bad = 0; bad < n; ++bad) {
+      std::string ys = "[";
+      for (std::size_t i = 0; i < n; ++i) ys += std::string(i ? "," : "") + (i == bad ? R"({"sku":1})" : item);
+      EXPECT_TRUE(agrees<std::vector<direct::Item>>(ys + "]"));
+    }
+    EXPECT_TRUE(agrees<std::vector<direct::Item>>(xs));
+  }
+}
+
+// Whitespace runs of every length up to past two vector blocks, of spaces
+// with a line break, tab or carriage return at any place, and at the end
+// of the input.
+TEST(DirectRoad, WhitespaceRuns) {
+  for (std::size_t n = 0; n <= 40; ++n)
+    for (const char other : {' ', '\n', '\t', '\r', 'x'})
+      for (std::size_t at : {std::size_t(0), n / 2, n == 0 ? 0 : n - 1}) {
+        std::string ws(n, ' ');
+        if (n != 0) ws[at] = other;
+        EXPECT_TRUE(agrees<direct::Named>("{" + ws + R"("id":)" + ws + "1," + ws + R"("id_str")" + ws + ":" + ws +
+                                          R"("a")" + ws + "}" + ws));
+        EXPECT_TRUE(agrees<std::vector<long long>>("[1," + ws + "2" + ws + "]"));
+      }
+}
+
 TEST(DirectRoad, MapsKeepTheFirstMember) {
   for (const char* t : {R"({"b":1,"a":2,"b":"x"})", R"({"a":1,"a":2})", R"({"a":"x","a":1})", "{}", R"({"a":1,})",
-                        R"({"\u00e9":1,"é":2})"}) {
+                        R"({"\u00e9":1,"é":2})", R"({"a":1,"b":2,"c":3,"b":"x","a":"y","d":4})",
+                        R"({"d":1,"c":2,"b":3,"a":4,"c":"x","e":5})", R"({"b":1,"c":2,"a":3,"bb":4,"a":"x"})"}) {
     EXPECT_TRUE((agrees<std::map<std::string, long long>>(t)));
     EXPECT_TRUE((agrees<std::unordered_map<std::string, long long>>(t)));
   }

@@ -7,6 +7,7 @@
 #include <platform/numeric/decimal.hpp>
 #include <platform/forms/show.hpp>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,14 +69,22 @@ std::string unexpectedInNumber(Cursor& c, bool asChar) {
   return s + " while parsing number literal";
 }
 
-// Moves the cursor n bytes on.
-void advance(Cursor& c, std::size_t n) {
-  while (n > 0 && c.fill()) {
-    const std::size_t k = std::min(n, c.chunk.size() - c.off);
-    c.off += k;
-    n -= k;
+// The run from the cursor on, across chunks, of at most `max` bytes that
+// `end(b, e)` takes (the end of its run in [b, e)), appended to `out`; the
+// cursor is left after it.
+template <class End>
+void gather(Cursor& c, std::size_t max, std::string& out, End end) {
+  for (std::size_t n = 0; n < max && c.fill();) {
+    const std::uint8_t* const b = c.chunk.data() + c.off;
+    const std::uint8_t* const e = b + std::min(max - n, c.chunk.size() - c.off);
+    const std::uint8_t* const q = end(b, e);
+    out.append(reinterpret_cast<const char*>(b), static_cast<std::size_t>(q - b));
+    c.off += static_cast<std::size_t>(q - b);
+    n += static_cast<std::size_t>(q - b);
+    if (q != e) return;
   }
 }
+const std::uint8_t* takeAll(const std::uint8_t*, const std::uint8_t* e) { return e; }
 
 // The number literal from the cursor (its first digit, or the byte after a
 // minus sign), negated when `negative`; false with the message in `err`.
@@ -94,19 +103,12 @@ bool number(Cursor& c, bool negative, tokens::Number& out, std::string& err) {
   if (n.end < chunkEnd || c.rest.empty()) {
     c.off = static_cast<std::size_t>(n.end - c.chunk.data());
   } else {
-    const Cursor from = c;
-    for (bool more = true; more;) {
-      const std::uint8_t* const b = c.chunk.data() + c.off;
-      const std::uint8_t* const e = c.chunk.data() + c.chunk.size();
-      const std::uint8_t* const q = numberRunEnd(b, e);
-      spill.append(reinterpret_cast<const char*>(b), static_cast<std::size_t>(q - b));
-      c.off = static_cast<std::size_t>(q - c.chunk.data());
-      more = q == e && c.fetch();
-    }
+    Cursor probe = c;
+    gather(probe, SIZE_MAX, spill, numberRunEnd);
     start = reinterpret_cast<const std::uint8_t*>(spill.data());
     n = scanNumber(start, start + spill.size());
-    c = from;
-    advance(c, static_cast<std::size_t>(n.end - start));
+    std::string taken;
+    gather(c, static_cast<std::size_t>(n.end - start), taken, takeAll);
   }
   switch (n.stop) {
     case NumberScan::Stop::done: break;
@@ -184,10 +186,9 @@ bool literal(Cursor& c, std::string_view lit) {
   }
   // The literal goes on in the next chunks.
   Cursor probe = c;
-  for (const char b : lit) {
-    if (!probe.fill() || probe.peek() != static_cast<std::uint8_t>(b)) return false;
-    ++probe.off;
-  }
+  std::string got;
+  gather(probe, lit.size(), got, takeAll);
+  if (got != lit) return false;
   c = std::move(probe);
   return true;
 }
@@ -264,13 +265,11 @@ bool Cursor::fetch() {
 std::string Event::errorText() const {
   if (suffix == nullptr) return message;
   // The first bytes from `at`, each shown as the character of its code.
-  std::u32string chars;
+  std::string head;
   Cursor c = at;
-  while (chars.size() < excerptLength && c.fill()) {
-    const std::size_t n = std::min(excerptLength - chars.size(), c.chunk.size() - c.off);
-    for (std::size_t i = 0; i < n; ++i) chars.push_back(c.chunk[c.off + i]);
-    c.off += n;
-  }
+  gather(c, excerptLength, head, takeAll);
+  const std::u32string chars(reinterpret_cast<const std::uint8_t*>(head.data()),
+                             reinterpret_cast<const std::uint8_t*>(head.data() + head.size()));
   std::string s = "Unexpected ";
   if (chars.empty())
     s += "end-of-input";

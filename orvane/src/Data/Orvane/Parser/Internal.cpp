@@ -36,6 +36,11 @@ constexpr std::string_view msgExponent = "Failed reading: exponent out of range"
 constexpr std::string_view msgNoEnd = "Failed reading: string without end";
 constexpr std::string_view msgControl = "Failed reading: unescaped control character";
 
+// "Failed reading: " and the text.
+std::string failedReading(std::string_view text) {
+  return std::string(platform::parser::failedReadingPrefix).append(text);
+}
+
 // ---- input ----------------------------------------------------------------
 
 // The bytes received so far: global positions [base, end) at data.
@@ -84,7 +89,7 @@ struct StrScan {
       const std::span<const std::uint8_t> body(in.ptr(s.bodyStart), static_cast<std::size_t>(s.off - s.bodyStart));
       std::optional<Text> t = stringText(body, s.scan, arena);
       if (!t) {
-        f = {after, std::string(platform::parser::failedReadingPrefix) + platform::DecodeError::invalidUtf8().message()};
+        f = {after, failedReading(platform::DecodeError::invalidUtf8().message())};
         return Tok::fail;
       }
       text = std::move(*t);
@@ -171,7 +176,7 @@ Tok readNumber(const In& in, std::uint64_t s, std::uint64_t e, Decimal& out, std
     coeff = coefficientOf(start, n, neg, re ? re->droppedZeros : 0);
   } catch (const platform::Error& err) {
     // Beyond the big integers' size limit (over a billion digits).
-    f = {i, std::string(platform::parser::failedReadingPrefix) + err.what()};
+    f = {i, failedReading(err.what())};
     return Tok::fail;
   }
   if (!re) {
@@ -915,11 +920,8 @@ class Machine {
       refused = builder_.build(members_, base, map, &region_.region(), scratch_);
       if (!refused) v = region_.make<0>(std::move(map));
     }
-    if (!refused) return true;
-    std::string m(platform::parser::failedReadingPrefix);
-    m += *refused;
-    failAt(pos_, std::move(m), Ctx::child);
-    return false;
+    if (refused) failAt(pos_, failedReading(*refused), Ctx::child);
+    return !refused;
   }
 
   const B& builder_;
@@ -942,14 +944,26 @@ class Machine {
   ParseResult out_;
 };
 
-// Records a failure in the facility's state.
-void failState(platform::parser::State& s, std::uint64_t pos, std::string message,
-               const std::vector<std::string>& labels) {
-  s.failAt(static_cast<std::size_t>(pos), std::move(message));
-  for (auto it = labels.rbegin(); it != labels.rend(); ++it) s.addLabel(*it);
-}
-
 void suspend(platform::parser::State& s) { s.demand(s.available() + 1); }
+
+// A step's outcome handed to the facility's state: suspended for more, its
+// failure recorded (with the labels, outermost first), or its value with
+// the position after it.
+template <class T>
+std::optional<T> tokenOutcome(platform::parser::State& s, Tok r, TokFail& f, std::uint64_t after, T value,
+                              const std::vector<std::string>& labels = {}) {
+  if (r == Tok::more) {
+    suspend(s);
+    return std::nullopt;
+  }
+  if (r == Tok::fail) {
+    s.failAt(static_cast<std::size_t>(f.pos), std::move(f.message));
+    for (auto it = labels.rbegin(); it != labels.rend(); ++it) s.addLabel(*it);
+    return std::nullopt;
+  }
+  s.setPos(static_cast<std::size_t>(after));
+  return value;
+}
 
 In stateInput(const platform::parser::State& s) {
   return In{s.input().data(), 0, s.input().size(), s.complete()};
@@ -1017,12 +1031,8 @@ platform::parser::Parser<Value> facilityParser(B b) {
       suspend(s);
       return std::nullopt;
     }
-    if (st == Tok::fail) {
-      failState(s, m.outcome().position, std::move(m.outcome().message), m.outcome().contexts);
-      return std::nullopt;
-    }
-    s.setPos(m.outcome().position);
-    return std::move(m.outcome().value);
+    TokFail f{m.outcome().position, std::move(m.outcome().message)};
+    return tokenOutcome(s, st, f, f.pos, std::move(m.outcome().value), m.outcome().contexts);
   });
 }
 
@@ -1134,22 +1144,6 @@ const platform::parser::Parser<platform::parser::Unit>& skipSpace() {
 
 namespace {
 
-// A token scanned over the facility's input: suspended for more, its
-// failure recorded, or its value with the position after it.
-template <class T>
-std::optional<T> tokenOutcome(platform::parser::State& s, Tok r, TokFail& f, std::uint64_t after, T value) {
-  if (r == Tok::more) {
-    suspend(s);
-    return std::nullopt;
-  }
-  if (r == Tok::fail) {
-    failState(s, f.pos, std::move(f.message), {});
-    return std::nullopt;
-  }
-  s.setPos(static_cast<std::size_t>(after));
-  return value;
-}
-
 std::optional<Text> stringBody(platform::parser::State& s) {
   StrScan scan{s.pos(), s.pos(), {}};
   Text t;
@@ -1190,8 +1184,6 @@ const std::uint8_t* digitsEnd(const std::uint8_t* p, const std::uint8_t* e) {
   return p;
 }
 
-const std::uint8_t* plainRunEnd(const std::uint8_t* p, const std::uint8_t* e) { return plainEnd(p, e); }
-
 // Past the plain run: up to the first quotation mark no backslash escapes.
 const std::uint8_t* escapedRunEnd(const std::uint8_t* p, const std::uint8_t* e) {
   StringScan scan{true, false, false};
@@ -1221,7 +1213,7 @@ const platform::parser::Parser<Text>& jstring() {
 }
 
 const platform::parser::Parser<Bytes>& scanDigits() { return runParser<digitsEnd>(); }
-const platform::parser::Parser<Bytes>& scanStringFast() { return runParser<plainRunEnd>(); }
+const platform::parser::Parser<Bytes>& scanStringFast() { return runParser<plainEnd>(); }
 const platform::parser::Parser<Bytes>& finishStringSlow() { return runParser<escapedRunEnd>(); }
 
 const platform::parser::Parser<Integer>& integerPart() {
@@ -1229,18 +1221,17 @@ const platform::parser::Parser<Integer>& integerPart() {
     if (!s.demand(1)) return std::nullopt;
     std::optional<Bytes> run = takeRun(s, digitsEnd);
     if (!run) return std::nullopt;
-    std::string message;
+    TokFail f{s.pos(), {}};
     if (run->size() == 0 || (run->size() >= 2 && run->span()[0] == '0')) {
-      message = run->size() == 0 ? msgTakeWhile1 : msgLeadingZero;
+      f.message = run->size() == 0 ? msgTakeWhile1 : msgLeadingZero;
     } else {
       try {
         return bsToInteger(run->span());
       } catch (const platform::Error& e) {
-        message = std::string(platform::parser::failedReadingPrefix) + e.what();
+        f.message = failedReading(e.what());
       }
     }
-    failState(s, s.pos(), std::move(message), {});
-    return std::nullopt;
+    return tokenOutcome<Integer>(s, Tok::fail, f, 0, {});
   });
   return p;
 }

@@ -61,8 +61,11 @@ bool Reader::readNumber(NumberText& out) noexcept {
 }
 
 bool Reader::readString(std::string& out) {
-  return readStringWith(p_, e_, text_, [&out](std::span<const std::uint8_t> t) {
-    out.assign(reinterpret_cast<const char*>(t.data()), t.size());
+  // A body with escapes is decoded straight into out (left as it is when
+  // the road refuses the text anyway), any other copied from the bytes.
+  return readStringWith(p_, e_, out, [&out](std::span<const std::uint8_t> t) {
+    const char* const at = reinterpret_cast<const char*>(t.data());
+    if (at != out.data()) out.assign(at, t.size());
   });
 }
 

@@ -27,6 +27,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -112,6 +113,28 @@ class ORVANE_API Reader {
   bool firstMember(bool& more) noexcept { return first('}', more); }
   bool nextMember(bool& more) noexcept { return next('}', more); }
   bool readKey(KeyText& out);
+  // Whether the next member name is exactly `name`, taking it and its ':'
+  // when it is (the reader stays where it was otherwise). `name` is a plain
+  // one: printable ASCII without quotation mark or backslash (plainName),
+  // so that its bytes followed by '"' can be nothing but that name.
+  bool matchKey(std::string_view name) noexcept {
+    skipSpace();
+    const std::size_t n = name.size();
+    if (static_cast<std::size_t>(e_ - p_) < n + 2 || *p_ != '"' || p_[n + 1] != '"' || !sameBytes(p_ + 1, name.data(), n))
+      return false;
+    const std::uint8_t* const at = p_;
+    p_ += n + 2;
+    if (open(':')) return true;
+    p_ = at;
+    return false;
+  }
+  // Whether matchKey may be given this name.
+  static bool plainName(std::string_view name) noexcept {
+    for (const char c : name)
+      if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F)
+        return false;
+    return true;
+  }
 
   // The next value passed over, its syntax checked as the value parser
   // checks it.
@@ -144,8 +167,33 @@ class ORVANE_API Reader {
       default: return Kind::Other;
     }
   }
+  // One byte of whitespace (the space after a ':') is passed in line, a
+  // longer run out of line.
   void skipSpace() noexcept {
-    if (p_ != e_ && internal::isJsonSpace(*p_)) p_ = internal::spaceEndCalled(p_, e_);
+    if (p_ != e_ && internal::isJsonSpace(*p_)) {
+      ++p_;
+      if (p_ != e_ && internal::isJsonSpace(*p_)) p_ = internal::spaceEndCalled(p_, e_);
+    }
+  }
+  // The n bytes at a equal those at b (names are short: words, then bytes).
+  static bool sameBytes(const std::uint8_t* a, const char* b, std::size_t n) noexcept {
+    for (; n >= 8; a += 8, b += 8, n -= 8) {
+      std::uint64_t x, y;
+      std::memcpy(&x, a, 8);
+      std::memcpy(&y, b, 8);
+      if (x != y) return false;
+    }
+    if (n >= 4) {
+      std::uint32_t x0, y0, x1, y1;
+      std::memcpy(&x0, a, 4);
+      std::memcpy(&y0, b, 4);
+      std::memcpy(&x1, a + n - 4, 4);
+      std::memcpy(&y1, b + n - 4, 4);
+      return x0 == y0 && x1 == y1;
+    }
+    for (; n != 0; ++a, ++b, --n)
+      if (*a != static_cast<std::uint8_t>(*b)) return false;
+    return true;
   }
   bool literal(std::string_view lit) noexcept {
     skipSpace();

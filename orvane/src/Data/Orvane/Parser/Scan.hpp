@@ -21,6 +21,10 @@
 #include <string_view>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace orvane::internal {
 
 // ---- whitespace --------------------------------------------------------------
@@ -31,6 +35,18 @@ namespace orvane::internal {
   while (p != e && isJsonSpace(*p)) {
     ++p;
     if (std::is_constant_evaluated()) continue;
+#if defined(__SSE2__)
+    // Sixteen bytes a step where vector registers are at hand.
+    while (e - p >= 16 && *p == W8_SPACE) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const unsigned spaces = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+      if (spaces != 0xFFFF) {
+        p += std::countr_zero(~spaces);
+        break;
+      }
+      p += 16;
+    }
+#endif
     while (e - p >= 8 && *p == W8_SPACE) {
       std::uint64_t x;
       std::memcpy(&x, p, 8);

@@ -20,6 +20,7 @@ RecordLabels::RecordLabels(std::vector<std::string_view> fieldLabels, bool rejec
   std::vector<std::string_view> sorted = labels;
   std::sort(sorted.begin(), sorted.end());
   direct = labels.size() <= 64 && std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+  plain = std::all_of(labels.begin(), labels.end(), [](std::string_view l) { return Reader::plainName(l); });
 }
 
 bool readViaValueWith(Reader& r, DocumentDecoder decode, void* out) {

@@ -437,6 +437,11 @@ struct ORVANE_API RecordLabels {
   bool direct = false;
   bool rejectUnknown = false;
   std::vector<std::string_view> labels;
+  // Whether every label may be matched against the bytes as they are
+  // (Reader::plainName).
+  bool plain = false;
+  // The labels to try first against the bytes (null when they cannot be).
+  const std::string_view* expected() const noexcept { return plain ? labels.data() : nullptr; }
   // The field of a member name (labels.size() when none); `guess` is tried
   // first (members usually come in field order).
   std::size_t find(std::string_view k, std::size_t guess) const noexcept {
@@ -452,18 +457,24 @@ struct ORVANE_API RecordLabels {
 // gives a member's field (n when none), field(j) reads field j's value
 // (entering a nesting level itself); a repeated member is passed over, an
 // unknown one passed over or, under rejectUnknown, refused. `seen` holds
-// the fields read. Shared by the record engine and the per-type readers.
+// the fields read. Members usually come in field order, so the field after
+// the last one read is guessed first: given the labels in `expected`
+// (plain ones, distinct), its label is matched against the bytes before
+// any name is scanned. Shared by the record engine and the per-type readers.
 template <class Find, class Field>
-bool readMembers(Reader& r, std::size_t n, bool rejectUnknown, const Find& find, const Field& field,
-                 std::uint64_t& seen) {
+bool readMembers(Reader& r, std::size_t n, bool rejectUnknown, const std::string_view* expected, const Find& find,
+                 const Field& field, std::uint64_t& seen) {
   if (!r.beginObject()) return false;
   bool more = false;
   if (!r.firstMember(more)) return false;
   std::size_t guess = 0;
   Reader::KeyText k;
   while (more) {
-    if (!r.readKey(k)) return false;
-    const std::size_t j = find(k.view(), guess);
+    std::size_t j = guess;
+    if (!(expected && guess < n && r.matchKey(expected[guess]))) {
+      if (!r.readKey(k)) return false;
+      j = find(k.view(), guess);
+    }
     if (j == n && rejectUnknown) return false;
     if (j < n && !(seen >> j & 1)) {
       seen |= std::uint64_t(1) << j;
@@ -523,13 +534,14 @@ struct RecordReader {
   }
 
   static bool read(Reader& r, const RecordLabels& labels, std::optional<T>& out) {
-    return read(r, labels.rejectUnknown, [&](std::string_view k, std::size_t guess) { return labels.find(k, guess); },
-                out);
+    return read(r, labels.rejectUnknown, labels.expected(),
+                [&](std::string_view k, std::size_t guess) { return labels.find(k, guess); }, out);
   }
   // The same with find(name, guess) giving the field of a member name (n
-  // when none).
+  // when none), `expected` as readMembers takes it.
   template <class Find>
-  static bool read(Reader& r, bool rejectUnknown, const Find& find, std::optional<T>& out) {
+  static bool read(Reader& r, bool rejectUnknown, const std::string_view* expected, const Find& find,
+                   std::optional<T>& out) {
     Slots slots;
     std::uint64_t seen = 0;
     const auto one = [&](std::size_t j) {
@@ -539,7 +551,7 @@ struct RecordReader {
       }(std::make_index_sequence<n>{});
       return ok;
     };
-    if (!readMembers(r, n, rejectUnknown, find, one, seen)) return false;
+    if (!readMembers(r, n, rejectUnknown, expected, find, one, seen)) return false;
     return [&]<std::size_t... J>(std::index_sequence<J...>) {
       if (!(absent<J>(seen, slots) && ...)) return false;
       out.emplace(platform::makeConstructor<T, I>(std::move(*std::get<J>(slots))...));
@@ -558,10 +570,18 @@ bool readInto(Reader& r, void* out) {
       *static_cast<F*>(out) = std::nullopt;
       return true;
     }
-    std::optional<typename F::value_type> x;
-    if (!readAt<typename F::value_type>(r, x)) return false;
-    static_cast<F*>(out)->emplace(std::move(*x));
-    return true;
+    if constexpr (std::is_same_v<typename F::value_type, std::string>) {
+      // Into the field's own string (its storage kept where it has one).
+      auto& o = *static_cast<F*>(out);
+      return r.peek() == Reader::Kind::String && r.readString(o ? *o : o.emplace());
+    } else {
+      std::optional<typename F::value_type> x;
+      if (!readAt<typename F::value_type>(r, x)) return false;
+      static_cast<F*>(out)->emplace(std::move(*x));
+      return true;
+    }
+  } else if constexpr (std::is_same_v<F, std::string>) {
+    return r.peek() == Reader::Kind::String && r.readString(*static_cast<std::string*>(out));
   } else {
     std::optional<F> x;
     if (!readAt<F>(r, x)) return false;
@@ -608,17 +628,17 @@ template <class F>
 struct FieldReaderOf {
   static constexpr FieldReader value = [] {
     if constexpr (platform::isOptional<F>)
-      return FieldReader{&readInto<F>, &setNothing<F>};
+      return FieldReader{&readInto<F>, &setNothing<F>, inlineField<F>()};
     else if constexpr (engineVectorRead<F>)
-      return FieldReader{&readVectorInto<typename F::value_type>, nullptr};
+      return FieldReader{&readVectorInto<typename F::value_type>, nullptr, InlineField::None};
     else if constexpr (engineMap<F>)
-      return FieldReader{&readMapInto<F>, nullptr};
+      return FieldReader{&readMapInto<F>, nullptr, InlineField::None};
     else if constexpr (readByEngine<F>)
-      return FieldReader{&readRecordInto<F>, nullptr};
+      return FieldReader{&readRecordInto<F>, nullptr, InlineField::None};
     else if constexpr (ReadsInPlace<F>)
-      return FieldReader{&FromJSON<F>::readInPlace, nullptr};
+      return FieldReader{&FromJSON<F>::readInPlace, nullptr, InlineField::None};
     else
-      return FieldReader{&readInto<F>, nullptr};
+      return FieldReader{&readInto<F>, nullptr, inlineField<F>()};
   }();
 };
 

@@ -264,17 +264,41 @@ namespace {
 // a member's field (n when none, more for a member passed over without
 // being unknown); each field one level deeper; fields left absent are
 // nothing when optional, else the road refuses.
+// One field or element: the common types read here, any other through its
+// entry.
+[[gnu::always_inline]] inline bool readField(const FieldReader& e, Reader& r, void* at) {
+  switch (e.inlined) {
+    case InlineField::Bool:
+      return readInto<bool>(r, at);
+    case InlineField::Int:
+      return readInto<int>(r, at);
+    case InlineField::LongLong:
+      return readInto<long long>(r, at);
+    case InlineField::Double:
+      return readInto<double>(r, at);
+    case InlineField::String:
+      return readInto<std::string>(r, at);
+    case InlineField::OptionalString:
+      return readInto<std::optional<std::string>>(r, at);
+    case InlineField::OptionalLongLong:
+      return readInto<std::optional<long long>>(r, at);
+    case InlineField::None:
+      break;
+  }
+  return e.read(r, at);
+}
+
 template <class Find>
-bool fieldsFrom(Reader& r, bool rejectUnknown, const Find& find, ReadTable f) {
+bool fieldsFrom(Reader& r, bool rejectUnknown, const std::string_view* expected, const Find& find, ReadTable f) {
   const std::size_t n = f.entries.size();
   std::uint64_t seen = 0;
   const auto field = [&](std::size_t j) {
     if (!r.enter()) return false;
-    const bool ok = f.entries[j]->read(r, f.at[j]);
+    const bool ok = readField(*f.entries[j], r, f.at[j]);
     r.leave();
     return ok;
   };
-  if (!readMembers(r, n, rejectUnknown, find, field, seen)) return false;
+  if (!readMembers(r, n, rejectUnknown, expected, find, field, seen)) return false;
   for (std::size_t j = 0; j < n; ++j) {
     if (seen >> j & 1) continue;
     if (!f.entries[j]->setNothing) return false;
@@ -286,22 +310,22 @@ bool fieldsFrom(Reader& r, bool rejectUnknown, const Find& find, ReadTable f) {
 }  // namespace
 
 bool readRecord(Reader& r, const RecordLabels& labels, ReadTable f) {
-  return fieldsFrom(r, labels.rejectUnknown, [&](std::string_view k, std::size_t guess) { return labels.find(k, guess); },
-                    f);
+  return fieldsFrom(
+      r, labels.rejectUnknown, labels.expected(),
+      [&](std::string_view k, std::size_t guess) { return labels.find(k, guess); }, f);
 }
 
 bool readElementsInto(Reader& r, const FieldReader& e, const VectorEntry& x, void* xs) {
-  // Room made by doubling from four elements, so that the vector is resized
-  // a few times, not once an element (a short list moves no elements); the
-  // elements past the last read are dropped after.
+  // The vector is made room for in doubling steps (elements made default,
+  // then read over), and cut to the elements read at the end.
   std::size_t n = 0, room = 0;
   char* data = static_cast<char*>(x.resize(xs, 0));
   const bool ok = readArray(r, [&] {
     if (n == room) {
-      room = room == 0 ? 4 : 2 * room;
+      room = room < 4 ? 4 : 2 * room;
       data = static_cast<char*>(x.resize(xs, room));
     }
-    return e.read(r, data + n++ * x.size);
+    return readField(e, r, data + n++ * x.size);
   });
   x.resize(xs, n);
   return ok;
@@ -347,7 +371,7 @@ bool fillBody(const void* p, ReadTable f) {
     const std::size_t n = labels.size();
     const Key* passed = b.tagged ? &b.info.tagField : nullptr;
     return fieldsFrom(
-        r, o.rejectUnknownFields,
+        r, o.rejectUnknownFields, nullptr,
         [&](std::string_view key, std::size_t guess) {
           if (guess < n && labels[guess].view() == key) return guess;
           for (std::size_t j = 0; j < n; ++j)

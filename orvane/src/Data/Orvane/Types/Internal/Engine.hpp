@@ -20,7 +20,9 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -50,15 +52,27 @@ struct FieldDecoder {
   void (*setNothing)(void* out);
 };
 
+// The field types that the byte roads read and write in the engine itself,
+// without a call through their entry (the common scalars and texts).
+enum class InlineField : unsigned char { None, Bool, Int, LongLong, Double, String, OptionalString, OptionalLongLong };
+template <class F>
+constexpr InlineField inlineField() {
+  if constexpr (std::is_same_v<F, bool>) return InlineField::Bool;
+  else if constexpr (std::is_same_v<F, int>) return InlineField::Int;
+  else if constexpr (std::is_same_v<F, long long>) return InlineField::LongLong;
+  else if constexpr (std::is_same_v<F, double>) return InlineField::Double;
+  else if constexpr (std::is_same_v<F, std::string>) return InlineField::String;
+  else if constexpr (std::is_same_v<F, std::optional<std::string>>) return InlineField::OptionalString;
+  else if constexpr (std::is_same_v<F, std::optional<long long>>) return InlineField::OptionalLongLong;
+  else return InlineField::None;
+}
+
 // A field type's entry on the direct road (false: the road refuses).
 struct FieldReader {
   bool (*read)(Reader& r, void* out);
   void (*setNothing)(void* out);
+  InlineField inlined;
 };
-
-// The field types that the byte road writes in the engine itself, without
-// a call through their entry (the common scalars and texts).
-enum class InlineField : unsigned char { None, Bool, Int, LongLong, Double, String, OptionalString, OptionalLongLong };
 
 // A field type's entry on the byte road.
 struct FieldEncoder {

@@ -101,17 +101,6 @@ bool isNothing(const void* in) {
   return !static_cast<const F*>(in)->has_value();
 }
 template <class F>
-constexpr InlineField inlineField() {
-  if constexpr (std::is_same_v<F, bool>) return InlineField::Bool;
-  else if constexpr (std::is_same_v<F, int>) return InlineField::Int;
-  else if constexpr (std::is_same_v<F, long long>) return InlineField::LongLong;
-  else if constexpr (std::is_same_v<F, double>) return InlineField::Double;
-  else if constexpr (std::is_same_v<F, std::string>) return InlineField::String;
-  else if constexpr (std::is_same_v<F, std::optional<std::string>>) return InlineField::OptionalString;
-  else if constexpr (std::is_same_v<F, std::optional<long long>>) return InlineField::OptionalLongLong;
-  else return InlineField::None;
-}
-template <class F>
 struct FieldEncoderOf {
   static constexpr FieldEncoder value = [] {
     if constexpr (platform::isOptional<F>)
