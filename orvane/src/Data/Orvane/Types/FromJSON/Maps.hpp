@@ -21,8 +21,7 @@
 #include <Data/Orvane/Types/FromJSON/Class.hpp>
 #include <Data/Orvane/Types/FromJSON/Scalars.hpp>
 
-#include <platform/containers/hashmap.hpp>
-#include <platform/containers/intmap.hpp>
+#include <platform/containers/fwd.hpp>
 #include <platform/containers/ordmap.hpp>
 #include <platform/core/tags.hpp>
 
