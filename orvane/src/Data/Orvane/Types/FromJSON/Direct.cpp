@@ -4,6 +4,11 @@
 
 namespace orvane::internal {
 
+bool stringKeysCoerce() {
+  static const bool coerce = fromJSONKey<std::string>().isCoerce();
+  return coerce;
+}
+
 RecordLabels::RecordLabels(const GenericInfo& info) {
   rejectUnknown = info.options.rejectUnknownFields;
   if (info.constructors.size() != 1) return;

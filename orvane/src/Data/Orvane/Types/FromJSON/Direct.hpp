@@ -399,12 +399,17 @@ struct DirectRead<std::tuple<Ts...>> {
 // ---- maps keyed by their member names --------------------------------------------------------
 
 namespace internal {
+// Whether std::string's keys are the member names unchanged (its
+// FromJSONKey, asked in the library: the key function's class is not
+// instantiated in every unit).
+ORVANE_API bool stringKeysCoerce();
+
 // The members of an object as (name, value) for a map that keeps the first
 // value of each name: a repeated name's value is passed over, not decoded.
 // has(name) says whether it is already there, put(name, value) adds it.
 template <class V, class Has, class Put>
 bool readMembers(Reader& r, Has&& has, Put&& put) {
-  if (!fromJSONKey<std::string>().isCoerce()) return false;
+  if (!stringKeysCoerce()) return false;
   if (!r.beginObject()) return false;
   bool more = false;
   if (!r.firstMember(more)) return false;
@@ -439,7 +444,7 @@ template <class V, class Al>
 struct DirectRead<std::map<std::string, V, std::less<std::string>, Al>> {
   using M = std::map<std::string, V, std::less<std::string>, Al>;
   static bool read(Reader& r, std::optional<M>& out) {
-    if (!fromJSONKey<std::string>().isCoerce()) return internal::readViaValue<M>(r, out);
+    if (!internal::stringKeysCoerce()) return internal::readViaValue<M>(r, out);
     M m;
     if (!internal::readMembers<V>(
             r, [&](const std::string& k) { return m.find(k) != m.end(); },
@@ -453,7 +458,7 @@ template <class V, class Al>
 struct DirectRead<std::unordered_map<std::string, V, std::hash<std::string>, std::equal_to<std::string>, Al>> {
   using M = std::unordered_map<std::string, V, std::hash<std::string>, std::equal_to<std::string>, Al>;
   static bool read(Reader& r, std::optional<M>& out) {
-    if (!fromJSONKey<std::string>().isCoerce()) return internal::readViaValue<M>(r, out);
+    if (!internal::stringKeysCoerce()) return internal::readViaValue<M>(r, out);
     M m;
     if (!internal::readMembers<V>(
             r, [&](const std::string& k) { return m.find(k) != m.end(); },
