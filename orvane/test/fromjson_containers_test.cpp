@@ -2,6 +2,8 @@
 #include <Data/Orvane/Collections.hpp>
 #include <Data/Orvane/Functors.hpp>
 
+#include <platform/containers/uvector.hpp>
+
 #include <array>
 #include <deque>
 #include <functional>

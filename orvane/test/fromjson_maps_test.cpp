@@ -1,5 +1,8 @@
 #include "fromjson_support.hpp"
 
+#include <platform/containers/hashmap.hpp>
+#include <platform/containers/intmap.hpp>
+
 #include <map>
 #include <optional>
 #include <string>

@@ -4,6 +4,10 @@
 #include <Data/Orvane/Collections.hpp>
 #include <Data/Orvane/Functors.hpp>
 
+#include <platform/containers/hashmap.hpp>
+#include <platform/containers/intmap.hpp>
+#include <platform/containers/uvector.hpp>
+
 #include <gtest/gtest.h>
 
 #include <array>

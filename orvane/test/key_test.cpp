@@ -2,6 +2,7 @@
 #include <Data/Orvane/KeyMap.hpp>
 
 #include <platform/forms/datawalk.hpp>
+#include <platform/containers/hashmap.hpp>
 #include <platform/core/error.hpp>
 #include <platform/forms/lift.hpp>
 #include <platform/forms/read.hpp>

@@ -2,6 +2,9 @@
 
 #include "typed_road_agreement.hpp"
 
+#include <platform/containers/hashmap.hpp>
+#include <platform/containers/intmap.hpp>
+
 #include <string>
 #include <vector>
 

@@ -10,6 +10,8 @@
 // (DotNetTime and the time types complete; their instances are here, for a
 // unit that includes the time type's own header) and
 // <Data/Orvane/KeyMap/Interfaces.hpp> (KeyMap in the container interfaces).
+// The codecs of the platform's hash and integer maps, unboxed vectors and
+// arrays are here; a unit using one includes the container's own header.
 //
 //   struct Point { int x; int y; };
 //   PLATFORM_RECORD(Point, "Geometry", x, y)

@@ -11,7 +11,7 @@
 #include <platform/core/error.hpp>
 #include <platform/core/export.hpp>
 #include <platform/core/hash.hpp>
-#include <platform/containers/hashmap.hpp>
+#include <platform/containers/fwd.hpp>
 #include <platform/forms/lift.hpp>
 #include <platform/containers/ordmap.hpp>
 #include <platform/forms/readfwd.hpp>

@@ -2,6 +2,7 @@
 
 #include <Data/Orvane/Internal/Strings.hpp>
 
+#include <platform/containers/ordset.hpp>
 #include <platform/forms/readnumber.hpp>
 
 #include <algorithm>

@@ -15,7 +15,7 @@
 #include <platform/core/export.hpp>
 #include <platform/core/hash.hpp>
 #include <platform/forms/lift.hpp>
-#include <platform/containers/ordset.hpp>
+#include <platform/containers/fwd.hpp>
 #include <platform/forms/readfwd.hpp>
 #include <platform/forms/show.hpp>
 #include <platform/text/text.hpp>

@@ -22,8 +22,7 @@
 #include <Data/Orvane/Types/FromJSON/Scalars.hpp>
 #include <Data/Orvane/Types/Internal/EngineMaps.hpp>
 
-#include <platform/containers/hashmap.hpp>
-#include <platform/containers/intmap.hpp>
+#include <platform/containers/fwd.hpp>
 #include <platform/containers/ordmap.hpp>
 #include <platform/core/tags.hpp>
 

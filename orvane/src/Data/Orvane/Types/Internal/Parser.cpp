@@ -17,6 +17,10 @@ JSONPath ParseContext::path() const {
   return out;
 }
 
+IError ParseContext::failure(std::string message) const {
+  return IError{wantsPath_ ? path() : JSONPath{}, std::move(message)};
+}
+
 namespace internal {
 
 const IError* holdFailureAt(const ParseContext& c, std::string message) {

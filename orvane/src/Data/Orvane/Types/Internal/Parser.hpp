@@ -72,10 +72,10 @@ class ParseContext {
 
   // The current path, outermost first.
   ORVANE_API JSONPath path() const;
-  // A failure here with the message (the path only when wanted).
-  IError failure(std::string message) const {
-    return IError{wantsPath_ ? path() : JSONPath{}, std::move(message)};
-  }
+  // A failure here with the message (the path only when wanted). Defined in
+  // the library: building the failure instantiates the path's vector and
+  // element copies, which no unit needs for itself.
+  ORVANE_API IError failure(std::string message) const;
 
  private:
   const PathFrame* top_ = nullptr;

@@ -14,16 +14,16 @@
 // the map's own order, through a Value it is in Key order (of entries with
 // one key text the first in the map's order is kept).
 
+<<<<<<< HEAD
 #include <Data/Orvane/Types/Internal/EngineMaps.hpp>
+=======
+#include <Data/Orvane/Internal/Arrays.hpp>
+>>>>>>> h2umb
 #include <Data/Orvane/Types/ToJSON/Class.hpp>
 #include <Data/Orvane/Types/ToJSON/Instances.hpp>
 
-#include <platform/containers/array.hpp>
-#include <platform/containers/hashmap.hpp>
-#include <platform/containers/intmap.hpp>
 #include <platform/containers/ordmap.hpp>
 #include <platform/core/tags.hpp>
-#include <platform/containers/uvector.hpp>
 #include <platform/containers/vector.hpp>
 
 #include <algorithm>
