@@ -13,6 +13,32 @@
 
 namespace orvane::internal {
 
+// ---- fields that use a one-parameter form's parameter -----------------------------------------
+
+// Their entries call through the table's context; every other entry is
+// called as it is.
+namespace {
+
+inline std::optional<IError> decodeSomeField(const FieldDecoder& e, const void* ctx, const Value& v,
+                                             const ParseContext& c, void* at) {
+  return e.decodeWith ? e.decodeWith(ctx, v, c, at) : e.decodeSome(v, c, at);
+}
+inline std::optional<IError> decodeWholeField(const FieldDecoder& e, const void* ctx, const Value& v,
+                                              const ParseContext& c, void* at) {
+  return e.decodeWith ? e.decodeWith(ctx, v, c, at) : e.decode(v, c, at);
+}
+inline void encodeTableField(const FieldEncoder& e, const void* ctx, platform::Sink& s, const void* at) {
+  if (e.encodeWith)
+    e.encodeWith(ctx, s, at);
+  else
+    encodeField(e, s, at);
+}
+inline Value tableFieldValue(const FieldValue& e, const void* ctx, const void* at) {
+  return e.toValueWith ? e.toValueWith(ctx, at) : e.toValue(at);
+}
+
+}  // namespace
+
 // ---- the value road ------------------------------------------------------------------------
 
 // The bodies of the exported record walks, here so that the walks of a
@@ -43,7 +69,7 @@ std::optional<IError> objectFields(const GenericDecoding& d, std::size_t ci, Dec
       return c.failure(contextMessage(k.context, keyNotFoundMessage(label)));
     }
     std::optional<IError> r =
-        entering(c, d.labels[ci][j], [&](const ParseContext& cj) { return e.decodeSome(*x, cj, at); });
+        entering(c, d.labels[ci][j], [&](const ParseContext& cj) { return decodeSomeField(e, f.ctx, *x, cj, at); });
     if (r) return r;
   }
   return std::nullopt;
@@ -51,7 +77,7 @@ std::optional<IError> objectFields(const GenericDecoding& d, std::size_t ci, Dec
 
 inline std::optional<IError> recordFields(const GenericDecoding& d, std::size_t ci, DecodeTable f, const Value& v,
                                           const ParseContext& c) {
-  if (f.entries.size() == 1 && d.info.options.unwrapUnaryRecords) return f.entries[0]->decode(v, c, f.at[0]);
+  if (f.entries.size() == 1 && d.info.options.unwrapUnaryRecords) return decodeWholeField(*f.entries[0], f.ctx, v, c, f.at[0]);
   const ValueMap* o = v.asObject();
   if (!o) return c.failure(contextMessage(d.info.constructors[ci].context, typeMismatchMessage("Object", v)));
   return objectFields(d, ci, f, *o, c, false);
@@ -529,7 +555,7 @@ inline void encodeFields(const Options& o, const EncodedNames& n, std::size_t ci
                          bool tagged) {
   const std::size_t count = f.entries.size();
   if (!tagged && count == 1 && o.unwrapUnaryRecords) {
-    encodeField(*f.entries[0], s, f.at[0]);
+    encodeTableField(*f.entries[0], f.ctx, s, f.at[0]);
     return;
   }
   const std::vector<std::string>& members = n.members[ci];
@@ -540,7 +566,7 @@ inline void encodeFields(const Options& o, const EncodedNames& n, std::size_t ci
     s.put(tagged || any ? ',' : '{');
     any = true;
     s.append(std::string_view(members[j]));
-    encodeField(e, s, f.at[j]);
+    encodeTableField(e, f.ctx, s, f.at[j]);
   }
   if (tagged) return;
   if (any)
@@ -556,12 +582,12 @@ inline void membersOf(const Options& o, const GenericInfo& n, std::size_t ci, Va
   for (std::size_t j = 0; j < count; ++j) {
     const FieldValue& e = *f.entries[j];
     if (e.isNothing && o.omitNothingFields && e.isNothing(f.at[j])) continue;
-    members.emplace_back(labels[j], e.toValue(f.at[j]));
+    members.emplace_back(labels[j], tableFieldValue(e, f.ctx, f.at[j]));
   }
 }
 
 inline Value valueOf(const Options& o, const GenericInfo& n, std::size_t ci, ValueTable f) {
-  if (f.entries.size() == 1 && o.unwrapUnaryRecords) return f.entries[0]->toValue(f.at[0]);
+  if (f.entries.size() == 1 && o.unwrapUnaryRecords) return tableFieldValue(*f.entries[0], f.ctx, f.at[0]);
   std::vector<std::pair<Key, Value>> members;
   members.reserve(f.entries.size());
   membersOf(o, n, ci, f, members);
