@@ -16,25 +16,37 @@ namespace orvane::internal {
 // ---- fields that use a one-parameter form's parameter -----------------------------------------
 
 // Their entries call through the table's context; every other entry is
-// called as it is.
+// called as it is. The record walks are made twice: for a table with a
+// context (Lifted), which tests each entry, and for a plain one, which
+// does not.
 namespace {
 
+template <bool Lifted>
 inline std::optional<IError> decodeSomeField(const FieldDecoder& e, const void* ctx, const Value& v,
                                              const ParseContext& c, void* at) {
-  return e.decodeWith ? e.decodeWith(ctx, v, c, at) : e.decodeSome(v, c, at);
+  if constexpr (Lifted)
+    if (e.decodeWith) return e.decodeWith(ctx, v, c, at);
+  return e.decodeSome(v, c, at);
 }
 inline std::optional<IError> decodeWholeField(const FieldDecoder& e, const void* ctx, const Value& v,
                                               const ParseContext& c, void* at) {
   return e.decodeWith ? e.decodeWith(ctx, v, c, at) : e.decode(v, c, at);
 }
+template <bool Lifted>
 inline void encodeTableField(const FieldEncoder& e, const void* ctx, platform::Sink& s, const void* at) {
-  if (e.encodeWith)
-    e.encodeWith(ctx, s, at);
-  else
-    encodeField(e, s, at);
+  if constexpr (Lifted) {
+    if (e.encodeWith) {
+      e.encodeWith(ctx, s, at);
+      return;
+    }
+  }
+  encodeField(e, s, at);
 }
+template <bool Lifted>
 inline Value tableFieldValue(const FieldValue& e, const void* ctx, const void* at) {
-  return e.toValueWith ? e.toValueWith(ctx, at) : e.toValue(at);
+  if constexpr (Lifted)
+    if (e.toValueWith) return e.toValueWith(ctx, at);
+  return e.toValue(at);
 }
 
 }  // namespace
@@ -46,8 +58,9 @@ inline Value tableFieldValue(const FieldValue& e, const void* ctx, const void* a
 // reach them without another call through the library's exported names.
 namespace {
 
-std::optional<IError> objectFields(const GenericDecoding& d, std::size_t ci, DecodeTable f, const ValueMap& o,
-                                   const ParseContext& c, bool tagged) {
+template <bool Lifted>
+std::optional<IError> fieldsOf(const GenericDecoding& d, std::size_t ci, DecodeTable f, const ValueMap& o,
+                               const ParseContext& c, bool tagged) {
   const ConstructorInfo& k = d.info.constructors[ci];
   if (d.info.options.rejectUnknownFields) {
     std::vector<Key> unknown = unknownKeys(o, tagged ? k.knownKeysTagged : k.knownKeys);
@@ -69,10 +82,14 @@ std::optional<IError> objectFields(const GenericDecoding& d, std::size_t ci, Dec
       return c.failure(contextMessage(k.context, keyNotFoundMessage(label)));
     }
     std::optional<IError> r =
-        entering(c, d.labels[ci][j], [&](const ParseContext& cj) { return decodeSomeField(e, f.ctx, *x, cj, at); });
+        entering(c, d.labels[ci][j], [&](const ParseContext& cj) { return decodeSomeField<Lifted>(e, f.ctx, *x, cj, at); });
     if (r) return r;
   }
   return std::nullopt;
+}
+std::optional<IError> objectFields(const GenericDecoding& d, std::size_t ci, DecodeTable f, const ValueMap& o,
+                                   const ParseContext& c, bool tagged) {
+  return f.ctx ? fieldsOf<true>(d, ci, f, o, c, tagged) : fieldsOf<false>(d, ci, f, o, c, tagged);
 }
 
 inline std::optional<IError> recordFields(const GenericDecoding& d, std::size_t ci, DecodeTable f, const Value& v,
@@ -551,11 +568,11 @@ Value elementsValue(const FieldValue& e, const void* data, std::size_t n, std::s
 
 namespace {
 
-inline void encodeFields(const Options& o, const EncodedNames& n, std::size_t ci, EncodeTable f, platform::Sink& s,
-                         bool tagged) {
+template <bool Lifted>
+void fieldsTo(const Options& o, const EncodedNames& n, std::size_t ci, EncodeTable f, platform::Sink& s, bool tagged) {
   const std::size_t count = f.entries.size();
   if (!tagged && count == 1 && o.unwrapUnaryRecords) {
-    encodeTableField(*f.entries[0], f.ctx, s, f.at[0]);
+    encodeTableField<Lifted>(*f.entries[0], f.ctx, s, f.at[0]);
     return;
   }
   const std::vector<std::string>& members = n.members[ci];
@@ -566,7 +583,7 @@ inline void encodeFields(const Options& o, const EncodedNames& n, std::size_t ci
     s.put(tagged || any ? ',' : '{');
     any = true;
     s.append(std::string_view(members[j]));
-    encodeTableField(e, f.ctx, s, f.at[j]);
+    encodeTableField<Lifted>(e, f.ctx, s, f.at[j]);
   }
   if (tagged) return;
   if (any)
@@ -574,20 +591,35 @@ inline void encodeFields(const Options& o, const EncodedNames& n, std::size_t ci
   else
     builder::emptyObject_(s);
 }
+inline void encodeFields(const Options& o, const EncodedNames& n, std::size_t ci, EncodeTable f, platform::Sink& s,
+                         bool tagged) {
+  if (f.ctx)
+    fieldsTo<true>(o, n, ci, f, s, tagged);
+  else
+    fieldsTo<false>(o, n, ci, f, s, tagged);
+}
 
-inline void membersOf(const Options& o, const GenericInfo& n, std::size_t ci, ValueTable f,
-                      std::vector<std::pair<Key, Value>>& members) {
+template <bool Lifted>
+void membersFrom(const Options& o, const GenericInfo& n, std::size_t ci, ValueTable f,
+                 std::vector<std::pair<Key, Value>>& members) {
   const std::vector<Key>& labels = n.constructors[ci].labels;
   const std::size_t count = f.entries.size();
   for (std::size_t j = 0; j < count; ++j) {
     const FieldValue& e = *f.entries[j];
     if (e.isNothing && o.omitNothingFields && e.isNothing(f.at[j])) continue;
-    members.emplace_back(labels[j], tableFieldValue(e, f.ctx, f.at[j]));
+    members.emplace_back(labels[j], tableFieldValue<Lifted>(e, f.ctx, f.at[j]));
   }
+}
+inline void membersOf(const Options& o, const GenericInfo& n, std::size_t ci, ValueTable f,
+                      std::vector<std::pair<Key, Value>>& members) {
+  if (f.ctx)
+    membersFrom<true>(o, n, ci, f, members);
+  else
+    membersFrom<false>(o, n, ci, f, members);
 }
 
 inline Value valueOf(const Options& o, const GenericInfo& n, std::size_t ci, ValueTable f) {
-  if (f.entries.size() == 1 && o.unwrapUnaryRecords) return tableFieldValue(*f.entries[0], f.ctx, f.at[0]);
+  if (f.entries.size() == 1 && o.unwrapUnaryRecords) return tableFieldValue<true>(*f.entries[0], f.ctx, f.at[0]);
   std::vector<std::pair<Key, Value>> members;
   members.reserve(f.entries.size());
   membersOf(o, n, ci, f, members);
