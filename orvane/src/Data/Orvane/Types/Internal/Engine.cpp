@@ -16,9 +16,9 @@ namespace orvane::internal {
 // ---- fields that use a one-parameter form's parameter -----------------------------------------
 
 // Their entries call through the table's context; every other entry is
-// called as it is. The record walks are made twice: for a table with a
-// context (Lifted), which tests each entry, and for a plain one, which
-// does not.
+// called as it is. The value road's record walks are made twice: for a
+// table with a context (Lifted), which tests each entry, and for a plain
+// one, which does not; the byte road tests each entry in one walk.
 namespace {
 
 template <bool Lifted>
@@ -31,16 +31,6 @@ inline std::optional<IError> decodeSomeField(const FieldDecoder& e, const void* 
 inline std::optional<IError> decodeWholeField(const FieldDecoder& e, const void* ctx, const Value& v,
                                               const ParseContext& c, void* at) {
   return e.decodeWith ? e.decodeWith(ctx, v, c, at) : e.decode(v, c, at);
-}
-template <bool Lifted>
-inline void encodeTableField(const FieldEncoder& e, const void* ctx, platform::Sink& s, const void* at) {
-  if constexpr (Lifted) {
-    if (e.encodeWith) {
-      e.encodeWith(ctx, s, at);
-      return;
-    }
-  }
-  encodeField(e, s, at);
 }
 template <bool Lifted>
 inline Value tableFieldValue(const FieldValue& e, const void* ctx, const void* at) {
@@ -568,11 +558,15 @@ Value elementsValue(const FieldValue& e, const void* data, std::size_t n, std::s
 
 namespace {
 
-template <bool Lifted>
-void fieldsTo(const Options& o, const EncodedNames& n, std::size_t ci, EncodeTable f, platform::Sink& s, bool tagged) {
+inline void encodeFields(const Options& o, const EncodedNames& n, std::size_t ci, EncodeTable f, platform::Sink& s,
+                         bool tagged) {
   const std::size_t count = f.entries.size();
   if (!tagged && count == 1 && o.unwrapUnaryRecords) {
-    encodeTableField<Lifted>(*f.entries[0], f.ctx, s, f.at[0]);
+    const FieldEncoder& e = *f.entries[0];
+    if (e.encodeWith)
+      e.encodeWith(f.ctx, s, f.at[0]);
+    else
+      encodeField(e, s, f.at[0]);
     return;
   }
   const std::vector<std::string>& members = n.members[ci];
@@ -583,20 +577,16 @@ void fieldsTo(const Options& o, const EncodedNames& n, std::size_t ci, EncodeTab
     s.put(tagged || any ? ',' : '{');
     any = true;
     s.append(std::string_view(members[j]));
-    encodeTableField<Lifted>(e, f.ctx, s, f.at[j]);
+    if (e.encodeWith)
+      e.encodeWith(f.ctx, s, f.at[j]);
+    else
+      encodeField(e, s, f.at[j]);
   }
   if (tagged) return;
   if (any)
     s.put('}');
   else
     builder::emptyObject_(s);
-}
-inline void encodeFields(const Options& o, const EncodedNames& n, std::size_t ci, EncodeTable f, platform::Sink& s,
-                         bool tagged) {
-  if (f.ctx)
-    fieldsTo<true>(o, n, ci, f, s, tagged);
-  else
-    fieldsTo<false>(o, n, ci, f, s, tagged);
 }
 
 template <bool Lifted>
