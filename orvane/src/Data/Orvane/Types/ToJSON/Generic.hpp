@@ -150,9 +150,6 @@ ValueTable valueTable(const std::array<const void*, platform::fieldCount<K>>& at
 
 namespace internal {
 
-template <class T>
-inline constexpr bool isStdOptional = platform::isOptional<std::remove_cv_t<T>>;
-
 // How fields are written. The plain encoder uses each field type's own
 // ToJSON; an absent std::optional field may be left out. A record's fields
 // are written by the engine from the table of constructor CI.
