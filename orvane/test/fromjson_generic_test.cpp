@@ -98,6 +98,21 @@ struct Pt {
   std::vector<std::vector<A>> bs;
   PLATFORM_POSITIONAL_IN(Pt, "Geometry", a, bs)
 };
+// A sum of a constructor without fields and a record that uses the
+// parameter directly, inside an optional and inside a vector of optionals.
+template <class A>
+struct Node {
+  A v;
+  std::optional<A> o;
+  std::vector<std::optional<A>> vs;
+  std::optional<long long> n;
+  PLATFORM_RECORD_IN(Node, "Geometry", v, o, vs, n)
+};
+template <class A>
+struct Grown : std::variant<D, Node<A>> {
+  using std::variant<D, Node<A>>::variant;
+  PLATFORM_SUM_IN(Grown, "Geometry")
+};
 
 }  // namespace geometry
 
@@ -375,6 +390,59 @@ TEST(GenericDecoder, OneParameterTemplates) {
   IResult<Generically1<Box, long long>> g =
       parseJSON1<Generically1Tag<Box>, long long>(J("{\"x\":1,\"ys\":[2]}")).run(ParseContext());
   EXPECT_EQ(g.value().value.ys, (std::vector<long long>{2}));
+}
+
+// The one-parameter decoder of a sum: each use of the parameter takes the
+// given decoders (an optional of it is not left to absence), the other
+// fields their own, with the plain decoder's paths and texts; it stays a
+// computation that <|> and prependFailure see whole.
+TEST(GenericDecoder, OneParameterSums) {
+  Decoder<long long> p = [](const Value& v) { return fmap([](long long x) { return 2 * x; }, parseJSON<long long>(v)); };
+  ListDecoder<long long> pl = [&](const Value& v) { return listParser<long long>(p, v); };
+  const auto lifted = [&](const Options& o, std::string_view text) {
+    return genericLiftParseJSON<Grown, long long>(o, p, pl, J(text));
+  };
+  IResult<Grown<long long>> ok = lifted(defaultOptions(), R"({"tag":"Node","v":1,"o":2,"vs":[3,null]})").run(ParseContext());
+  ASSERT_TRUE(ok.isSuccess()) << outcomeOf(ok);
+  const Node<long long>& n = std::get<Node<long long>>(ok.value());
+  EXPECT_EQ(n.v, 2);
+  EXPECT_EQ(n.o, 4);
+  EXPECT_EQ(n.vs, (std::vector<std::optional<long long>>{6, std::nullopt}));
+  EXPECT_EQ(n.n, std::nullopt);
+  EXPECT_EQ(lifted(defaultOptions(), R"({"tag":"D"})").run(ParseContext()).value().index(), 0u);
+
+  const Options single = with([](Options& o) { o.sumEncoding = SumEncoding::ObjectWithSingleField(); });
+  const Options rejecting = with([](Options& o) { o.rejectUnknownFields = true; });
+  const Options untagged = with([](Options& o) { o.sumEncoding = SumEncoding::UntaggedValue(); });
+  const struct {
+    const Options& o;
+    std::string_view in, out;
+  } cases[] = {
+      {defaultOptions(), R"({"tag":"Node","v":1,"vs":[]})",
+       "Error in $: parsing Geometry.Grown(Node) failed, key \"o\" not found"},
+      {defaultOptions(), R"({"tag":"Node","v":1,"o":null,"vs":[3,true]})",
+       "Error in $.vs: parsing Int failed, expected Number, but encountered Boolean"},
+      {defaultOptions(), R"({"tag":"Node","v":1,"o":2,"vs":[],"n":"x"})",
+       "Error in $.n: parsing Int failed, expected Number, but encountered String"},
+      {single, R"({"Node":{"v":"x","o":2,"vs":[]}})",
+       "Error in $.Node.v: parsing Int failed, expected Number, but encountered String"},
+      {rejecting, R"({"tag":"Node","v":1,"o":1,"vs":[],"q":1})",
+       "Error in $: parsing Geometry.Grown(Node) failed, unknown fields: [\"q\"]"},
+      {untagged, R"({"v":1,"o":true,"vs":[]})",
+       "Error in $.o: parsing Int failed, expected Number, but encountered Boolean"},
+  };
+  for (const auto& k : cases) EXPECT_EQ(outcomeOf(lifted(k.o, k.in).run(ParseContext())), k.out) << k.in;
+
+  // A failure inside <|> gives way to the other side; prependFailure
+  // keeps the inner path.
+  const std::string_view bad = R"({"tag":"Node","v":true,"o":1,"vs":[]})";
+  IResult<Grown<long long>> alt =
+      (lifted(defaultOptions(), bad) | lifted(defaultOptions(), R"({"tag":"D"})")).run(ParseContext());
+  EXPECT_EQ(alt.value().index(), 0u);
+  EXPECT_EQ(outcomeOf((lifted(defaultOptions(), bad) | lifted(defaultOptions(), "[]")).run(ParseContext())),
+            "Error in $: parsing Geometry.Grown failed, expected Object, but encountered Array");
+  EXPECT_EQ(outcomeOf(prependFailure("inner: ", lifted(defaultOptions(), bad)).run(ParseContext())),
+            "Error in $.v: inner: parsing Int failed, expected Number, but encountered Boolean");
 }
 
 }  // namespace

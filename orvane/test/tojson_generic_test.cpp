@@ -73,6 +73,16 @@ struct Box {
   int n;
   PLATFORM_RECORD_IN(Box, "Gen", x, ys, m, k, n)
 };
+template <class A>
+struct Boxed : std::variant<D, Box<A>> {
+  using std::variant<D, Box<A>>::variant;
+  PLATFORM_SUM_IN(Boxed, "Gen")
+};
+template <class A>
+struct Only {
+  std::vector<A> xs;
+  PLATFORM_RECORD_IN(Only, "Gen", xs)
+};
 }  // namespace gen
 
 namespace {
@@ -242,4 +252,44 @@ TEST(GenericToJSON, OneParameterTypesThroughTheGivenEncoders) {
   Sink u;
   toEncoding1(u, b);
   EXPECT_EQ(u.finishStrict().toString(), R"({"x":1,"ys":[2,3],"m":null,"k":null,"n":4})");
+}
+
+// A sum whose record constructor uses the parameter, and a record of one
+// field, under each sum encoding and the options that change a record's
+// form: the given encoders write each use, on both roads alike.
+TEST(GenericToJSON, OneParameterSumsUnderEveryEncoding) {
+  using namespace gen;
+  auto twice = [](const int& v) { return Number(2 * v); };
+  auto twiceList = [&](const auto& vs) { return listValue(twice, vs); };
+  auto twiceE = [](Sink& s, const int& v) { builder::int64Dec(s, 2 * v); };
+  auto twiceListE = [&](Sink& s, const auto& vs) { listEncoding(s, twiceE, vs); };
+  const auto both = [&](const Options& o, const auto& x) {
+    using F = platform::Tag<std::remove_cvref_t<decltype(x)>>;
+    Sink s;
+    genericLiftToEncoding<F>(o, s, twiceE, twiceListE, x);
+    std::string bytes = s.finishStrict().toString();
+    EXPECT_EQ(genericLiftToJSON<F>(o, twice, twiceList, x), internal::valueOfBytes(platform::Bytes::copy(bytes)))
+        << bytes;
+    return bytes;
+  };
+  const Boxed<int> b = Box<int>{1, {2}, 3, std::nullopt, 4};
+  const auto opts = [](SumEncoding e, bool omit, bool tagSingle) {
+    Options o = defaultOptions();
+    o.sumEncoding = std::move(e);
+    o.omitNothingFields = omit;
+    o.tagSingleConstructors = tagSingle;
+    return o;
+  };
+  EXPECT_EQ(both(opts(defaultTaggedObject(), true, false), b), R"({"tag":"Box","x":2,"ys":[4],"m":6,"n":4})");
+  EXPECT_EQ(both(opts(SumEncoding::ObjectWithSingleField(), false, false), b),
+            R"({"Box":{"x":2,"ys":[4],"m":6,"k":null,"n":4}})");
+  EXPECT_EQ(both(opts(SumEncoding::TwoElemArray(), true, false), b), R"(["Box",{"x":2,"ys":[4],"m":6,"n":4}])");
+  EXPECT_EQ(both(opts(SumEncoding::UntaggedValue(), true, false), b), R"({"x":2,"ys":[4],"m":6,"n":4})");
+  EXPECT_EQ(both(defaultOptions(), Boxed<int>(D{})), R"({"tag":"D"})");
+  const Only<int> one{{1, 2}};
+  EXPECT_EQ(both(defaultOptions(), one), R"({"xs":[2,4]})");
+  EXPECT_EQ(both(opts(defaultTaggedObject(), false, true), one), R"({"tag":"Only","xs":[2,4]})");
+  Options unwrap = defaultOptions();
+  unwrap.unwrapUnaryRecords = true;
+  EXPECT_EQ(both(unwrap, one), "[2,4]");
 }

@@ -295,6 +295,66 @@ struct Lifted<platform::Applied<G, U>, A> {
     return [d = decoder(p, pl)](const Value& v) { return listParser<type>(d, v); };
   }
 };
+
+// What a decoder's arguments say of field J of constructor I: how it uses
+// the parameter (NoParam in plain decoding).
+template <class Args>
+struct ArgsOf {
+  template <std::size_t I, std::size_t J>
+  using Use = platform::NoParam;
+};
+template <template <class> class X, class A>
+struct ArgsOf<From1Args<X, A>> {
+  template <std::size_t I, std::size_t J>
+  using Use = platform::ParamUse<X, I, J>;
+};
+
+// The engine's entry of a field F that uses the parameter as U says: the
+// table's context is the decoder's From1Args, whose decoders (lifted
+// through the containers U names) decode the field.
+template <class U, class Args, class A, class F>
+std::optional<IError> decodeLiftedInto(const void* ctx, const Value& v, const ParseContext& c, void* out) {
+  const Args& a = *static_cast<const Args*>(ctx);
+  IResult<F> r = [&] {
+    if constexpr (std::is_same_v<U, platform::IsParam>)
+      return a.p(v).run(c);
+    else
+      return Lifted<U, A>::decoder(a.p, a.pl)(v).run(c);
+  }();
+  if (r.isFailure()) return *r.failure();
+  *static_cast<F*>(out) = std::move(r).value();
+  return std::nullopt;
+}
+template <class U, class Args, class A, class F>
+struct LiftedDecoderOf {
+  static_assert(std::is_same_v<typename Lifted<U, A>::type, F>);
+  static constexpr FieldDecoder value{nullptr, nullptr, nullptr, &decodeLiftedInto<U, Args, A, F>};
+};
+// Constructor I's entries under Args: the plain ones, but for the fields
+// that use the parameter.
+template <class T, class Args, std::size_t I>
+struct DecoderEntries {
+  using K = platform::ConstructorType<T, I>;
+  static constexpr const auto& value = EntriesOf<K, FieldDecoder, FieldDecoderOf>::value;
+};
+template <class T, template <class> class X, class A, std::size_t I>
+struct DecoderEntries<T, From1Args<X, A>, I> {
+  using K = platform::ConstructorType<T, I>;
+  template <std::size_t J>
+  static constexpr const FieldDecoder* entry() {
+    using F = platform::FieldType<K, J>;
+    using U = platform::ParamUse<X, I, J>;
+    static_assert(!std::is_same_v<U, platform::OtherUse>,
+                  "genericLiftParseJSON: a field uses the parameter other than directly or inside containers");
+    if constexpr (std::is_same_v<U, platform::NoParam>)
+      return &FieldDecoderOf<F>::value;
+    else
+      return &LiftedDecoderOf<U, From1Args<X, A>, A, F>::value;
+  }
+  static constexpr auto value = []<std::size_t... J>(std::index_sequence<J...>) {
+    return std::array<const FieldDecoder*, sizeof...(J)>{entry<J>()...};
+  }(std::make_index_sequence<platform::fieldCount<K>>{});
+};
 }  // namespace internal
 
 template <platform::Described T, class Args>
@@ -314,8 +374,7 @@ class GenericDecoder {
       // Straight into the outcome's slot, tagged or not by the engine.
       return internal::filledResult<IResult<T>>([&](T& k) {
         const auto at = internal::fieldAddresses(k);
-        return internal::decodeRecordType(
-            *d_, {at, internal::EntriesOf<T, internal::FieldDecoder, internal::FieldDecoderOf>::value}, v, c);
+        return internal::decodeRecordType(*d_, table<0>(at), v, c);
       });
     } else {
       if constexpr (n == 1) {
@@ -345,17 +404,7 @@ class GenericDecoder {
   // How field J of constructor I uses the parameter (NoParam in plain
   // decoding).
   template <std::size_t I, std::size_t J>
-  static auto paramUse() {
-    if constexpr (std::is_same_v<Args, NoFromArgs>) {
-      return std::type_identity<platform::NoParam>{};
-    } else {
-      return [&]<template <class> class X, class A>(std::type_identity<From1Args<X, A>>) {
-        return std::type_identity<platform::ParamUse<X, I, J>>{};
-      }(std::type_identity<Args>{});
-    }
-  }
-  template <std::size_t I, std::size_t J>
-  using Use = typename decltype(paramUse<I, J>())::type;
+  using Use = typename internal::ArgsOf<Args>::template Use<I, J>;
 
   template <std::size_t I, std::size_t J>
   IResult<platform::FieldType<C<I>, J>> field(const Value& v, const ParseContext& c) const {
@@ -387,7 +436,16 @@ class GenericDecoder {
 
   // Whether the engine decodes record constructor I.
   template <std::size_t I>
-  static constexpr bool byEngine = std::is_same_v<Args, NoFromArgs> && internal::engineBuilds<C<I>>;
+  static constexpr bool byEngine = internal::engineBuilds<C<I>>;
+  // Record constructor I's fields for the engine: the plain entries, and
+  // under one-parameter decoding those of the fields that use the
+  // parameter, which call through the arguments.
+  template <std::size_t I, class At>
+  internal::DecodeTable table(const At& at) const {
+    const void* ctx = nullptr;
+    if constexpr (!std::is_same_v<Args, NoFromArgs>) ctx = &args_;
+    return {at, internal::DecoderEntries<T, Args, I>::value, ctx};
+  }
 
   // Record constructor I by the engine: from v (unwrapped or an object), or
   // from the object o.
@@ -395,7 +453,7 @@ class GenericDecoder {
   std::optional<IError> engineFields(const Value* v, const ValueMap* o, const ParseContext& c, bool tagged,
                                      C<I>& k) const {
     const auto at = internal::fieldAddresses(k);
-    const internal::DecodeTable f{at, internal::EntriesOf<C<I>, internal::FieldDecoder, internal::FieldDecoderOf>::value};
+    const internal::DecodeTable f = table<I>(at);
     return o ? internal::decodeRecordObject(*d_, I, f, *o, c, tagged) : internal::decodeRecord(*d_, I, f, *v, c);
   }
   template <std::size_t I>
@@ -601,7 +659,7 @@ class GenericDecoder {
   }
   // A type that is one record the engine builds: decoded whole by the
   // engine (decodeRecordType), never as a sum here.
-  static constexpr bool plainRecord = std::is_same_v<Args, NoFromArgs> && internal::enginePlainRecord<T>;
+  static constexpr bool plainRecord = internal::enginePlainRecord<T>;
   static std::optional<IError> sumBody(const void* p, std::size_t i, const Value& v, const ParseContext& c,
                                        void* out) {
     const GenericDecoder& d = self(p);
@@ -702,18 +760,13 @@ ORVANE_API std::string invalidKeyMessage(std::string_view text, std::span<const 
 template <platform::Described T>
 FromJSONKeyFunction<T> genericFromJSONKey(const JSONKeyOptions& o) {
   static_assert(platform::allNullary<T>, "genericFromJSONKey: every constructor of T must be without fields");
-  auto names = std::make_shared<const std::vector<Key>>(internal::constructorKeys(internal::typeDescription<T>(), o));
-  return fromJSONKeyTextParser<T>([names](const platform::Text& t) -> Parser<T> {
-    for (std::size_t i = 0; i < names->size(); ++i) {
-      if ((*names)[i].view() == t.view()) {
-        return [&]<std::size_t... I>(std::index_sequence<I...>) {
-          std::optional<T> x;
-          ((i == I ? (x.emplace(platform::makeConstructor<T, I>()), 0) : 0), ...);
-          return Parser<T>::pure(std::move(*x));
-        }(std::make_index_sequence<platform::constructorCount<T>>{});
-      }
-    }
-    return parseFail<T>(invalidKeyMessage(t.view(), *names));
+  auto keys = std::make_shared<const internal::ConstructorKeys>(internal::typeDescription<T>(), o);
+  return fromJSONKeyTextParser<T>([keys](const platform::Text& t) -> Parser<T> {
+    const std::size_t i = keys->find(t.view());
+    if (i == keys->keys.size()) return parseFail<T>(keys->invalid(t.view()));
+    std::optional<T> x;
+    internal::buildNullary<T>(i, &x);
+    return Parser<T>::pure(std::move(*x));
   });
 }
 

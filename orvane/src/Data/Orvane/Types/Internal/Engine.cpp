@@ -13,6 +13,34 @@
 
 namespace orvane::internal {
 
+// ---- fields that use a one-parameter form's parameter -----------------------------------------
+
+// Their entries call through the table's context; every other entry is
+// called as it is. The value road's record walks are made twice: for a
+// table with a context (Lifted), which tests each entry, and for a plain
+// one, which does not; the byte road tests each entry in one walk.
+namespace {
+
+template <bool Lifted>
+inline std::optional<IError> decodeSomeField(const FieldDecoder& e, const void* ctx, const Value& v,
+                                             const ParseContext& c, void* at) {
+  if constexpr (Lifted)
+    if (e.decodeWith) return e.decodeWith(ctx, v, c, at);
+  return e.decodeSome(v, c, at);
+}
+inline std::optional<IError> decodeWholeField(const FieldDecoder& e, const void* ctx, const Value& v,
+                                              const ParseContext& c, void* at) {
+  return e.decodeWith ? e.decodeWith(ctx, v, c, at) : e.decode(v, c, at);
+}
+template <bool Lifted>
+inline Value tableFieldValue(const FieldValue& e, const void* ctx, const void* at) {
+  if constexpr (Lifted)
+    if (e.toValueWith) return e.toValueWith(ctx, at);
+  return e.toValue(at);
+}
+
+}  // namespace
+
 // ---- the value road ------------------------------------------------------------------------
 
 // The bodies of the exported record walks, here so that the walks of a
@@ -20,8 +48,9 @@ namespace orvane::internal {
 // reach them without another call through the library's exported names.
 namespace {
 
-std::optional<IError> objectFields(const GenericDecoding& d, std::size_t ci, DecodeTable f, const ValueMap& o,
-                                   const ParseContext& c, bool tagged) {
+template <bool Lifted>
+std::optional<IError> fieldsOf(const GenericDecoding& d, std::size_t ci, DecodeTable f, const ValueMap& o,
+                               const ParseContext& c, bool tagged) {
   const ConstructorInfo& k = d.info.constructors[ci];
   if (d.info.options.rejectUnknownFields) {
     std::vector<Key> unknown = unknownKeys(o, tagged ? k.knownKeysTagged : k.knownKeys);
@@ -43,15 +72,19 @@ std::optional<IError> objectFields(const GenericDecoding& d, std::size_t ci, Dec
       return c.failure(contextMessage(k.context, keyNotFoundMessage(label)));
     }
     std::optional<IError> r =
-        entering(c, d.labels[ci][j], [&](const ParseContext& cj) { return e.decodeSome(*x, cj, at); });
+        entering(c, d.labels[ci][j], [&](const ParseContext& cj) { return decodeSomeField<Lifted>(e, f.ctx, *x, cj, at); });
     if (r) return r;
   }
   return std::nullopt;
 }
+std::optional<IError> objectFields(const GenericDecoding& d, std::size_t ci, DecodeTable f, const ValueMap& o,
+                                   const ParseContext& c, bool tagged) {
+  return f.ctx ? fieldsOf<true>(d, ci, f, o, c, tagged) : fieldsOf<false>(d, ci, f, o, c, tagged);
+}
 
 inline std::optional<IError> recordFields(const GenericDecoding& d, std::size_t ci, DecodeTable f, const Value& v,
                                           const ParseContext& c) {
-  if (f.entries.size() == 1 && d.info.options.unwrapUnaryRecords) return f.entries[0]->decode(v, c, f.at[0]);
+  if (f.entries.size() == 1 && d.info.options.unwrapUnaryRecords) return decodeWholeField(*f.entries[0], f.ctx, v, c, f.at[0]);
   const ValueMap* o = v.asObject();
   if (!o) return c.failure(contextMessage(d.info.constructors[ci].context, typeMismatchMessage("Object", v)));
   return objectFields(d, ci, f, *o, c, false);
@@ -559,7 +592,11 @@ inline void encodeFields(const Options& o, const EncodedNames& n, std::size_t ci
                          bool tagged) {
   const std::size_t count = f.entries.size();
   if (!tagged && count == 1 && o.unwrapUnaryRecords) {
-    encodeField(*f.entries[0], s, f.at[0]);
+    const FieldEncoder& e = *f.entries[0];
+    if (e.encodeWith)
+      e.encodeWith(f.ctx, s, f.at[0]);
+    else
+      encodeField(e, s, f.at[0]);
     return;
   }
   const std::vector<std::string>& members = n.members[ci];
@@ -570,7 +607,10 @@ inline void encodeFields(const Options& o, const EncodedNames& n, std::size_t ci
     s.put(tagged || any ? ',' : '{');
     any = true;
     s.append(std::string_view(members[j]));
-    encodeField(e, s, f.at[j]);
+    if (e.encodeWith)
+      e.encodeWith(f.ctx, s, f.at[j]);
+    else
+      encodeField(e, s, f.at[j]);
   }
   if (tagged) return;
   if (any)
@@ -579,19 +619,27 @@ inline void encodeFields(const Options& o, const EncodedNames& n, std::size_t ci
     builder::emptyObject_(s);
 }
 
-inline void membersOf(const Options& o, const GenericInfo& n, std::size_t ci, ValueTable f,
-                      std::vector<std::pair<Key, Value>>& members) {
+template <bool Lifted>
+void membersFrom(const Options& o, const GenericInfo& n, std::size_t ci, ValueTable f,
+                 std::vector<std::pair<Key, Value>>& members) {
   const std::vector<Key>& labels = n.constructors[ci].labels;
   const std::size_t count = f.entries.size();
   for (std::size_t j = 0; j < count; ++j) {
     const FieldValue& e = *f.entries[j];
     if (e.isNothing && o.omitNothingFields && e.isNothing(f.at[j])) continue;
-    members.emplace_back(labels[j], e.toValue(f.at[j]));
+    members.emplace_back(labels[j], tableFieldValue<Lifted>(e, f.ctx, f.at[j]));
   }
+}
+inline void membersOf(const Options& o, const GenericInfo& n, std::size_t ci, ValueTable f,
+                      std::vector<std::pair<Key, Value>>& members) {
+  if (f.ctx)
+    membersFrom<true>(o, n, ci, f, members);
+  else
+    membersFrom<false>(o, n, ci, f, members);
 }
 
 inline Value valueOf(const Options& o, const GenericInfo& n, std::size_t ci, ValueTable f) {
-  if (f.entries.size() == 1 && o.unwrapUnaryRecords) return f.entries[0]->toValue(f.at[0]);
+  if (f.entries.size() == 1 && o.unwrapUnaryRecords) return tableFieldValue<true>(*f.entries[0], f.ctx, f.at[0]);
   std::vector<std::pair<Key, Value>> members;
   members.reserve(f.entries.size());
   membersOf(o, n, ci, f, members);

@@ -50,6 +50,10 @@ struct FieldDecoder {
   std::optional<IError> (*decodeSome)(const Value& v, const ParseContext& c, void* out);
   // Nothing into a std::optional field; null for any other type.
   void (*setNothing)(void* out);
+  // A field that uses a one-parameter form's parameter: decoded through
+  // the decoders in the table's context (`ctx`); the three above are then
+  // null. Null for every other field.
+  std::optional<IError> (*decodeWith)(const void* ctx, const Value& v, const ParseContext& c, void* out) = nullptr;
 };
 
 // The field types that the byte roads read and write in the engine itself,
@@ -80,6 +84,9 @@ struct FieldEncoder {
   // Whether a std::optional field holds nothing; null for any other type.
   bool (*isNothing)(const void* in);
   InlineField inlined;
+  // A field that uses a one-parameter form's parameter: written through the
+  // encoders in the table's context (encode then null, inlined None).
+  void (*encodeWith)(const void* ctx, platform::Sink& s, const void* in) = nullptr;
 };
 // One field on the byte road: the common types written by the engine
 // itself, any other through its entry (within the library).
@@ -90,14 +97,19 @@ void encodeField(const FieldEncoder& e, platform::Sink& s, const void* at);
 struct FieldValue {
   Value (*toValue)(const void* in);
   bool (*isNothing)(const void* in);
+  // As FieldEncoder::encodeWith, on the value road.
+  Value (*toValueWith)(const void* ctx, const void* in) = nullptr;
 };
 
 // One constructor's fields: the address of each in the object at hand and
-// each field type's entry, in declaration order.
+// each field type's entry, in declaration order; `ctx` what the entries of
+// fields that use a one-parameter form's parameter call through (the
+// parameter's decoders or encoders), null in plain coding.
 template <class Address, class Entry>
 struct FieldTable {
   std::span<const Address> at;
   std::span<const Entry* const> entries;
+  const void* ctx = nullptr;
 };
 using DecodeTable = FieldTable<void*, FieldDecoder>;
 using ReadTable = FieldTable<void*, FieldReader>;

@@ -1,5 +1,9 @@
 #include <Data/Orvane/Types/Internal/GenericInfo.hpp>
 
+#include <Data/Orvane/Encoding/Builder.hpp>
+#include <Data/Orvane/Types/FromJSON/Generic.hpp>
+#include <Data/Orvane/Types/Internal/Engine.hpp>
+
 #include <algorithm>
 
 namespace orvane::internal {
@@ -74,6 +78,22 @@ std::vector<Key> constructorKeys(const TypeDescription& d, const JSONKeyOptions&
   for (const ConstructorDescription& c : d.constructors) out.emplace_back(o.keyModifier(std::string(c.name)));
   return out;
 }
+
+ConstructorKeys::ConstructorKeys(const TypeDescription& d, const JSONKeyOptions& o)
+    : keys(constructorKeys(d, o)), module(d.module), name(d.name) {}
+ConstructorKeys::~ConstructorKeys() = default;
+
+const Key& ConstructorKeys::at(std::size_t i) const {
+  if (i >= keys.size()) noConstructor(module, name);
+  return keys[i];
+}
+void ConstructorKeys::write(platform::Sink& s, std::size_t i) const { builder::text(s, at(i).toText()); }
+std::size_t ConstructorKeys::find(std::string_view text) const noexcept {
+  std::size_t i = 0;
+  while (i < keys.size() && keys[i].view() != text) ++i;
+  return i;
+}
+std::string ConstructorKeys::invalid(std::string_view text) const { return invalidKeyMessage(text, keys); }
 
 std::string showKeyList(std::span<const Key> keys) {
   std::string out = "[";

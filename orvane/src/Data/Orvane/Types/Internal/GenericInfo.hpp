@@ -31,6 +31,10 @@
 #include <utility>
 #include <vector>
 
+namespace platform {
+class Sink;
+}
+
 namespace orvane::internal {
 
 // The compile-time description of one constructor, as plain data.
@@ -92,6 +96,23 @@ struct ORVANE_API GenericInfo {
 // keyModifier of each constructor's declared name, in declaration order
 // (the generic map-key forms of types whose constructors lack fields).
 ORVANE_API std::vector<Key> constructorKeys(const TypeDescription& d, const JSONKeyOptions& o);
+
+// The generic map-key forms' view of a type whose constructors lack fields:
+// each constructor's key, looked up and written here; a type's own key
+// functions only build constructor i and tell a value's index.
+struct ORVANE_API ConstructorKeys {
+  ConstructorKeys(const TypeDescription& d, const JSONKeyOptions& o);
+  ~ConstructorKeys();
+  std::vector<Key> keys;
+  std::string_view module, name;
+  // Constructor i's key; a CallError when i names no constructor.
+  const Key& at(std::size_t i) const;
+  void write(platform::Sink& s, std::size_t i) const;
+  // The constructor whose key is `text`, or keys.size().
+  std::size_t find(std::string_view text) const noexcept;
+  // The failure text of a key that names no constructor.
+  std::string invalid(std::string_view text) const;
+};
 
 // The printed list of keys, ["a","b"], with no spaces.
 ORVANE_API std::string showKeyList(std::span<const Key> keys);

@@ -24,6 +24,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -138,14 +139,18 @@ ValueTable valueTable(const std::array<const void*, platform::fieldCount<K>>& at
 
 namespace internal {
 
-template <class T>
-inline constexpr bool isStdOptional = platform::isOptional<std::remove_cv_t<T>>;
-
 // How fields are written. The plain encoder uses each field type's own
-// ToJSON; an absent std::optional field may be left out.
+// ToJSON; an absent std::optional field may be left out. A record's fields
+// are written by the engine from the table of constructor CI.
 struct PlainFields {
-  template <std::size_t CI, std::size_t J, class V>
-  static constexpr bool omittable = isStdOptional<V>;
+  template <std::size_t CI, class C>
+  EncodeTable encodeTable(const std::array<const void*, platform::fieldCount<C>>& at) const {
+    return internal::encodeTable<C>(at);
+  }
+  template <std::size_t CI, class C>
+  ValueTable valueTable(const std::array<const void*, platform::fieldCount<C>>& at) const {
+    return internal::valueTable<C>(at);
+  }
   template <std::size_t CI, std::size_t J, class V>
   void enc(platform::Sink& s, const V& v) const {
     toEncoding(s, v);
@@ -205,6 +210,40 @@ void liftEncode(platform::Sink& s, const E& f, const EL& fl, const V& v) {
   }
 }
 
+// The engine's entries of field J of constructor CI (of type C) that uses
+// the parameter: the table's context is the lifted fields FW, whose
+// encoders write it. Such a field is never left out.
+template <class FW, std::size_t CI, class C, std::size_t J>
+struct LiftedFieldEncoder {
+  static void enc(const void* ctx, platform::Sink& s, const void* in) {
+    static_cast<const FW*>(ctx)->template enc<CI, J>(s, *static_cast<const platform::FieldType<C, J>*>(in));
+  }
+  static constexpr FieldEncoder value{nullptr, nullptr, InlineField::None, &enc};
+};
+template <class FW, std::size_t CI, class C, std::size_t J>
+struct LiftedFieldValue {
+  static Value val(const void* ctx, const void* in) {
+    return static_cast<const FW*>(ctx)->template val<CI, J>(*static_cast<const platform::FieldType<C, J>*>(in));
+  }
+  static constexpr FieldValue value{nullptr, nullptr, &val};
+};
+// Constructor CI's entries on one road: the plain ones (Plain<F>), but for
+// the fields that use the parameter (Lifted<FW, CI, C, J>).
+template <class FW, std::size_t CI, class C, class Entry, template <class> class Plain,
+          template <class, std::size_t, class, std::size_t> class Lifted>
+struct LiftedTable {
+  template <std::size_t J>
+  static constexpr const Entry* entry() {
+    if constexpr (std::is_same_v<typename FW::template Use<CI, J>, platform::NoParam>)
+      return &Plain<platform::FieldType<C, J>>::value;
+    else
+      return &Lifted<FW, CI, C, J>::value;
+  }
+  static constexpr auto value = []<std::size_t... J>(std::index_sequence<J...>) {
+    return std::array<const Entry*, sizeof...(J)>{entry<J>()...};
+  }(std::make_index_sequence<platform::fieldCount<C>>{});
+};
+
 // The lifted encoder's fields: TP is the type with the marker in place of
 // the parameter, from which each field's use of it is read. Only fields
 // that do not mention the parameter may be left out.
@@ -212,11 +251,17 @@ template <class TP, class E, class EL>
 struct LiftedFields {
   template <std::size_t CI, std::size_t J>
   using Use = platform::ParamUseOfType<platform::FieldType<platform::ConstructorType<TP, CI>, J>>;
-  template <std::size_t CI, std::size_t J, class V>
-  static constexpr bool omittable = isStdOptional<V> && std::is_same_v<Use<CI, J>, platform::NoParam>;
 
   const E& f;
   const EL& fl;
+  template <std::size_t CI, class C>
+  EncodeTable encodeTable(const std::array<const void*, platform::fieldCount<C>>& at) const {
+    return {at, LiftedTable<LiftedFields, CI, C, FieldEncoder, FieldEncoderOf, LiftedFieldEncoder>::value, this};
+  }
+  template <std::size_t CI, class C>
+  ValueTable valueTable(const std::array<const void*, platform::fieldCount<C>>& at) const {
+    return {at, LiftedTable<LiftedFields, CI, C, FieldValue, FieldValueOf, LiftedFieldValue>::value, this};
+  }
   template <std::size_t CI, std::size_t J, class V>
   void enc(platform::Sink& s, const V& v) const {
     liftEncode<Use<CI, J>>(s, f, fl, v);
@@ -233,30 +278,9 @@ void consToEncoding(const Options& o, const EncodedNames& n, const FW& fw, platf
   constexpr std::size_t count = platform::fieldCount<C>;
   if constexpr (count == 0) {
     builder::emptyArray_(s);
-  } else if constexpr (platform::isRecord<C> && std::is_same_v<FW, PlainFields>) {
-    const auto at = internal::fieldAddresses<const void*>(c);
-    internal::encodeRecord(o, n, CI, internal::encodeTable<C>(at), s, false);
   } else if constexpr (platform::isRecord<C>) {
-    if (count == 1 && o.unwrapUnaryRecords) {
-      fw.template enc<CI, 0>(s, platform::getField<0>(c));
-      return;
-    }
-    bool any = false;
-    platform::forEachField(c, [&](auto j, std::string_view, const auto& v) {
-      constexpr std::size_t J = decltype(j)::value;
-      using V = std::remove_cvref_t<decltype(v)>;
-      if constexpr (FW::template omittable<CI, J, V>) {
-        if (o.omitNothingFields && !v.has_value()) return;
-      }
-      s.put(any ? ',' : '{');
-      any = true;
-      s.append(std::string_view(n.members[CI][J]));
-      fw.template enc<CI, J>(s, v);
-    });
-    if (any)
-      s.put('}');
-    else
-      builder::emptyObject_(s);
+    const auto at = internal::fieldAddresses<const void*>(c);
+    internal::encodeRecord(o, n, CI, fw.template encodeTable<CI, C>(at), s, false);
   } else if constexpr (count == 1) {
     fw.template enc<CI, 0>(s, platform::getField<0>(c));
   } else {
@@ -289,22 +313,9 @@ Value consToJSON(const Options& o, const internal::GenericInfo& n, const FW& fw,
   constexpr std::size_t count = platform::fieldCount<C>;
   if constexpr (count == 0) {
     return emptyArray();
-  } else if constexpr (platform::isRecord<C> && std::is_same_v<FW, PlainFields>) {
-    const auto at = internal::fieldAddresses<const void*>(c);
-    return internal::recordValue(o, n, CI, internal::valueTable<C>(at));
   } else if constexpr (platform::isRecord<C>) {
-    if (count == 1 && o.unwrapUnaryRecords) return fw.template val<CI, 0>(platform::getField<0>(c));
-    PairSeq members;
-    members.reserve(count);
-    platform::forEachField(c, [&](auto j, std::string_view, const auto& v) {
-      constexpr std::size_t J = decltype(j)::value;
-      using V = std::remove_cvref_t<decltype(v)>;
-      if constexpr (FW::template omittable<CI, J, V>) {
-        if (o.omitNothingFields && !v.has_value()) return;
-      }
-      members.emplace_back(n.constructors[CI].labels[J], fw.template val<CI, J>(v));
-    });
-    return fromPairs(std::move(members));
+    const auto at = internal::fieldAddresses<const void*>(c);
+    return internal::recordValue(o, n, CI, fw.template valueTable<CI, C>(at));
   } else if constexpr (count == 1) {
     return fw.template val<CI, 0>(platform::getField<0>(c));
   } else {
@@ -340,21 +351,8 @@ void sumContents(const void* p, platform::Sink& s, bool taggedRecord) {
     using C = std::remove_cvref_t<decltype(c)>;
     if constexpr (platform::isRecord<C>) {
       if (taggedRecord) {
-        if constexpr (std::is_same_v<FW, PlainFields>) {
-          const auto at = internal::fieldAddresses<const void*>(c);
-          internal::encodeRecord(a.o, a.n, CI, internal::encodeTable<C>(at), s, true);
-        } else {
-          platform::forEachField(c, [&](auto j, std::string_view, const auto& v) {
-            constexpr std::size_t J = decltype(j)::value;
-            using V = std::remove_cvref_t<decltype(v)>;
-            if constexpr (FW::template omittable<CI, J, V>) {
-              if (a.o.omitNothingFields && !v.has_value()) return;
-            }
-            s.put(',');
-            s.append(std::string_view(a.n.members[CI][J]));
-            a.fw.template enc<CI, J>(s, v);
-          });
-        }
+        const auto at = internal::fieldAddresses<const void*>(c);
+        internal::encodeRecord(a.o, a.n, CI, a.fw.template encodeTable<CI, C>(at), s, true);
         return;
       }
     }
@@ -370,19 +368,8 @@ Value sumValueContents(const void* p, PairSeq* taggedMembers) {
     using C = std::remove_cvref_t<decltype(c)>;
     if constexpr (platform::isRecord<C>) {
       if (taggedMembers) {
-        if constexpr (std::is_same_v<FW, PlainFields>) {
-          const auto at = internal::fieldAddresses<const void*>(c);
-          internal::recordMembers(a.o, a.n, CI, internal::valueTable<C>(at), *taggedMembers);
-        } else {
-          platform::forEachField(c, [&](auto j, std::string_view, const auto& v) {
-            constexpr std::size_t J = decltype(j)::value;
-            using V = std::remove_cvref_t<decltype(v)>;
-            if constexpr (FW::template omittable<CI, J, V>) {
-              if (a.o.omitNothingFields && !v.has_value()) return;
-            }
-            taggedMembers->emplace_back(a.n.constructors[CI].labels[J], a.fw.template val<CI, J>(v));
-          });
-        }
+        const auto at = internal::fieldAddresses<const void*>(c);
+        internal::recordMembers(a.o, a.n, CI, a.fw.template valueTable<CI, C>(at), *taggedMembers);
         return;
       }
     }
@@ -420,12 +407,12 @@ Value sumToJSON(const Options& o, const internal::GenericInfo& n, const FW& fw, 
 template <class T>
 inline constexpr bool singleConstructor = platform::constructorCount<T> == 1;
 
-// A type that is one record, written by the plain encoder: the engine
-// writes it whole, tagged or not (encodeRecordType).
-template <class T, class FW>
+// A type that is one record: the engine writes it whole, tagged or not
+// (encodeRecordType).
+template <class T>
 inline constexpr bool plainRecord = [] {
   // Asked in turn: a sum's type has no fields to ask about.
-  if constexpr (singleConstructor<T> && std::is_same_v<FW, PlainFields>) {
+  if constexpr (singleConstructor<T>) {
     if constexpr (std::is_same_v<platform::ConstructorType<T, 0>, T>) return platform::isRecord<T>;
     else return false;
   } else {
@@ -436,9 +423,9 @@ inline constexpr bool plainRecord = [] {
 template <class T, class FW = PlainFields>
 void encodeWith(const Options& o, const EncodedNames& n, platform::Sink& s, const T& x, const FW& fw = {}) {
   const internal::EncodingLevel level;
-  if constexpr (plainRecord<T, FW>) {
+  if constexpr (plainRecord<T>) {
     const auto at = internal::fieldAddresses<const void*>(x);
-    internal::encodeRecordType(o, n, internal::encodeTable<T>(at), s);
+    internal::encodeRecordType(o, n, fw.template encodeTable<0, T>(at), s);
   } else {
     if constexpr (singleConstructor<T>) {
       if (!o.tagSingleConstructors) {
@@ -454,9 +441,9 @@ void encodeWith(const Options& o, const EncodedNames& n, platform::Sink& s, cons
 template <class T, class FW = PlainFields>
 Value valueWith(const Options& o, const internal::GenericInfo& n, const T& x, const FW& fw = {}) {
   const internal::EncodingLevel level;
-  if constexpr (plainRecord<T, FW>) {
+  if constexpr (plainRecord<T>) {
     const auto at = internal::fieldAddresses<const void*>(x);
-    return internal::recordTypeValue(o, n, internal::valueTable<T>(at));
+    return internal::recordTypeValue(o, n, fw.template valueTable<0, T>(at));
   } else {
     if constexpr (singleConstructor<T>) {
       if (!o.tagSingleConstructors) {
@@ -534,14 +521,10 @@ void genericLiftToEncodingDefault(platform::Sink& s, const E& f, const EL& fl, c
 template <platform::Described T>
 ToJSONKeyFunction<T> genericToJSONKey(const JSONKeyOptions& k) {
   static_assert(platform::allNullary<T>, "genericToJSONKey: constructors with fields cannot be keys");
-  std::vector<Key> keys = internal::constructorKeys(internal::typeDescription<T>(), k);
-  auto keyOf = [keys](const T& x) {
-    const std::size_t i = platform::constructorIndex(x);
-    if (i >= keys.size()) internal::noConstructor<T>();
-    return keys[i];
-  };
+  auto keys = std::make_shared<const internal::ConstructorKeys>(internal::typeDescription<T>(), k);
   return ToJSONKeyFunction<T>::ToJSONKeyText(
-      keyOf, [keyOf](platform::Sink& s, const T& x) { builder::text(s, keyOf(x).toText()); });
+      [keys](const T& x) { return keys->at(platform::constructorIndex(x)); },
+      [keys](platform::Sink& s, const T& x) { keys->write(s, platform::constructorIndex(x)); });
 }
 
 template <class T>
