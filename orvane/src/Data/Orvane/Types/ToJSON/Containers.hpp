@@ -14,11 +14,8 @@
 // the map's own order, through a Value it is in Key order (of entries with
 // one key text the first in the map's order is kept).
 
-<<<<<<< HEAD
-#include <Data/Orvane/Types/Internal/EngineMaps.hpp>
-=======
 #include <Data/Orvane/Internal/Arrays.hpp>
->>>>>>> h2umb
+#include <Data/Orvane/Types/Internal/EngineMaps.hpp>
 #include <Data/Orvane/Types/ToJSON/Class.hpp>
 #include <Data/Orvane/Types/ToJSON/Instances.hpp>
 
