@@ -1,15 +1,28 @@
-// The out-of-line parts of lazy text (platform/text.hpp): making chunks on
-// demand and strict decoding of lazy bytes. Every library carries this code
+// The out-of-line parts of text (platform/text.hpp): lenient construction
+// from UTF-8, making lazy chunks on demand and strict decoding of lazy bytes. Every library carries this code
 // and exports it.
 
 #include <platform/text/text.hpp>
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace platform {
+
+Text::Text(std::string_view s) {
+  const std::size_t ok = utf8::validPrefix(s);
+  if (ok == s.size()) {
+    bytes_ = Bytes::copy(s);
+  } else {
+    std::string out(s.substr(0, ok));
+    utf8::appendLenient(out, s.substr(ok));
+    bytes_ = Bytes::adopt(std::move(out));
+  }
+}
 
 LazyText LazyText::generate(Generator gen) {
   if (!gen) return LazyText();

@@ -23,6 +23,7 @@
 // using-declaration at the end of this header, so that argument-dependent
 // lookup finds it for the libraries' types (and containers of them).
 
+#include <platform/core/export.hpp>
 #include <platform/text/utf8.hpp>
 
 #include <cstddef>
@@ -39,6 +40,12 @@ namespace platform {
 
 template <class T, class = void>
 struct Show;  // specialise per type
+
+namespace detail {
+// `os << text`, out of line (platform/exported/show.cpp), so that the
+// stream operators of the number types need only <iosfwd>.
+SUITE_VISIBLE std::ostream& streamText(std::ostream& os, const std::string& text);
+}  // namespace detail
 
 inline constexpr int appPrec = 10;      // precedence of constructor application
 inline constexpr int appPrec1 = 11;     // precedence of an argument

@@ -9,21 +9,20 @@
 // platform::Error("Integer too large") instead of aborting inside GMP.
 
 #include <platform/core/error.hpp>
+#include <platform/core/export.hpp>
 #include <platform/core/hash.hpp>
 #include <platform/forms/show.hpp>
 
 #include <gmp.h>
 
 #include <bit>
-#include <charconv>
-#include <cmath>
 #include <compare>
 #include <concepts>
 #include <cstdint>
 #include <cstring>
+#include <iosfwd>
 #include <limits>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -64,49 +63,10 @@ struct MpzTemp {
 // Every intermediate is bounded by the operands' sizes plus the format's
 // exponent range.
 template <class F>
-F quotientToFloating(bool negative, mpz_srcptr num, mpz_srcptr den) {
-  using L = std::numeric_limits<F>;
-  constexpr long precision = L::digits;
-  constexpr long ulpMin = L::min_exponent - L::digits;  // exponent of the least subnormal
-  constexpr long maxExp = L::max_exponent;               // values >= 2^maxExp overflow
-  const F inf = negative ? -L::infinity() : L::infinity();
-  const F zero = negative ? F(-0.0) : F(0.0);
-  const long nb = static_cast<long>(mpz_sizeinbase(num, 2));
-  const long db = static_cast<long>(mpz_sizeinbase(den, 2));
-  // floor(log2(num / den)) is nb - db or nb - db - 1.
-  long fl = nb - db;
-  if (fl > maxExp + 1) return inf;
-  if (fl < ulpMin - 2) return zero;
-  {
-    MpzTemp a, b;
-    if (fl >= 0) {
-      mpz_set(a.get(), num);
-      mpz_mul_2exp(b.get(), den, static_cast<mp_bitcnt_t>(fl));
-    } else {
-      mpz_mul_2exp(a.get(), num, static_cast<mp_bitcnt_t>(-fl));
-      mpz_set(b.get(), den);
-    }
-    if (mpz_cmp(a.get(), b.get()) < 0) --fl;
-  }
-  if (fl >= maxExp) return inf;
-  if (fl < ulpMin - 1) return zero;
-  const long e = fl - (precision - 1) > ulpMin ? fl - (precision - 1) : ulpMin;
-  MpzTemp dividend, divisor, q, r;
-  if (e >= 0) {
-    mpz_set(dividend.get(), num);
-    mpz_mul_2exp(divisor.get(), den, static_cast<mp_bitcnt_t>(e));
-  } else {
-    mpz_mul_2exp(dividend.get(), num, static_cast<mp_bitcnt_t>(-e));
-    mpz_set(divisor.get(), den);
-  }
-  mpz_tdiv_qr(q.get(), r.get(), dividend.get(), divisor.get());
-  std::uint64_t m = mpz_get_ui(q.get());  // at most precision + 1 bits
-  mpz_mul_2exp(r.get(), r.get(), 1);
-  const int c = mpz_cmp(r.get(), divisor.get());
-  if (c > 0 || (c == 0 && (m & 1U) != 0)) ++m;
-  const F result = std::ldexp(static_cast<F>(m), static_cast<int>(e));
-  return negative ? -result : result;
-}
+SUITE_VISIBLE F quotientToFloating(bool negative, mpz_srcptr num, mpz_srcptr den);
+// Compiled once, in platform/exported/integer.cpp.
+extern template double quotientToFloating<double>(bool, mpz_srcptr, mpz_srcptr);
+extern template float quotientToFloating<float>(bool, mpz_srcptr, mpz_srcptr);
 
 }  // namespace detail
 
@@ -183,41 +143,12 @@ class Integer {
 
   // Optional sign ('+' or '-') then one or more ASCII decimal digits, nothing
   // else. Up to 18 digits never allocate.
-  static std::optional<Integer> fromString(std::string_view s) {
-    bool neg = false;
-    if (!s.empty() && (s[0] == '-' || s[0] == '+')) {
-      neg = s[0] == '-';
-      s.remove_prefix(1);
-    }
-    if (s.empty()) return std::nullopt;
-    for (char c : s) {
-      if (c < '0' || c > '9') return std::nullopt;
-    }
-    Integer r = fromDigits(s);
-    if (neg) r.negateInPlace();
-    return r;
-  }
+  SUITE_VISIBLE static std::optional<Integer> fromString(std::string_view s);
 
   // The value of a run of ASCII digits (the caller has checked that they are
   // digits); the empty run is 0. A value beyond maxBits throws before any
   // conversion work when its digit count alone shows it.
-  static Integer fromDigits(std::string_view digits) {
-    if (digits.size() <= 19) {
-      std::uint64_t v = 0;
-      for (char c : digits) v = v * 10 + static_cast<std::uint64_t>(c - '0');
-      return Integer(v);  // 19 digits always fit in 64 unsigned bits
-    }
-    std::size_t lead = 0;
-    while (lead < digits.size() && digits[lead] == '0') ++lead;
-    checkDigitCount(digits.size() - lead);
-    std::string z(digits);
-    Integer r;
-    r.big_ = true;
-    mpz_init_set_str(&r.mpz_, z.c_str(), 10);
-    r.normalize();
-    if (r.bitLength() > maxBits) tooLarge();
-    return r;
-  }
+  SUITE_VISIBLE static Integer fromDigits(std::string_view digits);
 
   // The most significant decimal digits a value within maxBits may have
   // (10^1292913987 > 2^(2^32)).
@@ -260,25 +191,10 @@ class Integer {
 
   // The integer part of x (rounded toward zero); nullopt for NaN and the
   // infinities, which GMP's own conversion cannot take.
-  static std::optional<Integer> truncateDouble(double x) {
-    if (!std::isfinite(x)) return std::nullopt;
-    if (x > -9223372036854775808.0 && x < 9223372036854775808.0) {
-      return Integer(static_cast<std::int64_t>(x));
-    }
-    int exp = 0;
-    const double frac = std::frexp(x, &exp);  // |x| >= 2^63, so exp >= 64
-    const auto mant = static_cast<std::int64_t>(std::ldexp(frac, 53));
-    return Integer(mant).shiftLeft(static_cast<std::uint64_t>(exp - 53));
-  }
+  SUITE_VISIBLE static std::optional<Integer> truncateDouble(double x);
 
   // Exact 2^n.
-  static Integer pow2(std::uint64_t n) {
-    if (n < 63) return Integer(std::int64_t{1} << n);
-    if (n >= maxBits) tooLarge();
-    detail::MpzTemp t;
-    mpz_setbit(t.get(), static_cast<mp_bitcnt_t>(n));
-    return fromMpz(t.get());
-  }
+  SUITE_VISIBLE static Integer pow2(std::uint64_t n);
 
   // Exact 10^n.
   static Integer pow10(std::uint64_t n) { return pow(Integer(10), n); }
@@ -310,22 +226,7 @@ class Integer {
   }
 
   // Number of decimal digits of the magnitude (1 for zero). Exact.
-  std::uint64_t decimalDigits() const {
-    if (!big_) {
-      std::uint64_t m = magnitude64();
-      std::uint64_t d = 1;
-      while (m >= 10) {
-        m /= 10;
-        ++d;
-      }
-      return d;
-    }
-    std::uint64_t d = mpz_sizeinbase(&mpz_, 10);  // exact or one too large
-    detail::MpzTemp p;
-    mpz_ui_pow_ui(p.get(), 10, static_cast<unsigned long>(d - 1));
-    if (mpz_cmpabs(&mpz_, p.get()) < 0) --d;
-    return d;
-  }
+  SUITE_VISIBLE std::uint64_t decimalDigits() const;
 
   // --- conversions -------------------------------------------------------------
 
@@ -364,32 +265,10 @@ class Integer {
   }
 
   // Decimal digits with a leading '-' when negative (base 2..36 also offered).
-  std::string toString(int base = 10) const {
-    if (base < 2 || base > 36) throw Error("Integer::toString: base out of range");
-    if (!big_) {
-      char buf[72];
-      auto res = std::to_chars(buf, buf + sizeof buf, small_, base);
-      return std::string(buf, res.ptr);
-    }
-    std::string s(mpz_sizeinbase(&mpz_, base) + 2, '\0');
-    mpz_get_str(s.data(), base, &mpz_);
-    s.resize(std::strlen(s.c_str()));
-    return s;
-  }
+  SUITE_VISIBLE std::string toString(int base = 10) const;
 
   // Appends the decimal digits (with '-' when negative) to out.
-  void appendTo(std::string& out) const {
-    if (!big_) {
-      char buf[24];
-      auto res = std::to_chars(buf, buf + sizeof buf, small_);
-      out.append(buf, res.ptr);
-      return;
-    }
-    const std::size_t at = out.size();
-    out.resize(at + mpz_sizeinbase(&mpz_, 10) + 2);
-    mpz_get_str(out.data() + at, 10, &mpz_);
-    out.resize(at + std::strlen(out.c_str() + at));
-  }
+  SUITE_VISIBLE void appendTo(std::string& out) const;
 
   // --- arithmetic ----------------------------------------------------------------
 
@@ -422,10 +301,8 @@ class Integer {
     if (!a.big_ && !b.big_) {
       std::int64_t r;
       if (!__builtin_mul_overflow(a.small_, b.small_, &r)) return Integer(r);
-      return fromInt128(static_cast<detail::Int128>(a.small_) * b.small_);
     }
-    if (a.bitLength() + b.bitLength() > maxBits) tooLarge();
-    return binary(a, b, mpz_mul);
+    return multiplyBig(a, b);
   }
 
   // Truncating division and remainder (the remainder has the dividend's sign),
@@ -440,27 +317,10 @@ class Integer {
   friend Integer mod(const Integer& a, const Integer& b) { return divMod(a, b).second; }
 
   friend std::pair<Integer, Integer> quotRem(const Integer& a, const Integer& b) {
-    if (b.isZero()) divideByZero();
-    if (!a.big_ && !b.big_) {
-      if (a.small_ == INT64_MIN && b.small_ == -1) return {-a, Integer(0)};
-      return {Integer(a.small_ / b.small_), Integer(a.small_ % b.small_)};
-    }
-    return division(a, b, mpz_tdiv_qr);
+    if (!a.big_ && !b.big_ && b.small_ > 0) return {Integer(a.small_ / b.small_), Integer(a.small_ % b.small_)};
+    return quotRemOf(a, b);
   }
-  friend std::pair<Integer, Integer> divMod(const Integer& a, const Integer& b) {
-    if (b.isZero()) divideByZero();
-    if (!a.big_ && !b.big_) {
-      if (a.small_ == INT64_MIN && b.small_ == -1) return {-a, Integer(0)};
-      std::int64_t q = a.small_ / b.small_;
-      std::int64_t r = a.small_ % b.small_;
-      if (r != 0 && ((r < 0) != (b.small_ < 0))) {
-        --q;
-        r += b.small_;
-      }
-      return {Integer(q), Integer(r)};
-    }
-    return division(a, b, mpz_fdiv_qr);
-  }
+  friend std::pair<Integer, Integer> divMod(const Integer& a, const Integer& b) { return divModOf(a, b); }
 
   Integer& operator+=(const Integer& b) { return *this = *this + b; }
   Integer& operator-=(const Integer& b) { return *this = *this - b; }
@@ -481,58 +341,11 @@ class Integer {
   }
 
   // base^e exactly.
-  friend Integer pow(const Integer& base, std::uint64_t e) {
-    if (e == 0) return Integer(1);
-    if (base.isZero() || e == 1) return base;
-    if (!base.big_ && (base.small_ == 1 || base.small_ == -1)) {
-      return (base.small_ == -1 && (e & 1U)) ? Integer(-1) : Integer(1);
-    }
-    const std::uint64_t bits = base.bitLength();
-    if (e > maxBits || bits - 1 > maxBits / e) tooLarge();
-    if (!base.big_) {
-      // Square-and-multiply inline while it fits.
-      std::int64_t result = 1;
-      std::int64_t b = base.small_;
-      std::uint64_t k = e;
-      bool overflow = false;
-      while (true) {
-        if (k & 1U) overflow |= __builtin_mul_overflow(result, b, &result);
-        k >>= 1;
-        if (k == 0 || overflow) break;
-        overflow |= __builtin_mul_overflow(b, b, &b);
-        if (overflow) break;
-      }
-      if (!overflow) return Integer(result);
-    }
-    return base.withMpz([&](mpz_srcptr z) {
-      detail::MpzTemp t;
-      mpz_pow_ui(t.get(), z, static_cast<unsigned long>(e));
-      return fromMpz(t.get());
-    });
-  }
+  friend Integer pow(const Integer& base, std::uint64_t e) { return power(base, e); }
 
   // Greatest common divisor (never negative; gcd(0, 0) = 0).
-  friend Integer gcd(const Integer& a, const Integer& b) {
-    if (!a.big_ && !b.big_) {
-      std::uint64_t x = a.magnitude64(), y = b.magnitude64();
-      if (x == 0) return Integer(y);
-      if (y == 0) return Integer(x);
-      const int shift = std::countr_zero(x | y);
-      x >>= std::countr_zero(x);
-      while (true) {
-        y >>= std::countr_zero(y);
-        if (x > y) std::swap(x, y);
-        y -= x;
-        if (y == 0) break;
-      }
-      return Integer(x << shift);
-    }
-    return binary(a, b, mpz_gcd);
-  }
-  friend Integer lcm(const Integer& a, const Integer& b) {
-    if (a.isZero() || b.isZero()) return Integer(0);
-    return abs(quot(a, gcd(a, b)) * b);
-  }
+  friend Integer gcd(const Integer& a, const Integer& b) { return gcdOf(a, b); }
+  friend Integer lcm(const Integer& a, const Integer& b) { return lcmOf(a, b); }
 
   // --- bits (two's-complement semantics) ------------------------------------------
 
@@ -623,7 +436,7 @@ class Integer {
     return hashMix(h, static_cast<std::uint64_t>(n));
   }
 
-  friend std::ostream& operator<<(std::ostream& os, const Integer& x) { return os << x.toString(); }
+  friend std::ostream& operator<<(std::ostream& os, const Integer& x) { return detail::streamText(os, x.toString()); }
 
  private:
   union {
@@ -632,8 +445,16 @@ class Integer {
   };
   bool big_;
 
-  [[noreturn]] static void divideByZero() { throw Error("divide by zero"); }
-  [[noreturn]] static void tooLarge() { throw Error("Integer too large"); }
+  [[noreturn]] SUITE_VISIBLE static void divideByZero();
+  [[noreturn]] SUITE_VISIBLE static void tooLarge();
+  // The parts of the operations above that leave the inline range, compiled
+  // once in platform/exported/integer.cpp.
+  SUITE_VISIBLE static Integer multiplyBig(const Integer& a, const Integer& b);
+  SUITE_VISIBLE static std::pair<Integer, Integer> quotRemOf(const Integer& a, const Integer& b);
+  SUITE_VISIBLE static std::pair<Integer, Integer> divModOf(const Integer& a, const Integer& b);
+  SUITE_VISIBLE static Integer power(const Integer& base, std::uint64_t e);
+  SUITE_VISIBLE static Integer gcdOf(const Integer& a, const Integer& b);
+  SUITE_VISIBLE static Integer lcmOf(const Integer& a, const Integer& b);
 
   void release() noexcept {
     if (big_) {
@@ -671,18 +492,7 @@ class Integer {
     normalize();
   }
 
-  static Integer fromInt128(detail::Int128 v) {
-    if (v >= INT64_MIN && v <= INT64_MAX) return Integer(static_cast<std::int64_t>(v));
-    const bool neg = v < 0;
-    const detail::UInt128 m = neg ? detail::UInt128(0) - static_cast<detail::UInt128>(v)
-                                  : static_cast<detail::UInt128>(v);
-    mp_limb_t limbs[2] = {static_cast<mp_limb_t>(m), static_cast<mp_limb_t>(m >> 64)};
-    __mpz_struct tmp;
-    mpz_srcptr view = mpz_roinit_n(&tmp, limbs, limbs[1] != 0 ? 2 : 1);
-    Integer r = copyMpz(view);
-    if (neg) r.negateInPlace();
-    return r;
-  }
+  SUITE_VISIBLE static Integer fromInt128(detail::Int128 v);
 
   template <class Op>
   static Integer binary(const Integer& a, const Integer& b, Op op) {
@@ -707,13 +517,7 @@ class Integer {
   }
 
   template <class F>
-  F toFloating() const {
-    detail::MpzTemp m;
-    mpz_abs(m.get(), &mpz_);
-    mp_limb_t one = 1;
-    __mpz_struct tmp;
-    return detail::quotientToFloating<F>(mpz_sgn(&mpz_) < 0, m.get(), mpz_roinit_n(&tmp, &one, 1));
-  }
+  SUITE_VISIBLE F toFloating() const;  // the big form; for double and float
 };
 
 template <>

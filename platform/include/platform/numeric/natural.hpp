@@ -7,8 +7,8 @@
 
 #include <compare>
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -115,7 +115,7 @@ class Natural {
     return a.value_ <=> b.value_;
   }
 
-  friend std::ostream& operator<<(std::ostream& os, const Natural& x) { return os << x.value_; }
+  friend std::ostream& operator<<(std::ostream& os, const Natural& x) { return detail::streamText(os, x.value_.toString()); }
 
  private:
   struct Trusted {};

@@ -3,14 +3,14 @@
 // a positive denominator. A zero denominator throws
 // platform::Error("Ratio has zero denominator").
 
+#include <platform/core/export.hpp>
 #include <platform/numeric/integer.hpp>
 
-#include <cmath>
 #include <compare>
 #include <cstdint>
+#include <iosfwd>
 #include <limits>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <utility>
 
@@ -119,7 +119,7 @@ class Rational {
     return den_.hashWithSalt(num_.hashWithSalt(salt));
   }
 
-  friend std::ostream& operator<<(std::ostream& os, const Rational& x) { return os << x.toString(); }
+  friend std::ostream& operator<<(std::ostream& os, const Rational& x) { return detail::streamText(os, x.toString()); }
 
  private:
   struct Reduced {};
@@ -146,17 +146,8 @@ class Rational {
     }
   }
 
-  static std::optional<Rational> fromFloating(double x) {
-    if (!std::isfinite(x)) return std::nullopt;
-    if (x == 0) return Rational();
-    int exp = 0;
-    const double frac = std::frexp(x, &exp);  // x = frac * 2^exp, 0.5 <= |frac| < 1
-    // 53 significant bits as an integer mantissa.
-    const auto mant = static_cast<std::int64_t>(std::ldexp(frac, 53));
-    const int e2 = exp - 53;
-    if (e2 >= 0) return Rational(Integer(mant).shiftLeft(static_cast<std::uint64_t>(e2)));
-    return Rational(Integer(mant), Integer::pow2(static_cast<std::uint64_t>(-e2)));
-  }
+  // Compiled once, in platform/exported/rational.cpp.
+  SUITE_VISIBLE static std::optional<Rational> fromFloating(double x);
 
   template <class F>
   F toFloating() const {

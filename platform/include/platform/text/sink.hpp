@@ -171,30 +171,10 @@ class Sink {
     pos_ += n;
   }
 
-  void endChunk() {
-    if (buf_ != nullptr && pos_ > start_) {
-      emit(Bytes(buf_, buf_.get() + start_, pos_ - start_));
-      start_ = pos_;
-    }
-  }
-
-  void newBuffer(std::size_t atLeast) {
-    endChunk();
-    const std::size_t want = first_ ? opts_.firstChunkSize : opts_.chunkSize;
-    first_ = false;
-    cap_ = std::max(want, atLeast);
-    buf_ = Bytes::allocate(cap_);
-    pos_ = start_ = 0;
-  }
-
-  void emit(const Bytes& b) {
-    emitted_ += b.size();
-    if (consumer_) {
-      consumer_(b);
-    } else {
-      ready_.push_back(b);
-    }
-  }
+  // Out of line (platform/exported/sink.cpp): they run once a chunk.
+  SUITE_VISIBLE void endChunk();
+  SUITE_VISIBLE void newBuffer(std::size_t atLeast);
+  SUITE_VISIBLE void emit(const Bytes& b);
 
   Options opts_;
   Consumer consumer_;

@@ -75,16 +75,7 @@ class Text {
   // Lenient construction from UTF-8: each ill-formed byte becomes U+FFFD.
   // Well-formed input is kept as it is.
   Text(const char* s) : Text(std::string_view(s)) {}  // NOLINT: implicit on purpose
-  Text(std::string_view s) {                          // NOLINT
-    const std::size_t ok = utf8::validPrefix(s);
-    if (ok == s.size()) {
-      bytes_ = Bytes::copy(s);
-    } else {
-      std::string out(s.substr(0, ok));
-      utf8::appendLenient(out, s.substr(ok));
-      bytes_ = Bytes::adopt(std::move(out));
-    }
-  }
+  SUITE_VISIBLE Text(std::string_view s);             // NOLINT
   Text(const std::string& s) : Text(std::string_view(s)) {}  // NOLINT
   // Takes over the string's buffer when it is well-formed.
   Text(std::string&& s) {  // NOLINT

@@ -1,8 +1,10 @@
 #pragma once
 // UTF-8 encoding and decoding of single code points. Decoding is strict
 // (no overlong forms, no surrogates, nothing above U+10FFFF); the lenient
-// entry points replace each ill-formed sequence with U+FFFD.
+// entry points replace each ill-formed sequence with U+FFFD. The loops over
+// whole texts are compiled once, in platform/exported/utf8.cpp.
 
+#include <platform/core/export.hpp>
 #include <platform/detail/simd.hpp>
 
 #include <cstddef>
@@ -102,22 +104,7 @@ inline std::size_t multiByteLength(const std::uint8_t* p, std::size_t n) noexcep
 // Length of the longest prefix of `p[0..n)` that is well-formed UTF-8 made
 // of whole sequences (see multiByteLength). The input is valid when this is
 // `n`.
-inline std::size_t validPrefix(const std::uint8_t* p, std::size_t n) noexcept {
-  std::size_t i = 0;
-  while (i < n) {
-    if (p[i] < 0x80) {
-      // A run of ASCII, a block at a time.
-      i = static_cast<std::size_t>(detail::simd::find<detail::simd::Class::nonAscii>(p + i, p + n) - p);
-      // (never past the end; `>=` tells the optimiser so, which then sees
-      // every read of multiByteLength within the n bytes)
-      if (i >= n) break;
-    }
-    const std::size_t len = multiByteLength(p + i, n - i);
-    if (len == 0) return i;
-    i += len;
-  }
-  return n;
-}
+SUITE_VISIBLE std::size_t validPrefix(const std::uint8_t* p, std::size_t n) noexcept;
 
 inline std::size_t validPrefix(std::string_view s) noexcept {
   return validPrefix(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
@@ -154,39 +141,11 @@ inline std::size_t countCodePoints(const std::uint8_t* p, std::size_t n) noexcep
 }
 
 // Appends `in` to `out`, replacing each ill-formed byte with U+FFFD.
-inline void appendLenient(std::string& out, std::string_view in) {
-  while (!in.empty()) {
-    const std::size_t ok = validPrefix(in);
-    out.append(in.data(), ok);
-    in.remove_prefix(ok);
-    if (!in.empty()) {
-      append(out, replacementChar);
-      in.remove_prefix(1);
-    }
-  }
-}
+SUITE_VISIBLE void appendLenient(std::string& out, std::string_view in);
 
 // Decodes a whole text, replacing each ill-formed byte with U+FFFD.
-inline std::u32string decodeLenient(std::string_view in) {
-  std::u32string out;
-  out.reserve(in.size());
-  while (!in.empty()) {
-    if (auto d = decodeOne(in)) {
-      out.push_back(d->codePoint);
-      in.remove_prefix(d->length);
-    } else {
-      out.push_back(replacementChar);
-      in.remove_prefix(1);
-    }
-  }
-  return out;
-}
+SUITE_VISIBLE std::u32string decodeLenient(std::string_view in);
 
-inline std::string encode(std::u32string_view in) {
-  std::string out;
-  out.reserve(in.size());
-  for (char32_t c : in) append(out, c);
-  return out;
-}
+SUITE_VISIBLE std::string encode(std::u32string_view in);
 
 }  // namespace platform::utf8
