@@ -72,4 +72,45 @@ std::optional<std::string> eitherDecodeLazyInto(const ValueParser& p, const plat
   return decodeFailure(r.value, decode, out);
 }
 
+
+// A type decoded in place: the direct road into the default T at `out`,
+// then, when it refuses the text, the value road into that T made default
+// again.
+bool decodeStrictInPlace(const ValueParser& p, std::span<const std::uint8_t> in, const InPlaceDocument& d, bool direct,
+                         void* out) {
+  const DocumentReader read = direct ? d.read : nullptr;
+  if (readDocument(in, read, out)) return true;
+  ParseResult r = p.runStrict(in);
+  if (!r.ok) return false;
+  if (read) d.reset(out);
+  return decodeDropped(r, d.decode, out);
+}
+bool decodeLazyInPlace(const ValueParser& p, const platform::LazyBytes& in, const InPlaceDocument& d, bool direct,
+                       void* out) {
+  const DocumentReader read = direct ? d.read : nullptr;
+  if (readDocument(in, read, out)) return true;
+  ParseResult r = p.runLazy(in);
+  if (!r.ok) return false;
+  if (read) d.reset(out);
+  return decodeDropped(r, d.decode, out);
+}
+std::optional<std::string> eitherDecodeStrictInPlace(const ValueParser& p, std::span<const std::uint8_t> in,
+                                                     const InPlaceDocument& d, bool direct, void* out) {
+  const DocumentReader read = direct ? d.read : nullptr;
+  if (readDocument(in, read, out)) return std::nullopt;
+  ParseResult r = p.runStrict(in);
+  if (!r.ok) return formatError(JSONPath{}, strictSyntaxMessage(r.contexts, r.message));
+  if (read) d.reset(out);
+  return decodeFailure(r.value, d.decode, out);
+}
+std::optional<std::string> eitherDecodeLazyInPlace(const ValueParser& p, const platform::LazyBytes& in,
+                                                   const InPlaceDocument& d, bool direct, void* out) {
+  const DocumentReader read = direct ? d.read : nullptr;
+  if (readDocument(in, read, out)) return std::nullopt;
+  ParseResult r = p.runLazy(in);
+  if (!r.ok) return formatError(JSONPath{}, lazySyntaxMessage(r.contexts, r.message, dropLazy(in, r.position)));
+  if (read) d.reset(out);
+  return decodeFailure(r.value, d.decode, out);
+}
+
 }  // namespace orvane::internal
