@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 using platform::Either;
@@ -28,6 +29,33 @@ TEST(Either, ConstructionAndAccess) {
   Either<int, int> a = platform::Left(1), b = platform::Right(1);
   EXPECT_NE(a, b);
   EXPECT_LT(a, b);
+}
+
+// A Right filled where it lies: the value is never moved or copied, and a
+// fill that gives a Left leaves only that Left.
+struct Pinned {
+  Pinned() = default;
+  Pinned(const Pinned&) = delete;
+  Pinned& operator=(const Pinned&) = delete;
+  int x = 0;
+  const Pinned* at = nullptr;
+};
+TEST(Either, FilledRight) {
+  using P = Either<std::string, Pinned>;
+  const P r = P::filledRight([](Pinned& p) {
+    p.x = 7;
+    p.at = &p;
+    return std::optional<std::string>();
+  });
+  ASSERT_TRUE(r.isRight());
+  EXPECT_EQ(r.right().x, 7);
+  EXPECT_EQ(r.right().at, &r.right());
+  const P l = P::filledRight([](Pinned& p) {
+    p.x = 1;
+    return std::optional<std::string>("bad");
+  });
+  ASSERT_TRUE(l.isLeft());
+  EXPECT_EQ(l.left(), "bad");
 }
 
 TEST(Either, MapBindFold) {

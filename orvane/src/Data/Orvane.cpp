@@ -47,6 +47,32 @@ std::optional<std::string> decodeFailure(const Value& v, DocumentDecoder decode,
   return formatError(e->path, e->message);
 }
 
+// The value road after the direct one refused: the failure text, or
+// nothing when the value was decoded.
+std::optional<std::string> strictValueRoad(const ValueParser& p, std::span<const std::uint8_t> in, DocumentDecoder decode,
+                                           void* out) {
+  ParseResult r = p.runStrict(in);
+  if (!r.ok) return formatError(JSONPath{}, strictSyntaxMessage(r.contexts, r.message));
+  return decodeFailure(r.value, decode, out);
+}
+std::optional<std::string> lazyValueRoad(const ValueParser& p, const platform::LazyBytes& in, DocumentDecoder decode,
+                                         void* out) {
+  ParseResult r = p.runLazy(in);
+  if (!r.ok) return formatError(JSONPath{}, lazySyntaxMessage(r.contexts, r.message, dropLazy(in, r.position)));
+  return decodeFailure(r.value, decode, out);
+}
+
+// A type decoded in place: the direct road into the default T at `out`
+// (when taken); on a refusal that T is made default again for the value
+// road.
+template <class In>
+bool readInPlace(const In& in, const InPlaceDocument& d, bool direct, void* out) {
+  if (!direct || !d.read) return false;
+  if (readDocument(in, d.read, out)) return true;
+  d.reset(out);
+  return false;
+}
+
 }  // namespace
 
 bool decodeStrictInto(const ValueParser& p, std::span<const std::uint8_t> in, DocumentReader read,
@@ -60,16 +86,31 @@ bool decodeLazyInto(const ValueParser& p, const platform::LazyBytes& in, Documen
 std::optional<std::string> eitherDecodeStrictInto(const ValueParser& p, std::span<const std::uint8_t> in,
                                                   DocumentReader read, DocumentDecoder decode, void* out) {
   if (readDocument(in, read, out)) return std::nullopt;
-  ParseResult r = p.runStrict(in);
-  if (!r.ok) return formatError(JSONPath{}, strictSyntaxMessage(r.contexts, r.message));
-  return decodeFailure(r.value, decode, out);
+  return strictValueRoad(p, in, decode, out);
 }
 std::optional<std::string> eitherDecodeLazyInto(const ValueParser& p, const platform::LazyBytes& in,
                                                 DocumentReader read, DocumentDecoder decode, void* out) {
   if (readDocument(in, read, out)) return std::nullopt;
-  ParseResult r = p.runLazy(in);
-  if (!r.ok) return formatError(JSONPath{}, lazySyntaxMessage(r.contexts, r.message, dropLazy(in, r.position)));
-  return decodeFailure(r.value, decode, out);
+  return lazyValueRoad(p, in, decode, out);
+}
+
+bool decodeStrictInPlace(const ValueParser& p, std::span<const std::uint8_t> in, const InPlaceDocument& d, bool direct,
+                         void* out) {
+  return readInPlace(in, d, direct, out) || decodeDropped(p.runStrict(in), d.decode, out);
+}
+bool decodeLazyInPlace(const ValueParser& p, const platform::LazyBytes& in, const InPlaceDocument& d, bool direct,
+                       void* out) {
+  return readInPlace(in, d, direct, out) || decodeDropped(p.runLazy(in), d.decode, out);
+}
+std::optional<std::string> eitherDecodeStrictInPlace(const ValueParser& p, std::span<const std::uint8_t> in,
+                                                     const InPlaceDocument& d, bool direct, void* out) {
+  if (readInPlace(in, d, direct, out)) return std::nullopt;
+  return strictValueRoad(p, in, d.decode, out);
+}
+std::optional<std::string> eitherDecodeLazyInPlace(const ValueParser& p, const platform::LazyBytes& in,
+                                                   const InPlaceDocument& d, bool direct, void* out) {
+  if (readInPlace(in, d, direct, out)) return std::nullopt;
+  return lazyValueRoad(p, in, d.decode, out);
 }
 
 }  // namespace orvane::internal

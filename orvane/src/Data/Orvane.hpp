@@ -36,10 +36,12 @@
 #include <platform/text/sink.hpp>
 
 #include <functional>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace orvane {
 
@@ -103,14 +105,59 @@ ORVANE_API std::optional<std::string> eitherDecodeStrictInto(const ValueParser& 
 ORVANE_API std::optional<std::string> eitherDecodeLazyInto(const ValueParser& p, const platform::LazyBytes& in,
                                                            DocumentReader read, DocumentDecoder decode, void* out);
 
+// A type decoded in place (see inPlaceDecoder, inPlaceReader): its two
+// roads straight into an existing T (`read` null when it has no direct
+// one), and `reset`, which makes that T default again between them.
+struct InPlaceDocument {
+  InPlaceRead read;
+  InPlaceDecode decode;
+  void (*reset)(void* out);
+};
+// Whether the document was decoded into the default T at `out` (by the
+// value road alone unless `direct`; failures dropped as above).
+ORVANE_API bool decodeStrictInPlace(const ValueParser& p, std::span<const std::uint8_t> in, const InPlaceDocument& d,
+                                    bool direct, void* out);
+ORVANE_API bool decodeLazyInPlace(const ValueParser& p, const platform::LazyBytes& in, const InPlaceDocument& d,
+                                  bool direct, void* out);
+// The failure text, or nothing when the document was decoded into the
+// default T at `out`.
+ORVANE_API std::optional<std::string> eitherDecodeStrictInPlace(const ValueParser& p, std::span<const std::uint8_t> in,
+                                                                const InPlaceDocument& d, bool direct, void* out);
+ORVANE_API std::optional<std::string> eitherDecodeLazyInPlace(const ValueParser& p, const platform::LazyBytes& in,
+                                                              const InPlaceDocument& d, bool direct, void* out);
+// Whether the entry points decode T in place: both its roads go straight
+// into an existing T (or it has no direct road at all).
+template <class T>
+inline constexpr bool documentInPlace =
+    inPlaceDecoder<T>() != nullptr && (inPlaceReader<T>() != nullptr || !ReadsDirectly<T>) &&
+    std::is_default_constructible_v<T>;
+template <class T>
+void resetValue(void* out) {
+  T& x = *static_cast<T*>(out);
+  if constexpr (std::is_nothrow_default_constructible_v<T>) {
+    x.~T();
+    ::new (out) T();
+  } else {
+    x = T();
+  }
+}
+template <class T>
+struct InPlaceDocumentOf {
+  static constexpr InPlaceDocument value{inPlaceReader<T>(), inPlaceDecoder<T>(), &resetValue<T>};
+};
+
 // T's two roads.
 template <class T>
 bool readDocumentInto(Reader& r, void* out) {
   return readAt<T>(r, *static_cast<std::optional<T>*>(out));
 }
+// T's direct road, or null when it has none (a type decoded in place: its
+// own entry, which only says that the road is taken).
 template <class T>
 constexpr DocumentReader documentReader() {
-  if constexpr (ReadsDirectly<T>)
+  if constexpr (documentInPlace<T>)
+    return inPlaceReader<T>();
+  else if constexpr (ReadsDirectly<T>)
     return &readDocumentInto<T>;
   else
     return nullptr;
@@ -129,28 +176,51 @@ platform::Either<std::string, T> eitherOf(std::optional<std::string>&& failure, 
 template <class T>
 std::optional<T> decodeLazy(const ValueParser& p, const platform::LazyBytes& in,
                             DocumentReader road = documentReader<T>()) {
-  std::optional<T> x;
-  if (!decodeLazyInto(p, in, road, &decodeDocumentInto<T>, &x)) return std::nullopt;
-  return x;
+  if constexpr (documentInPlace<T>) {
+    std::optional<T> x(std::in_place);
+    if (!decodeLazyInPlace(p, in, InPlaceDocumentOf<T>::value, road != nullptr, &*x)) x.reset();
+    return x;
+  } else {
+    std::optional<T> x;
+    if (!decodeLazyInto(p, in, road, &decodeDocumentInto<T>, &x)) x.reset();
+    return x;
+  }
 }
 template <class T>
 std::optional<T> decodeStrict(const ValueParser& p, std::span<const std::uint8_t> in,
                               DocumentReader road = documentReader<T>()) {
-  std::optional<T> x;
-  if (!decodeStrictInto(p, in, road, &decodeDocumentInto<T>, &x)) return std::nullopt;
-  return x;
+  if constexpr (documentInPlace<T>) {
+    std::optional<T> x(std::in_place);
+    if (!decodeStrictInPlace(p, in, InPlaceDocumentOf<T>::value, road != nullptr, &*x)) x.reset();
+    return x;
+  } else {
+    std::optional<T> x;
+    if (!decodeStrictInto(p, in, road, &decodeDocumentInto<T>, &x)) x.reset();
+    return x;
+  }
 }
+// A type decoded in place goes straight into the Right of its outcome.
 template <class T>
 platform::Either<std::string, T> eitherDecodeLazy(const ValueParser& p, const platform::LazyBytes& in,
                                                   DocumentReader road = documentReader<T>()) {
-  std::optional<T> x;
-  return eitherOf(eitherDecodeLazyInto(p, in, road, &decodeDocumentInto<T>, &x), x);
+  if constexpr (documentInPlace<T>) {
+    return platform::Either<std::string, T>::filledRight(
+        [&](T& x) { return eitherDecodeLazyInPlace(p, in, InPlaceDocumentOf<T>::value, road != nullptr, &x); });
+  } else {
+    std::optional<T> x;
+    return eitherOf(eitherDecodeLazyInto(p, in, road, &decodeDocumentInto<T>, &x), x);
+  }
 }
 template <class T>
 platform::Either<std::string, T> eitherDecodeStrict(const ValueParser& p, std::span<const std::uint8_t> in,
                                                     DocumentReader road = documentReader<T>()) {
-  std::optional<T> x;
-  return eitherOf(eitherDecodeStrictInto(p, in, road, &decodeDocumentInto<T>, &x), x);
+  if constexpr (documentInPlace<T>) {
+    return platform::Either<std::string, T>::filledRight(
+        [&](T& x) { return eitherDecodeStrictInPlace(p, in, InPlaceDocumentOf<T>::value, road != nullptr, &x); });
+  } else {
+    std::optional<T> x;
+    return eitherOf(eitherDecodeStrictInto(p, in, road, &decodeDocumentInto<T>, &x), x);
+  }
 }
 
 // The value road alone.

@@ -194,7 +194,7 @@ struct DerivedFromJSON {
   static std::optional<T> readJSON(Reader& r) {
     std::optional<T> out;
     if constexpr (inPlace) {
-      if (!readInPlace(r, &out.emplace())) out.reset();
+      internal::readIntoSlot(&readInPlace, internal::SlotEntryOf<T>::value, r, &out);
       return out;
     } else {
       if constexpr (Shape<O, T>::single) {

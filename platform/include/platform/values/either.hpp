@@ -78,6 +78,13 @@ class Either {
   const L* leftIf() const { return std::get_if<0>(&v_); }
   const R* rightIf() const { return std::get_if<1>(&v_); }
 
+  // A Right of a default R filled in where it lies, never moved:
+  // fill(R&) gives nothing, or the Left that takes its place.
+  template <class F>
+  static Either filledRight(F&& fill) {
+    return Either(Filled{}, std::forward<F>(fill));
+  }
+
   // Maps the Right side.
   template <class F>
   auto map(F&& f) const -> Either<L, std::decay_t<std::invoke_result_t<F, const R&>>> {
@@ -122,6 +129,11 @@ class Either {
  private:
   template <std::size_t I, class T>
   Either(std::in_place_index_t<I> i, T&& x) : v_(i, std::forward<T>(x)) {}
+  struct Filled {};
+  template <class F>
+  Either(Filled, F&& fill) : v_(std::in_place_index<1>) {
+    if (std::optional<L> l = std::forward<F>(fill)(*std::get_if<1>(&v_))) v_.template emplace<0>(std::move(*l));
+  }
 
   std::variant<L, R> v_;
 };

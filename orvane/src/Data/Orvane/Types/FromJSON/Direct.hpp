@@ -66,16 +66,9 @@ namespace internal {
 
 template <class T>
 std::optional<IError> decodeDocumentInto(const Value& v, const ParseContext& c, void* out) {
-  if constexpr (decodedByEngine<T> || DecodesInPlace<T>) {
+  if constexpr (inPlaceDecoder<T>() != nullptr) {
     // Straight into the slot.
-    auto& slot = *static_cast<std::optional<T>*>(out);
-    std::optional<IError> e;
-    if constexpr (decodedByEngine<T>)
-      e = decodeRecordInto<T>(v, c, &slot.emplace());
-    else
-      e = FromJSON<T>::decodeInPlace(v, c, &slot.emplace());
-    if (e) slot.reset();
-    return e;
+    return decodeIntoSlot(inPlaceDecoder<T>(), SlotEntryOf<T>::value, v, c, out);
   } else if constexpr (engineEnumeration<T>) {
     return decodeEnumerationInto<T>(v, c, out);
   } else {
@@ -96,13 +89,17 @@ bool readViaValue(Reader& r, std::optional<T>& out) {
 
 }  // namespace internal
 
+namespace internal {
+// T's entry straight into an existing T on the direct road (below).
+template <class T>
+constexpr InPlaceRead inPlaceReader();
+}  // namespace internal
+
 // Reads the next value as T into out; false when this road refuses it.
 template <class T>
 bool readAt(Reader& r, std::optional<T>& out) {
-  if constexpr (ReadsInPlace<T>) {
-    if (FromJSON<T>::readInPlace(r, &out.emplace())) return true;
-    out.reset();
-    return false;
+  if constexpr (internal::inPlaceReader<T>() != nullptr) {
+    return internal::readIntoSlot(internal::inPlaceReader<T>(), internal::SlotEntryOf<T>::value, r, &out);
   } else if constexpr (HasReadJSON<T>) {
     out = FromJSON<T>::readJSON(r);
     return out.has_value();
@@ -616,6 +613,18 @@ bool readRecordInto(Reader& r, void* out) {
   return labels.direct &&
          readRecord(r, labels, {fieldAddresses(*static_cast<F*>(out)), EntriesOf<F, FieldReader, FieldReaderOf>::value});
 }
+// T's entry straight into an existing T on the direct road, for its
+// fields, elements and documents alike: the engine's own for a record it
+// reads whole, the readInPlace of T's own decoder, or null.
+template <class T>
+constexpr InPlaceRead inPlaceReader() {
+  if constexpr (readByEngine<T>)
+    return &readRecordInto<T>;
+  else if constexpr (ReadsInPlace<T>)
+    return &FromJSON<T>::readInPlace;
+  else
+    return nullptr;
+}
 template <class A>
 bool readVectorInto(Reader& r, void* out) {
   return readElementsInto(r, FieldReaderOf<A>::value, VectorEntryOf<A>::value, out);
@@ -633,10 +642,8 @@ struct FieldReaderOf {
       return FieldReader{&readVectorInto<typename F::value_type>, nullptr, InlineField::None};
     else if constexpr (engineMap<F>)
       return FieldReader{&readMapInto<F>, nullptr, InlineField::None};
-    else if constexpr (readByEngine<F>)
-      return FieldReader{&readRecordInto<F>, nullptr, InlineField::None};
-    else if constexpr (ReadsInPlace<F>)
-      return FieldReader{&FromJSON<F>::readInPlace, nullptr, InlineField::None};
+    else if constexpr (inPlaceReader<F>() != nullptr)
+      return FieldReader{inPlaceReader<F>(), nullptr, InlineField::None};
     else
       return FieldReader{&readInto<F>, nullptr, inlineField<F>()};
   }();
@@ -711,9 +718,7 @@ struct DirectRead<T> {
       // Straight into the slot (made only for a record whose labels the
       // road can match).
       if (!internal::defaultRecordLabels<T>().direct) return false;
-      if (internal::readRecordInto<T>(r, &out.emplace())) return true;
-      out.reset();
-      return false;
+      return internal::readIntoSlot(&internal::readRecordInto<T>, internal::SlotEntryOf<T>::value, r, &out);
     } else {
       if constexpr (platform::constructorCount<T> == 1 && platform::isRecord<platform::ConstructorType<T, 0>>) {
         if constexpr (platform::fieldCount<platform::ConstructorType<T, 0>> <= 64) {

@@ -203,6 +203,32 @@ std::optional<IError> decodeRecordInto(const Value& v, const ParseContext& c, vo
   return decodeRecordType(*defaultGenericDecoder<F>().data(), {at, EntriesOf<F, FieldDecoder, FieldDecoderOf>::value},
                           v, c);
 }
+// T's entry straight into an existing T on the value road, for its fields,
+// elements and documents alike: the engine's own for a record it decodes
+// whole, the decodeInPlace of T's own decoder, or null (T goes through an
+// outcome of its own).
+template <class T>
+constexpr InPlaceDecode inPlaceDecoder() {
+  if constexpr (decodedByEngine<T>)
+    return &decodeRecordInto<T>;
+  else if constexpr (DecodesInPlace<T>)
+    return &FromJSON<T>::decodeInPlace;
+  else
+    return nullptr;
+}
+// The std::optional<T> slot of the entry points (Engine.hpp).
+template <class T>
+void* emplaceSlot(void* slot) {
+  return &static_cast<std::optional<T>*>(slot)->emplace();
+}
+template <class T>
+void resetSlot(void* slot) {
+  static_cast<std::optional<T>*>(slot)->reset();
+}
+template <class T>
+struct SlotEntryOf {
+  static constexpr SlotEntry value{&emplaceSlot<T>, &resetSlot<T>};
+};
 template <class A>
 std::optional<IError> decodeVectorInto(const Value& v, const ParseContext& c, void* out) {
   return decodeElementsInto(v, c, FieldDecoderOf<A>::value, VectorEntryOf<A>::value, out);
@@ -225,10 +251,8 @@ struct FieldDecoderOf {
                           nullptr};
     else if constexpr (engineMap<F>)
       return FieldDecoder{&decodeMapInto<F>, &decodeMapInto<F>, nullptr};
-    else if constexpr (decodedByEngine<F>)
-      return FieldDecoder{&decodeRecordInto<F>, &decodeRecordInto<F>, nullptr};
-    else if constexpr (DecodesInPlace<F>)
-      return FieldDecoder{&FromJSON<F>::decodeInPlace, &FromJSON<F>::decodeInPlace, nullptr};
+    else if constexpr (inPlaceDecoder<F>() != nullptr)
+      return FieldDecoder{inPlaceDecoder<F>(), inPlaceDecoder<F>(), nullptr};
     else
       return FieldDecoder{&decodeInto<F>, &decodeInto<F>, nullptr};
   }();

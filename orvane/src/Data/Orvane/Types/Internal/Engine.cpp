@@ -787,4 +787,19 @@ void noConstructor(std::string_view module, std::string_view name) {
   throw CallError("genericToJSON: a value of " + t + " names no constructor");
 }
 
+// ---- a type's slot and its entries straight into an existing value ----------------------------
+
+std::optional<IError> decodeIntoSlot(InPlaceDecode f, const SlotEntry& s, const Value& v, const ParseContext& c,
+                                     void* slot) {
+  std::optional<IError> e = f(v, c, s.emplace(slot));
+  if (e) s.reset(slot);
+  return e;
+}
+
+bool readIntoSlot(InPlaceRead f, const SlotEntry& s, Reader& r, void* slot) {
+  if (f(r, s.emplace(slot))) return true;
+  s.reset(slot);
+  return false;
+}
+
 }  // namespace orvane::internal

@@ -227,5 +227,24 @@ ORVANE_API Value recordTypeValue(const Options& o, const GenericInfo& n, ValueTa
 // A value of the type `module.name` that names no constructor (CallError).
 [[noreturn]] ORVANE_API void noConstructor(std::string_view module, std::string_view name);
 
+// ---- a type's slot and its entries straight into an existing value ----------------------------
+
+// A type's entry that decodes it straight into an existing value at `out`
+// (every field assigned; the failure, if any), on the value road and on
+// the direct road (false: the road refuses the text).
+using InPlaceDecode = std::optional<IError> (*)(const Value& v, const ParseContext& c, void* out);
+using InPlaceRead = bool (*)(Reader& r, void* out);
+// The std::optional of a type as the entry points hold it: `emplace` makes
+// a default value in the slot and gives its address, `reset` empties it.
+struct SlotEntry {
+  void* (*emplace)(void* slot);
+  void (*reset)(void* slot);
+};
+// The value decoded (read) by f into a default one made in the slot; the
+// slot is left empty on a failure (refusal).
+ORVANE_API std::optional<IError> decodeIntoSlot(InPlaceDecode f, const SlotEntry& s, const Value& v,
+                                                const ParseContext& c, void* slot);
+ORVANE_API bool readIntoSlot(InPlaceRead f, const SlotEntry& s, Reader& r, void* slot);
+
 }  // namespace internal
 }  // namespace orvane
