@@ -16,6 +16,7 @@
 // and a range whose element count does not fit in 64 bits raises
 //   "Array: index range too large".
 
+#include <platform/containers/fwd.hpp>
 #include <platform/core/error.hpp>
 #include <platform/core/hash.hpp>
 #include <platform/forms/show.hpp>

@@ -38,5 +38,11 @@ template <class K, class V>
 class HashMap;
 template <class K>
 class HashSet;
+template <class I, class T, class Kind>
+class BasicArray;
+template <class T>
+class SmallArray;
+template <class T>
+class PrimArray;
 
 }  // namespace platform

@@ -14,11 +14,11 @@
 //   orvane::fromJSON<platform::Vector<long long>>(v);  // null: "parsing Vector failed, ..."
 //   orvane::fromJSON<std::array<double, 3>>(v);      // exactly three numbers
 
-#include <Data/Orvane/Internal/Arrays.hpp>
 #include <Data/Orvane/Types/FromJSON/Class.hpp>
 #include <Data/Orvane/Types/FromJSON/Scalars.hpp>
 
 #include <platform/core/tags.hpp>
+#include <platform/containers/fwd.hpp>
 #include <platform/containers/vector.hpp>
 
 #include <array>

@@ -14,11 +14,11 @@
 // the map's own order, through a Value it is in Key order (of entries with
 // one key text the first in the map's order is kept).
 
-#include <Data/Orvane/Internal/Arrays.hpp>
 #include <Data/Orvane/Types/Internal/EngineMaps.hpp>
 #include <Data/Orvane/Types/ToJSON/Class.hpp>
 #include <Data/Orvane/Types/ToJSON/Instances.hpp>
 
+#include <platform/containers/fwd.hpp>
 #include <platform/containers/ordmap.hpp>
 #include <platform/core/tags.hpp>
 #include <platform/containers/vector.hpp>
