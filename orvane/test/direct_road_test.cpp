@@ -148,6 +148,12 @@ struct Sentence {
   friend bool operator==(const Sentence&, const Sentence&) = default;
 };
 PLATFORM_RECORD(Sentence, "Direct", words, items)
+// A text-keyed map with a decoder of the user's (from one text of words).
+struct Glossary {
+  std::map<std::string, Word> index;
+  friend bool operator==(const Glossary&, const Glossary&) = default;
+};
+PLATFORM_RECORD(Glossary, "Direct", index)
 
 // Maps keyed by text and lists of scalars as fields (the engine's member
 // and element loops straight into the field).
@@ -215,6 +221,17 @@ struct orvane::FromJSON<std::vector<direct::Word>> {
     std::string t;
     if (r.peek() != Reader::Kind::String || !r.readString(t)) return std::nullopt;
     return split(t);
+  }
+};
+
+template <>
+struct orvane::FromJSON<std::map<std::string, direct::Word>> {
+  static IResult<std::map<std::string, direct::Word>> decode(const Value& v, const ParseContext& c) {
+    return withText("Index", v, c, [](const platform::Text& t, const ParseContext&) {
+      std::map<std::string, direct::Word> m;
+      for (direct::Word& w : FromJSON<std::vector<direct::Word>>::split(t.view())) m[w.w] = w;
+      return IResult<std::map<std::string, direct::Word>>::pure(std::move(m));
+    });
   }
 };
 
@@ -710,6 +727,14 @@ TEST(DirectRoad, DecodersOfTheirOwn) {
     EXPECT_TRUE(agrees<direct::Sentence>(t));
   EXPECT_EQ(eitherDecodeStrict<direct::Sentence>(R"({"words":["a"],"items":[]})").left(),
             "Error in $.words: parsing Words failed, expected String, but encountered Array");
+  // So does a text-keyed map field: the direct road does not read it as
+  // the library's map would.
+  EXPECT_EQ(eitherDecodeStrict<direct::Glossary>(R"({"index":"a b"})").right(),
+            (direct::Glossary{{{"a", {"a"}}, {"b", {"b"}}}}));
+  for (const char* t : {R"({"index":"a b"})", R"({"index":{"a":{"w":"a"}}})", R"({"index":""})"})
+    EXPECT_TRUE(agrees<direct::Glossary>(t));
+  EXPECT_EQ(eitherDecodeStrict<direct::Glossary>(R"({"index":{"a":{"w":"a"}}})").left(),
+            "Error in $.index: parsing Index failed, expected String, but encountered Object");
 }
 
 TEST(DirectRoad, ConformanceSuite) {
