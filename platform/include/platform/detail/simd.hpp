@@ -10,6 +10,8 @@
 //                     one of 0x80 and above
 //   quoteOrBackslash  a quotation mark or a backslash
 //   nonAscii          a byte of 0x80 and above
+//   notSpace          a byte other than SPACE (the end of a run of
+//                     indentation)
 // With vector registers, validUtf8 checks UTF-8 a block at a time (the
 // entry point for every target is utf8::isValid).
 
@@ -30,7 +32,7 @@
 
 namespace platform::detail::simd {
 
-enum class Class { stringStop, quoteOrBackslash, nonAscii };
+enum class Class { stringStop, quoteOrBackslash, nonAscii, notSpace };
 
 namespace word {
 constexpr std::uint64_t ones = 0x0101010101010101ULL;
@@ -47,6 +49,11 @@ inline std::uint64_t flags(std::uint64_t v) noexcept {
     return eq(v, '"') | eq(v, '\\') | ((v - ones * 0x20) & ~v & highs) | (v & highs);
   } else if constexpr (C == Class::quoteOrBackslash) {
     return eq(v, '"') | eq(v, '\\');
+  } else if constexpr (C == Class::notSpace) {
+    // The high bit of every byte that is not a space (exact per byte).
+    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL;
+    const std::uint64_t x = v ^ (ones * ' ');
+    return (((x & low7) + low7) | x) & ~low7;
   } else {
     return v & highs;
   }
@@ -60,6 +67,8 @@ inline std::uint32_t blockMask(const std::uint8_t* p) noexcept {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   if constexpr (C == Class::nonAscii) {
     return static_cast<std::uint32_t>(_mm_movemask_epi8(v));
+  } else if constexpr (C == Class::notSpace) {
+    return ~static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')))) & 0xFFFFu;
   } else {
     __m128i m = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
     // Below 0x20 or 0x80 and above: one signed comparison.
@@ -76,6 +85,8 @@ inline std::uint64_t blockMask(const std::uint8_t* p) noexcept {
   uint8x16_t m;
   if constexpr (C == Class::nonAscii) {
     m = vcgeq_u8(v, vdupq_n_u8(0x80));
+  } else if constexpr (C == Class::notSpace) {
+    m = vmvnq_u8(vceqq_u8(v, vdupq_n_u8(' ')));
   } else {
     m = vorrq_u8(vceqq_u8(v, vdupq_n_u8('"')), vceqq_u8(v, vdupq_n_u8('\\')));
     if constexpr (C == Class::stringStop) {
@@ -117,6 +128,8 @@ template <Class C>
       if (b == '"' || b == '\\' || b < 0x20 || b >= 0x80) break;
     } else if constexpr (C == Class::quoteOrBackslash) {
       if (b == '"' || b == '\\') break;
+    } else if constexpr (C == Class::notSpace) {
+      if (b != ' ') break;
     } else {
       if (b >= 0x80) break;
     }

@@ -9,6 +9,7 @@
 #include <Data/Orvane/Internal/Strings.hpp>
 #include <Data/Orvane/Internal/Word8.hpp>
 
+#include <platform/detail/simd.hpp>
 #include <platform/text/text.hpp>
 
 #include <bit>
@@ -21,49 +22,18 @@
 #include <string_view>
 #include <type_traits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace orvane::internal {
 
 // ---- whitespace --------------------------------------------------------------
 
 // The first byte in [p, e) that is not TAB, LF, CR or SPACE (e when none).
-// Indentation comes in runs of spaces, passed eight bytes at a time.
+// Indentation comes in runs of spaces, passed a block at a time by the
+// platform's byte search.
 [[gnu::always_inline]] constexpr const std::uint8_t* spaceEnd(const std::uint8_t* p, const std::uint8_t* e) noexcept {
   while (p != e && isJsonSpace(*p)) {
     ++p;
     if (std::is_constant_evaluated()) continue;
-#if defined(__SSE2__)
-    // Sixteen bytes a step where vector registers are at hand.
-    while (e - p >= 16 && *p == W8_SPACE) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      const unsigned spaces = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
-      if (spaces != 0xFFFF) {
-        p += std::countr_zero(~spaces);
-        break;
-      }
-      p += 16;
-    }
-#endif
-    while (e - p >= 8 && *p == W8_SPACE) {
-      std::uint64_t x;
-      std::memcpy(&x, p, 8);
-      x ^= 0x2020202020202020ULL;
-      if constexpr (std::endian::native == std::endian::little) {
-        // The high bit of every byte that is not a space (exact per byte).
-        constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL;
-        const std::uint64_t other = (((x & low7) + low7) | x) & ~low7;
-        if (other != 0) {
-          p += std::countr_zero(other) / 8;
-          break;
-        }
-      } else if (x != 0) {
-        break;
-      }
-      p += 8;
-    }
+    if (p != e && *p == W8_SPACE) p = platform::detail::simd::find<platform::detail::simd::Class::notSpace>(p, e);
   }
   return p;
 }
