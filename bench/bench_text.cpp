@@ -5,7 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -29,6 +32,63 @@ void BM_ValidateMixed(benchmark::State& st) {
   st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations()) * static_cast<std::int64_t>(s.size()));
 }
 BENCHMARK(BM_ValidateMixed)->Arg(1 << 16);
+
+// UTF-8 checks over texts of one kind: ASCII, Latin text with accents,
+// Japanese with some ASCII (as in twitter.json's texts), text with emoji.
+const char* const asciiUnit = "The quick brown fox jumps over the lazy dog; 0123456789. ";
+const char* const latinUnit = "Der K\xC3\xA4ufer m\xC3\xB6" "chte Geb\xC3\xBChren \xC3\xBC" "bernehmen, \xC3\xA0 c\xC3\xB4t\xC3\xA9 de "
+                              "l'\xC3\xA9glise o\xC3\xB9 r\xC3\xA8gne l'\xC3\xA9t\xC3\xA9. ";
+const char* const japaneseUnit =
+    "@sakura_99 \xE4\xBB\x8A\xE6\x97\xA5\xE3\x81\xAF\xE5\xA4\xA9\xE6\xB0\x97\xE3\x81\x8C\xE3\x81\x84\xE3\x81\x84"
+    "\xE3\x81\xAE\xE3\x81\xA7\xE3\x80\x81\xE6\x95\xA3\xE6\xAD\xA9\xE3\x81\xAB\xE8\xA1\x8C\xE3\x81\x8D\xE3\x81\xBE"
+    "\xE3\x81\x97\xE3\x81\x9F\xEF\xBC\x81 http://t.co/x1Yz \xE3\x82\xAB\xE3\x83\xA1\xE3\x83\xA9 #\xE6\x95\xA3\xE6\xAD\xA9 ";
+const char* const emojiUnit = "party \xF0\x9F\x8E\x89\xF0\x9F\x8E\x82 time \xF0\x9F\x98\x80\xF0\x9F\x98\x80 ok "
+                              "\xF0\x9F\x91\x8D\xE2\x9C\xA8 ";
+
+// Texts of n bytes (cut back to whole characters), 64 KiB of them, each
+// starting at another place of the unit's repetition.
+const std::vector<std::string>& textsOf(const char* unit, std::size_t n) {
+  static std::map<std::pair<const char*, std::size_t>, std::vector<std::string>> made;
+  std::vector<std::string>& texts = made[{unit, n}];
+  if (!texts.empty()) return texts;
+  std::string run;
+  while (run.size() < 2 * n + 256) run += unit;
+  for (std::size_t total = 0, k = 0; total + n <= (1u << 16); ++k) {
+    std::size_t at = (k * 7) % 200;
+    while (platform::utf8::isContinuation(static_cast<std::uint8_t>(run[at]))) ++at;
+    std::string s = run.substr(at, n);
+    while (!s.empty() && platform::utf8::validPrefix(s) != s.size()) s.pop_back();
+    total += s.size();
+    texts.push_back(std::move(s));
+  }
+  return texts;
+}
+
+template <class Check>
+void validateTexts(benchmark::State& st, const char* unit, Check check) {
+  const std::vector<std::string>& texts = textsOf(unit, static_cast<std::size_t>(st.range(0)));
+  std::int64_t bytes = 0;
+  for (const std::string& s : texts) bytes += static_cast<std::int64_t>(s.size());
+  for (auto _ : st)
+    for (const std::string& s : texts) benchmark::DoNotOptimize(check(s));
+  st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations()) * bytes);
+}
+void BM_Utf8ValidPrefix(benchmark::State& st, const char* unit) {
+  validateTexts(st, unit, [](const std::string& s) { return platform::utf8::validPrefix(s); });
+}
+void BM_Utf8IsValid(benchmark::State& st, const char* unit) {
+  validateTexts(st, unit, [](const std::string& s) { return platform::utf8::isValid(s); });
+}
+// 64 KiB a step, in texts of 12 bytes (a short key or word), 140 (a
+// tweet's text) and 64 KiB.
+#define UTF8_ROWS(kind) \
+  BENCHMARK_CAPTURE(BM_Utf8ValidPrefix, kind, kind##Unit)->Arg(12)->Arg(140)->Arg(1 << 16); \
+  BENCHMARK_CAPTURE(BM_Utf8IsValid, kind, kind##Unit)->Arg(12)->Arg(140)->Arg(1 << 16)
+UTF8_ROWS(ascii);
+UTF8_ROWS(latin);
+UTF8_ROWS(japanese);
+UTF8_ROWS(emoji);
+#undef UTF8_ROWS
 
 void BM_TextFromShortString(benchmark::State& st) {
   const std::string s = "object_key";

@@ -5,6 +5,7 @@
 #include <platform/detail/simd.hpp>
 #include <platform/text/utf8.hpp>
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -15,121 +16,197 @@ namespace platform::detail::simd {
 
 namespace {
 #if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
-// The byte classes of a block that UTF-8 checking needs, as masks of
-// `utf8PerByte` bits per byte.
-struct Utf8Classes {
-  std::uint64_t high = 0;   // 0x80 and above
-  std::uint64_t cont = 0;   // 0x80-0xBF
-  std::uint64_t lead3 = 0;  // 0xE0 and above
-  std::uint64_t lead4 = 0;  // 0xF0 and above
-  std::uint64_t bad = 0;    // 0xC0, 0xC1, 0xF5 and above, never in UTF-8
-  std::uint64_t e0 = 0, ed = 0, f0 = 0, f4 = 0;
-  std::uint64_t ltA0 = 0;   // 0x80-0x9F
-  std::uint64_t lt90 = 0;   // 0x80-0x8F
-};
-#endif
-
+// The few vector operations the check is written in, one set per target.
 #if defined(PLATFORM_SIMD_SSE2)
-constexpr int utf8PerByte = 1;
-constexpr std::uint64_t utf8Full = 0xFFFF;
-Utf8Classes utf8Classes(const std::uint8_t* p) noexcept {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const auto mm = [](__m128i x) {
-    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(x)));
-  };
-  const auto c = [](int b) { return _mm_set1_epi8(static_cast<char>(b)); };
-  Utf8Classes k;
-  k.high = mm(v);
-  if (k.high == 0) return k;
-  // Signed comparisons: 0x80-0xFF are -128..-1.
-  k.cont = mm(_mm_cmplt_epi8(v, c(-64)));
-  k.lead3 = mm(_mm_cmpgt_epi8(v, c(-33))) & k.high;
-  k.lead4 = mm(_mm_cmpgt_epi8(v, c(-17))) & k.high;
-  k.bad = (mm(_mm_cmpgt_epi8(v, c(-12))) & k.high) | mm(_mm_cmpeq_epi8(_mm_and_si128(v, c(0xFE)), c(0xC0)));
-  k.e0 = mm(_mm_cmpeq_epi8(v, c(0xE0)));
-  k.ed = mm(_mm_cmpeq_epi8(v, c(0xED)));
-  k.f0 = mm(_mm_cmpeq_epi8(v, c(0xF0)));
-  k.f4 = mm(_mm_cmpeq_epi8(v, c(0xF4)));
-  k.ltA0 = mm(_mm_cmplt_epi8(v, c(-96)));
-  k.lt90 = mm(_mm_cmplt_epi8(v, c(-112)));
-  return k;
+using Vec = __m128i;
+inline Vec load(const std::uint8_t* p) noexcept { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline Vec splat(std::uint8_t b) noexcept { return _mm_set1_epi8(static_cast<char>(b)); }
+inline Vec zero() noexcept { return _mm_setzero_si128(); }
+inline Vec either(Vec a, Vec b) noexcept { return _mm_or_si128(a, b); }
+inline Vec both(Vec a, Vec b) noexcept { return _mm_and_si128(a, b); }
+// a without the bits of m.
+inline Vec without(Vec a, Vec m) noexcept { return _mm_andnot_si128(m, a); }
+// a - b per byte, unsigned, stopping at zero.
+inline Vec minus(Vec a, Vec b) noexcept { return _mm_subs_epu8(a, b); }
+inline Vec equal(Vec a, Vec b) noexcept { return _mm_cmpeq_epi8(a, b); }
+// All ones where a < b as signed bytes.
+inline Vec lessSigned(Vec a, Vec b) noexcept { return _mm_cmplt_epi8(a, b); }
+inline bool anyHigh(Vec a) noexcept { return _mm_movemask_epi8(a) != 0; }
+inline bool anySet(Vec a) noexcept { return _mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_setzero_si128())) != 0xFFFF; }
+// The bytes of v moved K lanes up, zeros filling in (the bytes before a
+// text's first block).
+template <int K>
+inline Vec after(Vec v) noexcept { return _mm_slli_si128(v, K); }
+// Bytes 0-7 from lo, 8-15 from hi.
+inline Vec fromWords(std::uint64_t lo, std::uint64_t hi) noexcept {
+  return _mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo));
 }
-#elif defined(PLATFORM_SIMD_NEON)
-constexpr int utf8PerByte = 4;
-constexpr std::uint64_t utf8Full = ~std::uint64_t{0};
-Utf8Classes utf8Classes(const std::uint8_t* p) noexcept {
-  const int8x16_t v = vreinterpretq_s8_u8(vld1q_u8(p));
-  const auto mm = [](uint8x16_t x) {
-    return vget_lane_u64(vreinterpret_u64_u8(vshrn_n_u16(vreinterpretq_u16_u8(x), 4)), 0);
-  };
-  const auto eqb = [&](int b) { return mm(vceqq_s8(v, vdupq_n_s8(static_cast<std::int8_t>(b)))); };
-  Utf8Classes k;
-  k.high = mm(vcltq_s8(v, vdupq_n_s8(0)));
-  if (k.high == 0) return k;
-  k.cont = mm(vcltq_s8(v, vdupq_n_s8(-64)));
-  k.lead3 = mm(vcgtq_s8(v, vdupq_n_s8(-33))) & k.high;
-  k.lead4 = mm(vcgtq_s8(v, vdupq_n_s8(-17))) & k.high;
-  k.bad = (mm(vcgtq_s8(v, vdupq_n_s8(-12))) & k.high) |
-          mm(vceqq_s8(vandq_s8(v, vdupq_n_s8(static_cast<std::int8_t>(0xFE))), vdupq_n_s8(-64)));
-  k.e0 = eqb(0xE0 - 256);
-  k.ed = eqb(0xED - 256);
-  k.f0 = eqb(0xF0 - 256);
-  k.f4 = eqb(0xF4 - 256);
-  k.ltA0 = mm(vcltq_s8(v, vdupq_n_s8(-96)));
-  k.lt90 = mm(vcltq_s8(v, vdupq_n_s8(-112)));
-  return k;
+#else
+using Vec = uint8x16_t;
+inline Vec load(const std::uint8_t* p) noexcept { return vld1q_u8(p); }
+inline Vec splat(std::uint8_t b) noexcept { return vdupq_n_u8(b); }
+inline Vec zero() noexcept { return vdupq_n_u8(0); }
+inline Vec either(Vec a, Vec b) noexcept { return vorrq_u8(a, b); }
+inline Vec both(Vec a, Vec b) noexcept { return vandq_u8(a, b); }
+inline Vec without(Vec a, Vec m) noexcept { return vbicq_u8(a, m); }
+inline Vec minus(Vec a, Vec b) noexcept { return vqsubq_u8(a, b); }
+inline Vec equal(Vec a, Vec b) noexcept { return vceqq_u8(a, b); }
+inline Vec lessSigned(Vec a, Vec b) noexcept { return vcltq_s8(vreinterpretq_s8_u8(a), vreinterpretq_s8_u8(b)); }
+inline bool anyHigh(Vec a) noexcept { return (vmaxvq_u8(a) & 0x80) != 0; }
+inline bool anySet(Vec a) noexcept { return vmaxvq_u8(a) != 0; }
+template <int K>
+inline Vec after(Vec v) noexcept { return vextq_u8(vdupq_n_u8(0), v, 16 - K); }
+inline Vec fromWords(std::uint64_t lo, std::uint64_t hi) noexcept {
+  return vcombine_u8(vcreate_u8(lo), vcreate_u8(hi));
 }
 #endif
 
+// Nonzero bytes where the block v breaks UTF-8, given for each of its bytes
+// the one (b1), two (b2) and three (b3) bytes before it. Every marked
+// position is a fault of the text, and a text with a fault has a mark at
+// or after the start of its first faulty sequence:
+// - a continuation byte must stand exactly where a lead byte before it asks
+//   for one (a byte of C0 and above asks for one after it, E0 and above for
+//   a second, F0 and above for a third);
+// - C0, C1 (always overlong) and F5 and above start nothing, marked on the
+//   byte after them (a lead byte as the last byte is marked by the first
+//   rule, on the byte past it);
+// - the second byte after E0, ED, F0 and F4 is range-checked (overlong
+//   forms, surrogates, code points above U+10FFFF).
+// The last two rules are for lead bytes that most texts hold few of (E0
+// and ED for some scripts, F0 for emoji): a block with none of them after
+// its first byte is done after a test.
+[[gnu::always_inline]] inline Vec faults(Vec v, Vec b1, Vec b2, Vec b3) noexcept {
+  const Vec wanted = either(either(minus(b1, splat(0xBF)), minus(b2, splat(0xDF))), minus(b3, splat(0xEF)));
+  const Vec cont = lessSigned(v, splat(0xC0));  // 0x80-0xBF
+  Vec f = equal(equal(wanted, zero()), cont);   // set where wanted and present differ
+  // The high bit set after C0, C1, E0, ED and F0 and above (F0 - 0x70 is
+  // the least difference that reaches 0x80).
+  const Vec pairC0 = equal(both(b1, splat(0xFE)), splat(0xC0));
+  const Vec isE0 = equal(b1, splat(0xE0)), isED = equal(b1, splat(0xED));
+  if (anyHigh(either(either(pairC0, minus(b1, splat(0x70))), either(isE0, isED)))) {
+    const Vec belowA0 = lessSigned(v, splat(0xA0));  // 0x80-0x9F
+    const Vec below90 = lessSigned(v, splat(0x90));  // 0x80-0x8F
+    f = either(f, either(pairC0, minus(b1, splat(0xF4))));
+    f = either(f, either(both(isE0, belowA0), without(isED, belowA0)));
+    f = either(f, either(both(equal(b1, splat(0xF0)), below90), without(equal(b1, splat(0xF4)), below90)));
+  }
+  return f;
+}
+
+// The faults of the first block of a text, which has nothing before it.
+[[gnu::always_inline]] inline Vec firstFaults(Vec v) noexcept {
+  return faults(v, after<1>(v), after<2>(v), after<3>(v));
+}
+
+// The faults of the block at q, which has at least three bytes before it.
+[[gnu::always_inline]] inline Vec blockFaults(const std::uint8_t* q) noexcept {
+  return faults(load(q), load(q - 1), load(q - 2), load(q - 3));
+}
+
+inline std::uint64_t word64(const std::uint8_t* p) noexcept {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+inline std::uint64_t word32(const std::uint8_t* p) noexcept {
+  std::uint32_t w;
+  std::memcpy(&w, p, 4);
+  return w;
+}
+
+// A text of fewer than sixteen bytes as one block, zeros after it (which
+// end every sequence, so a cut-short one is marked), read without going
+// past its end.
+inline Vec shortBlock(const std::uint8_t* p, std::size_t n) noexcept {
+  if constexpr (std::endian::native == std::endian::little) {
+    // Overlapping reads: the bytes they share are the same in both.
+    if (n >= 8) {
+      const std::uint64_t hi = n > 8 ? word64(p + n - 8) >> (8 * (16 - n)) : 0;
+      return fromWords(word64(p), hi);
+    }
+    if (n >= 4) return fromWords(word32(p) | (word32(p + n - 4) << (8 * (n - 4))), 0);
+    if (n == 0) return zero();
+    const std::uint64_t w = std::uint64_t{p[0]} | (std::uint64_t{p[n / 2]} << (8 * (n / 2))) |
+                            (std::uint64_t{p[n - 1]} << (8 * (n - 1)));
+    return fromWords(w, 0);
+  } else {
+    std::uint8_t b[16] = {};
+    std::memcpy(b, p, n);
+    return load(b);
+  }
+}
+
+// The position up to which p[0, n) is known free of faults: n when it is
+// well-formed, else a position below n before which the text is whole
+// well-formed sequences, its first fault being at most 67 bytes on.
+std::size_t checkedPrefix(const std::uint8_t* p, std::size_t n) noexcept {
+  if (n < 16) {
+    const Vec v = shortBlock(p, n);
+    if (!anyHigh(v)) return n;
+    return anySet(firstFaults(v)) ? 0 : n;
+  }
+  if (n < 19) {
+    // Two blocks that overlap; the second reads before p, so go by a copy.
+    std::uint8_t b[35] = {};
+    std::memcpy(b + 3, p, n);
+    const Vec v = load(b + 3);
+    const Vec e = either(firstFaults(v), blockFaults(b + 3 + 16));
+    return anySet(e) ? 0 : n;
+  }
+  {
+    const Vec v = load(p);
+    if (anyHigh(v) && anySet(firstFaults(v))) return 0;
+  }
+  std::size_t i = 16;
+  // Four blocks a step: a step of ASCII after ASCII (nothing pending from
+  // the three bytes before it) needs one test.
+  for (; n - i >= 64; i += 64) {
+    const std::uint8_t* q = p + i;
+    if (!anyHigh(either(either(either(load(q), load(q + 16)), either(load(q + 32), load(q + 48))), load(q - 3))))
+      continue;
+    // One block after another (interleaved, they would not fit the
+    // registers).
+    Vec e = zero();
+#pragma GCC unroll 1
+    for (int k = 0; k < 64; k += 16) e = either(e, blockFaults(q + k));
+    if (anySet(e)) return i;
+  }
+  for (; n - i >= 16; i += 16) {
+    const std::uint8_t* q = p + i;
+    const Vec a = load(q), back = load(q - 3);
+    if (!anyHigh(either(a, back))) continue;
+    if (anySet(faults(a, load(q - 1), load(q - 2), back))) return i;
+  }
+  // The last block ends at the text's end (and may go over bytes checked
+  // already); past the end nothing may be asked for: no byte of C0 and
+  // above last, E0 and above second to last, F0 and above third to last.
+  const std::uint8_t* q = p + n - 16;
+  const Vec a = load(q);
+  const Vec back = load(q - 3);
+  if (!anyHigh(either(a, back))) return n;
+  alignas(16) static constexpr std::uint8_t lastAllowed[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                               0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xEF, 0xDF, 0xBF};
+  const Vec e = either(faults(a, load(q - 1), load(q - 2), back), minus(a, load(lastAllowed)));
+  return anySet(e) ? n - 16 : n;
+}
+#endif
 
 }  // namespace
 
 #if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
 // Whether p[0, n) is well-formed UTF-8 (no overlong forms, no surrogates,
-// nothing above U+10FFFF, no sequence cut short), a block at a time: every
-// continuation byte must be one that a lead byte before it asks for, and
-// only those; the second byte after E0, ED, F0 and F4 is range-checked.
-bool validUtf8(const std::uint8_t* p, std::size_t n) noexcept {
-  Utf8Classes prev;
-  std::uint64_t err = 0;
-  // m moved k bytes on, the bytes of the block before filling in.
-  const auto on = [](std::uint64_t m, std::uint64_t before, int k) {
-    return ((m << (k * utf8PerByte)) | (before >> (16 * utf8PerByte - k * utf8PerByte))) & utf8Full;
-  };
-  const auto step = [&](const Utf8Classes& b) {
-    const std::uint64_t lead = b.high & ~b.cont;
-    const std::uint64_t prevLead = prev.high & ~prev.cont;
-    const std::uint64_t wanted = on(lead, prevLead, 1) | on(b.lead3, prev.lead3, 2) | on(b.lead4, prev.lead4, 3);
-    err |= (wanted ^ b.cont) | b.bad;
-    err |= (on(b.e0, prev.e0, 1) & b.ltA0) | (on(b.ed, prev.ed, 1) & b.cont & ~b.ltA0) |
-           (on(b.f0, prev.f0, 1) & b.lt90) | (on(b.f4, prev.f4, 1) & b.cont & ~b.lt90);
-    prev = b;
-  };
-  std::size_t i = 0;
-  for (; n - i >= 16; i += 16) {
-    const Utf8Classes b = utf8Classes(p + i);
-    // An ASCII block after one with nothing pending needs no check.
-    if ((b.high | prev.high) == 0) continue;
-    step(b);
-    if (err != 0) return false;
-  }
-  if (i < n) {
-    std::uint8_t tail[16] = {};
-    std::memcpy(tail, p + i, n - i);
-    step(utf8Classes(tail));
-  }
-  // Nothing may be asked for past the end.
-  step(Utf8Classes{});
-  return err == 0;
-}
+// nothing above U+10FFFF, no sequence cut short), a block at a time.
+bool validUtf8(const std::uint8_t* p, std::size_t n) noexcept { return checkedPrefix(p, n) == n; }
 #endif
 
 }  // namespace platform::detail::simd
 
 namespace platform::utf8 {
 
-std::size_t validPrefix(const std::uint8_t* p, std::size_t n) noexcept {
-  std::size_t i = 0;
+namespace {
+// validPrefix from i, a sequence at a time (i at the start of one).
+std::size_t validPrefixFrom(const std::uint8_t* p, std::size_t n, std::size_t i) noexcept {
   while (i < n) {
     if (p[i] < 0x80) {
       // A run of ASCII, a block at a time.
@@ -143,6 +220,23 @@ std::size_t validPrefix(const std::uint8_t* p, std::size_t n) noexcept {
     i += len;
   }
   return n;
+}
+}  // namespace
+
+std::size_t validPrefix(const std::uint8_t* p, std::size_t n) noexcept {
+#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
+  // The block check finds where the first fault is near; the sequences from
+  // the start of the one that holds that place find its exact position. A
+  // byte that is not a continuation byte, in a run free of faults, starts a
+  // sequence, and one is at most three bytes back (or the place itself).
+  const std::size_t at = detail::simd::checkedPrefix(p, n);
+  if (at == n) return n;
+  std::size_t i = at >= 3 ? at - 3 : 0;
+  while (i < at && isContinuation(p[i])) ++i;
+  return validPrefixFrom(p, n, i);
+#else
+  return validPrefixFrom(p, n, 0);
+#endif
 }
 
 void appendLenient(std::string& out, std::string_view in) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -295,4 +296,118 @@ TEST(LazyTextTest, DecodeFaultIsRaisedWhenReached) {
   // A sequence cut off by the end of the input.
   EXPECT_THROW((void)LazyText::decodeUtf8(LazyBytes(Bytes{0x61, 0xE2, 0x82})).toStrict(), DecodeException);
   EXPECT_TRUE(LazyText::decodeUtf8(LazyBytes()).empty());
+}
+
+namespace {
+
+// The longest prefix of whole well-formed sequences, by decoding each one
+// and checking its code point: the reference the block check must agree
+// with, position for position.
+std::size_t referencePrefix(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto b0 = static_cast<std::uint8_t>(s[i]);
+    std::size_t len = b0 < 0x80 ? 1 : b0 < 0xC0 ? 0 : b0 < 0xE0 ? 2 : b0 < 0xF0 ? 3 : b0 < 0xF8 ? 4 : 0;
+    if (len == 0 || s.size() - i < len) return i;
+    char32_t cp = len == 1 ? b0 : b0 & (0x7F >> len);
+    for (std::size_t k = 1; k < len; ++k) {
+      const auto b = static_cast<std::uint8_t>(s[i + k]);
+      if (b < 0x80 || b > 0xBF) return i;
+      cp = (cp << 6) | (b & 0x3F);
+    }
+    const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < least[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return i;
+    i += len;
+  }
+  return s.size();
+}
+
+// A well-formed run of exactly n bytes, of three-, two- and one-byte
+// characters, so that the blocks before a case are not plain ASCII.
+std::string wideRun(std::size_t n) {
+  std::string s;
+  while (n - s.size() >= 3) s += "\xE6\x97\xA5";
+  if (n - s.size() == 2) s += "\xC3\xA9";
+  if (n - s.size() == 1) s += "a";
+  return s;
+}
+
+}  // namespace
+
+// Every sequence of one to four bytes (bytes taken from each range that the
+// rules tell apart, and the edges of each range) at every place against the
+// blocks: near the start (texts shorter than a block, just over one, and
+// longer), at the end, and before more text, after ASCII and after
+// multi-byte text. isValid and validPrefix must both agree with the
+// reference.
+TEST(TextValidate, BlockCheckAgreesWithReferenceForEverySequence) {
+  const std::uint8_t ranges[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC1, 0xC2, 0xDF, 0xE0,
+                                 0xE1, 0xEC, 0xED, 0xEE, 0xEF, 0xF0, 0xF1, 0xF3, 0xF4, 0xF5, 0xF7, 0xF8, 0xFF};
+  // The third and fourth bytes of a four-byte case: the second byte
+  // already tells the lead bytes' rules apart.
+  const std::uint8_t later[] = {0x41, 0x80, 0x8F, 0x90, 0xBF, 0xC2, 0xE1, 0xF0};
+  std::vector<std::string> cases;
+  for (std::uint8_t a : ranges) {
+    cases.emplace_back(1, static_cast<char>(a));
+    for (std::uint8_t b : ranges) {
+      cases.push_back({static_cast<char>(a), static_cast<char>(b)});
+      for (std::uint8_t c : ranges) cases.push_back({static_cast<char>(a), static_cast<char>(b), static_cast<char>(c)});
+      for (std::uint8_t c : later)
+        for (std::uint8_t d : later)
+          cases.push_back({static_cast<char>(a), static_cast<char>(b), static_cast<char>(c), static_cast<char>(d)});
+    }
+  }
+  std::vector<std::pair<std::size_t, std::size_t>> places;  // bytes before, bytes after
+  for (std::size_t before = 0; before < 20; ++before)
+    for (std::size_t after : {0, 21}) places.emplace_back(before, after);
+  // Across the step of four blocks, and in the last blocks of a long text.
+  for (std::size_t before : {77, 78, 79, 80, 81}) places.emplace_back(before, 70);
+  for (std::size_t before : {125, 126, 127, 128, 129}) places.emplace_back(before, 0);
+  std::string s;
+  for (const auto& [before, after] : places) {
+    for (bool wide : {false, true}) {
+      const std::string head = wide ? wideRun(before) : std::string(before, 'a');
+      for (const std::string& c : cases) {
+        s = head;
+        s += c;
+        s.append(after, 'z');
+        const std::size_t want = referencePrefix(s);
+        ASSERT_EQ(utf8::validPrefix(s), want) << hex(s);
+        ASSERT_EQ(utf8::isValid(s), want == s.size()) << hex(s);
+      }
+    }
+  }
+}
+
+// Random texts of well-formed characters, stray bytes and ASCII runs, and
+// long well-formed texts with one byte changed anywhere.
+TEST(TextValidate, BlockCheckAgreesWithReferenceOnRandomTexts) {
+  std::mt19937 rng(20261217);
+  const std::vector<std::string> pieces = {
+      "a", " ", "plain words ", "\xC3\xA9", "\xD0\x96", "\xE3\x81\x82", "\xE6\x97\xA5\xE6\x9C\xAC", "\xE0\xA4\x95",
+      "\xED\x9F\xBF", "\xEF\xBF\xBD", "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF", "\xF0\x90\x80\x80", "\xE0\xB8\x81"};
+  const auto anyByte = [&] { return static_cast<char>(rng() & 0xFF); };
+  std::string s;
+  for (int round = 0; round < 20000; ++round) {
+    s.clear();
+    const std::size_t parts = rng() % 120;
+    for (std::size_t k = 0; k < parts; ++k) {
+      if (rng() % 40 == 0) s.push_back(anyByte());
+      else s += pieces[rng() % pieces.size()];
+    }
+    const std::size_t want = referencePrefix(s);
+    ASSERT_EQ(utf8::validPrefix(s), want) << hex(s);
+    ASSERT_EQ(utf8::isValid(s), want == s.size()) << hex(s);
+  }
+  std::string text;
+  while (text.size() < 700) text += pieces[rng() % pieces.size()];
+  ASSERT_EQ(referencePrefix(text), text.size());
+  for (int round = 0; round < 20000; ++round) {
+    s = text.substr(0, rng() % text.size());
+    if (s.empty()) continue;
+    s[rng() % s.size()] = anyByte();
+    const std::size_t want = referencePrefix(s);
+    ASSERT_EQ(utf8::validPrefix(s), want) << hex(s);
+    ASSERT_EQ(utf8::isValid(s), want == s.size()) << hex(s);
+  }
 }
