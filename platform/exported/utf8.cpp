@@ -74,14 +74,14 @@ inline Vec fromWords(std::uint64_t lo, std::uint64_t hi) noexcept {
 // - the second byte after E0, ED, F0 and F4 is range-checked (overlong
 //   forms, surrogates, code points above U+10FFFF).
 // The last two rules are for lead bytes that most texts hold few of (E0
-// and ED for some scripts, F0 for emoji): a block with none of them after
-// its first byte is done after a test.
+// and ED for some scripts, F0 for emoji): a block none of whose bytes
+// follows one of them is done after one test.
 [[gnu::always_inline]] inline Vec faults(Vec v, Vec b1, Vec b2, Vec b3) noexcept {
   const Vec wanted = either(either(minus(b1, splat(0xBF)), minus(b2, splat(0xDF))), minus(b3, splat(0xEF)));
   const Vec cont = lessSigned(v, splat(0xC0));  // 0x80-0xBF
   Vec f = equal(equal(wanted, zero()), cont);   // set where wanted and present differ
-  // The high bit set after C0, C1, E0, ED and F0 and above (F0 - 0x70 is
-  // the least difference that reaches 0x80).
+  // High bits where the byte before is C0, C1, E0, ED, or F0 and above
+  // (F0 less 0x70 is the least difference that reaches 0x80).
   const Vec pairC0 = equal(both(b1, splat(0xFE)), splat(0xC0));
   const Vec isE0 = equal(b1, splat(0xE0)), isED = equal(b1, splat(0xED));
   if (anyHigh(either(either(pairC0, minus(b1, splat(0x70))), either(isE0, isED)))) {
