@@ -57,6 +57,40 @@ TEST(Path, OrderAndEquality) {
   EXPECT_LT((JSONPath{E::Key("a")}), (JSONPath{E::Key("a"), Index(0)}));
 }
 
+// Copies, moves and assignments between the two alternatives keep each
+// element's own alternative and content, whatever the target held before.
+TEST(Path, CopiesAndAssignments) {
+  const std::string longKey(100, 'k');  // held out of line by the text
+  const E samples[] = {E(), E::Key("a"), E::Key(longKey), Index(0), Index(-5)};
+  for (const E& from : samples) {
+    for (const E& to : samples) {
+      E copy = to;
+      copy = from;
+      EXPECT_EQ(copy, from);
+      E moved = to;
+      E source = from;
+      moved = std::move(source);
+      EXPECT_EQ(moved, from);
+      E built(std::move(moved));
+      EXPECT_EQ(built, from);
+    }
+    E self = from;
+    const E& alias = self;
+    self = alias;
+    EXPECT_EQ(self, from);
+  }
+  EXPECT_EQ(E(), E::Key(""));
+  EXPECT_EQ(*Index(-5).index(), -5);
+  EXPECT_EQ(Index(-5).key(), nullptr);
+  EXPECT_EQ(E::Key(longKey).index(), nullptr);
+  EXPECT_EQ(E::Key(longKey).key()->view(), longKey);
+  JSONPath grown{E::Key("a")};
+  for (int i = 0; i < 64; ++i) grown.push_back(i % 2 ? Index(i) : E::Key(std::to_string(i)));
+  const JSONPath copied = grown;
+  EXPECT_EQ(copied, grown);
+  EXPECT_EQ(formatRelativePath(copied).substr(0, 7), ".a['0']");
+}
+
 TEST(Path, PrintedForms) {
   EXPECT_EQ(platform::show(E::Key("a")), "Key \"a\"");
   EXPECT_EQ(platform::show(Index(-1)), "Index (-1)");

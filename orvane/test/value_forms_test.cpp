@@ -1,4 +1,5 @@
 #include <Data/Orvane/Types/Internal.hpp>
+#include <Data/Orvane/Types/Internal/ValueRep.hpp>
 
 #include <platform/forms/datawalk.hpp>
 #include <platform/forms/lift.hpp>

@@ -67,21 +67,21 @@ TEST(Region, DetachCopiesOutOfTheRegion) {
         stack.pop_back();
         if (!n) continue;
         visit(n);
-        if (const auto* a = std::get_if<1>(&n->field))
+        if (const auto* a = n->getIf<1>())
           for (const Value& x : *a) stack.push_back(x.rawNode());
-        if (const auto* m = std::get_if<0>(&n->field))
+        if (const auto* m = n->getIf<0>())
           for (const auto& kv : *m) stack.push_back(kv.second.rawNode());
       }
     };
     std::set<const char*> documentTexts;
     walk(r.value, [&](const internal::ValueNode* n) {
-      if (const auto* t = std::get_if<2>(&n->field)) documentTexts.insert(t->data());
+      if (const auto* t = n->getIf<2>()) documentTexts.insert(t->data());
     });
     std::size_t seen = 0;
     walk(d, [&](const internal::ValueNode* n) {
       ++seen;
       EXPECT_EQ(n->chunk, nullptr);
-      if (const auto* t = std::get_if<2>(&n->field)) {
+      if (const auto* t = n->getIf<2>()) {
         EXPECT_EQ(documentTexts.count(t->data()), 0u) << t->view();
       }
     });

@@ -110,8 +110,8 @@ TokenDecode decodeTokens(tokenizer::Cursor c) {
 
 struct ValueFold::Stacks : OpenContainers {};
 
-ValueFold::ValueFold() : s_(std::make_unique<Stacks>()) {}
-ValueFold::~ValueFold() = default;
+ValueFold::ValueFold() : s_(new Stacks()) {}
+ValueFold::~ValueFold() { delete s_; }
 
 void ValueFold::open(bool array) { s_->open.push_back({array, array ? s_->items.size() : s_->members.size()}); }
 

@@ -75,7 +75,7 @@ class ORVANE_API ValueFold {
 
  private:
   struct Stacks;
-  std::unique_ptr<Stacks> s_;
+  Stacks* s_;  // owned; a plain pointer, so that no unit instantiates a smart one
 };
 
 inline std::span<const std::uint8_t> spanOf(std::string_view s) noexcept {

@@ -3,6 +3,7 @@
 // ascending key order. The operations live in orvane::keymap because their
 // names repeat list and text operations (lookup, filter, map, null, ...).
 
+#include <Data/Orvane/Internal/Dependent.hpp>
 #include <Data/Orvane/Key.hpp>
 
 #include <platform/forms/datawalk.hpp>
@@ -457,7 +458,7 @@ auto traverseWithKey(F f, const KeyMap<V>& m) {
   const std::vector<std::pair<Key, V>> items = m.toMap().toAscList();
   auto results =
       platform::traverseVectorIn<E>(items, [&](const std::pair<Key, V>& kv) { return f(kv.first, kv.second); });
-  std::vector<Key> ks;
+  orvane::internal::DependentOn<V, std::vector<Key>> ks;
   ks.reserve(items.size());
   for (const auto& kv : items) ks.push_back(kv.first);
   return platform::Effect<E>::map(

@@ -561,10 +561,9 @@ struct Walker {
       o.literal("null", 4);
       return nullptr;
     }
-    const auto& field = node->field;
     switch (node->tag()) {
       case Tag::Object: {
-        const ValueMap::Map::Node* root = std::get<0>(field).toMap().root();
+        const ValueMap::Map::Node* root = node->get<0>().toMap().root();
         if (root == nullptr) {
           o.literal("{}", 2);
           return nullptr;
@@ -576,7 +575,7 @@ struct Walker {
         return nextMember(base);
       }
       case Tag::Array: {
-        const ValueVector& a = std::get<1>(field);
+        const ValueVector& a = node->get<1>();
         if (a.size() == 0) {
           o.literal("[]", 2);
           return nullptr;
@@ -589,13 +588,13 @@ struct Walker {
         return first;
       }
       case Tag::String:
-        o.quoted(std::get<2>(field).bytes().span(), 0);
+        o.quoted(node->get<2>().bytes().span(), 0);
         return nullptr;
       case Tag::Number:
-        o.number(std::get<3>(field));
+        o.number(node->get<3>());
         return nullptr;
       case Tag::Bool:
-        if (std::get<4>(field)) {
+        if (node->get<4>()) {
           o.literal("true", 4);
         } else {
           o.literal("false", 5);

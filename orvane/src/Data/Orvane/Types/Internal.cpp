@@ -1,5 +1,7 @@
 #include "Internal.hpp"
 
+#include <Data/Orvane/Types/Internal/ValueRep.hpp>
+
 #include <Data/Orvane/Internal/Strings.hpp>
 
 #include <platform/containers/ordset.hpp>
@@ -14,14 +16,34 @@ namespace orvane {
 
 using internal::ValueNode;
 
-internal::ValueNode::ValueNode(Field f) : field(std::move(f)) {}
-
 namespace {
 
-Value make(ValueNode::Field f) { return Value::adopt(new ValueNode(std::move(f))); }
+// Drops the field of n's kind.
+void dropField(ValueNode* n) noexcept {
+  switch (n->kind) {
+    case Tag::Object:
+      n->object.~ValueMap();
+      break;
+    case Tag::Array:
+      n->array.~ValueVector();
+      break;
+    case Tag::String:
+      n->string.~Text();
+      break;
+    case Tag::Number:
+      n->number.~Decimal();
+      break;
+    case Tag::Bool:
+    case Tag::Null:
+      break;
+  }
+}
 
-// Shared nodes that live as long as the process.
-const Value& immortal(ValueNode::Field f) { return internal::immortal(make(std::move(f))); }
+// Shared nodes that live as long as the process: a fresh node of kind I.
+template <std::size_t I, class X>
+const Value& immortal(X&& x) {
+  return internal::immortal(Value::adopt(new ValueNode(std::in_place_index<I>, std::forward<X>(x))));
+}
 
 const ValueNode* nodeOf(const Value& v) { return v.node(); }
 Tag tagOf(const ValueNode* n) noexcept { return n ? n->tag() : Tag::Null; }
@@ -90,8 +112,8 @@ Value Array(ValueVector a) { return Value::adopt(new ValueNode(std::in_place_ind
 Value String(platform::Text t) { return Value::adopt(new ValueNode(std::in_place_index<2>, std::move(t))); }
 Value Number(platform::Decimal d) { return Value::adopt(new ValueNode(std::in_place_index<3>, std::move(d))); }
 Value Bool(bool b) {
-  static const Value& t = immortal(ValueNode::Field(std::in_place_index<4>, true));
-  static const Value& f = immortal(ValueNode::Field(std::in_place_index<4>, false));
+  static const Value& t = immortal<4>(true);
+  static const Value& f = immortal<4>(false);
   return b ? t : f;
 }
 const Value& Null() {
@@ -100,7 +122,7 @@ const Value& Null() {
 }
 
 const Value& emptyArray() {
-  static const Value& e = immortal(ValueNode::Field(std::in_place_index<1>, ValueVector()));
+  static const Value& e = immortal<1>(ValueVector());
   return e;
 }
 bool isEmptyArray(const Value& v) {
@@ -128,7 +150,7 @@ enum State : std::uint8_t { Pending = 0, Running = 1, Made = 2, Failed = 3 };
 
 struct DeferredNode : ValueNode {
   DeferredNode(std::vector<Value> d, std::function<Value()> m)
-      : ValueNode(Field(std::in_place_index<5>)), make(std::move(m)), deps(std::move(d)) {
+      : ValueNode(std::in_place_index<5>), make(std::move(m)), deps(std::move(d)) {
     isDeferred = true;
   }
   std::atomic<std::uint8_t> state{Pending};
@@ -291,12 +313,14 @@ const Value& immortal(Value v) {
   return *new Value(std::move(v));
 }
 
+ValueNode::~ValueNode() { dropField(this); }
+
 void ValueNode::destroy(ValueNode* n, platform::detail::FreeLoop& l) noexcept {
   if (n->isDeferred) {
     delete static_cast<DeferredNode*>(n);
   } else if (NodeChunk* c = n->chunk) {
-    if (auto* a = std::get_if<1>(&n->field)) a->releaseIn(l);
-    n->~ValueNode();
+    if (n->kind == Tag::Array) n->array.releaseIn(l);
+    dropField(n);  // the node's other members need no destruction
     platform::detail::regionNodeDied(c, l);
   } else {
     delete n;
@@ -307,7 +331,7 @@ void ValueNode::destroy(ValueNode* n) noexcept {
   if (n->isDeferred) {
     delete static_cast<DeferredNode*>(n);
   } else if (NodeChunk* c = n->chunk) {
-    n->~ValueNode();
+    dropField(n);
     platform::detail::regionNodeDied(c);
   } else {
     delete n;
@@ -346,9 +370,9 @@ void rnf(const Value& v) {
     const ValueNode* n = stack.back()->node();
     stack.pop_back();
     if (!n) continue;
-    if (const ValueVector* a = std::get_if<1>(&n->field)) {
+    if (const ValueVector* a = n->getIf<1>()) {
       for (std::size_t i = static_cast<std::size_t>(a->size()); i-- > 0;) stack.push_back(&(*a)[i]);
-    } else if (const ValueMap* m = std::get_if<0>(&n->field)) {
+    } else if (const ValueMap* m = n->getIf<0>()) {
       const std::size_t base = stack.size();
       for (const auto& kv : *m) stack.push_back(&kv.second);
       std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(base), stack.end());
@@ -379,8 +403,8 @@ int walkCompare(const Value& va, const Value& vb, bool eqOnly) {
     if (tx != ty) return tx < ty ? -1 : 1;
     switch (tx) {
       case Tag::Object: {
-        const ValueMap& ma = std::get<0>(x->field);
-        const ValueMap& mb = std::get<0>(y->field);
+        const ValueMap& ma = x->get<0>();
+        const ValueMap& mb = y->get<0>();
         if (ma.sameAs(mb)) return 0;
         if (eqOnly && ma.size() != mb.size()) return 1;
         const std::uint64_t ba = wa.start(ma), bb = wb.start(mb);
@@ -388,29 +412,29 @@ int walkCompare(const Value& va, const Value& vb, bool eqOnly) {
         return 0;
       }
       case Tag::Array: {
-        const ValueVector& aa = std::get<1>(x->field);
-        const ValueVector& ab = std::get<1>(y->field);
+        const ValueVector& aa = x->get<1>();
+        const ValueVector& ab = y->get<1>();
         if (aa.sameAs(ab)) return 0;
         if (eqOnly && aa.size() != ab.size()) return 1;
         stack.push(PairFrame{x, y, 0});
         return 0;
       }
       case Tag::String: {
-        const auto& sa = std::get<2>(x->field);
-        const auto& sb = std::get<2>(y->field);
+        const auto& sa = x->get<2>();
+        const auto& sb = y->get<2>();
         if (eqOnly) return sa == sb ? 0 : 1;
         const auto c = sa <=> sb;
         return c < 0 ? -1 : c > 0 ? 1 : 0;
       }
       case Tag::Number: {
-        const auto& da = std::get<3>(x->field);
-        const auto& db = std::get<3>(y->field);
+        const auto& da = x->get<3>();
+        const auto& db = y->get<3>();
         if (eqOnly) return da == db ? 0 : 1;
         const int c = compare(da, db);
         return c < 0 ? -1 : c > 0 ? 1 : 0;
       }
       case Tag::Bool: {
-        const bool ba = std::get<4>(x->field), bb = std::get<4>(y->field);
+        const bool ba = x->get<4>(), bb = y->get<4>();
         return ba == bb ? 0 : (ba ? 1 : -1);
       }
       case Tag::Null:
@@ -425,8 +449,8 @@ int walkCompare(const Value& va, const Value& vb, bool eqOnly) {
     const ValueNode* x = nullptr;
     const ValueNode* y = nullptr;
     if (f.a->tag() == Tag::Array) {
-      const ValueVector& aa = std::get<1>(f.a->field);
-      const ValueVector& ab = std::get<1>(f.b->field);
+      const ValueVector& aa = f.a->get<1>();
+      const ValueVector& ab = f.b->get<1>();
       const auto na = static_cast<std::size_t>(aa.size()), nb = static_cast<std::size_t>(ab.size());
       if (f.i == na || f.i == nb) {
         if (na != nb) return na < nb ? -1 : 1;
@@ -485,7 +509,7 @@ void walkValue(const Value& v, Visitor& vis) {
   auto enter = [&](const ValueNode* n, bool root) {
     const std::optional<bool> flag = vis.open(n, root);
     if (!flag) return;
-    const std::size_t base = tagOf(n) == Tag::Object ? walks.start(std::get<0>(n->field)) : 0;
+    const std::size_t base = tagOf(n) == Tag::Object ? walks.start(n->get<0>()) : 0;
     stack.push(WalkFrame{n, 0, static_cast<std::uint32_t>(base), *flag});
   };
   enter(nodeOf(v), true);
@@ -493,7 +517,7 @@ void walkValue(const Value& v, Visitor& vis) {
     WalkFrame& f = stack.back();
     const ValueNode* next;
     if (f.n->tag() == Tag::Array) {
-      const ValueVector& a = std::get<1>(f.n->field);
+      const ValueVector& a = f.n->get<1>();
       if (f.i == static_cast<std::size_t>(a.size())) {
         const WalkFrame done = f;
         stack.pop();
@@ -524,19 +548,19 @@ struct HashVisitor {
     using platform::hashMix;
     switch (tagOf(n)) {
       case Tag::Object:
-        h = hashMix(hashMix(h, 0), static_cast<std::uint64_t>(std::get<0>(n->field).size()));
+        h = hashMix(hashMix(h, 0), static_cast<std::uint64_t>(n->get<0>().size()));
         return false;
       case Tag::Array:
         h = hashMix(h, 1);
         return false;
       case Tag::String:
-        h = platform::hashByteString(hashMix(h, 2), std::get<2>(n->field).view());
+        h = platform::hashByteString(hashMix(h, 2), n->get<2>().view());
         break;
       case Tag::Number:
-        h = platform::hashWithSalt(hashMix(h, 3), std::get<3>(n->field));
+        h = platform::hashWithSalt(hashMix(h, 3), n->get<3>());
         break;
       case Tag::Bool:
-        h = hashMix(hashMix(h, 4), std::get<4>(n->field) ? 1 : 0);
+        h = hashMix(hashMix(h, 4), n->get<4>() ? 1 : 0);
         break;
       case Tag::Null:
         h = hashMix(h, 5);
@@ -568,13 +592,13 @@ struct DetachVisitor {
         bases.push_back(made.size());
         return false;
       case Tag::String:
-        made.push_back(String(ownText(std::get<2>(n->field))));
+        made.push_back(String(ownText(n->get<2>())));
         break;
       case Tag::Number:
-        made.push_back(Number(std::get<3>(n->field)));
+        made.push_back(Number(n->get<3>()));
         break;
       case Tag::Bool:
-        made.push_back(Bool(std::get<4>(n->field)));
+        made.push_back(Bool(n->get<4>()));
         break;
       case Tag::Null:
         made.push_back(Null());
@@ -596,7 +620,7 @@ struct DetachVisitor {
       std::vector<std::pair<Key, Value>> members;
       members.reserve(static_cast<std::size_t>(f.i));
       std::size_t k = base;
-      for (const auto& kv : std::get<0>(f.n->field)) members.emplace_back(Key(ownText(kv.first.toText())), std::move(made[k++]));
+      for (const auto& kv : f.n->get<0>()) members.emplace_back(Key(ownText(kv.first.toText())), std::move(made[k++]));
       copy = Object(keymap::fromList(std::move(members)));
     }
     made.erase(from, made.end());
@@ -609,7 +633,7 @@ struct LiftVisitor {
   std::optional<bool> open(const ValueNode* n, bool) {
     switch (tagOf(n)) {
       case Tag::Object:
-        if (std::get<0>(n->field).null()) {
+        if (n->get<0>().null()) {
           out.append("::orvane::Object(::orvane::keymap::empty<::orvane::Value>())");
           return std::nullopt;
         }
@@ -620,16 +644,16 @@ struct LiftVisitor {
         return false;
       case Tag::String:
         out.append("::orvane::String(");
-        platform::liftInto(std::get<2>(n->field), out);
+        platform::liftInto(n->get<2>(), out);
         out.push_back(')');
         break;
       case Tag::Number:
         out.append("::orvane::Number(");
-        platform::liftInto(std::get<3>(n->field), out);
+        platform::liftInto(n->get<3>(), out);
         out.push_back(')');
         break;
       case Tag::Bool:
-        out.append(std::get<4>(n->field) ? "::orvane::Bool(true)" : "::orvane::Bool(false)");
+        out.append(n->get<4>() ? "::orvane::Bool(true)" : "::orvane::Bool(false)");
         break;
       case Tag::Null:
         out.append("::orvane::Null()");
@@ -675,14 +699,14 @@ struct ShowVisitor {
         return paren;
       case Tag::String:
         out.append("String ");
-        showQuoted(std::get<2>(n->field).view(), out);
+        showQuoted(n->get<2>().view(), out);
         break;
       case Tag::Number:
         out.append("Number ");
-        platform::showsPrec(platform::appPrec1, std::get<3>(n->field), out);
+        platform::showsPrec(platform::appPrec1, n->get<3>(), out);
         break;
       case Tag::Bool:
-        out.append(std::get<4>(n->field) ? "Bool True" : "Bool False");
+        out.append(n->get<4>() ? "Bool True" : "Bool False");
         break;
       case Tag::Null:
         break;

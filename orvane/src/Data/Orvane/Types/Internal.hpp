@@ -52,9 +52,11 @@ class ORVANE_API Value {
   // Null (no node).
   Value() noexcept = default;
   Value(const Value& o) noexcept;
-  Value(Value&& o) noexcept : n_(std::exchange(o.n_, nullptr)) {}
+  Value(Value&& o) noexcept : n_(o.n_) { o.n_ = nullptr; }
   Value& operator=(Value o) noexcept {
-    std::swap(n_, o.n_);
+    internal::ValueNode* const n = n_;
+    n_ = o.n_;
+    o.n_ = n;
     return *this;
   }
   ~Value();
@@ -148,43 +150,9 @@ ORVANE_API const platform::DataType& valueDataType();
 // ::orvane::Object(<key map>). Walks with an explicit stack.
 ORVANE_API void liftValue(const Value& v, std::string& out);
 
-// The generic description of Value: a sum of its six constructors in
-// declaration order, each of the first five with one positional field.
-namespace valuerep {
-struct Object {
-  ValueMap field;
-};
-struct Array {
-  ValueVector field;
-};
-struct String {
-  platform::Text field;
-};
-struct Number {
-  platform::Decimal field;
-};
-struct Bool {
-  bool field;
-};
-struct Null {};
-PLATFORM_POSITIONAL(Object, "Data.Orvane.Types.Internal", field)
-PLATFORM_POSITIONAL(Array, "Data.Orvane.Types.Internal", field)
-PLATFORM_POSITIONAL(String, "Data.Orvane.Types.Internal", field)
-PLATFORM_POSITIONAL(Number, "Data.Orvane.Types.Internal", field)
-PLATFORM_POSITIONAL(Bool, "Data.Orvane.Types.Internal", field)
-PLATFORM_POSITIONAL(Null, "Data.Orvane.Types.Internal")
-}  // namespace valuerep
+// The generic description of a value (ValueRep, `from` and `to`) is in
+// <Data/Orvane/Types/Internal/ValueRep.hpp>.
 
-struct ValueRep : std::variant<valuerep::Object, valuerep::Array, valuerep::String, valuerep::Number,
-                               valuerep::Bool, valuerep::Null> {
-  using variant::variant;
-};
-PLATFORM_SUM(ValueRep, "Data.Orvane.Types.Internal")
-
-// The description of a value (its top level) and the value rebuilt from one
-// through the constructor functions.
-ORVANE_API ValueRep from(const Value& v);
-ORVANE_API Value to(const ValueRep& r);
 
 // Deep evaluation: makes every deferred value inside v, with an explicit
 // stack (no native recursion, whatever the depth).
@@ -192,28 +160,73 @@ ORVANE_API void rnf(const Value& v);
 
 namespace internal {
 
-// One node; the variant's index is the tag. Nodes are freed through the
-// containers' shared queue, so dropping nested values never recurses.
-// A deferred node (`isDeferred` set) is a DeferredNode; its own field is unused.
+// One node: its kind and the field of that kind, a plain union (a variant
+// of the six would be instantiated in every unit that includes values).
+// Nodes are freed through the containers' shared queue, so dropping nested
+// values never recurses. A deferred node (`isDeferred` set) is a
+// DeferredNode of kind Null; its own field is unused.
 using NodeChunk = platform::detail::RegionChunk;
 struct ValueNode {
-  using Field = std::variant<ValueMap, ValueVector, platform::Text, platform::Decimal, bool, std::monostate>;
-  // Defined in the library: moving the variant in is instantiated there once.
-  ORVANE_API explicit ValueNode(Field f);
-  // Built in place, without a temporary field.
+  // The field of kind I (Object 0 ... Bool 4) built in place from x.
   template <std::size_t I, class X>
-  ValueNode(std::in_place_index_t<I> i, X&& x) : field(i, std::forward<X>(x)) {}
+  ValueNode(std::in_place_index_t<I>, X&& x) : kind(static_cast<Tag>(I)) {
+    static_assert(I < 5, "Null has no field");
+    if constexpr (I == 0)
+      ::new (static_cast<void*>(&object)) ValueMap(std::forward<X>(x));
+    else if constexpr (I == 1)
+      ::new (static_cast<void*>(&array)) ValueVector(std::forward<X>(x));
+    else if constexpr (I == 2)
+      ::new (static_cast<void*>(&string)) platform::Text(std::forward<X>(x));
+    else if constexpr (I == 3)
+      ::new (static_cast<void*>(&number)) platform::Decimal(std::forward<X>(x));
+    else
+      boolean = static_cast<bool>(x);
+  }
+  // A node of kind Null, without a field.
+  explicit ValueNode(std::in_place_index_t<5>) noexcept : kind(Tag::Null) {}
+  ValueNode(const ValueNode&) = delete;
+  ValueNode& operator=(const ValueNode&) = delete;
+  // Drops the field (defined in the library).
+  ORVANE_API ~ValueNode();
+
   std::atomic<std::size_t> rc{1};
   bool isDeferred = false;
+  Tag kind;
   NodeChunk* chunk = nullptr;  // the region memory holding the node (nullptr: its own allocation)
-  Field field;
-  Tag tag() const noexcept { return static_cast<Tag>(field.index()); }
+  union {
+    ValueMap object;
+    ValueVector array;
+    platform::Text string;
+    platform::Decimal number;
+    bool boolean;
+  };
+
+  Tag tag() const noexcept { return kind; }
+  // The field of kind I; the node must be of that kind.
+  template <std::size_t I>
+  const auto& get() const noexcept {
+    if constexpr (I == 0)
+      return object;
+    else if constexpr (I == 1)
+      return array;
+    else if constexpr (I == 2)
+      return string;
+    else if constexpr (I == 3)
+      return number;
+    else
+      return boolean;
+  }
+  // The field of kind I, or nullptr for another kind.
+  template <std::size_t I>
+  const auto* getIf() const noexcept {
+    return kind == static_cast<Tag>(I) ? &get<I>() : nullptr;
+  }
   template <class F>
   static void forEachChild(ValueNode*, F&&) {}
   ORVANE_API static void destroy(ValueNode* n) noexcept;
   ORVANE_API static void destroy(ValueNode* n, platform::detail::FreeLoop& l) noexcept;
   // Strings, numbers and booleans hold no values: freed without queueing.
-  static bool destroysAlone(const ValueNode* n) noexcept { return !n->isDeferred && n->field.index() >= 2; }
+  static bool destroysAlone(const ValueNode* n) noexcept { return !n->isDeferred && n->kind >= Tag::String; }
 };
 
 // The memory of the nodes of one parsed document: value nodes, the tree
@@ -284,23 +297,23 @@ inline Tag Value::tag() const {
 }
 inline const ValueMap* Value::asObject() const {
   const internal::ValueNode* n = node();
-  return n ? std::get_if<0>(&n->field) : nullptr;
+  return n && n->kind == Tag::Object ? &n->get<0>() : nullptr;
 }
 inline const ValueVector* Value::asArray() const {
   const internal::ValueNode* n = node();
-  return n ? std::get_if<1>(&n->field) : nullptr;
+  return n && n->kind == Tag::Array ? &n->get<1>() : nullptr;
 }
 inline const platform::Text* Value::asString() const {
   const internal::ValueNode* n = node();
-  return n ? std::get_if<2>(&n->field) : nullptr;
+  return n && n->kind == Tag::String ? &n->get<2>() : nullptr;
 }
 inline const platform::Decimal* Value::asNumber() const {
   const internal::ValueNode* n = node();
-  return n ? std::get_if<3>(&n->field) : nullptr;
+  return n && n->kind == Tag::Number ? &n->get<3>() : nullptr;
 }
 inline const bool* Value::asBool() const {
   const internal::ValueNode* n = node();
-  return n ? std::get_if<4>(&n->field) : nullptr;
+  return n && n->kind == Tag::Bool ? &n->get<4>() : nullptr;
 }
 
 }  // namespace orvane

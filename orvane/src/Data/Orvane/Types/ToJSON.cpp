@@ -29,6 +29,14 @@ void enterEncodingLevel() {
 }
 void leaveEncodingLevel() noexcept { --encodingDepth; }
 
+Value pairValue(Value a, Value b) {
+  std::vector<Value> two;
+  two.reserve(2);
+  two.push_back(std::move(a));
+  two.push_back(std::move(b));
+  return Array(ValueVector(std::move(two)));
+}
+
 Value valueOfBytes(const platform::Bytes& b) {
   ParseResult r = jsonEOF_().runStrict(b);
   if (!r.ok) throw CallError("toJSON: the encoding is not one JSON value: " + r.failureText());
@@ -183,6 +191,14 @@ std::string quotedText(const platform::Text& t) {
 
 }  // namespace internal
 
+Value ToJSON<platform::Void>::toJSON(const platform::Void& v) { return platform::absurd<Value>(v); }
+void ToJSON<platform::Void>::toEncoding(Sink&, const platform::Void& v) { platform::absurd<void>(v); }
+ToJSONKeyFunction<platform::Void> ToJSONKey<platform::Void>::toJSONKey() {
+  return ToJSONKeyFunction<platform::Void>::ToJSONKeyText(
+      [](const platform::Void& v) { return platform::absurd<Key>(v); },
+      [](Sink&, const platform::Void& v) { platform::absurd<void>(v); });
+}
+
 EncodedNames::EncodedNames(internal::GenericInfo i) : info(std::move(i)) {
   internal::refuseCollidingLabels(info);
   members.reserve(info.constructors.size());
@@ -259,6 +275,26 @@ ToJSONKeyFunction<std::u32string> ToJSONKey<std::u32string>::toJSONKey() {
   return toJSONKeyText<std::u32string>([](const std::u32string& cs) { return platform::Text::pack(cs); });
 }
 
+Value fromPairs(PairSeq ps) { return object(std::move(ps)); }
+
+template <>
+Encoding fromString<Encoding>(std::u32string_view chars) {
+  return encoding::string(std::u32string(chars));
+}
+
+Value ToJSON<platform::Rational>::toJSON(const platform::Rational& r) {
+  return object({{internal::fixedKey("numerator"), orvane::toJSON(r.numerator())},
+                 {internal::fixedKey("denominator"), orvane::toJSON(r.denominator())}});
+}
+void ToJSON<platform::Rational>::toEncoding(Sink& s, const platform::Rational& r) {
+  s.put('{');
+  internal::memberName(s, internal::fixedKey("numerator"));
+  builder::integerDec(s, r.numerator());
+  s.put(',');
+  internal::memberName(s, internal::fixedKey("denominator"));
+  builder::integerDec(s, r.denominator());
+  s.put('}');
+}
 PairSeq pair(Key k, Value v) { return PairSeq{{std::move(k), std::move(v)}}; }
 PairSeq operator+(PairSeq a, const PairSeq& b) {
   a.insert(a.end(), b.begin(), b.end());

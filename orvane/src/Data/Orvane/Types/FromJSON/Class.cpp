@@ -74,5 +74,14 @@ platform::Either<std::string, Value> parseEmbeddedJSON(const platform::Text& t) 
       reinterpret_cast<const std::uint8_t*>(bytes.data()) + at, bytes.size() - at));
   return platform::Left(std::move(m));
 }
+bool parseEmbeddedJSON(const platform::Text& t, Value& out, std::string& failure) {
+  platform::Either<std::string, Value> doc = parseEmbeddedJSON(t);
+  if (doc.isLeft()) {
+    failure = std::move(doc).left();
+    return false;
+  }
+  out = std::move(doc).right();
+  return true;
+}
 
 }  // namespace orvane

@@ -25,6 +25,7 @@
 // the decoding computation applies: maxDecodingDepth nested elements).
 // Failure messages and paths are built only when a decoder fails.
 
+#include <Data/Orvane/Internal/Dependent.hpp>
 #include <Data/Orvane/Key.hpp>
 #include <Data/Orvane/KeyMap.hpp>
 #include <Data/Orvane/Types/Internal.hpp>
@@ -113,10 +114,10 @@ template <class T>
 IResult<T> failAt(const ParseContext& c, std::string message) {
   return IResult<T>(internal::HeldFailure<IError>{internal::holdFailureAt(c, std::move(message))});
 }
-// A failed result passed on as another type.
+// A failed result passed on as another type (the failure shared).
 template <class T, class U>
 IResult<T> passFailure(const IResult<U>& r) {
-  return IResult<T>(*r.failure());
+  return IResult<T>(r.sharedFailure());
 }
 // `failureContext` on a direct result: a failure's message gets the prefix.
 template <class T>
@@ -129,14 +130,26 @@ IResult<T> typeMismatchAt(std::string_view expected, const Value& v, const Parse
   return failAt<T>(c, typeMismatchMessage(expected, v));
 }
 
+namespace internal {
+// A failure at the current path as the outcome R: an IResult adopts it held
+// (built in the library), another outcome is built from the failure.
+template <class R>
+R failureAs(const ParseContext& c, std::string message) {
+  if constexpr (std::is_constructible_v<R, HeldFailure<IError>>)
+    return R(HeldFailure<IError>{holdFailureAt(c, std::move(message))});
+  else
+    return R(static_cast<const DependentOn<R, ParseContext>&>(c).failure(std::move(message)));
+}
+}  // namespace internal
+
 // Runs f(context) with the element e in front of the path; past
 // maxDecodingDepth elements (or near the end of the native stack) it fails
 // at the current path instead.
 template <class F>
 auto entering(const ParseContext& c, const JSONPathElement& e, F&& f) -> decltype(f(c)) {
   using R = decltype(f(c));
-  if (c.depth() >= maxDecodingDepth) return R(c.failure(decodingDepthMessage));
-  if (internal::stackNearlyExhausted()) return R(c.failure(internal::nestingTooDeepMessage));
+  if (c.depth() >= maxDecodingDepth) return internal::failureAs<R>(c, decodingDepthMessage);
+  if (internal::stackNearlyExhausted()) return internal::failureAs<R>(c, internal::nestingTooDeepMessage);
   const PathFrame frame{c.top(), &e};
   return f(c.entered(frame));
 }
@@ -147,8 +160,8 @@ auto entering(const ParseContext& c, const JSONPathElement& e, F&& f) -> decltyp
 template <class F>
 auto descending(const ParseContext& c, F&& f) -> decltype(f(c)) {
   using R = decltype(f(c));
-  if (c.depth() >= maxDecodingDepth) return R(c.failure(decodingDepthMessage));
-  if (internal::stackNearlyExhausted()) return R(c.failure(internal::nestingTooDeepMessage));
+  if (c.depth() >= maxDecodingDepth) return internal::failureAs<R>(c, decodingDepthMessage);
+  if (internal::stackNearlyExhausted()) return internal::failureAs<R>(c, internal::nestingTooDeepMessage);
   return f(c.nested());
 }
 
@@ -650,34 +663,34 @@ auto withObject(std::string_view name, const Value& v, const ParseContext& c, F&
     -> decltype(f(std::declval<const ValueMap&>(), c)) {
   using R = decltype(f(std::declval<const ValueMap&>(), c));
   if (const ValueMap* o = v.asObject()) return f(*o, c);
-  return R(c.failure(contextMessage(name, typeMismatchMessage("Object", v))));
+  return internal::failureAs<R>(c, contextMessage(name, typeMismatchMessage("Object", v)));
 }
 template <class F>
 auto withArray(std::string_view name, const Value& v, const ParseContext& c, F&& f)
     -> decltype(f(std::declval<const ValueVector&>(), c)) {
   using R = decltype(f(std::declval<const ValueVector&>(), c));
   if (const ValueVector* a = v.asArray()) return f(*a, c);
-  return R(c.failure(contextMessage(name, typeMismatchMessage("Array", v))));
+  return internal::failureAs<R>(c, contextMessage(name, typeMismatchMessage("Array", v)));
 }
 template <class F>
 auto withText(std::string_view name, const Value& v, const ParseContext& c, F&& f)
     -> decltype(f(std::declval<const platform::Text&>(), c)) {
   using R = decltype(f(std::declval<const platform::Text&>(), c));
   if (const platform::Text* t = v.asString()) return f(*t, c);
-  return R(c.failure(contextMessage(name, typeMismatchMessage("String", v))));
+  return internal::failureAs<R>(c, contextMessage(name, typeMismatchMessage("String", v)));
 }
 template <class F>
 auto withScientific(std::string_view name, const Value& v, const ParseContext& c, F&& f)
     -> decltype(f(std::declval<const platform::Decimal&>(), c)) {
   using R = decltype(f(std::declval<const platform::Decimal&>(), c));
   if (const platform::Decimal* d = v.asNumber()) return f(*d, c);
-  return R(c.failure(contextMessage(name, typeMismatchMessage("Number", v))));
+  return internal::failureAs<R>(c, contextMessage(name, typeMismatchMessage("Number", v)));
 }
 template <class F>
 auto withBool(std::string_view name, const Value& v, const ParseContext& c, F&& f) -> decltype(f(true, c)) {
   using R = decltype(f(true, c));
   if (const bool* b = v.asBool()) return f(*b, c);
-  return R(c.failure(contextMessage(name, typeMismatchMessage("Boolean", v))));
+  return internal::failureAs<R>(c, contextMessage(name, typeMismatchMessage("Boolean", v)));
 }
 
 // The largest exponent that decoders building exact values admit.
@@ -692,14 +705,14 @@ auto withBoundedScientific(std::string_view name, const Value& v, const ParseCon
     -> decltype(f(std::declval<const platform::Decimal&>(), c)) {
   using R = decltype(f(std::declval<const platform::Decimal&>(), c));
   const platform::Decimal* d = v.asNumber();
-  std::string m;
+  internal::DependentOn<R, std::string> m;
   if (!d)
     m = typeMismatchMessage("Number", v);
   else if (d->base10Exponent() > maxBoundedExponent)
     m = exponentTooLargeMessage(d->base10Exponent());
   else
     return f(*d, c);
-  return R(c.failure(name.empty() ? std::move(m) : contextMessage(name, m)));
+  return internal::failureAs<R>(c, name.empty() ? std::move(m) : contextMessage(name, m));
 }
 
 // The computation forms of the checks: f(payload) -> Parser<R>.
@@ -761,13 +774,16 @@ Parser<R> failureContext(std::string_view name, const Parser<R>& p) {
 // `withEmbeddedJSON`: the text of a String parsed as one whole document
 // (first-wins keys), then decoded at the current path.
 ORVANE_API platform::Either<std::string, Value> parseEmbeddedJSON(const platform::Text& t);
+// The same into `out`, or false with the failure text in `failure`.
+ORVANE_API bool parseEmbeddedJSON(const platform::Text& t, Value& out, std::string& failure);
 template <class R>
 Parser<R> withEmbeddedJSON(std::string_view name, std::function<Parser<R>(const Value&)> f, const Value& v) {
   return Parser<R>::make([n = std::string(name), f = std::move(f), v](const ParseContext& c) -> IResult<R> {
     return withText(n, v, c, [&](const platform::Text& t, const ParseContext& ci) -> IResult<R> {
-      platform::Either<std::string, Value> doc = parseEmbeddedJSON(t);
-      if (doc.isLeft()) return failAt<R>(ci, doc.left());
-      return f(doc.right()).run(ci);
+      Value doc;
+      std::string failure;
+      if (!parseEmbeddedJSON(t, doc, failure)) return failAt<R>(ci, std::move(failure));
+      return f(doc).run(ci);
     });
   });
 }

@@ -17,6 +17,7 @@
 // Keys whose order disagrees with the order of their texts are still
 // placed correctly: the ascending build checks the order it is given.
 
+#include <Data/Orvane/Internal/Dependent.hpp>
 #include <Data/Orvane/KeyMap.hpp>
 #include <Data/Orvane/Types/FromJSON/Class.hpp>
 #include <Data/Orvane/Types/FromJSON/Scalars.hpp>
@@ -158,7 +159,7 @@ IResult<M> decodeMapWith(const FromJSONKeyFunction<K>& kf, const Value& v, const
     if (xs.isFailure()) return passFailure<M>(xs);
     return IResult<M>::pure(A::lastWins(std::move(xs).value()));
   }
-  const ValueMap* o = v.asObject();
+  const DependentOn<V, ValueMap>* o = v.asObject();
   if (!o) {
     if (kf.isCoerce()) return failAt<M>(c, contextMessage(std::string(A::name) + " ~Text", typeMismatchMessage("Object", v)));
     return failAt<M>(c, contextMessage(A::name, typeMismatchMessage("Object", v)));
@@ -318,7 +319,7 @@ namespace internal {
 template <class V, class DV>
 IResult<KeyMap<V>> decodeKeyMap(const Value& v, const ParseContext& c, const DV& dv) {
   using R = KeyMap<V>;
-  const ValueMap* o = v.asObject();
+  const DependentOn<V, ValueMap>* o = v.asObject();
   if (!o) return failAt<R>(c, contextMessage("KeyMap", typeMismatchMessage("Object", v)));
   return descending(c, [&](const ParseContext& ci) -> IResult<R> {
     std::vector<std::pair<Key, V>> xs;

@@ -109,6 +109,15 @@ platform::Either<std::string, platform::Decimal> numberFromKeyText(std::string_v
   if (negative) c = -c;
   return platform::Right(platform::Decimal(std::move(c), exponent));
 }
+bool numberFromKeyText(std::string_view text, platform::Decimal& out, std::string& failure) {
+  platform::Either<std::string, platform::Decimal> n = numberFromKeyText(text);
+  if (n.isLeft()) {
+    failure = std::move(n).left();
+    return false;
+  }
+  out = std::move(n).right();
+  return true;
+}
 
 namespace internal {
 
@@ -248,6 +257,16 @@ platform::Either<std::string, platform::Integer> sysTicksFromText(std::string_vi
   // ps picoseconds are ps * den / (num * 10^12) ticks.
   const platform::Integer ps = platform::utcTimeToPOSIXSeconds(u.right()).picoseconds();
   return platform::Right(div(ps * platform::Integer(den), platform::Integer(num) * tenTo12()));
+}
+bool sysTicksFromText(std::string_view t, std::intmax_t num, std::intmax_t den, platform::Integer& ticks,
+                      std::string& failure) {
+  platform::Either<std::string, platform::Integer> n = sysTicksFromText(t, num, den);
+  if (n.isLeft()) {
+    failure = std::move(n).left();
+    return false;
+  }
+  ticks = std::move(n).right();
+  return true;
 }
 std::string sysTimeRangeMessage(std::string_view t) {
   return "time " + printedText(t) + " is out of the range of std::chrono::sys_time";

@@ -63,6 +63,9 @@ namespace orvane {
 // allowed), optional fraction, optional exponent, nothing else. Left: the
 // reader's failure text.
 ORVANE_API platform::Either<std::string, platform::Decimal> numberFromKeyText(std::string_view text);
+// The same into `out`, or false with the failure text in `failure` (for the
+// templates: no outcome type of the library's is built in the including unit).
+ORVANE_API bool numberFromKeyText(std::string_view text, platform::Decimal& out, std::string& failure);
 
 namespace internal {
 
@@ -128,10 +131,11 @@ Parser<T> keyOutcome(platform::Either<std::string, T> r) {
 
 template <BoundedIntegral T>
 platform::Either<std::string, T> boundedFromKeyText(std::string_view name, std::string_view text) {
-  platform::Either<std::string, platform::Decimal> n = numberFromKeyText(text);
-  if (n.isLeft()) return platform::Left(contextMessage(name, n.left()));
-  if (std::optional<T> x = toBoundedIntegral<T>(n.right())) return platform::Right(*x);
-  return platform::Left(contextMessage(name, boundedFailureMessage(n.right())));
+  platform::Decimal n;
+  std::string failure;
+  if (!numberFromKeyText(text, n, failure)) return platform::Left(contextMessage(name, failure));
+  if (std::optional<T> x = toBoundedIntegral<T>(n)) return platform::Right(*x);
+  return platform::Left(contextMessage(name, boundedFailureMessage(n)));
 }
 
 }  // namespace internal
@@ -195,12 +199,13 @@ platform::Either<std::string, F> floatingFromKeyText(std::string_view t) {
   if (t == "NaN") return platform::Right(L::quiet_NaN());
   if (t == "+inf") return platform::Right(L::infinity());
   if (t == "-inf") return platform::Right(-L::infinity());
-  platform::Either<std::string, platform::Decimal> n = numberFromKeyText(t);
-  if (n.isLeft()) return platform::Left(n.left());
+  platform::Decimal n;
+  std::string failure;
+  if (!numberFromKeyText(t, n, failure)) return platform::Left(std::move(failure));
   if constexpr (std::is_same_v<F, double>)
-    return platform::Right(n.right().toDouble());
+    return platform::Right(n.toDouble());
   else
-    return platform::Right(n.right().toFloat());
+    return platform::Right(n.toFloat());
 }
 }  // namespace internal
 
@@ -517,6 +522,9 @@ concept ClockCount = platform::detail::IntegerLike<R>;
 // text, rounded toward negative infinity; UTCTime's failure texts.
 ORVANE_API platform::Either<std::string, platform::Integer> sysTicksFromText(std::string_view t, std::intmax_t num,
                                                                             std::intmax_t den);
+// The same into `ticks`, or false with the failure text in `failure`.
+ORVANE_API bool sysTicksFromText(std::string_view t, std::intmax_t num, std::intmax_t den, platform::Integer& ticks,
+                                 std::string& failure);
 ORVANE_API std::string sysTimeRangeMessage(std::string_view t);
 
 template <class Rep, class Period>
@@ -524,9 +532,10 @@ platform::Either<std::string, std::chrono::sys_time<std::chrono::duration<Rep, P
     std::string_view t) {
   using D = std::chrono::duration<Rep, Period>;
   using T = std::chrono::sys_time<D>;
-  platform::Either<std::string, platform::Integer> n = sysTicksFromText(t, Period::num, Period::den);
-  if (n.isLeft()) return platform::Left(std::move(n).left());
-  const std::optional<Rep> ticks = n.right().template to<Rep>();
+  platform::Integer n;
+  std::string failure;
+  if (!sysTicksFromText(t, Period::num, Period::den, n, failure)) return platform::Left(std::move(failure));
+  const std::optional<Rep> ticks = n.template to<Rep>();
   if (!ticks) return platform::Left(sysTimeRangeMessage(t));
   return platform::Right(T(D(*ticks)));
 }

@@ -25,3 +25,11 @@ std::string tupleLengthMessage(long long len, std::size_t n) {
 }
 
 }  // namespace orvane::internal
+
+namespace orvane {
+
+IResult<std::tuple<>> FromJSON<std::tuple<>>::decode(const Value&, const ParseContext&) {
+  return IResult<std::tuple<>>::pure({});
+}
+
+}  // namespace orvane

@@ -100,8 +100,8 @@ struct FromJSON<std::tuple<A>> {
   }
 };
 template <>
-struct FromJSON<std::tuple<>> {
-  static IResult<std::tuple<>> decode(const Value&, const ParseContext&) { return IResult<std::tuple<>>::pure({}); }
+struct ORVANE_API FromJSON<std::tuple<>> {
+  static IResult<std::tuple<>> decode(const Value&, const ParseContext&);
 };
 
 // The last component's decoders given (the list decoder is not used).

@@ -61,7 +61,7 @@ IResult<std::optional<A>> decodeOptional(const Value& v, const ParseContext& c, 
 template <class R, class DL, class DR>
 IResult<R> decodeOneOfTwo(const Value& v, const ParseContext& c, const Key& leftKey, const Key& rightKey,
                           std::string_view message, const DL& left, const DR& right) {
-  const ValueMap* o = v.asObject();
+  const internal::DependentOn<R, ValueMap>* o = v.asObject();
   if (!o || o->size() != 1) return failAt<R>(c, std::string(message));
   const Key& key = o->begin()->first;
   const Value& x = o->begin()->second;

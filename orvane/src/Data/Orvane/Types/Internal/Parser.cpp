@@ -26,6 +26,14 @@ namespace internal {
 const IError* holdFailureAt(const ParseContext& c, std::string message) {
   return holdFailure(c.failure(std::move(message)));
 }
+const IError* holdFailureAt(const ParseContext& c, std::string message, const JSONPath& rest) {
+  IError e = c.failure(std::move(message));
+  if (c.wantsPath()) appendPath(e.path, rest);
+  return holdFailure(std::move(e));
+}
+const IError* holdFailureRetold(const IError& e, std::string message) {
+  return holdFailure(IError{e.path, std::move(message)});
+}
 
 namespace {
 // Non-null while this thread frees nodes: nodes dropped meanwhile wait here.
@@ -70,20 +78,20 @@ void dropNode(std::shared_ptr<const DiscardNode>&& n) noexcept {
   pendingDrops = nullptr;
 }
 
-std::optional<IError> runDiscardTree(const DiscardNode* n, const ParseContext& c) {
+const IError* runDiscardTree(const DiscardNode* n, const ParseContext& c) {
   std::vector<const DiscardNode*> todo{n};
   while (!todo.empty()) {
     const DiscardNode* x = todo.back();
     todo.pop_back();
-    auto [left, right] = x->sequenced();
+    const auto [left, right] = x->sequenced();
     if (left) {
       todo.push_back(right);
       todo.push_back(left);
       continue;
     }
-    if (std::optional<IError> e = x->runDiscard(c)) return e;
+    if (const IError* e = x->runDiscard(c)) return e;
   }
-  return std::nullopt;
+  return nullptr;
 }
 
 std::string mfixFailureText(const JSONPath& path, const std::string& message) {

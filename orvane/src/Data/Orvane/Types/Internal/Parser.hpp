@@ -11,6 +11,7 @@
 // mconcat and sconcat loop over their elements. The other combinators run
 // their operand as a call, so their own nesting depth is what the stack pays.
 
+#include <Data/Orvane/Internal/Dependent.hpp>
 #include <Data/Orvane/Types/Internal/CallError.hpp>
 #include <Data/Orvane/Types/Internal/Path.hpp>
 #include <Data/Orvane/Types/Internal/Result.hpp>
@@ -92,18 +93,30 @@ namespace internal {
 // c.failure(message), held for an outcome: the path is built and the
 // failure made in the library, not in each outcome type's failAt.
 [[gnu::returns_nonnull]] ORVANE_API const IError* holdFailureAt(const ParseContext& c, std::string message);
+// The same with `rest` after the path (when the path is wanted).
+[[gnu::returns_nonnull]] ORVANE_API const IError* holdFailureAt(const ParseContext& c, std::string message,
+                                                               const JSONPath& rest);
+// e's path with another message, held.
+[[gnu::returns_nonnull]] ORVANE_API const IError* holdFailureRetold(const IError& e, std::string message);
 
 // The type-independent face of every computation node.
 struct ORVANE_API DiscardNode {
   virtual ~DiscardNode() = default;
-  // Runs the computation, keeping only a failure.
-  virtual std::optional<IError> runDiscard(const ParseContext& c) const = 0;
-  // For a seqRight node, its two sides (walked with an explicit stack).
-  virtual std::pair<const DiscardNode*, const DiscardNode*> sequenced() const noexcept { return {nullptr, nullptr}; }
+  // Runs the computation, keeping only a failure: a held one (see
+  // internal::holdFailure) that the caller adopts, or null on a success.
+  virtual const IError* runDiscard(const ParseContext& c) const = 0;
+  // For a seqRight node, its two sides (walked with an explicit stack);
+  // both null for another node.
+  struct Sides {
+    const DiscardNode* left = nullptr;
+    const DiscardNode* right = nullptr;
+  };
+  virtual Sides sequenced() const noexcept { return {}; }
 };
 
-// Runs n for its failure only, seqRight nodes unfolded by a loop.
-ORVANE_API std::optional<IError> runDiscardTree(const DiscardNode* n, const ParseContext& c);
+// Runs n for its failure only, seqRight nodes unfolded by a loop: the
+// failure held for the caller to adopt, or null.
+ORVANE_API const IError* runDiscardTree(const DiscardNode* n, const ParseContext& c);
 
 // Drops one reference to a node; nodes that die meanwhile (children of a
 // node being freed, at any depth) are freed by the outermost call's loop, so
@@ -159,10 +172,10 @@ IResult<T> runNode(const ParserNode<T>* n, const ParseContext& c);
 template <class T>
 struct ParserNode : DiscardNode {
   virtual Step<T> step(const ParseContext& c) const = 0;
-  std::optional<IError> runDiscard(const ParseContext& c) const override {
+  const IError* runDiscard(const ParseContext& c) const override {
     IResult<T> r = runNode(this, c);
-    if (const IError* e = r.failure()) return *e;
-    return std::nullopt;
+    if (const IError* e = r.failure()) return shareFailure(e);
+    return nullptr;
   }
 };
 
@@ -176,7 +189,7 @@ inline constexpr const char* nestingTooDeepMessage = "computation nested too dee
 
 template <class T>
 IResult<T> runNode(const ParserNode<T>* n, const ParseContext& c) {
-  if (stackNearlyExhausted()) return IResult<T>(c.failure(nestingTooDeepMessage));
+  if (stackNearlyExhausted()) return IResult<T>(HeldFailure<IError>{holdFailureAt(c, nestingTooDeepMessage)});
   Step<T> s = n->step(c);
   NodeP<T> hold;
   while (!s.done) {
@@ -186,9 +199,15 @@ IResult<T> runNode(const ParserNode<T>* n, const ParseContext& c) {
   return std::move(*s.done);
 }
 
+// A failure here with the message, built and held in the library.
 template <class T>
-IResult<T> failWith(IError e) {
-  return IResult<T>(std::move(e));
+IResult<T> failHere(const ParseContext& c, std::string message) {
+  return IResult<T>(HeldFailure<IError>{holdFailureAt(c, std::move(message))});
+}
+// Another outcome of the held failure e (shared, not copied).
+template <class T>
+IResult<T> failShared(const IError* e) noexcept {
+  return IResult<T>(HeldFailure<IError>{shareFailure(e)});
 }
 
 template <class T>
@@ -202,7 +221,7 @@ template <class T>
 struct FailNode final : ParserNode<T> {
   explicit FailNode(std::string m) : msg(std::move(m)) {}
   std::string msg;
-  Step<T> step(const ParseContext& c) const override { return failWith<T>(c.failure(msg)); }
+  Step<T> step(const ParseContext& c) const override { return failHere<T>(c, msg); }
 };
 
 template <class T>
@@ -211,9 +230,7 @@ struct ThrowNode final : ParserNode<T> {
   JSONPath rest;
   std::string msg;
   Step<T> step(const ParseContext& c) const override {
-    IError e = c.failure(msg);
-    if (c.wantsPath()) appendPath(e.path, rest);
-    return failWith<T>(std::move(e));
+    return IResult<T>(HeldFailure<IError>{holdFailureAt(c, msg, rest)});
   }
 };
 
@@ -231,7 +248,7 @@ struct MapNode final : ParserNode<T> {
   F f;
   Step<T> step(const ParseContext& c) const override {
     IResult<A> r = runNode(p.get(), c);
-    if (const IError* e = r.failure()) return failWith<T>(*e);
+    if (const IError* e = r.failure()) return failShared<T>(e);
     return IResult<T>::pure(std::invoke(f, std::move(r).value()));
   }
 };
@@ -244,9 +261,9 @@ struct LiftA2Node final : ParserNode<T> {
   F f;
   Step<T> step(const ParseContext& c) const override {
     IResult<A> ra = runNode(pa.get(), c);
-    if (const IError* e = ra.failure()) return failWith<T>(*e);
+    if (const IError* e = ra.failure()) return failShared<T>(e);
     IResult<B> rb = runNode(pb.get(), c);
-    if (const IError* e = rb.failure()) return failWith<T>(*e);
+    if (const IError* e = rb.failure()) return failShared<T>(e);
     return IResult<T>::pure(std::invoke(f, std::move(ra).value(), std::move(rb).value()));
   }
 };
@@ -256,11 +273,9 @@ struct SeqRightNode final : ParserNode<T> {
   SeqRightNode(NodeP<A> a, NodeP<T> b) : pa(std::move(a)), pb(std::move(b)) {}
   NodeP<A> pa;
   NodeP<T> pb;
-  std::pair<const DiscardNode*, const DiscardNode*> sequenced() const noexcept override {
-    return {pa.get(), pb.get()};
-  }
+  DiscardNode::Sides sequenced() const noexcept override { return {pa.get(), pb.get()}; }
   Step<T> step(const ParseContext& c) const override {
-    if (std::optional<IError> e = runDiscardTree(pa.get(), c)) return failWith<T>(std::move(*e));
+    if (const IError* e = runDiscardTree(pa.get(), c)) return IResult<T>(HeldFailure<IError>{e});
     return pb;
   }
 };
@@ -273,7 +288,7 @@ struct SeqLeftNode final : ParserNode<T> {
   Step<T> step(const ParseContext& c) const override {
     IResult<T> ra = runNode(pa.get(), c);
     if (ra.isFailure()) return ra;
-    if (std::optional<IError> e = runDiscardTree(pb.get(), c)) return failWith<T>(std::move(*e));
+    if (const IError* e = runDiscardTree(pb.get(), c)) return IResult<T>(HeldFailure<IError>{e});
     return ra;
   }
 };
@@ -285,7 +300,7 @@ struct BindNode final : ParserNode<T> {
   K k;
   Step<T> step(const ParseContext& c) const override {
     IResult<A> ra = runNode(pa.get(), c);
-    if (const IError* e = ra.failure()) return failWith<T>(*e);
+    if (const IError* e = ra.failure()) return failShared<T>(e);
     Parser<T> next = std::invoke(k, std::move(ra).value());
     return next.node();
   }
@@ -306,7 +321,7 @@ struct ChoiceNode final : ParserNode<T> {
       IResult<T> r = runNode(alts[i].get(), quiet);
       if (r.isSuccess()) return r;
     }
-    if (memptyAtEnd) return failWith<T>(c.failure("mempty"));
+    if (memptyAtEnd) return failHere<T>(c, "mempty");
     return alts.back();
   }
 };
@@ -317,7 +332,7 @@ struct LabelNode final : ParserNode<T> {
   NodeP<T> p;
   JSONPathElement e;
   Step<T> step(const ParseContext& c) const override {
-    if (c.depth() >= maxDecodingDepth) return failWith<T>(c.failure(decodingDepthMessage));
+    if (c.depth() >= maxDecodingDepth) return failHere<T>(c, decodingDepthMessage);
     const PathFrame f{c.top(), &e};
     return runNode(p.get(), c.entered(f));
   }
@@ -330,7 +345,7 @@ struct ModifyNode final : ParserNode<T> {
   F f;
   Step<T> step(const ParseContext& c) const override {
     IResult<T> r = runNode(p.get(), c);
-    if (const IError* e = r.failure()) return failWith<T>(IError{e->path, std::invoke(f, e->message)});
+    if (const IError* e = r.failure()) return IResult<T>(HeldFailure<IError>{holdFailureRetold(*e, std::invoke(f, e->message))});
     return r;
   }
 };
@@ -359,7 +374,7 @@ struct RepeatNode final : ParserNode<std::vector<A>> {
   Step<std::vector<A>> step(const ParseContext& c) const override {
     IResult<A> r = runNode(p.get(), atLeastOne ? c : c.withPath(false));
     if (const IError* e = r.failure()) {
-      if (atLeastOne) return failWith<std::vector<A>>(*e);
+      if (atLeastOne) return failShared<std::vector<A>>(e);
       return IResult<std::vector<A>>::pure({});
     }
     // The same computation at the same place succeeds every time.
@@ -378,7 +393,7 @@ struct SequenceNode final : ParserNode<std::vector<A>> {
     out.reserve(steps.size());
     for (const NodeP<A>& s : steps) {
       IResult<A> r = runNode(s.get(), c);
-      if (const IError* e = r.failure()) return failWith<std::vector<A>>(*e);
+      if (const IError* e = r.failure()) return failShared<std::vector<A>>(e);
       out.push_back(std::move(r).value());
     }
     return IResult<std::vector<A>>::pure(std::move(out));
@@ -410,7 +425,7 @@ class MfixValue {
   friend struct MfixNode;
   struct Cell {
     std::optional<T> value;
-    std::optional<std::string> failure;
+    internal::DependentOn<T, std::optional<std::string>> failure;
   };
   explicit MfixValue(std::shared_ptr<Cell> c) : cell_(std::move(c)) {}
   std::shared_ptr<Cell> cell_;

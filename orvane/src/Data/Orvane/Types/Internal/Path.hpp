@@ -10,10 +10,10 @@
 
 #include <compare>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
 #include <vector>
 
 namespace orvane {
@@ -23,29 +23,59 @@ namespace orvane {
 class JSONPathElement {
  public:
   // Key "" by default.
-  JSONPathElement() = default;
+  JSONPathElement() noexcept : key_() {}
+  JSONPathElement(const JSONPathElement& o) : isIndex_(o.isIndex_) {
+    if (isIndex_)
+      index_ = o.index_;
+    else
+      ::new (static_cast<void*>(&key_)) orvane::Key(o.key_);
+  }
+  JSONPathElement(JSONPathElement&& o) noexcept : isIndex_(o.isIndex_) {
+    if (isIndex_)
+      index_ = o.index_;
+    else
+      ::new (static_cast<void*>(&key_)) orvane::Key(std::move(o.key_));
+  }
+  // By value: the copy is made before this element is dropped.
+  JSONPathElement& operator=(JSONPathElement o) noexcept {
+    this->~JSONPathElement();
+    ::new (static_cast<void*>(this)) JSONPathElement(std::move(o));
+    return *this;
+  }
+  ~JSONPathElement() {
+    if (!isIndex_) key_.~Key();
+  }
 
   // The two alternatives: JSONPathElement::Key("a"), JSONPathElement::Index(0).
-  static JSONPathElement Key(orvane::Key k) { return JSONPathElement(std::in_place_index<0>, std::move(k)); }
-  static JSONPathElement Index(std::int64_t i) { return JSONPathElement(std::in_place_index<1>, i); }
+  static JSONPathElement Key(orvane::Key k) noexcept { return JSONPathElement(std::move(k)); }
+  static JSONPathElement Index(std::int64_t i) noexcept { return JSONPathElement(i); }
 
-  bool isKey() const noexcept { return v_.index() == 0; }
-  bool isIndex() const noexcept { return v_.index() == 1; }
+  bool isKey() const noexcept { return !isIndex_; }
+  bool isIndex() const noexcept { return isIndex_; }
   // nullptr for the other alternative.
-  const orvane::Key* key() const noexcept { return std::get_if<0>(&v_); }
-  const std::int64_t* index() const noexcept { return std::get_if<1>(&v_); }
+  const orvane::Key* key() const noexcept { return isIndex_ ? nullptr : &key_; }
+  const std::int64_t* index() const noexcept { return isIndex_ ? &index_ : nullptr; }
 
-  friend bool operator==(const JSONPathElement&, const JSONPathElement&) = default;
-  friend std::strong_ordering operator<=>(const JSONPathElement& a, const JSONPathElement& b) {
-    if (a.v_.index() != b.v_.index()) return a.v_.index() <=> b.v_.index();
-    if (a.isKey()) return *a.key() <=> *b.key();
-    return *a.index() <=> *b.index();
+  friend bool operator==(const JSONPathElement& a, const JSONPathElement& b) noexcept {
+    if (a.isIndex_ != b.isIndex_) return false;
+    return a.isIndex_ ? a.index_ == b.index_ : a.key_ == b.key_;
+  }
+  friend std::strong_ordering operator<=>(const JSONPathElement& a, const JSONPathElement& b) noexcept {
+    if (a.isIndex_ != b.isIndex_) return a.isIndex_ ? std::strong_ordering::greater : std::strong_ordering::less;
+    if (a.isIndex_) return a.index_ <=> b.index_;
+    return a.key_ <=> b.key_;
   }
 
  private:
-  template <std::size_t I, class X>
-  JSONPathElement(std::in_place_index_t<I> i, X&& x) : v_(i, std::forward<X>(x)) {}
-  std::variant<orvane::Key, std::int64_t> v_;
+  // A plain union and a flag rather than a std::variant: every unit that
+  // names a path would otherwise instantiate the variant's machinery.
+  explicit JSONPathElement(orvane::Key&& k) noexcept : key_(std::move(k)) {}
+  explicit JSONPathElement(std::int64_t i) noexcept : index_(i), isIndex_(true) {}
+  union {
+    orvane::Key key_;
+    std::int64_t index_;
+  };
+  bool isIndex_ = false;
 };
 
 // An Index element (the integer is held computed).

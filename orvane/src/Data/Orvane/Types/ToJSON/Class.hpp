@@ -19,6 +19,7 @@
 // byte road).
 
 #include <Data/Orvane/Encoding.hpp>
+#include <Data/Orvane/Internal/Dependent.hpp>
 #include <Data/Orvane/Key.hpp>
 #include <Data/Orvane/KeyMap.hpp>
 #include <Data/Orvane/Types/Internal.hpp>
@@ -196,7 +197,7 @@ Encoding toEncoding(const T& x) {
 // An Array of f of each element, in order; the range is walked once.
 template <class F, class Range>
 Value listValue(F&& f, const Range& xs) {
-  std::vector<Value> out;
+  internal::DependentOn<F, std::vector<Value>> out;
   if constexpr (requires { std::ranges::size(xs); })
     out.reserve(std::ranges::size(xs));
   else if constexpr (requires { xs.size(); })
@@ -383,9 +384,7 @@ inline Value fromString<Value>(std::u32string_view chars) {
   return orvane::fromString(chars);
 }
 template <>
-inline Encoding fromString<Encoding>(std::u32string_view chars) {
-  return encoding::string(std::u32string(chars));
-}
+ORVANE_API Encoding fromString<Encoding>(std::u32string_view chars);
 
 // ---- argument bundles of the generic encoder -----------------------------------------
 
@@ -553,7 +552,7 @@ ORVANE_API PairSeq operator+(PairSeq a, const PairSeq& b);
 
 // A run of members closed into an object (FromPairs): an Object of the
 // pairs (a repeated key keeps its last value), or "{", the members, "}".
-inline Value fromPairs(PairSeq ps) { return object(std::move(ps)); }
+ORVANE_API Value fromPairs(PairSeq ps);
 inline Encoding fromPairs(const Series& s) { return encoding::pairs(s); }
 
 // One member from a key and any encodable value (the `.=` operation),

@@ -14,6 +14,7 @@
 // the map's own order, through a Value it is in Key order (of entries with
 // one key text the first in the map's order is kept).
 
+#include <Data/Orvane/Internal/Dependent.hpp>
 #include <Data/Orvane/Types/Internal/EngineMaps.hpp>
 #include <Data/Orvane/Types/ToJSON/Class.hpp>
 #include <Data/Orvane/Types/ToJSON/Instances.hpp>
@@ -80,13 +81,13 @@ Value mapValue(const Map& m, const F& f) {
   const ToJSONKeyFunction<K>& kf = orvane::toJSONKey<K>();
   if (kf.isText()) {
     using V = std::decay_t<decltype(m.begin()->second)>;
-    std::vector<std::pair<Key, const void*>> ks;
+    internal::DependentOn<Map, std::vector<std::pair<Key, const void*>>> ks;
     for (const auto& kv : m) ks.emplace_back(kf.toKey(kv.first), &kv.second);
     return keyedMembersValue(
         ks, [](const void* p, const void* x) { return (*static_cast<const F*>(p))(*static_cast<const V*>(x)); }, &f,
         encodeAll);
   }
-  std::vector<Value> pairs;
+  internal::DependentOn<Map, std::vector<Value>> pairs;
   for (const auto& kv : m) pairs.push_back(pairValue(kf.toValue(kv.first), f(kv.second)));
   return Array(ValueVector(std::move(pairs)));
 }
@@ -156,7 +157,7 @@ struct MapForm1 {
 struct IntMapForm1 {
   template <class E, class EL, class V>
   static Value liftToJSON(const E& f, const EL&, const platform::IntMap<V>& m) {
-    std::vector<Value> pairs;
+    internal::DependentOn<V, std::vector<Value>> pairs;
     pairs.reserve(static_cast<std::size_t>(m.size()));
     for (const auto& kv : m) pairs.push_back(pairValue(Number(platform::Decimal(kv.first)), f(kv.second)));
     return Array(ValueVector(std::move(pairs)));
@@ -187,7 +188,7 @@ struct KeyMapForm1 {
     if constexpr (std::is_same_v<V, Value> && std::is_same_v<E, ToJSONFn<Value>>) {
       return Object(m);
     } else {
-      std::vector<std::pair<Key, Value>> members;
+      internal::DependentOn<V, std::vector<std::pair<Key, Value>>> members;
       members.reserve(static_cast<std::size_t>(m.size()));
       for (const auto& kv : m) members.emplace_back(kv.first, f(kv.second));
       return Object(ValueMap(platform::OrdMap<Key, Value>::fromAscVector(std::move(members))));
@@ -263,7 +264,7 @@ struct ToJSON<platform::Vector<T, Kind>> {
     if constexpr (std::is_same_v<T, Value> && std::is_same_v<platform::Vector<T, Kind>, ValueVector>) {
       return Array(xs);
     } else {
-      std::vector<Value> out;
+      internal::DependentOn<T, std::vector<Value>> out;
       out.reserve(static_cast<std::size_t>(xs.size()));
       for (const T& x : xs) out.push_back(orvane::toJSON(x));
       return Array(ValueVector(std::move(out)));

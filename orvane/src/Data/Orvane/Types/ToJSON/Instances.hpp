@@ -188,20 +188,9 @@ struct ORVANE_API ToJSONKey<platform::Decimal> {
 
 // A ratio: {"numerator":n,"denominator":d} (the numerator first in bytes).
 template <>
-struct ToJSON<platform::Rational> {
-  static Value toJSON(const platform::Rational& r) {
-    return object({{internal::fixedKey("numerator"), orvane::toJSON(r.numerator())},
-                   {internal::fixedKey("denominator"), orvane::toJSON(r.denominator())}});
-  }
-  static void toEncoding(platform::Sink& s, const platform::Rational& r) {
-    s.put('{');
-    internal::memberName(s, internal::fixedKey("numerator"));
-    builder::integerDec(s, r.numerator());
-    s.put(',');
-    internal::memberName(s, internal::fixedKey("denominator"));
-    builder::integerDec(s, r.denominator());
-    s.put('}');
-  }
+struct ORVANE_API ToJSON<platform::Rational> {
+  static Value toJSON(const platform::Rational& r);
+  static void toEncoding(platform::Sink& s, const platform::Rational& r);
 };
 
 // A ratio of a bounded integer type: its two components by their own
@@ -580,13 +569,8 @@ void encodePairWith(platform::Sink& s, const FA& f, const FB& g, const A& a, con
   s.put(']');
 }
 namespace internal {
-inline Value pairValue(Value a, Value b) {
-  std::vector<Value> two;
-  two.reserve(2);
-  two.push_back(std::move(a));
-  two.push_back(std::move(b));
-  return Array(ValueVector(std::move(two)));
-}
+// The Array [a, b].
+ORVANE_API Value pairValue(Value a, Value b);
 }  // namespace internal
 
 template <>

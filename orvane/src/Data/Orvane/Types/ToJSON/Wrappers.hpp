@@ -293,9 +293,9 @@ struct ToJSON1<platform::ProxyTag> {
 // ---- the type without values: only its empty lists and maps are written --------------------------
 
 template <>
-struct ToJSON<platform::Void> {
-  static Value toJSON(const platform::Void& v) { return platform::absurd<Value>(v); }
-  static void toEncoding(platform::Sink&, const platform::Void& v) { platform::absurd<void>(v); }
+struct ORVANE_API ToJSON<platform::Void> {
+  static Value toJSON(const platform::Void& v);
+  static void toEncoding(platform::Sink& s, const platform::Void& v);
   template <class Range>
   static Value toJSONList(const Range&) {
     return emptyArray();
@@ -305,13 +305,10 @@ struct ToJSON<platform::Void> {
     builder::emptyArray_(s);
   }
 };
+// Built in the library: the key writer's functions are made there once.
 template <>
-struct ToJSONKey<platform::Void> {
-  static ToJSONKeyFunction<platform::Void> toJSONKey() {
-    return ToJSONKeyFunction<platform::Void>::ToJSONKeyText(
-        [](const platform::Void& v) { return platform::absurd<Key>(v); },
-        [](platform::Sink&, const platform::Void& v) { platform::absurd<void>(v); });
-  }
+struct ORVANE_API ToJSONKey<platform::Void> {
+  static ToJSONKeyFunction<platform::Void> toJSONKey();
 };
 
 // A recursive field: its content, one level deeper.
