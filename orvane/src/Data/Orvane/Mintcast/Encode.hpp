@@ -26,6 +26,7 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -154,25 +155,27 @@ inline constexpr bool encodedWhole = [] {
   }
 }();
 
-// The addresses of the fields of a record that the encoders only read, by
-// the same instantiation as the decoders' (nothing is written through them).
-template <class T>
-std::array<const void*, platform::fieldCount<T>> readOnlyAddresses(const T& x) {
-  const auto at = ::orvane::internal::fieldAddresses(const_cast<T&>(x));
-  std::array<const void*, platform::fieldCount<T>> out;
-  for (std::size_t j = 0; j < out.size(); ++j) out[j] = at[j];
-  return out;
+// The fields of such a record as the encoding roads read them: their
+// addresses by the same instantiation as the decoders' (nothing is written
+// through them), viewed as read-only.
+template <class T, class Entry, template <class> class E>
+::orvane::internal::FieldTable<const void*, Entry> readTable(const std::array<void*, platform::fieldCount<T>>& at) {
+  return {std::span<const void* const>(static_cast<const void* const*>(at.data()), at.size()),
+          ::orvane::internal::EntriesOf<T, Entry, E>::value};
 }
 
 // Such a record on the byte road and on the value road.
 template <class O, class T>
 void writeWhole(platform::Sink& s, const T& x) {
-  encodeRecordWhole(RecordPlan<O, T, 0>::text, ::orvane::internal::encodeTable<T>(readOnlyAddresses(x)), s);
+  const auto at = ::orvane::internal::fieldAddresses(const_cast<T&>(x));
+  encodeRecordWhole(RecordPlan<O, T, 0>::text,
+                    readTable<T, ::orvane::internal::FieldEncoder, ::orvane::internal::FieldEncoderOf>(at), s);
 }
 template <class O, class T>
 Value valueWhole(const T& x) {
+  const auto at = ::orvane::internal::fieldAddresses(const_cast<T&>(x));
   return recordValueWhole(RecordPlan<O, T, 0>::text, RecordPlan<O, T, 0>::names(),
-                          ::orvane::internal::valueTable<T>(readOnlyAddresses(x)));
+                          readTable<T, ::orvane::internal::FieldValue, ::orvane::internal::FieldValueOf>(at));
 }
 
 template <class O, class T, class FC>
