@@ -85,6 +85,26 @@ PLATFORM_RECORD(Bare, "Example", n)
 }  // namespace Example
 ORVANE_DERIVE_JSON(orvane::mintcast::DefaultOptions::withUnwrapUnaryRecords<true>, Example::Bare)
 
+namespace Example {
+// Labels that the writer escapes: the modifier puts a quote before each
+// name and a tab after it.
+struct Quoted {
+  long long a;
+  std::string bb;
+  std::optional<long long> ccc;
+};
+PLATFORM_RECORD(Quoted, "Example", a, bb, ccc)
+struct QuoteTab {
+  template <class Out>
+  static constexpr void apply(std::string_view in, Out& out) {
+    out.push_back('"');
+    for (char c : in) out.push_back(c);
+    out.push_back('\t');
+  }
+};
+}  // namespace Example
+ORVANE_DERIVE_JSON(orvane::mintcast::DefaultOptions::withFieldLabelModifier<Example::QuoteTab>, Example::Quoted)
+
 namespace {
 
 using namespace orvane;
@@ -114,6 +134,21 @@ TEST(Mintcast, RecordBytesAndMissingKey) {
   ASSERT_TRUE(ok.isSuccess());
   EXPECT_EQ(ok.value().name, "Ann");
   EXPECT_EQ(outcome(ifromJSON<Example::Person>(J(R"({"age":"x","name":"Ann"})"))).substr(0, 16), "Error in $.age: ");
+}
+
+// Renamed labels of different lengths, each escaped in its member, on
+// every road.
+TEST(Mintcast, RenamedLabelsThatNeedEscapes) {
+  const std::string b = R"({"\"a\t":1,"\"bb\t":"x","\"ccc\t":3})";
+  EXPECT_EQ(bytes(Example::Quoted{1, "x", 3}), b);
+  EXPECT_EQ(toJSON(Example::Quoted{1, "x", 3}), J(b));
+  const auto r = eitherDecodeStrict<Example::Quoted>(b);
+  ASSERT_FALSE(r.isLeft()) << r.left();
+  EXPECT_EQ(r.right().a, 1);
+  EXPECT_EQ(r.right().bb, "x");
+  EXPECT_EQ(r.right().ccc, 3);
+  EXPECT_NE(outcome(ifromJSON<Example::Quoted>(J(R"({"\"a\t":1})"))).find("the key \"bb\t was not present."),
+            std::string::npos);
 }
 
 // The direct road (nothing when it refuses the text), the value road, and

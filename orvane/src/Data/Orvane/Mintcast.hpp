@@ -143,8 +143,24 @@ KindRefused<X<Var<0>>, toJSON2Class> tag2Of();
 
 template <class O, class T>
 struct DerivedToJSON {
-  static Value toJSON(const T& x) { return GenEncoder<O, T, PlainCoder>::value(x, PlainCoder{}); }
-  static void toEncoding(platform::Sink& s, const T& x) { GenEncoder<O, T, PlainCoder>::write(s, x, PlainCoder{}); }
+  // A record alone goes to the engine here, without the encoder's
+  // template for every shape.
+  static Value toJSON(const T& x) {
+    if constexpr (encodedWhole<O, T>) {
+      static_assert(CheckKeys<O, T>::check(), "the generated encoder refuses this type");
+      return valueWhole<O, T>(x);
+    } else {
+      return GenEncoder<O, T, PlainCoder>::value(x, PlainCoder{});
+    }
+  }
+  static void toEncoding(platform::Sink& s, const T& x) {
+    if constexpr (encodedWhole<O, T>) {
+      static_assert(CheckKeys<O, T>::check(), "the generated encoder refuses this type");
+      writeWhole<O, T>(s, x);
+    } else {
+      GenEncoder<O, T, PlainCoder>::write(s, x, PlainCoder{});
+    }
+  }
 };
 template <class O, class T>
 struct DerivedFromJSON {

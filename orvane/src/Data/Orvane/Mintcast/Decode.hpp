@@ -153,7 +153,7 @@ struct GenDecoder {
       const auto& member = *o->begin();
       const std::string_view k = member.first.view();
       return byTag(k, [&](auto ci) { return fromContents<decltype(ci)::value>(member.second, c, fd); },
-                   [&] { return lazyFailAt<T>(c, [&] { return conNotFoundObjectSingleFieldText(type, S::tags, k); }); });
+                   [&] { return lazyFailAt<T>(c, [&] { return conNotFoundObjectSingleFieldText(type, TagList<O, T>::value, k); }); });
     } else {
       const ValueVector* a = v.asArray();
       if (!a) return lazyFailAt<T>(c, [&] { return noArrayText(type, valueConName(v)); });
@@ -161,7 +161,7 @@ struct GenDecoder {
       const platform::Text* s = (*a)[0].asString();
       if (!s) return lazyFailAt<T>(c, [&] { return firstElemNoStringText(type, valueConName((*a)[0])); });
       return byTag(s->view(), [&](auto ci) { return fromContents<decltype(ci)::value>((*a)[1], c, fd); },
-                   [&] { return lazyFailAt<T>(c, [&] { return conNotFound2ElemArrayText(type, S::tags, s->view()); }); });
+                   [&] { return lazyFailAt<T>(c, [&] { return conNotFound2ElemArrayText(type, TagList<O, T>::value, s->view()); }); });
     }
   }
 
@@ -295,7 +295,7 @@ struct GenDecoder {
         const std::string_view k = m.first.view();
         // The labels are constants: their lengths are compared first.
         const bool matched = [&]<std::size_t... J>(std::index_sequence<J...>) {
-          return ((k == FieldPlan<O, C, J>::label.view() ? (found[J] = &m.second, true) : false) || ...);
+          return ((k == FieldPlan<O, C, J>::label ? (found[J] = &m.second, true) : false) || ...);
         }(std::make_index_sequence<n>{});
         if constexpr (O::rejectUnknownFields) {
           if (!matched && !isTagField<Tagged>(k)) anyUnknown = true;
@@ -325,7 +325,7 @@ struct GenDecoder {
             const std::string_view k = m.first.view();
             bool known = isTagField<Tagged>(k);
             [&]<std::size_t... J>(std::index_sequence<J...>) {
-              known = known || ((k == FieldPlan<O, C, J>::label.view()) || ...);
+              known = known || ((k == FieldPlan<O, C, J>::label) || ...);
             }(std::make_index_sequence<n>{});
             if (!known) unknown.push_back(m.first);
           }
@@ -345,7 +345,7 @@ struct GenDecoder {
           if constexpr (platform::isOptional<F>) {
             std::get<J_>(slots).emplace(std::nullopt);
           } else {
-            IResult<T> f = lazyFailAt<T>(c, [] { return keyNotPresentText(P::tagView(), type, FP::label.view()); });
+            IResult<T> f = lazyFailAt<T>(c, [] { return keyNotPresentText(P::tagView(), type, FP::label); });
             failure = *f.failure();
           }
           return;
@@ -404,7 +404,7 @@ struct GenDecoder {
             return fromContents<CI>(*x, c, fd);
           }
         },
-        [&] { return lazyFailAt<T>(c, [&] { return conNotFoundTaggedObjectText(type, S::tags, s->view()); }); });
+        [&] { return lazyFailAt<T>(c, [&] { return conNotFoundTaggedObjectText(type, TagList<O, T>::value, s->view()); }); });
   }
 
   // Each constructor in turn on the whole value; the last one's failure is

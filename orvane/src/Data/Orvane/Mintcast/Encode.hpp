@@ -24,7 +24,9 @@
 #include <platform/text/sink.hpp>
 #include <platform/text/text.hpp>
 
+#include <array>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -141,6 +143,41 @@ struct LiftedCoder {
   }
 };
 
+// Whether T under O is one record constructor, T itself, that the engine
+// writes whole (its fields by their own types' encoders).
+template <class O, class T>
+inline constexpr bool encodedWhole = [] {
+  if constexpr (Shape<O, T>::single) {
+    using P = ConsPlan<O, T, 0>;
+    return P::record && std::is_same_v<typename P::C, T>;
+  } else {
+    return false;
+  }
+}();
+
+// The fields of such a record as the encoding roads read them: their
+// addresses by the same instantiation as the decoders' (nothing is written
+// through them), viewed as read-only.
+template <class T, class Entry, template <class> class E>
+::orvane::internal::FieldTable<const void*, Entry> readTable(const std::array<void*, platform::fieldCount<T>>& at) {
+  return {std::span<const void* const>(static_cast<const void* const*>(at.data()), at.size()),
+          ::orvane::internal::EntriesOf<T, Entry, E>::value};
+}
+
+// Such a record on the byte road and on the value road.
+template <class O, class T>
+void writeWhole(platform::Sink& s, const T& x) {
+  const auto at = ::orvane::internal::fieldAddresses(const_cast<T&>(x));
+  encodeRecordWhole(RecordPlan<O, T, 0>::text,
+                    readTable<T, ::orvane::internal::FieldEncoder, ::orvane::internal::FieldEncoderOf>(at), s);
+}
+template <class O, class T>
+Value valueWhole(const T& x) {
+  const auto at = ::orvane::internal::fieldAddresses(const_cast<T&>(x));
+  return recordValueWhole(RecordPlan<O, T, 0>::text, RecordPlan<O, T, 0>::names(),
+                          readTable<T, ::orvane::internal::FieldValue, ::orvane::internal::FieldValueOf>(at));
+}
+
 template <class O, class T, class FC>
 struct GenEncoder {
   using S = Shape<O, T>;
@@ -154,18 +191,12 @@ struct GenEncoder {
   // ---- bytes ----
 
   // Whether T is the record alone that the engine writes.
-  static constexpr bool wholeByEngine = [] {
-    if constexpr (S::single)
-      return byEngine<0> && std::is_same_v<typename ConsPlan<O, T, 0>::C, T>;
-    else
-      return false;
-  }();
+  static constexpr bool wholeByEngine = std::is_same_v<FC, PlainCoder> && encodedWhole<O, T>;
 
   static void write(platform::Sink& s, const T& x, const FC& fc) {
     if constexpr (wholeByEngine) {
       (void)fc;
-      encodeRecordWhole(RecordPlan<O, T, 0>::text,
-                        ::orvane::internal::encodeTable<T>(::orvane::internal::fieldAddresses<const void*>(x)), s);
+      writeWhole<O, T>(s, x);
     } else {
       const ::orvane::internal::EncodingLevel level;  // refuses nesting past the encoders' limit
       if constexpr (S::count == 0) {
@@ -184,14 +215,14 @@ struct GenEncoder {
   static void writeCons(platform::Sink& s, const C& c, const FC& fc) {
     using P = ConsPlan<O, T, CI>;
     if constexpr (S::stringTags) {
-      s.append(P::QuotedTag::view());
+      s.append(P::quotedTag());
     } else if constexpr (S::single) {
       contents<CI>(s, c, fc);
     } else if constexpr (S::kind == SumEncoding::Kind::TaggedObject) {
       using TF = TagFields<typename O::sumEncoding>;
       s.put('{');
       s.append(TF::TagMember::view());
-      s.append(P::QuotedTag::view());
+      s.append(P::quotedTag());
       if constexpr (byEngine<CI>) {
         encodeRecord(RecordPlan<O, T, CI>::text,
                      ::orvane::internal::encodeTable<C>(::orvane::internal::fieldAddresses<const void*>(c)), s, true);
@@ -205,17 +236,17 @@ struct GenEncoder {
       s.put('}');
     } else if constexpr (S::kind == SumEncoding::Kind::UntaggedValue) {
       if constexpr (P::fields == 0)
-        s.append(P::QuotedTag::view());
+        s.append(P::quotedTag());
       else
         contents<CI>(s, c, fc);
     } else if constexpr (S::kind == SumEncoding::Kind::ObjectWithSingleField) {
       s.put('{');
-      s.append(P::TagKey::view());
+      s.append(P::tagMember());
       contents<CI>(s, c, fc);
       s.put('}');
     } else {
       s.put('[');
-      s.append(P::QuotedTag::view());
+      s.append(P::quotedTag());
       s.put(',');
       contents<CI>(s, c, fc);
       s.put(']');
@@ -275,7 +306,7 @@ struct GenEncoder {
     }
     if (comma) s.put(',');
     comma = true;
-    s.append(FieldPlan<O, C, J>::Member::view());
+    s.append(FieldPlan<O, C, J>::member);
     fc.template enc<CI, J>(s, v);
   }
 
@@ -284,8 +315,7 @@ struct GenEncoder {
   static Value value(const T& x, const FC& fc) {
     if constexpr (wholeByEngine) {
       (void)fc;
-      return recordValueWhole(RecordPlan<O, T, 0>::text, RecordPlan<O, T, 0>::names(),
-                              ::orvane::internal::valueTable<T>(::orvane::internal::fieldAddresses<const void*>(x)));
+      return valueWhole<O, T>(x);
     } else {
       const ::orvane::internal::EncodingLevel level;
       Value out;

@@ -282,6 +282,16 @@ constexpr void quotedInto(std::string_view s, Out& out) {
   escapeInto(s, out);
   out.push_back('"');
 }
+// Outs of the escapes that every record shares: bytes written at a place
+// in a compile-time array, and bytes counted.
+struct CharWriter {
+  char* at;
+  constexpr void push_back(char c) { *at++ = c; }
+};
+struct CharCounter {
+  std::size_t n = 0;
+  constexpr void push_back(char) { ++n; }
+};
 constexpr std::size_t measure(auto f) {
   struct Count {
     std::size_t n = 0;

@@ -28,40 +28,134 @@ namespace orvane::mintcast {
 // The exact-size FixedString of a compile-time buffer.
 #define ORVANE_MINTCAST_FIXED_(BUF) (BUF).template fixed<(BUF).size() + 1>()
 
+// "Module.Type" (the name alone when the module is empty), exact size.
 template <class T>
 struct TypeText {
-  static constexpr NameBuffer buf = [] {
-    NameBuffer b;
-    b.append(platform::moduleName<T>());
-    if (!platform::moduleName<T>().empty()) b.push_back('.');
-    b.append(platform::typeName<T>());
-    return b;
+  static constexpr std::string_view module = platform::moduleName<T>();
+  static constexpr std::string_view name = platform::typeName<T>();
+  static constexpr std::size_t size = module.size() + (module.empty() ? 0 : 1) + name.size();
+  struct Chars {
+    char c[size + 1] = {};
+  };
+  static constexpr Chars chars = [] {
+    Chars a;
+    std::size_t i = 0;
+    for (char c : module) a.c[i++] = c;
+    if (!module.empty()) a.c[i++] = '.';
+    for (char c : name) a.c[i++] = c;
+    return a;
   }();
-  static constexpr auto text = ORVANE_MINTCAST_FIXED_(buf);
-  static constexpr std::string_view view() { return text.view(); }
+  static constexpr std::string_view view() { return std::string_view(chars.c, size); }
+};
+
+// A constructor's tag under the tag modifier, as a template argument (for
+// the escaped constants of sums).
+template <class O, class T, std::size_t CI>
+struct TagText {
+  static constexpr NameBuffer buf = modified<typename O::constructorTagModifier>(platform::constructorName<T, CI>());
+  static constexpr auto tag = ORVANE_MINTCAST_FIXED_(buf);
 };
 
 template <class O, class T, std::size_t CI>
 struct ConsPlan {
   using C = platform::ConstructorType<T, CI>;
   static constexpr std::string_view name = platform::constructorName<T, CI>();
-  static constexpr NameBuffer tagBuf = modified<typename O::constructorTagModifier>(name);
-  static constexpr auto tag = ORVANE_MINTCAST_FIXED_(tagBuf);
-  static constexpr std::string_view tagView() { return tag.view(); }
-  using QuotedTag = QuotedBytes<tag>;
-  using TagKey = KeyBytes<tag>;
+  static constexpr bool renamed = !std::is_same_v<typename O::constructorTagModifier, mod::Identity>;
+  static constexpr std::string_view tagView() {
+    if constexpr (renamed)
+      return TagText<O, T, CI>::tag.view();
+    else
+      return name;
+  }
+  // The tag as a JSON string, and as a member key `"tag":`.
+  static constexpr std::string_view quotedTag() { return QuotedBytes<TagText<O, T, CI>::tag>::view(); }
+  static constexpr std::string_view tagMember() { return KeyBytes<TagText<O, T, CI>::tag>::view(); }
   static constexpr std::size_t fields = platform::fieldCount<C>;
   static constexpr bool record = platform::isRecord<C>;
 };
 
+// The labels of the fields of constructor C under O and their member
+// prefixes `"key":` (escaped), worked out in one evaluation per
+// constructor: the labels are the C++ names themselves under the identity
+// modifier, else laid end to end in `pool` with the members after them.
+template <class O, class C>
+struct FieldTexts {
+  using M = typename O::fieldLabelModifier;
+  static constexpr bool renamed = !std::is_same_v<M, mod::Identity>;
+  static constexpr std::size_t n = platform::fieldCount<C>;
+  static constexpr std::array<std::string_view, n> names = []<std::size_t... J>(std::index_sequence<J...>) {
+    return std::array<std::string_view, n>{platform::memberName<C, J>()...};
+  }(std::make_index_sequence<n>{});
+
+  // The bytes of the labels (renamed only) and of the members.
+  static constexpr std::array<std::size_t, 2> sizes = [] {
+    std::array<std::size_t, 2> s{};
+    detail::CharCounter counted;
+    for (std::string_view name : names) {
+      counted.push_back('"');
+      if constexpr (renamed) {
+        NameBuffer b;
+        M::apply(name, b);
+        s[0] += b.size();
+        escapeKeyChars(b.view(), counted);
+      } else {
+        escapeKeyChars(name, counted);
+      }
+    }
+    s[1] = counted.n;
+    return s;
+  }();
+  struct Pool {
+    char bytes[sizes[0] + sizes[1] + 1] = {};
+    std::size_t label[n + 1] = {};
+    std::size_t member[n + 1] = {};
+  };
+  static constexpr Pool pool = [] {
+    Pool p;
+    std::size_t at = 0;
+    for (std::size_t j = 0; j < n; ++j) {
+      p.label[j] = at;
+      if constexpr (renamed) {
+        NameBuffer b;
+        M::apply(names[j], b);
+        for (char c : b.view()) p.bytes[at++] = c;
+      }
+    }
+    p.label[n] = at;
+    for (std::size_t j = 0; j < n; ++j) {
+      p.member[j] = at;
+      const std::string_view label =
+          renamed ? std::string_view(p.bytes + p.label[j], p.label[j + 1] - p.label[j]) : names[j];
+      detail::CharWriter w{p.bytes + at};
+      w.push_back('"');
+      escapeKeyChars(label, w);
+      at = static_cast<std::size_t>(w.at - p.bytes);
+    }
+    p.member[n] = at;
+    return p;
+  }();
+  static constexpr std::array<std::string_view, n> labels = [] {
+    std::array<std::string_view, n> out{};
+    for (std::size_t j = 0; j < n; ++j)
+      out[j] = renamed ? std::string_view(pool.bytes + pool.label[j], pool.label[j + 1] - pool.label[j])
+                       : names[j];
+    return out;
+  }();
+  static constexpr std::array<std::string_view, n> members = [] {
+    std::array<std::string_view, n> out{};
+    for (std::size_t j = 0; j < n; ++j)
+      out[j] = std::string_view(pool.bytes + pool.member[j], pool.member[j + 1] - pool.member[j]);
+    return out;
+  }();
+};
+
 template <class O, class C, std::size_t J>
 struct FieldPlan {
-  static constexpr NameBuffer buf = modified<typename O::fieldLabelModifier>(platform::memberName<C, J>());
-  static constexpr auto label = ORVANE_MINTCAST_FIXED_(buf);
-  using Member = KeyBytes<label>;
+  static constexpr std::string_view label = FieldTexts<O, C>::labels[J];
+  static constexpr std::string_view member = FieldTexts<O, C>::members[J];
   // The key and path element, made once.
   static const Key& key() {
-    static const Key k(label.view());
+    static const Key k(label);
     return k;
   }
   static const JSONPathElement& element() {
@@ -111,12 +205,6 @@ struct RecordPlan {
   using P = ConsPlan<O, T, CI>;
   using C = typename P::C;
   static constexpr std::size_t n = P::fields;
-  static constexpr std::array<std::string_view, n> labels = []<std::size_t... J>(std::index_sequence<J...>) {
-    return std::array<std::string_view, n>{FieldPlan<O, C, J>::label.view()...};
-  }(std::make_index_sequence<n>{});
-  static constexpr std::array<std::string_view, n> members = []<std::size_t... J>(std::index_sequence<J...>) {
-    return std::array<std::string_view, n>{FieldPlan<O, C, J>::Member::view()...};
-  }(std::make_index_sequence<n>{});
   static constexpr std::string_view tagField() {
     if constexpr (Shape<O, T>::taggedObject)
       return O::sumEncoding::tagFieldName;
@@ -126,8 +214,8 @@ struct RecordPlan {
   static constexpr RecordText text{TypeText<T>::view(),
                                    P::name,
                                    P::tagView(),
-                                   labels,
-                                   members,
+                                   FieldTexts<O, C>::labels,
+                                   FieldTexts<O, C>::members,
                                    tagField(),
                                    O::rejectUnknownFields,
                                    O::omitNothingFields,
@@ -146,8 +234,13 @@ struct Shape {
                                      O::sumEncoding::kind != SumEncoding::Kind::UntaggedValue;
   static constexpr SumEncoding::Kind kind = O::sumEncoding::kind;
   static constexpr bool taggedObject = !single && !stringTags && kind == SumEncoding::Kind::TaggedObject;
-  // The tags in declaration order, for messages.
-  static constexpr std::array<std::string_view, count> tags = []<std::size_t... I>(std::index_sequence<I...>) {
+};
+
+// The tags in declaration order, for messages.
+template <class O, class T>
+struct TagList {
+  static constexpr std::size_t count = platform::constructorCount<T>;
+  static constexpr std::array<std::string_view, count> value = []<std::size_t... I>(std::index_sequence<I...>) {
     return std::array<std::string_view, count>{ConsPlan<O, T, I>::tagView()...};
   }(std::make_index_sequence<count>{});
 };
@@ -179,66 +272,104 @@ struct RefuseDuplicateKey {
   static_assert(refusedWith<Text>, "Constructor has two fields with the same key");
 };
 
-// The first key collision of T under O, as a text ("" when none).
-template <class O, class T>
-constexpr NameBuffer keyCollision() {
-  NameBuffer out;
-  using S = Shape<O, T>;
-  [&]<std::size_t... I>(std::index_sequence<I...>) {
-    auto one = [&](auto ci) {
-      constexpr std::size_t CI = decltype(ci)::value;
-      using P = ConsPlan<O, T, CI>;
-      using C = typename P::C;
-      if (out.size() > 0) return;
-      [&]<std::size_t... J>(std::index_sequence<J...>) {
-        constexpr std::array<std::string_view, sizeof...(J)> labels{FieldPlan<O, C, J>::label.view()...};
-        if constexpr (P::record) {
-          for (std::size_t a = 0; a < labels.size() && out.size() == 0; ++a)
-            for (std::size_t b = a + 1; b < labels.size(); ++b)
-              if (labels[a] == labels[b]) {
-                out.push_back('D');
-                duplicateKeyText(out, P::name, labels[a]);
-                return;
-              }
-        }
-        if constexpr (S::taggedObject) {
-          constexpr std::string_view tagField = O::sumEncoding::tagFieldName;
-          if constexpr (P::record) {
-            for (std::string_view l : labels)
-              if (l == tagField) {
-                out.push_back('T');
-                tagFieldCollisionText(out, P::name, l);
-                return;
-              }
-          } else if constexpr (P::fields > 0) {
-            if (O::sumEncoding::contentsFieldName == tagField) {
-              out.push_back('T');
-              tagFieldCollisionText(out, P::name, tagField);
-            }
+// What the key check reads of one constructor: a record's labels (null
+// for any other constructor) and whether it has fields.
+struct ConsKeys {
+  std::string_view name;
+  const std::string_view* labels;
+  std::size_t count;
+  bool hasFields;
+};
+
+// The first key collision among the constructors, written to out (nothing
+// when none): 'D' and the text of two fields of one key, or 'T' and that of
+// a key equal to the tag field of a tagged object.
+template <class Out>
+constexpr void keyCollisionOf(Out& out, const ConsKeys* cons, std::size_t count, bool tagged,
+                              std::string_view tagField, std::string_view contentsField) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const ConsKeys& k = cons[i];
+    if (k.labels) {
+      for (std::size_t a = 0; a < k.count; ++a)
+        for (std::size_t b = a + 1; b < k.count; ++b)
+          if (k.labels[a] == k.labels[b]) {
+            out.push_back('D');
+            duplicateKeyText(out, k.name, k.labels[a]);
+            return;
           }
-        }
-      }(std::make_index_sequence<P::fields>{});
-    };
-    (one(std::integral_constant<std::size_t, I>{}), ...);
+    }
+    if (tagged) {
+      if (k.labels) {
+        for (std::size_t a = 0; a < k.count; ++a)
+          if (k.labels[a] == tagField) {
+            out.push_back('T');
+            tagFieldCollisionText(out, k.name, k.labels[a]);
+            return;
+          }
+      } else if (k.hasFields && contentsField == tagField) {
+        out.push_back('T');
+        tagFieldCollisionText(out, k.name, tagField);
+        return;
+      }
+    }
+  }
+}
+
+template <class O, class C>
+constexpr ConsKeys consKeys(std::string_view name) {
+  if constexpr (platform::isRecord<C>)
+    return {name, FieldTexts<O, C>::labels.data(), platform::fieldCount<C>, true};
+  else
+    return {name, nullptr, 0, platform::fieldCount<C> > 0};
+}
+
+// The first key collision of T under O, written to an Out.
+template <class O, class T, class Out>
+constexpr Out keyCollision() {
+  using S = Shape<O, T>;
+  constexpr std::array<ConsKeys, S::count> cons = []<std::size_t... I>(std::index_sequence<I...>) {
+    return std::array<ConsKeys, S::count>{
+        consKeys<O, platform::ConstructorType<T, I>>(platform::constructorName<T, I>())...};
   }(std::make_index_sequence<S::count>{});
+  Out out{};
+  if constexpr (S::taggedObject)
+    keyCollisionOf(out, cons.data(), cons.size(), true, O::sumEncoding::tagFieldName,
+                   O::sumEncoding::contentsFieldName);
+  else
+    keyCollisionOf(out, cons.data(), cons.size(), false, {}, {});
   return out;
 }
 
+// The kind of a collision alone ('D', 'T', or 0 when none), without its text.
+struct CollisionKind {
+  char kind = 0;
+  constexpr void push_back(char c) {
+    if (kind == 0) kind = c;
+  }
+};
+
+// The text of a refused collision (its kind dropped).
 template <class O, class T>
-struct CheckKeys {
-  static constexpr NameBuffer found = keyCollision<O, T>();
-  static constexpr auto text = [] {
+struct KeyRefusal {
+  static constexpr NameBuffer text = [] {
+    const NameBuffer found = keyCollision<O, T, NameBuffer>();
     NameBuffer b;
     for (std::size_t i = 1; i < found.size(); ++i) b.push_back(found.chars[i]);
     return b;
   }();
-  static constexpr bool ok = found.size() == 0;
+};
+
+template <class O, class T>
+struct CheckKeys {
+  static constexpr char kind = keyCollision<O, T, CollisionKind>().kind;
+  static constexpr bool ok = kind == 0;
   static constexpr bool check() {
     if constexpr (!ok) {
-      if constexpr (found.chars[0] == 'D')
-        (void)sizeof(RefuseDuplicateKey<ORVANE_MINTCAST_FIXED_(text)>);
+      using K = KeyRefusal<O, T>;
+      if constexpr (kind == 'D')
+        (void)sizeof(RefuseDuplicateKey<ORVANE_MINTCAST_FIXED_(K::text)>);
       else
-        (void)sizeof(RefuseTagCollision<ORVANE_MINTCAST_FIXED_(text)>);
+        (void)sizeof(RefuseTagCollision<ORVANE_MINTCAST_FIXED_(K::text)>);
     }
     return ok;
   }
