@@ -392,6 +392,38 @@ TEST(GenericDecoder, OneParameterTemplates) {
   EXPECT_EQ(g.value().value.ys, (std::vector<long long>{2}));
 }
 
+// The parameter's decoders are copied once, into the computation, however
+// many fields use them and however deep inside containers.
+TEST(GenericDecoder, OneParameterDecodersCopiedOnce) {
+  struct Counted {
+    int* copies;
+    explicit Counted(int* n) : copies(n) {}
+    Counted(const Counted& o) : copies(o.copies) { ++*copies; }
+    Counted& operator=(const Counted&) = delete;
+  };
+  struct Element : Counted {
+    using Counted::Counted;
+    Parser<long long> operator()(const Value& v) const { return parseJSON<long long>(v); }
+  };
+  struct Elements : Counted {
+    using Counted::Counted;
+    Parser<std::vector<long long>> operator()(const Value& v) const { return parseJSON<std::vector<long long>>(v); }
+  };
+  int pCopies = 0, plCopies = 0;
+  const Decoder<long long> p = Element(&pCopies);
+  const ListDecoder<long long> pl = Elements(&plCopies);
+  pCopies = plCopies = 0;
+  const Parser<Pt<long long>> parser = liftParseJSON<platform::TemplateTag<Pt>, long long>(p, pl, J("[1,[[2],[3,4]]]"));
+  IResult<Pt<long long>> r = parser.run(ParseContext());
+  ASSERT_TRUE(r.isSuccess()) << outcomeOf(r);
+  EXPECT_EQ(r.value().a, 1);
+  EXPECT_EQ(r.value().bs, (std::vector<std::vector<long long>>{{2}, {3, 4}}));
+  r = parser.run(ParseContext());
+  ASSERT_TRUE(r.isSuccess()) << outcomeOf(r);
+  EXPECT_EQ(pCopies, 1);
+  EXPECT_EQ(plCopies, 1);
+}
+
 // The one-parameter decoder of a sum: each use of the parameter takes the
 // given decoders (an optional of it is not left to absence), the other
 // fields their own, with the plain decoder's paths and texts; it stays a

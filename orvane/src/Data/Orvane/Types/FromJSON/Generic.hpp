@@ -55,6 +55,22 @@ struct ORVANE_API GenericDecoding {
 
 // The view of a described type under o, made in the library.
 ORVANE_API std::shared_ptr<const GenericDecoding> makeGenericDecoding(const TypeDescription& d, const Options& o);
+// The view under defaultOptions, made once per type (TypeViews).
+ORVANE_API const GenericDecoding& makeDefaultDecoding(TypeViews& t);
+inline const GenericDecoding& defaultDecoding(TypeViews& t) {
+  if (const GenericDecoding* p = t.decoding.load(std::memory_order_acquire)) return *p;
+  return makeDefaultDecoding(t);
+}
+template <platform::Described T>
+const GenericDecoding& defaultGenericDecoding() {
+  return defaultDecoding(typeViews<T>);
+}
+// The same as a decoder holds it: it lives as long as the program, so the
+// pointer owns nothing (no count to keep).
+template <platform::Described T>
+std::shared_ptr<const GenericDecoding> defaultDecodingPointer() {
+  return std::shared_ptr<const GenericDecoding>(std::shared_ptr<const void>(), &defaultGenericDecoding<T>());
+}
 
 // Messages of the generic decoder.
 ORVANE_API std::string emptyArrayMessage(long long n);
@@ -84,10 +100,17 @@ inline constexpr bool engineEnumeration = [] {
 template <class T>
 std::optional<IError> decodeEnumerationInto(const Value& v, const ParseContext& c, void* slot);
 
+// Whether T is such a type and a described enumeration: the engine decodes
+// it from its values, straight into the field.
+template <class T>
+inline constexpr bool engineEnum = engineEnumeration<T> && describedEnumeration<T>;
+
 // The value road's entry of a field type F (Engine.hpp).
 template <class F>
 std::optional<IError> decodeInto(const Value& v, const ParseContext& c, void* out) {
-  if constexpr (engineEnumeration<F>) {
+  if constexpr (engineEnum<F>) {
+    return decodeEnumeration(defaultGenericDecoding<F>(), EnumValuesOf<F>::value, v, c, out);
+  } else if constexpr (engineEnumeration<F>) {
     std::optional<F> x;
     std::optional<IError> e = decodeEnumerationInto<F>(v, c, &x);
     if (!e) *static_cast<F*>(out) = *x;
@@ -178,9 +201,6 @@ inline constexpr bool engineMap = [] {
     return false;
 }();
 
-template <platform::Described T>
-const GenericDecoder<T>& defaultGenericDecoder();
-
 // The list loops' entry of a std::vector<T> (Engine.hpp).
 template <class T>
 void* vectorResize(void* xs, std::size_t n) {
@@ -200,8 +220,8 @@ struct FieldDecoderOf;
 template <class F>
 std::optional<IError> decodeRecordInto(const Value& v, const ParseContext& c, void* out) {
   const auto at = fieldAddresses(*static_cast<F*>(out));
-  return decodeRecordType(*defaultGenericDecoder<F>().data(), {at, EntriesOf<F, FieldDecoder, FieldDecoderOf>::value},
-                          v, c);
+  return decodeRecordType(defaultGenericDecoding<F>(), {at, EntriesOf<F, FieldDecoder, FieldDecoderOf>::value}, v,
+                          c);
 }
 // T's entry straight into an existing T on the value road, for its fields,
 // elements and documents alike: the engine's own for a record it decodes
@@ -280,8 +300,15 @@ void buildNullary(std::size_t i, void* out) {
 
 template <class T>
 std::optional<IError> decodeEnumerationInto(const Value& v, const ParseContext& c, void* slot) {
-  static constexpr SumBodies bodies{nullptr, nullptr, nullptr, &buildNullary<T>};
-  return decodeSum(*defaultGenericDecoder<T>().data(), true, bodies, nullptr, v, c, slot);
+  if constexpr (engineEnum<T>) {
+    T x{};
+    std::optional<IError> e = decodeEnumeration(defaultGenericDecoding<T>(), EnumValuesOf<T>::value, v, c, &x);
+    if (!e) static_cast<std::optional<T>*>(slot)->emplace(x);
+    return e;
+  } else {
+    static constexpr SumBodies bodies{nullptr, nullptr, nullptr, &buildNullary<T>};
+    return decodeSum(defaultGenericDecoding<T>(), true, bodies, nullptr, v, c, slot);
+  }
 }
 
 }  // namespace internal
@@ -296,27 +323,49 @@ struct From1Args {
 };
 
 namespace internal {
-// The decoder of a field that uses the parameter as U says (IsParam, or
-// Applied<G, U'> through G's FromJSON1), and its list decoder.
+// A field that uses the parameter as U says (IsParam, or Applied<G, U'>
+// through G's FromJSON1), given the parameter's decoders p and pl: `parse`
+// gives its computation, to be run while p and pl live, as `decode` does.
+// The decoders of the inner levels refer to p and pl: none is copied, none
+// allocates.
 template <class U, class A>
 struct Lifted;
 template <class A>
 struct Lifted<platform::IsParam, A> {
   using type = A;
-  static Decoder<A> decoder(const Decoder<A>& p, const ListDecoder<A>&) { return p; }
-  static ListDecoder<A> listDecoder(const Decoder<A>&, const ListDecoder<A>& pl) { return pl; }
+  static Parser<A> parse(const Decoder<A>& p, const ListDecoder<A>&, const Value& v) { return p(v); }
+  static IResult<A> decode(const Decoder<A>& p, const ListDecoder<A>&, const Value& v, const ParseContext& c) {
+    return p(v).run(c);
+  }
 };
 template <class G, class U, class A>
 struct Lifted<platform::Applied<G, U>, A> {
   using Inner = Lifted<U, A>;
-  using type = Apply<G, typename Inner::type>;
-  static Decoder<type> decoder(const Decoder<A>& p, const ListDecoder<A>& pl) {
-    return [d = Inner::decoder(p, pl), dl = Inner::listDecoder(p, pl)](const Value& v) {
-      return liftParseJSON<G, typename Inner::type>(d, dl, v);
-    };
+  using I = typename Inner::type;
+  using type = Apply<G, I>;
+  static Parser<type> parse(const Decoder<A>& p, const ListDecoder<A>& pl, const Value& v) {
+    if constexpr (std::is_same_v<U, platform::IsParam>)
+      return liftParseJSON<G, A>(p, pl, v);
+    else
+      return liftParseJSON<G, I>(inner(p, pl), innerList(p, pl), v);
   }
-  static ListDecoder<type> listDecoder(const Decoder<A>& p, const ListDecoder<A>& pl) {
-    return [d = decoder(p, pl)](const Value& v) { return listParser<type>(d, v); };
+  static IResult<type> decode(const Decoder<A>& p, const ListDecoder<A>& pl, const Value& v, const ParseContext& c) {
+    if constexpr (std::is_same_v<U, platform::IsParam>) {
+      return liftParseJSON<G, A>(p, pl, v).run(c);
+    } else {
+      const Decoder<I> d = inner(p, pl);
+      const ListDecoder<I> dl = innerList(p, pl);
+      return liftParseJSON<G, I>(d, dl, v).run(c);
+    }
+  }
+
+ private:
+  // The inner level's decoders, two references each (held in place).
+  static Decoder<I> inner(const Decoder<A>& p, const ListDecoder<A>& pl) {
+    return [&p, &pl](const Value& x) { return Inner::parse(p, pl, x); };
+  }
+  static ListDecoder<I> innerList(const Decoder<A>& p, const ListDecoder<A>& pl) {
+    return [&p, &pl](const Value& x) { return listParser<I>(inner(p, pl), x); };
   }
 };
 
@@ -339,12 +388,7 @@ struct ArgsOf<From1Args<X, A>> {
 template <class U, class Args, class A, class F>
 std::optional<IError> decodeLiftedInto(const void* ctx, const Value& v, const ParseContext& c, void* out) {
   const Args& a = *static_cast<const Args*>(ctx);
-  IResult<F> r = [&] {
-    if constexpr (std::is_same_v<U, platform::IsParam>)
-      return a.p(v).run(c);
-    else
-      return Lifted<U, A>::decoder(a.p, a.pl)(v).run(c);
-  }();
+  IResult<F> r = Lifted<U, A>::decode(a.p, a.pl, v, c);
   if (r.isFailure()) return *r.failure();
   *static_cast<F*>(out) = std::move(r).value();
   return std::nullopt;
@@ -407,8 +451,12 @@ class GenericDecoder {
       return sum(v, c);
     }
   }
-  Parser<T> operator()(const Value& v) const {
+  Parser<T> operator()(const Value& v) const& {
     return Parser<T>::make([self = *this, v](const ParseContext& c) { return self.decode(v, c); });
+  }
+  // A decoder made for one value moves into its computation.
+  Parser<T> operator()(const Value& v) && {
+    return Parser<T>::make([self = std::move(*this), v](const ParseContext& c) { return self.decode(v, c); });
   }
   const internal::GenericInfo& info() const noexcept { return d_->info; }
 
@@ -445,8 +493,7 @@ class GenericDecoder {
   template <class U>
   auto paramField(const Value& v, const ParseContext& c) const {
     return [&]<template <class> class X, class A>(const From1Args<X, A>& a) {
-      using L = internal::Lifted<U, A>;
-      return L::decoder(a.p, a.pl)(v).run(c);
+      return internal::Lifted<U, A>::decode(a.p, a.pl, v, c);
     }(args_);
   }
 
@@ -507,12 +554,7 @@ class GenericDecoder {
   // the engine cannot build).
   template <std::size_t I>
   IResult<T> fieldsBody(const ValueMap& o, const ParseContext& c, bool tagged) const {
-    const internal::ConstructorInfo& ci = cons(I);
-    if (opts().rejectUnknownFields) {
-      std::vector<Key> unknown = internal::unknownKeys(o, tagged ? ci.knownKeysTagged : ci.knownKeys);
-      if (!unknown.empty())
-        return failAt<T>(c, contextMessage(ci.context, "unknown fields: " + internal::showKeyList(unknown)));
-    }
+    if (std::optional<IError> e = internal::unknownFields(*d_, I, o, c, tagged)) return IResult<T>(std::move(*e));
     Slots<I> slots;
     std::optional<IError> failure;
     [&]<std::size_t... J>(std::index_sequence<J...>) {
@@ -703,11 +745,10 @@ class GenericDecoder {
 };
 
 namespace internal {
-// The decoder under defaultOptions, made once per type.
+// The decoder under defaultOptions: the type's view is made once.
 template <platform::Described T>
-const GenericDecoder<T>& defaultGenericDecoder() {
-  static const GenericDecoder<T> d(defaultOptions());
-  return d;
+GenericDecoder<T> defaultGenericDecoder() {
+  return GenericDecoder<T>(defaultDecodingPointer<T>());
 }
 template <class T>
 IResult<T> genericDecodeDefault(const Value& v, const ParseContext& c) {
@@ -753,9 +794,8 @@ template <template <class> class X>
 struct FromJSON1<platform::TemplateTag<X>> {
   template <class A>
   static Parser<X<A>> liftParseJSON(const Decoder<A>& p, const ListDecoder<A>& pl, const Value& v) {
-    static const std::shared_ptr<const internal::GenericDecoding> data =
-        internal::makeGenericDecoding(internal::typeDescription<X<A>>(), defaultOptions());
-    return GenericDecoder<X<A>, From1Args<X, A>>(data, From1Args<X, A>{p, pl})(v);
+    // The argument decoders copied once, into the computation.
+    return GenericDecoder<X<A>, From1Args<X, A>>(internal::defaultDecodingPointer<X<A>>(), From1Args<X, A>{p, pl})(v);
   }
 };
 

@@ -8,6 +8,7 @@
 #include <Data/Orvane/Types/ToJSON/Generic.hpp>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,15 @@ inline Value tableFieldValue(const FieldValue& e, const void* ctx, const void* a
 
 // ---- the value road ------------------------------------------------------------------------
 
+std::optional<IError> unknownFields(const GenericDecoding& d, std::size_t ci, const ValueMap& o,
+                                    const ParseContext& c, bool tagged) {
+  if (!d.info.options.rejectUnknownFields) return std::nullopt;
+  const ConstructorInfo& k = d.info.constructors[ci];
+  std::vector<Key> unknown = unknownKeys(o, tagged ? k.knownKeysTagged : k.knownKeys);
+  if (unknown.empty()) return std::nullopt;
+  return c.failure(contextMessage(k.context, "unknown fields: " + showKeyList(unknown)));
+}
+
 // The bodies of the exported record walks, here so that the walks of a
 // whole record type (decodeRecordType, encodeRecordType, recordTypeValue)
 // reach them without another call through the library's exported names.
@@ -52,10 +62,8 @@ template <bool Lifted>
 std::optional<IError> fieldsOf(const GenericDecoding& d, std::size_t ci, DecodeTable f, const ValueMap& o,
                                const ParseContext& c, bool tagged) {
   const ConstructorInfo& k = d.info.constructors[ci];
-  if (d.info.options.rejectUnknownFields) {
-    std::vector<Key> unknown = unknownKeys(o, tagged ? k.knownKeysTagged : k.knownKeys);
-    if (!unknown.empty()) return c.failure(contextMessage(k.context, "unknown fields: " + showKeyList(unknown)));
-  }
+  if (d.info.options.rejectUnknownFields)
+    if (std::optional<IError> e = unknownFields(d, ci, o, c, tagged)) return e;
   const std::size_t n = f.entries.size();
   for (std::size_t j = 0; j < n; ++j) {
     const FieldDecoder& e = *f.entries[j];
@@ -778,6 +786,68 @@ Value recordTypeValue(const Options& o, const GenericInfo& n, ValueTable f) {
         return Value();
       },
       &at);
+}
+
+// ---- enumerations -------------------------------------------------------------------------------
+
+namespace {
+
+// The enumerator whose value is the one at `in`, or n: compared as the
+// unsigned integer of the enumeration's size.
+template <class U>
+std::size_t enumeratorOf(const void* values, std::size_t n, const void* in) {
+  U x;
+  std::memcpy(&x, in, sizeof(U));
+  const char* at = static_cast<const char*>(values);
+  for (std::size_t i = 0; i < n; ++i, at += sizeof(U)) {
+    U y;
+    std::memcpy(&y, at, sizeof(U));
+    if (y == x) return i;
+  }
+  return n;
+}
+std::size_t enumeratorAt(const EnumValues& e, std::size_t n, const void* in) {
+  switch (e.size) {
+    case 1: return enumeratorOf<std::uint8_t>(e.values, n, in);
+    case 2: return enumeratorOf<std::uint16_t>(e.values, n, in);
+    case 4: return enumeratorOf<std::uint32_t>(e.values, n, in);
+    case 8: return enumeratorOf<std::uint64_t>(e.values, n, in);
+    default: break;
+  }
+  const char* at = static_cast<const char*>(e.values);
+  for (std::size_t i = 0; i < n; ++i, at += e.size)
+    if (std::memcmp(at, in, e.size) == 0) return i;
+  return n;
+}
+
+// The sum reader's constructor without fields: its index, into the size_t
+// at `out`.
+void keepIndex(std::size_t i, void* out) { *static_cast<std::size_t*>(out) = i; }
+
+}  // namespace
+
+std::optional<IError> decodeEnumeration(const GenericDecoding& d, const EnumValues& e, const Value& v,
+                                        const ParseContext& c, void* out) {
+  static constexpr SumBodies bodies{nullptr, nullptr, nullptr, &keepIndex};
+  std::size_t i = 0;
+  std::optional<IError> r = decodeSum(d, true, bodies, nullptr, v, c, &i);
+  if (!r) std::memcpy(out, static_cast<const char*>(e.values) + i * e.size, e.size);
+  return r;
+}
+
+void encodeEnumeration(const Options& o, const EncodedNames& n, const EnumValues& e, platform::Sink& s,
+                       const void* in) {
+  const EncodingLevel level;
+  const std::size_t ci = enumeratorAt(e, n.info.constructors.size(), in);
+  if (ci >= n.info.constructors.size()) noConstructor(e.type->module, e.type->name);
+  encodeSum(o, n, ci, s, nullptr, nullptr);
+}
+
+Value enumerationValue(const Options& o, const GenericInfo& n, const EnumValues& e, const void* in) {
+  const EncodingLevel level;
+  const std::size_t ci = enumeratorAt(e, n.constructors.size(), in);
+  if (ci >= n.constructors.size()) noConstructor(e.type->module, e.type->name);
+  return sumValue(o, n, ci, nullptr, nullptr);
 }
 
 void noConstructor(std::string_view module, std::string_view name) {

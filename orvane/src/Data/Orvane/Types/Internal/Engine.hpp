@@ -40,6 +40,7 @@ namespace internal {
 struct GenericDecoding;
 struct GenericInfo;
 struct RecordLabels;
+struct TypeDescription;
 
 // A field type's entry on the value road.
 struct FieldDecoder {
@@ -120,6 +121,10 @@ using ValueTable = FieldTable<const void*, FieldValue>;
 // unwrapUnaryRecords, else from an object); the failure, if any.
 ORVANE_API std::optional<IError> decodeRecord(const GenericDecoding& d, std::size_t ci, DecodeTable f, const Value& v,
                                               const ParseContext& c);
+// Under rejectUnknownFields, the failure of an object with a member that
+// is not a label of record constructor ci (nor, tagged, the tag field).
+ORVANE_API std::optional<IError> unknownFields(const GenericDecoding& d, std::size_t ci, const ValueMap& o,
+                                               const ParseContext& c, bool tagged);
 // The same from an object (tagged: the known keys take the tag field).
 ORVANE_API std::optional<IError> decodeRecordObject(const GenericDecoding& d, std::size_t ci, DecodeTable f,
                                                     const ValueMap& o, const ParseContext& c, bool tagged);
@@ -143,6 +148,14 @@ struct SumBodies {
 // decoded under its options' sum encoding into `out`; the failure, if any.
 ORVANE_API std::optional<IError> decodeSum(const GenericDecoding& d, bool allNullary, const SumBodies& b,
                                            const void* self, const Value& v, const ParseContext& c, void* out);
+
+// A described enumeration of several enumerators (GenericInfo.hpp): the
+// engine decodes and writes it whole, with no code of the type's own.
+struct EnumValues;
+// Decoded under d's options into the enumeration at `out` (left alone on a
+// failure); the failure, if any.
+ORVANE_API std::optional<IError> decodeEnumeration(const GenericDecoding& d, const EnumValues& e, const Value& v,
+                                                   const ParseContext& c, void* out);
 
 // A type that is one record (its own constructor): decoded into the fields
 // of f untagged, or, under tagSingleConstructors, by the sum encoding.
@@ -224,6 +237,11 @@ ORVANE_API Value sumValue(const Options& o, const GenericInfo& n, std::size_t ci
 // tagSingleConstructors, by the sum encoding.
 ORVANE_API void encodeRecordType(const Options& o, const EncodedNames& n, EncodeTable f, platform::Sink& s);
 ORVANE_API Value recordTypeValue(const Options& o, const GenericInfo& n, ValueTable f);
+// The enumeration at `in` under the sum encoding, on each road (a value
+// that names no enumerator: noConstructor).
+ORVANE_API void encodeEnumeration(const Options& o, const EncodedNames& n, const EnumValues& e, platform::Sink& s,
+                                  const void* in);
+ORVANE_API Value enumerationValue(const Options& o, const GenericInfo& n, const EnumValues& e, const void* in);
 // A value of the type `module.name` that names no constructor (CallError).
 [[noreturn]] ORVANE_API void noConstructor(std::string_view module, std::string_view name);
 

@@ -3,8 +3,10 @@
 #include <Data/Orvane/Encoding/Builder.hpp>
 #include <Data/Orvane/Types/FromJSON/Generic.hpp>
 #include <Data/Orvane/Types/Internal/Engine.hpp>
+#include <Data/Orvane/Types/ToJSON/Generic.hpp>
 
 #include <algorithm>
+#include <mutex>
 
 namespace orvane::internal {
 
@@ -103,6 +105,58 @@ std::string showKeyList(std::span<const Key> keys) {
   }
   out.push_back(']');
   return out;
+}
+
+// ---- a type's views under defaultOptions ------------------------------------------------------
+
+namespace {
+
+// One lock for every type's views: each is made once, and the fast path
+// (the atomic pointer read) never takes it. The views live as long as the
+// program, so a static destructor of the user's that codes a value still
+// finds them.
+std::mutex& viewsLock() {
+  static std::mutex m;
+  return m;
+}
+
+const GenericInfo& infoLocked(TypeViews& t) {
+  if (const GenericInfo* p = t.info.load(std::memory_order_acquire)) return *p;
+  const GenericInfo* p = new GenericInfo(*t.description, defaultOptions());
+  t.info.store(p, std::memory_order_release);
+  return *p;
+}
+
+}  // namespace
+
+const GenericInfo& makeDefaultInfo(TypeViews& t) {
+  std::lock_guard<std::mutex> hold(viewsLock());
+  return infoLocked(t);
+}
+
+const GenericInfo& makeCheckedInfo(TypeViews& t) {
+  std::lock_guard<std::mutex> hold(viewsLock());
+  if (const GenericInfo* p = t.checkedInfo.load(std::memory_order_acquire)) return *p;
+  const GenericInfo& info = infoLocked(t);
+  refuseCollidingLabels(info);
+  t.checkedInfo.store(&info, std::memory_order_release);
+  return info;
+}
+
+const GenericDecoding& makeDefaultDecoding(TypeViews& t) {
+  std::lock_guard<std::mutex> hold(viewsLock());
+  if (const GenericDecoding* p = t.decoding.load(std::memory_order_acquire)) return *p;
+  const GenericDecoding* p = new GenericDecoding(infoLocked(t));
+  t.decoding.store(p, std::memory_order_release);
+  return *p;
+}
+
+const EncodedNames& makeDefaultNames(TypeViews& t) {
+  std::lock_guard<std::mutex> hold(viewsLock());
+  if (const EncodedNames* p = t.names.load(std::memory_order_acquire)) return *p;
+  const EncodedNames* p = new EncodedNames(infoLocked(t));
+  t.names.store(p, std::memory_order_release);
+  return *p;
 }
 
 }  // namespace orvane::internal

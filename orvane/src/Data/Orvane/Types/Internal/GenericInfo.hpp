@@ -22,6 +22,7 @@
 #include <platform/core/export.hpp>
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <span>
@@ -33,6 +34,10 @@
 
 namespace platform {
 class Sink;
+}
+
+namespace orvane {
+struct EncodedNames;
 }
 
 namespace orvane::internal {
@@ -143,20 +148,68 @@ struct DescriptionOf {
             platform::constructorName<T, I>(), platform::isRecord<platform::ConstructorType<T, I>>,
             std::span<const std::string_view>(FieldNamesOf<platform::ConstructorType<T, I>>::value)}...};
       }(std::make_index_sequence<n>{});
+  static constexpr TypeDescription value{platform::moduleName<T>(), platform::typeName<T>(),
+                                         std::span<const ConstructorDescription>(constructors)};
 };
-
 
 // The plain-data description of a described type.
 template <platform::Described T>
 TypeDescription typeDescription() {
-  using D = DescriptionOf<T>;
-  return TypeDescription{platform::moduleName<T>(), platform::typeName<T>(),
-                         std::span<const ConstructorDescription>(D::constructors)};
+  return DescriptionOf<T>::value;
 }
 
 template <platform::Described T>
 GenericInfo genericInfo(const Options& o) {
   return GenericInfo(typeDescription<T>(), o);
+}
+
+// Whether T is a described enumeration (PLATFORM_ENUM) of several
+// enumerators: the engine codes it whole from its values (EnumValues).
+template <class T>
+inline constexpr bool describedEnumeration = [] {
+  if constexpr (platform::Described<T>)
+    return platform::typeKind<T> == platform::TypeKind::Enum && platform::constructorCount<T> >= 2;
+  else
+    return false;
+}();
+// Such an enumeration as the engine reaches it: its description, and
+// enumerator i's value at values + i * size.
+struct EnumValues {
+  const TypeDescription* type;
+  const void* values;
+  std::size_t size;
+};
+template <class T>
+struct EnumValuesOf {
+  static constexpr auto values = []<std::size_t... I>(std::index_sequence<I...>) {
+    return std::array<T, sizeof...(I)>{boost::mp11::mp_at_c<platform::detail::Enumerators<T>, I>::value...};
+  }(std::make_index_sequence<platform::constructorCount<T>>{});
+  static constexpr EnumValues value{&DescriptionOf<T>::value, values.data(), sizeof(T)};
+};
+
+// ---- a type's views under defaultOptions ------------------------------------------------------
+
+struct GenericDecoding;
+// The views of one described type under defaultOptions, each made in the
+// library on its first use and kept for the program's life (thread-safe):
+// a type costs this constant object, no code and no guard of its own. The
+// decoder's view is declared with the generic decoder, the byte road's
+// names with the generic encoder.
+struct TypeViews {
+  const TypeDescription* description;
+  std::atomic<const GenericInfo*> info{nullptr};
+  // The info once its labels are checked for collisions (the value road).
+  std::atomic<const GenericInfo*> checkedInfo{nullptr};
+  std::atomic<const GenericDecoding*> decoding{nullptr};
+  std::atomic<const EncodedNames*> names{nullptr};
+};
+template <platform::Described T>
+inline constinit TypeViews typeViews{&DescriptionOf<T>::value};
+
+ORVANE_API const GenericInfo& makeDefaultInfo(TypeViews& t);
+inline const GenericInfo& defaultInfo(TypeViews& t) {
+  if (const GenericInfo* p = t.info.load(std::memory_order_acquire)) return *p;
+  return makeDefaultInfo(t);
 }
 
 // The address of each field of a constructor object, in declaration order:
@@ -180,8 +233,7 @@ struct EntriesOf {
 // Under defaultOptions, made once per type (thread-safe).
 template <platform::Described T>
 const GenericInfo& defaultGenericInfo() {
-  static const GenericInfo info(typeDescription<T>(), defaultOptions());
-  return info;
+  return defaultInfo(typeViews<T>);
 }
 
 }  // namespace orvane::internal

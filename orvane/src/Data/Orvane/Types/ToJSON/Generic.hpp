@@ -71,21 +71,28 @@ constexpr bool distinctFieldNames() {
   }(std::make_index_sequence<platform::constructorCount<T>>{});
 }
 
-// The views under defaultOptions, made and checked once per type.
+// The views under defaultOptions, made and checked once per type
+// (TypeViews): the value road's info with its labels checked, and the byte
+// road's names.
+ORVANE_API const GenericInfo& makeCheckedInfo(TypeViews& t);
+ORVANE_API const EncodedNames& makeDefaultNames(TypeViews& t);
+inline const GenericInfo& checkedInfo(TypeViews& t) {
+  if (const GenericInfo* p = t.checkedInfo.load(std::memory_order_acquire)) return *p;
+  return makeCheckedInfo(t);
+}
+inline const EncodedNames& defaultNames(TypeViews& t) {
+  if (const EncodedNames* p = t.names.load(std::memory_order_acquire)) return *p;
+  return makeDefaultNames(t);
+}
 template <platform::Described T>
 const GenericInfo& defaultValueInfo() {
   static_assert(distinctFieldNames<T>(), "two fields of a described record have the same name");
-  static const GenericInfo& info = []() -> const GenericInfo& {
-    refuseCollidingLabels(defaultGenericInfo<T>());
-    return defaultGenericInfo<T>();
-  }();
-  return info;
+  return checkedInfo(typeViews<T>);
 }
 template <platform::Described T>
 const EncodedNames& defaultEncodedNames() {
   static_assert(distinctFieldNames<T>(), "two fields of a described record have the same name");
-  static const EncodedNames e(defaultGenericInfo<T>());
-  return e;
+  return defaultNames(typeViews<T>);
 }
 
 // The encoding roads' entries of a field type F (Engine.hpp).
@@ -477,13 +484,22 @@ Encoding genericToEncoding(const Options& o, const T& x) {
   return Encoding(builder::Builder::writer([o, x](platform::Sink& s) { genericToEncoding(o, s, x); }));
 }
 
+// A described enumeration is written by the engine from its values.
 template <class T>
 Value genericToJSONDefault(const T& x) {
-  return internal::valueWith(defaultOptions(), internal::defaultValueInfo<T>(), x);
+  if constexpr (internal::describedEnumeration<T>)
+    return internal::enumerationValue(defaultOptions(), internal::defaultValueInfo<T>(),
+                                      internal::EnumValuesOf<T>::value, &x);
+  else
+    return internal::valueWith(defaultOptions(), internal::defaultValueInfo<T>(), x);
 }
 template <class T>
 void genericToEncodingDefault(platform::Sink& s, const T& x) {
-  internal::encodeWith(defaultOptions(), internal::defaultEncodedNames<T>(), s, x);
+  if constexpr (internal::describedEnumeration<T>)
+    internal::encodeEnumeration(defaultOptions(), internal::defaultEncodedNames<T>(), internal::EnumValuesOf<T>::value,
+                                s, &x);
+  else
+    internal::encodeWith(defaultOptions(), internal::defaultEncodedNames<T>(), s, x);
 }
 
 // The one-parameter forms: F is the tag of a described template (X's
