@@ -385,6 +385,37 @@ TEST(DirectRoad, ReaderStringsAsTheValueParserTakesThem) {
   }
 }
 
+// The UTF-8 check of a text starts at the byte that ended its plain run:
+// sequences well and ill formed (cut, overlong, surrogate, above U+10FFFF,
+// a stray continuation byte, one beside an escape) after ASCII prefixes of
+// every length across two blocks, read as texts and passed over as values
+// and as member names, as the value parser takes them.
+TEST(DirectRoad, ReaderTextsPastThePlainRun) {
+  for (const std::string_view tail : {"\xc3\xa9", "\xc3", "\xe2\x82\xac", "\xe2\x82", "\xed\xa0\x80", "\xf0\x9f\x98\x80",
+                                      "\xf4\x90\x80\x80", "\xc0\xaf", "\x80", "\xc3\xa9\\n\xe2\x82\xac", "\\t\xff"}) {
+    for (std::size_t n = 0; n <= 40; ++n) {
+      const std::string body = std::string(n, 'a') + std::string(tail) + "z";
+      for (const std::string& t :
+           {"\"" + body + "\"", "{\"" + body + "\":1}", "[\"" + body + "\",{\"k\":\"" + body + "\"}]"}) {
+        const internal::ParseResult v = internal::jsonEOF_().runStrict(t);
+        const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(t.data()), t.size());
+        Reader skipped(bytes);
+        EXPECT_EQ(skipped.skip() && skipped.atEnd(), v.ok) << t;
+        if (t[0] != '"') continue;
+        std::string s;
+        platform::Text x;
+        Reader a(bytes), b(bytes);
+        EXPECT_EQ(a.readString(s), v.ok) << t;
+        EXPECT_EQ(b.readText(x), v.ok) << t;
+        if (v.ok) {
+          EXPECT_EQ(Value(String(x)), v.value) << t;
+          EXPECT_EQ(s, std::string(x.view())) << t;
+        }
+      }
+    }
+  }
+}
+
 TEST(DirectRoad, Records) {
   const std::string order =
       R"({"id":1,"customer":"Ann","total":12.5,"paid":true,"items":[{"sku":"a","qty":2,"price":1.25}],"tags":["x"]})";

@@ -3,6 +3,8 @@
 #include <Data/Orvane/Internal/Number.hpp>
 #include <Data/Orvane/Parser/Internal.hpp>
 
+#include <platform/text/utf8.hpp>
+
 #include <span>
 #include <string>
 
@@ -12,22 +14,54 @@ namespace {
 // The one string step of the reader (texts, std::strings, keys, skipped
 // strings): whitespace passed, the next string's text handed to `make` as
 // bytes, in place when its body holds no escape, else decoded into
-// `spill`; p after its closing quote. Where it refuses, p is left at the
-// string.
+// `spill`; p after its closing quote. A body without escapes is checked as
+// UTF-8 from the byte that ended its plain run (the bytes before it are
+// ASCII). Where it refuses, p is left at the string.
 template <class Make>
 [[gnu::always_inline]] inline bool readStringWith(const std::uint8_t*& p, const std::uint8_t* e, std::string& spill,
                                                   const Make& make) {
   if (p != e && internal::isJsonSpace(*p)) p = internal::spaceEndCalled(p, e);
   if (p == e || *p != '"') return false;
-  const std::uint8_t* q = p + 1;
-  internal::StringScan scan;
-  if (internal::stringEnd(q, e, scan) != internal::StringStop::quote) return false;
+  const std::uint8_t* q = internal::plainEnd(p + 1, e);
   std::span<const std::uint8_t> bytes(p + 1, q);
-  if (!internal::stringBytes(bytes, scan, spill)) return false;
+  if (q == e || *q != '"') {
+    const std::uint8_t* const stop = q;
+    internal::StringScan scan;
+    if (internal::stringRest(q, e, scan) != internal::StringStop::quote) return false;
+    bytes = {p + 1, q};
+    if (scan.escapes ? !internal::slowStringBytes(bytes, true, spill)
+                     : !platform::utf8::isValid(stop, static_cast<std::size_t>(q - stop)))
+      return false;
+  }
   make(bytes);
   p = q + 1;
   return true;
 }
+
+// A number at p (Reader::readNumber), p after it.
+[[gnu::always_inline]] inline bool numberAt(const std::uint8_t*& p, const std::uint8_t* e, Reader::NumberText& out) {
+  const std::uint8_t* const start = p != e && *p == '-' ? p + 1 : p;
+  const internal::NumberScan n = internal::scanNumber(start, e);
+  if (n.stop != internal::NumberScan::Stop::done) return false;
+  const std::uint64_t nDigits = n.intDigits(start) + n.fracDigits();
+  std::uint64_t expDigits = 0;
+  if (n.expAt) {
+    const std::uint8_t* d = n.expAt + 1;
+    if (*d == '+' || *d == '-') ++d;
+    expDigits = static_cast<std::uint64_t>(n.end - d);
+  }
+  out.begin = p;
+  out.end = n.end;
+  out.negative = start != p;
+  out.plain = !n.hasFraction && !n.expAt;
+  out.small = nDigits <= 18 && expDigits <= 3;
+  out.digits = out.small ? n.digits : 0;
+  out.exponent = out.small ? static_cast<int>(n.written) - static_cast<int>(n.fracDigits()) : 0;
+  p = n.end;
+  return true;
+}
+
+constexpr auto ignore = [](std::span<const std::uint8_t>) {};
 }  // namespace
 
 Reader::~Reader() = default;
@@ -39,25 +73,7 @@ internal::TextArena* Reader::newArena() {
 
 bool Reader::readNumber(NumberText& out) noexcept {
   skipSpace();
-  const std::uint8_t* const start = p_ != e_ && *p_ == '-' ? p_ + 1 : p_;
-  const internal::NumberScan n = internal::scanNumber(start, e_);
-  if (n.stop != internal::NumberScan::Stop::done) return false;
-  const std::uint64_t nDigits = n.intDigits(start) + n.fracDigits();
-  std::uint64_t expDigits = 0;
-  if (n.expAt) {
-    const std::uint8_t* d = n.expAt + 1;
-    if (*d == '+' || *d == '-') ++d;
-    expDigits = static_cast<std::uint64_t>(n.end - d);
-  }
-  out.begin = p_;
-  out.end = n.end;
-  out.negative = start != p_;
-  out.plain = !n.hasFraction && !n.expAt;
-  out.small = nDigits <= 18 && expDigits <= 3;
-  out.digits = out.small ? n.digits : 0;
-  out.exponent = out.small ? static_cast<int>(n.written) - static_cast<int>(n.fracDigits()) : 0;
-  p_ = n.end;
-  return true;
+  return numberAt(p_, e_, out);
 }
 
 bool Reader::readString(std::string& out) {
@@ -83,20 +99,20 @@ bool Reader::readKey(KeyText& out) {
 
 bool Reader::skip() {
   // The closing bytes of the open containers, innermost last (in place for
-  // the first levels).
-  std::string open;
-  KeyText key;
+  // the first levels); names and texts checked, not kept.
+  std::string closes;
   bool more = false;
+  const auto name = [&] { return readStringWith(p_, e_, key_, ignore) && open(':'); };
   for (;;) {
     // A value.
     switch (peek()) {
       case Kind::String:
-        if (!readStringWith(p_, e_, text_, [](std::span<const std::uint8_t>) {})) return false;
+        if (!readStringWith(p_, e_, text_, ignore)) return false;
         break;
       case Kind::Number: {
         const std::uint8_t* at = p_;
         NumberText t;
-        if (!readNumber(t)) return false;
+        if (!numberAt(p_, e_, t)) return false;
         if (!t.small) {
           // The value parser's range rules decide.
           rewind(at);
@@ -115,8 +131,8 @@ bool Reader::skip() {
         const std::uint8_t close = *p_++ == '[' ? ']' : '}';
         if (!first(close, more)) return false;
         if (!more) break;
-        open.push_back(static_cast<char>(close));
-        if (close == '}' && !readKey(key)) return false;
+        closes.push_back(static_cast<char>(close));
+        if (close == '}' && !name()) return false;
         continue;
       }
       default:
@@ -124,12 +140,12 @@ bool Reader::skip() {
     }
     // After a value: close what ends here.
     for (;;) {
-      if (open.empty()) return true;
-      if (!next(static_cast<std::uint8_t>(open.back()), more)) return false;
+      if (closes.empty()) return true;
+      if (!next(static_cast<std::uint8_t>(closes.back()), more)) return false;
       if (more) break;
-      open.pop_back();
+      closes.pop_back();
     }
-    if (open.back() == '}' && !readKey(key)) return false;
+    if (closes.back() == '}' && !name()) return false;
   }
 }
 

@@ -115,7 +115,7 @@ bool readAt(Reader& r, std::optional<T>& out) {
 template <internal::BoundedIntegral T>
 struct DirectRead<T> {
   static bool read(Reader& r, std::optional<T>& out) {
-    if (r.peek() != Reader::Kind::Number) return false;
+    // Anything but a number is refused by readNumber itself.
     const std::uint8_t* at = r.position();
     Reader::NumberText n;
     if (!r.readNumber(n)) return false;
