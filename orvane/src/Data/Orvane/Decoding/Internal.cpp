@@ -121,18 +121,16 @@ bool number(Cursor& c, bool negative, tokens::Number& out, std::string& err) {
       err = unexpectedInNumber(c, n.stop == NumberScan::Stop::noExponent);
       return false;
   }
-  if (!n.expAt) {
-    platform::Integer coeff = coefficientOf(start, n, negative);
-    out = n.hasFraction ? tokens::NumDecimal(Decimal(std::move(coeff), -static_cast<std::int64_t>(n.fracDigits())))
-                        : tokens::NumInteger(std::move(coeff));
-    return true;
-  }
-  const auto re = exponentOf(n);
-  if (!re) {
-    err = "Failed reading: exponent out of range";
+  platform::Integer coeff;
+  std::int64_t exponent = 0;
+  if (decimalParts(start, n, negative, coeff, exponent, err) != NumberRefusal::none) {
+    // An exponent out of range is told before too many digits here.
+    if (!exponentOf(n)) err = msgExponentRange;
     return false;
   }
-  out = tokens::NumScientific(Decimal(coefficientOf(start, n, negative, re->droppedZeros), re->exponent));
+  if (n.expAt) out = tokens::NumScientific(Decimal(std::move(coeff), exponent));
+  else if (n.hasFraction) out = tokens::NumDecimal(Decimal(std::move(coeff), exponent));
+  else out = tokens::NumInteger(std::move(coeff));
   return true;
 }
 

@@ -32,7 +32,6 @@ constexpr std::string_view msgSatisfy = "Failed reading: satisfy";
 constexpr std::string_view msgSatisfyWith = "Failed reading: satisfyWith";
 constexpr std::string_view msgTakeWhile1 = "Failed reading: takeWhile1";
 constexpr std::string_view msgLeadingZero = "Failed reading: leading zero";
-constexpr std::string_view msgExponent = "Failed reading: exponent out of range";
 constexpr std::string_view msgNoEnd = "Failed reading: string without end";
 constexpr std::string_view msgControl = "Failed reading: unescaped control character";
 
@@ -168,25 +167,17 @@ Tok readNumber(const In& in, std::uint64_t s, std::uint64_t e, Decimal& out, std
   }
   after = i + static_cast<std::uint64_t>(n.end - start);
   if (hadExponent) *hadExponent = n.expAt != nullptr;
-  // The exponent part, read before the coefficient (it may drop trailing
-  // zeros of the fraction) but reported after a coefficient failure.
-  const std::optional<Decimal::ReadExponent> re = exponentOf(n);
   Integer coeff;
-  try {
-    coeff = coefficientOf(start, n, neg, re ? re->droppedZeros : 0);
-  } catch (const platform::Error& err) {
-    // Beyond the big integers' size limit (over a billion digits).
-    f = {i, failedReading(err.what())};
-    return Tok::fail;
+  std::int64_t exponent = 0;
+  const NumberRefusal why = decimalParts(start, n, neg, coeff, exponent, f.message);
+  if (why == NumberRefusal::none) {
+    out = Decimal(std::move(coeff), exponent);
+    return Tok::ok;
   }
-  if (!re) {
-    // Only the fraction's length is out of range without an exponent part.
-    const std::uint8_t* at = n.expAt ? n.expAt : n.fracBegin;
-    f = {i + static_cast<std::uint64_t>(at - start), std::string(msgExponent)};
-    return Tok::fail;
-  }
-  out = Decimal(std::move(coeff), re->exponent);
-  return Tok::ok;
+  // Beyond the big integers' size limit (over a billion digits) at the
+  // number, an exponent out of range at its 'e'.
+  f.pos = why == NumberRefusal::tooLarge ? i : i + static_cast<std::uint64_t>(n.expAt - start);
+  return Tok::fail;
 }
 
 // ---- builders -------------------------------------------------------------------
