@@ -90,12 +90,9 @@ const std::uint8_t* takeAll(const std::uint8_t*, const std::uint8_t* e) { return
 // minus sign), negated when `negative`; false with the message in `err`.
 // It is scanned in place; only a scan that reaches the end of a chunk with
 // more chunks to come is done again over the bytes that may belong to a
-// number, gathered from the chunks.
+// number, gathered from the chunks. (The cursor has its byte at hand, if
+// any: nothing at all is a number without a digit.)
 bool number(Cursor& c, bool negative, tokens::Number& out, std::string& err) {
-  if (!c.fill()) {
-    err = msgEndNumber;
-    return false;
-  }
   const std::uint8_t* start = c.chunk.data() + c.off;
   const std::uint8_t* const chunkEnd = c.chunk.data() + c.chunk.size();
   NumberScan n = scanNumber(start, chunkEnd);
@@ -309,11 +306,7 @@ bool onlySpaceLeft(Cursor c) {
   return !c.fill();
 }
 
-}  // namespace orvane::internal::tokenizer
-
 // ---- the memoised streams ---------------------------------------------------------
-
-namespace orvane::internal::tokenizer {
 
 namespace {
 

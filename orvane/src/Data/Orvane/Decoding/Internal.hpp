@@ -95,9 +95,6 @@ ORVANE_API void step(State s, Cursor& c, Event& out);
 // (chunks are examined in order up to the first other byte).
 ORVANE_API bool onlySpaceLeft(Cursor c);
 
-}  // namespace orvane::internal::tokenizer
-
-namespace orvane::internal::tokenizer {
 
 // The token streams of strict and of lazy input: the first token is read
 // now, every further one when its predecessor's successor is first read.

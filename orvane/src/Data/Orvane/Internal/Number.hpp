@@ -15,6 +15,7 @@
 #include <platform/core/export.hpp>
 #include <platform/numeric/integer.hpp>
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -85,14 +86,12 @@ inline std::uint64_t nonDigits(std::uint64_t v) noexcept {
 
 constexpr bool isDigit(std::uint8_t b) noexcept { return b >= '0' && b <= '9'; }
 
-struct NumberBytes {
-  bool table[256] = {};
-  constexpr NumberBytes() {
-    for (int c = '0'; c <= '9'; ++c) table[c] = true;
-    for (char c : {'.', 'e', 'E', '+', '-'}) table[static_cast<std::uint8_t>(c)] = true;
-  }
-};
-inline constexpr NumberBytes numberBytes;
+// Whether a byte may belong to a number, by its code.
+inline constexpr std::array<bool, 256> numberBytes = [] {
+  std::array<bool, 256> t{};
+  for (const char c : std::string_view("0123456789.eE+-")) t[static_cast<std::uint8_t>(c)] = true;
+  return t;
+}();
 
 // The run of digits from p, folded into v (v × 10^n + the run, modulo
 // 2^64): eight per step where eight bytes are left (one by one while
@@ -125,7 +124,7 @@ inline constexpr NumberBytes numberBytes;
 // number: digits, '.', 'e', 'E', '+' and '-'. A road that takes input in
 // pieces gathers such a run before it scans.
 inline const std::uint8_t* numberRunEnd(const std::uint8_t* p, const std::uint8_t* e) noexcept {
-  while (p < e && numberscan::numberBytes.table[*p]) ++p;
+  while (p < e && numberscan::numberBytes[*p]) ++p;
   return p;
 }
 
