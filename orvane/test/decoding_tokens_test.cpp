@@ -74,7 +74,8 @@ TEST(TokenEq, StopsAtFirstDifference) {
 TEST(TokenSupport, ErrorsAsciiAndBytes) {
   R e = TkRecordErr<std::string, std::string>(poisoned<std::string>());  // not read by wrapping
   EXPECT_EQ(e.kind(), R::Kind::TkRecordErr);
-  EXPECT_EQ(TkArrayErr<std::string, std::string>(std::string("m")).error(), "m");
+  const A a = TkArrayErr<std::string, std::string>(std::string("m"));
+  EXPECT_EQ(a.error(), "m");
   EXPECT_TRUE(orvane::internal::unsafeDecodeASCII({}).empty());
   std::vector<std::uint8_t> buf{'a', 'b', 'c'};
   platform::Text t = orvane::internal::unsafeDecodeASCII(buf);

@@ -51,10 +51,7 @@ struct Cursor {
 
   // Whether a byte is at hand, fetching the next chunk when this one is
   // used up.
-  bool fill() {
-    if (off < chunk.size()) return true;
-    return fetch();
-  }
+  bool fill() { return off < chunk.size() || fetch(); }
   ORVANE_API bool fetch();
   std::uint8_t peek() const noexcept { return chunk[off]; }
 

@@ -218,9 +218,11 @@ enum class NumberRefusal : std::uint8_t { none, tooLarge, exponent };
 // The coefficient (negated when `negative`) and the stored exponent of a
 // number scanned to its end (stop done; start: its first digit). Refused,
 // with the failure text in `message`: for more significant digits than an
-// Integer holds (checked first), then for an exponent out of range.
-inline NumberRefusal decimalParts(const std::uint8_t* start, const NumberScan& s, bool negative,
-                                  platform::Integer& coeff, std::int64_t& exponent, std::string& message) {
+// Integer holds (checked first), then for an exponent out of range. (In
+// line: a call per number costs a few percent of a number-heavy parse.)
+[[gnu::always_inline]] inline NumberRefusal decimalParts(const std::uint8_t* start, const NumberScan& s, bool negative,
+                                                         platform::Integer& coeff, std::int64_t& exponent,
+                                                         std::string& message) {
   // The exponent is read first: it may drop trailing zeros of the fraction.
   const std::optional<platform::Decimal::ReadExponent> re = exponentOf(s);
   try {

@@ -1,6 +1,5 @@
 #include <Data/Orvane/Parser/Internal.hpp>
 
-#include <Data/Orvane/Internal/Integer.hpp>
 #include <Data/Orvane/Internal/Number.hpp>
 #include <Data/Orvane/Internal/Strings.hpp>
 #include <Data/Orvane/Parser/Scan.hpp>
@@ -192,7 +191,8 @@ const Value& emptyObject() {
 // comparing two of them orders most keys.
 std::uint64_t prefix64(std::string_view v) {
   std::uint64_t x = 0;
-  if (!v.empty()) std::memcpy(&x, v.data(), std::min<std::size_t>(v.size(), 8));
+  if (v.size() >= 8) x = word(reinterpret_cast<const std::uint8_t*>(v.data()));
+  else if (!v.empty()) std::memcpy(&x, v.data(), v.size());
   return littleEndian ? __builtin_bswap64(x) : x;
 }
 
@@ -217,18 +217,14 @@ OrderCache& threadOrderCache();
 // when its capacity stayed moderate and beats the spare's.
 template <class V, int Slot>
 struct Borrowed : V {
-  Borrowed() { this->swap(spare()); }
+  Borrowed() { this->swap(spare); }
   ~Borrowed() {
-    V& s = spare();
     this->clear();
-    if (this->capacity() <= (std::size_t{1} << 16) && this->capacity() > s.capacity()) this->swap(s);
+    if (this->capacity() <= (std::size_t{1} << 16) && this->capacity() > spare.capacity()) this->swap(spare);
   }
   Borrowed(const Borrowed&) = delete;
   Borrowed& operator=(const Borrowed&) = delete;
-  static V& spare() {
-    static thread_local V s;
-    return s;
-  }
+  static inline thread_local V spare;
 };
 
 // The scratch of the member builders: an object's sort keys and the key
@@ -1155,16 +1151,12 @@ const platform::parser::Parser<Integer>& integerPart() {
     if (!s.demand(1)) return std::nullopt;
     std::optional<Bytes> run = takeRun(s, digitsEnd);
     if (!run) return std::nullopt;
+    const NumberScan n = scanNumber(run->span().data(), run->span().data() + run->size());
     TokFail f{s.pos(), {}};
-    if (run->size() == 0 || (run->size() >= 2 && run->span()[0] == '0')) {
-      f.message = run->size() == 0 ? msgTakeWhile1 : msgLeadingZero;
-    } else {
-      try {
-        return bsToInteger(run->span());
-      } catch (const platform::Error& e) {
-        f.message = failedReading(e.what());
-      }
-    }
+    Integer i;
+    std::int64_t exponent = 0;
+    if (n.stop != NumberScan::Stop::done) f.message = n.stop == NumberScan::Stop::noDigit ? msgTakeWhile1 : msgLeadingZero;
+    else if (decimalParts(run->span().data(), n, false, i, exponent, f.message) == NumberRefusal::none) return i;
     return tokenOutcome<Integer>(s, Tok::fail, f, 0, {});
   });
   return p;
