@@ -72,9 +72,10 @@ TEST(TokenEq, StopsAtFirstDifference) {
 }
 
 TEST(TokenSupport, ErrorsAsciiAndBytes) {
-  R e = orvane::internal::tkErr<R>(poisoned<std::string>());  // not read by wrapping
+  R e = TkRecordErr<std::string, std::string>(poisoned<std::string>());  // not read by wrapping
   EXPECT_EQ(e.kind(), R::Kind::TkRecordErr);
-  EXPECT_EQ(orvane::internal::tkErr<A>(std::string("m")).error(), "m");
+  const A a = TkArrayErr<std::string, std::string>(std::string("m"));
+  EXPECT_EQ(a.error(), "m");
   EXPECT_TRUE(orvane::internal::unsafeDecodeASCII({}).empty());
   std::vector<std::uint8_t> buf{'a', 'b', 'c'};
   platform::Text t = orvane::internal::unsafeDecodeASCII(buf);

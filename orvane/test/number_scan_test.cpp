@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
 #include <cstdint>
 #include <random>
 #include <string>
@@ -121,6 +123,46 @@ TEST(NumberScan, CoefficientLessDroppedZeros) {
   EXPECT_EQ(coefficientOf(bytes(t), s), platform::Integer(123400));
   const std::string_view z = "0.0000000000000000000000123";
   EXPECT_EQ(coefficientOf(bytes(z), scan(z)), platform::Integer(123));
+}
+
+TEST(NumberScan, DecimalPartsAndRefusals) {
+  using orvane::internal::NumberRefusal;
+  platform::Integer coeff;
+  std::int64_t exponent = 0;
+  std::string message;
+  const auto parts = [&](const std::uint8_t* start, const NumberScan& s, bool negative) {
+    message.clear();
+    return orvane::internal::decimalParts(start, s, negative, coeff, exponent, message);
+  };
+  const std::string_view a = "12.50e3";
+  EXPECT_EQ(parts(bytes(a), scan(a), true), NumberRefusal::none);
+  EXPECT_EQ(coeff, platform::Integer(-1250));
+  EXPECT_EQ(exponent, 1);
+  EXPECT_EQ(message, "");
+  const std::string_view b = "1.5";
+  EXPECT_EQ(parts(bytes(b), scan(b), false), NumberRefusal::none);
+  EXPECT_EQ(coeff, platform::Integer(15));
+  EXPECT_EQ(exponent, -1);
+  const std::string_view c = "1e-99999999999999999999";
+  EXPECT_EQ(parts(bytes(c), scan(c), false), NumberRefusal::exponent);
+  EXPECT_EQ(message, "Failed reading: exponent out of range");
+
+  // More significant digits than an Integer holds: refused before any digit
+  // is read, so the pages of the claimed digits are never touched.
+  const std::size_t n = platform::Integer::maxDecimalDigits + 1;
+  void* const m = mmap(nullptr, n, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (m == MAP_FAILED) GTEST_SKIP() << "no room for the digits' addresses";
+  const auto* start = static_cast<const std::uint8_t*>(m);
+  NumberScan huge;
+  huge.intEnd = huge.fracBegin = huge.fracEnd = huge.end = start + n;
+  for (const std::uint8_t* e : {static_cast<const std::uint8_t*>(nullptr), start + n}) {
+    // Without an exponent part, and with one out of range: the size is told.
+    huge.expAt = e;
+    huge.expBeyond = e != nullptr;
+    EXPECT_EQ(parts(start, huge, false), NumberRefusal::tooLarge);
+    EXPECT_EQ(message, "Failed reading: Integer too large");
+  }
+  munmap(m, n);
 }
 
 }  // namespace

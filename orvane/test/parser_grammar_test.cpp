@@ -1,6 +1,7 @@
 // The JSON text grammar, numbers, strings and builders over complete input:
 // values, failure positions, context labels and messages.
 
+#include <Data/Orvane/Decoding.hpp>
 #include <Data/Orvane/Internal/Integer.hpp>
 #include <Data/Orvane/Parser.hpp>
 #include <Data/Orvane/Parser/UnescapePure.hpp>
@@ -143,7 +144,8 @@ TEST(Grammar, LongDigitRunsKeepTheirValue) {
 
 // Digits just beyond the big integers' bit limit (over 1.29 billion), in a
 // buffer backed by one small page of digits mapped over and over (no real
-// memory): the number fails as a parse failure, without converting them.
+// memory): the number fails as a parse failure, without converting them,
+// on the value parser and on the token road alike.
 TEST(Grammar, NumbersBeyondTheBitLimitFail) {
   constexpr std::size_t page = 1 << 16;
   constexpr std::size_t total = (platform::Integer::maxDecimalDigits / page + 1) * page;
@@ -166,6 +168,11 @@ TEST(Grammar, NumbersBeyondTheBitLimitFail) {
   EXPECT_EQ(r.position, 0u);
   EXPECT_THROW((void)platform::Integer::fromDigits(std::string_view(static_cast<const char*>(base), total)),
                platform::Error);
+  // The token road refuses it with the same failure.
+  const internal::TokenDecode t = internal::decodeTokens(
+      internal::tokenizer::Cursor(platform::Bytes(nullptr, static_cast<const std::uint8_t*>(base), total)));
+  EXPECT_FALSE(t.ok);
+  EXPECT_EQ(t.message, "Failed reading: Integer too large");
   munmap(base, total);
 }
 

@@ -90,12 +90,9 @@ const std::uint8_t* takeAll(const std::uint8_t*, const std::uint8_t* e) { return
 // minus sign), negated when `negative`; false with the message in `err`.
 // It is scanned in place; only a scan that reaches the end of a chunk with
 // more chunks to come is done again over the bytes that may belong to a
-// number, gathered from the chunks.
+// number, gathered from the chunks. (The cursor has its byte at hand, if
+// any: nothing at all is a number without a digit.)
 bool number(Cursor& c, bool negative, tokens::Number& out, std::string& err) {
-  if (!c.fill()) {
-    err = msgEndNumber;
-    return false;
-  }
   const std::uint8_t* start = c.chunk.data() + c.off;
   const std::uint8_t* const chunkEnd = c.chunk.data() + c.chunk.size();
   NumberScan n = scanNumber(start, chunkEnd);
@@ -121,18 +118,16 @@ bool number(Cursor& c, bool negative, tokens::Number& out, std::string& err) {
       err = unexpectedInNumber(c, n.stop == NumberScan::Stop::noExponent);
       return false;
   }
-  if (!n.expAt) {
-    platform::Integer coeff = coefficientOf(start, n, negative);
-    out = n.hasFraction ? tokens::NumDecimal(Decimal(std::move(coeff), -static_cast<std::int64_t>(n.fracDigits())))
-                        : tokens::NumInteger(std::move(coeff));
-    return true;
-  }
-  const auto re = exponentOf(n);
-  if (!re) {
-    err = "Failed reading: exponent out of range";
+  platform::Integer coeff;
+  std::int64_t exponent = 0;
+  if (decimalParts(start, n, negative, coeff, exponent, err) != NumberRefusal::none) {
+    // An exponent out of range is told before too many digits here.
+    if (!exponentOf(n)) err = msgExponentRange;
     return false;
   }
-  out = tokens::NumScientific(Decimal(coefficientOf(start, n, negative, re->droppedZeros), re->exponent));
+  if (n.expAt) out = tokens::NumScientific(Decimal(std::move(coeff), exponent));
+  else if (n.hasFraction) out = tokens::NumDecimal(Decimal(std::move(coeff), exponent));
+  else out = tokens::NumInteger(std::move(coeff));
   return true;
 }
 
@@ -311,11 +306,7 @@ bool onlySpaceLeft(Cursor c) {
   return !c.fill();
 }
 
-}  // namespace orvane::internal::tokenizer
-
 // ---- the memoised streams ---------------------------------------------------------
-
-namespace orvane::internal::tokenizer {
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
-// The pieces the tokenizers share: error tokens of the chain type in hand
-// (`tkErr`), negation of a token number, and the tokenizer core that both
-// the token streams and the direct decoding loop run.
+// The pieces the tokenizers share: negation of a token number, and the
+// tokenizer core that both the token streams and the direct decoding loop
+// run.
 
 #include <Data/Orvane/Decoding/Tokens.hpp>
 #include <Data/Orvane/Internal/Strings.hpp>
@@ -13,27 +13,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <type_traits>
 #include <utility>
 
 namespace orvane::internal {
-
-// tkErr<Chain>(e): the error token of a chain type (TkErr, TkArrayErr or
-// TkRecordErr); the payload is stored as given (a Lazy is not made).
-template <class Chain, class K, class E>
-Chain tkErrOf(const tokens::ChainHandle<K, E>*, platform::Lazy<E> e) {
-  if constexpr (std::is_same_v<Chain, tokens::Tokens<K, E>>) return tokens::TkErr<K, E>(std::move(e));
-  else if constexpr (std::is_same_v<Chain, tokens::TkArray<K, E>>) return tokens::TkArrayErr<K, E>(std::move(e));
-  else return tokens::TkRecordErr<K, E>(std::move(e));
-}
-template <class Chain, class E>
-Chain tkErr(platform::Lazy<E> e) {
-  return tkErrOf<Chain>(static_cast<const Chain*>(nullptr), std::move(e));
-}
-template <class Chain, class E>
-Chain tkErr(E e) {
-  return tkErr<Chain>(platform::Lazy<E>::ready(std::move(e)));
-}
 
 // The same form with the integer or coefficient negated, the exponent kept.
 inline tokens::Number negateNumber(const tokens::Number& n) {
@@ -69,10 +51,7 @@ struct Cursor {
 
   // Whether a byte is at hand, fetching the next chunk when this one is
   // used up.
-  bool fill() {
-    if (off < chunk.size()) return true;
-    return fetch();
-  }
+  bool fill() { return off < chunk.size() || fetch(); }
   ORVANE_API bool fetch();
   std::uint8_t peek() const noexcept { return chunk[off]; }
 
@@ -113,9 +92,6 @@ ORVANE_API void step(State s, Cursor& c, Event& out);
 // (chunks are examined in order up to the first other byte).
 ORVANE_API bool onlySpaceLeft(Cursor c);
 
-}  // namespace orvane::internal::tokenizer
-
-namespace orvane::internal::tokenizer {
 
 // The token streams of strict and of lazy input: the first token is read
 // now, every further one when its predecessor's successor is first read.

@@ -11,14 +11,18 @@
 // The scanner takes no sign: a road reads its own ('-' only, or '+' too).
 
 #include <platform/numeric/decimal.hpp>
+#include <platform/core/error.hpp>
 #include <platform/core/export.hpp>
 #include <platform/numeric/integer.hpp>
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <type_traits>
 
 namespace orvane::internal {
@@ -82,14 +86,12 @@ inline std::uint64_t nonDigits(std::uint64_t v) noexcept {
 
 constexpr bool isDigit(std::uint8_t b) noexcept { return b >= '0' && b <= '9'; }
 
-struct NumberBytes {
-  bool table[256] = {};
-  constexpr NumberBytes() {
-    for (int c = '0'; c <= '9'; ++c) table[c] = true;
-    for (char c : {'.', 'e', 'E', '+', '-'}) table[static_cast<std::uint8_t>(c)] = true;
-  }
-};
-inline constexpr NumberBytes numberBytes;
+// Whether a byte may belong to a number, by its code.
+inline constexpr std::array<bool, 256> numberBytes = [] {
+  std::array<bool, 256> t{};
+  for (const char c : std::string_view("0123456789.eE+-")) t[static_cast<std::uint8_t>(c)] = true;
+  return t;
+}();
 
 // The run of digits from p, folded into v (v × 10^n + the run, modulo
 // 2^64): eight per step where eight bytes are left (one by one while
@@ -122,7 +124,7 @@ inline constexpr NumberBytes numberBytes;
 // number: digits, '.', 'e', 'E', '+' and '-'. A road that takes input in
 // pieces gathers such a run before it scans.
 inline const std::uint8_t* numberRunEnd(const std::uint8_t* p, const std::uint8_t* e) noexcept {
-  while (p < e && numberscan::numberBytes.table[*p]) ++p;
+  while (p < e && numberscan::numberBytes[*p]) ++p;
   return p;
 }
 
@@ -179,9 +181,12 @@ inline const std::uint8_t* numberRunEnd(const std::uint8_t* p, const std::uint8_
 
 // The stored exponent of a scanned number and the trailing fraction zeros
 // it drops (platform::Decimal::readExponent); nothing when out of range.
+// (Without an exponent part the stored exponent is minus the fraction's
+// length, which no input in memory takes out of range.)
 constexpr std::optional<platform::Decimal::ReadExponent> exponentOf(const NumberScan& s) noexcept {
-  if (s.expBeyond) return std::nullopt;
   const std::uint64_t nFrac = s.fracDigits();
+  if (!s.expAt) return platform::Decimal::ReadExponent{-static_cast<std::int64_t>(nFrac), 0};
+  if (s.expBeyond) return std::nullopt;
   std::uint64_t zeros = 0;
   if (s.written - static_cast<platform::detail::Int128>(nFrac) < INT64_MIN) {
     while (zeros < nFrac && s.fracEnd[-1 - static_cast<std::ptrdiff_t>(zeros)] == '0') ++zeros;
@@ -203,6 +208,32 @@ inline platform::Integer coefficientOf(const std::uint8_t* start, const NumberSc
     return platform::Integer(negative ? -v : v);
   }
   return longCoefficient(start, s, negative, droppedZeros);
+}
+
+inline constexpr std::string_view msgExponentRange = "Failed reading: exponent out of range";
+
+// Why a number scanned to its end has no decimal value.
+enum class NumberRefusal : std::uint8_t { none, tooLarge, exponent };
+
+// The coefficient (negated when `negative`) and the stored exponent of a
+// number scanned to its end (stop done; start: its first digit). Refused,
+// with the failure text in `message`: for more significant digits than an
+// Integer holds (checked first), then for an exponent out of range. (In
+// line: a call per number costs a few percent of a number-heavy parse.)
+[[gnu::always_inline]] inline NumberRefusal decimalParts(const std::uint8_t* start, const NumberScan& s, bool negative,
+                                                         platform::Integer& coeff, std::int64_t& exponent,
+                                                         std::string& message) {
+  // The exponent is read first: it may drop trailing zeros of the fraction.
+  const std::optional<platform::Decimal::ReadExponent> re = exponentOf(s);
+  try {
+    coeff = coefficientOf(start, s, negative, re ? re->droppedZeros : 0);
+  } catch (const platform::Error& e) {
+    message = std::string("Failed reading: ") + e.what();
+    return NumberRefusal::tooLarge;
+  }
+  if (!re) message = msgExponentRange;
+  else exponent = re->exponent;
+  return re ? NumberRefusal::none : NumberRefusal::exponent;
 }
 
 }  // namespace orvane::internal

@@ -1,6 +1,5 @@
 #include <Data/Orvane/Parser/Internal.hpp>
 
-#include <Data/Orvane/Internal/Integer.hpp>
 #include <Data/Orvane/Internal/Number.hpp>
 #include <Data/Orvane/Internal/Strings.hpp>
 #include <Data/Orvane/Parser/Scan.hpp>
@@ -9,6 +8,7 @@
 #include <platform/detail/wbtree.hpp>
 #include <platform/core/error.hpp>
 #include <platform/text/parser.hpp>
+#include <platform/text/utf8.hpp>
 
 #include <algorithm>
 #include <array>
@@ -32,7 +32,6 @@ constexpr std::string_view msgSatisfy = "Failed reading: satisfy";
 constexpr std::string_view msgSatisfyWith = "Failed reading: satisfyWith";
 constexpr std::string_view msgTakeWhile1 = "Failed reading: takeWhile1";
 constexpr std::string_view msgLeadingZero = "Failed reading: leading zero";
-constexpr std::string_view msgExponent = "Failed reading: exponent out of range";
 constexpr std::string_view msgNoEnd = "Failed reading: string without end";
 constexpr std::string_view msgControl = "Failed reading: unescaped control character";
 
@@ -168,25 +167,17 @@ Tok readNumber(const In& in, std::uint64_t s, std::uint64_t e, Decimal& out, std
   }
   after = i + static_cast<std::uint64_t>(n.end - start);
   if (hadExponent) *hadExponent = n.expAt != nullptr;
-  // The exponent part, read before the coefficient (it may drop trailing
-  // zeros of the fraction) but reported after a coefficient failure.
-  const std::optional<Decimal::ReadExponent> re = exponentOf(n);
   Integer coeff;
-  try {
-    coeff = coefficientOf(start, n, neg, re ? re->droppedZeros : 0);
-  } catch (const platform::Error& err) {
-    // Beyond the big integers' size limit (over a billion digits).
-    f = {i, failedReading(err.what())};
-    return Tok::fail;
+  std::int64_t exponent = 0;
+  const NumberRefusal why = decimalParts(start, n, neg, coeff, exponent, f.message);
+  if (why == NumberRefusal::none) {
+    out = Decimal(std::move(coeff), exponent);
+    return Tok::ok;
   }
-  if (!re) {
-    // Only the fraction's length is out of range without an exponent part.
-    const std::uint8_t* at = n.expAt ? n.expAt : n.fracBegin;
-    f = {i + static_cast<std::uint64_t>(at - start), std::string(msgExponent)};
-    return Tok::fail;
-  }
-  out = Decimal(std::move(coeff), re->exponent);
-  return Tok::ok;
+  // Beyond the big integers' size limit (over a billion digits) at the
+  // number, an exponent out of range at its 'e'.
+  f.pos = why == NumberRefusal::tooLarge ? i : i + static_cast<std::uint64_t>(n.expAt - start);
+  return Tok::fail;
 }
 
 // ---- builders -------------------------------------------------------------------
@@ -200,13 +191,9 @@ const Value& emptyObject() {
 // comparing two of them orders most keys.
 std::uint64_t prefix64(std::string_view v) {
   std::uint64_t x = 0;
-  if (v.size() >= 8) {
-    std::memcpy(&x, v.data(), 8);
-    if constexpr (littleEndian) x = __builtin_bswap64(x);
-    return x;
-  }
-  for (std::size_t i = 0; i < 8; ++i) x = (x << 8) | (i < v.size() ? static_cast<std::uint8_t>(v[i]) : 0u);
-  return x;
+  if (v.size() >= 8) x = word(reinterpret_cast<const std::uint8_t*>(v.data()));
+  else if (!v.empty()) std::memcpy(&x, v.data(), v.size());
+  return littleEndian ? __builtin_bswap64(x) : x;
 }
 
 struct SortKey {
@@ -218,6 +205,9 @@ struct SortKey {
 // every value in one array, or a failure.
 enum class Dup : std::uint8_t { first, last, accumulate, reject };
 
+// An object's map, or the failure text of its builder.
+using MapOr = platform::Either<std::string, ValueMap>;
+
 class OrderCache;
 OrderCache& threadOrderCache();
 
@@ -227,27 +217,22 @@ OrderCache& threadOrderCache();
 // when its capacity stayed moderate and beats the spare's.
 template <class V, int Slot>
 struct Borrowed : V {
-  Borrowed() { this->swap(spare()); }
+  Borrowed() { this->swap(spare); }
   ~Borrowed() {
-    V& s = spare();
     this->clear();
-    if (this->capacity() <= (std::size_t{1} << 16) && this->capacity() > s.capacity()) this->swap(s);
+    if (this->capacity() <= (std::size_t{1} << 16) && this->capacity() > spare.capacity()) this->swap(spare);
   }
   Borrowed(const Borrowed&) = delete;
   Borrowed& operator=(const Borrowed&) = delete;
-  static V& spare() {
-    static thread_local V s;
-    return s;
-  }
+  static inline thread_local V spare;
 };
 
-// The scratch of the member builders: an object's sort keys, its members
-// grouped per key, and the key orders of recent objects. A machine owns one
+// The scratch of the member builders: an object's sort keys and the key
+// orders of recent objects. A machine owns one
 // for its run, so building an object reaches no thread-local; builders run
 // outside a machine make one of their own.
 struct BuildScratch {
   Borrowed<std::vector<SortKey>, 0> keys;
-  Borrowed<std::vector<Member>, 1> grouped;
   OrderCache* orders = &threadOrderCache();
 };
 
@@ -284,8 +269,8 @@ class OrderCache {
     const Entry& e = slot(h);
     if (e.hash != h || e.dup != dup || e.keys.size() != n) return nullptr;
     for (std::size_t i = 0; i < n; ++i) {
-      if (e.prefixes[i] != keys[i].prefix) return nullptr;
-      const std::string_view x = e.keys[i].view(), y = m[i].first.view();
+      if (e.keys[i].second != keys[i].prefix) return nullptr;
+      const std::string_view x = e.keys[i].first.view(), y = m[i].first.view();
       if (x.size() != y.size()) return nullptr;
       if (x.size() > 8 && x.data() != y.data() && std::memcmp(x.data() + 8, y.data() + 8, x.size() - 8) != 0)
         return nullptr;
@@ -297,11 +282,7 @@ class OrderCache {
     e.hash = h;
     e.dup = dup;
     e.keys.clear();
-    e.prefixes.clear();
-    for (std::size_t i = 0; i < n; ++i) {
-      e.keys.push_back(m[i].first);
-      e.prefixes.push_back(prefix64(m[i].first.view()));
-    }
+    for (std::size_t i = 0; i < n; ++i) e.keys.emplace_back(m[i].first, prefix64(m[i].first.view()));
     e.kept.clear();
     for (std::size_t i = 0; i < k; ++i) e.kept.push_back(static_cast<std::uint32_t>(kept[i].index));
   }
@@ -310,8 +291,7 @@ class OrderCache {
   struct Entry {
     std::uint64_t hash = 0;
     Dup dup = Dup::first;
-    std::vector<Key> keys;
-    std::vector<std::uint64_t> prefixes;
+    std::vector<std::pair<Key, std::uint64_t>> keys;  // and their prefix64
     std::vector<std::uint32_t> kept;
   };
   static constexpr int bits = 6;
@@ -356,7 +336,6 @@ std::optional<std::string> chooseMembers(Dup dup, std::vector<Member>& ms, std::
   std::size_t asc = 1;
   while (asc < n && order(keys[asc - 1], keys[asc]) < 0) ++asc;
   std::size_t kept = n;
-  std::vector<Member>& grouped = scratch.grouped;
   if (asc < n || dup == Dup::accumulate) {
     // Strict: equal keys order by position, so the sort is stable.
     if (asc < n) std::sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
@@ -378,20 +357,14 @@ std::optional<std::string> chooseMembers(Dup dup, std::vector<Member>& ms, std::
         vs->reserve(j - i);
         for (std::size_t k = i; k < j; ++k) vs->push_back(std::move(m[keys[k].index].second));
         // Each key's array is made on first use; its elements stay as they are.
-        grouped.emplace_back(std::move(m[keys[i].index].first),
-                             deferred([vs]() { return Array(ValueVector(std::move(*vs))); }));
+        m[keys[i].index].second = deferred([vs]() { return Array(ValueVector(std::move(*vs))); });
       }
       keys[kept++] = keys[dup == Dup::last ? j - 1 : i];
       i = j;
     }
   }
-  if (dup == Dup::accumulate) {
-    make([&grouped](std::size_t i) -> Member& { return grouped[i]; }, grouped.size());
-    grouped.clear();
-  } else {
-    if (cache) cache->remember(h, dup, m, n, keys.data(), kept);
-    make([m, &keys](std::size_t i) -> Member& { return m[keys[i].index]; }, kept);
-  }
+  if (cache) cache->remember(h, dup, m, n, keys.data(), kept);
+  make([m, &keys](std::size_t i) -> Member& { return m[keys[i].index]; }, kept);
   ms.resize(base);
   return std::nullopt;
 }
@@ -415,15 +388,16 @@ Value deferObject(std::shared_ptr<std::vector<Member>> members, bool withDeps, F
 // is given one; defer gives the on-demand object.
 struct PolicyBuilder {
   Dup dup;
-  std::optional<std::string> build(std::vector<Member>& ms, std::size_t base, ValueMap& out, Region* region,
-                                   BuildScratch& scratch) const {
-    return chooseMembers(dup, ms, base, scratch, [&](auto at, std::size_t k) { out = flatMap(at, k, region); });
+  MapOr build(std::vector<Member>& ms, std::size_t base, Region* region, BuildScratch& scratch) const {
+    ValueMap out;
+    if (auto m = chooseMembers(dup, ms, base, scratch, [&](auto at, std::size_t k) { out = flatMap(at, k, region); }))
+      return MapOr::makeLeft(std::move(*m));
+    return MapOr::makeRight(std::move(out));
   }
   // The same with scratch of its own.
-  static std::optional<std::string> buildMap(Dup dup, std::vector<Member>& ms, std::size_t base, ValueMap& out,
-                                             Region* region = nullptr) {
+  static MapOr buildMap(Dup dup, std::vector<Member>& ms, std::size_t base, Region* region = nullptr) {
     BuildScratch scratch;
-    return PolicyBuilder{dup}.build(ms, base, out, region, scratch);
+    return PolicyBuilder{dup}.build(ms, base, region, scratch);
   }
   std::optional<std::string> defer(std::vector<Member>& ms, std::size_t base, Value& out, BuildScratch& scratch) const {
     if (dup == Dup::first || dup == Dup::accumulate) {
@@ -431,11 +405,8 @@ struct PolicyBuilder {
       auto members = std::make_shared<std::vector<Member>>(
           std::make_move_iterator(ms.begin() + static_cast<std::ptrdiff_t>(base)), std::make_move_iterator(ms.end()));
       ms.resize(base);
-      out = deferObject(std::move(members), dup == Dup::first, [dup = dup](std::vector<Member>& m) {
-        ValueMap map;
-        buildMap(dup, m, 0, map);
-        return map;
-      });
+      out = deferObject(std::move(members), dup == Dup::first,
+                        [dup = dup](std::vector<Member>& m) { return buildMap(dup, m, 0).right(); });
       return std::nullopt;
     }
     // The surviving members are chosen now (the key comparisons the map will
@@ -454,21 +425,18 @@ struct PolicyBuilder {
 
 struct FunctionBuilder {
   ObjectBuilder f;
-  std::optional<std::string> build(std::vector<Member>& ms, std::size_t base, ValueMap& out, Region*, BuildScratch&) const {
+  MapOr build(std::vector<Member>& ms, std::size_t base, Region*, BuildScratch&) const {
     std::vector<Member> list(std::make_move_iterator(ms.rbegin()),
                              std::make_move_iterator(ms.rend() - static_cast<std::ptrdiff_t>(base)));
     ms.resize(base);
-    platform::Either<std::string, ValueMap> r = f(list);
-    if (r.isLeft()) return r.left();
-    out = r.right();
-    return std::nullopt;
+    return f(list);
   }
   // The builder decides at once; its map, as returned, goes into the object
   // on first use.
   std::optional<std::string> defer(std::vector<Member>& ms, std::size_t base, Value& out, BuildScratch& scratch) const {
-    ValueMap map;
-    if (auto m = build(ms, base, map, nullptr, scratch)) return m;
-    out = deferred([map]() { return Object(map); });
+    MapOr r = build(ms, base, nullptr, scratch);
+    if (r.isLeft()) return std::move(r).left();
+    out = deferred([map = std::move(r).right()]() { return Object(map); });
     return std::nullopt;
   }
 };
@@ -561,10 +529,9 @@ class Machine {
   // progress of an unfinished token. Both forms are one code: every outcome
   // is the same however the input is cut.
   //
-  // The states are labels (a goto per transition): a value at the top, an
-  // element of an open array, a member value, a separator after either, a
-  // key, a colon, a container just opened; each value goes straight to the
-  // container it belongs to (handOn).
+  // The states are labels (a goto per transition): a value, a separator
+  // after an element or a member, a key, a colon, a container just opened;
+  // each value goes to the container it belongs to (handOn).
   template <bool Complete>
   Tok run(const In& in) {
     const std::uint8_t* const d = in.data;
@@ -574,10 +541,7 @@ class Machine {
     Value v;
     // (A fresh run over complete input starts with the value at the top.)
     switch (Complete ? Phase::value : phase_) {
-      case Phase::value:
-        if (frames_.empty()) break;
-        if (frames_.back().first) goto memberValue;
-        goto element;
+      case Phase::value: break;
       case Phase::arrFirst: goto arrFirst;
       case Phase::arrSep: goto elementSep;
       case Phase::objFirst: goto objFirst;
@@ -594,40 +558,37 @@ class Machine {
         goto handOn;
       case Phase::eof: goto finished;
     }
-    p = skipWs(in, p);
-    if (p < end && at(p) == '{') goto openObject;
-    if (p < end && at(p) == '[') goto openArray;
-    if (const Tok r = scalar<Complete>(in, p, v); r != Tok::ok) return r;
-    goto handOn;
 
-  element:  // a value of the innermost open array
+  value:  // a value: at the top, an element of the innermost open array or its object's member value
     p = skipWs(in, p);
     if (p < end) {
       if (at(p) == '{') goto openObject;
       if (at(p) == '[') goto openArray;
     }
     if (const Tok r = scalar<Complete>(in, p, v); r != Tok::ok) return r;
+
+  handOn:  // v is complete: to the innermost open container, or the result
+    if (frames_.empty()) {
+      out_.value = std::move(v);
+      goto finished;
+    }
+    if (frames_.back().first) {
+      members_.back().second = std::move(v);
+      goto memberSep;
+    }
     pushElement(std::move(v));
   elementSep:
     p = skipWs(in, p);
     if (p == end) return missing<Complete>(in, Ctx::arrSep, Phase::arrSep, p);
     if (at(p) == ',') {
       ++p;
-      goto element;
+      goto value;
     }
     if (at(p) != ']') return failAt(p, std::string(msgSatisfy), Ctx::arrSep);
     ++p;
     v = closeArray();
     goto handOn;
 
-  memberValue:  // the value of the innermost open object's last member
-    p = skipWs(in, p);
-    if (p < end) {
-      if (at(p) == '{') goto openObject;
-      if (at(p) == '[') goto openArray;
-    }
-    if (const Tok r = scalar<Complete>(in, p, v); r != Tok::ok) return r;
-    members_.back().second = std::move(v);
   memberSep:
     p = skipWs(in, p);
     if (p == end) return missing<Complete>(in, Ctx::objSep, Phase::objSep, p);
@@ -644,32 +605,25 @@ class Machine {
     p = skipWs(in, p);
     if (p == end) return missing<Complete>(in, Ctx::keyQuote, Phase::objKey, p);
     if (at(p) != '"') return failAt(p, std::string(msgSatisfy), Ctx::keyQuote);
-    if constexpr (!Complete) tokenStart_ = p;
-    str_ = StrScan{p + 1, p + 1, {}};
+    openString<Complete>(p);
   keyBody:
     {
       Text t;
       std::uint64_t after = 0;
-      TokFail f;
-      const Tok r = scanString(in, str_, t, after, f, &texts_, false);
-      if (!Complete && r == Tok::more) {
-        phase_ = Phase::key;
-        return Tok::more;
-      }
-      if (r != Tok::ok) return failAt(f.pos, std::move(f.message), Ctx::keyBody);
+      if (const Tok r = stringStep<Complete>(in, t, after, false, Phase::key, Ctx::keyBody); r != Tok::ok) return r;
       addKey(in, after, std::move(t));
       p = after;
     }
   colon:
     if (p < end && at(p) == ':') {
       ++p;
-      goto memberValue;
+      goto value;
     }
     p = skipWs(in, p);
     if (p == end) return missing<Complete>(in, Ctx::colon, Phase::colon, p);
     if (at(p) != ':') return failAt(p, std::string(msgSatisfyWith), Ctx::colon);
     ++p;
-    goto memberValue;
+    goto value;
 
   openObject:
     ++p;
@@ -689,23 +643,11 @@ class Machine {
   arrFirst:
     p = skipWs(in, p);
     if (p == end) return missing<Complete>(in, Ctx::open, Phase::arrFirst, p);
-    if (at(p) != ']') goto element;
+    if (at(p) != ']') goto value;
     ++p;
     frames_.pop_back();
     v = emptyArray();
     goto handOn;
-
-  handOn:  // v is complete: to the innermost open container, or the result
-    if (frames_.empty()) {
-      out_.value = std::move(v);
-      goto finished;
-    }
-    if (frames_.back().first) {
-      members_.back().second = std::move(v);
-      goto memberSep;
-    }
-    pushElement(std::move(v));
-    goto elementSep;
 
   finished:
     if constexpr (Eof) {
@@ -777,18 +719,14 @@ class Machine {
     const std::uint8_t b = *in.ptr(p);
     switch (b) {
       case '"':
-        if constexpr (!Complete) tokenStart_ = p;
-        str_ = StrScan{p + 1, p + 1, {}};
+        openString<Complete>(p);
         return stringToken<Complete>(in, p, v);
       case 't': return literal<Complete>(in, p, "true", v);
       case 'f': return literal<Complete>(in, p, "false", v);
       case 'n': return literal<Complete>(in, p, "null", v);
       default: break;
     }
-    if (b != '-' && !isDigit(b)) {
-      failAt(p, std::string(msgNotJson), Ctx::child);
-      return Tok::fail;
-    }
+    if (b != '-' && !isDigit(b)) return failAt(p, std::string(msgNotJson), Ctx::child);
     if constexpr (!Complete) tokenStart_ = numOff_ = p;
     return numberToken<Complete>(in, p, v);
   }
@@ -796,7 +734,7 @@ class Machine {
   template <bool Complete>
   [[gnu::always_inline]] Tok literal(const In& in, std::uint64_t& p, std::string_view lit, Value& v) {
     switch (matchLiteral(in.ptr(p), in.end - p, lit)) {
-      case LiteralMatch::differs: failAt(p, std::string(msgLiteral), Ctx::child); return Tok::fail;
+      case LiteralMatch::differs: return failAt(p, std::string(msgLiteral), Ctx::child);
       case LiteralMatch::cut: return missing<Complete>(in, Ctx::child, Phase::value, p);
       case LiteralMatch::whole: break;
     }
@@ -805,24 +743,36 @@ class Machine {
     return Tok::ok;
   }
 
-  // The string from str_ (resumed where it stopped) into v, p after it.
+  // A string whose opening quotation mark is at p.
+  template <bool Complete>
+  void openString(std::uint64_t p) {
+    if constexpr (!Complete) tokenStart_ = p;
+    str_ = StrScan{p + 1, p + 1, {}};
+  }
+
+  // The string from str_ (resumed where it stopped) into t (see scanString),
+  // after it past its closing quotation mark; more keeps the phase ph, a
+  // failure has the labels of ctx.
+  template <bool Complete>
+  [[gnu::always_inline]] Tok stringStep(const In& in, Text& t, std::uint64_t& after, bool makePlain, Phase ph, Ctx ctx) {
+    TokFail f;
+    const Tok r = scanString(in, str_, t, after, f, &texts_, makePlain);
+    if (!Complete && r == Tok::more) phase_ = ph;
+    else if (r == Tok::fail) failAt(f.pos, std::move(f.message), ctx);
+    return r;
+  }
+
+  // The string value from str_ into v, p after it.
   template <bool Complete>
   Tok stringToken(const In& in, std::uint64_t& p, Value& v) {
     Text t;
     std::uint64_t after = 0;
-    TokFail f;
-    const Tok r = scanString(in, str_, t, after, f, &texts_, !OnDemand);
-    if (r != Tok::ok) {
-      if (!Complete && r == Tok::more) {
-        phase_ = Phase::string;
-      } else {
-        failAt(f.pos, std::move(f.message), Ctx::child);
-      }
-      return r;
+    const Tok r = stringStep<Complete>(in, t, after, !OnDemand, Phase::string, Ctx::child);
+    if (r == Tok::ok) {
+      v = stringValue(in, after, std::move(t));
+      p = after;
     }
-    v = stringValue(in, after, std::move(t));
-    p = after;
-    return Tok::ok;
+    return r;
   }
 
   // The number from p (resumed: from tokenStart_) into v, p after it; in
@@ -840,10 +790,8 @@ class Machine {
     TokFail f;
     bool exponent = false;
     const std::uint64_t start = Complete ? p : tokenStart_;
-    if (readNumber(in, start, Complete ? in.end : numOff_, num, after, f, &exponent) == Tok::fail) {
-      failAt(f.pos, std::move(f.message), Ctx::child);
-      return Tok::fail;
-    }
+    if (readNumber(in, start, Complete ? in.end : numOff_, num, after, f, &exponent) == Tok::fail)
+      return failAt(f.pos, std::move(f.message), Ctx::child);
     v = numberValue(std::move(num), exponent);
     p = after;
     return Tok::ok;
@@ -856,11 +804,8 @@ class Machine {
   // The value of a string just scanned (body from str_.bodyStart, closing
   // quotation mark at after - 1).
   [[gnu::flatten]] Value stringValue(const In& in, std::uint64_t after, Text t) {
-    if constexpr (OnDemand) {
-      return deferString(in, after, std::move(t));
-    } else {
-      return region_.make<2>(std::move(t));
-    }
+    if constexpr (OnDemand) return deferString(in, after, std::move(t));
+    else return region_.make<2>(std::move(t));
   }
 
   [[gnu::flatten]] Value numberValue(Decimal d, bool exponent) {
@@ -916,9 +861,9 @@ class Machine {
     if constexpr (OnDemand) {
       refused = builder_.defer(members_, base, v, scratch_);
     } else {
-      ValueMap map;
-      refused = builder_.build(members_, base, map, &region_.region(), scratch_);
-      if (!refused) v = region_.make<0>(std::move(map));
+      MapOr r = builder_.build(members_, base, &region_.region(), scratch_);
+      if (r.isLeft()) refused = std::move(r).left();
+      else v = region_.make<0>(std::move(r).right());
     }
     if (refused) failAt(pos_, failedReading(*refused), Ctx::child);
     return !refused;
@@ -969,41 +914,6 @@ In stateInput(const platform::parser::State& s) {
   return In{s.input().data(), 0, s.input().size(), s.complete()};
 }
 
-template <class B, bool Eof, bool OnDemand>
-ParseResult runStrictWith(const B& b, std::span<const std::uint8_t> input, const Bytes* owner) {
-  Machine<B, Eof, OnDemand> m(b, 0);
-  m.setOwner(owner);
-  m.template run<true>(In{input.data(), 0, input.size(), true});
-  return std::move(m.outcome());
-}
-
-template <class B, bool Eof, bool OnDemand>
-ParseResult runLazyWith(const B& b, const platform::LazyBytes& input) {
-  Machine<B, Eof, OnDemand> m(b, 0);
-  platform::LazyBytes rest = input;
-  std::vector<std::uint8_t> buf;
-  std::uint64_t base = 0;
-  bool complete = false;
-  for (;;) {
-    const Tok st = m.template run<false>(In{buf.data(), base, base + buf.size(), complete});
-    if (st != Tok::more) return std::move(m.outcome());
-    // Drop the bytes no resumed run reads, when that halves the buffer or
-    // better (so the copying stays linear).
-    const auto drop = static_cast<std::size_t>(m.keepFrom() - base);
-    if (drop > 0 && drop >= buf.size() - drop) {
-      buf.erase(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(drop));
-      base += drop;
-    }
-    auto next = rest.uncons();
-    if (!next) {
-      complete = true;
-    } else {
-      buf.insert(buf.end(), next->first.begin(), next->first.end());
-      rest = std::move(next->second);
-    }
-  }
-}
-
 // A machine suspended in a facility run, resumed by the next run.
 template <class M>
 struct KeptMachine final : platform::parser::Suspension {
@@ -1042,8 +952,9 @@ platform::parser::Parser<Value> facilityParser(B b) {
 
 struct ValueParser::Impl {
   virtual ~Impl() = default;
-  virtual ParseResult strict(std::span<const std::uint8_t> input) const = 0;
-  virtual ParseResult strictShared(const Bytes& input) const = 0;
+  // Over complete input; on demand, pending strings keep slices of its
+  // owner (without one, of one owned copy of the input).
+  virtual ParseResult strict(std::span<const std::uint8_t> input, const Bytes* owner) const = 0;
   virtual ParseResult lazy(const platform::LazyBytes& input) const = 0;
   platform::parser::Parser<Value> facility = platform::parser::Parser<Value>(
       [](platform::parser::State&) -> std::optional<Value> { return std::nullopt; });
@@ -1054,16 +965,40 @@ namespace {
 template <class B, bool Eof, bool OnDemand>
 struct ImplFor final : ValueParser::Impl {
   explicit ImplFor(B b) : builder(std::move(b)) { facility = facilityParser<B, Eof, OnDemand>(builder); }
-  ParseResult strict(std::span<const std::uint8_t> input) const override {
-    // On demand, pending strings keep slices of one owned copy of the input.
-    if constexpr (OnDemand) return strictShared(Bytes(input));
-    return runStrictWith<B, Eof, OnDemand>(builder, input, nullptr);
-  }
-  ParseResult strictShared(const Bytes& input) const override {
-    return runStrictWith<B, Eof, OnDemand>(builder, input.span(), &input);
+  ParseResult strict(std::span<const std::uint8_t> input, const Bytes* owner) const override {
+    if (OnDemand && !owner) {
+      const Bytes copy(input);
+      return strict(copy.span(), &copy);
+    }
+    Machine<B, Eof, OnDemand> m(builder, 0);
+    m.setOwner(owner);
+    m.template run<true>(In{input.data(), 0, input.size(), true});
+    return std::move(m.outcome());
   }
   ParseResult lazy(const platform::LazyBytes& input) const override {
-    return runLazyWith<B, Eof, OnDemand>(builder, input);
+    Machine<B, Eof, OnDemand> m(builder, 0);
+    platform::LazyBytes rest = input;
+    std::vector<std::uint8_t> buf;
+    std::uint64_t base = 0;
+    bool complete = false;
+    for (;;) {
+      const Tok st = m.template run<false>(In{buf.data(), base, base + buf.size(), complete});
+      if (st != Tok::more) return std::move(m.outcome());
+      // Drop the bytes no resumed run reads, when that halves the buffer or
+      // better (so the copying stays linear).
+      const auto drop = static_cast<std::size_t>(m.keepFrom() - base);
+      if (drop > 0 && drop >= buf.size() - drop) {
+        buf.erase(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(drop));
+        base += drop;
+      }
+      auto next = rest.uncons();
+      if (!next) {
+        complete = true;
+      } else {
+        buf.insert(buf.end(), next->first.begin(), next->first.end());
+        rest = std::move(next->second);
+      }
+    }
   }
   B builder;
 };
@@ -1082,11 +1017,11 @@ const ValueParser& ready() {
 
 }  // namespace
 
-ParseResult ValueParser::runStrict(std::span<const std::uint8_t> input) const { return impl_->strict(input); }
+ParseResult ValueParser::runStrict(std::span<const std::uint8_t> input) const { return impl_->strict(input, nullptr); }
 ParseResult ValueParser::runStrict(std::string_view input) const {
-  return impl_->strict(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(input.data()), input.size()));
+  return runStrict(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(input.data()), input.size()));
 }
-ParseResult ValueParser::runStrict(const platform::Bytes& input) const { return impl_->strictShared(input); }
+ParseResult ValueParser::runStrict(const platform::Bytes& input) const { return impl_->strict(input.span(), &input); }
 ParseResult ValueParser::runLazy(const platform::LazyBytes& input) const { return impl_->lazy(input); }
 const platform::parser::Parser<Value>& ValueParser::parser() const noexcept { return impl_->facility; }
 
@@ -1114,17 +1049,12 @@ const ValueParser& jsonEOF() { return ready<true, Dup::first, true>(); }
 
 ValueMap fromListAccum(const std::vector<Member>& members) {
   std::vector<Member> textOrder(members.rbegin(), members.rend());
-  ValueMap out;
-  PolicyBuilder::buildMap(Dup::accumulate, textOrder, 0, out);
-  return out;
+  return PolicyBuilder::buildMap(Dup::accumulate, textOrder, 0).right();
 }
 
-platform::Either<std::string, ValueMap> parseListNoDup(const std::vector<Member>& members) {
-  using R = platform::Either<std::string, ValueMap>;
+MapOr parseListNoDup(const std::vector<Member>& members) {
   std::vector<Member> textOrder(members.rbegin(), members.rend());
-  ValueMap out;
-  if (auto m = PolicyBuilder::buildMap(Dup::reject, textOrder, 0, out)) return R::makeLeft(std::move(*m));
-  return R::makeRight(std::move(out));
+  return PolicyBuilder::buildMap(Dup::reject, textOrder, 0);
 }
 
 // ---- scanners on the facility ------------------------------------------------------
@@ -1221,16 +1151,12 @@ const platform::parser::Parser<Integer>& integerPart() {
     if (!s.demand(1)) return std::nullopt;
     std::optional<Bytes> run = takeRun(s, digitsEnd);
     if (!run) return std::nullopt;
+    const NumberScan n = scanNumber(run->span().data(), run->span().data() + run->size());
     TokFail f{s.pos(), {}};
-    if (run->size() == 0 || (run->size() >= 2 && run->span()[0] == '0')) {
-      f.message = run->size() == 0 ? msgTakeWhile1 : msgLeadingZero;
-    } else {
-      try {
-        return bsToInteger(run->span());
-      } catch (const platform::Error& e) {
-        f.message = failedReading(e.what());
-      }
-    }
+    Integer i;
+    std::int64_t exponent = 0;
+    if (n.stop != NumberScan::Stop::done) f.message = n.stop == NumberScan::Stop::noDigit ? msgTakeWhile1 : msgLeadingZero;
+    else if (decimalParts(run->span().data(), n, false, i, exponent, f.message) == NumberRefusal::none) return i;
     return tokenOutcome<Integer>(s, Tok::fail, f, 0, {});
   });
   return p;
@@ -1256,32 +1182,19 @@ const platform::parser::Parser<Decimal>& scientific() {
 
 std::string strictSyntaxMessage(const std::vector<std::string>& contexts, const std::string& message) {
   if (contexts.empty()) return message;
-  std::string out;
-  for (std::size_t i = 0; i < contexts.size(); ++i) {
-    if (i > 0) out += " > ";
-    out += contexts[i];
-  }
-  out += ": ";
-  out += message;
-  return out;
+  std::string out = contexts[0];
+  for (std::size_t i = 1; i < contexts.size(); ++i) out += " > " + contexts[i];
+  return out + ": " + message;
 }
 
 std::string formatErrorLine(std::span<const std::uint8_t> rest) {
-  const std::size_t n = rest.size() < 100 ? rest.size() : 100;
   std::string view;
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::uint8_t b = rest[i];
+  for (const std::uint8_t b : rest.first(std::min<std::size_t>(rest.size(), 100))) {
     if (b == '\t' || b == '\r' || b == ' ' || b == '"' || b == '/' || b == '\\') continue;
     if (b == '\n') break;
-    if (b < 0x80) {
-      view.push_back(static_cast<char>(b));
-    } else {
-      view.push_back(static_cast<char>(0xC0 | (b >> 6)));
-      view.push_back(static_cast<char>(0x80 | (b & 0x3F)));
-    }
+    platform::utf8::append(view, b);
   }
-  if (view.empty()) return std::string();
-  return " at '" + view + "'";
+  return view.empty() ? std::string() : " at '" + view + "'";
 }
 
 std::string formatErrorLine(const platform::LazyBytes& rest) {
@@ -1295,13 +1208,7 @@ std::string formatErrorLine(const platform::LazyBytes& rest) {
 
 std::string lazySyntaxMessage(const std::vector<std::string>& contexts, const std::string& message,
                               const platform::LazyBytes& rest) {
-  std::string out = message;
-  if (!contexts.empty()) {
-    out += ". Expecting ";
-    out += contexts.front();
-  }
-  out += formatErrorLine(rest);
-  return out;
+  return (contexts.empty() ? message : message + ". Expecting " + contexts.front()) + formatErrorLine(rest);
 }
 
 platform::LazyBytes dropLazy(const platform::LazyBytes& input, std::size_t n) {
@@ -1316,9 +1223,7 @@ platform::LazyBytes dropLazy(const platform::LazyBytes& input, std::size_t n) {
 }
 
 ValueMap membersMap(std::vector<Member>& ms, std::size_t base, bool keepFirst, Region* region) {
-  ValueMap out;
-  PolicyBuilder::buildMap(keepFirst ? Dup::first : Dup::last, ms, base, out, region);
-  return out;
+  return PolicyBuilder::buildMap(keepFirst ? Dup::first : Dup::last, ms, base, region).right();
 }
 
 }  // namespace orvane::internal

@@ -200,10 +200,6 @@ ORVANE_API std::string formatErrorLine(std::span<const std::uint8_t> rest);
 // The lazy input from byte n on (pieces drawn as needed).
 ORVANE_API platform::LazyBytes dropLazy(const platform::LazyBytes& input, std::size_t n);
 
-// The syntax failure of the either forms: its path is always empty.
-template <class Path>
-using DecodeFailure = std::pair<Path, std::string>;
-
 // How a conversion's outcome becomes the result of the decoding forms:
 // Result<T> gives std::optional<T> (messages dropped), IResult<T> gives
 // Either<(JSONPath, message), T>; a conversion that already gives a
