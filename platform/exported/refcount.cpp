@@ -11,8 +11,7 @@ namespace platform::detail {
 
 void deferFree(FreeLoop& l, PendingFree p) noexcept { l.queue->push_back(p); }
 
-void freeInOwnLoop(void* p, void (*run)(void*, FreeLoop&) noexcept) noexcept {
-  FreeLoop& loop = freeLoop;
+void freeInOwnLoop(FreeLoop& loop, void* p, void (*run)(void*, FreeLoop&) noexcept) noexcept {
   std::vector<PendingFree> queue;
   loop.queue = &queue;
   run(p, loop);

@@ -132,11 +132,11 @@ inline thread_local FreeLoop freeLoop;
 
 // The loop's queue and the loop itself, compiled once
 // (platform/exported/refcount.cpp). deferFree queues a structure met deeper
-// than maxDepth; freeInOwnLoop runs run(p, loop) with this thread's loop
-// (none running yet), then every structure queued meanwhile, until none is
-// left.
+// than maxDepth; freeInOwnLoop runs run(p, l) with the caller's loop l (not
+// running yet), then every structure queued meanwhile, until none is left.
+// Both take the caller's loop: the one its own code tests.
 SUITE_VISIBLE void deferFree(FreeLoop& l, PendingFree p) noexcept;
-SUITE_VISIBLE void freeInOwnLoop(void* p, void (*run)(void*, FreeLoop&) noexcept) noexcept;
+SUITE_VISIBLE void freeInOwnLoop(FreeLoop& l, void* p, void (*run)(void*, FreeLoop&) noexcept) noexcept;
 
 // A node placed in chunk c is dead (its destructor has run), inside the
 // running loop l.
@@ -219,7 +219,7 @@ inline void release(N* n) noexcept {
     freeDead(n, loop);
     return;
   }
-  freeInOwnLoop(n, &freeChain<N>);
+  freeInOwnLoop(loop, n, &freeChain<N>);
 }
 
 // Before x is destroyed inside the running loop l: a handle with
