@@ -6,6 +6,7 @@
 
 #include <platform/text/bytes.hpp>
 
+#include <cstring>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -33,6 +34,23 @@ Bytes Bytes::adopt(std::string&& s) {
   const std::size_t n = owner->size();
   return Bytes(std::shared_ptr<const void>(std::move(owner)), p, n);
 }
+
+std::string Bytes::toString() const { return std::string(charView()); }
+
+std::vector<std::uint8_t> Bytes::toVector() const { return std::vector<std::uint8_t>(begin(), end()); }
+
+std::pair<Bytes, Bytes> Bytes::splitAt(std::size_t n) const noexcept { return {take(n), drop(n)}; }
+
+Bytes operator+(const Bytes& a, const Bytes& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  return Bytes::generate(Bytes::checkedSum(a.size_, b.size_), [&](std::uint8_t* out) {
+    std::memcpy(out, a.data_, a.size_);
+    std::memcpy(out + a.size_, b.data_, b.size_);
+  });
+}
+
+Bytes Bytes::concat(std::initializer_list<Bytes> pieces) { return concat<std::initializer_list<Bytes>>(pieces); }
 
 // ---- lazy bytes -----------------------------------------------------------------
 
@@ -174,6 +192,16 @@ std::optional<Bytes> LazyBytes::Node::nextOfConcat(CatState& st) {
     return r->chunk_;
   }
   return std::nullopt;
+}
+
+LazyBytes LazyBytes::fromChunks(std::initializer_list<Bytes> chunks) {
+  return fromChunks<std::initializer_list<Bytes>>(chunks);
+}
+
+std::uint64_t Hash<LazyBytes>::hashWithSalt(std::uint64_t salt, const LazyBytes& b) {
+  std::uint64_t h = hashMix(salt, b.size());
+  b.forEachChunk([&](const Bytes& c) { h = fnv1(h, c.data(), c.size()); });
+  return h;
 }
 
 LazyBytes::LazyBytes(Bytes chunk) {

@@ -1,6 +1,7 @@
-// The out-of-line parts of text (platform/text.hpp): lenient construction
-// from UTF-8, making lazy chunks on demand and strict decoding of lazy bytes. Every library carries this code
-// and exports it.
+// The out-of-line parts of text (platform/text/text.hpp): the decoding
+// error's forms, lenient construction from UTF-8, packing code points,
+// making lazy chunks on demand and strict decoding of lazy bytes. Every
+// library carries this code and exports it.
 
 #include <platform/text/text.hpp>
 
@@ -22,6 +23,81 @@ Text::Text(std::string_view s) {
     utf8::appendLenient(out, s.substr(ok));
     bytes_ = Bytes::adopt(std::move(out));
   }
+}
+
+DecodeError DecodeError::invalidUtf8() { return DecodeError{std::string(invalidUtf8Description), std::nullopt}; }
+
+std::string DecodeError::message() const {
+  std::string m = description;
+  if (offendingByte) {
+    static constexpr char hex[] = "0123456789abcdef";
+    m += " (byte 0x";
+    m.push_back(hex[*offendingByte >> 4]);
+    m.push_back(hex[*offendingByte & 0xF]);
+    m += ")";
+  }
+  return m;
+}
+
+bool operator==(const DecodeError& a, const DecodeError& b) {
+  return a.description == b.description && a.offendingByte == b.offendingByte;
+}
+
+DecodeException::DecodeException(DecodeError e) : Error(e.message()), error_(std::move(e)) {}
+
+Text::Text(std::string&& s) {
+  if (utf8::isValid(s)) {
+    bytes_ = Bytes::adopt(std::move(s));
+  } else {
+    *this = Text(std::string_view(s));
+  }
+}
+
+Text Text::pack(std::u32string_view cps) {
+  if (cps.empty()) return Text();
+  std::string out;
+  out.reserve(cps.size());
+  for (char32_t c : cps) utf8::append(out, c);
+  out.shrink_to_fit();
+  return unchecked(Bytes::adopt(std::move(out)));
+}
+
+Text Text::singleton(char32_t c) {
+  std::string out;
+  utf8::append(out, c);
+  return unchecked(Bytes::adopt(std::move(out)));
+}
+
+Text Text::decodeUtf8(const Bytes& b) {
+  if (auto t = fromUtf8(b)) return std::move(*t);
+  throw DecodeException(DecodeError::invalidUtf8());
+}
+
+Text Text::decodeUtf8Lenient(const Bytes& b) {
+  if (auto t = fromUtf8(b)) return std::move(*t);
+  return Text(b.charView());
+}
+
+std::pair<Text, Text> Text::splitAt(std::size_t n) const noexcept {
+  const std::size_t k = byteOffsetOf(n);
+  return {sliceBytes(0, k), sliceBytes(k)};
+}
+
+std::u32string Text::unpack() const {
+  std::u32string out;
+  out.reserve(size());
+  for (char32_t c : *this) out.push_back(c);
+  return out;
+}
+
+Text Text::concat(std::initializer_list<Text> pieces) { return concat<std::initializer_list<Text>>(pieces); }
+
+LazyText LazyText::fromChunks(std::initializer_list<Text> chunks) {
+  return fromChunks<std::initializer_list<Text>>(chunks);
+}
+
+LazyText LazyText::cons(const Text& chunk, LazyText rest) {
+  return LazyText(LazyBytes::cons(chunk.bytes(), std::move(rest.bytes_)));
 }
 
 LazyText LazyText::generate(Generator gen) {

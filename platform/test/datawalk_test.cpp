@@ -1,3 +1,5 @@
+#include <platform/containers/ordmap.hpp>
+#include <platform/containers/vector.hpp>
 #include <platform/forms/datawalk.hpp>
 #include <platform/forms/read.hpp>
 #include <platform/forms/readnumber.hpp>

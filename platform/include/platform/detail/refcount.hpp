@@ -10,6 +10,7 @@
 // their (no longer used) count fields, so freeing a tree never recurses and
 // never allocates, whatever its depth or size.
 
+#include <platform/core/export.hpp>
 #include <platform/detail/chunkcache.hpp>
 
 #include <atomic>
@@ -129,6 +130,14 @@ struct FreeLoop {
 };
 inline thread_local FreeLoop freeLoop;
 
+// The loop's queue and the loop itself, compiled once
+// (platform/exported/refcount.cpp). deferFree queues a structure met deeper
+// than maxDepth; freeInOwnLoop runs run(p, l) with the caller's loop l (not
+// running yet), then every structure queued meanwhile, until none is left.
+// Both take the caller's loop: the one its own code tests.
+SUITE_VISIBLE void deferFree(FreeLoop& l, PendingFree p) noexcept;
+SUITE_VISIBLE void freeInOwnLoop(FreeLoop& l, void* p, void (*run)(void*, FreeLoop&) noexcept) noexcept;
+
 // A node placed in chunk c is dead (its destructor has run), inside the
 // running loop l.
 inline void regionNodeDied(RegionChunk* c, FreeLoop& l) noexcept {
@@ -191,7 +200,7 @@ inline void freeDead(N* n, FreeLoop& l) noexcept {
     freeChain<N>(n, l);
     --l.depth;
   } else {
-    l.queue->push_back({n, &freeChain<N>});
+    deferFree(l, {n, &freeChain<N>});
   }
 }
 
@@ -210,16 +219,7 @@ inline void release(N* n) noexcept {
     freeDead(n, loop);
     return;
   }
-  std::vector<PendingFree> queue;
-  loop.queue = &queue;
-  freeChain<N>(n, loop);
-  while (!queue.empty()) {
-    PendingFree next = queue.back();
-    queue.pop_back();
-    next.run(next.node, loop);
-  }
-  loop.flushDeaths();
-  loop.queue = nullptr;
+  freeInOwnLoop(loop, n, &freeChain<N>);
 }
 
 // Before x is destroyed inside the running loop l: a handle with

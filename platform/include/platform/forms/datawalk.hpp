@@ -33,6 +33,11 @@
 // collector again, and finishConstructor(c) turns it into the value. gmapT
 // and gmapM do that themselves; direct users of gfoldl call it on what the
 // fold gives.
+//
+// The platform's containers are only declared here: a unit that walks an
+// OrdMap or a Vector includes its header. The records and the bodies that
+// need no template argument are compiled once, in
+// platform/exported/datawalk.cpp.
 
 #include <platform/numeric/decimal.hpp>
 #include <platform/detail/integral.hpp>
@@ -41,12 +46,11 @@
 #include <platform/core/export.hpp>
 #include <platform/numeric/floatfmt.hpp>
 #include <platform/numeric/integer.hpp>
-#include <platform/containers/ordmap.hpp>
+#include <platform/containers/fwd.hpp>
 #include <platform/forms/readfwd.hpp>
 #include <platform/forms/show.hpp>
 #include <platform/core/tags.hpp>
 #include <platform/text/text.hpp>
-#include <platform/containers/vector.hpp>
 
 #include <concepts>
 #include <cstddef>
@@ -72,11 +76,9 @@ struct Constr {
   Fixity fixity = Fixity::Prefix;
   std::string dataType;             // the name of the type it belongs to
   DataRep rep = DataRep::Algebraic;
-
-  friend bool operator==(const Constr& a, const Constr& b) {
-    return a.rep == b.rep && a.index == b.index && a.name == b.name && a.dataType == b.dataType;
-  }
 };
+// Equal when of the same kind, type, index and name.
+SUITE_VISIBLE bool operator==(const Constr& a, const Constr& b);
 
 struct ConstrDecl {
   std::string name;
@@ -91,17 +93,11 @@ struct DataType {
 
   bool isAlgebraic() const noexcept { return rep == DataRep::Algebraic; }
   // Constructor i (from 1); throws DataError when there is none.
-  const Constr& indexConstr(int i) const;
+  SUITE_VISIBLE const Constr& indexConstr(int i) const;
   // The constructor of that name, if any.
-  std::optional<Constr> readConstr(std::string_view n) const {
-    for (const Constr& c : constrs)
-      if (c.name == n) return c;
-    return std::nullopt;
-  }
-  friend bool operator==(const DataType& a, const DataType& b) {
-    return a.name == b.name && a.rep == b.rep && a.constrs == b.constrs;
-  }
+  SUITE_VISIBLE std::optional<Constr> readConstr(std::string_view n) const;
 };
+SUITE_VISIBLE bool operator==(const DataType& a, const DataType& b);
 
 // The walk's failures: an index naming no field, a constructor of another
 // type.
@@ -110,26 +106,12 @@ class SUITE_VISIBLE DataError : public Error {
   using Error::Error;
 };
 
-inline const Constr& DataType::indexConstr(int i) const {
-  if (!isAlgebraic() || i < 1 || static_cast<std::size_t>(i) > constrs.size())
-    throw DataError("indexConstr: no constructor " + std::to_string(i) + " in " + name);
-  return constrs[static_cast<std::size_t>(i) - 1];
-}
-
 // An algebraic type; its constructors get indices 1, 2, ... in order.
-inline DataType algebraicType(std::string name, std::vector<ConstrDecl> decls) {
-  DataType t{std::move(name), DataRep::Algebraic, {}};
-  int i = 0;
-  for (ConstrDecl& s : decls)
-    t.constrs.push_back(Constr{std::move(s.name), ++i, std::move(s.fields), s.fixity, t.name, DataRep::Algebraic});
-  return t;
-}
-inline DataType primitiveType(std::string name, DataRep rep) { return DataType{std::move(name), rep, {}}; }
+SUITE_VISIBLE DataType algebraicType(std::string name, std::vector<ConstrDecl> decls);
+SUITE_VISIBLE DataType primitiveType(std::string name, DataRep rep);
 
 // The constructor record of one primitive value, named by its printed form.
-inline Constr primitiveConstr(const DataType& t, std::string printed) {
-  return Constr{std::move(printed), 1, {}, Fixity::Prefix, t.name, t.rep};
-}
+SUITE_VISIBLE Constr primitiveConstr(const DataType& t, std::string printed);
 
 // A type's representation: its constructor's name applied to the
 // representations of its parameters; printed as C++ writes the type.
@@ -137,33 +119,9 @@ struct TypeRep {
   std::string name;
   std::vector<TypeRep> args;
 
-  std::string show() const {
-    std::string out;
-    // Explicit stack: nesting is bounded by the type, but stays flat anyway.
-    struct Item {
-      const TypeRep* t;
-      std::size_t next;
-    };
-    std::vector<Item> stack{{this, 0}};
-    out += name;
-    if (!args.empty()) out += '<';
-    while (!stack.empty()) {
-      Item& it = stack.back();
-      if (it.next == it.t->args.size()) {
-        if (!it.t->args.empty()) out += '>';
-        stack.pop_back();
-        continue;
-      }
-      if (it.next > 0) out += ", ";
-      const TypeRep* child = &it.t->args[it.next++];
-      out += child->name;
-      if (!child->args.empty()) out += '<';
-      stack.push_back({child, 0});
-    }
-    return out;
-  }
-  friend bool operator==(const TypeRep&, const TypeRep&) = default;
+  SUITE_VISIBLE std::string show() const;
 };
+SUITE_VISIBLE bool operator==(const TypeRep& a, const TypeRep& b);
 
 template <class T, class = void>
 struct Data;  // specialise per type, as above
@@ -413,53 +371,40 @@ struct Data<T, std::enable_if_t<detail::isPlainInteger<T>>> : detail::PrimitiveD
   }
 };
 
+// The records of the types below are built once, in
+// platform/exported/datawalk.cpp.
 template <>
 struct Data<Integer> : detail::PrimitiveData<Integer> {
-  static const DataType& dataTypeOf() {
-    static const DataType t = primitiveType("platform::Integer", DataRep::Int);
-    return t;
-  }
+  SUITE_VISIBLE static const DataType& dataTypeOf();
 };
 
 template <>
 struct Data<char32_t> : detail::PrimitiveData<char32_t> {
-  static const DataType& dataTypeOf() {
-    static const DataType t = primitiveType("char32_t", DataRep::Char);
-    return t;
-  }
+  SUITE_VISIBLE static const DataType& dataTypeOf();
 };
 
 template <>
 struct Data<double> : detail::PrimitiveData<double> {
-  static const DataType& dataTypeOf() {
-    static const DataType t = primitiveType("double", DataRep::Float);
-    return t;
-  }
+  SUITE_VISIBLE static const DataType& dataTypeOf();
 };
 
 // Text: a primitive whose constructor is named by the quoted form.
 template <>
 struct Data<Text> {
-  static const DataType& dataTypeOf() {
-    static const DataType t = primitiveType("platform::Text", DataRep::String);
-    return t;
-  }
-  static TypeRep typeRep() { return TypeRep{"platform::Text", {}}; }
-  static Constr toConstr(const Text& x) {
-    std::string q;
-    showLitUtf8(x.view(), q);
-    return primitiveConstr(dataTypeOf(), std::move(q));
-  }
+  SUITE_VISIBLE static const DataType& dataTypeOf();
+  SUITE_VISIBLE static TypeRep typeRep();
+  SUITE_VISIBLE static Constr toConstr(const Text& x);
   template <class K, class Z>
   static auto gfoldl(K&&, Z&& z, const Text& x) {
     return z(x);
   }
   template <class G>
   static Text gunfold(G&&, const Constr& c) {
-    static_assert(sizeof(Read<std::conditional_t<true, std::u32string, G>>) > 0,
-                  "building a Text back takes <platform/forms/read.hpp>");
+    // Spelt through G so that the reader is looked for when this is used.
+    using Codes = std::conditional_t<true, std::u32string, G>;
+    static_assert(sizeof(Read<Codes>) > 0, "building a Text back takes <platform/forms/read.hpp>");
     if (c.rep == DataRep::String && c.dataType == dataTypeOf().name) {
-      if (auto s = read<std::u32string>(c.name)) return Text::pack(*s);
+      if (auto s = read<Codes>(c.name)) return Text::pack(*s);
     }
     detail::wrongConstr<Text>(c);
   }
@@ -468,12 +413,9 @@ struct Data<Text> {
 // bool: constructors false (1) and true (2), no fields.
 template <>
 struct Data<bool> {
-  static const DataType& dataTypeOf() {
-    static const DataType t = algebraicType("bool", {{"false", {}}, {"true", {}}});
-    return t;
-  }
-  static TypeRep typeRep() { return TypeRep{"bool", {}}; }
-  static Constr toConstr(bool b) { return dataTypeOf().constrs[b ? 1 : 0]; }
+  SUITE_VISIBLE static const DataType& dataTypeOf();
+  SUITE_VISIBLE static TypeRep typeRep();
+  SUITE_VISIBLE static Constr toConstr(bool b);
   template <class K, class Z>
   static auto gfoldl(K&&, Z&& z, bool b) {
     return z(b);
@@ -488,12 +430,9 @@ struct Data<bool> {
 // Decimal: one constructor with its coefficient and base-10 exponent.
 template <>
 struct Data<Decimal> {
-  static const DataType& dataTypeOf() {
-    static const DataType t = algebraicType("platform::Decimal", {{"Decimal", {"coefficient", "base10Exponent"}}});
-    return t;
-  }
-  static TypeRep typeRep() { return TypeRep{"platform::Decimal", {}}; }
-  static Constr toConstr(const Decimal&) { return dataTypeOf().constrs[0]; }
+  SUITE_VISIBLE static const DataType& dataTypeOf();
+  SUITE_VISIBLE static TypeRep typeRep();
+  SUITE_VISIBLE static Constr toConstr(const Decimal&);
   static auto con() {
     return [](Integer c) { return [c = std::move(c)](std::int64_t e) mutable { return Decimal(std::move(c), e); }; };
   }
@@ -512,6 +451,16 @@ struct Data<Decimal> {
 
 // ---- containers ---------------------------------------------------------------------
 
+namespace detail {
+// The containers' records, one for every element type (built once, in
+// platform/exported/datawalk.cpp).
+SUITE_VISIBLE const DataType& stdVectorType();
+SUITE_VISIBLE const DataType& stdPairType();
+SUITE_VISIBLE const DataType& stdOptionalType();
+SUITE_VISIBLE const DataType& vectorType();
+SUITE_VISIBLE const DataType& ordMapType();
+}  // namespace detail
+
 // Collects the elements of a std::vector as the fields of its constructor.
 template <class T>
 struct VectorCollector {
@@ -529,10 +478,7 @@ struct VectorCollector {
 template <class T, class A>
 struct Data<std::vector<T, A>> {
   using TypeCon1 = StdVectorTag;
-  static const DataType& dataTypeOf() {
-    static const DataType t = algebraicType("std::vector", {{"vector", {}}});
-    return t;
-  }
+  static const DataType& dataTypeOf() { return detail::stdVectorType(); }
   static TypeRep typeRep() { return TypeRep{"std::vector", {Data<T>::typeRep()}}; }
   static Constr toConstr(const std::vector<T, A>&) { return dataTypeOf().constrs[0]; }
   template <class K, class Z>
@@ -559,10 +505,7 @@ struct Data<std::vector<T, A>> {
 template <class A, class B>
 struct Data<std::pair<A, B>> {
   using TypeCon2 = StdPairTag;
-  static const DataType& dataTypeOf() {
-    static const DataType t = algebraicType("std::pair", {{"pair", {"first", "second"}}});
-    return t;
-  }
+  static const DataType& dataTypeOf() { return detail::stdPairType(); }
   static TypeRep typeRep() { return TypeRep{"std::pair", {Data<A>::typeRep(), Data<B>::typeRep()}}; }
   static Constr toConstr(const std::pair<A, B>&) { return dataTypeOf().constrs[0]; }
   static auto con() {
@@ -584,10 +527,7 @@ struct Data<std::pair<A, B>> {
 template <class T>
 struct Data<std::optional<T>> {
   using TypeCon1 = StdOptionalTag;
-  static const DataType& dataTypeOf() {
-    static const DataType t = algebraicType("std::optional", {{"nullopt", {}}, {"optional", {}}});
-    return t;
-  }
+  static const DataType& dataTypeOf() { return detail::stdOptionalType(); }
   static TypeRep typeRep() { return TypeRep{"std::optional", {Data<T>::typeRep()}}; }
   static Constr toConstr(const std::optional<T>& x) { return dataTypeOf().constrs[x ? 1 : 0]; }
   template <class K, class Z>
@@ -612,10 +552,7 @@ struct Data<std::optional<T>> {
 template <class T, class Kind>
 struct Data<Vector<T, Kind>> {
   using TypeCon1 = VectorTag;
-  static const DataType& dataTypeOf() {
-    static const DataType t = algebraicType("platform::Vector", {{"fromList", {}}});
-    return t;
-  }
+  static const DataType& dataTypeOf() { return detail::vectorType(); }
   static TypeRep typeRep() { return TypeRep{"platform::Vector", {Data<T>::typeRep()}}; }
   static Constr toConstr(const Vector<T, Kind>&) { return dataTypeOf().constrs[0]; }
   template <class K, class Z>
@@ -636,10 +573,7 @@ template <class K, class V, class C>
 struct Data<OrdMap<K, V, C>> {
   using TypeCon2 = OrdMapTag;
   using Entries = std::vector<std::pair<K, V>>;
-  static const DataType& dataTypeOf() {
-    static const DataType t = algebraicType("platform::OrdMap", {{"fromList", {}}});
-    return t;
-  }
+  static const DataType& dataTypeOf() { return detail::ordMapType(); }
   static TypeRep typeRep() { return TypeRep{"platform::OrdMap", {Data<K>::typeRep(), Data<V>::typeRep()}}; }
   static Constr toConstr(const OrdMap<K, V, C>&) { return dataTypeOf().constrs[0]; }
   template <class Kf, class Z>

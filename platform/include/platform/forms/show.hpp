@@ -190,11 +190,6 @@ class ShowRecord {
 
 namespace detail {
 
-inline constexpr std::string_view controlNames[32] = {
-    "NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "a",  "b",  "t",  "n",
-    "v",   "f",   "r",   "SO",  "SI",  "DLE", "DC1", "DC2", "DC3", "DC4", "NAK",
-    "SYN", "ETB", "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
-
 inline void appendDecimal(std::string& out, unsigned long long v) {
   char buf[24];
   int n = 0;
@@ -210,31 +205,8 @@ enum class Pending { None, Numeric, SO };
 
 // Appends the escaped form of `c` inside a literal (`quote` is the
 // delimiter that needs a backslash). `pending` carries the empty-escape
-// rule across characters.
-inline void appendLitChar(std::string& out, char32_t c, char quote, Pending& pending) {
-  if (c > 0x10FFFF) c = utf8::replacementChar;
-  if (pending == Pending::Numeric && c >= '0' && c <= '9') out.append("\\&");
-  if (pending == Pending::SO && c == 'H') out.append("\\&");
-  pending = Pending::None;
-  if (c == static_cast<char32_t>(quote)) {
-    out.push_back('\\');
-    out.push_back(quote);
-  } else if (c == '\\') {
-    out.append("\\\\");
-  } else if (c >= 0x20 && c < 0x7F) {
-    out.push_back(static_cast<char>(c));
-  } else if (c == 0x7F) {
-    out.append("\\DEL");
-  } else if (c > 0x7F) {
-    out.push_back('\\');
-    appendDecimal(out, c);
-    pending = Pending::Numeric;
-  } else {
-    out.push_back('\\');
-    out.append(controlNames[c]);
-    if (c == 0x0E) pending = Pending::SO;
-  }
-}
+// rule across characters. (Out of line, platform/exported/show.cpp.)
+SUITE_VISIBLE void appendLitChar(std::string& out, char32_t c, char quote, Pending& pending);
 
 }  // namespace detail
 
@@ -248,21 +220,7 @@ void showLitString(const Range& cs, std::string& out) {
 }
 
 // The quoted printed form of UTF-8 text (ill-formed bytes print as U+FFFD).
-inline void showLitUtf8(std::string_view s, std::string& out) {
-  out.push_back('"');
-  auto pending = detail::Pending::None;
-  while (!s.empty()) {
-    char32_t c = utf8::replacementChar;
-    std::size_t len = 1;
-    if (auto d = utf8::decodeOne(s)) {
-      c = d->codePoint;
-      len = d->length;
-    }
-    s.remove_prefix(len);
-    detail::appendLitChar(out, c, '"', pending);
-  }
-  out.push_back('"');
-}
+SUITE_VISIBLE void showLitUtf8(std::string_view s, std::string& out);
 
 template <>
 struct Show<bool> {
@@ -296,21 +254,16 @@ struct Show<T, std::enable_if_t<isShowInteger<T>>> {
 // 'c', with the apostrophe escaped and the double quote unescaped.
 template <>
 struct Show<char32_t> {
-  static void showsPrec(int, char32_t c, std::string& out) {
-    out.push_back('\'');
-    auto pending = detail::Pending::None;
-    detail::appendLitChar(out, c, '\'', pending);
-    out.push_back('\'');
-  }
+  SUITE_VISIBLE static void showsPrec(int, char32_t c, std::string& out);
 };
 
 template <>
 struct Show<std::u32string> {
-  static void showsPrec(int, const std::u32string& s, std::string& out) { showLitString(s, out); }
+  SUITE_VISIBLE static void showsPrec(int, const std::u32string& s, std::string& out);
 };
 template <>
 struct Show<std::u32string_view> {
-  static void showsPrec(int, std::u32string_view s, std::string& out) { showLitString(s, out); }
+  SUITE_VISIBLE static void showsPrec(int, std::u32string_view s, std::string& out);
 };
 
 // UTF-8 text.

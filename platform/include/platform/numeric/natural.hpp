@@ -1,8 +1,11 @@
 #pragma once
 // Non-negative arbitrary-precision integers: a platform::Integer that is
 // never below zero. Any operation whose result would be negative throws
-// platform::Error("arithmetic underflow").
+// platform::Error("arithmetic underflow"). The bodies that return an
+// optional or a pair of naturals are compiled once, in
+// platform/exported/natural.cpp.
 
+#include <platform/core/export.hpp>
 #include <platform/numeric/integer.hpp>
 
 #include <compare>
@@ -32,18 +35,10 @@ class Natural {
     if (value_.isNegative()) underflow();
   }
 
-  static std::optional<Natural> fromInteger(Integer v) {
-    if (v.isNegative()) return std::nullopt;
-    return Natural(std::move(v), Trusted{});
-  }
+  SUITE_VISIBLE static std::optional<Natural> fromInteger(Integer v);
 
   // One or more ASCII digits, optionally after '+'; nothing else.
-  static std::optional<Natural> fromString(std::string_view s) {
-    if (!s.empty() && s[0] == '-') return std::nullopt;
-    auto v = Integer::fromString(s);
-    if (!v) return std::nullopt;
-    return Natural(std::move(*v), Trusted{});
-  }
+  SUITE_VISIBLE static std::optional<Natural> fromString(std::string_view s);
 
   static Natural pow2(std::uint64_t n) { return Natural(Integer::pow2(n), Trusted{}); }
 
@@ -73,19 +68,13 @@ class Natural {
     return Natural(a.value_ - b.value_, Trusted{});
   }
   // a - b, or nullopt when b > a.
-  friend std::optional<Natural> checkedSub(const Natural& a, const Natural& b) {
-    if (compare(a.value_, b.value_) < 0) return std::nullopt;
-    return Natural(a.value_ - b.value_, Trusted{});
-  }
+  SUITE_VISIBLE friend std::optional<Natural> checkedSub(const Natural& a, const Natural& b);
   friend Natural operator*(const Natural& a, const Natural& b) { return Natural(a.value_ * b.value_, Trusted{}); }
   // For naturals truncating and floor division agree.
   friend Natural operator/(const Natural& a, const Natural& b) { return Natural(quot(a.value_, b.value_), Trusted{}); }
   friend Natural operator%(const Natural& a, const Natural& b) { return Natural(rem(a.value_, b.value_), Trusted{}); }
-  friend std::pair<Natural, Natural> quotRem(const Natural& a, const Natural& b) {
-    auto [q, r] = quotRem(a.value_, b.value_);
-    return {Natural(std::move(q), Trusted{}), Natural(std::move(r), Trusted{})};
-  }
-  friend std::pair<Natural, Natural> divMod(const Natural& a, const Natural& b) { return quotRem(a, b); }
+  SUITE_VISIBLE friend std::pair<Natural, Natural> quotRem(const Natural& a, const Natural& b);
+  SUITE_VISIBLE friend std::pair<Natural, Natural> divMod(const Natural& a, const Natural& b);
   friend Natural gcd(const Natural& a, const Natural& b) { return Natural(gcd(a.value_, b.value_), Trusted{}); }
   friend Natural lcm(const Natural& a, const Natural& b) { return Natural(lcm(a.value_, b.value_), Trusted{}); }
   friend Natural pow(const Natural& a, std::uint64_t e) { return Natural(pow(a.value_, e), Trusted{}); }

@@ -87,8 +87,8 @@ class Bytes {
   std::string_view charView() const noexcept {
     return size_ == 0 ? std::string_view() : std::string_view(reinterpret_cast<const char*>(data_), size_);
   }
-  std::string toString() const { return std::string(charView()); }
-  std::vector<std::uint8_t> toVector() const { return std::vector<std::uint8_t>(begin(), end()); }
+  SUITE_VISIBLE std::string toString() const;
+  SUITE_VISIBLE std::vector<std::uint8_t> toVector() const;
 
   // The bytes from `pos`, at most `n` of them; sharing storage. Positions
   // past the end are clamped (the result is then empty).
@@ -99,7 +99,7 @@ class Bytes {
   }
   Bytes take(std::size_t n) const noexcept { return slice(0, n); }
   Bytes drop(std::size_t n) const noexcept { return slice(n); }
-  std::pair<Bytes, Bytes> splitAt(std::size_t n) const noexcept { return {take(n), drop(n)}; }
+  SUITE_VISIBLE std::pair<Bytes, Bytes> splitAt(std::size_t n) const noexcept;
 
   // Whether both views share the same storage and extent.
   bool sameStorage(const Bytes& o) const noexcept { return data_ == o.data_ && size_ == o.size_; }
@@ -122,14 +122,7 @@ class Bytes {
   }
 
   // Concatenation (one copy of both operands).
-  friend Bytes operator+(const Bytes& a, const Bytes& b) {
-    if (a.empty()) return b;
-    if (b.empty()) return a;
-    return generate(checkedSum(a.size_, b.size_), [&](std::uint8_t* out) {
-      std::memcpy(out, a.data_, a.size_);
-      std::memcpy(out + a.size_, b.data_, b.size_);
-    });
-  }
+  SUITE_VISIBLE friend Bytes operator+(const Bytes& a, const Bytes& b);
 
   // Joins a sequence of byte strings into one; a single non-empty piece is
   // returned without copying.
@@ -154,7 +147,7 @@ class Bytes {
       }
     });
   }
-  static Bytes concat(std::initializer_list<Bytes> pieces) { return concat<std::initializer_list<Bytes>>(pieces); }
+  SUITE_VISIBLE static Bytes concat(std::initializer_list<Bytes> pieces);
 
   // A writable buffer of n bytes, uninitialised (one allocation).
   // (Inline, as is assignCopy: a parser copies every string through them.)
@@ -199,14 +192,14 @@ class LazyBytes {
 
   template <class Range>
   static LazyBytes fromChunks(const Range& chunks) {
-    std::vector<const Bytes*> live;
+    // Spelt through Range, so that a unit instantiates the vector only when
+    // it calls this.
+    typename std::conditional<true, std::vector<const Bytes*>, Range>::type live;
     for (const Bytes& c : chunks)
       if (!c.empty()) live.push_back(&c);
     return fromLive(live.data(), live.size());
   }
-  static LazyBytes fromChunks(std::initializer_list<Bytes> chunks) {
-    return fromChunks<std::initializer_list<Bytes>>(chunks);
-  }
+  SUITE_VISIBLE static LazyBytes fromChunks(std::initializer_list<Bytes> chunks);
 
   // `chunk` followed by `rest`.
   SUITE_VISIBLE static LazyBytes cons(Bytes chunk, LazyBytes rest);
@@ -289,11 +282,7 @@ struct Hash<Bytes> {
 // The same hash as the strict bytes of the same content.
 template <>
 struct Hash<LazyBytes> {
-  static std::uint64_t hashWithSalt(std::uint64_t salt, const LazyBytes& b) {
-    std::uint64_t h = hashMix(salt, b.size());
-    b.forEachChunk([&](const Bytes& c) { h = fnv1(h, c.data(), c.size()); });
-    return h;
-  }
+  SUITE_VISIBLE static std::uint64_t hashWithSalt(std::uint64_t salt, const LazyBytes& b);
 };
 
 // Printed as the quoted string of the bytes, each byte the character of

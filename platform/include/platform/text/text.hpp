@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -37,28 +38,18 @@ struct DecodeError {
   std::optional<std::uint8_t> offendingByte;
 
   static constexpr std::string_view invalidUtf8Description = "platform::decodeUtf8: Invalid UTF-8 stream";
-  static DecodeError invalidUtf8() { return DecodeError{std::string(invalidUtf8Description), std::nullopt}; }
+  SUITE_VISIBLE static DecodeError invalidUtf8();
 
   // The printed form: the description, followed by the byte when one is
   // named.
-  std::string message() const {
-    std::string m = description;
-    if (offendingByte) {
-      static constexpr char hex[] = "0123456789abcdef";
-      m += " (byte 0x";
-      m.push_back(hex[*offendingByte >> 4]);
-      m.push_back(hex[*offendingByte & 0xF]);
-      m += ")";
-    }
-    return m;
-  }
-  friend bool operator==(const DecodeError&, const DecodeError&) = default;
+  SUITE_VISIBLE std::string message() const;
 };
+SUITE_VISIBLE bool operator==(const DecodeError& a, const DecodeError& b);
 
 // Raised where strictly decoded text is used and its bytes were not UTF-8.
 class SUITE_VISIBLE DecodeException : public Error {
  public:
-  explicit DecodeException(DecodeError e) : Error(e.message()), error_(std::move(e)) {}
+  explicit DecodeException(DecodeError e);
   const DecodeError& error() const noexcept { return error_; }
 
  private:
@@ -78,25 +69,12 @@ class Text {
   SUITE_VISIBLE Text(std::string_view s);             // NOLINT
   Text(const std::string& s) : Text(std::string_view(s)) {}  // NOLINT
   // Takes over the string's buffer when it is well-formed.
-  Text(std::string&& s) {  // NOLINT
-    if (utf8::isValid(s)) {
-      bytes_ = Bytes::adopt(std::move(s));
-    } else {
-      *this = Text(std::string_view(s));
-    }
-  }
+  SUITE_VISIBLE Text(std::string&& s);  // NOLINT
 
   // Code points to text (`packText`): surrogates and values above U+10FFFF
   // become U+FFFD.
   explicit Text(std::u32string_view cps) : Text(pack(cps)) {}
-  static Text pack(std::u32string_view cps) {
-    if (cps.empty()) return Text();
-    std::string out;
-    out.reserve(cps.size());
-    for (char32_t c : cps) utf8::append(out, c);
-    out.shrink_to_fit();
-    return unchecked(Bytes::adopt(std::move(out)));
-  }
+  SUITE_VISIBLE static Text pack(std::u32string_view cps);
   // Code points from any input range, read once from the front.
   template <class Range>
   static Text packRange(const Range& cps) {
@@ -104,11 +82,7 @@ class Text {
     for (char32_t c : cps) utf8::append(out, c);
     return unchecked(Bytes::adopt(std::move(out)));
   }
-  static Text singleton(char32_t c) {
-    std::string out;
-    utf8::append(out, c);
-    return unchecked(Bytes::adopt(std::move(out)));
-  }
+  SUITE_VISIBLE static Text singleton(char32_t c);
 
   // Strict construction: the text when the bytes are well-formed UTF-8.
   static std::optional<Text> fromUtf8(std::string_view s) {
@@ -121,14 +95,8 @@ class Text {
     return unchecked(b);
   }
   // Strict decoding that raises `DecodeException` (`DecodeError::invalidUtf8()`).
-  static Text decodeUtf8(const Bytes& b) {
-    if (auto t = fromUtf8(b)) return std::move(*t);
-    throw DecodeException(DecodeError::invalidUtf8());
-  }
-  static Text decodeUtf8Lenient(const Bytes& b) {
-    if (auto t = fromUtf8(b)) return std::move(*t);
-    return Text(b.charView());
-  }
+  SUITE_VISIBLE static Text decodeUtf8(const Bytes& b);
+  SUITE_VISIBLE static Text decodeUtf8Lenient(const Bytes& b);
   // Wraps bytes that the caller knows to be well-formed UTF-8; not checked.
   static Text unchecked(Bytes b) noexcept {
     Text t;
@@ -150,12 +118,7 @@ class Text {
   // The UTF-8 bytes, shared (encoding never fails and copies nothing).
   const Bytes& bytes() const noexcept { return bytes_; }
   const Bytes& encodeUtf8() const noexcept { return bytes_; }
-  std::u32string unpack() const {
-    std::u32string out;
-    out.reserve(size());
-    for (char32_t c : *this) out.push_back(c);
-    return out;
-  }
+  SUITE_VISIBLE std::u32string unpack() const;
 
   // Forward iteration by code point.
   class const_iterator : public ForwardIteratorBase<const_iterator, char32_t, char32_t> {
@@ -206,10 +169,7 @@ class Text {
   // Slices by code points: the first n, all but the first n.
   Text take(std::size_t n) const noexcept { return sliceBytes(0, byteOffsetOf(n)); }
   Text drop(std::size_t n) const noexcept { return sliceBytes(byteOffsetOf(n)); }
-  std::pair<Text, Text> splitAt(std::size_t n) const noexcept {
-    const std::size_t k = byteOffsetOf(n);
-    return {sliceBytes(0, k), sliceBytes(k)};
-  }
+  SUITE_VISIBLE std::pair<Text, Text> splitAt(std::size_t n) const noexcept;
   // Byte offset of code point number n (size() when n >= length()).
   std::size_t byteOffsetOf(std::size_t n) const noexcept {
     const std::uint8_t* p = bytes_.data();
@@ -246,11 +206,13 @@ class Text {
 
   template <class Range>
   static Text concat(const Range& pieces) {
-    std::vector<Bytes> bs;
+    // Spelt through Range, so that a unit instantiates the vector only when
+    // it calls this.
+    typename std::conditional<true, std::vector<Bytes>, Range>::type bs;
     for (const Text& t : pieces) bs.push_back(t.bytes_);
     return unchecked(Bytes::concat(bs));
   }
-  static Text concat(std::initializer_list<Text> pieces) { return concat<std::initializer_list<Text>>(pieces); }
+  SUITE_VISIBLE static Text concat(std::initializer_list<Text> pieces);
 
  private:
   std::size_t boundaryAtOrAfter(std::size_t i) const noexcept {
@@ -274,16 +236,12 @@ class LazyText {
 
   template <class Range>
   static LazyText fromChunks(const Range& chunks) {
-    std::vector<Bytes> bs;
+    typename std::conditional<true, std::vector<Bytes>, Range>::type bs;  // as in Text::concat
     for (const Text& t : chunks) bs.push_back(t.bytes());
     return LazyText(LazyBytes::fromChunks(bs));
   }
-  static LazyText fromChunks(std::initializer_list<Text> chunks) {
-    return fromChunks<std::initializer_list<Text>>(chunks);
-  }
-  static LazyText cons(const Text& chunk, LazyText rest) {
-    return LazyText(LazyBytes::cons(chunk.bytes(), std::move(rest.bytes_)));
-  }
+  SUITE_VISIBLE static LazyText fromChunks(std::initializer_list<Text> chunks);
+  SUITE_VISIBLE static LazyText cons(const Text& chunk, LazyText rest);
   // Chunks produced on demand by `gen` (empty chunks dropped).
   SUITE_VISIBLE static LazyText generate(Generator gen);
 
