@@ -27,7 +27,14 @@ TEST(Stream, AnnotationChanges) {
   S s = layoutPretty(defaultLayoutOptions, doc);
   EXPECT_EQ(dump(s), "Push:1 Text:2:ab Push:2 Char:c Pop Line:0 Char:d Pop Empty");
   EXPECT_EQ(dump(unAnnotateS(s)), "Text:2:ab Char:c Line:0 Char:d Empty");
-  EXPECT_EQ(dump(reAnnotateS([](int x) { return "a" + std::to_string(x); }, s)),
+  // The label built by appending: GCC 12 warns falsely (-Wrestrict) on a
+  // literal + std::string once this lambda is inlined into the layout.
+  auto label = [](int x) {
+    std::string t = "a";
+    t += std::to_string(x);
+    return t;
+  };
+  EXPECT_EQ(dump(reAnnotateS(label, s)),
             "Push:\"a1\" Text:2:ab Push:\"a2\" Char:c Pop Line:0 Char:d Pop Empty");
   EXPECT_EQ(dump(replaceAnnotations(U'v', s)), "Push:'v' Text:2:ab Push:'v' Char:c Pop Line:0 Char:d Pop Empty");
   // Keeping the outer annotation and removing the inner one keeps pairs.
