@@ -14,6 +14,7 @@
 #include <Data/Orvane/Mintcast/Engine.hpp>
 #include <Data/Orvane/Mintcast/Plan.hpp>
 #include <Data/Orvane/Mintcast/Runtime.hpp>
+#include <Data/Orvane/Internal/Dependent.hpp>
 #include <Data/Orvane/Types/FromJSON.hpp>
 
 #include <platform/forms/describe.hpp>
@@ -133,7 +134,7 @@ struct GenDecoder {
 
   static IResult<T> decode(const Value& v, const ParseContext& c, const FD& fd) {
     if constexpr (S::count == 0) {
-      return failAt<T>(c, std::string("Attempted to parse empty type"));
+      return failAt<T>(c, std::string(internal::emptyTypeMessage));
     } else if constexpr (S::single) {
       return fromContents<0>(v, c, fd);
     } else if constexpr (S::kind == SumEncoding::Kind::UntaggedValue) {
@@ -150,7 +151,7 @@ struct GenDecoder {
       if (!o) return lazyFailAt<T>(c, [&] { return noObjectText(type, valueConName(v)); });
       if (o->size() != 1)
         return lazyFailAt<T>(c, [&] { return wrongPairCountText(type, std::to_string(o->size())); });
-      const auto& member = *o->begin();
+      const auto& member = *static_cast<const internal::DependentOn<S, ValueMap>*>(o)->begin();
       const std::string_view k = member.first.view();
       return byTag(k, [&](auto ci) { return fromContents<decltype(ci)::value>(member.second, c, fd); },
                    [&] { return lazyFailAt<T>(c, [&] { return conNotFoundObjectSingleFieldText(type, TagList<O, T>::value, k); }); });
@@ -291,7 +292,8 @@ struct GenDecoder {
     std::array<const Value*, n> found{};
     bool anyUnknown = false;
     if (static_cast<std::size_t>(o.size()) <= 4 * n + 4) {
-      for (const auto& m : o) {
+      // A walk of the map's members made for the types that use it.
+      for (const auto& m : static_cast<const internal::DependentOn<P, ValueMap>&>(o)) {
         const std::string_view k = m.first.view();
         // The labels are constants: their lengths are compared first.
         const bool matched = [&]<std::size_t... J>(std::index_sequence<J...>) {
@@ -320,16 +322,9 @@ struct GenDecoder {
     if constexpr (O::rejectUnknownFields) {
       if (anyUnknown)
         return lazyFailAt<T>(c, [&] {
-          std::vector<Key> unknown;
-          for (const auto& m : o) {
-            const std::string_view k = m.first.view();
-            bool known = isTagField<Tagged>(k);
-            [&]<std::size_t... J>(std::index_sequence<J...>) {
-              known = known || ((k == FieldPlan<O, C, J>::label) || ...);
-            }(std::make_index_sequence<n>{});
-            if (!known) unknown.push_back(m.first);
-          }
-          return "Unknown fields: " + internal::showKeyList(unknown);
+          std::string_view tagField;
+          if constexpr (Tagged) tagField = O::sumEncoding::tagFieldName;
+          return unknownFieldsText(o, FieldTexts<O, C>::labels, Tagged, tagField);
         });
     }
     Slots<CI> slots;
@@ -386,7 +381,9 @@ struct GenDecoder {
     if (!t) return lazyFailAt<T>(c, [] { return keyNotFoundMessage(TF::tagKey()); });
     const platform::Text* s = t->asString();
     if (!s)
-      return entering(c, TF::tagElement(), [&](const ParseContext& ci) { return passFailure<T>(decodeAt<Key>(*t, ci)); });
+      return entering(c, TF::tagElement(), [&](const ParseContext& ci) {
+        return passFailure<T>(decodeAt<internal::DependentOn<T, Key>>(*t, ci));
+      });
     return byTag(
         s->view(),
         [&](auto ci) -> IResult<T> {

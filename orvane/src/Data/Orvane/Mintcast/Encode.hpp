@@ -17,6 +17,7 @@
 #include <Data/Orvane/Mintcast/Engine.hpp>
 #include <Data/Orvane/Mintcast/Plan.hpp>
 #include <Data/Orvane/Mintcast/Runtime.hpp>
+#include <Data/Orvane/Internal/Dependent.hpp>
 #include <Data/Orvane/Types/ToJSON/Class.hpp>
 #include <Data/Orvane/Types/ToJSON/Generic.hpp>
 
@@ -352,7 +353,7 @@ struct GenEncoder {
       return contentsValue<CI>(c, fc);
     } else if constexpr (S::kind == SumEncoding::Kind::TaggedObject) {
       using TF = TagFields<typename O::sumEncoding>;
-      PairSeq ms;
+      ::orvane::internal::DependentOn<C, PairSeq> ms;
       ms.reserve(P::fields + 1);
       ms.emplace_back(TF::tagKey(), tagValue<CI>());
       if constexpr (byEngine<CI>)
@@ -369,11 +370,11 @@ struct GenEncoder {
       else
         return contentsValue<CI>(c, fc);
     } else if constexpr (S::kind == SumEncoding::Kind::ObjectWithSingleField) {
-      PairSeq ms;
+      ::orvane::internal::DependentOn<C, PairSeq> ms;
       ms.emplace_back(tagKey<CI>(), contentsValue<CI>(c, fc));
       return fromPairs(std::move(ms));
     } else {
-      std::vector<Value> two;
+      ::orvane::internal::DependentOn<C, std::vector<Value>> two;
       two.reserve(2);
       two.push_back(tagValue<CI>());
       two.push_back(contentsValue<CI>(c, fc));
@@ -390,14 +391,14 @@ struct GenEncoder {
     } else if constexpr (P::fields == 0) {
       return emptyArray();
     } else if constexpr (P::record && !(O::unwrapUnaryRecords && P::fields == 1)) {
-      PairSeq ms;
+      ::orvane::internal::DependentOn<C, PairSeq> ms;
       ms.reserve(P::fields);
       memberValues<CI>(ms, c, fc);
       return fromPairs(std::move(ms));
     } else if constexpr (P::fields == 1) {
       return fc.template val<CI, 0>(platform::getField<0>(c));
     } else {
-      std::vector<Value> slots;
+      ::orvane::internal::DependentOn<C, std::vector<Value>> slots;
       slots.reserve(P::fields);
       [&]<std::size_t... J>(std::index_sequence<J...>) {
         (slots.push_back(fc.template val<CI, J>(platform::getField<J>(c))), ...);

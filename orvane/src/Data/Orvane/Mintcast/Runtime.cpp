@@ -1,5 +1,9 @@
 #include <Data/Orvane/Mintcast/Runtime.hpp>
 
+#include <Data/Orvane/Types/Internal/GenericInfo.hpp>
+
+#include <algorithm>
+
 namespace orvane::mintcast {
 
 std::string_view valueConName(const Value& v) {
@@ -84,6 +88,37 @@ std::string noArrayText(std::string_view type, std::string_view kind) {
 }
 std::string keyNotPresentText(std::string_view constructor, std::string_view type, std::string_view key) {
   return cat({"When parsing the record ", constructor, " of type ", type, " the key ", key, " was not present."});
+}
+
+
+namespace {
+std::vector<std::string_view> viewsOf(const std::vector<std::string>& tags) {
+  return std::vector<std::string_view>(tags.begin(), tags.end());
+}
+}  // namespace
+
+std::string conNotFound2ElemArrayTagsText(
+    std::string_view type, const std::vector<std::string>& tags, std::string_view met) {
+  return conNotFound2ElemArrayText(type, std::span<const std::string_view>(viewsOf(tags)), met);
+}
+std::string conNotFoundObjectSingleFieldTagsText(
+    std::string_view type, const std::vector<std::string>& tags, std::string_view met) {
+  return conNotFoundObjectSingleFieldText(type, std::span<const std::string_view>(viewsOf(tags)), met);
+}
+std::string conNotFoundTaggedObjectTagsText(
+    std::string_view type, const std::vector<std::string>& tags, std::string_view met) {
+  return conNotFoundTaggedObjectText(type, std::span<const std::string_view>(viewsOf(tags)), met);
+}
+
+std::string unknownFieldsText(const ValueMap& o, std::span<const std::string_view> labels, bool tagged,
+                              std::string_view tagField) {
+  std::vector<Key> unknown;
+  for (const auto& m : o) {
+    const std::string_view k = m.first.view();
+    const bool known = (tagged && k == tagField) || std::find(labels.begin(), labels.end(), k) != labels.end();
+    if (!known) unknown.push_back(m.first);
+  }
+  return "Unknown fields: " + internal::showKeyList(unknown);
 }
 
 }  // namespace orvane::mintcast

@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace orvane::mintcast {
 
@@ -50,6 +51,17 @@ ORVANE_API std::string keyNotPresentText(std::string_view constructor, std::stri
 [[noreturn]] ORVANE_API void noConstructorToWrite(std::string_view type);
 // The tags joined by ", ".
 ORVANE_API std::string joinTags(std::span<const std::string_view> tags);
+// The same texts of tags held as strings (the failing computations below).
+ORVANE_API std::string conNotFound2ElemArrayTagsText(
+    std::string_view type, const std::vector<std::string>& tags, std::string_view met);
+ORVANE_API std::string conNotFoundObjectSingleFieldTagsText(
+    std::string_view type, const std::vector<std::string>& tags, std::string_view met);
+ORVANE_API std::string conNotFoundTaggedObjectTagsText(
+    std::string_view type, const std::vector<std::string>& tags, std::string_view met);
+// "Unknown fields: " and the keys of o that are neither one of the labels
+// nor (tagged) the tag member, in o's order.
+ORVANE_API std::string unknownFieldsText(const ValueMap& o, std::span<const std::string_view> labels, bool tagged,
+                                         std::string_view tagField);
 
 // A failure at c whose message make() gives, made only when it is read.
 template <class T, class Make>
@@ -72,14 +84,11 @@ Parser<T> parseTypeMismatch_(std::string constructor, std::string type, std::str
 #define ORVANE_MINTCAST_TAGS_FAIL_(NAME, TEXT)                                                     \
   template <class T>                                                                               \
   Parser<T> NAME(std::string type, std::vector<std::string> tags, std::string met) {               \
-    return detail::failing<T>([=] {                                                                \
-      std::vector<std::string_view> views(tags.begin(), tags.end());                               \
-      return TEXT(type, views, met);                                                               \
-    });                                                                                            \
+    return detail::failing<T>([=] { return TEXT(type, tags, met); });                              \
   }
-ORVANE_MINTCAST_TAGS_FAIL_(conNotFoundFail2ElemArray, conNotFound2ElemArrayText)
-ORVANE_MINTCAST_TAGS_FAIL_(conNotFoundFailObjectSingleField, conNotFoundObjectSingleFieldText)
-ORVANE_MINTCAST_TAGS_FAIL_(conNotFoundFailTaggedObject, conNotFoundTaggedObjectText)
+ORVANE_MINTCAST_TAGS_FAIL_(conNotFoundFail2ElemArray, conNotFound2ElemArrayTagsText)
+ORVANE_MINTCAST_TAGS_FAIL_(conNotFoundFailObjectSingleField, conNotFoundObjectSingleFieldTagsText)
+ORVANE_MINTCAST_TAGS_FAIL_(conNotFoundFailTaggedObject, conNotFoundTaggedObjectTagsText)
 #undef ORVANE_MINTCAST_TAGS_FAIL_
 template <class T>
 Parser<T> not2ElemArray(std::string type, std::int64_t count) {

@@ -40,6 +40,11 @@ std::vector<Arity> enumFromThenTo(Arity a, Arity next, Arity last) {
   return progression(fromEnum(a), fromEnum(next) - fromEnum(a), fromEnum(last));
 }
 
+std::optional<std::string> kindVariableOf(const StarKindStatus& s) {
+  if (s.kind == StarKindStatus::Kind::IsKindVar) return s.var;
+  return std::nullopt;
+}
+
 std::string misplacedTypeVariableError(Arity a, std::string_view constructor) {
   std::string out;
   misplacedTypeVariableText(out, a, constructor);

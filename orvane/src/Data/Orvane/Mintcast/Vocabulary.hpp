@@ -59,10 +59,7 @@ struct StarKindStatus {
   std::string var;  // IsKindVar only
   friend bool operator==(const StarKindStatus&, const StarKindStatus&) = default;
 };
-inline std::optional<std::string> kindVariableOf(const StarKindStatus& s) {
-  if (s.kind == StarKindStatus::Kind::IsKindVar) return s.var;
-  return std::nullopt;
-}
+ORVANE_API std::optional<std::string> kindVariableOf(const StarKindStatus& s);
 
 // A name the generated code refers to: its module and base name.
 struct GlobalName {
