@@ -10,7 +10,6 @@
 #include <string>
 
 using namespace orvane::tokens;
-using orvane::internal::negateNumber;
 using platform::Decimal;
 using platform::Integer;
 using platform::Lazy;
@@ -28,15 +27,10 @@ Lazy<X> poisoned() {
   return Lazy<X>([]() -> X { throw std::runtime_error("read"); });
 }
 
-TEST(TokenNumber, FormsEqualityAndNegation) {
+TEST(TokenNumber, FormsEquality) {
   EXPECT_EQ(NumInteger(Integer(1)), NumInteger(Integer(1)));
   EXPECT_FALSE(NumInteger(Integer(1)) == NumDecimal(Decimal(Integer(10), -1)));
   EXPECT_FALSE(NumDecimal(Decimal(Integer(15), -1)) == NumScientific(Decimal(Integer(15), -1)));
-  EXPECT_EQ(negateNumber(NumInteger(Integer(0))), NumInteger(Integer(0)));
-  EXPECT_EQ(negateNumber(NumDecimal(Decimal(Integer(0), -1))), NumDecimal(Decimal(Integer(0), -1)));
-  EXPECT_EQ(negateNumber(NumScientific(Decimal(Integer(15), 2))), NumScientific(Decimal(Integer(-15), 2)));
-  const orvane::tokens::Number n = NumDecimal(Decimal(Integer(150), -2));
-  EXPECT_EQ(negateNumber(negateNumber(n)), n);
 }
 
 TEST(TokenShow, PrecedenceAndFields) {

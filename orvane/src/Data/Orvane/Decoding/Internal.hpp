@@ -1,7 +1,6 @@
 #pragma once
-// The pieces the tokenizers share: negation of a token number, and the
-// tokenizer core that both the token streams and the direct decoding loop
-// run.
+// The tokenizer core that both the token streams and the direct decoding
+// loop run.
 
 #include <Data/Orvane/Decoding/Tokens.hpp>
 #include <Data/Orvane/Internal/Strings.hpp>
@@ -14,18 +13,6 @@
 #include <cstdint>
 #include <string>
 #include <utility>
-
-namespace orvane::internal {
-
-// The same form with the integer or coefficient negated, the exponent kept.
-inline tokens::Number negateNumber(const tokens::Number& n) {
-  using Form = tokens::Number::Form;
-  const platform::Decimal d = -n.toDecimal();
-  if (n.form() == Form::NumInteger) return tokens::NumInteger(d.coefficient());
-  return n.form() == Form::NumDecimal ? tokens::NumDecimal(d) : tokens::NumScientific(d);
-}
-
-}  // namespace orvane::internal
 
 // ---- the tokenizer core ----------------------------------------------------------
 //
