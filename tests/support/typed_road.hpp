@@ -62,9 +62,9 @@ ValueRoadOutcome valueRoad(std::string_view doc) {
   using namespace orvane;
   const internal::ParseResult r = internal::jsonEOF_().runStrict(doc);
   if (!r.ok) {
-    const platform::LazyBytes rest = internal::dropLazy(platform::LazyBytes(platform::Bytes::copy(doc)), r.position);
+    const platform::LazyBytes input(platform::Bytes::copy(doc));
     return {formatError(JSONPath{}, internal::strictSyntaxMessage(r.contexts, r.message)),
-            formatError(JSONPath{}, internal::lazySyntaxMessage(r.contexts, r.message, rest)), "nothing"};
+            formatError(JSONPath{}, internal::lazySyntaxMessage(r.contexts, r.message, input, r.position)), "nothing"};
   }
   const auto p = [](const Value& v) { return parseJSON<T>(v); };
   const IResult<T> full = iparse(p, r.value);

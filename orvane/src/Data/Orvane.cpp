@@ -58,7 +58,7 @@ std::optional<std::string> strictValueRoad(const ValueParser& p, std::span<const
 std::optional<std::string> lazyValueRoad(const ValueParser& p, const platform::LazyBytes& in, DocumentDecoder decode,
                                          void* out) {
   ParseResult r = p.runLazy(in);
-  if (!r.ok) return formatError(JSONPath{}, lazySyntaxMessage(r.contexts, r.message, dropLazy(in, r.position)));
+  if (!r.ok) return formatError(JSONPath{}, lazySyntaxMessage(r.contexts, r.message, in, r.position));
   return decodeFailure(r.value, decode, out);
 }
 

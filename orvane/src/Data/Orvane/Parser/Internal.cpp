@@ -26,14 +26,10 @@ using platform::Decimal;
 using platform::Integer;
 using platform::Text;
 
-constexpr std::string_view msgNotJson = "Failed reading: not a valid json value";
-constexpr std::string_view msgLiteral = "string";
 constexpr std::string_view msgSatisfy = "Failed reading: satisfy";
-constexpr std::string_view msgSatisfyWith = "Failed reading: satisfyWith";
 constexpr std::string_view msgTakeWhile1 = "Failed reading: takeWhile1";
 constexpr std::string_view msgLeadingZero = "Failed reading: leading zero";
 constexpr std::string_view msgNoEnd = "Failed reading: string without end";
-constexpr std::string_view msgControl = "Failed reading: unescaped control character";
 
 // "Failed reading: " and the text.
 std::string failedReading(std::string_view text) {
@@ -94,7 +90,7 @@ struct StrScan {
       text = std::move(*t);
       return Tok::ok;
     }
-    case StringStop::control: f = {s.off, std::string(msgControl)}; return Tok::fail;
+    case StringStop::control: f = {s.off, std::string("Failed reading: unescaped control character")}; return Tok::fail;
     case StringStop::end: break;
   }
   if (!in.complete) return Tok::more;
@@ -423,6 +419,12 @@ struct PolicyBuilder {
   }
 };
 
+// The map of a member list (last member first) under the policy.
+MapOr listMap(Dup dup, const std::vector<Member>& members) {
+  std::vector<Member> textOrder(members.rbegin(), members.rend());
+  return PolicyBuilder::buildMap(dup, textOrder, 0);
+}
+
 struct FunctionBuilder {
   ObjectBuilder f;
   MapOr build(std::vector<Member>& ms, std::size_t base, Region*, BuildScratch&) const {
@@ -506,8 +508,10 @@ class KeyCache {
 
 thread_local KeyCache keyCache;
 
+// (A suspension of the facility's, so that a facility run keeps the machine
+// it suspended in for the next run to resume.)
 template <class B, bool Eof, bool OnDemand>
-class Machine {
+class Machine final : public platform::parser::Suspension {
  public:
   explicit Machine(const B& builder, std::uint64_t start) : builder_(builder), pos_(start) {}
 
@@ -621,7 +625,7 @@ class Machine {
     }
     p = skipWs(in, p);
     if (p == end) return missing<Complete>(in, Ctx::colon, Phase::colon, p);
-    if (at(p) != ':') return failAt(p, std::string(msgSatisfyWith), Ctx::colon);
+    if (at(p) != ':') return failAt(p, std::string("Failed reading: satisfyWith"), Ctx::colon);
     ++p;
     goto value;
 
@@ -726,7 +730,7 @@ class Machine {
       case 'n': return literal<Complete>(in, p, "null", v);
       default: break;
     }
-    if (b != '-' && !isDigit(b)) return failAt(p, std::string(msgNotJson), Ctx::child);
+    if (b != '-' && !isDigit(b)) return failAt(p, std::string("Failed reading: not a valid json value"), Ctx::child);
     if constexpr (!Complete) tokenStart_ = numOff_ = p;
     return numberToken<Complete>(in, p, v);
   }
@@ -734,7 +738,7 @@ class Machine {
   template <bool Complete>
   [[gnu::always_inline]] Tok literal(const In& in, std::uint64_t& p, std::string_view lit, Value& v) {
     switch (matchLiteral(in.ptr(p), in.end - p, lit)) {
-      case LiteralMatch::differs: return failAt(p, std::string(msgLiteral), Ctx::child);
+      case LiteralMatch::differs: return failAt(p, std::string("string"), Ctx::child);
       case LiteralMatch::cut: return missing<Complete>(in, Ctx::child, Phase::value, p);
       case LiteralMatch::whole: break;
     }
@@ -914,24 +918,16 @@ In stateInput(const platform::parser::State& s) {
   return In{s.input().data(), 0, s.input().size(), s.complete()};
 }
 
-// A machine suspended in a facility run, resumed by the next run.
-template <class M>
-struct KeptMachine final : platform::parser::Suspension {
-  template <class B>
-  KeptMachine(const B& b, std::uint64_t start) : m(b, start) {}
-  M m;
-};
-
 template <class B, bool Eof, bool OnDemand>
 platform::parser::Parser<Value> facilityParser(B b) {
   return platform::parser::Parser<Value>([b = std::move(b)](platform::parser::State& s) -> std::optional<Value> {
-    using Kept = KeptMachine<Machine<B, Eof, OnDemand>>;
+    using M = Machine<B, Eof, OnDemand>;
     // The run before suspended here: pick the machine up where it stopped
     // (the input then was a prefix of this one).
     std::unique_ptr<platform::parser::Suspension> prior = s.resume(&b, s.pos());
     const bool fresh = !prior;
-    std::unique_ptr<Kept> kept(prior ? static_cast<Kept*>(prior.release()) : new Kept(b, s.pos()));
-    Machine<B, Eof, OnDemand>& m = kept->m;
+    std::unique_ptr<M> kept(prior ? static_cast<M*>(prior.release()) : new M(b, s.pos()));
+    M& m = *kept;
     m.rebind();
     // A fresh run over complete input never suspends: the direct loop.
     const In in = stateInput(s);
@@ -1047,32 +1043,19 @@ const ValueParser& jsonEOF() { return ready<true, Dup::first, true>(); }
 
 // ---- builders -----------------------------------------------------------------------
 
-ValueMap fromListAccum(const std::vector<Member>& members) {
-  std::vector<Member> textOrder(members.rbegin(), members.rend());
-  return PolicyBuilder::buildMap(Dup::accumulate, textOrder, 0).right();
-}
-
-MapOr parseListNoDup(const std::vector<Member>& members) {
-  std::vector<Member> textOrder(members.rbegin(), members.rend());
-  return PolicyBuilder::buildMap(Dup::reject, textOrder, 0);
-}
+ValueMap fromListAccum(const std::vector<Member>& members) { return listMap(Dup::accumulate, members).right(); }
+MapOr parseListNoDup(const std::vector<Member>& members) { return listMap(Dup::reject, members); }
 
 // ---- scanners on the facility ------------------------------------------------------
 
-const platform::parser::Parser<platform::parser::Unit>& skipSpace() {
-  static const platform::parser::Parser<platform::parser::Unit> p(
-      [](platform::parser::State& s) -> std::optional<platform::parser::Unit> {
-        s.advance(static_cast<std::size_t>(spaceEnd(s.cursor(), s.cursor() + s.available()) - s.cursor()));
-        if (s.available() == 0 && !s.complete()) {
-          suspend(s);
-          return std::nullopt;
-        }
-        return platform::parser::Unit{};
-      });
+namespace {
+
+// The facility parser of a step over the state, made once.
+template <class T, auto Step>
+const platform::parser::Parser<T>& facilityOf() {
+  static const platform::parser::Parser<T> p([](platform::parser::State& s) -> std::optional<T> { return Step(s); });
   return p;
 }
-
-namespace {
 
 std::optional<Text> stringBody(platform::parser::State& s) {
   StrScan scan{s.pos(), s.pos(), {}};
@@ -1083,13 +1066,26 @@ std::optional<Text> stringBody(platform::parser::State& s) {
   return tokenOutcome(s, r, f, after, std::move(t));
 }
 
-// The run from the position up to the byte `end` finds in the bytes
+std::optional<Text> quotedString(platform::parser::State& s) {
+  const bool some = s.demand(1);
+  if (!some || *s.cursor() != '"') {
+    if (some) s.fail("satisfy");
+    s.addLabel("34");
+    return std::nullopt;
+  }
+  s.advance(1);
+  return stringBody(s);
+}
+
+using RunEnd = const std::uint8_t* (*)(const std::uint8_t*, const std::uint8_t*);
+
+// The run from the position up to the byte `End` finds in the bytes
 // received; suspends when the run reaches their end and more may come.
-template <class End>
-std::optional<Bytes> takeRun(platform::parser::State& s, End end) {
+template <RunEnd End>
+std::optional<Bytes> takeRun(platform::parser::State& s) {
   const std::uint8_t* const p = s.cursor();
   const std::size_t n = s.available();
-  const auto i = static_cast<std::size_t>(end(p, p + n) - p);
+  const auto i = static_cast<std::size_t>(End(p, p + n) - p);
   if (i == n && !s.complete()) {
     suspend(s);
     return std::nullopt;
@@ -1099,13 +1095,9 @@ std::optional<Bytes> takeRun(platform::parser::State& s, End end) {
   return run;
 }
 
-using RunEnd = const std::uint8_t* (*)(const std::uint8_t*, const std::uint8_t*);
-
-// The facility parser of the run up to the byte `End` finds.
-template <RunEnd End>
-const platform::parser::Parser<Bytes>& runParser() {
-  static const platform::parser::Parser<Bytes> p([](platform::parser::State& s) { return takeRun(s, End); });
-  return p;
+std::optional<platform::parser::Unit> spaceRun(platform::parser::State& s) {
+  if (!takeRun<spaceEnd>(s)) return std::nullopt;
+  return platform::parser::Unit{};
 }
 
 // The end of the run of digits from p (e when it reaches e).
@@ -1121,62 +1113,42 @@ const std::uint8_t* escapedRunEnd(const std::uint8_t* p, const std::uint8_t* e) 
   return p;
 }
 
+std::optional<Integer> integerDigits(platform::parser::State& s) {
+  if (!s.demand(1)) return std::nullopt;
+  std::optional<Bytes> run = takeRun<digitsEnd>(s);
+  if (!run) return std::nullopt;
+  const NumberScan n = scanNumber(run->span().data(), run->span().data() + run->size());
+  TokFail f{s.pos(), {}};
+  Integer i;
+  std::int64_t exponent = 0;
+  if (n.stop != NumberScan::Stop::done) f.message = n.stop == NumberScan::Stop::noDigit ? msgTakeWhile1 : msgLeadingZero;
+  else if (decimalParts(run->span().data(), n, false, i, exponent, f.message) == NumberRefusal::none) return i;
+  return tokenOutcome<Integer>(s, Tok::fail, f, 0, {});
+}
+
+std::optional<Decimal> decimalNumber(platform::parser::State& s) {
+  if (!s.demand(1)) return std::nullopt;
+  const In in = stateInput(s);
+  std::uint64_t off = s.pos();
+  Decimal d;
+  std::uint64_t after = 0;
+  // No number byte at all: the integer part finds no digit.
+  TokFail f{s.pos(), std::string(msgTakeWhile1)};
+  Tok r = scanNumberRun(in, off);
+  if (r == Tok::ok) r = off == s.pos() ? Tok::fail : readNumber(in, s.pos(), off, d, after, f);
+  return tokenOutcome(s, r, f, after, std::move(d));
+}
+
 }  // namespace
 
-const platform::parser::Parser<Text>& jstring_() {
-  static const platform::parser::Parser<Text> p([](platform::parser::State& s) { return stringBody(s); });
-  return p;
-}
-
-const platform::parser::Parser<Text>& jstring() {
-  static const platform::parser::Parser<Text> p([](platform::parser::State& s) -> std::optional<Text> {
-    const bool some = s.demand(1);
-    if (!some || *s.cursor() != '"') {
-      if (some) s.fail("satisfy");
-      s.addLabel("34");
-      return std::nullopt;
-    }
-    s.advance(1);
-    return stringBody(s);
-  });
-  return p;
-}
-
-const platform::parser::Parser<Bytes>& scanDigits() { return runParser<digitsEnd>(); }
-const platform::parser::Parser<Bytes>& scanStringFast() { return runParser<plainEnd>(); }
-const platform::parser::Parser<Bytes>& finishStringSlow() { return runParser<escapedRunEnd>(); }
-
-const platform::parser::Parser<Integer>& integerPart() {
-  static const platform::parser::Parser<Integer> p([](platform::parser::State& s) -> std::optional<Integer> {
-    if (!s.demand(1)) return std::nullopt;
-    std::optional<Bytes> run = takeRun(s, digitsEnd);
-    if (!run) return std::nullopt;
-    const NumberScan n = scanNumber(run->span().data(), run->span().data() + run->size());
-    TokFail f{s.pos(), {}};
-    Integer i;
-    std::int64_t exponent = 0;
-    if (n.stop != NumberScan::Stop::done) f.message = n.stop == NumberScan::Stop::noDigit ? msgTakeWhile1 : msgLeadingZero;
-    else if (decimalParts(run->span().data(), n, false, i, exponent, f.message) == NumberRefusal::none) return i;
-    return tokenOutcome<Integer>(s, Tok::fail, f, 0, {});
-  });
-  return p;
-}
-
-const platform::parser::Parser<Decimal>& scientific() {
-  static const platform::parser::Parser<Decimal> p([](platform::parser::State& s) -> std::optional<Decimal> {
-    if (!s.demand(1)) return std::nullopt;
-    const In in = stateInput(s);
-    std::uint64_t off = s.pos();
-    Decimal d;
-    std::uint64_t after = 0;
-    // No number byte at all: the integer part finds no digit.
-    TokFail f{s.pos(), std::string(msgTakeWhile1)};
-    Tok r = scanNumberRun(in, off);
-    if (r == Tok::ok) r = off == s.pos() ? Tok::fail : readNumber(in, s.pos(), off, d, after, f);
-    return tokenOutcome(s, r, f, after, std::move(d));
-  });
-  return p;
-}
+const platform::parser::Parser<platform::parser::Unit>& skipSpace() { return facilityOf<platform::parser::Unit, spaceRun>(); }
+const platform::parser::Parser<Text>& jstring_() { return facilityOf<Text, stringBody>(); }
+const platform::parser::Parser<Text>& jstring() { return facilityOf<Text, quotedString>(); }
+const platform::parser::Parser<Bytes>& scanDigits() { return facilityOf<Bytes, takeRun<digitsEnd>>(); }
+const platform::parser::Parser<Bytes>& scanStringFast() { return facilityOf<Bytes, takeRun<plainEnd>>(); }
+const platform::parser::Parser<Bytes>& finishStringSlow() { return facilityOf<Bytes, takeRun<escapedRunEnd>>(); }
+const platform::parser::Parser<Integer>& integerPart() { return facilityOf<Integer, integerDigits>(); }
+const platform::parser::Parser<Decimal>& scientific() { return facilityOf<Decimal, decimalNumber>(); }
 
 // ---- whole-input decoding -------------------------------------------------------------
 
@@ -1197,29 +1169,21 @@ std::string formatErrorLine(std::span<const std::uint8_t> rest) {
   return view.empty() ? std::string() : " at '" + view + "'";
 }
 
-std::string formatErrorLine(const platform::LazyBytes& rest) {
+std::string formatErrorLine(const platform::LazyBytes& input, std::size_t from) {
   std::vector<std::uint8_t> head;
-  rest.forEachChunk([&head](const Bytes& c) {
-    head.insert(head.end(), c.begin(), c.begin() + static_cast<std::ptrdiff_t>(std::min(c.size(), 100 - head.size())));
+  input.forEachChunk([&](const Bytes& c) {
+    const std::size_t skip = std::min(from, c.size());
+    from -= skip;
+    const auto first = c.begin() + static_cast<std::ptrdiff_t>(skip);
+    head.insert(head.end(), first, first + static_cast<std::ptrdiff_t>(std::min(c.size() - skip, 100 - head.size())));
     return head.size() < 100;
   });
   return formatErrorLine(std::span<const std::uint8_t>(head));
 }
 
 std::string lazySyntaxMessage(const std::vector<std::string>& contexts, const std::string& message,
-                              const platform::LazyBytes& rest) {
-  return (contexts.empty() ? message : message + ". Expecting " + contexts.front()) + formatErrorLine(rest);
-}
-
-platform::LazyBytes dropLazy(const platform::LazyBytes& input, std::size_t n) {
-  platform::LazyBytes r = input;
-  for (;;) {
-    auto next = r.uncons();
-    if (!next) return platform::LazyBytes();
-    if (next->first.size() > n) return platform::LazyBytes::cons(next->first.drop(n), std::move(next->second));
-    n -= next->first.size();
-    r = std::move(next->second);
-  }
+                              const platform::LazyBytes& input, std::size_t position) {
+  return (contexts.empty() ? message : message + ". Expecting " + contexts.front()) + formatErrorLine(input, position);
 }
 
 ValueMap membersMap(std::vector<Member>& ms, std::size_t base, bool keepFirst, Region* region) {

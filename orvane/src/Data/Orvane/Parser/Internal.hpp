@@ -188,17 +188,16 @@ ORVANE_API const platform::parser::Parser<platform::Bytes>& finishStringSlow();
 // ": ", the message (the bare message without labels).
 ORVANE_API std::string strictSyntaxMessage(const std::vector<std::string>& contexts, const std::string& message);
 // On lazy input: the message, ". Expecting " and the outermost label when
-// there is one, then formatErrorLine of the unparsed rest.
+// there is one, then formatErrorLine of the input from the failure's
+// position on.
 ORVANE_API std::string lazySyntaxMessage(const std::vector<std::string>& contexts, const std::string& message,
-                                         const platform::LazyBytes& rest);
+                                         const platform::LazyBytes& input, std::size_t position);
 // A view of the first 100 bytes of the rest: TAB, CR, SPACE, '"', '/' and
 // '\' dropped, cut at the first LF; " at '" view "'" or empty. Each byte
-// stands for the character of its code (written as UTF-8).
-ORVANE_API std::string formatErrorLine(const platform::LazyBytes& rest);
+// stands for the character of its code (written as UTF-8). Of lazy input,
+// the rest from byte `from` on (pieces drawn as needed).
+ORVANE_API std::string formatErrorLine(const platform::LazyBytes& input, std::size_t from = 0);
 ORVANE_API std::string formatErrorLine(std::span<const std::uint8_t> rest);
-
-// The lazy input from byte n on (pieces drawn as needed).
-ORVANE_API platform::LazyBytes dropLazy(const platform::LazyBytes& input, std::size_t n);
 
 // How a conversion's outcome becomes the result of the decoding forms:
 // Result<T> gives std::optional<T> (messages dropped), IResult<T> gives
@@ -266,7 +265,7 @@ typename ConvOutcome<Conv>::Either eitherDecodeStrictWith(const ValueParser& p, 
 template <class Conv>
 typename ConvOutcome<Conv>::Either eitherDecodeWith(const ValueParser& p, Conv conv, const platform::LazyBytes& input) {
   ParseResult r = p.runLazy(input);
-  if (!r.ok) return ConvOutcome<Conv>::syntax(lazySyntaxMessage(r.contexts, r.message, dropLazy(input, r.position)));
+  if (!r.ok) return ConvOutcome<Conv>::syntax(lazySyntaxMessage(r.contexts, r.message, input, r.position));
   return ConvOutcome<Conv>::either(conv(r.value));
 }
 

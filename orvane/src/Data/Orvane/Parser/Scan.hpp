@@ -135,11 +135,9 @@ inline std::optional<platform::Text> stringText(std::span<const std::uint8_t> bo
   return plainText(body.data(), body.size(), arena);
 }
 
-// The same text as bytes: the body itself when it holds no escape, else its
-// escapes decoded into spill; false when it is refused.
+// The same text as bytes, for a body past its plain run: the body itself
+// when it holds no escape (checked as UTF-8), else its escapes decoded into
+// spill; false when it is refused.
 bool slowStringBytes(std::span<const std::uint8_t>& body, bool escapes, std::string& spill);
-inline bool stringBytes(std::span<const std::uint8_t>& body, const StringScan& s, std::string& spill) {
-  return !s.slow || slowStringBytes(body, s.escapes, spill);
-}
 
 }  // namespace orvane::internal
