@@ -449,7 +449,7 @@ struct FunctionBuilder {
 // the container's labels.
 enum class Ctx : std::uint8_t { child, open, arrSep, keyQuote, keyBody, colon, objSep };
 
-enum class Phase : std::uint8_t { value, arrFirst, arrSep, objFirst, objKey, colon, objSep, string, key, number, eof };
+enum class Phase : std::uint8_t { value, opened, arrSep, objKey, colon, objSep, string, key, number, eof };
 
 // Recent short plain keys, per thread: documents repeat their keys, and a
 // repeated key shares the text of its last occurrence instead of a copy
@@ -543,12 +543,15 @@ class Machine final : public platform::parser::Suspension {
     const auto at = [d, base](std::uint64_t q) { return d[Complete ? q : q - base]; };
     std::uint64_t p = pos_;
     Value v;
+    // Whether the container just opened is an object.
+    bool object = false;
     // (A fresh run over complete input starts with the value at the top.)
     switch (Complete ? Phase::value : phase_) {
       case Phase::value: break;
-      case Phase::arrFirst: goto arrFirst;
+      case Phase::opened:
+        object = frames_.back().first;
+        goto opened;
       case Phase::arrSep: goto elementSep;
-      case Phase::objFirst: goto objFirst;
       case Phase::objKey: goto key;
       case Phase::key: goto keyBody;
       case Phase::colon: goto colon;
@@ -565,9 +568,10 @@ class Machine final : public platform::parser::Suspension {
 
   value:  // a value: at the top, an element of the innermost open array or its object's member value
     p = skipWs(in, p);
-    if (p < end) {
-      if (at(p) == '{') goto openObject;
-      if (at(p) == '[') goto openArray;
+    if (p < end && (at(p) == '{' || at(p) == '[')) {
+      object = at(p++) == '{';
+      pushFrame(object, object ? members_.size() : elems_.size());
+      goto opened;
     }
     if (const Tok r = scalar<Complete>(in, p, v); r != Tok::ok) return r;
 
@@ -629,28 +633,16 @@ class Machine final : public platform::parser::Suspension {
     ++p;
     goto value;
 
-  openObject:
-    ++p;
-    pushFrame(true, members_.size());
-  objFirst:
+  opened:  // a container just opened
     p = skipWs(in, p);
-    if (p == end) return missing<Complete>(in, Ctx::open, Phase::objFirst, p);
-    if (at(p) != '}') goto key;
+    if (p == end) return missing<Complete>(in, Ctx::open, Phase::opened, p);
+    if (at(p) != (object ? '}' : ']')) {
+      if (object) goto key;
+      goto value;
+    }
     ++p;
+    v = object ? emptyObject() : emptyArray();
     frames_.pop_back();
-    v = emptyObject();
-    goto handOn;
-
-  openArray:
-    ++p;
-    pushFrame(false, elems_.size());
-  arrFirst:
-    p = skipWs(in, p);
-    if (p == end) return missing<Complete>(in, Ctx::open, Phase::arrFirst, p);
-    if (at(p) != ']') goto value;
-    ++p;
-    frames_.pop_back();
-    v = emptyArray();
     goto handOn;
 
   finished:
