@@ -25,6 +25,8 @@ void Sink::newBuffer(std::size_t atLeast) {
   pos_ = start_ = 0;
 }
 
+LazyBytes Sink::finish() { return LazyBytes::fromChunks(finishChunks()); }
+
 void Sink::emit(const Bytes& b) {
   emitted_ += b.size();
   if (consumer_) {

@@ -150,3 +150,17 @@ void ValueFold::add(Value v) {
 }
 
 }  // namespace orvane::internal
+
+namespace orvane {
+
+tokens::Tokens<platform::Bytes, std::string> bsToTokens(const platform::Bytes& input) {
+  return internal::tokenizer::strictChain(input);
+}
+tokens::Tokens<platform::Bytes, std::string> bsToTokens(std::string_view input) {
+  return internal::tokenizer::strictChain(platform::Bytes::copy(input));
+}
+tokens::Tokens<platform::LazyBytes, std::string> lbsToTokens(const platform::LazyBytes& input) {
+  return internal::tokenizer::lazyChain(input);
+}
+
+}  // namespace orvane

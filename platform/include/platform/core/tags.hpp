@@ -15,18 +15,18 @@
 // TemplateTag<X, Ts...> (A the last parameter); a type that is not an
 // application has no TagOf. The interfaces of HashMap, HashSet and Seq are
 // in <platform/functional/hashmap_interfaces.hpp> and <platform/functional/seq_interfaces.hpp>.
-// The platform's containers are only declared here (<platform/containers/fwd.hpp>):
-// a unit that makes one includes its header.
+// The platform's containers, std::deque and std::list are only declared here
+// (<platform/containers/fwd.hpp>, <platform/detail/stdseqfwd.hpp>): a unit
+// that makes one includes its header.
 
 #include <platform/containers/fwd.hpp>
+#include <platform/detail/stdseqfwd.hpp>
 #include <platform/values/either.hpp>
 #include <platform/values/tagged.hpp>
 
 #include <array>
 #include <cstddef>
-#include <deque>
 #include <functional>
-#include <list>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -49,11 +49,11 @@ struct StdVectorTag {
 };
 struct StdDequeTag {
   template <class A>
-  using apply = std::deque<A>;
+  using apply = std::deque<A, std::allocator<A>>;
 };
 struct StdListTag {
   template <class A>
-  using apply = std::list<A>;
+  using apply = std::list<A, std::allocator<A>>;
 };
 struct StdOptionalTag {
   template <class A>
@@ -188,8 +188,8 @@ struct TagOf<X<Ts...>> {
     using arg = A;                     \
   };
 PLATFORM_TAGOF1_(StdVectorTag, std::vector<A>)
-PLATFORM_TAGOF1_(StdDequeTag, std::deque<A>)
-PLATFORM_TAGOF1_(StdListTag, std::list<A>)
+PLATFORM_TAGOF1_(StdDequeTag, std::deque<A, std::allocator<A>>)
+PLATFORM_TAGOF1_(StdListTag, std::list<A, std::allocator<A>>)
 PLATFORM_TAGOF1_(StdOptionalTag, std::optional<A>)
 PLATFORM_TAGOF1_(VectorTag, Vector<A>)
 PLATFORM_TAGOF1_(NonEmptyTag, NonEmpty<A>)

@@ -145,7 +145,8 @@ class Sink {
     emitted_ = 0;
     return std::exchange(ready_, {});
   }
-  LazyBytes finish() { return LazyBytes::fromChunks(finishChunks()); }
+  // (compiled once: the lazy string's builder over the vector of chunks)
+  SUITE_VISIBLE LazyBytes finish();
   Bytes finishStrict() { return Bytes::concat(finishChunks()); }
 
  private:

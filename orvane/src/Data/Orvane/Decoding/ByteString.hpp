@@ -9,6 +9,7 @@
 #include <Data/Orvane/Decoding/Internal.hpp>
 #include <Data/Orvane/Decoding/Tokens.hpp>
 
+#include <platform/core/export.hpp>
 #include <platform/text/bytes.hpp>
 
 #include <string>
@@ -16,11 +17,9 @@
 
 namespace orvane {
 
-inline tokens::Tokens<platform::Bytes, std::string> bsToTokens(const platform::Bytes& input) {
-  return internal::tokenizer::strictChain(input);
-}
-inline tokens::Tokens<platform::Bytes, std::string> bsToTokens(std::string_view input) {
-  return internal::tokenizer::strictChain(platform::Bytes::copy(input));
-}
+// (compiled in the library: returned by value, the stream's class and its
+// moves were instantiated in every unit)
+ORVANE_API tokens::Tokens<platform::Bytes, std::string> bsToTokens(const platform::Bytes& input);
+ORVANE_API tokens::Tokens<platform::Bytes, std::string> bsToTokens(std::string_view input);
 
 }  // namespace orvane

@@ -755,6 +755,8 @@ Builder operator+(const Builder& a, const Builder& b) {
   return Builder(std::move(n));
 }
 
+Builder& Builder::operator+=(const Builder& b) { return *this = *this + b; }
+
 namespace {
 inline void runLeaf(const Node& n, Sink& s) {
   switch (n.kind) {

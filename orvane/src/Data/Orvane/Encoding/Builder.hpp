@@ -60,7 +60,7 @@ class ORVANE_API Builder {
 
   // a's bytes then b's.
   friend ORVANE_API Builder operator+(const Builder& a, const Builder& b);
-  Builder& operator+=(const Builder& b) { return *this = *this + b; }
+  Builder& operator+=(const Builder& b);
 
   // Writes the bytes into the sink. Nested concatenations are walked with
   // an explicit stack.

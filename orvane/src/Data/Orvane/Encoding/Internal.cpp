@@ -22,6 +22,8 @@ Series operator+(const Series& a, const Series& b) {
       Encoding_<Series>(a.members()->fromEncoding() + (commaB() + b.members()->fromEncoding())));
 }
 
+Series& Series::operator+=(const Series& b) { return *this = *this + b; }
+
 Series mconcat(const std::vector<Series>& xs) {
   Series acc;
   for (auto it = xs.rbegin(); it != xs.rend(); ++it) acc = *it + acc;

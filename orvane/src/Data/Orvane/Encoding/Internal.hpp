@@ -86,7 +86,7 @@ class Series {
   // Join: Empty is the identity; otherwise the first's members, a comma and
   // the second's. Members are never reordered or merged.
   friend ORVANE_API Series operator+(const Series& a, const Series& b);
-  Series& operator+=(const Series& b) { return *this = *this + b; }
+  ORVANE_API Series& operator+=(const Series& b);
 
  private:
   explicit Series(Encoding_<Series> m) : members_(std::move(m)), value_(true) {}

@@ -189,6 +189,8 @@ std::string quotedText(const platform::Text& t) {
 }
 }  // namespace
 
+Value oneMemberValue(std::string_view key, Value v) { return Object(keymap::singleton(fixedKey(key), std::move(v))); }
+
 }  // namespace internal
 
 Value ToJSON<platform::Void>::toJSON(const platform::Void& v) { return platform::absurd<Value>(v); }

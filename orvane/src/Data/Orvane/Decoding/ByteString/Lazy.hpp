@@ -7,14 +7,13 @@
 #include <Data/Orvane/Decoding/Internal.hpp>
 #include <Data/Orvane/Decoding/Tokens.hpp>
 
+#include <platform/core/export.hpp>
 #include <platform/text/bytes.hpp>
 
 #include <string>
 
 namespace orvane {
 
-inline tokens::Tokens<platform::LazyBytes, std::string> lbsToTokens(const platform::LazyBytes& input) {
-  return internal::tokenizer::lazyChain(input);
-}
+ORVANE_API tokens::Tokens<platform::LazyBytes, std::string> lbsToTokens(const platform::LazyBytes& input);
 
 }  // namespace orvane

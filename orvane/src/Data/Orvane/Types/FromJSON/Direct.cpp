@@ -29,4 +29,9 @@ bool readViaValueWith(Reader& r, DocumentDecoder decode, void* out) {
   return !decode(v, ParseContext(nullptr, false, r.depth(), false), out);
 }
 
+platform::Bytes contiguousBytes(const platform::LazyBytes& in) {
+  if (auto first = in.uncons(); first && first->second.empty()) return std::move(first->first);
+  return in.toStrict();
+}
+
 }  // namespace orvane::internal

@@ -754,11 +754,13 @@ std::optional<T> readDocument(std::span<const std::uint8_t> in) {
     return std::nullopt;
   }
 }
-// Lazy input in one buffer (one chunk is read in place).
+// Lazy input in one buffer: its one chunk as it is, or the chunks joined
+// (compiled in the library: the chunk split instantiated its optional pair
+// in every unit).
+ORVANE_API platform::Bytes contiguousBytes(const platform::LazyBytes& in);
 template <class F>
 decltype(auto) withContiguous(const platform::LazyBytes& in, F&& f) {
-  if (auto first = in.uncons(); first && first->second.empty()) return f(first->first.span());
-  const platform::Bytes all = in.toStrict();
+  const platform::Bytes all = contiguousBytes(in);
   return f(all.span());
 }
 // The direct road of the entry points: nothing when it refuses the text

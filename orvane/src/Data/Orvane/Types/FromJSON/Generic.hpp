@@ -18,6 +18,7 @@
 //     }
 //   };
 
+#include <Data/Orvane/Internal/Dependent.hpp>
 #include <Data/Orvane/Types/FromJSON/Class.hpp>
 #include <Data/Orvane/Types/Internal/Engine.hpp>
 #include <Data/Orvane/Types/Internal/EngineMaps.hpp>
@@ -68,8 +69,9 @@ const GenericDecoding& defaultGenericDecoding() {
 // The same as a decoder holds it: it lives as long as the program, so the
 // pointer owns nothing (no count to keep).
 template <platform::Described T>
-std::shared_ptr<const GenericDecoding> defaultDecodingPointer() {
-  return std::shared_ptr<const GenericDecoding>(std::shared_ptr<const void>(), &defaultGenericDecoding<T>());
+DependentOn<T, std::shared_ptr<const GenericDecoding>> defaultDecodingPointer() {
+  return DependentOn<T, std::shared_ptr<const GenericDecoding>>(std::shared_ptr<const void>(),
+                                                                 &defaultGenericDecoding<T>());
 }
 
 // Messages of the generic decoder.
@@ -461,7 +463,9 @@ class GenericDecoder {
   const internal::GenericInfo& info() const noexcept { return d_->info; }
 
  private:
-  std::shared_ptr<const internal::GenericDecoding> d_;
+  // Of a dependent type, so that the pointer's conversions are looked up
+  // for a decoder that is made, not where the class is parsed.
+  internal::DependentOn<T, std::shared_ptr<const internal::GenericDecoding>> d_;
   Args args_;
 
   static constexpr std::size_t count = platform::constructorCount<T>;
@@ -512,7 +516,7 @@ class GenericDecoder {
   // under one-parameter decoding those of the fields that use the
   // parameter, which call through the arguments.
   template <std::size_t I, class At>
-  internal::DecodeTable table(const At& at) const {
+  internal::DependentOn<At, internal::DecodeTable> table(const At& at) const {
     const void* ctx = nullptr;
     if constexpr (!std::is_same_v<Args, NoFromArgs>) ctx = &args_;
     return {at, internal::DecoderEntries<T, Args, I>::value, ctx};

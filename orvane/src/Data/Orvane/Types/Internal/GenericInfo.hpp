@@ -15,6 +15,7 @@
 //   orvane::internal::GenericInfo info = orvane::internal::genericInfo<Shape>(o);
 //   info.findTag(Key("circle"));          // 0: the first constructor with that tag
 
+#include <Data/Orvane/Internal/Dependent.hpp>
 #include <Data/Orvane/Key.hpp>
 #include <Data/Orvane/KeyMap.hpp>
 #include <Data/Orvane/Types/Internal/Options.hpp>
@@ -123,8 +124,8 @@ struct ORVANE_API ConstructorKeys {
 ORVANE_API std::string showKeyList(std::span<const Key> keys);
 // The object keys not in the sorted list `known`, in ascending order.
 template <class V>
-std::vector<Key> unknownKeys(const KeyMap<V>& m, std::span<const Key> known) {
-  std::vector<Key> out;
+DependentOn<V, std::vector<Key>> unknownKeys(const KeyMap<V>& m, DependentOn<V, std::span<const Key>> known) {
+  DependentOn<V, std::vector<Key>> out;
   std::size_t j = 0;
   for (const auto& [k, v] : m) {
     while (j < known.size() && known[j] < k) ++j;

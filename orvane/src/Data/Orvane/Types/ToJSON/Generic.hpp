@@ -15,6 +15,7 @@
 // fieldLabelModifier are refused with a CallError rather than written as a
 // duplicate member.
 
+#include <Data/Orvane/Internal/Dependent.hpp>
 #include <Data/Orvane/Types/Internal/Engine.hpp>
 #include <Data/Orvane/Types/Internal/GenericInfo.hpp>
 #include <Data/Orvane/Types/ToJSON/Class.hpp>
@@ -134,12 +135,14 @@ template <class T>
 void engineEncodeList(platform::Sink& s, const T* data, std::size_t n) {
   encodeElements(s, FieldEncoderOf<T>::value, data, n, sizeof(T));
 }
+// The tables' types are named through K, so that they are instantiated with
+// a record, not where these are parsed.
 template <class K>
-EncodeTable encodeTable(const std::array<const void*, platform::fieldCount<K>>& at) {
+DependentOn<K, EncodeTable> encodeTable(const std::array<const void*, platform::fieldCount<K>>& at) {
   return {at, EntriesOf<K, FieldEncoder, FieldEncoderOf>::value};
 }
 template <class K>
-ValueTable valueTable(const std::array<const void*, platform::fieldCount<K>>& at) {
+DependentOn<K, ValueTable> valueTable(const std::array<const void*, platform::fieldCount<K>>& at) {
   return {at, EntriesOf<K, FieldValue, FieldValueOf>::value};
 }
 }  // namespace internal
@@ -151,11 +154,11 @@ namespace internal {
 // are written by the engine from the table of constructor CI.
 struct PlainFields {
   template <std::size_t CI, class C>
-  EncodeTable encodeTable(const std::array<const void*, platform::fieldCount<C>>& at) const {
+  internal::DependentOn<C, EncodeTable> encodeTable(const std::array<const void*, platform::fieldCount<C>>& at) const {
     return internal::encodeTable<C>(at);
   }
   template <std::size_t CI, class C>
-  ValueTable valueTable(const std::array<const void*, platform::fieldCount<C>>& at) const {
+  internal::DependentOn<C, ValueTable> valueTable(const std::array<const void*, platform::fieldCount<C>>& at) const {
     return internal::valueTable<C>(at);
   }
   template <std::size_t CI, std::size_t J, class V>
@@ -262,11 +265,11 @@ struct LiftedFields {
   const E& f;
   const EL& fl;
   template <std::size_t CI, class C>
-  EncodeTable encodeTable(const std::array<const void*, platform::fieldCount<C>>& at) const {
+  internal::DependentOn<C, EncodeTable> encodeTable(const std::array<const void*, platform::fieldCount<C>>& at) const {
     return {at, LiftedTable<LiftedFields, CI, C, FieldEncoder, FieldEncoderOf, LiftedFieldEncoder>::value, this};
   }
   template <std::size_t CI, class C>
-  ValueTable valueTable(const std::array<const void*, platform::fieldCount<C>>& at) const {
+  internal::DependentOn<C, ValueTable> valueTable(const std::array<const void*, platform::fieldCount<C>>& at) const {
     return {at, LiftedTable<LiftedFields, CI, C, FieldValue, FieldValueOf, LiftedFieldValue>::value, this};
   }
   template <std::size_t CI, std::size_t J, class V>
@@ -326,7 +329,7 @@ Value consToJSON(const Options& o, const internal::GenericInfo& n, const FW& fw,
   } else if constexpr (count == 1) {
     return fw.template val<CI, 0>(platform::getField<0>(c));
   } else {
-    std::vector<Value> slots;
+    internal::DependentOn<C, std::vector<Value>> slots;
     slots.reserve(count);
     platform::forEachField(c, [&](auto j, std::string_view, const auto& v) {
       slots.push_back(fw.template val<CI, decltype(j)::value>(v));

@@ -694,9 +694,7 @@ void oneMember(platform::Sink& s, std::string_view key, const W& w, const X& x) 
   w(s, x);
   s.put('}');
 }
-inline Value oneMemberValue(std::string_view key, Value v) {
-  return Object(keymap::singleton(fixedKey(key), std::move(v)));
-}
+ORVANE_API Value oneMemberValue(std::string_view key, Value v);
 }  // namespace internal
 
 template <>

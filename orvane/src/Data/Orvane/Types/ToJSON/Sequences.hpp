@@ -91,7 +91,7 @@ template <>
 struct ToJSON1<platform::NonEmptyTag> {
   template <class E, class EL, class A>
   static Value liftToJSON(const E& f, const EL&, const platform::NonEmpty<A>& xs) {
-    std::vector<Value> out;
+    internal::DependentOn<A, std::vector<Value>> out;
     out.reserve(xs.size());
     out.push_back(f(xs.head));
     for (const A& x : xs.tail) out.push_back(f(x));

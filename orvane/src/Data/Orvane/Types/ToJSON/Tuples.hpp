@@ -7,6 +7,7 @@
 // map keyed by them does not compile. std::tuple<A, B> is written as a pair
 // and std::tuple<A> and platform::Solo<A> as their element.
 
+#include <Data/Orvane/Internal/Dependent.hpp>
 #include <Data/Orvane/Types/ToJSON/Class.hpp>
 #include <Data/Orvane/Types/ToJSON/Instances.hpp>
 
@@ -30,7 +31,7 @@ inline constexpr bool tupleArity = N >= 3 && N <= 15;
 // elements with "," between them, "]".
 template <class Tuple, class W, std::size_t... K>
 Value tupleValue(const Tuple& t, const W& w, std::index_sequence<K...>) {
-  std::vector<Value> out;
+  internal::DependentOn<Tuple, std::vector<Value>> out;
   out.reserve(sizeof...(K));
   (out.push_back(w.template at<K>(std::get<K>(t))), ...);
   return Array(ValueVector(std::move(out)));
