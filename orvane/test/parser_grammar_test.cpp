@@ -345,6 +345,46 @@ TEST(Builders, DuplicateKeyPolicies) {
             internal::parseListNoDup({distinct[2], distinct[0], distinct[1]}).right());
 }
 
+// Keys of every kind the member sort meets (empty, short, around eight
+// bytes, beyond the key cache's 48, escaped, repeated), with an object
+// nested between its parent's members, twice in a row so that the second
+// object takes its order from the key-order cache: each map walks in key
+// order and finds the value its policy keeps for every key.
+TEST(Builders, MemberOrderOverEveryKindOfKey) {
+  const std::string longA(60, 'a'), longB = std::string(59, 'a') + "b";
+  const std::string object = R"({"z":1,")" + longB + R"(":2,"\u0041bc":{"y":3,"x":4},"":5,")" + longA +
+                             R"(":6,"abcdefgh":7,"abcdefg":8,"Abc":9,"abcdefgh":10})";
+  struct Kept {
+    const ValueParser& parser;
+    std::vector<std::pair<std::string, std::string>> members;  // key, shown value
+  };
+  const std::string nested = "Object (fromList [(\"x\",Number 4.0),(\"y\",Number 3.0)])";
+  const std::vector<Kept> policies = {
+      {json_(), {{"z", "Number 1.0"}, {longB, "Number 2.0"}, {"Abc", nested}, {"", "Number 5.0"},
+                 {longA, "Number 6.0"}, {"abcdefgh", "Number 7.0"}, {"abcdefg", "Number 8.0"}}},
+      {jsonLast_(), {{"z", "Number 1.0"}, {longB, "Number 2.0"}, {"Abc", "Number 9.0"}, {"", "Number 5.0"},
+                     {longA, "Number 6.0"}, {"abcdefgh", "Number 10.0"}, {"abcdefg", "Number 8.0"}}},
+  };
+  for (const Kept& k : policies) {
+    const ParseResult r = k.parser.runStrict("[" + object + "," + object + "]");
+    ASSERT_TRUE(r.ok) << r.failureText();
+    for (const Value& v : *r.value.asArray()) {
+      const ValueMap& m = *v.asObject();
+      ASSERT_EQ(m.size(), static_cast<long long>(k.members.size()));
+      const Key* last = nullptr;
+      for (const auto& [key, value] : m) {
+        if (last) EXPECT_LT(*last, key);
+        last = &key;
+      }
+      for (const auto& [key, shown] : k.members) {
+        const Value* found = m.find(Key(key));
+        ASSERT_NE(found, nullptr) << key;
+        EXPECT_EQ(platform::show(*found), shown) << key;
+      }
+    }
+  }
+}
+
 TEST(Builders, CustomBuilderSeesMembersLastFirst) {
   std::vector<std::string> seen;
   int calls = 0;
