@@ -353,6 +353,22 @@ TEST(DirectRoad, Floating) {
   }
 }
 
+// The reader's one-pass number step at the edges of its fast forms: 18 and
+// 19 digits with and without a fraction, exponents of three and four
+// digits (leading zeros counted), signs, and bytes the grammar refuses
+// after each part; read as values and passed over as unknown members.
+TEST(DirectRoad, NumbersAtTheFastFormsEdges) {
+  for (const char* t : {"123456789012345678", "1234567890123456789", "12345678901234567.8", "123456789012345678.9",
+                        "0.000000000000000001", "0.0000000000000000001", "1e22", "1e23", "1e-22", "1e-23", "1e999",
+                        "1e-999", "1e1000", "1e0001", "1e099", "1E+2", "1e+", "1e-", "1e+-1", "-0.0e0", "-0e-0",
+                        "1.5e308", "9.9e-324", "00.1", "-.5", "1.e2", "1.2.3", "1e2e3", "-", "--1", "0x1", "1ee2",
+                        "12345678901234567890e-5", "1.00000000000000000000e2", "7E0007"}) {
+    EXPECT_TRUE(agrees<double>(t));
+    EXPECT_TRUE(agrees<long long>(t));
+    EXPECT_TRUE(agrees<direct::Rect>(std::string(R"({"x":)") + t + R"(,"w":1})"));
+  }
+}
+
 TEST(DirectRoad, Strings) {
   for (const char* t : {"\"\"", "\"abc\"", "\"a\\\"b\\\\c\\/\\n\"", "\"\\u00e9\\ud83d\\ude00\"", "\"\\ud800\"",
                         "\"\\x\"", "\"caf\xc3\xa9\"", "\"\xc3\"", "\"\xed\xa0\x80\"", "\"a\tb\"", "\"abc",
@@ -552,6 +568,20 @@ TEST(DirectRoad, WhitespaceRuns) {
                                           R"("a")" + ws + "}" + ws));
         EXPECT_TRUE(agrees<std::vector<long long>>("[1," + ws + "2" + ws + "]"));
       }
+}
+
+// Line breaks and their indentation (passed as one class, a block a step)
+// of every length up to past two blocks, ended by the bytes that stop that
+// class: another kind of whitespace, a byte below SPACE that is none, a
+// value; and at the end of the input.
+TEST(DirectRoad, IndentationRuns) {
+  for (std::size_t n = 0; n <= 40; ++n)
+    for (const std::string_view stop : {"", "\t", "\r\n ", "\x01", "\x0b", "\n\n"}) {
+      const std::string ws = "\n" + std::string(n, ' ') + std::string(stop);
+      EXPECT_TRUE(agrees<direct::Named>("{" + ws + R"("id":)" + ws + "1," + ws + R"("id_str":)" + ws + R"("a")" + ws +
+                                        "}" + ws));
+      EXPECT_TRUE(agrees<std::vector<long long>>("[" + ws + "1," + ws + "2.5e1" + ws + "]" + ws));
+    }
 }
 
 TEST(DirectRoad, MapsKeepTheFirstMember) {

@@ -12,6 +12,8 @@
 //   nonAscii          a byte of 0x80 and above
 //   notSpace          a byte other than SPACE (the end of a run of
 //                     indentation)
+//   notIndent         a byte other than SPACE or LF (the end of a line
+//                     break and its indentation)
 // With vector registers, validUtf8 checks UTF-8 a block at a time (the
 // entry point for every target is utf8::isValid).
 
@@ -32,7 +34,7 @@
 
 namespace platform::detail::simd {
 
-enum class Class { stringStop, quoteOrBackslash, nonAscii, notSpace };
+enum class Class { stringStop, quoteOrBackslash, nonAscii, notSpace, notIndent };
 
 namespace word {
 constexpr std::uint64_t ones = 0x0101010101010101ULL;
@@ -43,6 +45,12 @@ inline std::uint64_t eq(std::uint64_t v, std::uint8_t c) noexcept {
   const std::uint64_t x = v ^ (ones * c);
   return (x - ones) & ~x & highs;
 }
+// The high bit of every byte other than c (exact per byte).
+inline std::uint64_t ne(std::uint64_t v, std::uint8_t c) noexcept {
+  constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL;
+  const std::uint64_t x = v ^ (ones * c);
+  return (((x & low7) + low7) | x) & ~low7;
+}
 template <Class C>
 inline std::uint64_t flags(std::uint64_t v) noexcept {
   if constexpr (C == Class::stringStop) {
@@ -50,10 +58,9 @@ inline std::uint64_t flags(std::uint64_t v) noexcept {
   } else if constexpr (C == Class::quoteOrBackslash) {
     return eq(v, '"') | eq(v, '\\');
   } else if constexpr (C == Class::notSpace) {
-    // The high bit of every byte that is not a space (exact per byte).
-    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL;
-    const std::uint64_t x = v ^ (ones * ' ');
-    return (((x & low7) + low7) | x) & ~low7;
+    return ne(v, ' ');
+  } else if constexpr (C == Class::notIndent) {
+    return ne(v, ' ') & ne(v, '\n');
   } else {
     return v & highs;
   }
@@ -69,6 +76,9 @@ inline std::uint32_t blockMask(const std::uint8_t* p) noexcept {
     return static_cast<std::uint32_t>(_mm_movemask_epi8(v));
   } else if constexpr (C == Class::notSpace) {
     return ~static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')))) & 0xFFFFu;
+  } else if constexpr (C == Class::notIndent) {
+    const __m128i m = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+    return ~static_cast<std::uint32_t>(_mm_movemask_epi8(m)) & 0xFFFFu;
   } else {
     __m128i m = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
     // Below 0x20 or 0x80 and above: one signed comparison.
@@ -87,6 +97,8 @@ inline std::uint64_t blockMask(const std::uint8_t* p) noexcept {
     m = vcgeq_u8(v, vdupq_n_u8(0x80));
   } else if constexpr (C == Class::notSpace) {
     m = vmvnq_u8(vceqq_u8(v, vdupq_n_u8(' ')));
+  } else if constexpr (C == Class::notIndent) {
+    m = vmvnq_u8(vorrq_u8(vceqq_u8(v, vdupq_n_u8(' ')), vceqq_u8(v, vdupq_n_u8('\n'))));
   } else {
     m = vorrq_u8(vceqq_u8(v, vdupq_n_u8('"')), vceqq_u8(v, vdupq_n_u8('\\')));
     if constexpr (C == Class::stringStop) {
@@ -130,6 +142,8 @@ template <Class C>
       if (b == '"' || b == '\\') break;
     } else if constexpr (C == Class::notSpace) {
       if (b != ' ') break;
+    } else if constexpr (C == Class::notIndent) {
+      if (b != ' ' && b != '\n') break;
     } else {
       if (b >= 0x80) break;
     }

@@ -20,7 +20,7 @@ namespace {
 template <class Make>
 [[gnu::always_inline]] inline bool readStringWith(const std::uint8_t*& p, const std::uint8_t* e, std::string& spill,
                                                   const Make& make) {
-  if (p != e && internal::isJsonSpace(*p)) p = internal::spaceEndCalled(p, e);
+  if (p != e && *p <= internal::W8_SPACE) p = internal::spaceEndCalled(p, e);
   if (p == e || *p != '"') return false;
   const std::uint8_t* q = internal::plainEnd(p + 1, e);
   std::span<const std::uint8_t> bytes(p + 1, q);
@@ -38,26 +38,37 @@ template <class Make>
   return true;
 }
 
-// A number at p (Reader::readNumber), p after it.
+// A number at p (Reader::readNumber), p after it: one pass over JSON's
+// grammar, the digits folded into one word on the way, the exponent read
+// as the small one it usually is.
 [[gnu::always_inline]] inline bool numberAt(const std::uint8_t*& p, const std::uint8_t* e, Reader::NumberText& out) {
+  using internal::numberscan::foldDigits;
   const std::uint8_t* const start = p != e && *p == '-' ? p + 1 : p;
-  const internal::NumberScan n = internal::scanNumber(start, e);
-  if (n.stop != internal::NumberScan::Stop::done) return false;
-  const std::uint64_t nDigits = n.intDigits(start) + n.fracDigits();
-  std::uint64_t expDigits = 0;
-  if (n.expAt) {
-    const std::uint8_t* d = n.expAt + 1;
-    if (*d == '+' || *d == '-') ++d;
-    expDigits = static_cast<std::uint64_t>(n.end - d);
+  std::uint64_t v = 0;
+  const std::uint8_t* q = foldDigits(start, e, v);
+  std::ptrdiff_t digits = q - start, exponent = 0;
+  if (digits == 0 || (*start == '0' && digits > 1)) return false;
+  const bool fraction = q != e && *q == '.';
+  if (fraction) {
+    const std::uint8_t* const f = ++q;
+    if ((q = foldDigits(q, e, v)) == f) return false;
+    digits += q - f;
+    exponent = f - q;
   }
-  out.begin = p;
-  out.end = n.end;
-  out.negative = start != p;
-  out.plain = !n.hasFraction && !n.expAt;
-  out.small = nDigits <= 18 && expDigits <= 3;
-  out.digits = out.small ? n.digits : 0;
-  out.exponent = out.small ? static_cast<int>(n.written) - static_cast<int>(n.fracDigits()) : 0;
-  p = n.end;
+  const bool hasExponent = q != e && (*q | 0x20) == 'e';
+  bool small = digits <= 18;
+  if (hasExponent) {
+    const bool negative = ++q != e && *q == '-';
+    if (q != e && (*q == '+' || negative)) ++q;
+    const std::uint8_t* const d = q;
+    std::ptrdiff_t w = 0;
+    for (; q != e && internal::numberscan::isDigit(*q); ++q) w = q - d < 3 ? w * 10 + (*q - '0') : w;
+    if (q == d) return false;
+    small = small && q - d <= 3;
+    exponent += negative ? -w : w;
+  }
+  out = {p, q, small ? v : 0, small ? static_cast<int>(exponent) : 0, start != p, !fraction && !hasExponent, small};
+  p = q;
   return true;
 }
 

@@ -167,13 +167,9 @@ class ORVANE_API Reader {
       default: return Kind::Other;
     }
   }
-  // One byte of whitespace (the space after a ':') is passed in line, a
-  // longer run out of line.
-  void skipSpace() noexcept {
-    if (p_ != e_ && internal::isJsonSpace(*p_)) {
-      ++p_;
-      if (p_ != e_ && internal::isJsonSpace(*p_)) p_ = internal::spaceEndCalled(p_, e_);
-    }
+  // Whitespace passed: the test for none in line, any run out of line.
+  [[gnu::always_inline]] void skipSpace() noexcept {
+    if (p_ != e_ && *p_ <= internal::W8_SPACE) p_ = internal::spaceEndCalled(p_, e_);
   }
   // The n bytes at a equal those at b (names are short: words, then bytes).
   static bool sameBytes(const std::uint8_t* a, const char* b, std::size_t n) noexcept {
@@ -201,13 +197,13 @@ class ORVANE_API Reader {
     p_ += lit.size();
     return true;
   }
-  bool open(std::uint8_t c) noexcept {
+  [[gnu::always_inline]] bool open(std::uint8_t c) noexcept {
     skipSpace();
     if (p_ == e_ || *p_ != c) return false;
     ++p_;
     return true;
   }
-  bool first(std::uint8_t close, bool& more) noexcept {
+  [[gnu::always_inline]] bool first(std::uint8_t close, bool& more) noexcept {
     skipSpace();
     if (p_ == e_) return false;
     if (*p_ == close) {
@@ -218,7 +214,7 @@ class ORVANE_API Reader {
     }
     return true;
   }
-  bool next(std::uint8_t close, bool& more) noexcept {
+  [[gnu::always_inline]] bool next(std::uint8_t close, bool& more) noexcept {
     skipSpace();
     if (p_ == e_) return false;
     if (*p_ == ',') {

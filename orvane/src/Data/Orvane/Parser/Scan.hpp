@@ -38,9 +38,11 @@ namespace orvane::internal {
   return p;
 }
 // The same, called: for readers that check the first byte in line and
-// pass a run of whitespace out of line.
+// pass a run of whitespace out of line. A line break and its indentation
+// (most runs of a pretty-printed text) go as one class, a block a step.
 [[gnu::noinline]] inline const std::uint8_t* spaceEndCalled(const std::uint8_t* p, const std::uint8_t* e) noexcept {
-  return spaceEnd(p, e);
+  if (e - p >= 2 && *p == W8_SPACE && p[1] > W8_SPACE) return p + 1;
+  return spaceEnd(platform::detail::simd::find<platform::detail::simd::Class::notIndent>(p, e), e);
 }
 
 // ---- literals ------------------------------------------------------------------
