@@ -134,6 +134,14 @@ struct Nest {
 PLATFORM_POSITIONAL(Nest, "Direct", xs)
 enum class Colour { Red, Green };
 PLATFORM_ENUM(Colour, "Direct", Red, Green)
+// Enumerations as a field, an optional field and elements.
+struct Palette {
+  Colour main;
+  std::optional<Colour> accent;
+  std::vector<Colour> all;
+  friend bool operator==(const Palette&, const Palette&) = default;
+};
+PLATFORM_RECORD(Palette, "Direct", main, accent, all)
 
 // Lists of words as one text through a list decoder of the user's, beside
 // a list the library decodes.
@@ -698,6 +706,27 @@ TEST(DirectRoad, SumsAndPositionalTypes) {
     EXPECT_TRUE(agrees<direct::Colour>(c.text));
     EXPECT_EQ(internal::readStrict<direct::Colour>(bytesOf(c.text)).has_value(), c.read) << c.text;
   }
+  // An enumeration's tag is read into the field or element where it lies;
+  // a text that names none is left to the value road and its failure.
+  for (const Case& c : std::vector<Case>{
+           {R"({"main":"Green","accent":"Red","all":["Red","Green","Green"]})", true},
+           {R"({"main":"Red","accent":null,"all":[]})", true},
+           {R"({"main":"Red","all":["Green"]})", true},
+           {R"({"main":"Blue","accent":null,"all":[]})", false},
+           {R"({"main":"Red","accent":"Blue","all":[]})", false},
+           {R"({"main":"Red","accent":null,"all":["Red","Blue"]})", false},
+           {R"({"main":0,"accent":null,"all":[]})", false},
+           {R"({"main":"Red","accent":null,"all":"Red"})", false},
+       }) {
+    EXPECT_TRUE(agrees<direct::Palette>(c.text));
+    EXPECT_EQ(internal::readStrict<direct::Palette>(bytesOf(c.text)).has_value(), c.read) << c.text;
+  }
+  for (const Case& c : std::vector<Case>{{R"(["Green","Red"])", true}, {R"(["Green",1])", false}}) {
+    EXPECT_TRUE(agrees<std::vector<direct::Colour>>(c.text));
+    EXPECT_EQ(internal::readStrict<std::vector<direct::Colour>>(bytesOf(c.text)).has_value(), c.read) << c.text;
+  }
+  EXPECT_EQ(eitherDecodeStrict<direct::Palette>(R"({"main":"Green","accent":"Red","all":["Red","Green"]})").right(),
+            (direct::Palette{direct::Colour::Green, direct::Colour::Red, {direct::Colour::Red, direct::Colour::Green}}));
   // One element per level, each one level of decoding.
   for (int n : {998, 999, 1000, 1001})
     EXPECT_TRUE(agrees<direct::Nest>(nested("[", "", "]", n))) << n;

@@ -128,9 +128,16 @@ ORVANE_API std::optional<std::string> eitherDecodeLazyInPlace(const ValueParser&
 // Whether the entry points decode T in place: both its roads go straight
 // into an existing T (or it has no direct road at all).
 template <class T>
-inline constexpr bool documentInPlace =
-    inPlaceDecoder<T>() != nullptr && (inPlaceReader<T>() != nullptr || !ReadsDirectly<T>) &&
-    std::is_default_constructible_v<T>;
+inline constexpr bool documentInPlace = [] {
+  if constexpr (inPlaceDecoder<T>() != nullptr && std::is_default_constructible_v<T>) {
+    if constexpr (inPlaceReader<T>() != nullptr)
+      return true;
+    else
+      return !ReadsDirectly<T>;
+  } else {
+    return false;
+  }
+}();
 template <class T>
 void resetValue(void* out) {
   T& x = *static_cast<T*>(out);

@@ -144,18 +144,6 @@ struct LiftedCoder {
   }
 };
 
-// Whether T under O is one record constructor, T itself, that the engine
-// writes whole (its fields by their own types' encoders).
-template <class O, class T>
-inline constexpr bool encodedWhole = [] {
-  if constexpr (Shape<O, T>::single) {
-    using P = ConsPlan<O, T, 0>;
-    return P::record && std::is_same_v<typename P::C, T>;
-  } else {
-    return false;
-  }
-}();
-
 // The fields of such a record as the encoding roads read them: their
 // addresses by the same instantiation as the decoders' (nothing is written
 // through them), viewed as read-only.

@@ -236,6 +236,19 @@ struct Shape {
   static constexpr bool taggedObject = !single && !stringTags && kind == SumEncoding::Kind::TaggedObject;
 };
 
+// Whether T under O is one record constructor, T itself, written without
+// a tag: the engine writes it whole (its fields by their own types'
+// encoders), and its keys are its labels alone.
+template <class O, class T>
+inline constexpr bool encodedWhole = [] {
+  if constexpr (Shape<O, T>::single) {
+    using P = ConsPlan<O, T, 0>;
+    return P::record && std::is_same_v<typename P::C, T>;
+  } else {
+    return false;
+  }
+}();
+
 // The tags in declaration order, for messages.
 template <class O, class T>
 struct TagList {
@@ -359,9 +372,29 @@ struct KeyRefusal {
   }();
 };
 
+// The kind of the first collision among n labels of one record written
+// without a tag (two of one key), worked out by the walk that every
+// record shares.
+constexpr char recordCollision(const std::string_view* labels, std::size_t n) {
+  CollisionKind k;
+  const ConsKeys record{{}, labels, n, true};
+  keyCollisionOf(k, &record, 1, false, {}, {});
+  return k.kind;
+}
+// The kind of T's first collision: a record written whole by its labels
+// alone, any other type over its constructors.
+template <class O, class T, bool = encodedWhole<O, T>>
+struct CollisionKindOf {
+  static constexpr char value = keyCollision<O, T, CollisionKind>().kind;
+};
+template <class O, class T>
+struct CollisionKindOf<O, T, true> {
+  static constexpr char value = recordCollision(FieldTexts<O, T>::labels.data(), FieldTexts<O, T>::n);
+};
+
 template <class O, class T>
 struct CheckKeys {
-  static constexpr char kind = keyCollision<O, T, CollisionKind>().kind;
+  static constexpr char kind = CollisionKindOf<O, T>::value;
   static constexpr bool ok = kind == 0;
   static constexpr bool check() {
     if constexpr (!ok) {

@@ -29,6 +29,17 @@ void enterEncodingLevel() {
 }
 void leaveEncodingLevel() noexcept { --encodingDepth; }
 
+platform::LazyBytes encodeBy(void (*write)(Sink&, const void*), const void* in) {
+  Sink s;
+  write(s, in);
+  return s.finish();
+}
+platform::Bytes encodeStrictBy(void (*write)(Sink&, const void*), const void* in) {
+  Sink s;
+  write(s, in);
+  return s.finishStrict();
+}
+
 Value pairValue(Value a, Value b) {
   std::vector<Value> two;
   two.reserve(2);

@@ -21,21 +21,26 @@
 #include <platform/text/bytes.hpp>
 #include <platform/text/sink.hpp>
 
+#include <memory>
+
 namespace orvane {
+
+namespace internal {
+// The bytes that `write` (a type's byte-road entry, encodeFrom) makes of
+// the value at `in`, the sink made and finished in the library.
+ORVANE_API platform::LazyBytes encodeBy(void (*write)(platform::Sink&, const void*), const void* in);
+ORVANE_API platform::Bytes encodeStrictBy(void (*write)(platform::Sink&, const void*), const void* in);
+}  // namespace internal
 
 // The value's bytes (its toEncoding), nothing before or after them.
 template <class T>
 platform::LazyBytes encode(const T& x) {
-  platform::Sink s;
-  toEncoding(s, x);
-  return s.finish();
+  return internal::encodeBy(&internal::encodeFrom<T>, std::addressof(x));
 }
 // The same bytes in one piece.
 template <class T>
 platform::Bytes encodeStrict(const T& x) {
-  platform::Sink s;
-  toEncoding(s, x);
-  return s.finishStrict();
+  return internal::encodeStrictBy(&internal::encodeFrom<T>, std::addressof(x));
 }
 
 }  // namespace orvane

@@ -588,11 +588,13 @@ bool readInto(Reader& r, void* out) {
 }
 
 // The labels of a record read directly under defaultOptions, worked out
-// once per type.
+// once per type, in the library, and kept with the type's views.
+ORVANE_API const RecordLabels& makeDefaultLabels(TypeViews& t);
 template <class T>
 const RecordLabels& defaultRecordLabels() {
-  static const RecordLabels labels(defaultGenericInfo<T>());
-  return labels;
+  TypeViews& t = typeViews<T>;
+  if (const RecordLabels* p = t.labels.load(std::memory_order_acquire)) return *p;
+  return makeDefaultLabels(t);
 }
 // Whether the direct road reads F by the engine straight into a field: a
 // record decoded whole by the engine (no readJSON of the user's) ...
@@ -613,15 +615,24 @@ bool readRecordInto(Reader& r, void* out) {
   return labels.direct &&
          readRecord(r, labels, {fieldAddresses(*static_cast<F*>(out)), EntriesOf<F, FieldReader, FieldReaderOf>::value});
 }
+// A described enumeration's tag read by the engine into the value (by the
+// value road's entry where the options read it through a Value).
+template <class F>
+bool readEnumInto(Reader& r, void* out) {
+  return readEnumeration(r, defaultGenericInfo<F>(), EnumValuesOf<F>::value, &decodeInto<F>, out);
+}
 // T's entry straight into an existing T on the direct road, for its
-// fields, elements and documents alike: the engine's own for a record it
-// reads whole, the readInPlace of T's own decoder, or null.
+// fields, elements and documents alike: the readInPlace of T's own
+// decoder, the engine's own for a record it reads whole or an
+// enumeration, or null.
 template <class T>
 constexpr InPlaceRead inPlaceReader() {
-  if constexpr (readByEngine<T>)
-    return &readRecordInto<T>;
-  else if constexpr (ReadsInPlace<T>)
+  if constexpr (ReadsInPlace<T>)
     return &FromJSON<T>::readInPlace;
+  else if constexpr (readByEngine<T>)
+    return &readRecordInto<T>;
+  else if constexpr (engineEnum<T> && !HasReadJSON<T>)
+    return &readEnumInto<T>;
   else
     return nullptr;
 }

@@ -226,15 +226,18 @@ std::optional<IError> decodeRecordInto(const Value& v, const ParseContext& c, vo
                           c);
 }
 // T's entry straight into an existing T on the value road, for its fields,
-// elements and documents alike: the engine's own for a record it decodes
-// whole, the decodeInPlace of T's own decoder, or null (T goes through an
-// outcome of its own).
+// elements and documents alike: the decodeInPlace of T's own decoder (asked
+// for first, so that a derived decoder's outcome type is never made), the
+// engine's own for a record it decodes whole or an enumeration it decodes
+// from its values, or null (T goes through an outcome of its own).
 template <class T>
 constexpr InPlaceDecode inPlaceDecoder() {
-  if constexpr (decodedByEngine<T>)
-    return &decodeRecordInto<T>;
-  else if constexpr (DecodesInPlace<T>)
+  if constexpr (DecodesInPlace<T>)
     return &FromJSON<T>::decodeInPlace;
+  else if constexpr (decodedByEngine<T>)
+    return &decodeRecordInto<T>;
+  else if constexpr (engineEnum<T>)
+    return &decodeInto<T>;
   else
     return nullptr;
 }

@@ -521,15 +521,26 @@ bool twoElemArray(Reader& r, const GenericInfo& info, const ConstructorReaders& 
 
 }  // namespace
 
+namespace {
+
+// Whether the direct road reads a type of constructors under info's
+// options through the Value of its sub-document: an untagged sum, or
+// labels the road cannot match.
+bool readThroughValue(const GenericInfo& info) {
+  const Options& o = info.options;
+  const bool untagged = o.sumEncoding.kind() == SumEncoding::Kind::UntaggedValue;
+  return !info.labelsReadable || (untagged && !(info.constructors.size() == 1 && !o.tagSingleConstructors) &&
+                                  !(info.allNullary && o.allNullaryToStringTag));
+}
+
+}  // namespace
+
 bool readDescribed(Reader& r, const GenericInfo& info, const ConstructorReaders& b, DocumentDecoder viaValue,
                    void* out) {
   const Options& o = info.options;
   const std::size_t count = info.constructors.size();
   if (count == 0) return false;
-  const bool untagged = o.sumEncoding.kind() == SumEncoding::Kind::UntaggedValue;
-  if (!info.labelsReadable || (untagged && !(count == 1 && !o.tagSingleConstructors) &&
-                               !(info.allNullary && o.allNullaryToStringTag)))
-    return viaValue && readViaValueWith(r, viaValue, out);
+  if (readThroughValue(info)) return viaValue && readViaValueWith(r, viaValue, out);
   if (count == 1 && !o.tagSingleConstructors) return readBody(r, info, b, 0, false, out);
   if (info.allNullary && o.allNullaryToStringTag) {
     std::size_t i = 0;
@@ -833,6 +844,15 @@ std::optional<IError> decodeEnumeration(const GenericDecoding& d, const EnumValu
   std::optional<IError> r = decodeSum(d, true, bodies, nullptr, v, c, &i);
   if (!r) std::memcpy(out, static_cast<const char*>(e.values) + i * e.size, e.size);
   return r;
+}
+
+bool readEnumeration(Reader& r, const GenericInfo& info, const EnumValues& e, DocumentDecoder viaValue, void* out) {
+  if (readThroughValue(info)) return readViaValueWith(r, viaValue, out);
+  static constexpr ConstructorReaders readers{nullptr, &keepIndex};
+  std::size_t i = 0;
+  if (!readDescribed(r, info, readers, nullptr, &i)) return false;
+  std::memcpy(out, static_cast<const char*>(e.values) + i * e.size, e.size);
+  return true;
 }
 
 void encodeEnumeration(const Options& o, const EncodedNames& n, const EnumValues& e, platform::Sink& s,

@@ -207,6 +207,13 @@ using DocumentDecoder = std::optional<IError> (*)(const Value& v, const ParseCon
 ORVANE_API bool readDescribed(Reader& r, const GenericInfo& info, const ConstructorReaders& b,
                               DocumentDecoder viaValue, void* out);
 
+// A described enumeration read under info's options (as readDescribed
+// does) into the enumeration at `out`; through the Value of the
+// sub-document by `viaValue` (into the same `out`) where that road reads
+// it so. False when this road refuses the text.
+ORVANE_API bool readEnumeration(Reader& r, const GenericInfo& info, const EnumValues& e, DocumentDecoder viaValue,
+                                void* out);
+
 // Record constructor ci's members on the byte road: an object (its one
 // field under unwrapUnaryRecords), or, tagged, each member after a ','
 // behind the tag member already written.

@@ -1,6 +1,7 @@
 #include <Data/Orvane/Types/Internal/GenericInfo.hpp>
 
 #include <Data/Orvane/Encoding/Builder.hpp>
+#include <Data/Orvane/Types/FromJSON/Direct.hpp>
 #include <Data/Orvane/Types/FromJSON/Generic.hpp>
 #include <Data/Orvane/Types/Internal/Engine.hpp>
 #include <Data/Orvane/Types/ToJSON/Generic.hpp>
@@ -143,20 +144,22 @@ const GenericInfo& makeCheckedInfo(TypeViews& t) {
   return info;
 }
 
-const GenericDecoding& makeDefaultDecoding(TypeViews& t) {
+namespace {
+
+// A view made from the type's info, kept in its cell of the views.
+template <class V>
+const V& viewFromInfo(TypeViews& t, std::atomic<const V*> TypeViews::*cell) {
   std::lock_guard<std::mutex> hold(viewsLock());
-  if (const GenericDecoding* p = t.decoding.load(std::memory_order_acquire)) return *p;
-  const GenericDecoding* p = new GenericDecoding(infoLocked(t));
-  t.decoding.store(p, std::memory_order_release);
+  if (const V* p = (t.*cell).load(std::memory_order_acquire)) return *p;
+  const V* p = new V(infoLocked(t));
+  (t.*cell).store(p, std::memory_order_release);
   return *p;
 }
 
-const EncodedNames& makeDefaultNames(TypeViews& t) {
-  std::lock_guard<std::mutex> hold(viewsLock());
-  if (const EncodedNames* p = t.names.load(std::memory_order_acquire)) return *p;
-  const EncodedNames* p = new EncodedNames(infoLocked(t));
-  t.names.store(p, std::memory_order_release);
-  return *p;
-}
+}  // namespace
+
+const GenericDecoding& makeDefaultDecoding(TypeViews& t) { return viewFromInfo(t, &TypeViews::decoding); }
+const RecordLabels& makeDefaultLabels(TypeViews& t) { return viewFromInfo(t, &TypeViews::labels); }
+const EncodedNames& makeDefaultNames(TypeViews& t) { return viewFromInfo(t, &TypeViews::names); }
 
 }  // namespace orvane::internal

@@ -43,6 +43,8 @@ struct EncodedNames;
 
 namespace orvane::internal {
 
+struct RecordLabels;
+
 // The compile-time description of one constructor, as plain data.
 struct ConstructorDescription {
   std::string_view name;  // as declared
@@ -203,6 +205,8 @@ struct TypeViews {
   std::atomic<const GenericInfo*> checkedInfo{nullptr};
   std::atomic<const GenericDecoding*> decoding{nullptr};
   std::atomic<const EncodedNames*> names{nullptr};
+  // The direct road's labels of a record.
+  std::atomic<const RecordLabels*> labels{nullptr};
 };
 template <platform::Described T>
 inline constinit TypeViews typeViews{&DescriptionOf<T>::value};

@@ -487,11 +487,12 @@ Encoding genericToEncoding(const Options& o, const T& x) {
   return Encoding(builder::Builder::writer([o, x](platform::Sink& s) { genericToEncoding(o, s, x); }));
 }
 
-// A described enumeration is written by the engine from its values.
+// A described enumeration is written by the engine from its values (its
+// views taken as they are: it has no fields whose names could collide).
 template <class T>
 Value genericToJSONDefault(const T& x) {
   if constexpr (internal::describedEnumeration<T>)
-    return internal::enumerationValue(defaultOptions(), internal::defaultValueInfo<T>(),
+    return internal::enumerationValue(defaultOptions(), internal::checkedInfo(internal::typeViews<T>),
                                       internal::EnumValuesOf<T>::value, &x);
   else
     return internal::valueWith(defaultOptions(), internal::defaultValueInfo<T>(), x);
@@ -499,8 +500,8 @@ Value genericToJSONDefault(const T& x) {
 template <class T>
 void genericToEncodingDefault(platform::Sink& s, const T& x) {
   if constexpr (internal::describedEnumeration<T>)
-    internal::encodeEnumeration(defaultOptions(), internal::defaultEncodedNames<T>(), internal::EnumValuesOf<T>::value,
-                                s, &x);
+    internal::encodeEnumeration(defaultOptions(), internal::defaultNames(internal::typeViews<T>),
+                                internal::EnumValuesOf<T>::value, s, &x);
   else
     internal::encodeWith(defaultOptions(), internal::defaultEncodedNames<T>(), s, x);
 }
