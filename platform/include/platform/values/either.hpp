@@ -106,20 +106,28 @@ struct EitherStorage<L, R, false> {
   EitherStorage(const EitherStorage& o) noexcept(
       std::is_nothrow_copy_constructible_v<L> && std::is_nothrow_copy_constructible_v<R>)
     requires(std::is_copy_constructible_v<L> && std::is_copy_constructible_v<R>)
-      : isRight(o.isRight) {
-    if (isRight)
+  {
+    // The flag is set after the side is built, on each path, so that the
+    // compiler sees which side a copy holds (GCC warns otherwise).
+    if (o.isRight) {
       constructAt(r, o.r);
-    else
+      isRight = true;
+    } else {
       constructAt(l, o.l);
+      isRight = false;
+    }
   }
   EitherStorage(EitherStorage&& o) noexcept(
       std::is_nothrow_move_constructible_v<L> && std::is_nothrow_move_constructible_v<R>)
     requires(std::is_move_constructible_v<L> && std::is_move_constructible_v<R>)
-      : isRight(o.isRight) {
-    if (isRight)
+  {
+    if (o.isRight) {
       constructAt(r, std::move(o.r));
-    else
+      isRight = true;
+    } else {
       constructAt(l, std::move(o.l));
+      isRight = false;
+    }
   }
   EitherStorage& operator=(const EitherStorage& o) noexcept(
       std::is_nothrow_copy_constructible_v<L> && std::is_nothrow_copy_constructible_v<R> &&
