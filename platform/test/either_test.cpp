@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
+#include <set>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
 
 using platform::Either;
 using platform::show;
@@ -56,6 +60,134 @@ TEST(Either, FilledRight) {
   });
   ASSERT_TRUE(l.isLeft());
   EXPECT_EQ(l.left(), "bad");
+}
+
+// A value that keeps the addresses of its live objects: a build adds one, an
+// end removes it (ending one that is not there fails), so a leak or a double
+// end shows. Copying a poisoned value throws, and so does moving one when
+// MoveThrows; a moved-from value holds -1.
+template <int Tag, bool MoveThrows = false>
+struct Tracked {
+  static inline std::set<const Tracked*> live;
+  int v;
+  bool poison = false;
+  explicit Tracked(int x, bool p = false) : v(x), poison(p) { live.insert(this); }
+  Tracked(const Tracked& o) : v(o.v), poison(o.poison) {
+    if (poison) throw std::runtime_error("copy");
+    live.insert(this);
+  }
+  Tracked(Tracked&& o) noexcept(!MoveThrows) : v(o.v), poison(o.poison) {
+    if constexpr (MoveThrows)
+      if (poison) throw std::runtime_error("move");
+    o.v = -1;
+    live.insert(this);
+  }
+  Tracked& operator=(const Tracked& o) {
+    if (o.poison) throw std::runtime_error("copy");
+    v = o.v;
+    return *this;
+  }
+  Tracked& operator=(Tracked&& o) noexcept(!MoveThrows) {
+    v = o.v;
+    poison = o.poison;
+    o.v = -1;
+    return *this;
+  }
+  ~Tracked() { EXPECT_EQ(live.erase(this), 1u) << "ended twice, or never built"; }
+};
+
+// The special members follow the sides, as they did when an Either was a
+// std::variant: trivial for sides that copy as bytes, noexcept where the
+// sides' are, absent where a side lacks them.
+static_assert(std::is_trivially_copyable_v<Either<int, double>>);
+static_assert(std::is_nothrow_move_constructible_v<E> && std::is_nothrow_move_assignable_v<E>);
+static_assert(!std::is_nothrow_copy_constructible_v<E>);
+static_assert(!std::is_copy_constructible_v<Either<std::string, std::unique_ptr<int>>>);
+static_assert(std::is_move_assignable_v<Either<std::string, std::unique_ptr<int>>>);
+static_assert(!std::is_move_constructible_v<Either<std::string, Pinned>>);
+static_assert(!std::is_nothrow_move_constructible_v<Either<int, Tracked<2, true>>>);
+
+TEST(Either, CopyMoveAndChangeOfSide) {
+  using A = Tracked<0>;
+  using B = Tracked<1>;
+  using T = Either<A, B>;
+  auto make = [](bool right, int v) { return right ? T::makeRight(B(v)) : T::makeLeft(A(v)); };
+  auto value = [](const T& e) { return e.isRight() ? e.right().v : e.left().v; };
+  enum class Op { CopyBuild, MoveBuild, CopyAssign, MoveAssign };
+  struct Case {
+    Op op;
+    bool toRight;    // the side of the target before an assignment
+    bool fromRight;  // the side of the source
+  };
+  const Case cases[] = {
+      {Op::CopyBuild, false, false},  {Op::CopyBuild, false, true},
+      {Op::MoveBuild, false, false},  {Op::MoveBuild, false, true},
+      {Op::CopyAssign, false, false}, {Op::CopyAssign, true, true},
+      {Op::CopyAssign, false, true},  {Op::CopyAssign, true, false},
+      {Op::MoveAssign, false, false}, {Op::MoveAssign, true, true},
+      {Op::MoveAssign, false, true},  {Op::MoveAssign, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "op " << static_cast<int>(c.op) << ", to Right "
+                                    << c.toRight << ", from Right " << c.fromRight);
+    {
+      T src = make(c.fromRight, 7);
+      std::optional<T> dst;
+      if (c.op == Op::CopyBuild) dst.emplace(src);
+      if (c.op == Op::MoveBuild) dst.emplace(std::move(src));
+      if (c.op == Op::CopyAssign || c.op == Op::MoveAssign) {
+        dst.emplace(make(c.toRight, 1));
+        if (c.op == Op::CopyAssign)
+          *dst = src;
+        else
+          *dst = std::move(src);
+      }
+      EXPECT_EQ(dst->isRight(), c.fromRight);
+      EXPECT_EQ(value(*dst), 7);
+      const bool moved = c.op == Op::MoveBuild || c.op == Op::MoveAssign;
+      EXPECT_EQ(src.isRight(), c.fromRight);  // a move leaves the source's side
+      EXPECT_EQ(value(src), moved ? -1 : 7);
+      EXPECT_EQ(A::live.size() + B::live.size(), 2u);
+    }
+    EXPECT_TRUE(A::live.empty() && B::live.empty());
+  }
+
+  // Self-assignment keeps the value (a self-move only the side).
+  for (bool right : {false, true}) {
+    T e = make(right, 3);
+    T& same = e;
+    e = same;
+    EXPECT_EQ(e.isRight(), right);
+    EXPECT_EQ(value(e), 3);
+    e = std::move(same);
+    EXPECT_EQ(e.isRight(), right);
+    EXPECT_EQ(A::live.size() + B::live.size(), 1u);
+  }
+  EXPECT_TRUE(A::live.empty() && B::live.empty());
+
+  // A change of side whose build throws keeps the old value: a copy that
+  // throws (the new side moves without throwing), and a new side whose copy
+  // and move both throw (the old side is kept aside and put back).
+  using C = Tracked<2, true>;
+  using TC = Either<A, C>;
+  {
+    T dst = make(false, 1);
+    const T bad = T::makeRight(B(2, true));
+    EXPECT_THROW(dst = bad, std::runtime_error);
+    ASSERT_TRUE(dst.isLeft());
+    EXPECT_EQ(dst.left().v, 1);
+    TC dst2 = TC::makeLeft(A(1));
+    TC bad2 = TC::makeLeft(A(0));
+    bad2 = TC(platform::Right(C(0)));
+    bad2.right().poison = true;
+    EXPECT_THROW(dst2 = bad2, std::runtime_error);
+    EXPECT_THROW(dst2 = std::move(bad2), std::runtime_error);
+    ASSERT_TRUE(dst2.isLeft());
+    EXPECT_EQ(dst2.left().v, 1);
+    EXPECT_EQ(bad2.right().v, 0);
+    EXPECT_EQ(A::live.size() + B::live.size() + C::live.size(), 4u);
+  }
+  EXPECT_TRUE(A::live.empty() && B::live.empty() && C::live.empty());
 }
 
 TEST(Either, MapBindFold) {

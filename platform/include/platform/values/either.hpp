@@ -14,11 +14,11 @@
 #include <platform/forms/show.hpp>
 
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
-#include <variant>
 
 namespace platform {
 
@@ -39,6 +39,148 @@ struct Right {
 template <class T>
 Right(T) -> Right<T>;
 
+namespace detail {
+
+template <class T, class... A>
+void constructAt(T& at, A&&... a) {
+  ::new (static_cast<void*>(std::addressof(at))) T(std::forward<A>(a)...);
+}
+
+// Ends the side `from` and starts its union partner `to` from src. A build
+// that throws leaves `from` as it was: a build that may throw goes to a
+// temporary first when the new side then moves without throwing; otherwise
+// the old side is moved aside (it must move without throwing) and moved back
+// if the build throws.
+template <class U, class T, class S>
+void replaceSide(U& from, T& to, S&& src) {
+  if constexpr (std::is_nothrow_constructible_v<T, S&&>) {
+    from.~U();
+    constructAt(to, std::forward<S>(src));
+  } else if constexpr (std::is_nothrow_move_constructible_v<T>) {
+    T built(std::forward<S>(src));
+    from.~U();
+    constructAt(to, std::move(built));
+  } else {
+    static_assert(std::is_nothrow_move_constructible_v<U>,
+                  "Either: a change of side needs one side that moves without throwing");
+    U kept(std::move(from));
+    from.~U();
+    try {
+      constructAt(to, std::forward<S>(src));
+    } catch (...) {
+      constructAt(from, std::move(kept));
+      throw;
+    }
+  }
+}
+
+// The two sides of an Either in one union, and which one is there. Sides that
+// both copy as bytes keep every special member trivial; any other pair gets
+// the members of the specialisation below, which look at the flag.
+template <class L, class R,
+          bool = std::is_trivially_copyable_v<L> && std::is_trivially_copyable_v<R>>
+struct EitherStorage {
+  template <class... A>
+  explicit EitherStorage(std::in_place_index_t<0>, A&&... a)
+      : l(std::forward<A>(a)...), isRight(false) {}
+  template <class... A>
+  explicit EitherStorage(std::in_place_index_t<1>, A&&... a)
+      : r(std::forward<A>(a)...), isRight(true) {}
+
+  union {
+    L l;
+    R r;
+  };
+  bool isRight;
+};
+
+template <class L, class R>
+struct EitherStorage<L, R, false> {
+  template <class... A>
+  explicit EitherStorage(std::in_place_index_t<0>, A&&... a)
+      : l(std::forward<A>(a)...), isRight(false) {}
+  template <class... A>
+  explicit EitherStorage(std::in_place_index_t<1>, A&&... a)
+      : r(std::forward<A>(a)...), isRight(true) {}
+
+  EitherStorage(const EitherStorage& o) noexcept(
+      std::is_nothrow_copy_constructible_v<L> && std::is_nothrow_copy_constructible_v<R>)
+    requires(std::is_copy_constructible_v<L> && std::is_copy_constructible_v<R>)
+  {
+    // The flag is set after the side is built, on each path, so that the
+    // compiler sees which side a copy holds (GCC warns otherwise).
+    if (o.isRight) {
+      constructAt(r, o.r);
+      isRight = true;
+    } else {
+      constructAt(l, o.l);
+      isRight = false;
+    }
+  }
+  EitherStorage(EitherStorage&& o) noexcept(
+      std::is_nothrow_move_constructible_v<L> && std::is_nothrow_move_constructible_v<R>)
+    requires(std::is_move_constructible_v<L> && std::is_move_constructible_v<R>)
+  {
+    if (o.isRight) {
+      constructAt(r, std::move(o.r));
+      isRight = true;
+    } else {
+      constructAt(l, std::move(o.l));
+      isRight = false;
+    }
+  }
+  EitherStorage& operator=(const EitherStorage& o) noexcept(
+      std::is_nothrow_copy_constructible_v<L> && std::is_nothrow_copy_constructible_v<R> &&
+      std::is_nothrow_copy_assignable_v<L> && std::is_nothrow_copy_assignable_v<R>)
+    requires(std::is_copy_constructible_v<L> && std::is_copy_constructible_v<R> &&
+             std::is_copy_assignable_v<L> && std::is_copy_assignable_v<R>)
+  {
+    assign(o);
+    return *this;
+  }
+  EitherStorage& operator=(EitherStorage&& o) noexcept(
+      std::is_nothrow_move_constructible_v<L> && std::is_nothrow_move_constructible_v<R> &&
+      std::is_nothrow_move_assignable_v<L> && std::is_nothrow_move_assignable_v<R>)
+    requires(std::is_move_constructible_v<L> && std::is_move_constructible_v<R> &&
+             std::is_move_assignable_v<L> && std::is_move_assignable_v<R>)
+  {
+    assign(std::move(o));
+    return *this;
+  }
+  ~EitherStorage() {
+    if (isRight)
+      r.~R();
+    else
+      l.~L();
+  }
+
+  union {
+    L l;
+    R r;
+  };
+  bool isRight;
+
+ private:
+  // The same side assigns; a change of side keeps the old value if it throws.
+  template <class S>
+  void assign(S&& o) {
+    if (isRight == o.isRight) {
+      if (isRight)
+        r = std::forward<S>(o).r;
+      else
+        l = std::forward<S>(o).l;
+    } else if (o.isRight) {
+      replaceSide(l, r, std::forward<S>(o).r);
+      isRight = true;
+    } else {
+      replaceSide(r, l, std::forward<S>(o).l);
+      isRight = false;
+    }
+  }
+};
+
+}  // namespace detail
+
 template <class L, class R>
 class Either {
  public:
@@ -46,37 +188,37 @@ class Either {
   using RightType = R;
 
   template <class T, std::enable_if_t<std::is_constructible_v<L, T&&>, int> = 0>
-  Either(Left<T> l) : v_(std::in_place_index<0>, std::move(l.value)) {}
+  Either(Left<T> l) : s_(std::in_place_index<0>, std::move(l.value)) {}
   template <class T, std::enable_if_t<std::is_constructible_v<R, T&&>, int> = 0>
-  Either(Right<T> r) : v_(std::in_place_index<1>, std::move(r.value)) {}
+  Either(Right<T> r) : s_(std::in_place_index<1>, std::move(r.value)) {}
 
   static Either makeLeft(L x) { return Either(std::in_place_index<0>, std::move(x)); }
   static Either makeRight(R x) { return Either(std::in_place_index<1>, std::move(x)); }
 
-  bool isLeft() const { return v_.index() == 0; }
-  bool isRight() const { return v_.index() == 1; }
+  bool isLeft() const { return !s_.isRight; }
+  bool isRight() const { return s_.isRight; }
 
   const L& left() const& {
     if (!isLeft()) throw Error("Either.left: Right");
-    return *std::get_if<0>(&v_);
+    return s_.l;
   }
   L& left() & {
     if (!isLeft()) throw Error("Either.left: Right");
-    return *std::get_if<0>(&v_);
+    return s_.l;
   }
   L&& left() && { return std::move(left()); }
   const R& right() const& {
     if (!isRight()) throw Error("Either.right: Left");
-    return *std::get_if<1>(&v_);
+    return s_.r;
   }
   R& right() & {
     if (!isRight()) throw Error("Either.right: Left");
-    return *std::get_if<1>(&v_);
+    return s_.r;
   }
   R&& right() && { return std::move(right()); }
 
-  const L* leftIf() const { return std::get_if<0>(&v_); }
-  const R* rightIf() const { return std::get_if<1>(&v_); }
+  const L* leftIf() const { return isLeft() ? std::addressof(s_.l) : nullptr; }
+  const R* rightIf() const { return isRight() ? std::addressof(s_.r) : nullptr; }
 
   // A Right of a default R filled in where it lies, never moved:
   // fill(R&) gives nothing, or the Left that takes its place.
@@ -113,13 +255,13 @@ class Either {
   }
 
   friend bool operator==(const Either& a, const Either& b) {
-    if (a.v_.index() != b.v_.index()) return false;
+    if (a.isRight() != b.isRight()) return false;
     return a.isLeft() ? a.left() == b.left() : a.right() == b.right();
   }
   friend bool operator!=(const Either& a, const Either& b) { return !(a == b); }
   // Every Left is below every Right; the same sides compare by value.
   friend bool operator<(const Either& a, const Either& b) {
-    if (a.v_.index() != b.v_.index()) return a.isLeft();
+    if (a.isRight() != b.isRight()) return a.isLeft();
     return a.isLeft() ? a.left() < b.left() : a.right() < b.right();
   }
   friend bool operator>(const Either& a, const Either& b) { return b < a; }
@@ -128,14 +270,17 @@ class Either {
 
  private:
   template <std::size_t I, class T>
-  Either(std::in_place_index_t<I> i, T&& x) : v_(i, std::forward<T>(x)) {}
+  Either(std::in_place_index_t<I> i, T&& x) : s_(i, std::forward<T>(x)) {}
   struct Filled {};
   template <class F>
-  Either(Filled, F&& fill) : v_(std::in_place_index<1>) {
-    if (std::optional<L> l = std::forward<F>(fill)(*std::get_if<1>(&v_))) v_.template emplace<0>(std::move(*l));
+  Either(Filled, F&& fill) : s_(std::in_place_index<1>) {
+    if (std::optional<L> l = std::forward<F>(fill)(s_.r)) {
+      detail::replaceSide(s_.r, s_.l, std::move(*l));
+      s_.isRight = false;
+    }
   }
 
-  std::variant<L, R> v_;
+  detail::EitherStorage<L, R> s_;
 };
 
 template <class R, class L>
