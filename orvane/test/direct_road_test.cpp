@@ -585,7 +585,9 @@ TEST(DirectRoad, WhitespaceRuns) {
 TEST(DirectRoad, IndentationRuns) {
   for (std::size_t n = 0; n <= 40; ++n)
     for (const std::string_view stop : {"", "\t", "\r\n ", "\x01", "\x0b", "\n\n"}) {
-      const std::string ws = "\n" + std::string(n, ' ') + std::string(stop);
+      // (Built by appending: GCC 12 warns falsely on a literal + string here.)
+      std::string ws(1, '\n');
+      ws.append(n, ' ').append(stop);
       EXPECT_TRUE(agrees<direct::Named>("{" + ws + R"("id":)" + ws + "1," + ws + R"("id_str":)" + ws + R"("a")" + ws +
                                         "}" + ws));
       EXPECT_TRUE(agrees<std::vector<long long>>("[" + ws + "1," + ws + "2.5e1" + ws + "]" + ws));
