@@ -373,7 +373,9 @@ TEST(Builders, MemberOrderOverEveryKindOfKey) {
       ASSERT_EQ(m.size(), static_cast<long long>(k.members.size()));
       const Key* last = nullptr;
       for (const auto& [key, value] : m) {
-        if (last) EXPECT_LT(*last, key);
+        if (last) {
+          EXPECT_LT(*last, key);
+        }
         last = &key;
       }
       for (const auto& [key, shown] : k.members) {
