@@ -8,6 +8,7 @@
 #include <Data/BraidMap/IntMap.hpp>
 #include <Data/BraidMap/Seq.hpp>
 
+#include "bench_collect.hpp"
 #include "bench_keys.hpp"
 
 #include <benchmark/benchmark.h>
@@ -183,37 +184,21 @@ BRAID_BENCH(Str, IntMap)
 BRAID_BENCH(Str, Tsl)
 BRAID_BENCH(Str, Std)
 
-// Collects each run's CPU time per iteration, by row name without the
-// iteration suffix, for the closing ratios; with repetitions, the median.
-class Collect : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> cpu;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-      std::string name = r.benchmark_name();
-      name = name.substr(0, name.find("/iterations:"));
-      cpu[name] = r.GetAdjustedCPUTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  Collect reporter;
+  bench::Collect reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nCPU time beside tsl::ordered_map (x its time):\n");
   for (const char* row : {"Build", "FromList", "Lookup", "Iterate", "Delete4000"})
     for (const char* form : {"Seq", "SeqConsuming", "IntMap"})
       for (const char* key : {"Int", "Str"}) {
         const std::string tail = std::string("/") + key;
-        auto self = reporter.cpu.find(std::string(row) + "/" + form + tail);
-        auto peer = reporter.cpu.find(std::string(row) + "/Tsl" + tail);
-        if (self == reporter.cpu.end() || peer == reporter.cpu.end() || peer->second <= 0) continue;
-        std::printf("  %-10s %-12s %-3s %6.2fx\n", row, form, key, self->second / peer->second);
+        const double self = reporter.row(std::string(row) + "/" + form + tail).cpuNs;
+        const double peer = reporter.row(std::string(row) + "/Tsl" + tail).cpuNs;
+        if (self <= 0 || peer <= 0) continue;
+        std::printf("  %-10s %-12s %-3s %6.2fx\n", row, form, key, self / peer);
       }
   return 0;
 }

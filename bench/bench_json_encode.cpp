@@ -24,6 +24,8 @@
 #include <utility>
 #include <vector>
 
+#include "bench_collect.hpp"
+
 namespace {
 
 const char* const kDocs[] = {"canada.json", "citm_catalog.json", "twitter.json"};
@@ -107,23 +109,6 @@ void nlohmannWrite(benchmark::State& state, const char* name) {
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
 
-// Keeps each run's throughput for the summary.
-class Recorder : public benchmark::ConsoleReporter {
- public:
-  // "Encode/writer/doc" -> bytes per second; with --benchmark_repetitions
-  // the median of the repetitions.
-  std::map<std::string, double> rate;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      auto it = r.counters.find("bytes_per_second");
-      if (it == r.counters.end()) continue;
-      if (r.run_type == Run::RT_Iteration && r.repetitions <= 1) rate[r.run_name.str()] = it->second.value;
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") rate[r.run_name.str()] = it->second.value;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,14 +121,13 @@ int main(int argc, char** argv) {
     }
   }
   benchmark::Initialize(&argc, argv);
-  Recorder rec;
+  bench::Collect rec;
   benchmark::RunSpecifiedBenchmarks(&rec);
   std::printf("\n%-20s %12s %12s %12s %12s   orvane/rapidjson orvane/boost orvane/nlohmann\n", "document", "orvane MB/s",
               "rapidjson", "boost_json", "nlohmann");
   for (const char* doc : kDocs) {
     auto get = [&](const char* who) {
-      auto it = rec.rate.find(std::string("Encode/") + who + "/" + doc);
-      return it == rec.rate.end() ? 0.0 : it->second / 1e6;
+      return rec.row(std::string("Encode/") + who + "/" + doc).counter("bytes_per_second") / 1e6;
     };
     const double o = get("orvane"), r = get("rapidjson"), b = get("boost_json"), n = get("nlohmann");
     auto ratio = [&](double x) { return x > 0 ? o / x : 0.0; };

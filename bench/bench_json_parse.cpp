@@ -43,6 +43,8 @@
 
 #include <sys/resource.h>
 
+#include "bench_collect.hpp"
+
 // Counting allocations: every malloc-family call passes through here.
 std::atomic<bool> counting{false};
 std::atomic<std::size_t> allocations{0};
@@ -373,27 +375,6 @@ struct Registrar {
 };
 const Registrar registrar;
 
-// Collects each run's MB/s for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      // With repetitions, the medians stand for the runs.
-      if (!run.aggregate_name.empty() && run.aggregate_name != "median") continue;
-      std::string name = run.benchmark_name();
-      if (!run.aggregate_name.empty()) name.resize(name.size() - run.aggregate_name.size() - 1);
-      const auto slash1 = name.find('/');
-      const auto slash2 = name.find('/', slash1 + 1);
-      if (slash1 == std::string::npos || slash2 == std::string::npos) continue;
-      const auto it = run.counters.find("MB/s");
-      if (it == run.counters.end()) continue;
-      const std::string file = name.substr(slash2 + 1), who = name.substr(slash1 + 1, slash2 - slash1 - 1);
-      rates()[file][who] = it->second.value;
-      if (const auto f = run.counters.find("faults/doc"); f != run.counters.end()) faultRates()[file][who] = f->second.value;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
 
 }  // namespace
 
@@ -406,8 +387,17 @@ int main(int argc, char** argv) {
     const std::string flag = "--region-cache-bound=";
     if (arg.rfind(flag, 0) == 0) platform::setRegionCacheBound(std::stoull(arg.substr(flag.size())));
   }
-  SummaryReporter reporter;
+  bench::Collect reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  // "parse/<parser>/<file>" rows by file, then parser.
+  for (const auto& [name, row] : reporter.rows) {
+    const auto slash1 = name.find('/');
+    const auto slash2 = name.find('/', slash1 + 1);
+    if (slash1 == std::string::npos || slash2 == std::string::npos || !row.counters.count("MB/s")) continue;
+    const std::string file = name.substr(slash2 + 1), who = name.substr(slash1 + 1, slash2 - slash1 - 1);
+    rates()[file][who] = row.counter("MB/s");
+    if (row.counters.count("faults/doc")) faultRates()[file][who] = row.counter("faults/doc");
+  }
   std::printf("\nMB/s, and orvane's speed relative to each (x > 1: orvane faster); a \"+drop\" peer is\n"
               "compared with orvane+drop, the others with orvane\n");
   for (const auto& [file, byWho] : rates()) {

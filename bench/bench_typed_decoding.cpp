@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_collect.hpp"
 #include "bench_typed_generated.hpp"
 #include "bench_typed_records.hpp"
 
@@ -302,36 +303,17 @@ BENCHMARK(BM_OrderDocuments_Orvane)->Name("Orders/documents/orvane")->Iterations
 BENCHMARK(BM_OrderDocuments_OrvaneGenerated)->Name("Orders/documents/orvane-generated")->Iterations(orderCount);
 BENCHMARK(BM_OrderDocuments_BoostJSON)->Name("Orders/documents/BoostJSON")->Iterations(orderCount);
 
-// ---- the closing ratios ----------------------------------------------------------------
-
-std::map<std::string, double>& times() {
-  static std::map<std::string, double> t;
-  return t;
-}
-
-// Collects the mean time of each run (by its name without arguments), in
-// nanoseconds.
-class Collect : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      times()[r.run_name.function_name] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  Collect reporter;
+  bench::Collect reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto& t = times();
-  // "what: a is Nx as fast as b", from their names' times.
+  // The closing ratios, "what: a is Nx as fast as b", from their names' times.
   const auto ratio = [&](const char* what, const char* a, const std::string& fast, const char* b,
                          const std::string& slow) {
-    if (t.count(slow) && t.count(fast) && t[fast] > 0)
-      std::printf("%s: %s is %.2fx as fast as %s\n", what, a, t[slow] / t[fast], b);
+    const double f = reporter.row(fast).realNs, s = reporter.row(slow).realNs;
+    if (f > 0 && s > 0) std::printf("%s: %s is %.2fx as fast as %s\n", what, a, s / f, b);
   };
   ratio("records", "orvane", "BM_Records_Orvane", "Boost.JSON", "BM_Records_BoostJSON");
   ratio("records", "orvane generated", "BM_Records_OrvaneGenerated", "Boost.JSON", "BM_Records_BoostJSON");

@@ -30,6 +30,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "bench_collect.hpp"
 #include "bench_typed_documents.hpp"
 
 // Boost.JSON's own conversion of a described struct refuses an object with
@@ -265,36 +266,23 @@ DOCUMENT_BENCHMARKS(bench::twitter::Document, "twitter")
 DOCUMENT_BENCHMARKS(bench::citm::Document, "citm")
 DOCUMENT_BENCHMARKS(bench::containers::Document, "containers")
 
-std::map<std::string, double>& times() {
-  static std::map<std::string, double> t;
-  return t;
-}
-
-// Collects the mean time of each run for the closing ratios.
-class Collect : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) times()[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  Collect reporter;
+  bench::Collect reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto& t = times();
   for (const char* dir : {"Decode", "Encode"})
     for (const char* doc : {"twitter", "citm", "containers"}) {
       const std::string base = std::string(dir) + "/" + doc + "/";
-      const double o = t[base + "orvane"];
+      const double o = reporter.row(base + "orvane").realNs;
       if (o <= 0) continue;
       for (const char* peer : {"BoostJSON", "nlohmann", "simdjson-ondemand"})
-        if (t.count(base + peer)) std::printf("%s: orvane is %.2fx as fast as %s\n", base.c_str(), t[base + peer] / o, peer);
-      if (t.count(base + "orvane-tokens"))
-        std::printf("%s: the token road takes %.2fx the value road's time\n", base.c_str(), t[base + "orvane-tokens"] / o);
+        if (reporter.ran(base + peer))
+          std::printf("%s: orvane is %.2fx as fast as %s\n", base.c_str(), reporter.row(base + peer).realNs / o, peer);
+      if (reporter.ran(base + "orvane-tokens"))
+        std::printf("%s: the token road takes %.2fx the value road's time\n", base.c_str(),
+                    reporter.row(base + "orvane-tokens").realNs / o);
     }
   return 0;
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_collect.hpp"
 #include "bench_typed_generated.hpp"
 #include "bench_typed_records.hpp"
 
@@ -34,11 +35,6 @@ const std::vector<Rec>& records() {
 const std::vector<bench::GenRec>& genRecords() {
   static const std::vector<bench::GenRec> rs = bench::makeGenRecords(kRecords);
   return rs;
-}
-
-std::map<std::string, double>& rates() {
-  static std::map<std::string, double> r;
-  return r;
 }
 
 void record(benchmark::State& state, const char* who, std::size_t bytes) {
@@ -96,15 +92,6 @@ BENCHMARK(BM_OrvaneGenerated)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_BoostJson)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_Nlohmann)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// Collects the mean time of each run for the closing ratios.
-class Collect : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) rates()[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -114,14 +101,13 @@ int main(int argc, char** argv) {
   const std::string b = boost::json::serialize(boost::json::value_from(records()));
   if (orvane::encodeStrict(genRecords()).toString() != a) std::fprintf(stderr, "warning: the generated encoder wrote other bytes\n");
   if (a.size() != b.size()) std::fprintf(stderr, "warning: orvane wrote %zu bytes, Boost.JSON %zu\n", a.size(), b.size());
-  Collect reporter;
+  bench::Collect reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto& r = rates();
-  for (const char* self : {"BM_Orvane/min_time:1.000", "BM_OrvaneGenerated/min_time:1.000"}) {
-    const double o = r[self];
-    for (const char* peer : {"BM_Orvane/min_time:1.000", "BM_BoostJson/min_time:1.000", "BM_Nlohmann/min_time:1.000"})
-      if (o > 0 && r.count(peer) && std::string(peer) != self)
-        std::printf("%s is %.2fx as fast as %s\n", self, r[peer] / o, peer);
+  for (const char* self : {"BM_Orvane", "BM_OrvaneGenerated"}) {
+    const double o = reporter.row(self).realNs;
+    for (const char* peer : {"BM_Orvane", "BM_BoostJson", "BM_Nlohmann"})
+      if (o > 0 && reporter.ran(peer) && std::string(peer) != self)
+        std::printf("%s is %.2fx as fast as %s\n", self, reporter.row(peer).realNs / o, peer);
   }
   return 0;
 }
