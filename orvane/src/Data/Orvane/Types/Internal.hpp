@@ -4,6 +4,7 @@
 // Comparing, hashing, printing and dropping a value never recurse on the
 // native stack, whatever its depth.
 
+#include <Data/Orvane/Internal/Dependent.hpp>
 #include <Data/Orvane/Key.hpp>
 #include <Data/Orvane/KeyMap.hpp>
 
@@ -347,13 +348,17 @@ struct platform::Data<orvane::Value> {
   static TypeRep typeRep() { return TypeRep{"orvane::Value", {}}; }
   template <class K, class Z>
   static auto gfoldl(K&& k, Z&& z, const orvane::Value& v) {
-    auto object = [](orvane::ValueMap m) { return orvane::Object(std::move(m)); };
+    // The fields' types are named through K, so that their moves are
+    // looked up where a walk is made, not where the class is parsed.
+    using Map = orvane::internal::DependentOn<K, orvane::ValueMap>;
+    using Vec = orvane::internal::DependentOn<K, orvane::ValueVector>;
+    auto object = [](Map m) { return orvane::Object(std::move(m)); };
     using R = decltype(k(z(object), std::declval<const orvane::ValueMap&>()));
     switch (v.tag()) {
       case orvane::Tag::Object:
         return R(k(z(object), *v.asObject()));
       case orvane::Tag::Array:
-        return R(k(z([](orvane::ValueVector a) { return orvane::Array(std::move(a)); }), *v.asArray()));
+        return R(k(z([](Vec a) { return orvane::Array(std::move(a)); }), *v.asArray()));
       case orvane::Tag::String:
         return R(k(z([](Text t) { return orvane::String(std::move(t)); }), *v.asString()));
       case orvane::Tag::Number:

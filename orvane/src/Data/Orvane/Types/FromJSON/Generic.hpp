@@ -435,9 +435,11 @@ class GenericDecoder {
  public:
   explicit GenericDecoder(const Options& o, Args args = {})
       : d_(internal::makeGenericDecoding(internal::typeDescription<T>(), o)), args_(std::move(args)) {}
-  explicit GenericDecoder(std::shared_ptr<const internal::GenericDecoding> d, Args args = {})
+  explicit GenericDecoder(internal::DependentOn<T, std::shared_ptr<const internal::GenericDecoding>> d, Args args = {})
       : d_(std::move(d)), args_(std::move(args)) {}
-  const std::shared_ptr<const internal::GenericDecoding>& data() const noexcept { return d_; }
+  const internal::DependentOn<T, std::shared_ptr<const internal::GenericDecoding>>& data() const noexcept {
+    return d_;
+  }
 
   IResult<T> decode(const Value& v, const ParseContext& c) const {
     constexpr std::size_t n = platform::constructorCount<T>;
@@ -531,7 +533,7 @@ class GenericDecoder {
   std::optional<IError> engineFields(const Value* v, const ValueMap* o, const ParseContext& c, bool tagged,
                                      C<I>& k) const {
     const auto at = internal::fieldAddresses(k);
-    const internal::DecodeTable f = table<I>(at);
+    const internal::DependentOn<T, internal::DecodeTable> f = table<I>(at);
     return o ? internal::decodeRecordObject(*d_, I, f, *o, c, tagged) : internal::decodeRecord(*d_, I, f, *v, c);
   }
   template <std::size_t I>
