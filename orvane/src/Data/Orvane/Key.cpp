@@ -69,3 +69,5 @@ platform::Readings<orvane::Key> platform::Read<orvane::Key>::readsPrec(int prec,
     out.emplace_back(orvane::Key::fromString(s), rest);
   return out;
 }
+
+void platform::Lift<orvane::Key>::typeName(std::string& out) { out += "::orvane::Key"; }

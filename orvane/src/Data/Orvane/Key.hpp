@@ -129,7 +129,7 @@ struct platform::Data<orvane::Key> {
 template <>
 struct platform::Lift<orvane::Key> {
   static void lift(const orvane::Key& k, std::string& out) { orvane::liftKey(k, out); }
-  static void typeName(std::string& out) { out += "::orvane::Key"; }
+  ORVANE_API static void typeName(std::string& out);
 };
 
 template <>

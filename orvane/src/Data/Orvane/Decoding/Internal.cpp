@@ -398,3 +398,29 @@ tokens::Tokens<platform::LazyBytes, std::string> lazyChain(platform::LazyBytes i
 }
 
 }  // namespace orvane::internal::tokenizer
+
+namespace orvane::tokens::detail {
+
+void showLit(Lit l, std::string& out) {
+  out += l == Lit::LitNull ? "LitNull" : l == Lit::LitTrue ? "LitTrue" : "LitFalse";
+}
+
+void showNumber(int prec, const Number& n, std::string& out) {
+  platform::showParen(prec >= 11, out, [&] {
+    switch (n.form()) {
+      case Number::Form::NumInteger:
+        out += "NumInteger ";
+        platform::showsPrec(11, n.integer(), out);
+        return;
+      case Number::Form::NumDecimal:
+        out += "NumDecimal ";
+        break;
+      case Number::Form::NumScientific:
+        out += "NumScientific ";
+        break;
+    }
+    platform::showsPrec(11, n.toDecimal(), out);
+  });
+}
+
+}  // namespace orvane::tokens::detail

@@ -468,26 +468,8 @@ inline const char* kindName(Kind k) {
                                           "TkItem", "TkArrayEnd", "TkArrayErr", "TkPair",      "TkRecordEnd",  "TkRecordErr"};
   return names[static_cast<int>(k)];
 }
-inline void showLit(Lit l, std::string& out) {
-  out += l == Lit::LitNull ? "LitNull" : l == Lit::LitTrue ? "LitTrue" : "LitFalse";
-}
-inline void showNumber(int prec, const Number& n, std::string& out) {
-  platform::showParen(prec >= 11, out, [&] {
-    switch (n.form()) {
-      case Number::Form::NumInteger:
-        out += "NumInteger ";
-        platform::showsPrec(11, n.integer(), out);
-        return;
-      case Number::Form::NumDecimal:
-        out += "NumDecimal ";
-        break;
-      case Number::Form::NumScientific:
-        out += "NumScientific ";
-        break;
-    }
-    platform::showsPrec(11, n.toDecimal(), out);
-  });
-}
+ORVANE_API void showLit(Lit l, std::string& out);
+ORVANE_API void showNumber(int prec, const Number& n, std::string& out);
 template <class K, class E>
 void showChain(int prec, NodePtr<K, E> n, std::string& out) {
   std::size_t open = 0;

@@ -286,7 +286,11 @@ ORVANE_API const ValueNode* force(const ValueNode* n);
 
 inline Value::Value(const Value& o) noexcept : n_(o.n_) { platform::detail::retain(n_); }
 inline Value::~Value() { platform::detail::release(n_); }
-inline void Value::releaseIn(platform::detail::FreeLoop& l) noexcept { platform::detail::release(std::exchange(n_, nullptr), l); }
+inline void Value::releaseIn(platform::detail::FreeLoop& l) noexcept {
+  internal::ValueNode* const n = n_;
+  n_ = nullptr;
+  platform::detail::release(n, l);
+}
 inline const internal::ValueNode* Value::node() const {
   if (n_ && n_->isDeferred) [[unlikely]]
     return internal::force(n_);
@@ -393,7 +397,7 @@ struct platform::Data<orvane::Value> {
 template <>
 struct platform::Lift<orvane::Value> {
   static void lift(const orvane::Value& v, std::string& out) { orvane::liftValue(v, out); }
-  static void typeName(std::string& out) { out += "::orvane::Value"; }
+  ORVANE_API static void typeName(std::string& out);
 };
 
 template <>

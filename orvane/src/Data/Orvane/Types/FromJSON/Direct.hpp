@@ -65,7 +65,7 @@ concept ReadsDirectly = HasReadJSON<T> || ReadsInPlace<T> || requires(Reader& r,
 namespace internal {
 
 template <class T>
-std::optional<IError> decodeDocumentInto(const Value& v, const ParseContext& c, void* out) {
+MaybeError<T> decodeDocumentInto(const Value& v, const ParseContext& c, void* out) {
   if constexpr (inPlaceDecoder<T>() != nullptr) {
     // Straight into the slot.
     return decodeIntoSlot(inPlaceDecoder<T>(), SlotEntryOf<T>::value, v, c, out);
