@@ -71,3 +71,5 @@ platform::Readings<orvane::Key> platform::Read<orvane::Key>::readsPrec(int prec,
 }
 
 void platform::Lift<orvane::Key>::typeName(std::string& out) { out += "::orvane::Key"; }
+
+platform::TypeRep platform::Data<orvane::Key>::typeRep() { return TypeRep{"orvane::Key", {}}; }

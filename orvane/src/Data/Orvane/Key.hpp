@@ -113,7 +113,7 @@ template <>
 struct platform::Data<orvane::Key> {
   static const DataType& dataTypeOf() { return orvane::keyDataType(); }
   static const Constr& toConstr(const orvane::Key&) { return orvane::keyDataType().constrs[0]; }
-  static TypeRep typeRep() { return TypeRep{"orvane::Key", {}}; }
+  ORVANE_API static TypeRep typeRep();
   template <class K, class Z>
   static auto gfoldl(K&& k, Z&& z, const orvane::Key& x) {
     return k(z([](Text t) { return orvane::Key(std::move(t)); }), x.unKey());

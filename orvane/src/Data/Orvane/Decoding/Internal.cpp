@@ -401,6 +401,19 @@ tokens::Tokens<platform::LazyBytes, std::string> lazyChain(platform::LazyBytes i
 
 namespace orvane::tokens::detail {
 
+void notAToken(const char* what) {
+  std::string m = "orvane::tokens: not a ";
+  m += what;
+  m += " token";
+  throw platform::Error(m);
+}
+
+void emptyStructure(const char* what) {
+  std::string m = what;
+  m += ": empty structure";
+  throw OrvaneException(m);
+}
+
 void showLit(Lit l, std::string& out) {
   out += l == Lit::LitNull ? "LitNull" : l == Lit::LitTrue ? "LitTrue" : "LitFalse";
 }

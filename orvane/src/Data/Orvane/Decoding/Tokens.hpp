@@ -91,6 +91,10 @@ class TkRecord;
 
 namespace detail {
 
+// Throws the failure of a handle asked for a token of another kind
+// ("orvane::tokens: not a <what> token").
+[[noreturn]] ORVANE_API void notAToken(const char* what);
+
 enum class Kind : std::uint8_t {
   TkLit, TkText, TkNumber, TkArrayOpen, TkRecordOpen, TkErr,  // Tokens
   TkItem, TkArrayEnd, TkArrayErr,                             // TkArray
@@ -180,7 +184,7 @@ class ChainHandle {
     return Cont<K, E>::fromNode(std::get<0>(n));
   }
   void expect(bool ok, const char* what) const {
-    if (!ok) throw platform::Error(std::string("orvane::tokens: not a ") + what + " token");
+    if (!ok) detail::notAToken(what);
   }
   detail::NodePtr<K, E> node_;
 };
@@ -587,7 +591,7 @@ struct Identity {
   X operator()(const X& x) const { return x; }
 };
 
-[[noreturn]] inline void emptyStructure(const char* what) { throw OrvaneException(std::string(what) + ": empty structure"); }
+[[noreturn]] ORVANE_API void emptyStructure(const char* what);
 
 }  // namespace detail
 

@@ -30,7 +30,7 @@ class ORVANE_API ShortByteString {
 
   std::size_t size() const noexcept { return b_.size(); }
   long long length() const noexcept { return static_cast<long long>(b_.size()); }
-  bool empty() const noexcept { return b_.empty(); }
+  bool empty() const noexcept { return b_.size() == 0; }
   const std::uint8_t* data() const noexcept { return b_.data(); }
   std::span<const std::uint8_t> span() const noexcept { return {b_.data(), b_.size()}; }
   std::string_view charView() const noexcept {

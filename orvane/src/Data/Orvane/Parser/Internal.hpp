@@ -235,7 +235,7 @@ struct DecodeOutcome<IResult<T>> : ResultOutcome<T, IResult> {
     if (!r.isSuccess()) return Either::makeLeft({r.path(), r.message()});
     return Either::makeRight(std::move(r).value());
   }
-  static Either syntax(std::string message) { return Either::makeLeft({JSONPath{}, std::move(message)}); }
+  static Either syntax(std::string message) { return Either::makeLeft({DependentOn<T, JSONPath>{}, std::move(message)}); }
 };
 
 template <class Conv>

@@ -831,3 +831,5 @@ platform::Readings<orvane::Value> platform::Read<orvane::Value>::readsPrec(int p
 }
 
 void platform::Lift<orvane::Value>::typeName(std::string& out) { out += "::orvane::Value"; }
+
+platform::TypeRep platform::Data<orvane::Value>::typeRep() { return TypeRep{"orvane::Value", {}}; }

@@ -349,7 +349,7 @@ struct platform::Data<orvane::Value> {
   static Constr toConstr(const orvane::Value& v) {
     return orvane::valueDataType().constrs[static_cast<std::size_t>(v.tag())];
   }
-  static TypeRep typeRep() { return TypeRep{"orvane::Value", {}}; }
+  ORVANE_API static TypeRep typeRep();
   template <class K, class Z>
   static auto gfoldl(K&& k, Z&& z, const orvane::Value& v) {
     // The fields' types are named through K, so that their moves are
