@@ -172,7 +172,7 @@ constexpr DocumentReader documentReader() {
 
 // The outcome from the slot: the value moved once, straight into the Either.
 template <class T>
-platform::Either<std::string, T> eitherOf(std::optional<std::string>&& failure, std::optional<T>& x) {
+platform::Either<std::string, T> eitherOf(DependentOn<T, std::optional<std::string>>&& failure, std::optional<T>& x) {
   if (failure) return platform::Either<std::string, T>(platform::Left<std::string&&>(std::move(*failure)));
   return platform::Either<std::string, T>(platform::Right<T&&>(std::move(*x)));
 }

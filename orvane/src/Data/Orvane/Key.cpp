@@ -69,3 +69,7 @@ platform::Readings<orvane::Key> platform::Read<orvane::Key>::readsPrec(int prec,
     out.emplace_back(orvane::Key::fromString(s), rest);
   return out;
 }
+
+void platform::Lift<orvane::Key>::typeName(std::string& out) { out += "::orvane::Key"; }
+
+platform::TypeRep platform::Data<orvane::Key>::typeRep() { return TypeRep{"orvane::Key", {}}; }

@@ -113,7 +113,7 @@ template <>
 struct platform::Data<orvane::Key> {
   static const DataType& dataTypeOf() { return orvane::keyDataType(); }
   static const Constr& toConstr(const orvane::Key&) { return orvane::keyDataType().constrs[0]; }
-  static TypeRep typeRep() { return TypeRep{"orvane::Key", {}}; }
+  ORVANE_API static TypeRep typeRep();
   template <class K, class Z>
   static auto gfoldl(K&& k, Z&& z, const orvane::Key& x) {
     return k(z([](Text t) { return orvane::Key(std::move(t)); }), x.unKey());
@@ -129,7 +129,7 @@ struct platform::Data<orvane::Key> {
 template <>
 struct platform::Lift<orvane::Key> {
   static void lift(const orvane::Key& k, std::string& out) { orvane::liftKey(k, out); }
-  static void typeName(std::string& out) { out += "::orvane::Key"; }
+  ORVANE_API static void typeName(std::string& out);
 };
 
 template <>

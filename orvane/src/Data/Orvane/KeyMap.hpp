@@ -292,7 +292,7 @@ bool null(const KeyMap<V>& m) noexcept {
 }
 
 template <class V>
-std::vector<Key> keys(const KeyMap<V>& m) {
+orvane::internal::DependentOn<V, std::vector<Key>> keys(const KeyMap<V>& m) {
   return m.toMap().keys();
 }
 template <class V>
@@ -761,26 +761,29 @@ struct platform::Data<orvane::KeyMap<V>> {
 // (fromList<V>({}) for the empty map).
 template <class V>
 struct platform::Lift<orvane::KeyMap<V>> {
+  // The literals as string views: each length of a character array would
+  // be a std::string operator overload check of its own where this is parsed.
+  using SV = std::string_view;
   static void typeName(std::string& out) {
-    out += "::orvane::KeyMap<";
+    out += SV("::orvane::KeyMap<");
     Lift<V>::typeName(out);
     out += '>';
   }
   static void lift(const orvane::KeyMap<V>& m, std::string& out) {
-    out += "::orvane::keymap::fromList<";
+    out += SV("::orvane::keymap::fromList<");
     Lift<V>::typeName(out);
-    out += ">({";
+    out += SV(">({");
     bool first = true;
     for (const auto& kv : m) {
-      if (!first) out += ", ";
+      if (!first) out += SV(", ");
       first = false;
       out += '{';
       Lift<orvane::Key>::lift(kv.first, out);
-      out += ", ";
+      out += SV(", ");
       Lift<V>::lift(kv.second, out);
       out += '}';
     }
-    out += "})";
+    out += SV("})");
   }
 };
 

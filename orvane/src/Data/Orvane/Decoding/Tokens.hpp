@@ -91,6 +91,10 @@ class TkRecord;
 
 namespace detail {
 
+// Throws the failure of a handle asked for a token of another kind
+// ("orvane::tokens: not a <what> token").
+[[noreturn]] ORVANE_API void notAToken(const char* what);
+
 enum class Kind : std::uint8_t {
   TkLit, TkText, TkNumber, TkArrayOpen, TkRecordOpen, TkErr,  // Tokens
   TkItem, TkArrayEnd, TkArrayErr,                             // TkArray
@@ -180,7 +184,7 @@ class ChainHandle {
     return Cont<K, E>::fromNode(std::get<0>(n));
   }
   void expect(bool ok, const char* what) const {
-    if (!ok) throw platform::Error(std::string("orvane::tokens: not a ") + what + " token");
+    if (!ok) detail::notAToken(what);
   }
   detail::NodePtr<K, E> node_;
 };
@@ -468,26 +472,8 @@ inline const char* kindName(Kind k) {
                                           "TkItem", "TkArrayEnd", "TkArrayErr", "TkPair",      "TkRecordEnd",  "TkRecordErr"};
   return names[static_cast<int>(k)];
 }
-inline void showLit(Lit l, std::string& out) {
-  out += l == Lit::LitNull ? "LitNull" : l == Lit::LitTrue ? "LitTrue" : "LitFalse";
-}
-inline void showNumber(int prec, const Number& n, std::string& out) {
-  platform::showParen(prec >= 11, out, [&] {
-    switch (n.form()) {
-      case Number::Form::NumInteger:
-        out += "NumInteger ";
-        platform::showsPrec(11, n.integer(), out);
-        return;
-      case Number::Form::NumDecimal:
-        out += "NumDecimal ";
-        break;
-      case Number::Form::NumScientific:
-        out += "NumScientific ";
-        break;
-    }
-    platform::showsPrec(11, n.toDecimal(), out);
-  });
-}
+ORVANE_API void showLit(Lit l, std::string& out);
+ORVANE_API void showNumber(int prec, const Number& n, std::string& out);
 template <class K, class E>
 void showChain(int prec, NodePtr<K, E> n, std::string& out) {
   std::size_t open = 0;
@@ -605,7 +591,7 @@ struct Identity {
   X operator()(const X& x) const { return x; }
 };
 
-[[noreturn]] inline void emptyStructure(const char* what) { throw OrvaneException(std::string(what) + ": empty structure"); }
+[[noreturn]] ORVANE_API void emptyStructure(const char* what);
 
 }  // namespace detail
 

@@ -689,7 +689,7 @@ struct Node {
   enum class Kind : std::uint8_t { Literal, Escaped, Concat, Writer };
   Kind kind = Kind::Literal;
   platform::Bytes bytes;                       // Literal, Escaped
-  mutable std::shared_ptr<const Node> a, b;    // Concat
+  mutable std::shared_ptr<const void> a, b;    // Concat: Nodes
   std::function<void(Sink&)> fn;               // Writer
 
   Node() = default;
@@ -698,15 +698,16 @@ struct Node {
   // Long chains of concatenations are taken apart with an explicit stack.
   ~Node() {
     if (kind != Kind::Concat) return;
-    std::vector<std::shared_ptr<const Node>> pending;
+    std::vector<std::shared_ptr<const void>> pending;
     pending.push_back(std::move(a));
     pending.push_back(std::move(b));
     while (!pending.empty()) {
-      std::shared_ptr<const Node> n = std::move(pending.back());
+      std::shared_ptr<const void> n = std::move(pending.back());
       pending.pop_back();
-      if (n && n->kind == Kind::Concat && n.use_count() == 1) {
-        pending.push_back(std::move(n->a));
-        pending.push_back(std::move(n->b));
+      const Node* x = static_cast<const Node*>(n.get());
+      if (x && x->kind == Kind::Concat && n.use_count() == 1) {
+        pending.push_back(std::move(x->a));
+        pending.push_back(std::move(x->b));
       }
     }
   }
@@ -776,18 +777,19 @@ inline void runLeaf(const Node& n, Sink& s) {
 }  // namespace
 
 void Builder::run(Sink& s) const {
-  if (n_ == nullptr) return;
-  if (n_->kind != Node::Kind::Concat) {
-    runLeaf(*n_, s);
+  const Node* const top = static_cast<const Node*>(n_.get());
+  if (top == nullptr) return;
+  if (top->kind != Node::Kind::Concat) {
+    runLeaf(*top, s);
     return;
   }
-  std::vector<const Node*> stack{n_.get()};
+  std::vector<const Node*> stack{top};
   while (!stack.empty()) {
     const Node* n = stack.back();
     stack.pop_back();
     if (n->kind == Node::Kind::Concat) {
-      stack.push_back(n->b.get());
-      stack.push_back(n->a.get());
+      stack.push_back(static_cast<const Node*>(n->b.get()));
+      stack.push_back(static_cast<const Node*>(n->a.get()));
     } else {
       runLeaf(*n, s);
     }

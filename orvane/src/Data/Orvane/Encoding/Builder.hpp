@@ -75,8 +75,11 @@ class ORVANE_API Builder {
   platform::Bytes toStrictBytes() const;
 
  private:
-  explicit Builder(std::shared_ptr<const detail::Node> n) noexcept : n_(std::move(n)) {}
-  std::shared_ptr<const detail::Node> n_;
+  // The node (a detail::Node, which the library alone sees) held as an
+  // owner of no fixed type: a shared pointer to the node's own type would
+  // be built in every unit that includes this header.
+  explicit Builder(std::shared_ptr<const void> n) noexcept : n_(std::move(n)) {}
+  std::shared_ptr<const void> n_;
 };
 
 // ---- the pair of characters -------------------------------------------------

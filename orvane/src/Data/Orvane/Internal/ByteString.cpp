@@ -4,6 +4,14 @@
 
 namespace orvane::internal {
 
+ShortByteString::ShortByteString(std::span<const std::uint8_t> b) : b_(b.begin(), b.end()) {}
+
+BufferRef bufferOf(const platform::Bytes& b) {
+  auto keep = std::make_shared<const platform::Bytes>(b);
+  const std::uint8_t* address = keep->data();
+  return BufferRef{std::shared_ptr<const void>(std::move(keep)), address};
+}
+
 platform::Bytes mkBS(BufferRef buf, long long len) {
   if (len <= 0 || buf.address == nullptr) return platform::Bytes();
   return platform::Bytes(std::move(buf.owner), buf.address, static_cast<std::size_t>(len));
@@ -34,3 +42,9 @@ std::string LiftedBytes::cppSource() const {
 }
 
 }  // namespace orvane::internal
+
+void platform::Show<orvane::internal::ShortByteString>::showsPrec(int, const orvane::internal::ShortByteString& s,
+                                                                  std::string& out) {
+  std::u32string cs(s.data(), s.data() + s.size());
+  platform::showLitString(cs, out);
+}

@@ -22,7 +22,7 @@ namespace orvane::internal {
 class ORVANE_API ShortByteString {
  public:
   ShortByteString() = default;
-  explicit ShortByteString(std::span<const std::uint8_t> b) : b_(b.begin(), b.end()) {}
+  explicit ShortByteString(std::span<const std::uint8_t> b);
   // The bytes of s (no encoding step: each char is one byte).
   static ShortByteString fromString(std::string_view s) {
     return ShortByteString({reinterpret_cast<const std::uint8_t*>(s.data()), s.size()});
@@ -30,7 +30,7 @@ class ORVANE_API ShortByteString {
 
   std::size_t size() const noexcept { return b_.size(); }
   long long length() const noexcept { return static_cast<long long>(b_.size()); }
-  bool empty() const noexcept { return b_.empty(); }
+  bool empty() const noexcept { return b_.size() == 0; }
   const std::uint8_t* data() const noexcept { return b_.data(); }
   std::span<const std::uint8_t> span() const noexcept { return {b_.data(), b_.size()}; }
   std::string_view charView() const noexcept {
@@ -57,14 +57,14 @@ struct BufferRef {
 // negative length gives the empty string.
 ORVANE_API platform::Bytes mkBS(BufferRef buf, long long len);
 
+// The buffer of b: its first byte's address, owned by a shared copy of b.
+ORVANE_API BufferRef bufferOf(const platform::Bytes& b);
+
 // k(buffer, length) for the byte string's buffer and length; the bytes are
 // not copied (the buffer's owner shares the byte string's storage).
 template <class F>
 decltype(auto) withBS(const platform::Bytes& b, F&& k) {
-  auto keep = std::make_shared<const platform::Bytes>(b);
-  const std::uint8_t* address = keep->data();
-  return std::forward<F>(k)(BufferRef{std::shared_ptr<const void>(std::move(keep)), address},
-                            static_cast<long long>(b.size()));
+  return std::forward<F>(k)(bufferOf(b), static_cast<long long>(b.size()));
 }
 
 // A short byte string holding a copy of the n bytes at address, in one
@@ -96,9 +96,6 @@ ORVANE_API LiftedBytes liftSBS(const ShortByteString& s);
 
 // Printed as the quoted string of its bytes, each byte one character.
 template <>
-struct platform::Show<orvane::internal::ShortByteString> {
-  static void showsPrec(int, const orvane::internal::ShortByteString& s, std::string& out) {
-    std::u32string cs(s.data(), s.data() + s.size());
-    platform::showLitString(cs, out);
-  }
+struct ORVANE_API platform::Show<orvane::internal::ShortByteString> {
+  static void showsPrec(int, const orvane::internal::ShortByteString& s, std::string& out);
 };

@@ -27,11 +27,6 @@ ORVANE_API std::string displayException(const OrvaneException& e);
 }  // namespace orvane
 
 template <>
-struct platform::Show<orvane::OrvaneException> {
-  static void showsPrec(int prec, const orvane::OrvaneException& e, std::string& out) {
-    showParen(prec >= 11, out, [&] {
-      out += "OrvaneException ";
-      platform::showsPrec(11, e.message(), out);
-    });
-  }
+struct ORVANE_API platform::Show<orvane::OrvaneException> {
+  static void showsPrec(int prec, const orvane::OrvaneException& e, std::string& out);
 };

@@ -31,4 +31,10 @@ platform::Integer longCoefficient(const std::uint8_t* start, const NumberScan& s
   return negative ? -c : c;
 }
 
+std::string failedReadingMessage(const char* what) {
+  std::string m = "Failed reading: ";
+  m += what;
+  return m;
+}
+
 }  // namespace orvane::internal

@@ -211,6 +211,8 @@ inline platform::Integer coefficientOf(const std::uint8_t* start, const NumberSc
 }
 
 inline constexpr std::string_view msgExponentRange = "Failed reading: exponent out of range";
+// "Failed reading: " + what (a coefficient the integer refused).
+ORVANE_API std::string failedReadingMessage(const char* what);
 
 // Why a number scanned to its end has no decimal value.
 enum class NumberRefusal : std::uint8_t { none, tooLarge, exponent };
@@ -228,7 +230,7 @@ enum class NumberRefusal : std::uint8_t { none, tooLarge, exponent };
   try {
     coeff = coefficientOf(start, s, negative, re ? re->droppedZeros : 0);
   } catch (const platform::Error& e) {
-    message = std::string("Failed reading: ") + e.what();
+    message = failedReadingMessage(e.what());
     return NumberRefusal::tooLarge;
   }
   if (!re) message = msgExponentRange;

@@ -1005,13 +1005,15 @@ const ValueParser& ready() {
 
 }  // namespace
 
-ParseResult ValueParser::runStrict(std::span<const std::uint8_t> input) const { return impl_->strict(input, nullptr); }
+ValueParser::ValueParser(std::shared_ptr<const Impl> impl) noexcept : impl_(std::move(impl)) {}
+
+ParseResult ValueParser::runStrict(std::span<const std::uint8_t> input) const { return impl().strict(input, nullptr); }
 ParseResult ValueParser::runStrict(std::string_view input) const {
   return runStrict(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(input.data()), input.size()));
 }
-ParseResult ValueParser::runStrict(const platform::Bytes& input) const { return impl_->strict(input.span(), &input); }
-ParseResult ValueParser::runLazy(const platform::LazyBytes& input) const { return impl_->lazy(input); }
-const platform::parser::Parser<Value>& ValueParser::parser() const noexcept { return impl_->facility; }
+ParseResult ValueParser::runStrict(const platform::Bytes& input) const { return impl().strict(input.span(), &input); }
+ParseResult ValueParser::runLazy(const platform::LazyBytes& input) const { return impl().lazy(input); }
+const platform::parser::Parser<Value>& ValueParser::parser() const noexcept { return impl().facility; }
 
 std::string ParseResult::failureText() const { return strictSyntaxMessage(contexts, message); }
 

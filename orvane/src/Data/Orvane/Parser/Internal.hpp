@@ -28,6 +28,7 @@
 //   "not enough input"                         input ended (at its end)
 //   "endOfInput"                               bytes after the document
 
+#include <Data/Orvane/Internal/Dependent.hpp>
 #include <Data/Orvane/Key.hpp>
 #include <Data/Orvane/KeyMap.hpp>
 #include <Data/Orvane/Types/Internal.hpp>
@@ -91,7 +92,7 @@ struct ParseResult {
 class ORVANE_API ValueParser {
  public:
   struct Impl;
-  explicit ValueParser(std::shared_ptr<const Impl> impl) noexcept : impl_(std::move(impl)) {}
+  explicit ValueParser(std::shared_ptr<const Impl> impl) noexcept;
 
   // Over complete input held in one buffer.
   ParseResult runStrict(std::span<const std::uint8_t> input) const;
@@ -108,12 +109,15 @@ class ORVANE_API ValueParser {
   // (A template, so that only its callers, who hold a State, need the
   // facility's definitions.)
   template <class State = platform::parser::State>
-  std::optional<Value> operator()(State& s) const {
+  DependentOn<State, std::optional<Value>> operator()(State& s) const {
     return parser()(s);
   }
 
  private:
-  std::shared_ptr<const Impl> impl_;
+  // The Impl, held as an owner of no fixed type: a shared pointer to Impl
+  // would be built in every unit that includes this header.
+  std::shared_ptr<const void> impl_;
+  const Impl& impl() const noexcept { return *static_cast<const Impl*>(impl_.get()); }
 };
 
 // ---- the generic parsers ------------------------------------------------------
@@ -231,7 +235,7 @@ struct DecodeOutcome<IResult<T>> : ResultOutcome<T, IResult> {
     if (!r.isSuccess()) return Either::makeLeft({r.path(), r.message()});
     return Either::makeRight(std::move(r).value());
   }
-  static Either syntax(std::string message) { return Either::makeLeft({JSONPath{}, std::move(message)}); }
+  static Either syntax(std::string message) { return Either::makeLeft({DependentOn<T, JSONPath>{}, std::move(message)}); }
 };
 
 template <class Conv>

@@ -75,11 +75,11 @@ template <class Make>
 constexpr auto ignore = [](std::span<const std::uint8_t>) {};
 }  // namespace
 
-Reader::~Reader() = default;
+Reader::~Reader() { delete arena_; }
 
 internal::TextArena* Reader::newArena() {
-  arena_ = std::make_unique<internal::TextArena>();
-  return arena_.get();
+  arena_ = new internal::TextArena();
+  return arena_;
 }
 
 bool Reader::readNumber(NumberText& out) noexcept {

@@ -232,7 +232,7 @@ class ORVANE_API Reader {
   // The texts of the first few strings get allocations of their own, so a
   // small document never sets up a text block.
   internal::TextArena* arena() {
-    if (arena_) return arena_.get();
+    if (arena_) return arena_;
     if (++texts_ < 8) return nullptr;
     return newArena();
   }
@@ -244,7 +244,9 @@ class ORVANE_API Reader {
   int texts_ = 0;
   std::string key_;
   std::string text_;
-  std::unique_ptr<internal::TextArena> arena_;
+  // Owned (deleted by ~Reader): a plain pointer, so that the class needs
+  // no smart pointer of its own type built in every unit.
+  internal::TextArena* arena_ = nullptr;
 };
 
 }  // namespace orvane

@@ -829,3 +829,7 @@ platform::Readings<orvane::Value> platform::Read<orvane::Value>::readsPrec(int p
       prec, in, "Object", [](std::tuple<orvane::ValueMap>&& t) { return orvane::Object(std::move(std::get<0>(t))); }));
   return out;
 }
+
+void platform::Lift<orvane::Value>::typeName(std::string& out) { out += "::orvane::Value"; }
+
+platform::TypeRep platform::Data<orvane::Value>::typeRep() { return TypeRep{"orvane::Value", {}}; }

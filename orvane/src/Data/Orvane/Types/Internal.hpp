@@ -4,6 +4,7 @@
 // Comparing, hashing, printing and dropping a value never recurse on the
 // native stack, whatever its depth.
 
+#include <Data/Orvane/Internal/Dependent.hpp>
 #include <Data/Orvane/Key.hpp>
 #include <Data/Orvane/KeyMap.hpp>
 
@@ -285,7 +286,11 @@ ORVANE_API const ValueNode* force(const ValueNode* n);
 
 inline Value::Value(const Value& o) noexcept : n_(o.n_) { platform::detail::retain(n_); }
 inline Value::~Value() { platform::detail::release(n_); }
-inline void Value::releaseIn(platform::detail::FreeLoop& l) noexcept { platform::detail::release(std::exchange(n_, nullptr), l); }
+inline void Value::releaseIn(platform::detail::FreeLoop& l) noexcept {
+  internal::ValueNode* const n = n_;
+  n_ = nullptr;
+  platform::detail::release(n, l);
+}
 inline const internal::ValueNode* Value::node() const {
   if (n_ && n_->isDeferred) [[unlikely]]
     return internal::force(n_);
@@ -344,16 +349,20 @@ struct platform::Data<orvane::Value> {
   static Constr toConstr(const orvane::Value& v) {
     return orvane::valueDataType().constrs[static_cast<std::size_t>(v.tag())];
   }
-  static TypeRep typeRep() { return TypeRep{"orvane::Value", {}}; }
+  ORVANE_API static TypeRep typeRep();
   template <class K, class Z>
   static auto gfoldl(K&& k, Z&& z, const orvane::Value& v) {
-    auto object = [](orvane::ValueMap m) { return orvane::Object(std::move(m)); };
+    // The fields' types are named through K, so that their moves are
+    // looked up where a walk is made, not where the class is parsed.
+    using Map = orvane::internal::DependentOn<K, orvane::ValueMap>;
+    using Vec = orvane::internal::DependentOn<K, orvane::ValueVector>;
+    auto object = [](Map m) { return orvane::Object(std::move(m)); };
     using R = decltype(k(z(object), std::declval<const orvane::ValueMap&>()));
     switch (v.tag()) {
       case orvane::Tag::Object:
         return R(k(z(object), *v.asObject()));
       case orvane::Tag::Array:
-        return R(k(z([](orvane::ValueVector a) { return orvane::Array(std::move(a)); }), *v.asArray()));
+        return R(k(z([](Vec a) { return orvane::Array(std::move(a)); }), *v.asArray()));
       case orvane::Tag::String:
         return R(k(z([](Text t) { return orvane::String(std::move(t)); }), *v.asString()));
       case orvane::Tag::Number:
@@ -388,7 +397,7 @@ struct platform::Data<orvane::Value> {
 template <>
 struct platform::Lift<orvane::Value> {
   static void lift(const orvane::Value& v, std::string& out) { orvane::liftValue(v, out); }
-  static void typeName(std::string& out) { out += "::orvane::Value"; }
+  ORVANE_API static void typeName(std::string& out);
 };
 
 template <>

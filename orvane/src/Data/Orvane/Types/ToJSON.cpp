@@ -275,6 +275,15 @@ ToJSONKeyFunction<Key> ToJSONKey<Key>::toJSONKey() {
                                                [](platform::Sink& s, const Key& k) { builder::text(s, k.toText()); });
 }
 
+Value ToJSON<char32_t>::toJSON(char32_t c) { return fromString(std::u32string_view(&c, 1)); }
+void ToJSON<char32_t>::toEncoding(platform::Sink& s, char32_t c) { builder::string(s, std::u32string_view(&c, 1)); }
+Value ToJSON<std::u32string>::toJSON(const std::u32string& cs) { return fromString(cs); }
+void ToJSON<std::u32string>::toEncoding(platform::Sink& s, const std::u32string& cs) {
+  builder::string(s, std::u32string_view(cs));
+}
+Value ToJSON<std::u32string_view>::toJSON(std::u32string_view cs) { return fromString(cs); }
+void ToJSON<std::u32string_view>::toEncoding(platform::Sink& s, std::u32string_view cs) { builder::string(s, cs); }
+
 ToJSONKeyFunction<char32_t> ToJSONKey<char32_t>::toJSONKey() {
   return toJSONKeyText<char32_t>([](char32_t c) { return platform::Text::singleton(c); });
 }

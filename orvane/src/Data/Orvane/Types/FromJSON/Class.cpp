@@ -30,6 +30,12 @@ std::string typeMismatchMessage(std::string_view expected, const Value& v) {
   return out;
 }
 
+std::string unexpectedMessage(const Value& v) {
+  std::string out = "unexpected ";
+  out += valueKindName(v);
+  return out;
+}
+
 std::string contextMessage(std::string_view name, std::string_view message) {
   std::string out = "parsing ";
   out.reserve(name.size() + message.size() + 16);

@@ -100,6 +100,8 @@ ORVANE_API std::string_view valueKindName(const Value& v);
 ORVANE_API std::string typeMismatchMessage(std::string_view expected, const Value& v);
 // "parsing " + name + " failed, " + message.
 ORVANE_API std::string contextMessage(std::string_view name, std::string_view message);
+// "unexpected " + kind.
+ORVANE_API std::string unexpectedMessage(const Value& v);
 // "key " + printed key + " not found".
 ORVANE_API std::string keyNotFoundMessage(const Key& k);
 // The printed form of a text in messages: "a\"b".
@@ -764,11 +766,11 @@ Parser<R> typeMismatch(std::string_view expected, const Value& v) {
 }
 template <class R>
 Parser<R> unexpected(const Value& v) {
-  return parseFail<R>("unexpected " + std::string(valueKindName(v)));
+  return parseFail<R>(unexpectedMessage(v));
 }
 template <class R>
 Parser<R> failureContext(std::string_view name, const Parser<R>& p) {
-  return prependFailure("parsing " + std::string(name) + " failed, ", p);
+  return prependFailure(contextMessage(name, ""), p);
 }
 
 // `withEmbeddedJSON`: the text of a String parsed as one whole document

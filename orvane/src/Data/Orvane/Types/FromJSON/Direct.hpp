@@ -65,7 +65,7 @@ concept ReadsDirectly = HasReadJSON<T> || ReadsInPlace<T> || requires(Reader& r,
 namespace internal {
 
 template <class T>
-std::optional<IError> decodeDocumentInto(const Value& v, const ParseContext& c, void* out) {
+MaybeError<T> decodeDocumentInto(const Value& v, const ParseContext& c, void* out) {
   if constexpr (inPlaceDecoder<T>() != nullptr) {
     // Straight into the slot.
     return decodeIntoSlot(inPlaceDecoder<T>(), SlotEntryOf<T>::value, v, c, out);
@@ -169,39 +169,33 @@ struct DirectRead<F> {
   }
 };
 
-template <>
-struct DirectRead<bool> {
-  static bool read(Reader& r, std::optional<bool>& out) {
-    bool b = false;
-    if (!r.readBool(b)) return false;
-    out.emplace(b);
-    return true;
-  }
-};
+namespace internal {
+template <class T>
+concept DirectLeaf = std::is_same_v<T, bool> || std::is_same_v<T, std::string> ||
+                     std::is_same_v<T, platform::Text> || std::is_same_v<T, Value>;
+}  // namespace internal
 
-template <>
-struct DirectRead<std::string> {
-  static bool read(Reader& r, std::optional<std::string>& out) {
-    if (r.peek() != Reader::Kind::String) return false;
-    out.emplace();
-    return r.readString(*out);
-  }
-};
-
-template <>
-struct DirectRead<platform::Text> {
-  static bool read(Reader& r, std::optional<platform::Text>& out) {
-    if (r.peek() != Reader::Kind::String) return false;
-    out.emplace();
-    return r.readText(*out);
-  }
-};
-
-template <>
-struct DirectRead<Value> {
-  static bool read(Reader& r, std::optional<Value>& out) {
-    out.emplace();
-    return r.readValue(*out);
+// Booleans, texts and values, one partial specialisation: their optionals
+// are built only by a unit that reads one.
+template <internal::DirectLeaf T>
+struct DirectRead<T> {
+  static bool read(Reader& r, std::optional<T>& out) {
+    if constexpr (std::is_same_v<T, bool>) {
+      bool b = false;
+      if (!r.readBool(b)) return false;
+      out.emplace(b);
+      return true;
+    } else if constexpr (std::is_same_v<T, Value>) {
+      out.emplace();
+      return r.readValue(*out);
+    } else {
+      if (r.peek() != Reader::Kind::String) return false;
+      out.emplace();
+      if constexpr (std::is_same_v<T, std::string>)
+        return r.readString(*out);
+      else
+        return r.readText(*out);
+    }
   }
 };
 

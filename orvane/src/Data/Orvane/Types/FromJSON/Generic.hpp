@@ -100,7 +100,7 @@ inline constexpr bool engineEnumeration = [] {
 // Such a T from v into the std::optional<T> at `slot` (left alone on a
 // failure).
 template <class T>
-std::optional<IError> decodeEnumerationInto(const Value& v, const ParseContext& c, void* slot);
+MaybeError<T> decodeEnumerationInto(const Value& v, const ParseContext& c, void* slot);
 
 // Whether T is such a type and a described enumeration: the engine decodes
 // it from its values, straight into the field.
@@ -109,12 +109,12 @@ inline constexpr bool engineEnum = engineEnumeration<T> && describedEnumeration<
 
 // The value road's entry of a field type F (Engine.hpp).
 template <class F>
-std::optional<IError> decodeInto(const Value& v, const ParseContext& c, void* out) {
+MaybeError<F> decodeInto(const Value& v, const ParseContext& c, void* out) {
   if constexpr (engineEnum<F>) {
     return decodeEnumeration(defaultGenericDecoding<F>(), EnumValuesOf<F>::value, v, c, out);
   } else if constexpr (engineEnumeration<F>) {
     std::optional<F> x;
-    std::optional<IError> e = decodeEnumerationInto<F>(v, c, &x);
+    MaybeError<F> e = decodeEnumerationInto<F>(v, c, &x);
     if (!e) *static_cast<F*>(out) = *x;
     return e;
   } else {
@@ -125,7 +125,7 @@ std::optional<IError> decodeInto(const Value& v, const ParseContext& c, void* ou
   }
 }
 template <class F>
-std::optional<IError> decodeElementInto(const Value& v, const ParseContext& c, void* out) {
+MaybeError<F> decodeElementInto(const Value& v, const ParseContext& c, void* out) {
   using E = typename F::value_type;
   if constexpr (engineEnumeration<E>) {
     return decodeEnumerationInto<E>(v, c, out);
@@ -143,7 +143,7 @@ void setNothing(void* out) {
 // The library's decoder of a std::optional as an entry: null is nothing,
 // anything else the element's entry (no outcome of the optional between).
 template <class F>
-std::optional<IError> decodeOptionalInto(const Value& v, const ParseContext& c, void* out) {
+MaybeError<F> decodeOptionalInto(const Value& v, const ParseContext& c, void* out) {
   if (!v.isNull()) return decodeElementInto<F>(v, c, out);
   setNothing<F>(out);
   return std::nullopt;
@@ -220,7 +220,7 @@ struct FieldDecoderOf;
 // The value road's entries straight into the field: a record decoded whole
 // by the engine, a vector by its list loop.
 template <class F>
-std::optional<IError> decodeRecordInto(const Value& v, const ParseContext& c, void* out) {
+MaybeError<F> decodeRecordInto(const Value& v, const ParseContext& c, void* out) {
   const auto at = fieldAddresses(*static_cast<F*>(out));
   return decodeRecordType(defaultGenericDecoding<F>(), {at, EntriesOf<F, FieldDecoder, FieldDecoderOf>::value}, v,
                           c);
@@ -255,11 +255,11 @@ struct SlotEntryOf {
   static constexpr SlotEntry value{&emplaceSlot<T>, &resetSlot<T>};
 };
 template <class A>
-std::optional<IError> decodeVectorInto(const Value& v, const ParseContext& c, void* out) {
+MaybeError<A> decodeVectorInto(const Value& v, const ParseContext& c, void* out) {
   return decodeElementsInto(v, c, FieldDecoderOf<A>::value, VectorEntryOf<A>::value, out);
 }
 template <class F>
-std::optional<IError> decodeMapInto(const Value& v, const ParseContext& c, void* out) {
+MaybeError<F> decodeMapInto(const Value& v, const ParseContext& c, void* out) {
   return decodeMembersInto(v, c, FieldDecoderOf<typename F::mapped_type>::value, MapEntryOf<F>::value, out);
 }
 template <class F>
@@ -304,10 +304,10 @@ void buildNullary(std::size_t i, void* out) {
 }
 
 template <class T>
-std::optional<IError> decodeEnumerationInto(const Value& v, const ParseContext& c, void* slot) {
+MaybeError<T> decodeEnumerationInto(const Value& v, const ParseContext& c, void* slot) {
   if constexpr (engineEnum<T>) {
     T x{};
-    std::optional<IError> e = decodeEnumeration(defaultGenericDecoding<T>(), EnumValuesOf<T>::value, v, c, &x);
+    MaybeError<T> e = decodeEnumeration(defaultGenericDecoding<T>(), EnumValuesOf<T>::value, v, c, &x);
     if (!e) static_cast<std::optional<T>*>(slot)->emplace(x);
     return e;
   } else {
@@ -391,7 +391,7 @@ struct ArgsOf<From1Args<X, A>> {
 // table's context is the decoder's From1Args, whose decoders (lifted
 // through the containers U names) decode the field.
 template <class U, class Args, class A, class F>
-std::optional<IError> decodeLiftedInto(const void* ctx, const Value& v, const ParseContext& c, void* out) {
+MaybeError<F> decodeLiftedInto(const void* ctx, const Value& v, const ParseContext& c, void* out) {
   const Args& a = *static_cast<const Args*>(ctx);
   IResult<F> r = Lifted<U, A>::decode(a.p, a.pl, v, c);
   if (r.isFailure()) return *r.failure();
@@ -435,9 +435,11 @@ class GenericDecoder {
  public:
   explicit GenericDecoder(const Options& o, Args args = {})
       : d_(internal::makeGenericDecoding(internal::typeDescription<T>(), o)), args_(std::move(args)) {}
-  explicit GenericDecoder(std::shared_ptr<const internal::GenericDecoding> d, Args args = {})
+  explicit GenericDecoder(internal::DependentOn<T, std::shared_ptr<const internal::GenericDecoding>> d, Args args = {})
       : d_(std::move(d)), args_(std::move(args)) {}
-  const std::shared_ptr<const internal::GenericDecoding>& data() const noexcept { return d_; }
+  const internal::DependentOn<T, std::shared_ptr<const internal::GenericDecoding>>& data() const noexcept {
+    return d_;
+  }
 
   IResult<T> decode(const Value& v, const ParseContext& c) const {
     constexpr std::size_t n = platform::constructorCount<T>;
@@ -528,10 +530,10 @@ class GenericDecoder {
   // Record constructor I by the engine: from v (unwrapped or an object), or
   // from the object o.
   template <std::size_t I>
-  std::optional<IError> engineFields(const Value* v, const ValueMap* o, const ParseContext& c, bool tagged,
+  internal::MaybeError<C<I>> engineFields(const Value* v, const ValueMap* o, const ParseContext& c, bool tagged,
                                      C<I>& k) const {
     const auto at = internal::fieldAddresses(k);
-    const internal::DecodeTable f = table<I>(at);
+    const internal::DependentOn<T, internal::DecodeTable> f = table<I>(at);
     return o ? internal::decodeRecordObject(*d_, I, f, *o, c, tagged) : internal::decodeRecord(*d_, I, f, *v, c);
   }
   template <std::size_t I>
@@ -541,7 +543,7 @@ class GenericDecoder {
       return internal::filledResult<IResult<T>>([&](T& k) { return engineFields<I>(v, o, c, tagged, k); });
     } else {
       C<I> k{};
-      std::optional<IError> e = engineFields<I>(v, o, c, tagged, k);
+      internal::MaybeError<C<I>> e = engineFields<I>(v, o, c, tagged, k);
       if (e) return IResult<T>(std::move(*e));
       return [&]<std::size_t... J>(std::index_sequence<J...>) {
         return IResult<T>::pure(platform::makeConstructor<T, I>(std::move(platform::getField<J>(k))...));
@@ -561,9 +563,9 @@ class GenericDecoder {
   // the engine cannot build).
   template <std::size_t I>
   IResult<T> fieldsBody(const ValueMap& o, const ParseContext& c, bool tagged) const {
-    if (std::optional<IError> e = internal::unknownFields(*d_, I, o, c, tagged)) return IResult<T>(std::move(*e));
+    if (internal::MaybeError<C<I>> e = internal::unknownFields(*d_, I, o, c, tagged)) return IResult<T>(std::move(*e));
     Slots<I> slots;
-    std::optional<IError> failure;
+    internal::MaybeError<C<I>> failure;
     [&]<std::size_t... J>(std::index_sequence<J...>) {
       ((failure ? void() : recordField<I, J>(o, c, std::get<J>(slots), failure)), ...);
     }(std::make_index_sequence<platform::fieldCount<C<I>>>{});
@@ -572,7 +574,7 @@ class GenericDecoder {
   }
 
   template <std::size_t I, std::size_t J, class Slot>
-  void recordField(const ValueMap& o, const ParseContext& c, Slot& slot, std::optional<IError>& failure) const {
+  void recordField(const ValueMap& o, const ParseContext& c, Slot& slot, internal::MaybeError<Slot>& failure) const {
     using F = platform::FieldType<C<I>, J>;
     const Key& label = cons(I).labels[J];
     const JSONPathElement& e = d_->labels[I][J];
@@ -611,7 +613,7 @@ class GenericDecoder {
     if (static_cast<std::size_t>(a.size()) != n)
       return failAt<T>(c, contextMessage(cons(I).context, internal::productLengthMessage(n, a.size())));
     Slots<I> slots;
-    std::optional<IError> failure;
+    internal::MaybeError<C<I>> failure;
     [&]<std::size_t... J>(std::index_sequence<J...>) {
       ((failure ? void() : productField<I, J>(a, c, std::get<J>(slots), failure)), ...);
     }(std::make_index_sequence<n>{});
@@ -619,7 +621,7 @@ class GenericDecoder {
     return IResult<T>::pure(build<I>(slots, std::make_index_sequence<n>{}));
   }
   template <std::size_t I, std::size_t J, class Slot>
-  void productField(const ValueVector& a, const ParseContext& c, Slot& slot, std::optional<IError>& failure) const {
+  void productField(const ValueVector& a, const ParseContext& c, Slot& slot, internal::MaybeError<Slot>& failure) const {
     static const JSONPathElement e = JSONPathElement::Index(static_cast<std::int64_t>(J));
     auto r = entering(c, e, [&](const ParseContext& ci) { return field<I, J>(a[J], ci); });
     if (r.isFailure()) {
@@ -718,14 +720,14 @@ class GenericDecoder {
         return internal::SumBodies{&sumBody, &sumTagged, &sumUntagged, &sumNullary};
     }();
     std::optional<T> out;
-    std::optional<IError> e = internal::decodeSum(*d_, platform::allNullary<T>, bodies, this, v, c, &out);
+    internal::MaybeError<T> e = internal::decodeSum(*d_, platform::allNullary<T>, bodies, this, v, c, &out);
     if (e) return IResult<T>(std::move(*e));
     return IResult<T>::pure(std::move(*out));
   }
 
   // The engine's ways to the constructors (internal::SumBodies).
   static const GenericDecoder& self(const void* p) { return *static_cast<const GenericDecoder*>(p); }
-  static std::optional<IError> keep(IResult<T> r, void* out) {
+  static internal::MaybeError<T> keep(IResult<T> r, void* out) {
     if (r.isFailure()) return *r.failure();
     static_cast<std::optional<T>*>(out)->emplace(std::move(r).value());
     return std::nullopt;
@@ -733,17 +735,17 @@ class GenericDecoder {
   // A type that is one record the engine builds: decoded whole by the
   // engine (decodeRecordType), never as a sum here.
   static constexpr bool plainRecord = internal::enginePlainRecord<T>;
-  static std::optional<IError> sumBody(const void* p, std::size_t i, const Value& v, const ParseContext& c,
+  static internal::MaybeError<T> sumBody(const void* p, std::size_t i, const Value& v, const ParseContext& c,
                                        void* out) {
     const GenericDecoder& d = self(p);
     return keep(d.dispatch(i, [&](auto k) { return d.template body<decltype(k)::value>(v, c); }), out);
   }
-  static std::optional<IError> sumTagged(const void* p, std::size_t i, const ValueMap& o, const ParseContext& c,
+  static internal::MaybeError<T> sumTagged(const void* p, std::size_t i, const ValueMap& o, const ParseContext& c,
                                          void* out) {
     const GenericDecoder& d = self(p);
     return keep(d.dispatch(i, [&](auto k) { return d.template taggedBody<decltype(k)::value>(o, c); }), out);
   }
-  static std::optional<IError> sumUntagged(const void* p, std::size_t i, const Value& v, const ParseContext& c,
+  static internal::MaybeError<T> sumUntagged(const void* p, std::size_t i, const Value& v, const ParseContext& c,
                                            void* out) {
     const GenericDecoder& d = self(p);
     return keep(d.dispatch(i, [&](auto k) { return d.template untaggedBody<decltype(k)::value>(v, c); }), out);

@@ -161,7 +161,7 @@ IResult<M> decodeMapWith(const FromJSONKeyFunction<K>& kf, const Value& v, const
   }
   const DependentOn<V, ValueMap>* o = v.asObject();
   if (!o) {
-    if (kf.isCoerce()) return failAt<M>(c, contextMessage(std::string(A::name) + " ~Text", typeMismatchMessage("Object", v)));
+    if (kf.isCoerce()) return failAt<M>(c, contextMessage(DependentOn<V, std::string>(A::name) + " ~Text", typeMismatchMessage("Object", v)));
     return failAt<M>(c, contextMessage(A::name, typeMismatchMessage("Object", v)));
   }
   Entries xs;

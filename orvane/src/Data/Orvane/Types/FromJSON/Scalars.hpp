@@ -188,7 +188,7 @@ IResult<F> decodeFloating(const Value& v, const ParseContext& c) {
     if (s->view() == "-inf") return IResult<F>::pure(-L::infinity());
     if (s->view() == "+inf") return IResult<F>::pure(L::infinity());
   }
-  return failAt<F>(c, contextMessage(floatingName<F>, "unexpected " + std::string(valueKindName(v))));
+  return failAt<F>(c, contextMessage(floatingName<F>, unexpectedMessage(v)));
 }
 
 // `floatingFromKeyText`: "NaN", "+inf", "-inf" or a number; failures carry

@@ -48,7 +48,7 @@ IResult<std::tuple<Ts...>> decodeTupleWith(const Value& v, const ParseContext& c
   if (!a) return failAt<R>(c, contextMessage(tupleNameText(n), typeMismatchMessage("Array", v)));
   if (static_cast<std::size_t>(a->size()) != n) return failAt<R>(c, tupleLengthMessage(a->size(), n));
   std::tuple<std::optional<Ts>...> slots;
-  std::optional<IError> failure;
+  internal::MaybeError<Ds> failure;
   [&]<std::size_t... I>(std::index_sequence<I...>) {
     auto one = [&]<std::size_t J>(std::integral_constant<std::size_t, J>) {
       if (failure) return;

@@ -145,7 +145,7 @@ class NodeP {
     return *this;
   }
   ~NodeP() {
-    if (p_) dropNode(std::shared_ptr<const DiscardNode>(std::move(p_)));
+    if (p_) dropNode(DependentOn<T, std::shared_ptr<const DiscardNode>>(std::move(p_)));
   }
   void swap(NodeP& o) noexcept { p_.swap(o.p_); }
   const ParserNode<T>* get() const noexcept { return p_.get(); }

@@ -2,6 +2,7 @@
 // Decoding outcomes: IResult keeps the path of a failure, Result only its
 // message. Both are small success-or-failure computations of their own.
 
+#include <Data/Orvane/Internal/Dependent.hpp>
 #include <Data/Orvane/Types/Internal/CallError.hpp>
 #include <Data/Orvane/Types/Internal/Path.hpp>
 
@@ -27,6 +28,13 @@ struct IError {
   std::string message;
   friend bool operator==(const IError&, const IError&) = default;
 };
+namespace internal {
+// A failure or none, as the templates that return or hold one name it:
+// through a parameter P of theirs, so that the optional is built where
+// such a template is used, not where it is parsed.
+template <class P>
+using MaybeError = DependentOn<P, std::optional<IError>>;
+}  // namespace internal
 struct Error {
   std::string message;
   friend bool operator==(const Error&, const Error&) = default;

@@ -591,17 +591,20 @@ KeyValue<std::decay_t<V>> kv(Key k, V&& v) {
 // A C string is kept as text.
 inline KeyValue<platform::Text> kv(Key k, const char* v) { return {std::move(k), platform::Text(v)}; }
 
+// The series named through A, so that the sum's operator+ is looked up
+// where one is made (a fixed Series + Series would weigh every operator+ in
+// scope, PairSeq's too, where this is parsed).
 template <class A, class B>
 Series operator+(const KeyValue<A>& a, const KeyValue<B>& b) {
-  return Series(a) + Series(b);
+  return internal::DependentOn<A, Series>(a) + Series(b);
 }
 template <class A>
 Series operator+(const Series& a, const KeyValue<A>& b) {
-  return a + Series(b);
+  return a + internal::DependentOn<A, Series>(b);
 }
 template <class A>
 Series operator+(const KeyValue<A>& a, const Series& b) {
-  return Series(a) + b;
+  return internal::DependentOn<A, Series>(a) + b;
 }
 
 // ---- containers walked in order --------------------------------------------------------------

@@ -380,8 +380,8 @@ struct ToJSONKey<std::string_view> : internal::StringLikeKey<std::string_view> {
 // A character is a one-character string, a list of characters one string.
 template <>
 struct ToJSON<char32_t> {
-  static Value toJSON(char32_t c) { return fromString(std::u32string_view(&c, 1)); }
-  static void toEncoding(platform::Sink& s, char32_t c) { builder::string(s, std::u32string_view(&c, 1)); }
+  ORVANE_API static Value toJSON(char32_t c);
+  ORVANE_API static void toEncoding(platform::Sink& s, char32_t c);
   template <class Range>
   static Value toJSONList(const Range& cs) {
     return String(platform::Text::packRange(cs));
@@ -397,18 +397,18 @@ struct ORVANE_API ToJSONKey<char32_t> {
   static ToJSONKeyFunction<std::vector<char32_t>> toJSONKeyList();
 };
 template <>
-struct ToJSON<std::u32string> {
-  static Value toJSON(const std::u32string& cs) { return fromString(cs); }
-  static void toEncoding(platform::Sink& s, const std::u32string& cs) { builder::string(s, std::u32string_view(cs)); }
+struct ORVANE_API ToJSON<std::u32string> {
+  static Value toJSON(const std::u32string& cs);
+  static void toEncoding(platform::Sink& s, const std::u32string& cs);
 };
 template <>
 struct ORVANE_API ToJSONKey<std::u32string> {
   static ToJSONKeyFunction<std::u32string> toJSONKey();
 };
 template <>
-struct ToJSON<std::u32string_view> {
-  static Value toJSON(std::u32string_view cs) { return fromString(cs); }
-  static void toEncoding(platform::Sink& s, std::u32string_view cs) { builder::string(s, cs); }
+struct ORVANE_API ToJSON<std::u32string_view> {
+  static Value toJSON(std::u32string_view cs);
+  static void toEncoding(platform::Sink& s, std::u32string_view cs);
 };
 
 template <>
