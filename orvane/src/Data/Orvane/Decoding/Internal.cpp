@@ -28,7 +28,13 @@ constexpr const char* expecting[] = {", expecting JSON value", ", expecting JSON
                                      ", expecting record key literal or }", ", expecting , or }"};
 
 void skipSpace(Cursor& c) {
-  c.take(SIZE_MAX, nullptr, [](const std::uint8_t* p, const std::uint8_t* e) { return spaceEnd(p, e); });
+  while (c.fill()) {
+    const std::uint8_t* const b = c.chunk.data();
+    const std::uint8_t* const e = b + c.chunk.size();
+    const std::uint8_t* const p = spaceEnd(b + c.off, e);
+    c.off = static_cast<std::size_t>(p - b);
+    if (p < e) return;
+  }
 }
 
 // Consumes the byte at hand and, when it ended its chunk, fetches the next.

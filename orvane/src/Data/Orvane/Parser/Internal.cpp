@@ -617,8 +617,10 @@ class Machine final : public platform::parser::Suspension {
   keyBody:
     {
       Text t;
-      if (const Tok r = stringStep<Complete>(in, p, t, false, Phase::key); r != Tok::ok) return r;
-      addKey(in, p, std::move(t));
+      std::uint64_t after = 0;
+      if (const Tok r = stringStep<Complete>(in, t, after, false, Phase::key); r != Tok::ok) return r;
+      addKey(in, after, std::move(t));
+      p = after;
     }
   colon:
     if (p < end && at(p) == ':') {
@@ -745,11 +747,11 @@ class Machine final : public platform::parser::Suspension {
   }
 
   // The string from str_ (resumed where it stopped) into t (see scanString),
-  // p past its closing quotation mark, in phase ph (key or string).
+  // after it past its closing quotation mark, in phase ph (key or string).
   template <bool Complete>
-  [[gnu::always_inline]] Tok stringStep(const In& in, std::uint64_t& p, Text& t, bool makePlain, Phase ph) {
+  [[gnu::always_inline]] Tok stringStep(const In& in, Text& t, std::uint64_t& after, bool makePlain, Phase ph) {
     TokFail f;
-    const Tok r = scanString(in, str_, t, p, f, &texts_, makePlain);
+    const Tok r = scanString(in, str_, t, after, f, &texts_, makePlain);
     if (!Complete && r == Tok::more) phase_ = ph;
     else if (r == Tok::fail) failAt(f.pos, std::move(f.message), ph);
     return r;
@@ -759,8 +761,12 @@ class Machine final : public platform::parser::Suspension {
   template <bool Complete>
   Tok stringToken(const In& in, std::uint64_t& p, Value& v) {
     Text t;
-    const Tok r = stringStep<Complete>(in, p, t, !OnDemand, Phase::string);
-    if (r == Tok::ok) v = stringValue(in, p, std::move(t));
+    std::uint64_t after = 0;
+    const Tok r = stringStep<Complete>(in, t, after, !OnDemand, Phase::string);
+    if (r == Tok::ok) {
+      v = stringValue(in, after, std::move(t));
+      p = after;
+    }
     return r;
   }
 
