@@ -475,6 +475,17 @@ TEST(Decoding, MessagesAndViews) {
   EXPECT_EQ(formatErrorLine(platform::LazyBytes::fromChunks({platform::Bytes::copy(std::string(60, 'q')),
                                                              platform::Bytes::copy(std::string(60, 'q'))})),
             " at '" + std::string(100, 'q') + "'");
+  // Of lazy input from an offset on: the pieces before it passed, the view
+  // taken on across the pieces after it, as of the same bytes in one buffer.
+  const std::string text = "[1, 2]\n" + std::string(40, 'a') + " b\"c\\" + std::string(90, 'd') + "\nxyz";
+  std::vector<platform::Bytes> pieces;
+  for (std::size_t i = 0; i < text.size(); i += 7) pieces.push_back(platform::Bytes::copy(text.substr(i, 7)));
+  const platform::LazyBytes lazyText = platform::LazyBytes::fromChunks(pieces);
+  for (const std::size_t from : {std::size_t{0}, std::size_t{3}, std::size_t{7}, std::size_t{8}, std::size_t{45},
+                                 std::size_t{130}, text.size() - 1, text.size(), text.size() + 5}) {
+    const std::string_view rest = from < text.size() ? std::string_view(text).substr(from) : std::string_view();
+    EXPECT_EQ(formatErrorLine(lazyText, from), formatErrorLine(bytes(rest))) << from;
+  }
 
   // The decoding forms over strict and lazy input.
   using E = platform::Either<std::pair<std::string, std::string>, int>;

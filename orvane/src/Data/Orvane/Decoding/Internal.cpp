@@ -69,23 +69,6 @@ std::string unexpectedInNumber(Cursor& c, bool asChar) {
   return s + " while parsing number literal";
 }
 
-// The run from the cursor on, across chunks, of at most `max` bytes that
-// `end(b, e)` takes (the end of its run in [b, e)), appended to `out`; the
-// cursor is left after it.
-template <class End>
-void gather(Cursor& c, std::size_t max, std::string& out, End end) {
-  for (std::size_t n = 0; n < max && c.fill();) {
-    const std::uint8_t* const b = c.chunk.data() + c.off;
-    const std::uint8_t* const e = b + std::min(max - n, c.chunk.size() - c.off);
-    const std::uint8_t* const q = end(b, e);
-    out.append(reinterpret_cast<const char*>(b), static_cast<std::size_t>(q - b));
-    c.off += static_cast<std::size_t>(q - b);
-    n += static_cast<std::size_t>(q - b);
-    if (q != e) return;
-  }
-}
-const std::uint8_t* takeAll(const std::uint8_t*, const std::uint8_t* e) { return e; }
-
 // The number literal from the cursor (its first digit, or the byte after a
 // minus sign), negated when `negative`; false with the message in `err`.
 // It is scanned in place; only a scan that reaches the end of a chunk with
@@ -101,11 +84,10 @@ bool number(Cursor& c, bool negative, tokens::Number& out, std::string& err) {
     c.off = static_cast<std::size_t>(n.end - c.chunk.data());
   } else {
     Cursor probe = c;
-    gather(probe, SIZE_MAX, spill, numberRunEnd);
+    probe.take(SIZE_MAX, &spill, numberRunEnd);
     start = reinterpret_cast<const std::uint8_t*>(spill.data());
     n = scanNumber(start, start + spill.size());
-    std::string taken;
-    gather(c, static_cast<std::size_t>(n.end - start), taken, takeAll);
+    c.take(static_cast<std::size_t>(n.end - start), nullptr);
   }
   switch (n.stop) {
     case NumberScan::Stop::done: break;
@@ -134,39 +116,39 @@ bool number(Cursor& c, bool negative, tokens::Number& out, std::string& err) {
 // ---- string literals -------------------------------------------------------------
 
 // The string body after the opening quote up to the closing quote, which is
-// consumed (nothing after it is fetched); a body in several chunks is
-// gathered into one.
+// consumed (nothing after it is fetched): in place when it closes in the
+// chunk at hand, else gathered from the chunks into one.
 bool string(Cursor& c, platform::Text& out, std::string& err, TextArena* arena) {
-  std::string spill;
   StringScan scan;
-  for (;;) {
-    if (!c.fill()) {
-      err = "Unexpected end-of-input while parsing string literal";
-      return false;
-    }
-    const std::uint8_t* const start = c.chunk.data() + c.off;
-    const std::uint8_t* p = start;
-    const StringStop stop = stringEnd(p, c.chunk.data() + c.chunk.size(), scan);
-    if (stop == StringStop::control) {
-      err = "Unespected control character while parsing string literal";
-      return false;
-    }
-    std::span<const std::uint8_t> body(start, static_cast<std::size_t>(p - start));
-    c.off = static_cast<std::size_t>(p - c.chunk.data());
-    if (stop == StringStop::end || !spill.empty()) {
-      spill.append(reinterpret_cast<const char*>(body.data()), body.size());
-      body = {reinterpret_cast<const std::uint8_t*>(spill.data()), spill.size()};
-      if (stop == StringStop::end) continue;
-    }
-    ++c.off;
-    std::optional<platform::Text> t = stringText(body, scan, arena);
-    if (!t) {
-      err = platform::DecodeError::invalidUtf8().message();
-      return false;
-    }
-    out = std::move(*t);
-    return true;
+  StringStop stop = StringStop::end;
+  const auto bodyEnd = [&](const std::uint8_t* p, const std::uint8_t* e) {
+    stop = stringEnd(p, e, scan);
+    return p;
+  };
+  std::span<const std::uint8_t> body;
+  std::string spill;
+  if (c.fill()) {
+    body = {c.chunk.data() + c.off, bodyEnd(c.chunk.data() + c.off, c.chunk.data() + c.chunk.size())};
+    c.off += body.size();
   }
+  if (stop == StringStop::end) {
+    spill.assign(reinterpret_cast<const char*>(body.data()), body.size());
+    c.take(SIZE_MAX, &spill, bodyEnd);
+    body = {reinterpret_cast<const std::uint8_t*>(spill.data()), spill.size()};
+  }
+  if (stop != StringStop::quote) {
+    err = stop == StringStop::end ? "Unexpected end-of-input while parsing string literal"
+                                  : "Unespected control character while parsing string literal";
+    return false;
+  }
+  ++c.off;
+  std::optional<platform::Text> t = stringText(body, scan, arena);
+  if (!t) {
+    err = platform::DecodeError::invalidUtf8().message();
+    return false;
+  }
+  out = std::move(*t);
+  return true;
 }
 
 // ---- values ------------------------------------------------------------------------
@@ -182,7 +164,7 @@ bool literal(Cursor& c, std::string_view lit) {
   // The literal goes on in the next chunks.
   Cursor probe = c;
   std::string got;
-  gather(probe, lit.size(), got, takeAll);
+  probe.take(lit.size(), &got);
   if (got != lit) return false;
   c = std::move(probe);
   return true;
@@ -248,21 +230,12 @@ void nextKey(Cursor& c, Event& ev) {
 
 }  // namespace
 
-bool Cursor::fetch() {
-  auto u = rest.uncons();
-  if (!u) return false;
-  chunk = std::move(u->first);
-  off = 0;
-  rest = std::move(u->second);
-  return true;
-}
-
 std::string Event::errorText() const {
   if (suffix == nullptr) return message;
   // The first bytes from `at`, each shown as the character of its code.
   std::string head;
   Cursor c = at;
-  gather(c, excerptLength, head, takeAll);
+  c.take(excerptLength, &head);
   const std::u32string chars(reinterpret_cast<const std::uint8_t*>(head.data()),
                              reinterpret_cast<const std::uint8_t*>(head.data() + head.size()));
   std::string s = "Unexpected ";

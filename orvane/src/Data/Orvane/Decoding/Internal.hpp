@@ -4,6 +4,7 @@
 
 #include <Data/Orvane/Decoding/Tokens.hpp>
 #include <Data/Orvane/Internal/Strings.hpp>
+#include <Data/Orvane/Parser/Scan.hpp>
 
 #include <platform/text/bytes.hpp>
 #include <platform/core/export.hpp>
@@ -24,28 +25,7 @@
 
 namespace orvane::internal::tokenizer {
 
-// A position: the current chunk and the offset of the next byte in it, then
-// the chunks after it (none for strict input). An offset at the chunk's end
-// means the next chunk has not been asked for yet.
-struct Cursor {
-  platform::Bytes chunk;
-  std::size_t off = 0;
-  platform::LazyBytes rest;
-
-  Cursor() = default;
-  explicit Cursor(platform::Bytes strict) : chunk(std::move(strict)) {}
-  explicit Cursor(const platform::LazyBytes& lazy) : rest(lazy) {}
-
-  // Whether a byte is at hand, fetching the next chunk when this one is
-  // used up.
-  bool fill() { return off < chunk.size() || fetch(); }
-  ORVANE_API bool fetch();
-  std::uint8_t peek() const noexcept { return chunk[off]; }
-
-  // The input from here on.
-  platform::Bytes strictRest() const { return chunk.drop(off); }
-  platform::LazyBytes lazyRest() const { return platform::LazyBytes::cons(chunk.drop(off), rest); }
-};
+using internal::Cursor;
 
 // What the grammar expects: a value (after whitespace), or the next step
 // inside an array or object.

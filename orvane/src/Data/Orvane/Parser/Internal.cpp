@@ -445,11 +445,11 @@ struct FunctionBuilder {
 
 // ---- the grammar machine ----------------------------------------------------------
 
-// Where the innermost open container stands when a failure arises: it gives
-// the container's labels.
-enum class Ctx : std::uint8_t { child, open, arrSep, keyQuote, keyBody, colon, objSep };
-
-enum class Phase : std::uint8_t { value, opened, arrSep, objKey, colon, objSep, string, key, number, eof };
+// Where the grammar stands: where a run stopped for more input resumes, and
+// where a failure arises gives the innermost open container's labels (its
+// own from `opened` to `objSep`, "object value" or "json list value" for a
+// value inside it).
+enum class Phase : std::uint8_t { opened, arrSep, objKey, key, colon, objSep, value, string, number, eof };
 
 // Recent short plain keys, per thread: documents repeat their keys, and a
 // repeated key shares the text of its last occurrence instead of a copy
@@ -587,38 +587,38 @@ class Machine final : public platform::parser::Suspension {
     pushElement(std::move(v));
   elementSep:
     p = skipWs(in, p);
-    if (p == end) return missing<Complete>(in, Ctx::arrSep, Phase::arrSep, p);
+    if (p == end) return missing<Complete>(in, Phase::arrSep, p);
     if (at(p) == ',') {
       ++p;
       goto value;
     }
-    if (at(p) != ']') return failAt(p, std::string(msgSatisfy), Ctx::arrSep);
+    if (at(p) != ']') return failAt(p, std::string(msgSatisfy), Phase::arrSep);
     ++p;
     v = closeArray();
     goto handOn;
 
   memberSep:
     p = skipWs(in, p);
-    if (p == end) return missing<Complete>(in, Ctx::objSep, Phase::objSep, p);
+    if (p == end) return missing<Complete>(in, Phase::objSep, p);
     if (at(p) == ',') {
       ++p;
       goto key;
     }
-    if (at(p) != '}') return failAt(p, std::string(msgSatisfy), Ctx::objSep);
+    if (at(p) != '}') return failAt(p, std::string(msgSatisfy), Phase::objSep);
     pos_ = ++p;
     if (!closeObject(v)) return Tok::fail;
     goto handOn;
 
   key:
     p = skipWs(in, p);
-    if (p == end) return missing<Complete>(in, Ctx::keyQuote, Phase::objKey, p);
-    if (at(p) != '"') return failAt(p, std::string(msgSatisfy), Ctx::keyQuote);
+    if (p == end) return missing<Complete>(in, Phase::objKey, p);
+    if (at(p) != '"') return failAt(p, std::string(msgSatisfy), Phase::objKey);
     openString<Complete>(p);
   keyBody:
     {
       Text t;
       std::uint64_t after = 0;
-      if (const Tok r = stringStep<Complete>(in, t, after, false, Phase::key, Ctx::keyBody); r != Tok::ok) return r;
+      if (const Tok r = stringStep<Complete>(in, t, after, false, Phase::key); r != Tok::ok) return r;
       addKey(in, after, std::move(t));
       p = after;
     }
@@ -628,14 +628,14 @@ class Machine final : public platform::parser::Suspension {
       goto value;
     }
     p = skipWs(in, p);
-    if (p == end) return missing<Complete>(in, Ctx::colon, Phase::colon, p);
-    if (at(p) != ':') return failAt(p, std::string("Failed reading: satisfyWith"), Ctx::colon);
+    if (p == end) return missing<Complete>(in, Phase::colon, p);
+    if (at(p) != ':') return failAt(p, std::string("Failed reading: satisfyWith"), Phase::colon);
     ++p;
     goto value;
 
   opened:  // a container just opened
     p = skipWs(in, p);
-    if (p == end) return missing<Complete>(in, Ctx::open, Phase::opened, p);
+    if (p == end) return missing<Complete>(in, Phase::opened, p);
     if (at(p) != (object ? '}' : ']')) {
       if (object) goto key;
       goto value;
@@ -650,7 +650,7 @@ class Machine final : public platform::parser::Suspension {
       p = skipWs(in, p);
       if (p < end) {
         frames_.clear();
-        return failAt(p, std::string(platform::parser::endOfInputMessage), Ctx::child);
+        return failAt(p, std::string(platform::parser::endOfInputMessage), Phase::value);
       }
       if (!Complete && !in.complete) {
         phase_ = Phase::eof;
@@ -677,31 +677,31 @@ class Machine final : public platform::parser::Suspension {
   using Frame = std::pair<bool, std::size_t>;  // (object?, base of its stack)
 
 
-  // The bytes at hand ended at p where ctx needs one: more when more may
-  // come (the run resumes in phase ph at p), otherwise the failure.
+  // The bytes at hand ended at p where phase ph needs one: more when more
+  // may come (the run resumes there), otherwise the failure.
   template <bool Complete>
-  Tok missing(const In& in, Ctx ctx, Phase ph, std::uint64_t p) {
+  Tok missing(const In& in, Phase ph, std::uint64_t p) {
     if (!Complete && !in.complete) {
       phase_ = ph;
       pos_ = p;
       return Tok::more;
     }
-    return failAt(in.end, std::string(platform::parser::notEnoughInputMessage), ctx);
+    return failAt(in.end, std::string(platform::parser::notEnoughInputMessage), ph);
   }
 
-  Tok failAt(std::uint64_t p, std::string message, Ctx ctx) {
-    // The labels of the innermost container by where it stands (Ctx order).
-    static constexpr std::array<std::array<std::string_view, 2>, 7> inner = {
-        {{}, {}, {"',' or ']'"}, {"object key", "34"}, {"object key"}, {"':'", ":"}, {"',' or '}'"}}};
+  Tok failAt(std::uint64_t p, std::string message, Phase ph) {
+    // The labels of the innermost container by where it stands (Phase order).
+    static constexpr std::array<std::array<std::string_view, 2>, 6> inner = {
+        {{}, {"',' or ']'"}, {"object key", "34"}, {"object key"}, {"':'", ":"}, {"',' or '}'"}}};
     out_.value = Value();
     out_.position = static_cast<std::size_t>(p);
     out_.message = std::move(message);
     for (std::size_t i = 0; i < frames_.size(); ++i) {
-      if (i + 1 < frames_.size() || ctx == Ctx::child) {
+      if (i + 1 < frames_.size() || ph >= Phase::value) {
         out_.contexts.emplace_back(frames_[i].first ? "object value" : "json list value");
         continue;
       }
-      for (const std::string_view l : inner[static_cast<std::size_t>(ctx)])
+      for (const std::string_view l : inner[static_cast<std::size_t>(ph)])
         if (!l.empty()) out_.contexts.emplace_back(l);
     }
     return Tok::fail;
@@ -711,7 +711,7 @@ class Machine final : public platform::parser::Suspension {
   // more when the bytes at hand end inside it (the run resumes there).
   template <bool Complete>
   [[gnu::always_inline]] Tok scalar(const In& in, std::uint64_t& p, Value& v) {
-    if (p == in.end) return missing<Complete>(in, Ctx::child, Phase::value, p);
+    if (p == in.end) return missing<Complete>(in, Phase::value, p);
     const std::uint8_t b = *in.ptr(p);
     switch (b) {
       case '"':
@@ -722,7 +722,7 @@ class Machine final : public platform::parser::Suspension {
       case 'n': return literal<Complete>(in, p, "null", v);
       default: break;
     }
-    if (b != '-' && !isDigit(b)) return failAt(p, std::string("Failed reading: not a valid json value"), Ctx::child);
+    if (b != '-' && !isDigit(b)) return failAt(p, std::string("Failed reading: not a valid json value"), Phase::value);
     if constexpr (!Complete) tokenStart_ = numOff_ = p;
     return numberToken<Complete>(in, p, v);
   }
@@ -730,8 +730,8 @@ class Machine final : public platform::parser::Suspension {
   template <bool Complete>
   [[gnu::always_inline]] Tok literal(const In& in, std::uint64_t& p, std::string_view lit, Value& v) {
     switch (matchLiteral(in.ptr(p), in.end - p, lit)) {
-      case LiteralMatch::differs: return failAt(p, std::string("string"), Ctx::child);
-      case LiteralMatch::cut: return missing<Complete>(in, Ctx::child, Phase::value, p);
+      case LiteralMatch::differs: return failAt(p, std::string("string"), Phase::value);
+      case LiteralMatch::cut: return missing<Complete>(in, Phase::value, p);
       case LiteralMatch::whole: break;
     }
     v = lit[0] == 'n' ? Value() : Bool(lit[0] == 't');
@@ -747,14 +747,13 @@ class Machine final : public platform::parser::Suspension {
   }
 
   // The string from str_ (resumed where it stopped) into t (see scanString),
-  // after it past its closing quotation mark; more keeps the phase ph, a
-  // failure has the labels of ctx.
+  // after it past its closing quotation mark, in phase ph (key or string).
   template <bool Complete>
-  [[gnu::always_inline]] Tok stringStep(const In& in, Text& t, std::uint64_t& after, bool makePlain, Phase ph, Ctx ctx) {
+  [[gnu::always_inline]] Tok stringStep(const In& in, Text& t, std::uint64_t& after, bool makePlain, Phase ph) {
     TokFail f;
     const Tok r = scanString(in, str_, t, after, f, &texts_, makePlain);
     if (!Complete && r == Tok::more) phase_ = ph;
-    else if (r == Tok::fail) failAt(f.pos, std::move(f.message), ctx);
+    else if (r == Tok::fail) failAt(f.pos, std::move(f.message), ph);
     return r;
   }
 
@@ -763,7 +762,7 @@ class Machine final : public platform::parser::Suspension {
   Tok stringToken(const In& in, std::uint64_t& p, Value& v) {
     Text t;
     std::uint64_t after = 0;
-    const Tok r = stringStep<Complete>(in, t, after, !OnDemand, Phase::string, Ctx::child);
+    const Tok r = stringStep<Complete>(in, t, after, !OnDemand, Phase::string);
     if (r == Tok::ok) {
       v = stringValue(in, after, std::move(t));
       p = after;
@@ -787,7 +786,7 @@ class Machine final : public platform::parser::Suspension {
     bool exponent = false;
     const std::uint64_t start = Complete ? p : tokenStart_;
     if (readNumber(in, start, Complete ? in.end : numOff_, num, after, f, &exponent) == Tok::fail)
-      return failAt(f.pos, std::move(f.message), Ctx::child);
+      return failAt(f.pos, std::move(f.message), Phase::value);
     v = numberValue(std::move(num), exponent);
     p = after;
     return Tok::ok;
@@ -861,7 +860,7 @@ class Machine final : public platform::parser::Suspension {
       if (r.isLeft()) refused = std::move(r).left();
       else v = region_.make<0>(std::move(r).right());
     }
-    if (refused) failAt(pos_, failedReading(*refused), Ctx::child);
+    if (refused) failAt(pos_, failedReading(*refused), Phase::value);
     return !refused;
   }
 
@@ -965,7 +964,7 @@ struct ImplFor final : ValueParser::Impl {
   }
   ParseResult lazy(const platform::LazyBytes& input) const override {
     Machine<B, Eof, OnDemand> m(builder, 0);
-    platform::LazyBytes rest = input;
+    Cursor pieces(input);
     std::vector<std::uint8_t> buf;
     std::uint64_t base = 0;
     bool complete = false;
@@ -979,13 +978,8 @@ struct ImplFor final : ValueParser::Impl {
         buf.erase(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(drop));
         base += drop;
       }
-      auto next = rest.uncons();
-      if (!next) {
-        complete = true;
-      } else {
-        buf.insert(buf.end(), next->first.begin(), next->first.end());
-        rest = std::move(next->second);
-      }
+      complete = !pieces.fetch();
+      if (!complete) buf.insert(buf.end(), pieces.chunk.begin(), pieces.chunk.end());
     }
   }
   B builder;
@@ -1164,15 +1158,11 @@ std::string formatErrorLine(std::span<const std::uint8_t> rest) {
 }
 
 std::string formatErrorLine(const platform::LazyBytes& input, std::size_t from) {
-  std::vector<std::uint8_t> head;
-  input.forEachChunk([&](const Bytes& c) {
-    const std::size_t skip = std::min(from, c.size());
-    from -= skip;
-    const auto first = c.begin() + static_cast<std::ptrdiff_t>(skip);
-    head.insert(head.end(), first, first + static_cast<std::ptrdiff_t>(std::min(c.size() - skip, 100 - head.size())));
-    return head.size() < 100;
-  });
-  return formatErrorLine(std::span<const std::uint8_t>(head));
+  Cursor c(input);
+  std::string head;
+  c.take(from, nullptr);
+  c.take(100, &head);
+  return formatErrorLine(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(head.data()), head.size()));
 }
 
 std::string lazySyntaxMessage(const std::vector<std::string>& contexts, const std::string& message,

@@ -10,6 +10,8 @@
 #include <Data/Orvane/Internal/Word8.hpp>
 
 #include <platform/detail/simd.hpp>
+#include <platform/core/export.hpp>
+#include <platform/text/bytes.hpp>
 #include <platform/text/text.hpp>
 
 #include <bit>
@@ -21,8 +23,56 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 namespace orvane::internal {
+
+// ---- input in pieces ---------------------------------------------------------
+
+// A position in input held in pieces: the current piece and the offset of
+// the next byte in it, then the pieces after it (none for input in one
+// piece). An offset at the piece's end means the next piece has not been
+// asked for yet.
+struct Cursor {
+  platform::Bytes chunk;
+  std::size_t off = 0;
+  platform::LazyBytes rest;
+
+  Cursor() = default;
+  explicit Cursor(platform::Bytes strict) : chunk(std::move(strict)) {}
+  explicit Cursor(const platform::LazyBytes& lazy) : rest(lazy) {}
+
+  // Whether a byte is at hand, fetching the next piece when this one is
+  // used up.
+  bool fill() { return off < chunk.size() || fetch(); }
+  ORVANE_API bool fetch();
+  std::uint8_t peek() const noexcept { return chunk[off]; }
+
+  // The run from here on, across pieces, of at most `max` bytes that
+  // `end(b, e)` takes (the end of its run in [b, e)), appended to `out`
+  // when there is one; the cursor is left after it.
+  template <class End>
+  void take(std::size_t max, std::string* out, End end) {
+    for (std::size_t n = 0; n < max && fill();) {
+      const std::uint8_t* const b = chunk.data() + off;
+      const std::size_t room = chunk.size() - off;
+      const std::uint8_t* const e = b + (max - n < room ? max - n : room);
+      const std::uint8_t* const q = end(b, e);
+      if (out) out->append(reinterpret_cast<const char*>(b), static_cast<std::size_t>(q - b));
+      off += static_cast<std::size_t>(q - b);
+      n += static_cast<std::size_t>(q - b);
+      if (q != e) return;
+    }
+  }
+  // At most `max` bytes, whatever they are.
+  void take(std::size_t max, std::string* out) {
+    take(max, out, [](const std::uint8_t*, const std::uint8_t* e) { return e; });
+  }
+
+  // The input from here on.
+  platform::Bytes strictRest() const { return chunk.drop(off); }
+  platform::LazyBytes lazyRest() const { return platform::LazyBytes::cons(chunk.drop(off), rest); }
+};
 
 // ---- whitespace --------------------------------------------------------------
 
