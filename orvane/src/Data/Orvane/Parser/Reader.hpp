@@ -41,8 +41,8 @@ class ORVANE_API Reader {
   enum class Kind : std::uint8_t { Object, Array, String, Number, True, False, Null, Other, End };
 
   // A number as written: its bytes, and, when it has at most 18 digits and
-  // an exponent of at most three digits (`small`), its digits as one whole
-  // number (`digits`, sign apart) and the power of ten it is scaled by
+  // a written exponent below 1000 in magnitude (`small`), its digits as one
+  // whole number (`digits`, sign apart) and the power of ten it is scaled by
   // (`exponent`: the written exponent less the fraction's digits; both 0
   // otherwise), and whether it is a plain integer.
   struct NumberText {
