@@ -3,6 +3,7 @@
 #include <Data/Orvane/Internal/Number.hpp>
 #include <Data/Orvane/Parser/Internal.hpp>
 
+#include <platform/detail/decimalfloat.hpp>
 #include <platform/text/utf8.hpp>
 
 #include <span>
@@ -50,6 +51,20 @@ template <class Make>
   return true;
 }
 
+// The number at p as the nearest F (Reader::readFloating), p after it when read.
+template <class F>
+[[gnu::always_inline]] inline Reader::FloatingRead floatingAt(const std::uint8_t*& p, const std::uint8_t* e, F& out) {
+  const std::uint8_t* const at = p;
+  Reader::NumberText n;
+  if (!numberAt(p, e, n)) return Reader::FloatingRead::refused;
+  if (n.small && platform::detail::nearestFloating(n.digits, n.exponent, out)) {
+    if (n.negative && n.digits != 0) out = -out;
+    return Reader::FloatingRead::read;
+  }
+  p = at;
+  return Reader::FloatingRead::other;
+}
+
 constexpr auto ignore = [](std::span<const std::uint8_t>) {};
 }  // namespace
 
@@ -63,6 +78,16 @@ internal::TextArena* Reader::newArena() {
 bool Reader::readNumber(NumberText& out) noexcept {
   skipSpace();
   return numberAt(p_, e_, out);
+}
+
+Reader::FloatingRead Reader::readFloating(double& out) noexcept {
+  skipSpace();
+  return floatingAt(p_, e_, out);
+}
+
+Reader::FloatingRead Reader::readFloating(float& out) noexcept {
+  skipSpace();
+  return floatingAt(p_, e_, out);
 }
 
 bool Reader::readString(std::string& out) {

@@ -91,6 +91,14 @@ class ORVANE_API Reader {
 
   // A number in JSON's grammar; whitespace passed first.
   bool readNumber(NumberText& out) noexcept;
+  // The next number as the nearest double or float (a zero is +0 whatever
+  // its sign), in one step for the common short numbers: `read` when the
+  // short form and the conversion's fast path decide it; `refused` when the
+  // bytes there are not a number; `other` (the reader left at the number)
+  // for one the value road converts.
+  enum class FloatingRead : std::uint8_t { read, refused, other };
+  FloatingRead readFloating(double& out) noexcept;
+  FloatingRead readFloating(float& out) noexcept;
   // Goes back to a position this reader passed (to read a value again
   // another way).
   void rewind(const std::uint8_t* at) noexcept { p_ = at; }
