@@ -829,6 +829,58 @@ TEST(DirectRoad, DecodersOfTheirOwn) {
             "Error in $.index: parsing Index failed, expected String, but encountered Object");
 }
 
+// Reader::readFloating's three outcomes: the nearest double and float
+// (a zero +0 whatever its sign) with the reader after the number, bytes
+// that are no number refused, and a number left to the value road with the
+// reader still at it (whitespace passed).
+TEST(DirectRoad, ReadFloating) {
+  using R = Reader::FloatingRead;
+  struct Case {
+    const char* text;
+    R outcome;
+    double value;  // when read: what strtod gives (and, rounded once, strtof)
+  };
+  const Case cases[] = {
+      {" 97656.250000,", R::read, 97656.25},
+      {"-1.5e3]", R::read, -1500},
+      {"-0.0", R::read, 0},
+      {"9007199254740993", R::read, 9007199254740992.0},
+      {"0.1", R::read, 0.1},
+      {"123456789012345678e-30", R::read, 123456789012345678e-30},
+      {"1.7976931348623157e308", R::read, 1.7976931348623157e308},
+      {"4.9e-324", R::read, 4.9e-324},
+      {"-x", R::refused, 0},
+      {"01", R::refused, 0},
+      {"1.e5", R::refused, 0},
+      {" 1234567890123456789", R::other, 0},
+      {"1e1000", R::other, 0},
+  };
+  for (const Case& c : cases) {
+    const std::string text = c.text;
+    const std::size_t at = text.find_first_not_of(' ');
+    const std::size_t after = text.find_first_of(",]", at);
+    {
+      Reader r(bytesOf(text));
+      double d = -7;
+      ASSERT_EQ(r.readFloating(d), c.outcome) << text;
+      const auto moved = static_cast<std::size_t>(r.position() - bytesOf(text).data());
+      if (c.outcome == R::read) {
+        EXPECT_TRUE(same(d, c.value)) << text;
+        EXPECT_EQ(moved, after == std::string::npos ? text.size() : after) << text;
+      } else {
+        EXPECT_EQ(moved, at) << text;
+      }
+    }
+    Reader r(bytesOf(text));
+    float f = -7;
+    ASSERT_EQ(r.readFloating(f), c.outcome) << text;
+    if (c.outcome == R::read) {
+      const float want = std::strtof(text.c_str() + at, nullptr);
+      EXPECT_TRUE(same(f, want == 0 ? 0.0f : want)) << text;
+    }
+  }
+}
+
 TEST(DirectRoad, ConformanceSuite) {
   // Values and arrays of them: the road hands the sub-documents to the
   // value parser, so both roads accept the same files.

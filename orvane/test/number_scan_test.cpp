@@ -72,6 +72,40 @@ TEST(NumberScan, PartsAndStops) {
   EXPECT_TRUE(scan("1e99999999999999999999999999999999999999999999").expBeyond);
 }
 
+// The short form the reader and the conversions to double and float take:
+// the folded digits times 10^exponent, for at most 18 digits and a written
+// exponent below 1000 in magnitude.
+TEST(NumberScan, ShortForm) {
+  struct Case {
+    std::string_view text;
+    bool small;
+    long long exponent;
+  };
+  const Case cases[] = {
+      {"0", true, 0},
+      {"1.25", true, -2},
+      {"12.5e3", true, 2},
+      {"1e999", true, 999},
+      {"1E-999", true, -999},
+      {"1.5e0999", true, 998},
+      {"1e1000", false, 0},
+      {"1e-1000", false, 0},
+      {"123456789012345678", true, 0},
+      {"1234567890123456789", false, 0},
+      {"0.12345678901234567", true, -17},
+      {"0.123456789012345678", false, 0},
+      {"1e99999999999999999999", false, 0},
+  };
+  for (const Case& c : cases) {
+    const NumberScan s = scan(c.text);
+    ASSERT_EQ(s.stop, Stop::done) << c.text;
+    EXPECT_EQ(s.small, c.small) << c.text;
+    if (c.small) {
+      EXPECT_EQ(s.exponent, c.exponent) << c.text;
+    }
+  }
+}
+
 // Digit runs of every length, at every alignment, followed by every kind of
 // byte (the neighbours of the digits included) or by the end: the folded
 // value, the run's end and the coefficient.

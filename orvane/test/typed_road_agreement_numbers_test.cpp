@@ -23,4 +23,16 @@ TEST(TypedRoadAgreement, NumbersAndStrings) {
              docs);
 }
 
+// Numbers at the edges of the reader's own form (at most 18 digits, a
+// written exponent below 1000 in magnitude), on either side of it.
+TEST(TypedRoadAgreement, NumbersAtTheShortFormsEdges) {
+  const std::vector<std::string> docs = {
+      "123456789012345678", "-123456789012345678", "1234567890123456789", "-1234567890123456789",
+      "0.12345678901234567", "0.123456789012345678", "12345678.9012345678e-5", "1e999", "1e1000", "1e-999",
+      "1e-1000", "1.5e0999", "1e0005", "-1.25E+002", "0e5", "-0.0", "0.000000000000000001e3", "2.5e-3",
+      "1.7976931348623157e308", "4.9e-324", "3.4028235e38", "1.4e-45", "-", "-x", "1e", "1e+", "1.e5", "00",
+  };
+  agreeOnAll(Types<std::int8_t, int, long long, unsigned long long, double, float, platform::Integer>{}, docs);
+}
+
 }  // namespace

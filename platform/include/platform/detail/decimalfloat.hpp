@@ -34,7 +34,8 @@ inline bool nearestFloating(std::uint64_t w, std::int64_t q, F& out) noexcept {
   constexpr bool isDouble = std::is_same_v<F, double>;
   constexpr int exactPow = isDouble ? 22 : 10;
   if (w <= (std::uint64_t{1} << (isDouble ? 53 : 24)) && q >= -exactPow && q <= exactPow) {
-    constexpr F pow10[] = {F(1e0),  F(1e1),  F(1e2),  F(1e3),  F(1e4),  F(1e5),  F(1e6),  F(1e7),
+    // Static: a table local to the call would be built on the stack each time.
+    static constexpr F pow10[] = {F(1e0),  F(1e1),  F(1e2),  F(1e3),  F(1e4),  F(1e5),  F(1e6),  F(1e7),
                            F(1e8),  F(1e9),  F(1e10), F(1e11), F(1e12), F(1e13), F(1e14), F(1e15),
                            F(1e16), F(1e17), F(1e18), F(1e19), F(1e20), F(1e21), F(1e22)};
     const F x = static_cast<F>(w);

@@ -1,12 +1,15 @@
 #pragma once
-// The number scanner every JSON road runs: one pass over the bytes of a
-// number that finds its parts (integer digits, fraction, exponent), folds
-// its digits into one 64-bit word on the way and reads its written
-// exponent. The scan stops at the first byte the grammar cannot take and
-// says why; each road words that failure its own way and builds what it
-// needs from the parts: the coefficient (`coefficientOf`), the decimal's
-// exponent (`platform::Decimal::readExponent`) or the nearest double or
-// float (`platform::detail::nearestFloating`).
+// The number scanner every JSON road runs (the value parser, the pull
+// reader, the token road): one pass over the bytes of a number that finds
+// its parts (integer digits, fraction, exponent), folds its digits into one
+// 64-bit word on the way and reads its written exponent. The scan stops at
+// the first byte the grammar cannot take and says why; each road words that
+// failure its own way and builds what it needs from the parts: the
+// coefficient (`coefficientOf`), the decimal's exponent
+// (`platform::Decimal::readExponent`), or the word and a power of ten
+// (`small`, `exponent`) for a 64-bit integer or the nearest double or float
+// (`platform::detail::nearestFloating`, which Decimal::toDouble and toFloat
+// take too).
 //
 // The scanner takes no sign: a road reads its own ('-' only, or '+' too).
 
@@ -49,6 +52,13 @@ struct NumberScan {
   bool expBeyond = false;
   bool hasFraction = false;
   Stop stop = Stop::done;
+  // Whether a number scanned to its end is exactly digits × 10^exponent:
+  // at most 18 digits and a written exponent below 1000 in magnitude (what
+  // a 64-bit integer and the double and float conversion,
+  // platform::detail::nearestFloating, take). Found on the way, so that a
+  // number without an exponent part is decided without one in line.
+  bool small = false;
+  std::int64_t exponent = 0;  // the written exponent less the fraction's digits, when small
 
   constexpr std::uint64_t intDigits(const std::uint8_t* start) const noexcept {
     return static_cast<std::uint64_t>(intEnd - start);
@@ -130,53 +140,50 @@ inline const std::uint8_t* numberRunEnd(const std::uint8_t* p, const std::uint8_
 
 // The number from p (after any sign) up to at most end, the whole of it
 // when the bytes there are the end of the input. Runs while compiling too
-// (the JSON-literal checker).
+// (the JSON-literal checker). The parts are plain locals and the scan is
+// built where it stops (by a step forced in line: a call would take the
+// locals' addresses), so that in line it lives in registers.
 [[gnu::always_inline]] constexpr NumberScan scanNumber(const std::uint8_t* p, const std::uint8_t* end) noexcept {
   using numberscan::isDigit;
-  NumberScan s;
+  using Stop = NumberScan::Stop;
   const std::uint8_t* const start = p;
   std::uint64_t v = 0;
-  p = numberscan::foldDigits(p, end, v);
-  s.intEnd = s.fracBegin = s.fracEnd = s.end = p;
-  if (p == start) {
-    s.stop = NumberScan::Stop::noDigit;
-    return s;
-  }
-  if (*start == '0' && p - start > 1) {
-    s.stop = NumberScan::Stop::leadingZero;
-    return s;
-  }
+  const std::uint8_t* const intEnd = p = numberscan::foldDigits(p, end, v);
+  const std::uint8_t *fracBegin = p, *fracEnd = p, *expAt = nullptr;
+  platform::detail::Int128 written = 0;
+  bool beyond = false, small = false;
+  std::int64_t exponent = 0;
+  const auto stopped = [&](Stop why) __attribute__((always_inline)) {
+    return NumberScan{intEnd, fracBegin, fracEnd, expAt, p, v, written, beyond, fracBegin != intEnd, why, small, exponent};
+  };
+  if (p == start) return stopped(Stop::noDigit);
+  if (*start == '0' && p - start > 1) return stopped(Stop::leadingZero);
+  std::ptrdiff_t count = p - start;
   if (p < end && *p == '.') {
-    s.hasFraction = true;
-    s.fracBegin = ++p;
-    p = numberscan::foldDigits(p, end, v);
-    s.fracEnd = s.end = p;
-    if (p == s.fracBegin) {
-      s.stop = NumberScan::Stop::noFraction;
-      return s;
+    fracBegin = ++p;
+    fracEnd = p = numberscan::foldDigits(p, end, v);
+    if (p == fracBegin) return stopped(Stop::noFraction);
+    count += p - fracBegin;
+    exponent = fracBegin - p;
+  }
+  if (p == end || (*p | 0x20) != 'e') {
+    small = count <= 18;
+    return stopped(Stop::done);
+  }
+  expAt = p++;
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  if (p == end || !isDigit(*p)) return stopped(Stop::noExponent);
+  for (; p < end && isDigit(*p); ++p) {
+    if (!beyond) {
+      written = written * 10 + (*p - '0');
+      beyond = written > platform::Decimal::maxWrittenExponent;
     }
   }
-  s.digits = v;
-  if (p < end && (*p | 0x20) == 'e') {
-    s.expAt = p++;
-    bool negative = false;
-    if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-    if (p == end || !isDigit(*p)) {
-      s.end = p;
-      s.stop = NumberScan::Stop::noExponent;
-      return s;
-    }
-    platform::detail::Int128 w = 0;
-    for (; p < end && isDigit(*p); ++p) {
-      if (!s.expBeyond) {
-        w = w * 10 + (*p - '0');
-        s.expBeyond = w > platform::Decimal::maxWrittenExponent;
-      }
-    }
-    s.written = negative ? -w : w;
-    s.end = p;
-  }
-  return s;
+  if (negative) written = -written;
+  small = count <= 18 && written < 1000 && written > -1000;
+  if (small) exponent += static_cast<std::int64_t>(written);
+  return stopped(Stop::done);
 }
 
 // The stored exponent of a scanned number and the trailing fraction zeros
@@ -198,16 +205,20 @@ constexpr std::optional<platform::Decimal::ReadExponent> exponentOf(const Number
 // when `negative`: the integer and fraction digits, less the last
 // `droppedZeros` of the fraction. Throws platform::Error ("Integer too
 // large") for more significant digits than an Integer holds, before
-// converting any.
-ORVANE_API platform::Integer longCoefficient(const std::uint8_t* start, const NumberScan& s, bool negative,
-                                             std::uint64_t droppedZeros);
+// converting any. (The long form takes the parts it reads by value, so that
+// a scan in line stays in registers; `digits` is the folded word, or ~0 when
+// zeros are dropped: no run of up to 19 digits folds to it.)
+ORVANE_API platform::Integer longCoefficient(const std::uint8_t* start, const std::uint8_t* intEnd,
+                                             const std::uint8_t* fracBegin, std::uint64_t nFrac, std::uint64_t digits,
+                                             bool negative);
 inline platform::Integer coefficientOf(const std::uint8_t* start, const NumberScan& s, bool negative = false,
                                        std::uint64_t droppedZeros = 0) {
   if (droppedZeros == 0 && s.intDigits(start) + s.fracDigits() <= 18) {
     const auto v = static_cast<std::int64_t>(s.digits);
     return platform::Integer(negative ? -v : v);
   }
-  return longCoefficient(start, s, negative, droppedZeros);
+  return longCoefficient(start, s.intEnd, s.fracBegin, s.fracDigits() - droppedZeros,
+                         droppedZeros == 0 ? s.digits : ~std::uint64_t{0}, negative);
 }
 
 inline constexpr std::string_view msgExponentRange = "Failed reading: exponent out of range";

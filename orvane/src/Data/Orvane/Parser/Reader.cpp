@@ -3,6 +3,7 @@
 #include <Data/Orvane/Internal/Number.hpp>
 #include <Data/Orvane/Parser/Internal.hpp>
 
+#include <platform/detail/decimalfloat.hpp>
 #include <platform/text/utf8.hpp>
 
 #include <span>
@@ -38,38 +39,30 @@ template <class Make>
   return true;
 }
 
-// A number at p (Reader::readNumber), p after it: one pass over JSON's
-// grammar, the digits folded into one word on the way, the exponent read
-// as the small one it usually is.
+// A number at p (Reader::readNumber) by the shared scanner, p after it.
 [[gnu::always_inline]] inline bool numberAt(const std::uint8_t*& p, const std::uint8_t* e, Reader::NumberText& out) {
-  using internal::numberscan::foldDigits;
   const std::uint8_t* const start = p != e && *p == '-' ? p + 1 : p;
-  std::uint64_t v = 0;
-  const std::uint8_t* q = foldDigits(start, e, v);
-  std::ptrdiff_t digits = q - start, exponent = 0;
-  if (digits == 0 || (*start == '0' && digits > 1)) return false;
-  const bool fraction = q != e && *q == '.';
-  if (fraction) {
-    const std::uint8_t* const f = ++q;
-    if ((q = foldDigits(q, e, v)) == f) return false;
-    digits += q - f;
-    exponent = f - q;
-  }
-  const bool hasExponent = q != e && (*q | 0x20) == 'e';
-  bool small = digits <= 18;
-  if (hasExponent) {
-    const bool negative = ++q != e && *q == '-';
-    if (q != e && (*q == '+' || negative)) ++q;
-    const std::uint8_t* const d = q;
-    std::ptrdiff_t w = 0;
-    for (; q != e && internal::numberscan::isDigit(*q); ++q) w = q - d < 3 ? w * 10 + (*q - '0') : w;
-    if (q == d) return false;
-    small = small && q - d <= 3;
-    exponent += negative ? -w : w;
-  }
-  out = {p, q, small ? v : 0, small ? static_cast<int>(exponent) : 0, start != p, !fraction && !hasExponent, small};
-  p = q;
+  const internal::NumberScan n = internal::scanNumber(start, e);
+  if (n.stop != internal::NumberScan::Stop::done) return false;
+  // A plain integer: neither a fraction nor an exponent after the integer digits.
+  const bool small = n.small;
+  out = {p, n.end, small ? n.digits : 0, small ? static_cast<int>(n.exponent) : 0, start != p, n.end == n.intEnd, small};
+  p = n.end;
   return true;
+}
+
+// The number at p as the nearest F (Reader::readFloating), p after it when read.
+template <class F>
+[[gnu::always_inline]] inline Reader::FloatingRead floatingAt(const std::uint8_t*& p, const std::uint8_t* e, F& out) {
+  const std::uint8_t* const at = p;
+  Reader::NumberText n;
+  if (!numberAt(p, e, n)) return Reader::FloatingRead::refused;
+  if (n.small && platform::detail::nearestFloating(n.digits, n.exponent, out)) {
+    if (n.negative && n.digits != 0) out = -out;
+    return Reader::FloatingRead::read;
+  }
+  p = at;
+  return Reader::FloatingRead::other;
 }
 
 constexpr auto ignore = [](std::span<const std::uint8_t>) {};
@@ -85,6 +78,16 @@ internal::TextArena* Reader::newArena() {
 bool Reader::readNumber(NumberText& out) noexcept {
   skipSpace();
   return numberAt(p_, e_, out);
+}
+
+Reader::FloatingRead Reader::readFloating(double& out) noexcept {
+  skipSpace();
+  return floatingAt(p_, e_, out);
+}
+
+Reader::FloatingRead Reader::readFloating(float& out) noexcept {
+  skipSpace();
+  return floatingAt(p_, e_, out);
 }
 
 bool Reader::readString(std::string& out) {

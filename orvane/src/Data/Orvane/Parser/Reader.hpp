@@ -41,8 +41,8 @@ class ORVANE_API Reader {
   enum class Kind : std::uint8_t { Object, Array, String, Number, True, False, Null, Other, End };
 
   // A number as written: its bytes, and, when it has at most 18 digits and
-  // an exponent of at most three digits (`small`), its digits as one whole
-  // number (`digits`, sign apart) and the power of ten it is scaled by
+  // a written exponent below 1000 in magnitude (`small`), its digits as one
+  // whole number (`digits`, sign apart) and the power of ten it is scaled by
   // (`exponent`: the written exponent less the fraction's digits; both 0
   // otherwise), and whether it is a plain integer.
   struct NumberText {
@@ -91,6 +91,14 @@ class ORVANE_API Reader {
 
   // A number in JSON's grammar; whitespace passed first.
   bool readNumber(NumberText& out) noexcept;
+  // The next number as the nearest double or float (a zero is +0 whatever
+  // its sign), in one step for the common short numbers: `read` when the
+  // short form and the conversion's fast path decide it; `refused` when the
+  // bytes there are not a number; `other` (the reader left at the number)
+  // for one the value road converts.
+  enum class FloatingRead : std::uint8_t { read, refused, other };
+  FloatingRead readFloating(double& out) noexcept;
+  FloatingRead readFloating(float& out) noexcept;
   // Goes back to a position this reader passed (to read a value again
   // another way).
   void rewind(const std::uint8_t* at) noexcept { p_ = at; }

@@ -21,7 +21,6 @@
 
 #include <platform/time/chronofwd.hpp>
 #include <platform/forms/describe.hpp>
-#include <platform/detail/decimalfloat.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -144,17 +143,18 @@ struct DirectRead<F> {
   static bool read(Reader& r, std::optional<F>& out) {
     switch (r.peek()) {
       case Reader::Kind::Number: {
-        const std::uint8_t* at = r.position();
-        Reader::NumberText n;
-        if (!r.readNumber(n)) return false;
+        // The value road's conversion (Decimal::toDouble, toFloat), by the
+        // value road itself for the numbers outside the reader's one step.
         F x;
-        // The value road's conversion (Decimal::toDouble, toFloat); a zero is
-        // +0 whatever its sign.
-        if (n.small && platform::detail::nearestFloating(n.digits, n.exponent, x)) {
-          out.emplace(n.negative && n.digits != 0 ? -x : x);
-          return true;
+        switch (r.readFloating(x)) {
+          case Reader::FloatingRead::read:
+            out.emplace(x);
+            return true;
+          case Reader::FloatingRead::refused:
+            return false;
+          case Reader::FloatingRead::other:
+            break;
         }
-        r.rewind(at);
         return internal::readViaValue<F>(r, out);
       }
       case Reader::Kind::Null:
