@@ -465,9 +465,10 @@ class KeyStore {
   static constexpr std::size_t blockSize = 4096;
   static constexpr std::size_t bound = std::size_t{1} << 20;
   // The n bytes at p (n <= blockSize - sizeof(void*)) as a text placed for
-  // good, or nothing once the process's blocks have reached the bound.
+  // good, or nothing once the process's blocks have reached the bound (this
+  // store then asks no more).
   std::optional<Text> place(const std::uint8_t* p, std::size_t n) {
-    if (left_ < n && !newBlock()) return std::nullopt;
+    if (left_ < n && (closed_ || !newBlock())) return std::nullopt;
     std::memcpy(at_, p, n);
     const Text t = Text::unchecked(Bytes(nullptr, at_, n));
     at_ += n;
@@ -481,15 +482,18 @@ class KeyStore {
   static inline std::atomic<void*> newest{nullptr};
   std::uint8_t* at_ = nullptr;
   std::size_t left_ = 0;
+  bool closed_ = false;
 };
 
 bool KeyStore::newBlock() noexcept {
-  if (taken.fetch_add(blockSize, std::memory_order_relaxed) + blockSize > bound) {
+  auto* b = taken.fetch_add(blockSize, std::memory_order_relaxed) + blockSize > bound
+                ? nullptr
+                : static_cast<std::uint8_t*>(std::malloc(blockSize));
+  if (b == nullptr) {
     taken.fetch_sub(blockSize, std::memory_order_relaxed);
+    closed_ = true;
     return false;
   }
-  auto* b = static_cast<std::uint8_t*>(std::malloc(blockSize));
-  if (b == nullptr) return false;
   void* before = newest.load(std::memory_order_relaxed);
   do std::memcpy(b, &before, sizeof before);
   while (!newest.compare_exchange_weak(before, b, std::memory_order_release, std::memory_order_relaxed));
