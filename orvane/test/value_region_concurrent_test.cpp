@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -76,6 +77,48 @@ TEST(RegionConcurrent, ChangedMapsDroppedOnManyThreads) {
     }
     for (auto& t : ts) t.join();
   }
+}
+
+// Keys parsed on several threads at once (names shared by every thread and
+// names of one thread's own), kept after their documents are dropped and
+// read on other threads: the key texts each thread's cache places are
+// whole wherever they are read.
+TEST(RegionConcurrent, KeysKeptAcrossThreads) {
+  constexpr int threads = 4;
+  const auto name = [](int t, int i) {
+    std::string n = i % 2 ? "shared-" : "own-";
+    if (i % 2 == 0) n.append(std::to_string(t)).append("-");
+    return n.append(std::to_string(i)).append(static_cast<std::size_t>(i % 20), 'x');
+  };
+  std::vector<std::vector<Key>> keys(threads);
+  std::vector<std::thread> ts;
+  for (int t = 0; t < threads; ++t) {
+    ts.emplace_back([&, t] {
+      for (int round = 0; round < 20; ++round) {
+        std::string s = "{";
+        for (int i = 0; i < 200; ++i) s.append(i ? ",\"" : "\"").append(name(t, round * 200 + i)).append("\":").append(std::to_string(i));
+        const ParseResult r = jsonEOF_().runStrict(s + "}");
+        ASSERT_TRUE(r.ok);
+        for (const auto& kv : *r.value.asObject()) keys[static_cast<std::size_t>(t)].push_back(kv.first);
+      }
+    });
+  }
+  for (auto& th : ts) th.join();
+  ts.clear();
+  for (int t = 0; t < threads; ++t) {
+    // Each thread's keys are checked on the next one.
+    ts.emplace_back([&, t] {
+      const int from = (t + 1) % threads;
+      std::vector<std::string> want;
+      for (int i = 0; i < 4000; ++i) want.push_back(name(from, i));
+      std::sort(want.begin(), want.end());
+      std::vector<std::string> got;
+      for (const Key& k : keys[static_cast<std::size_t>(from)]) got.emplace_back(k.view());
+      std::sort(got.begin(), got.end());
+      EXPECT_EQ(got, want);
+    });
+  }
+  for (auto& th : ts) th.join();
 }
 
 }  // namespace

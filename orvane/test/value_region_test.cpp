@@ -278,4 +278,44 @@ TEST(Region, ParsedAndBuiltMapsAgree) {
   }
 }
 
+// Keys copied out of parsed objects stay whole after their documents are
+// dropped and the key cache has moved on, while the cache places its texts
+// for good and once those have reached their bound (more than 1 MiB of
+// distinct keys of up to 48 bytes), for keys within the cache's length and
+// beyond it, escaped or not.
+TEST(Region, KeysOutliveTheirDocumentsAndTheKeyCache) {
+  const auto keyOf = [](int i) {
+    std::string k = "key-";
+    k.append(std::to_string(i));
+    k.append(static_cast<std::size_t>(i % 30 + 10), static_cast<char>('a' + i % 26));
+    return i % 7 == 0 ? k + std::string(40, 'z') : k;  // some beyond the cache's 48 bytes
+  };
+  std::vector<Key> kept;
+  std::vector<std::string> want;
+  for (int round = 0; round < 60; ++round) {
+    std::string s = "{";
+    for (int i = round * 1000; i < round * 1000 + 1000; ++i) {
+      s.append(s.size() > 1 ? ",\"" : "\"").append(keyOf(i)).append("\":").append(std::to_string(i));
+    }
+    s.append(",\"\\u0041\":0}");
+    const ParseResult r = jsonEOF_().runStrict(s);
+    ASSERT_TRUE(r.ok);
+    for (const auto& [k, v] : *r.value.asObject()) {
+      if (*v.asNumber() == platform::Decimal(round * 1000 + 1) || k.view() == "A") {
+        kept.push_back(k);
+        want.push_back(k.view() == "A" ? "A" : keyOf(round * 1000 + 1));
+      }
+    }
+  }
+  ASSERT_EQ(kept.size(), 120u);
+  for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(kept[i].view(), want[i]) << i;
+  // The same keys parsed again, after all that, compare equal to the kept ones.
+  std::string twice = "{\"";
+  twice.append(keyOf(1)).append("\":1,\"").append(keyOf(59001)).append("\":2}");
+  const ParseResult again = jsonEOF_().runStrict(twice);
+  ASSERT_TRUE(again.ok);
+  EXPECT_TRUE(keymap::member(kept[1], *again.value.asObject()));
+  EXPECT_TRUE(keymap::member(kept[119], *again.value.asObject()));
+}
+
 }  // namespace

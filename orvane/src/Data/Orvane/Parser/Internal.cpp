@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -451,13 +453,63 @@ struct FunctionBuilder {
 // value inside it).
 enum class Phase : std::uint8_t { opened, arrSep, objKey, key, colon, objSep, value, string, number, eof };
 
+// Key texts kept for the life of the process: blocks that are never freed
+// nor written again once a text is placed, so a text in one needs no owner
+// and a key sharing it is copied and dropped without a count. The blocks of
+// every thread together stay within `bound` bytes; past that the key cache
+// places its texts in counted blocks, as any text. Each block starts with
+// the address of the one taken before it (the newest is `newest`), so the
+// blocks stay reachable.
+class KeyStore {
+ public:
+  static constexpr std::size_t blockSize = 4096;
+  static constexpr std::size_t bound = std::size_t{1} << 20;
+  // The n bytes at p (n <= blockSize - sizeof(void*)) as a text placed for
+  // good, or nothing once the process's blocks have reached the bound (this
+  // store then asks no more).
+  std::optional<Text> place(const std::uint8_t* p, std::size_t n) {
+    if (left_ < n && (closed_ || !newBlock())) return std::nullopt;
+    std::memcpy(at_, p, n);
+    const Text t = Text::unchecked(Bytes(nullptr, at_, n));
+    at_ += n;
+    left_ -= n;
+    return t;
+  }
+
+ private:
+  bool newBlock() noexcept;
+  static inline std::atomic<std::size_t> taken{0};
+  static inline std::atomic<void*> newest{nullptr};
+  std::uint8_t* at_ = nullptr;
+  std::size_t left_ = 0;
+  bool closed_ = false;
+};
+
+bool KeyStore::newBlock() noexcept {
+  auto* b = taken.fetch_add(blockSize, std::memory_order_relaxed) + blockSize > bound
+                ? nullptr
+                : static_cast<std::uint8_t*>(std::malloc(blockSize));
+  if (b == nullptr) {
+    taken.fetch_sub(blockSize, std::memory_order_relaxed);
+    closed_ = true;
+    return false;
+  }
+  void* before = newest.load(std::memory_order_relaxed);
+  do std::memcpy(b, &before, sizeof before);
+  while (!newest.compare_exchange_weak(before, b, std::memory_order_release, std::memory_order_relaxed));
+  at_ = b + sizeof(void*);
+  left_ = blockSize - sizeof(void*);
+  return true;
+}
+
 // Recent short plain keys, per thread: documents repeat their keys, and a
 // repeated key shares the text of its last occurrence instead of a copy
 // (texts are immutable, so sharing them is invisible). A slot is one cache
 // line holding the key's first 32 bytes and its text, so a hit on a key of
-// up to 32 bytes reads nothing else; the texts of the slots sit in text
-// blocks of the cache's own (never a document's), so sharing one costs a
-// count on a block owner that stays in the cache.
+// up to 32 bytes reads nothing else. The texts of the slots are placed for
+// good in the key store (never in a document's blocks), so sharing one
+// copies it without a count, and the members holding it drop it without
+// one; once the store is full, in text blocks of the cache's own, counted.
 class KeyCache {
  public:
   // The key p[0, n); the bytes [lo, hi) around it may be read.
@@ -477,7 +529,8 @@ class KeyCache {
       return slot.text;
     }
     for (std::size_t i = 0; i < 4; ++i) slot.w[i] = w[i];
-    slot.text = plainText(p, n, &own_);
+    if (std::optional<Text> kept = store_.place(p, n)) slot.text = *kept;
+    else slot.text = plainText(p, n, &own_);
     return slot.text;
   }
 
@@ -503,6 +556,7 @@ class KeyCache {
     return v;
   }
   std::array<Slot, std::size_t{1} << bits> slots_;
+  KeyStore store_;
   TextArena own_;
 };
 
