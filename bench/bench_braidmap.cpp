@@ -28,18 +28,24 @@ using benchkeys::keys;
 using benchkeys::kN;
 constexpr long long kDeletes = 1000;  // tsl::ordered_map shifts on each erase
 
-template <class K>
-struct SeqOps {
-  using M = braidmap::seq::BraidMap<K, long long>;
+// Both braidmap forms, one insert at a time.
+template <class Map>
+struct BraidOps {
+  using M = Map;
   static M build() {
     M m;
     long long i = 0;
-    for (const K& k : keys<K>()) m = m.insert(k, i++);
+    for (const auto& k : keys<typename M::key_type>()) m = m.insert(k, i++);
     return m;
   }
-  static bool has(const M& m, const K& k) { return m.find(k) != nullptr; }
-  static M fromList(const std::vector<std::pair<K, long long>>& xs) { return M::fromList(xs); }
+  static bool has(const M& m, const typename M::key_type& k) { return m.find(k) != nullptr; }
+  static M fromList(const std::vector<std::pair<typename M::key_type, long long>>& xs) { return M::fromList(xs); }
 };
+template <class K>
+using SeqOps = BraidOps<braidmap::seq::BraidMap<K, long long>>;
+template <class K>
+using IntMapOps = BraidOps<braidmap::intmap::BraidMap<K, long long>>;
+// The sequence form consuming its map at each insert.
 template <class K>
 struct SeqConsumingOps : SeqOps<K> {
   using M = typename SeqOps<K>::M;
@@ -49,18 +55,6 @@ struct SeqConsumingOps : SeqOps<K> {
     for (const K& k : keys<K>()) m = std::move(m).insert(k, i++);
     return m;
   }
-};
-template <class K>
-struct IntMapOps {
-  using M = braidmap::intmap::BraidMap<K, long long>;
-  static M build() {
-    M m;
-    long long i = 0;
-    for (const K& k : keys<K>()) m = m.insert(k, i++);
-    return m;
-  }
-  static bool has(const M& m, const K& k) { return m.find(k) != nullptr; }
-  static M fromList(const std::vector<std::pair<K, long long>>& xs) { return M::fromList(xs); }
 };
 template <class K>
 struct TslOps {

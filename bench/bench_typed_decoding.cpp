@@ -240,14 +240,6 @@ const std::string& ordersDocument() {
   return text;
 }
 
-// Through the entry point, as users decode.
-template <class T>
-T orvaneEntryDecode(const std::string& text) {
-  auto r = orvane::eitherDecodeStrict<T>(std::string_view(text));
-  if (r.isLeft()) throw std::runtime_error(r.left());
-  return std::move(r).right();
-}
-
 template <class F>
 void runOrdersDocument(benchmark::State& state, F decode) {
   const std::string& text = ordersDocument();
@@ -272,10 +264,10 @@ void runOrderDocuments(benchmark::State& state, F decode) {
 }
 
 void BM_OrdersDocument_Orvane(benchmark::State& state) {
-  runOrdersDocument(state, [](const std::string& t) { return orvaneEntryDecode<std::vector<bench::Order>>(t); });
+  runOrdersDocument(state, [](const std::string& t) { return orvaneDecode<std::vector<bench::Order>>(t); });
 }
 void BM_OrdersDocument_OrvaneGenerated(benchmark::State& state) {
-  runOrdersDocument(state, [](const std::string& t) { return orvaneEntryDecode<std::vector<bench::GenOrder>>(t); });
+  runOrdersDocument(state, [](const std::string& t) { return orvaneDecode<std::vector<bench::GenOrder>>(t); });
 }
 void BM_OrdersDocument_BoostJSON(benchmark::State& state) {
   runOrdersDocument(state, [](const std::string& t) {
@@ -283,10 +275,10 @@ void BM_OrdersDocument_BoostJSON(benchmark::State& state) {
   });
 }
 void BM_OrderDocuments_Orvane(benchmark::State& state) {
-  runOrderDocuments(state, [](const std::string& t) { return orvaneEntryDecode<bench::Order>(t); });
+  runOrderDocuments(state, [](const std::string& t) { return orvaneDecode<bench::Order>(t); });
 }
 void BM_OrderDocuments_OrvaneGenerated(benchmark::State& state) {
-  runOrderDocuments(state, [](const std::string& t) { return orvaneEntryDecode<bench::GenOrder>(t); });
+  runOrderDocuments(state, [](const std::string& t) { return orvaneDecode<bench::GenOrder>(t); });
 }
 void BM_OrderDocuments_BoostJSON(benchmark::State& state) {
   runOrderDocuments(state, [](const std::string& t) { return boost::json::value_to<bench::Order>(boost::json::parse(t)); });

@@ -45,27 +45,19 @@ void record(benchmark::State& state, const char* who, std::size_t bytes) {
   (void)who;
 }
 
-void BM_Orvane(benchmark::State& state) {
-  const auto& rs = records();
+template <class R>
+void orvaneEncode(benchmark::State& state, const std::vector<R>& rs, const char* who) {
   std::size_t n = 0;
   for (auto _ : state) {
     platform::LazyBytes b = orvane::encode(rs);
     n = b.size();
     benchmark::DoNotOptimize(n);
   }
-  record(state, "orvane", n);
+  record(state, who, n);
 }
+void BM_Orvane(benchmark::State& state) { orvaneEncode(state, records(), "orvane"); }
 // The generated encoder of the same records (ORVANE_DERIVE_JSON).
-void BM_OrvaneGenerated(benchmark::State& state) {
-  const auto& rs = genRecords();
-  std::size_t n = 0;
-  for (auto _ : state) {
-    platform::LazyBytes b = orvane::encode(rs);
-    n = b.size();
-    benchmark::DoNotOptimize(n);
-  }
-  record(state, "orvane generated", n);
-}
+void BM_OrvaneGenerated(benchmark::State& state) { orvaneEncode(state, genRecords(), "orvane generated"); }
 void BM_BoostJson(benchmark::State& state) {
   const auto& rs = records();
   std::size_t n = 0;

@@ -1,6 +1,7 @@
 #include <Test/Assayon/Arbitrary.hpp>
 
 #include <gtest/gtest.h>
+#include <test_support.hpp>
 
 using namespace assayon;
 using platform::Integer;
@@ -15,14 +16,10 @@ template <class T>
 std::vector<T> shr(const T& x) {
   return all(shrink(x));
 }
+// The text of the ErrorCall that f raises.
 template <class F>
 std::string errorOf(F f) {
-  try {
-    f();
-  } catch (const ErrorCall& e) {
-    return e.what();
-  }
-  return "";
+  return suite_test::errorOf<ErrorCall>(f);
 }
 }  // namespace
 

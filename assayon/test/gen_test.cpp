@@ -3,6 +3,7 @@
 #include <Test/Assayon/Gen/Unsafe.hpp>
 
 #include <gtest/gtest.h>
+#include <test_support.hpp>
 
 #include <map>
 
@@ -18,14 +19,10 @@ Gen<Probe> probe() {
 Gen<int> failing() {
   return Gen<int>([](const AssayonGen&, long long) -> int { throw ErrorCall("boom"); });
 }
+// The text of the ErrorCall that f raises.
 template <class F>
 std::string errorOf(F f) {
-  try {
-    f();
-  } catch (const ErrorCall& e) {
-    return e.what();
-  }
-  return "";
+  return suite_test::errorOf<ErrorCall>(f);
 }
 const AssayonGen r0 = mkAssayonGen(3);
 }  // namespace

@@ -5,18 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "runner_args.hpp"
+
 using namespace assayon;
 
 namespace {
-Args quiet(long long maxSuccess = 100) {
-  Args a = stdArgs();
-  a.chatty = false;
-  a.maxSuccess = maxSuccess;
-  return a;
-}
-Gen<long long> sizeGen() {
-  return Gen<long long>([](const AssayonGen&, long long n) { return n; });
-}
+using runner_args::quiet;
+using runner_args::sizeGen;
 }  // namespace
 
 TEST(Monadic, StepsPicksAndStops) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "runner_args.hpp"
+
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -12,16 +14,8 @@
 using namespace assayon;
 
 namespace {
-Args quiet(long long maxSuccess = 100) {
-  Args a = stdArgs();
-  a.chatty = false;
-  a.maxSuccess = maxSuccess;
-  return a;
-}
-// The test's size: 0, 1, ..., 99 under the standard settings.
-Gen<long long> sizeGen() {
-  return Gen<long long>([](const AssayonGen&, long long n) { return n; });
-}
+using runner_args::quiet;
+using runner_args::sizeGen;
 template <class F>
 Property bySize(F f) {
   return forAllBlind(sizeGen(), f);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "runner_args.hpp"
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,14 +13,8 @@
 using namespace assayon;
 
 namespace {
-Args quiet() {
-  Args a = stdArgs();
-  a.chatty = false;
-  return a;
-}
-Gen<long long> sizeGen() {
-  return Gen<long long>([](const AssayonGen&, long long n) { return n; });
-}
+using runner_args::quiet;
+using runner_args::sizeGen;
 platform::LazyList<long long> upBy2(const long long& x) {
   if (x >= 6) return {};
   return platform::LazyList<long long>::cons(x + 2, platform::LazyList<long long>());

@@ -1,6 +1,7 @@
 #include <Data/BraidMap/IntMap.hpp>
 
 #include <gtest/gtest.h>
+#include <test_support.hpp>
 
 #include <optional>
 #include <stdexcept>
@@ -25,14 +26,8 @@ std::vector<long long> positions(const M& m) {
   return out;
 }
 
-std::string raised(const auto& f) {
-  try {
-    f();
-  } catch (const BraidMapError& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+// The text of the BraidMapError that f raises.
+std::string raised(const auto& f) { return suite_test::errorOf<BraidMapError>(f); }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <Data/BraidSet.hpp>
 
 #include <gtest/gtest.h>
+#include <test_support.hpp>
 
 #include <optional>
 #include <stdexcept>
@@ -40,14 +41,8 @@ void expectConsistent(const M& m) {
   EXPECT_EQ(m.keyTable().size(), m.liveCount());
 }
 
-std::string raised(const auto& f) {
-  try {
-    f();
-  } catch (const BraidMapError& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+// The text of the BraidMapError that f raises.
+std::string raised(const auto& f) { return suite_test::errorOf<BraidMapError>(f); }
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "brickle_test_util.hpp"
+
 #include <limits>
 #include <optional>
 #include <string>
@@ -12,7 +14,7 @@ using namespace brickle;
 using platform::Bytes;
 
 namespace {
-const std::string kTooFew = "too few bytes\nFrom:\tdemandInput\n\n";
+using brickle_test::kTooFew;
 std::string msg(const std::string& m) { return m + "\nEmpty call stack\n"; }
 template <class T>
 Get<std::pair<T, std::int64_t>> withRead(const Get<T>& g) {

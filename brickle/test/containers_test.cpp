@@ -2,23 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include "brickle_test_util.hpp"
+
 #include <map>
 #include <set>
-#include <sstream>
 
 using namespace brickle;
 using platform::Bytes;
 
 namespace {
 
-Bytes hex(const std::string& s) {
-  std::istringstream in(s);
-  std::vector<std::uint8_t> out;
-  std::string w;
-  while (in >> w) out.push_back(static_cast<std::uint8_t>(std::stoul(w, nullptr, 16)));
-  return Bytes(out);
-}
-const std::string kTooFew = "too few bytes\nFrom:\tdemandInput\n\n";
+using brickle_test::hex;
+using brickle_test::kTooFew;
 std::string failed(const std::string& m) { return "Failed reading: " + m + "\nEmpty call stack\n"; }
 
 auto w8 = [](std::uint8_t x) { return putWord8(x); };

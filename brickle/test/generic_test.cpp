@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include "brickle_test_util.hpp"
+
 
 using namespace brickle;
 using platform::Bytes;
@@ -60,13 +61,7 @@ struct brickle::Serialize<shapes::Custom> : brickle::GenericSerialize<shapes::Cu
 };
 
 namespace {
-Bytes hex(const std::string& s) {
-  std::istringstream in(s);
-  std::vector<std::uint8_t> out;
-  std::string w;
-  while (in >> w) out.push_back(static_cast<std::uint8_t>(std::stoul(w, nullptr, 16)));
-  return Bytes(out);
-}
+using brickle_test::hex;
 template <class T>
 void roundTrip(const T& x, const Bytes& bytes) {
   EXPECT_EQ(encode(x), bytes);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "brickle_test_util.hpp"
+
 #include <limits>
 #include <string>
 #include <tuple>
@@ -13,7 +15,7 @@ using namespace brickle;
 using platform::Bytes;
 
 namespace {
-const std::string kTooFew = "too few bytes\nFrom:\tdemandInput\n\n";
+using brickle_test::kTooFew;
 
 template <class T>
 T done(const Get<T>& g, const Bytes& in) {

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include "brickle_test_util.hpp"
+
 
 namespace numbers_test {
 
@@ -12,14 +13,8 @@ using platform::Integer;
 using platform::Natural;
 
 namespace {
-Bytes hex(const std::string& s) {
-  std::istringstream in(s);
-  std::vector<std::uint8_t> out;
-  std::string w;
-  while (in >> w) out.push_back(static_cast<std::uint8_t>(std::stoul(w, nullptr, 16)));
-  return Bytes(out);
-}
-const std::string kTooFew = "too few bytes\nFrom:\tdemandInput\n\n";
+using brickle_test::hex;
+using brickle_test::kTooFew;
 Integer pow2(std::uint64_t n) { return Integer::pow2(n); }
 }  // namespace
 

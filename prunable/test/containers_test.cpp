@@ -129,6 +129,52 @@ TEST(PrunableContainers, GenericBlocks) {
   EXPECT_EQ(prunable::filter([](int x) { return x > 1; }, C{{R{{1}}, R{{2}}}}), (C{{R{{}}, R{{2}}}}));
 }
 
+// c holds 1, 2 in its first inner container and 3 in its second; kept is c
+// without 1, holes is c with an absent element in 1's place. Every operation
+// visits the inner containers in order and rebuilds the composite.
+template <class C, class Holes>
+void expectEveryInnerInOrder(const C& c, const C& kept, const Holes& holes) {
+  auto over1 = [](int x) { return x > 1; };
+  EXPECT_EQ(prunable::filter(over1, c), kept);
+  EXPECT_EQ(prunable::mapMaybe([&](int x) { return over1(x) ? std::optional<int>(x) : std::nullopt; }, c), kept);
+  EXPECT_EQ(prunable::catMaybes(holes), kept);
+  auto logged = [&](int x) {
+    return Logged<std::optional<int>>([&, x](Log log) {
+      log.push_back(std::to_string(x));
+      return std::pair(over1(x) ? std::optional<int>(x) : std::nullopt, std::move(log));
+    });
+  };
+  auto loggedKeep = [&](int x) {
+    return Logged<bool>([&, x](Log log) {
+      log.push_back(std::to_string(x));
+      return std::pair(over1(x), std::move(log));
+    });
+  };
+  const Log order{"1", "2", "3"};
+  EXPECT_EQ(platform::runState(prunable::prune(logged, c), Log{}), std::pair(kept, order));
+  EXPECT_EQ(platform::runState(prunable::pruneM(logged, c), Log{}), std::pair(kept, order));
+  EXPECT_EQ(platform::runState(prunable::filterA(loggedKeep, c), Log{}), std::pair(kept, order));
+}
+
+TEST(PrunableContainers, CompositesRunEveryInnerInOrder) {
+  using R = prunable::Rec1<V, int>;
+  using RO = prunable::Rec1<V, std::optional<int>>;
+  constexpr std::optional<int> none;
+  using C = platform::Compose<V, V, int>;
+  expectEveryInnerInOrder(C{{{1, 2}, {3}}}, C{{{2}, {3}}},
+                          platform::Compose<V, V, std::optional<int>>{{{none, 2}, {3}}});
+  using C1 = prunable::Compose1<V, prunable::Rec1Tag<V>, int>;
+  expectEveryInnerInOrder(C1{{R{{1, 2}}, R{{3}}}}, C1{{R{{2}}, R{{3}}}},
+                          prunable::Compose1<V, prunable::Rec1Tag<V>, std::optional<int>>{{RO{{none, 2}}, RO{{3}}}});
+  using P = platform::functor::Product<V, V, int>;
+  expectEveryInnerInOrder(P{{1, 2}, {3}}, P{{2}, {3}},
+                          platform::functor::Product<V, V, std::optional<int>>{{none, 2}, {3}});
+  using P1 = prunable::Product1<prunable::Rec1Tag<V>, prunable::Rec1Tag<V>, int>;
+  expectEveryInnerInOrder(P1{R{{1, 2}}, R{{3}}}, P1{R{{2}}, R{{3}}},
+                          prunable::Product1<prunable::Rec1Tag<V>, prunable::Rec1Tag<V>, std::optional<int>>{
+                              RO{{none, 2}}, RO{{3}}});
+}
+
 TEST(PrunableContainers, MaybeTKeepsItsShape) {
   using T = prunable::MaybeT<V, int>;
   const T t{{1, std::nullopt, 2}};

@@ -12,18 +12,6 @@ namespace galleyset::internal {
 
 namespace {
 
-// Two's-complement arithmetic on columns, nesting levels and lengths: sums
-// beyond 64 bits wrap instead of overflowing.
-long long wadd(long long a, long long b) {
-  return static_cast<long long>(static_cast<unsigned long long>(a) + static_cast<unsigned long long>(b));
-}
-long long wsub(long long a, long long b) {
-  return static_cast<long long>(static_cast<unsigned long long>(a) - static_cast<unsigned long long>(b));
-}
-long long wmul(long long a, long long b) {
-  return static_cast<long long>(static_cast<unsigned long long>(a) * static_cast<unsigned long long>(b));
-}
-
 // The queue of the outermost release running on this thread, if any (a
 // plain pointer, so it needs no destruction at thread or program exit).
 thread_local std::vector<std::shared_ptr<const void>>* releaseQueue = nullptr;

@@ -34,6 +34,18 @@
 
 namespace galleyset::internal {
 
+// Two's-complement arithmetic on columns, nesting levels and lengths: sums
+// beyond 64 bits wrap instead of overflowing.
+inline long long wadd(long long a, long long b) {
+  return static_cast<long long>(static_cast<unsigned long long>(a) + static_cast<unsigned long long>(b));
+}
+inline long long wsub(long long a, long long b) {
+  return static_cast<long long>(static_cast<unsigned long long>(a) - static_cast<unsigned long long>(b));
+}
+inline long long wmul(long long a, long long b) {
+  return static_cast<long long>(static_cast<unsigned long long>(a) * static_cast<unsigned long long>(b));
+}
+
 // ---------------------------------------------------------------------------
 // Page widths, options, fusion depth
 

@@ -291,24 +291,30 @@ Label<C> elapsedTime(DurationFormatter f) {
   }));
 }
 
+namespace internal {
+// f(shown(estimated total time, elapsed time)), or alt while no total can be
+// estimated.
+template <class C, class Shown>
+Label<C> estimatedTime(DurationFormatter f, Text alt, Shown shown) {
+  return Label<C>(typename Label<C>::Fn(
+      [f = std::move(f), alt = std::move(alt), shown](const Progress<C>& p, const Timing& t) {
+        const Duration e = platform::diffUTCTime(t.timingLastUpdate, t.timingStart);
+        auto total = estimateTotal(e, p.progressDone, p.progressTodo);
+        return total ? f(shown(*total, e)) : alt;
+      }));
+}
+}  // namespace internal
+
 template <class C = std::monostate>
 Label<C> totalTime(DurationFormatter f, Text alt) {
-  return Label<C>(
-      typename Label<C>::Fn([f = std::move(f), alt = std::move(alt)](const Progress<C>& p, const Timing& t) {
-        const Duration e = platform::diffUTCTime(t.timingLastUpdate, t.timingStart);
-        auto total = internal::estimateTotal(e, p.progressDone, p.progressTodo);
-        return total ? f(*total) : alt;
-      }));
+  return internal::estimatedTime<C>(std::move(f), std::move(alt),
+                                    [](const Duration& total, const Duration&) { return total; });
 }
 
 template <class C = std::monostate>
 Label<C> remainingTime(DurationFormatter f, Text alt) {
-  return Label<C>(
-      typename Label<C>::Fn([f = std::move(f), alt = std::move(alt)](const Progress<C>& p, const Timing& t) {
-        const Duration e = platform::diffUTCTime(t.timingLastUpdate, t.timingStart);
-        auto total = internal::estimateTotal(e, p.progressDone, p.progressTodo);
-        return total ? f(*total - e) : alt;
-      }));
+  return internal::estimatedTime<C>(std::move(f), std::move(alt),
+                                    [](const Duration& total, const Duration& e) { return total - e; });
 }
 
 // The default style: "[", "]", '=', '>', '.', no prefix, the percentage as

@@ -71,21 +71,25 @@ constexpr std::pair<std::uint64_t, AssayonGen> genWord64(const AssayonGen& r) no
   const std::uint64_t s = r.seed + r.gamma;
   return {mix64(s), AssayonGen{s, r.gamma}};
 }
-constexpr std::pair<std::uint8_t, AssayonGen> genWord8(const AssayonGen& r) noexcept {
+namespace internal {
+// One step's output converted to W.
+template <class W>
+constexpr std::pair<W, AssayonGen> genWordAs(const AssayonGen& r) noexcept {
   auto [w, g] = genWord64(r);
-  return {static_cast<std::uint8_t>(w), g};
+  return {static_cast<W>(w), g};
+}
+}  // namespace internal
+constexpr std::pair<std::uint8_t, AssayonGen> genWord8(const AssayonGen& r) noexcept {
+  return internal::genWordAs<std::uint8_t>(r);
 }
 constexpr std::pair<std::uint16_t, AssayonGen> genWord16(const AssayonGen& r) noexcept {
-  auto [w, g] = genWord64(r);
-  return {static_cast<std::uint16_t>(w), g};
+  return internal::genWordAs<std::uint16_t>(r);
 }
 constexpr std::pair<std::uint32_t, AssayonGen> genWord32(const AssayonGen& r) noexcept {
-  auto [w, g] = genWord64(r);
-  return {static_cast<std::uint32_t>(w), g};
+  return internal::genWordAs<std::uint32_t>(r);
 }
 constexpr std::pair<std::int64_t, AssayonGen> next(const AssayonGen& r) noexcept {
-  auto [w, g] = genWord64(r);
-  return {static_cast<std::int64_t>(w), g};
+  return internal::genWordAs<std::int64_t>(r);
 }
 
 // Uniform in 0..m by mask and reject; the mask covers (m | 1).

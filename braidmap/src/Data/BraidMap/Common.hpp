@@ -151,14 +151,35 @@ class PairIterator : public platform::IteratorAdaptor<Derived, Inner, std::pair<
 };
 
 // Operations both map forms define through their own: Derived gives
-// filterWithKey, mapWithKey, forEach (f(k, v) per pair in order),
-// traverseWithKeyIn<E> and valueList.
+// mapWithKey, forEach (f(k, v) per pair in order), forEachStored (f(k,
+// stored value) per pair in order), traverseWithKeyIn<E>, valueList, size,
+// and to this class (a friend) fromDeferred (pairs of distinct keys with
+// their stored values, at fresh dense positions) and insertWithStored.
 template <class Derived, class K, class V>
 class DerivedOps {
  public:
   template <class P>
   Derived filter(P p) const {
-    return self().filterWithKey([&](const K&, const V& v) { return p(v); });
+    return filterWithKey([&](const K&, const V& v) { return p(v); });
+  }
+  template <class P>
+  Derived filterWithKey(P p) const {
+    return keptWhere([&](const K& k, const Deferred<V>& v) { return p(k, v.get()); });
+  }
+  // Keys of both get f(this map's value, o's value) in place, computed when
+  // first read; o's other keys follow in o's order.
+  template <class F>
+  Derived unionWith(F f, const Derived& o) const {
+    Derived r = self();
+    auto swapped = [f](const V& nw, const V& old) { return f(old, nw); };
+    o.forEachStored([&](const K& k, const Deferred<V>& b) { r = std::move(r).insertWithStored(swapped, k, b); });
+    return r;
+  }
+  std::vector<std::pair<K, V>> toList() const {
+    std::vector<std::pair<K, V>> out;
+    out.reserve(static_cast<std::size_t>(self().size()));
+    self().forEach([&](const K& k, const V& v) { out.push_back({k, v}); });
+    return out;
   }
   template <class F>
   auto map(F f) const {
@@ -185,6 +206,19 @@ class DerivedOps {
   }
   // The values in insertion order.
   std::vector<V> elems() const { return self().valueList(); }
+
+ protected:
+  // The pairs for which keep(k, stored value) holds, in order, at fresh
+  // dense positions.
+  template <class P>
+  Derived keptWhere(P keep) const {
+    std::vector<std::pair<K, Deferred<V>>> kept;
+    kept.reserve(static_cast<std::size_t>(self().size()));
+    self().forEachStored([&](const K& k, const Deferred<V>& v) {
+      if (keep(k, v)) kept.push_back({k, v});
+    });
+    return Derived::fromDeferred(kept);
+  }
 
  private:
   const Derived& self() const { return static_cast<const Derived&>(*this); }

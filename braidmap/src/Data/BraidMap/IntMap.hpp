@@ -126,22 +126,9 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
   }
   BraidMap erase(const K& k) const { return delete_(k); }
 
-  template <class P>
-  BraidMap filterWithKey(P p) const {
-    return keptWhere([&](const K& k, const Deferred<V>& v) { return p(k, v.get()); });
-  }
-
   // ---- whole maps ----
-  // Starts from this map as it is (its last position included, also when it
-  // has been emptied by deletions): keys of both get f(this value, o's value)
-  // in place, computed when first read; o's other keys follow in o's order.
-  template <class F>
-  BraidMap unionWith(F f, const BraidMap& o) const {
-    BraidMap r = *this;
-    auto swapped = [f](const V& nw, const V& old) { return f(old, nw); };
-    o.forEachStored([&](const K& k, const Deferred<V>& b) { r = r.insertWithStored(swapped, k, b); });
-    return r;
-  }
+  // unionWith (of DerivedOps) starts from this map as it is, its last
+  // position included, also when it has been emptied by deletions.
   // A key of both keeps this map's value and position.
   BraidMap union_(const BraidMap& o) const {
     BraidMap r = *this;
@@ -158,11 +145,11 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
   }
   template <class V2>
   BraidMap difference(const BraidMap<K, V2>& o) const {
-    return keptWhere([&](const K& k, const Deferred<V>&) { return !o.member(k); });
+    return this->keptWhere([&](const K& k, const Deferred<V>&) { return !o.member(k); });
   }
   template <class V2>
   BraidMap intersection(const BraidMap<K, V2>& o) const {
-    return keptWhere([&](const K& k, const Deferred<V>&) { return o.member(k); });
+    return this->keptWhere([&](const K& k, const Deferred<V>&) { return o.member(k); });
   }
   // f(this value, o's value), computed when first read.
   template <class F, class V2>
@@ -237,11 +224,6 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
   }
 
   // ---- lists and iteration ----
-  std::vector<value_type> toList() const {
-    std::vector<value_type> out;
-    forEach([&](const K& k, const V& v) { out.push_back({k, v}); });
-    return out;
-  }
   std::vector<K> keys() const {
     std::vector<K> out;
     for (auto it = positions_.begin(); it != positions_.end(); ++it) out.push_back(it.value().first);
@@ -274,20 +256,11 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
  private:
   template <class, class>
   friend class BraidMap;
+  friend class internal::DerivedOps<BraidMap, K, V>;
 
   // The same pairs in the same order from the minimum plus one.
   BraidMap renumbered() const {
-    return keptWhere([](const K&, const Deferred<V>&) { return true; });
-  }
-  // The pairs for which keep(k, stored value) holds, in order, at fresh
-  // positions from the minimum plus one.
-  template <class P>
-  BraidMap keptWhere(P keep) const {
-    std::vector<std::pair<K, Deferred<V>>> kept;
-    forEachStored([&](const K& k, const Deferred<V>& v) {
-      if (keep(k, v)) kept.push_back({k, v});
-    });
-    return fromDeferred(kept);
+    return this->keptWhere([](const K&, const Deferred<V>&) { return true; });
   }
   // Pairs of distinct keys with their stored values, at fresh positions.
   static BraidMap fromDeferred(const std::vector<std::pair<K, Deferred<V>>>& xs) {

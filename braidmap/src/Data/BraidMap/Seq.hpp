@@ -209,28 +209,13 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
   BraidMap erase(const K& k) const& { return delete_(k); }
   BraidMap erase(const K& k) && { return std::move(*this).delete_(k); }
   // The same pairs without holes, positions from 0.
-  BraidMap pack() const { return fromDeferred(storedList()); }
-
-  template <class P>
-  BraidMap filterWithKey(P p) const {
-    std::vector<std::pair<K, Deferred<V>>> kept;
-    forEachStored([&](const K& k, const Deferred<V>& v) {
-      if (p(k, v.get())) kept.push_back({k, v});
-    });
-    return fromDeferred(kept);
+  BraidMap pack() const {
+    return this->keptWhere([](const K&, const Deferred<V>&) { return true; });
   }
 
   // ---- whole maps ----
-  // Keys of both get f(this map's value, o's value) in place (computed when
-  // first read); keys only in o are appended after all slots, holes
-  // included, in o's order.
-  template <class F>
-  BraidMap unionWith(F f, const BraidMap& o) const {
-    BraidMap r = *this;
-    auto swapped = [f](const V& nw, const V& old) { return f(old, nw); };
-    o.forEachStored([&](const K& k, const Deferred<V>& b) { r = std::move(r).insertWithStored(swapped, k, b); });
-    return r;
-  }
+  // unionWith (of DerivedOps) appends the keys only in o after all slots,
+  // holes included.
   // A key of both keeps this map's value.
   BraidMap union_(const BraidMap& o) const {
     BraidMap r = *this;
@@ -241,19 +226,11 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
   }
   template <class V2>
   BraidMap difference(const BraidMap<K, V2>& o) const {
-    std::vector<std::pair<K, Deferred<V>>> kept;
-    forEachStored([&](const K& k, const Deferred<V>& v) {
-      if (!o.member(k)) kept.push_back({k, v});
-    });
-    return fromDeferred(kept);
+    return this->keptWhere([&](const K& k, const Deferred<V>&) { return !o.member(k); });
   }
   template <class V2>
   BraidMap intersection(const BraidMap<K, V2>& o) const {
-    std::vector<std::pair<K, Deferred<V>>> kept;
-    forEachStored([&](const K& k, const Deferred<V>& v) {
-      if (o.member(k)) kept.push_back({k, v});
-    });
-    return fromDeferred(kept);
+    return this->keptWhere([&](const K& k, const Deferred<V>&) { return o.member(k); });
   }
   // f(this map's value, o's value), applied during the call in this map's
   // order.
@@ -336,12 +313,6 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
   }
 
   // ---- lists and iteration ----
-  std::vector<value_type> toList() const {
-    std::vector<value_type> out;
-    out.reserve(static_cast<std::size_t>(live_));
-    forEach([&](const K& k, const V& v) { out.push_back({k, v}); });
-    return out;
-  }
   std::vector<K> keys() const {
     std::vector<K> out;
     for (const Slot& s : slots_)
@@ -395,13 +366,7 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
  private:
   template <class, class>
   friend class BraidMap;
-
-  std::vector<std::pair<K, Deferred<V>>> storedList() const {
-    std::vector<std::pair<K, Deferred<V>>> out;
-    out.reserve(static_cast<std::size_t>(live_));
-    forEachStored([&](const K& k, const Deferred<V>& v) { out.push_back({k, v}); });
-    return out;
-  }
+  friend class internal::DerivedOps<BraidMap, K, V>;
 
   static BraidMap fromDeferred(const std::vector<std::pair<K, Deferred<V>>>& xs) {
     return fromPairs(xs, [](const Deferred<V>& v) { return v; });

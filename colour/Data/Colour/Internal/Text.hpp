@@ -185,12 +185,13 @@ inline std::optional<Rational> numberToken(std::string_view t, bool integerOnly)
   return Rational(m, Integer::pow10(static_cast<std::uint64_t>(-exp)));
 }
 
-// A floating number: a number token, NaN or Infinity, with an optional
-// leading "-" that needs precedence 6 or less (or parentheses).
-template <class F>
-Reads<F> readFloating(int d, std::string_view s) {
-  return readParen<F>(false, s, [d](std::string_view in, bool inParens) {
-    Reads<F> out;
+// A number with an optional leading "-" that needs precedence 6 or less (or
+// parentheses): unsignedValue(the token after the sign) reads it, or gives
+// nothing; a "-" negates what it reads.
+template <class T, class Unsigned>
+Reads<T> readSigned(int d, std::string_view s, Unsigned unsignedValue) {
+  return readParen<T>(false, s, [d, unsignedValue](std::string_view in, bool inParens) {
+    Reads<T> out;
     auto t = lex(in);
     if (!t) return out;
     bool neg = false;
@@ -200,40 +201,34 @@ Reads<F> readFloating(int d, std::string_view s) {
       t = lex(t->second);
       if (!t) return out;
     }
-    F v;
-    if (t->first.kind == TokenKind::Number) {
-      auto q = numberToken(t->first.text, false);
-      if (!q) return out;
-      v = Num<F>::fromRational(*q);
-    } else if (t->first.text == "NaN") {
-      v = std::numeric_limits<F>::quiet_NaN();
-    } else if (t->first.text == "Infinity") {
-      v = std::numeric_limits<F>::infinity();
-    } else {
-      return out;
-    }
-    out.emplace_back(neg ? -v : v, t->second);
+    std::optional<T> v = unsignedValue(t->first);
+    if (!v) return out;
+    out.emplace_back(neg ? T(-*v) : std::move(*v), t->second);
     return out;
   });
 }
 
-inline Reads<Integer> readInteger(int d, std::string_view s) {
-  return readParen<Integer>(false, s, [d](std::string_view in, bool inParens) {
-    Reads<Integer> out;
-    auto t = lex(in);
-    if (!t) return out;
-    bool neg = false;
-    if (t->first.kind == TokenKind::Symbol && t->first.text == "-") {
-      if (!inParens && d > 6) return out;
-      neg = true;
-      t = lex(t->second);
-      if (!t) return out;
+// A floating number: a number token, NaN or Infinity, signed.
+template <class F>
+Reads<F> readFloating(int d, std::string_view s) {
+  return readSigned<F>(d, s, [](const Token& t) -> std::optional<F> {
+    if (t.kind == TokenKind::Number) {
+      auto q = numberToken(t.text, false);
+      if (!q) return std::nullopt;
+      return Num<F>::fromRational(*q);
     }
-    if (t->first.kind != TokenKind::Number) return out;
-    auto q = numberToken(t->first.text, true);
-    if (!q) return out;
-    out.emplace_back(neg ? -q->numerator() : q->numerator(), t->second);
-    return out;
+    if (t.text == "NaN") return std::numeric_limits<F>::quiet_NaN();
+    if (t.text == "Infinity") return std::numeric_limits<F>::infinity();
+    return std::nullopt;
+  });
+}
+
+inline Reads<Integer> readInteger(int d, std::string_view s) {
+  return readSigned<Integer>(d, s, [](const Token& t) -> std::optional<Integer> {
+    if (t.kind != TokenKind::Number) return std::nullopt;
+    auto q = numberToken(t.text, true);
+    if (!q) return std::nullopt;
+    return q->numerator();
   });
 }
 

@@ -17,13 +17,6 @@ namespace galleyset::internal::raw {
 
 namespace {
 
-long long wadd(long long a, long long b) {
-  return static_cast<long long>(static_cast<unsigned long long>(a) + static_cast<unsigned long long>(b));
-}
-long long wsub(long long a, long long b) {
-  return static_cast<long long>(static_cast<unsigned long long>(a) - static_cast<unsigned long long>(b));
-}
-
 template <class T>
 void release(std::shared_ptr<T>& r) noexcept {
   releaseIteratively(std::move(r));

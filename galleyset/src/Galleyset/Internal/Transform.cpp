@@ -11,16 +11,11 @@
 
 #include <platform/text/utf8.hpp>
 
+#include <optional>
+
 namespace galleyset::internal::raw {
 
 namespace {
-
-long long wadd(long long a, long long b) {
-  return static_cast<long long>(static_cast<unsigned long long>(a) + static_cast<unsigned long long>(b));
-}
-long long wsub(long long a, long long b) {
-  return static_cast<long long>(static_cast<unsigned long long>(a) - static_cast<unsigned long long>(b));
-}
 
 using Step = platform::LazyStep<StreamRef>;
 Step value(StreamRef s) { return Step(std::in_place_index<0>, std::move(s)); }
@@ -39,6 +34,20 @@ StreamRef copyWithRest(const StreamNode& s, StreamCell rest) {
     default:
       return sAnnPush(s.a, std::move(rest));
   }
+}
+
+// A cell made on demand from the input cell `in`: next(element, cur) takes
+// each made input element in turn and gives the output step, or nothing
+// once it has moved cur on past the element; an unmade input is waited on.
+template <class Next>
+StreamCell pullCell(StreamCell in, Next next) {
+  return StreamCell::resumable([cur = std::move(in), next = std::move(next)]() mutable -> Step {
+    for (;;) {
+      if (!cur.isMade()) return platform::LazyWait(cur);
+      StreamRef s = cur.get();
+      if (std::optional<Step> out = next(s, cur)) return std::move(*out);
+    }
+  });
 }
 
 // ---- reAnnotateS
@@ -66,21 +75,17 @@ StreamCell reCell(const ReRef& f, StreamCell in) {
 // ---- unAnnotateS
 
 StreamCell unAnnCell(StreamCell in) {
-  return StreamCell::resumable([cur = std::move(in)]() mutable -> Step {
-    for (;;) {
-      if (!cur.isMade()) return platform::LazyWait(cur);
-      StreamRef s = cur.get();
-      switch (s->kind) {
-        case StreamKind::SFail:
-        case StreamKind::SEmpty:
-          return value(s);
-        case StreamKind::SAnnPush:
-        case StreamKind::SAnnPop:
-          cur = *s->rest;
-          continue;
-        default:
-          return value(copyWithRest(*s, unAnnCell(*s->rest)));
-      }
+  return pullCell(std::move(in), [](const StreamRef& s, StreamCell& cur) -> std::optional<Step> {
+    switch (s->kind) {
+      case StreamKind::SFail:
+      case StreamKind::SEmpty:
+        return value(s);
+      case StreamKind::SAnnPush:
+      case StreamKind::SAnnPop:
+        cur = *s->rest;
+        return std::nullopt;
+      default:
+        return value(copyWithRest(*s, unAnnCell(*s->rest)));
     }
   });
 }
@@ -100,40 +105,38 @@ struct Marks {
 using AlterSRef = std::shared_ptr<const AlterSFn>;
 
 StreamCell alterCell(AlterSRef f, StreamCell in, MarksRef marks) {
-  return StreamCell::resumable([f = std::move(f), cur = std::move(in), marks = std::move(marks)]() mutable -> Step {
-    for (;;) {
-      if (!cur.isMade()) return platform::LazyWait(cur);
-      StreamRef s = cur.get();
-      switch (s->kind) {
-        case StreamKind::SFail:
-        case StreamKind::SEmpty:
-          return value(s);
-        case StreamKind::SChar:
-        case StreamKind::SText:
-        case StreamKind::SLine:
-          return value(copyWithRest(*s, alterCell(f, *s->rest, marks)));
-        case StreamKind::SAnnPush: {
-          std::optional<AnnBox> b = (*f)(s->a);
-          if (!b) {
-            marks = std::make_shared<const Marks>(true, marks);
-            cur = *s->rest;
-            continue;
-          }
-          return value(sAnnPush(std::move(*b), alterCell(f, *s->rest, std::make_shared<const Marks>(false, marks))));
+  return pullCell(std::move(in), [f = std::move(f), marks = std::move(marks)](
+                                     const StreamRef& s, StreamCell& cur) mutable -> std::optional<Step> {
+    switch (s->kind) {
+      case StreamKind::SFail:
+      case StreamKind::SEmpty:
+        return value(s);
+      case StreamKind::SChar:
+      case StreamKind::SText:
+      case StreamKind::SLine:
+        return value(copyWithRest(*s, alterCell(f, *s->rest, marks)));
+      case StreamKind::SAnnPush: {
+        std::optional<AnnBox> b = (*f)(s->a);
+        if (!b) {
+          marks = std::make_shared<const Marks>(true, marks);
+          cur = *s->rest;
+          return std::nullopt;
         }
-        case StreamKind::SAnnPop: {
-          if (!marks) panicPeekedEmpty();
-          const bool removed = marks->remove;
-          MarksRef below = marks->next;
-          if (removed) {
-            marks = std::move(below);
-            cur = *s->rest;
-            continue;
-          }
-          return value(sAnnPop(alterCell(f, *s->rest, std::move(below))));
+        return value(sAnnPush(std::move(*b), alterCell(f, *s->rest, std::make_shared<const Marks>(false, marks))));
+      }
+      case StreamKind::SAnnPop: {
+        if (!marks) panicPeekedEmpty();
+        const bool removed = marks->remove;
+        MarksRef below = marks->next;
+        if (removed) {
+          marks = std::move(below);
+          cur = *s->rest;
+          return std::nullopt;
         }
+        return value(sAnnPop(alterCell(f, *s->rest, std::move(below))));
       }
     }
+    return std::nullopt;
   });
 }
 
@@ -161,75 +164,73 @@ StreamRef releaseWithheld(const Strip& st, StreamRef next) {
 }
 
 StreamCell stripCell(StreamCell in, Strip st) {
-  return StreamCell::resumable([cur = std::move(in), st = std::move(st)]() mutable -> Step {
-    for (;;) {
-      if (!cur.isMade()) return platform::LazyWait(cur);
-      StreamRef s = cur.get();
-      if (st.inAnnotation) {
-        Strip next = st;
-        switch (s->kind) {
-          case StreamKind::SFail:
-          case StreamKind::SEmpty:
-            return value(s);
-          case StreamKind::SAnnPush:
-            next.depth = wadd(st.depth, 1);
-            break;
-          case StreamKind::SAnnPop:
-            if (st.depth < 2)
-              next = Strip{};
-            else
-              next.depth = st.depth - 1;
-            break;
-          default:
-            break;
-        }
-        return value(copyWithRest(*s, stripCell(*s->rest, std::move(next))));
-      }
+  return pullCell(std::move(in),
+                  [st = std::move(st)](const StreamRef& s, StreamCell& cur) mutable -> std::optional<Step> {
+    if (st.inAnnotation) {
+      Strip next = st;
       switch (s->kind) {
         case StreamKind::SFail:
+        case StreamKind::SEmpty:
           return value(s);
-        case StreamKind::SEmpty: {
-          StreamRef out = s;
-          for (std::size_t k = st.lines.size(); k-- > 0;) out = sLine(0, StreamCell::ready(std::move(out)));
-          return value(out);
-        }
-        case StreamKind::SChar:
-          if (s->c == U' ') {
-            st.spaces = wadd(st.spaces, 1);
-            cur = *s->rest;
-            continue;
-          }
-          return value(releaseWithheld(st, sChar(s->c, stripCell(*s->rest, Strip{}))));
-        case StreamKind::SText: {
-          const std::string_view v = s->t.view();
-          std::size_t end = v.size();
-          while (end > 0 && v[end - 1] == ' ') --end;
-          if (end == 0) {
-            st.spaces = wadd(st.spaces, s->n);
-            cur = *s->rest;
-            continue;
-          }
-          platform::Text kept = s->t.sliceBytes(0, end);
-          const long long k = static_cast<long long>(kept.length());
-          Strip after;
-          after.spaces = wsub(s->n, k);
-          return value(releaseWithheld(st, sText(k, std::move(kept), stripCell(*s->rest, std::move(after)))));
-        }
-        case StreamKind::SLine:
-          st.lines.push_back(s->n);
-          st.spaces = 0;
-          cur = *s->rest;
-          continue;
-        case StreamKind::SAnnPush: {
-          Strip after;
-          after.inAnnotation = true;
-          after.depth = 1;
-          return value(releaseWithheld(st, sAnnPush(s->a, stripCell(*s->rest, std::move(after)))));
-        }
+        case StreamKind::SAnnPush:
+          next.depth = wadd(st.depth, 1);
+          break;
         case StreamKind::SAnnPop:
-          throw FatalError("Tried skipping spaces in unannotated data! Please report this as a bug in 'galleyset'.");
+          if (st.depth < 2)
+            next = Strip{};
+          else
+            next.depth = st.depth - 1;
+          break;
+        default:
+          break;
       }
+      return value(copyWithRest(*s, stripCell(*s->rest, std::move(next))));
     }
+    switch (s->kind) {
+      case StreamKind::SFail:
+        return value(s);
+      case StreamKind::SEmpty: {
+        StreamRef out = s;
+        for (std::size_t k = st.lines.size(); k-- > 0;) out = sLine(0, StreamCell::ready(std::move(out)));
+        return value(out);
+      }
+      case StreamKind::SChar:
+        if (s->c == U' ') {
+          st.spaces = wadd(st.spaces, 1);
+          cur = *s->rest;
+          return std::nullopt;
+        }
+        return value(releaseWithheld(st, sChar(s->c, stripCell(*s->rest, Strip{}))));
+      case StreamKind::SText: {
+        const std::string_view v = s->t.view();
+        std::size_t end = v.size();
+        while (end > 0 && v[end - 1] == ' ') --end;
+        if (end == 0) {
+          st.spaces = wadd(st.spaces, s->n);
+          cur = *s->rest;
+          return std::nullopt;
+        }
+        platform::Text kept = s->t.sliceBytes(0, end);
+        const long long k = static_cast<long long>(kept.length());
+        Strip after;
+        after.spaces = wsub(s->n, k);
+        return value(releaseWithheld(st, sText(k, std::move(kept), stripCell(*s->rest, std::move(after)))));
+      }
+      case StreamKind::SLine:
+        st.lines.push_back(s->n);
+        st.spaces = 0;
+        cur = *s->rest;
+        return std::nullopt;
+      case StreamKind::SAnnPush: {
+        Strip after;
+        after.inAnnotation = true;
+        after.depth = 1;
+        return value(releaseWithheld(st, sAnnPush(s->a, stripCell(*s->rest, std::move(after)))));
+      }
+      case StreamKind::SAnnPop:
+        throw FatalError("Tried skipping spaces in unannotated data! Please report this as a bug in 'galleyset'.");
+    }
+    return std::nullopt;
   });
 }
 

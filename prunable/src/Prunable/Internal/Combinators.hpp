@@ -9,52 +9,79 @@
 
 namespace prunable::internal {
 
-template <class F, class G>
-struct ComposeRecords {
-  using Index = std::pair<platform::IndexOf<F>, platform::IndexOf<G>>;
-  template <class Outer>
-  static auto wrap(Outer&& outer) {
-    using Inner = ElemFor<Outer>;
-    return platform::Compose<F, G, ElemFor<Inner>>{std::forward<Outer>(outer)};
-  }
-  template <class E>
-  struct Wrap {
+// A container F of inner filterables: X holds F's container of them at
+// Get::get(x), and Wrap::make(F's container of results) rebuilds an X. Each
+// operation runs on every inner one through F's map, and through F's
+// traversal inside the effect. Serves Compose and the generic Compose1.
+template <class F, class Get, class Wrap>
+struct InnerRecords {
+  struct Rewrap {
     template <class Outer>
     auto operator()(Outer&& o) const {
-      return wrap(std::forward<Outer>(o));
+      return Wrap::make(std::forward<Outer>(o));
     }
   };
-
   template <class H, class X>
   static auto mapMaybe(H&& h, const X& x) {
-    return wrap(platform::Functor<F>::fmap([&](const auto& inner) { return prunable::mapMaybe(h, inner); }, x.getCompose));
+    return Wrap::make(inEach([&](const auto& in) { return prunable::mapMaybe(h, in); }, x));
   }
   template <class X>
   static auto catMaybes(const X& x) {
-    return wrap(platform::Functor<F>::fmap([](const auto& inner) { return prunable::catMaybes(inner); }, x.getCompose));
+    return Wrap::make(inEach([](const auto& in) { return prunable::catMaybes(in); }, x));
   }
   template <class P, class X>
   static auto filter(P&& p, const X& x) {
-    return wrap(platform::Functor<F>::fmap([&](const auto& inner) { return prunable::filter(p, inner); }, x.getCompose));
+    return Wrap::make(inEach([&](const auto& in) { return prunable::filter(p, in); }, x));
   }
   template <class E, class H, class X>
   static auto pruneIn(H&& h, const X& x) {
-    return platform::Effect<E>::map(Wrap<E>{}, platform::Traversable<F>::template traverseIn<E>(
-                                                   [&](const auto& inner) { return prunable::pruneIn<E>(h, inner); },
-                                                   x.getCompose));
+    return inEachIn<E>([&](const auto& in) { return prunable::pruneIn<E>(h, in); }, x);
   }
   template <class E, class H, class X>
   static auto pruneMIn(H&& h, const X& x) {
-    return platform::Effect<E>::map(Wrap<E>{}, platform::Traversable<F>::template traverseIn<E>(
-                                                   [&](const auto& inner) { return prunable::pruneMIn<E>(h, inner); },
-                                                   x.getCompose));
+    return inEachIn<E>([&](const auto& in) { return prunable::pruneMIn<E>(h, in); }, x);
   }
   template <class E, class P, class X>
   static auto filterAIn(P&& p, const X& x) {
-    return platform::Effect<E>::map(Wrap<E>{}, platform::Traversable<F>::template traverseIn<E>(
-                                                   [&](const auto& inner) { return prunable::filterAIn<E>(p, inner); },
-                                                   x.getCompose));
+    return inEachIn<E>([&](const auto& in) { return prunable::filterAIn<E>(p, in); }, x);
   }
+
+ private:
+  // op on every inner one; inside the effect E, rebuilt.
+  template <class Op, class X>
+  static auto inEach(Op&& op, const X& x) {
+    return platform::Functor<F>::fmap(std::forward<Op>(op), Get::get(x));
+  }
+  template <class E, class Op, class X>
+  static auto inEachIn(Op&& op, const X& x) {
+    return platform::Effect<E>::map(
+        Rewrap{}, platform::Traversable<F>::template traverseIn<E>(std::forward<Op>(op), Get::get(x)));
+  }
+};
+
+struct GetCompose {
+  template <class X>
+  static const auto& get(const X& x) {
+    return x.getCompose;
+  }
+};
+template <class F, class G>
+struct MakeCompose {
+  template <class Outer>
+  static auto make(Outer&& outer) {
+    return platform::Compose<F, G, ElemFor<ElemFor<Outer>>>{std::forward<Outer>(outer)};
+  }
+};
+
+template <class F, class G>
+struct ComposeRecords : InnerRecords<F, GetCompose, MakeCompose<F, G>> {
+  using Index = std::pair<platform::IndexOf<F>, platform::IndexOf<G>>;
+  using Rewrap = typename ComposeRecords::InnerRecords::Rewrap;
+  template <class Outer>
+  static auto wrap(Outer&& outer) {
+    return MakeCompose<F, G>::make(std::forward<Outer>(outer));
+  }
+
   template <class H, class X>
   static auto imapMaybe(H&& h, const X& x) {
     return wrap(platform::FunctorWithIndex<F>::imap(
@@ -74,7 +101,7 @@ struct ComposeRecords {
   template <class E, class H, class X>
   static auto ipruneIn(H&& h, const X& x) {
     return platform::Effect<E>::map(
-        Wrap<E>{}, platform::TraversableWithIndex<F>::template itraverseIn<E>(
+        Rewrap{}, platform::TraversableWithIndex<F>::template itraverseIn<E>(
                        [&](const auto& i, const auto& inner) {
                          return prunable::ipruneIn<E>([&](const auto& j, const auto& a) { return h(Index(i, j), a); },
                                                       inner);
@@ -84,7 +111,7 @@ struct ComposeRecords {
   template <class E, class P, class X>
   static auto ifilterAIn(P&& p, const X& x) {
     return platform::Effect<E>::map(
-        Wrap<E>{}, platform::TraversableWithIndex<F>::template itraverseIn<E>(
+        Rewrap{}, platform::TraversableWithIndex<F>::template itraverseIn<E>(
                        [&](const auto& i, const auto& inner) {
                          return prunable::ifilterAIn<E>(
                              [&](const auto& j, const auto& a) { return p(Index(i, j), a); }, inner);
@@ -93,43 +120,67 @@ struct ComposeRecords {
   }
 };
 
-template <class F, class G>
-struct ProductRecords {
-  using Index = platform::Either<platform::IndexOf<F>, platform::IndexOf<G>>;
-  template <class L, class R>
-  static auto pair(L&& l, R&& r) {
-    return platform::functor::Product<F, G, ElemFor<L>>{std::forward<L>(l), std::forward<R>(r)};
-  }
+// Two filterables side by side: X holds them at Sides::first(x) and
+// Sides::second(x), and Sides::make(first's result, second's result)
+// rebuilds an X. Each operation runs on both, the first's effects before the
+// second's. Serves functor::Product and the generic Product1.
+template <class Sides>
+struct BothRecords {
   static auto joined() {
-    return [](auto&& l, auto&& r) { return pair(std::move(l), std::move(r)); };
+    return [](auto&& l, auto&& r) { return Sides::make(std::move(l), std::move(r)); };
   }
   template <class H, class X>
   static auto mapMaybe(H&& h, const X& x) {
-    return pair(prunable::mapMaybe(h, x.first), prunable::mapMaybe(h, x.second));
+    return Sides::make(prunable::mapMaybe(h, Sides::first(x)), prunable::mapMaybe(h, Sides::second(x)));
   }
   template <class X>
   static auto catMaybes(const X& x) {
-    return pair(prunable::catMaybes(x.first), prunable::catMaybes(x.second));
+    return Sides::make(prunable::catMaybes(Sides::first(x)), prunable::catMaybes(Sides::second(x)));
   }
   template <class P, class X>
   static auto filter(P&& p, const X& x) {
-    return pair(prunable::filter(p, x.first), prunable::filter(p, x.second));
+    return Sides::make(prunable::filter(p, Sides::first(x)), prunable::filter(p, Sides::second(x)));
   }
-  // The first container's effects, then the second's.
   template <class E, class H, class X>
   static auto pruneIn(H&& h, const X& x) {
-    return platform::Effect<E>::liftA2(joined(), prunable::pruneIn<E>(h, x.first),
-                                       [&] { return prunable::pruneIn<E>(h, x.second); });
+    return platform::Effect<E>::liftA2(joined(), prunable::pruneIn<E>(h, Sides::first(x)),
+                                       [&] { return prunable::pruneIn<E>(h, Sides::second(x)); });
   }
   template <class E, class H, class X>
   static auto pruneMIn(H&& h, const X& x) {
-    return platform::Effect<E>::liftA2(joined(), prunable::pruneMIn<E>(h, x.first),
-                                       [&] { return prunable::pruneMIn<E>(h, x.second); });
+    return platform::Effect<E>::liftA2(joined(), prunable::pruneMIn<E>(h, Sides::first(x)),
+                                       [&] { return prunable::pruneMIn<E>(h, Sides::second(x)); });
   }
   template <class E, class P, class X>
   static auto filterAIn(P&& p, const X& x) {
-    return platform::Effect<E>::liftA2(joined(), prunable::filterAIn<E>(p, x.first),
-                                       [&] { return prunable::filterAIn<E>(p, x.second); });
+    return platform::Effect<E>::liftA2(joined(), prunable::filterAIn<E>(p, Sides::first(x)),
+                                       [&] { return prunable::filterAIn<E>(p, Sides::second(x)); });
+  }
+};
+
+template <class F, class G>
+struct ProductSides {
+  template <class X>
+  static const auto& first(const X& x) {
+    return x.first;
+  }
+  template <class X>
+  static const auto& second(const X& x) {
+    return x.second;
+  }
+  template <class L, class R>
+  static auto make(L&& l, R&& r) {
+    return platform::functor::Product<F, G, ElemFor<L>>{std::forward<L>(l), std::forward<R>(r)};
+  }
+};
+
+template <class F, class G>
+struct ProductRecords : BothRecords<ProductSides<F, G>> {
+  using Index = platform::Either<platform::IndexOf<F>, platform::IndexOf<G>>;
+  using ProductRecords::BothRecords::joined;
+  template <class L, class R>
+  static auto pair(L&& l, R&& r) {
+    return ProductSides<F, G>::make(std::forward<L>(l), std::forward<R>(r));
   }
   template <class H>
   static auto onLeft(H& h) {

@@ -215,42 +215,22 @@ struct MakeM1 {
 };
 
 template <class D, class D2>
-struct Product1Records {
-  template <class L, class R>
-  static auto pair(L&& l, R&& r) {
-    return Product1<D, D2, ElemFor<L>>{std::forward<L>(l), std::forward<R>(r)};
-  }
-  static auto joined() {
-    return [](auto&& l, auto&& r) { return pair(std::move(l), std::move(r)); };
-  }
-  template <class G, class X>
-  static auto mapMaybe(G&& g, const X& x) {
-    return pair(prunable::mapMaybe(g, x.left), prunable::mapMaybe(g, x.right));
+struct Product1Sides {
+  template <class X>
+  static const auto& first(const X& x) {
+    return x.left;
   }
   template <class X>
-  static auto catMaybes(const X& x) {
-    return pair(prunable::catMaybes(x.left), prunable::catMaybes(x.right));
+  static const auto& second(const X& x) {
+    return x.right;
   }
-  template <class P, class X>
-  static auto filter(P&& p, const X& x) {
-    return pair(prunable::filter(p, x.left), prunable::filter(p, x.right));
-  }
-  template <class E, class G, class X>
-  static auto pruneIn(G&& g, const X& x) {
-    return platform::Effect<E>::liftA2(joined(), prunable::pruneIn<E>(g, x.left),
-                                       [&] { return prunable::pruneIn<E>(g, x.right); });
-  }
-  template <class E, class G, class X>
-  static auto pruneMIn(G&& g, const X& x) {
-    return platform::Effect<E>::liftA2(joined(), prunable::pruneMIn<E>(g, x.left),
-                                       [&] { return prunable::pruneMIn<E>(g, x.right); });
-  }
-  template <class E, class P, class X>
-  static auto filterAIn(P&& p, const X& x) {
-    return platform::Effect<E>::liftA2(joined(), prunable::filterAIn<E>(p, x.left),
-                                       [&] { return prunable::filterAIn<E>(p, x.right); });
+  template <class L, class R>
+  static auto make(L&& l, R&& r) {
+    return Product1<D, D2, ElemFor<L>>{std::forward<L>(l), std::forward<R>(r)};
   }
 };
+template <class D, class D2>
+using Product1Records = BothRecords<Product1Sides<D, D2>>;
 
 template <class D, class E>
 struct Sum1Records {
@@ -300,43 +280,21 @@ struct Sum1Records {
   }
 };
 
-template <class F, class D>
-struct Compose1Records {
-  template <class Outer>
-  static auto wrap(Outer&& o) {
-    return Compose1<F, D, ElemFor<ElemFor<Outer>>>{std::forward<Outer>(o)};
-  }
-  static auto rewrap() {
-    return [](auto&& o) { return wrap(std::move(o)); };
-  }
-  template <class G, class X>
-  static auto mapMaybe(G&& g, const X& x) {
-    return wrap(platform::Functor<F>::fmap([&](const auto& in) { return prunable::mapMaybe(g, in); }, x.unComp1));
-  }
+struct GetComp1 {
   template <class X>
-  static auto catMaybes(const X& x) {
-    return wrap(platform::Functor<F>::fmap([](const auto& in) { return prunable::catMaybes(in); }, x.unComp1));
-  }
-  template <class P, class X>
-  static auto filter(P&& p, const X& x) {
-    return wrap(platform::Functor<F>::fmap([&](const auto& in) { return prunable::filter(p, in); }, x.unComp1));
-  }
-  template <class E, class G, class X>
-  static auto pruneIn(G&& g, const X& x) {
-    return platform::Effect<E>::map(rewrap(), platform::Traversable<F>::template traverseIn<E>(
-                                                  [&](const auto& in) { return prunable::pruneIn<E>(g, in); }, x.unComp1));
-  }
-  template <class E, class G, class X>
-  static auto pruneMIn(G&& g, const X& x) {
-    return platform::Effect<E>::map(rewrap(), platform::Traversable<F>::template traverseIn<E>(
-                                                  [&](const auto& in) { return prunable::pruneMIn<E>(g, in); }, x.unComp1));
-  }
-  template <class E, class P, class X>
-  static auto filterAIn(P&& p, const X& x) {
-    return platform::Effect<E>::map(rewrap(), platform::Traversable<F>::template traverseIn<E>(
-                                                  [&](const auto& in) { return prunable::filterAIn<E>(p, in); }, x.unComp1));
+  static const auto& get(const X& x) {
+    return x.unComp1;
   }
 };
+template <class F, class D>
+struct MakeCompose1 {
+  template <class Outer>
+  static auto make(Outer&& o) {
+    return Compose1<F, D, ElemFor<ElemFor<Outer>>>{std::forward<Outer>(o)};
+  }
+};
+template <class F, class D>
+using Compose1Records = InnerRecords<F, GetComp1, MakeCompose1<F, D>>;
 
 }  // namespace internal
 

@@ -162,12 +162,19 @@ Property checkCoverage(P p) {
 
 // ---- conjunction, disjunction, choice and equality ----------------------------------------
 
+namespace internal {
 template <IsTestable P>
-Property conjoin(const std::vector<P>& ps) {
+std::vector<Property> properties(const std::vector<P>& ps) {
   std::vector<Property> qs;
   qs.reserve(ps.size());
   for (const auto& p : ps) qs.push_back(property(p));
-  return internal::conjoinProperties(std::move(qs));
+  return qs;
+}
+}  // namespace internal
+
+template <IsTestable P>
+Property conjoin(const std::vector<P>& ps) {
+  return internal::conjoinProperties(internal::properties(ps));
 }
 template <IsTestable P, IsTestable Q>
 Property propAnd(P p, Q q) {
@@ -175,10 +182,7 @@ Property propAnd(P p, Q q) {
 }
 template <IsTestable P>
 Property disjoin(const std::vector<P>& ps) {
-  std::vector<Property> qs;
-  qs.reserve(ps.size());
-  for (const auto& p : ps) qs.push_back(property(p));
-  return internal::disjoinProperties(std::move(qs));
+  return internal::disjoinProperties(internal::properties(ps));
 }
 template <IsTestable P, IsTestable Q>
 Property propOr(P p, Q q) {
