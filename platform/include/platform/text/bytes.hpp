@@ -12,7 +12,7 @@
 #include <platform/core/iterator.hpp>
 #include <platform/forms/show.hpp>
 
-#include <algorithm>
+#include <platform/detail/stdalgo.hpp>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
