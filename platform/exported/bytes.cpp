@@ -19,6 +19,19 @@ namespace platform {
 
 // ---- strict bytes ---------------------------------------------------------------
 
+std::shared_ptr<std::uint8_t[]> Bytes::allocate(std::size_t n) {
+  return std::make_shared_for_overwrite<std::uint8_t[]>(n == 0 ? 1 : n);
+}
+
+void Bytes::assignCopy(const std::uint8_t* p, std::size_t n) {
+  if (n == 0) return;
+  auto buf = allocate(n);
+  std::memcpy(buf.get(), p, n);
+  data_ = buf.get();
+  size_ = n;
+  owner_ = std::move(buf);
+}
+
 Bytes Bytes::adopt(std::vector<std::uint8_t>&& v) {
   if (v.empty()) return Bytes();
   auto owner = std::make_shared<std::vector<std::uint8_t>>(std::move(v));

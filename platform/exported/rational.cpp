@@ -9,6 +9,11 @@
 
 namespace platform {
 
+std::optional<Rational> Rational::fromDouble(double x) { return fromFloating(x); }
+std::optional<Rational> Rational::fromFloat(float x) { return fromFloating(static_cast<double>(x)); }
+double Rational::toDouble() const { return toFloating<double>(); }
+float Rational::toFloat() const { return toFloating<float>(); }
+
 std::optional<Rational> Rational::fromFloating(double x) {
   if (!std::isfinite(x)) return std::nullopt;
   if (x == 0) return Rational();

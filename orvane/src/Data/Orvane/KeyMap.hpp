@@ -18,7 +18,7 @@
 #include <platform/forms/readfwd.hpp>
 #include <platform/forms/show.hpp>
 
-#include <algorithm>
+#include <platform/detail/stdalgo.hpp>
 #include <cstdint>
 #include <optional>
 #include <string>

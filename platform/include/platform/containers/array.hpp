@@ -21,7 +21,7 @@
 #include <platform/core/hash.hpp>
 #include <platform/forms/show.hpp>
 
-#include <algorithm>
+#include <platform/detail/stdalgo.hpp>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>

@@ -17,7 +17,7 @@
 #include <platform/core/iterator.hpp>
 #include <platform/forms/show.hpp>
 
-#include <algorithm>
+#include <platform/detail/stdalgo.hpp>
 #include <cstddef>
 #include <cstdint>
 #include <functional>

@@ -16,7 +16,7 @@
 #include <platform/core/hash.hpp>
 #include <platform/forms/show.hpp>
 
-#include <algorithm>
+#include <platform/detail/stdalgo.hpp>
 #include <atomic>
 #include <cstddef>
 #include <initializer_list>

@@ -24,7 +24,7 @@
 
 #include <platform/detail/refcount.hpp>
 
-#include <algorithm>
+#include <platform/detail/stdalgo.hpp>
 #include <atomic>
 #include <bit>
 #include <cstddef>

@@ -36,7 +36,7 @@
 #include <platform/values/either.hpp>
 #include <platform/functional/monoid.hpp>
 
-#include <algorithm>
+#include <platform/detail/stdalgo.hpp>
 #include <cstddef>
 #include <optional>
 #include <string>

@@ -27,7 +27,7 @@
 #include <platform/functional/functor.hpp>
 #include <platform/forms/show.hpp>
 
-#include <algorithm>
+#include <platform/detail/stdalgo.hpp>
 #include <cstddef>
 #include <string>
 #include <utility>

@@ -33,7 +33,7 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
-#include <mutex>
+#include <platform/detail/stdmutex.hpp>
 #include <optional>
 #include <type_traits>
 #include <utility>

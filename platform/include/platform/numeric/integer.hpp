@@ -243,7 +243,7 @@ class Integer {
     return std::nullopt;
   }
 
-  std::optional<long long> toLongLong() const noexcept { return to<long long>(); }
+  SUITE_VISIBLE std::optional<long long> toLongLong() const noexcept;
 
   // The low bits of the two's-complement form, as T (wraps by intent).
   template <std::integral T>

@@ -38,13 +38,13 @@ class Rational {
   int signum() const noexcept { return num_.signum(); }
 
   // The exact value of a finite double / float; nullopt for NaN and infinities.
-  static std::optional<Rational> fromDouble(double x) { return fromFloating(x); }
-  static std::optional<Rational> fromFloat(float x) { return fromFloating(static_cast<double>(x)); }
+  SUITE_VISIBLE static std::optional<Rational> fromDouble(double x);
+  SUITE_VISIBLE static std::optional<Rational> fromFloat(float x);
 
   // Nearest double / float to the exact value, ties to even; values beyond
   // the largest finite number give an infinity, values too small give zero.
-  double toDouble() const { return toFloating<double>(); }
-  float toFloat() const { return toFloating<float>(); }
+  SUITE_VISIBLE double toDouble() const;
+  SUITE_VISIBLE float toFloat() const;
 
   // Rounding to integers.
   Integer floor() const { return div(num_, den_); }

@@ -10,7 +10,7 @@
 
 #include <platform/text/sink.hpp>
 
-#include <algorithm>
+#include <platform/detail/stdalgo.hpp>
 #include <bit>
 #include <cstddef>
 #include <cstdint>

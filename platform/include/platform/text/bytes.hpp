@@ -12,7 +12,7 @@
 #include <platform/core/iterator.hpp>
 #include <platform/forms/show.hpp>
 
-#include <algorithm>
+#include <platform/detail/stdalgo.hpp>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -150,10 +150,7 @@ class Bytes {
   SUITE_VISIBLE static Bytes concat(std::initializer_list<Bytes> pieces);
 
   // A writable buffer of n bytes, uninitialised (one allocation).
-  // (Inline, as is assignCopy: a parser copies every string through them.)
-  static std::shared_ptr<std::uint8_t[]> allocate(std::size_t n) {
-    return std::make_shared_for_overwrite<std::uint8_t[]>(n == 0 ? 1 : n);
-  }
+  SUITE_VISIBLE static std::shared_ptr<std::uint8_t[]> allocate(std::size_t n);
 
   static std::size_t checkedSum(std::size_t a, std::size_t b) {
     if (b > static_cast<std::size_t>(-1) - a) throw std::length_error("platform::Bytes: size overflow");
@@ -161,14 +158,8 @@ class Bytes {
   }
 
  private:
-  void assignCopy(const std::uint8_t* p, std::size_t n) {
-    if (n == 0) return;
-    auto buf = allocate(n);
-    std::memcpy(buf.get(), p, n);
-    data_ = buf.get();
-    size_ = n;
-    owner_ = std::move(buf);
-  }
+  // Takes a copy of the n bytes at p (nothing when n is 0).
+  SUITE_VISIBLE void assignCopy(const std::uint8_t* p, std::size_t n);
 
   std::shared_ptr<const void> owner_;
   const std::uint8_t* data_ = nullptr;

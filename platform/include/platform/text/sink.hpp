@@ -18,7 +18,7 @@
 
 #include <platform/text/bytes.hpp>
 
-#include <algorithm>
+#include <platform/detail/stdalgo.hpp>
 #include <bit>
 #include <cstddef>
 #include <cstdint>

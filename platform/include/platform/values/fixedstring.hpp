@@ -8,7 +8,7 @@
 //
 // N counts the terminating zero of the literal it is made from.
 
-#include <algorithm>
+#include <platform/detail/stdalgo.hpp>
 #include <cstddef>
 #include <string_view>
 

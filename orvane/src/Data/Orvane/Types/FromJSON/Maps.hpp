@@ -27,7 +27,7 @@
 #include <platform/containers/ordmap.hpp>
 #include <platform/core/tags.hpp>
 
-#include <algorithm>
+#include <platform/detail/stdalgo.hpp>
 #include <cstddef>
 #include <cstdint>
 #include <map>

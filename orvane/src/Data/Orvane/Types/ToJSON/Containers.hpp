@@ -24,7 +24,7 @@
 #include <platform/core/tags.hpp>
 #include <platform/containers/vector.hpp>
 
-#include <algorithm>
+#include <platform/detail/stdalgo.hpp>
 #include <array>
 #include <cstddef>
 #include <map>
