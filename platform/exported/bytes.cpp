@@ -19,13 +19,17 @@ namespace platform {
 
 // ---- strict bytes ---------------------------------------------------------------
 
-std::shared_ptr<std::uint8_t[]> Bytes::allocate(std::size_t n) {
-  return std::make_shared_for_overwrite<std::uint8_t[]>(n == 0 ? 1 : n);
-}
+namespace {
+// The buffer behind allocate, built here for assignCopy too: a call to the
+// exported allocate would go through the symbol table on every copy.
+std::shared_ptr<std::uint8_t[]> buffer(std::size_t n) { return std::make_shared_for_overwrite<std::uint8_t[]>(n); }
+}  // namespace
+
+std::shared_ptr<std::uint8_t[]> Bytes::allocate(std::size_t n) { return buffer(n == 0 ? 1 : n); }
 
 void Bytes::assignCopy(const std::uint8_t* p, std::size_t n) {
   if (n == 0) return;
-  auto buf = allocate(n);
+  auto buf = buffer(n);
   std::memcpy(buf.get(), p, n);
   data_ = buf.get();
   size_ = n;
