@@ -20,7 +20,9 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -878,6 +880,47 @@ TEST(DirectRoad, ReadFloating) {
       const float want = std::strtof(text.c_str() + at, nullptr);
       EXPECT_TRUE(same(f, want == 0 ? 0.0f : want)) << text;
     }
+  }
+}
+
+// readFloating's short form in line, where 16 bytes follow the number's
+// start (up to 7 integer digits, fractions in one word or longer ones, at
+// most 18 digits), and the numbers on either side of it taken by the full
+// scan: the same outcomes, values (strtod, strtof) and ends, and in arrays
+// the same values as the value road.
+TEST(DirectRoad, ReadFloatingShortForm) {
+  using R = Reader::FloatingRead;
+  const std::pair<const char*, R> cases[] = {
+      {"97656.250000", R::read}, {"-97656.25", R::read}, {"1234567.1234567", R::read},
+      {"7", R::read}, {"-0", R::read}, {"-0.000", R::read}, {"0.5", R::read},
+      {"12345678.5", R::read}, {"0.12345678", R::read}, {"0.1234567890123456", R::read},
+      {"1.23456789012345678", R::read}, {"9.99999999999999999", R::read}, {"123.456789012345678", R::read},
+      {"1234567.00000000001", R::read}, {"1.234567890123456789", R::other}, {"0.5e3", R::read},
+      {"1.5E-2", R::read}, {"1234567e1", R::read}, {"1.5.3", R::read}, {"01.5", R::refused},
+      {"0.", R::refused}, {"-.5", R::refused}, {"1.e5", R::refused}, {"-", R::refused},
+  };
+  const std::string pad = ",                0]";
+  for (const auto& [number, outcome] : cases) {
+    const std::string text = number + pad;
+    const std::string_view n = number;
+    const auto end = static_cast<std::ptrdiff_t>(n == "1.5.3" ? 3 : n.size());
+    Reader r(bytesOf(text));
+    double d = -7;
+    ASSERT_EQ(r.readFloating(d), outcome) << number;
+    Reader rf(bytesOf(text));
+    float f = -7;
+    ASSERT_EQ(rf.readFloating(f), outcome) << number;
+    if (outcome == R::read) {
+      const double wantD = std::strtod(number, nullptr);
+      const float wantF = std::strtof(number, nullptr);
+      EXPECT_TRUE(same(d, wantD == 0 ? 0.0 : wantD)) << number;
+      EXPECT_TRUE(same(f, wantF == 0 ? 0.0f : wantF)) << number;
+    }
+    EXPECT_EQ(r.position() - bytesOf(text).data(), outcome == R::read ? end : 0) << number;
+    EXPECT_EQ(rf.position() - bytesOf(text).data(), outcome == R::read ? end : 0) << number;
+    const std::string array = "[" + text;
+    EXPECT_TRUE(agrees<std::vector<double>>(array)) << number;
+    EXPECT_TRUE(agrees<std::vector<float>>(array)) << number;
   }
 }
 

@@ -13,6 +13,8 @@
 //
 // The scanner takes no sign: a road reads its own ('-' only, or '+' too).
 
+#include <Data/Orvane/Internal/Digits.hpp>
+
 #include <platform/numeric/decimal.hpp>
 #include <platform/core/error.hpp>
 #include <platform/core/export.hpp>
@@ -68,65 +70,12 @@ struct NumberScan {
 
 namespace numberscan {
 
-// 10^0 .. 10^7.
-inline constexpr std::uint64_t pow10[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
-
-inline constexpr bool littleEndian = std::endian::native == std::endian::little;
-inline std::uint64_t word(const std::uint8_t* p) noexcept {
-  std::uint64_t v;
-  std::memcpy(&v, p, 8);
-  return v;
-}
-
-// The value of eight ASCII digits loaded little-endian: adjacent digits
-// combine into pairs, pairs into quads, quads into the eight.
-inline std::uint64_t eightDigits(std::uint64_t v) noexcept {
-  v = ((v & 0x0F0F0F0F0F0F0F0FULL) * (10 * 256 + 1)) >> 8;
-  v = ((v & 0x00FF00FF00FF00FFULL) * (100 * 65536 + 1)) >> 16;
-  return ((v & 0x0000FFFF0000FFFFULL) * (10000ULL * (1ULL << 32) + 1)) >> 32;
-}
-
-// The high bit of each byte of an eight-byte word that is not an ASCII
-// digit. Borrows and carries move only up from such a byte, so the lowest
-// flag is exact.
-inline std::uint64_t nonDigits(std::uint64_t v) noexcept {
-  constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
-  return ((v - ones * '0') | (v + ones * (0x80 - '9' - 1))) & highs;
-}
-
-constexpr bool isDigit(std::uint8_t b) noexcept { return b >= '0' && b <= '9'; }
-
 // Whether a byte may belong to a number, by its code.
 inline constexpr std::array<bool, 256> numberBytes = [] {
   std::array<bool, 256> t{};
   for (const char c : std::string_view("0123456789.eE+-")) t[static_cast<std::uint8_t>(c)] = true;
   return t;
 }();
-
-// The run of digits from p, folded into v (v × 10^n + the run, modulo
-// 2^64): eight per step where eight bytes are left (one by one while
-// compiling).
-// In line: a call per run costs a tenth of a number-heavy parse.
-[[gnu::always_inline]] constexpr const std::uint8_t* foldDigits(const std::uint8_t* p, const std::uint8_t* end,
-                                                                std::uint64_t& v) noexcept {
-  if constexpr (littleEndian) {
-    while (!std::is_constant_evaluated() && end - p >= 8) {
-      const std::uint64_t w = word(p);
-      const std::uint64_t m = nonDigits(w);
-      if (m == 0) {
-        v = v * 100000000 + eightDigits(w);
-        p += 8;
-        continue;
-      }
-      const int n = std::countr_zero(m) / 8;
-      // The n digits moved to the top; the bytes below them count as zeros.
-      if (n > 0) v = v * pow10[n] + eightDigits(w << (8 * (8 - n)));
-      return p + n;
-    }
-  }
-  for (; p < end && isDigit(*p); ++p) v = v * 10 + static_cast<std::uint64_t>(*p - '0');
-  return p;
-}
 
 }  // namespace numberscan
 

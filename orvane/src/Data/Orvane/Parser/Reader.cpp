@@ -3,7 +3,6 @@
 #include <Data/Orvane/Internal/Number.hpp>
 #include <Data/Orvane/Parser/Internal.hpp>
 
-#include <platform/detail/decimalfloat.hpp>
 #include <platform/text/utf8.hpp>
 
 #include <span>
@@ -80,12 +79,12 @@ bool Reader::readNumber(NumberText& out) noexcept {
   return numberAt(p_, e_, out);
 }
 
-Reader::FloatingRead Reader::readFloating(double& out) noexcept {
+Reader::FloatingRead Reader::floatingFull(double& out) noexcept {
   skipSpace();
   return floatingAt(p_, e_, out);
 }
 
-Reader::FloatingRead Reader::readFloating(float& out) noexcept {
+Reader::FloatingRead Reader::floatingFull(float& out) noexcept {
   skipSpace();
   return floatingAt(p_, e_, out);
 }

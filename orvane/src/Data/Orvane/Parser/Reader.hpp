@@ -17,12 +17,14 @@
 // values: anything outside its own fast forms (numbers of many digits or a
 // long exponent, for instance) is read by the value parser itself.
 
+#include <Data/Orvane/Internal/Digits.hpp>
 #include <Data/Orvane/Parser/Scan.hpp>
 #include <Data/Orvane/Types/Internal.hpp>
 #include <Data/Orvane/Types/Internal/Parser.hpp>
 
 #include <platform/text/bytes.hpp>
 #include <platform/core/export.hpp>
+#include <platform/detail/decimalfloat.hpp>
 #include <platform/text/text.hpp>
 
 #include <cstddef>
@@ -97,8 +99,8 @@ class ORVANE_API Reader {
   // bytes there are not a number; `other` (the reader left at the number)
   // for one the value road converts.
   enum class FloatingRead : std::uint8_t { read, refused, other };
-  FloatingRead readFloating(double& out) noexcept;
-  FloatingRead readFloating(float& out) noexcept;
+  FloatingRead readFloating(double& out) noexcept { return floating(out); }
+  FloatingRead readFloating(float& out) noexcept { return floating(out); }
   // Goes back to a position this reader passed (to read a value again
   // another way).
   void rewind(const std::uint8_t* at) noexcept { p_ = at; }
@@ -175,6 +177,26 @@ class ORVANE_API Reader {
       default: return Kind::Other;
     }
   }
+  // readFloating: the short decimal form (internal::numberscan::shortDecimal,
+  // 16 bytes readable) and its one-step conversion in line, in the loop
+  // that reads the numbers; any other number by the full scan, out of line.
+  template <class F>
+  [[gnu::always_inline]] FloatingRead floating(F& out) noexcept {
+    skipSpace();
+    const std::uint8_t* const s = p_ + (p_ != e_ && *p_ == '-');
+    std::uint64_t v;
+    unsigned nFrac;
+    const std::uint8_t* end;
+    if (e_ - s >= 16 && (end = internal::numberscan::shortDecimal(s, e_, v, nFrac)) != nullptr &&
+        platform::detail::nearestFloating(v, -static_cast<std::int64_t>(nFrac), out)) {
+      if (s != p_ && v != 0) out = -out;
+      p_ = end;
+      return FloatingRead::read;
+    }
+    return floatingFull(out);
+  }
+  FloatingRead floatingFull(double& out) noexcept;
+  FloatingRead floatingFull(float& out) noexcept;
   // Whitespace passed: the test for none in line, any run out of line.
   [[gnu::always_inline]] void skipSpace() noexcept {
     if (p_ != e_ && *p_ <= internal::W8_SPACE) p_ = internal::spaceEndCalled(p_, e_);
