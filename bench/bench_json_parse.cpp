@@ -168,11 +168,14 @@ void orvaneLazy(benchmark::State& state, const std::string& file) {
   record(state, file, "orvane lazy", text.size());
 }
 
-// The token road: tokens of the text folded into the value.
+// The token road: tokens of the text folded into the value. (Called by
+// itself: `decoding::eitherDecodeStrict<Value>` first tries the direct
+// reader, which reads a Value from the bytes and never reaches the tokens.)
 void orvaneTokens(benchmark::State& state, const std::string& file) {
   const std::string& text = corpus(file);
+  const auto bytes = orvane::internal::spanOf(text);
   for (auto _ : state) {
-    auto r = orvane::decoding::eitherDecodeStrict<orvane::Value>(std::string_view(text));
+    auto r = orvane::internal::tokenRoad<orvane::Value>(orvane::internal::borrowed(bytes));
     if (r.isLeft()) state.SkipWithError(r.left().c_str());
     benchmark::DoNotOptimize(r);
     dropUntimed(state, r);

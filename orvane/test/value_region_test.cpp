@@ -169,6 +169,27 @@ TEST(Region, RepeatedKeyListsKeepTheirOwnMembers) {
   }
 }
 
+// Keys shorter than eight bytes sort by their bytes (unsigned), a proper
+// prefix first: keys of every short length that differ in one byte at each
+// position, in an order unlike key order, parse to the map built by hand.
+TEST(Region, ShortKeysSortByTheirBytes) {
+  const std::vector<std::string> keys = {"",     "b",    "a",     "\u00e9", "ab",    "aa",     "a\u00e9", "aab",
+                                         "abb",  "aba",  "abca",  "abcb",   "aacb",  "abcde",  "abcdd",    "abcdda",
+                                         "abcdea", "abcdeb", "bbcdea", "abcdefg", "abcdeff", "abcdefgh", "abcdefg_"};
+  for (std::size_t shift = 0; shift < 3; ++shift) {
+    std::string text = "{";
+    std::vector<std::pair<Key, Value>> pairs;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      const std::string& k = keys[(i * 7 + shift) % keys.size()];
+      text.append(i ? "," : "").append("\"" + k + "\":" + std::to_string(i));
+      pairs.push_back({Key(*json_().runStrict("\"" + k + "\"").value.asString()), json_().runStrict(std::to_string(i)).value});
+    }
+    const ParseResult r = jsonEOF_().runStrict(text + "}");
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(platform::show(r.value), platform::show(Object(keymap::fromList(std::move(pairs))))) << shift;
+  }
+}
+
 // A parsed object holds its members in one flat leaf; a map built by hand
 // holds ordinary tree nodes. Every key-map operation, and every value-level
 // walk over the object, gives the same answer on both.

@@ -189,8 +189,23 @@ const Value& emptyObject() {
 // comparing two of them orders most keys.
 std::uint64_t prefix64(std::string_view v) {
   std::uint64_t x = 0;
-  if (v.size() >= 8) x = word(reinterpret_cast<const std::uint8_t*>(v.data()));
-  else if (!v.empty()) std::memcpy(&x, v.data(), v.size());
+  const auto* q = reinterpret_cast<const std::uint8_t*>(v.data());
+  const std::size_t n = v.size();
+  if (n >= 8) {
+    x = word(q);
+  } else if constexpr (littleEndian) {
+    // Byte k at bits 8k, from loads inside the key (no call for a short copy).
+    if (n >= 4) {
+      std::uint32_t a = 0, b = 0;
+      std::memcpy(&a, q, 4);
+      std::memcpy(&b, q + n - 4, 4);
+      x = a | std::uint64_t{b} << (8 * (n - 4));
+    } else if (n != 0) {
+      x = std::uint64_t{q[0]} | std::uint64_t{q[n / 2]} << (8 * (n / 2)) | std::uint64_t{q[n - 1]} << (8 * (n - 1));
+    }
+  } else if (n != 0) {
+    std::memcpy(&x, q, n);
+  }
   return littleEndian ? __builtin_bswap64(x) : x;
 }
 
@@ -300,6 +315,13 @@ class OrderCache {
 thread_local OrderCache orderCache;
 OrderCache& threadOrderCache() { return orderCache; }
 
+// Cuts a work stack back to `base`, in line (its tail is mostly moved-from
+// members or elements, whose destruction is a test each).
+template <class V>
+[[gnu::always_inline]] inline void cutBack(V& v, std::size_t base) {
+  v.erase(v.begin() + static_cast<std::ptrdiff_t>(base), v.end());
+}
+
 // The members ms[base..] (text order) under the policy, in key order and
 // one per key (the first, the last, or the key with an Array of its values
 // in text order, made on first use), handed to make(at, count) to be moved
@@ -322,7 +344,7 @@ std::optional<std::string> chooseMembers(Dup dup, std::vector<Member>& ms, std::
     h = OrderCache::hashOf(keys.data(), n, dup);
     if (const std::vector<std::uint32_t>* kept = cache->find(h, dup, m, keys.data(), n)) {
       make([m, kept](std::size_t i) -> Member& { return m[(*kept)[i]]; }, kept->size());
-      ms.resize(base);
+      cutBack(ms, base);
       return std::nullopt;
     }
   }
@@ -347,7 +369,7 @@ std::optional<std::string> chooseMembers(Dup dup, std::vector<Member>& ms, std::
       if (dup == Dup::reject && j - i > 1) {
         std::string text = "found duplicate key: ";
         showQuoted(m[keys[i].index].first.view(), text);
-        ms.resize(base);
+        cutBack(ms, base);
         return text;
       }
       if (dup == Dup::accumulate) {
@@ -363,7 +385,7 @@ std::optional<std::string> chooseMembers(Dup dup, std::vector<Member>& ms, std::
   }
   if (cache) cache->remember(h, dup, m, n, keys.data(), kept);
   make([m, &keys](std::size_t i) -> Member& { return m[keys[i].index]; }, kept);
-  ms.resize(base);
+  cutBack(ms, base);
   return std::nullopt;
 }
 
@@ -673,7 +695,7 @@ class Machine final : public platform::parser::Suspension {
       Text t;
       std::uint64_t after = 0;
       if (const Tok r = stringStep<Complete>(in, t, after, false, Phase::key); r != Tok::ok) return r;
-      addKey(in, after, std::move(t));
+      addKey(in, after, t);
       p = after;
     }
   colon:
@@ -852,23 +874,25 @@ class Machine final : public platform::parser::Suspension {
 
   // The value of a string just scanned (body from str_.bodyStart, closing
   // quotation mark at after - 1).
-  [[gnu::flatten]] Value stringValue(const In& in, std::uint64_t after, Text t) {
+  [[gnu::flatten]] Value stringValue(const In& in, std::uint64_t after, Text&& t) {
     if constexpr (OnDemand) return deferString(in, after, std::move(t));
     else return region_.make<2>(std::move(t));
   }
 
-  [[gnu::flatten]] Value numberValue(Decimal d, bool exponent) {
+  [[gnu::flatten]] Value numberValue(Decimal&& d, bool exponent) {
     if (OnDemand && exponent) return deferred([d]() { return Number(d); });
     return region_.make<3>(std::move(d));
   }
 
   // A member with the key just scanned, its value to come.
-  [[gnu::flatten]] void addKey(const In& in, std::uint64_t after, Text t) {
+  [[gnu::flatten]] void addKey(const In& in, std::uint64_t after, Text& t) {
     if (!str_.scan.slow) {
-      t = keys_->get(in.ptr(str_.bodyStart), static_cast<std::size_t>(after - 1 - str_.bodyStart), in.data,
-                     in.ptr(in.end), &texts_);
+      members_.emplace_back(Key(keys_->get(in.ptr(str_.bodyStart), static_cast<std::size_t>(after - 1 - str_.bodyStart),
+                                           in.data, in.ptr(in.end), &texts_)),
+                            Value());
+    } else {
+      members_.emplace_back(Key(std::move(t)), Value());
     }
-    members_.emplace_back(Key(std::move(t)), Value());
   }
 
   // The innermost open array, closed.
@@ -883,7 +907,7 @@ class Machine final : public platform::parser::Suspension {
       return deferred([items]() { return Array(ValueVector(std::move(*items))); });
     } else {
       ValueVector items = ValueVector::fromRangeIn(region_.region(), first, elems_.size() - base);
-      elems_.resize(base);
+      cutBack(elems_, base);
       return region_.make<1>(std::move(items));
     }
   }
