@@ -122,24 +122,29 @@ struct FieldTexts {
       }
     }
     p.label[n] = at;
+    detail::CharWriter w{p.bytes + at};
     for (std::size_t j = 0; j < n; ++j) {
-      p.member[j] = at;
+      p.member[j] = static_cast<std::size_t>(w.at - p.bytes);
       const std::string_view label =
           renamed ? std::string_view(p.bytes + p.label[j], p.label[j + 1] - p.label[j]) : names[j];
-      detail::CharWriter w{p.bytes + at};
       w.push_back('"');
       escapeKeyChars(label, w);
-      at = static_cast<std::size_t>(w.at - p.bytes);
     }
+    at = static_cast<std::size_t>(w.at - p.bytes);
     p.member[n] = at;
     return p;
   }();
+  // Under the identity modifier the labels are the names themselves, with
+  // no walk of the pool.
   static constexpr std::array<std::string_view, n> labels = [] {
-    std::array<std::string_view, n> out{};
-    for (std::size_t j = 0; j < n; ++j)
-      out[j] = renamed ? std::string_view(pool.bytes + pool.label[j], pool.label[j + 1] - pool.label[j])
-                       : names[j];
-    return out;
+    if constexpr (renamed) {
+      std::array<std::string_view, n> out{};
+      for (std::size_t j = 0; j < n; ++j)
+        out[j] = std::string_view(pool.bytes + pool.label[j], pool.label[j + 1] - pool.label[j]);
+      return out;
+    } else {
+      return names;
+    }
   }();
   static constexpr std::array<std::string_view, n> members = [] {
     std::array<std::string_view, n> out{};
