@@ -1,7 +1,6 @@
 #include <Data/Orvane/Decoding/Internal.hpp>
 
 #include <Data/Orvane/Internal/Number.hpp>
-#include <Data/Orvane/Parser/Scan.hpp>
 #include <Data/Orvane/Internal/Word8.hpp>
 
 #include <platform/numeric/decimal.hpp>
@@ -27,15 +26,7 @@ constexpr const char* msgEndNumber = "Unexpected end-of-input while parsing numb
 constexpr const char* expecting[] = {", expecting JSON value", ", expecting JSON value or ]", ", expecting , or ]",
                                      ", expecting record key literal or }", ", expecting , or }"};
 
-void skipSpace(Cursor& c) {
-  while (c.fill()) {
-    const std::uint8_t* const b = c.chunk.data();
-    const std::uint8_t* const e = b + c.chunk.size();
-    const std::uint8_t* const p = spaceEnd(b + c.off, e);
-    c.off = static_cast<std::size_t>(p - b);
-    if (p < e) return;
-  }
-}
+void skipSpace(Cursor& c) { c.take(SIZE_MAX, nullptr, spaceEnd); }
 
 // Consumes the byte at hand and, when it ended its chunk, fetches the next.
 void consume(Cursor& c) {

@@ -10,10 +10,8 @@
 #include <platform/core/export.hpp>
 #include <platform/text/text.hpp>
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
-#include <utility>
 
 // ---- the tokenizer core ----------------------------------------------------------
 //

@@ -2,7 +2,6 @@
 
 #include <Data/Orvane/Internal/Integer.hpp>
 
-#include <cstddef>
 #include <span>
 #include <vector>
 

@@ -6,18 +6,15 @@
 #include <Data/Orvane/Parser/UnescapePure.hpp>
 
 #include <platform/detail/wbtree.hpp>
-#include <platform/core/error.hpp>
 #include <platform/text/parser.hpp>
 #include <platform/text/utf8.hpp>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
-#include <limits>
 
 namespace orvane::internal {
 
@@ -221,9 +218,6 @@ enum class Dup : std::uint8_t { first, last, accumulate, reject };
 // An object's map, or the failure text of its builder.
 using MapOr = platform::Either<std::string, ValueMap>;
 
-class OrderCache;
-OrderCache& threadOrderCache();
-
 // A work vector of one run or build, taken from the thread's spare of its
 // kind (Slot) so that runs do not grow their vectors afresh (a builder that
 // parses again on the same thread gets a fresh one), and given back cleared
@@ -238,15 +232,6 @@ struct Borrowed : V {
   Borrowed(const Borrowed&) = delete;
   Borrowed& operator=(const Borrowed&) = delete;
   static inline thread_local V spare;
-};
-
-// The scratch of the member builders: an object's sort keys and the key
-// orders of recent objects. A machine owns one
-// for its run, so building an object reaches no thread-local; builders run
-// outside a machine make one of their own.
-struct BuildScratch {
-  Borrowed<std::vector<SortKey>, 0> keys;
-  OrderCache* orders = &threadOrderCache();
 };
 
 using MemberTree = platform::detail::wb::Tree<Key, Value>;
@@ -313,7 +298,15 @@ class OrderCache {
 };
 
 thread_local OrderCache orderCache;
-OrderCache& threadOrderCache() { return orderCache; }
+
+// The scratch of the member builders: an object's sort keys and the key
+// orders of recent objects. A machine owns one
+// for its run, so building an object reaches no thread-local; builders run
+// outside a machine make one of their own.
+struct BuildScratch {
+  Borrowed<std::vector<SortKey>, 0> keys;
+  OrderCache* orders = &orderCache;
+};
 
 // Cuts a work stack back to `base`, in line (its tail is mostly moved-from
 // members or elements, whose destruction is a test each).
@@ -339,14 +332,11 @@ std::optional<std::string> chooseMembers(Dup dup, std::vector<Member>& ms, std::
   keys.clear();
   keys.reserve(n);
   for (std::size_t i = 0; i < n; ++i) keys.push_back(SortKey{prefix64(m[i].first.view()), i});
-  std::uint64_t h = 0;
-  if (cache) {
-    h = OrderCache::hashOf(keys.data(), n, dup);
-    if (const std::vector<std::uint32_t>* kept = cache->find(h, dup, m, keys.data(), n)) {
-      make([m, kept](std::size_t i) -> Member& { return m[(*kept)[i]]; }, kept->size());
-      cutBack(ms, base);
-      return std::nullopt;
-    }
+  const std::uint64_t h = cache ? OrderCache::hashOf(keys.data(), n, dup) : 0;
+  if (const std::vector<std::uint32_t>* kept = cache ? cache->find(h, dup, m, keys.data(), n) : nullptr) {
+    make([m, kept](std::size_t i) -> Member& { return m[(*kept)[i]]; }, kept->size());
+    cutBack(ms, base);
+    return std::nullopt;
   }
   const auto order = [m](const SortKey& a, const SortKey& b) {
     if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
@@ -598,7 +588,7 @@ class Machine final : public platform::parser::Suspension {
   // another thread).
   void rebind() {
     keys_ = &keyCache;
-    scratch_.orders = &threadOrderCache();
+    scratch_.orders = &orderCache;
   }
 
   // The grammar over the bytes at hand, on an explicit stack. Complete: the
@@ -728,11 +718,7 @@ class Machine final : public platform::parser::Suspension {
         frames_.clear();
         return failAt(p, std::string(platform::parser::endOfInputMessage), Phase::value);
       }
-      if (!Complete && !in.complete) {
-        phase_ = Phase::eof;
-        pos_ = p;
-        return Tok::more;
-      }
+      if (!Complete && !in.complete) return missing<Complete>(in, Phase::eof, p);
     }
     pos_ = p;
     out_.ok = true;

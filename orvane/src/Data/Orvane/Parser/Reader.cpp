@@ -2,6 +2,7 @@
 
 #include <Data/Orvane/Internal/Number.hpp>
 #include <Data/Orvane/Parser/Internal.hpp>
+#include <Data/Orvane/Parser/UnescapePure.hpp>
 
 #include <platform/text/utf8.hpp>
 
@@ -29,9 +30,12 @@ template <class Make>
     internal::StringScan scan;
     if (internal::stringRest(q, e, scan) != internal::StringStop::quote) return false;
     bytes = {p + 1, q};
-    if (scan.escapes ? !internal::slowStringBytes(bytes, true, spill)
-                     : !platform::utf8::isValid(stop, static_cast<std::size_t>(q - stop)))
+    if (scan.escapes) {
+      if (!internal::unescapeInto(bytes, spill)) return false;
+      bytes = {reinterpret_cast<const std::uint8_t*>(spill.data()), spill.size()};
+    } else if (!platform::utf8::isValid(stop, static_cast<std::size_t>(q - stop))) {
       return false;
+    }
   }
   make(bytes);
   p = q + 1;

@@ -30,7 +30,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -233,15 +232,13 @@ class ORVANE_API Reader {
     ++p_;
     return true;
   }
+  // The first element or member follows unless the closing byte does
+  // (taken).
   [[gnu::always_inline]] bool first(std::uint8_t close, bool& more) noexcept {
     skipSpace();
     if (p_ == e_) return false;
-    if (*p_ == close) {
-      ++p_;
-      more = false;
-    } else {
-      more = true;
-    }
+    more = *p_ != close;
+    if (!more) ++p_;
     return true;
   }
   [[gnu::always_inline]] bool next(std::uint8_t close, bool& more) noexcept {

@@ -14,7 +14,6 @@
 #include <platform/text/bytes.hpp>
 #include <platform/text/text.hpp>
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -186,10 +185,5 @@ inline std::optional<platform::Text> stringText(std::span<const std::uint8_t> bo
   if (s.slow) return bodyText(body, s.escapes, arena);
   return plainText(body.data(), body.size(), arena);
 }
-
-// The same text as bytes, for a body past its plain run: the body itself
-// when it holds no escape (checked as UTF-8), else its escapes decoded into
-// spill; false when it is refused.
-bool slowStringBytes(std::span<const std::uint8_t>& body, bool escapes, std::string& spill);
 
 }  // namespace orvane::internal
