@@ -28,7 +28,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
+#include <platform/detail/stdmemory.hpp>
 #include <span>
 #include <string>
 #include <string_view>
