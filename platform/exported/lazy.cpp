@@ -24,7 +24,7 @@ void forceLazyCell(LazyCellBase* target) {
     std::unique_lock<std::mutex> lock;
     void release() noexcept {
       if (lock.owns_lock()) {
-        cell->owner_.store(nullptr, std::memory_order_relaxed);
+        cell->owner_.store(nullptr, Order::relaxed);
         lock.unlock();
       }
     }
@@ -54,7 +54,7 @@ void forceLazyCell(LazyCellBase* target) {
   auto enter = [&](LazyCellBase* c) {
     std::unique_lock<std::mutex> lock(c->mutex_);
     if (c->made()) return;
-    c->owner_.store(self, std::memory_order_relaxed);
+    c->owner_.store(self, Order::relaxed);
     if (depth < kInline) {
       near[depth].cell = c;
       near[depth].lock = std::move(lock);
@@ -80,7 +80,7 @@ void forceLazyCell(LazyCellBase* target) {
       continue;
     }
     if (dep->made()) continue;
-    if (dep->owner_.load(std::memory_order_relaxed) == self) {
+    if (dep->owner_.load(Order::relaxed) == self) {
       cell->fail(std::make_exception_ptr(Error("Lazy: value depends on itself")));
       pop();
       continue;

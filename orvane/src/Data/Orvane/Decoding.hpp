@@ -29,7 +29,7 @@
 #include <platform/core/error.hpp>
 #include <platform/core/export.hpp>
 
-#include <memory>
+#include <platform/detail/stdmemory.hpp>
 #include <optional>
 #include <span>
 #include <string>

@@ -19,7 +19,7 @@
 #include <platform/forms/show.hpp>
 
 #include <array>
-#include <atomic>
+#include <platform/detail/atomic.hpp>
 #include <bit>
 #include <compare>
 #include <cstddef>
@@ -60,7 +60,7 @@ class IntMap {
   struct Leaf;
   struct Branch;
   struct Node {
-    std::atomic<std::size_t> rc{1};
+    detail::Atomic<std::size_t> rc{1};
     std::uint64_t bits;  // leaf: the group's prefix (slot bits clear); branch: the prefix above mask
     std::uint64_t mask;  // 0 for a leaf; the branching bit (above the slot bits) for a branch
     std::size_t size;

@@ -26,7 +26,7 @@
 #include <platform/core/iterator.hpp>
 #include <platform/forms/show.hpp>
 
-#include <atomic>
+#include <platform/detail/atomic.hpp>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -56,13 +56,13 @@ class Seq {
   static constexpr std::uint32_t B = sizeof(T) >= 64 ? 8 : (4096 / sizeof(T) > 256 ? 256 : static_cast<std::uint32_t>(4096 / sizeof(T)));
   struct Node;
   struct Chunk {
-    std::atomic<std::size_t> rc{1};
-    std::atomic<std::uint32_t> lo{0}, hi{0};
+    detail::Atomic<std::size_t> rc{1};
+    detail::Atomic<std::uint32_t> lo{0}, hi{0};
     // One counted reference to the tree of the handle that started this
     // chunk as its back buffer (see Seq::anchored_), or null.
     Node* anchor = nullptr;
     const void* owner = thisThread();  // the thread that made the chunk
-    static constexpr std::size_t head = sizeof(std::atomic<std::size_t>) + 8 + sizeof(Node*) + sizeof(void*);
+    static constexpr std::size_t head = sizeof(detail::Atomic<std::size_t>) + 8 + sizeof(Node*) + sizeof(void*);
     static constexpr std::size_t offset = (head + alignof(T) - 1) / alignof(T) * alignof(T);
     static constexpr std::size_t align = alignof(T) > alignof(std::size_t) ? alignof(T) : alignof(std::size_t);
     T* data() noexcept { return reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(this) + offset); }
@@ -75,22 +75,22 @@ class Seq {
       else
         mem = ::operator new(offset + B * sizeof(T));
       Chunk* c = ::new (mem) Chunk();
-      c->lo.store(start, std::memory_order_relaxed);
-      c->hi.store(start, std::memory_order_relaxed);
+      c->lo.store(start, detail::Order::relaxed);
+      c->hi.store(start, detail::Order::relaxed);
       return c;
     }
     // Appends to a chunk the caller alone holds.
     template <class X>
     void pushBack(X&& x) {
-      std::uint32_t h = hi.load(std::memory_order_relaxed);
+      std::uint32_t h = hi.load(detail::Order::relaxed);
       ::new (static_cast<void*>(data() + h)) T(std::forward<X>(x));
-      hi.store(h + 1, std::memory_order_relaxed);
+      hi.store(h + 1, detail::Order::relaxed);
     }
     template <class F>
     static void forEachChild(Chunk*, F&&) {}
     static void destroy(Chunk* c) noexcept {
-      std::uint32_t h = c->hi.load(std::memory_order_relaxed);
-      for (std::uint32_t i = c->lo.load(std::memory_order_relaxed); i < h; ++i) c->data()[i].~T();
+      std::uint32_t h = c->hi.load(detail::Order::relaxed);
+      for (std::uint32_t i = c->lo.load(detail::Order::relaxed); i < h; ++i) c->data()[i].~T();
       detail::release(c->anchor);  // joins the running free loop
       c->~Chunk();
       if constexpr (align > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
@@ -150,7 +150,7 @@ class Seq {
   // Weight-balanced tree of pieces (balance on node counts, parameters 3
   // and 2), each node annotated with its subtree's element count.
   struct Node {
-    std::atomic<std::size_t> rc{1};
+    detail::Atomic<std::size_t> rc{1};
     std::size_t size;
     std::size_t nodes;
     detail::Ref<Node> left, right;
@@ -217,7 +217,7 @@ class Seq {
   // node whose count is one and that is reached through such nodes from a
   // handle being consumed. A node seen with a higher count (shared with
   // another version, possibly on another thread) is copied instead.
-  static bool unique(const NodeRef& t) noexcept { return t->rc.load(std::memory_order_acquire) == 1; }
+  static bool unique(const NodeRef& t) noexcept { return t->rc.load(detail::Order::acquire) == 1; }
   static void own(NodeRef& t) {
     if (!unique(t)) t = node(t->piece, t->left, t->right);
   }
@@ -386,11 +386,11 @@ class Seq {
     return Piece{std::move(c), 0, p.len};
   }
   static Piece whole(const CRef& c) {
-    std::uint32_t l = c->lo.load(std::memory_order_relaxed);
-    return Piece{c, l, c->hi.load(std::memory_order_relaxed) - l};
+    std::uint32_t l = c->lo.load(detail::Order::relaxed);
+    return Piece{c, l, c->hi.load(detail::Order::relaxed) - l};
   }
   static std::uint32_t count(const Piece& p) noexcept { return p.len; }
-  static bool sole(const CRef& c) noexcept { return c && c->rc.load(std::memory_order_acquire) == 1; }
+  static bool sole(const CRef& c) noexcept { return c && c->rc.load(detail::Order::acquire) == 1; }
 
   // Puts x just past p's view when the chunk has room there and this push
   // may take that slot (see mayClaim) and no other version has taken it;
@@ -401,16 +401,16 @@ class Seq {
     Chunk* c = p.chunk.get();
     if (c == nullptr || p.off + p.len == B) return false;
     std::uint32_t end = static_cast<std::uint32_t>(p.off + p.len);
-    std::uint32_t h = c->hi.load(std::memory_order_relaxed);
+    std::uint32_t h = c->hi.load(detail::Order::relaxed);
     if (sole(p.chunk)) {
       // No other view: elements past this one belong to dead versions.
       for (std::uint32_t i = end; i < h; ++i) c->data()[i].~T();
-      c->hi.store(end, std::memory_order_relaxed);
+      c->hi.store(end, detail::Order::relaxed);
     } else if (c->owner != thisThread() || h != end) {
       return false;
     }
     ::new (static_cast<void*>(c->data() + end)) T(std::forward<X>(x));
-    c->hi.store(end + 1, std::memory_order_relaxed);
+    c->hi.store(end + 1, detail::Order::relaxed);
     ++p.len;
     return true;
   }
@@ -419,15 +419,15 @@ class Seq {
     Chunk* c = p.chunk.get();
     if (c == nullptr || p.off == 0) return false;
     std::uint32_t start = static_cast<std::uint32_t>(p.off), at = start - 1;
-    std::uint32_t l = c->lo.load(std::memory_order_relaxed);
+    std::uint32_t l = c->lo.load(detail::Order::relaxed);
     if (sole(p.chunk)) {
       for (std::uint32_t i = l; i < start; ++i) c->data()[i].~T();
-      c->lo.store(start, std::memory_order_relaxed);
+      c->lo.store(start, detail::Order::relaxed);
     } else if (c->owner != thisThread() || l != start) {
       return false;
     }
     ::new (static_cast<void*>(c->data() + at)) T(std::forward<X>(x));
-    c->lo.store(at, std::memory_order_relaxed);
+    c->lo.store(at, detail::Order::relaxed);
     p.off = at;
     ++p.len;
     return true;
@@ -468,8 +468,8 @@ class Seq {
   // otherwise `mine` is left for the usual drop.
   static void dropTwin(CRef& mine, const CRef& theirs) noexcept {
     Chunk* c = mine.get();
-    if (c == nullptr || c != theirs.get() || c->rc.load(std::memory_order_acquire) != 2) return;
-    c->rc.store(1, std::memory_order_relaxed);
+    if (c == nullptr || c != theirs.get() || c->rc.load(detail::Order::acquire) != 2) return;
+    c->rc.store(1, detail::Order::relaxed);
     mine.leak();
   }
   // While anchored_, tree_ holds no count of its own: the back buffer's
@@ -509,9 +509,9 @@ class Seq {
   void pushBackIn(X&& x) {
     Chunk* c = back_.chunk.get();
     std::size_t end = back_.off + back_.len;
-    if (c != nullptr && end < B && c->hi.load(std::memory_order_relaxed) == end && mayClaim(back_.chunk)) {
+    if (c != nullptr && end < B && c->hi.load(detail::Order::relaxed) == end && mayClaim(back_.chunk)) {
       ::new (static_cast<void*>(c->data() + end)) T(std::forward<X>(x));
-      c->hi.store(static_cast<std::uint32_t>(end + 1), std::memory_order_relaxed);
+      c->hi.store(static_cast<std::uint32_t>(end + 1), detail::Order::relaxed);
       ++back_.len;
     } else {
       growBack(std::forward<X>(x));
@@ -522,9 +522,9 @@ class Seq {
   void pushFrontIn(X&& x) {
     Chunk* c = front_.chunk.get();
     std::size_t at = front_.off - 1;
-    if (c != nullptr && front_.off > 0 && c->lo.load(std::memory_order_relaxed) == front_.off && mayClaim(front_.chunk)) {
+    if (c != nullptr && front_.off > 0 && c->lo.load(detail::Order::relaxed) == front_.off && mayClaim(front_.chunk)) {
       ::new (static_cast<void*>(c->data() + at)) T(std::forward<X>(x));
-      c->lo.store(static_cast<std::uint32_t>(at), std::memory_order_relaxed);
+      c->lo.store(static_cast<std::uint32_t>(at), detail::Order::relaxed);
       front_.off = at;
       ++front_.len;
     } else {
@@ -633,7 +633,7 @@ class Seq {
     std::vector<Piece> pieces;
     CRef c;
     for (const auto& x : xs) {
-      if (!c || c->hi.load(std::memory_order_relaxed) == B) {
+      if (!c || c->hi.load(detail::Order::relaxed) == B) {
         if (c) pieces.push_back(whole(c));
         c = CRef::adopt(Chunk::make(0));
       }
@@ -1026,8 +1026,8 @@ class Seq {
       std::size_t sl = cnt(n->left), sr = cnt(n->right);
       if (n->size != sz(n->left) + sz(n->right) + n->piece.len || n->nodes != sl + sr + 1) return false;
       const Chunk& c = *n->piece.chunk.get();
-      if (n->piece.len == 0 || n->piece.off < c.lo.load(std::memory_order_relaxed) ||
-          n->piece.off + n->piece.len > c.hi.load(std::memory_order_relaxed))
+      if (n->piece.len == 0 || n->piece.off < c.lo.load(detail::Order::relaxed) ||
+          n->piece.off + n->piece.len > c.hi.load(detail::Order::relaxed))
         return false;
       if (sl + sr > 1 && (sl > delta * sr || sr > delta * sl)) return false;
       if (n->left) st.push_back(n->left.get());

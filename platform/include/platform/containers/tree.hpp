@@ -11,7 +11,7 @@
 #include <platform/core/iterator.hpp>
 #include <platform/forms/show.hpp>
 
-#include <atomic>
+#include <platform/detail/atomic.hpp>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -28,7 +28,7 @@ class Tree {
   friend class Tree;
 
   struct Node {
-    std::atomic<std::size_t> rc{1};
+    detail::Atomic<std::size_t> rc{1};
     T label;
     std::vector<Tree> forest;
     Node(T l, std::vector<Tree> f) : label(std::move(l)), forest(std::move(f)) {}

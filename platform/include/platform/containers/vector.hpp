@@ -17,7 +17,7 @@
 #include <platform/forms/show.hpp>
 
 #include <platform/detail/stdalgo.hpp>
-#include <atomic>
+#include <platform/detail/atomic.hpp>
 #include <cstddef>
 #include <initializer_list>
 #include <iterator>
@@ -59,7 +59,7 @@ class Vector {
   // One allocation: the header, then the elements (built in place, `n` of
   // them so far, so a throwing element constructor frees what was built).
   struct Block {
-    std::atomic<std::size_t> rc{1};
+    detail::Atomic<std::size_t> rc{1};
     std::size_t n : 48 = 0;
     // Offset from the region chunk holding the block (RegionChunk::of), 0
     // for a block of its own allocation.

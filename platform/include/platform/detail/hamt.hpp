@@ -25,7 +25,7 @@
 #include <platform/detail/refcount.hpp>
 
 #include <platform/detail/stdalgo.hpp>
-#include <atomic>
+#include <platform/detail/atomic.hpp>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -67,7 +67,7 @@ struct Node {
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
 
-  mutable std::atomic<std::size_t> rc{1};
+  mutable Atomic<std::size_t> rc{1};
   std::uint32_t datamap = 0;  // branch: slots holding an entry
   std::uint32_t nodemap = 0;  // branch: slots holding a child
   std::uint32_t nd = 0;       // entries constructed
@@ -134,7 +134,7 @@ struct Node {
 // the only reference to n.
 template <class N>
 inline bool soleOwner(const N* n) noexcept {
-  return n->rc.load(std::memory_order_acquire) == 1;
+  return n->rc.load(Order::acquire) == 1;
 }
 
 template <class K, class V>

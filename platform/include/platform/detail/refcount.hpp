@@ -1,7 +1,7 @@
 #pragma once
 // Intrusive atomic reference counts for the persistent containers' nodes.
 //
-// A node type N has a member `std::atomic<std::size_t> rc` and a static
+// A node type N has a member `Atomic<std::size_t> rc` and a static
 // `N::forEachChild(N*, F)` that hands each owned child pointer to F, and
 // `N::destroy(N*)` that frees the node alone (optionally also
 // `N::destroy(N*, FreeLoop&)`, used inside the free loop, and
@@ -13,7 +13,7 @@
 #include <platform/core/export.hpp>
 #include <platform/detail/chunkcache.hpp>
 
-#include <atomic>
+#include <platform/detail/atomic.hpp>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -30,13 +30,13 @@ inline constexpr std::size_t pinnedCount = std::size_t{1} << 62;
 
 template <class N>
 inline void retain(N* n) noexcept {
-  if (n && n->rc.load(std::memory_order_relaxed) < pinnedCount) n->rc.fetch_add(1, std::memory_order_relaxed);
+  if (n && n->rc.load(Order::relaxed) < pinnedCount) n->rc.fetch_add(1, Order::relaxed);
 }
 
 // Pins a node the caller holds (see pinnedCount); it is never freed.
 template <class N>
 inline void pin(N* n) noexcept {
-  if (n) n->rc.store(pinnedCount, std::memory_order_relaxed);
+  if (n) n->rc.store(pinnedCount, Order::relaxed);
 }
 
 // Drops the caller's reference to n; true when it was the last one. A count
@@ -46,10 +46,10 @@ inline void pin(N* n) noexcept {
 // the other holders' earlier releases before the node is freed.
 template <class N>
 inline bool dropLast(N* n) noexcept {
-  const std::size_t c = n->rc.load(std::memory_order_acquire);
+  const std::size_t c = n->rc.load(Order::acquire);
   if (c == 1) return true;
   if (c >= pinnedCount) return false;
-  return n->rc.fetch_sub(1, std::memory_order_acq_rel) == 1;
+  return n->rc.fetch_sub(1, Order::acqRel) == 1;
 }
 
 // Whether n may be freed at once inside a running free loop whatever the
@@ -86,12 +86,12 @@ struct RegionChunk {
   static constexpr std::size_t unit = 8;
   static constexpr std::size_t maxBytes = 65536;
 
-  std::atomic<std::size_t> live{hold};
+  Atomic<std::size_t> live{hold};
   std::size_t bytes = 0;  // the chunk's size, header included (a cache size class)
 
   // k nodes of the chunk are dead; the last frees it.
   void died(std::size_t k) noexcept {
-    if (live.fetch_sub(k, std::memory_order_acq_rel) == k) free();
+    if (live.fetch_sub(k, Order::acqRel) == k) free();
   }
   // Frees the chunk (no node of it left).
   void free() noexcept {
@@ -171,15 +171,15 @@ void freeChain(void* p, FreeLoop& l) noexcept {
   N* n = static_cast<N*>(p);
   // Dead nodes are owned by this thread alone; their count fields link the
   // chain of nodes still to be freed.
-  n->rc.store(0, std::memory_order_relaxed);
+  n->rc.store(0, Order::relaxed);
   N* pending = n;
   while (pending) {
     N* cur = pending;
-    pending = reinterpret_cast<N*>(static_cast<std::uintptr_t>(cur->rc.load(std::memory_order_relaxed)));
+    pending = reinterpret_cast<N*>(static_cast<std::uintptr_t>(cur->rc.load(Order::relaxed)));
     N::forEachChild(cur, [&](N* c) {
       if (c && dropLast(c)) {
         c->rc.store(static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(pending)),
-                    std::memory_order_relaxed);
+                    Order::relaxed);
         pending = c;
       }
     });

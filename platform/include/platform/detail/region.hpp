@@ -59,7 +59,7 @@ class Region {
     const std::size_t total = RegionChunk::header + bytes;
     const std::size_t size = total <= ChunkCache::maxCached ? ChunkCache::classBytes(total) : total;
     RegionChunk* c = ::new (takeChunk(size)) RegionChunk();
-    c->live.store(1, std::memory_order_relaxed);
+    c->live.store(1, Order::relaxed);
     c->bytes = size;
     return {reinterpret_cast<unsigned char*>(c) + RegionChunk::header,
             static_cast<std::uint16_t>(RegionChunk::header / RegionChunk::unit)};
@@ -89,7 +89,7 @@ class Region {
     RegionChunk* c = std::exchange(cur_, nullptr);
     // live = hold - deaths so far; becomes made - deaths.
     const std::size_t delta = made_ - RegionChunk::hold;
-    if (c->live.fetch_add(delta, std::memory_order_acq_rel) + delta == 0) c->free();
+    if (c->live.fetch_add(delta, Order::acqRel) + delta == 0) c->free();
     made_ = used_ = size_ = 0;
   }
   // Out of line, so that the placing loops stay as small as before the

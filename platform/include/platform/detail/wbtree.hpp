@@ -21,7 +21,7 @@
 #include <platform/detail/refcount.hpp>
 #include <platform/detail/region.hpp>
 
-#include <atomic>
+#include <platform/detail/atomic.hpp>
 #include <cstddef>
 #include <new>
 #include <optional>
@@ -45,7 +45,7 @@ struct Node {
 
   using KV = std::pair<K, V>;
 
-  mutable std::atomic<std::size_t> rc{1};
+  mutable Atomic<std::size_t> rc{1};
   long long size : 47;
   // A flat leaf (see above): no children, `size` entries from kv on.
   unsigned long long flat : 1 = 0;

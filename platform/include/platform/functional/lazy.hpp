@@ -29,7 +29,7 @@
 #include <platform/core/error.hpp>
 #include <platform/core/export.hpp>
 
-#include <atomic>
+#include <platform/detail/atomic.hpp>
 #include <cstddef>
 #include <exception>
 #include <functional>
@@ -66,10 +66,10 @@ class SUITE_VISIBLE LazyCellBase {
   LazyCellBase& operator=(const LazyCellBase&) = delete;
   virtual ~LazyCellBase() = default;
 
-  bool made() const noexcept { return state_.load(std::memory_order_acquire) != kUnmade; }
-  bool failed() const noexcept { return state_.load(std::memory_order_acquire) == kFailed; }
+  bool made() const noexcept { return state_.load(Order::acquire) != kUnmade; }
+  bool failed() const noexcept { return state_.load(Order::acquire) == kFailed; }
   // Whether the cell holds its value (made, and not failed).
-  bool holdsValue() const noexcept { return state_.load(std::memory_order_acquire) == kMade; }
+  bool holdsValue() const noexcept { return state_.load(Order::acquire) == kMade; }
 
   // One step of the maker, run with the cell's lock held: returns a cell
   // that must be made first, or nullptr once this cell is made (or failed).
@@ -78,13 +78,13 @@ class SUITE_VISIBLE LazyCellBase {
   void fail(std::exception_ptr e) noexcept {
     error_ = std::move(e);
     dropMaker();
-    state_.store(kFailed, std::memory_order_release);
+    state_.store(kFailed, Order::release);
   }
 
   // The handles' count, and the free loop's hooks (a cell owns no counted
   // child directly: cells it depends on are released by its maker's
   // destructor, inside the loop).
-  std::atomic<std::size_t> rc{1};
+  Atomic<std::size_t> rc{1};
   template <class F>
   static void forEachChild(LazyCellBase*, F&&) noexcept {}
   static void destroy(LazyCellBase* c) noexcept { delete c; }
@@ -95,7 +95,7 @@ class SUITE_VISIBLE LazyCellBase {
   static constexpr int kUnmade = 0;
   static constexpr int kMade = 1;
   static constexpr int kFailed = 2;
-  std::atomic<int> state_{kUnmade};
+  Atomic<int> state_{kUnmade};
   // Releases the maker and all it captured (after it failed).
   virtual void dropMaker() noexcept = 0;
 
@@ -105,7 +105,7 @@ class SUITE_VISIBLE LazyCellBase {
   std::exception_ptr error_;
   std::mutex mutex_;
   // The thread making the cell (a mark of that thread, see lazy.cpp), or null.
-  std::atomic<const void*> owner_{nullptr};
+  Atomic<const void*> owner_{nullptr};
 };
 
 // One counted handle of a cell of any value type: copies and drops call the
@@ -144,13 +144,13 @@ class Lazy {
       if (auto* w = std::get_if<LazyWait>(&r)) return w->cell_;
       value.emplace(std::move(*std::get_if<0>(&r)));
       step = nullptr;
-      state_.store(kMade, std::memory_order_release);
+      state_.store(kMade, detail::Order::release);
       return nullptr;
     }
     void dropMaker() noexcept override { step = nullptr; }
     void setReady(T v) {
       value.emplace(std::move(v));
-      state_.store(kMade, std::memory_order_relaxed);
+      state_.store(kMade, detail::Order::relaxed);
     }
   };
 

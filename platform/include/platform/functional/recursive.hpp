@@ -12,7 +12,7 @@
 #include <platform/forms/show.hpp>
 
 #include <cstdint>
-#include <memory>
+#include <platform/detail/stdmemory.hpp>
 #include <string>
 #include <utility>
 

@@ -20,8 +20,7 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
-#include <memory>
-#include <atomic>
+#include <platform/detail/stdmemory.hpp>
 #include <optional>
 #include <span>
 #include <stdexcept>

@@ -24,7 +24,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <memory>
+#include <platform/detail/stdmemory.hpp>
 #include <span>
 #include <string_view>
 #include <type_traits>

@@ -32,7 +32,7 @@
 #include <cstdint>
 #include <functional>
 #include <type_traits>
-#include <memory>
+#include <platform/detail/stdmemory.hpp>
 #include <optional>
 #include <string>
 #include <utility>

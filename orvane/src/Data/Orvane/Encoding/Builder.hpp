@@ -24,7 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
+#include <platform/detail/stdmemory.hpp>
 #include <span>
 #include <string>
 #include <string_view>

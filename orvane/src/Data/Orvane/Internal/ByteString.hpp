@@ -9,7 +9,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <platform/detail/stdmemory.hpp>
 #include <span>
 #include <string>
 #include <string_view>

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
+#include <platform/detail/stdmemory.hpp>
 #include <optional>
 #include <span>
 

@@ -44,7 +44,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
+#include <platform/detail/stdmemory.hpp>
 #include <optional>
 #include <span>
 #include <string>

@@ -8,6 +8,7 @@
 #include <platform/forms/readnumber.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <vector>

@@ -22,7 +22,7 @@
 #include <platform/text/text.hpp>
 #include <platform/containers/vector.hpp>
 
-#include <atomic>
+#include <platform/detail/atomic.hpp>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -190,7 +190,7 @@ struct ValueNode {
   // Drops the field (defined in the library).
   ORVANE_API ~ValueNode();
 
-  std::atomic<std::size_t> rc{1};
+  platform::detail::Atomic<std::size_t> rc{1};
   bool isDeferred = false;
   Tag kind;
   NodeChunk* chunk = nullptr;  // the region memory holding the node (nullptr: its own allocation)

@@ -21,7 +21,7 @@
 #include <platform/text/bytes.hpp>
 #include <platform/text/sink.hpp>
 
-#include <memory>
+#include <platform/detail/stdmemory.hpp>
 
 namespace orvane {
 

@@ -587,7 +587,7 @@ ORVANE_API const RecordLabels& makeDefaultLabels(TypeViews& t);
 template <class T>
 const RecordLabels& defaultRecordLabels() {
   TypeViews& t = typeViews<T>;
-  if (const RecordLabels* p = t.labels.load(std::memory_order_acquire)) return *p;
+  if (const RecordLabels* p = t.labels.load(platform::detail::Order::acquire)) return *p;
   return makeDefaultLabels(t);
 }
 // Whether the direct road reads F by the engine straight into a field: a

@@ -28,7 +28,7 @@
 
 #include <array>
 #include <cstddef>
-#include <memory>
+#include <platform/detail/stdmemory.hpp>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -59,7 +59,7 @@ ORVANE_API std::shared_ptr<const GenericDecoding> makeGenericDecoding(const Type
 // The view under defaultOptions, made once per type (TypeViews).
 ORVANE_API const GenericDecoding& makeDefaultDecoding(TypeViews& t);
 inline const GenericDecoding& defaultDecoding(TypeViews& t) {
-  if (const GenericDecoding* p = t.decoding.load(std::memory_order_acquire)) return *p;
+  if (const GenericDecoding* p = t.decoding.load(platform::detail::Order::acquire)) return *p;
   return makeDefaultDecoding(t);
 }
 template <platform::Described T>

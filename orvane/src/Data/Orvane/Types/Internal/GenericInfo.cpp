@@ -122,9 +122,9 @@ std::mutex& viewsLock() {
 }
 
 const GenericInfo& infoLocked(TypeViews& t) {
-  if (const GenericInfo* p = t.info.load(std::memory_order_acquire)) return *p;
+  if (const GenericInfo* p = t.info.load(platform::detail::Order::acquire)) return *p;
   const GenericInfo* p = new GenericInfo(*t.description, defaultOptions());
-  t.info.store(p, std::memory_order_release);
+  t.info.store(p, platform::detail::Order::release);
   return *p;
 }
 
@@ -137,10 +137,10 @@ const GenericInfo& makeDefaultInfo(TypeViews& t) {
 
 const GenericInfo& makeCheckedInfo(TypeViews& t) {
   std::lock_guard<std::mutex> hold(viewsLock());
-  if (const GenericInfo* p = t.checkedInfo.load(std::memory_order_acquire)) return *p;
+  if (const GenericInfo* p = t.checkedInfo.load(platform::detail::Order::acquire)) return *p;
   const GenericInfo& info = infoLocked(t);
   refuseCollidingLabels(info);
-  t.checkedInfo.store(&info, std::memory_order_release);
+  t.checkedInfo.store(&info, platform::detail::Order::release);
   return info;
 }
 
@@ -148,11 +148,11 @@ namespace {
 
 // A view made from the type's info, kept in its cell of the views.
 template <class V>
-const V& viewFromInfo(TypeViews& t, std::atomic<const V*> TypeViews::*cell) {
+const V& viewFromInfo(TypeViews& t, platform::detail::Atomic<const V*> TypeViews::*cell) {
   std::lock_guard<std::mutex> hold(viewsLock());
-  if (const V* p = (t.*cell).load(std::memory_order_acquire)) return *p;
+  if (const V* p = (t.*cell).load(platform::detail::Order::acquire)) return *p;
   const V* p = new V(infoLocked(t));
-  (t.*cell).store(p, std::memory_order_release);
+  (t.*cell).store(p, platform::detail::Order::release);
   return *p;
 }
 

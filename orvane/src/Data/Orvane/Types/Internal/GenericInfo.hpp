@@ -23,9 +23,9 @@
 #include <platform/core/export.hpp>
 
 #include <array>
-#include <atomic>
+#include <platform/detail/atomic.hpp>
 #include <cstddef>
-#include <memory>
+#include <platform/detail/stdmemory.hpp>
 #include <span>
 #include <string>
 #include <string_view>
@@ -200,20 +200,20 @@ struct GenericDecoding;
 // names with the generic encoder.
 struct TypeViews {
   const TypeDescription* description;
-  std::atomic<const GenericInfo*> info{nullptr};
+  platform::detail::Atomic<const GenericInfo*> info{nullptr};
   // The info once its labels are checked for collisions (the value road).
-  std::atomic<const GenericInfo*> checkedInfo{nullptr};
-  std::atomic<const GenericDecoding*> decoding{nullptr};
-  std::atomic<const EncodedNames*> names{nullptr};
+  platform::detail::Atomic<const GenericInfo*> checkedInfo{nullptr};
+  platform::detail::Atomic<const GenericDecoding*> decoding{nullptr};
+  platform::detail::Atomic<const EncodedNames*> names{nullptr};
   // The direct road's labels of a record.
-  std::atomic<const RecordLabels*> labels{nullptr};
+  platform::detail::Atomic<const RecordLabels*> labels{nullptr};
 };
 template <platform::Described T>
 inline constinit TypeViews typeViews{&DescriptionOf<T>::value};
 
 ORVANE_API const GenericInfo& makeDefaultInfo(TypeViews& t);
 inline const GenericInfo& defaultInfo(TypeViews& t) {
-  if (const GenericInfo* p = t.info.load(std::memory_order_acquire)) return *p;
+  if (const GenericInfo* p = t.info.load(platform::detail::Order::acquire)) return *p;
   return makeDefaultInfo(t);
 }
 

@@ -22,7 +22,7 @@
 
 #include <cstddef>
 #include <functional>
-#include <memory>
+#include <platform/detail/stdmemory.hpp>
 #include <optional>
 #include <string>
 #include <type_traits>

@@ -25,7 +25,7 @@
 
 #include <array>
 #include <cstddef>
-#include <memory>
+#include <platform/detail/stdmemory.hpp>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -78,11 +78,11 @@ constexpr bool distinctFieldNames() {
 ORVANE_API const GenericInfo& makeCheckedInfo(TypeViews& t);
 ORVANE_API const EncodedNames& makeDefaultNames(TypeViews& t);
 inline const GenericInfo& checkedInfo(TypeViews& t) {
-  if (const GenericInfo* p = t.checkedInfo.load(std::memory_order_acquire)) return *p;
+  if (const GenericInfo* p = t.checkedInfo.load(platform::detail::Order::acquire)) return *p;
   return makeCheckedInfo(t);
 }
 inline const EncodedNames& defaultNames(TypeViews& t) {
-  if (const EncodedNames* p = t.names.load(std::memory_order_acquire)) return *p;
+  if (const EncodedNames* p = t.names.load(platform::detail::Order::acquire)) return *p;
   return makeDefaultNames(t);
 }
 template <platform::Described T>
