@@ -26,7 +26,11 @@ constexpr const char* msgEndNumber = "Unexpected end-of-input while parsing numb
 constexpr const char* expecting[] = {", expecting JSON value", ", expecting JSON value or ]", ", expecting , or ]",
                                      ", expecting record key literal or }", ", expecting , or }"};
 
-void skipSpace(Cursor& c) { c.take(SIZE_MAX, nullptr, spaceEnd); }
+// spaceEnd is handed in a lambda, not as a pointer: it must be put in line,
+// and GCC cannot do that through a pointer it has not resolved (at -O1).
+void skipSpace(Cursor& c) {
+  c.take(SIZE_MAX, nullptr, [](const std::uint8_t* p, const std::uint8_t* e) { return spaceEnd(p, e); });
+}
 
 // Consumes the byte at hand and, when it ended its chunk, fetches the next.
 void consume(Cursor& c) {
