@@ -1,7 +1,7 @@
 #pragma once
 // An atomic cell for the reference counts, flags and once-set pointers the
-// headers keep: the load, store, exchange, compare-exchange and
-// fetch-add/sub of std::atomic over the compilers' __atomic builtins, which
+// headers keep: the load, store and fetch-add/sub of std::atomic (all that
+// those headers use) over the compilers' __atomic builtins, which
 // is what libstdc++'s std::atomic compiles to, so the generated code and
 // the memory orders are the same (ThreadSanitizer knows the builtins too).
 // A header that only counts or publishes does not parse <atomic> (its
@@ -34,16 +34,6 @@ class Atomic {
 
   T load(Order o = Order::seqCst) const noexcept { return __atomic_load_n(&v_, static_cast<int>(o)); }
   void store(T v, Order o = Order::seqCst) noexcept { __atomic_store_n(&v_, v, static_cast<int>(o)); }
-  T exchange(T v, Order o = Order::seqCst) noexcept { return __atomic_exchange_n(&v_, v, static_cast<int>(o)); }
-  // As std::atomic's: on failure `expected` becomes the value found.
-  bool compare_exchange_strong(T& expected, T desired, Order success, Order failure) noexcept {
-    return __atomic_compare_exchange_n(&v_, &expected, desired, false, static_cast<int>(success),
-                                       static_cast<int>(failure));
-  }
-  bool compare_exchange_weak(T& expected, T desired, Order success, Order failure) noexcept {
-    return __atomic_compare_exchange_n(&v_, &expected, desired, true, static_cast<int>(success),
-                                       static_cast<int>(failure));
-  }
   T fetch_add(T d, Order o = Order::seqCst) noexcept
     requires std::is_integral_v<T>
   {
