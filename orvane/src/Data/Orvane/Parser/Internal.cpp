@@ -414,7 +414,7 @@ struct PolicyBuilder {
       // Decided on first use: every member is kept until then.
       auto members = std::make_shared<std::vector<Member>>(
           std::make_move_iterator(ms.begin() + static_cast<std::ptrdiff_t>(base)), std::make_move_iterator(ms.end()));
-      ms.resize(base);
+      cutBack(ms, base);
       out = deferObject(std::move(members), dup == Dup::first,
                         [dup = dup](std::vector<Member>& m) { return buildMap(dup, m, 0).right(); });
       return std::nullopt;
@@ -444,7 +444,7 @@ struct FunctionBuilder {
   MapOr build(std::vector<Member>& ms, std::size_t base, Region*, BuildScratch&) const {
     std::vector<Member> list(std::make_move_iterator(ms.rbegin()),
                              std::make_move_iterator(ms.rend() - static_cast<std::ptrdiff_t>(base)));
-    ms.resize(base);
+    cutBack(ms, base);
     return f(list);
   }
   // The builder decides at once; its map, as returned, goes into the object
@@ -889,7 +889,7 @@ class Machine final : public platform::parser::Suspension {
     if constexpr (OnDemand) {
       // The vector is filled on first use; the elements stay as they are.
       auto items = std::make_shared<std::vector<Value>>(first, std::make_move_iterator(elems_.end()));
-      elems_.resize(base);
+      cutBack(elems_, base);
       return deferred([items]() { return Array(ValueVector(std::move(*items))); });
     } else {
       ValueVector items = ValueVector::fromRangeIn(region_.region(), first, elems_.size() - base);
