@@ -70,3 +70,66 @@ TEST(TextSerialize, InContainers) {
     EXPECT_EQ(r.value(), xs);
   }
 }
+
+namespace {
+// One input decoded by every entry point: whole, as one lazy chunk, and as
+// lazy chunks split after each byte.
+template <class T>
+void expectShort(const Bytes& in) {
+  EXPECT_EQ(decode<T>(in).left(), kTooFew);
+  EXPECT_EQ(runGet(Serialize<T>::get(), in).left(), kTooFew);
+  EXPECT_EQ(decodeLazy<T>(platform::LazyBytes(in)).left(), kTooFew);
+  for (std::size_t i = 1; i < in.size(); ++i)
+    EXPECT_EQ(decodeLazy<T>(platform::LazyBytes::fromChunks({in.take(i), in.drop(i)})).left(), kTooFew) << i;
+  Result<T> r = runGetPartial(Serialize<T>::get(), in);
+  ASSERT_TRUE(r.isPartial());
+  EXPECT_EQ(r.feed(Bytes()).message(), kTooFew);
+}
+const Bytes kBad = frame(1) + Bytes{0xFF};  // a text frame whose byte is not UTF-8
+}  // namespace
+
+TEST(TextSerialize, ShortInputFailsWhateverTheTextHolds) {
+  {
+    SCOPED_TRACE("text, then 2 of the 4 integer bytes");
+    expectShort<std::tuple<Text, std::uint32_t>>(kBad + Bytes{0, 0});
+    expectShort<std::pair<Text, std::uint32_t>>(kBad + Bytes{0, 0});
+  }
+  {
+    SCOPED_TRACE("a list of two texts, one present");
+    expectShort<std::vector<Text>>(Bytes{0, 0, 0, 0, 0, 0, 0, 2} + kBad);
+  }
+  {
+    SCOPED_TRACE("a present optional text, its integer missing");
+    expectShort<std::tuple<std::optional<Text>, std::uint16_t>>(Bytes{1} + kBad);
+    expectShort<std::pair<std::optional<Text>, std::uint16_t>>(Bytes{1} + kBad);
+  }
+}
+
+// A complete input: the read takes the frame's nine bytes and goes on; the
+// decoding error is raised when a successful decode hands its value over.
+TEST(TextSerialize, InvalidTextRaisesWhenTheValueIsHandedOver) {
+  using P = std::tuple<Text, std::uint32_t>;
+  const Bytes in = kBad + Bytes{0, 0, 0, 7, 9};
+  EXPECT_THROW(decode<P>(in), platform::DecodeException);
+  EXPECT_THROW(decodeLazy<P>(platform::LazyBytes::fromChunks({in.take(3), in.drop(3)})), platform::DecodeException);
+  EXPECT_THROW(runGetState(Serialize<P>::get(), in, 0), platform::DecodeException);
+  Result<P> r = runGetPartial(Serialize<P>::get(), in);
+  ASSERT_TRUE(r.isDone());
+  EXPECT_EQ(r.rest(), Bytes{9});
+  EXPECT_THROW(r.value(), platform::DecodeException);
+  // The text's nine bytes are taken whatever they hold.
+  const Get<std::int64_t> after = Serialize<Text>::get().then(bytesRead());
+  EXPECT_THROW(runGet(after, in), platform::DecodeException);
+  EXPECT_EQ(runGet(after.then(failDesc<std::int64_t>("stop")), in).left(), "Failed reading: stop\nEmpty call stack\n");
+  // A branch given back by a choice takes its error with it.
+  const Get<Text> choice = Serialize<Text>::get().then(mzeroGet<Text>()) | pureGet(Text("kept"));
+  EXPECT_EQ(runGet(choice, in).right(), Text("kept"));
+  const Get<std::vector<Text>> attempts = many(Serialize<Text>::get().then(mzeroGet<Text>()));
+  EXPECT_TRUE(runGet(attempts, in).right().empty());
+  // Valid text around an invalid one in a list still raises.
+  const std::vector<Text> xs = {Text("a"), Text("b")};
+  Bytes list = encode(xs);
+  EXPECT_EQ(decode<std::vector<Text>>(list).right(), xs);
+  EXPECT_THROW(decode<std::vector<Text>>(Bytes{0, 0, 0, 0, 0, 0, 0, 2} + kBad + encode(Text("b"))),
+               platform::DecodeException);
+}

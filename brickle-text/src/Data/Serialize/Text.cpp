@@ -6,16 +6,18 @@ using platform::Bytes;
 using platform::Text;
 
 namespace {
-// Strict decoding: a fault raises DecodeException, never a substitute.
-Text strictText(const Bytes& b) {
-  if (std::optional<Text> t = Text::fromUtf8(b)) return std::move(*t);
-  throw platform::DecodeException(platform::DecodeError::invalidUtf8());
+// Strict decoding: a fault is raised, never replaced by a substitute, and
+// only once the decode has succeeded.
+Get<Text> strictText(const Bytes& b) {
+  if (std::optional<Text> t = Text::fromUtf8(b)) return pureGet(std::move(*t));
+  return Get<Text>(internal::raiseLaterNode(
+      std::any(Text()), std::make_exception_ptr(platform::DecodeException(platform::DecodeError::invalidUtf8()))));
 }
 }  // namespace
 
 Put Serialize<Text>::put(const Text& t) { return Serialize<Bytes>::put(t.encodeUtf8()); }
 Get<Text> Serialize<Text>::get() {
-  static const Get<Text> g = Serialize<Bytes>::get().map(strictText);
+  static const Get<Text> g = Serialize<Bytes>::get().bind(strictText);
   return g;
 }
 Put Serialize<platform::LazyText>::put(const platform::LazyText& t) {

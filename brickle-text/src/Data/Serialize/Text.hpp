@@ -6,10 +6,14 @@
 //   platform::Bytes b = brickle::encode(platform::Text("abc"));  // 00 .. 03 61 62 63
 //   platform::Text t = brickle::decode<platform::Text>(b).right();
 //
-// Bytes that are not well-formed UTF-8 are no read failure: strict text
-// raises platform::DecodeException when its value is built (for the
-// elements of a list, while the list is read); lazy text raises it when a
-// consumer reaches the faulty chunk.
+// Bytes that are not well-formed UTF-8 are no read failure: the read takes
+// the frame and the decode goes on. A strict text cannot hold such bytes, so
+// its platform::DecodeException is put off until the decode succeeds and is
+// raised when the decoded value is handed over (decode, runGet, a Done
+// result's value()); a decode that fails for another reason (too little
+// input) gives its failure. Decoders that look at such a text before that
+// see it empty. Lazy text raises the error when a consumer reaches the
+// faulty chunk.
 
 #include <Data/Serialize.hpp>
 
@@ -35,8 +39,7 @@ struct BRICKLE_TEXT_API Serialize<platform::Text> {
     for (int i = 0; i < 8; ++i) n = (n << 8) | c.p[i];
     if (n > c.left() - 8) return std::nullopt;  // also a negative length
     const std::uint8_t* p = c.p + 8;
-    if (platform::utf8::validPrefix(p, static_cast<std::size_t>(n)) != n)
-      throw platform::DecodeException(platform::DecodeError::invalidUtf8());
+    if (platform::utf8::validPrefix(p, static_cast<std::size_t>(n)) != n) return std::nullopt;  // get decides
     c.p = p + n;
     return platform::Text::unchecked(platform::Bytes::copy(std::span<const std::uint8_t>(p, static_cast<std::size_t>(n))));
   }

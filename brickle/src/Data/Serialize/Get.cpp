@@ -99,6 +99,15 @@ NodeP loopNode(std::shared_ptr<const LoopSpec> spec, std::uint64_t count) {
   });
 }
 
+NodeP raiseLaterNode(std::any standIn, std::exception_ptr error) {
+  return primNode([v = std::move(standIn), e = std::move(error)](const GState&) {
+    PrimOut o;
+    o.value = v;
+    o.deferred = e;
+    return o;
+  });
+}
+
 namespace {
 
 using platform::Bytes;
@@ -166,6 +175,7 @@ struct Frame {
   More m0;                     // Isolate: the caller's flag
   PList<std::any> acc;         // Many: the values so far
   AccBox loop;                 // Loop: the elements so far
+  std::exception_ptr d0;       // Choice, Many: the deferred error before the branch
 };
 
 struct Machine {
@@ -262,6 +272,7 @@ RawResult drive(Machine m, Control c) {
             if (o.kind == PrimOut::Kind::Ok) {
               st.input = st.input.drop(o.consumed);
               st.read = wrapAdd(st.read, wrapAdd(static_cast<std::int64_t>(o.consumed), o.extraRead));
+              if (o.deferred && !st.deferred) st.deferred = std::move(o.deferred);
               c = Control{Control::Mode::Return, nullptr, std::move(o.value), {}, {}};
             } else if (o.kind == PrimOut::Kind::Fail) {
               c = Control{Control::Mode::Unwind, nullptr, {}, {}, std::move(o.message)};
@@ -275,11 +286,11 @@ RawResult drive(Machine m, Control c) {
             break;
           }
           case GNode::Kind::Bind:
-            m.stack.push_back(Frame{Frame::Kind::Bind, c.node, {}, {}, 0, {}, {}, {}});
+            m.stack.push_back(Frame{Frame::Kind::Bind, c.node, {}, {}, 0, {}, {}, {}, {}});
             c.node = n.a;
             break;
           case GNode::Kind::Label:
-            m.stack.push_back(Frame{Frame::Kind::Label, c.node, {}, {}, 0, {}, {}, {}});
+            m.stack.push_back(Frame{Frame::Kind::Label, c.node, {}, {}, 0, {}, {}, {}, {}});
             c.node = n.a;
             break;
           case GNode::Kind::Choice:
@@ -288,12 +299,12 @@ RawResult drive(Machine m, Control c) {
             m.stack.push_back(Frame{n.kind == GNode::Kind::Choice   ? Frame::Kind::Choice
                                     : n.kind == GNode::Kind::Many ? Frame::Kind::Many
                                                                   : Frame::Kind::Look,
-                                    c.node, st.input, st.buffer, st.read, {}, {}, {}});
+                                    c.node, st.input, st.buffer, st.read, {}, {}, {}, st.deferred});
             st.buffer = LazyBytes();
             c.node = n.a;
             break;
           case GNode::Kind::Loop:
-            m.stack.push_back(Frame{Frame::Kind::Loop, c.node, {}, {}, 0, {}, {}, AccBox(n.loop->start(n.loopCount))});
+            m.stack.push_back(Frame{Frame::Kind::Loop, c.node, {}, {}, 0, {}, {}, AccBox(n.loop->start(n.loopCount)), {}});
             c.mode = Control::Mode::Loop;
             break;
           case GNode::Kind::Isolate: {
@@ -313,7 +324,7 @@ RawResult drive(Machine m, Control c) {
               return suspend(std::move(m), std::move(d));
             }
             const auto k = static_cast<std::size_t>(n.count);
-            m.stack.push_back(Frame{Frame::Kind::Isolate, c.node, st.input.drop(k), {}, st.read, st.more, {}, {}});
+            m.stack.push_back(Frame{Frame::Kind::Isolate, c.node, st.input.drop(k), {}, st.read, st.more, {}, {}, {}});
             st.input = st.input.take(k);
             st.more = Complete();
             c.node = n.a;
@@ -351,6 +362,7 @@ RawResult drive(Machine m, Control c) {
           r.kind = RawResult::Kind::Done;
           r.value = std::move(c.value);
           r.rest = st.input;
+          r.deferred = st.deferred;
           return r;
         }
         Frame f = std::move(m.stack.back());
@@ -402,7 +414,7 @@ RawResult drive(Machine m, Control c) {
             }
             f.acc.push(std::move(c.value));
             NodeP d = f.node->a;
-            m.stack.push_back(Frame{Frame::Kind::Many, f.node, st.input, st.buffer, st.read, {}, std::move(f.acc), {}});
+            m.stack.push_back(Frame{Frame::Kind::Many, f.node, st.input, st.buffer, st.read, {}, std::move(f.acc), {}, st.deferred});
             st.buffer = LazyBytes();
             c = Control{Control::Mode::Eval, d, {}, {}, {}};
             break;
@@ -431,8 +443,9 @@ RawResult drive(Machine m, Control c) {
             // from the same input, with every chunk that arrived meanwhile.
             st.input = Bytes::concat({f.s0, bytesOf(st.buffer)});
             st.read = f.w0;
+            st.deferred = f.d0;
             NodeP q = f.node->b;
-            m.stack.push_back(Frame{Frame::Kind::Choice2, nullptr, f.s0, f.b0, f.w0, {}, {}, {}});
+            m.stack.push_back(Frame{Frame::Kind::Choice2, nullptr, f.s0, f.b0, f.w0, {}, {}, {}, {}});
             c = Control{Control::Mode::Eval, q, {}, {}, {}};
             break;
           }
@@ -454,6 +467,7 @@ RawResult drive(Machine m, Control c) {
             st.input = Bytes::concat({f.s0, bytesOf(st.buffer)});
             st.buffer = appendBuf(f.b0, st.buffer);
             st.read = f.w0;
+            st.deferred = f.d0;
             c = Control{Control::Mode::Return, nullptr, std::any(f.acc.toVector()), {}, {}};
             break;
         }

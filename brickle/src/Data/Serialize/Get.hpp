@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <any>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -66,6 +67,10 @@ struct GState {
   More more;
   std::int64_t read = 0;
   std::uint64_t zeros = 0;  // list elements read so far that took no input
+  // The first error of a value whose building was put off (see
+  // raiseLaterNode); dropped with the branch that made it when a choice or
+  // a repetition gives its input back.
+  std::exception_ptr deferred;
 };
 
 // What a primitive step does with the state: take `consumed` bytes and
@@ -77,6 +82,7 @@ struct PrimOut {
   std::int64_t extraRead = 0;  // added to the bytes-read count beyond `consumed`
   std::int64_t need = 0;
   std::string message;
+  std::exception_ptr deferred;  // Ok: an error to raise once the decode succeeds
 };
 using Prim = std::function<PrimOut(const GState&)>;
 
@@ -174,6 +180,10 @@ BRICKLE_API NodeP isolateNode(std::int64_t n, NodeP a);
 BRICKLE_API NodeP manyNode(NodeP a);
 // Reads `count` elements with the loop description's element reader (or its direct path).
 BRICKLE_API NodeP loopNode(std::shared_ptr<const LoopSpec> spec, std::uint64_t count);
+// Takes nothing and yields the stand-in, putting off `error` (the error of
+// building the real value): a decode that then fails gives its failure, one
+// that succeeds raises the error when its value is handed over.
+BRICKLE_API NodeP raiseLaterNode(std::any standIn, std::exception_ptr error);
 
 // The untyped outcome.
 struct RawResult {
@@ -181,6 +191,7 @@ struct RawResult {
   std::string message;
   platform::Bytes rest;
   std::any value;
+  std::exception_ptr deferred;  // Done: raised when the value is handed over
   std::function<RawResult(const platform::Bytes&)> resume;
 };
 
@@ -208,9 +219,11 @@ class Result {
   // Fail and Done: the remaining bytes.
   const platform::Bytes& rest() const noexcept { return raw_.rest; }
   // Done: the value.
-  // Raises platform::Error on another outcome.
+  // Raises platform::Error on another outcome, and the put-off error of a
+  // value read along the way (text that is not UTF-8), if any.
   const T& value() const {
     if (!value_) throw platform::Error("Result.value: not Done");
+    if (raw_.deferred) std::rethrow_exception(raw_.deferred);
     return *value_;
   }
   // Partial: continues with the next chunk (empty: no more input). May be
