@@ -64,14 +64,30 @@ TEST(Get, ByteStringReaders) {
   EXPECT_EQ(copied, shared);
   EXPECT_NE(copied.data(), in.data());
   EXPECT_EQ(done(getLazyByteString(2), in).toStrict(), (Bytes{1, 2}));
+  Bytes shortCopy = done(getShortByteString(3), in);
+  EXPECT_EQ(shortCopy, shared);
+  EXPECT_NE(shortCopy.data(), in.data());
+  EXPECT_EQ(done(getShortByteString(5).then(bytesRead()), in), 5);
   // Zero-length reads never demand input, even on empty complete input.
   EXPECT_TRUE(done(getBytes(0), Bytes()).empty());
   EXPECT_TRUE(done(getByteString(0), Bytes()).empty());
   EXPECT_TRUE(done(getLazyByteString(0), Bytes()).empty());
+  EXPECT_TRUE(done(getShortByteString(0), Bytes()).empty());
   const std::string neg = "Failed reading: getBytes: negative length requested\nEmpty call stack\n";
   EXPECT_EQ(failed(getBytes(-1), in), neg);
   EXPECT_EQ(failed(getByteString(-1), in), neg);
   EXPECT_EQ(failed(getLazyByteString(-1), in), neg);
+  EXPECT_EQ(failed(getShortByteString(-1), in), neg);
+  EXPECT_EQ(runGetPartial(getShortByteString(-1), in).rest(), in);
+  // Too little input: a wait while more may come, else the demand's failure
+  // with the bytes left unconsumed.
+  EXPECT_EQ(failed(getShortByteString(6), in), kTooFew);
+  Result<Bytes> waiting = runGetPartial(getShortByteString(7), in);
+  ASSERT_TRUE(waiting.isPartial());
+  EXPECT_EQ(waiting.feed(Bytes{6, 7}).value(), (Bytes{1, 2, 3, 4, 5, 6, 7}));
+  Result<Bytes> ended = waiting.feed(Bytes());
+  EXPECT_EQ(ended.message(), kTooFew);
+  EXPECT_EQ(ended.rest(), in);
   EXPECT_EQ(runGetPartial(getBytes(-1), in).rest(), in);
   EXPECT_EQ(done(getBytes(4).then(bytesRead()), in), 4);
 }

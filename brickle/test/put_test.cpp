@@ -44,7 +44,7 @@ TEST(Put, FixedWidthLayouts) {
 
 TEST(Put, EmptyComputationsWriteNothing) {
   for (const Put& p : {Put::pure(Unit{}), emptyPut(), concatPuts({}), flush(), putByteString(Bytes()),
-                       putLazyByteString(LazyBytes())}) {
+                       putLazyByteString(LazyBytes()), putShortByteString(Bytes())}) {
     EXPECT_TRUE(runPut(p).empty());
     EXPECT_TRUE(runPutLazy(p).chunks().empty());
   }
@@ -99,6 +99,11 @@ TEST(Put, ByteStringsCopiedOrSpliced) {
     bool spliced = false;
     for (const Bytes& c : runPutLazy(p).chunks()) spliced = spliced || c.sameStorage(b);
     EXPECT_EQ(spliced, b.size() > 8160);
+    // The short kind is copied at every length, and reads back.
+    Put q = putWord8(9).then(putShortByteString(b));
+    EXPECT_EQ(runPut(q), out);
+    for (const Bytes& c : runPutLazy(q).chunks()) EXPECT_FALSE(c.sameStorage(b));
+    EXPECT_EQ(runGet(getShortByteString(static_cast<std::int64_t>(b.size())), out.drop(1)).right(), b);
   }
   Bytes big = filled(9000, 5);
   LazyBytes lz = LazyBytes::fromChunks({filled(10, 1), big, filled(3, 3)});

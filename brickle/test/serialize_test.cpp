@@ -35,6 +35,17 @@ TEST(Serialize, EntryPoints) {
   EXPECT_EQ(runGet(expect(Point{1, 2}) | Get<Point>(Serialize<Point>::get()), b).right(), p);
 }
 
+// The short kind's frame is the byte string's: length, then the bytes.
+TEST(Serialize, ShortByteStringFrame) {
+  const Bytes abc{0x61, 0x62, 0x63};
+  const Bytes framed = runPut(putInt64be(3).then(putShortByteString(abc)));
+  EXPECT_EQ(framed, encode(abc));
+  const Get<Bytes> shortGet = getInt64be().bind([](std::int64_t n) { return getShortByteString(n); });
+  EXPECT_EQ(runGet(shortGet, encode(abc)).right(), abc);
+  EXPECT_EQ(decode<Bytes>(framed).right(), abc);
+  EXPECT_EQ(runGet(shortGet, framed.take(10)).left(), "too few bytes\nFrom:\tdemandInput\n\n");
+}
+
 TEST(Serialize, Scalars) {
   EXPECT_TRUE(encode(Unit{}).empty());
   EXPECT_TRUE(decode<Unit>(Bytes()).isRight());

@@ -10,6 +10,7 @@
 #include <string>
 
 using namespace orvane::tokens;
+using orvane::internal::negateNumber;
 using platform::Decimal;
 using platform::Integer;
 using platform::Lazy;
@@ -27,10 +28,21 @@ Lazy<X> poisoned() {
   return Lazy<X>([]() -> X { throw std::runtime_error("read"); });
 }
 
-TEST(TokenNumber, FormsEquality) {
+TEST(TokenNumber, FormsEqualityAndNegation) {
   EXPECT_EQ(NumInteger(Integer(1)), NumInteger(Integer(1)));
   EXPECT_FALSE(NumInteger(Integer(1)) == NumDecimal(Decimal(Integer(10), -1)));
   EXPECT_FALSE(NumDecimal(Decimal(Integer(15), -1)) == NumScientific(Decimal(Integer(15), -1)));
+  // The form and the exponent are kept; zero stays zero.
+  EXPECT_EQ(negateNumber(NumInteger(Integer(0))), NumInteger(Integer(0)));
+  EXPECT_EQ(negateNumber(NumInteger(Integer(7))), NumInteger(Integer(-7)));
+  EXPECT_EQ(negateNumber(NumDecimal(Decimal(Integer(0), -1))), NumDecimal(Decimal(Integer(0), -1)));
+  EXPECT_EQ(negateNumber(NumDecimal(Decimal(Integer(5), -1))), NumDecimal(Decimal(Integer(-5), -1)));
+  const orvane::tokens::Number sci = negateNumber(NumScientific(Decimal(Integer(15), 2)));
+  EXPECT_EQ(sci, NumScientific(Decimal(Integer(-15), 2)));
+  EXPECT_EQ(sci.toDecimal().base10Exponent(), 2);
+  for (const orvane::tokens::Number& n :
+       {NumInteger(Integer(-3)), NumDecimal(Decimal(Integer(150), -2)), NumScientific(Decimal(Integer(15), 2))})
+    EXPECT_EQ(negateNumber(negateNumber(n)), n);
 }
 
 TEST(TokenShow, PrecedenceAndFields) {

@@ -652,6 +652,7 @@ Get<Bytes> getBytes(std::int64_t n) {
 Get<Bytes> getByteString(std::int64_t n) {
   return takeBytes(n, [](const Bytes& b) { return Bytes::copy(b.span()); });
 }
+Get<Bytes> getShortByteString(std::int64_t n) { return getByteString(n); }
 Get<platform::LazyBytes> getLazyByteString(std::int64_t n) {
   return takeBytes(n, [](const Bytes& b) { return platform::LazyBytes(Bytes::copy(b.span())); });
 }

@@ -402,6 +402,9 @@ BRICKLE_API Get<platform::Bytes> getBytes(std::int64_t n);
 // n bytes, copied.
 BRICKLE_API Get<platform::Bytes> getByteString(std::int64_t n);
 BRICKLE_API Get<platform::LazyBytes> getLazyByteString(std::int64_t n);
+// The short kind is the platform's bytes too: n bytes, copied (the same
+// reader as getByteString, with its failures).
+BRICKLE_API Get<platform::Bytes> getShortByteString(std::int64_t n);
 
 // ---- container readers ------------------------------------------------------
 

@@ -211,6 +211,11 @@ Put putByteString(const platform::Bytes& b) {
   return tell(Builder::write([b](platform::Sink& s) { s.append(b); }));
 }
 
+Put putShortByteString(const platform::Bytes& b) {
+  if (b.empty()) return emptyPut();
+  return tell(Builder::write([b](platform::Sink& s) { s.appendCopy(b.span()); }));
+}
+
 Put putLazyByteString(const platform::LazyBytes& b) {
   return tell(Builder::write([b](platform::Sink& s) { s.append(b); }));
 }

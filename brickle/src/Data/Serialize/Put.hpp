@@ -187,6 +187,9 @@ BRICKLE_API Put putInthost(std::int64_t x);
 // Byte strings: copied up to 8160 bytes, longer ones spliced in as chunks.
 BRICKLE_API Put putByteString(const platform::Bytes& b);
 BRICKLE_API Put putLazyByteString(const platform::LazyBytes& b);
+// The short kind is the platform's bytes too: always copied, whatever the
+// length, continuing in fresh buffers.
+BRICKLE_API Put putShortByteString(const platform::Bytes& b);
 
 // The length of p's whole output, written by `len`, then that output.
 BRICKLE_API Put putNested(std::function<Put(std::int64_t)> len, const Put& p);

@@ -12,6 +12,21 @@
 #include <string_view>
 #include <type_traits>
 
+namespace orvane::internal {
+
+tokens::Number negateNumber(const tokens::Number& n) {
+  using Form = tokens::Number::Form;
+  platform::Decimal d = -n.toDecimal();
+  switch (n.form()) {
+    case Form::NumInteger: return tokens::NumInteger(d.coefficient());
+    case Form::NumDecimal: return tokens::NumDecimal(std::move(d));
+    case Form::NumScientific: break;
+  }
+  return tokens::NumScientific(std::move(d));
+}
+
+}  // namespace orvane::internal
+
 namespace orvane::internal::tokenizer {
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
-// The tokenizer core that both the token streams and the direct decoding
-// loop run.
+// The pieces the tokenizers share: negation of a token number, and the
+// tokenizer core that both the token streams and the direct decoding loop
+// run.
 
 #include <Data/Orvane/Decoding/Tokens.hpp>
 #include <Data/Orvane/Internal/Strings.hpp>
@@ -12,6 +13,14 @@
 
 #include <cstdint>
 #include <string>
+
+namespace orvane::internal {
+
+// The same form with its integer or coefficient negated and the exponent
+// kept (zero stays zero): NumScientific (15, 2) gives (-15, 2).
+ORVANE_API tokens::Number negateNumber(const tokens::Number& n);
+
+}  // namespace orvane::internal
 
 // ---- the tokenizer core ----------------------------------------------------------
 //
