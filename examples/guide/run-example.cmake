@@ -1,8 +1,8 @@
 # cmake -DPROGRAM=<exe> -DEXPECTED=<file> -DACTUAL=<file> [-DEMULATOR=a|b]
-#       [-DARGUMENTS=a|b] [-DEXIT_CODE=n] -P run-example.cmake
-# Runs the program and fails unless its standard output is the expected
-# file's bytes and it exits with EXIT_CODE. The output it printed is left
-# in ACTUAL for a diff.
+#       [-DARGUMENTS=a|b] [-DEXIT_CODE=n] [-DSTREAM=stdout|stderr] -P run-example.cmake
+# Runs the program and fails unless what it prints on STREAM (standard
+# output when not given) is the expected file's bytes and it exits with
+# EXIT_CODE. What it printed there is left in ACTUAL for a diff.
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "|" ";" emulator "${EMULATOR}")
 string(REPLACE "|" ";" arguments "${ARGUMENTS}")
@@ -11,6 +11,11 @@ if(NOT DEFINED EXIT_CODE)
 endif()
 execute_process(COMMAND ${emulator} ${PROGRAM} ${arguments}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+if(STREAM STREQUAL "stderr")
+  set(other "${out}")
+  set(out "${err}")
+  set(err "${other}")
+endif()
 file(WRITE "${ACTUAL}" "${out}")
 file(READ "${EXPECTED}" want)
 set(problems "")
@@ -23,7 +28,7 @@ if(NOT out STREQUAL want)
 endif()
 if(NOT problems STREQUAL "")
   if(NOT err STREQUAL "")
-    message("--- standard error:\n${err}---")
+    message("--- the other stream:\n${err}---")
   endif()
   message(FATAL_ERROR "${PROGRAM}${problems}")
 endif()
