@@ -2,8 +2,6 @@
 // bytes, the same frame as a byte string.
 #include <Data/Serialize/Text.hpp>
 
-#include <platform/core/error.hpp>
-
 #include <cstdint>
 #include <cstdio>
 #include <vector>

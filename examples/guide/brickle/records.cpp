@@ -1,6 +1,7 @@
 // A described struct is written and read back with no code of its own:
 // PLATFORM_RECORD describes it once, and brickle derives its codec.
 #include <Data/Serialize.hpp>
+#include <platform/describe.hpp>  // PLATFORM_RECORD
 
 #include <cstdint>
 #include <cstdio>

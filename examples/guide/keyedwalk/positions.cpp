@@ -4,8 +4,8 @@
 // this header supplies them for Vector, HashMap, Tagged and Solo.
 #include <Data/Functor/WithIndex/Instances.hpp>
 
-#include <platform/containers/hashmap.hpp>
-#include <platform/containers/vector.hpp>
+#include <platform/hashmap.hpp>
+#include <platform/vector.hpp>
 
 #include <iostream>
 #include <optional>
@@ -32,6 +32,13 @@ int main() {
   const auto tail = names.slice(1, 2);
   for (const auto& s : platform::imap([](long long i, const std::string& s) { return std::to_string(i) + ":" + s; }, tail))
     std::cout << s << "\n";
+
+  // ifoldr hands f the rest of the fold as a platform::Deferred: calling it
+  // computes the rest, and not calling it ends the walk there.
+  const long long at = platform::ifoldr(
+      [](long long i, const std::string& s, platform::Deferred<long long> rest) { return s.size() == 2 ? i : rest(); },
+      -1LL, names);
+  std::cout << "first two-letter name at " << at << "\n";
 
   // itraverse in the std::optional effect: one missing result makes the whole nothing.
   const auto lengths = platform::itraverse(

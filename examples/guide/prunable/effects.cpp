@@ -5,7 +5,7 @@
 // element, in order, whether or not the element stays.
 #include <Prunable.hpp>
 
-#include <platform/functional/state.hpp>
+#include <platform/state.hpp>
 
 #include <iostream>
 #include <optional>
@@ -13,10 +13,11 @@
 #include <vector>
 
 // "-" means "no reading" (dropped); anything that is not a number is an error.
-std::optional<std::optional<int>> reading(const std::string& s) {
-  if (s == "-") return std::optional<int>();
+using Reading = std::optional<std::optional<int>>;
+Reading reading(const std::string& s) {
+  if (s == "-") return Reading(std::in_place, std::nullopt);  // present: "drop this one"
   if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
-  return std::optional<int>(std::stoi(s));
+  return Reading(std::in_place, std::stoi(s));
 }
 
 void show(const std::optional<std::vector<int>>& r) {
