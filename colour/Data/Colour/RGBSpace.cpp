@@ -1,3 +1,5 @@
+// The exact matrices between an RGB space and the internal sRGB-based form,
+// with a few recently used gamuts' matrices kept.
 #include "RGBSpace.hpp"
 
 #include <mutex>

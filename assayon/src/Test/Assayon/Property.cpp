@@ -1,3 +1,5 @@
+// Test-case results and the rose trees of properties: the fixed results,
+// exception texts, protecting a tree from throwing, counterexamples and callbacks.
 #include "Property.hpp"
 
 #include <platform/system/watchdog.hpp>

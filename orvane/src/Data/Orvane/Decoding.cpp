@@ -1,3 +1,5 @@
+// The token road's entry: bytes into token streams, and the fold of a token
+// stream back into a Value with explicit stacks of the open containers.
 #include <Data/Orvane/Decoding.hpp>
 
 #include <Data/Orvane/Parser/Internal.hpp>
