@@ -1,5 +1,5 @@
-// The exact matrices between an RGB space and the internal sRGB-based form,
-// with a few recently used gamuts' matrices kept.
+// The exact matrices between a gamut's linear RGB and the internal space,
+// with the matrices of a few recently used gamuts kept.
 #include "RGBSpace.hpp"
 
 #include <mutex>

@@ -1,5 +1,5 @@
-// The token road's entry: bytes into token streams, and the fold of a token
-// stream back into a Value with explicit stacks of the open containers.
+// The token road's decoding: the tokenizer's steps folded straight into a Value
+// (no token nodes, the open containers on stacks), and bytes into token streams.
 #include <Data/Orvane/Decoding.hpp>
 
 #include <Data/Orvane/Parser/Internal.hpp>
