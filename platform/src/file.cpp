@@ -1,3 +1,5 @@
+// Files by path: reading lazily in chunks, and writing through a temporary file
+// renamed over the target only when complete (links followed, modes kept).
 #include <platform/system/file.hpp>
 
 #include <cerrno>

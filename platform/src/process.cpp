@@ -1,3 +1,5 @@
+// The running process: its argument words and name, the terminal's width,
+// writing to standard output and error, exiting, and running a command for its output.
 #include <platform/system/process.hpp>
 
 #include <cerrno>

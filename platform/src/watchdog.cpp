@@ -1,3 +1,5 @@
+// Running a task with a time limit on a pool of reused worker threads, with a
+// stop flag the task can poll once its time is up.
 #include <platform/system/watchdog.hpp>
 
 #include <atomic>

@@ -1,3 +1,5 @@
+// The records of which containers have the filtering interfaces (Filterable,
+// Prunable and their indexed forms) and the operations each holds.
 #include "Prunable.hpp"
 
 #include <array>

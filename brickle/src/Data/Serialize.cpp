@@ -1,3 +1,5 @@
+// The Serialize instances of the fixed types: unit, booleans, orderings,
+// characters and their strings, integers of every width, byte strings, sum tags.
 #include "Serialize.hpp"
 
 #include <Data/Serialize/IEEE754.hpp>

@@ -1,3 +1,5 @@
+// The exact matrices between sRGB (Rec. 709 primaries) and CIE XYZ, each
+// worked out once and kept.
 #include "CIE.hpp"
 
 namespace colour {

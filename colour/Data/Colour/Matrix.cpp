@@ -1,3 +1,5 @@
+// The matrix operations instantiated once, exported, for exact rationals and
+// for doubles.
 #include "Matrix.hpp"
 
 namespace colour {

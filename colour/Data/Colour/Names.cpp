@@ -1,3 +1,5 @@
+// The table of named colours (sorted by name, searched by halving) and the
+// failure text of an unknown name.
 #include "Names.hpp"
 
 #include <platform/text/utf8.hpp>

@@ -1,3 +1,5 @@
+// The exact matrices between a gamut's RGB and CIE XYZ, from its primaries and
+// white point.
 #include "RGB.hpp"
 
 namespace colour {

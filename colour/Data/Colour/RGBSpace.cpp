@@ -1,3 +1,5 @@
+// The exact matrices between a gamut's linear RGB and the internal space,
+// with the matrices of a few recently used gamuts kept.
 #include "RGBSpace.hpp"
 
 #include <mutex>

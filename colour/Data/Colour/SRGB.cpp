@@ -1,3 +1,4 @@
+// Reading a colour written as six hexadecimal digits (with or without "#").
 #include "SRGB.hpp"
 
 namespace colour {

@@ -1,3 +1,5 @@
+// The untyped document nodes and their operations: construction, release
+// through a queue (never recursively), annotations, repetition, text, streams.
 #include "Galleyset/Internal.hpp"
 
 #include "Galleyset/Render/Util/Panic.hpp"

@@ -1,3 +1,5 @@
+// Text split into word documents, reflowed, and a document written out at a
+// given width.
 #include "Galleyset/Util.hpp"
 
 #include "Galleyset/Render/Text.hpp"

@@ -1,3 +1,5 @@
+// The entry points compiled once for every type: reading and writing files,
+// and the direct and value roads of decoding with the fallback between them.
 #include "Orvane.hpp"
 
 namespace orvane::internal {

@@ -1,3 +1,5 @@
+// The IDX operations over files and bytes: decoding data and labels, pairing
+// them into labelled rows, and encoding lazily.
 #include "IDX.hpp"
 
 #include <memory>

@@ -1,3 +1,5 @@
+// The progress line: its pieces assembled (bar, percentages, counts, elapsed
+// and estimated times) and drawn over itself on a terminal handle.
 #include "Tallyline.hpp"
 
 #include <platform/numeric/integer.hpp>

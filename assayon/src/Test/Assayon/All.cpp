@@ -1,3 +1,5 @@
+// The registry of the properties a test file declares, and the runners that
+// check every property registered from one file.
 #include "All.hpp"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// The shrinker of characters, the overflow refusal, and the generators and
+// shrinkers of the common types compiled once here instead of in every test unit.
 #include "Arbitrary.hpp"
 
 #include <tuple>

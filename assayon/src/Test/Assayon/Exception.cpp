@@ -1,3 +1,5 @@
+// How a thrown exception is recognised as a discarded test case or as the
+// user's interrupt.
 #include "Exception.hpp"
 
 namespace assayon {

@@ -1,3 +1,5 @@
+// Feature sets of a test case (its labels and classes) and the run that keeps
+// testing until no new feature is found, printing an example of each.
 #include "Features.hpp"
 
 #include <algorithm>

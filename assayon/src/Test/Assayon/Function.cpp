@@ -1,3 +1,5 @@
+// The nodes of the untyped function tables (unit, plus, pair, entry list, map,
+// mapped) with their lookup, listing and shrinking, compiled once for every type.
 #include "Function.hpp"
 
 namespace assayon {

@@ -1,3 +1,5 @@
+// Generator support that needs no type: the growing prefix of a list, uniform
+// draws of unbounded integers in a range, and the weights of a frequency choice.
 #include "Gen.hpp"
 
 namespace assayon {

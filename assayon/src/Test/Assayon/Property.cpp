@@ -1,3 +1,5 @@
+// Test-case results and the rose trees of properties: fixed results, exception
+// texts, protection from throwing, counterexamples, callbacks and time limits.
 #include "Property.hpp"
 
 #include <platform/system/watchdog.hpp>

@@ -1,3 +1,5 @@
+// The process's random seed source (seeded once from the device and the clock,
+// split under a lock), random byte strings, and the seed's printed and read forms.
 #include "Random.hpp"
 
 #include <chrono>

@@ -1,3 +1,5 @@
+// The test runner: its result record, the size schedule, the test loop,
+// shrinking a failure to a local minimum, coverage statistics and the reports.
 #include "Test.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The terminal the runner writes to (lines, and the temporary status text it
+// erases) and the text helpers of its reports: padding, numbers, tables.
 #include "Text.hpp"
 
 #include "Exception.hpp"

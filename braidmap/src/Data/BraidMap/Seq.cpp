@@ -1,3 +1,5 @@
+// The failure texts shared by both map forms and the one function that raises
+// them, so that the headers name the texts without building them.
 #include "Seq.hpp"
 
 namespace braidmap {

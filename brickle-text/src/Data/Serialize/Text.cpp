@@ -1,3 +1,5 @@
+// Serialising strict and lazy text as their UTF-8 bytes; reading strict text
+// refuses bytes that are not UTF-8, lazy text is decoded as it is reached.
 #include "Text.hpp"
 
 namespace brickle {

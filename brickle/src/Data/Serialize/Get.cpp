@@ -1,3 +1,5 @@
+// The decoder's machinery: the nodes of a Get computation (freed with a work
+// queue, never recursively) and the loop that runs them over strict or fed input.
 #include "Get.hpp"
 
 #include <algorithm>

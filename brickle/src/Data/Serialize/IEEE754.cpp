@@ -1,3 +1,5 @@
+// Reading and writing IEEE 754 floats and doubles as their bit patterns, in
+// either byte order.
 #include "IEEE754.hpp"
 
 namespace brickle {

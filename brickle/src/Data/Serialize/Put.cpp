@@ -1,3 +1,5 @@
+// The encoder's builder (a tree of writes, concatenations, deferred parts and
+// flushes, unlinked without recursion) and the Put operations over it.
 #include "Put.hpp"
 
 #include <platform/core/error.hpp>

@@ -1,3 +1,5 @@
+// The HSL conversions instantiated once, exported, for the common number
+// types.
 #include "HSL.hpp"
 
 namespace colour::hslspace {

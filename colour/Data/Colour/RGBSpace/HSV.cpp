@@ -1,3 +1,5 @@
+// The HSV conversions instantiated once, exported, for the common number
+// types.
 #include "HSV.hpp"
 
 namespace colour::hsvspace {

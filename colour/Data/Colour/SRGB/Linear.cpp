@@ -1,3 +1,4 @@
+// The sRGB gamut: its primaries and white point as exact chromaticities.
 #include "Linear.hpp"
 
 namespace colour {

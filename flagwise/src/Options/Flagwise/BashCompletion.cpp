@@ -1,3 +1,5 @@
+// Shell completion: the parser of the completion requests a shell sends, the
+// answers, and the bash, zsh and fish scripts that ask for them.
 #include "BashCompletion.hpp"
 
 #include "Builder.hpp"

@@ -1,3 +1,5 @@
+// The command-line parser's run: classifying words, stepping the option tree
+// over them, and rebuilding the tree as options are consumed.
 #include "Common.hpp"
 
 #include <platform/text/utf8.hpp>

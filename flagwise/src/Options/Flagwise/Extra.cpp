@@ -1,3 +1,5 @@
+// Running a parser for a program: its help option, failure help and messages,
+// exit codes, and the process's name and argument words.
 #include "Extra.hpp"
 
 #include "Help/Core.hpp"

@@ -1,3 +1,5 @@
+// The parser monad's steps out of line: failures, exits, missing arguments,
+// entering and leaving subcommand contexts, and running a value reader.
 #include "Internal.hpp"
 
 namespace flagwise::internal {

@@ -1,3 +1,5 @@
+// The nodes of the parser tree (values, options, alternatives, binds, repeats)
+// and the help document chunks they are described with.
 #include "Types.hpp"
 
 #include "Builder/Internal.hpp"

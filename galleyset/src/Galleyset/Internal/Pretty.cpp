@@ -1,3 +1,5 @@
+// The documents of the built-in values (unit, booleans, integers, floating
+// numbers), the fixed ones made once and never destroyed.
 #include "Galleyset/Internal/Pretty.hpp"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// A laid-out stream rendered as a std::string.
 #include "Galleyset/Render/String.hpp"
 
 namespace galleyset::internal {

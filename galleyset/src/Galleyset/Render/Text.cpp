@@ -1,3 +1,5 @@
+// Laid-out streams rendered as strict or lazy text, chunk by chunk, and
+// written to an output stream.
 #include "Galleyset/Render/Text.hpp"
 
 #include "Galleyset/Render/Util/Panic.hpp"

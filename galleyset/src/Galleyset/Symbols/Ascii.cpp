@@ -1,3 +1,5 @@
+// The one-character documents of the ASCII symbols (brackets, quotes,
+// punctuation), each made once and never destroyed.
 #include "Galleyset/Symbols/Ascii.hpp"
 
 namespace galleyset {

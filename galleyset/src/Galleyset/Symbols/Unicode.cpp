@@ -1,3 +1,5 @@
+// The one-character documents of typographic symbols (quotation marks,
+// guillemets, dashes, currency signs), each made once and never destroyed.
 #include "Galleyset/Symbols/Unicode.hpp"
 
 namespace galleyset {

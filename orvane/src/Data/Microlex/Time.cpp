@@ -1,3 +1,5 @@
+// The text parsers of dates and times (time of day, time zone, days, months,
+// quarters, local, zoned and UTC timestamps) over the platform's parser.
 #include "Time.hpp"
 
 #include <cstddef>

@@ -1,3 +1,5 @@
+// The token road's decoding: the tokenizer's steps folded straight into a Value
+// (no token nodes, the open containers on stacks), and bytes into token streams.
 #include <Data/Orvane/Decoding.hpp>
 
 #include <Data/Orvane/Parser/Internal.hpp>

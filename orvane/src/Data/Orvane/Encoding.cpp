@@ -1,3 +1,5 @@
+// The one Encoding operation with a body: an encoding written out as strict
+// bytes.
 #include "Encoding.hpp"
 
 namespace orvane::encoding {

@@ -1,3 +1,5 @@
+// Key's instances compiled once: packing code points as text, its monoid,
+// printed, read and lifted forms, and its generic-walk record.
 #include "Key.hpp"
 
 #include <platform/core/error.hpp>

@@ -1,3 +1,4 @@
+// KeyMap's data-type record for the generic walk.
 #include "KeyMap.hpp"
 
 namespace orvane {

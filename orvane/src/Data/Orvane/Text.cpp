@@ -1,3 +1,5 @@
+// A Value rendered as lazy JSON text, produced a chunk at a time, its
+// strings escaped and its numbers written out without an exponent where short.
 #include <Data/Orvane/Text.hpp>
 
 #include <Data/Orvane/KeyMap.hpp>

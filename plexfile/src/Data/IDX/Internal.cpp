@@ -1,3 +1,5 @@
+// The IDX format itself: its content types, the shape of rows, and the
+// big-endian writer and reader of headers and contents.
 #include "Internal.hpp"
 
 #include <platform/numeric/floatfmt.hpp>

@@ -1,3 +1,5 @@
+// The superscript and subscript tables, character by character, and the
+// formatting of text with ^{...} and _{...} groups.
 #include "Raiselower.hpp"
 
 #include <platform/text/utf8.hpp>

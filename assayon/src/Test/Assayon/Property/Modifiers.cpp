@@ -1,3 +1,5 @@
+// Combining properties: conjunction, disjunction and choice over their result
+// trees, with the refusal of expectFailure inside a conjunction or disjunction.
 #include "../Property.hpp"
 
 namespace assayon::internal {

@@ -1,3 +1,5 @@
+// Completers of option values: from a fixed or computed list, and through
+// bash's compgen.
 #include "Completer.hpp"
 
 #include <platform/system/process.hpp>

@@ -1,3 +1,5 @@
+// The help text of a parser: brief and full descriptions of its options, the
+// usage line, and the missing-option text of a failure.
 #include "Core.hpp"
 
 #include "../Common.hpp"

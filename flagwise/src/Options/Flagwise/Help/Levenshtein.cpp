@@ -1,3 +1,5 @@
+// The edit distance between two words, in full and bounded to a band, for
+// suggesting the option a mistyped word meant.
 #include "Levenshtein.hpp"
 
 #include <platform/text/utf8.hpp>

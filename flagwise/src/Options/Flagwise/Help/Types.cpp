@@ -1,3 +1,5 @@
+// A parser help's parts joined into one document, and that document rendered
+// at a width.
 #include "Types.hpp"
 
 namespace flagwise {

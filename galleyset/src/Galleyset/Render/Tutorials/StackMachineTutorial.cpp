@@ -1,3 +1,5 @@
+// The worked example of rendering with the style stack machine: coloured
+// documents as simple HTML.
 #include "Galleyset/Render/Tutorials/StackMachineTutorial.hpp"
 
 #include "Galleyset/Render/Util/Panic.hpp"

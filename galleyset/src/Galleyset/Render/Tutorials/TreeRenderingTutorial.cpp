@@ -1,3 +1,5 @@
+// The worked example of rendering from the document tree: coloured documents
+// as simple HTML.
 #include "Galleyset/Render/Tutorials/TreeRenderingTutorial.hpp"
 
 #include "Galleyset/Render/Util/SimpleDocTree.hpp"

@@ -1,3 +1,5 @@
+// The renderers' internal-fault reports (unpaired pops, empty style stacks,
+// unconsumed input), each naming where it arose and asking for a bug report.
 #include "Galleyset/Render/Util/Panic.hpp"
 
 namespace galleyset {

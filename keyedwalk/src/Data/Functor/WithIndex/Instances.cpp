@@ -1,3 +1,5 @@
+// The records of which containers have the position-aware interfaces
+// (functor, foldable, traversable with an index) and the operations each holds.
 #include "Instances.hpp"
 
 #include <array>

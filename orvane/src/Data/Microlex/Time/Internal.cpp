@@ -1,3 +1,5 @@
+// Time of day split into hours, minutes and picoseconds in 64 bits, for the
+// writers of times (a leap second stays in the last minute of the day).
 #include "Internal.hpp"
 
 namespace orvane::internal {

@@ -1,3 +1,5 @@
+// The tokenizer behind token streams: numbers, string literals and values
+// read one event at a time, and the memoised streams over strict or lazy bytes.
 #include <Data/Orvane/Decoding/Internal.hpp>
 
 #include <Data/Orvane/Internal/Number.hpp>

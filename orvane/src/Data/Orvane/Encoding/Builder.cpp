@@ -1,3 +1,5 @@
+// The JSON byte writers: the escaping table, literals, strings, numbers,
+// whole values, the Builder, and the fixed forms of dates and times.
 #include "Builder.hpp"
 
 #include <Data/Microlex/Time/Internal.hpp>

@@ -1,3 +1,5 @@
+// Encoding and Series operations compiled once: joining members and elements,
+// and the encodings of the scalars, numbers and texts over the byte writers.
 #include "Internal.hpp"
 
 #include <platform/numeric/floatfmt.hpp>

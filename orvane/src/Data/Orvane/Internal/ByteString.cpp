@@ -1,3 +1,5 @@
+// Short byte strings and views of shared buffers: making bytes from a buffer,
+// and their printed and lifted forms.
 #include "ByteString.hpp"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The printed and displayed forms of OrvaneException.
 #include "Exception.hpp"
 
 namespace orvane {

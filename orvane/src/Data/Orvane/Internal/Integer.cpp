@@ -1,3 +1,5 @@
+// Digit bytes into an Integer: short runs in 64-bit blocks, long runs of plain
+// digits by the number library's conversion, others combined pairwise.
 #include <Data/Orvane/Internal/Integer.hpp>
 
 #include <cstddef>

@@ -1,3 +1,5 @@
+// The coefficient of a number too long for 64 bits (with the digit-count
+// limit, leading zeros aside) and the "Failed reading" message.
 #include <Data/Orvane/Internal/Number.hpp>
 
 #include <Data/Orvane/Internal/Integer.hpp>

@@ -1,3 +1,5 @@
+// The text arena's blocks (from the thread's chunk cache) and the decoding of
+// a string body with escapes into a Text.
 #include <Data/Orvane/Internal/Strings.hpp>
 
 #include <Data/Orvane/Parser/UnescapePure.hpp>

@@ -1,3 +1,5 @@
+// The records of the container interfaces KeyMap has (the filtering ones),
+// taken from prunable's list of instances.
 #include "Interfaces.hpp"
 
 #include <vector>

@@ -1,3 +1,5 @@
+// The generated codecs' record walk, compiled once: a record's names made on
+// first use, and its decoding, reading and writing on each road from its constant.
 #include <Data/Orvane/Mintcast/Engine.hpp>
 
 #include <Data/Orvane/Mintcast/Runtime.hpp>

@@ -1,3 +1,5 @@
+// The failure texts of the generated codecs (wrong kinds, missing keys,
+// unknown constructors and tags), built here so no codec instantiates them.
 #include <Data/Orvane/Mintcast/Runtime.hpp>
 
 #include <Data/Orvane/Types/Internal/GenericInfo.hpp>

@@ -1,3 +1,5 @@
+// The enumeration operations of Arity (succession, ranges, refusals out of
+// range) and the diagnostics of misplaced type variables.
 #include <Data/Orvane/Mintcast/Vocabulary.hpp>
 
 namespace orvane::mintcast {

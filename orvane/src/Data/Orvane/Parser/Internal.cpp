@@ -1,3 +1,5 @@
+// The JSON value parser: input, strings, numbers, the value builders, the
+// grammar machine over strict and fed input, and whole-input decoding.
 #include <Data/Orvane/Parser/Internal.hpp>
 
 #include <Data/Orvane/Internal/Number.hpp>

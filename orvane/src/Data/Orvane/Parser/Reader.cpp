@@ -1,3 +1,5 @@
+// The direct road's reader of JSON bytes: strings (in place when they hold no
+// escape), keys, numbers, values, and skipping what a decoder does not want.
 #include <Data/Orvane/Parser/Reader.hpp>
 
 #include <Data/Orvane/Internal/Number.hpp>

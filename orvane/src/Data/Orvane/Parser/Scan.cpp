@@ -1,3 +1,4 @@
+// The scanning cursor's step to the next chunk of lazy input.
 #include <Data/Orvane/Parser/Scan.hpp>
 
 namespace orvane::internal {

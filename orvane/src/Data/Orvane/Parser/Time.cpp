@@ -1,3 +1,5 @@
+// The failure message of a date or time parsed inside decoding (its labels
+// joined), and the refusal of a parse left partial on complete text.
 #include "Time.hpp"
 
 #include <Data/Orvane/Types/Internal/CallError.hpp>

@@ -1,3 +1,5 @@
+// Decoding a JSON string body's escapes (surrogate pairs included) into UTF-8,
+// with the failure a malformed escape gives.
 #include <Data/Orvane/Parser/UnescapePure.hpp>
 
 #include <platform/detail/simd.hpp>

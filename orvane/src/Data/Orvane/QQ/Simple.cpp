@@ -1,3 +1,5 @@
+// JSON literals written in the source: the text parsed into a Value, its
+// surrogate escapes replaced, and the quoter over it.
 #include <Data/Orvane/QQ/Simple.hpp>
 
 #include <Data/Orvane/Key.hpp>

@@ -1,3 +1,5 @@
+// The codec entries of the common scalar, text and Value types instantiated
+// once here, as Types/Common.hpp declares them for every other unit.
 #include "Common.hpp"
 
 namespace orvane {

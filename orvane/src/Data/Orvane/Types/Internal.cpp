@@ -1,3 +1,5 @@
+// Value's node and operations: the constructors, deferred values, equality
+// and order, hashing, printing, lifting and detaching, each walked without recursion.
 #include "Internal.hpp"
 
 #include <Data/Orvane/Types/Internal/ValueRep.hpp>

@@ -1,3 +1,5 @@
+// The encoders' library part: the nesting guard, encoding through a sink, a
+// type's encoded names, and the key forms of single types.
 #include "ToJSON.hpp"
 
 #include <Data/Orvane/Parser.hpp>

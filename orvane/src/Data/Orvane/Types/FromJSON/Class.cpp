@@ -1,3 +1,5 @@
+// The decoders' failure texts (kind and type mismatches, missing keys, huge
+// exponents, prefixes) and the parse of JSON embedded in a string.
 #include <Data/Orvane/Types/FromJSON/Class.hpp>
 
 #include <Data/Orvane/Parser/Internal.hpp>

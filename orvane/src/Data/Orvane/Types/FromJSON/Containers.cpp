@@ -1,3 +1,5 @@
+// The failure texts of decoding arrays into containers of a fixed length or
+// indexed by a bounded type.
 #include <Data/Orvane/Types/FromJSON/Containers.hpp>
 
 namespace orvane::internal {

@@ -1,3 +1,5 @@
+// The direct road's parts compiled once: a record's expected labels (matched
+// against the bytes), reading a type through a Value, and lazy input made contiguous.
 #include <Data/Orvane/Types/FromJSON/Direct.hpp>
 
 #include <algorithm>

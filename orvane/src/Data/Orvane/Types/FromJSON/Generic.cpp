@@ -1,3 +1,5 @@
+// The generic decoders' per-type view (each constructor's path elements) and
+// their failure texts: empty arrays, invalid keys, wrong product lengths.
 #include <Data/Orvane/Types/FromJSON/Generic.hpp>
 
 namespace orvane {

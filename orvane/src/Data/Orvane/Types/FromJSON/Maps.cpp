@@ -1,3 +1,4 @@
+// The failure text of a map entry given as an array that is not a pair.
 #include <Data/Orvane/Types/FromJSON/Maps.hpp>
 
 namespace orvane::internal {

@@ -1,3 +1,5 @@
+// The decoders of single types compiled once: numbers from key texts,
+// characters, booleans, UUIDs, versions, calendar and clock types, durations.
 #include <Data/Orvane/Types/FromJSON/Scalars.hpp>
 
 #include <Data/Orvane/Time.hpp>

@@ -1,3 +1,5 @@
+// The tuples' type names and length failures, and the decoder of the empty
+// tuple.
 #include <Data/Orvane/Types/FromJSON/Tuples.hpp>
 
 #include <array>

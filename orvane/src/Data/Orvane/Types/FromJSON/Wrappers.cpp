@@ -1,3 +1,5 @@
+// The failures of decoding a std::variant: no alternative decodes the value,
+// or the value is not the null of a monostate.
 #include <Data/Orvane/Types/FromJSON/Wrappers.hpp>
 
 namespace orvane::internal {

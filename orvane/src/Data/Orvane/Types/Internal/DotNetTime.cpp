@@ -1,3 +1,4 @@
+// DotNetTime's read form and its parts for time formatting.
 #include "DotNetTime.hpp"
 
 #include <platform/time/formattime.hpp>

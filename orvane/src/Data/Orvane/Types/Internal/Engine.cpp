@@ -1,3 +1,5 @@
+// The engine of the derived codecs: the record, sum and enumeration walks on
+// the value, direct and encoding roads, compiled once and driven by field tables.
 #include <Data/Orvane/Types/Internal/Engine.hpp>
 
 #include <Data/Orvane/Encoding/Builder.hpp>

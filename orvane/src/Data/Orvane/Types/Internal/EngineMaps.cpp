@@ -1,3 +1,5 @@
+// The engine's member loops for maps keyed by text, on the value, direct and
+// both encoding roads, with their shape failures.
 #include <Data/Orvane/Types/Internal/EngineMaps.hpp>
 
 #include <Data/Orvane/Encoding/Builder.hpp>

@@ -1,3 +1,5 @@
+// A described type's info (its constructors, labels and keys under the
+// options) and its views under the default options, each made once on first use.
 #include <Data/Orvane/Types/Internal/GenericInfo.hpp>
 
 #include <Data/Orvane/Encoding/Builder.hpp>

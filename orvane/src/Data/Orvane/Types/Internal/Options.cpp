@@ -1,3 +1,5 @@
+// The default options and sum encoding, the name modifiers (camelTo and its
+// kin) and the printed form of the options.
 #include "Options.hpp"
 
 #include <Data/Orvane/Key.hpp>

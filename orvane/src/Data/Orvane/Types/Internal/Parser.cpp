@@ -1,3 +1,5 @@
+// The decoding context's library part: a failure's path built from its
+// frames, held failures, the stack-depth guard and the mfix failure text.
 #include "Parser.hpp"
 
 #include <pthread.h>

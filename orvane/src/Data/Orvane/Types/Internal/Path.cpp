@@ -1,3 +1,4 @@
+// The printed forms of JSON paths and of a failure with its path.
 #include "Path.hpp"
 
 #include <platform/text/unicode.hpp>

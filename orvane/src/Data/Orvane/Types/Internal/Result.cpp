@@ -1,3 +1,5 @@
+// The counted nodes that hold a decoding outcome's failure: made, shared and
+// freed here, so an outcome type instantiates only its value's copy.
 #include "Result.hpp"
 
 #include <atomic>
