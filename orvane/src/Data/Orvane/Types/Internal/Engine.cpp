@@ -6,6 +6,7 @@
 #include <Data/Orvane/Parser/Reader.hpp>
 #include <Data/Orvane/Types/FromJSON/Direct.hpp>
 #include <Data/Orvane/Types/FromJSON/Generic.hpp>
+#include <Data/Orvane/Types/Internal/FieldWalk.hpp>
 #include <Data/Orvane/Types/ToJSON.hpp>
 #include <Data/Orvane/Types/ToJSON/Generic.hpp>
 
@@ -24,13 +25,6 @@ namespace orvane::internal {
 // one, which does not; the byte road tests each entry in one walk.
 namespace {
 
-template <bool Lifted>
-inline std::optional<IError> decodeSomeField(const FieldDecoder& e, const void* ctx, const Value& v,
-                                             const ParseContext& c, void* at) {
-  if constexpr (Lifted)
-    if (e.decodeWith) return e.decodeWith(ctx, v, c, at);
-  return e.decodeSome(v, c, at);
-}
 inline std::optional<IError> decodeWholeField(const FieldDecoder& e, const void* ctx, const Value& v,
                                               const ParseContext& c, void* at) {
   return e.decodeWith ? e.decodeWith(ctx, v, c, at) : e.decode(v, c, at);
@@ -63,29 +57,9 @@ namespace {
 template <bool Lifted>
 std::optional<IError> fieldsOf(const GenericDecoding& d, std::size_t ci, DecodeTable f, const ValueMap& o,
                                const ParseContext& c, bool tagged) {
-  const ConstructorInfo& k = d.info.constructors[ci];
   if (d.info.options.rejectUnknownFields)
     if (std::optional<IError> e = unknownFields(d, ci, o, c, tagged)) return e;
-  const std::size_t n = f.entries.size();
-  for (std::size_t j = 0; j < n; ++j) {
-    const FieldDecoder& e = *f.entries[j];
-    void* at = f.at[j];
-    const Key& label = k.labels[j];
-    const Value* x = o.find(label);
-    if (e.setNothing) {
-      // Absent or null: nothing, no decoder run.
-      if (!x || x->isNull()) {
-        e.setNothing(at);
-        continue;
-      }
-    } else if (!x) {
-      return c.failure(contextMessage(k.context, keyNotFoundMessage(label)));
-    }
-    std::optional<IError> r =
-        entering(c, d.labels[ci][j], [&](const ParseContext& cj) { return decodeSomeField<Lifted>(e, f.ctx, *x, cj, at); });
-    if (r) return r;
-  }
-  return std::nullopt;
+  return walkFields<Lifted>(d, ci, f, o, c);
 }
 std::optional<IError> objectFields(const GenericDecoding& d, std::size_t ci, DecodeTable f, const ValueMap& o,
                                    const ParseContext& c, bool tagged) {
