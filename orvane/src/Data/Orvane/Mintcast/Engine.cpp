@@ -5,6 +5,7 @@
 #include <Data/Orvane/Mintcast/Runtime.hpp>
 #include <Data/Orvane/Types/FromJSON/Class.hpp>
 #include <Data/Orvane/Types/ToJSON/Class.hpp>
+#include <Data/Orvane/Types/Internal/FieldWalk.hpp>
 #include <Data/Orvane/Types/Internal/GenericInfo.hpp>
 
 #include <platform/text/sink.hpp>
@@ -19,7 +20,6 @@ namespace orvane::mintcast {
 using ::orvane::internal::DecodeTable;
 using ::orvane::internal::DocumentDecoder;
 using ::orvane::internal::EncodeTable;
-using ::orvane::internal::FieldDecoder;
 using ::orvane::internal::FieldEncoder;
 using ::orvane::internal::FieldValue;
 using ::orvane::internal::ReadTable;
@@ -111,23 +111,9 @@ std::optional<IError> decodeFields(const RecordText& t, const RecordNames& n, De
           names.push_back(m.first);
       return "Unknown fields: " + ::orvane::internal::showKeyList(names);
     });
-  const std::size_t count = f.entries.size();
-  for (std::size_t j = 0; j < count; ++j) {
-    const FieldDecoder& e = *f.entries[j];
-    void* at = f.at[j];
-    const Value* x = found[j];
-    if (!x || (e.setNothing && x->isNull())) {
-      // Absent or null: nothing for an optional field, no decoder run.
-      if (e.setNothing) {
-        e.setNothing(at);
-        continue;
-      }
-      return failure(c, [&] { return keyNotPresentText(t.tag, t.type, t.labels[j]); });
-    }
-    std::optional<IError> r = entering(c, n.elements[j], [&](const ParseContext& cj) { return e.decodeSome(*x, cj, at); });
-    if (r) return r;
-  }
-  return std::nullopt;
+  return ::orvane::internal::walkFields<false>(
+      f, c, n.elements, [&](std::size_t j) { return found[j]; },
+      [&](std::size_t j) { return failure(c, [&] { return keyNotPresentText(t.tag, t.type, t.labels[j]); }); });
 }
 
 }  // namespace

@@ -57,9 +57,12 @@ namespace {
 template <bool Lifted>
 std::optional<IError> fieldsOf(const GenericDecoding& d, std::size_t ci, DecodeTable f, const ValueMap& o,
                                const ParseContext& c, bool tagged) {
+  const ConstructorInfo& k = d.info.constructors[ci];
   if (d.info.options.rejectUnknownFields)
     if (std::optional<IError> e = unknownFields(d, ci, o, c, tagged)) return e;
-  return walkFields<Lifted>(d, ci, f, o, c);
+  return walkFields<Lifted>(
+      f, c, d.labels[ci], [&](std::size_t j) { return o.find(k.labels[j]); },
+      [&](std::size_t j) { return c.failure(contextMessage(k.context, keyNotFoundMessage(k.labels[j]))); });
 }
 std::optional<IError> objectFields(const GenericDecoding& d, std::size_t ci, DecodeTable f, const ValueMap& o,
                                    const ParseContext& c, bool tagged) {
