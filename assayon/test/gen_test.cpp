@@ -219,10 +219,14 @@ TEST(Exception, DiscardAndEvaluation) {
   EXPECT_FALSE(isInterrupt(std::make_exception_ptr(ErrorCall("x"))));
   EXPECT_TRUE(isInterrupt(std::make_exception_ptr(UserInterrupt())));
   int after = 0;
-  EXPECT_THROW(finally_([]() -> int { throw ErrorCall("a"); }, [&] { ++after; }), ErrorCall);
+  EXPECT_THROW(finally([]() -> int { throw ErrorCall("a"); }, [&] { ++after; }), ErrorCall);
   EXPECT_EQ(after, 1);
-  EXPECT_EQ(finally_([] { return 3; }, [&] { ++after; }), 3);
+  EXPECT_EQ(finally([] { return 3; }, [&] { ++after; }), 3);
   EXPECT_EQ(after, 2);
+  EXPECT_THROW(finally([] { throw ErrorCall("b"); }, [&] { ++after; }), ErrorCall);
+  EXPECT_EQ(after, 3);
+  EXPECT_EQ(finally_([] { return 5; }, [&] { ++after; }), 5);
+  EXPECT_EQ(after, 4);
   // A lazy list whose second element fails evaluates to its first cell.
   auto xs = platform::LazyList<int>::cons(
       1, platform::LazyList<int>::Tail([]() -> platform::LazyList<int> { throw ErrorCall("later"); }));

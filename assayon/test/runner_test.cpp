@@ -278,3 +278,49 @@ TEST(Runner, ResultPrintedForm) {
             "Success {numTests = 0, numDiscarded = 0, labels = fromList [([\"large\"],3),([\"small\"],1)], classes = "
             "fromList [], tables = fromList [(\"T\",fromList [(\"x\",2)])], output = \"\"}");
 }
+
+TEST(Runner, OneTestAndOneShrinkStepWithoutTheLimitChecks) {
+  // runATest runs its test before looking at the run's limits, then goes
+  // on as the loop does: at maxSuccess 0 one test still runs.
+  Args a = quiet(0);
+  auto one = [&](const Property& p) { return withState(a, [&](State st) { return runATest(std::move(st), p); }); };
+  EXPECT_EQ(one(property(true)).output(), "+++ OK, passed 1 test.\n");
+  EXPECT_EQ(withState(a, [&](State st) { return test(std::move(st), property(true)); }).output(),
+            "+++ OK, passed 0 tests.\n");
+  TestResult r = one(property(false));
+  ASSERT_TRUE(r.is<Failure>());
+  EXPECT_EQ(r.numTests(), 1);
+
+  // localMin_ takes its first candidate before any limit check: with no
+  // shrinks allowed, a failing first candidate still counts as a shrink,
+  // where localMin shrinks nothing.
+  Result bad = failed();
+  bad.reason = "first";
+  Result worse = failed();
+  worse.reason = "second";
+  auto cands = [&](std::vector<Result> rs) {
+    Prop::List l;
+    for (auto it = rs.rbegin(); it != rs.rend(); ++it) l = Prop::List::cons(Prop::MkRose(*it), l);
+    return l;
+  };
+  Args none = quiet();
+  none.maxShrinks = 0;
+  auto outcome = [&](const Args& args, bool evaluated, std::vector<Result> rs) {
+    return withState(args, [&](State st) {
+      Prop::List l = cands(std::move(rs));
+      if (evaluated) return localMin_(std::move(st), bad, l);
+      return localMin(std::move(st), bad, Prop::Cands([l] { return l; }));
+    });
+  };
+  ShrinkOutcome o = outcome(none, true, {worse});
+  EXPECT_EQ(std::make_tuple(o.numShrinks, o.numShrinkTries, o.numShrinkFinal, o.result.reason),
+            std::make_tuple(1LL, 0LL, 0LL, std::string("second")));
+  o = outcome(none, false, {worse});
+  EXPECT_EQ(std::make_tuple(o.numShrinks, o.result.reason), std::make_tuple(0LL, std::string("first")));
+  // A passing candidate, then a failing one: the search goes on into localMin.
+  o = outcome(quiet(), true, {succeeded(), worse});
+  EXPECT_EQ(std::make_tuple(o.numShrinks, o.numShrinkTries, o.numShrinkFinal, o.result.reason),
+            std::make_tuple(1LL, 1LL, 0LL, std::string("second")));
+  o = outcome(quiet(), true, {});
+  EXPECT_EQ(std::make_tuple(o.numShrinks, o.numShrinkTries, o.result.reason), std::make_tuple(0LL, 0LL, std::string("first")));
+}

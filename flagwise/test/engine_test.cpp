@@ -247,6 +247,53 @@ TEST(Engine, CompletionContextEndsAtTheFirstStop) {
   EXPECT_TRUE(std::get<internal::ComplEnd>(*c.stop()).atOption);
 }
 
+TEST(Engine, ContextRunnersAndHoisting) {
+  auto i = info(pure(1)).erase();
+  // runP: the value or the error, with the context stack the run left.
+  auto ok = internal::runP([&](internal::MonadP& m) -> std::optional<int> {
+    m.enterContext("a", i);
+    m.enterContext("b", i);
+    return internal::hoistMaybe(m, std::optional<int>(7));
+  }, defaultPrefs);
+  ASSERT_TRUE(ok.result.isRight());
+  EXPECT_EQ(ok.result.right(), 7);
+  EXPECT_EQ(internal::contextNames(ok.contexts), (std::vector<std::string>{"a", "b"}));
+  auto absent = internal::runP([](internal::MonadP& m) { return internal::hoistMaybe(m, std::optional<int>()); },
+                               defaultPrefs);
+  ASSERT_TRUE(absent.result.isLeft());
+  EXPECT_EQ(absent.result.left().kind, ParseErrorKind::UnknownError);
+  EXPECT_TRUE(absent.contexts.empty());
+  using R = platform::Either<ParseError, std::string>;
+  auto bad = internal::runP([](internal::MonadP& m) { return internal::hoistEither(m, R::makeLeft(ErrorMsg("no"))); },
+                            defaultPrefs);
+  ASSERT_TRUE(bad.result.isLeft());
+  EXPECT_EQ(bad.result.left().text, "no");
+  auto good = internal::runP([](internal::MonadP& m) { return internal::hoistEither(m, R::makeRight("yes")); },
+                             defaultPrefs);
+  EXPECT_EQ(good.result.right(), "yes");
+  // The preferences reach the computation.
+  auto seen = internal::runP([](internal::MonadP& m) { return std::optional<bool>(m.getPrefs().prefDisambiguate); },
+                             prefs(disambiguate()));
+  EXPECT_TRUE(seen.result.right());
+
+  // runCompletion: where the words ran out, inside an option needing its
+  // value, or nothing for a value or an error.
+  auto p = combine([](bool v, std::string n) { return std::make_pair(v, n); }, switch_(short_('v')),
+                   strOption(long_("name") | completeWith({"alpha", "beta"})));
+  auto complete = [&](std::vector<std::string> words) {
+    return internal::runCompletion(
+        [&](internal::MonadP& m) { return runParserInfo(m, *info(p).erase(), words); }, defaultPrefs);
+  };
+  auto atOption = complete({"--name"});
+  ASSERT_TRUE(atOption && atOption->index() == 1);
+  EXPECT_EQ(std::get<1>(*atOption)("a"), std::vector<std::string>{"alpha"});
+  auto atEnd = complete({"-v"});
+  ASSERT_TRUE(atEnd && atEnd->index() == 0);
+  EXPECT_EQ(std::get<0>(*atEnd).second, ArgPolicy::Intersperse);
+  EXPECT_FALSE(complete({"--bogus"}));
+  EXPECT_FALSE(internal::runCompletion([](internal::MonadP&) { return std::optional<int>(1); }, defaultPrefs));
+}
+
 TEST(Engine, SearchIsDemandDriven) {
   int reads = 0;
   auto counted = [&](int v) {

@@ -199,3 +199,12 @@ TEST(TokenChains, LongChainsBuiltWalkedAndDropped) {
 }
 
 }  // namespace
+
+TEST(TokenSupport, TkErrGivesEachTypesErrorToken) {
+  EXPECT_EQ(tkErr<T>(std::string("m")), (TkErr<std::string, std::string>(std::string("m"))));
+  EXPECT_EQ(tkErr<A>(std::string("m")), (TkArrayErr<std::string, std::string>(std::string("m"))));
+  EXPECT_EQ(tkErr<R>(std::string("m")), (TkRecordErr<std::string, std::string>(std::string("m"))));
+  EXPECT_NE(tkErr<T>(std::string("m")), (TkErr<std::string, std::string>(std::string("n"))));
+  // A payload given on demand is not read by wrapping it.
+  EXPECT_EQ(tkErr<R>(poisoned<std::string>()).kind(), R::Kind::TkRecordErr);
+}

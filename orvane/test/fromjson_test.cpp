@@ -216,6 +216,7 @@ TEST(FromJSONIntegers, RangesNamesAndForms) {
   EXPECT_EQ(outcome<long long>(N(15, -1)),
             "Error in $: parsing Int failed, value is either floating or will cause over or underflow 1.5");
   EXPECT_EQ(outcome<long long>(J("\"x\"")), "Error in $: parsing Int failed, expected Number, but encountered String");
+  EXPECT_EQ(intTypeName, "Int");
   EXPECT_EQ(outcome<CTime>(J("{}")), "Error in $: parsing Int64 failed, expected Number, but encountered Object");
   EXPECT_EQ(outcome<CTime>(N(15, -1)).find("parsing Int64 failed, value is either"), 12u);
   EXPECT_EQ(ok<CTime>(N(7, 0)).value, 7);

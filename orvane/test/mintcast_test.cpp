@@ -25,6 +25,15 @@ ORVANE_DERIVE_JSON2(orvane::mintcast::DefaultOptions, Example::Two)
 using TwoOptions = orvane::mintcast::DefaultOptions::withFieldLabelModifier<
     orvane::mintcast::mod::Chain<orvane::mintcast::mod::DropPrefix<0>, orvane::mintcast::mod::Lower>>;
 ORVANE_DERIVE_JSON_OF(TwoOptions, Example::Two)
+namespace both_check {
+struct Both {
+  long long Count;
+  friend bool operator==(const Both&, const Both&) = default;
+};
+PLATFORM_RECORD(Both, "Example", Count)
+}  // namespace both_check
+// The combined derivation written out from its two sides.
+ORVANE_DERIVE_JSON_BOTH(ORVANE_DERIVE_TO_JSON, ORVANE_DERIVE_FROM_JSON, TwoOptions, both_check::Both)
 namespace Example {
 // Two with its first parameter bound: lifted over the second.
 template <class B>
@@ -134,6 +143,14 @@ TEST(Mintcast, RecordBytesAndMissingKey) {
   ASSERT_TRUE(ok.isSuccess());
   EXPECT_EQ(ok.value().name, "Ann");
   EXPECT_EQ(outcome(ifromJSON<Example::Person>(J(R"({"age":"x","name":"Ann"})"))).substr(0, 16), "Error in $.age: ");
+}
+
+TEST(Mintcast, BothSidesFromTheirOwnDerivations) {
+  EXPECT_EQ(bytes(both_check::Both{4}), R"({"count":4})");
+  EXPECT_EQ(toJSON(both_check::Both{4}), J(R"({"count":4})"));
+  const IResult<both_check::Both> back = ifromJSON<both_check::Both>(J(R"({"count":4})"));
+  ASSERT_TRUE(back.isSuccess());
+  EXPECT_EQ(back.value(), both_check::Both{4});
 }
 
 // Renamed labels of different lengths, each escaped in its member, on

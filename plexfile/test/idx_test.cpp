@@ -298,3 +298,18 @@ TEST(IDXFiles, WriteReplacesOnlyWhenComplete) {
   EXPECT_EQ(toStd(back->labels), (std::vector<std::int64_t>{3, 4}));
   std::filesystem::remove_all(dir);
 }
+
+TEST(IDXReader, ElementReaders) {
+  const std::vector<std::uint8_t> v = {0xFF, 0xFF, 0xFE, 0x80, 0x00, 0x00, 0x01, 0x3F, 0xC0, 0x00, 0x00,
+                                       0xC0, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x7F};
+  platform::BeReader r(std::span<const std::uint8_t>(v.data(), v.size()));
+  EXPECT_EQ(getInt8(r), std::int8_t{-1});
+  EXPECT_EQ(getInt16(r), std::int16_t{-2});
+  EXPECT_EQ(getInt32(r), std::int32_t{-2147483647});
+  EXPECT_EQ(getFloat(r), 1.5f);
+  EXPECT_EQ(getDouble(r), -2.5);
+  EXPECT_EQ(getInt8(r), std::int8_t{127});
+  EXPECT_FALSE(getInt16(r).has_value());
+  ASSERT_TRUE(r.failure().has_value());
+  EXPECT_EQ(r.failure()->message, "not enough bytes");
+}

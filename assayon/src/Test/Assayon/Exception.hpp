@@ -96,7 +96,7 @@ decltype(auto) evaluate(F&& thunk) {
 
 // Runs a, then b also when a raises; a's exception is raised again after b.
 template <class A, class B>
-decltype(auto) finally_(A&& a, B&& b) {
+decltype(auto) finally(A&& a, B&& b) {
   using R = std::invoke_result_t<A>;
   if constexpr (std::is_void_v<R>) {
     try {
@@ -119,6 +119,11 @@ decltype(auto) finally_(A&& a, B&& b) {
     b();
     return r;
   }
+}
+// The earlier name of `finally`.
+template <class A, class B>
+decltype(auto) finally_(A&& a, B&& b) {
+  return assayon::finally(std::forward<A>(a), std::forward<B>(b));
 }
 
 }  // namespace assayon

@@ -328,6 +328,42 @@ TestResult failurePath(const State& st, const Result& res, const Prop::Cands& ts
   return f;
 }
 
+// One test and what follows from it: the run's result when the run ends
+// here, nothing when the next test is due (st then holds the new state).
+std::optional<TestResult> runOneTest(State& st, const Property& f) {
+  const long long n = st.numSuccessTests;
+  if (st.terminal.showsTemp()) {
+    std::string progress = "(";
+    progress += showTestCount(st);
+    progress += ')';
+    st.terminal.putTemp(progress);
+  }
+  const AssayonGen r1 = left(st.randomSeed), r2 = right(st.randomSeed);
+  const long long size = st.computeSize(n, st.numRecentlyDiscardedTests);
+  const long long k = satAdd(n, 1);
+  const bool check = st.coverageConfidence && k % 100 == 0 && isPowerOfTwo(k / 100);
+  const Property g = check ? addCoverageCheck(*st.coverageConfidence, st, f) : f;
+  auto reduced = tryEvaluateIO([&]() { return reduceRose(g(r1, size)); });
+  const Prop node = reduced.isRight() ? reduced.right() : Prop::MkRose(exception("Exception", reduced.left()));
+  std::optional<Result> raised = internal::runPostTest(st, node.value());
+  const Result& res = raised ? *raised : node.value();
+
+  if (!res.ok) {
+    ++st.numDiscardedTests;
+    ++st.numRecentlyDiscardedTests;
+    st.randomSeed = r2;
+    if (res.abort) return giveUp(st, f);
+    return std::nullopt;
+  }
+  count(st, res);
+  if (!*res.ok) return failurePath(st, res, node.candidates(), size);
+  ++st.numSuccessTests;
+  st.numRecentlyDiscardedTests = 0;
+  st.randomSeed = r2;
+  if (res.abort) return doneTesting(st, f);
+  return std::nullopt;
+}
+
 }  // namespace
 
 TestResult test(State st, const Property& f) {
@@ -336,37 +372,13 @@ TestResult test(State st, const Property& f) {
     const long long N = st.maxSuccessTests;
     if (n >= N && !st.coverageConfidence) return doneTesting(st, f);
     if (st.numDiscardedTests >= satMul(st.maxDiscardedRatio, std::max(n, N))) return giveUp(st, f);
-
-    if (st.terminal.showsTemp()) {
-      std::string progress = "(";
-      progress += showTestCount(st);
-      progress += ')';
-      st.terminal.putTemp(progress);
-    }
-    const AssayonGen r1 = left(st.randomSeed), r2 = right(st.randomSeed);
-    const long long size = st.computeSize(n, st.numRecentlyDiscardedTests);
-    const long long k = satAdd(n, 1);
-    const bool check = st.coverageConfidence && k % 100 == 0 && isPowerOfTwo(k / 100);
-    const Property g = check ? addCoverageCheck(*st.coverageConfidence, st, f) : f;
-    auto reduced = tryEvaluateIO([&]() { return reduceRose(g(r1, size)); });
-    const Prop node = reduced.isRight() ? reduced.right() : Prop::MkRose(exception("Exception", reduced.left()));
-    std::optional<Result> raised = internal::runPostTest(st, node.value());
-    const Result& res = raised ? *raised : node.value();
-
-    if (!res.ok) {
-      ++st.numDiscardedTests;
-      ++st.numRecentlyDiscardedTests;
-      st.randomSeed = r2;
-      if (res.abort) return giveUp(st, f);
-      continue;
-    }
-    count(st, res);
-    if (!*res.ok) return failurePath(st, res, node.candidates(), size);
-    ++st.numSuccessTests;
-    st.numRecentlyDiscardedTests = 0;
-    st.randomSeed = r2;
-    if (res.abort) return doneTesting(st, f);
+    if (std::optional<TestResult> r = runOneTest(st, f)) return std::move(*r);
   }
+}
+
+TestResult runATest(State st, const Property& f) {
+  if (std::optional<TestResult> r = runOneTest(st, f)) return std::move(*r);
+  return test(std::move(st), f);
 }
 
 Property addCoverageCheck(const Confidence& c, const State& st, const Property& f) {
@@ -396,6 +408,31 @@ ShrinkOutcome foundFailure(State st, const Result& res, const Prop::Cands& cs) {
   return localMin(std::move(st), res, cs);
 }
 
+namespace {
+
+// One step of the search over candidates already evaluated: the outcome
+// when the search ends here, else nothing, with res and cs (and st's
+// counts) moved on to where the search goes next.
+std::optional<ShrinkOutcome> shrinkStep(State& st, Result& res, Prop::Cands& cs, const Prop::List& list) {
+  if (list.null()) return localMinFound(st, res);
+  const Prop c = list.head();
+  const Prop node = protectRose([&]() { return reduceRose(c); });
+  Result res2 = callbackPostTest(st, node.value());
+  if (res2.ok == std::optional<bool>(false)) {
+    ++st.numSuccessShrinks;
+    st.numTryShrinks = 0;
+    res = std::move(res2);
+    cs = node.candidates();
+  } else {
+    ++st.numTryShrinks;
+    ++st.numTotTryShrinks;
+    cs = Prop::Cands([rest = list.tailLazy()]() { return rest.get(); });
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 ShrinkOutcome localMin(State st, Result res, Prop::Cands cs) {
   for (;;) {
     if (!(st.numSuccessShrinks + st.numTotTryShrinks < st.numTotMaxShrinks)) return localMinFound(st, res);
@@ -414,22 +451,14 @@ ShrinkOutcome localMin(State st, Result res, Prop::Cands cs) {
       e.callbacks = res.callbacks;
       return localMinFound(st, e);
     }
-    const Prop::List list = listed.right();
-    if (list.null()) return localMinFound(st, res);
-    const Prop c = list.head();
-    const Prop node = protectRose([&]() { return reduceRose(c); });
-    Result res2 = callbackPostTest(st, node.value());
-    if (res2.ok == std::optional<bool>(false)) {
-      ++st.numSuccessShrinks;
-      st.numTryShrinks = 0;
-      res = std::move(res2);
-      cs = node.candidates();
-    } else {
-      ++st.numTryShrinks;
-      ++st.numTotTryShrinks;
-      cs = Prop::Cands([rest = list.tailLazy()]() { return rest.get(); });
-    }
+    if (std::optional<ShrinkOutcome> o = shrinkStep(st, res, cs, listed.right())) return std::move(*o);
   }
+}
+
+ShrinkOutcome localMin_(State st, Result res, Prop::List cs) {
+  Prop::Cands next;
+  if (std::optional<ShrinkOutcome> o = shrinkStep(st, res, next, cs)) return std::move(*o);
+  return localMin(std::move(st), std::move(res), std::move(next));
 }
 
 ShrinkOutcome localMinFound(const State& st, const Result& res) {

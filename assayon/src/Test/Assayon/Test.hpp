@@ -142,6 +142,9 @@ decltype(auto) withState(const Args& a, K&& k) {
 }
 
 ASSAYON_API TestResult test(State st, const Property& f);
+// One test (no check of the run's limits first), then the run goes on as
+// `test` goes.
+ASSAYON_API TestResult runATest(State st, const Property& f);
 ASSAYON_API TestResult doneTesting(const State& st, const Property& f);
 ASSAYON_API TestResult giveUp(const State& st, const Property& f);
 ASSAYON_API Property addCoverageCheck(const Confidence& c, const State& st, const Property& f);
@@ -156,6 +159,9 @@ struct ShrinkOutcome {
 };
 ASSAYON_API ShrinkOutcome foundFailure(State st, const Result& res, const Prop::Cands& cs);
 ASSAYON_API ShrinkOutcome localMin(State st, Result res, Prop::Cands cs);
+// The same from the candidates already evaluated to their first cell (no
+// limit check, no status line for this step).
+ASSAYON_API ShrinkOutcome localMin_(State st, Result res, Prop::List cs);
 ASSAYON_API ShrinkOutcome localMinFound(const State& st, const Result& res);
 ASSAYON_API Result callbackPostTest(const State& st, const Result& res);
 ASSAYON_API void callbackPostFinalFailure(const State& st, const Result& res);

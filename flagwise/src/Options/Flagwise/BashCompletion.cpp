@@ -85,16 +85,15 @@ std::vector<std::string> completionCandidates(const InfoP& info, const ParserPre
   std::vector<std::string> args;
   if (i > 1) args.assign(words.begin() + 1, words.begin() + static_cast<std::ptrdiff_t>(i));
 
-  internal::Completion ctx(prefs);
-  runParserInfo(ctx, *info, args);
+  const std::optional<internal::CompletionEnd> end =
+      internal::runCompletion([&](internal::MonadP& m) { return runParserInfo(m, *info, args); }, prefs);
   std::vector<std::string> out;
-  if (!ctx.stop()) return out;
-  const auto* end = std::get_if<internal::ComplEnd>(&*ctx.stop());
   if (!end) return out;
   // A completer that throws answers nothing rather than ending the program.
   try {
-    if (end->atOption) return end->completer(current);
-    ArgPolicy policy = end->policy;
+    if (const Completer* c = std::get_if<Completer>(&*end)) return (*c)(current);
+    const SomeParser& parser = std::get<0>(*end).first;
+    const ArgPolicy policy = std::get<0>(*end).second;
     auto describe = [&](const std::string& name, const DocChunk& help, int width) {
       if (!richness.enriched || help.isEmpty()) return name;
       return name + "\t" + descriptionLine(width, *help.unChunk);
@@ -125,7 +124,7 @@ std::vector<std::string> completionCandidates(const InfoP& info, const ParserPre
           break;
       }
       return xs;
-    }, end->parser.parser);
+    }, parser.parser);
     for (auto& xs : lists) out.insert(out.end(), xs.begin(), xs.end());
     return out;
   } catch (...) {

@@ -12,6 +12,13 @@ bool MonadP::errorP(ParseError e) {
 }
 void MonadP::end(ComplEnd e) { stop_.emplace(std::move(e)); }
 
+std::optional<CompletionEnd> completionEnd(const MonadP& m) {
+  const ComplEnd* e = m.stop() ? std::get_if<ComplEnd>(&*m.stop()) : nullptr;
+  if (!e) return std::nullopt;
+  if (e->atOption) return CompletionEnd(std::in_place_index<1>, e->completer);
+  return CompletionEnd(std::in_place_index<0>, e->parser, e->policy);
+}
+
 void P::enterContext(const std::string& name, const InfoP& info) {
   contexts.insert(contexts.begin(), Context{name, info});
 }

@@ -13,6 +13,8 @@
 
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -105,6 +107,57 @@ struct RunP {
   platform::Either<ParseError, A> result;
   std::vector<Context> contexts;
 };
+
+// A computation of a parse context is a callable taking the context
+// (`MonadP&`) and giving a std::optional of its value: nothing when it
+// failed, the reason then left in the context.
+
+// Runs p in a normal context with an empty context stack under prefs.
+template <class F>
+auto runP(F&& p, ParserPrefs prefs) {
+  using A = typename std::invoke_result_t<F&, P&>::value_type;
+  P m(std::move(prefs));
+  std::optional<A> r = std::forward<F>(p)(m);
+  using R = platform::Either<ParseError, A>;
+  if (r) return RunP<A>{R::makeRight(std::move(*r)), std::move(m.contexts)};
+  const ParseError* e = m.error();
+  return RunP<A>{R::makeLeft(e ? *e : UnknownError()), std::move(m.contexts)};
+}
+
+// Where a completion run ended: at the end of the words (the parser left
+// and its policy), or inside an option that still needs its value (that
+// value's completer).
+using CompletionEnd = std::variant<std::pair<SomeParser, ArgPolicy>, Completer>;
+
+// The end a completion context was left at; nothing when its computation
+// yielded a value or failed with an error.
+FLAGWISE_API std::optional<CompletionEnd> completionEnd(const MonadP& m);
+
+// Runs c in a completion context under prefs.
+template <class F>
+std::optional<CompletionEnd> runCompletion(F&& c, ParserPrefs prefs) {
+  Completion m(std::move(prefs));
+  (void)std::forward<F>(c)(m);
+  return completionEnd(m);
+}
+
+// The value, or the context's empty computation (a failure with
+// UnknownError) when there is none.
+template <class A>
+std::optional<A> hoistMaybe(MonadP& m, std::optional<A> v) {
+  if (!v) m.errorP(UnknownError());
+  return v;
+}
+
+// The value, or errorP of the error.
+template <class A>
+std::optional<A> hoistEither(MonadP& m, const platform::Either<ParseError, A>& r) {
+  if (r.isLeft()) {
+    m.errorP(r.left());
+    return std::nullopt;
+  }
+  return r.right();
+}
 
 // The names of the contexts, outermost first.
 FLAGWISE_API std::vector<std::string> contextNames(const std::vector<Context>& cs);

@@ -392,7 +392,10 @@ auto mkLiftParseJSON2() {
 #define ORVANE_DERIVE_FROM_JSON(O, T) \
   template <>                         \
   struct orvane::FromJSON<T> : ::orvane::mintcast::DerivedFromJSON<O, T> {};
-#define ORVANE_DERIVE_JSON(O, T) ORVANE_DERIVE_TO_JSON(O, T) ORVANE_DERIVE_FROM_JSON(O, T)
+// Two single-side derivations for one type, the encoding side first; the
+// combined derivations are this over fixed pairs.
+#define ORVANE_DERIVE_JSON_BOTH(TO, FROM, O, T) TO(O, T) FROM(O, T)
+#define ORVANE_DERIVE_JSON(O, T) ORVANE_DERIVE_JSON_BOTH(ORVANE_DERIVE_TO_JSON, ORVANE_DERIVE_FROM_JSON, O, T)
 
 // Every instance X<A...> of a described template, each parameter asked to
 // have the interface itself (the codecs exist for X<A...> exactly when they
@@ -405,7 +408,7 @@ auto mkLiftParseJSON2() {
   template <class... A>                                 \
     requires(::orvane::Decodable<A> && ...)             \
   struct orvane::FromJSON<X<A...>> : ::orvane::mintcast::DerivedFromJSON<O, X<A...>> {};
-#define ORVANE_DERIVE_JSON_OF(O, X) ORVANE_DERIVE_TO_JSON_OF(O, X) ORVANE_DERIVE_FROM_JSON_OF(O, X)
+#define ORVANE_DERIVE_JSON_OF(O, X) ORVANE_DERIVE_JSON_BOTH(ORVANE_DERIVE_TO_JSON_OF, ORVANE_DERIVE_FROM_JSON_OF, O, X)
 
 #define ORVANE_DERIVE_TO_JSON1(O, X)                                             \
   template <>                                                                    \
@@ -415,7 +418,7 @@ auto mkLiftParseJSON2() {
   template <>                                                                    \
   struct orvane::FromJSON1<decltype(::orvane::mintcast::tag1Of<X>())>           \
       : ::orvane::mintcast::DerivedFromJSON1<O, decltype(::orvane::mintcast::tag1Of<X>())> {};
-#define ORVANE_DERIVE_JSON1(O, X) ORVANE_DERIVE_TO_JSON1(O, X) ORVANE_DERIVE_FROM_JSON1(O, X)
+#define ORVANE_DERIVE_JSON1(O, X) ORVANE_DERIVE_JSON_BOTH(ORVANE_DERIVE_TO_JSON1, ORVANE_DERIVE_FROM_JSON1, O, X)
 
 #define ORVANE_DERIVE_TO_JSON2(O, X)                                             \
   template <>                                                                    \
@@ -425,4 +428,4 @@ auto mkLiftParseJSON2() {
   template <>                                                                    \
   struct orvane::FromJSON2<decltype(::orvane::mintcast::tag2Of<X>())>           \
       : ::orvane::mintcast::DerivedFromJSON2<O, decltype(::orvane::mintcast::tag2Of<X>())> {};
-#define ORVANE_DERIVE_JSON2(O, X) ORVANE_DERIVE_TO_JSON2(O, X) ORVANE_DERIVE_FROM_JSON2(O, X)
+#define ORVANE_DERIVE_JSON2(O, X) ORVANE_DERIVE_JSON_BOTH(ORVANE_DERIVE_TO_JSON2, ORVANE_DERIVE_FROM_JSON2, O, X)

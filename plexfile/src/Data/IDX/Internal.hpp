@@ -110,6 +110,13 @@ PLEXFILE_API void writeIDXLabelValues(platform::BeWriter& w, const IDXLabels& l,
 // ---- reader -------------------------------------------------------------------
 
 PLEXFILE_API std::optional<IDXContentType> readIDXContentType(platform::BeReader& r);
+// The element readers, big-endian: on a shortage nothing, with the
+// reader holding the failure.
+inline std::optional<std::int8_t> getInt8(platform::BeReader& r) { return r.i8(); }
+inline std::optional<std::int16_t> getInt16(platform::BeReader& r) { return r.i16(); }
+inline std::optional<std::int32_t> getInt32(platform::BeReader& r) { return r.i32(); }
+inline std::optional<float> getFloat(platform::BeReader& r) { return r.f32(); }
+inline std::optional<double> getDouble(platform::BeReader& r) { return r.f64(); }
 // Reads one data-file image; on failure the reader holds the failure
 // ("not enough bytes", "Unrecognized IDX content type: N", or
 // "IDX element count overflows" for dimensions, none of them 0, whose

@@ -416,6 +416,32 @@ TkRecord<K, E> TkRecordErr(E e) {
   return TkRecordErr<K, E>(platform::Lazy<E>::ready(std::move(e)));
 }
 
+// The error token of a token type, for code written over any of the three
+// (`tkErr<T>(e)`): TkErr for Tokens, TkArrayErr for TkArray, TkRecordErr for
+// TkRecord.
+template <class T>
+struct AsError;
+template <class K, class E>
+struct AsError<Tokens<K, E>> {
+  static Tokens<K, E> tkErr(platform::Lazy<E> e) { return TkErr<K, E>(std::move(e)); }
+};
+template <class K, class E>
+struct AsError<TkArray<K, E>> {
+  static TkArray<K, E> tkErr(platform::Lazy<E> e) { return TkArrayErr<K, E>(std::move(e)); }
+};
+template <class K, class E>
+struct AsError<TkRecord<K, E>> {
+  static TkRecord<K, E> tkErr(platform::Lazy<E> e) { return TkRecordErr<K, E>(std::move(e)); }
+};
+template <class T, class E>
+T tkErr(platform::Lazy<E> e) {
+  return AsError<T>::tkErr(std::move(e));
+}
+template <class T, class E>
+T tkErr(E e) {
+  return AsError<T>::tkErr(platform::Lazy<E>::ready(std::move(e)));
+}
+
 // ---- equality -----------------------------------------------------------------------
 //
 // Node by node from the first token: a different kind or payload ends the

@@ -91,6 +91,8 @@ using ListDecoder = std::function<Parser<std::vector<A>>(const Value&)>;
 
 // The context name of list decoders.
 inline constexpr std::string_view listTypeName = "[]";
+// The context name of the machine integer's decoder.
+inline constexpr std::string_view intTypeName = "Int";
 
 // ---- messages --------------------------------------------------------------------------
 

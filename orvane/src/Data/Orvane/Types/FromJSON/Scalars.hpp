@@ -75,7 +75,7 @@ ORVANE_API std::string boundedFailureMessage(const platform::Decimal& d);
 template <class T>
 inline constexpr std::string_view boundedName = "";
 template <>
-inline constexpr std::string_view boundedName<long long> = "Int";
+inline constexpr std::string_view boundedName<long long> = intTypeName;
 template <>
 inline constexpr std::string_view boundedName<long> = "Int64";
 template <>
