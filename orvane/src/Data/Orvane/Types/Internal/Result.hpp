@@ -102,6 +102,11 @@ struct HeldFailure {
 // and the value is present.
 template <class F, template <class> class S, template <class> class Self, class T>
 class ResultBase {
+  static_assert(requires { sizeof(T); },
+                "orvane: an outcome of a type that is only declared here: include the type's own header"
+                " (orvane::DotNetTime and the platform's date and time types: <Data/Orvane/Time.hpp>;"
+                " platform::UUID: <platform/uuid.hpp>; platform::Version: <platform/version.hpp>)");
+
  public:
   using value_type = T;
   using failure_type = F;
