@@ -91,13 +91,51 @@ function(suite_library name)
                                            INSTALL_RPATH "$ORIGIN")
   install(TARGETS ${name} EXPORT LibSuiteTargets
           LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
-  install(DIRECTORY ${ARG_SRC_ROOT}/ DESTINATION ${SUITE_INCLUDE_DEST}
-          FILES_MATCHING PATTERN "*.hpp" PATTERN "test" EXCLUDE PATTERN "fuzz" EXCLUDE)
+  set_property(GLOBAL APPEND PROPERTY SUITE_LIBRARY_TARGETS ${name})
+  suite_install_headers(${ARG_SRC_ROOT})
   if(SUITE_TESTS)
     suite_tests(${name} ${CMAKE_CURRENT_SOURCE_DIR}/test GROUP ${ARG_TEST_GROUP} ALONE ${ARG_TEST_ALONE})
     suite_compile_fail_tests(${name} ${CMAKE_CURRENT_SOURCE_DIR}/test/compile_fail)
     suite_needs_tests(${name} ${ARG_DEPS})
   endif()
+endfunction()
+
+# suite_install_headers(<root>): installs every header under <root> (each
+# *.hpp outside the test/ and fuzz/ folders) under include/libsuite/ with
+# its path relative to <root>, and records it in the list that the header
+# check (suite_headers_alone) compiles: what is installed is what is checked.
+function(suite_install_headers root)
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${root} ${root}/*.hpp)
+  list(FILTER headers EXCLUDE REGEX "(^|/)(test|fuzz)/")
+  foreach(header ${headers})
+    get_filename_component(dir ${header} DIRECTORY)
+    install(FILES ${root}/${header} DESTINATION ${SUITE_INCLUDE_DEST}/${dir})
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY SUITE_INSTALLED_HEADERS ${headers})
+endfunction()
+
+# Every installed header compiles on its own: one generated unit per header
+# that includes it (twice, which its guard must allow) and nothing else,
+# all in one object library of the build's `all` (SUITE_HEADERS_ALONE, on in
+# one way: the headers are the same in every build). The units are compiled
+# without optimisation: they hold declarations and nothing to optimise.
+# Each is rewritten only when its text changes, as the test groups are.
+function(suite_headers_alone)
+  if(NOT SUITE_HEADERS_ALONE)
+    return()
+  endif()
+  get_property(headers GLOBAL PROPERTY SUITE_INSTALLED_HEADERS)
+  get_property(libraries GLOBAL PROPERTY SUITE_LIBRARY_TARGETS)
+  set(dir ${CMAKE_BINARY_DIR}/headers_alone)
+  set(units)
+  foreach(header ${headers})
+    set(unit ${dir}/${header}.cpp)
+    file(CONFIGURE OUTPUT ${unit} CONTENT "// <${header}> alone.\n#include <${header}>\n#include <${header}>\n" @ONLY)
+    list(APPEND units ${unit})
+  endforeach()
+  add_library(suite_headers_alone OBJECT ${units})
+  target_compile_options(suite_headers_alone PRIVATE ${SUITE_WARNINGS} -O0)
+  target_link_libraries(suite_headers_alone PRIVATE ${libraries})
 endfunction()
 
 # One test <lib>_needs_<dep> per dependency: the built library's dynamic

@@ -129,8 +129,8 @@ ORVANE_API std::optional<std::string> eitherDecodeLazyInPlace(const ValueParser&
 // into an existing T (or it has no direct road at all).
 template <class T>
 inline constexpr bool documentInPlace = [] {
-  if constexpr (inPlaceDecoder<T>() != nullptr && std::is_default_constructible_v<T>) {
-    if constexpr (inPlaceReader<T>() != nullptr)
+  if constexpr (hasInPlaceDecoder<T> && std::is_default_constructible_v<T>) {
+    if constexpr (hasInPlaceReader<T>())
       return true;
     else
       return !ReadsDirectly<T>;

@@ -11,29 +11,29 @@
 
 namespace platform {
 
-class Day;
-class Month;
-class Quarter;
-enum class DayOfWeek;
-enum class QuarterOfYear;
-struct CalendarDiffDays;
+class Day;  // only declared here: include <platform/time/calendar.hpp>
+class Month;  // only declared here: include <platform/time/calendar.hpp>
+class Quarter;  // only declared here: include <platform/time/calendar.hpp>
+enum class DayOfWeek;  // only declared here: include <platform/time/calendar.hpp>
+enum class QuarterOfYear;  // only declared here: include <platform/time/calendar.hpp>
+struct CalendarDiffDays;  // only declared here: include <platform/time/calendar.hpp>
 
 namespace detail {
 template <class Tag>
-class PicoSpan;
+class PicoSpan;  // only declared here: include <platform/time/timeofday.hpp>
 struct DiffTimeTag;
 struct NominalDiffTimeTag;
 }  // namespace detail
 using DiffTime = detail::PicoSpan<detail::DiffTimeTag>;
 using NominalDiffTime = detail::PicoSpan<detail::NominalDiffTimeTag>;
-struct TimeOfDay;
-struct CalendarDiffTime;
+struct TimeOfDay;  // only declared here: include <platform/time/timeofday.hpp>
+struct CalendarDiffTime;  // only declared here: include <platform/time/timeofday.hpp>
 
-struct UTCTime;
-struct SystemTime;
+struct UTCTime;  // only declared here: include <platform/time/utctime.hpp>
+struct SystemTime;  // only declared here: include <platform/time/utctime.hpp>
 
-struct TimeZone;
-struct LocalTime;
-struct ZonedTime;
+struct TimeZone;  // only declared here: include <platform/time/zone.hpp>
+struct LocalTime;  // only declared here: include <platform/time/zone.hpp>
+struct ZonedTime;  // only declared here: include <platform/time/zone.hpp>
 
 }  // namespace platform

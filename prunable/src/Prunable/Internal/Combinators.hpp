@@ -1,9 +1,16 @@
-#pragma once
 // Filterable and prunable combinators, built from their components' records:
 // Compose (positions (outer, inner)), functor::Sum and functor::Product
 // (positions Either<first's, second's>), IdentityT, Backwards (effects in
 // the wrapped order) and Reverse (effects from the back, through
 // BackwardsEffect; positions and places kept). None walks elements itself.
+
+// A part of <Prunable.hpp>, which includes it at its end. Included on its own, it
+// brings that header whole with this part in its place among the others,
+// so its guard comes after that include (#pragma once would leave the
+// part out of its place, and a later part that needs it would not compile).
+#include <Prunable.hpp>
+#ifndef PRUNABLE_INTERNAL_COMBINATORS_HPP
+#define PRUNABLE_INTERNAL_COMBINATORS_HPP
 
 #include <platform/functional/functors.hpp>
 
@@ -410,3 +417,5 @@ PRUNABLE_COMBINATOR_(class F, platform::ReverseTag<F>,
 #undef PRUNABLE_COMBINATOR_
 
 }  // namespace prunable
+
+#endif  // PRUNABLE_INTERNAL_COMBINATORS_HPP

@@ -1,4 +1,3 @@
-#pragma once
 // Filterable and prunable generic descriptions: a container type described
 // by building blocks over its element type A, each block a type with a tag
 // (its description):
@@ -14,6 +13,14 @@
 // function called); the others hand each operation to their parts: Product1
 // runs the left part's effects first, Sum1 only the present side's, and
 // Compose1 keeps every inner block in place, emptied or not.
+
+// A part of <Prunable.hpp>, which includes it at its end. Included on its own, it
+// brings that header whole with this part in its place among the others,
+// so its guard comes after that include (#pragma once would leave the
+// part out of its place, and a later part that needs it would not compile).
+#include <Prunable.hpp>
+#ifndef PRUNABLE_INTERNAL_GENERIC_HPP
+#define PRUNABLE_INTERNAL_GENERIC_HPP
 
 #include <platform/values/either.hpp>
 #include <platform/values/void.hpp>
@@ -349,3 +356,5 @@ PRUNABLE_TAGOF_(class F PRUNABLE_COMMA_ class D PRUNABLE_COMMA_ class A,
 #undef PRUNABLE_COMMA_
 #undef PRUNABLE_TAGOF_
 }  // namespace platform
+
+#endif  // PRUNABLE_INTERNAL_GENERIC_HPP

@@ -1,4 +1,3 @@
-#pragma once
 // Filterable and prunable maps, positions the keys: OrdMap, std::map,
 // std::unordered_map, HashMap and IntMap.
 //
@@ -9,6 +8,14 @@
 // present results: OrdMap builds the kept entries in the same pass (already
 // in key order), HashMap and IntMap traverse into a map of their own shape
 // and drop the absent entries from it.
+
+// A part of <Prunable.hpp>, which includes it at its end. Included on its own, it
+// brings that header whole with this part in its place among the others,
+// so its guard comes after that include (#pragma once would leave the
+// part out of its place, and a later part that needs it would not compile).
+#include <Prunable.hpp>
+#ifndef PRUNABLE_INTERNAL_MAPS_HPP
+#define PRUNABLE_INTERNAL_MAPS_HPP
 
 #include <platform/containers/hashmap.hpp>
 #include <platform/functional/hashmap_interfaces.hpp>
@@ -265,3 +272,5 @@ struct PrunableWithIndex<platform::IntMapTag> : internal::IntMapRecords {
 };
 
 }  // namespace prunable
+
+#endif  // PRUNABLE_INTERNAL_MAPS_HPP

@@ -1,4 +1,3 @@
-#pragma once
 // De-duplication through a container's pruneM in a state effect whose state
 // is the set of keys seen so far: the first element of each key, in the
 // container's traversal order, stays. The key function runs once per
@@ -8,6 +7,14 @@
 //   hashNubOn(p, xs), hashNub(xs)   a HashMap of keys to Unit, altered once per
 //                                   element: the alteration reports, as a
 //                                   BoolPair, whether the key was there
+
+// A part of <Prunable.hpp>, which includes it at its end. Included on its own, it
+// brings that header whole with this part in its place among the others,
+// so its guard comes after that include (#pragma once would leave the
+// part out of its place, and a later part that needs it would not compile).
+#include <Prunable.hpp>
+#ifndef PRUNABLE_INTERNAL_NUB_HPP
+#define PRUNABLE_INTERNAL_NUB_HPP
 
 #include <platform/containers/hashmap.hpp>
 #include <platform/containers/ordset.hpp>
@@ -69,3 +76,5 @@ auto hashNub(const X& xs) {
 }
 
 }  // namespace prunable
+
+#endif  // PRUNABLE_INTERNAL_NUB_HPP

@@ -1,4 +1,3 @@
-#pragma once
 // Filterable and prunable sequences: std::vector, std::deque, std::list,
 // ZipList, Vector and Seq, positions from 0.
 //
@@ -7,6 +6,14 @@
 // result is one block of the input's length of which the kept prefix is
 // built. The effectful ones run the element steps in order through the
 // effect's loop (platform::sequenceStepsIn), then keep the present results.
+
+// A part of <Prunable.hpp>, which includes it at its end. Included on its own, it
+// brings that header whole with this part in its place among the others,
+// so its guard comes after that include (#pragma once would leave the
+// part out of its place, and a later part that needs it would not compile).
+#include <Prunable.hpp>
+#ifndef PRUNABLE_INTERNAL_SEQUENCES_HPP
+#define PRUNABLE_INTERNAL_SEQUENCES_HPP
 
 #include <platform/functional/functors.hpp>
 #include <platform/functional/seq_interfaces.hpp>
@@ -181,3 +188,5 @@ static_assert(std::is_same_v<PrunableWithIndex<platform::VectorTag>::Traversable
                              keyedwalk::TraversableWithIndexVector>);
 
 }  // namespace prunable
+
+#endif  // PRUNABLE_INTERNAL_SEQUENCES_HPP

@@ -1,7 +1,14 @@
-#pragma once
 // Filterable and prunable containers of at most one element, or none:
 // std::optional (position Unit), Either with a Monoid left type (a dropped
 // Right becomes Left mempty), Proxy (position Void) and Const.
+
+// A part of <Prunable.hpp>, which includes it at its end. Included on its own, it
+// brings that header whole with this part in its place among the others,
+// so its guard comes after that include (#pragma once would leave the
+// part out of its place, and a later part that needs it would not compile).
+#include <Prunable.hpp>
+#ifndef PRUNABLE_INTERNAL_SMALL_HPP
+#define PRUNABLE_INTERNAL_SMALL_HPP
 
 #include <platform/values/either.hpp>
 #include <platform/functional/monoid.hpp>
@@ -248,3 +255,5 @@ struct platform::TagOf<prunable::MaybeT<F, A>> {
   using type = prunable::MaybeTTag<F>;
   using arg = A;
 };
+
+#endif  // PRUNABLE_INTERNAL_SMALL_HPP

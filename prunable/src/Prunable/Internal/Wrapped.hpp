@@ -1,4 +1,3 @@
-#pragma once
 // WrappedFoldable: any foldable container with an alternative choice
 // (Alternative<F>: pure, empty, alt) takes part in filtering without a
 // record of its own. Its filters rebuild the container by a right fold of
@@ -7,6 +6,14 @@
 // fold's order. The other interfaces pass through to the wrapped container.
 // It has no position-aware pruning. Its traversal, in any effect (chaining
 // ones too), is the wrapped container's traverse, re-wrapped.
+
+// A part of <Prunable.hpp>, which includes it at its end. Included on its own, it
+// brings that header whole with this part in its place among the others,
+// so its guard comes after that include (#pragma once would leave the
+// part out of its place, and a later part that needs it would not compile).
+#include <Prunable.hpp>
+#ifndef PRUNABLE_INTERNAL_WRAPPED_HPP
+#define PRUNABLE_INTERNAL_WRAPPED_HPP
 
 #include <platform/functional/functor.hpp>
 #include <platform/containers/vector.hpp>
@@ -210,3 +217,5 @@ struct FoldableWithIndex<prunable::WrappedFoldableTag<F>> : detail::WrappedInter
 template <class F>
 struct TraversableWithIndex<prunable::WrappedFoldableTag<F>> : detail::WrappedInterfaces<F> {};
 }  // namespace platform
+
+#endif  // PRUNABLE_INTERNAL_WRAPPED_HPP

@@ -1,4 +1,3 @@
-#pragma once
 // Test data of the platform's containers and functor wrappers (a part of
 // <Test/Assayon/Arbitrary.hpp>, which includes it):
 //   OrdSet, OrdMap, Seq, IntMap, IntSet, ZipList  generated as a list and built
@@ -11,6 +10,14 @@
 //   Identity, Const, Compose, functor::Product, std::map / OrdMap / IntMap
 //   over their values: the lifted forms, keyed by the platform tags.
 // IntMap and IntSet keys come from the Int generator and shrinker.
+
+// A part of <Test/Assayon/Arbitrary.hpp>, which includes it at its end. Included on its own, it
+// brings that header whole with this part in its place among the others,
+// so its guard comes after that include (#pragma once would leave the
+// part out of its place, and a later part that needs it would not compile).
+#include <Test/Assayon/Arbitrary.hpp>
+#ifndef TEST_ASSAYON_ARBITRARY_CONTAINERS_HPP
+#define TEST_ASSAYON_ARBITRARY_CONTAINERS_HPP
 
 // Its declarations come from Arbitrary.hpp, which includes this part at its end.
 
@@ -476,3 +483,5 @@ struct Arbitrary<platform::functor::Product<F, G, A>> {
 };
 
 }  // namespace assayon
+
+#endif  // TEST_ASSAYON_ARBITRARY_CONTAINERS_HPP

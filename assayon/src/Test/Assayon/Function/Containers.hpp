@@ -1,4 +1,3 @@
-#pragma once
 // Function tables of the platform's containers and wrappers and of the other
 // standard containers (a part of <Test/Assayon/Function.hpp>, which includes
 // it). Each maps its argument onto a type with a table and back:
@@ -13,6 +12,14 @@
 //   Const, Dual, Sum, Product, First, Last, All, Any    the held value
 //   Recursive                             the held value (whose table, as any
 //                                         described type's, is erased)
+
+// A part of <Test/Assayon/Function.hpp>, which includes it at its end. Included on its own, it
+// brings that header whole with this part in its place among the others,
+// so its guard comes after that include (#pragma once would leave the
+// part out of its place, and a later part that needs it would not compile).
+#include <Test/Assayon/Function.hpp>
+#ifndef TEST_ASSAYON_FUNCTION_CONTAINERS_HPP
+#define TEST_ASSAYON_FUNCTION_CONTAINERS_HPP
 
 // Its declarations come from Function.hpp, which includes this part at its end.
 
@@ -282,3 +289,5 @@ template <>
 struct Function<platform::Any> : internal::FunctionHeldBy<platform::Any, bool, &platform::Any::getAny> {};
 
 }  // namespace assayon
+
+#endif  // TEST_ASSAYON_FUNCTION_CONTAINERS_HPP

@@ -1,9 +1,16 @@
-#pragma once
 // Property modifiers, labels and coverage, and the combinators of
 // properties (part of the Property module; included by Property.hpp).
 //
 // Operators become named functions: `.&&.` propAnd, `.||.` propOr, `.&.`
 // propChoose, `===` propEq, `=/=` propNe, `==>` implies.
+
+// A part of <Test/Assayon/Property.hpp>, which includes it at its end. Included on its own, it
+// brings that header whole with this part in its place among the others,
+// so its guard comes after that include (#pragma once would leave the
+// part out of its place, and a later part that needs it would not compile).
+#include <Test/Assayon/Property.hpp>
+#ifndef TEST_ASSAYON_PROPERTY_MODIFIERS_HPP
+#define TEST_ASSAYON_PROPERTY_MODIFIERS_HPP
 
 #include <chrono>
 #include <cmath>
@@ -212,3 +219,5 @@ Property propNe(const T& x, const T& y) {
 }
 
 }  // namespace assayon
+
+#endif  // TEST_ASSAYON_PROPERTY_MODIFIERS_HPP

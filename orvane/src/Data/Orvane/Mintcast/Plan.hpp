@@ -290,10 +290,14 @@ struct RefuseDuplicateKey {
   static_assert(refusedWith<Text>, "Constructor has two fields with the same key");
 };
 
-// What the key check reads of one constructor: a record's labels (null
-// for any other constructor) and whether it has fields.
+// What the key check reads of one constructor: whether it is a record and
+// its labels (null for any other constructor), and whether it has fields.
+// The check asks `record`, never the address: an address compared with
+// null is no constant where the compiler keeps null checks (GCC's
+// -fsanitize=null, -fno-delete-null-pointer-checks).
 struct ConsKeys {
   std::string_view name;
+  bool record;
   const std::string_view* labels;
   std::size_t count;
   bool hasFields;
@@ -307,7 +311,7 @@ constexpr void keyCollisionOf(Out& out, const ConsKeys* cons, std::size_t count,
                               std::string_view tagField, std::string_view contentsField) {
   for (std::size_t i = 0; i < count; ++i) {
     const ConsKeys& k = cons[i];
-    if (k.labels) {
+    if (k.record) {
       for (std::size_t a = 0; a < k.count; ++a)
         for (std::size_t b = a + 1; b < k.count; ++b)
           if (k.labels[a] == k.labels[b]) {
@@ -317,7 +321,7 @@ constexpr void keyCollisionOf(Out& out, const ConsKeys* cons, std::size_t count,
           }
     }
     if (tagged) {
-      if (k.labels) {
+      if (k.record) {
         for (std::size_t a = 0; a < k.count; ++a)
           if (k.labels[a] == tagField) {
             out.push_back('T');
@@ -336,9 +340,9 @@ constexpr void keyCollisionOf(Out& out, const ConsKeys* cons, std::size_t count,
 template <class O, class C>
 constexpr ConsKeys consKeys(std::string_view name) {
   if constexpr (platform::isRecord<C>)
-    return {name, FieldTexts<O, C>::labels.data(), platform::fieldCount<C>, true};
+    return {name, true, FieldTexts<O, C>::labels.data(), platform::fieldCount<C>, true};
   else
-    return {name, nullptr, 0, platform::fieldCount<C> > 0};
+    return {name, false, nullptr, 0, platform::fieldCount<C> > 0};
 }
 
 // The first key collision of T under O, written to an Out.
@@ -382,7 +386,7 @@ struct KeyRefusal {
 // record shares.
 constexpr char recordCollision(const std::string_view* labels, std::size_t n) {
   CollisionKind k;
-  const ConsKeys record{{}, labels, n, true};
+  const ConsKeys record{{}, true, labels, n, true};
   keyCollisionOf(k, &record, 1, false, {}, {});
   return k.kind;
 }

@@ -29,6 +29,7 @@
 #include <Data/Orvane/Key.hpp>
 #include <Data/Orvane/KeyMap.hpp>
 #include <Data/Orvane/Types/Internal.hpp>
+#include <Data/Orvane/Types/Internal/Chrono.hpp>
 
 #include <platform/numeric/decimal.hpp>
 #include <platform/forms/describe.hpp>
@@ -208,6 +209,8 @@ IResult<T> decodeAt(const Value& v, const ParseContext& c) {
     return FromJSON<T>::parseJSON(v).run(c);
   else if constexpr (platform::Described<T>)
     return internal::genericDecodeDefault<T>(v, c);
+  else if constexpr (internal::chronoWithoutCodec<T>)
+    internal::refuseChrono<T>();
   else
     static_assert(dependentFalse<T>,
                   "orvane::FromJSON<T>: specialise it with decode(const Value&, const ParseContext&) or "
@@ -215,7 +218,9 @@ IResult<T> decodeAt(const Value& v, const ParseContext& c) {
                   " (std::list, std::deque, the sets and the platform's lists, sequences, trees and sets:"
                   " include <Data/Orvane/Collections.hpp>; Compose, the functor Sum, Product and These1, Fix, Mu"
                   " and Nu: include <Data/Orvane/Functors.hpp>; a date or time type: include its own header"
-                  " or <Data/Orvane/Time.hpp>)");
+                  " or <Data/Orvane/Time.hpp>; of <chrono>, only std::chrono::sys_time of an integral count,"
+                  " sys_days among them, has a codec: not a duration, a calendar type such as year_month_day"
+                  " or a time point of another clock such as utc_seconds)");
 }
 
 // Slot 1 as a computation.

@@ -65,7 +65,7 @@ namespace internal {
 
 template <class T>
 MaybeError<T> decodeDocumentInto(const Value& v, const ParseContext& c, void* out) {
-  if constexpr (inPlaceDecoder<T>() != nullptr) {
+  if constexpr (hasInPlaceDecoder<T>) {
     // Straight into the slot.
     return decodeIntoSlot(inPlaceDecoder<T>(), SlotEntryOf<T>::value, v, c, out);
   } else if constexpr (engineEnumeration<T>) {
@@ -89,15 +89,20 @@ bool readViaValue(Reader& r, std::optional<T>& out) {
 }  // namespace internal
 
 namespace internal {
-// T's entry straight into an existing T on the direct road (below).
+// T's entry straight into an existing T on the direct road, or nullptr
+// (below), and whether it has one (as hasInPlaceDecoder).
 template <class T>
-constexpr InPlaceRead inPlaceReader();
+constexpr auto inPlaceReader();
+template <class T>
+constexpr bool hasInPlaceReader() {
+  return !std::is_null_pointer_v<decltype(inPlaceReader<T>())>;
+}
 }  // namespace internal
 
 // Reads the next value as T into out; false when this road refuses it.
 template <class T>
 bool readAt(Reader& r, std::optional<T>& out) {
-  if constexpr (internal::inPlaceReader<T>() != nullptr) {
+  if constexpr (internal::hasInPlaceReader<T>()) {
     return internal::readIntoSlot(internal::inPlaceReader<T>(), internal::SlotEntryOf<T>::value, r, &out);
   } else if constexpr (HasReadJSON<T>) {
     out = FromJSON<T>::readJSON(r);
@@ -618,15 +623,15 @@ bool readEnumInto(Reader& r, void* out) {
 // T's entry straight into an existing T on the direct road, for its
 // fields, elements and documents alike: the readInPlace of T's own
 // decoder, the engine's own for a record it reads whole or an
-// enumeration, or null.
+// enumeration, or nullptr.
 template <class T>
-constexpr InPlaceRead inPlaceReader() {
+constexpr auto inPlaceReader() {
   if constexpr (ReadsInPlace<T>)
-    return &FromJSON<T>::readInPlace;
+    return InPlaceRead(&FromJSON<T>::readInPlace);
   else if constexpr (readByEngine<T>)
-    return &readRecordInto<T>;
+    return InPlaceRead(&readRecordInto<T>);
   else if constexpr (engineEnum<T> && !HasReadJSON<T>)
-    return &readEnumInto<T>;
+    return InPlaceRead(&readEnumInto<T>);
   else
     return nullptr;
 }
@@ -647,7 +652,7 @@ struct FieldReaderOf {
       return FieldReader{&readVectorInto<typename F::value_type>, nullptr, InlineField::None};
     else if constexpr (engineMap<F>)
       return FieldReader{&readMapInto<F>, nullptr, InlineField::None};
-    else if constexpr (inPlaceReader<F>() != nullptr)
+    else if constexpr (hasInPlaceReader<F>())
       return FieldReader{inPlaceReader<F>(), nullptr, InlineField::None};
     else
       return FieldReader{&readInto<F>, nullptr, inlineField<F>()};

@@ -229,18 +229,23 @@ MaybeError<F> decodeRecordInto(const Value& v, const ParseContext& c, void* out)
 // elements and documents alike: the decodeInPlace of T's own decoder (asked
 // for first, so that a derived decoder's outcome type is never made), the
 // engine's own for a record it decodes whole or an enumeration it decodes
-// from its values, or null (T goes through an outcome of its own).
+// from its values, or nullptr (T goes through an outcome of its own).
 template <class T>
-constexpr InPlaceDecode inPlaceDecoder() {
+constexpr auto inPlaceDecoder() {
   if constexpr (DecodesInPlace<T>)
-    return &FromJSON<T>::decodeInPlace;
+    return InPlaceDecode(&FromJSON<T>::decodeInPlace);
   else if constexpr (decodedByEngine<T>)
-    return &decodeRecordInto<T>;
+    return InPlaceDecode(&decodeRecordInto<T>);
   else if constexpr (engineEnum<T>)
-    return &decodeInto<T>;
+    return InPlaceDecode(&decodeInto<T>);
   else
     return nullptr;
 }
+// Whether T has that entry, told by the entry's type: an address compared
+// with null is no constant where the compiler keeps null checks (GCC's
+// -fsanitize=null, -fno-delete-null-pointer-checks).
+template <class T>
+inline constexpr bool hasInPlaceDecoder = !std::is_null_pointer_v<decltype(inPlaceDecoder<T>())>;
 // The std::optional<T> slot of the entry points (Engine.hpp).
 template <class T>
 void* emplaceSlot(void* slot) {
@@ -276,7 +281,7 @@ struct FieldDecoderOf {
                           nullptr};
     else if constexpr (engineMap<F>)
       return FieldDecoder{&decodeMapInto<F>, &decodeMapInto<F>, nullptr};
-    else if constexpr (inPlaceDecoder<F>() != nullptr)
+    else if constexpr (hasInPlaceDecoder<F>)
       return FieldDecoder{inPlaceDecoder<F>(), inPlaceDecoder<F>(), nullptr};
     else
       return FieldDecoder{&decodeInto<F>, &decodeInto<F>, nullptr};

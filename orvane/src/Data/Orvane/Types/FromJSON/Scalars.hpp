@@ -48,11 +48,11 @@
 // header; the calendar and clock types are declared by
 // <platform/time/timefwd.hpp>, DotNetTime is complete in <Data/Orvane/Time.hpp>.
 namespace platform {
-class UUID;
-struct Version;
+class UUID;     // only declared here: include <platform/uuid.hpp>
+struct Version;  // only declared here: include <platform/version.hpp>
 }  // namespace platform
 namespace orvane {
-struct DotNetTime;
+struct DotNetTime;  // only declared here: include <Data/Orvane/Time.hpp>
 }  // namespace orvane
 
 namespace orvane {

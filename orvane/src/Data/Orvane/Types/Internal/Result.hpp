@@ -102,6 +102,12 @@ struct HeldFailure {
 // and the value is present.
 template <class F, template <class> class S, template <class> class Self, class T>
 class ResultBase {
+  static_assert(requires { sizeof(T); },
+                "orvane: an outcome of a type that is only declared here: include its own header"
+                " (include <Data/Orvane/Time.hpp> for orvane::DotNetTime and the platform's date and time"
+                " types, include <platform/uuid.hpp> for platform::UUID, <platform/version.hpp> for"
+                " platform::Version)");
+
  public:
   using value_type = T;
   using failure_type = F;

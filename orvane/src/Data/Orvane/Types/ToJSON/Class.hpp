@@ -23,6 +23,7 @@
 #include <Data/Orvane/Key.hpp>
 #include <Data/Orvane/KeyMap.hpp>
 #include <Data/Orvane/Types/Internal.hpp>
+#include <Data/Orvane/Types/Internal/Chrono.hpp>
 
 #include <platform/text/bytes.hpp>
 #include <platform/forms/describe.hpp>
@@ -151,6 +152,9 @@ Value toJSON(const T& x) {
     platform::Sink s;
     toEncoding(s, x);
     return internal::valueOfBytes(s.finishStrict());
+  } else if constexpr (internal::chronoWithoutCodec<T>) {
+    internal::refuseChrono<T>();
+    return Value();
   } else {
     static_assert(internal::alwaysFalse<T>,
                   "orvane::ToJSON<T> gives none of toJSON and toEncoding, and T is not described: "
@@ -158,7 +162,9 @@ Value toJSON(const T& x) {
                   " (std::list, std::deque, the sets and the platform's lists, sequences, trees and sets:"
                   " include <Data/Orvane/Collections.hpp>; Compose, the functor Sum, Product and These1, Fix, Mu"
                   " and Nu: include <Data/Orvane/Functors.hpp>; a date or time type: include its own header"
-                  " or <Data/Orvane/Time.hpp>)");
+                  " or <Data/Orvane/Time.hpp>; of <chrono>, only std::chrono::sys_time of an integral count,"
+                  " sys_days among them, has a codec: not a duration, a calendar type such as year_month_day"
+                  " or a time point of another clock such as utc_seconds)");
     return Value();
   }
 }
@@ -173,6 +179,8 @@ void toEncoding(platform::Sink& s, const T& x) {
     genericToEncodingDefault(s, x);
   } else if constexpr (internal::HasValueSlot<T>) {
     builder::encodeToBuilder(s, ToJSON<T>::toJSON(x));
+  } else if constexpr (internal::chronoWithoutCodec<T>) {
+    internal::refuseChrono<T>();
   } else {
     static_assert(internal::alwaysFalse<T>,
                   "orvane::ToJSON<T> gives none of toJSON and toEncoding, and T is not described: "
@@ -180,7 +188,9 @@ void toEncoding(platform::Sink& s, const T& x) {
                   " (std::list, std::deque, the sets and the platform's lists, sequences, trees and sets:"
                   " include <Data/Orvane/Collections.hpp>; Compose, the functor Sum, Product and These1, Fix, Mu"
                   " and Nu: include <Data/Orvane/Functors.hpp>; a date or time type: include its own header"
-                  " or <Data/Orvane/Time.hpp>)");
+                  " or <Data/Orvane/Time.hpp>; of <chrono>, only std::chrono::sys_time of an integral count,"
+                  " sys_days among them, has a codec: not a duration, a calendar type such as year_month_day"
+                  " or a time point of another clock such as utc_seconds)");
   }
 }
 

@@ -45,11 +45,11 @@
 namespace platform {
 template <class Res>
 class Fixed;
-class UUID;
-struct Version;
+class UUID;     // only declared here: include <platform/uuid.hpp>
+struct Version;  // only declared here: include <platform/version.hpp>
 }  // namespace platform
 namespace orvane {
-struct DotNetTime;
+struct DotNetTime;  // only declared here: include <Data/Orvane/Time.hpp>
 }  // namespace orvane
 
 namespace orvane {
