@@ -21,7 +21,15 @@
 // also counts the minor page faults of the timed work per document
 // ("faults/doc", getrusage), which show memory handed back to the system
 // and faulted in again. `--region-cache-bound=0` runs orvane without its
-// cache of free region memory, for comparison.
+// cache of free region memory, for comparison. In those loops "orvane" times
+// the parse alone (the values kept until the drop, untimed), "orvane-drop"
+// the drop alone and "orvane+drop" both, so each part's share shows.
+//
+// Memory held: "memory/<parser>/<file>" parses each document once and
+// keeps it, and gives the heap bytes in use because of it per input byte
+// ("held/byte", mallinfo2 before and after; orvane's cache of free region
+// memory emptied before and not counted after; simdjson's is the reused
+// parser's own buffers, made for the document).
 
 #include <Data/Orvane/Decoding.hpp>
 #include <Data/Orvane/Parser.hpp>
@@ -41,6 +49,7 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include "bench_collect.hpp"
@@ -258,7 +267,7 @@ void simd(benchmark::State& state, const std::string& file) {
 }
 
 // What an interleaved loop times: one parser's work per document.
-enum class Timed { orvane, orvaneDrop, rapidDrop, simdjson };
+enum class Timed { orvane, orvaneDrop, rapidDrop, simdjson, drop };
 
 // One parse and drop of each parser per document, `timed` timed (see the
 // top of the file); the faults of the timed work are counted alike. `alone`
@@ -297,11 +306,47 @@ void interleaved(benchmark::State& state, const std::string& file, Timed timed, 
       r = orvaneParse(text, state);
       benchmark::DoNotOptimize(r.value);
     });
-    step(timed == Timed::orvaneDrop, [&] { r = orvane::ParseResult(); });
+    step(timed == Timed::orvaneDrop || timed == Timed::drop, [&] { r = orvane::ParseResult(); });
   }
-  const char* const names[] = {"orvane", "orvane+drop", "RapidJSON+drop", "simdjson"};
+  const char* const names[] = {"orvane", "orvane+drop", "RapidJSON+drop", "simdjson", "orvane-drop"};
   record(state, file, std::string(names[static_cast<int>(timed)]) + (alone ? "-alone" : "-interleaved"), text.size());
   state.counters["faults/doc"] = static_cast<double>(faults) / static_cast<double>(state.iterations());
+}
+
+// The heap bytes in use now (the main arena and every other, mapped blocks
+// included).
+double heapInUse() {
+  const struct mallinfo2 m = mallinfo2();
+  return static_cast<double>(m.uordblks + m.hblkhd);
+}
+
+// One document parsed by `who` and kept: the heap bytes it holds per input
+// byte (see the top of the file). One iteration: the figure is exact.
+void memoryHeld(benchmark::State& state, const std::string& file, const std::string& who) {
+  const std::string& text = corpus(file);
+  const simdjson::padded_string padded(text);
+  double held = 0;
+  for (auto _ : state) {
+    platform::releaseRegionCache();
+    const double before = heapInUse();
+    if (who == "orvane") {
+      orvane::ParseResult r = orvaneParse(text, state);
+      held = heapInUse() - static_cast<double>(platform::regionCacheHeld()) - before;
+      benchmark::DoNotOptimize(r);
+    } else if (who == "RapidJSON") {
+      rapidjson::Document d = rapidParse(text, state);
+      held = heapInUse() - before;
+      benchmark::DoNotOptimize(d);
+    } else {
+      simdjson::dom::parser parser;
+      simdjson::dom::element e;
+      if (parser.parse(padded).get(e) != simdjson::SUCCESS) state.SkipWithError("simdjson failed");
+      held = heapInUse() - before;
+      benchmark::DoNotOptimize(e);
+    }
+  }
+  state.counters["held/byte"] = held / static_cast<double>(text.size());
+  state.counters["held MB"] = held / 1e6;
 }
 
 void bigString(benchmark::State& state, bool lazy) {
@@ -340,6 +385,9 @@ struct Registrar {
         benchmark::RegisterBenchmark(("parse/orvane+drop" + mode + file).c_str(), interleaved, file, Timed::orvaneDrop,
                                      alone)
             ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("parse/orvane-drop" + mode + file).c_str(), interleaved, file, Timed::drop,
+                                     alone)
+            ->Unit(benchmark::kMillisecond);
         if (alone) continue;
         benchmark::RegisterBenchmark(("parse/RapidJSON+drop" + mode + file).c_str(), interleaved, file,
                                      Timed::rapidDrop, alone)
@@ -369,6 +417,13 @@ struct Registrar {
           ->Unit(benchmark::kMillisecond);
       benchmark::RegisterBenchmark(("parse/orvane-token-road/" + file).c_str(), orvaneTokens, file)
           ->Unit(benchmark::kMillisecond);
+    }
+    for (const char* f : files) {
+      for (const char* who : {"orvane", "RapidJSON", "simdjson"}) {
+        benchmark::RegisterBenchmark(("memory/" + std::string(who) + "/" + f).c_str(), memoryHeld, std::string(f),
+                                     std::string(who))
+            ->Iterations(1);
+      }
     }
     benchmark::RegisterBenchmark("parse/orvane+drop/small-document", orvaneSmall);
     benchmark::RegisterBenchmark("parse/orvane/100MB-string", bigString, false)->Unit(benchmark::kMillisecond);
@@ -423,10 +478,19 @@ int main(int argc, char** argv) {
       if (s != byWho.end()) std::printf("  orvane+drop/simdjson = %.2f\n", od->second / s->second);
     }
   }
+  std::printf("\nHeap bytes a parsed document holds per input byte (orvane/peer: x < 1, orvane holds less)\n");
+  for (const char* f : files) {
+    const double o = reporter.row(std::string("memory/orvane/") + f).counter("held/byte");
+    const double rj = reporter.row(std::string("memory/RapidJSON/") + f).counter("held/byte");
+    const double sj = reporter.row(std::string("memory/simdjson/") + f).counter("held/byte");
+    if (o == 0) continue;
+    std::printf("  %-18s orvane %.2f   RapidJSON %.2f (%.2fx)   simdjson %.2f (%.2fx)\n", f, o, rj,
+                rj > 0 ? o / rj : 0.0, sj, sj > 0 ? o / sj : 0.0);
+  }
   std::printf("\nInterleaved with the peers against alone (speed ratio; minor faults per document)\n");
   for (const auto& [file, byWho] : rates()) {
     const auto& faults = faultRates()[file];
-    for (const char* who : {"orvane", "orvane+drop"}) {
+    for (const char* who : {"orvane", "orvane-drop", "orvane+drop"}) {
       const auto a = byWho.find(std::string(who) + "-alone"), i = byWho.find(std::string(who) + "-interleaved");
       if (a == byWho.end() || i == byWho.end()) continue;
       const double fa = faults.at(a->first), fi = faults.at(i->first);
