@@ -1,0 +1,56 @@
+// The JSON parse of the corpus documents split into calls of their own, for
+// counting instructions under callgrind: per document, one warm-up parse
+// and drop (warmUp), then four parses whose values are kept (parseKept),
+// their four drops (dropKept) and four parses each dropped at once
+// (parseAndDrop). Each counted call is a function of its own, never in
+// line, so `callgrind_annotate --inclusive=yes` gives its cost, which
+// divided by its calls (4 per document given) is the figure per document:
+//
+//   valgrind --tool=callgrind --callgrind-out-file=out json_parse_counts twitter.json
+//   callgrind_annotate --inclusive=yes out | grep -E 'parseKept|dropKept|parseAndDrop'
+//
+// Usage: json_parse_counts [file...] (names in data/json-corpus; none: the
+// three documents).
+
+#include <Data/Orvane/Parser.hpp>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+[[gnu::noinline]] orvane::ParseResult parseKept(const std::string& text) { return orvane::jsonEOF_().runStrict(text); }
+
+[[gnu::noinline]] void dropKept(orvane::ParseResult& r) { r = orvane::ParseResult(); }
+
+[[gnu::noinline]] bool parseAndDrop(const std::string& text) { return orvane::jsonEOF_().runStrict(text).ok; }
+
+// (Its own body, so that the compiler does not fold it into parseAndDrop.)
+[[gnu::noinline]] std::uint64_t warmUp(const std::string& text) { return orvane::jsonEOF_().runStrict(text).position; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> names;
+  for (int i = 1; i < argc; ++i) names.push_back(argv[i]);
+  if (names.empty()) names = {"canada.json", "citm_catalog.json", "twitter.json"};
+  for (const std::string& name : names) {
+    std::ifstream in(std::string(SUITE_DATA_DIR) + "/json-corpus/" + name, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string text = ss.str();
+    bool ok = warmUp(text) == text.size();
+    for (int i = 0; i < 4; ++i) {
+      orvane::ParseResult r = parseKept(text);
+      ok = ok && r.ok;
+      dropKept(r);
+    }
+    for (int i = 0; i < 4; ++i) ok = parseAndDrop(text) && ok;
+    std::printf("%s: %s\n", name.c_str(), ok ? "parsed" : "FAILED");
+  }
+  return 0;
+}
