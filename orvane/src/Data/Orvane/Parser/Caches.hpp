@@ -1,0 +1,214 @@
+#pragma once
+// The caches of the JSON value parser, per thread: recent short keys (whose
+// texts sit in the process's key store) and the key orders of recent
+// objects. The grammar (Parser/Internal.cpp) asks the key cache for each
+// plain key; the member builders (Parser/Builders.hpp) ask the order cache
+// for an object's order.
+
+#include <Data/Orvane/Internal/Number.hpp>
+#include <Data/Orvane/Internal/Strings.hpp>
+#include <Data/Orvane/Key.hpp>
+#include <Data/Orvane/Parser/Internal.hpp>
+#include <Data/Orvane/Parser/Scan.hpp>
+
+#include <platform/text/bytes.hpp>
+#include <platform/text/text.hpp>
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace orvane::internal::parsing {
+
+using numberscan::littleEndian;
+using numberscan::word;
+using platform::Bytes;
+using platform::Text;
+
+// Up to eight leading bytes as a big-endian number (missing bytes as 0):
+// comparing two of them orders most keys.
+inline std::uint64_t prefix64(std::string_view v) {
+  std::uint64_t x = 0;
+  const auto* q = reinterpret_cast<const std::uint8_t*>(v.data());
+  const std::size_t n = v.size();
+  if (n >= 8) {
+    x = word(q);
+  } else if constexpr (littleEndian) {
+    // Byte k at bits 8k, from loads inside the key (no call for a short copy).
+    if (n >= 4) {
+      std::uint32_t a = 0, b = 0;
+      std::memcpy(&a, q, 4);
+      std::memcpy(&b, q + n - 4, 4);
+      x = a | std::uint64_t{b} << (8 * (n - 4));
+    } else if (n != 0) {
+      x = std::uint64_t{q[0]} | std::uint64_t{q[n / 2]} << (8 * (n / 2)) | std::uint64_t{q[n - 1]} << (8 * (n - 1));
+    }
+  } else if (n != 0) {
+    std::memcpy(&x, q, n);
+  }
+  return littleEndian ? __builtin_bswap64(x) : x;
+}
+
+struct SortKey {
+  std::uint64_t prefix;
+  std::size_t index;
+};
+
+// The duplicate-key policy of an object (Parser/Builders.hpp): the order
+// cache keeps an order per policy.
+enum class Dup : std::uint8_t;
+
+// The key orders of recent objects, per thread. Documents repeat the key
+// lists of their objects, so an object whose keys (in text order) are those
+// of a remembered object takes that object's order without sorting. Keys
+// compare by their first eight bytes and length, then by the rest of their
+// bytes unless they are the very same text (the key cache hands repeated
+// keys the same text); an entry holds its keys, so such an address is never
+// reused for other bytes while remembered.
+class OrderCache {
+ public:
+  static constexpr std::size_t maxMembers = 64;
+  // keys[i].prefix is the prefix64 of m[i]'s key; gives the hash to look up
+  // and remember under.
+  static std::uint64_t hashOf(const SortKey* keys, std::size_t n, Dup dup) noexcept {
+    std::uint64_t h = n * 4 + static_cast<std::uint64_t>(dup);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ keys[i].prefix) * 0x9E3779B97F4A7C15ULL;
+    return h ^ (h >> 29);
+  }
+  // The kept positions of m[0, n) in key order, or nullptr.
+  const std::vector<std::uint32_t>* find(std::uint64_t h, Dup dup, const Member* m, const SortKey* keys,
+                                         std::size_t n) {
+    const Entry& e = slot(h);
+    if (e.hash != h || e.dup != dup || e.keys.size() != n) return nullptr;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (e.keys[i].second != keys[i].prefix) return nullptr;
+      const std::string_view x = e.keys[i].first.view(), y = m[i].first.view();
+      if (x.size() != y.size()) return nullptr;
+      if (x.size() > 8 && x.data() != y.data() && std::memcmp(x.data() + 8, y.data() + 8, x.size() - 8) != 0)
+        return nullptr;
+    }
+    return &e.kept;
+  }
+  void remember(std::uint64_t h, Dup dup, const Member* m, std::size_t n, const SortKey* kept, std::size_t k) {
+    Entry& e = slot(h);
+    e.hash = h;
+    e.dup = dup;
+    e.keys.clear();
+    for (std::size_t i = 0; i < n; ++i) e.keys.emplace_back(m[i].first, prefix64(m[i].first.view()));
+    e.kept.clear();
+    for (std::size_t i = 0; i < k; ++i) e.kept.push_back(static_cast<std::uint32_t>(kept[i].index));
+  }
+
+ private:
+  struct Entry {
+    std::uint64_t hash = 0;
+    Dup dup{};
+    std::vector<std::pair<Key, std::uint64_t>> keys;  // and their prefix64
+    std::vector<std::uint32_t> kept;
+  };
+  static constexpr int bits = 6;
+  Entry& slot(std::uint64_t h) noexcept { return slots_[static_cast<std::size_t>(h >> (64 - bits))]; }
+  std::array<Entry, std::size_t{1} << bits> slots_;
+};
+
+inline thread_local OrderCache orderCache;
+
+// Key texts kept for the life of the process: blocks that are never freed
+// nor written again once a text is placed, so a text in one needs no owner
+// and a key sharing it is copied and dropped without a count. The blocks of
+// every thread together stay within `bound` bytes; past that the key cache
+// places its texts in counted blocks, as any text. Each block starts with
+// the address of the one taken before it (the newest is `newest`), so the
+// blocks stay reachable.
+class KeyStore {
+ public:
+  static constexpr std::size_t blockSize = 4096;
+  static constexpr std::size_t bound = std::size_t{1} << 20;
+  // The n bytes at p (n <= blockSize - sizeof(void*)) as a text placed for
+  // good, or nothing once the process's blocks have reached the bound (this
+  // store then asks no more).
+  std::optional<Text> place(const std::uint8_t* p, std::size_t n) {
+    if (left_ < n && (closed_ || !newBlock())) return std::nullopt;
+    std::memcpy(at_, p, n);
+    const Text t = Text::unchecked(Bytes(nullptr, at_, n));
+    at_ += n;
+    left_ -= n;
+    return t;
+  }
+
+ private:
+  bool newBlock() noexcept;
+  static inline std::atomic<std::size_t> taken{0};
+  static inline std::atomic<void*> newest{nullptr};
+  std::uint8_t* at_ = nullptr;
+  std::size_t left_ = 0;
+  bool closed_ = false;
+};
+
+// Recent short plain keys, per thread: documents repeat their keys, and a
+// repeated key shares the text of its last occurrence instead of a copy
+// (texts are immutable, so sharing them is invisible). A slot is one cache
+// line holding the key's first 32 bytes and its text, so a hit on a key of
+// up to 32 bytes reads nothing else. The texts of the slots are placed for
+// good in the key store (never in a document's blocks), so sharing one
+// copies it without a count, and the members holding it drop it without
+// one; once the store is full, in text blocks of the cache's own, counted.
+class KeyCache {
+ public:
+  // The key p[0, n); the bytes [lo, hi) around it may be read.
+  Text get(const std::uint8_t* p, std::size_t n, const std::uint8_t* lo, const std::uint8_t* hi, TextArena* arena) {
+    if (n == 0) return Text();
+    if (n > maxLength) return plainText(p, n, arena);
+    std::uint64_t w[maxLength / 8] = {};
+    const std::size_t full = n / 8;
+    for (std::size_t i = 0; i < full; ++i) w[i] = word(p + 8 * i);
+    if (n % 8 != 0) w[full] = tailWord(p + 8 * full, n % 8, lo, hi);
+    const std::size_t words = (n + 7) / 8;
+    std::uint64_t h = n;
+    for (std::size_t i = 0; i < words; ++i) h = (h ^ w[i]) * mult;
+    Slot& slot = slots_[static_cast<std::size_t>(h >> (64 - bits))];
+    if (slot.text.size() == n && slot.w[0] == w[0] && slot.w[1] == w[1] && slot.w[2] == w[2] && slot.w[3] == w[3] &&
+        (n <= inlineBytes || std::memcmp(slot.text.data() + inlineBytes, p + inlineBytes, n - inlineBytes) == 0)) {
+      return slot.text;
+    }
+    for (std::size_t i = 0; i < 4; ++i) slot.w[i] = w[i];
+    if (std::optional<Text> kept = store_.place(p, n)) slot.text = *kept;
+    else slot.text = plainText(p, n, &own_);
+    return slot.text;
+  }
+
+ private:
+  static constexpr std::size_t maxLength = 48;
+  static constexpr std::size_t inlineBytes = 32;
+  static constexpr int bits = 9;
+  static constexpr std::uint64_t mult = 0x9E3779B97F4A7C15ULL;
+  // One cache line: the key's first 32 bytes (zero-padded) and its text.
+  struct alignas(64) Slot {
+    std::uint64_t w[4] = {};
+    Text text;
+  };
+  // The r < 8 bytes at q as one number, byte k at bits 8k: one load from the
+  // readable bytes around them (no store and reload of a copy).
+  static std::uint64_t tailWord(const std::uint8_t* q, std::size_t r, const std::uint8_t* lo, const std::uint8_t* hi) {
+    if constexpr (littleEndian) {
+      if (hi - q >= 8) return word(q) & ((std::uint64_t{1} << (8 * r)) - 1);
+      if (q + r - lo >= 8) return word(q + r - 8) >> (8 * (8 - r));
+    }
+    std::uint64_t v = 0;
+    for (std::size_t k = 0; k < r; ++k) v |= static_cast<std::uint64_t>(q[k]) << (8 * k);
+    return v;
+  }
+  std::array<Slot, std::size_t{1} << bits> slots_;
+  KeyStore store_;
+  TextArena own_;
+};
+
+inline thread_local KeyCache keyCache;
+
+}  // namespace orvane::internal::parsing
