@@ -29,7 +29,9 @@
 // keeps it, and gives the heap bytes in use because of it per input byte
 // ("held/byte", mallinfo2 before and after; orvane's cache of free region
 // memory emptied before and not counted after; simdjson's is the reused
-// parser's own buffers, made for the document).
+// parser's own buffers, made for the document). "memory/orvane-kept-string"
+// keeps one 18-byte string of twitter.json (statuses[0].id_str) and drops
+// the rest: the bytes it still holds ("held bytes").
 
 #include <Data/Orvane/Decoding.hpp>
 #include <Data/Orvane/Parser.hpp>
@@ -349,6 +351,32 @@ void memoryHeld(benchmark::State& state, const std::string& file, const std::str
   state.counters["held MB"] = held / 1e6;
 }
 
+// One short string kept from twitter.json, the rest of its document dropped:
+// the heap bytes still held (see the top of the file).
+void keptString(benchmark::State& state) {
+  const std::string& text = corpus("twitter.json");
+  double held = 0;
+  // (The parser's per-thread work stacks and key texts, made by this first
+  // parse, stay for the next: not counted.)
+  { orvane::ParseResult warm = orvaneParse(text, state); }
+  for (auto _ : state) {
+    platform::releaseRegionCache();
+    const double before = heapInUse();
+    orvane::Value kept;
+    {
+      orvane::ParseResult r = orvaneParse(text, state);
+      const auto statuses = orvane::keymap::lookup(orvane::Key("statuses"), *r.value.asObject());
+      const orvane::Value first = (*statuses->asArray())[0];
+      kept = *orvane::keymap::lookup(orvane::Key("id_str"), *first.asObject());
+    }
+    platform::releaseRegionCache();
+    held = heapInUse() - before;
+    if (kept.asString() == nullptr || kept.asString()->size() != 18) state.SkipWithError("not the string expected");
+    benchmark::DoNotOptimize(kept);
+  }
+  state.counters["held bytes"] = held;
+}
+
 void bigString(benchmark::State& state, bool lazy) {
   static const std::string text = [] {
     std::string s = "\"";
@@ -425,6 +453,7 @@ struct Registrar {
             ->Iterations(1);
       }
     }
+    benchmark::RegisterBenchmark("memory/orvane-kept-string/twitter.json", keptString)->Iterations(1);
     benchmark::RegisterBenchmark("parse/orvane+drop/small-document", orvaneSmall);
     benchmark::RegisterBenchmark("parse/orvane/100MB-string", bigString, false)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("parse/orvane-lazy-64KiB/100MB-string", bigString, true)
@@ -487,6 +516,9 @@ int main(int argc, char** argv) {
     std::printf("  %-18s orvane %.2f   RapidJSON %.2f (%.2fx)   simdjson %.2f (%.2fx)\n", f, o, rj,
                 rj > 0 ? o / rj : 0.0, sj, sj > 0 ? o / sj : 0.0);
   }
+  if (reporter.ran("memory/orvane-kept-string/twitter.json"))
+    std::printf("  one 18-byte string kept from twitter.json, the rest dropped: %.0f bytes held\n",
+                reporter.row("memory/orvane-kept-string/twitter.json").counter("held bytes"));
   std::printf("\nInterleaved with the peers against alone (speed ratio; minor faults per document)\n");
   for (const auto& [file, byWho] : rates()) {
     const auto& faults = faultRates()[file];
