@@ -1,9 +1,12 @@
-// The key store's blocks (see Caches.hpp).
+// The caches of each thread and the key store's blocks (see Caches.hpp).
 #include <Data/Orvane/Parser/Caches.hpp>
 
 #include <cstdlib>
 
 namespace orvane::internal::parsing {
+
+thread_local OrderCache orderCache;
+thread_local KeyCache keyCache;
 
 bool KeyStore::newBlock() noexcept {
   auto* b = taken.fetch_add(blockSize, std::memory_order_relaxed) + blockSize > bound

@@ -117,7 +117,9 @@ class OrderCache {
   std::array<Entry, std::size_t{1} << bits> slots_;
 };
 
-inline thread_local OrderCache orderCache;
+// (Defined in Caches.cpp: GCC 12 can give two inline thread_local
+// variables of one unit the same guard, `Borrowed`'s spares among them.)
+extern thread_local OrderCache orderCache;
 
 // Key texts kept for the life of the process: blocks that are never freed
 // nor written again once a text is placed, so a text in one needs no owner
@@ -209,6 +211,6 @@ class KeyCache {
   TextArena own_;
 };
 
-inline thread_local KeyCache keyCache;
+extern thread_local KeyCache keyCache;
 
 }  // namespace orvane::internal::parsing
