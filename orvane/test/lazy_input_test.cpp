@@ -74,9 +74,10 @@ platform::LazyBytes endless(const std::string& head, std::shared_ptr<int> pieces
   });
 }
 
-// Every lazy entry point over the stream after `head`: the value road's
-// failure text (nothing for the decode forms), with at most a few pieces
-// read.
+// Every lazy entry point over the stream after `head`: the failure text of
+// its road's own reading, which stops at the failure (the value road's; the
+// token road's for decoding::), nothing for the decode forms; with at most
+// a few pieces read.
 template <class T>
 void failsEarlyEverywhere(const std::string& head) {
   SCOPED_TRACE(head);
@@ -95,6 +96,8 @@ void failsEarlyEverywhere(const std::string& head) {
     return either(internal::eitherDecodeLazyViaValue<T>(p, endless(head, std::make_shared<int>(0))));
   };
   const std::string plain = want(jsonEOF()), primed = want(jsonEOF_());
+  const std::string tokens =
+      either(internal::tokenRoad<T>(internal::tokenizer::Cursor(endless(head, std::make_shared<int>(0)))));
   ASSERT_EQ(plain.rfind("Error in $: ", 0), 0u) << plain;
   const struct {
     const char* entry;
@@ -107,9 +110,9 @@ void failsEarlyEverywhere(const std::string& head) {
       {"decode_", [&](In in) { return optional(decode_<T>(in)); }, "nothing"},
       {"throwDecode", [&](In in) { return thrown([&] { throwDecode<T>(in); }); }, plain},
       {"throwDecode_", [&](In in) { return thrown([&] { throwDecode_<T>(in); }); }, primed},
-      {"decoding::eitherDecode", [&](In in) { return either(decoding::eitherDecode<T>(in)); }, plain},
+      {"decoding::eitherDecode", [&](In in) { return either(decoding::eitherDecode<T>(in)); }, tokens},
       {"decoding::decode", [&](In in) { return optional(decoding::decode<T>(in)); }, "nothing"},
-      {"decoding::throwDecode", [&](In in) { return thrown([&] { decoding::throwDecode<T>(in); }); }, plain},
+      {"decoding::throwDecode", [&](In in) { return thrown([&] { decoding::throwDecode<T>(in); }); }, tokens},
       {"the value road", [&](In in) { return either(internal::eitherDecodeLazyViaValue<T>(jsonEOF(), in)); }, plain},
   };
   for (const auto& e : entries) {
