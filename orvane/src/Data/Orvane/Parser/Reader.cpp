@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
-#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -21,15 +20,14 @@
 namespace orvane {
 
 namespace internal {
-// The pieces of lazy input behind a reader.
+// The pieces of lazy input behind a reader: the last piece taken and those
+// after it. The bytes at hand are that piece in place, or the bytes kept
+// joined with the pieces after them (inJoined).
 struct ReaderPieces {
-  platform::LazyBytes rest;  // the pieces after those at hand
-  // The bytes at hand: a piece in place, or the bytes kept joined with the
-  // pieces after them.
-  platform::Bytes piece;
+  Cursor at;
   std::vector<std::uint8_t> joined;
   bool inJoined = false;
-  bool ended = false;            // no piece after those at hand
+  bool ended = false;          // no piece after those at hand
   std::exception_ptr failure;  // what taking a piece threw
 };
 }  // namespace internal
@@ -93,7 +91,10 @@ constexpr auto ignore = [](std::span<const std::uint8_t>) {};
 }  // namespace
 
 Reader::Reader(const platform::LazyBytes& input)
-    : p_(nullptr), e_(nullptr), begin_(nullptr), in_(new internal::ReaderPieces{input, {}, {}, false, false, {}}) {}
+    : p_(nullptr),
+      e_(nullptr),
+      begin_(nullptr),
+      in_(new internal::ReaderPieces{internal::Cursor(input), {}, false, false, {}}) {}
 
 Reader::~Reader() {
   delete arena_;
@@ -113,8 +114,7 @@ bool Reader::refill() noexcept {
   internal::ReaderPieces* const in = in_;
   if (!in || in->ended) return false;
   try {
-    std::optional<std::pair<platform::Bytes, platform::LazyBytes>> next = in->rest.uncons();
-    if (!next) {
+    if (!in->at.fetch()) {
       in->ended = true;
       return false;
     }
@@ -127,11 +127,9 @@ bool Reader::refill() noexcept {
     base_ += static_cast<std::uint64_t>(from - begin_);
     if (kept == 0) {
       // Nothing to keep: the piece in place.
-      in->piece = std::move(next->first);
-      in->rest = std::move(next->second);
       in->inJoined = false;
-      begin_ = in->piece.data();
-      e_ = begin_ + in->piece.size();
+      begin_ = in->at.chunk.data();
+      e_ = begin_ + in->at.chunk.size();
     } else {
       std::vector<std::uint8_t>& j = in->joined;
       if (in->inJoined) {
@@ -142,17 +140,15 @@ bool Reader::refill() noexcept {
       }
       std::size_t added = 0;
       for (;;) {
-        j.insert(j.end(), next->first.data(), next->first.data() + next->first.size());
-        added += next->first.size();
-        in->rest = std::move(next->second);
+        const platform::Bytes& c = in->at.chunk;
+        j.insert(j.end(), c.data(), c.data() + c.size());
+        added += c.size();
         if (added >= token) break;
-        next = in->rest.uncons();
-        if (!next) {
+        if (!in->at.fetch()) {
           in->ended = true;
           break;
         }
       }
-      in->piece = platform::Bytes();
       in->inJoined = true;
       begin_ = j.data();
       e_ = begin_ + j.size();
@@ -232,7 +228,8 @@ bool Reader::readString(std::string& out) {
 }
 
 bool Reader::readText(platform::Text& out) {
-  return string(text_, [&](std::span<const std::uint8_t> t) { out = internal::plainText(t.data(), t.size(), arena()); });
+  return string(text_,
+                [&](std::span<const std::uint8_t> t) { out = internal::plainText(t.data(), t.size(), arena()); });
 }
 
 bool Reader::readKey(KeyText& out) {
@@ -319,13 +316,15 @@ bool Reader::readValue(Value& out) {
 
 bool Reader::valueAcross(Value& out) {
   internal::ReaderPieces& in = *in_;
-  const std::size_t off = static_cast<std::size_t>(p_ - begin_);
-  const platform::Bytes here = in.inJoined ? platform::Bytes::copy(std::string_view(
-                                                 reinterpret_cast<const char*>(p_), static_cast<std::size_t>(e_ - p_)))
-                                           : in.piece.drop(off);
   internal::ParseResult r;
   try {
-    r = internal::json_().runLazy(platform::LazyBytes::cons(here, in.rest));
+    if (in.inJoined) {
+      const std::string_view here(reinterpret_cast<const char*>(p_), static_cast<std::size_t>(e_ - p_));
+      r = internal::json_().runLazy(platform::LazyBytes::cons(platform::Bytes::copy(here), in.at.rest));
+    } else {
+      in.at.off = static_cast<std::size_t>(p_ - begin_);
+      r = internal::json_().runLazy(in.at.lazyRest());
+    }
   } catch (...) {
     in.failure = std::current_exception();
     in.ended = true;
