@@ -171,9 +171,20 @@ bool Reader::across() noexcept {
   return false;
 }
 
+// In line, a string or a number in the bytes at hand; out of line, one
+// that runs into their end (over lazy input: across pieces).
 template <class Make>
-bool Reader::string(std::string& spill, const Make& make) {
+[[gnu::always_inline]] inline bool Reader::string(std::string& spill, const Make& make) {
   skipSpace();
+  if (p_ != e_) {
+    const Got g = readStringWith(p_, e_, spill, make);
+    if (g != Got::cut) [[likely]]
+      return g == Got::read;
+  }
+  return in_ && stringAcross(spill, make);
+}
+template <class Make>
+[[gnu::noinline]] bool Reader::stringAcross(std::string& spill, const Make& make) {
   if (p_ == e_ && !across()) return false;
   for (;;) {
     const Got g = readStringWith(p_, e_, spill, make);
@@ -182,14 +193,23 @@ bool Reader::string(std::string& spill, const Make& make) {
   }
 }
 
-bool Reader::number(NumberText& out) noexcept {
-  if (p_ == e_ && !across()) return false;
-  for (;;) {
+[[gnu::always_inline]] inline bool Reader::number(NumberText& out) noexcept {
+  if (p_ != e_) {
     const bool ok = numberAt(p_, e_, out);
     if (ok && p_ != e_) [[likely]]
       return true;
-    // A number that reaches the end of the bytes at hand may go on.
-    if (!in_ || internal::numberRunEnd(ok ? out.begin : p_, e_) != e_) return ok;
+    if (!in_) return ok;
+    if (ok) p_ = out.begin;
+  }
+  return in_ && numberAcross(out);
+}
+bool Reader::numberAcross(NumberText& out) noexcept {
+  if (p_ == e_ && !across()) return false;
+  for (;;) {
+    const bool ok = numberAt(p_, e_, out);
+    // A number whose run of number bytes reaches the end of the bytes at
+    // hand may go on in the next piece.
+    if (internal::numberRunEnd(ok ? out.begin : p_, e_) != e_) return ok;
     if (ok) p_ = out.begin;
     if (!refill()) return numberAt(p_, e_, out);
   }

@@ -326,7 +326,10 @@ class ORVANE_API Reader {
   // across pieces; a number.
   template <class Make>
   bool string(std::string& spill, const Make& make);
+  template <class Make>
+  bool stringAcross(std::string& spill, const Make& make);
   bool number(NumberText& out) noexcept;
+  bool numberAcross(NumberText& out) noexcept;
   bool valueAcross(Value& out);
 
   const std::uint8_t* p_;
