@@ -103,7 +103,7 @@ class ORVANE_API Reader {
   };
 
   // The kind of the next value, whitespace passed.
-  Kind peek() noexcept {
+  [[gnu::always_inline]] Kind peek() noexcept {
     skipSpace();
     if (p_ == e_ && !across()) return Kind::End;
     return kindOf(*p_);
@@ -150,15 +150,15 @@ class ORVANE_API Reader {
 
   // Arrays: beginArray takes the '['; firstElement and nextElement say
   // whether an element follows (taking the ',' or the closing ']').
-  bool beginArray() noexcept { return open('['); }
-  bool firstElement(bool& more) noexcept { return first(']', more); }
-  bool nextElement(bool& more) noexcept { return next(']', more); }
+  [[gnu::always_inline]] bool beginArray() noexcept { return open('['); }
+  [[gnu::always_inline]] bool firstElement(bool& more) noexcept { return first(']', more); }
+  [[gnu::always_inline]] bool nextElement(bool& more) noexcept { return next(']', more); }
 
   // Objects: beginObject takes the '{'; firstMember and nextMember say
   // whether a member follows; readKey reads its name and the ':'.
-  bool beginObject() noexcept { return open('{'); }
-  bool firstMember(bool& more) noexcept { return first('}', more); }
-  bool nextMember(bool& more) noexcept { return next('}', more); }
+  [[gnu::always_inline]] bool beginObject() noexcept { return open('{'); }
+  [[gnu::always_inline]] bool firstMember(bool& more) noexcept { return first('}', more); }
+  [[gnu::always_inline]] bool nextMember(bool& more) noexcept { return next('}', more); }
   bool readKey(KeyText& out);
   // Whether the next member name is exactly `name`, taking it and its ':'
   // when it is (the reader stays where it was otherwise). `name` is a plain
