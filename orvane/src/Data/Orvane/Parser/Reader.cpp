@@ -20,10 +20,14 @@
 namespace orvane {
 
 namespace internal {
-// The pieces of lazy input behind a reader: the last piece taken and those
-// after it. The bytes at hand are that piece in place, or the bytes kept
-// joined with the pieces after them (inJoined).
+// The pieces of lazy input behind a reader: the bytes not yet at hand are
+// those of `at` (its piece from its offset on, then the pieces after it).
+// The bytes at hand are the rest of a piece in place, or the bytes kept
+// joined with the bytes after them (inJoined): those of the token that ran
+// into the end, and at least `bridge` bytes more, so that the reader soon
+// shows a piece in place again.
 struct ReaderPieces {
+  static constexpr std::size_t bridge = 1024;
   Cursor at;
   std::vector<std::uint8_t> joined;
   bool inJoined = false;
@@ -113,8 +117,9 @@ void Reader::rethrowInputFailure() const {
 bool Reader::refill() noexcept {
   internal::ReaderPieces* const in = in_;
   if (!in || in->ended) return false;
+  internal::Cursor& c = in->at;
   try {
-    if (!in->at.fetch()) {
+    if (!c.fill()) {
       in->ended = true;
       return false;
     }
@@ -126,25 +131,28 @@ bool Reader::refill() noexcept {
     const std::size_t token = static_cast<std::size_t>(e_ - p_);
     base_ += static_cast<std::uint64_t>(from - begin_);
     if (kept == 0) {
-      // Nothing to keep: the piece in place.
+      // Nothing to keep: the rest of the piece in place.
       in->inJoined = false;
-      begin_ = in->at.chunk.data();
-      e_ = begin_ + in->at.chunk.size();
+      begin_ = c.chunk.data() + c.off;
+      e_ = c.chunk.data() + c.chunk.size();
+      c.off = c.chunk.size();
     } else {
       std::vector<std::uint8_t>& j = in->joined;
-      if (in->inJoined) {
+      if (!in->inJoined) {
+        j.assign(from, e_);
+      } else if (from != j.data()) {
         std::memmove(j.data(), from, kept);
         j.resize(kept);
-      } else {
-        j.assign(from, e_);
       }
+      const std::size_t want = std::max(token, internal::ReaderPieces::bridge);
       std::size_t added = 0;
       for (;;) {
-        const platform::Bytes& c = in->at.chunk;
-        j.insert(j.end(), c.data(), c.data() + c.size());
-        added += c.size();
-        if (added >= token) break;
-        if (!in->at.fetch()) {
+        const std::size_t n = std::min(want - added, c.chunk.size() - c.off);
+        j.insert(j.end(), c.chunk.data() + c.off, c.chunk.data() + c.off + n);
+        c.off += n;
+        added += n;
+        if (added >= want) break;
+        if (!c.fill()) {
           in->ended = true;
           break;
         }
@@ -340,10 +348,10 @@ bool Reader::valueAcross(Value& out) {
   try {
     if (in.inJoined) {
       const std::string_view here(reinterpret_cast<const char*>(p_), static_cast<std::size_t>(e_ - p_));
-      r = internal::json_().runLazy(platform::LazyBytes::cons(platform::Bytes::copy(here), in.at.rest));
+      r = internal::json_().runLazy(platform::LazyBytes::cons(platform::Bytes::copy(here), in.at.lazyRest()));
     } else {
-      in.at.off = static_cast<std::size_t>(p_ - begin_);
-      r = internal::json_().runLazy(in.at.lazyRest());
+      const platform::Bytes& c = in.at.chunk;
+      r = internal::json_().runLazy(platform::LazyBytes::cons(c.drop(static_cast<std::size_t>(p_ - c.data())), in.at.rest));
     }
   } catch (...) {
     in.failure = std::current_exception();
