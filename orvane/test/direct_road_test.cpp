@@ -977,6 +977,18 @@ TEST(DirectRoad, LazyInputInAnyPieces) {
   EXPECT_TRUE(readsInAnyPieces<direct::Palette>(R"({"main":"Red","accent":null,"all":["Green","Red"]})"));
   EXPECT_TRUE(readsInAnyPieces<direct::Tree>(R"({"v":1,"kids":[{"v":2,"kids":[]},{"kids":[],"v":3}]})"));
   EXPECT_TRUE(readsInAnyPieces<Value>(R"({"a":[1,2.5,"x",null,{"b":true}]})"));
+  // A reader over pieces that nothing else holds keeps the bytes it reads.
+  const std::string text = R"({"id":12,"customer":"a long enough name","total":1.5,"paid":true,"items":[],"tags":["x"]})";
+  std::size_t at = 0;
+  Reader r(platform::LazyBytes::generate([&]() -> std::optional<platform::Bytes> {
+    if (at >= text.size()) return std::nullopt;
+    const std::size_t n = std::min<std::size_t>(3, text.size() - at);
+    at += n;
+    return platform::Bytes::copy(std::string_view(text).substr(at - n, n));
+  }));
+  std::optional<direct::Order> o;
+  EXPECT_TRUE(readAt<direct::Order>(r, o) && r.atEnd());
+  EXPECT_EQ(o, internal::readStrict<direct::Order>(bytesOf(text)));
 }
 
 TEST(DirectRoad, ConformanceSuite) {

@@ -119,6 +119,8 @@ bool Reader::refill() noexcept {
   if (!in || in->ended) return false;
   internal::Cursor& c = in->at;
   try {
+    // The piece at hand stays alive while its bytes are kept below.
+    const platform::Bytes held = c.chunk;
     if (!c.fill()) {
       in->ended = true;
       return false;

@@ -77,7 +77,7 @@ class ORVANE_API Reader {
 
   explicit Reader(std::span<const std::uint8_t> input) noexcept
       : p_(input.data()), e_(input.data() + input.size()), begin_(input.data()) {}
-  // Over lazy input, which the caller keeps alive while the reader reads.
+  // Over lazy input, its pieces taken as the reads reach them.
   explicit Reader(const platform::LazyBytes& input);
   Reader(const Reader&) = delete;
   Reader& operator=(const Reader&) = delete;
