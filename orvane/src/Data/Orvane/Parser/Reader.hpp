@@ -20,9 +20,9 @@
 // Over lazy input the reader takes the pieces one at a time as its reads
 // reach them: it holds the bytes from the token being read (or from the
 // earliest live Mark) on, the piece at hand shown in place where no token
-// crosses into it and the bytes kept joined with the next piece where one
-// does. So a refused text is read no further than its refusal, and a whole
-// document is never held at once.
+// crosses out of it and, where one does, the bytes kept joined with the
+// bytes after them. So a refused text is read no further than its refusal,
+// and a whole document is never held at once.
 
 #include <Data/Orvane/Internal/Digits.hpp>
 #include <Data/Orvane/Parser/Scan.hpp>
