@@ -6,8 +6,11 @@
 // texts; decoding also on orvane's token road (decoding::eitherDecodeStrict),
 // and by simdjson's on-demand API read into the same structs by a reader
 // written here (the physical anchor: no tree, keys matched as they stream
-// past). After the runs each peer's time over orvane's is printed, and the
-// token road's over the value road's.
+// past). The same texts also as lazy input in 64 KiB pieces, through the
+// lazy entry points of both roads (eitherDecode, decoding::eitherDecode).
+// After the runs each peer's time over orvane's is printed, the token
+// road's over the value road's, and each road's lazy time over its strict
+// one.
 
 #include <Data/Orvane.hpp>
 #include <Data/Orvane/Decoding.hpp>
@@ -185,6 +188,38 @@ void BM_Decode_OrvaneTokens(benchmark::State& state) {
   }
   bytes(state, t.size());
 }
+// The text in 64 KiB pieces, made once.
+template <class T>
+const platform::LazyBytes& piecesOf() {
+  static const platform::LazyBytes lazy = [] {
+    const std::string& t = textOf<T>();
+    std::vector<platform::Bytes> pieces;
+    for (std::size_t i = 0; i < t.size(); i += 65536)
+      pieces.push_back(platform::Bytes::copy(std::string_view(t).substr(i, 65536)));
+    return platform::LazyBytes::fromChunks(pieces);
+  }();
+  return lazy;
+}
+template <class T>
+void BM_Decode_OrvaneLazy(benchmark::State& state) {
+  const platform::LazyBytes& in = piecesOf<T>();
+  for (auto _ : state) {
+    auto r = orvane::eitherDecode<T>(in);
+    if (r.isLeft()) throw std::runtime_error(r.left());
+    benchmark::DoNotOptimize(r);
+  }
+  bytes(state, textOf<T>().size());
+}
+template <class T>
+void BM_Decode_OrvaneTokensLazy(benchmark::State& state) {
+  const platform::LazyBytes& in = piecesOf<T>();
+  for (auto _ : state) {
+    auto r = orvane::decoding::eitherDecode<T>(in);
+    if (r.isLeft()) throw std::runtime_error(r.left());
+    benchmark::DoNotOptimize(r);
+  }
+  bytes(state, textOf<T>().size());
+}
 template <class T>
 void BM_Decode_BoostJSON(benchmark::State& state) {
   const std::string& t = textOf<T>();
@@ -255,6 +290,8 @@ void BM_Encode_Nlohmann(benchmark::State& state) {
 #define DOCUMENT_BENCHMARKS(T, name)                                                              \
   BENCHMARK(BM_Decode_Orvane<T>)->Name("Decode/" name "/orvane")->Unit(benchmark::kMicrosecond);       \
   BENCHMARK(BM_Decode_OrvaneTokens<T>)->Name("Decode/" name "/orvane-tokens")->Unit(benchmark::kMicrosecond); \
+  BENCHMARK(BM_Decode_OrvaneLazy<T>)->Name("Decode/" name "/orvane-lazy-64KiB")->Unit(benchmark::kMicrosecond); \
+  BENCHMARK(BM_Decode_OrvaneTokensLazy<T>)->Name("Decode/" name "/orvane-tokens-lazy-64KiB")->Unit(benchmark::kMicrosecond); \
   BENCHMARK(BM_Decode_BoostJSON<T>)->Name("Decode/" name "/BoostJSON")->Unit(benchmark::kMicrosecond); \
   BENCHMARK(BM_Decode_Nlohmann<T>)->Name("Decode/" name "/nlohmann")->Unit(benchmark::kMicrosecond);   \
   BENCHMARK(BM_Decode_SimdjsonOnDemand<T>)->Name("Decode/" name "/simdjson-ondemand")->Unit(benchmark::kMicrosecond); \
@@ -283,6 +320,10 @@ int main(int argc, char** argv) {
       if (reporter.ran(base + "orvane-tokens"))
         std::printf("%s: the token road takes %.2fx the value road's time\n", base.c_str(),
                     reporter.row(base + "orvane-tokens").realNs / o);
+      for (const char* road : {"orvane", "orvane-tokens"})
+        if (reporter.ran(base + road) && reporter.ran(base + road + "-lazy-64KiB"))
+          std::printf("%s: %s in 64 KiB pieces takes %.2fx its time over one buffer\n", base.c_str(), road,
+                      reporter.row(base + road + "-lazy-64KiB").realNs / reporter.row(base + road).realNs);
     }
   return 0;
 }

@@ -924,6 +924,73 @@ TEST(DirectRoad, ReadFloatingShortForm) {
   }
 }
 
+// The road over lazy input, cut anywhere (pieces of every small size, and
+// every cut in two): what it reads over one buffer, with equal values, and
+// every cut in two of a document it refuses refused too.
+template <class T>
+::testing::AssertionResult readsInAnyPieces(const std::string& text) {
+  const std::optional<T> whole = internal::readStrict<T>(bytesOf(text));
+  const auto parts = [&](const std::optional<T>& got) {
+    return got.has_value() != whole.has_value() || (got && !same(*got, *whole));
+  };
+  for (std::size_t n = 1; n <= 5; ++n)
+    if (parts(internal::readLazy<T>(pieces(text, n))))
+      return failOn("pieces of " + std::to_string(n) + " bytes", text);
+  for (std::size_t cut = 1; cut < text.size(); ++cut) {
+    const std::string_view t = text;
+    const platform::LazyBytes in = platform::LazyBytes::fromChunks(
+        {platform::Bytes::copy(t.substr(0, cut)), platform::Bytes::copy(t.substr(cut))});
+    if (parts(internal::readLazy<T>(in))) return failOn("a cut at " + std::to_string(cut), text);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(DirectRoad, LazyInputInAnyPieces) {
+  // Names matched and read, texts with escapes and past the plain run,
+  // numbers of every form (through the value parser beyond the short ones),
+  // literals, whitespace runs, members passed over.
+  for (const char* t : {
+           R"({"id":12,"customer":"a\"b\u00e9\ud83d\ude00c","total":-1.25e2,"paid":true,)"
+           R"("items":[{"sku":"x","qty":3,"price":0.1234567890123},{"qty":-0,"sku":"","price":1E-3}],)"
+           R"("tags":["\n","caf\u00e9 ok","plain text long enough"],"note":null})",
+           R"(  {  "note" : 7 , "unknown" : {"a":[1,{"b":"c\"}"},12345678901234567890123,1e999],"d":false} ,)"
+           "\n      \"id\" : 1 , \"customer\" : \"\" , \"total\" : 123456.7 , \"paid\" : false ,\n"
+           R"(      "items" : [ ] , "tags" : [ ] , "zz" : null }  )",
+           R"({"id":1,"customer":"c","total":1,"paid":true,"items":[],"tags":[],"id":"x"})",
+           R"({"id":1,"customer":"c","total":1,"paid":tru,"items":[],"tags":[]})",
+           R"({"id":1,"customer":"c","total":1,"paid":true,"items":[],"tags":[]} x)",
+       })
+    EXPECT_TRUE(readsInAnyPieces<direct::Order>(t));
+  // Alternatives tried and gone back from; tags not first; a decoder over
+  // values; maps; an enumeration; a record nested in itself.
+  using V = std::variant<std::vector<long long>, std::vector<std::string>, long long>;
+  for (const char* t : {R"([1,2,3])", R"(["a","b"])", R"(17)", R"([1,"b"])", R"([1.5])"})
+    EXPECT_TRUE(readsInAnyPieces<V>(t));
+  for (const char* t : {R"({"radius":2,"zz":[1,2,"x"],"tag":"Circle"})", R"({"h":null,"w":3,"tag":"Rect"})",
+                        R"({"contents":[1,true],"tag":"Pair"})", R"({"tag":"Nope"})"})
+    EXPECT_TRUE(readsInAnyPieces<direct::Shape>(t));
+  EXPECT_TRUE(readsInAnyPieces<std::vector<direct::Celsius>>(R"([1.5, 2e3, 123456789012345678901, "x"])"));
+  EXPECT_TRUE(readsInAnyPieces<std::vector<direct::Celsius>>(R"([1.5, 2e3, 123456789012345678901])"));
+  EXPECT_TRUE(readsInAnyPieces<direct::Ledger>(
+      R"({"counts":{"a":1,"b":-2},"notes":{"n":null,"m":"text"},"items":{"i":{"sku":"s","qty":1,"price":2.5}},)"
+      R"("ratios":[0.5,1e-7,3],"slots":[null,4],"flags":[true,false]})"));
+  EXPECT_TRUE(readsInAnyPieces<direct::Palette>(R"({"main":"Red","accent":null,"all":["Green","Red"]})"));
+  EXPECT_TRUE(readsInAnyPieces<direct::Tree>(R"({"v":1,"kids":[{"v":2,"kids":[]},{"kids":[],"v":3}]})"));
+  EXPECT_TRUE(readsInAnyPieces<Value>(R"({"a":[1,2.5,"x",null,{"b":true}]})"));
+  // A reader over pieces that nothing else holds keeps the bytes it reads.
+  const std::string text = R"({"id":12,"customer":"a long enough name","total":1.5,"paid":true,"items":[],"tags":["x"]})";
+  std::size_t at = 0;
+  Reader r(platform::LazyBytes::generate([&]() -> std::optional<platform::Bytes> {
+    if (at >= text.size()) return std::nullopt;
+    const std::size_t n = std::min<std::size_t>(3, text.size() - at);
+    at += n;
+    return platform::Bytes::copy(std::string_view(text).substr(at - n, n));
+  }));
+  std::optional<direct::Order> o;
+  EXPECT_TRUE(readAt<direct::Order>(r, o) && r.atEnd());
+  EXPECT_EQ(o, internal::readStrict<direct::Order>(bytesOf(text)));
+}
+
 TEST(DirectRoad, ConformanceSuite) {
   // Values and arrays of them: the road hands the sub-documents to the
   // value parser, so both roads accept the same files.

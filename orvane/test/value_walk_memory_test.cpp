@@ -6,45 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include "heap_in_use.hpp"
+
 #include <cstddef>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 namespace {
 
-std::atomic<long long> inUse{0};
-std::atomic<long long> peak{0};
-
-void* take(std::size_t n) {
-  void* p = std::malloc(n + 16);
-  if (!p) throw std::bad_alloc();
-  *static_cast<std::size_t*>(p) = n;
-  const long long now = inUse.fetch_add(static_cast<long long>(n)) + static_cast<long long>(n);
-  long long seen = peak.load();
-  while (now > seen && !peak.compare_exchange_weak(seen, now)) {
-  }
-  return static_cast<char*>(p) + 16;
-}
-void give(void* p) noexcept {
-  if (!p) return;
-  char* q = static_cast<char*>(p) - 16;
-  inUse.fetch_sub(static_cast<long long>(*reinterpret_cast<std::size_t*>(q)));
-  std::free(q);
-}
-
-}  // namespace
-
-void* operator new(std::size_t n) { return take(n); }
-void* operator new[](std::size_t n) { return take(n); }
-void operator delete(void* p) noexcept { give(p); }
-void operator delete[](void* p) noexcept { give(p); }
-void operator delete(void* p, std::size_t) noexcept { give(p); }
-void operator delete[](void* p, std::size_t) noexcept { give(p); }
-
-namespace {
-
+using heap_in_use::transient;
 using namespace orvane;
 
 Value deepArray(int depth) {
@@ -56,15 +25,6 @@ Value deepObject(int depth) {
   Value v = Null();
   for (int i = 0; i < depth; ++i) v = object({{"k", v}});
   return v;
-}
-
-// The most heap that f takes beyond what is in use when it starts.
-template <class F>
-long long transient(F&& f) {
-  const long long base = inUse.load();
-  peak.store(base);
-  f();
-  return peak.load() - base;
 }
 
 TEST(ValueWalks, AtMost64BytesPerLevel) {

@@ -30,12 +30,17 @@ bool readDocument(std::span<const std::uint8_t> in, DocumentReader read, void* o
     return false;
   }
 }
-// Lazy input in one buffer (one chunk is read in place).
+// Lazy input piece by piece; what its pieces throw reaches the caller.
 bool readDocument(const platform::LazyBytes& in, DocumentReader read, void* out) {
   if (!read) return false;
-  if (auto first = in.uncons(); first && first->second.empty()) return readDocument(first->first.span(), read, out);
-  const platform::Bytes all = in.toStrict();
-  return readDocument(all.span(), read, out);
+  Reader r(in);
+  bool ok = false;
+  try {
+    ok = read(r, out) && r.atEnd();
+  } catch (...) {
+  }
+  r.rethrowInputFailure();
+  return ok;
 }
 
 // Decoders are told that neither the failure's path nor its message will

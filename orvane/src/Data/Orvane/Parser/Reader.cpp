@@ -1,5 +1,6 @@
 // The direct road's reader of JSON bytes: strings (in place when they hold no
-// escape), keys, numbers, values, and skipping what a decoder does not want.
+// escape), keys, numbers, values, and skipping what a decoder does not want;
+// lazy input taken piece by piece.
 #include <Data/Orvane/Parser/Reader.hpp>
 
 #include <Data/Orvane/Internal/Number.hpp>
@@ -8,40 +9,64 @@
 
 #include <platform/text/utf8.hpp>
 
+#include <algorithm>
+#include <cstring>
+#include <exception>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace orvane {
 
+namespace internal {
+// The pieces of lazy input behind a reader: the bytes not yet at hand are
+// those of `at` (its piece from its offset on, then the pieces after it).
+// The bytes at hand are the rest of a piece in place, or the bytes kept
+// joined with the bytes after them (inJoined): those of the token that ran
+// into the end, and at least `bridge` bytes more, so that the reader soon
+// shows a piece in place again.
+struct ReaderPieces {
+  static constexpr std::size_t bridge = 1024;
+  Cursor at;
+  std::vector<std::uint8_t> joined;
+  bool inJoined = false;
+  bool ended = false;          // no piece after those at hand
+  std::exception_ptr failure;  // what taking a piece threw
+};
+}  // namespace internal
+
 namespace {
+enum class Got : std::uint8_t { read, refused, cut };
+
 // The one string step of the reader (texts, std::strings, keys, skipped
-// strings): whitespace passed, the next string's text handed to `make` as
-// bytes, in place when its body holds no escape, else decoded into
-// `spill`; p after its closing quote. A body without escapes is checked as
-// UTF-8 from the byte that ended its plain run (the bytes before it are
-// ASCII). Where it refuses, p is left at the string.
+// strings): the string at p (its opening quote) handed to `make` as bytes,
+// in place when its body holds no escape, else decoded into `spill`; p
+// after its closing quote. A body without escapes is checked as UTF-8 from
+// the byte that ended its plain run (the bytes before it are ASCII). Where
+// it refuses (or the bytes end in the body: cut), p is left at the string.
 template <class Make>
-[[gnu::always_inline]] inline bool readStringWith(const std::uint8_t*& p, const std::uint8_t* e, std::string& spill,
-                                                  const Make& make) {
-  if (p != e && *p <= internal::W8_SPACE) p = internal::spaceEndCalled(p, e);
-  if (p == e || *p != '"') return false;
+[[gnu::always_inline]] inline Got readStringWith(const std::uint8_t*& p, const std::uint8_t* e, std::string& spill,
+                                                 const Make& make) {
+  if (*p != '"') return Got::refused;
   const std::uint8_t* q = internal::plainEnd(p + 1, e);
   std::span<const std::uint8_t> bytes(p + 1, q);
   if (q == e || *q != '"') {
     const std::uint8_t* const stop = q;
     internal::StringScan scan;
-    if (internal::stringRest(q, e, scan) != internal::StringStop::quote) return false;
+    if (const internal::StringStop s = internal::stringRest(q, e, scan); s != internal::StringStop::quote)
+      return s == internal::StringStop::end ? Got::cut : Got::refused;
     bytes = {p + 1, q};
     if (scan.escapes) {
-      if (!internal::unescapeInto(bytes, spill)) return false;
+      if (!internal::unescapeInto(bytes, spill)) return Got::refused;
       bytes = {reinterpret_cast<const std::uint8_t*>(spill.data()), spill.size()};
     } else if (!platform::utf8::isValid(stop, static_cast<std::size_t>(q - stop))) {
-      return false;
+      return Got::refused;
     }
   }
   make(bytes);
   p = q + 1;
-  return true;
+  return Got::read;
 }
 
 // A number at p (Reader::readNumber) by the shared scanner, p after it.
@@ -56,64 +81,197 @@ template <class Make>
   return true;
 }
 
-// The number at p as the nearest F (Reader::readFloating), p after it when read.
+// The number at p as the nearest F (Reader::readFloating), from its scan.
 template <class F>
-[[gnu::always_inline]] inline Reader::FloatingRead floatingAt(const std::uint8_t*& p, const std::uint8_t* e, F& out) {
-  const std::uint8_t* const at = p;
-  Reader::NumberText n;
-  if (!numberAt(p, e, n)) return Reader::FloatingRead::refused;
+[[gnu::always_inline]] inline Reader::FloatingRead floatingOf(const Reader::NumberText& n, F& out) {
   if (n.small && platform::detail::nearestFloating(n.digits, n.exponent, out)) {
     if (n.negative && n.digits != 0) out = -out;
     return Reader::FloatingRead::read;
   }
-  p = at;
   return Reader::FloatingRead::other;
 }
 
 constexpr auto ignore = [](std::span<const std::uint8_t>) {};
 }  // namespace
 
-Reader::~Reader() { delete arena_; }
+Reader::Reader(const platform::LazyBytes& input)
+    : p_(nullptr),
+      e_(nullptr),
+      begin_(nullptr),
+      in_(new internal::ReaderPieces{internal::Cursor(input), {}, false, false, {}}) {}
+
+Reader::~Reader() {
+  delete arena_;
+  delete in_;
+}
 
 internal::TextArena* Reader::newArena() {
   arena_ = new internal::TextArena();
   return arena_;
 }
 
+void Reader::rethrowInputFailure() const {
+  if (in_ && in_->failure) std::rethrow_exception(in_->failure);
+}
+
+bool Reader::refill() noexcept {
+  internal::ReaderPieces* const in = in_;
+  if (!in || in->ended) return false;
+  internal::Cursor& c = in->at;
+  try {
+    // The piece at hand stays alive while its bytes are kept below.
+    const platform::Bytes held = c.chunk;
+    if (!c.fill()) {
+      in->ended = true;
+      return false;
+    }
+    // What is kept: from the next byte, or from the earliest live mark.
+    const std::uint8_t* from = p_;
+    if (floor_ != noMark) from = std::min(from, begin_ + (floor_ - base_));
+    const auto kept = static_cast<std::size_t>(e_ - from);
+    const auto at = static_cast<std::size_t>(p_ - from);
+    const std::size_t token = static_cast<std::size_t>(e_ - p_);
+    base_ += static_cast<std::uint64_t>(from - begin_);
+    if (kept == 0) {
+      // Nothing to keep: the rest of the piece in place.
+      in->inJoined = false;
+      begin_ = c.chunk.data() + c.off;
+      e_ = c.chunk.data() + c.chunk.size();
+      c.off = c.chunk.size();
+    } else {
+      std::vector<std::uint8_t>& j = in->joined;
+      if (!in->inJoined) {
+        j.assign(from, e_);
+      } else if (from != j.data()) {
+        std::memmove(j.data(), from, kept);
+        j.resize(kept);
+      }
+      const std::size_t want = std::max(token, internal::ReaderPieces::bridge);
+      std::size_t added = 0;
+      for (;;) {
+        const std::size_t n = std::min(want - added, c.chunk.size() - c.off);
+        j.insert(j.end(), c.chunk.data() + c.off, c.chunk.data() + c.off + n);
+        c.off += n;
+        added += n;
+        if (added >= want) break;
+        if (!c.fill()) {
+          in->ended = true;
+          break;
+        }
+      }
+      in->inJoined = true;
+      begin_ = j.data();
+      e_ = begin_ + j.size();
+    }
+    p_ = begin_ + at;
+    return true;
+  } catch (...) {
+    // The reads fail from here on; the entry point throws it again.
+    in->failure = std::current_exception();
+    in->ended = true;
+    return false;
+  }
+}
+
+bool Reader::across() noexcept {
+  while (refill()) {
+    skipSpace();
+    if (p_ != e_) return true;
+  }
+  return false;
+}
+
+// In line, a string or a number in the bytes at hand; out of line, one
+// that runs into their end (over lazy input: across pieces).
+template <class Make>
+[[gnu::always_inline]] inline bool Reader::string(std::string& spill, const Make& make) {
+  skipSpace();
+  if (p_ != e_) {
+    const Got g = readStringWith(p_, e_, spill, make);
+    if (g != Got::cut) [[likely]]
+      return g == Got::read;
+  }
+  return in_ && stringAcross(spill, make);
+}
+template <class Make>
+[[gnu::noinline]] bool Reader::stringAcross(std::string& spill, const Make& make) {
+  if (p_ == e_ && !across()) return false;
+  for (;;) {
+    const Got g = readStringWith(p_, e_, spill, make);
+    if (g != Got::cut) return g == Got::read;
+    if (!refill()) return false;
+  }
+}
+
+[[gnu::always_inline]] inline bool Reader::number(NumberText& out) noexcept {
+  if (p_ != e_) {
+    const bool ok = numberAt(p_, e_, out);
+    if (ok && p_ != e_) [[likely]]
+      return true;
+    if (!in_) return ok;
+    if (ok) p_ = out.begin;
+  }
+  return in_ && numberAcross(out);
+}
+bool Reader::numberAcross(NumberText& out) noexcept {
+  if (p_ == e_ && !across()) return false;
+  for (;;) {
+    const bool ok = numberAt(p_, e_, out);
+    // A number whose run of number bytes reaches the end of the bytes at
+    // hand may go on in the next piece.
+    if (internal::numberRunEnd(ok ? out.begin : p_, e_) != e_) return ok;
+    if (ok) p_ = out.begin;
+    if (!refill()) return numberAt(p_, e_, out);
+  }
+}
+
 bool Reader::readNumber(NumberText& out) noexcept {
   skipSpace();
-  return numberAt(p_, e_, out);
+  return number(out);
 }
 
 Reader::FloatingRead Reader::floatingFull(double& out) noexcept {
   skipSpace();
-  return floatingAt(p_, e_, out);
+  NumberText n;
+  if (!number(n)) return FloatingRead::refused;
+  const FloatingRead r = floatingOf(n, out);
+  if (r == FloatingRead::other) p_ = n.begin;
+  return r;
 }
 
 Reader::FloatingRead Reader::floatingFull(float& out) noexcept {
   skipSpace();
-  return floatingAt(p_, e_, out);
+  NumberText n;
+  if (!number(n)) return FloatingRead::refused;
+  const FloatingRead r = floatingOf(n, out);
+  if (r == FloatingRead::other) p_ = n.begin;
+  return r;
 }
 
 bool Reader::readString(std::string& out) {
   // A body with escapes is decoded straight into out (left as it is when
   // the road refuses the text anyway), any other copied from the bytes.
-  return readStringWith(p_, e_, out, [&out](std::span<const std::uint8_t> t) {
+  return string(out, [&out](std::span<const std::uint8_t> t) {
     const char* const at = reinterpret_cast<const char*>(t.data());
     if (at != out.data()) out.assign(at, t.size());
   });
 }
 
 bool Reader::readText(platform::Text& out) {
-  return readStringWith(p_, e_, text_, [&](std::span<const std::uint8_t> t) {
-    out = internal::plainText(t.data(), t.size(), arena());
-  });
+  return string(text_,
+                [&](std::span<const std::uint8_t> t) { out = internal::plainText(t.data(), t.size(), arena()); });
 }
 
 bool Reader::readKey(KeyText& out) {
   // The name, then its ':'.
-  return readStringWith(p_, e_, key_, [&out](std::span<const std::uint8_t> t) { out = {t.data(), t.size()}; }) &&
-         open(':');
+  if (!string(key_, [&out](std::span<const std::uint8_t> t) { out = {t.data(), t.size()}; })) return false;
+  skipSpace();
+  if (p_ == e_ && in_ && out.data != reinterpret_cast<const std::uint8_t*>(key_.data())) {
+    // The ':' comes in the next piece: the name is kept apart first.
+    key_.assign(out.view());
+    out = {reinterpret_cast<const std::uint8_t*>(key_.data()), key_.size()};
+  }
+  return open(':');
 }
 
 bool Reader::skip() {
@@ -121,20 +279,19 @@ bool Reader::skip() {
   // the first levels); names and texts checked, not kept.
   std::string closes;
   bool more = false;
-  const auto name = [&] { return readStringWith(p_, e_, key_, ignore) && open(':'); };
+  const auto name = [&] { return string(key_, ignore) && open(':'); };
   for (;;) {
     // A value.
     switch (peek()) {
       case Kind::String:
-        if (!readStringWith(p_, e_, text_, ignore)) return false;
+        if (!string(text_, ignore)) return false;
         break;
       case Kind::Number: {
-        const std::uint8_t* at = p_;
         NumberText t;
-        if (!numberAt(p_, e_, t)) return false;
+        if (!number(t)) return false;
         if (!t.small) {
           // The value parser's range rules decide.
-          rewind(at);
+          rewind(t);
           Value v;
           if (!readValue(v)) return false;
         }
@@ -170,9 +327,48 @@ bool Reader::skip() {
 
 bool Reader::readValue(Value& out) {
   skipSpace();
-  internal::ParseResult r = internal::json_().runStrict(std::span<const std::uint8_t>(p_, static_cast<std::size_t>(e_ - p_)));
+  if (p_ == e_) across();
+  const std::span<const std::uint8_t> here(p_, static_cast<std::size_t>(e_ - p_));
+  internal::ParseResult r = internal::json_().runStrict(here);
+  // A value that ends before the bytes at hand do is the value of the
+  // whole input, but for a number whose run of number bytes reaches their
+  // end ("2e" gives 2 here and may be "2e3"); any other outcome over lazy
+  // input is found across pieces.
+  if (in_ && !in_->ended &&
+      !(r.ok && r.position < here.size() &&
+        !(kindOf(*p_) == Kind::Number && internal::numberRunEnd(p_, e_) == e_)))
+    return valueAcross(out);
   if (!r.ok) return false;
   p_ += r.position;
+  out = std::move(r.value);
+  return true;
+}
+
+bool Reader::valueAcross(Value& out) {
+  internal::ReaderPieces& in = *in_;
+  internal::ParseResult r;
+  try {
+    if (in.inJoined) {
+      const std::string_view here(reinterpret_cast<const char*>(p_), static_cast<std::size_t>(e_ - p_));
+      r = internal::json_().runLazy(platform::LazyBytes::cons(platform::Bytes::copy(here), in.at.lazyRest()));
+    } else {
+      const platform::Bytes& c = in.at.chunk;
+      r = internal::json_().runLazy(platform::LazyBytes::cons(c.drop(static_cast<std::size_t>(p_ - c.data())), in.at.rest));
+    }
+  } catch (...) {
+    in.failure = std::current_exception();
+    in.ended = true;
+    return false;
+  }
+  if (!r.ok) return false;
+  // On past the value, through the pieces it took.
+  std::size_t n = r.position;
+  while (n > static_cast<std::size_t>(e_ - p_)) {
+    n -= static_cast<std::size_t>(e_ - p_);
+    p_ = e_;
+    if (!refill()) return false;
+  }
+  p_ += n;
   out = std::move(r.value);
   return true;
 }

@@ -1,9 +1,9 @@
 #pragma once
-// A pull reader over one complete JSON text: typed decoders take the values
-// they want straight from the bytes (numbers, texts, literals, arrays and
-// objects entered and left), skip the ones they do not want (syntax checked,
-// nothing built) and ask for a Value only for the sub-document a decoder
-// over values needs.
+// A pull reader over one JSON text, in one buffer or in pieces: typed
+// decoders take the values they want straight from the bytes (numbers,
+// texts, literals, arrays and objects entered and left), skip the ones they
+// do not want (syntax checked, nothing built) and ask for a Value only for
+// the sub-document a decoder over values needs.
 //
 //   orvane::Reader r(bytes);
 //   bool more = false;
@@ -16,6 +16,13 @@
 // The reader accepts only texts the value parser accepts, giving equal
 // values: anything outside its own fast forms (numbers of many digits or a
 // long exponent, for instance) is read by the value parser itself.
+//
+// Over lazy input the reader takes the pieces one at a time as its reads
+// reach them: it holds the bytes from the token being read (or from the
+// earliest live Mark) on, the piece at hand shown in place where no token
+// crosses out of it and, where one does, the bytes kept joined with the
+// bytes after them. So a refused text is read no further than its refusal,
+// and a whole document is never held at once.
 
 #include <Data/Orvane/Internal/Digits.hpp>
 #include <Data/Orvane/Parser/Scan.hpp>
@@ -35,6 +42,10 @@
 #include <string_view>
 
 namespace orvane {
+
+namespace internal {
+struct ReaderPieces;
+}  // namespace internal
 
 class ORVANE_API Reader {
  public:
@@ -56,7 +67,8 @@ class ORVANE_API Reader {
     bool small = false;
   };
 
-  // A member name: its bytes (escapes decoded).
+  // A member name: its bytes (escapes decoded), valid up to the reader's
+  // next read.
   struct KeyText {
     const std::uint8_t* data = nullptr;
     std::size_t size = 0;
@@ -64,22 +76,46 @@ class ORVANE_API Reader {
   };
 
   explicit Reader(std::span<const std::uint8_t> input) noexcept
-      : p_(input.data()), e_(input.data() + input.size()) {}
+      : p_(input.data()), e_(input.data() + input.size()), begin_(input.data()) {}
+  // Over lazy input, its pieces taken as the reads reach them.
+  explicit Reader(const platform::LazyBytes& input);
   Reader(const Reader&) = delete;
   Reader& operator=(const Reader&) = delete;
   ~Reader();
 
+  // A place to come back to (rewind): while it lives, the reader keeps the
+  // bytes from it on. Marks live on the stack, a later one inside an
+  // earlier one.
+  class Mark {
+   public:
+    explicit Mark(Reader& r) noexcept : r_(r), at_(r.offset()), outer_(r.floor_) {
+      if (outer_ > at_) r.floor_ = at_;
+    }
+    ~Mark() { r_.floor_ = outer_; }
+    Mark(const Mark&) = delete;
+    Mark& operator=(const Mark&) = delete;
+
+   private:
+    friend class Reader;
+    Reader& r_;
+    std::uint64_t at_;
+    std::uint64_t outer_;
+  };
+
   // The kind of the next value, whitespace passed.
-  Kind peek() noexcept {
+  [[gnu::always_inline]] Kind peek() noexcept {
     skipSpace();
-    if (p_ == e_) return Kind::End;
+    if (p_ == e_ && !across()) return Kind::End;
     return kindOf(*p_);
   }
   // Whether only whitespace is left.
   bool atEnd() noexcept {
     skipSpace();
-    return p_ == e_;
+    return p_ == e_ && !across();
   }
+  // Throws again what the lazy input threw while the reader took its
+  // pieces (the reads failed from there on); nothing otherwise.
+  void rethrowInputFailure() const;
 
   // Literals: the next value is exactly this literal.
   bool readNull() noexcept { return literal("null"); }
@@ -100,9 +136,12 @@ class ORVANE_API Reader {
   enum class FloatingRead : std::uint8_t { read, refused, other };
   FloatingRead readFloating(double& out) noexcept { return floating(out); }
   FloatingRead readFloating(float& out) noexcept { return floating(out); }
-  // Goes back to a position this reader passed (to read a value again
-  // another way).
-  void rewind(const std::uint8_t* at) noexcept { p_ = at; }
+  // Goes back to a marked place (to read a value again another way), or to
+  // the number just read (before any other read).
+  void rewind(const Mark& m) noexcept { p_ = begin_ + (m.at_ - base_); }
+  void rewind(const NumberText& n) noexcept { p_ = n.begin; }
+  // The next byte, in the bytes at hand (over lazy input: valid up to the
+  // next read).
   const std::uint8_t* position() const noexcept { return p_; }
 
   // Strings: the text of the next string, escapes decoded.
@@ -111,31 +150,32 @@ class ORVANE_API Reader {
 
   // Arrays: beginArray takes the '['; firstElement and nextElement say
   // whether an element follows (taking the ',' or the closing ']').
-  bool beginArray() noexcept { return open('['); }
-  bool firstElement(bool& more) noexcept { return first(']', more); }
-  bool nextElement(bool& more) noexcept { return next(']', more); }
+  [[gnu::always_inline]] bool beginArray() noexcept { return open('['); }
+  [[gnu::always_inline]] bool firstElement(bool& more) noexcept { return first(']', more); }
+  [[gnu::always_inline]] bool nextElement(bool& more) noexcept { return next(']', more); }
 
   // Objects: beginObject takes the '{'; firstMember and nextMember say
-  // whether a member follows; readKey reads its name and the ':'. The key
-  // stays valid up to the next readKey.
-  bool beginObject() noexcept { return open('{'); }
-  bool firstMember(bool& more) noexcept { return first('}', more); }
-  bool nextMember(bool& more) noexcept { return next('}', more); }
+  // whether a member follows; readKey reads its name and the ':'.
+  [[gnu::always_inline]] bool beginObject() noexcept { return open('{'); }
+  [[gnu::always_inline]] bool firstMember(bool& more) noexcept { return first('}', more); }
+  [[gnu::always_inline]] bool nextMember(bool& more) noexcept { return next('}', more); }
   bool readKey(KeyText& out);
   // Whether the next member name is exactly `name`, taking it and its ':'
   // when it is (the reader stays where it was otherwise). `name` is a plain
   // one: printable ASCII without quotation mark or backslash (plainName),
   // so that its bytes followed by '"' can be nothing but that name.
+  // (Over lazy input, a name or ':' beyond the bytes at hand is not matched
+  // here: readKey reads it.)
   bool matchKey(std::string_view name) noexcept {
     skipSpace();
     const std::size_t n = name.size();
     if (static_cast<std::size_t>(e_ - p_) < n + 2 || *p_ != '"' || p_[n + 1] != '"' || !sameBytes(p_ + 1, name.data(), n))
       return false;
-    const std::uint8_t* const at = p_;
-    p_ += n + 2;
-    if (open(':')) return true;
-    p_ = at;
-    return false;
+    const std::uint8_t* q = p_ + n + 2;
+    if (q != e_ && *q <= internal::W8_SPACE) q = internal::spaceEndCalled(q, e_);
+    if (q == e_ || *q != ':') return false;
+    p_ = q + 1;
+    return true;
   }
   // Whether matchKey may be given this name.
   static bool plainName(std::string_view name) noexcept {
@@ -178,7 +218,8 @@ class ORVANE_API Reader {
   }
   // readFloating: the short decimal form (internal::numberscan::shortDecimal,
   // 16 bytes readable) and its one-step conversion in line, in the loop
-  // that reads the numbers; any other number by the full scan, out of line.
+  // that reads the numbers; any other number by the full scan, out of line
+  // (and one that reaches the end of the bytes at hand: more may follow).
   template <class F>
   [[gnu::always_inline]] FloatingRead floating(F& out) noexcept {
     skipSpace();
@@ -186,7 +227,7 @@ class ORVANE_API Reader {
     std::uint64_t v;
     unsigned nFrac;
     const std::uint8_t* end;
-    if (e_ - s >= 16 && (end = internal::numberscan::shortDecimal(s, e_, v, nFrac)) != nullptr &&
+    if (e_ - s >= 16 && (end = internal::numberscan::shortDecimal(s, e_, v, nFrac)) != nullptr && end != e_ &&
         platform::detail::nearestFloating(v, -static_cast<std::int64_t>(nFrac), out)) {
       if (s != p_ && v != 0) out = -out;
       p_ = end;
@@ -222,13 +263,16 @@ class ORVANE_API Reader {
   }
   bool literal(std::string_view lit) noexcept {
     skipSpace();
-    if (internal::matchLiteral(p_, static_cast<std::size_t>(e_ - p_), lit) != internal::LiteralMatch::whole) return false;
+    if (p_ == e_ && !across()) return false;
+    internal::LiteralMatch m;
+    while ((m = internal::matchLiteral(p_, static_cast<std::size_t>(e_ - p_), lit)) != internal::LiteralMatch::whole)
+      if (m == internal::LiteralMatch::differs || !refill()) return false;
     p_ += lit.size();
     return true;
   }
   [[gnu::always_inline]] bool open(std::uint8_t c) noexcept {
     skipSpace();
-    if (p_ == e_ || *p_ != c) return false;
+    if ((p_ == e_ && !across()) || *p_ != c) return false;
     ++p_;
     return true;
   }
@@ -236,14 +280,14 @@ class ORVANE_API Reader {
   // (taken).
   [[gnu::always_inline]] bool first(std::uint8_t close, bool& more) noexcept {
     skipSpace();
-    if (p_ == e_) return false;
+    if (p_ == e_ && !across()) return false;
     more = *p_ != close;
     if (!more) ++p_;
     return true;
   }
   [[gnu::always_inline]] bool next(std::uint8_t close, bool& more) noexcept {
     skipSpace();
-    if (p_ == e_) return false;
+    if (p_ == e_ && !across()) return false;
     if (*p_ == ',') {
       ++p_;
       more = true;
@@ -265,8 +309,38 @@ class ORVANE_API Reader {
   }
   internal::TextArena* newArena();
 
+  // ---- lazy input ----
+  static constexpr std::uint64_t noMark = ~std::uint64_t{0};
+  // The place of the next byte in the whole input.
+  std::uint64_t offset() const noexcept { return base_ + static_cast<std::uint64_t>(p_ - begin_); }
+  // The next piece brought in after the bytes at hand, those from the next
+  // byte (and from the earliest live mark) on kept before it; false at the
+  // end of the input (or over one buffer). At least as many bytes come as
+  // are kept from the next byte on, so that a token across many pieces is
+  // scanned again only a few times.
+  bool refill() noexcept;
+  // At the end of the bytes at hand: whitespace passed across pieces;
+  // whether a byte is at hand then.
+  bool across() noexcept;
+  // A string's bytes handed to `make` (in the bytes at hand or in `spill`),
+  // across pieces; a number.
+  template <class Make>
+  bool string(std::string& spill, const Make& make);
+  template <class Make>
+  bool stringAcross(std::string& spill, const Make& make);
+  bool number(NumberText& out) noexcept;
+  bool numberAcross(NumberText& out) noexcept;
+  bool valueAcross(Value& out);
+
   const std::uint8_t* p_;
   const std::uint8_t* e_;
+  // The first byte at hand and its place in the whole input; the place of
+  // the earliest live mark (noMark when none).
+  const std::uint8_t* begin_;
+  std::uint64_t base_ = 0;
+  std::uint64_t floor_ = noMark;
+  // The pieces of lazy input (null over one buffer); owned.
+  internal::ReaderPieces* in_ = nullptr;
   int depth_ = 0;
   int texts_ = 0;
   std::string key_;

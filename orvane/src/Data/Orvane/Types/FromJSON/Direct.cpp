@@ -1,5 +1,5 @@
 // The direct road's parts compiled once: a record's expected labels (matched
-// against the bytes), reading a type through a Value, and lazy input made contiguous.
+// against the bytes) and reading a type through a Value.
 #include <Data/Orvane/Types/FromJSON/Direct.hpp>
 
 #include <algorithm>
@@ -29,11 +29,6 @@ bool readViaValueWith(Reader& r, DocumentDecoder decode, void* out) {
   Value v;
   if (!r.readValue(v)) return false;
   return !decode(v, ParseContext(nullptr, false, r.depth(), false), out);
-}
-
-platform::Bytes contiguousBytes(const platform::LazyBytes& in) {
-  if (auto first = in.uncons(); first && first->second.empty()) return std::move(first->first);
-  return in.toStrict();
 }
 
 }  // namespace orvane::internal

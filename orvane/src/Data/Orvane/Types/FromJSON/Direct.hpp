@@ -120,11 +120,10 @@ template <internal::BoundedIntegral T>
 struct DirectRead<T> {
   static bool read(Reader& r, std::optional<T>& out) {
     // Anything but a number is refused by readNumber itself.
-    const std::uint8_t* at = r.position();
     Reader::NumberText n;
     if (!r.readNumber(n)) return false;
     if (!n.plain || !n.small) {
-      r.rewind(at);
+      r.rewind(n);
       return internal::readViaValue<T>(r, out);
     }
     // At most 18 digits: the magnitude fits in 63 bits.
@@ -253,7 +252,7 @@ struct DirectRead<std::variant<Ts...>> {
   using V = std::variant<Ts...>;
   static bool read(Reader& r, std::optional<V>& out) {
     const Reader::Kind k = r.peek();
-    const std::uint8_t* at = r.position();
+    const Reader::Mark at(r);
     bool tried = false, ok = false;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
       (void)((tried = tryAlternative<I>(r, k, out, ok)) || ...);
@@ -754,9 +753,8 @@ namespace internal {
 // this road refuses the text. A decoder that throws here is run again by
 // the value road, which may stop at a syntax failure before reaching it.
 template <class T>
-std::optional<T> readDocument(std::span<const std::uint8_t> in) {
+std::optional<T> readDocument(Reader& r) {
   try {
-    Reader r(in);
     std::optional<T> out;
     if (!readAt<T>(r, out) || !r.atEnd()) return std::nullopt;
     return out;
@@ -764,23 +762,24 @@ std::optional<T> readDocument(std::span<const std::uint8_t> in) {
     return std::nullopt;
   }
 }
-// Lazy input in one buffer: its one chunk as it is, or the chunks joined
-// (compiled in the library: the chunk split instantiated its optional pair
-// in every unit).
-ORVANE_API platform::Bytes contiguousBytes(const platform::LazyBytes& in);
-template <class F>
-decltype(auto) withContiguous(const platform::LazyBytes& in, F&& f) {
-  const platform::Bytes all = contiguousBytes(in);
-  return f(all.span());
+template <class T>
+std::optional<T> readDocument(std::span<const std::uint8_t> in) {
+  Reader r(in);
+  return readDocument<T>(r);
 }
 // The direct road of the entry points: nothing when it refuses the text
-// (or T has no direct reading at all).
+// (or T has no direct reading at all). Lazy input is read piece by piece;
+// what its pieces throw reaches the caller.
 template <class T>
 std::optional<T> readLazy(const platform::LazyBytes& in) {
-  if constexpr (ReadsDirectly<T>)
-    return withContiguous(in, [](std::span<const std::uint8_t> s) { return readDocument<T>(s); });
-  else
+  if constexpr (ReadsDirectly<T>) {
+    Reader r(in);
+    std::optional<T> x = readDocument<T>(r);
+    r.rethrowInputFailure();
+    return x;
+  } else {
     return std::nullopt;
+  }
 }
 template <class T>
 std::optional<T> readStrict(std::span<const std::uint8_t> in) {

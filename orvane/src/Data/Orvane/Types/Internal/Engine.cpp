@@ -454,7 +454,7 @@ bool readTag(Reader& r, const GenericInfo& info, std::size_t& i) {
 // An object with the tag member (its first one) naming the constructor,
 // whose body is read from the same object.
 bool taggedObject(Reader& r, const GenericInfo& info, const ConstructorReaders& b, void* out) {
-  const std::uint8_t* at = r.position();
+  const Reader::Mark at(r);
   if (!r.beginObject()) return false;
   bool more = false;
   if (!r.firstMember(more)) return false;
