@@ -374,6 +374,33 @@ class Seq {
     if (i < t->piece.len) return node(copyWith(t->piece, static_cast<std::uint32_t>(i), std::move(x)), t->left, t->right);
     return node(t->piece, t->left, updateGo(t->right, i - t->piece.len, std::move(x)));
   }
+  // updateGo in place along the nodes the caller owns alone (see unique),
+  // down to a chunk held by that path alone, whose element is assigned;
+  // the first shared node or chunk on the way is copied as updateGo does.
+  // Sizes do not change, so no node is rebalanced.
+  static void updateInPlace(NodeRef& root, std::size_t i, T&& x) {
+    NodeRef* t = &root;
+    while (unique(*t)) {
+      Node* n = t->get();
+      std::size_t sl = sz(n->left);
+      if (i < sl) {
+        t = &n->left;
+        continue;
+      }
+      i -= sl;
+      if (i >= n->piece.len) {
+        i -= n->piece.len;
+        t = &n->right;
+        continue;
+      }
+      if (sole(n->piece.chunk))
+        n->piece.chunk->data()[n->piece.off + i] = std::move(x);
+      else
+        n->piece = copyWith(n->piece, static_cast<std::uint32_t>(i), std::move(x));
+      return;
+    }
+    *t = updateGo(*t, i, std::move(x));
+  }
   // A fresh chunk holding p's elements with element i replaced by x.
   static Piece copyWith(const Piece& p, std::uint32_t i, T&& x) {
     CRef c = CRef::adopt(Chunk::make(0));
@@ -582,6 +609,8 @@ class Seq {
     };
     if (i < nf)
       inBuffer(front_, i);
+    else if (i < nf + st && consume)
+      updateInPlace(tree_, i - nf, std::move(x));
     else if (i < nf + st)
       tree_ = updateGo(tree_, i - nf, std::move(x));
     else
