@@ -104,12 +104,19 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
   static const char* keyNotFound() noexcept { return intMapKeyNotFound; }
 
   // ---- one key ----
-  BraidMap insert(const K& k, const V& v) const { return insertStored(k, Deferred<V>(v)); }
+  // The rvalue forms give the same maps and change in place the table and
+  // position nodes the consumed map alone owns.
+  BraidMap insert(const K& k, const V& v) const& { return BraidMap(*this).insertStored(k, Deferred<V>(v)); }
+  BraidMap insert(const K& k, const V& v) && { return std::move(*this).insertStored(k, Deferred<V>(v)); }
   // A present key gets f(new value, old value) in its place, computed when
   // first read; f is kept by value until then.
   template <class F>
-  BraidMap insertWith(F f, const K& k, const V& v) const {
-    return insertWithStored(std::move(f), k, Deferred<V>(v));
+  BraidMap insertWith(F f, const K& k, const V& v) const& {
+    return BraidMap(*this).insertWithStored(std::move(f), k, Deferred<V>(v));
+  }
+  template <class F>
+  BraidMap insertWith(F f, const K& k, const V& v) && {
+    return std::move(*this).insertWithStored(std::move(f), k, Deferred<V>(v));
   }
   template <class F>
   BraidMap adjust(F f, const K& k) const {
@@ -119,12 +126,17 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
     Deferred<V> w = deferApply<V>(e->stored, std::move(f));
     return BraidMap(table_.insert(k, Entry<V>(p, w)), positions_.insert(p, Stored{k, w}), last_);
   }
-  BraidMap delete_(const K& k) const {
-    const Entry<V>* e = table_.find(k);
-    if (e == nullptr) return *this;
-    return BraidMap(table_.delete_(k), positions_.delete_(e->position), last_);
+  BraidMap delete_(const K& k) const& { return BraidMap(*this).delete_(k); }
+  BraidMap delete_(const K& k) && {
+    if (const Entry<V>* e = table_.find(k)) {
+      const long long p = e->position;
+      table_ = std::move(table_).delete_(k);
+      positions_ = std::move(positions_).delete_(p);
+    }
+    return std::move(*this);
   }
-  BraidMap erase(const K& k) const { return delete_(k); }
+  BraidMap erase(const K& k) const& { return delete_(k); }
+  BraidMap erase(const K& k) && { return std::move(*this).delete_(k); }
 
   // ---- whole maps ----
   // unionWith (of DerivedOps) starts from this map as it is, its last
@@ -138,7 +150,7 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
         long long p = e->position;
         r = BraidMap(r.table_.insert(k, Entry<V>(p, a)), r.positions_.insert(p, Stored{k, a}), r.last_);
       } else {
-        r = r.insertStored(k, b);
+        r = std::move(r).insertStored(k, b);
       }
     });
     return r;
@@ -304,25 +316,37 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
       return BraidMap(std::move(t), Positions::fromDistinctAscList(placed), next - 1);
     }
   }
-  // One combined table insertion: a new key takes the next position, a
-  // present key keeps its own.
-  BraidMap insertStored(const K& k, const Deferred<V>& v) const {
+  // A new key takes the next position, a present key keeps its own; one
+  // walk down the key table either way. Runs on a map of its own (a copy,
+  // or the consumed map).
+  BraidMap insertStored(const K& k, const Deferred<V>& v) && {
     if (last_ == maxPosition && !table_.member(k)) return renumbered().insertStored(k, v);
     const long long next = last_ == maxPosition ? last_ : last_ + 1;
-    Table t = table_.insertWith([](const Entry<V>& nw, const Entry<V>& old) { return Entry<V>(old.position, nw.stored); },
-                                k, Entry<V>(next, v));
-    if (t.size() != table_.size()) return BraidMap(std::move(t), positions_.insert(next, Stored{k, v}), next);
-    const long long p = t.find(k)->position;
-    return BraidMap(std::move(t), positions_.insert(p, Stored{k, v}), last_);
+    long long p = next;
+    bool present = false;
+    table_ = std::move(table_).upsert(
+        [&](const Entry<V>* old) {
+          if (old != nullptr) {
+            present = true;
+            p = old->position;
+          }
+          return Entry<V>(p, v);
+        },
+        k);
+    positions_ = std::move(positions_).insert(p, Stored{k, v});
+    if (!present) last_ = next;
+    return std::move(*this);
   }
   template <class F>
-  BraidMap insertWithStored(F f, const K& k, const Deferred<V>& v) const {
+  BraidMap insertWithStored(F f, const K& k, const Deferred<V>& v) && {
     if (const Entry<V>* e = table_.find(k)) {
       long long p = e->position;
       Deferred<V> w = deferCombine<V>(v, e->stored, std::move(f));
-      return BraidMap(table_.insert(k, Entry<V>(p, w)), positions_.insert(p, Stored{k, w}), last_);
+      table_ = std::move(table_).insert(k, Entry<V>(p, w));
+      positions_ = std::move(positions_).insert(p, Stored{k, std::move(w)});
+      return std::move(*this);
     }
-    return insertStored(k, v);
+    return std::move(*this).insertStored(k, v);
   }
 
   Table table_;
