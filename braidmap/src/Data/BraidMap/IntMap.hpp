@@ -128,11 +128,13 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
   }
   BraidMap delete_(const K& k) const& { return BraidMap(*this).delete_(k); }
   BraidMap delete_(const K& k) && {
-    if (const Entry<V>* e = table_.find(k)) {
-      const long long p = e->position;
-      table_ = std::move(table_).delete_(k);
-      positions_ = std::move(positions_).delete_(p);
-    }
+    bool found = false;
+    long long p = 0;
+    table_ = std::move(table_).delete_(k, [&](const Entry<V>& e) {
+      found = true;
+      p = e.position;
+    });
+    if (found) positions_ = std::move(positions_).delete_(p);
     return std::move(*this);
   }
   BraidMap erase(const K& k) const& { return delete_(k); }

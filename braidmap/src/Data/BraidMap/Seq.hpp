@@ -198,9 +198,13 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
   BraidMap delete_(const K& k) && {
     const long long half = slots_.size() / 2;
     const long long before = live_;
-    if (const Entry<V>* e = table_.find(k)) {
-      const long long p = e->position;
-      table_ = std::move(table_).delete_(k);
+    bool found = false;
+    long long p = 0;
+    table_ = std::move(table_).delete_(k, [&](const Entry<V>& e) {
+      found = true;
+      p = e.position;
+    });
+    if (found) {
       slots_ = std::move(slots_).update(p, Slot::NothingPair());
       --live_;
     }
@@ -208,9 +212,29 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
   }
   BraidMap erase(const K& k) const& { return delete_(k); }
   BraidMap erase(const K& k) && { return std::move(*this).delete_(k); }
-  // The same pairs without holes, positions from 0.
+  // The same pairs without holes, positions from 0. Each entry takes its
+  // slot's rank among the live slots: the key table keeps its shape (no key
+  // is hashed again) and the live slots go into fresh chunks in order.
   BraidMap pack() const {
-    return this->keptWhere([](const K&, const Deferred<V>&) { return true; });
+    const long long n = slots_.size();
+    std::vector<long long> rank(static_cast<std::size_t>(n), -1);
+    Slots packed;
+    long long live = 0;
+    std::size_t i = 0;
+    for (const Slot& s : slots_) {
+      if (s.isJust()) {
+        rank[i] = live++;
+        packed = std::move(packed).pushBack(s);
+      }
+      ++i;
+    }
+    Table t = table_.mapWithKey([&](const K&, const Entry<V>& e) {
+      const long long r = e.position >= 0 && e.position < n ? rank[static_cast<std::size_t>(e.position)] : -1;
+      if (r < 0) raise(seqInvariantViolated);
+      return Entry<V>(r, e.stored);
+    });
+    if (t.size() != live) raise(seqInvariantViolated);
+    return BraidMap(std::move(t), std::move(packed), live);
   }
 
   // ---- whole maps ----
