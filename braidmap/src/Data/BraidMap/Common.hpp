@@ -16,7 +16,6 @@
 #include <string>
 #include <type_traits>
 #include <utility>
-#include <variant>
 #include <vector>
 
 namespace braidmap {
@@ -55,29 +54,70 @@ class MaybePair;
 // failure. Deferred values depend on one another without native recursion.
 //
 // The value or the one-word lazy handle share their storage beside a one-byte
-// index, so a deferred long long takes 16 bytes. A third state, no value at
+// tag, so a deferred long long takes 16 bytes. A third state, no value at
 // all, is made only by the sequence form's slots, whose holes it marks.
+// Copies and moves test the tag inline: the tables copy and move stored
+// values on every node they rebuild.
 template <class V>
 class Deferred {
+  using L = platform::Lazy<V>;
+
  public:
-  Deferred(V v) : d_(std::in_place_index<kPlain>, std::move(v)) {}  // NOLINT: plain values convert
-  explicit Deferred(platform::Lazy<V> l) noexcept : d_(std::in_place_index<kLazy>, std::move(l)) {}
+  Deferred(V v) : tag_(kPlain) { ::new (static_cast<void*>(&plain_)) V(std::move(v)); }  // NOLINT: plain values convert
+  explicit Deferred(L l) noexcept : tag_(kLazy) { ::new (static_cast<void*>(&lazy_)) L(std::move(l)); }
+  Deferred(const Deferred& o) { make(o); }
+  Deferred(Deferred&& o) noexcept(std::is_nothrow_move_constructible_v<V>) { make(std::move(o)); }
+  Deferred& operator=(const Deferred& o) {
+    if (this != &o) {
+      Deferred t(o);
+      *this = std::move(t);
+    }
+    return *this;
+  }
+  // A throwing move of the value leaves this holding none.
+  Deferred& operator=(Deferred&& o) noexcept(std::is_nothrow_move_constructible_v<V>) {
+    if (this != &o) {
+      reset();
+      make(std::move(o));
+    }
+    return *this;
+  }
+  ~Deferred() { reset(); }
+
   const V& get() const { return isPlain() ? plain() : lazy().get(); }
-  bool isPlain() const noexcept { return d_.index() == kPlain; }
-  const platform::Lazy<V>& lazy() const noexcept { return *std::get_if<kLazy>(&d_); }
-  const V& plain() const noexcept { return *std::get_if<kPlain>(&d_); }
+  bool isPlain() const noexcept { return tag_ == kPlain; }
+  const L& lazy() const noexcept { return lazy_; }
+  const V& plain() const noexcept { return plain_; }
 
  private:
   template <class, class>
   friend class seq::MaybePair;
-  static constexpr std::size_t kPlain = 0, kLazy = 1, kNone = 2;
+  static constexpr unsigned char kPlain = 0, kLazy = 1, kNone = 2;
   struct NoValue {};
-  explicit Deferred(NoValue) noexcept : d_(std::in_place_index<kNone>) {}
-  // A variant left without a value by a throwing move counts as none.
-  bool hasValue() const noexcept { return d_.index() < kNone; }
-  void reset() noexcept { d_.template emplace<kNone>(); }
+  explicit Deferred(NoValue) noexcept {}
+  bool hasValue() const noexcept { return tag_ != kNone; }
+  void reset() noexcept {
+    if (tag_ == kPlain)
+      plain_.~V();
+    else if (tag_ == kLazy)
+      lazy_.~L();
+    tag_ = kNone;
+  }
+  // Takes o's state; the tag is set once the value is made.
+  template <class D>
+  void make(D&& o) {
+    if (o.tag_ == kPlain)
+      ::new (static_cast<void*>(&plain_)) V(std::forward<D>(o).plain_);
+    else if (o.tag_ == kLazy)
+      ::new (static_cast<void*>(&lazy_)) L(std::forward<D>(o).lazy_);
+    tag_ = o.tag_;
+  }
 
-  std::variant<V, platform::Lazy<V>, NoValue> d_;
+  union {
+    V plain_;
+    L lazy_;
+  };
+  unsigned char tag_ = kNone;
 };
 
 // f(x), computed when first read. f is kept by value.
