@@ -1,4 +1,5 @@
 #include <platform/containers/hashmap.hpp>
+#include <platform/containers/intmap.hpp>
 #include <platform/containers/seq.hpp>
 #include <platform/containers/ordmap.hpp>
 #include <platform/containers/vector.hpp>
@@ -51,6 +52,29 @@ TEST(Containers, ConsumingUpdatesOfSharedHashMaps) {
   for (int t = 0; t < 4; ++t) {
     ts.emplace_back([base, t] {
       H mine = base;  // shared with the other threads until changed
+      for (int i = 0; i < 5000; ++i) {
+        mine = std::move(mine).insert(i, -t);
+        if (i % 3 == 0) mine = std::move(mine).delete_(i);
+        EXPECT_EQ(*base.find(i), i);
+      }
+      EXPECT_EQ(mine.size(), 5000 - 1667);
+      EXPECT_EQ(*mine.find(1), -t);
+    });
+  }
+  for (auto& th : ts) th.join();
+  for (int i = 0; i < 5000; ++i) ASSERT_EQ(*base.find(i), i);
+}
+
+// The same for integer maps: leaves and branches shared with the other
+// threads are copied, those a thread made are changed in place.
+TEST(Containers, ConsumingUpdatesOfSharedIntMaps) {
+  using I = platform::IntMap<int>;
+  I base;
+  for (int i = 0; i < 5000; ++i) base = std::move(base).insert(i, i);
+  std::vector<std::thread> ts;
+  for (int t = 0; t < 4; ++t) {
+    ts.emplace_back([base, t] {
+      I mine = base;
       for (int i = 0; i < 5000; ++i) {
         mine = std::move(mine).insert(i, -t);
         if (i % 3 == 0) mine = std::move(mine).delete_(i);
