@@ -215,6 +215,18 @@ class DerivedOps {
     o.forEachStored([&](const K& k, const Deferred<V>& b) { r = std::move(r).insertWithStored(swapped, k, b); });
     return r;
   }
+  // The pairs whose keys o lacks (difference) or holds (intersection), in
+  // order, at fresh dense positions; o is a map of the same form.
+  template <class O>
+    requires std::is_same_v<O, typename Derived::template Rebind<typename O::mapped_type>>
+  Derived difference(const O& o) const {
+    return keptWhere([&](const K& k, const Deferred<V>&) { return !o.member(k); });
+  }
+  template <class O>
+    requires std::is_same_v<O, typename Derived::template Rebind<typename O::mapped_type>>
+  Derived intersection(const O& o) const {
+    return keptWhere([&](const K& k, const Deferred<V>&) { return o.member(k); });
+  }
   std::vector<std::pair<K, V>> toList() const {
     std::vector<std::pair<K, V>> out;
     out.reserve(static_cast<std::size_t>(self().size()));

@@ -49,6 +49,9 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
   static constexpr bool isBraidMapForm = true;
   using mapped_type = V;
   using value_type = std::pair<K, V>;
+  // The same form over other values.
+  template <class W>
+  using Rebind = BraidMap<K, W>;
   using Stored = std::pair<K, Deferred<V>>;
   using Table = platform::HashMap<K, Entry<V>>;
   using Positions = platform::IntMap<Stored>;
@@ -156,14 +159,6 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
       }
     });
     return r;
-  }
-  template <class V2>
-  BraidMap difference(const BraidMap<K, V2>& o) const {
-    return this->keptWhere([&](const K& k, const Deferred<V>&) { return !o.member(k); });
-  }
-  template <class V2>
-  BraidMap intersection(const BraidMap<K, V2>& o) const {
-    return this->keptWhere([&](const K& k, const Deferred<V>&) { return o.member(k); });
   }
   // f(this value, o's value), computed when first read.
   template <class F, class V2>

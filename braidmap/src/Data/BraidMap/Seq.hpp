@@ -109,6 +109,9 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
   static constexpr bool isBraidMapForm = true;
   using mapped_type = V;
   using value_type = std::pair<K, V>;
+  // The same form over other values.
+  template <class W>
+  using Rebind = BraidMap<K, W>;
   using Slot = MaybePair<K, V>;
   using Table = platform::HashMap<K, Entry<V>>;
   using Slots = platform::Seq<Slot>;
@@ -247,14 +250,6 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
       if (!r.table_.member(k)) r = std::move(r).insertStored(k, b);
     });
     return r;
-  }
-  template <class V2>
-  BraidMap difference(const BraidMap<K, V2>& o) const {
-    return this->keptWhere([&](const K& k, const Deferred<V>&) { return !o.member(k); });
-  }
-  template <class V2>
-  BraidMap intersection(const BraidMap<K, V2>& o) const {
-    return this->keptWhere([&](const K& k, const Deferred<V>&) { return o.member(k); });
   }
   // f(this map's value, o's value), applied during the call in this map's
   // order.
