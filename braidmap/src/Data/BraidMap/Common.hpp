@@ -12,6 +12,7 @@
 #include <platform/forms/show.hpp>
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -194,7 +195,11 @@ class PairIterator : public platform::IteratorAdaptor<Derived, Inner, std::pair<
 // mapWithKey, forEach (f(k, v) per pair in order), forEachStored (f(k,
 // stored value) per pair in order), traverseWithKeyIn<E>, valueList, size,
 // and to this class (a friend) fromDeferred (pairs of distinct keys with
-// their stored values, at fresh dense positions) and insertWithStored.
+// their stored values, at fresh dense positions), insertWithStored,
+// unionKey(map, key, stored value) (union_'s step for one key of the other
+// map) and intersectionValue<W>(stored value, other map's entry or nullptr,
+// f) (intersectionWith's value, or nothing); Rebind<W> names the same form
+// over W.
 template <class Derived, class K, class V>
 class DerivedOps {
  public:
@@ -214,6 +219,32 @@ class DerivedOps {
     auto swapped = [f](const V& nw, const V& old) { return f(old, nw); };
     o.forEachStored([&](const K& k, const Deferred<V>& b) { r = std::move(r).insertWithStored(swapped, k, b); });
     return r;
+  }
+  // This map, then the keys only in o in o's order, with their values; a
+  // key of both keeps this map's value and place (Derived::unionKey takes
+  // one key of o).
+  Derived union_(const Derived& o) const { return unionIn(self(), o); }
+  // Every key of every map in order of first appearance, with the value and
+  // place the first map holding it gives; starts from the empty map.
+  template <class Range>
+  static Derived unions(const Range& maps) {
+    Derived acc;
+    for (const Derived& m : maps) acc = unionIn(std::move(acc), m);
+    return acc;
+  }
+  static Derived unions(std::initializer_list<Derived> maps) { return unions(std::vector<Derived>(maps)); }
+  // f(this map's value, o's value) for the keys of both, in this map's
+  // order, at fresh dense positions; Derived::intersectionValue makes each
+  // value (and says when f runs).
+  template <class F, class O>
+    requires std::is_same_v<O, typename Derived::template Rebind<typename O::mapped_type>>
+  auto intersectionWith(F f, const O& o) const {
+    using W = std::decay_t<std::invoke_result_t<F&, const V&, const typename O::mapped_type&>>;
+    std::vector<std::pair<K, Deferred<W>>> kept;
+    self().forEachStored([&](const K& k, const Deferred<V>& v) {
+      if (auto w = Derived::template intersectionValue<W>(v, o.keyTable().find(k), f)) kept.push_back({k, std::move(*w)});
+    });
+    return Derived::template Rebind<W>::fromDeferred(kept);
   }
   // The pairs whose keys o lacks (difference) or holds (intersection), in
   // order, at fresh dense positions; o is a map of the same form.
@@ -260,6 +291,10 @@ class DerivedOps {
   std::vector<V> elems() const { return self().valueList(); }
 
  protected:
+  static Derived unionIn(Derived r, const Derived& o) {
+    o.forEachStored([&](const K& k, const Deferred<V>& b) { r = Derived::unionKey(std::move(r), k, b); });
+    return r;
+  }
   // The pairs for which keep(k, stored value) holds, in order, at fresh
   // dense positions.
   template <class P>

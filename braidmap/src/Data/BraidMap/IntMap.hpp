@@ -83,16 +83,6 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
   static BraidMap fromListWith(F f, std::initializer_list<value_type> xs) {
     return fromListWith(std::move(f), std::vector<value_type>(xs));
   }
-  // The first map holding a key decides its value and place; positions
-  // restart from the minimum plus one.
-  template <class Range>
-  static BraidMap unions(const Range& maps) {
-    BraidMap acc;
-    for (const BraidMap& m : maps) acc = acc.union_(m);
-    return acc;
-  }
-  static BraidMap unions(std::initializer_list<BraidMap> maps) { return unions(std::vector<BraidMap>(maps)); }
-
   // ---- representation ----
   const Table& keyTable() const noexcept { return table_; }
   const Positions& positionTable() const noexcept { return positions_; }
@@ -144,32 +134,11 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
   BraidMap erase(const K& k) && { return std::move(*this).delete_(k); }
 
   // ---- whole maps ----
-  // unionWith (of DerivedOps) starts from this map as it is, its last
-  // position included, also when it has been emptied by deletions.
-  // A key of both keeps this map's value and position.
-  BraidMap union_(const BraidMap& o) const {
-    BraidMap r = *this;
-    o.forEachStored([&](const K& k, const Deferred<V>& b) {
-      if (const Entry<V>* e = r.table_.find(k)) {
-        Deferred<V> a = e->stored;
-        long long p = e->position;
-        r = BraidMap(r.table_.insert(k, Entry<V>(p, a)), r.positions_.insert(p, Stored{k, a}), r.last_);
-      } else {
-        r = std::move(r).insertStored(k, b);
-      }
-    });
-    return r;
-  }
-  // f(this value, o's value), computed when first read.
-  template <class F, class V2>
-  auto intersectionWith(F f, const BraidMap<K, V2>& o) const {
-    using W = std::decay_t<std::invoke_result_t<F&, const V&, const V2&>>;
-    std::vector<std::pair<K, Deferred<W>>> kept;
-    forEachStored([&](const K& k, const Deferred<V>& v) {
-      if (const Entry<V2>* b = o.keyTable().find(k)) kept.push_back({k, deferCombine<W>(v, b->stored, f)});
-    });
-    return BraidMap<K, W>::fromDeferred(kept);
-  }
+  // unionWith, union_ and unions (of DerivedOps) start from this map as it
+  // is, its last position included, also when it has been emptied by
+  // deletions (unions from empty: positions from the minimum plus one); a
+  // key of both keeps this map's value and position. intersectionWith's f
+  // is computed when the value is first read.
 
   // Same keys, positions and last position; f(k, v) is computed when the
   // value is first read, once for both copies.
@@ -265,11 +234,30 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
  private:
   template <class, class>
   friend class BraidMap;
-  friend class internal::DerivedOps<BraidMap, K, V>;
+  template <class, class, class>
+  friend class internal::DerivedOps;
 
   // The same pairs in the same order from the minimum plus one.
   BraidMap renumbered() const {
     return this->keptWhere([](const K&, const Deferred<V>&) { return true; });
+  }
+  // union_'s step for one key of the other map (a key of both is entered
+  // again as that map holds it, with this map's value at its position), and
+  // intersectionWith's value.
+  static BraidMap unionKey(BraidMap r, const K& k, const Deferred<V>& b) {
+    if (const Entry<V>* e = r.table_.find(k)) {
+      Deferred<V> a = e->stored;
+      const long long p = e->position;
+      r.table_ = std::move(r.table_).insert(k, Entry<V>(p, a));
+      r.positions_ = std::move(r.positions_).insert(p, Stored{k, std::move(a)});
+      return r;
+    }
+    return std::move(r).insertStored(k, b);
+  }
+  template <class W, class V2, class F>
+  static std::optional<Deferred<W>> intersectionValue(const Deferred<V>& a, const Entry<V2>* b, F& f) {
+    if (b == nullptr) return std::nullopt;
+    return deferCombine<W>(a, b->stored, f);
   }
   // Pairs of distinct keys with their stored values, at fresh positions.
   static BraidMap fromDeferred(const std::vector<std::pair<K, Deferred<V>>>& xs) {

@@ -144,19 +144,6 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
     return fromListWith(std::move(f), std::vector<value_type>(xs));
   }
 
-  // Every key of every map in order of first appearance, with the value of
-  // the first map holding it, at dense positions.
-  template <class Range>
-  static BraidMap unions(const Range& maps) {
-    BraidMap acc;
-    for (const BraidMap& m : maps)
-      m.forEachStored([&](const K& k, const Deferred<V>& v) {
-        if (!acc.member(k)) acc = std::move(acc).insertStored(k, v);
-      });
-    return acc;
-  }
-  static BraidMap unions(std::initializer_list<BraidMap> maps) { return unions(std::vector<BraidMap>(maps)); }
-
   // ---- representation ----
   const Table& keyTable() const noexcept { return table_; }
   const Slots& slotSequence() const noexcept { return slots_; }
@@ -241,27 +228,9 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
   }
 
   // ---- whole maps ----
-  // unionWith (of DerivedOps) appends the keys only in o after all slots,
-  // holes included.
-  // A key of both keeps this map's value.
-  BraidMap union_(const BraidMap& o) const {
-    BraidMap r = *this;
-    o.forEachStored([&](const K& k, const Deferred<V>& b) {
-      if (!r.table_.member(k)) r = std::move(r).insertStored(k, b);
-    });
-    return r;
-  }
-  // f(this map's value, o's value), applied during the call in this map's
-  // order.
-  template <class F, class V2>
-  auto intersectionWith(F f, const BraidMap<K, V2>& o) const {
-    using W = std::decay_t<std::invoke_result_t<F&, const V&, const V2&>>;
-    std::vector<std::pair<K, W>> kept;
-    forEach([&](const K& k, const V& v) {
-      if (const V2* b = o.find(k)) kept.push_back({k, f(v, *b)});
-    });
-    return BraidMap<K, W>::fromList(kept);
-  }
+  // unionWith, union_ and unions (of DerivedOps) append the keys only in o
+  // after all slots, holes included; a key of both keeps this map's value.
+  // intersectionWith applies f during the call, in this map's order.
 
   // Same keys, positions and holes; f(k, v) is computed when the value is
   // first read, once for both copies; f is kept by value until then.
@@ -385,7 +354,21 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
  private:
   template <class, class>
   friend class BraidMap;
-  friend class internal::DerivedOps<BraidMap, K, V>;
+  template <class, class, class>
+  friend class internal::DerivedOps;
+
+  // union_'s step for one key of the other map, and intersectionWith's
+  // value (each of this map's values is read, in order, as f runs).
+  static BraidMap unionKey(BraidMap r, const K& k, const Deferred<V>& b) {
+    if (r.table_.member(k)) return r;
+    return std::move(r).insertStored(k, b);
+  }
+  template <class W, class V2, class F>
+  static std::optional<Deferred<W>> intersectionValue(const Deferred<V>& a, const Entry<V2>* b, F& f) {
+    const V& x = a.get();
+    if (b == nullptr) return std::nullopt;
+    return Deferred<W>(W(f(x, b->value())));
+  }
 
   static BraidMap fromDeferred(const std::vector<std::pair<K, Deferred<V>>>& xs) {
     return fromPairs(xs, [](const Deferred<V>& v) { return v; });
