@@ -153,6 +153,24 @@ struct Entry {
   friend bool operator==(const Entry& a, const Entry& b) { return a.position == b.position && a.value() == b.value(); }
 };
 
+// Binds k in the key table t (consumed) to the entry {position, v} in one
+// walk: the position is k's own when k is present (then written to p and
+// true returned), else p as given.
+template <class Table, class K, class V>
+bool placeInTable(Table& t, const K& k, long long& p, const Deferred<V>& v) {
+  bool present = false;
+  t = std::move(t).upsert(
+      [&](const Entry<V>* old) {
+        if (old != nullptr) {
+          present = true;
+          p = old->position;
+        }
+        return Entry<V>(p, v);
+      },
+      k);
+  return present;
+}
+
 // The second walk of a build from pairs whose keys repeat: the key table t
 // holds each key's entry at its first occurrence's index-based position; the
 // walk gives the keys dense positions from `start` in order of first
@@ -237,8 +255,8 @@ class DerivedOps {
   // order, at fresh dense positions; Derived::intersectionValue makes each
   // value (and says when f runs).
   template <class F, class O>
-    requires std::is_same_v<O, typename Derived::template Rebind<typename O::mapped_type>>
   auto intersectionWith(F f, const O& o) const {
+    sameForm<O>();
     using W = std::decay_t<std::invoke_result_t<F&, const V&, const typename O::mapped_type&>>;
     std::vector<std::pair<K, Deferred<W>>> kept;
     self().forEachStored([&](const K& k, const Deferred<V>& v) {
@@ -249,13 +267,13 @@ class DerivedOps {
   // The pairs whose keys o lacks (difference) or holds (intersection), in
   // order, at fresh dense positions; o is a map of the same form.
   template <class O>
-    requires std::is_same_v<O, typename Derived::template Rebind<typename O::mapped_type>>
   Derived difference(const O& o) const {
+    sameForm<O>();
     return keptWhere([&](const K& k, const Deferred<V>&) { return !o.member(k); });
   }
   template <class O>
-    requires std::is_same_v<O, typename Derived::template Rebind<typename O::mapped_type>>
   Derived intersection(const O& o) const {
+    sameForm<O>();
     return keptWhere([&](const K& k, const Deferred<V>&) { return o.member(k); });
   }
   std::vector<std::pair<K, V>> toList() const {
@@ -291,6 +309,12 @@ class DerivedOps {
   std::vector<V> elems() const { return self().valueList(); }
 
  protected:
+  // O is this form over some value type.
+  template <class O>
+  static constexpr void sameForm() {
+    static_assert(std::is_same_v<O, typename Derived::template Rebind<typename O::mapped_type>>,
+                  "a map of the same form");
+  }
   static Derived unionIn(Derived r, const Derived& o) {
     o.forEachStored([&](const K& k, const Deferred<V>& b) { r = Derived::unionKey(std::move(r), k, b); });
     return r;

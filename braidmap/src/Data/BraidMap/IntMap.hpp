@@ -308,16 +308,7 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
     if (last_ == maxPosition && !table_.member(k)) return renumbered().insertStored(k, v);
     const long long next = last_ == maxPosition ? last_ : last_ + 1;
     long long p = next;
-    bool present = false;
-    table_ = std::move(table_).upsert(
-        [&](const Entry<V>* old) {
-          if (old != nullptr) {
-            present = true;
-            p = old->position;
-          }
-          return Entry<V>(p, v);
-        },
-        k);
+    const bool present = internal::placeInTable(table_, k, p, v);
     positions_ = std::move(positions_).insert(p, Stored{k, v});
     if (!present) last_ = next;
     return std::move(*this);

@@ -427,17 +427,7 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
   // copy, or the consumed map).
   BraidMap insertStored(const K& k, const Deferred<V>& v) && {
     long long p = slots_.size();
-    bool present = false;
-    table_ = std::move(table_).upsert(
-        [&](const Entry<V>* old) {
-          if (old != nullptr) {
-            present = true;
-            p = old->position;
-          }
-          return Entry<V>(p, v);
-        },
-        k);
-    if (present) {
+    if (internal::placeInTable(table_, k, p, v)) {
       slots_ = std::move(slots_).update(p, Slot::JustPair(k, v));
     } else {
       slots_ = std::move(slots_).pushBack(Slot::JustPair(k, v));
