@@ -113,10 +113,14 @@ class IntMap {
   }
   // A leaf of the slots occ (not empty) under prefix; fill(V* at, j, slot)
   // constructs the j-th value (slots ascending) at `at`, in that order.
+  // The array has room for the entry count rounded up to a power of two, so
+  // a leaf's room is at least bit_ceil(size) whatever it went through (a
+  // consuming insert fills that room in place, a consuming erase shrinks
+  // the size only).
   template <class Fill>
   static NodeRef makeLeaf(std::uint64_t prefix, Occ occ, Fill&& fill) {
     const std::size_t n = static_cast<std::size_t>(std::popcount(occ));
-    void* raw = ::operator new(valuesAt + n * sizeof(V), std::align_val_t(leafAlign));
+    void* raw = ::operator new(valuesAt + std::bit_ceil(n) * sizeof(V), std::align_val_t(leafAlign));
     Leaf* l = ::new (raw) Leaf(prefix, occ);
     V* v = valuesOf(l);
     std::size_t j = 0;
@@ -289,9 +293,26 @@ class IntMap {
           *at = f(at);
           return false;
         }
+        V nv = f(static_cast<const V*>(nullptr));
+        if constexpr (std::is_nothrow_move_constructible_v<V> && std::is_nothrow_move_assignable_v<V>) {
+          const std::size_t n = l->size;
+          if (n != std::bit_ceil(n)) {  // room in the array (see makeLeaf)
+            V* v = valuesOf(l);
+            const std::size_t j = indexIn(l->occ, s);
+            if (j == n) {
+              ::new (v + n) V(std::move(nv));
+            } else {
+              ::new (v + n) V(std::move(v[n - 1]));
+              for (std::size_t q = n - 1; q > j; --q) v[q] = std::move(v[q - 1]);
+              v[j] = std::move(nv);
+            }
+            l->occ |= slotBit(s);
+            ++l->size;
+            return true;
+          }
+        }
         // The leaf's values move (or, when moving could throw, are copied)
         // into one leaf larger by the new slot.
-        V nv = f(static_cast<const V*>(nullptr));
         V* old = valuesOf(l);
         t = makeLeaf(l->bits, l->occ | slotBit(s), [&](V* at, std::size_t, unsigned q) {
           if (q == s) {
