@@ -2,11 +2,15 @@
 // prepared pair list), looking up, iterating and deleting on 10^6 integer and
 // string keys, for both persistent map forms beside tsl::ordered_map and
 // std::unordered_map (unordered, for scale). The ordered vector map's erase
-// shifts its values, so deletions are timed on a few thousand keys for every
-// map. The run closes with each braidmap form's CPU-time ratio to
-// tsl::ordered_map per row.
+// shifts its values, so the Delete1000 rows delete a thousand keys for every
+// map. The per-key rows (EraseEach, EraseEachKept, DeletePastHalf,
+// InsertEach, InsertEachKept; 10^5 and 10^6 keys, time per key in the
+// per_key column) set both forms beside platform's HashMap, the hash map
+// under their key tables. The run closes with each braidmap form's CPU-time
+// ratio to tsl::ordered_map per row, and to HashMap per per-key row.
 #include <Data/BraidMap/IntMap.hpp>
 #include <Data/BraidMap/Seq.hpp>
+#include <platform/containers/hashmap.hpp>
 
 #include "bench_collect.hpp"
 #include "bench_keys.hpp"
@@ -17,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -155,7 +160,7 @@ void BM_Delete(benchmark::State& st) {
   BRAID_FROMLIST_##Kind(K)                                                                            \
   BENCHMARK(BM_Lookup<Kind##Ops<K>, K>)->Name("Lookup/" #Kind "/" #K)->Unit(benchmark::kMillisecond)->Iterations(3); \
   BENCHMARK(BM_Iterate<Kind##Ops<K>>)->Name("Iterate/" #Kind "/" #K)->Unit(benchmark::kMillisecond)->Iterations(5); \
-  BENCHMARK(BM_Delete<Kind##Ops<K>, K>)->Name("Delete4000/" #Kind "/" #K)->Unit(benchmark::kMillisecond)->Iterations(2);
+  BENCHMARK(BM_Delete<Kind##Ops<K>, K>)->Name("Delete1000/" #Kind "/" #K)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 #define BRAID_FROMLIST(K, Kind) \
   BENCHMARK(BM_FromList<Kind##Ops<K>, K>)->Name("FromList/" #Kind "/" #K)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -178,6 +183,119 @@ BRAID_BENCH(Str, IntMap)
 BRAID_BENCH(Str, Tsl)
 BRAID_BENCH(Str, Std)
 
+// ---- per-key rows over the first n keys ----
+template <class K>
+using HashM = platform::HashMap<K, long long>;
+template <class K>
+using SeqM = braidmap::seq::BraidMap<K, long long>;
+template <class K>
+using IntM = braidmap::intmap::BraidMap<K, long long>;
+template <class K>
+using TslM = tsl::ordered_map<K, long long>;
+template <class M>
+constexpr bool isTsl = false;
+template <class K>
+constexpr bool isTsl<TslM<K>> = true;
+
+// The map of the first n pairs.
+template <class M, class K>
+M prefixMap(long long n) {
+  const auto* first = pairs<K>().data();
+  if constexpr (isTsl<M>) {
+    return M(first, first + n);
+  } else {
+    return M::fromList(std::span<const std::pair<K, long long>>(first, static_cast<std::size_t>(n)));
+  }
+}
+// The i-th key to delete: a fixed permutation of the first n keys, spread
+// over the whole map (n is a power of ten, the stride prime to it); for
+// tsl::ordered_map, whose erase shifts the values after the erased one, the
+// keys from the last inserted back.
+template <class M, class K>
+const K& deleteOrder(long long i, long long n) {
+  const long long at = isTsl<M> ? n - 1 - i : i * 387419 % n;
+  return keys<K>()[static_cast<std::size_t>(at)];
+}
+void perKey(benchmark::State& st, long long keysPerIteration) {
+  st.counters["per_key"] = benchmark::Counter(static_cast<double>(keysPerIteration),
+                                              benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// The first `part` of n keys deleted one after another; Kept: each map
+// kept while the next is made (a persistent delete), otherwise consumed.
+template <class M, class K, bool Kept, long long PartPercent>
+void BM_DeleteEach(benchmark::State& st) {
+  const long long n = st.range(0);
+  const long long count = n * PartPercent / 100;
+  M m;
+  for (auto _ : st) {
+    st.PauseTiming();
+    m = prefixMap<M, K>(n);
+    st.ResumeTiming();
+    for (long long i = 0; i < count; ++i) {
+      const K& k = deleteOrder<M, K>(i, n);
+      if constexpr (isTsl<M>) {
+        m.erase(k);
+      } else if constexpr (Kept) {
+        m = m.delete_(k);
+      } else {
+        m = std::move(m).delete_(k);
+      }
+    }
+    benchmark::DoNotOptimize(m.size());
+  }
+  perKey(st, count);
+}
+
+// The first n keys inserted one after another into one map; Kept: each map
+// kept while the next is made, otherwise consumed.
+template <class M, class K, bool Kept>
+void BM_InsertEach(benchmark::State& st) {
+  const long long n = st.range(0);
+  M m;
+  for (auto _ : st) {
+    st.PauseTiming();
+    m = M();
+    st.ResumeTiming();
+    for (long long i = 0; i < n; ++i) {
+      const K& k = keys<K>()[static_cast<std::size_t>(i)];
+      if constexpr (isTsl<M>) {
+        m.insert({k, i});
+      } else if constexpr (Kept) {
+        m = m.insert(k, i);
+      } else {
+        m = std::move(m).insert(k, i);
+      }
+    }
+    benchmark::DoNotOptimize(m.size());
+  }
+  perKey(st, n);
+}
+
+#define PER_KEY(fn, row, Kind, K)                                                                             \
+  BENCHMARK(fn)->Name(row "/" #Kind "/" #K)->Arg(100000)->Arg(kN)->Unit(benchmark::kMillisecond)->Iterations(1);
+#define PER_KEY_ROWS(K)                                                                  \
+  PER_KEY((BM_DeleteEach<SeqM<K>, K, false, 100>), "EraseEach", Seq, K)                 \
+  PER_KEY((BM_DeleteEach<IntM<K>, K, false, 100>), "EraseEach", IntMap, K)              \
+  PER_KEY((BM_DeleteEach<HashM<K>, K, false, 100>), "EraseEach", Hash, K)               \
+  PER_KEY((BM_DeleteEach<TslM<K>, K, false, 100>), "EraseEach", Tsl, K)                 \
+  PER_KEY((BM_DeleteEach<SeqM<K>, K, true, 100>), "EraseEachKept", Seq, K)              \
+  PER_KEY((BM_DeleteEach<IntM<K>, K, true, 100>), "EraseEachKept", IntMap, K)           \
+  PER_KEY((BM_DeleteEach<HashM<K>, K, true, 100>), "EraseEachKept", Hash, K)            \
+  PER_KEY((BM_DeleteEach<SeqM<K>, K, false, 60>), "DeletePastHalf", Seq, K)             \
+  PER_KEY((BM_DeleteEach<IntM<K>, K, false, 60>), "DeletePastHalf", IntMap, K)          \
+  PER_KEY((BM_DeleteEach<HashM<K>, K, false, 60>), "DeletePastHalf", Hash, K)           \
+  PER_KEY((BM_InsertEach<SeqM<K>, K, false>), "InsertEach", Seq, K)                     \
+  PER_KEY((BM_InsertEach<IntM<K>, K, false>), "InsertEach", IntMap, K)                  \
+  PER_KEY((BM_InsertEach<HashM<K>, K, false>), "InsertEach", Hash, K)                   \
+  PER_KEY((BM_InsertEach<TslM<K>, K, false>), "InsertEach", Tsl, K)                     \
+  PER_KEY((BM_InsertEach<SeqM<K>, K, true>), "InsertEachKept", Seq, K)                  \
+  PER_KEY((BM_InsertEach<IntM<K>, K, true>), "InsertEachKept", IntMap, K)               \
+  PER_KEY((BM_InsertEach<HashM<K>, K, true>), "InsertEachKept", Hash, K)
+
+PER_KEY_ROWS(Int)
+PER_KEY_ROWS(Str)
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -185,7 +303,7 @@ int main(int argc, char** argv) {
   bench::Collect reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nCPU time beside tsl::ordered_map (x its time):\n");
-  for (const char* row : {"Build", "FromList", "Lookup", "Iterate", "Delete4000"})
+  for (const char* row : {"Build", "FromList", "Lookup", "Iterate", "Delete1000"})
     for (const char* form : {"Seq", "SeqConsuming", "IntMap"})
       for (const char* key : {"Int", "Str"}) {
         const std::string tail = std::string("/") + key;
@@ -194,5 +312,17 @@ int main(int argc, char** argv) {
         if (self <= 0 || peer <= 0) continue;
         std::printf("  %-10s %-12s %-3s %6.2fx\n", row, form, key, self / peer);
       }
+  std::printf("\nTime per key beside platform's HashMap (x its time):\n");
+  for (const char* row : {"EraseEach", "EraseEachKept", "DeletePastHalf", "InsertEach", "InsertEachKept"})
+    for (const char* form : {"Seq", "IntMap"})
+      for (const char* key : {"Int", "Str"})
+        for (const char* n : {"100000", "1000000"}) {
+          const std::string tail = std::string("/") + key + "/" + n;
+          const double self = reporter.row(std::string(row) + "/" + form + tail).counter("per_key");
+          const double peer = reporter.row(std::string(row) + "/Hash" + tail).counter("per_key");
+          if (self <= 0 || peer <= 0) continue;
+          std::printf("  %-15s %-7s %-3s %-8s %8.0f ns %8.0f ns %6.2fx\n", row, form, key, n, self * 1e9, peer * 1e9,
+                      self / peer);
+        }
   return 0;
 }

@@ -252,3 +252,36 @@ TEST(IntMapForm, BulkFromListWithStaysLazy) {
   EXPECT_THROW((void)m.at("b"), std::runtime_error);
   EXPECT_EQ(m.keys(), (std::vector<std::string>{"a", "b"}));
 }
+
+// The consuming forms give the maps the persistent ones give, from maps
+// built both ways (fresh leaves, and leaves shared with a kept copy), and
+// never change a map kept beside the consumed one.
+TEST(IntMapForm, ConsumingFormsMatchPersistentAndLeaveCopiesAlone) {
+  auto plus = [](long long nw, long long old) { return nw + 100 * old; };
+  M persistent, consumed;
+  std::vector<std::pair<M, Pairs>> kept;  // copies sharing nodes with `consumed`
+  for (long long step = 0; step < 3000; ++step) {
+    const std::string k = std::to_string(step * 7919 % 401);
+    switch (step % 5) {
+      case 0:
+      case 1:
+        persistent = persistent.insert(k, step);
+        consumed = std::move(consumed).insert(k, step);
+        break;
+      case 2:
+        persistent = persistent.insertWith(plus, k, step);
+        consumed = std::move(consumed).insertWith(plus, k, step);
+        break;
+      default:
+        persistent = persistent.delete_(k);
+        consumed = std::move(consumed).erase(k);
+        break;
+    }
+    if (step % 97 == 0) {
+      expectSameMap(consumed, persistent);
+      kept.emplace_back(consumed, consumed.toList());
+    }
+  }
+  expectSameMap(consumed, persistent);
+  for (const auto& [copy, pairs] : kept) EXPECT_EQ(copy.toList(), pairs);
+}

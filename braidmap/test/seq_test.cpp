@@ -440,3 +440,42 @@ TEST(SeqMap, LengthAndNullValuesNeverComputeValues) {
   EXPECT_FALSE(i.nullValues());
   EXPECT_TRUE(I().nullValues());
 }
+
+// Consuming deletes and inserts give what the persistent ones give, through
+// the compaction at half the slots, and a copy kept beside the consumed map
+// (sharing its slot chunks and table nodes) keeps its pairs.
+TEST(SeqMap, ConsumingDeletesMatchPersistentAcrossCompaction) {
+  Pairs xs;
+  for (long long i = 0; i < 1200; ++i) xs.push_back({"key" + std::to_string(i), i});
+  M persistent = M::fromList(xs);
+  M consumed = persistent;
+  std::vector<std::pair<M, Pairs>> kept{{persistent, xs}};
+  bool compacted = false;
+  for (long long step = 0; step < 1000; ++step) {
+    const std::string k = "key" + std::to_string(step * 7919 % 1200);
+    const long long slotsBefore = consumed.slotCount();
+    if (step % 4 == 3) {
+      persistent = persistent.insert(k, -step);
+      consumed = std::move(consumed).insert(k, -step);
+    } else {
+      persistent = persistent.delete_(k);
+      consumed = std::move(consumed).delete_(k);
+    }
+    compacted = compacted || consumed.slotCount() < slotsBefore;
+    ASSERT_EQ(consumed.slotCount(), persistent.slotCount());
+    ASSERT_EQ(consumed.liveCount(), persistent.liveCount());
+    if (step % 50 == 0) {
+      EXPECT_EQ(consumed.toList(), persistent.toList());
+      EXPECT_EQ(positions(consumed), positions(persistent));
+      expectConsistent(consumed);
+      kept.emplace_back(consumed, consumed.toList());
+    }
+  }
+  EXPECT_TRUE(compacted);
+  EXPECT_EQ(consumed.toList(), persistent.toList());
+  expectConsistent(consumed);
+  for (const auto& [copy, pairs] : kept) {
+    EXPECT_EQ(copy.toList(), pairs);
+    expectConsistent(copy);
+  }
+}

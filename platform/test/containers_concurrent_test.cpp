@@ -1,4 +1,5 @@
 #include <platform/containers/hashmap.hpp>
+#include <platform/containers/intmap.hpp>
 #include <platform/containers/seq.hpp>
 #include <platform/containers/ordmap.hpp>
 #include <platform/containers/vector.hpp>
@@ -42,15 +43,17 @@ TEST(Containers, ConcurrentReadersAndWritersOfSharedVersions) {
 }
 
 // Consuming updates on versions that other threads hold: each thread's
-// in-place changes stay in nodes it alone owns.
-TEST(Containers, ConsumingUpdatesOfSharedHashMaps) {
-  using H = platform::HashMap<int, int>;
-  H base;
+// in-place changes stay in nodes it alone owns (for integer maps, leaves and
+// branches alike).
+namespace {
+template <class M>
+void consumingUpdatesOfSharedMaps() {
+  M base;
   for (int i = 0; i < 5000; ++i) base = std::move(base).insert(i, i);
   std::vector<std::thread> ts;
   for (int t = 0; t < 4; ++t) {
     ts.emplace_back([base, t] {
-      H mine = base;  // shared with the other threads until changed
+      M mine = base;  // shared with the other threads until changed
       for (int i = 0; i < 5000; ++i) {
         mine = std::move(mine).insert(i, -t);
         if (i % 3 == 0) mine = std::move(mine).delete_(i);
@@ -63,6 +66,10 @@ TEST(Containers, ConsumingUpdatesOfSharedHashMaps) {
   for (auto& th : ts) th.join();
   for (int i = 0; i < 5000; ++i) ASSERT_EQ(*base.find(i), i);
 }
+}  // namespace
+
+TEST(Containers, ConsumingUpdatesOfSharedHashMaps) { consumingUpdatesOfSharedMaps<platform::HashMap<int, int>>(); }
+TEST(Containers, ConsumingUpdatesOfSharedIntMaps) { consumingUpdatesOfSharedMaps<platform::IntMap<int>>(); }
 
 // Consuming pushes on copies of one sequence in several threads: each
 // thread's buffers are its own once it has pushed.

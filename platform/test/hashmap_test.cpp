@@ -278,11 +278,16 @@ TEST(HashMap, ConsumingFormsMatchPersistentForms) {
         ref[k] = it == ref.end() ? step : (it->second * 3 + 1) % 100003;
         break;
       }
-      case 2:
+      case 2: {
+        // The removed value is reported (colliding keys included), once.
+        std::vector<int> seen;
         persistent = persistent.delete_(Bad{k});
-        consumed = std::move(consumed).delete_(Bad{k});
+        consumed = std::move(consumed).delete_(Bad{k}, [&](const int& v) { seen.push_back(v); });
+        auto it = ref.find(k);
+        EXPECT_EQ(seen, it == ref.end() ? std::vector<int>{} : std::vector<int>{it->second});
         ref.erase(k);
         break;
+      }
       default: {
         auto f = [](std::optional<int> o) -> std::optional<int> {
           if (o && *o % 2) return std::nullopt;

@@ -83,12 +83,16 @@ TEST(IntMap, RandomisedAgainstStdMapWithPersistentVersions) {
       int v = static_cast<int>(rng() % 1000);
       switch (op) {
         case 0:
-        case 1:
           m = m.insert(k, v);
           ref[k] = v;
           break;
+        case 1:
+          // Consuming: nodes shared with a kept version are copied.
+          m = std::move(m).insert(k, v);
+          ref[k] = v;
+          break;
         case 2:
-          m = m.erase(k);
+          m = step % 2 == 0 ? m.erase(k) : std::move(m).erase(k);
           ref.erase(k);
           break;
         case 3:

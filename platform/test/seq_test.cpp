@@ -59,7 +59,8 @@ TEST(Seq, RandomisedAgainstStdDequeWithPersistentVersions) {
         if (!ref.empty()) ref.pop_back();
         break;
       case 6:
-        s = s.update(i, v);
+        // Consuming on odd steps: in place only where no kept version shares.
+        s = step % 2 == 0 ? s.update(i, v) : std::move(s).update(i, v);
         if (i < n) ref[i] = v;
         break;
       case 7:

@@ -12,11 +12,11 @@
 #include <platform/forms/show.hpp>
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
-#include <variant>
 #include <vector>
 
 namespace braidmap {
@@ -55,29 +55,70 @@ class MaybePair;
 // failure. Deferred values depend on one another without native recursion.
 //
 // The value or the one-word lazy handle share their storage beside a one-byte
-// index, so a deferred long long takes 16 bytes. A third state, no value at
+// tag, so a deferred long long takes 16 bytes. A third state, no value at
 // all, is made only by the sequence form's slots, whose holes it marks.
+// Copies and moves test the tag inline: the tables copy and move stored
+// values on every node they rebuild.
 template <class V>
 class Deferred {
+  using L = platform::Lazy<V>;
+
  public:
-  Deferred(V v) : d_(std::in_place_index<kPlain>, std::move(v)) {}  // NOLINT: plain values convert
-  explicit Deferred(platform::Lazy<V> l) noexcept : d_(std::in_place_index<kLazy>, std::move(l)) {}
+  Deferred(V v) : tag_(kPlain) { ::new (static_cast<void*>(&plain_)) V(std::move(v)); }  // NOLINT: plain values convert
+  explicit Deferred(L l) noexcept : tag_(kLazy) { ::new (static_cast<void*>(&lazy_)) L(std::move(l)); }
+  Deferred(const Deferred& o) { make(o); }
+  Deferred(Deferred&& o) noexcept(std::is_nothrow_move_constructible_v<V>) { make(std::move(o)); }
+  Deferred& operator=(const Deferred& o) {
+    if (this != &o) {
+      Deferred t(o);
+      *this = std::move(t);
+    }
+    return *this;
+  }
+  // A throwing move of the value leaves this holding none.
+  Deferred& operator=(Deferred&& o) noexcept(std::is_nothrow_move_constructible_v<V>) {
+    if (this != &o) {
+      reset();
+      make(std::move(o));
+    }
+    return *this;
+  }
+  ~Deferred() { reset(); }
+
   const V& get() const { return isPlain() ? plain() : lazy().get(); }
-  bool isPlain() const noexcept { return d_.index() == kPlain; }
-  const platform::Lazy<V>& lazy() const noexcept { return *std::get_if<kLazy>(&d_); }
-  const V& plain() const noexcept { return *std::get_if<kPlain>(&d_); }
+  bool isPlain() const noexcept { return tag_ == kPlain; }
+  const L& lazy() const noexcept { return lazy_; }
+  const V& plain() const noexcept { return plain_; }
 
  private:
   template <class, class>
   friend class seq::MaybePair;
-  static constexpr std::size_t kPlain = 0, kLazy = 1, kNone = 2;
+  static constexpr unsigned char kPlain = 0, kLazy = 1, kNone = 2;
   struct NoValue {};
-  explicit Deferred(NoValue) noexcept : d_(std::in_place_index<kNone>) {}
-  // A variant left without a value by a throwing move counts as none.
-  bool hasValue() const noexcept { return d_.index() < kNone; }
-  void reset() noexcept { d_.template emplace<kNone>(); }
+  explicit Deferred(NoValue) noexcept {}
+  bool hasValue() const noexcept { return tag_ != kNone; }
+  void reset() noexcept {
+    if (tag_ == kPlain)
+      plain_.~V();
+    else if (tag_ == kLazy)
+      lazy_.~L();
+    tag_ = kNone;
+  }
+  // Takes o's state; the tag is set once the value is made.
+  template <class D>
+  void make(D&& o) {
+    if (o.tag_ == kPlain)
+      ::new (static_cast<void*>(&plain_)) V(std::forward<D>(o).plain_);
+    else if (o.tag_ == kLazy)
+      ::new (static_cast<void*>(&lazy_)) L(std::forward<D>(o).lazy_);
+    tag_ = o.tag_;
+  }
 
-  std::variant<V, platform::Lazy<V>, NoValue> d_;
+  union {
+    V plain_;
+    L lazy_;
+  };
+  unsigned char tag_ = kNone;
 };
 
 // f(x), computed when first read. f is kept by value.
@@ -111,6 +152,24 @@ struct Entry {
   const V& value() const { return stored.get(); }
   friend bool operator==(const Entry& a, const Entry& b) { return a.position == b.position && a.value() == b.value(); }
 };
+
+// Binds k in the key table t (consumed) to the entry {position, v} in one
+// walk: the position is k's own when k is present (then written to p and
+// true returned), else p as given.
+template <class Table, class K, class V>
+bool placeInTable(Table& t, const K& k, long long& p, const Deferred<V>& v) {
+  bool present = false;
+  t = std::move(t).upsert(
+      [&](const Entry<V>* old) {
+        if (old != nullptr) {
+          present = true;
+          p = old->position;
+        }
+        return Entry<V>(p, v);
+      },
+      k);
+  return present;
+}
 
 // The second walk of a build from pairs whose keys repeat: the key table t
 // holds each key's entry at its first occurrence's index-based position; the
@@ -154,7 +213,11 @@ class PairIterator : public platform::IteratorAdaptor<Derived, Inner, std::pair<
 // mapWithKey, forEach (f(k, v) per pair in order), forEachStored (f(k,
 // stored value) per pair in order), traverseWithKeyIn<E>, valueList, size,
 // and to this class (a friend) fromDeferred (pairs of distinct keys with
-// their stored values, at fresh dense positions) and insertWithStored.
+// their stored values, at fresh dense positions), insertWithStored,
+// unionKey(map, key, stored value) (union_'s step for one key of the other
+// map) and intersectionValue<W>(stored value, other map's entry or nullptr,
+// f) (intersectionWith's value, or nothing); Rebind<W> names the same form
+// over W.
 template <class Derived, class K, class V>
 class DerivedOps {
  public:
@@ -174,6 +237,44 @@ class DerivedOps {
     auto swapped = [f](const V& nw, const V& old) { return f(old, nw); };
     o.forEachStored([&](const K& k, const Deferred<V>& b) { r = std::move(r).insertWithStored(swapped, k, b); });
     return r;
+  }
+  // This map, then the keys only in o in o's order, with their values; a
+  // key of both keeps this map's value and place (Derived::unionKey takes
+  // one key of o).
+  Derived union_(const Derived& o) const { return unionIn(self(), o); }
+  // Every key of every map in order of first appearance, with the value and
+  // place the first map holding it gives; starts from the empty map.
+  template <class Range>
+  static Derived unions(const Range& maps) {
+    Derived acc;
+    for (const Derived& m : maps) acc = unionIn(std::move(acc), m);
+    return acc;
+  }
+  static Derived unions(std::initializer_list<Derived> maps) { return unions(std::vector<Derived>(maps)); }
+  // f(this map's value, o's value) for the keys of both, in this map's
+  // order, at fresh dense positions; Derived::intersectionValue makes each
+  // value (and says when f runs).
+  template <class F, class O>
+  auto intersectionWith(F f, const O& o) const {
+    sameForm<O>();
+    using W = std::decay_t<std::invoke_result_t<F&, const V&, const typename O::mapped_type&>>;
+    std::vector<std::pair<K, Deferred<W>>> kept;
+    self().forEachStored([&](const K& k, const Deferred<V>& v) {
+      if (auto w = Derived::template intersectionValue<W>(v, o.keyTable().find(k), f)) kept.push_back({k, std::move(*w)});
+    });
+    return Derived::template Rebind<W>::fromDeferred(kept);
+  }
+  // The pairs whose keys o lacks (difference) or holds (intersection), in
+  // order, at fresh dense positions; o is a map of the same form.
+  template <class O>
+  Derived difference(const O& o) const {
+    sameForm<O>();
+    return keptWhere([&](const K& k, const Deferred<V>&) { return !o.member(k); });
+  }
+  template <class O>
+  Derived intersection(const O& o) const {
+    sameForm<O>();
+    return keptWhere([&](const K& k, const Deferred<V>&) { return o.member(k); });
   }
   std::vector<std::pair<K, V>> toList() const {
     std::vector<std::pair<K, V>> out;
@@ -208,6 +309,16 @@ class DerivedOps {
   std::vector<V> elems() const { return self().valueList(); }
 
  protected:
+  // O is this form over some value type.
+  template <class O>
+  static constexpr void sameForm() {
+    static_assert(std::is_same_v<O, typename Derived::template Rebind<typename O::mapped_type>>,
+                  "a map of the same form");
+  }
+  static Derived unionIn(Derived r, const Derived& o) {
+    o.forEachStored([&](const K& k, const Deferred<V>& b) { r = Derived::unionKey(std::move(r), k, b); });
+    return r;
+  }
   // The pairs for which keep(k, stored value) holds, in order, at fresh
   // dense positions.
   template <class P>

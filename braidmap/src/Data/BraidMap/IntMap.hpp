@@ -49,6 +49,9 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
   static constexpr bool isBraidMapForm = true;
   using mapped_type = V;
   using value_type = std::pair<K, V>;
+  // The same form over other values.
+  template <class W>
+  using Rebind = BraidMap<K, W>;
   using Stored = std::pair<K, Deferred<V>>;
   using Table = platform::HashMap<K, Entry<V>>;
   using Positions = platform::IntMap<Stored>;
@@ -80,16 +83,6 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
   static BraidMap fromListWith(F f, std::initializer_list<value_type> xs) {
     return fromListWith(std::move(f), std::vector<value_type>(xs));
   }
-  // The first map holding a key decides its value and place; positions
-  // restart from the minimum plus one.
-  template <class Range>
-  static BraidMap unions(const Range& maps) {
-    BraidMap acc;
-    for (const BraidMap& m : maps) acc = acc.union_(m);
-    return acc;
-  }
-  static BraidMap unions(std::initializer_list<BraidMap> maps) { return unions(std::vector<BraidMap>(maps)); }
-
   // ---- representation ----
   const Table& keyTable() const noexcept { return table_; }
   const Positions& positionTable() const noexcept { return positions_; }
@@ -104,12 +97,19 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
   static const char* keyNotFound() noexcept { return intMapKeyNotFound; }
 
   // ---- one key ----
-  BraidMap insert(const K& k, const V& v) const { return insertStored(k, Deferred<V>(v)); }
+  // The rvalue forms give the same maps and change in place the table and
+  // position nodes the consumed map alone owns.
+  BraidMap insert(const K& k, const V& v) const& { return BraidMap(*this).insertStored(k, Deferred<V>(v)); }
+  BraidMap insert(const K& k, const V& v) && { return std::move(*this).insertStored(k, Deferred<V>(v)); }
   // A present key gets f(new value, old value) in its place, computed when
   // first read; f is kept by value until then.
   template <class F>
-  BraidMap insertWith(F f, const K& k, const V& v) const {
-    return insertWithStored(std::move(f), k, Deferred<V>(v));
+  BraidMap insertWith(F f, const K& k, const V& v) const& {
+    return BraidMap(*this).insertWithStored(std::move(f), k, Deferred<V>(v));
+  }
+  template <class F>
+  BraidMap insertWith(F f, const K& k, const V& v) && {
+    return std::move(*this).insertWithStored(std::move(f), k, Deferred<V>(v));
   }
   template <class F>
   BraidMap adjust(F f, const K& k) const {
@@ -119,48 +119,26 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
     Deferred<V> w = deferApply<V>(e->stored, std::move(f));
     return BraidMap(table_.insert(k, Entry<V>(p, w)), positions_.insert(p, Stored{k, w}), last_);
   }
-  BraidMap delete_(const K& k) const {
-    const Entry<V>* e = table_.find(k);
-    if (e == nullptr) return *this;
-    return BraidMap(table_.delete_(k), positions_.delete_(e->position), last_);
+  BraidMap delete_(const K& k) const& { return BraidMap(*this).delete_(k); }
+  BraidMap delete_(const K& k) && {
+    bool found = false;
+    long long p = 0;
+    table_ = std::move(table_).delete_(k, [&](const Entry<V>& e) {
+      found = true;
+      p = e.position;
+    });
+    if (found) positions_ = std::move(positions_).delete_(p);
+    return std::move(*this);
   }
-  BraidMap erase(const K& k) const { return delete_(k); }
+  BraidMap erase(const K& k) const& { return delete_(k); }
+  BraidMap erase(const K& k) && { return std::move(*this).delete_(k); }
 
   // ---- whole maps ----
-  // unionWith (of DerivedOps) starts from this map as it is, its last
-  // position included, also when it has been emptied by deletions.
-  // A key of both keeps this map's value and position.
-  BraidMap union_(const BraidMap& o) const {
-    BraidMap r = *this;
-    o.forEachStored([&](const K& k, const Deferred<V>& b) {
-      if (const Entry<V>* e = r.table_.find(k)) {
-        Deferred<V> a = e->stored;
-        long long p = e->position;
-        r = BraidMap(r.table_.insert(k, Entry<V>(p, a)), r.positions_.insert(p, Stored{k, a}), r.last_);
-      } else {
-        r = r.insertStored(k, b);
-      }
-    });
-    return r;
-  }
-  template <class V2>
-  BraidMap difference(const BraidMap<K, V2>& o) const {
-    return this->keptWhere([&](const K& k, const Deferred<V>&) { return !o.member(k); });
-  }
-  template <class V2>
-  BraidMap intersection(const BraidMap<K, V2>& o) const {
-    return this->keptWhere([&](const K& k, const Deferred<V>&) { return o.member(k); });
-  }
-  // f(this value, o's value), computed when first read.
-  template <class F, class V2>
-  auto intersectionWith(F f, const BraidMap<K, V2>& o) const {
-    using W = std::decay_t<std::invoke_result_t<F&, const V&, const V2&>>;
-    std::vector<std::pair<K, Deferred<W>>> kept;
-    forEachStored([&](const K& k, const Deferred<V>& v) {
-      if (const Entry<V2>* b = o.keyTable().find(k)) kept.push_back({k, deferCombine<W>(v, b->stored, f)});
-    });
-    return BraidMap<K, W>::fromDeferred(kept);
-  }
+  // unionWith, union_ and unions (of DerivedOps) start from this map as it
+  // is, its last position included, also when it has been emptied by
+  // deletions (unions from empty: positions from the minimum plus one); a
+  // key of both keeps this map's value and position. intersectionWith's f
+  // is computed when the value is first read.
 
   // Same keys, positions and last position; f(k, v) is computed when the
   // value is first read, once for both copies.
@@ -256,11 +234,30 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
  private:
   template <class, class>
   friend class BraidMap;
-  friend class internal::DerivedOps<BraidMap, K, V>;
+  template <class, class, class>
+  friend class internal::DerivedOps;
 
   // The same pairs in the same order from the minimum plus one.
   BraidMap renumbered() const {
     return this->keptWhere([](const K&, const Deferred<V>&) { return true; });
+  }
+  // union_'s step for one key of the other map (a key of both is entered
+  // again as that map holds it, with this map's value at its position), and
+  // intersectionWith's value.
+  static BraidMap unionKey(BraidMap r, const K& k, const Deferred<V>& b) {
+    if (const Entry<V>* e = r.table_.find(k)) {
+      Deferred<V> a = e->stored;
+      const long long p = e->position;
+      r.table_ = std::move(r.table_).insert(k, Entry<V>(p, a));
+      r.positions_ = std::move(r.positions_).insert(p, Stored{k, std::move(a)});
+      return r;
+    }
+    return std::move(r).insertStored(k, b);
+  }
+  template <class W, class V2, class F>
+  static std::optional<Deferred<W>> intersectionValue(const Deferred<V>& a, const Entry<V2>* b, F& f) {
+    if (b == nullptr) return std::nullopt;
+    return deferCombine<W>(a, b->stored, f);
   }
   // Pairs of distinct keys with their stored values, at fresh positions.
   static BraidMap fromDeferred(const std::vector<std::pair<K, Deferred<V>>>& xs) {
@@ -304,25 +301,28 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
       return BraidMap(std::move(t), Positions::fromDistinctAscList(placed), next - 1);
     }
   }
-  // One combined table insertion: a new key takes the next position, a
-  // present key keeps its own.
-  BraidMap insertStored(const K& k, const Deferred<V>& v) const {
+  // A new key takes the next position, a present key keeps its own; one
+  // walk down the key table either way. Runs on a map of its own (a copy,
+  // or the consumed map).
+  BraidMap insertStored(const K& k, const Deferred<V>& v) && {
     if (last_ == maxPosition && !table_.member(k)) return renumbered().insertStored(k, v);
     const long long next = last_ == maxPosition ? last_ : last_ + 1;
-    Table t = table_.insertWith([](const Entry<V>& nw, const Entry<V>& old) { return Entry<V>(old.position, nw.stored); },
-                                k, Entry<V>(next, v));
-    if (t.size() != table_.size()) return BraidMap(std::move(t), positions_.insert(next, Stored{k, v}), next);
-    const long long p = t.find(k)->position;
-    return BraidMap(std::move(t), positions_.insert(p, Stored{k, v}), last_);
+    long long p = next;
+    const bool present = internal::placeInTable(table_, k, p, v);
+    positions_ = std::move(positions_).insert(p, Stored{k, v});
+    if (!present) last_ = next;
+    return std::move(*this);
   }
   template <class F>
-  BraidMap insertWithStored(F f, const K& k, const Deferred<V>& v) const {
+  BraidMap insertWithStored(F f, const K& k, const Deferred<V>& v) && {
     if (const Entry<V>* e = table_.find(k)) {
       long long p = e->position;
       Deferred<V> w = deferCombine<V>(v, e->stored, std::move(f));
-      return BraidMap(table_.insert(k, Entry<V>(p, w)), positions_.insert(p, Stored{k, w}), last_);
+      table_ = std::move(table_).insert(k, Entry<V>(p, w));
+      positions_ = std::move(positions_).insert(p, Stored{k, std::move(w)});
+      return std::move(*this);
     }
-    return insertStored(k, v);
+    return std::move(*this).insertStored(k, v);
   }
 
   Table table_;

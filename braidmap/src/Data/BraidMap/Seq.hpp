@@ -109,6 +109,9 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
   static constexpr bool isBraidMapForm = true;
   using mapped_type = V;
   using value_type = std::pair<K, V>;
+  // The same form over other values.
+  template <class W>
+  using Rebind = BraidMap<K, W>;
   using Slot = MaybePair<K, V>;
   using Table = platform::HashMap<K, Entry<V>>;
   using Slots = platform::Seq<Slot>;
@@ -140,19 +143,6 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
   static BraidMap fromListWith(F f, std::initializer_list<value_type> xs) {
     return fromListWith(std::move(f), std::vector<value_type>(xs));
   }
-
-  // Every key of every map in order of first appearance, with the value of
-  // the first map holding it, at dense positions.
-  template <class Range>
-  static BraidMap unions(const Range& maps) {
-    BraidMap acc;
-    for (const BraidMap& m : maps)
-      m.forEachStored([&](const K& k, const Deferred<V>& v) {
-        if (!acc.member(k)) acc = std::move(acc).insertStored(k, v);
-      });
-    return acc;
-  }
-  static BraidMap unions(std::initializer_list<BraidMap> maps) { return unions(std::vector<BraidMap>(maps)); }
 
   // ---- representation ----
   const Table& keyTable() const noexcept { return table_; }
@@ -198,9 +188,13 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
   BraidMap delete_(const K& k) && {
     const long long half = slots_.size() / 2;
     const long long before = live_;
-    if (const Entry<V>* e = table_.find(k)) {
-      const long long p = e->position;
-      table_ = std::move(table_).delete_(k);
+    bool found = false;
+    long long p = 0;
+    table_ = std::move(table_).delete_(k, [&](const Entry<V>& e) {
+      found = true;
+      p = e.position;
+    });
+    if (found) {
       slots_ = std::move(slots_).update(p, Slot::NothingPair());
       --live_;
     }
@@ -208,41 +202,35 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
   }
   BraidMap erase(const K& k) const& { return delete_(k); }
   BraidMap erase(const K& k) && { return std::move(*this).delete_(k); }
-  // The same pairs without holes, positions from 0.
+  // The same pairs without holes, positions from 0. Each entry takes its
+  // slot's rank among the live slots: the key table keeps its shape (no key
+  // is hashed again) and the live slots go into fresh chunks in order.
   BraidMap pack() const {
-    return this->keptWhere([](const K&, const Deferred<V>&) { return true; });
+    const long long n = slots_.size();
+    std::vector<long long> rank(static_cast<std::size_t>(n), -1);
+    Slots packed;
+    long long live = 0;
+    std::size_t i = 0;
+    for (const Slot& s : slots_) {
+      if (s.isJust()) {
+        rank[i] = live++;
+        packed = std::move(packed).pushBack(s);
+      }
+      ++i;
+    }
+    Table t = table_.mapWithKey([&](const K&, const Entry<V>& e) {
+      const long long r = e.position >= 0 && e.position < n ? rank[static_cast<std::size_t>(e.position)] : -1;
+      if (r < 0) raise(seqInvariantViolated);
+      return Entry<V>(r, e.stored);
+    });
+    if (t.size() != live) raise(seqInvariantViolated);
+    return BraidMap(std::move(t), std::move(packed), live);
   }
 
   // ---- whole maps ----
-  // unionWith (of DerivedOps) appends the keys only in o after all slots,
-  // holes included.
-  // A key of both keeps this map's value.
-  BraidMap union_(const BraidMap& o) const {
-    BraidMap r = *this;
-    o.forEachStored([&](const K& k, const Deferred<V>& b) {
-      if (!r.table_.member(k)) r = std::move(r).insertStored(k, b);
-    });
-    return r;
-  }
-  template <class V2>
-  BraidMap difference(const BraidMap<K, V2>& o) const {
-    return this->keptWhere([&](const K& k, const Deferred<V>&) { return !o.member(k); });
-  }
-  template <class V2>
-  BraidMap intersection(const BraidMap<K, V2>& o) const {
-    return this->keptWhere([&](const K& k, const Deferred<V>&) { return o.member(k); });
-  }
-  // f(this map's value, o's value), applied during the call in this map's
-  // order.
-  template <class F, class V2>
-  auto intersectionWith(F f, const BraidMap<K, V2>& o) const {
-    using W = std::decay_t<std::invoke_result_t<F&, const V&, const V2&>>;
-    std::vector<std::pair<K, W>> kept;
-    forEach([&](const K& k, const V& v) {
-      if (const V2* b = o.find(k)) kept.push_back({k, f(v, *b)});
-    });
-    return BraidMap<K, W>::fromList(kept);
-  }
+  // unionWith, union_ and unions (of DerivedOps) append the keys only in o
+  // after all slots, holes included; a key of both keeps this map's value.
+  // intersectionWith applies f during the call, in this map's order.
 
   // Same keys, positions and holes; f(k, v) is computed when the value is
   // first read, once for both copies; f is kept by value until then.
@@ -366,7 +354,21 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
  private:
   template <class, class>
   friend class BraidMap;
-  friend class internal::DerivedOps<BraidMap, K, V>;
+  template <class, class, class>
+  friend class internal::DerivedOps;
+
+  // union_'s step for one key of the other map, and intersectionWith's
+  // value (each of this map's values is read, in order, as f runs).
+  static BraidMap unionKey(BraidMap r, const K& k, const Deferred<V>& b) {
+    if (r.table_.member(k)) return r;
+    return std::move(r).insertStored(k, b);
+  }
+  template <class W, class V2, class F>
+  static std::optional<Deferred<W>> intersectionValue(const Deferred<V>& a, const Entry<V2>* b, F& f) {
+    const V& x = a.get();
+    if (b == nullptr) return std::nullopt;
+    return Deferred<W>(W(f(x, b->value())));
+  }
 
   static BraidMap fromDeferred(const std::vector<std::pair<K, Deferred<V>>>& xs) {
     return fromPairs(xs, [](const Deferred<V>& v) { return v; });
@@ -425,17 +427,7 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
   // copy, or the consumed map).
   BraidMap insertStored(const K& k, const Deferred<V>& v) && {
     long long p = slots_.size();
-    bool present = false;
-    table_ = std::move(table_).upsert(
-        [&](const Entry<V>* old) {
-          if (old != nullptr) {
-            present = true;
-            p = old->position;
-          }
-          return Entry<V>(p, v);
-        },
-        k);
-    if (present) {
+    if (internal::placeInTable(table_, k, p, v)) {
       slots_ = std::move(slots_).update(p, Slot::JustPair(k, v));
     } else {
       slots_ = std::move(slots_).pushBack(Slot::JustPair(k, v));

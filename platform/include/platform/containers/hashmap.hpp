@@ -116,8 +116,18 @@ class HashMap : public detail::MapCommon<HashMap<K, V>, K, V> {
     return std::move(*this).insertWithIn(f, k, v, true);
   }
   // The map without k; the map itself when k is absent.
-  HashMap delete_(const K& k) const& { return HashMap(*this).deleteIn(k, false); }
-  HashMap delete_(const K& k) && { return std::move(*this).deleteIn(k, true); }
+  HashMap delete_(const K& k) const& { return HashMap(*this).deleteIn(k, false, ignore); }
+  HashMap delete_(const K& k) && { return std::move(*this).deleteIn(k, true, ignore); }
+  // delete_ that first hands k's value, when k is present, to seen(const
+  // V&): one walk down the trie.
+  template <class F>
+  HashMap delete_(const K& k, F seen) const& {
+    return HashMap(*this).deleteIn(k, false, seen);
+  }
+  template <class F>
+  HashMap delete_(const K& k, F seen) && {
+    return std::move(*this).deleteIn(k, true, seen);
+  }
   template <class F>
   HashMap adjust(F f, const K& k) const& {
     return HashMap(*this).adjustIn(f, k, false);
@@ -328,12 +338,14 @@ class HashMap : public detail::MapCommon<HashMap<K, V>, K, V> {
     auto g = [&](const V* old) -> V { return old ? V(f(v, *old)) : v; };
     return std::move(*this).upsertIn(platform::hash(k), k, g, consume);
   }
-  HashMap deleteIn(const K& k, bool consume) && {
+  static constexpr auto ignore = [](const V&) {};
+  template <class F>
+  HashMap deleteIn(const K& k, bool consume, F& seen) && {
     N* old = root_.get();
     if (!old) return std::move(*this);
     bool unique = consume && detail::hamt::soleOwner(old);
     bool removed = false;
-    N* r = Tr::remove(old, unique, 0, platform::hash(k), k, removed);
+    N* r = Tr::remove(old, unique, 0, platform::hash(k), k, removed, seen);
     if (unique) root_.leak();
     root_ = R::adopt(r);  // the same root when nothing was removed
     size_ -= removed ? 1 : 0;
@@ -349,7 +361,7 @@ class HashMap : public detail::MapCommon<HashMap<K, V>, K, V> {
   HashMap alterIn(F& f, const K& k, bool consume) && {
     const V* old = find(k);
     std::optional<V> nv = f(old ? std::optional<V>(*old) : std::optional<V>());
-    if (!nv) return old ? std::move(*this).deleteIn(k, consume) : std::move(*this);
+    if (!nv) return old ? std::move(*this).deleteIn(k, consume, ignore) : std::move(*this);
     return std::move(*this).insertIn(platform::hash(k), k, *nv, consume);
   }
 

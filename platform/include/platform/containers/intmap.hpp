@@ -113,10 +113,14 @@ class IntMap {
   }
   // A leaf of the slots occ (not empty) under prefix; fill(V* at, j, slot)
   // constructs the j-th value (slots ascending) at `at`, in that order.
+  // The array has room for the entry count rounded up to a power of two, so
+  // a leaf's room is at least bit_ceil(size) whatever it went through (a
+  // consuming insert fills that room in place, a consuming erase shrinks
+  // the size only).
   template <class Fill>
   static NodeRef makeLeaf(std::uint64_t prefix, Occ occ, Fill&& fill) {
     const std::size_t n = static_cast<std::size_t>(std::popcount(occ));
-    void* raw = ::operator new(valuesAt + n * sizeof(V), std::align_val_t(leafAlign));
+    void* raw = ::operator new(valuesAt + std::bit_ceil(n) * sizeof(V), std::align_val_t(leafAlign));
     Leaf* l = ::new (raw) Leaf(prefix, occ);
     V* v = valuesOf(l);
     std::size_t j = 0;
@@ -263,6 +267,112 @@ class IntMap {
     NodeRef l = eraseGo(b->left, u);
     if (l.get() == b->left.get()) return t;
     return binCheck(n->bits, n->mask, std::move(l), b->right);
+  }
+
+  // The in-place forms below change only nodes the caller owns alone: a
+  // node whose count is one, reached through such nodes from a map being
+  // consumed. The first shared node on the way is copied as the persistent
+  // forms copy it. Both return whether the entry count changed (and keep
+  // the counts along the path current).
+  static bool sole(const NodeRef& t) noexcept { return t->rc.load(detail::Order::acquire) == 1; }
+  // insertGo in place.
+  template <class F>
+  static bool insertIn(NodeRef& t, std::uint64_t u, F& f) {
+    if (!t || !sole(t)) {
+      const std::size_t before = t ? t->size : 0;
+      t = insertGo(t, u, f);
+      return t->size != before;
+    }
+    Node* n = t.get();
+    if (n->mask == 0) {
+      if (n->bits == prefixOf(u)) {
+        Leaf* l = static_cast<Leaf*>(n);
+        const unsigned s = slotOf(u);
+        if ((l->occ & slotBit(s)) != 0) {
+          V* at = valuesOf(l) + indexIn(l->occ, s);
+          *at = f(at);
+          return false;
+        }
+        V nv = f(static_cast<const V*>(nullptr));
+        if constexpr (std::is_nothrow_move_constructible_v<V> && std::is_nothrow_move_assignable_v<V>) {
+          const std::size_t n = l->size;
+          if (n != std::bit_ceil(n)) {  // room in the array (see makeLeaf)
+            V* v = valuesOf(l);
+            const std::size_t j = indexIn(l->occ, s);
+            if (j == n) {
+              ::new (v + n) V(std::move(nv));
+            } else {
+              ::new (v + n) V(std::move(v[n - 1]));
+              for (std::size_t q = n - 1; q > j; --q) v[q] = std::move(v[q - 1]);
+              v[j] = std::move(nv);
+            }
+            l->occ |= slotBit(s);
+            ++l->size;
+            return true;
+          }
+        }
+        // The leaf's values move (or, when moving could throw, are copied)
+        // into one leaf larger by the new slot.
+        V* old = valuesOf(l);
+        t = makeLeaf(l->bits, l->occ | slotBit(s), [&](V* at, std::size_t, unsigned q) {
+          if (q == s) {
+            ::new (at) V(std::move(nv));
+          } else {
+            ::new (at) V(std::move_if_noexcept(old[indexIn(l->occ, q)]));
+          }
+        });
+        return true;
+      }
+    } else if (matches(u, n->bits, n->mask)) {
+      Branch* b = static_cast<Branch*>(n);
+      const bool added = insertIn((u & n->mask) != 0 ? b->right : b->left, u, f);
+      if (added) ++n->size;
+      return added;
+    }
+    NodeRef one = single(u, f(static_cast<const V*>(nullptr)));
+    t = join(u, std::move(one), n->bits, std::move(t));
+    return true;
+  }
+  // eraseGo in place.
+  static bool eraseIn(NodeRef& t, std::uint64_t u) {
+    if (!t) return false;
+    if (!sole(t)) {
+      NodeRef r = eraseGo(t, u);
+      if (r.get() == t.get()) return false;
+      t = std::move(r);
+      return true;
+    }
+    Node* n = t.get();
+    if (n->mask == 0) {
+      Leaf* l = static_cast<Leaf*>(n);
+      const unsigned s = slotOf(u);
+      if (n->bits != prefixOf(u) || (l->occ & slotBit(s)) == 0) return false;
+      if constexpr (std::is_nothrow_move_assignable_v<V>) {
+        if (l->size == 1) {
+          t = NodeRef();
+          return true;
+        }
+        V* v = valuesOf(l);
+        for (std::size_t j = indexIn(l->occ, s); j + 1 < l->size; ++j) v[j] = std::move(v[j + 1]);
+        v[l->size - 1].~V();
+        --l->size;
+        l->occ &= ~slotBit(s);
+      } else {
+        t = leafUnset(l, s);
+      }
+      return true;
+    }
+    if (!matches(u, n->bits, n->mask)) return false;
+    Branch* b = static_cast<Branch*>(n);
+    const bool right = (u & n->mask) != 0;
+    NodeRef& side = right ? b->right : b->left;
+    if (!eraseIn(side, u)) return false;
+    --n->size;
+    if (!side) {
+      NodeRef other = std::move(right ? b->left : b->right);
+      t = std::move(other);  // the branch collapses into its other side
+    }
+    return true;
   }
 
   // The leaves a (left) and b (right) of one prefix merged; keys of both
@@ -534,9 +644,16 @@ class IntMap {
     return *v;
   }
 
-  IntMap insert(Key k, V v) const {
+  // The rvalue forms (`std::move(m).insert(k, v)`, delete_, erase) give the
+  // same maps and change in place the nodes that `m` alone owns.
+  IntMap insert(Key k, V v) const& {
     auto f = [&](const V*) -> V { return std::move(v); };
     return IntMap(insertGo(root_, toBits(k), f));
+  }
+  IntMap insert(Key k, V v) && {
+    auto f = [&](const V*) -> V { return std::move(v); };
+    insertIn(root_, toBits(k), f);
+    return std::move(*this);
   }
   // f(new, old) when k is present.
   template <class F>
@@ -545,8 +662,13 @@ class IntMap {
     return IntMap(insertGo(root_, toBits(k), g));
   }
   // The `delete` operation; an absent key gives back the same map.
-  IntMap delete_(Key k) const { return IntMap(eraseGo(root_, toBits(k))); }
-  IntMap erase(Key k) const { return delete_(k); }
+  IntMap delete_(Key k) const& { return IntMap(eraseGo(root_, toBits(k))); }
+  IntMap delete_(Key k) && {
+    eraseIn(root_, toBits(k));
+    return std::move(*this);
+  }
+  IntMap erase(Key k) const& { return delete_(k); }
+  IntMap erase(Key k) && { return std::move(*this).delete_(k); }
   template <class F>
   IntMap adjust(F f, Key k) const {
     if (!member(k)) return *this;

@@ -67,13 +67,15 @@ class Seq {
     static constexpr std::size_t align = alignof(T) > alignof(std::size_t) ? alignof(T) : alignof(std::size_t);
     T* data() noexcept { return reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(this) + offset); }
     const T* data() const noexcept { return const_cast<Chunk*>(this)->data(); }
-    // An empty chunk whose elements will start at `start`.
-    static Chunk* make(std::uint32_t start) {
+    // An empty chunk whose elements will start at `start`, with room for
+    // `room` elements from slot 0 (B, but for the small chunks that only
+    // tree pieces view, which never grow).
+    static Chunk* make(std::uint32_t start, std::uint32_t room = B) {
       void* mem;
       if constexpr (align > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
-        mem = ::operator new(offset + B * sizeof(T), std::align_val_t(align));
+        mem = ::operator new(offset + room * sizeof(T), std::align_val_t(align));
       else
-        mem = ::operator new(offset + B * sizeof(T));
+        mem = ::operator new(offset + room * sizeof(T));
       Chunk* c = ::new (mem) Chunk();
       c->lo.store(start, detail::Order::relaxed);
       c->hi.store(start, detail::Order::relaxed);
@@ -366,13 +368,80 @@ class Seq {
     auto [a, b] = splitGo(i - sl - k, t->right);
     return {link(t->piece, t->left, a), std::move(b)};
   }
-  // The tree with element i replaced by x (a fresh chunk for its piece).
-  static NodeRef updateGo(const NodeRef& t, std::size_t i, T&& x) {
+  // The elements a persistent update copies: the window of W elements (about
+  // 512 bytes, at least 8) around the one replaced, whatever the chunk size.
+  static constexpr std::uint32_t W = 512 / sizeof(T) < 8 ? 8 : (512 / sizeof(T) > B ? B : static_cast<std::uint32_t>(512 / sizeof(T)));
+  // The tree with element i replaced by x, its shape kept (a fresh chunk
+  // for the whole piece): for a subtree under nodes changed in place, whose
+  // counts must stay right.
+  static NodeRef updateShaped(const NodeRef& t, std::size_t i, T&& x) {
     std::size_t sl = sz(t->left);
-    if (i < sl) return node(t->piece, updateGo(t->left, i, std::move(x)), t->right);
+    if (i < sl) return node(t->piece, updateShaped(t->left, i, std::move(x)), t->right);
     i -= sl;
     if (i < t->piece.len) return node(copyWith(t->piece, static_cast<std::uint32_t>(i), std::move(x)), t->left, t->right);
-    return node(t->piece, t->left, updateGo(t->right, i - t->piece.len, std::move(x)));
+    return node(t->piece, t->left, updateShaped(t->right, i - t->piece.len, std::move(x)));
+  }
+  // The tree with element i replaced by x. A piece of at most W elements is
+  // copied whole; in a longer one only the window holding i is copied, into
+  // a chunk of its own size, and the rest stays shared as one slice on each
+  // side. The path up is relinked (a subtree may have gained two pieces).
+  static NodeRef updateGo(const NodeRef& t, std::size_t i, T&& x) {
+    std::size_t sl = sz(t->left);
+    if (i < sl) return link(t->piece, updateGo(t->left, i, std::move(x)), t->right);
+    i -= sl;
+    const Piece& p = t->piece;
+    if (i >= p.len) return link(p, t->left, updateGo(t->right, i - p.len, std::move(x)));
+    const auto at = static_cast<std::uint32_t>(i), len = static_cast<std::uint32_t>(p.len);
+    if (len <= W) return node(copyWindow(p, 0, len, at, std::move(x)), t->left, t->right);
+    const std::uint32_t a = at / W * W, b = a + W < len ? a + W : len;
+    Piece mid = copyWindow(p, a, b - a, at - a, std::move(x));
+    NodeRef l = a > 0 ? insertMax(slice(p, 0, a), t->left) : t->left;
+    NodeRef r = b < len ? insertMin(slice(p, b, len - b), t->right) : t->right;
+    return link(mid, l, r);
+  }
+  // A chunk of n elements holding p's elements from `from` on, the one at
+  // `at` (counted from `from`) replaced by x.
+  static Piece copyWindow(const Piece& p, std::uint32_t from, std::uint32_t n, std::uint32_t at, T&& x) {
+    CRef c = CRef::adopt(Chunk::make(0, n));
+    for (std::uint32_t j = 0; j < n; ++j) {
+      if (j == at)
+        c->pushBack(std::move(x));
+      else
+        c->pushBack(p.begin()[from + j]);
+    }
+    return Piece{std::move(c), 0, n};
+  }
+  // The update in place along the nodes the caller owns alone (see
+  // unique), down to a chunk held by that path alone, whose element is
+  // assigned; the first shared node or chunk below the root is copied with
+  // its shape kept, so the counts above stay right and no node is
+  // rebalanced. A shared root takes updateGo.
+  static void updateInPlace(NodeRef& root, std::size_t i, T&& x) {
+    if (!root || !unique(root)) {
+      root = updateGo(root, i, std::move(x));
+      return;
+    }
+    NodeRef* t = &root;
+    while (unique(*t)) {
+      Node* n = t->get();
+      std::size_t sl = sz(n->left);
+      if (i < sl) {
+        t = &n->left;
+        continue;
+      }
+      i -= sl;
+      if (i >= n->piece.len) {
+        i -= n->piece.len;
+        t = &n->right;
+        continue;
+      }
+      if (sole(n->piece.chunk))
+        n->piece.chunk->data()[n->piece.off + i] = std::move(x);
+      else
+        n->piece = copyWith(n->piece, static_cast<std::uint32_t>(i), std::move(x));
+      return;
+    }
+    *t = updateShaped(*t, i, std::move(x));
   }
   // A fresh chunk holding p's elements with element i replaced by x.
   static Piece copyWith(const Piece& p, std::uint32_t i, T&& x) {
@@ -582,6 +651,8 @@ class Seq {
     };
     if (i < nf)
       inBuffer(front_, i);
+    else if (i < nf + st && consume)
+      updateInPlace(tree_, i - nf, std::move(x));
     else if (i < nf + st)
       tree_ = updateGo(tree_, i - nf, std::move(x));
     else

@@ -375,9 +375,11 @@ struct Trie {
   }
 
   // The trie without k (null when emptied); `removed` tells whether k was
-  // there. Ownership of n as in the header comment; an unchanged borrowed
-  // node comes back with a new reference.
-  static N* remove(N* n, bool unique, unsigned shift, std::uint64_t h, const K& k, bool& removed) {
+  // there, and seen(value) runs on k's value before it goes. Ownership of n
+  // as in the header comment; an unchanged borrowed node comes back with a
+  // new reference.
+  template <class Seen>
+  static N* remove(N* n, bool unique, unsigned shift, std::uint64_t h, const K& k, bool& removed, Seen& seen) {
     if (!n) return nullptr;
     auto same = [&]() {
       if (!unique) retain(n);
@@ -388,6 +390,7 @@ struct Trie {
       if (es[0].hash != h) return same();
       for (std::size_t i = 0; i < n->nd; ++i) {
         if (!(es[i].kv.first == k)) continue;
+        seen(std::as_const(es[i].kv.second));
         N* r;
         if (n->nd == 2) {
           E other = (unique && movable<E>) ? std::move(es[1 - i]) : E(es[1 - i]);
@@ -406,6 +409,7 @@ struct Trie {
       unsigned i = below(n->datamap, bit);
       const E& e = n->entries()[i];
       if (e.hash != h || !(e.kv.first == k)) return same();
+      seen(e.kv.second);
       removed = true;
       if (n->nd == 1 && n->nk == 0) {
         if (unique) release(n);
@@ -417,7 +421,7 @@ struct Trie {
     unsigned i = below(n->nodemap, bit);
     N* c = n->kids()[i];
     bool cu = unique && soleOwner(c);
-    N* r = remove(c, cu, shift + bitsPerLevel, h, k, removed);
+    N* r = remove(c, cu, shift + bitsPerLevel, h, k, removed, seen);
     if (!removed) {
       if (!cu) release(r);  // r is c again
       return same();
