@@ -8,6 +8,11 @@
 // `SimpleDocStream<Ann>` are thin typed views over it, so the layout engine
 // is compiled once into the library. `Doc<void>` is a document without
 // annotations; it converts implicitly to a document of any annotation type.
+//
+// This header holds each concept's declarations and contracts, in the order
+// below; the template bodies are in a part header per concept,
+// Internal/<concept>-inl.hpp, included at its end, and the compiled code in
+// Internal.cpp, Internal/Layout.cpp and Internal/Transform.cpp.
 
 #include <platform/functional/effect.hpp>
 #include <platform/values/either.hpp>
@@ -216,7 +221,6 @@ GALLEYSET_API StreamRef restOf(const StreamRef& s);
 
 }  // namespace raw
 
-
 // ---- algorithms over the untyped representation
 
 namespace raw {
@@ -279,6 +283,9 @@ GALLEYSET_API StreamRef reAnnotateS(ReFn f, const StreamRef& s);
 GALLEYSET_API StreamRef unAnnotateS(const StreamRef& s);
 GALLEYSET_API StreamRef alterAnnotationsS(AlterSFn f, const StreamRef& s);
 GALLEYSET_API StreamRef removeTrailingWhitespace(const StreamRef& s);
+// The stream of `nodes` (every element, the last SFail or SEmpty) with the
+// annotations of its start markers replaced by `anns`, in order.
+GALLEYSET_API StreamRef withAnnotations(const std::vector<StreamRef>& nodes, std::vector<AnnBox> anns);
 
 }  // namespace raw
 
@@ -502,6 +509,363 @@ GALLEYSET_API const Doc<>& line_();  // line'
 GALLEYSET_API const Doc<>& softline();
 GALLEYSET_API const Doc<>& softline_();  // softline'
 GALLEYSET_API const Doc<>& hardline();
+
+// ---------------------------------------------------------------------------
+// Combinators
+
+// `<>`
+template <class A, class B>
+Doc<JoinAnn<A, B>> operator+(const Doc<A>& x, const Doc<B>& y);
+template <class A>
+Doc<A>& operator+=(Doc<A>& x, const Doc<A>& y);
+
+// `<+>`: x, a space, y.
+template <class A, class B>
+Doc<JoinAnn<A, B>> catSpace(const Doc<A>& x, const Doc<B>& y);
+// d with the lines after its line breaks indented i columns further.
+template <class A>
+Doc<A> nest(long long i, const Doc<A>& d);
+// x, or y where the layout flattens the document.
+template <class A, class B>
+Doc<JoinAnn<A, B>> flatAlt(const Doc<A>& x, const Doc<B>& y);
+// d flattened onto one line where that fits, else d.
+template <class A>
+Doc<A> group(const Doc<A>& d);
+
+// What flattening a document does: its flat form, nothing (AlreadyFlat), or
+// none, flattened it fails (NeverFlat).
+template <class T>
+struct Flattened {
+  T value;
+};
+struct AlreadyFlat {};
+struct NeverFlat {};
+template <class T>
+using FlattenResult = std::variant<Flattened<T>, AlreadyFlat, NeverFlat>;
+template <class F, class T>
+auto fmap(F&& f, const FlattenResult<T>& r) -> FlattenResult<std::decay_t<std::invoke_result_t<F&, const T&>>>;
+template <class A>
+FlattenResult<Doc<A>> changesUponFlattening(const Doc<A>& d);
+
+// Column-, nesting- and width-dependent documents.
+template <class F>
+using DocOf = std::decay_t<std::invoke_result_t<F&, long long>>;
+template <class F>
+auto column(F f);
+template <class F>
+auto nesting(F f);
+template <class F>
+auto pageWidth(F f);
+
+// d, then f applied to the width that d took on its line.
+template <class A, class F>
+auto width(const Doc<A>& d, F f);
+template <class A>
+Doc<A> align(const Doc<A>& d);
+template <class A>
+Doc<A> hang(long long i, const Doc<A>& d);
+
+// k spaces: Empty, the shared space, or a Text.
+GALLEYSET_API Doc<> spaceRun(long long k);
+template <class A>
+Doc<A> indent(long long i, const Doc<A>& d);
+template <class A>
+Doc<A> fill(long long n, const Doc<A>& d);
+template <class A>
+Doc<A> fillBreak(long long n, const Doc<A>& d);
+template <class A, class B, class C>
+Doc<JoinAnn<JoinAnn<A, B>, C>> enclose(const Doc<A>& l, const Doc<B>& r, const Doc<C>& x);
+template <class A, class B, class C>
+Doc<JoinAnn<JoinAnn<A, B>, C>> surround(const Doc<A>& x, const Doc<B>& l, const Doc<C>& r);
+template <class T, class N>
+T plural(T singular, T pluralForm, const N& n);
+
+// The right fold of f over the documents; Empty for none.
+template <class F, class A>
+Doc<A> concatWith(F f, const std::vector<Doc<A>>& ds);
+template <class A>
+Doc<A> hcat(const std::vector<Doc<A>>& ds);
+
+// `sconcat` of x and the rest xs; `mconcat` is hcat.
+template <class A>
+Doc<A> sconcat(const Doc<A>& x, const std::vector<Doc<A>>& xs);
+template <class A>
+Doc<A> mconcat(const std::vector<Doc<A>>& ds);
+template <class A>
+Doc<A> hsep(const std::vector<Doc<A>>& ds);
+template <class A>
+Doc<A> vsep(const std::vector<Doc<A>>& ds);
+template <class A>
+Doc<A> sep(const std::vector<Doc<A>>& ds);
+template <class A>
+Doc<A> vcat(const std::vector<Doc<A>>& ds);
+template <class A>
+Doc<A> cat(const std::vector<Doc<A>>& ds);
+template <class A>
+Doc<A> fillCat(const std::vector<Doc<A>>& ds);
+template <class A>
+Doc<A> fillSep(const std::vector<Doc<A>>& ds);
+template <class A, class B>
+std::vector<Doc<JoinAnn<A, B>>> punctuate(const Doc<B>& p, const std::vector<Doc<A>>& ds);
+template <class A, class L, class R, class S>
+Doc<JoinAnn<JoinAnn<JoinAnn<A, L>, R>, S>> encloseSep(const Doc<L>& l, const Doc<R>& r, const Doc<S>& s,
+                                                       const std::vector<Doc<A>>& ds);
+template <class A>
+Doc<A> list(const std::vector<Doc<A>>& ds);
+template <class A>
+Doc<A> tupled(const std::vector<Doc<A>>& ds);
+
+// The list combinators also take a braced list of documents.
+template <class A>
+Doc<A> hcat(std::initializer_list<Doc<A>> ds);
+template <class A>
+Doc<A> mconcat(std::initializer_list<Doc<A>> ds);
+template <class A>
+Doc<A> hsep(std::initializer_list<Doc<A>> ds);
+template <class A>
+Doc<A> vsep(std::initializer_list<Doc<A>> ds);
+template <class A>
+Doc<A> sep(std::initializer_list<Doc<A>> ds);
+template <class A>
+Doc<A> vcat(std::initializer_list<Doc<A>> ds);
+template <class A>
+Doc<A> cat(std::initializer_list<Doc<A>> ds);
+template <class A>
+Doc<A> fillCat(std::initializer_list<Doc<A>> ds);
+template <class A>
+Doc<A> fillSep(std::initializer_list<Doc<A>> ds);
+template <class A>
+Doc<A> list(std::initializer_list<Doc<A>> ds);
+template <class A>
+Doc<A> tupled(std::initializer_list<Doc<A>> ds);
+template <class F, class A>
+Doc<A> concatWith(F f, std::initializer_list<Doc<A>> ds);
+template <class A, class B>
+std::vector<Doc<JoinAnn<A, B>>> punctuate(const Doc<B>& p, std::initializer_list<Doc<A>> ds);
+template <class A, class L, class R, class S>
+Doc<JoinAnn<JoinAnn<JoinAnn<A, L>, R>, S>> encloseSep(const Doc<L>& l, const Doc<R>& r, const Doc<S>& s,
+                                                       std::initializer_list<Doc<A>> ds);
+
+// `stimes`: n copies of d (tests made in n's own type).
+template <std::integral N, class A>
+Doc<A> stimes(N n, const Doc<A>& d);
+
+// ---------------------------------------------------------------------------
+// Text documents
+
+// Empty, Char or Text by the number of characters; line feeds unchecked.
+inline Doc<> unsafeTextWithoutNewlines(const platform::Text& t);
+
+// `pretty` of a text: its lines joined by `line`.
+inline Doc<> prettyText(const platform::Text& t);
+
+// A document of a character string (surrogates become U+FFFD).
+inline Doc<> fromString(std::u32string_view s);
+template <class T>
+Doc<> unsafeViaShow(const T& x);
+
+// ---------------------------------------------------------------------------
+// Annotations
+
+template <class Ann, class B>
+  requires(!std::is_void_v<std::decay_t<Ann>>)
+Doc<std::decay_t<Ann>> annotate(Ann&& a, const Doc<B>& d);
+
+// Every annotation a replaced by the annotations of re(a), the first outermost.
+template <class F, class A>
+auto alterAnnotations(F re, const Doc<A>& d);
+template <class F, class A>
+auto reAnnotate(F f, const Doc<A>& d);
+
+// Every annotation removed; the result serves as a document of any type.
+template <class A>
+Doc<> unAnnotate(const Doc<A>& d);
+
+// `<$`: every annotation replaced by v.
+template <class B, class A>
+Doc<B> replaceAnnotations(B v, const Doc<A>& d);
+template <class F, class A>
+auto fmap(F f, const Doc<A>& d);
+template <class A>
+Doc<A> fuse(FusionDepth depth, const Doc<A>& d);
+
+// ---------------------------------------------------------------------------
+// Layout
+
+// Line indentation, column, the fallback's leading line indentation (made
+// when called) and the candidate stream; true keeps the candidate.
+template <class Ann>
+using FittingPredicate = std::function<bool(long long, long long, const std::function<std::optional<long long>()>&,
+                                            const SimpleDocStream<Ann>&)>;
+template <class A>
+SimpleDocStream<A> layoutBestFit(FittingPredicate<A> p, const PageWidth& pw, const Doc<A>& d);
+template <class A>
+SimpleDocStream<A> layoutPretty(const LayoutOptions& o, const Doc<A>& d);
+template <class A>
+SimpleDocStream<A> layoutSmart(const LayoutOptions& o, const Doc<A>& d);
+
+// Always the fallback, no indentation, no annotations.
+template <class A>
+SimpleDocStream<> layoutCompact(const Doc<A>& d);
+template <class A>
+bool fits(long long n, const SimpleDocStream<A>& s);
+template <class A>
+bool firstLineFails(const SimpleDocStream<A>& s);
+template <class A>
+bool unboundedFits(long long, long long, const std::optional<long long>&, const SimpleDocStream<A>& s);
+template <class A>
+std::optional<long long> leadingLineIndentation(const SimpleDocStream<A>& s);
+template <class A>
+std::optional<long long> leadingBreakIndentation(const SimpleDocStream<A>& s);
+
+// The characters of the stream followed by `tail`; SFail raises
+// panicUncaughtFail.
+template <class A>
+std::string renderShowS(SimpleDocStream<A> s, std::string_view tail = {});
+
+// ---------------------------------------------------------------------------
+// Stream transforms
+
+template <class F, class A>
+auto reAnnotateS(F f, const SimpleDocStream<A>& s);
+template <class F, class A>
+auto fmap(F f, const SimpleDocStream<A>& s);
+template <class B, class A>
+SimpleDocStream<B> replaceAnnotations(B v, const SimpleDocStream<A>& s);
+template <class A>
+SimpleDocStream<> unAnnotateS(const SimpleDocStream<A>& s);
+
+// Changes or removes annotations; the markers of a removed one go in pairs.
+template <class F, class A>
+auto alterAnnotationsS(F f, const SimpleDocStream<A>& s);
+template <class A>
+SimpleDocStream<A> removeTrailingWhitespace(const SimpleDocStream<A>& s);
+
+// ---------------------------------------------------------------------------
+// Comparison and printing
+
+// Equality of page widths: widths, then fractions by floating-point
+// equality (a NaN fraction equals nothing; 0.0 equals -0.0).
+GALLEYSET_API bool operator==(const PageWidth& x, const PageWidth& y) noexcept;
+
+// Every AvailablePerLine is below Unbounded; then widths, then fractions
+// (a NaN fraction on either side compares greater both ways).
+GALLEYSET_API std::strong_ordering compare(const PageWidth& x, const PageWidth& y) noexcept;
+GALLEYSET_API bool operator<(const PageWidth& x, const PageWidth& y) noexcept;
+inline bool operator>(const PageWidth& x, const PageWidth& y) noexcept;
+inline bool operator<=(const PageWidth& x, const PageWidth& y) noexcept;
+inline bool operator>=(const PageWidth& x, const PageWidth& y) noexcept;
+inline const PageWidth& max(const PageWidth& x, const PageWidth& y) noexcept;
+inline const PageWidth& min(const PageWidth& x, const PageWidth& y) noexcept;
+inline bool operator==(const LayoutOptions& x, const LayoutOptions& y) noexcept;
+inline std::strong_ordering compare(const LayoutOptions& x, const LayoutOptions& y) noexcept;
+inline bool operator<(const LayoutOptions& x, const LayoutOptions& y) noexcept;
+inline bool operator>(const LayoutOptions& x, const LayoutOptions& y) noexcept;
+inline bool operator<=(const LayoutOptions& x, const LayoutOptions& y) noexcept;
+inline bool operator>=(const LayoutOptions& x, const LayoutOptions& y) noexcept;
+GALLEYSET_API void showsPrecPageWidth(int prec, const PageWidth& p, std::string& out);
+GALLEYSET_API void showsPrecLayoutOptions(int prec, const LayoutOptions& o, std::string& out);
+
+// Streams compare element by element in a loop, the first difference
+// deciding; annotations by the annotation type's own operations.
+template <class A>
+bool operator==(const SimpleDocStream<A>& x0, const SimpleDocStream<A>& y0);
+template <class A>
+std::strong_ordering compare(const SimpleDocStream<A>& x0, const SimpleDocStream<A>& y0);
+template <class A>
+bool operator<(const SimpleDocStream<A>& x, const SimpleDocStream<A>& y);
+template <class A>
+bool operator<=(const SimpleDocStream<A>& x, const SimpleDocStream<A>& y);
+template <class A>
+bool operator>(const SimpleDocStream<A>& x, const SimpleDocStream<A>& y);
+template <class A>
+bool operator>=(const SimpleDocStream<A>& x, const SimpleDocStream<A>& y);
+
+// Printed form of a stream, e.g. SChar 'a' (SLine 2 SEmpty), written in a
+// loop with the closing parentheses counted.
+template <class A>
+void showsPrecStream(int prec, const SimpleDocStream<A>& s0, std::string& out);
+
+// The text of layoutPretty under the default options.
+template <class A>
+std::string showDoc(const Doc<A>& d);
+
+// platform::Show prints FusionDepth, PageWidth and LayoutOptions in
+// constructor form, a stream as showsPrecStream does and a document as its
+// layout (showDoc; the precedence is ignored).
+
+// ---------------------------------------------------------------------------
+// A stream as a container of its annotations (the SAnnPush elements, in
+// order); SFail and SEmpty both end it.
+
+template <class A>
+std::vector<A> toList(const SimpleDocStream<A>& s);
+template <class A>
+bool null(const SimpleDocStream<A>& s);
+template <class A>
+long long length(const SimpleDocStream<A>& s);
+template <class A>
+bool elem(const A& x, const SimpleDocStream<A>& s);
+template <class F, class Z, class A>
+Z foldl(F f, Z z, const SimpleDocStream<A>& s);
+template <class F, class Z, class A>
+Z foldl_(F f, Z z, const SimpleDocStream<A>& s);
+
+// The right fold f a1 (f a2 (... (f an z))), combined from the last annotation.
+template <class F, class Z, class A>
+Z foldr(F f, Z z, const SimpleDocStream<A>& s);
+template <class F, class Z, class A>
+Z foldr_(F f, Z z, const SimpleDocStream<A>& s);
+template <class F, class A>
+A foldr1(F f, const SimpleDocStream<A>& s);
+template <class F, class A>
+A foldl1(F f, const SimpleDocStream<A>& s);
+
+// The monoid is platform::Monoid<M>.
+template <class F, class A>
+auto foldMap(F f, const SimpleDocStream<A>& s);
+template <class F, class A>
+auto foldMap_(F f, const SimpleDocStream<A>& s);
+template <class A>
+A fold(const SimpleDocStream<A>& s);
+
+// The greatest annotation; of equal greatest ones the first.
+template <class A>
+A maximum(const SimpleDocStream<A>& s);
+template <class A>
+A minimum(const SimpleDocStream<A>& s);
+template <class A>
+A sum(const SimpleDocStream<A>& s);
+template <class A>
+A product(const SimpleDocStream<A>& s);
+
+// The stream with every annotation replaced by f's result, f's effects run
+// in stream order (the effect is that of f's result type, platform::Effect).
+template <class F, class A>
+auto traverse(F f, const SimpleDocStream<A>& s);
+template <class A>
+auto sequenceA(const SimpleDocStream<A>& s);
+template <class F, class A>
+auto mapM(F f, const SimpleDocStream<A>& s);
+template <class A>
+auto sequence(const SimpleDocStream<A>& s);
+
+// ---------------------------------------------------------------------------
+// Generic structure: the constructors as nested two-way choices (the first
+// half of a group against the rest, ⌊n/2⌋ first), each holding the
+// constructor's fields in order.
+
+// Each description gives `Rep`, `from(x)` and `to(r)` (r back to the value)
+// and names the type, its module, its package and its constructors; the
+// free `from(x)` is the description's.
+template <class A>
+struct SimpleDocStreamGeneric;
+template <class A>
+struct DocGeneric;
+template <class A>
+typename SimpleDocStreamGeneric<A>::Rep from(const SimpleDocStream<A>& s);
+template <class A>
+typename DocGeneric<A>::Rep from(const Doc<A>& d);
 
 }  // namespace galleyset::internal
 

@@ -9,9 +9,6 @@
 
 namespace galleyset::internal {
 
-// ---------------------------------------------------------------------------
-// Annotations
-
 template <class Ann, class B>
   requires(!std::is_void_v<std::decay_t<Ann>>)
 Doc<std::decay_t<Ann>> annotate(Ann&& a, const Doc<B>& d) {
@@ -19,7 +16,6 @@ Doc<std::decay_t<Ann>> annotate(Ann&& a, const Doc<B>& d) {
   return Doc<std::decay_t<Ann>>::Annotated(std::forward<Ann>(a), Doc<std::decay_t<Ann>>(d.raw()));
 }
 
-// Every annotation a replaced by the annotations of re(a), the first outermost.
 template <class F, class A>
 auto alterAnnotations(F re, const Doc<A>& d) {
   using V = std::decay_t<std::invoke_result_t<F&, const A&>>;
@@ -32,6 +28,7 @@ auto alterAnnotations(F re, const Doc<A>& d) {
       },
       d.raw()));
 }
+
 template <class F, class A>
 auto reAnnotate(F f, const Doc<A>& d) {
   using B = std::decay_t<std::invoke_result_t<F&, const A&>>;
@@ -41,7 +38,7 @@ auto reAnnotate(F f, const Doc<A>& d) {
       },
       d.raw()));
 }
-// Every annotation removed; the result serves as a document of any type.
+
 template <class A>
 Doc<> unAnnotate(const Doc<A>& d) {
   if constexpr (std::is_void_v<A>) {
@@ -50,12 +47,13 @@ Doc<> unAnnotate(const Doc<A>& d) {
     return Doc<>(raw::alterAnnotations([](const raw::AnnBox&) { return std::vector<raw::AnnBox>{}; }, d.raw()));
   }
 }
-// `<$`: every annotation replaced by v.
+
 template <class B, class A>
 Doc<B> replaceAnnotations(B v, const Doc<A>& d) {
   auto box = std::make_shared<const B>(std::move(v));
   return Doc<B>(raw::alterAnnotations([box](const raw::AnnBox&) { return std::vector<raw::AnnBox>{box}; }, d.raw()));
 }
+
 template <class F, class A>
 auto fmap(F f, const Doc<A>& d) {
   return reAnnotate(std::move(f), d);

@@ -9,19 +9,16 @@
 
 namespace galleyset::internal {
 
-// ---------------------------------------------------------------------------
-// Combinators
-
-// `<>`
 template <class A, class B>
 Doc<JoinAnn<A, B>> operator+(const Doc<A>& x, const Doc<B>& y) {
   return Doc<JoinAnn<A, B>>(raw::catDoc(x.raw(), y.raw()));
 }
+
 template <class A>
 Doc<A>& operator+=(Doc<A>& x, const Doc<A>& y) {
   return x = x + y;
 }
-// `<+>`: x, a space, y.
+
 template <class A, class B>
 Doc<JoinAnn<A, B>> catSpace(const Doc<A>& x, const Doc<B>& y) {
   return Doc<JoinAnn<A, B>>(raw::catDoc(x.raw(), raw::catDoc(raw::spaceDoc(), y.raw())));
@@ -31,23 +28,16 @@ template <class A>
 Doc<A> nest(long long i, const Doc<A>& d) {
   return Doc<A>(raw::nest(i, d.raw()));
 }
+
 template <class A, class B>
 Doc<JoinAnn<A, B>> flatAlt(const Doc<A>& x, const Doc<B>& y) {
   return Doc<JoinAnn<A, B>>(raw::flatAltDoc(x.raw(), y.raw()));
 }
+
 template <class A>
 Doc<A> group(const Doc<A>& d) {
   return Doc<A>(raw::group(d.raw()));
 }
-
-template <class T>
-struct Flattened {
-  T value;
-};
-struct AlreadyFlat {};
-struct NeverFlat {};
-template <class T>
-using FlattenResult = std::variant<Flattened<T>, AlreadyFlat, NeverFlat>;
 
 template <class F, class T>
 auto fmap(F&& f, const FlattenResult<T>& r) -> FlattenResult<std::decay_t<std::invoke_result_t<F&, const T&>>> {
@@ -65,24 +55,22 @@ FlattenResult<Doc<A>> changesUponFlattening(const Doc<A>& d) {
   return NeverFlat{};
 }
 
-// Column-, nesting- and width-dependent documents.
-template <class F>
-using DocOf = std::decay_t<std::invoke_result_t<F&, long long>>;
-
 template <class F>
 auto column(F f) {
   return DocOf<F>::Column(std::move(f));
 }
+
 template <class F>
 auto nesting(F f) {
   return DocOf<F>::Nesting(std::move(f));
 }
+
 template <class F>
 auto pageWidth(F f) {
   using D = std::decay_t<std::invoke_result_t<F&, const PageWidth&>>;
   return D::WithPageWidth(std::move(f));
 }
-// d, then f applied to the width that d took on its line.
+
 template <class A, class F>
 auto width(const Doc<A>& d, F f) {
   using D = Doc<JoinAnn<A, typename DocOf<F>::annotation_type>>;
@@ -93,28 +81,29 @@ auto width(const Doc<A>& d, F f) {
            });
   });
 }
+
 template <class A>
 Doc<A> align(const Doc<A>& d) {
   return Doc<A>(raw::align(d.raw()));
 }
+
 template <class A>
 Doc<A> hang(long long i, const Doc<A>& d) {
   return align(nest(i, d));
 }
 
-// k spaces: Empty, the shared space, or a Text.
-GALLEYSET_API Doc<> spaceRun(long long k);
-
 template <class A>
 Doc<A> indent(long long i, const Doc<A>& d) {
   return hang(i, spaceRun(i) + d);
 }
+
 template <class A>
 Doc<A> fill(long long n, const Doc<A>& d) {
   return width(d, [n](long long w) {
     return spaceRun(static_cast<long long>(static_cast<unsigned long long>(n) - static_cast<unsigned long long>(w)));
   });
 }
+
 template <class A>
 Doc<A> fillBreak(long long n, const Doc<A>& d) {
   return width(d, [n](long long w) -> Doc<> {
@@ -127,10 +116,12 @@ template <class A, class B, class C>
 Doc<JoinAnn<JoinAnn<A, B>, C>> enclose(const Doc<A>& l, const Doc<B>& r, const Doc<C>& x) {
   return Doc<JoinAnn<JoinAnn<A, B>, C>>(raw::catDoc(l.raw(), raw::catDoc(x.raw(), r.raw())));
 }
+
 template <class A, class B, class C>
 Doc<JoinAnn<JoinAnn<A, B>, C>> surround(const Doc<A>& x, const Doc<B>& l, const Doc<C>& r) {
   return enclose(l, r, x);
 }
+
 template <class T, class N>
 T plural(T singular, T pluralForm, const N& n) {
   return n == N(1) ? singular : pluralForm;
@@ -144,7 +135,6 @@ std::vector<raw::DocRef> refs(const std::vector<Doc<A>>& ds) {
   return r;
 }
 
-// The right fold of f over the documents; Empty for none.
 template <class F, class A>
 Doc<A> concatWith(F f, const std::vector<Doc<A>>& ds) {
   if (ds.empty()) return Doc<A>(raw::emptyDoc());
@@ -152,11 +142,12 @@ Doc<A> concatWith(F f, const std::vector<Doc<A>>& ds) {
   for (std::size_t k = ds.size() - 1; k-- > 0;) acc = Doc<A>(f(ds[k], acc));
   return acc;
 }
+
 template <class A>
 Doc<A> hcat(const std::vector<Doc<A>>& ds) {
   return Doc<A>(raw::joinWith(nullptr, refs(ds)));
 }
-// `sconcat` of x and the rest xs; `mconcat` is hcat.
+
 template <class A>
 Doc<A> sconcat(const Doc<A>& x, const std::vector<Doc<A>>& xs) {
   if (xs.empty()) return x;
@@ -166,38 +157,47 @@ Doc<A> sconcat(const Doc<A>& x, const std::vector<Doc<A>>& xs) {
   all.insert(all.end(), xs.begin(), xs.end());
   return hcat(all);
 }
+
 template <class A>
 Doc<A> mconcat(const std::vector<Doc<A>>& ds) {
   return hcat(ds);
 }
+
 template <class A>
 Doc<A> hsep(const std::vector<Doc<A>>& ds) {
   return Doc<A>(raw::joinWith(raw::spaceDoc(), refs(ds)));
 }
+
 template <class A>
 Doc<A> vsep(const std::vector<Doc<A>>& ds) {
   return Doc<A>(raw::joinWith(raw::lineConst(), refs(ds)));
 }
+
 template <class A>
 Doc<A> sep(const std::vector<Doc<A>>& ds) {
   return group(vsep(ds));
 }
+
 template <class A>
 Doc<A> vcat(const std::vector<Doc<A>>& ds) {
   return Doc<A>(raw::joinWith(raw::lineFlatConst(), refs(ds)));
 }
+
 template <class A>
 Doc<A> cat(const std::vector<Doc<A>>& ds) {
   return group(vcat(ds));
 }
+
 template <class A>
 Doc<A> fillCat(const std::vector<Doc<A>>& ds) {
   return Doc<A>(raw::joinWith(raw::softlineFlatConst(), refs(ds)));
 }
+
 template <class A>
 Doc<A> fillSep(const std::vector<Doc<A>>& ds) {
   return Doc<A>(raw::joinWith(raw::softlineConst(), refs(ds)));
 }
+
 template <class A, class B>
 std::vector<Doc<JoinAnn<A, B>>> punctuate(const Doc<B>& p, const std::vector<Doc<A>>& ds) {
   std::vector<Doc<JoinAnn<A, B>>> out;
@@ -206,80 +206,94 @@ std::vector<Doc<JoinAnn<A, B>>> punctuate(const Doc<B>& p, const std::vector<Doc
     out.push_back(k + 1 < ds.size() ? ds[k] + p : Doc<JoinAnn<A, B>>(ds[k].raw()));
   return out;
 }
+
 template <class A, class L, class R, class S>
 Doc<JoinAnn<JoinAnn<JoinAnn<A, L>, R>, S>> encloseSep(const Doc<L>& l, const Doc<R>& r, const Doc<S>& s,
                                                        const std::vector<Doc<A>>& ds) {
   return Doc<JoinAnn<JoinAnn<JoinAnn<A, L>, R>, S>>(raw::encloseSep(l.raw(), r.raw(), s.raw(), refs(ds)));
 }
+
 template <class A>
 Doc<A> list(const std::vector<Doc<A>>& ds) {
   return Doc<A>(raw::group(raw::encloseSep(raw::listOpen(), raw::listClose(), raw::commaSep(), refs(ds))));
 }
+
 template <class A>
 Doc<A> tupled(const std::vector<Doc<A>>& ds) {
   return Doc<A>(raw::group(raw::encloseSep(raw::tupleOpen(), raw::tupleClose(), raw::commaSep(), refs(ds))));
 }
 
-// The list combinators also take a braced list of documents.
 template <class A>
 Doc<A> hcat(std::initializer_list<Doc<A>> ds) {
   return hcat(std::vector<Doc<A>>(ds));
 }
+
 template <class A>
 Doc<A> mconcat(std::initializer_list<Doc<A>> ds) {
   return mconcat(std::vector<Doc<A>>(ds));
 }
+
 template <class A>
 Doc<A> hsep(std::initializer_list<Doc<A>> ds) {
   return hsep(std::vector<Doc<A>>(ds));
 }
+
 template <class A>
 Doc<A> vsep(std::initializer_list<Doc<A>> ds) {
   return vsep(std::vector<Doc<A>>(ds));
 }
+
 template <class A>
 Doc<A> sep(std::initializer_list<Doc<A>> ds) {
   return sep(std::vector<Doc<A>>(ds));
 }
+
 template <class A>
 Doc<A> vcat(std::initializer_list<Doc<A>> ds) {
   return vcat(std::vector<Doc<A>>(ds));
 }
+
 template <class A>
 Doc<A> cat(std::initializer_list<Doc<A>> ds) {
   return cat(std::vector<Doc<A>>(ds));
 }
+
 template <class A>
 Doc<A> fillCat(std::initializer_list<Doc<A>> ds) {
   return fillCat(std::vector<Doc<A>>(ds));
 }
+
 template <class A>
 Doc<A> fillSep(std::initializer_list<Doc<A>> ds) {
   return fillSep(std::vector<Doc<A>>(ds));
 }
+
 template <class A>
 Doc<A> list(std::initializer_list<Doc<A>> ds) {
   return list(std::vector<Doc<A>>(ds));
 }
+
 template <class A>
 Doc<A> tupled(std::initializer_list<Doc<A>> ds) {
   return tupled(std::vector<Doc<A>>(ds));
 }
+
 template <class F, class A>
 Doc<A> concatWith(F f, std::initializer_list<Doc<A>> ds) {
   return concatWith(f, std::vector<Doc<A>>(ds));
 }
+
 template <class A, class B>
 std::vector<Doc<JoinAnn<A, B>>> punctuate(const Doc<B>& p, std::initializer_list<Doc<A>> ds) {
   return punctuate(p, std::vector<Doc<A>>(ds));
 }
+
 template <class A, class L, class R, class S>
 Doc<JoinAnn<JoinAnn<JoinAnn<A, L>, R>, S>> encloseSep(const Doc<L>& l, const Doc<R>& r, const Doc<S>& s,
                                                        std::initializer_list<Doc<A>> ds) {
   return encloseSep(l, r, s, std::vector<Doc<A>>(ds));
 }
 
-// `stimes`: n copies of d (tests made in n's own type).
 template <std::integral N, class A>
 Doc<A> stimes(N n, const Doc<A>& d) {
   if (n <= N(0)) return Doc<A>(raw::emptyDoc());
@@ -287,15 +301,14 @@ Doc<A> stimes(N n, const Doc<A>& d) {
   return Doc<A>(raw::stimes(static_cast<long long>(static_cast<unsigned long long>(n)), d.raw()));
 }
 
-// ---------------------------------------------------------------------------
-// Text documents
+// ---- text documents
 
-// Empty, Char or Text by the number of characters; line feeds unchecked.
 inline Doc<> unsafeTextWithoutNewlines(const platform::Text& t) { return Doc<>(raw::unsafeTextWithoutNewlines(t)); }
-// `pretty` of a text: its lines joined by `line`.
+
 inline Doc<> prettyText(const platform::Text& t) { return Doc<>(raw::prettyText(t)); }
-// A document of a character string (surrogates become U+FFFD).
+
 inline Doc<> fromString(std::u32string_view s) { return prettyText(textFromString(s)); }
+
 template <class T>
 Doc<> unsafeViaShow(const T& x) {
   return unsafeTextWithoutNewlines(platform::Text(platform::show(x)));

@@ -9,10 +9,6 @@
 
 namespace galleyset::internal {
 
-// ---------------------------------------------------------------------------
-// A stream as a container of its annotations (the SAnnPush elements, in
-// order); SFail and SEmpty both end it.
-
 // Calls f(annotation) for each start marker in order until f returns false.
 template <class A, class F>
 void eachAnnotation(const SimpleDocStream<A>& s0, F&& f) {
@@ -32,12 +28,14 @@ std::vector<A> toList(const SimpleDocStream<A>& s) {
   });
   return out;
 }
+
 template <class A>
 bool null(const SimpleDocStream<A>& s) {
   bool none = true;
   eachAnnotation(s, [&](const A&) { return none = false; });
   return none;
 }
+
 template <class A>
 long long length(const SimpleDocStream<A>& s) {
   long long n = 0;
@@ -47,12 +45,14 @@ long long length(const SimpleDocStream<A>& s) {
   });
   return n;
 }
+
 template <class A>
 bool elem(const A& x, const SimpleDocStream<A>& s) {
   bool found = false;
   eachAnnotation(s, [&](const A& a) { return !(found = (x == a)); });
   return found;
 }
+
 template <class F, class Z, class A>
 Z foldl(F f, Z z, const SimpleDocStream<A>& s) {
   eachAnnotation(s, [&](const A& a) {
@@ -61,21 +61,24 @@ Z foldl(F f, Z z, const SimpleDocStream<A>& s) {
   });
   return z;
 }
+
 template <class F, class Z, class A>
 Z foldl_(F f, Z z, const SimpleDocStream<A>& s) {
   return foldl(std::move(f), std::move(z), s);
 }
-// The right fold f a1 (f a2 (... (f an z))), combined from the last annotation.
+
 template <class F, class Z, class A>
 Z foldr(F f, Z z, const SimpleDocStream<A>& s) {
   std::vector<A> as = toList(s);
   for (std::size_t k = as.size(); k-- > 0;) z = f(as[k], std::move(z));
   return z;
 }
+
 template <class F, class Z, class A>
 Z foldr_(F f, Z z, const SimpleDocStream<A>& s) {
   return foldr(std::move(f), std::move(z), s);
 }
+
 template <class F, class A>
 A foldr1(F f, const SimpleDocStream<A>& s) {
   std::vector<A> as = toList(s);
@@ -84,6 +87,7 @@ A foldr1(F f, const SimpleDocStream<A>& s) {
   for (std::size_t k = as.size() - 1; k-- > 0;) acc = f(as[k], std::move(acc));
   return acc;
 }
+
 template <class F, class A>
 A foldl1(F f, const SimpleDocStream<A>& s) {
   std::optional<A> acc;
@@ -97,22 +101,24 @@ A foldl1(F f, const SimpleDocStream<A>& s) {
   if (!acc) throw platform::Error("foldl1: empty structure");
   return std::move(*acc);
 }
-// The monoid is platform::Monoid<M>.
+
 template <class F, class A>
 auto foldMap(F f, const SimpleDocStream<A>& s) {
   using M = std::decay_t<std::invoke_result_t<F&, const A&>>;
   return foldl([&f](M acc, const A& a) { return platform::Monoid<M>::combine(std::move(acc), f(a)); },
                platform::Monoid<M>::empty(), s);
 }
+
 template <class F, class A>
 auto foldMap_(F f, const SimpleDocStream<A>& s) {
   return foldMap(std::move(f), s);
 }
+
 template <class A>
 A fold(const SimpleDocStream<A>& s) {
   return foldMap([](const A& a) { return a; }, s);
 }
-// The greatest annotation; of equal greatest ones the first.
+
 template <class A>
 A maximum(const SimpleDocStream<A>& s) {
   std::optional<A> best;
@@ -123,6 +129,7 @@ A maximum(const SimpleDocStream<A>& s) {
   if (!best) throw platform::Error("maximum: empty structure");
   return std::move(*best);
 }
+
 template <class A>
 A minimum(const SimpleDocStream<A>& s) {
   std::optional<A> best;
@@ -133,23 +140,17 @@ A minimum(const SimpleDocStream<A>& s) {
   if (!best) throw platform::Error("minimum: empty structure");
   return std::move(*best);
 }
+
 template <class A>
 A sum(const SimpleDocStream<A>& s) {
   return foldl([](A acc, const A& a) { return acc + a; }, A(0), s);
 }
+
 template <class A>
 A product(const SimpleDocStream<A>& s) {
   return foldl([](A acc, const A& a) { return acc * a; }, A(1), s);
 }
 
-namespace raw {
-// The stream of `nodes` (every element, the last SFail or SEmpty) with the
-// annotations of its start markers replaced by `anns`, in order.
-GALLEYSET_API StreamRef withAnnotations(const std::vector<StreamRef>& nodes, std::vector<AnnBox> anns);
-}  // namespace raw
-
-// The stream with every annotation replaced by f's result, f's effects run
-// in stream order (the effect is that of f's result type, platform::Effect).
 template <class F, class A>
 auto traverse(F f, const SimpleDocStream<A>& s) {
   using MB = std::decay_t<std::invoke_result_t<F&, const A&>>;
@@ -172,14 +173,17 @@ auto traverse(F f, const SimpleDocStream<A>& s) {
       },
       std::move(results));
 }
+
 template <class A>
 auto sequenceA(const SimpleDocStream<A>& s) {
   return traverse([](const A& a) { return a; }, s);
 }
+
 template <class F, class A>
 auto mapM(F f, const SimpleDocStream<A>& s) {
   return traverse(std::move(f), s);
 }
+
 template <class A>
 auto sequence(const SimpleDocStream<A>& s) {
   return sequenceA(s);

@@ -9,11 +9,6 @@
 
 namespace galleyset::internal {
 
-// ---------------------------------------------------------------------------
-// Generic structure: the constructors as nested two-way choices (the first
-// half of a group against the rest, ⌊n/2⌋ first), each holding the
-// constructor's fields in order.
-
 template <class A>
 struct SimpleDocStreamGeneric {
   using Stream = SimpleDocStream<A>;
@@ -189,6 +184,7 @@ template <class A>
 typename SimpleDocStreamGeneric<A>::Rep from(const SimpleDocStream<A>& s) {
   return SimpleDocStreamGeneric<A>::from(s);
 }
+
 template <class A>
 typename DocGeneric<A>::Rep from(const Doc<A>& d) {
   return DocGeneric<A>::from(d);

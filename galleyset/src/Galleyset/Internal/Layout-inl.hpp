@@ -9,15 +9,6 @@
 
 namespace galleyset::internal {
 
-// ---------------------------------------------------------------------------
-// Layout
-
-// Line indentation, column, the fallback's leading line indentation (made
-// when called) and the candidate stream; true keeps the candidate.
-template <class Ann>
-using FittingPredicate = std::function<bool(long long, long long, const std::function<std::optional<long long>()>&,
-                                            const SimpleDocStream<Ann>&)>;
-
 template <class A>
 SimpleDocStream<A> layoutBestFit(FittingPredicate<A> p, const PageWidth& pw, const Doc<A>& d) {
   return SimpleDocStream<A>(raw::layoutBestFit(
@@ -26,15 +17,17 @@ SimpleDocStream<A> layoutBestFit(FittingPredicate<A> p, const PageWidth& pw, con
       },
       pw, d.raw()));
 }
+
 template <class A>
 SimpleDocStream<A> layoutPretty(const LayoutOptions& o, const Doc<A>& d) {
   return SimpleDocStream<A>(raw::layoutPretty(o, d.raw()));
 }
+
 template <class A>
 SimpleDocStream<A> layoutSmart(const LayoutOptions& o, const Doc<A>& d) {
   return SimpleDocStream<A>(raw::layoutSmart(o, d.raw()));
 }
-// Always the fallback, no indentation, no annotations.
+
 template <class A>
 SimpleDocStream<> layoutCompact(const Doc<A>& d) {
   return SimpleDocStream<>(raw::layoutCompact(d.raw()));
@@ -44,27 +37,29 @@ template <class A>
 bool fits(long long n, const SimpleDocStream<A>& s) {
   return raw::fits(n, s.raw());
 }
+
 template <class A>
 bool firstLineFails(const SimpleDocStream<A>& s) {
   return raw::firstLineFails(s.raw());
 }
+
 template <class A>
 bool unboundedFits(long long, long long, const std::optional<long long>&, const SimpleDocStream<A>& s) {
   return !raw::firstLineFails(s.raw());
 }
+
 template <class A>
 std::optional<long long> leadingLineIndentation(const SimpleDocStream<A>& s) {
   return raw::leadingLineIndentation(s.raw());
 }
+
 template <class A>
 std::optional<long long> leadingBreakIndentation(const SimpleDocStream<A>& s) {
   return raw::leadingLineIndentation(s.raw());
 }
 
-// The characters of the stream followed by `tail`; SFail raises
-// panicUncaughtFail.
 template <class A>
-std::string renderShowS(SimpleDocStream<A> s, std::string_view tail = {}) {
+std::string renderShowS(SimpleDocStream<A> s, std::string_view tail) {
   std::string out;
   raw::renderShowS(std::move(s).take(), out);
   out += tail;

@@ -9,37 +9,33 @@
 
 namespace galleyset::internal {
 
-// ---------------------------------------------------------------------------
-// Comparison and printing
-
-// Equality of page widths: widths, then fractions by floating-point
-// equality (a NaN fraction equals nothing; 0.0 equals -0.0).
-GALLEYSET_API bool operator==(const PageWidth& x, const PageWidth& y) noexcept;
-// Every AvailablePerLine is below Unbounded; then widths, then fractions
-// (a NaN fraction on either side compares greater both ways).
-GALLEYSET_API std::strong_ordering compare(const PageWidth& x, const PageWidth& y) noexcept;
-GALLEYSET_API bool operator<(const PageWidth& x, const PageWidth& y) noexcept;
 inline bool operator>(const PageWidth& x, const PageWidth& y) noexcept { return y < x; }
+
 inline bool operator<=(const PageWidth& x, const PageWidth& y) noexcept { return !(y < x); }
+
 inline bool operator>=(const PageWidth& x, const PageWidth& y) noexcept { return !(x < y); }
+
 inline const PageWidth& max(const PageWidth& x, const PageWidth& y) noexcept { return y < x ? x : y; }
+
 inline const PageWidth& min(const PageWidth& x, const PageWidth& y) noexcept { return y < x ? y : x; }
 
 inline bool operator==(const LayoutOptions& x, const LayoutOptions& y) noexcept {
   return x.layoutPageWidth == y.layoutPageWidth;
 }
+
 inline std::strong_ordering compare(const LayoutOptions& x, const LayoutOptions& y) noexcept {
   return compare(x.layoutPageWidth, y.layoutPageWidth);
 }
+
 inline bool operator<(const LayoutOptions& x, const LayoutOptions& y) noexcept {
   return x.layoutPageWidth < y.layoutPageWidth;
 }
-inline bool operator>(const LayoutOptions& x, const LayoutOptions& y) noexcept { return y < x; }
-inline bool operator<=(const LayoutOptions& x, const LayoutOptions& y) noexcept { return !(y < x); }
-inline bool operator>=(const LayoutOptions& x, const LayoutOptions& y) noexcept { return !(x < y); }
 
-GALLEYSET_API void showsPrecPageWidth(int prec, const PageWidth& p, std::string& out);
-GALLEYSET_API void showsPrecLayoutOptions(int prec, const LayoutOptions& o, std::string& out);
+inline bool operator>(const LayoutOptions& x, const LayoutOptions& y) noexcept { return y < x; }
+
+inline bool operator<=(const LayoutOptions& x, const LayoutOptions& y) noexcept { return !(y < x); }
+
+inline bool operator>=(const LayoutOptions& x, const LayoutOptions& y) noexcept { return !(x < y); }
 
 // The annotation type's three-way comparison, from <=> or from < and ==.
 template <class A>
@@ -52,8 +48,6 @@ std::strong_ordering compareAnn(const A& x, const A& y) {
   }
 }
 
-// Streams compare element by element in a loop, the first difference
-// deciding; annotations by the annotation type's own operations.
 template <class A>
 bool operator==(const SimpleDocStream<A>& x0, const SimpleDocStream<A>& y0) {
   raw::StreamRef x = x0.raw(), y = y0.raw();
@@ -117,25 +111,27 @@ std::strong_ordering compare(const SimpleDocStream<A>& x0, const SimpleDocStream
     y = raw::restOf(y);
   }
 }
+
 template <class A>
 bool operator<(const SimpleDocStream<A>& x, const SimpleDocStream<A>& y) {
   return compare(x, y) < 0;
 }
+
 template <class A>
 bool operator<=(const SimpleDocStream<A>& x, const SimpleDocStream<A>& y) {
   return compare(x, y) <= 0;
 }
+
 template <class A>
 bool operator>(const SimpleDocStream<A>& x, const SimpleDocStream<A>& y) {
   return compare(x, y) > 0;
 }
+
 template <class A>
 bool operator>=(const SimpleDocStream<A>& x, const SimpleDocStream<A>& y) {
   return compare(x, y) >= 0;
 }
 
-// Printed form of a stream, e.g. SChar 'a' (SLine 2 SEmpty), written in a
-// loop with the closing parentheses counted.
 template <class A>
 void showsPrecStream(int prec, const SimpleDocStream<A>& s0, std::string& out) {
   raw::StreamRef s = s0.raw();
@@ -179,7 +175,6 @@ void showsPrecStream(int prec, const SimpleDocStream<A>& s0, std::string& out) {
   out.append(open, ')');
 }
 
-// The text of layoutPretty under the default options.
 template <class A>
 std::string showDoc(const Doc<A>& d) {
   return renderShowS(layoutPretty(defaultLayoutOptions, d));

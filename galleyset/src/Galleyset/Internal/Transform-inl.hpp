@@ -9,9 +9,6 @@
 
 namespace galleyset::internal {
 
-// ---------------------------------------------------------------------------
-// Stream transforms
-
 template <class F, class A>
 auto reAnnotateS(F f, const SimpleDocStream<A>& s) {
   using B = std::decay_t<std::invoke_result_t<F&, const A&>>;
@@ -21,20 +18,23 @@ auto reAnnotateS(F f, const SimpleDocStream<A>& s) {
       },
       s.raw()));
 }
+
 template <class F, class A>
 auto fmap(F f, const SimpleDocStream<A>& s) {
   return reAnnotateS(std::move(f), s);
 }
+
 template <class B, class A>
 SimpleDocStream<B> replaceAnnotations(B v, const SimpleDocStream<A>& s) {
   auto box = std::make_shared<const B>(std::move(v));
   return SimpleDocStream<B>(raw::reAnnotateS([box](const raw::AnnBox&) -> raw::AnnBox { return box; }, s.raw()));
 }
+
 template <class A>
 SimpleDocStream<> unAnnotateS(const SimpleDocStream<A>& s) {
   return SimpleDocStream<>(raw::unAnnotateS(s.raw()));
 }
-// Changes or removes annotations; the markers of a removed one go in pairs.
+
 template <class F, class A>
 auto alterAnnotationsS(F f, const SimpleDocStream<A>& s) {
   using O = std::decay_t<std::invoke_result_t<F&, const A&>>;
@@ -47,6 +47,7 @@ auto alterAnnotationsS(F f, const SimpleDocStream<A>& s) {
       },
       s.raw()));
 }
+
 template <class A>
 SimpleDocStream<A> removeTrailingWhitespace(const SimpleDocStream<A>& s) {
   return SimpleDocStream<A>(raw::removeTrailingWhitespace(s.raw()));
