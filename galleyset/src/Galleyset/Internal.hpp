@@ -373,12 +373,7 @@ class Doc {
   Doc second() const { return Doc(pair()->y); }
   long long nestAmount() const { return as<raw::NestNode>(DocKind::Nest, "Nest")->i; }
   // Nest, Annotated: the inner document.
-  Doc body() const {
-    raw::DocRef r = resolved();
-    if (r->kind == DocKind::Nest) return Doc(static_cast<const raw::NestNode&>(*r).x);
-    if (r->kind == DocKind::Annotated) return Doc(static_cast<const raw::AnnNode&>(*r).x);
-    wrongVariant("Nest or Annotated");
-  }
+  Doc body() const;
   const AnnOrNone<Ann>& annotation() const
     requires(!std::is_void_v<Ann>)
   {
@@ -401,37 +396,21 @@ class Doc {
   static Doc Cat(const Doc& x, const Doc& y) { return Doc(raw::catDoc(x.ref_, y.ref_)); }
   static Doc Nest(long long i, const Doc& x) { return Doc(raw::nestDoc(i, x.ref_)); }
   static Doc Union(const Doc& x, const Doc& y) { return Doc(raw::unionDoc(x.ref_, y.ref_)); }
+  // Column, WithPageWidth, Nesting: f's result converts to a Doc.
   template <class F>
-  static Doc Column(F f) {
-    return Doc(raw::columnDoc([f = std::move(f)](long long c) { return Doc(f(c)).ref_; }));
-  }
+  static Doc Column(F f);
   template <class F>
-  static Doc WithPageWidth(F f) {
-    return Doc(raw::withPageWidthDoc([f = std::move(f)](const PageWidth& p) { return Doc(f(p)).ref_; }));
-  }
+  static Doc WithPageWidth(F f);
   template <class F>
-  static Doc Nesting(F f) {
-    return Doc(raw::nestingDoc([f = std::move(f)](long long i) { return Doc(f(i)).ref_; }));
-  }
+  static Doc Nesting(F f);
   static Doc Annotated(AnnOrNone<Ann> a, const Doc& x)
-    requires(!std::is_void_v<Ann>)
-  {
-    return Doc(raw::annotatedDoc(std::make_shared<const Ann>(std::move(a)), x.ref_));
-  }
+    requires(!std::is_void_v<Ann>);
 
  private:
+  // The resolved node as an N, or wrongVariant(what) when it is not a k.
   template <class N>
-  std::shared_ptr<const N> as(DocKind k, const char* what) const {
-    raw::DocRef r = resolved();
-    if (r->kind != k) wrongVariant(what);
-    return std::static_pointer_cast<const N>(r);
-  }
-  std::shared_ptr<const raw::PairNode> pair() const {
-    raw::DocRef r = resolved();
-    if (r->kind != DocKind::FlatAlt && r->kind != DocKind::Cat && r->kind != DocKind::Union)
-      wrongVariant("FlatAlt, Cat or Union");
-    return std::static_pointer_cast<const raw::PairNode>(r);
-  }
+  std::shared_ptr<const N> as(DocKind k, const char* what) const;
+  std::shared_ptr<const raw::PairNode> pair() const;
   raw::DocRef ref_;
 };
 
@@ -449,11 +428,7 @@ class SimpleDocStream {
   const raw::StreamRef& raw() const noexcept { return ref_; }
   // The representation, leaving this view the empty stream (so a consumer
   // of a temporary does not keep the elements it has passed).
-  raw::StreamRef take() && noexcept {
-    raw::StreamRef r = std::move(ref_);
-    ref_ = raw::sEmpty();
-    return r;
-  }
+  raw::StreamRef take() && noexcept;
   StreamKind kind() const noexcept { return ref_->kind; }
   char32_t character() const { return check(StreamKind::SChar, "SChar")->c; }
   long long textLength() const { return check(StreamKind::SText, "SText")->n; }
@@ -465,10 +440,7 @@ class SimpleDocStream {
     return *static_cast<const Ann*>(check(StreamKind::SAnnPush, "SAnnPush")->a.get());
   }
   // The rest of the stream, laid out on first use. SFail and SEmpty have none.
-  SimpleDocStream rest() const {
-    if (!ref_->rest) wrongVariant("a stream element with a rest");
-    return SimpleDocStream(ref_->rest->get());
-  }
+  SimpleDocStream rest() const;
   // Whether the rest has been produced already (never forces).
   bool restMade() const noexcept { return ref_->rest && ref_->rest->isMade(); }
 
@@ -869,6 +841,7 @@ typename DocGeneric<A>::Rep from(const Doc<A>& d);
 
 }  // namespace galleyset::internal
 
+#include "Galleyset/Internal/Views-inl.hpp"
 #include "Galleyset/Internal/Combinators-inl.hpp"
 #include "Galleyset/Internal/Annotations-inl.hpp"
 #include "Galleyset/Internal/Layout-inl.hpp"
