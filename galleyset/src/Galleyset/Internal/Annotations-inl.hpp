@@ -1,4 +1,5 @@
-// The annotation changes of documents of <Galleyset/Internal.hpp>.
+// The template bodies of the annotation changes of documents declared in
+// <Galleyset/Internal.hpp>.
 
 // A part of <Galleyset/Internal.hpp>, which includes it. Included on its own, it
 // brings that header whole with this part in its place among the others,

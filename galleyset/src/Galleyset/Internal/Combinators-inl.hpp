@@ -1,4 +1,5 @@
-// The combinators and text documents of <Galleyset/Internal.hpp>.
+// The template bodies of the combinators and text documents declared in
+// <Galleyset/Internal.hpp>.
 
 // A part of <Galleyset/Internal.hpp>, which includes it. Included on its own, it
 // brings that header whole with this part in its place among the others,

@@ -1,4 +1,5 @@
-// The generic forms of <Galleyset/Internal.hpp>.
+// The generic descriptions of streams and documents (their `Rep` and the
+// conversions both ways), declared in <Galleyset/Internal.hpp>.
 
 // A part of <Galleyset/Internal.hpp>, which includes it. Included on its own, it
 // brings that header whole with this part in its place among the others,

@@ -1,4 +1,5 @@
-// The typed layouts and width tests of <Galleyset/Internal.hpp>.
+// The template bodies of the typed layouts and width tests declared in
+// <Galleyset/Internal.hpp>; the layouts themselves are in Layout.cpp.
 
 // A part of <Galleyset/Internal.hpp>, which includes it. Included on its own, it
 // brings that header whole with this part in its place among the others,

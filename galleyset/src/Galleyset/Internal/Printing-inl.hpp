@@ -1,4 +1,5 @@
-// Comparison and printing of <Galleyset/Internal.hpp>.
+// The template bodies of comparison and printing declared in
+// <Galleyset/Internal.hpp>, and the platform::Show forms of its types.
 
 // A part of <Galleyset/Internal.hpp>, which includes it. Included on its own, it
 // brings that header whole with this part in its place among the others,

@@ -1,4 +1,5 @@
-// The stream transforms of <Galleyset/Internal.hpp>.
+// The template bodies of the stream transforms declared in
+// <Galleyset/Internal.hpp>; the transforms themselves are in Transform.cpp.
 
 // A part of <Galleyset/Internal.hpp>, which includes it. Included on its own, it
 // brings that header whole with this part in its place among the others,
