@@ -132,14 +132,14 @@ std::string showNode(int prec, const ShowNode& root) {
   std::string out;
   platform::showTree(prec, root, out, [](const ShowNode& n, int p, platform::ShowTreeParts<ShowNode>& parts) {
     if (n.kids.empty()) {
-      parts.text([&](std::string& o) { showsPrec(11, n.label, o); });
+      showsPrec(11, n.label, parts.text());
       return;
     }
     parts.parenIf(p >= 11);
     parts.lit("N ");
     for (const ShowNode& k : n.kids) {
       parts.sub(k, 11);
-      parts.text([&](std::string& o) { o += ':' + std::to_string(n.label) + ' '; });
+      parts.text() += ':' + std::to_string(n.label) + ' ';
     }
     parts.lit("end");
   });

@@ -232,15 +232,15 @@ struct platform::Show<galleyset::internal::Diag<A>> {
       parts.lit(" ");
       switch (k) {
         case DocKind::Char:
-          parts.text([&](std::string& o) { platform::showsPrec(platform::appPrec1, v.character(), o); });
+          platform::showsPrec(platform::appPrec1, v.character(), parts.text());
           break;
-        case DocKind::Text:
-          parts.text([&](std::string& o) {
-            platform::showsPrec(platform::appPrec1, v.textLength(), o);
-            o += ' ';
-            platform::showsPrec(platform::appPrec1, std::string_view(v.text().view()), o);
-          });
+        case DocKind::Text: {
+          std::string& o = parts.text();
+          platform::showsPrec(platform::appPrec1, v.textLength(), o);
+          o += ' ';
+          platform::showsPrec(platform::appPrec1, std::string_view(v.text().view()), o);
           break;
+        }
         case DocKind::FlatAlt:
         case DocKind::Cat:
         case DocKind::Union:
@@ -249,13 +249,13 @@ struct platform::Show<galleyset::internal::Diag<A>> {
           parts.sub(v.second(), platform::appPrec1);
           break;
         case DocKind::Nest:
-          parts.text([&](std::string& o) { platform::showsPrec(platform::appPrec1, v.nestAmount(), o); });
+          platform::showsPrec(platform::appPrec1, v.nestAmount(), parts.text());
           parts.lit(" ");
           parts.sub(v.body(), platform::appPrec1);
           break;
         case DocKind::Annotated:
           if constexpr (!std::is_void_v<A>)
-            parts.text([&](std::string& o) { platform::showsPrec(platform::appPrec1, v.annotation(), o); });
+            platform::showsPrec(platform::appPrec1, v.annotation(), parts.text());
           parts.lit(" ");
           parts.sub(v.body(), platform::appPrec1);
           break;
@@ -267,15 +267,14 @@ struct platform::Show<galleyset::internal::Diag<A>> {
           const std::size_t n = pages ? v.pageWidthSamples().size() : v.columnSamples().size();
           for (std::size_t i = 0; i < n; ++i) {
             if (i > 0) parts.lit(",");
-            parts.text([&](std::string& o) {
-              o += '(';
-              if (pages) {
-                galleyset::internal::showPageWidth(0, v.pageWidthSamples()[i].first, o);
-              } else {
-                platform::showsPrec(0, v.columnSamples()[i].first, o);
-              }
-              o += ',';
-            });
+            std::string& o = parts.text();
+            o += '(';
+            if (pages) {
+              galleyset::internal::showPageWidth(0, v.pageWidthSamples()[i].first, o);
+            } else {
+              platform::showsPrec(0, v.columnSamples()[i].first, o);
+            }
+            o += ',';
             parts.sub(pages ? v.pageWidthSamples()[i].second : v.columnSamples()[i].second, 0);
             parts.lit(")");
           }

@@ -4,8 +4,8 @@
 // native stack stays bounded however deep the tree is.
 //
 // `step(node, prec, parts)` gives one node's form, in order: literal texts
-// (`parts.lit("Cat ")`), texts it writes (`parts.text(f)`, f(std::string&)),
-// its subtrees at a precedence (`parts.sub(child, 11)`), and with
+// (`parts.lit("Cat ")`), texts it writes (into `parts.text()`), its
+// subtrees at a precedence (`parts.sub(child, 11)`), and with
 // `parts.parenIf(cond)` before them a parenthesis around the whole, closed
 // after the node's last part. What comes before the first subtree is
 // written at once; the rest waits on the stack until the subtrees before it
@@ -52,15 +52,12 @@ class ShowTreeParts {
       parts_.push_back({s, nullptr, 0, detail::noShowTreeText});
     }
   }
-  template <class F>
-  void text(F&& f) {
-    if (direct_) {
-      f(out_);
-    } else {
-      texts_.emplace_back();
-      f(texts_.back());
-      parts_.push_back({nullptr, nullptr, 0, texts_.size() - 1});
-    }
+  // Where the node's next text goes; valid until the next part is given.
+  std::string& text() {
+    if (direct_) return out_;
+    texts_.emplace_back();
+    parts_.push_back({nullptr, nullptr, 0, texts_.size() - 1});
+    return texts_.back();
   }
   void sub(const Node& n, int prec) {
     direct_ = false;

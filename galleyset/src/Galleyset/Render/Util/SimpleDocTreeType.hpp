@@ -798,23 +798,23 @@ struct platform::Show<galleyset::SimpleDocTree<A>> {
       switch (t.kind()) {
         case K::STChar:
           parts.lit("STChar ");
-          parts.text([&](std::string& o) { platform::showsPrec(platform::appPrec1, t.character(), o); });
+          platform::showsPrec(platform::appPrec1, t.character(), parts.text());
           break;
-        case K::STText:
+        case K::STText: {
           parts.lit("STText ");
-          parts.text([&](std::string& o) {
-            platform::showsPrec(platform::appPrec1, t.length(), o);
-            o += ' ';
-            platform::showsPrec(platform::appPrec1, std::string_view(t.text().view()), o);
-          });
+          std::string& o = parts.text();
+          platform::showsPrec(platform::appPrec1, t.length(), o);
+          o += ' ';
+          platform::showsPrec(platform::appPrec1, std::string_view(t.text().view()), o);
           break;
+        }
         case K::STLine:
           parts.lit("STLine ");
-          parts.text([&](std::string& o) { platform::showsPrec(platform::appPrec1, t.indentation(), o); });
+          platform::showsPrec(platform::appPrec1, t.indentation(), parts.text());
           break;
         case K::STAnn:
           parts.lit("STAnn ");
-          parts.text([&](std::string& o) { platform::showsPrec(platform::appPrec1, t.annotation(), o); });
+          platform::showsPrec(platform::appPrec1, t.annotation(), parts.text());
           parts.lit(" ");
           parts.sub(t.subtree(), platform::appPrec1);
           break;
