@@ -11,7 +11,7 @@
 // written at once; the rest waits on the stack until the subtrees before it
 // are printed.
 //
-//   showTree(prec, t, out, [](const T& n, int p, auto& parts) {
+//   showTree(prec, t, out, [](const T& n, int p, ShowTreeParts<T>& parts) {
 //     if (n.leaf()) return parts.lit("Leaf");
 //     parts.parenIf(p >= appPrec1);
 //     parts.lit("Node ");
@@ -19,37 +19,39 @@
 //     parts.lit(" ");
 //     parts.sub(n.right(), appPrec1);
 //   });
+//
+// The walk itself takes no template argument: one per unit serves every
+// node type, and each `showTree` adds only the call of its `step`.
 
 #include <cstddef>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace platform {
 
-namespace detail {
-// One piece of work: a literal, a written text (by index) or a subtree.
 template <class Node>
+class ShowTreeParts;
+
+namespace detail {
+
+// One piece of work: a literal, a written text (by index) or a subtree.
 struct ShowTreeItem {
   const char* literal;
-  const Node* node;
+  const void* node;
   int prec;
   std::size_t text;
 };
 inline constexpr std::size_t noShowTreeText = static_cast<std::size_t>(-1);
-}  // namespace detail
 
-template <class Node, class Step>
-void showTree(int prec, const Node& root, std::string& out, Step&& step);
-
-// The parts of one node's printed form (see showTree).
-template <class Node>
-class ShowTreeParts {
+// The parts of one node, whatever the node's type.
+class ShowTreePartsBase {
  public:
   void lit(const char* s) {
     if (direct_) {
       out_ += s;
     } else {
-      parts_.push_back({s, nullptr, 0, detail::noShowTreeText});
+      parts_.push_back({s, nullptr, 0, noShowTreeText});
     }
   }
   // Where the node's next text goes; valid until the next part is given.
@@ -59,10 +61,6 @@ class ShowTreeParts {
     parts_.push_back({nullptr, nullptr, 0, texts_.size() - 1});
     return texts_.back();
   }
-  void sub(const Node& n, int prec) {
-    direct_ = false;
-    parts_.push_back({nullptr, &n, prec, detail::noShowTreeText});
-  }
   void parenIf(bool paren) {
     if (!paren) return;
     lit("(");
@@ -70,42 +68,81 @@ class ShowTreeParts {
   }
 
  private:
-  template <class N, class Step>
-  friend void showTree(int, const N&, std::string&, Step&&);
-  ShowTreeParts(std::string& out, std::vector<detail::ShowTreeItem<Node>>& parts, std::vector<std::string>& texts)
+  template <class Node>
+  friend class platform::ShowTreeParts;
+  friend struct ShowTreeWalk;
+  ShowTreePartsBase(std::string& out, std::vector<ShowTreeItem>& parts, std::vector<std::string>& texts)
       : out_(out), parts_(parts), texts_(texts) {}
+  void subNode(const void* n, int prec) {
+    direct_ = false;
+    parts_.push_back({nullptr, n, prec, noShowTreeText});
+  }
 
   std::string& out_;
-  std::vector<detail::ShowTreeItem<Node>>& parts_;
+  std::vector<ShowTreeItem>& parts_;
   std::vector<std::string>& texts_;
   bool direct_ = true;
   bool close_ = false;
 };
 
+}  // namespace detail
+
+// The parts of one node's printed form (see showTree).
+template <class Node>
+class ShowTreeParts {
+ public:
+  explicit ShowTreeParts(detail::ShowTreePartsBase& parts) : parts_(parts) {}
+  void lit(const char* s) { parts_.lit(s); }
+  std::string& text() { return parts_.text(); }
+  void sub(const Node& n, int prec) { parts_.subNode(&n, prec); }
+  void parenIf(bool paren) { parts_.parenIf(paren); }
+
+ private:
+  detail::ShowTreePartsBase& parts_;
+};
+
+namespace detail {
+
+// The walk: `step(context, node, prec, parts)` gives a node's parts.
+struct ShowTreeWalk {
+  using Step = void (*)(void* context, const void* node, int prec, ShowTreePartsBase& parts);
+
+  static void run(int prec, const void* root, std::string& out, Step step, void* context) {
+    std::vector<ShowTreeItem> stack{{nullptr, root, prec, noShowTreeText}};
+    std::vector<ShowTreeItem> parts;
+    // Texts written for parts still waiting, kept until the walk ends.
+    std::vector<std::string> texts;
+    while (!stack.empty()) {
+      const ShowTreeItem it = stack.back();
+      stack.pop_back();
+      if (it.literal) {
+        out += it.literal;
+        continue;
+      }
+      if (it.text != noShowTreeText) {
+        out += texts[it.text];
+        continue;
+      }
+      parts.clear();
+      ShowTreePartsBase p(out, parts, texts);
+      step(context, it.node, it.prec, p);
+      if (p.close_) parts.push_back({")", nullptr, 0, noShowTreeText});
+      for (std::size_t k = parts.size(); k-- > 0;) stack.push_back(parts[k]);
+    }
+  }
+};
+
+}  // namespace detail
+
 template <class Node, class Step>
 void showTree(int prec, const Node& root, std::string& out, Step&& step) {
-  using Item = detail::ShowTreeItem<Node>;
-  std::vector<Item> stack{{nullptr, &root, prec, detail::noShowTreeText}};
-  std::vector<Item> parts;
-  // Texts written for parts still waiting, kept until the walk ends.
-  std::vector<std::string> texts;
-  while (!stack.empty()) {
-    const Item it = stack.back();
-    stack.pop_back();
-    if (it.literal) {
-      out += it.literal;
-      continue;
-    }
-    if (it.text != detail::noShowTreeText) {
-      out += texts[it.text];
-      continue;
-    }
-    parts.clear();
-    ShowTreeParts<Node> p(out, parts, texts);
-    step(*it.node, it.prec, p);
-    if (p.close_) parts.push_back({")", nullptr, 0, detail::noShowTreeText});
-    for (std::size_t k = parts.size(); k-- > 0;) stack.push_back(parts[k]);
-  }
+  detail::ShowTreeWalk::run(
+      prec, &root, out,
+      [](void* context, const void* node, int p, detail::ShowTreePartsBase& parts) {
+        ShowTreeParts<Node> typed(parts);
+        (*static_cast<std::remove_reference_t<Step>*>(context))(*static_cast<const Node*>(node), p, typed);
+      },
+      const_cast<void*>(static_cast<const void*>(&step)));
 }
 
 }  // namespace platform
