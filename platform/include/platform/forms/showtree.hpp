@@ -20,8 +20,10 @@
 //     parts.sub(n.right(), appPrec1);
 //   });
 //
-// The walk itself takes no template argument: one per unit serves every
-// node type, and each `showTree` adds only the call of its `step`.
+// The walk itself takes no template argument: it is compiled once
+// (exported/show.cpp), and each `showTree` adds only the call of its `step`.
+
+#include <platform/core/export.hpp>
 
 #include <cstddef>
 #include <string>
@@ -47,25 +49,10 @@ inline constexpr std::size_t noShowTreeText = static_cast<std::size_t>(-1);
 // The parts of one node, whatever the node's type.
 class ShowTreePartsBase {
  public:
-  void lit(const char* s) {
-    if (direct_) {
-      out_ += s;
-    } else {
-      parts_.push_back({s, nullptr, 0, noShowTreeText});
-    }
-  }
+  SUITE_VISIBLE void lit(const char* s);
   // Where the node's next text goes; valid until the next part is given.
-  std::string& text() {
-    if (direct_) return out_;
-    texts_.emplace_back();
-    parts_.push_back({nullptr, nullptr, 0, texts_.size() - 1});
-    return texts_.back();
-  }
-  void parenIf(bool paren) {
-    if (!paren) return;
-    lit("(");
-    close_ = true;
-  }
+  SUITE_VISIBLE std::string& text();
+  SUITE_VISIBLE void parenIf(bool paren);
 
  private:
   template <class Node>
@@ -73,10 +60,7 @@ class ShowTreePartsBase {
   friend struct ShowTreeWalk;
   ShowTreePartsBase(std::string& out, std::vector<ShowTreeItem>& parts, std::vector<std::string>& texts)
       : out_(out), parts_(parts), texts_(texts) {}
-  void subNode(const void* n, int prec) {
-    direct_ = false;
-    parts_.push_back({nullptr, n, prec, noShowTreeText});
-  }
+  SUITE_VISIBLE void subNode(const void* n, int prec);
 
   std::string& out_;
   std::vector<ShowTreeItem>& parts_;
@@ -107,29 +91,7 @@ namespace detail {
 struct ShowTreeWalk {
   using Step = void (*)(void* context, const void* node, int prec, ShowTreePartsBase& parts);
 
-  static void run(int prec, const void* root, std::string& out, Step step, void* context) {
-    std::vector<ShowTreeItem> stack{{nullptr, root, prec, noShowTreeText}};
-    std::vector<ShowTreeItem> parts;
-    // Texts written for parts still waiting, kept until the walk ends.
-    std::vector<std::string> texts;
-    while (!stack.empty()) {
-      const ShowTreeItem it = stack.back();
-      stack.pop_back();
-      if (it.literal) {
-        out += it.literal;
-        continue;
-      }
-      if (it.text != noShowTreeText) {
-        out += texts[it.text];
-        continue;
-      }
-      parts.clear();
-      ShowTreePartsBase p(out, parts, texts);
-      step(context, it.node, it.prec, p);
-      if (p.close_) parts.push_back({")", nullptr, 0, noShowTreeText});
-      for (std::size_t k = parts.size(); k-- > 0;) stack.push_back(parts[k]);
-    }
-  }
+  SUITE_VISIBLE static void run(int prec, const void* root, std::string& out, Step step, void* context);
 };
 
 }  // namespace detail
