@@ -1,8 +1,11 @@
 // The out-of-line parts of the printed forms (platform/forms/show.hpp):
 // escaping characters and texts inside literals, and writing a printed form
-// to a stream. Every library carries this code and exports it.
+// to a stream; the walk of the trees' printed forms
+// (platform/forms/showtree.hpp). Every library carries this code and
+// exports it.
 
 #include <platform/forms/show.hpp>
+#include <platform/forms/showtree.hpp>
 
 #include <ostream>
 #include <string>
@@ -73,3 +76,57 @@ void Show<std::u32string>::showsPrec(int, const std::u32string& s, std::string& 
 void Show<std::u32string_view>::showsPrec(int, std::u32string_view s, std::string& out) { showLitString(s, out); }
 
 }  // namespace platform
+
+namespace platform::detail {
+
+void ShowTreePartsBase::lit(const char* s) {
+  if (direct_) {
+    out_ += s;
+  } else {
+    parts_.push_back({s, nullptr, 0, noShowTreeText});
+  }
+}
+
+std::string& ShowTreePartsBase::text() {
+  if (direct_) return out_;
+  texts_.emplace_back();
+  parts_.push_back({nullptr, nullptr, 0, texts_.size() - 1});
+  return texts_.back();
+}
+
+void ShowTreePartsBase::parenIf(bool paren) {
+  if (!paren) return;
+  lit("(");
+  close_ = true;
+}
+
+void ShowTreePartsBase::subNode(const void* n, int prec) {
+  direct_ = false;
+  parts_.push_back({nullptr, n, prec, noShowTreeText});
+}
+
+void ShowTreeWalk::run(int prec, const void* root, std::string& out, Step step, void* context) {
+  std::vector<ShowTreeItem> stack{{nullptr, root, prec, noShowTreeText}};
+  std::vector<ShowTreeItem> parts;
+  // Texts written for parts still waiting, kept until the walk ends.
+  std::vector<std::string> texts;
+  while (!stack.empty()) {
+    const ShowTreeItem it = stack.back();
+    stack.pop_back();
+    if (it.literal) {
+      out += it.literal;
+      continue;
+    }
+    if (it.text != noShowTreeText) {
+      out += texts[it.text];
+      continue;
+    }
+    parts.clear();
+    ShowTreePartsBase p(out, parts, texts);
+    step(context, it.node, it.prec, p);
+    if (p.close_) parts.push_back({")", nullptr, 0, noShowTreeText});
+    for (std::size_t k = parts.size(); k-- > 0;) stack.push_back(parts[k]);
+  }
+}
+
+}  // namespace platform::detail

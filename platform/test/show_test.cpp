@@ -1,4 +1,5 @@
 #include <platform/forms/show.hpp>
+#include <platform/forms/showtree.hpp>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,60 @@ TEST(Show, ConstructorForms) {
   out.clear();
   platform::ShowRecord("Empty", 11, out).done();
   EXPECT_EQ(out, "Empty");
+}
+
+// A binary tree printed with showTree: texts written before the first
+// subtree and between subtrees come out in order, parentheses close after
+// the node's last part, and a chain deeper than any native stack prints.
+struct ShowNode {
+  int label;
+  std::vector<ShowNode> kids;
+};
+std::string showNode(int prec, const ShowNode& root) {
+  std::string out;
+  platform::showTree(prec, root, out, [](const ShowNode& n, int p, platform::ShowTreeParts<ShowNode>& parts) {
+    if (n.kids.empty()) {
+      showsPrec(11, n.label, parts.text());
+      return;
+    }
+    parts.parenIf(p >= 11);
+    parts.lit("N ");
+    for (const ShowNode& k : n.kids) {
+      parts.sub(k, 11);
+      parts.text() += ':' + std::to_string(n.label) + ' ';
+    }
+    parts.lit("end");
+  });
+  return out;
+}
+
+TEST(Show, TreesInOrderAndDeep) {
+  const ShowNode t{1, {{-2, {}}, {3, {{4, {}}}}}};
+  EXPECT_EQ(showNode(0, t), "N (-2):1 (N 4:3 end):1 end");
+  EXPECT_EQ(showNode(11, t), "(N (-2):1 (N 4:3 end):1 end)");
+  EXPECT_EQ(showNode(11, ShowNode{5, {}}), "5");
+
+  ShowNode chain{0, {}};
+  const int depth = 200000;
+  for (int k = 0; k < depth; ++k) {
+    ShowNode next{1, {}};
+    next.kids.push_back(std::move(chain));
+    chain = std::move(next);
+  }
+  std::string expected = "N ";
+  for (int k = 1; k < depth; ++k) expected += "(N ";
+  expected += '0';
+  for (int k = 1; k < depth; ++k) expected += ":1 end)";
+  expected += ":1 end";
+  EXPECT_EQ(showNode(0, chain), expected);
+  std::vector<ShowNode> work;  // frees the chain in a loop
+  work.push_back(std::move(chain));
+  while (!work.empty()) {
+    ShowNode n = std::move(work.back());
+    work.pop_back();
+    for (auto& k : n.kids) work.push_back(std::move(k));
+    n.kids.clear();
+  }
 }
 
 }  // namespace

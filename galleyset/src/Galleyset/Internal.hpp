@@ -8,6 +8,11 @@
 // `SimpleDocStream<Ann>` are thin typed views over it, so the layout engine
 // is compiled once into the library. `Doc<void>` is a document without
 // annotations; it converts implicitly to a document of any annotation type.
+//
+// This header holds each concept's declarations and contracts, in the order
+// below; the template bodies are in a part header per concept,
+// Internal/<concept>-inl.hpp, included at its end, and the compiled code in
+// Internal.cpp, Internal/Layout.cpp and Internal/Transform.cpp.
 
 #include <platform/functional/effect.hpp>
 #include <platform/values/either.hpp>
@@ -216,7 +221,6 @@ GALLEYSET_API StreamRef restOf(const StreamRef& s);
 
 }  // namespace raw
 
-
 // ---- algorithms over the untyped representation
 
 namespace raw {
@@ -279,6 +283,9 @@ GALLEYSET_API StreamRef reAnnotateS(ReFn f, const StreamRef& s);
 GALLEYSET_API StreamRef unAnnotateS(const StreamRef& s);
 GALLEYSET_API StreamRef alterAnnotationsS(AlterSFn f, const StreamRef& s);
 GALLEYSET_API StreamRef removeTrailingWhitespace(const StreamRef& s);
+// The stream of `nodes` (every element, the last SFail or SEmpty) with the
+// annotations of its start markers replaced by `anns`, in order.
+GALLEYSET_API StreamRef withAnnotations(const std::vector<StreamRef>& nodes, std::vector<AnnBox> anns);
 
 }  // namespace raw
 
@@ -366,12 +373,7 @@ class Doc {
   Doc second() const { return Doc(pair()->y); }
   long long nestAmount() const { return as<raw::NestNode>(DocKind::Nest, "Nest")->i; }
   // Nest, Annotated: the inner document.
-  Doc body() const {
-    raw::DocRef r = resolved();
-    if (r->kind == DocKind::Nest) return Doc(static_cast<const raw::NestNode&>(*r).x);
-    if (r->kind == DocKind::Annotated) return Doc(static_cast<const raw::AnnNode&>(*r).x);
-    wrongVariant("Nest or Annotated");
-  }
+  Doc body() const;
   const AnnOrNone<Ann>& annotation() const
     requires(!std::is_void_v<Ann>)
   {
@@ -394,37 +396,21 @@ class Doc {
   static Doc Cat(const Doc& x, const Doc& y) { return Doc(raw::catDoc(x.ref_, y.ref_)); }
   static Doc Nest(long long i, const Doc& x) { return Doc(raw::nestDoc(i, x.ref_)); }
   static Doc Union(const Doc& x, const Doc& y) { return Doc(raw::unionDoc(x.ref_, y.ref_)); }
+  // Column, WithPageWidth, Nesting: f's result converts to a Doc.
   template <class F>
-  static Doc Column(F f) {
-    return Doc(raw::columnDoc([f = std::move(f)](long long c) { return Doc(f(c)).ref_; }));
-  }
+  static Doc Column(F f);
   template <class F>
-  static Doc WithPageWidth(F f) {
-    return Doc(raw::withPageWidthDoc([f = std::move(f)](const PageWidth& p) { return Doc(f(p)).ref_; }));
-  }
+  static Doc WithPageWidth(F f);
   template <class F>
-  static Doc Nesting(F f) {
-    return Doc(raw::nestingDoc([f = std::move(f)](long long i) { return Doc(f(i)).ref_; }));
-  }
+  static Doc Nesting(F f);
   static Doc Annotated(AnnOrNone<Ann> a, const Doc& x)
-    requires(!std::is_void_v<Ann>)
-  {
-    return Doc(raw::annotatedDoc(std::make_shared<const Ann>(std::move(a)), x.ref_));
-  }
+    requires(!std::is_void_v<Ann>);
 
  private:
+  // The resolved node as an N, or wrongVariant(what) when it is not a k.
   template <class N>
-  std::shared_ptr<const N> as(DocKind k, const char* what) const {
-    raw::DocRef r = resolved();
-    if (r->kind != k) wrongVariant(what);
-    return std::static_pointer_cast<const N>(r);
-  }
-  std::shared_ptr<const raw::PairNode> pair() const {
-    raw::DocRef r = resolved();
-    if (r->kind != DocKind::FlatAlt && r->kind != DocKind::Cat && r->kind != DocKind::Union)
-      wrongVariant("FlatAlt, Cat or Union");
-    return std::static_pointer_cast<const raw::PairNode>(r);
-  }
+  std::shared_ptr<const N> as(DocKind k, const char* what) const;
+  std::shared_ptr<const raw::PairNode> pair() const;
   raw::DocRef ref_;
 };
 
@@ -442,11 +428,7 @@ class SimpleDocStream {
   const raw::StreamRef& raw() const noexcept { return ref_; }
   // The representation, leaving this view the empty stream (so a consumer
   // of a temporary does not keep the elements it has passed).
-  raw::StreamRef take() && noexcept {
-    raw::StreamRef r = std::move(ref_);
-    ref_ = raw::sEmpty();
-    return r;
-  }
+  raw::StreamRef take() && noexcept;
   StreamKind kind() const noexcept { return ref_->kind; }
   char32_t character() const { return check(StreamKind::SChar, "SChar")->c; }
   long long textLength() const { return check(StreamKind::SText, "SText")->n; }
@@ -458,10 +440,7 @@ class SimpleDocStream {
     return *static_cast<const Ann*>(check(StreamKind::SAnnPush, "SAnnPush")->a.get());
   }
   // The rest of the stream, laid out on first use. SFail and SEmpty have none.
-  SimpleDocStream rest() const {
-    if (!ref_->rest) wrongVariant("a stream element with a rest");
-    return SimpleDocStream(ref_->rest->get());
-  }
+  SimpleDocStream rest() const;
   // Whether the rest has been produced already (never forces).
   bool restMade() const noexcept { return ref_->rest && ref_->rest->isMade(); }
 
@@ -508,32 +487,25 @@ GALLEYSET_API const Doc<>& hardline();
 
 // `<>`
 template <class A, class B>
-Doc<JoinAnn<A, B>> operator+(const Doc<A>& x, const Doc<B>& y) {
-  return Doc<JoinAnn<A, B>>(raw::catDoc(x.raw(), y.raw()));
-}
+Doc<JoinAnn<A, B>> operator+(const Doc<A>& x, const Doc<B>& y);
 template <class A>
-Doc<A>& operator+=(Doc<A>& x, const Doc<A>& y) {
-  return x = x + y;
-}
+Doc<A>& operator+=(Doc<A>& x, const Doc<A>& y);
+
 // `<+>`: x, a space, y.
 template <class A, class B>
-Doc<JoinAnn<A, B>> catSpace(const Doc<A>& x, const Doc<B>& y) {
-  return Doc<JoinAnn<A, B>>(raw::catDoc(x.raw(), raw::catDoc(raw::spaceDoc(), y.raw())));
-}
-
+Doc<JoinAnn<A, B>> catSpace(const Doc<A>& x, const Doc<B>& y);
+// d with the lines after its line breaks indented i columns further.
 template <class A>
-Doc<A> nest(long long i, const Doc<A>& d) {
-  return Doc<A>(raw::nest(i, d.raw()));
-}
+Doc<A> nest(long long i, const Doc<A>& d);
+// x, or y where the layout flattens the document.
 template <class A, class B>
-Doc<JoinAnn<A, B>> flatAlt(const Doc<A>& x, const Doc<B>& y) {
-  return Doc<JoinAnn<A, B>>(raw::flatAltDoc(x.raw(), y.raw()));
-}
+Doc<JoinAnn<A, B>> flatAlt(const Doc<A>& x, const Doc<B>& y);
+// d flattened onto one line where that fits, else d.
 template <class A>
-Doc<A> group(const Doc<A>& d) {
-  return Doc<A>(raw::group(d.raw()));
-}
+Doc<A> group(const Doc<A>& d);
 
+// What flattening a document does: its flat form, nothing (AlreadyFlat), or
+// none, flattened it fails (NeverFlat).
 template <class T>
 struct Flattened {
   T value;
@@ -542,315 +514,152 @@ struct AlreadyFlat {};
 struct NeverFlat {};
 template <class T>
 using FlattenResult = std::variant<Flattened<T>, AlreadyFlat, NeverFlat>;
-
 template <class F, class T>
-auto fmap(F&& f, const FlattenResult<T>& r) -> FlattenResult<std::decay_t<std::invoke_result_t<F&, const T&>>> {
-  using U = std::decay_t<std::invoke_result_t<F&, const T&>>;
-  if (const auto* fl = std::get_if<Flattened<T>>(&r)) return Flattened<U>{f(fl->value)};
-  if (std::holds_alternative<AlreadyFlat>(r)) return AlreadyFlat{};
-  return NeverFlat{};
-}
-
+auto fmap(F&& f, const FlattenResult<T>& r) -> FlattenResult<std::decay_t<std::invoke_result_t<F&, const T&>>>;
 template <class A>
-FlattenResult<Doc<A>> changesUponFlattening(const Doc<A>& d) {
-  raw::FlattenRaw r = raw::changesUponFlattening(d.raw());
-  if (r.tag == 0) return Flattened<Doc<A>>{Doc<A>(r.doc)};
-  if (r.tag == 1) return AlreadyFlat{};
-  return NeverFlat{};
-}
+FlattenResult<Doc<A>> changesUponFlattening(const Doc<A>& d);
 
 // Column-, nesting- and width-dependent documents.
 template <class F>
 using DocOf = std::decay_t<std::invoke_result_t<F&, long long>>;
+template <class F>
+auto column(F f);
+template <class F>
+auto nesting(F f);
+template <class F>
+auto pageWidth(F f);
 
-template <class F>
-auto column(F f) {
-  return DocOf<F>::Column(std::move(f));
-}
-template <class F>
-auto nesting(F f) {
-  return DocOf<F>::Nesting(std::move(f));
-}
-template <class F>
-auto pageWidth(F f) {
-  using D = std::decay_t<std::invoke_result_t<F&, const PageWidth&>>;
-  return D::WithPageWidth(std::move(f));
-}
 // d, then f applied to the width that d took on its line.
 template <class A, class F>
-auto width(const Doc<A>& d, F f) {
-  using D = Doc<JoinAnn<A, typename DocOf<F>::annotation_type>>;
-  return D::Column([d, f](long long start) {
-    return D(d) + D::Column([start, f](long long end) {
-             return D(f(static_cast<long long>(static_cast<unsigned long long>(end) -
-                                               static_cast<unsigned long long>(start))));
-           });
-  });
-}
+auto width(const Doc<A>& d, F f);
 template <class A>
-Doc<A> align(const Doc<A>& d) {
-  return Doc<A>(raw::align(d.raw()));
-}
+Doc<A> align(const Doc<A>& d);
 template <class A>
-Doc<A> hang(long long i, const Doc<A>& d) {
-  return align(nest(i, d));
-}
+Doc<A> hang(long long i, const Doc<A>& d);
 
 // k spaces: Empty, the shared space, or a Text.
 GALLEYSET_API Doc<> spaceRun(long long k);
-
 template <class A>
-Doc<A> indent(long long i, const Doc<A>& d) {
-  return hang(i, spaceRun(i) + d);
-}
+Doc<A> indent(long long i, const Doc<A>& d);
 template <class A>
-Doc<A> fill(long long n, const Doc<A>& d) {
-  return width(d, [n](long long w) {
-    return spaceRun(static_cast<long long>(static_cast<unsigned long long>(n) - static_cast<unsigned long long>(w)));
-  });
-}
+Doc<A> fill(long long n, const Doc<A>& d);
 template <class A>
-Doc<A> fillBreak(long long n, const Doc<A>& d) {
-  return width(d, [n](long long w) -> Doc<> {
-    if (w > n) return n == 0 ? line_() : nest(n, line_());
-    return spaceRun(static_cast<long long>(static_cast<unsigned long long>(n) - static_cast<unsigned long long>(w)));
-  });
-}
-
+Doc<A> fillBreak(long long n, const Doc<A>& d);
 template <class A, class B, class C>
-Doc<JoinAnn<JoinAnn<A, B>, C>> enclose(const Doc<A>& l, const Doc<B>& r, const Doc<C>& x) {
-  return Doc<JoinAnn<JoinAnn<A, B>, C>>(raw::catDoc(l.raw(), raw::catDoc(x.raw(), r.raw())));
-}
+Doc<JoinAnn<JoinAnn<A, B>, C>> enclose(const Doc<A>& l, const Doc<B>& r, const Doc<C>& x);
 template <class A, class B, class C>
-Doc<JoinAnn<JoinAnn<A, B>, C>> surround(const Doc<A>& x, const Doc<B>& l, const Doc<C>& r) {
-  return enclose(l, r, x);
-}
+Doc<JoinAnn<JoinAnn<A, B>, C>> surround(const Doc<A>& x, const Doc<B>& l, const Doc<C>& r);
 template <class T, class N>
-T plural(T singular, T pluralForm, const N& n) {
-  return n == N(1) ? singular : pluralForm;
-}
-
-template <class A>
-std::vector<raw::DocRef> refs(const std::vector<Doc<A>>& ds) {
-  std::vector<raw::DocRef> r;
-  r.reserve(ds.size());
-  for (const auto& d : ds) r.push_back(d.raw());
-  return r;
-}
+T plural(T singular, T pluralForm, const N& n);
 
 // The right fold of f over the documents; Empty for none.
 template <class F, class A>
-Doc<A> concatWith(F f, const std::vector<Doc<A>>& ds) {
-  if (ds.empty()) return Doc<A>(raw::emptyDoc());
-  Doc<A> acc = ds.back();
-  for (std::size_t k = ds.size() - 1; k-- > 0;) acc = Doc<A>(f(ds[k], acc));
-  return acc;
-}
+Doc<A> concatWith(F f, const std::vector<Doc<A>>& ds);
 template <class A>
-Doc<A> hcat(const std::vector<Doc<A>>& ds) {
-  return Doc<A>(raw::joinWith(nullptr, refs(ds)));
-}
+Doc<A> hcat(const std::vector<Doc<A>>& ds);
+
 // `sconcat` of x and the rest xs; `mconcat` is hcat.
 template <class A>
-Doc<A> sconcat(const Doc<A>& x, const std::vector<Doc<A>>& xs) {
-  if (xs.empty()) return x;
-  std::vector<Doc<A>> all;
-  all.reserve(xs.size() + 1);
-  all.push_back(x);
-  all.insert(all.end(), xs.begin(), xs.end());
-  return hcat(all);
-}
+Doc<A> sconcat(const Doc<A>& x, const std::vector<Doc<A>>& xs);
 template <class A>
-Doc<A> mconcat(const std::vector<Doc<A>>& ds) {
-  return hcat(ds);
-}
+Doc<A> mconcat(const std::vector<Doc<A>>& ds);
 template <class A>
-Doc<A> hsep(const std::vector<Doc<A>>& ds) {
-  return Doc<A>(raw::joinWith(raw::spaceDoc(), refs(ds)));
-}
+Doc<A> hsep(const std::vector<Doc<A>>& ds);
 template <class A>
-Doc<A> vsep(const std::vector<Doc<A>>& ds) {
-  return Doc<A>(raw::joinWith(raw::lineConst(), refs(ds)));
-}
+Doc<A> vsep(const std::vector<Doc<A>>& ds);
 template <class A>
-Doc<A> sep(const std::vector<Doc<A>>& ds) {
-  return group(vsep(ds));
-}
+Doc<A> sep(const std::vector<Doc<A>>& ds);
 template <class A>
-Doc<A> vcat(const std::vector<Doc<A>>& ds) {
-  return Doc<A>(raw::joinWith(raw::lineFlatConst(), refs(ds)));
-}
+Doc<A> vcat(const std::vector<Doc<A>>& ds);
 template <class A>
-Doc<A> cat(const std::vector<Doc<A>>& ds) {
-  return group(vcat(ds));
-}
+Doc<A> cat(const std::vector<Doc<A>>& ds);
 template <class A>
-Doc<A> fillCat(const std::vector<Doc<A>>& ds) {
-  return Doc<A>(raw::joinWith(raw::softlineFlatConst(), refs(ds)));
-}
+Doc<A> fillCat(const std::vector<Doc<A>>& ds);
 template <class A>
-Doc<A> fillSep(const std::vector<Doc<A>>& ds) {
-  return Doc<A>(raw::joinWith(raw::softlineConst(), refs(ds)));
-}
+Doc<A> fillSep(const std::vector<Doc<A>>& ds);
 template <class A, class B>
-std::vector<Doc<JoinAnn<A, B>>> punctuate(const Doc<B>& p, const std::vector<Doc<A>>& ds) {
-  std::vector<Doc<JoinAnn<A, B>>> out;
-  out.reserve(ds.size());
-  for (std::size_t k = 0; k < ds.size(); ++k)
-    out.push_back(k + 1 < ds.size() ? ds[k] + p : Doc<JoinAnn<A, B>>(ds[k].raw()));
-  return out;
-}
+std::vector<Doc<JoinAnn<A, B>>> punctuate(const Doc<B>& p, const std::vector<Doc<A>>& ds);
 template <class A, class L, class R, class S>
 Doc<JoinAnn<JoinAnn<JoinAnn<A, L>, R>, S>> encloseSep(const Doc<L>& l, const Doc<R>& r, const Doc<S>& s,
-                                                       const std::vector<Doc<A>>& ds) {
-  return Doc<JoinAnn<JoinAnn<JoinAnn<A, L>, R>, S>>(raw::encloseSep(l.raw(), r.raw(), s.raw(), refs(ds)));
-}
+                                                       const std::vector<Doc<A>>& ds);
 template <class A>
-Doc<A> list(const std::vector<Doc<A>>& ds) {
-  return Doc<A>(raw::group(raw::encloseSep(raw::listOpen(), raw::listClose(), raw::commaSep(), refs(ds))));
-}
+Doc<A> list(const std::vector<Doc<A>>& ds);
 template <class A>
-Doc<A> tupled(const std::vector<Doc<A>>& ds) {
-  return Doc<A>(raw::group(raw::encloseSep(raw::tupleOpen(), raw::tupleClose(), raw::commaSep(), refs(ds))));
-}
+Doc<A> tupled(const std::vector<Doc<A>>& ds);
 
 // The list combinators also take a braced list of documents.
 template <class A>
-Doc<A> hcat(std::initializer_list<Doc<A>> ds) {
-  return hcat(std::vector<Doc<A>>(ds));
-}
+Doc<A> hcat(std::initializer_list<Doc<A>> ds);
 template <class A>
-Doc<A> mconcat(std::initializer_list<Doc<A>> ds) {
-  return mconcat(std::vector<Doc<A>>(ds));
-}
+Doc<A> mconcat(std::initializer_list<Doc<A>> ds);
 template <class A>
-Doc<A> hsep(std::initializer_list<Doc<A>> ds) {
-  return hsep(std::vector<Doc<A>>(ds));
-}
+Doc<A> hsep(std::initializer_list<Doc<A>> ds);
 template <class A>
-Doc<A> vsep(std::initializer_list<Doc<A>> ds) {
-  return vsep(std::vector<Doc<A>>(ds));
-}
+Doc<A> vsep(std::initializer_list<Doc<A>> ds);
 template <class A>
-Doc<A> sep(std::initializer_list<Doc<A>> ds) {
-  return sep(std::vector<Doc<A>>(ds));
-}
+Doc<A> sep(std::initializer_list<Doc<A>> ds);
 template <class A>
-Doc<A> vcat(std::initializer_list<Doc<A>> ds) {
-  return vcat(std::vector<Doc<A>>(ds));
-}
+Doc<A> vcat(std::initializer_list<Doc<A>> ds);
 template <class A>
-Doc<A> cat(std::initializer_list<Doc<A>> ds) {
-  return cat(std::vector<Doc<A>>(ds));
-}
+Doc<A> cat(std::initializer_list<Doc<A>> ds);
 template <class A>
-Doc<A> fillCat(std::initializer_list<Doc<A>> ds) {
-  return fillCat(std::vector<Doc<A>>(ds));
-}
+Doc<A> fillCat(std::initializer_list<Doc<A>> ds);
 template <class A>
-Doc<A> fillSep(std::initializer_list<Doc<A>> ds) {
-  return fillSep(std::vector<Doc<A>>(ds));
-}
+Doc<A> fillSep(std::initializer_list<Doc<A>> ds);
 template <class A>
-Doc<A> list(std::initializer_list<Doc<A>> ds) {
-  return list(std::vector<Doc<A>>(ds));
-}
+Doc<A> list(std::initializer_list<Doc<A>> ds);
 template <class A>
-Doc<A> tupled(std::initializer_list<Doc<A>> ds) {
-  return tupled(std::vector<Doc<A>>(ds));
-}
+Doc<A> tupled(std::initializer_list<Doc<A>> ds);
 template <class F, class A>
-Doc<A> concatWith(F f, std::initializer_list<Doc<A>> ds) {
-  return concatWith(f, std::vector<Doc<A>>(ds));
-}
+Doc<A> concatWith(F f, std::initializer_list<Doc<A>> ds);
 template <class A, class B>
-std::vector<Doc<JoinAnn<A, B>>> punctuate(const Doc<B>& p, std::initializer_list<Doc<A>> ds) {
-  return punctuate(p, std::vector<Doc<A>>(ds));
-}
+std::vector<Doc<JoinAnn<A, B>>> punctuate(const Doc<B>& p, std::initializer_list<Doc<A>> ds);
 template <class A, class L, class R, class S>
 Doc<JoinAnn<JoinAnn<JoinAnn<A, L>, R>, S>> encloseSep(const Doc<L>& l, const Doc<R>& r, const Doc<S>& s,
-                                                       std::initializer_list<Doc<A>> ds) {
-  return encloseSep(l, r, s, std::vector<Doc<A>>(ds));
-}
+                                                       std::initializer_list<Doc<A>> ds);
 
 // `stimes`: n copies of d (tests made in n's own type).
 template <std::integral N, class A>
-Doc<A> stimes(N n, const Doc<A>& d) {
-  if (n <= N(0)) return Doc<A>(raw::emptyDoc());
-  if (n == N(1)) return d;
-  return Doc<A>(raw::stimes(static_cast<long long>(static_cast<unsigned long long>(n)), d.raw()));
-}
+Doc<A> stimes(N n, const Doc<A>& d);
 
 // ---------------------------------------------------------------------------
 // Text documents
 
 // Empty, Char or Text by the number of characters; line feeds unchecked.
-inline Doc<> unsafeTextWithoutNewlines(const platform::Text& t) { return Doc<>(raw::unsafeTextWithoutNewlines(t)); }
+inline Doc<> unsafeTextWithoutNewlines(const platform::Text& t);
+
 // `pretty` of a text: its lines joined by `line`.
-inline Doc<> prettyText(const platform::Text& t) { return Doc<>(raw::prettyText(t)); }
+inline Doc<> prettyText(const platform::Text& t);
+
 // A document of a character string (surrogates become U+FFFD).
-inline Doc<> fromString(std::u32string_view s) { return prettyText(textFromString(s)); }
+inline Doc<> fromString(std::u32string_view s);
 template <class T>
-Doc<> unsafeViaShow(const T& x) {
-  return unsafeTextWithoutNewlines(platform::Text(platform::show(x)));
-}
+Doc<> unsafeViaShow(const T& x);
 
 // ---------------------------------------------------------------------------
 // Annotations
 
 template <class Ann, class B>
   requires(!std::is_void_v<std::decay_t<Ann>>)
-Doc<std::decay_t<Ann>> annotate(Ann&& a, const Doc<B>& d) {
-  static_assert(std::is_void_v<B> || std::is_same_v<B, std::decay_t<Ann>>, "annotate: annotation types differ");
-  return Doc<std::decay_t<Ann>>::Annotated(std::forward<Ann>(a), Doc<std::decay_t<Ann>>(d.raw()));
-}
+Doc<std::decay_t<Ann>> annotate(Ann&& a, const Doc<B>& d);
 
 // Every annotation a replaced by the annotations of re(a), the first outermost.
 template <class F, class A>
-auto alterAnnotations(F re, const Doc<A>& d) {
-  using V = std::decay_t<std::invoke_result_t<F&, const A&>>;
-  using B = typename V::value_type;
-  return Doc<B>(raw::alterAnnotations(
-      [re = std::move(re)](const raw::AnnBox& a) {
-        std::vector<raw::AnnBox> out;
-        for (auto& b : re(*static_cast<const A*>(a.get()))) out.push_back(std::make_shared<const B>(std::move(b)));
-        return out;
-      },
-      d.raw()));
-}
+auto alterAnnotations(F re, const Doc<A>& d);
 template <class F, class A>
-auto reAnnotate(F f, const Doc<A>& d) {
-  using B = std::decay_t<std::invoke_result_t<F&, const A&>>;
-  return Doc<B>(raw::alterAnnotations(
-      [f = std::move(f)](const raw::AnnBox& a) {
-        return std::vector<raw::AnnBox>{std::make_shared<const B>(f(*static_cast<const A*>(a.get())))};
-      },
-      d.raw()));
-}
+auto reAnnotate(F f, const Doc<A>& d);
+
 // Every annotation removed; the result serves as a document of any type.
 template <class A>
-Doc<> unAnnotate(const Doc<A>& d) {
-  if constexpr (std::is_void_v<A>) {
-    return d;
-  } else {
-    return Doc<>(raw::alterAnnotations([](const raw::AnnBox&) { return std::vector<raw::AnnBox>{}; }, d.raw()));
-  }
-}
+Doc<> unAnnotate(const Doc<A>& d);
+
 // `<$`: every annotation replaced by v.
 template <class B, class A>
-Doc<B> replaceAnnotations(B v, const Doc<A>& d) {
-  auto box = std::make_shared<const B>(std::move(v));
-  return Doc<B>(raw::alterAnnotations([box](const raw::AnnBox&) { return std::vector<raw::AnnBox>{box}; }, d.raw()));
-}
+Doc<B> replaceAnnotations(B v, const Doc<A>& d);
 template <class F, class A>
-auto fmap(F f, const Doc<A>& d) {
-  return reAnnotate(std::move(f), d);
-}
-
+auto fmap(F f, const Doc<A>& d);
 template <class A>
-Doc<A> fuse(FusionDepth depth, const Doc<A>& d) {
-  return Doc<A>(raw::fuse(depth, d.raw()));
-}
+Doc<A> fuse(FusionDepth depth, const Doc<A>& d);
 
 // ---------------------------------------------------------------------------
 // Layout
@@ -860,102 +669,49 @@ Doc<A> fuse(FusionDepth depth, const Doc<A>& d) {
 template <class Ann>
 using FittingPredicate = std::function<bool(long long, long long, const std::function<std::optional<long long>()>&,
                                             const SimpleDocStream<Ann>&)>;
+template <class A>
+SimpleDocStream<A> layoutBestFit(FittingPredicate<A> p, const PageWidth& pw, const Doc<A>& d);
+template <class A>
+SimpleDocStream<A> layoutPretty(const LayoutOptions& o, const Doc<A>& d);
+template <class A>
+SimpleDocStream<A> layoutSmart(const LayoutOptions& o, const Doc<A>& d);
 
-template <class A>
-SimpleDocStream<A> layoutBestFit(FittingPredicate<A> p, const PageWidth& pw, const Doc<A>& d) {
-  return SimpleDocStream<A>(raw::layoutBestFit(
-      [p = std::move(p)](long long l, long long c, const raw::LeadFn& lead, const raw::StreamRef& s) {
-        return p(l, c, lead, SimpleDocStream<A>(s));
-      },
-      pw, d.raw()));
-}
-template <class A>
-SimpleDocStream<A> layoutPretty(const LayoutOptions& o, const Doc<A>& d) {
-  return SimpleDocStream<A>(raw::layoutPretty(o, d.raw()));
-}
-template <class A>
-SimpleDocStream<A> layoutSmart(const LayoutOptions& o, const Doc<A>& d) {
-  return SimpleDocStream<A>(raw::layoutSmart(o, d.raw()));
-}
 // Always the fallback, no indentation, no annotations.
 template <class A>
-SimpleDocStream<> layoutCompact(const Doc<A>& d) {
-  return SimpleDocStream<>(raw::layoutCompact(d.raw()));
-}
-
+SimpleDocStream<> layoutCompact(const Doc<A>& d);
 template <class A>
-bool fits(long long n, const SimpleDocStream<A>& s) {
-  return raw::fits(n, s.raw());
-}
+bool fits(long long n, const SimpleDocStream<A>& s);
 template <class A>
-bool firstLineFails(const SimpleDocStream<A>& s) {
-  return raw::firstLineFails(s.raw());
-}
+bool firstLineFails(const SimpleDocStream<A>& s);
 template <class A>
-bool unboundedFits(long long, long long, const std::optional<long long>&, const SimpleDocStream<A>& s) {
-  return !raw::firstLineFails(s.raw());
-}
+bool unboundedFits(long long, long long, const std::optional<long long>&, const SimpleDocStream<A>& s);
 template <class A>
-std::optional<long long> leadingLineIndentation(const SimpleDocStream<A>& s) {
-  return raw::leadingLineIndentation(s.raw());
-}
+std::optional<long long> leadingLineIndentation(const SimpleDocStream<A>& s);
 template <class A>
-std::optional<long long> leadingBreakIndentation(const SimpleDocStream<A>& s) {
-  return raw::leadingLineIndentation(s.raw());
-}
+std::optional<long long> leadingBreakIndentation(const SimpleDocStream<A>& s);
 
 // The characters of the stream followed by `tail`; SFail raises
 // panicUncaughtFail.
 template <class A>
-std::string renderShowS(SimpleDocStream<A> s, std::string_view tail = {}) {
-  std::string out;
-  raw::renderShowS(std::move(s).take(), out);
-  out += tail;
-  return out;
-}
+std::string renderShowS(SimpleDocStream<A> s, std::string_view tail = {});
 
 // ---------------------------------------------------------------------------
 // Stream transforms
 
 template <class F, class A>
-auto reAnnotateS(F f, const SimpleDocStream<A>& s) {
-  using B = std::decay_t<std::invoke_result_t<F&, const A&>>;
-  return SimpleDocStream<B>(raw::reAnnotateS(
-      [f = std::move(f)](const raw::AnnBox& a) -> raw::AnnBox {
-        return std::make_shared<const B>(f(*static_cast<const A*>(a.get())));
-      },
-      s.raw()));
-}
+auto reAnnotateS(F f, const SimpleDocStream<A>& s);
 template <class F, class A>
-auto fmap(F f, const SimpleDocStream<A>& s) {
-  return reAnnotateS(std::move(f), s);
-}
+auto fmap(F f, const SimpleDocStream<A>& s);
 template <class B, class A>
-SimpleDocStream<B> replaceAnnotations(B v, const SimpleDocStream<A>& s) {
-  auto box = std::make_shared<const B>(std::move(v));
-  return SimpleDocStream<B>(raw::reAnnotateS([box](const raw::AnnBox&) -> raw::AnnBox { return box; }, s.raw()));
-}
+SimpleDocStream<B> replaceAnnotations(B v, const SimpleDocStream<A>& s);
 template <class A>
-SimpleDocStream<> unAnnotateS(const SimpleDocStream<A>& s) {
-  return SimpleDocStream<>(raw::unAnnotateS(s.raw()));
-}
+SimpleDocStream<> unAnnotateS(const SimpleDocStream<A>& s);
+
 // Changes or removes annotations; the markers of a removed one go in pairs.
 template <class F, class A>
-auto alterAnnotationsS(F f, const SimpleDocStream<A>& s) {
-  using O = std::decay_t<std::invoke_result_t<F&, const A&>>;
-  using B = typename O::value_type;
-  return SimpleDocStream<B>(raw::alterAnnotationsS(
-      [f = std::move(f)](const raw::AnnBox& a) -> std::optional<raw::AnnBox> {
-        O b = f(*static_cast<const A*>(a.get()));
-        if (!b) return std::nullopt;
-        return raw::AnnBox(std::make_shared<const B>(std::move(*b)));
-      },
-      s.raw()));
-}
+auto alterAnnotationsS(F f, const SimpleDocStream<A>& s);
 template <class A>
-SimpleDocStream<A> removeTrailingWhitespace(const SimpleDocStream<A>& s) {
-  return SimpleDocStream<A>(raw::removeTrailingWhitespace(s.raw()));
-}
+SimpleDocStream<A> removeTrailingWhitespace(const SimpleDocStream<A>& s);
 
 // ---------------------------------------------------------------------------
 // Comparison and printing
@@ -963,538 +719,136 @@ SimpleDocStream<A> removeTrailingWhitespace(const SimpleDocStream<A>& s) {
 // Equality of page widths: widths, then fractions by floating-point
 // equality (a NaN fraction equals nothing; 0.0 equals -0.0).
 GALLEYSET_API bool operator==(const PageWidth& x, const PageWidth& y) noexcept;
+
 // Every AvailablePerLine is below Unbounded; then widths, then fractions
 // (a NaN fraction on either side compares greater both ways).
 GALLEYSET_API std::strong_ordering compare(const PageWidth& x, const PageWidth& y) noexcept;
 GALLEYSET_API bool operator<(const PageWidth& x, const PageWidth& y) noexcept;
-inline bool operator>(const PageWidth& x, const PageWidth& y) noexcept { return y < x; }
-inline bool operator<=(const PageWidth& x, const PageWidth& y) noexcept { return !(y < x); }
-inline bool operator>=(const PageWidth& x, const PageWidth& y) noexcept { return !(x < y); }
-inline const PageWidth& max(const PageWidth& x, const PageWidth& y) noexcept { return y < x ? x : y; }
-inline const PageWidth& min(const PageWidth& x, const PageWidth& y) noexcept { return y < x ? y : x; }
-
-inline bool operator==(const LayoutOptions& x, const LayoutOptions& y) noexcept {
-  return x.layoutPageWidth == y.layoutPageWidth;
-}
-inline std::strong_ordering compare(const LayoutOptions& x, const LayoutOptions& y) noexcept {
-  return compare(x.layoutPageWidth, y.layoutPageWidth);
-}
-inline bool operator<(const LayoutOptions& x, const LayoutOptions& y) noexcept {
-  return x.layoutPageWidth < y.layoutPageWidth;
-}
-inline bool operator>(const LayoutOptions& x, const LayoutOptions& y) noexcept { return y < x; }
-inline bool operator<=(const LayoutOptions& x, const LayoutOptions& y) noexcept { return !(y < x); }
-inline bool operator>=(const LayoutOptions& x, const LayoutOptions& y) noexcept { return !(x < y); }
-
+inline bool operator>(const PageWidth& x, const PageWidth& y) noexcept;
+inline bool operator<=(const PageWidth& x, const PageWidth& y) noexcept;
+inline bool operator>=(const PageWidth& x, const PageWidth& y) noexcept;
+inline const PageWidth& max(const PageWidth& x, const PageWidth& y) noexcept;
+inline const PageWidth& min(const PageWidth& x, const PageWidth& y) noexcept;
+inline bool operator==(const LayoutOptions& x, const LayoutOptions& y) noexcept;
+inline std::strong_ordering compare(const LayoutOptions& x, const LayoutOptions& y) noexcept;
+inline bool operator<(const LayoutOptions& x, const LayoutOptions& y) noexcept;
+inline bool operator>(const LayoutOptions& x, const LayoutOptions& y) noexcept;
+inline bool operator<=(const LayoutOptions& x, const LayoutOptions& y) noexcept;
+inline bool operator>=(const LayoutOptions& x, const LayoutOptions& y) noexcept;
 GALLEYSET_API void showsPrecPageWidth(int prec, const PageWidth& p, std::string& out);
 GALLEYSET_API void showsPrecLayoutOptions(int prec, const LayoutOptions& o, std::string& out);
-
-// The annotation type's three-way comparison, from <=> or from < and ==.
-template <class A>
-std::strong_ordering compareAnn(const A& x, const A& y) {
-  if constexpr (std::three_way_comparable<A>) {
-    const auto r = x <=> y;
-    return r < 0 ? std::strong_ordering::less : r > 0 ? std::strong_ordering::greater : std::strong_ordering::equal;
-  } else {
-    return x < y ? std::strong_ordering::less : x == y ? std::strong_ordering::equal : std::strong_ordering::greater;
-  }
-}
 
 // Streams compare element by element in a loop, the first difference
 // deciding; annotations by the annotation type's own operations.
 template <class A>
-bool operator==(const SimpleDocStream<A>& x0, const SimpleDocStream<A>& y0) {
-  raw::StreamRef x = x0.raw(), y = y0.raw();
-  for (;;) {
-    if (x->kind != y->kind) return false;
-    switch (x->kind) {
-      case StreamKind::SFail:
-      case StreamKind::SEmpty:
-        return true;
-      case StreamKind::SChar:
-        if (x->c != y->c) return false;
-        break;
-      case StreamKind::SText:
-        if (x->n != y->n || x->t != y->t) return false;
-        break;
-      case StreamKind::SLine:
-        if (x->n != y->n) return false;
-        break;
-      case StreamKind::SAnnPush:
-        if constexpr (!std::is_void_v<A>) {
-          if (!(*static_cast<const A*>(x->a.get()) == *static_cast<const A*>(y->a.get()))) return false;
-        }
-        break;
-      case StreamKind::SAnnPop:
-        break;
-    }
-    x = raw::restOf(x);
-    y = raw::restOf(y);
-  }
-}
-
+bool operator==(const SimpleDocStream<A>& x0, const SimpleDocStream<A>& y0);
 template <class A>
-std::strong_ordering compare(const SimpleDocStream<A>& x0, const SimpleDocStream<A>& y0) {
-  raw::StreamRef x = x0.raw(), y = y0.raw();
-  for (;;) {
-    if (x->kind != y->kind) return x->kind < y->kind ? std::strong_ordering::less : std::strong_ordering::greater;
-    std::strong_ordering r = std::strong_ordering::equal;
-    switch (x->kind) {
-      case StreamKind::SFail:
-      case StreamKind::SEmpty:
-        return std::strong_ordering::equal;
-      case StreamKind::SChar:
-        r = x->c <=> y->c;
-        break;
-      case StreamKind::SText:
-        r = x->n <=> y->n;
-        if (r == 0) r = x->t <=> y->t;  // UTF-8 byte order is code-point order
-        break;
-      case StreamKind::SLine:
-        r = x->n <=> y->n;
-        break;
-      case StreamKind::SAnnPush:
-        if constexpr (!std::is_void_v<A>)
-          r = compareAnn(*static_cast<const A*>(x->a.get()), *static_cast<const A*>(y->a.get()));
-        break;
-      case StreamKind::SAnnPop:
-        break;
-    }
-    if (r != 0) return r;
-    x = raw::restOf(x);
-    y = raw::restOf(y);
-  }
-}
+std::strong_ordering compare(const SimpleDocStream<A>& x0, const SimpleDocStream<A>& y0);
 template <class A>
-bool operator<(const SimpleDocStream<A>& x, const SimpleDocStream<A>& y) {
-  return compare(x, y) < 0;
-}
+bool operator<(const SimpleDocStream<A>& x, const SimpleDocStream<A>& y);
 template <class A>
-bool operator<=(const SimpleDocStream<A>& x, const SimpleDocStream<A>& y) {
-  return compare(x, y) <= 0;
-}
+bool operator<=(const SimpleDocStream<A>& x, const SimpleDocStream<A>& y);
 template <class A>
-bool operator>(const SimpleDocStream<A>& x, const SimpleDocStream<A>& y) {
-  return compare(x, y) > 0;
-}
+bool operator>(const SimpleDocStream<A>& x, const SimpleDocStream<A>& y);
 template <class A>
-bool operator>=(const SimpleDocStream<A>& x, const SimpleDocStream<A>& y) {
-  return compare(x, y) >= 0;
-}
+bool operator>=(const SimpleDocStream<A>& x, const SimpleDocStream<A>& y);
 
 // Printed form of a stream, e.g. SChar 'a' (SLine 2 SEmpty), written in a
 // loop with the closing parentheses counted.
 template <class A>
-void showsPrecStream(int prec, const SimpleDocStream<A>& s0, std::string& out) {
-  raw::StreamRef s = s0.raw();
-  std::size_t open = 0;
-  for (;;) {
-    if (s->kind == StreamKind::SFail || s->kind == StreamKind::SEmpty) {
-      out += s->kind == StreamKind::SFail ? "SFail" : "SEmpty";
-      break;
-    }
-    if (prec >= 11) {
-      out += '(';
-      ++open;
-    }
-    switch (s->kind) {
-      case StreamKind::SChar:
-        out += "SChar ";
-        platform::showsPrec(11, s->c, out);
-        break;
-      case StreamKind::SText:
-        out += "SText ";
-        platform::showsPrec(11, s->n, out);
-        out += ' ';
-        platform::showLitUtf8(s->t.view(), out);
-        break;
-      case StreamKind::SLine:
-        out += "SLine ";
-        platform::showsPrec(11, s->n, out);
-        break;
-      case StreamKind::SAnnPush:
-        out += "SAnnPush ";
-        if constexpr (!std::is_void_v<A>) platform::showsPrec(11, *static_cast<const A*>(s->a.get()), out);
-        break;
-      default:
-        out += "SAnnPop";
-        break;
-    }
-    out += ' ';
-    prec = 11;
-    s = raw::restOf(s);
-  }
-  out.append(open, ')');
-}
+void showsPrecStream(int prec, const SimpleDocStream<A>& s0, std::string& out);
 
 // The text of layoutPretty under the default options.
 template <class A>
-std::string showDoc(const Doc<A>& d) {
-  return renderShowS(layoutPretty(defaultLayoutOptions, d));
-}
+std::string showDoc(const Doc<A>& d);
+
+// platform::Show prints FusionDepth, PageWidth and LayoutOptions in
+// constructor form, a stream as showsPrecStream does and a document as its
+// layout (showDoc; the precedence is ignored).
 
 // ---------------------------------------------------------------------------
 // A stream as a container of its annotations (the SAnnPush elements, in
 // order); SFail and SEmpty both end it.
 
-// Calls f(annotation) for each start marker in order until f returns false.
-template <class A, class F>
-void eachAnnotation(const SimpleDocStream<A>& s0, F&& f) {
-  raw::StreamRef s = s0.raw();
-  while (s->kind != StreamKind::SFail && s->kind != StreamKind::SEmpty) {
-    if (s->kind == StreamKind::SAnnPush && !f(*static_cast<const A*>(s->a.get()))) return;
-    s = raw::restOf(s);
-  }
-}
+template <class A>
+std::vector<A> toList(const SimpleDocStream<A>& s);
+template <class A>
+bool null(const SimpleDocStream<A>& s);
+template <class A>
+long long length(const SimpleDocStream<A>& s);
+template <class A>
+bool elem(const A& x, const SimpleDocStream<A>& s);
+template <class F, class Z, class A>
+Z foldl(F f, Z z, const SimpleDocStream<A>& s);
+template <class F, class Z, class A>
+Z foldl_(F f, Z z, const SimpleDocStream<A>& s);
 
-template <class A>
-std::vector<A> toList(const SimpleDocStream<A>& s) {
-  std::vector<A> out;
-  eachAnnotation(s, [&](const A& a) {
-    out.push_back(a);
-    return true;
-  });
-  return out;
-}
-template <class A>
-bool null(const SimpleDocStream<A>& s) {
-  bool none = true;
-  eachAnnotation(s, [&](const A&) { return none = false; });
-  return none;
-}
-template <class A>
-long long length(const SimpleDocStream<A>& s) {
-  long long n = 0;
-  eachAnnotation(s, [&](const A&) {
-    ++n;
-    return true;
-  });
-  return n;
-}
-template <class A>
-bool elem(const A& x, const SimpleDocStream<A>& s) {
-  bool found = false;
-  eachAnnotation(s, [&](const A& a) { return !(found = (x == a)); });
-  return found;
-}
-template <class F, class Z, class A>
-Z foldl(F f, Z z, const SimpleDocStream<A>& s) {
-  eachAnnotation(s, [&](const A& a) {
-    z = f(std::move(z), a);
-    return true;
-  });
-  return z;
-}
-template <class F, class Z, class A>
-Z foldl_(F f, Z z, const SimpleDocStream<A>& s) {
-  return foldl(std::move(f), std::move(z), s);
-}
 // The right fold f a1 (f a2 (... (f an z))), combined from the last annotation.
 template <class F, class Z, class A>
-Z foldr(F f, Z z, const SimpleDocStream<A>& s) {
-  std::vector<A> as = toList(s);
-  for (std::size_t k = as.size(); k-- > 0;) z = f(as[k], std::move(z));
-  return z;
-}
+Z foldr(F f, Z z, const SimpleDocStream<A>& s);
 template <class F, class Z, class A>
-Z foldr_(F f, Z z, const SimpleDocStream<A>& s) {
-  return foldr(std::move(f), std::move(z), s);
-}
+Z foldr_(F f, Z z, const SimpleDocStream<A>& s);
 template <class F, class A>
-A foldr1(F f, const SimpleDocStream<A>& s) {
-  std::vector<A> as = toList(s);
-  if (as.empty()) throw platform::Error("foldr1: empty structure");
-  A acc = as.back();
-  for (std::size_t k = as.size() - 1; k-- > 0;) acc = f(as[k], std::move(acc));
-  return acc;
-}
+A foldr1(F f, const SimpleDocStream<A>& s);
 template <class F, class A>
-A foldl1(F f, const SimpleDocStream<A>& s) {
-  std::optional<A> acc;
-  eachAnnotation(s, [&](const A& a) {
-    if (acc)
-      acc = f(std::move(*acc), a);
-    else
-      acc = a;
-    return true;
-  });
-  if (!acc) throw platform::Error("foldl1: empty structure");
-  return std::move(*acc);
-}
+A foldl1(F f, const SimpleDocStream<A>& s);
+
 // The monoid is platform::Monoid<M>.
 template <class F, class A>
-auto foldMap(F f, const SimpleDocStream<A>& s) {
-  using M = std::decay_t<std::invoke_result_t<F&, const A&>>;
-  return foldl([&f](M acc, const A& a) { return platform::Monoid<M>::combine(std::move(acc), f(a)); },
-               platform::Monoid<M>::empty(), s);
-}
+auto foldMap(F f, const SimpleDocStream<A>& s);
 template <class F, class A>
-auto foldMap_(F f, const SimpleDocStream<A>& s) {
-  return foldMap(std::move(f), s);
-}
+auto foldMap_(F f, const SimpleDocStream<A>& s);
 template <class A>
-A fold(const SimpleDocStream<A>& s) {
-  return foldMap([](const A& a) { return a; }, s);
-}
+A fold(const SimpleDocStream<A>& s);
+
 // The greatest annotation; of equal greatest ones the first.
 template <class A>
-A maximum(const SimpleDocStream<A>& s) {
-  std::optional<A> best;
-  eachAnnotation(s, [&](const A& a) {
-    if (!best || !(*best >= a)) best = a;
-    return true;
-  });
-  if (!best) throw platform::Error("maximum: empty structure");
-  return std::move(*best);
-}
+A maximum(const SimpleDocStream<A>& s);
 template <class A>
-A minimum(const SimpleDocStream<A>& s) {
-  std::optional<A> best;
-  eachAnnotation(s, [&](const A& a) {
-    if (!best || !(*best <= a)) best = a;
-    return true;
-  });
-  if (!best) throw platform::Error("minimum: empty structure");
-  return std::move(*best);
-}
+A minimum(const SimpleDocStream<A>& s);
 template <class A>
-A sum(const SimpleDocStream<A>& s) {
-  return foldl([](A acc, const A& a) { return acc + a; }, A(0), s);
-}
+A sum(const SimpleDocStream<A>& s);
 template <class A>
-A product(const SimpleDocStream<A>& s) {
-  return foldl([](A acc, const A& a) { return acc * a; }, A(1), s);
-}
-
-namespace raw {
-// The stream of `nodes` (every element, the last SFail or SEmpty) with the
-// annotations of its start markers replaced by `anns`, in order.
-GALLEYSET_API StreamRef withAnnotations(const std::vector<StreamRef>& nodes, std::vector<AnnBox> anns);
-}  // namespace raw
+A product(const SimpleDocStream<A>& s);
 
 // The stream with every annotation replaced by f's result, f's effects run
 // in stream order (the effect is that of f's result type, platform::Effect).
 template <class F, class A>
-auto traverse(F f, const SimpleDocStream<A>& s) {
-  using MB = std::decay_t<std::invoke_result_t<F&, const A&>>;
-  using B = platform::EffectValue<MB>;
-  using E = platform::EffectTag<MB>;
-  std::vector<raw::StreamRef> nodes;
-  std::vector<const A*> anns;
-  for (raw::StreamRef x = s.raw();; x = raw::restOf(x)) {
-    nodes.push_back(x);
-    if (x->kind == StreamKind::SFail || x->kind == StreamKind::SEmpty) break;
-    if (x->kind == StreamKind::SAnnPush) anns.push_back(static_cast<const A*>(x->a.get()));
-  }
-  auto results = platform::traverseVectorIn<E>(anns, [&f](const A* a) { return f(*a); });
-  return platform::Effect<E>::map(
-      [nodes = std::move(nodes)](std::vector<B>&& bs) {
-        std::vector<raw::AnnBox> boxes;
-        boxes.reserve(bs.size());
-        for (B& b : bs) boxes.push_back(std::make_shared<const B>(std::move(b)));
-        return SimpleDocStream<B>(raw::withAnnotations(nodes, std::move(boxes)));
-      },
-      std::move(results));
-}
+auto traverse(F f, const SimpleDocStream<A>& s);
 template <class A>
-auto sequenceA(const SimpleDocStream<A>& s) {
-  return traverse([](const A& a) { return a; }, s);
-}
+auto sequenceA(const SimpleDocStream<A>& s);
 template <class F, class A>
-auto mapM(F f, const SimpleDocStream<A>& s) {
-  return traverse(std::move(f), s);
-}
+auto mapM(F f, const SimpleDocStream<A>& s);
 template <class A>
-auto sequence(const SimpleDocStream<A>& s) {
-  return sequenceA(s);
-}
+auto sequence(const SimpleDocStream<A>& s);
 
 // ---------------------------------------------------------------------------
 // Generic structure: the constructors as nested two-way choices (the first
 // half of a group against the rest, ⌊n/2⌋ first), each holding the
 // constructor's fields in order.
 
+// Each description gives `Rep`, `from(x)` and `to(r)` (r back to the value)
+// and names the type, its module, its package and its constructors; the
+// free `from(x)` is the description's.
 template <class A>
-struct SimpleDocStreamGeneric {
-  using Stream = SimpleDocStream<A>;
-  template <class L, class R>
-  using E = platform::Either<L, R>;
-  using Ann = AnnOrNone<A>;
-  using First = E<std::tuple<>, E<std::tuple<>, std::tuple<char32_t, Stream>>>;
-  using Second = E<E<std::tuple<long long, platform::Text, Stream>, std::tuple<long long, Stream>>,
-                   E<std::tuple<Ann, Stream>, std::tuple<Stream>>>;
-  using Rep = E<First, Second>;
-
-  static constexpr const char* typeName = "SimpleDocStream";
-  static constexpr const char* moduleName = "Galleyset.Internal";
-  static constexpr const char* packageName = "galleyset";
-  static constexpr const char* constructorNames[7] = {"SFail", "SEmpty", "SChar", "SText",
-                                                      "SLine", "SAnnPush", "SAnnPop"};
-
-  static Rep from(const Stream& s) {
-    using F2 = E<std::tuple<>, std::tuple<char32_t, Stream>>;
-    using S1 = E<std::tuple<long long, platform::Text, Stream>, std::tuple<long long, Stream>>;
-    using S2 = E<std::tuple<Ann, Stream>, std::tuple<Stream>>;
-    switch (s.kind()) {
-      case StreamKind::SFail:
-        return Rep::makeLeft(First::makeLeft({}));
-      case StreamKind::SEmpty:
-        return Rep::makeLeft(First::makeRight(F2::makeLeft({})));
-      case StreamKind::SChar:
-        return Rep::makeLeft(First::makeRight(F2::makeRight({s.character(), s.rest()})));
-      case StreamKind::SText:
-        return Rep::makeRight(Second::makeLeft(S1::makeLeft({s.textLength(), s.text(), s.rest()})));
-      case StreamKind::SLine:
-        return Rep::makeRight(Second::makeLeft(S1::makeRight({s.indentation(), s.rest()})));
-      case StreamKind::SAnnPush:
-        if constexpr (!std::is_void_v<A>) return Rep::makeRight(Second::makeRight(S2::makeLeft({s.annotation(), s.rest()})));
-        break;
-      case StreamKind::SAnnPop:
-        return Rep::makeRight(Second::makeRight(S2::makeRight({s.rest()})));
-    }
-    wrongVariant("a stream of this annotation type");
-  }
-
-  static Stream to(const Rep& r) {
-    if (r.isLeft()) {
-      const First& f = r.left();
-      if (f.isLeft()) return Stream::SFail();
-      if (f.right().isLeft()) return Stream::SEmpty();
-      const auto& [c, rest] = f.right().right();
-      return Stream::SChar(c, rest);
-    }
-    const Second& sd = r.right();
-    if (sd.isLeft()) {
-      if (sd.left().isLeft()) {
-        const auto& [n, t, rest] = sd.left().left();
-        return Stream::SText(n, t, rest);
-      }
-      const auto& [i, rest] = sd.left().right();
-      return Stream::SLine(i, rest);
-    }
-    if (sd.right().isLeft()) {
-      if constexpr (!std::is_void_v<A>) {
-        const auto& [a, rest] = sd.right().left();
-        return Stream::SAnnPush(a, rest);
-      }
-      wrongVariant("a stream of this annotation type");
-    }
-    return Stream::SAnnPop(std::get<0>(sd.right().right()));
-  }
-};
-
+struct SimpleDocStreamGeneric;
 template <class A>
-struct DocGeneric {
-  using D = Doc<A>;
-  template <class L, class R>
-  using E = platform::Either<L, R>;
-  using Ann = AnnOrNone<A>;
-  using IntF = std::function<D(long long)>;
-  using PageF = std::function<D(const PageWidth&)>;
-  using P = std::tuple<D, D>;
-  // Fail | (Empty | Char), Text | (Line | FlatAlt)
-  using A1 = E<std::tuple<>, E<std::tuple<>, std::tuple<char32_t>>>;
-  using A2 = E<std::tuple<long long, platform::Text>, E<std::tuple<>, P>>;
-  // Cat | (Nest | Union), (Column | WithPageWidth) | (Nesting | Annotated)
-  using B1 = E<P, E<std::tuple<long long, D>, P>>;
-  using B2 = E<E<std::tuple<IntF>, std::tuple<PageF>>, E<std::tuple<IntF>, std::tuple<Ann, D>>>;
-  using Rep = E<E<A1, A2>, E<B1, B2>>;
-
-  static constexpr const char* typeName = "Doc";
-  static constexpr const char* moduleName = "Galleyset.Internal";
-  static constexpr const char* packageName = "galleyset";
-  static constexpr const char* constructorNames[13] = {"Fail",   "Empty",         "Char",    "Text",     "Line",
-                                                       "FlatAlt", "Cat",          "Nest",    "Union",    "Column",
-                                                       "WithPageWidth", "Nesting", "Annotated"};
-
-  static Rep from(const D& d) {
-    using AL = E<A1, A2>;
-    using BL = E<B1, B2>;
-    switch (d.kind()) {
-      case DocKind::Fail:
-        return Rep::makeLeft(AL::makeLeft(A1::makeLeft({})));
-      case DocKind::Empty:
-        return Rep::makeLeft(AL::makeLeft(A1::makeRight(E<std::tuple<>, std::tuple<char32_t>>::makeLeft({}))));
-      case DocKind::Char:
-        return Rep::makeLeft(
-            AL::makeLeft(A1::makeRight(E<std::tuple<>, std::tuple<char32_t>>::makeRight({d.character()}))));
-      case DocKind::Text:
-        return Rep::makeLeft(AL::makeRight(A2::makeLeft({d.textLength(), d.text()})));
-      case DocKind::Line:
-        return Rep::makeLeft(AL::makeRight(A2::makeRight(E<std::tuple<>, P>::makeLeft({}))));
-      case DocKind::FlatAlt:
-        return Rep::makeLeft(AL::makeRight(A2::makeRight(E<std::tuple<>, P>::makeRight({d.first(), d.second()}))));
-      case DocKind::Cat:
-        return Rep::makeRight(BL::makeLeft(B1::makeLeft({d.first(), d.second()})));
-      case DocKind::Nest:
-        return Rep::makeRight(
-            BL::makeLeft(B1::makeRight(E<std::tuple<long long, D>, P>::makeLeft({d.nestAmount(), d.body()}))));
-      case DocKind::Union:
-        return Rep::makeRight(
-            BL::makeLeft(B1::makeRight(E<std::tuple<long long, D>, P>::makeRight({d.first(), d.second()}))));
-      case DocKind::Column:
-        return Rep::makeRight(BL::makeRight(B2::makeLeft(
-            E<std::tuple<IntF>, std::tuple<PageF>>::makeLeft({IntF([d](long long c) { return d.applyColumn(c); })}))));
-      case DocKind::WithPageWidth:
-        return Rep::makeRight(BL::makeRight(B2::makeLeft(E<std::tuple<IntF>, std::tuple<PageF>>::makeRight(
-            {PageF([d](const PageWidth& p) { return d.applyPageWidth(p); })}))));
-      case DocKind::Nesting:
-        return Rep::makeRight(BL::makeRight(B2::makeRight(E<std::tuple<IntF>, std::tuple<Ann, D>>::makeLeft(
-            {IntF([d](long long i) { return d.applyNesting(i); })}))));
-      case DocKind::Annotated:
-        if constexpr (!std::is_void_v<A>)
-          return Rep::makeRight(BL::makeRight(
-              B2::makeRight(E<std::tuple<IntF>, std::tuple<Ann, D>>::makeRight({d.annotation(), d.body()}))));
-        break;
-    }
-    wrongVariant("a document of this annotation type");
-  }
-
-  static D to(const Rep& r) {
-    if (r.isLeft()) {
-      const auto& al = r.left();
-      if (al.isLeft()) {
-        const A1& a1 = al.left();
-        if (a1.isLeft()) return D::Fail();
-        if (a1.right().isLeft()) return D::Empty();
-        return D::Char(std::get<0>(a1.right().right()));
-      }
-      const A2& a2 = al.right();
-      if (a2.isLeft()) return D::Text(std::get<0>(a2.left()), std::get<1>(a2.left()));
-      if (a2.right().isLeft()) return D::Line();
-      return D::FlatAlt(std::get<0>(a2.right().right()), std::get<1>(a2.right().right()));
-    }
-    const auto& bl = r.right();
-    if (bl.isLeft()) {
-      const B1& b1 = bl.left();
-      if (b1.isLeft()) return D::Cat(std::get<0>(b1.left()), std::get<1>(b1.left()));
-      if (b1.right().isLeft()) return D::Nest(std::get<0>(b1.right().left()), std::get<1>(b1.right().left()));
-      return D::Union(std::get<0>(b1.right().right()), std::get<1>(b1.right().right()));
-    }
-    const B2& b2 = bl.right();
-    if (b2.isLeft()) {
-      if (b2.left().isLeft()) return D::Column(std::get<0>(b2.left().left()));
-      return D::WithPageWidth(std::get<0>(b2.left().right()));
-    }
-    if (b2.right().isLeft()) return D::Nesting(std::get<0>(b2.right().left()));
-    if constexpr (!std::is_void_v<A>) {
-      return D::Annotated(std::get<0>(b2.right().right()), std::get<1>(b2.right().right()));
-    } else {
-      wrongVariant("a document of this annotation type");
-    }
-  }
-};
-
+struct DocGeneric;
 template <class A>
-typename SimpleDocStreamGeneric<A>::Rep from(const SimpleDocStream<A>& s) {
-  return SimpleDocStreamGeneric<A>::from(s);
-}
+typename SimpleDocStreamGeneric<A>::Rep from(const SimpleDocStream<A>& s);
 template <class A>
-typename DocGeneric<A>::Rep from(const Doc<A>& d) {
-  return DocGeneric<A>::from(d);
-}
+typename DocGeneric<A>::Rep from(const Doc<A>& d);
 
 }  // namespace galleyset::internal
+
+#include "Galleyset/Internal/Views-inl.hpp"
+#include "Galleyset/Internal/Combinators-inl.hpp"
+#include "Galleyset/Internal/Annotations-inl.hpp"
+#include "Galleyset/Internal/Layout-inl.hpp"
+#include "Galleyset/Internal/Transform-inl.hpp"
+#include "Galleyset/Internal/Printing-inl.hpp"
+#include "Galleyset/Internal/Folds-inl.hpp"
+#include "Galleyset/Internal/Generic-inl.hpp"
 
 // The top module re-exports the document model's public names; the
 // representation (`raw`) and helpers stay in `internal`.
@@ -1536,35 +890,3 @@ using internal::product; using internal::traverse; using internal::sequenceA; us
 using internal::sequence; using internal::SimpleDocStreamGeneric; using internal::DocGeneric;
 using internal::from;
 }  // namespace galleyset
-
-template <>
-struct platform::Show<galleyset::internal::FusionDepth> {
-  static void showsPrec(int, galleyset::internal::FusionDepth d, std::string& out) {
-    out += d == galleyset::internal::FusionDepth::Shallow ? "Shallow" : "Deep";
-  }
-};
-template <>
-struct platform::Show<galleyset::internal::PageWidth> {
-  static void showsPrec(int prec, const galleyset::internal::PageWidth& p, std::string& out) {
-    galleyset::internal::showsPrecPageWidth(prec, p, out);
-  }
-};
-template <>
-struct platform::Show<galleyset::internal::LayoutOptions> {
-  static void showsPrec(int prec, const galleyset::internal::LayoutOptions& o, std::string& out) {
-    galleyset::internal::showsPrecLayoutOptions(prec, o, out);
-  }
-};
-template <class A>
-struct platform::Show<galleyset::internal::SimpleDocStream<A>> {
-  static void showsPrec(int prec, const galleyset::internal::SimpleDocStream<A>& s, std::string& out) {
-    galleyset::internal::showsPrecStream(prec, s, out);
-  }
-};
-// A document prints as its layout; the precedence is ignored.
-template <class A>
-struct platform::Show<galleyset::internal::Doc<A>> {
-  static void showsPrec(int, const galleyset::internal::Doc<A>& d, std::string& out) {
-    out += galleyset::internal::showDoc(d);
-  }
-};

@@ -7,6 +7,7 @@
 
 #include <platform/numeric/floatfmt.hpp>
 #include <platform/forms/show.hpp>
+#include <platform/forms/showtree.hpp>
 #include <platform/text/text.hpp>
 
 #include <memory>
@@ -219,83 +220,69 @@ template <class A>
 struct platform::Show<galleyset::internal::Diag<A>> {
   using D = galleyset::internal::Diag<A>;
   static void showsPrec(int prec, const D& root, std::string& out) {
-    using galleyset::internal::DocKind;
-    struct Item {
-      const char* literal;
-      const D* view;
-      int prec;
-    };
-    std::vector<Item> stack{{nullptr, &root, prec}};
-    // Texts of the samples, kept until the walk has printed them.
-    std::vector<std::unique_ptr<std::string>> texts;
-    while (!stack.empty()) {
-      Item it = stack.back();
-      stack.pop_back();
-      if (it.literal) {
-        out += it.literal;
-        continue;
-      }
-      const D& v = *it.view;
+    platform::showTree(prec, root, out, [](const D& v, int p, platform::ShowTreeParts<D>& parts) {
+      using galleyset::internal::DocKind;
       const DocKind k = v.kind();
       if (k == DocKind::Fail || k == DocKind::Empty || k == DocKind::Line) {
-        out += galleyset::internal::kindName(k);
-        continue;
+        parts.lit(galleyset::internal::kindName(k));
+        return;
       }
-      if (it.prec >= platform::appPrec1) {
-        out += '(';
-        stack.push_back({")", nullptr, 0});
-      }
-      out += galleyset::internal::kindName(k);
-      out += ' ';
+      parts.parenIf(p >= platform::appPrec1);
+      parts.lit(galleyset::internal::kindName(k));
+      parts.lit(" ");
       switch (k) {
-        case DocKind::Char: platform::showsPrec(platform::appPrec1, v.character(), out); break;
-        case DocKind::Text:
-          platform::showsPrec(platform::appPrec1, v.textLength(), out);
-          out += ' ';
-          platform::showsPrec(platform::appPrec1, std::string_view(v.text().view()), out);
+        case DocKind::Char:
+          platform::showsPrec(platform::appPrec1, v.character(), parts.text());
           break;
+        case DocKind::Text: {
+          std::string& o = parts.text();
+          platform::showsPrec(platform::appPrec1, v.textLength(), o);
+          o += ' ';
+          platform::showsPrec(platform::appPrec1, std::string_view(v.text().view()), o);
+          break;
+        }
         case DocKind::FlatAlt:
         case DocKind::Cat:
         case DocKind::Union:
-          stack.push_back({nullptr, &v.second(), platform::appPrec1});
-          stack.push_back({" ", nullptr, 0});
-          stack.push_back({nullptr, &v.first(), platform::appPrec1});
+          parts.sub(v.first(), platform::appPrec1);
+          parts.lit(" ");
+          parts.sub(v.second(), platform::appPrec1);
           break;
         case DocKind::Nest:
-          platform::showsPrec(platform::appPrec1, v.nestAmount(), out);
-          out += ' ';
-          stack.push_back({nullptr, &v.body(), platform::appPrec1});
+          platform::showsPrec(platform::appPrec1, v.nestAmount(), parts.text());
+          parts.lit(" ");
+          parts.sub(v.body(), platform::appPrec1);
           break;
         case DocKind::Annotated:
-          if constexpr (!std::is_void_v<A>) platform::showsPrec(platform::appPrec1, v.annotation(), out);
-          out += ' ';
-          stack.push_back({nullptr, &v.body(), platform::appPrec1});
+          if constexpr (!std::is_void_v<A>)
+            platform::showsPrec(platform::appPrec1, v.annotation(), parts.text());
+          parts.lit(" ");
+          parts.sub(v.body(), platform::appPrec1);
           break;
         case DocKind::Column:
         case DocKind::Nesting:
         case DocKind::WithPageWidth: {
-          out += '[';
-          stack.push_back({"]", nullptr, 0});
+          parts.lit("[");
           const bool pages = k == DocKind::WithPageWidth;
           const std::size_t n = pages ? v.pageWidthSamples().size() : v.columnSamples().size();
-          for (std::size_t i = n; i-- > 0;) {
-            std::string s = "(";
+          for (std::size_t i = 0; i < n; ++i) {
+            if (i > 0) parts.lit(",");
+            std::string& o = parts.text();
+            o += '(';
             if (pages) {
-              galleyset::internal::showPageWidth(0, v.pageWidthSamples()[i].first, s);
+              galleyset::internal::showPageWidth(0, v.pageWidthSamples()[i].first, o);
             } else {
-              platform::showsPrec(0, v.columnSamples()[i].first, s);
+              platform::showsPrec(0, v.columnSamples()[i].first, o);
             }
-            s += ',';
-            texts.push_back(std::make_unique<std::string>(std::move(s)));
-            stack.push_back({")", nullptr, 0});
-            stack.push_back({nullptr, pages ? &v.pageWidthSamples()[i].second : &v.columnSamples()[i].second, 0});
-            stack.push_back({texts.back()->c_str(), nullptr, 0});
-            if (i > 0) stack.push_back({",", nullptr, 0});
+            o += ',';
+            parts.sub(pages ? v.pageWidthSamples()[i].second : v.columnSamples()[i].second, 0);
+            parts.lit(")");
           }
+          parts.lit("]");
           break;
         }
         default: break;
       }
-    }
+    });
   }
 };

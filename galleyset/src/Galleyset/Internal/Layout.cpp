@@ -44,8 +44,8 @@ const PairNode& pairOf(const DocRef& d) { return static_cast<const PairNode&>(*d
 // A place in a walk over a document: the node at hand (null: the pipe's
 // next entry comes next), its nesting level and the pipe.
 struct Cursor {
-  DocRef cd;
-  long long ci = 0;
+  DocRef doc;
+  long long nest = 0;
   PipeRef pipe;
 };
 
@@ -63,40 +63,40 @@ struct Cursor {
 std::optional<platform::LazyWait> advance(Cursor& at, long long c, const PageWidth& pw, bool indent,
                                           bool overLeads = false) {
   for (;;) {
-    if (!at.cd) {
+    if (!at.doc) {
       if (!at.pipe || at.pipe->undo) return std::nullopt;
       at = Cursor{at.pipe->doc, at.pipe->nest, at.pipe->rest};
     }
-    const DocNode& d = *at.cd;
+    const DocNode& d = *at.doc;
     if (overLeads && (d.lead != Lead::Unknown || d.kind == DocKind::Column || d.kind == DocKind::WithPageWidth ||
                       d.kind == DocKind::Nesting))
       return std::nullopt;
     if (d.deferred) {
       const auto& lazy = static_cast<const DeferredNode&>(d).v;
       if (!lazy.isMade()) return platform::LazyWait(lazy);
-      at.cd = lazy.get();
+      at.doc = lazy.get();
       continue;
     }
     switch (d.kind) {
       case DocKind::FlatAlt:
-        at.cd = pairOf(at.cd).x;
+        at.doc = pairOf(at.doc).x;
         break;
       case DocKind::Cat:
-        at.pipe = cons(at.ci, pairOf(at.cd).y, std::move(at.pipe));
-        at.cd = pairOf(at.cd).x;
+        at.pipe = cons(at.nest, pairOf(at.doc).y, std::move(at.pipe));
+        at.doc = pairOf(at.doc).x;
         break;
       case DocKind::Nest:
-        if (indent) at.ci = wadd(at.ci, static_cast<const NestNode&>(d).i);
-        at.cd = static_cast<const NestNode&>(d).x;
+        if (indent) at.nest = wadd(at.nest, static_cast<const NestNode&>(d).i);
+        at.doc = static_cast<const NestNode&>(d).x;
         break;
       case DocKind::Column:
-        at.cd = static_cast<const IntFnNode&>(d).f(c);
+        at.doc = static_cast<const IntFnNode&>(d).f(c);
         break;
       case DocKind::WithPageWidth:
-        at.cd = static_cast<const PageFnNode&>(d).f(pw);
+        at.doc = static_cast<const PageFnNode&>(d).f(pw);
         break;
       case DocKind::Nesting:
-        at.cd = static_cast<const IntFnNode&>(d).f(at.ci);
+        at.doc = static_cast<const IntFnNode&>(d).f(at.nest);
         break;
       default:
         return std::nullopt;
@@ -125,8 +125,9 @@ StreamRef pieceElement(const DocNode& d, long long c, Rest&& rest) {
 enum class PredKind : std::uint8_t { Pretty, Smart, Unbounded, Custom };
 struct Ctx {
   PredKind kind;
-  long long w = 0;
-  double r = 0;
+  // The page's line length and ribbon fraction (0 on an unbounded page).
+  long long lineLength = 0;
+  double ribbonFraction = 0;
   Predicate custom;
   PageWidth pw;
   // Where the pipe's end leads: absent at the end of the document; in a
@@ -143,8 +144,9 @@ StreamCell stepCell(const CtxRef& cx, long long l, long long c, Cursor at);
 // is known is passed over whole, so a test never descends into a long flat
 // part just to learn that it is too wide, and may settle without laying
 // anything out. From a part it cannot pass over the test reads the rest of
-// the candidate's stream (`cur`); the candidate is then the parts passed
-// over followed by that stream, which the reading has made in part already.
+// the candidate's stream (from `candidateAt`); the candidate is then the
+// parts passed over followed by that stream, which the reading has made in
+// part already.
 // Where the walk passed over single pieces only, reading the candidate from
 // its start costs no more than the walk did: the reading then starts there.
 struct Decision {
@@ -154,15 +156,17 @@ struct Decision {
   Cursor walk;
   struct Passed {
     DocRef doc;  // null: an annotation's end
-    long long ci;
+    long long nest;
   };
   std::vector<Passed> passed;  // in order
   long long passedWidth = 0;
   bool passedWhole = false;  // a part of more than one piece passed over
-  std::optional<StreamCell> p, f, cur, fcur;
+  // The two documents laid out from the Union (each made once), and where
+  // the predicate's reading of each stands.
+  std::optional<StreamCell> candidateCell, fallbackCell, candidateAt, fallbackAt;
   StreamRef start;  // where an unbounded reading began
-  long long n = 0;  // the width left
-  long long n0 = 0;  // at the start
+  long long widthLeft = 0;     // on the line, after what was passed over or read
+  long long widthAtStart = 0;  // at the Union
   long long minNest = 0;
   bool haveMin = false;
 };
@@ -180,36 +184,36 @@ class Stepper {
       }
       if (dec_) {
         if (auto w = decide(*dec_)) return *w;
-        chosen_ = dec_->verdict ? *dec_->p : fallback(*dec_);
+        chosen_ = dec_->verdict ? *dec_->candidateCell : fallback(*dec_);
         dec_.reset();
         at_ = {};
         continue;
       }
       if (auto w = advance(at_, c_, cx_->pw, true)) return *w;
-      if (!at_.cd) {
+      if (!at_.doc) {
         if (at_.pipe) return finish(sAnnPop(stepCell(cx_, l_, c_, Cursor{nullptr, 0, at_.pipe->rest})));
         if (!cx_->tail) return finish(sEmpty());
         chosen_ = cx_->tail;
         continue;
       }
-      const DocNode& d = *at_.cd;
+      const DocNode& d = *at_.doc;
       if (StreamRef e = pieceElement(d, c_, [this](long long c) { return next(c); })) return finish(std::move(e));
       switch (d.kind) {
         case DocKind::Line:
-          pending_.push_back(at_.ci);
-          l_ = at_.ci;
-          c_ = at_.ci;
-          at_.cd = nullptr;
+          pending_.push_back(at_.nest);
+          l_ = at_.nest;
+          c_ = at_.nest;
+          at_.doc = nullptr;
           break;
         case DocKind::Union:
           dec_ = std::make_shared<Decision>();
           break;
         case DocKind::Annotated: {
           const auto& a = static_cast<const AnnNode&>(d);
-          return finish(sAnnPush(a.a, stepCell(cx_, l_, c_, Cursor{a.x, at_.ci, undoAnn(at_.pipe)})));
+          return finish(sAnnPush(a.a, stepCell(cx_, l_, c_, Cursor{a.x, at_.nest, undoAnn(at_.pipe)})));
         }
         default:  // Empty
-          at_.cd = nullptr;
+          at_.doc = nullptr;
           break;
       }
     }
@@ -232,11 +236,11 @@ class Stepper {
 
   // The Union's documents, laid out from here (at_ stays on the Union while
   // the choice is made).
-  Cursor branch(bool first) const { return Cursor{first ? pairOf(at_.cd).x : pairOf(at_.cd).y, at_.ci, at_.pipe}; }
+  Cursor branch(bool first) const { return Cursor{first ? pairOf(at_.doc).x : pairOf(at_.doc).y, at_.nest, at_.pipe}; }
 
   StreamCell fallback(Decision& dc) {
-    if (!dc.f) dc.f = stepCell(cx_, l_, c_, branch(false));
-    return *dc.f;
+    if (!dc.fallbackCell) dc.fallbackCell = stepCell(cx_, l_, c_, branch(false));
+    return *dc.fallbackCell;
   }
 
   // Runs the choice; returns a wait when a cell must be made first, else
@@ -247,14 +251,14 @@ class Stepper {
       switch (dc.stage) {
         case Decision::Start:
           if (cx.kind == PredKind::Custom) {
-            dc.p = stepCell(cx_, l_, c_, branch(true));
+            dc.candidateCell = stepCell(cx_, l_, c_, branch(true));
             dc.stage = Decision::Read;
             break;
           }
           if (cx.kind != PredKind::Unbounded) {
-            dc.n = remainingWidth(cx.w, cx.r, l_, c_);
-            if (dc.n < 0) return settle(dc, false);
-            dc.n0 = dc.n;
+            dc.widthLeft = remainingWidth(cx.lineLength, cx.ribbonFraction, l_, c_);
+            if (dc.widthLeft < 0) return settle(dc, false);
+            dc.widthAtStart = dc.widthLeft;
           }
           dc.walk = branch(true);
           dc.stage = Decision::Walk;
@@ -275,28 +279,29 @@ class Stepper {
 
   std::optional<Step> settle(Decision& dc, bool v) {
     dc.verdict = v;
-    if (v && !dc.p) dc.p = candidate(dc);
+    if (v && !dc.candidateCell) dc.candidateCell = candidate(dc);
     dc.stage = Decision::Done;
     return std::nullopt;
   }
 
-  // The candidate, and in dc.cur where its reading goes on: the entries the
-  // walk passed over, then its stream from where the walk stands; or, when
-  // it passed over single pieces only, its stream from the start.
+  // The candidate, and in dc.candidateAt where its reading goes on: the
+  // entries the walk passed over, then its stream from where the walk
+  // stands; or, when it passed over single pieces only, its stream from the
+  // start.
   StreamCell candidate(Decision& dc) {
     if (!dc.passedWhole) {
-      dc.cur = stepCell(cx_, l_, c_, branch(true));
-      dc.n = dc.n0;
-      return *dc.cur;
+      dc.candidateAt = stepCell(cx_, l_, c_, branch(true));
+      dc.widthLeft = dc.widthAtStart;
+      return *dc.candidateAt;
     }
-    dc.cur = stepCell(cx_, l_, wadd(c_, dc.passedWidth), dc.walk);
+    dc.candidateAt = stepCell(cx_, l_, wadd(c_, dc.passedWidth), dc.walk);
     PipeRef passed;
     for (std::size_t k = dc.passed.size(); k-- > 0;) {
       const Decision::Passed& e = dc.passed[k];
-      passed = e.doc ? cons(e.ci, e.doc, std::move(passed)) : undoAnn(std::move(passed));
+      passed = e.doc ? cons(e.nest, e.doc, std::move(passed)) : undoAnn(std::move(passed));
     }
     auto withTail = std::make_shared<Ctx>(*cx_);
-    withTail->tail = dc.cur;
+    withTail->tail = dc.candidateAt;
     return stepCell(withTail, l_, c_, Cursor{nullptr, 0, std::move(passed)});
   }
 
@@ -307,57 +312,57 @@ class Stepper {
     for (;;) {
       Cursor& at = dc.walk;
       if (auto w = advance(at, wadd(c_, dc.passedWidth), cx.pw, true, true)) return Step(*w);
-      if (!at.cd && at.pipe) {  // an annotation closes: no width
+      if (!at.doc && at.pipe) {  // an annotation closes: no width
         dc.passed.push_back({nullptr, 0});
         at.pipe = at.pipe->rest;
         continue;
       }
-      if (!at.cd && !cx.tail) return settle(dc, true);  // the document ends on this line
-      const Lead lead = at.cd ? at.cd->lead : Lead::Unknown;
+      if (!at.doc && !cx.tail) return settle(dc, true);  // the document ends on this line
+      const Lead lead = at.doc ? at.doc->lead : Lead::Unknown;
       if (lead == Lead::Fail) return settle(dc, false);
       if (lead == Lead::Unknown || (lead == Lead::Line && cx.kind == PredKind::Smart)) {
         // The smart test reads on past the line break.
-        if (lead == Lead::Line && wsub(dc.n, at.cd->leadWidth) < 0) return settle(dc, false);
-        dc.p = candidate(dc);
+        if (lead == Lead::Line && wsub(dc.widthLeft, at.doc->leadWidth) < 0) return settle(dc, false);
+        dc.candidateCell = candidate(dc);
         dc.stage = Decision::Read;
         return std::nullopt;
       }
-      const long long left = cx.kind == PredKind::Unbounded ? 0 : wsub(dc.n, at.cd->leadWidth);
+      const long long left = cx.kind == PredKind::Unbounded ? 0 : wsub(dc.widthLeft, at.doc->leadWidth);
       if (left < 0) return settle(dc, false);
       if (lead == Lead::Line) return settle(dc, true);
-      dc.n = left;
-      dc.passedWidth = wadd(dc.passedWidth, at.cd->leadWidth);
-      if (at.cd->kind != DocKind::Empty) dc.passed.push_back({at.cd, at.ci});
-      if (at.cd->kind != DocKind::Char && at.cd->kind != DocKind::Text && at.cd->kind != DocKind::Empty)
+      dc.widthLeft = left;
+      dc.passedWidth = wadd(dc.passedWidth, at.doc->leadWidth);
+      if (at.doc->kind != DocKind::Empty) dc.passed.push_back({at.doc, at.nest});
+      if (at.doc->kind != DocKind::Char && at.doc->kind != DocKind::Text && at.doc->kind != DocKind::Empty)
         dc.passedWhole = true;
-      at.cd = nullptr;
+      at.doc = nullptr;
     }
   }
 
   std::optional<Step> custom(Decision& dc) {
-    if (!dc.p->isMade()) return Step(platform::LazyWait(*dc.p));
+    if (!dc.candidateCell->isMade()) return Step(platform::LazyWait(*dc.candidateCell));
     StreamCell f = fallback(dc);
     LeadFn lead = [f]() { return leadingLineIndentation(f.get()); };
-    return settle(dc, cx_->custom(l_, c_, lead, dc.p->get()));
+    return settle(dc, cx_->custom(l_, c_, lead, dc.candidateCell->get()));
   }
 
-  // Reads the candidate's stream from dc.cur as the predicate requires.
+  // Reads the candidate's stream from dc.candidateAt as the predicate requires.
   std::optional<Step> read(Decision& dc) {
     const Ctx& cx = *cx_;
     for (;;) {
       if (dc.stage == Decision::ReadFallbackStart) {  // the smart predicate's look at the fallback's start
-        if (!dc.fcur->isMade()) return Step(platform::LazyWait(*dc.fcur));
-        StreamRef s = dc.fcur->get();
+        if (!dc.fallbackAt->isMade()) return Step(platform::LazyWait(*dc.fallbackAt));
+        StreamRef s = dc.fallbackAt->get();
         if (s->kind == StreamKind::SAnnPush || s->kind == StreamKind::SAnnPop) {
-          dc.fcur = *s->rest;
+          dc.fallbackAt = *s->rest;
           continue;
         }
         dc.minNest = (s->kind == StreamKind::SLine && s->n < c_) ? s->n : c_;
         dc.haveMin = true;
         dc.stage = Decision::Read;
       }
-      if (!dc.cur->isMade()) return Step(platform::LazyWait(*dc.cur));
-      StreamRef s = dc.cur->get();
+      if (!dc.candidateAt->isMade()) return Step(platform::LazyWait(*dc.candidateAt));
+      StreamRef s = dc.candidateAt->get();
       if (cx.kind == PredKind::Unbounded) {
         if (!dc.start) dc.start = s;
         const std::uint8_t known = s->firstLineFails.load(std::memory_order_relaxed);
@@ -367,7 +372,7 @@ class Stepper {
           dc.start->firstLineFails.store(ok ? 2 : 1, std::memory_order_relaxed);
           return settle(dc, ok);
         }
-        dc.cur = *s->rest;
+        dc.candidateAt = *s->rest;
         continue;
       }
       switch (s->kind) {
@@ -376,20 +381,20 @@ class Stepper {
         case StreamKind::SEmpty:
           return settle(dc, true);
         case StreamKind::SChar:
-          dc.n = wsub(dc.n, 1);
+          dc.widthLeft = wsub(dc.widthLeft, 1);
           break;
         case StreamKind::SText:
-          dc.n = wsub(dc.n, s->n);
+          dc.widthLeft = wsub(dc.widthLeft, s->n);
           break;
         case StreamKind::SLine:
           if (cx.kind != PredKind::Smart) return settle(dc, true);
           if (!dc.haveMin) {
-            dc.fcur = fallback(dc);
+            dc.fallbackAt = fallback(dc);
             dc.stage = Decision::ReadFallbackStart;
             continue;
           }
           if (dc.minNest < s->n) {
-            dc.n = wsub(cx.w, s->n);
+            dc.widthLeft = wsub(cx.lineLength, s->n);
             break;
           }
           return settle(dc, true);
@@ -397,8 +402,8 @@ class Stepper {
         case StreamKind::SAnnPop:
           break;
       }
-      if (dc.n < 0) return settle(dc, false);
-      dc.cur = *s->rest;
+      if (dc.widthLeft < 0) return settle(dc, false);
+      dc.candidateAt = *s->rest;
     }
   }
 
@@ -419,8 +424,8 @@ StreamCell stepCell(const CtxRef& cx, long long l, long long c, Cursor at) {
 StreamRef start(PredKind kind, const PageWidth& pw, const DocRef& d, Predicate custom = {}) {
   auto cx = std::make_shared<Ctx>(Ctx{kind, 0, 0, std::move(custom), pw, std::nullopt});
   if (const AvailablePerLine* a = pw.available()) {
-    cx->w = a->lineLength;
-    cx->r = a->ribbonFraction;
+    cx->lineLength = a->lineLength;
+    cx->ribbonFraction = a->ribbonFraction;
   } else if (kind != PredKind::Custom) {
     cx->kind = PredKind::Unbounded;
   }
@@ -437,20 +442,20 @@ class CompactStepper {
     static const PageWidth unbounded{Unbounded{}};
     for (;;) {
       if (auto w = advance(at_, c_, unbounded, false)) return *w;
-      if (!at_.cd) return done(sEmpty());  // the compact pipe holds no annotation ends
-      const DocNode& d = *at_.cd;
+      if (!at_.doc) return done(sEmpty());  // the compact pipe holds no annotation ends
+      const DocNode& d = *at_.doc;
       if (StreamRef e = pieceElement(d, c_, [this](long long c) { return cell(c); })) return done(std::move(e));
       switch (d.kind) {
         case DocKind::Line:
           return done(sLine(0, cell(0)));
         case DocKind::Union:
-          at_.cd = pairOf(at_.cd).y;
+          at_.doc = pairOf(at_.doc).y;
           break;
         case DocKind::Annotated:
-          at_.cd = static_cast<const AnnNode&>(d).x;
+          at_.doc = static_cast<const AnnNode&>(d).x;
           break;
         default:  // Empty
-          at_.cd = nullptr;
+          at_.doc = nullptr;
           break;
       }
     }

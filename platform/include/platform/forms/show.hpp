@@ -17,6 +17,8 @@
 //                                        Name {x = 1, y = 2}
 //   ShowCon("Name", prec, out).arg(a).arg(b).done()
 //                                        Name 1 2   ((Name 1 2) at prec 11)
+// and, in <platform/forms/showtree.hpp>, showTree for the constructor forms
+// of trees of any depth (an explicit stack).
 //
 // Every type with a printed form also writes it with `os << x`: one
 // constrained operator, brought into each library namespace by a

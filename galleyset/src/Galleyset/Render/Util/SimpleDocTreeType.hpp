@@ -10,6 +10,7 @@
 #include <platform/functional/effect.hpp>
 #include <platform/values/either.hpp>
 #include <platform/forms/show.hpp>
+#include <platform/forms/showtree.hpp>
 #include <platform/text/text.hpp>
 
 #include <compare>
@@ -787,65 +788,49 @@ template <class A>
 struct platform::Show<galleyset::SimpleDocTree<A>> {
   using Tree = galleyset::SimpleDocTree<A>;
   static void showsPrec(int prec, const Tree& root, std::string& out) {
-    // Work items: a literal to append, or a tree to print at a precedence.
-    struct Item {
-      const char* literal;
-      const Tree* tree;
-      int prec;
-    };
-    std::vector<Item> stack{{nullptr, &root, prec}};
-    while (!stack.empty()) {
-      Item it = stack.back();
-      stack.pop_back();
-      if (it.literal) {
-        out += it.literal;
-        continue;
-      }
-      const Tree& t = *it.tree;
+    platform::showTree(prec, root, out, [](const Tree& t, int p, platform::ShowTreeParts<Tree>& parts) {
       using K = galleyset::SimpleDocTreeKind;
       if (t.kind() == K::STEmpty) {
-        out += "STEmpty";
-        continue;
+        parts.lit("STEmpty");
+        return;
       }
-      const bool paren = it.prec >= platform::appPrec1;
-      if (paren) {
-        out += '(';
-        stack.push_back({")", nullptr, 0});
-      }
+      parts.parenIf(p >= platform::appPrec1);
       switch (t.kind()) {
         case K::STChar:
-          out += "STChar ";
-          platform::showsPrec(platform::appPrec1, t.character(), out);
+          parts.lit("STChar ");
+          platform::showsPrec(platform::appPrec1, t.character(), parts.text());
           break;
-        case K::STText:
-          out += "STText ";
-          platform::showsPrec(platform::appPrec1, t.length(), out);
-          out += ' ';
-          platform::showsPrec(platform::appPrec1, std::string_view(t.text().view()), out);
+        case K::STText: {
+          parts.lit("STText ");
+          std::string& o = parts.text();
+          platform::showsPrec(platform::appPrec1, t.length(), o);
+          o += ' ';
+          platform::showsPrec(platform::appPrec1, std::string_view(t.text().view()), o);
           break;
+        }
         case K::STLine:
-          out += "STLine ";
-          platform::showsPrec(platform::appPrec1, t.indentation(), out);
+          parts.lit("STLine ");
+          platform::showsPrec(platform::appPrec1, t.indentation(), parts.text());
           break;
         case K::STAnn:
-          out += "STAnn ";
-          platform::showsPrec(platform::appPrec1, t.annotation(), out);
-          out += ' ';
-          stack.push_back({nullptr, &t.subtree(), platform::appPrec1});
+          parts.lit("STAnn ");
+          platform::showsPrec(platform::appPrec1, t.annotation(), parts.text());
+          parts.lit(" ");
+          parts.sub(t.subtree(), platform::appPrec1);
           break;
         case K::STConcat: {
-          out += "STConcat [";
-          stack.push_back({"]", nullptr, 0});
+          parts.lit("STConcat [");
           const auto& kids = t.children();
-          for (std::size_t i = kids.size(); i-- > 0;) {
-            stack.push_back({nullptr, &kids[i], 0});
-            if (i > 0) stack.push_back({",", nullptr, 0});
+          for (std::size_t i = 0; i < kids.size(); ++i) {
+            if (i > 0) parts.lit(",");
+            parts.sub(kids[i], 0);
           }
+          parts.lit("]");
           break;
         }
         default: break;
       }
-    }
+    });
   }
 };
 
