@@ -164,6 +164,12 @@ std::vector<double> doubles() {
   for (int i = 0; i < 300000; ++i) xs.push_back(static_cast<double>(static_cast<std::int64_t>(g()) >> (g() % 64)));
   for (int i = 0; i < 300000; ++i) xs.push_back(static_cast<double>(g() % 100000000) / 1024.0);
   for (int i = 0; i < 100000; ++i) xs.push_back(static_cast<double>(g() % 1000000) / 100.0);
+  // Dyadic values about the 15-digit and 6-digit lengths: m / 2^k and
+  // integers about 10^15, 10^16 and 2^53.
+  for (int i = 0; i < 300000; ++i)
+    xs.push_back(std::ldexp(static_cast<double>(g() >> (g() % 40 + 11)), -static_cast<int>(g() % 40)));
+  for (double base : {1e15, 1e16, 9007199254740992.0, 1e6, 1e7})
+    for (int d = -3000; d <= 3000; ++d) xs.push_back(base + d);
   for (int e = -325; e <= 309; ++e) {
     const double p = std::pow(10.0, e);
     double x = p;
@@ -201,6 +207,8 @@ std::vector<float> floats() {
   for (int i = 0; i < 500000; ++i) xs.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(g())));
   for (int i = 0; i < 100000; ++i) xs.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(g()) & 0x807FFFFFU));
   for (int i = 0; i < 100000; ++i) xs.push_back(static_cast<float>(g() % 100000) / 64.0F);
+  for (int i = 0; i < 100000; ++i)
+    xs.push_back(std::ldexp(static_cast<float>(g() >> (g() % 20 + 8)), -static_cast<int>(g() % 20)));
   for (int e = -45; e <= 38; ++e) {
     float x = std::pow(10.0F, static_cast<float>(e));
     for (int k = 0; k < 3; ++k) x = std::nextafter(x, 0.0F);
