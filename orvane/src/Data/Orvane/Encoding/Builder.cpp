@@ -9,6 +9,9 @@
 #include <platform/time/utctime.hpp>
 #include <platform/time/zone.hpp>
 
+#include <platform/detail/simd.hpp>
+#include <platform/text/utf8.hpp>
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -285,28 +288,66 @@ namespace {
 
 inline void store8(std::uint8_t* o, std::uint64_t w) noexcept { std::memcpy(o, &w, 8); }
 
-// Escapes [p, e) to o, which has room for 6 bytes per input byte; returns
-// the end of the output. Clean 8-byte words are copied whole.
-inline std::uint8_t* escapeKernel(std::uint8_t* o, const std::uint8_t* p, const std::uint8_t* e) noexcept {
-  while (p < e) {
-    if (e - p >= 8) {
-      const std::uint64_t w = load8(p);
-      if (needsEscape8(w) == 0) {
-        store8(o, w);
-        o += 8;
-        p += 8;
-        continue;
-      }
+namespace simd = platform::detail::simd;
+
+// One escaped byte at o (six bytes free); returns the end.
+inline std::uint8_t* escapeOne(std::uint8_t* o, std::uint8_t b) noexcept {
+  const Escape& esc = kEscape[b];
+  std::memcpy(o, esc.out, 6);
+  return o + esc.len;
+}
+
+// Copies [p, e) to o up to the first byte of class C, a block at a time:
+// each block is stored whole and the output advanced by its clean part (o
+// has room for 6 bytes per input byte, so a whole block always fits). p and
+// o are left at the stop (p == e when none).
+template <simd::Class C>
+[[gnu::always_inline]] inline void copyRun(std::uint8_t*& o, const std::uint8_t*& p, const std::uint8_t* e) noexcept {
+#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
+  while (e - p >= 16) {
+    const auto m = simd::blockMask<C>(p);
+    std::memcpy(o, p, 16);
+    if (m != 0) {
+      const auto k = static_cast<std::size_t>(std::countr_zero(m) >> simd::blockShift);
+      p += k;
+      o += k;
+      return;
     }
-    const Escape& esc = kEscape[*p++];
-    if (esc.len == 1) {
-      *o++ = esc.out[0];
-    } else {
-      std::memcpy(o, esc.out, 6);
-      o += esc.len;
-    }
+    p += 16;
+    o += 16;
   }
-  return o;
+#endif
+  const std::uint8_t* const q = simd::find<C>(p, e);
+  const auto k = static_cast<std::size_t>(q - p);
+  std::memcpy(o, p, k);
+  p = q;
+  o += k;
+}
+
+// Escapes [p, e) to o, which has room for 6 bytes per input byte; returns
+// the end of the output. Runs needing no escape are copied a block at a
+// time, found by the platform's byte search.
+inline std::uint8_t* escapeKernel(std::uint8_t* o, const std::uint8_t* p, const std::uint8_t* e) noexcept {
+  for (;;) {
+    copyRun<simd::Class::escape>(o, p, e);
+    if (p == e) return o;
+    o = escapeOne(o, *p++);
+  }
+}
+
+// The same for bytes not yet known to be UTF-8: nullptr (and nothing
+// meant to be kept at o) when they are not.
+inline std::uint8_t* escapeKernelChecked(std::uint8_t* o, const std::uint8_t* p, const std::uint8_t* e) noexcept {
+  for (;;) {
+    copyRun<simd::Class::stringStop>(o, p, e);
+    if (p == e) return o;
+    if (*p >= 0x80) {
+      // The bytes before are ASCII: the rest decides, checked once.
+      if (!platform::utf8::isValid(p, static_cast<std::size_t>(e - p))) return nullptr;
+      return escapeKernel(o, p, e);
+    }
+    o = escapeOne(o, *p++);
+  }
 }
 
 // A quoted string and then `after` (0 for nothing): in one step when the
@@ -332,6 +373,25 @@ inline void quotedThen(Sink& s, std::span<const std::uint8_t> in, std::uint8_t a
 }  // namespace
 
 void textBytes(Sink& s, std::span<const std::uint8_t> utf8) { quotedThen(s, utf8, 0); }
+
+void textBytesLenient(Sink& s, std::span<const std::uint8_t> bytes) {
+  const std::size_t n = bytes.size();
+  if (n < (std::size_t{1} << 40) && s.available() >= 6 * n + 3) {
+    std::uint8_t* const o0 = s.ensure(6 * n + 3);
+    std::uint8_t* o = o0;
+    *o++ = '"';
+    o = escapeKernelChecked(o, bytes.data(), bytes.data() + n);
+    if (o != nullptr) {
+      *o++ = '"';
+      s.advance(static_cast<std::size_t>(o - o0));
+      return;
+    }
+  } else if (platform::utf8::isValid(bytes.data(), n)) {
+    quotedThen(s, bytes, 0);
+    return;
+  }
+  text(s, platform::Text(std::string_view(reinterpret_cast<const char*>(bytes.data()), n)));
+}
 
 void text(Sink& s, const platform::Text& t) { textBytes(s, t.bytes().span()); }
 
