@@ -544,7 +544,8 @@ bool readDescribed(Reader& r, const GenericInfo& info, const ConstructorReaders&
 
 // One field on the byte road: the common types written here, any other
 // through its entry.
-void encodeField(const FieldEncoder& e, platform::Sink& s, const void* at) {
+namespace {
+[[gnu::always_inline]] inline void encodeFieldHere(const FieldEncoder& e, platform::Sink& s, const void* at) {
   switch (e.inlined) {
     case InlineField::Bool:
       return toEncoding(s, *static_cast<const bool*>(at));
@@ -565,13 +566,16 @@ void encodeField(const FieldEncoder& e, platform::Sink& s, const void* at) {
   }
   e.encode(s, at);
 }
+}  // namespace
+
+void encodeField(const FieldEncoder& e, platform::Sink& s, const void* at) { encodeFieldHere(e, s, at); }
 
 void encodeElements(platform::Sink& s, const FieldEncoder& e, const void* data, std::size_t n, std::size_t size) {
   if (n == 0) return builder::emptyArray_(s);
   const char* at = static_cast<const char*>(data);
   for (std::size_t i = 0; i < n; ++i, at += size) {
     s.put(i == 0 ? '[' : ',');
-    encodeField(e, s, at);
+    encodeFieldHere(e, s, at);
   }
   s.put(']');
 }
@@ -608,7 +612,7 @@ inline void encodeFields(const Options& o, const EncodedNames& n, std::size_t ci
     if (e.encodeWith)
       e.encodeWith(f.ctx, s, f.at[j]);
     else
-      encodeField(e, s, f.at[j]);
+      encodeFieldHere(e, s, f.at[j]);
   }
   if (tagged) return;
   if (any)
