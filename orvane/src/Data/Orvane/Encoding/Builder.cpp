@@ -859,13 +859,13 @@ void Builder::run(Sink& s) const {
 }
 
 platform::LazyBytes Builder::toLazyBytes() const {
-  Sink s;
+  Sink s = Sink::growing();
   run(s);
   return s.finish();
 }
 
 platform::Bytes Builder::toStrictBytes() const {
-  Sink s;
+  Sink s = Sink::growing();
   run(s);
   return s.finishStrict();
 }

@@ -70,7 +70,8 @@ class ORVANE_API Builder {
   // writer that happens to write nothing is not detected here).
   bool isTriviallyEmpty() const noexcept { return n_ == nullptr; }
 
-  // The bytes as chunks of the default sink sizes, or in one piece.
+  // The bytes as chunks of at most 64 KiB cut from one buffer, or in one
+  // piece.
   platform::LazyBytes toLazyBytes() const;
   platform::Bytes toStrictBytes() const;
 
