@@ -104,6 +104,25 @@ class Sink {
     ++pos_;
   }
 
+  // n <= 32 bytes from p to o, by two overlapping moves of the widest size
+  // that fits n; reads and writes only the n bytes.
+  static void copyShort(std::uint8_t* o, const std::uint8_t* p, std::size_t n) noexcept {
+    if (n >= 16) {
+      std::memcpy(o, p, 16);
+      std::memcpy(o + n - 16, p + n - 16, 16);
+    } else if (n >= 8) {
+      std::memcpy(o, p, 8);
+      std::memcpy(o + n - 8, p + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(o, p, 4);
+      std::memcpy(o + n - 4, p + n - 4, 4);
+    } else if (n != 0) {
+      o[0] = p[0];
+      o[n / 2] = p[n / 2];
+      o[n - 1] = p[n - 1];
+    }
+  }
+
   // Copies the bytes, filling the current buffer and continuing in fresh
   // ones.
   void appendCopy(std::span<const std::uint8_t> b) {
@@ -210,25 +229,6 @@ class Sink {
       p[i] = static_cast<std::uint8_t>(u >> shift);
     }
     pos_ += n;
-  }
-
-  // n <= 32 bytes from p to o, by two overlapping moves of the widest size
-  // that fits n; reads and writes only the n bytes.
-  static void copyShort(std::uint8_t* o, const std::uint8_t* p, std::size_t n) noexcept {
-    if (n >= 16) {
-      std::memcpy(o, p, 16);
-      std::memcpy(o + n - 16, p + n - 16, 16);
-    } else if (n >= 8) {
-      std::memcpy(o, p, 8);
-      std::memcpy(o + n - 8, p + n - 8, 8);
-    } else if (n >= 4) {
-      std::memcpy(o, p, 4);
-      std::memcpy(o + n - 4, p + n - 4, 4);
-    } else if (n != 0) {
-      o[0] = p[0];
-      o[n / 2] = p[n / 2];
-      o[n - 1] = p[n - 1];
-    }
   }
 
   // Out of line (platform/exported/sink.cpp): they run once a chunk.
