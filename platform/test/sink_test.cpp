@@ -272,13 +272,15 @@ TEST(SinkTest, ContiguousSinkGrowsOneBuffer) {
 
   Sink u(o);
   u.append(std::string_view("ab"));
+  u.append(Bytes::copy(std::string(9000, 'y')));  // into the open buffer
   u.splice(Bytes::copy(std::string(9000, 'x')));
-  u.append(Bytes::copy(std::string(9000, 'y')));  // copied, not spliced
+  u.append(std::string_view("cd"));
   const auto us = u.finishChunks();
-  ASSERT_EQ(us.size(), 2u + (9000 + 99) / 100);
-  EXPECT_EQ(us[0].charView(), "ab");
-  EXPECT_EQ(us[1].size(), 9000u);
-  EXPECT_EQ(Bytes::concat(us).size(), 18002u);
+  ASSERT_EQ(us.size(), (9002u + 99) / 100 + 2);
+  EXPECT_EQ(us[0].size(), 100u);
+  EXPECT_EQ(us[us.size() - 2].size(), 9000u);
+  EXPECT_EQ(us.back().charView(), "cd");
+  EXPECT_EQ(Bytes::concat(us).size(), 18004u);
 
   // Moved with its buffer; the sink moved from starts over empty.
   Sink v = Sink::growing();

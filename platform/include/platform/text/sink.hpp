@@ -145,8 +145,8 @@ class Sink {
   void append(std::string_view s) {
     appendCopy({reinterpret_cast<const std::uint8_t*>(s.data()), s.size()});
   }
-  // Copied up to the copy limit, spliced beyond it (always copied into a
-  // contiguous sink).
+  // Copied up to the copy limit, spliced beyond it (copied into a
+  // contiguous sink's open buffer, which stays whole).
   void append(const Bytes& b) {
     if (b.size() > opts_.copyLimit && grown_ == nullptr) {
       splice(b);
