@@ -220,7 +220,6 @@ void unquotedBytes(Sink& s, std::span<const std::uint8_t> in) {
 
 namespace {
 
-inline void store8(std::uint8_t* o, std::uint64_t w) noexcept { std::memcpy(o, &w, 8); }
 
 namespace simd = platform::detail::simd;
 
