@@ -250,11 +250,28 @@ template <simd::Class C>
     o += 16;
   }
 #endif
-  const std::uint8_t* const q = simd::find<C>(p, e);
-  const auto k = static_cast<std::size_t>(q - p);
-  std::memcpy(o, p, k);
-  p = q;
-  o += k;
+  // The rest of a block: a word at a time, stored whole the same way, then
+  // byte by byte.
+  if constexpr (std::endian::native == std::endian::little) {
+    while (e - p >= 8) {
+      const std::uint64_t w = load8(p);
+      const std::uint64_t m = simd::word::flags<C>(w);
+      std::memcpy(o, &w, 8);
+      if (m != 0) {
+        const auto k = static_cast<std::size_t>(std::countr_zero(m) >> 3);
+        p += k;
+        o += k;
+        return;
+      }
+      p += 8;
+      o += 8;
+    }
+  }
+  for (; p < e; ++p, ++o) {
+    const std::uint8_t b = *p;
+    if (kEscape[b].len != 1 || (C == simd::Class::stringStop && b >= 0x80)) return;
+    *o = b;
+  }
 }
 
 // Escapes [p, e) to o, which has room for 6 bytes per input byte; returns
