@@ -571,8 +571,10 @@ namespace {
 
 void encodeField(const FieldEncoder& e, platform::Sink& s, const void* at) { encodeFieldHere(e, s, at); }
 
-void encodeMember(platform::Sink& s, std::uint8_t separator, std::string_view key, const FieldEncoder& e,
-                  const void* at) {
+// (flattened: the sink's short copy and reservation inline in the member's
+// step)
+[[gnu::flatten]] void encodeMember(platform::Sink& s, std::uint8_t separator, std::string_view key,
+                                   const FieldEncoder& e, const void* at) {
   const std::size_t n = key.size();
   const InlineField kind = e.inlined;
   if (n <= 32 && (kind == InlineField::LongLong || kind == InlineField::Int || kind == InlineField::Bool ||
@@ -632,8 +634,9 @@ Value elementsValue(const FieldValue& e, const void* data, std::size_t n, std::s
 
 namespace {
 
-inline void encodeFields(const Options& o, const EncodedNames& n, std::size_t ci, EncodeTable f, platform::Sink& s,
-                         bool tagged) {
+// (flattened: each member's step inline in the loop)
+[[gnu::flatten]] inline void encodeFields(const Options& o, const EncodedNames& n, std::size_t ci, EncodeTable f,
+                                          platform::Sink& s, bool tagged) {
   const std::size_t count = f.entries.size();
   if (!tagged && count == 1 && o.unwrapUnaryRecords) {
     const FieldEncoder& e = *f.entries[0];
