@@ -11,6 +11,9 @@
 #include <Data/Orvane/Types/ToJSON.hpp>
 #include <Data/Orvane/Types/ToJSON/Generic.hpp>
 
+#include <platform/numeric/floatfmt.hpp>
+
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -577,6 +580,15 @@ void encodeField(const FieldEncoder& e, platform::Sink& s, const void* at) { enc
                                    const FieldEncoder& e, const void* at) {
   const std::size_t n = key.size();
   const InlineField kind = e.inlined;
+  if (n <= 32 && kind == InlineField::Double && std::isfinite(*static_cast<const double*>(at))) {
+    // A finite double: its shortest form in the same reservation.
+    std::uint8_t* const p0 = s.ensure(n + 1 + platform::kShortestMax);
+    p0[0] = separator;
+    platform::Sink::copyShort(p0 + 1, reinterpret_cast<const std::uint8_t*>(key.data()), n);
+    char* const q = reinterpret_cast<char*>(p0 + 1 + n);
+    s.advance(n + 1 + static_cast<std::size_t>(platform::writeShortest(q, *static_cast<const double*>(at)) - q));
+    return;
+  }
   if (n <= 32 && (kind == InlineField::LongLong || kind == InlineField::Int || kind == InlineField::Bool ||
                   kind == InlineField::OptionalLongLong)) {
     // A short key and a number, boolean or null: the separator, the key's
