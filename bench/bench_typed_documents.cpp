@@ -6,11 +6,12 @@
 // texts; decoding also on orvane's token road (decoding::eitherDecodeStrict),
 // and by simdjson's on-demand API read into the same structs by a reader
 // written here (the physical anchor: no tree, keys matched as they stream
-// past). The same texts also as lazy input in 64 KiB pieces, through the
-// lazy entry points of both roads (eitherDecode, decoding::eitherDecode).
-// After the runs each peer's time over orvane's is printed, the token
-// road's over the value road's, and each road's lazy time over its strict
-// one.
+// past); encoding also by RapidJSON's Writer driven by hand over the same
+// structs (the fast hand-written peer). The same texts also as lazy input in
+// 64 KiB pieces, through the lazy entry points of both roads (eitherDecode,
+// decoding::eitherDecode). After the runs each peer's time over orvane's is
+// printed, the token road's over the value road's, and each road's lazy time
+// over its strict one.
 
 #include <Data/Orvane.hpp>
 #include <Data/Orvane/Decoding.hpp>
@@ -20,6 +21,8 @@
 #include <boost/json/src.hpp>
 #include <boost/mp11.hpp>
 #include <nlohmann/json.hpp>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 #include <simdjson.h>
 
 #include <cstdio>
@@ -109,6 +112,53 @@ void read(od::value v, T& x) {
 }
 
 }  // namespace ondemand_reader
+
+// The same structs written by hand with RapidJSON's Writer, as a user who
+// wants speed would write them: one overload per type, the members in
+// declaration order by their described names, an absent optional as null.
+namespace rapid_writer {
+
+using W = rapidjson::Writer<rapidjson::StringBuffer>;
+
+inline void write(W& w, long long x) { w.Int64(x); }
+inline void write(W& w, double x) { w.Double(x); }
+inline void write(W& w, bool x) { w.Bool(x); }
+inline void write(W& w, const std::string& x) { w.String(x.data(), static_cast<rapidjson::SizeType>(x.size())); }
+template <class T, class = std::enable_if_t<boost::describe::has_describe_members<T>::value>>
+void write(W& w, const T& x);
+template <class T>
+void write(W& w, const std::optional<T>& x) {
+  if (x)
+    write(w, *x);
+  else
+    w.Null();
+}
+template <class T>
+void write(W& w, const std::vector<T>& xs) {
+  w.StartArray();
+  for (const T& x : xs) write(w, x);
+  w.EndArray();
+}
+template <class T>
+void write(W& w, const std::map<std::string, T>& m) {
+  w.StartObject();
+  for (const auto& [k, x] : m) {
+    w.Key(k.data(), static_cast<rapidjson::SizeType>(k.size()));
+    write(w, x);
+  }
+  w.EndObject();
+}
+template <class T, class>
+void write(W& w, const T& x) {
+  w.StartObject();
+  boost::mp11::mp_for_each<boost::describe::describe_members<T, boost::describe::mod_public>>([&](auto d) {
+    w.Key(d.name);
+    write(w, x.*d.pointer);
+  });
+  w.EndObject();
+}
+
+}  // namespace rapid_writer
 
 namespace {
 
@@ -264,6 +314,32 @@ void BM_Encode_Orvane(benchmark::State& state) {
   }
   bytes(state, n);
 }
+// The hand-written RapidJSON writer, its buffer reused; before the runs its
+// output is read back by orvane into the struct and written again, which
+// must give orvane's own bytes.
+template <class T>
+void BM_Encode_RapidJSONWriter(benchmark::State& state) {
+  const T& x = value<T>();
+  rapidjson::StringBuffer buf;
+  {
+    rapidjson::Writer<rapidjson::StringBuffer> w(buf);
+    rapid_writer::write(w, x);
+    const std::string again = orvane::encodeStrict(orvaneDecode<T>(std::string(buf.GetString(), buf.GetSize()))).toString();
+    if (again != orvane::encodeStrict(x).toString()) {
+      state.SkipWithError("the RapidJSON writer's output reads back to another value");
+      return;
+    }
+  }
+  std::size_t n = 0;
+  for (auto _ : state) {
+    buf.Clear();
+    rapidjson::Writer<rapidjson::StringBuffer> w(buf);
+    rapid_writer::write(w, x);
+    n = buf.GetSize();
+    benchmark::DoNotOptimize(buf.GetString());
+  }
+  bytes(state, n);
+}
 template <class T>
 void BM_Encode_BoostJSON(benchmark::State& state) {
   const T& x = value<T>();
@@ -296,6 +372,7 @@ void BM_Encode_Nlohmann(benchmark::State& state) {
   BENCHMARK(BM_Decode_Nlohmann<T>)->Name("Decode/" name "/nlohmann")->Unit(benchmark::kMicrosecond);   \
   BENCHMARK(BM_Decode_SimdjsonOnDemand<T>)->Name("Decode/" name "/simdjson-ondemand")->Unit(benchmark::kMicrosecond); \
   BENCHMARK(BM_Encode_Orvane<T>)->Name("Encode/" name "/orvane")->Unit(benchmark::kMicrosecond);       \
+  BENCHMARK(BM_Encode_RapidJSONWriter<T>)->Name("Encode/" name "/rapidjson-writer")->Unit(benchmark::kMicrosecond); \
   BENCHMARK(BM_Encode_BoostJSON<T>)->Name("Encode/" name "/BoostJSON")->Unit(benchmark::kMicrosecond); \
   BENCHMARK(BM_Encode_Nlohmann<T>)->Name("Encode/" name "/nlohmann")->Unit(benchmark::kMicrosecond);
 
@@ -314,7 +391,7 @@ int main(int argc, char** argv) {
       const std::string base = std::string(dir) + "/" + doc + "/";
       const double o = reporter.row(base + "orvane").realNs;
       if (o <= 0) continue;
-      for (const char* peer : {"BoostJSON", "nlohmann", "simdjson-ondemand"})
+      for (const char* peer : {"rapidjson-writer", "BoostJSON", "nlohmann", "simdjson-ondemand"})
         if (reporter.ran(base + peer))
           std::printf("%s: orvane is %.2fx as fast as %s\n", base.c_str(), reporter.row(base + peer).realNs / o, peer);
       if (reporter.ran(base + "orvane-tokens"))

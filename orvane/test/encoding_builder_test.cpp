@@ -86,8 +86,9 @@ TEST(EncodingBuilder, EveryAsciiByteAndLongMixedTextsAcrossChunks) {
   std::string all;
   for (int i = 0; i < 128; ++i) all.push_back(static_cast<char>(i));
   EXPECT_EQ(render([&](Sink& s) { b::unquoted(s, Text(all)); }), referenceEscape(all));
-  // Every byte value at every offset of the 8-byte scan, as raw bytes.
-  for (std::size_t shift = 0; shift < 8; ++shift) {
+  // Every byte value at every offset of the 16-byte block scan, as raw
+  // bytes.
+  for (std::size_t shift = 0; shift < 16; ++shift) {
     std::string raw(shift, 'a');
     for (int i = 255; i >= 0; --i) raw.push_back(static_cast<char>(i));
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size());
@@ -104,6 +105,28 @@ TEST(EncodingBuilder, EveryAsciiByteAndLongMixedTextsAcrossChunks) {
   }
   const std::string big = mixed + std::string(10000, 'y') + mixed;
   EXPECT_EQ(render([&](Sink& s) { b::text(s, Text(big)); }), cat({"\"", referenceEscape(big), "\""}));
+}
+
+// Bytes that may not be UTF-8 (a std::string's): the same text as the
+// lenient Text made of them, whether the fault comes before, inside or after
+// a block of clean bytes, after an escape or not at all, in a roomy sink and
+// in one of tiny chunks.
+TEST(EncodingBuilder, LenientBytesAgreeWithTheLenientText) {
+  const std::string pieces[] = {"",         "a",        "\"",        "\x01",     "\xC3\xA9",   "\xE2\x82\xAC",
+                                "\xF0\x9F\x98\x80", "\xff",     "\xC3",      "\xED\xA0\x80", "\xC0\xAF", "\x80"};
+  std::vector<std::string> inputs;
+  const std::size_t pads[] = {0, 1, 15, 16, 17, 40};
+  for (std::size_t pad : pads)
+    for (const std::string& a : pieces)
+      for (const std::string& c : pieces) inputs.push_back(std::string(pad, 'x') + a + std::string(pad % 7, 'y') + c + "z");
+  for (const std::string& in : inputs) {
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(in.data()), in.size());
+    const std::string want = render([&](Sink& s) { b::text(s, Text(std::string_view(in))); });
+    EXPECT_EQ(render([&](Sink& s) { b::textBytesLenient(s, bytes); }), want) << in;
+    Sink tiny(Sink::Options{1, 3, 2});
+    b::textBytesLenient(tiny, bytes);
+    EXPECT_EQ(tiny.finishStrict().toString(), want) << in;
+  }
 }
 
 TEST(EncodingBuilder, CharacterLists) {

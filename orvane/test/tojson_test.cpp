@@ -414,3 +414,36 @@ TEST(ToJSONMembers, KeyValueIntoEachCollection) {
   EXPECT_EQ(Object(m), object({{"k", Bool(true)}}));
   EXPECT_EQ(fromPairs(pair("a", encoding::int_(1))).toBytes().toString(), R"({"a":1})");
 }
+
+// A large value reaches a consumer chunk by chunk while it is written: the
+// first chunk arrives when a small part of the output exists, and every
+// chunk is a bounded piece. encode and encodeStrict give the same bytes, the
+// lazy ones in chunks of at most 64 KiB cut from one buffer.
+TEST(ToJSONStructures, LargeOutputStreamsToAConsumer) {
+  std::vector<std::map<std::string, double>> xs;
+  for (int i = 0; i < 100000; ++i) xs.push_back({{"a", i / 8.0}, {"bb", -i * 1.5}});
+  std::uint64_t writtenAtFirst = 0;
+  std::size_t chunks = 0, largest = 0;
+  Sink* sink = nullptr;
+  Sink s(Sink::Options{4080, 65536, 8160}, [&](const platform::Bytes& b) {
+    if (chunks++ == 0) writtenAtFirst = sink->size();
+    largest = std::max(largest, b.size());
+  });
+  sink = &s;
+  toEncoding(s, xs);
+  s.finishChunks();
+  const platform::Bytes whole = encodeStrict(xs);
+  EXPECT_GT(whole.size(), 2000000u);
+  EXPECT_LT(writtenAtFirst, 70000u);
+  EXPECT_GT(chunks, 30u);
+  EXPECT_LE(largest, 65536u);
+  const platform::LazyBytes lazy = encode(xs);
+  std::size_t lazyLargest = 0, lazyChunks = 0;
+  lazy.forEachChunk([&](const platform::Bytes& c) {
+    lazyLargest = std::max(lazyLargest, c.size());
+    ++lazyChunks;
+  });
+  EXPECT_EQ(lazy.toStrict(), whole);
+  EXPECT_LE(lazyLargest, 65536u);
+  EXPECT_EQ(lazyChunks, (whole.size() + 65535) / 65536);
+}

@@ -4,8 +4,13 @@
 
 #include <platform/numeric/floatfmt.hpp>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -14,6 +19,86 @@
 namespace platform {
 
 namespace {
+
+// The digits of v (v > 0) at p, no leading zeros; returns their end.
+char* decimalDigits(char* p, std::uint64_t v) noexcept {
+  char tmp[20];
+  char* q = tmp + sizeof tmp;
+  while (v >= 100) {
+    const auto r = static_cast<unsigned>(v % 100);
+    v /= 100;
+    *--q = static_cast<char>('0' + r % 10);
+    *--q = static_cast<char>('0' + r / 10);
+  }
+  if (v >= 10) *--q = static_cast<char>('0' + v % 10), v /= 10;
+  *--q = static_cast<char>('0' + v);
+  const auto n = static_cast<std::size_t>(tmp + sizeof tmp - q);
+  std::memcpy(p, q, n);
+  return p + n;
+}
+
+// A finite non-zero x that is exactly a decimal of at most Dig significant
+// digits (Dig: the digits every such decimal keeps through the type, 15 for
+// double, 6 for float): those digits are the shortest that read back to x,
+// since no other decimal of that many digits or fewer reads as x. Found
+// exactly from the binary form x = m * 2^e: the decimal is m * 5^-e * 10^e
+// for e < 0, the integer m * 2^e for e >= 0. False for every other x.
+template <class F>
+bool exactShortDecimal(F x, ShortestDigits& r) noexcept {
+  using U = std::conditional_t<std::is_same_v<F, double>, std::uint64_t, std::uint32_t>;
+  constexpr int mantBits = std::numeric_limits<F>::digits - 1;  // 52 or 23
+  constexpr int bias = std::numeric_limits<F>::max_exponent - 1 + mantBits;
+  constexpr std::uint64_t limit = std::is_same_v<F, double> ? 1000000000000000ULL : 1000000ULL;  // 10^Dig
+  const U bits = std::bit_cast<U>(x);
+  const int be = static_cast<int>((bits >> mantBits) & ((U{1} << (std::numeric_limits<F>::digits == 53 ? 11 : 8)) - 1));
+  if (be == 0) return false;  // subnormal: never a short exact decimal
+  std::uint64_t m = (static_cast<std::uint64_t>(bits) & ((std::uint64_t{1} << mantBits) - 1)) | (std::uint64_t{1} << mantBits);
+  int e = be - bias;
+  const int tz = std::countr_zero(m);
+  m >>= tz;
+  e += tz;
+  std::uint64_t n;
+  int k = 0;  // x = n * 10^-k
+  if (e >= 0) {
+    if (e >= 50 || m > ((limit - 1) >> e)) return false;
+    n = m << e;
+  } else {
+    static constexpr std::uint64_t pow5[] = {1ULL,
+                                            5ULL,
+                                            25ULL,
+                                            125ULL,
+                                            625ULL,
+                                            3125ULL,
+                                            15625ULL,
+                                            78125ULL,
+                                            390625ULL,
+                                            1953125ULL,
+                                            9765625ULL,
+                                            48828125ULL,
+                                            244140625ULL,
+                                            1220703125ULL,
+                                            6103515625ULL,
+                                            30517578125ULL,
+                                            152587890625ULL,
+                                            762939453125ULL,
+                                            3814697265625ULL,
+                                            19073486328125ULL,
+                                            95367431640625ULL,
+                                            476837158203125ULL};
+    k = -e;
+    if (k >= static_cast<int>(std::size(pow5)) || m > (limit - 1) / pow5[k]) return false;
+    n = m * pow5[k];
+  }
+  // Trailing zeros (only an integer has them: m * 5^k is odd otherwise).
+  while (n % 10 == 0) {
+    n /= 10;
+    --k;
+  }
+  const int len = static_cast<int>(decimalDigits(r.buffer, n) - r.buffer);
+  r.length = len;
+  r.exponent = len - k;
+  return true;
+}
 
 template <class F>
 ShortestDigits shortestOf(F x) noexcept {
@@ -24,60 +109,87 @@ ShortestDigits shortestOf(F x) noexcept {
     r.length = 1;
     return r;
   }
+  if (exactShortDecimal(x, r)) return r;
   char buf[64];
   const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific);
   // d[.ddd]e±XX, at most 17 significant digits
   const char* p = buf;
-  const char* end = res.ptr;
-  while (p < end && *p != 'e') {
-    if (*p != '.' && r.length < static_cast<int>(sizeof r.buffer)) r.buffer[r.length++] = *p;
+  const char* const end = res.ptr;
+  r.buffer[r.length++] = *p++;
+  if (p < end && *p == '.') {
     ++p;
+    while (p < end && *p != 'e' && r.length < static_cast<int>(sizeof r.buffer)) r.buffer[r.length++] = *p++;
   }
+  while (p < end && *p != 'e') ++p;
   int e = 0;
-  if (p < end) std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, e);
+  if (p < end) {
+    ++p;
+    const bool minus = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    for (; p < end; ++p) e = e * 10 + (*p - '0');
+    if (minus) e = -e;
+  }
   while (r.length > 1 && r.buffer[r.length - 1] == '0') --r.length;
   r.exponent = e + 1;
   return r;
 }
 
-}  // namespace
-
-void appendGeneralNumber(std::string& out, bool negative, std::string_view digits, long long sciExponent) {
-  if (negative) out.push_back('-');
+// The printed number for the digits D at p (see appendGeneralNumber); p has
+// room for D's length and 28 bytes more. Returns the end.
+char* writeGeneral(char* p, bool negative, std::string_view digits, long long sciExponent) noexcept {
+  const auto put = [&p](std::string_view v) {
+    std::memcpy(p, v.data(), v.size());
+    p += v.size();
+  };
+  if (negative) *p++ = '-';
   if (digits == "0") {
-    out += "0.0";
-    return;
+    put("0.0");
+    return p;
   }
   if (sciExponent >= -1 && sciExponent <= 6) {
     const auto intLen = static_cast<std::size_t>(sciExponent + 1);  // 0..7
     if (intLen == 0) {
-      out += "0.";
-      out += digits;
-      return;
-    }
-    if (digits.size() <= intLen) {
-      out += digits;
-      out.append(intLen - digits.size(), '0');
-      out += ".0";
+      put("0.");
+      put(digits);
+    } else if (digits.size() <= intLen) {
+      put(digits);
+      for (std::size_t k = digits.size(); k < intLen; ++k) *p++ = '0';
+      put(".0");
     } else {
-      out += digits.substr(0, intLen);
-      out.push_back('.');
-      out += digits.substr(intLen);
+      put(digits.substr(0, intLen));
+      *p++ = '.';
+      put(digits.substr(intLen));
     }
-    return;
+    return p;
   }
-  out.push_back(digits[0]);
-  out.push_back('.');
+  *p++ = digits[0];
+  *p++ = '.';
   if (digits.size() > 1) {
-    out += digits.substr(1);
+    put(digits.substr(1));
   } else {
-    out.push_back('0');
+    *p++ = '0';
   }
-  out.push_back('e');
-  char buf[24];
-  const auto res = std::to_chars(buf, buf + sizeof buf, sciExponent);
-  out.append(buf, res.ptr);
+  *p++ = 'e';
+  return std::to_chars(p, p + 21, sciExponent).ptr;
 }
+
+}  // namespace
+
+void appendGeneralNumber(std::string& out, bool negative, std::string_view digits, long long sciExponent) {
+  const std::size_t at = out.size();
+  out.resize(at + digits.size() + 28);
+  char* const end = writeGeneral(out.data() + at, negative, digits, sciExponent);
+  out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+template <class F>
+char* writeShortestOf(char* out, F x) noexcept {
+  const ShortestDigits d = shortestOf(x);
+  return writeGeneral(out, std::signbit(x), d.digits(), static_cast<long long>(d.exponent) - 1);
+}
+
+char* writeShortest(char* out, double x) noexcept { return writeShortestOf(out, x); }
+char* writeShortest(char* out, float x) noexcept { return writeShortestOf(out, x); }
 
 namespace {
 

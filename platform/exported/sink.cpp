@@ -6,23 +6,76 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
+#include <new>
 
 namespace platform {
 
+void Sink::Free::operator()(std::uint8_t* p) const noexcept { std::free(p); }
+
+std::shared_ptr<std::uint8_t[]> Sink::takeGrown() {
+  // Shrunk in place to the bytes written (an allocator keeps the block
+  // where it is when it shrinks).
+  std::uint8_t* p = grown_.release();
+  if (pos_ > 0 && pos_ < cap_) {
+    if (void* q = std::realloc(p, pos_)) p = static_cast<std::uint8_t*>(q);
+  }
+  return std::shared_ptr<std::uint8_t[]>(p, Free{});
+}
+
 void Sink::endChunk() {
-  if (buf_ != nullptr && pos_ > start_) {
-    emit(Bytes(buf_, buf_.get() + start_, pos_ - start_));
+  if (grown_ != nullptr) {
+    // The buffer ends here: its bytes become chunks of the cut size, and
+    // the next write starts a fresh buffer.
+    const std::size_t from = start_, to = pos_;
+    const std::shared_ptr<std::uint8_t[]> owner = takeGrown();
+    base_ = nullptr;
+    cap_ = pos_ = start_ = 0;
+    const std::size_t cut = std::max<std::size_t>(opts_.cutSize, 1);
+    for (std::size_t at = from; at < to; at += cut) emit(Bytes(owner, owner.get() + at, std::min(cut, to - at)));
+    return;
+  }
+  if (base_ != nullptr && pos_ > start_) {
+    emit(Bytes(buf_, base_ + start_, pos_ - start_));
     start_ = pos_;
   }
 }
 
 void Sink::newBuffer(std::size_t atLeast) {
+  if (opts_.contiguous && !consumer_) {
+    // Twice the size, or what the write needs; the bytes written stay.
+    const std::size_t want = base_ == nullptr ? opts_.firstChunkSize : Bytes::checkedSum(cap_, cap_);
+    const std::size_t cap = std::max(want, Bytes::checkedSum(pos_, atLeast));
+    void* q = std::realloc(grown_.get(), cap);
+    if (q == nullptr) throw std::bad_alloc();
+    (void)grown_.release();
+    grown_.reset(static_cast<std::uint8_t*>(q));
+    base_ = grown_.get();
+    cap_ = cap;
+    first_ = false;
+    return;
+  }
   endChunk();
   const std::size_t want = first_ ? opts_.firstChunkSize : opts_.chunkSize;
   first_ = false;
   cap_ = std::max(want, atLeast);
   buf_ = Bytes::allocate(cap_);
+  base_ = buf_.get();
   pos_ = start_ = 0;
+}
+
+Bytes Sink::finishStrict() {
+  if (grown_ != nullptr && ready_.empty()) {
+    const std::size_t from = start_, n = pos_ - start_;
+    const std::shared_ptr<std::uint8_t[]> owner = takeGrown();
+    base_ = nullptr;
+    cap_ = pos_ = start_ = 0;
+    first_ = true;
+    emitted_ = 0;
+    if (n == 0) return Bytes();
+    return Bytes(owner, owner.get() + from, n);
+  }
+  return Bytes::concat(finishChunks());
 }
 
 LazyBytes Sink::finish() { return LazyBytes::fromChunks(finishChunks()); }

@@ -241,3 +241,65 @@ TEST(SinkTest, LargeOutputStaysChunked) {
   EXPECT_LE(maxChunk, 32752u);
   EXPECT_EQ(out.chunks().front().size() <= 4080, true);
 }
+
+// A contiguous sink: the bytes stay in one buffer as it grows (what a write
+// ensured survives the growth), the strict output is that buffer, the lazy
+// one its pieces of the cut size, and a splice or flush ends the buffer.
+TEST(SinkTest, ContiguousSinkGrowsOneBuffer) {
+  Sink::Options o{16, 16, 8160, true, 100};
+  Sink s(o);
+  std::string expect;
+  for (int i = 0; i < 300; ++i) {
+    const std::string piece = std::to_string(i) + ",";
+    s.append(std::string_view(piece));
+    s.writeBe<std::uint16_t>(0x4142);
+    expect += piece + "AB";
+  }
+  EXPECT_EQ(s.size(), expect.size());
+  EXPECT_TRUE(s.takeReady().empty());  // nothing cut while writing
+  const Bytes whole = s.finishStrict();
+  EXPECT_EQ(whole.charView(), expect);
+
+  Sink t(o);
+  t.append(std::string_view(expect));
+  const auto cs = t.finishChunks();
+  ASSERT_EQ(cs.size(), (expect.size() + 99) / 100);
+  for (std::size_t i = 0; i + 1 < cs.size(); ++i) {
+    EXPECT_EQ(cs[i].size(), 100u);
+    EXPECT_EQ(cs[i + 1].data(), cs[i].data() + 100);  // cut from one buffer
+  }
+  EXPECT_EQ(joined(cs), V(expect.begin(), expect.end()));
+
+  Sink u(o);
+  u.append(std::string_view("ab"));
+  u.append(Bytes::copy(std::string(9000, 'y')));  // into the open buffer
+  u.splice(Bytes::copy(std::string(9000, 'x')));
+  u.append(std::string_view("cd"));
+  const auto us = u.finishChunks();
+  ASSERT_EQ(us.size(), (9002u + 99) / 100 + 2);
+  EXPECT_EQ(us[0].size(), 100u);
+  EXPECT_EQ(us[us.size() - 2].size(), 9000u);
+  EXPECT_EQ(us.back().charView(), "cd");
+  EXPECT_EQ(Bytes::concat(us).size(), 18004u);
+
+  // Moved with its buffer; the sink moved from starts over empty.
+  Sink v = Sink::growing();
+  v.append(std::string_view("abc"));
+  Sink w = std::move(v);
+  w.put('d');
+  v.put('z');
+  EXPECT_EQ(w.finishStrict().charView(), "abcd");
+  EXPECT_EQ(v.finishStrict().charView(), "z");
+}
+
+// With a consumer, a contiguous sink hands over its chunks as they fill.
+TEST(SinkTest, ContiguousSinkWithConsumerStreams) {
+  std::vector<Bytes> got;
+  Sink s(Sink::Options{64, 64, 8160, true, 65536}, [&](const Bytes& b) { got.push_back(b); });
+  for (int i = 0; i < 100; ++i) s.append(std::string_view("0123456789"));
+  EXPECT_GE(got.size(), 10u);
+  s.finishChunks();
+  std::size_t total = 0;
+  for (const Bytes& b : got) total += b.size();
+  EXPECT_EQ(total, 1000u);
+}

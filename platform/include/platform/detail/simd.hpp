@@ -9,6 +9,8 @@
 //   stringStop        a quotation mark, a backslash, a byte below 0x20 or
 //                     one of 0x80 and above
 //   quoteOrBackslash  a quotation mark or a backslash
+//   escape            a quotation mark, a backslash or a byte below 0x20
+//                     (the bytes a JSON writer escapes)
 //   nonAscii          a byte of 0x80 and above
 //   notSpace          a byte other than SPACE (the end of a run of
 //                     indentation)
@@ -34,7 +36,7 @@
 
 namespace platform::detail::simd {
 
-enum class Class { stringStop, quoteOrBackslash, nonAscii, notSpace, notIndent };
+enum class Class { stringStop, quoteOrBackslash, nonAscii, notSpace, notIndent, escape };
 
 namespace word {
 constexpr std::uint64_t ones = 0x0101010101010101ULL;
@@ -57,6 +59,8 @@ inline std::uint64_t flags(std::uint64_t v) noexcept {
     return eq(v, '"') | eq(v, '\\') | ((v - ones * 0x20) & ~v & highs) | (v & highs);
   } else if constexpr (C == Class::quoteOrBackslash) {
     return eq(v, '"') | eq(v, '\\');
+  } else if constexpr (C == Class::escape) {
+    return eq(v, '"') | eq(v, '\\') | ((v - ones * 0x20) & ~v & highs);
   } else if constexpr (C == Class::notSpace) {
     return ne(v, ' ');
   } else if constexpr (C == Class::notIndent) {
@@ -83,6 +87,8 @@ inline std::uint32_t blockMask(const std::uint8_t* p) noexcept {
     __m128i m = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
     // Below 0x20 or 0x80 and above: one signed comparison.
     if constexpr (C == Class::stringStop) m = _mm_or_si128(m, _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));
+    // Below 0x20 alone: unsigned, as the least of the byte and 0x1F.
+    if constexpr (C == Class::escape) m = _mm_or_si128(m, _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v));
     return static_cast<std::uint32_t>(_mm_movemask_epi8(m));
   }
 }
@@ -103,6 +109,8 @@ inline std::uint64_t blockMask(const std::uint8_t* p) noexcept {
     m = vorrq_u8(vceqq_u8(v, vdupq_n_u8('"')), vceqq_u8(v, vdupq_n_u8('\\')));
     if constexpr (C == Class::stringStop) {
       m = vorrq_u8(m, vcltq_s8(vreinterpretq_s8_u8(v), vdupq_n_s8(0x20)));
+    } else if constexpr (C == Class::escape) {
+      m = vorrq_u8(m, vcltq_u8(v, vdupq_n_u8(0x20)));
     }
   }
   return vget_lane_u64(vreinterpret_u64_u8(vshrn_n_u16(vreinterpretq_u16_u8(m), 4)), 0);
@@ -140,6 +148,8 @@ template <Class C>
       if (b == '"' || b == '\\' || b < 0x20 || b >= 0x80) break;
     } else if constexpr (C == Class::quoteOrBackslash) {
       if (b == '"' || b == '\\') break;
+    } else if constexpr (C == Class::escape) {
+      if (b == '"' || b == '\\' || b < 0x20) break;
     } else if constexpr (C == Class::notSpace) {
       if (b != ' ') break;
     } else if constexpr (C == Class::notIndent) {

@@ -34,6 +34,12 @@ SUITE_VISIBLE ShortestDigits shortestDigits(float x) noexcept;
 // or "0") standing for D[0].D[1..] × 10^sciExponent.
 SUITE_VISIBLE void appendGeneralNumber(std::string& out, bool negative, std::string_view digits, long long sciExponent);
 
+// Writes the shortest printed form of a finite x at out, which has room for
+// kShortestMax bytes; returns the end.
+inline constexpr std::size_t kShortestMax = 32;
+SUITE_VISIBLE char* writeShortest(char* out, double x) noexcept;
+SUITE_VISIBLE char* writeShortest(char* out, float x) noexcept;
+
 // Appends the shortest printed form of x (see the top of this file).
 SUITE_VISIBLE void appendShortest(std::string& out, double x);
 SUITE_VISIBLE void appendShortest(std::string& out, float x);

@@ -15,6 +15,12 @@
 // - byte runs (`append`) fill the current buffer and continue in fresh
 //   ones; a strict byte string longer than the copy limit is not copied but
 //   spliced in as a chunk of its own.
+//
+// A contiguous sink (Options::contiguous, without a consumer) keeps all its
+// bytes in one buffer that grows geometrically, in place where the
+// allocator can; the output is cut from it without a copy: the whole in one
+// piece, or as chunks of `cutSize` bytes. Splices and flushes end the
+// buffer there and writing goes on in a fresh one.
 
 #include <platform/text/bytes.hpp>
 
@@ -39,6 +45,8 @@ class Sink {
     std::size_t firstChunkSize = 4080;  // size of the first buffer
     std::size_t chunkSize = 32752;      // size of every further buffer
     std::size_t copyLimit = 8160;       // longer strict byte strings are spliced
+    bool contiguous = false;            // one growing buffer (see above)
+    std::size_t cutSize = 65536;        // a contiguous sink's chunks
   };
   // Receives each chunk as soon as it is complete.
   using Consumer = std::function<void(const Bytes&)>;
@@ -50,10 +58,32 @@ class Sink {
     opts_.firstChunkSize = std::max<std::size_t>(opts_.firstChunkSize, 1);
     opts_.chunkSize = std::max<std::size_t>(opts_.chunkSize, 1);
   }
+  // A contiguous sink of the default sizes.
+  static Sink growing() {
+    Options o;
+    o.contiguous = true;
+    return Sink(o);
+  }
   Sink(const Sink&) = delete;
   Sink& operator=(const Sink&) = delete;
-  Sink(Sink&&) noexcept = default;
-  Sink& operator=(Sink&&) noexcept = default;
+  Sink(Sink&& o) noexcept { *this = std::move(o); }
+  Sink& operator=(Sink&& o) noexcept {
+    if (this != &o) {
+      opts_ = o.opts_;
+      consumer_ = std::move(o.consumer_);
+      buf_ = std::move(o.buf_);
+      grown_ = std::move(o.grown_);
+      base_ = std::exchange(o.base_, nullptr);
+      cap_ = std::exchange(o.cap_, 0);
+      pos_ = std::exchange(o.pos_, 0);
+      start_ = std::exchange(o.start_, 0);
+      first_ = std::exchange(o.first_, true);
+      emitted_ = std::exchange(o.emitted_, 0);
+      ready_ = std::move(o.ready_);
+    }
+    return *this;
+  }
+  ~Sink() = default;
 
   // Free bytes left in the current buffer.
   std::size_t available() const noexcept { return cap_ - pos_; }
@@ -62,8 +92,8 @@ class Sink {
   // current buffer has fewer, its bytes end as a chunk and a fresh buffer of
   // at least `n` bytes starts. Write up to `n` bytes there, then `advance`.
   std::uint8_t* ensure(std::size_t n) {
-    if (cap_ - pos_ < n || buf_ == nullptr) newBuffer(n);
-    return buf_.get() + pos_;
+    if (cap_ - pos_ < n || base_ == nullptr) newBuffer(n);
+    return base_ + pos_;
   }
   // Commits `n` bytes written at the position that `ensure` returned
   // (n at most the number ensured).
@@ -74,13 +104,39 @@ class Sink {
     ++pos_;
   }
 
+  // n <= 32 bytes from p to o, by two overlapping moves of the widest size
+  // that fits n; reads and writes only the n bytes.
+  static void copyShort(std::uint8_t* o, const std::uint8_t* p, std::size_t n) noexcept {
+    if (n >= 16) {
+      std::memcpy(o, p, 16);
+      std::memcpy(o + n - 16, p + n - 16, 16);
+    } else if (n >= 8) {
+      std::memcpy(o, p, 8);
+      std::memcpy(o + n - 8, p + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(o, p, 4);
+      std::memcpy(o + n - 4, p + n - 4, 4);
+    } else if (n != 0) {
+      o[0] = p[0];
+      o[n / 2] = p[n / 2];
+      o[n - 1] = p[n - 1];
+    }
+  }
+
   // Copies the bytes, filling the current buffer and continuing in fresh
   // ones.
   void appendCopy(std::span<const std::uint8_t> b) {
+    // A short run that fits (a key, a literal) in a few moves of its own,
+    // without a call to the library's copy.
+    if (b.size() <= 32 && cap_ - pos_ >= b.size()) {
+      copyShort(base_ + pos_, b.data(), b.size());
+      pos_ += b.size();
+      return;
+    }
     while (!b.empty()) {
-      if (buf_ == nullptr || pos_ == cap_) newBuffer(1);
+      if (base_ == nullptr || pos_ == cap_) newBuffer(1);
       const std::size_t k = std::min(b.size(), cap_ - pos_);
-      std::memcpy(buf_.get() + pos_, b.data(), k);
+      std::memcpy(base_ + pos_, b.data(), k);
       pos_ += k;
       b = b.subspan(k);
     }
@@ -89,9 +145,10 @@ class Sink {
   void append(std::string_view s) {
     appendCopy({reinterpret_cast<const std::uint8_t*>(s.data()), s.size()});
   }
-  // Copied up to the copy limit, spliced beyond it.
+  // Copied up to the copy limit, spliced beyond it (copied into a
+  // contiguous sink's open buffer, which stays whole).
   void append(const Bytes& b) {
-    if (b.size() > opts_.copyLimit) {
+    if (b.size() > opts_.copyLimit && grown_ == nullptr) {
       splice(b);
     } else {
       appendCopy(b.span());
@@ -140,6 +197,7 @@ class Sink {
   std::vector<Bytes> finishChunks() {
     endChunk();
     buf_.reset();
+    base_ = nullptr;
     cap_ = pos_ = start_ = 0;
     first_ = true;
     emitted_ = 0;
@@ -147,7 +205,8 @@ class Sink {
   }
   // (compiled once: the lazy string's builder over the vector of chunks)
   SUITE_VISIBLE LazyBytes finish();
-  Bytes finishStrict() { return Bytes::concat(finishChunks()); }
+  // (a contiguous sink's bytes are handed over whole, without a copy)
+  SUITE_VISIBLE Bytes finishStrict();
 
  private:
   template <class T, bool bigEndian>
@@ -176,10 +235,18 @@ class Sink {
   SUITE_VISIBLE void endChunk();
   SUITE_VISIBLE void newBuffer(std::size_t atLeast);
   SUITE_VISIBLE void emit(const Bytes& b);
+  // A contiguous sink's buffer as a shared owner, shrunk to its bytes.
+  SUITE_VISIBLE std::shared_ptr<std::uint8_t[]> takeGrown();
+
+  struct Free {
+    SUITE_VISIBLE void operator()(std::uint8_t* p) const noexcept;
+  };
 
   Options opts_;
   Consumer consumer_;
-  std::shared_ptr<std::uint8_t[]> buf_;
+  std::shared_ptr<std::uint8_t[]> buf_;          // the chunked sink's buffer
+  std::unique_ptr<std::uint8_t, Free> grown_;   // the contiguous sink's
+  std::uint8_t* base_ = nullptr;                 // the one being written
   std::size_t cap_ = 0, pos_ = 0, start_ = 0;
   bool first_ = true;
   std::uint64_t emitted_ = 0;

@@ -1,6 +1,7 @@
 // The JSON byte writers: the escaping table, literals, strings, numbers,
 // whole values, the Builder, and the fixed forms of dates and times.
 #include "Builder.hpp"
+#include "Digits.hpp"
 
 #include <Data/Microlex/Time/Internal.hpp>
 
@@ -8,6 +9,9 @@
 #include <platform/time/timeofday.hpp>
 #include <platform/time/utctime.hpp>
 #include <platform/time/zone.hpp>
+
+#include <platform/detail/simd.hpp>
+#include <platform/text/utf8.hpp>
 
 #include <algorithm>
 #include <array>
@@ -18,6 +22,8 @@
 namespace orvane::builder {
 
 using platform::Sink;
+using digits::writeI64;
+using digits::writeU64;
 
 // ---- escaping table -------------------------------------------------------------
 
@@ -86,75 +92,6 @@ inline std::uint64_t load8(const std::uint8_t* p) noexcept {
   return w;
 }
 
-
-constexpr char kPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-inline void pair(std::uint8_t* p, std::uint32_t v) noexcept {
-  p[0] = static_cast<std::uint8_t>(kPairs[v * 2]);
-  p[1] = static_cast<std::uint8_t>(kPairs[v * 2 + 1]);
-}
-
-// Exactly eight digits of v < 10^8, on 32-bit arithmetic.
-inline void write8(std::uint8_t* p, std::uint32_t v) noexcept {
-  const std::uint32_t hi = v / 10000, lo = v % 10000;
-  pair(p, hi / 100);
-  pair(p + 2, hi % 100);
-  pair(p + 4, lo / 100);
-  pair(p + 6, lo % 100);
-}
-
-// The digits of v < 10^8 without leading zeros.
-inline std::uint8_t* writeSmall(std::uint8_t* p, std::uint32_t v) noexcept {
-  unsigned n;
-  if (v < 10000) {
-    n = v < 10 ? 1 : v < 100 ? 2 : v < 1000 ? 3 : 4;
-  } else {
-    n = v < 100000 ? 5 : v < 1000000 ? 6 : v < 10000000 ? 7 : 8;
-  }
-  std::uint8_t* const end = p + n;
-  std::uint8_t* q = end;
-  while (v >= 100) {
-    q -= 2;
-    pair(q, v % 100);
-    v /= 100;
-  }
-  if (v >= 10) {
-    pair(q - 2, v);
-  } else {
-    q[-1] = static_cast<std::uint8_t>('0' + v);
-  }
-  return end;
-}
-
-// The decimal digits of v at p (at most 20); returns their end.
-inline std::uint8_t* writeU64(std::uint8_t* p, std::uint64_t v) noexcept {
-  constexpr std::uint64_t e8 = 100000000ULL;
-  if (v < e8) return writeSmall(p, static_cast<std::uint32_t>(v));
-  const std::uint64_t hi = v / e8;
-  const auto lo = static_cast<std::uint32_t>(v % e8);
-  if (hi < e8) {
-    p = writeSmall(p, static_cast<std::uint32_t>(hi));
-  } else {
-    p = writeSmall(p, static_cast<std::uint32_t>(hi / e8));
-    write8(p, static_cast<std::uint32_t>(hi % e8));
-    p += 8;
-  }
-  write8(p, lo);
-  return p + 8;
-}
-
-// "-" for a negative value, then the digits (at most 20 bytes).
-inline std::uint8_t* writeI64(std::uint8_t* p, std::int64_t v) noexcept {
-  std::uint64_t m = static_cast<std::uint64_t>(v);
-  if (v < 0) {
-    *p++ = '-';
-    m = std::uint64_t{0} - m;
-  }
-  return writeU64(p, m);
-}
 
 inline void putLiteral(Sink& s, std::string_view lit) {
   std::uint8_t* p = s.ensure(lit.size());
@@ -283,30 +220,84 @@ void unquotedBytes(Sink& s, std::span<const std::uint8_t> in) {
 
 namespace {
 
-inline void store8(std::uint8_t* o, std::uint64_t w) noexcept { std::memcpy(o, &w, 8); }
 
-// Escapes [p, e) to o, which has room for 6 bytes per input byte; returns
-// the end of the output. Clean 8-byte words are copied whole.
-inline std::uint8_t* escapeKernel(std::uint8_t* o, const std::uint8_t* p, const std::uint8_t* e) noexcept {
-  while (p < e) {
-    if (e - p >= 8) {
-      const std::uint64_t w = load8(p);
-      if (needsEscape8(w) == 0) {
-        store8(o, w);
-        o += 8;
-        p += 8;
-        continue;
-      }
+namespace simd = platform::detail::simd;
+
+// One escaped byte at o (six bytes free); returns the end.
+inline std::uint8_t* escapeOne(std::uint8_t* o, std::uint8_t b) noexcept {
+  const Escape& esc = kEscape[b];
+  std::memcpy(o, esc.out, 6);
+  return o + esc.len;
+}
+
+// Copies [p, e) to o up to the first byte of class C, a block at a time:
+// each block is stored whole and the output advanced by its clean part (o
+// has room for 6 bytes per input byte, so a whole block always fits). p and
+// o are left at the stop (p == e when none).
+template <simd::Class C>
+[[gnu::always_inline]] inline void copyRun(std::uint8_t*& o, const std::uint8_t*& p, const std::uint8_t* e) noexcept {
+#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
+  while (e - p >= 16) {
+    const auto m = simd::blockMask<C>(p);
+    std::memcpy(o, p, 16);
+    if (m != 0) {
+      const auto k = static_cast<std::size_t>(std::countr_zero(m) >> simd::blockShift);
+      p += k;
+      o += k;
+      return;
     }
-    const Escape& esc = kEscape[*p++];
-    if (esc.len == 1) {
-      *o++ = esc.out[0];
-    } else {
-      std::memcpy(o, esc.out, 6);
-      o += esc.len;
+    p += 16;
+    o += 16;
+  }
+#endif
+  // The rest of a block: a word at a time, stored whole the same way, then
+  // byte by byte.
+  if constexpr (std::endian::native == std::endian::little) {
+    while (e - p >= 8) {
+      const std::uint64_t w = load8(p);
+      const std::uint64_t m = simd::word::flags<C>(w);
+      std::memcpy(o, &w, 8);
+      if (m != 0) {
+        const auto k = static_cast<std::size_t>(std::countr_zero(m) >> 3);
+        p += k;
+        o += k;
+        return;
+      }
+      p += 8;
+      o += 8;
     }
   }
-  return o;
+  for (; p < e; ++p, ++o) {
+    const std::uint8_t b = *p;
+    if (kEscape[b].len != 1 || (C == simd::Class::stringStop && b >= 0x80)) return;
+    *o = b;
+  }
+}
+
+// Escapes [p, e) to o, which has room for 6 bytes per input byte; returns
+// the end of the output. Runs needing no escape are copied a block at a
+// time, found by the platform's byte search.
+inline std::uint8_t* escapeKernel(std::uint8_t* o, const std::uint8_t* p, const std::uint8_t* e) noexcept {
+  for (;;) {
+    copyRun<simd::Class::escape>(o, p, e);
+    if (p == e) return o;
+    o = escapeOne(o, *p++);
+  }
+}
+
+// The same for bytes not yet known to be UTF-8: nullptr (and nothing
+// meant to be kept at o) when they are not.
+inline std::uint8_t* escapeKernelChecked(std::uint8_t* o, const std::uint8_t* p, const std::uint8_t* e) noexcept {
+  for (;;) {
+    copyRun<simd::Class::stringStop>(o, p, e);
+    if (p == e) return o;
+    if (*p >= 0x80) {
+      // The bytes before are ASCII: the rest decides, checked once.
+      if (!platform::utf8::isValid(p, static_cast<std::size_t>(e - p))) return nullptr;
+      return escapeKernel(o, p, e);
+    }
+    o = escapeOne(o, *p++);
+  }
 }
 
 // A quoted string and then `after` (0 for nothing): in one step when the
@@ -332,6 +323,25 @@ inline void quotedThen(Sink& s, std::span<const std::uint8_t> in, std::uint8_t a
 }  // namespace
 
 void textBytes(Sink& s, std::span<const std::uint8_t> utf8) { quotedThen(s, utf8, 0); }
+
+void textBytesLenient(Sink& s, std::span<const std::uint8_t> bytes) {
+  const std::size_t n = bytes.size();
+  if (n < (std::size_t{1} << 40) && s.available() >= 6 * n + 3) {
+    std::uint8_t* const o0 = s.ensure(6 * n + 3);
+    std::uint8_t* o = o0;
+    *o++ = '"';
+    o = escapeKernelChecked(o, bytes.data(), bytes.data() + n);
+    if (o != nullptr) {
+      *o++ = '"';
+      s.advance(static_cast<std::size_t>(o - o0));
+      return;
+    }
+  } else if (platform::utf8::isValid(bytes.data(), n)) {
+    quotedThen(s, bytes, 0);
+    return;
+  }
+  text(s, platform::Text(std::string_view(reinterpret_cast<const char*>(bytes.data()), n)));
+}
 
 void text(Sink& s, const platform::Text& t) { textBytes(s, t.bytes().span()); }
 
@@ -799,13 +809,13 @@ void Builder::run(Sink& s) const {
 }
 
 platform::LazyBytes Builder::toLazyBytes() const {
-  Sink s;
+  Sink s = Sink::growing();
   run(s);
   return s.finish();
 }
 
 platform::Bytes Builder::toStrictBytes() const {
-  Sink s;
+  Sink s = Sink::growing();
   run(s);
   return s.finishStrict();
 }

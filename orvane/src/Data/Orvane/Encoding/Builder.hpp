@@ -70,7 +70,8 @@ class ORVANE_API Builder {
   // writer that happens to write nothing is not detected here).
   bool isTriviallyEmpty() const noexcept { return n_ == nullptr; }
 
-  // The bytes as chunks of the default sink sizes, or in one piece.
+  // The bytes as chunks of at most 64 KiB cut from one buffer, or in one
+  // piece.
   platform::LazyBytes toLazyBytes() const;
   platform::Bytes toStrictBytes() const;
 
@@ -105,6 +106,9 @@ inline void unquoted(platform::Sink& s, const platform::Text& t) { unquotedBytes
 // A double quote, the escaped text, a double quote.
 ORVANE_API void text(platform::Sink& s, const platform::Text& t);
 ORVANE_API void textBytes(platform::Sink& s, std::span<const std::uint8_t> utf8);
+// The same for bytes that may not be UTF-8: each ill-formed byte is written
+// as U+FFFD (the text of platform::Text's lenient construction).
+ORVANE_API void textBytesLenient(platform::Sink& s, std::span<const std::uint8_t> bytes);
 
 // One character: the escaping table below U+0080, UTF-8 above. A surrogate
 // or a value above U+10FFFF is written as U+FFFD, so the output is always

@@ -157,45 +157,9 @@ void writeFloating(Sink& s, F x) {
     s.append(std::string_view(x > 0 ? "\"+inf\"" : "\"-inf\""));
     return;
   }
-  // The printed form of platform::appendShortest, built on the stack: a
-  // list of numbers allocates nothing per element.
-  char buf[48];
-  char* p = buf;
-  const auto put = [&p](std::string_view v) {
-    std::memcpy(p, v.data(), v.size());
-    p += v.size();
-  };
-  if (std::signbit(x)) *p++ = '-';
-  const platform::ShortestDigits d = platform::shortestDigits(x);
-  const std::string_view digits = d.digits();
-  const long long e = static_cast<long long>(d.exponent) - 1;
-  if (digits == "0") {
-    put("0.0");
-  } else if (e >= -1 && e <= 6) {
-    const auto intLen = static_cast<std::size_t>(e + 1);
-    if (intLen == 0) {
-      put("0.");
-      put(digits);
-    } else if (digits.size() <= intLen) {
-      put(digits);
-      for (std::size_t k = digits.size(); k < intLen; ++k) *p++ = '0';
-      put(".0");
-    } else {
-      put(digits.substr(0, intLen));
-      *p++ = '.';
-      put(digits.substr(intLen));
-    }
-  } else {
-    *p++ = digits[0];
-    *p++ = '.';
-    if (digits.size() > 1)
-      put(digits.substr(1));
-    else
-      *p++ = '0';
-    *p++ = 'e';
-    p = std::to_chars(p, buf + sizeof buf, e).ptr;
-  }
-  s.append(std::string_view(buf, static_cast<std::size_t>(p - buf)));
+  // The printed form of platform::appendShortest, straight into the sink.
+  char* const p = reinterpret_cast<char*>(s.ensure(platform::kShortestMax));
+  s.advance(static_cast<std::size_t>(platform::writeShortest(p, x) - p));
 }
 }  // namespace
 

@@ -119,7 +119,7 @@ template <class To, class From>
 Encoding_<To> retagEncoding(const Encoding_<From>& e) {
   return Encoding_<To>(e.fromEncoding());
 }
-// The bytes as chunks of the default sink sizes.
+// The bytes as chunks of at most 64 KiB (Builder::toLazyBytes).
 template <class Tag>
 platform::LazyBytes encodingToLazyByteString(const Encoding_<Tag>& e) {
   return e.fromEncoding().toLazyBytes();

@@ -151,13 +151,10 @@ void encodeRecord(const RecordText& t, EncodeTable f, platform::Sink& s, bool ta
     return;
   }
   const std::size_t count = f.entries.size();
-  bool comma = tagged;
-  if (!tagged) s.put('{');
+  bool comma = tagged, any = false;
   const auto member = [&](std::size_t j) {
-    if (comma) s.put(',');
-    comma = true;
-    s.append(t.members[j]);
-    ::orvane::internal::encodeField(*f.entries[j], s, f.at[j]);
+    ::orvane::internal::encodeMember(s, comma ? ',' : '{', t.members[j], *f.entries[j], f.at[j]);
+    comma = any = true;
   };
   if (t.omitNothingFields) {
     // The optional fields that hold a value, then the others.
@@ -170,7 +167,11 @@ void encodeRecord(const RecordText& t, EncodeTable f, platform::Sink& s, bool ta
   } else {
     for (std::size_t j = 0; j < count; ++j) member(j);
   }
-  if (!tagged) s.put('}');
+  if (tagged) return;
+  if (any)
+    s.put('}');
+  else
+    s.append(std::string_view("{}"));
 }
 
 void encodeRecordWhole(const RecordText& t, EncodeTable f, platform::Sink& s) {

@@ -21,7 +21,9 @@ using platform::Sink;
 namespace internal {
 
 namespace {
-thread_local int encodingDepth = 0;
+// Read and written once per record and container: the initial-exec model
+// reaches it without a call (the library is loaded with its program).
+[[gnu::tls_model("initial-exec")]] thread_local int encodingDepth = 0;
 }  // namespace
 
 void enterEncodingLevel() {
@@ -31,13 +33,15 @@ void enterEncodingLevel() {
 }
 void leaveEncodingLevel() noexcept { --encodingDepth; }
 
+// Into one growing buffer: the strict bytes are that buffer, the lazy ones
+// its 64 KiB pieces, neither copied again.
 platform::LazyBytes encodeBy(void (*write)(Sink&, const void*), const void* in) {
-  Sink s;
+  Sink s = Sink::growing();
   write(s, in);
   return s.finish();
 }
 platform::Bytes encodeStrictBy(void (*write)(Sink&, const void*), const void* in) {
-  Sink s;
+  Sink s = Sink::growing();
   write(s, in);
   return s.finishStrict();
 }

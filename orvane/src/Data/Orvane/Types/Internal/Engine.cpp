@@ -3,6 +3,7 @@
 #include <Data/Orvane/Types/Internal/Engine.hpp>
 
 #include <Data/Orvane/Encoding/Builder.hpp>
+#include <Data/Orvane/Encoding/Digits.hpp>
 #include <Data/Orvane/Parser/Reader.hpp>
 #include <Data/Orvane/Types/FromJSON/Direct.hpp>
 #include <Data/Orvane/Types/FromJSON/Generic.hpp>
@@ -10,6 +11,9 @@
 #include <Data/Orvane/Types/ToJSON.hpp>
 #include <Data/Orvane/Types/ToJSON/Generic.hpp>
 
+#include <platform/numeric/floatfmt.hpp>
+
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -544,7 +548,8 @@ bool readDescribed(Reader& r, const GenericInfo& info, const ConstructorReaders&
 
 // One field on the byte road: the common types written here, any other
 // through its entry.
-void encodeField(const FieldEncoder& e, platform::Sink& s, const void* at) {
+namespace {
+[[gnu::always_inline]] inline void encodeFieldHere(const FieldEncoder& e, platform::Sink& s, const void* at) {
   switch (e.inlined) {
     case InlineField::Bool:
       return toEncoding(s, *static_cast<const bool*>(at));
@@ -565,13 +570,68 @@ void encodeField(const FieldEncoder& e, platform::Sink& s, const void* at) {
   }
   e.encode(s, at);
 }
+}  // namespace
+
+void encodeField(const FieldEncoder& e, platform::Sink& s, const void* at) { encodeFieldHere(e, s, at); }
+
+// (flattened: the sink's short copy and reservation inline in the member's
+// step)
+[[gnu::flatten]] void encodeMember(platform::Sink& s, std::uint8_t separator, std::string_view key,
+                                   const FieldEncoder& e, const void* at) {
+  const std::size_t n = key.size();
+  const InlineField kind = e.inlined;
+  if (n <= 32 && kind == InlineField::Double && std::isfinite(*static_cast<const double*>(at))) {
+    // A finite double: its shortest form in the same reservation.
+    std::uint8_t* const p0 = s.ensure(n + 1 + platform::kShortestMax);
+    p0[0] = separator;
+    platform::Sink::copyShort(p0 + 1, reinterpret_cast<const std::uint8_t*>(key.data()), n);
+    char* const q = reinterpret_cast<char*>(p0 + 1 + n);
+    s.advance(n + 1 + static_cast<std::size_t>(platform::writeShortest(q, *static_cast<const double*>(at)) - q));
+    return;
+  }
+  if (n <= 32 && (kind == InlineField::LongLong || kind == InlineField::Int || kind == InlineField::Bool ||
+                  kind == InlineField::OptionalLongLong)) {
+    // A short key and a number, boolean or null: the separator, the key's
+    // bytes and the value in one reservation.
+    std::uint8_t* const p0 = s.ensure(n + 21);
+    p0[0] = separator;
+    platform::Sink::copyShort(p0 + 1, reinterpret_cast<const std::uint8_t*>(key.data()), n);
+    std::uint8_t* p = p0 + 1 + n;
+    if (kind == InlineField::LongLong) {
+      p = builder::digits::writeI64(p, *static_cast<const long long*>(at));
+    } else if (kind == InlineField::Int) {
+      p = builder::digits::writeI64(p, *static_cast<const int*>(at));
+    } else if (kind == InlineField::Bool) {
+      const bool b = *static_cast<const bool*>(at);
+      std::memcpy(p, b ? "true" : "false", 5);
+      p += b ? 4 : 5;
+    } else if (const auto& x = *static_cast<const std::optional<long long>*>(at)) {
+      p = builder::digits::writeI64(p, *x);
+    } else {
+      std::memcpy(p, "null", 4);
+      p += 4;
+    }
+    s.advance(static_cast<std::size_t>(p - p0));
+    return;
+  }
+  if (n <= 32) {
+    std::uint8_t* const p0 = s.ensure(n + 1);
+    p0[0] = separator;
+    platform::Sink::copyShort(p0 + 1, reinterpret_cast<const std::uint8_t*>(key.data()), n);
+    s.advance(n + 1);
+  } else {
+    s.put(separator);
+    s.append(key);
+  }
+  encodeFieldHere(e, s, at);
+}
 
 void encodeElements(platform::Sink& s, const FieldEncoder& e, const void* data, std::size_t n, std::size_t size) {
   if (n == 0) return builder::emptyArray_(s);
   const char* at = static_cast<const char*>(data);
   for (std::size_t i = 0; i < n; ++i, at += size) {
     s.put(i == 0 ? '[' : ',');
-    encodeField(e, s, at);
+    encodeFieldHere(e, s, at);
   }
   s.put(']');
 }
@@ -586,8 +646,9 @@ Value elementsValue(const FieldValue& e, const void* data, std::size_t n, std::s
 
 namespace {
 
-inline void encodeFields(const Options& o, const EncodedNames& n, std::size_t ci, EncodeTable f, platform::Sink& s,
-                         bool tagged) {
+// (flattened: each member's step inline in the loop)
+[[gnu::flatten]] inline void encodeFields(const Options& o, const EncodedNames& n, std::size_t ci, EncodeTable f,
+                                          platform::Sink& s, bool tagged) {
   const std::size_t count = f.entries.size();
   if (!tagged && count == 1 && o.unwrapUnaryRecords) {
     const FieldEncoder& e = *f.entries[0];
@@ -602,13 +663,15 @@ inline void encodeFields(const Options& o, const EncodedNames& n, std::size_t ci
   for (std::size_t j = 0; j < count; ++j) {
     const FieldEncoder& e = *f.entries[j];
     if (e.isNothing && o.omitNothingFields && e.isNothing(f.at[j])) continue;
-    s.put(tagged || any ? ',' : '{');
+    const std::uint8_t separator = tagged || any ? ',' : '{';
     any = true;
-    s.append(std::string_view(members[j]));
-    if (e.encodeWith)
+    if (e.encodeWith) {
+      s.put(separator);
+      s.append(std::string_view(members[j]));
       e.encodeWith(f.ctx, s, f.at[j]);
-    else
-      encodeField(e, s, f.at[j]);
+    } else {
+      encodeMember(s, separator, members[j], e, f.at[j]);
+    }
   }
   if (tagged) return;
   if (any)

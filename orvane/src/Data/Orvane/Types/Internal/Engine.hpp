@@ -92,6 +92,9 @@ struct FieldEncoder {
 // One field on the byte road: the common types written by the engine
 // itself, any other through its entry (within the library).
 void encodeField(const FieldEncoder& e, platform::Sink& s, const void* at);
+// A record member: the separator, the key's bytes (`"key":`) and the field.
+void encodeMember(platform::Sink& s, std::uint8_t separator, std::string_view key, const FieldEncoder& e,
+                  const void* at);
 
 // A field type's entry on the value road (a program that writes only bytes
 // never makes it).

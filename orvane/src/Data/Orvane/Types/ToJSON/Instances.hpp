@@ -339,10 +339,7 @@ struct StringLike {
   static Value toJSON(const S& x) { return String(platform::Text(std::string_view(x))); }
   static void toEncoding(platform::Sink& s, const S& x) {
     const std::string_view v(x);
-    if (platform::utf8::isValid(v))
-      builder::textBytes(s, {reinterpret_cast<const std::uint8_t*>(v.data()), v.size()});
-    else
-      builder::text(s, platform::Text(v));
+    builder::textBytesLenient(s, {reinterpret_cast<const std::uint8_t*>(v.data()), v.size()});
   }
 };
 template <class S>
