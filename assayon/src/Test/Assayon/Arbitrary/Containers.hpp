@@ -35,6 +35,264 @@
 
 namespace assayon {
 
+template <class T>
+Gen<std::vector<T>> vector(long long k) {
+  return vectorOf(k, arbitrary<T>());
+}
+template <class T>
+Gen<std::vector<T>> orderedList() {
+  return fmap(
+      [](std::vector<T> xs) {
+        std::stable_sort(xs.begin(), xs.end());
+        return xs;
+      },
+      listOf(arbitrary<T>()));
+}
+template <class T>
+Gen<platform::LazyList<T>> infiniteList() {
+  return infiniteListOf(arbitrary<T>());
+}
+
+// The list rule: variant 1 and the element before each element, variant 0
+// at the end.
+template <class Range, class Each>
+AssayonGen perturbList(const Range& xs, AssayonGen r, long long n, Each each) {
+  for (const auto& x : xs) {
+    r = integerVariant(1, r);
+    r = each(x, r, n);
+  }
+  return integerVariant(0, r);
+}
+template <class Range>
+AssayonGen perturbElements(const Range& xs, const AssayonGen& r, long long n) {
+  using E = std::remove_cvref_t<decltype(*std::begin(xs))>;
+  return perturbList(xs, r, n, [](const E& x, const AssayonGen& s, long long m) { return perturb(x, s, m); });
+}
+
+// ---- lists ------------------------------------------------------------------------------
+
+namespace internal {
+// xs without the elements [from, from + k).
+template <class T>
+std::vector<T> without(const std::vector<T>& xs, std::size_t from, std::size_t k) {
+  std::vector<T> out;
+  out.reserve(xs.size() - k);
+  out.insert(out.end(), xs.begin(), xs.begin() + static_cast<std::ptrdiff_t>(from));
+  out.insert(out.end(), xs.begin() + static_cast<std::ptrdiff_t>(from + k), xs.end());
+  return out;
+}
+}  // namespace internal
+
+// Removal of chunks of n, n/2, ..., 1 elements (front chunks first), then
+// every candidate of each single element in turn.
+template <class T, class S>
+Shrinks<std::vector<T>> shrinkList(S s, const std::vector<T>& xs) {
+  using V = std::vector<T>;
+  const std::size_t n = xs.size();
+  if (n == 0) return Shrinks<V>();
+  auto shared = std::make_shared<const V>(xs);
+  struct St {
+    std::size_t k, i;
+  };
+  auto removal = [shared, n](const St& st) -> std::optional<std::pair<V, St>> {
+    std::size_t k = st.k, i = st.i;
+    while (k >= 1 && (i + 1) * k > n) {
+      k /= 2;
+      i = 0;
+    }
+    if (k == 0) return std::nullopt;
+    return std::make_pair(internal::without(*shared, i * k, k), St{k, i + 1});
+  };
+  Shrinks<V> removals = internal::unfold<V>(St{n, 0}, removal);
+  return internal::appendLazy(removals, [shared, s, n]() {
+    return internal::concatIndices<V>(
+        [shared, s](std::size_t i) {
+          return internal::mapL(
+              [shared, i](const T& e) {
+                V c = *shared;
+                c[i] = e;
+                return c;
+              },
+              s((*shared)[i]));
+        },
+        0, n);
+  });
+}
+
+// std::vector is the list: listOf and shrinkList.
+template <class T>
+struct Arbitrary<std::vector<T>> {
+  static Gen<std::vector<T>> arbitrary() { return listOf(assayon::arbitrary<T>()); }
+  static Shrinks<std::vector<T>> shrink(const std::vector<T>& xs) { return shrinkList(Shrinker<T>{}, xs); }
+};
+
+template <>
+struct Arbitrary1<platform::StdVectorTag> {
+  template <class A>
+  static Gen<std::vector<A>> liftArbitrary(Gen<A> g) {
+    return listOf(std::move(g));
+  }
+  template <class A, class S>
+  static Shrinks<std::vector<A>> liftShrink(const S& s, const std::vector<A>& xs) {
+    return shrinkList(s, xs);
+  }
+};
+
+namespace internal {
+// A container generated as a list and shrunk through its list form.
+template <class C, class E, class FromList, class ToList>
+struct ThroughList {
+  static Gen<C> arbitrary() { return fmap(FromList{}, listOf(assayon::arbitrary<E>())); }
+  static Shrinks<C> shrink(const C& c) { return mapL(FromList{}, shrinkList(Shrinker<E>{}, ToList{}(c))); }
+};
+template <class C>
+struct RangeFrom {
+  template <class V>
+  C operator()(const V& v) const {
+    return C(v.begin(), v.end());
+  }
+};
+template <class E>
+struct ToVector {
+  template <class C>
+  std::vector<E> operator()(const C& c) const {
+    return std::vector<E>(c.begin(), c.end());
+  }
+};
+// Later pairs replace earlier ones with an equal key.
+template <class M>
+struct MapFrom {
+  template <class V>
+  M operator()(const V& v) const {
+    M m;
+    for (const auto& [k, x] : v) m.insert_or_assign(k, x);
+    return m;
+  }
+};
+}  // namespace internal
+
+template <class T>
+struct Arbitrary<std::list<T>>
+    : internal::ThroughList<std::list<T>, T, internal::RangeFrom<std::list<T>>, internal::ToVector<T>> {};
+template <class T>
+struct Arbitrary<std::deque<T>>
+    : internal::ThroughList<std::deque<T>, T, internal::RangeFrom<std::deque<T>>, internal::ToVector<T>> {};
+
+// Ordered sets collapse equal elements; maps keep the last pair of a key.
+template <class T, class Cmp, class A>
+struct Arbitrary<std::set<T, Cmp, A>>
+    : internal::ThroughList<std::set<T, Cmp, A>, T, internal::RangeFrom<std::set<T, Cmp, A>>, internal::ToVector<T>> {};
+template <class K, class V, class Cmp, class A>
+struct Arbitrary<std::map<K, V, Cmp, A>>
+    : internal::ThroughList<std::map<K, V, Cmp, A>, std::pair<K, V>, internal::MapFrom<std::map<K, V, Cmp, A>>,
+                            internal::ToVector<std::pair<K, V>>> {};
+
+namespace internal {
+// Hash containers shrink through their entries in ascending key order.
+template <class E>
+struct SortedVector {
+  template <class C>
+  std::vector<E> operator()(const C& c) const {
+    std::vector<E> v(c.begin(), c.end());
+    std::sort(v.begin(), v.end(), [](const E& a, const E& b) {
+      if constexpr (requires { a.first < b.first; })
+        return a.first < b.first;
+      else
+        return a < b;
+    });
+    return v;
+  }
+};
+}  // namespace internal
+template <class K, class V, class H, class Eq, class A>
+struct Arbitrary<std::unordered_map<K, V, H, Eq, A>>
+    : internal::ThroughList<std::unordered_map<K, V, H, Eq, A>, std::pair<K, V>,
+                            internal::MapFrom<std::unordered_map<K, V, H, Eq, A>>,
+                            internal::SortedVector<std::pair<K, V>>> {};
+template <class T, class H, class Eq, class A>
+struct Arbitrary<std::unordered_set<T, H, Eq, A>>
+    : internal::ThroughList<std::unordered_set<T, H, Eq, A>, T, internal::RangeFrom<std::unordered_set<T, H, Eq, A>>,
+                            internal::SortedVector<T>> {};
+
+
+// A fixed-length array: its N elements from the element chain; shrinks one
+// element at a time (its length cannot change).
+template <class T, std::size_t N>
+struct Arbitrary<std::array<T, N>> {
+  static Gen<std::array<T, N>> arbitrary() {
+    return fmap(
+        [](const std::vector<T>& v) {
+          return [&]<std::size_t... I>(std::index_sequence<I...>) { return std::array<T, N>{v[I]...}; }(
+                     std::make_index_sequence<N>{});
+        },
+        vectorOf(static_cast<long long>(N), assayon::arbitrary<T>()));
+  }
+  static Shrinks<std::array<T, N>> shrink(const std::array<T, N>& a) {
+    using AR = std::array<T, N>;
+    return internal::concatIndices<AR>(
+        [a](std::size_t i) {
+          return internal::mapL(
+              [a, i](const T& e) {
+                AR c = a;
+                c[i] = e;
+                return c;
+              },
+              assayon::shrink(a[i]));
+        },
+        0, N);
+  }
+};
+
+// ---- co-generators of composite types --------------------------------------------------------
+
+template <class T, class A>
+struct CoArbitrary<std::vector<T, A>> {
+  static AssayonGen perturb(const std::vector<T, A>& xs, const AssayonGen& r, long long n) {
+    return perturbElements(xs, r, n);
+  }
+};
+template <class T>
+struct CoArbitrary<std::list<T>> {
+  static AssayonGen perturb(const std::list<T>& xs, const AssayonGen& r, long long n) { return perturbElements(xs, r, n); }
+};
+template <class T>
+struct CoArbitrary<std::deque<T>> {
+  static AssayonGen perturb(const std::deque<T>& xs, const AssayonGen& r, long long n) { return perturbElements(xs, r, n); }
+};
+template <class T, std::size_t N>
+struct CoArbitrary<std::array<T, N>> {
+  static AssayonGen perturb(const std::array<T, N>& xs, const AssayonGen& r, long long n) {
+    return perturbElements(xs, r, n);
+  }
+};
+
+template <class T, class C, class A>
+struct CoArbitrary<std::set<T, C, A>> {
+  static AssayonGen perturb(const std::set<T, C, A>& xs, const AssayonGen& r, long long n) {
+    return perturbElements(xs, r, n);
+  }
+};
+template <class K, class V, class C, class A>
+struct CoArbitrary<std::map<K, V, C, A>> {
+  static AssayonGen perturb(const std::map<K, V, C, A>& m, const AssayonGen& r, long long n) {
+    return perturbList(m, r, n, [](const auto& kv, const AssayonGen& s, long long k) {
+      return assayon::perturb(kv.second, assayon::perturb(kv.first, s, k), k);
+    });
+  }
+};
+template <class K, class V, class H, class E, class A>
+struct CoArbitrary<std::unordered_map<K, V, H, E, A>> {
+  static AssayonGen perturb(const std::unordered_map<K, V, H, E, A>& m, const AssayonGen& r, long long n) {
+    return assayon::perturb(internal::SortedVector<std::pair<K, V>>{}(m), r, n);
+  }
+};
+template <class T, class H, class E, class A>
+struct CoArbitrary<std::unordered_set<T, H, E, A>> {
+  static AssayonGen perturb(const std::unordered_set<T, H, E, A>& s, const AssayonGen& r, long long n) {
+    return perturbElements(internal::SortedVector<T>{}(s), r, n);
+  }
+};
+
 namespace internal {
 
 template <class C>
