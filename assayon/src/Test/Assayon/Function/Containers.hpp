@@ -41,6 +41,60 @@
 
 namespace assayon {
 
+// Lists: empty on the left (a unit), a first element and the rest on the
+// right (a pair, the rest's table hanging under each element's entry).
+template <class T, class Alloc>
+struct Function<std::vector<T, Alloc>> {
+  using V = std::vector<T, Alloc>;
+  template <class C>
+  static FunTable<V, C> function(std::function<C(const V&)> f) {
+    using E = platform::Either<std::monostate, std::pair<T, V>>;
+    return functionMap<E, V, C>(
+        [](const V& xs) {
+          if (xs.empty()) return E::makeLeft({});
+          return E::makeRight(std::make_pair(xs.front(), V(xs.begin() + 1, xs.end())));
+        },
+        [](const E& e) {
+          if (e.isLeft()) return V();
+          V out;
+          out.reserve(e.right().second.size() + 1);
+          out.push_back(e.right().first);
+          out.insert(out.end(), e.right().second.begin(), e.right().second.end());
+          return out;
+        },
+        std::move(f));
+  }
+};
+
+template <class T, class Cmp, class Al>
+struct Function<std::set<T, Cmp, Al>> {
+  using S = std::set<T, Cmp, Al>;
+  template <class C>
+  static FunTable<S, C> function(std::function<C(const S&)> f) {
+    using V = std::vector<T>;
+    return functionMap<V, S, C>([](const S& s) { return V(s.begin(), s.end()); }, [](const V& v) { return S(v.begin(), v.end()); },
+                                std::move(f));
+  }
+};
+template <class K, class W, class Cmp, class Al>
+struct Function<std::map<K, W, Cmp, Al>> {
+  using M = std::map<K, W, Cmp, Al>;
+  template <class C>
+  static FunTable<M, C> function(std::function<C(const M&)> f) {
+    using V = std::vector<std::pair<K, W>>;
+    return functionMap<V, M, C>([](const M& m) { return V(m.begin(), m.end()); },
+                                [](const V& v) { return internal::MapFrom<M>{}(v); }, std::move(f));
+  }
+};
+template <class T>
+struct Function<platform::Identity<T>> {
+  template <class C>
+  static FunTable<platform::Identity<T>, C> function(std::function<C(const platform::Identity<T>&)> f) {
+    return functionMap<T, platform::Identity<T>, C>([](const platform::Identity<T>& w) { return w.value; },
+                                                    [](const T& x) { return platform::Identity<T>{x}; }, std::move(f));
+  }
+};
+
 namespace internal {
 // A container C through the std::vector of its elements in iteration order
 // (or the order Order puts them in), rebuilt by Back.

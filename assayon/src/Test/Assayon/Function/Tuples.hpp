@@ -1,0 +1,75 @@
+// A part of <Test/Assayon/Function.hpp>, which includes it at its end. Included on its own, it
+// brings that header whole with this part in its place among the others,
+// so its guard comes after that include (#pragma once would leave the
+// part out of its place, and a later part that needs it would not compile).
+#include <Test/Assayon/Function.hpp>
+#ifndef TEST_ASSAYON_FUNCTION_TUPLES_HPP
+#define TEST_ASSAYON_FUNCTION_TUPLES_HPP
+
+namespace assayon {
+
+template <>
+struct Function<std::monostate> {
+  template <class C>
+  static FunTable<std::monostate, C> function(std::function<C(const std::monostate&)> f) {
+    return FunTable<std::monostate, C>(
+        internal::unitTable(platform::Lazy<AnyResult>([f]() { return internal::boxResult<C>(f(std::monostate{})); })));
+  }
+};
+
+template <class L, class R>
+struct Function<platform::Either<L, R>> {
+  template <class C>
+  static FunTable<platform::Either<L, R>, C> function(std::function<C(const platform::Either<L, R>&)> f) {
+    return functionEitherWith<L, R, C>(FunctionBuilder<L>{}, FunctionBuilder<R>{}, std::move(f));
+  }
+};
+template <class A, class B>
+struct Function<std::pair<A, B>> {
+  template <class C>
+  static FunTable<std::pair<A, B>, C> function(std::function<C(const std::pair<A, B>&)> f) {
+    return functionPairWith<A, B, C>(FunctionBuilder<A>{}, FunctionBuilder<B>{}, std::move(f));
+  }
+};
+
+template <class T>
+struct Function<std::optional<T>> {
+  template <class C>
+  static FunTable<std::optional<T>, C> function(std::function<C(const std::optional<T>&)> f) {
+    using E = platform::Either<std::monostate, T>;
+    return functionMap<E, std::optional<T>, C>([](const std::optional<T>& o) { return o ? E::makeRight(*o) : E::makeLeft({}); },
+                                               [](const E& e) { return e.isLeft() ? std::optional<T>() : std::optional<T>(e.right()); },
+                                               std::move(f));
+  }
+};
+
+template <class T>
+struct Function<std::complex<T>> {
+  template <class C>
+  static FunTable<std::complex<T>, C> function(std::function<C(const std::complex<T>&)> f) {
+    using P = std::pair<T, T>;
+    return functionMap<P, std::complex<T>, C>([](const std::complex<T>& z) { return P(z.real(), z.imag()); },
+                                              [](const P& p) { return std::complex<T>(p.first, p.second); }, std::move(f));
+  }
+};
+
+// Tuples of 3 to 7 through (x1, (x2, ..., xn)).
+template <class X, class... Xs>
+  requires(sizeof...(Xs) >= 2 && sizeof...(Xs) <= 6)
+struct Function<std::tuple<X, Xs...>> {
+  using T = std::tuple<X, Xs...>;
+  using Rest = std::conditional_t<sizeof...(Xs) == 2, std::pair<Xs...>, std::tuple<Xs...>>;
+  using P = std::pair<X, Rest>;
+  template <class C>
+  static FunTable<T, C> function(std::function<C(const T&)> f) {
+    return functionMap<P, T, C>(
+        [](const T& t) {
+          return std::apply([](const X& x, const Xs&... xs) { return P(x, Rest(xs...)); }, t);
+        },
+        [](const P& p) { return std::apply([&](const Xs&... xs) { return T(p.first, xs...); }, p.second); }, std::move(f));
+  }
+};
+
+}  // namespace assayon
+
+#endif  // TEST_ASSAYON_FUNCTION_TUPLES_HPP
