@@ -24,6 +24,22 @@
 // `AnyResult` (the results are the boxes themselves) and sees it at the type
 // asked for (`functionErased`, `seenAs`), so that a type's table, and the code
 // for it, is the same whatever result type it serves.
+//
+// Interface (specialise the class template, or call the builders):
+//   Function<T>:  template <class C> static FunTable<T, C> function(std::function<C(const T&)>);
+//   function<T, C>(f), functionOf<T>(f)  T's table of f
+//   functionMap<B, A, C>(g, h, f)        A's table through B's (g: A to B, h back)
+//   functionPairWith, functionEitherWith, functionBoundedEnum,
+//   functionIntegral, functionRealFrac, functionShow, functionVoid,
+//   genericFunction                      the tables the instances are made of
+//   tables: table, abstract, showFunction, shrinkFun, fmap, replace;
+//   Fun: mkFun, applyFun (apply), applyFun2, applyFun3, Fn, Fn2, Fn3, fmap, replace.
+// This header holds the tables, Fun and the builders; the instances are in
+// parts that it includes at its end, one a family (a part included on its
+// own brings this header whole): Function/Scalars.hpp, Function/Texts.hpp,
+// Function/Tuples.hpp (with std::monostate and Either), Function/Described.hpp
+// and Function/Containers.hpp (the standard and the platform's containers,
+// std::variant and the wrappers).
 
 #include "Arbitrary.hpp"
 #include "Gen.hpp"

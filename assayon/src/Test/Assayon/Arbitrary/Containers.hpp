@@ -1,5 +1,13 @@
-// Test data of the platform's containers and functor wrappers (a part of
-// <Test/Assayon/Arbitrary.hpp>, which includes it):
+// Test data of the standard and the platform's containers and of the
+// functor wrappers (a part of <Test/Assayon/Arbitrary.hpp>, which includes it):
+//   std::vector    the list: listOf; shrinkList removes chunks of n, n/2,
+//                  ..., 1 elements (front chunks first), then shrinks each
+//                  element in turn; vector(k), orderedList, infiniteList
+//   std::list, std::deque, std::set, std::map, std::unordered_map,
+//   std::unordered_set   generated as a list and shrunk through it (sets
+//                  collapse equal elements, maps keep a key's last pair; the
+//                  hash containers in ascending key order)
+//   std::array     its N elements; shrunk one element at a time
 //   OrdSet, OrdMap, Seq, IntMap, IntSet, ZipList  generated as a list and built
 //       by from-list (a later pair of an equal key wins, equal set elements
 //       collapse); shrunk through the list form (ascending, front to back)
@@ -9,7 +17,8 @@
 //   Ratio      the fractional generator; shrunk as the exact rational
 //   Identity, Const, Compose, functor::Product, std::map / OrdMap / IntMap
 //   over their values: the lifted forms, keyed by the platform tags.
-// IntMap and IntSet keys come from the Int generator and shrinker.
+// IntMap and IntSet keys come from the Int generator and shrinker. The
+// co-generators follow the list rule (perturbList).
 
 // A part of <Test/Assayon/Arbitrary.hpp>, which includes it at its end. Included on its own, it
 // brings that header whole with this part in its place among the others,
@@ -34,6 +43,8 @@
 #include <platform/containers/tree.hpp>
 
 namespace assayon {
+
+// ---- generated lists, and the list rule of co-generators --------------------------------
 
 template <class T>
 Gen<std::vector<T>> vector(long long k) {
@@ -243,7 +254,7 @@ struct Arbitrary<std::array<T, N>> {
   }
 };
 
-// ---- co-generators of composite types --------------------------------------------------------
+// ---- co-generators of the standard containers ------------------------------------------------
 
 template <class T, class A>
 struct CoArbitrary<std::vector<T, A>> {

@@ -1,3 +1,11 @@
+// Test data of described types (a part of <Test/Assayon/Arbitrary.hpp>,
+// which includes it): records field by field in the sequenced scheme of
+// tuples, sums by oneof over their constructors, enumerations by elements.
+// genericShrink: the immediate subterms of the value's own type, then every
+// value with one field shrunk (the constructor never changes);
+// genericPerturb and genericCoarbitrary: the sum path of the constructor,
+// then the fields in order.
+
 // A part of <Test/Assayon/Arbitrary.hpp>, which includes it at its end. Included on its own, it
 // brings that header whole with this part in its place among the others,
 // so its guard comes after that include (#pragma once would leave the

@@ -1,3 +1,11 @@
+// Generated functions as test data (a part of <Test/Assayon/Arbitrary.hpp>,
+// which includes it): std::function<B(A)> runs B's generator perturbed by
+// the argument; it holds no table and has no candidates (the shrinkable,
+// printable function is Fun<A, B> of <Test/Assayon/Function.hpp>). A
+// function perturbs by its results on a sample of arguments.
+// applyArbitrary2/3/4: the generator of a function's result on 2 to 4
+// generated arguments.
+
 // A part of <Test/Assayon/Arbitrary.hpp>, which includes it at its end. Included on its own, it
 // brings that header whole with this part in its place among the others,
 // so its guard comes after that include (#pragma once would leave the

@@ -1,3 +1,27 @@
+// Test data of the scalar types (a part of <Test/Assayon/Arbitrary.hpp>,
+// which includes it):
+//   long long, platform::Integer  chooseInt((-n, n)) at size n
+//   unsigned long long            chooseInt((0, n))
+//   the other integer types       a magnitude that grows with the size up
+//                                 to the whole range of the type
+//   every integer                 shrinkIntegral: the negation (when it is
+//                                 larger), then 0, x - x/2, x - x/4, ...
+//   bool, std::strong_ordering    their values; true shrinks to false, less
+//                                 to equal, greater to equal and less
+//   double, float                 a/b with b from 1..10^13 - 1 and a from
+//                                 -n·b..n·b; shrinkDecimal
+//   platform::Rational            the same generator; shrinkRealFrac
+//   std::monostate, std::tuple<>  their one value
+//   AssayonGen                    the seed the generator is run with
+// Co-generators: integerVariant of the value (of a rational's numerator,
+// then its denominator; of a float without one, its bit pattern; of bool's
+// and an ordering's position); the unit types leave the seed as it is.
+// What they are built of is public, for a type's own instances:
+// arbitrarySizedIntegral, arbitrarySizedNatural, arbitrarySizedBoundedIntegral,
+// arbitraryBoundedIntegral, arbitraryBoundedRandom, arbitraryBoundedEnum,
+// arbitrarySizedFractional, shrinkIntegral, shrinkDecimal, shrinkRealFrac,
+// shrinkMap, coarbitraryIntegral, coarbitraryReal, coarbitraryEnum.
+
 // A part of <Test/Assayon/Arbitrary.hpp>, which includes it at its end. Included on its own, it
 // brings that header whole with this part in its place among the others,
 // so its guard comes after that include (#pragma once would leave the

@@ -1,3 +1,15 @@
+// Test data of characters and texts (a part of <Test/Assayon/Arbitrary.hpp>,
+// which includes it):
+//   char32_t        ASCII 3 : any assigned code point that is no surrogate 1;
+//                   shrinkChar (by the six-part stamp: lower, upper, digit,
+//                   space, blank, code point)
+//   std::u32string  a list of characters
+//   std::string     UTF-8: a list of characters, encoded (surrogates become
+//                   U+FFFD); shrunk through the characters it decodes to
+// with arbitraryASCIIChar, arbitraryUnicodeChar, arbitraryPrintableChar and
+// coarbitraryShow (the text co-generator over a value's printed form). A
+// text perturbs by the list rule over its code points.
+
 // A part of <Test/Assayon/Arbitrary.hpp>, which includes it at its end. Included on its own, it
 // brings that header whole with this part in its place among the others,
 // so its guard comes after that include (#pragma once would leave the

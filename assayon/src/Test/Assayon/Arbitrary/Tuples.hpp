@@ -1,3 +1,18 @@
+// Test data of the standard library's products and sums (a part of
+// <Test/Assayon/Arbitrary.hpp>, which includes it):
+//   std::pair      the first on left(r), the second on left(right(r));
+//                  the pair rule: the first's candidates, then the second's
+//   std::tuple     1 to 10 components, each on its seed of the sequenced
+//                  (N <= 5) or applied (N >= 6) scheme; shrunk component by
+//                  component
+//   std::complex   as the pair of its parts
+//   std::optional  absent 1 : present 3; absent, then the value's candidates
+//   platform::Either, std::variant   one alternative by oneof, on the left
+//                  half of its seed; shrunk within the alternative
+// with the lifted forms of StdPairTag, StdOptionalTag and EitherTag. The
+// co-generators take the components in order; optional, Either and variant
+// take the alternative's index first.
+
 // A part of <Test/Assayon/Arbitrary.hpp>, which includes it at its end. Included on its own, it
 // brings that header whole with this part in its place among the others,
 // so its guard comes after that include (#pragma once would leave the

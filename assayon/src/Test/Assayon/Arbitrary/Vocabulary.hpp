@@ -1,3 +1,16 @@
+// Test data of the platform's vocabulary types (a part of
+// <Test/Assayon/Arbitrary.hpp>, which includes it):
+//   Version        k from 0..log2 n, then k + 1 naturals; shrunk through its
+//                  branch, kept non-empty and non-negative
+//   Identity, Const, Tagged, Solo, Dual, Sum, Product, Min, Max, Down,
+//   First, Last, All, Any    as the value they hold
+//   Fixed          the fractional generator; shrinkDecimal
+//   Proxy          its one value
+//   Alt, WrappedMonad, WrappedArrow    as the container or arrow they hold
+//   NonEmpty       listOf1; shrunk as a list, never empty
+//   Endo           the function generator at A's own; no candidates
+//   Void           no generator; its co-generator is never called
+
 // A part of <Test/Assayon/Arbitrary.hpp>, which includes it at its end. Included on its own, it
 // brings that header whole with this part in its place among the others,
 // so its guard comes after that include (#pragma once would leave the

@@ -1,7 +1,11 @@
-// Function tables of the platform's containers and wrappers and of the other
-// standard containers (a part of <Test/Assayon/Function.hpp>, which includes
-// it). Each maps its argument onto a type with a table and back:
-//   OrdSet, Seq, std::list, std::deque    the elements (ascending, front to back)
+// Function tables of the standard and the platform's containers and of the
+// wrappers (a part of <Test/Assayon/Function.hpp>, which includes it). Each
+// maps its argument onto a type with a table and back:
+//   std::vector      empty on the left; the first element and the rest (a
+//                    pair) on the right
+//   std::set, OrdSet, Seq, std::list, std::deque    the elements (ascending,
+//                                                   front to back)
+//   std::map         the entries, ascending
 //   OrdMap, IntMap, std::unordered_map    the entries in ascending key order
 //   IntSet                                the elements as Ints, ascending
 //   Ratio                                 (numerator, denominator)
@@ -9,7 +13,7 @@
 //   Tree     the (label, child count) of every node in pre-order, the root's
 //            apart (the nested form would need a new result type per level)
 //   std::variant                          alternatives as nested Either
-//   Const, Dual, Sum, Product, First, Last, All, Any    the held value
+//   Identity, Const, Dual, Sum, Product, First, Last, All, Any    the held value
 //   Recursive                             the held value (whose table, as any
 //                                         described type's, is erased)
 
@@ -40,6 +44,8 @@
 #include <unordered_set>
 
 namespace assayon {
+
+// ---- standard containers ------------------------------------------------------------------
 
 // Lists: empty on the left (a unit), a first element and the rest on the
 // right (a pair, the rest's table hanging under each element's entry).

@@ -1,3 +1,9 @@
+// Function tables of described types (a part of <Test/Assayon/Function.hpp>,
+// which includes it): the table of the generic form (constructors as nested
+// Either, the fields of one as nested pairs, each list split in halves; a
+// single field as itself, none as std::monostate), built once at AnyResult
+// so that a type that holds itself gets a table of finite C++ type.
+
 // A part of <Test/Assayon/Function.hpp>, which includes it at its end. Included on its own, it
 // brings that header whole with this part in its place among the others,
 // so its guard comes after that include (#pragma once would leave the

@@ -1,3 +1,16 @@
+// Function tables of the scalar types (a part of <Test/Assayon/Function.hpp>,
+// which includes it). Each maps its argument onto a type with a table and back:
+//   bool                         Either of two units (false on the left)
+//   std::strong_ordering         Either<bool, unit>: less and equal on the
+//                                left, greater on the right
+//   std::int8_t, std::uint8_t    every value, in order (functionBoundedEnum)
+//   platform::Integer            its sign and bytes (functionInteger, compiled
+//                                into the library)
+//   the other integers, char     through platform::Integer (functionIntegral)
+//   platform::Rational           (numerator, denominator)
+//   floating types, Fixed        the exact rational (functionRealFrac)
+//   platform::Void               the empty table
+
 // A part of <Test/Assayon/Function.hpp>, which includes it at its end. Included on its own, it
 // brings that header whole with this part in its place among the others,
 // so its guard comes after that include (#pragma once would leave the
@@ -7,8 +20,6 @@
 #define TEST_ASSAYON_FUNCTION_SCALARS_HPP
 
 namespace assayon {
-
-// ---- implementations -------------------------------------------------------------------------
 
 namespace internal {
 using UnitOr = platform::Either<std::monostate, std::monostate>;

@@ -1,3 +1,9 @@
+// Function tables of characters and texts (a part of
+// <Test/Assayon/Function.hpp>, which includes it):
+//   char32_t         its code point as a long long (read back only in range)
+//   std::u32string   the std::vector of its characters
+//   std::string      the characters it decodes to (leniently), encoded back
+
 // A part of <Test/Assayon/Function.hpp>, which includes it at its end. Included on its own, it
 // brings that header whole with this part in its place among the others,
 // so its guard comes after that include (#pragma once would leave the

@@ -1,3 +1,14 @@
+// Function tables of the standard library's products and sums (a part of
+// <Test/Assayon/Function.hpp>, which includes it):
+//   std::monostate     Unit: the one result
+//   platform::Either   Plus: a table of the left and one of the right
+//   std::pair          Pair: a table of the first whose results are tables
+//                      of the second
+//   std::optional      Either<unit, T>
+//   std::complex       the pair (real, imaginary)
+//   std::tuple         3 to 7 components, as (x1, (x2, ..., xn))
+// std::variant's table, nested Either, is in Function/Containers.hpp.
+
 // A part of <Test/Assayon/Function.hpp>, which includes it at its end. Included on its own, it
 // brings that header whole with this part in its place among the others,
 // so its guard comes after that include (#pragma once would leave the
