@@ -47,43 +47,14 @@
 #include "Gen.hpp"
 #include "Random.hpp"
 
-#include <platform/forms/describe.hpp>
-#include <platform/values/either.hpp>
-#include <platform/numeric/integer.hpp>
 #include <platform/containers/lazylist.hpp>
-#include <platform/numeric/rational.hpp>
-#include <platform/text/unicode.hpp>
-#include <platform/text/utf8.hpp>
-#include <platform/values/version.hpp>
-#include <platform/numeric/fixed.hpp>
-#include <platform/functional/monoid.hpp>
-#include <platform/containers/nonempty.hpp>
-#include <platform/values/tagged.hpp>
 #include <platform/core/tags.hpp>
-#include <platform/values/void.hpp>
-#include <platform/functional/wrappers.hpp>
 
-#include <array>
-#include <cmath>
-#include <compare>
-#include <complex>
 #include <concepts>
-#include <cstdint>
-#include <deque>
-#include <functional>
-#include <limits>
-#include <list>
-#include <map>
+#include <cstddef>
 #include <optional>
-#include <set>
-#include <string>
-#include <tuple>
 #include <type_traits>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
-#include <variant>
-#include <vector>
 
 namespace assayon {
 

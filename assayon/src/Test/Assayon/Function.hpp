@@ -44,7 +44,6 @@
 #include "Arbitrary.hpp"
 #include "Gen.hpp"
 
-#include <platform/forms/describe.hpp>
 #include <platform/values/either.hpp>
 #include <platform/numeric/integer.hpp>
 #include <platform/functional/lazy.hpp>
@@ -53,13 +52,10 @@
 #include <platform/forms/show.hpp>
 #include <platform/values/tagged.hpp>
 
-#include <complex>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <tuple>
 #include <type_traits>

@@ -42,6 +42,17 @@
 #include <platform/core/tags.hpp>
 #include <platform/containers/tree.hpp>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <map>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
 namespace assayon {
 
 // ---- generated lists, and the list rule of co-generators --------------------------------

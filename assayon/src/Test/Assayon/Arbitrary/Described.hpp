@@ -14,6 +14,12 @@
 #ifndef TEST_ASSAYON_ARBITRARY_DESCRIBED_HPP
 #define TEST_ASSAYON_ARBITRARY_DESCRIBED_HPP
 
+#include <platform/forms/describe.hpp>
+
+#include <array>
+#include <optional>
+#include <vector>
+
 namespace assayon {
 
 // ---- described user types ----------------------------------------------------------------

@@ -14,6 +14,9 @@
 #ifndef TEST_ASSAYON_ARBITRARY_FUNCTIONS_HPP
 #define TEST_ASSAYON_ARBITRARY_FUNCTIONS_HPP
 
+#include <functional>
+#include <vector>
+
 namespace assayon {
 
 // ---- functions as test data ---------------------------------------------------------------

@@ -30,6 +30,18 @@
 #ifndef TEST_ASSAYON_ARBITRARY_SCALARS_HPP
 #define TEST_ASSAYON_ARBITRARY_SCALARS_HPP
 
+#include <platform/numeric/integer.hpp>
+#include <platform/numeric/rational.hpp>
+
+#include <bit>
+#include <cmath>
+#include <compare>
+#include <cstdint>
+#include <limits>
+#include <tuple>
+#include <variant>
+#include <vector>
+
 namespace assayon {
 
 // ---- integer shrinking -------------------------------------------------------------------

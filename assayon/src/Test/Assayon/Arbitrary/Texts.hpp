@@ -18,6 +18,12 @@
 #ifndef TEST_ASSAYON_ARBITRARY_TEXTS_HPP
 #define TEST_ASSAYON_ARBITRARY_TEXTS_HPP
 
+#include <platform/text/unicode.hpp>
+#include <platform/text/utf8.hpp>
+
+#include <string>
+#include <vector>
+
 namespace assayon {
 
 // ---- characters --------------------------------------------------------------------------

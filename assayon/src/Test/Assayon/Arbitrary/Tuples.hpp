@@ -21,6 +21,15 @@
 #ifndef TEST_ASSAYON_ARBITRARY_TUPLES_HPP
 #define TEST_ASSAYON_ARBITRARY_TUPLES_HPP
 
+#include <platform/forms/describe.hpp>
+#include <platform/values/either.hpp>
+
+#include <array>
+#include <complex>
+#include <optional>
+#include <tuple>
+#include <variant>
+
 namespace assayon {
 
 // ---- pairs and tuples --------------------------------------------------------------------

@@ -19,6 +19,20 @@
 #ifndef TEST_ASSAYON_ARBITRARY_VOCABULARY_HPP
 #define TEST_ASSAYON_ARBITRARY_VOCABULARY_HPP
 
+#include <platform/numeric/fixed.hpp>
+#include <platform/functional/monoid.hpp>
+#include <platform/containers/nonempty.hpp>
+#include <platform/values/tagged.hpp>
+#include <platform/text/utf8.hpp>
+#include <platform/values/version.hpp>
+#include <platform/values/void.hpp>
+#include <platform/functional/wrappers.hpp>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace assayon {
 
 // floor(log2 n), 0 for n <= 1.

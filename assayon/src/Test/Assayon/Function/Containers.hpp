@@ -40,6 +40,8 @@
 #include <algorithm>
 #include <deque>
 #include <list>
+#include <map>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 

@@ -12,6 +12,8 @@
 #ifndef TEST_ASSAYON_FUNCTION_DESCRIBED_HPP
 #define TEST_ASSAYON_FUNCTION_DESCRIBED_HPP
 
+#include <platform/forms/describe.hpp>
+
 namespace assayon {
 
 // ---- described types -------------------------------------------------------------------------

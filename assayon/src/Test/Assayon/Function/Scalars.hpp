@@ -19,6 +19,13 @@
 #ifndef TEST_ASSAYON_FUNCTION_SCALARS_HPP
 #define TEST_ASSAYON_FUNCTION_SCALARS_HPP
 
+#include <platform/numeric/integer.hpp>
+#include <platform/numeric/rational.hpp>
+#include <platform/values/either.hpp>
+
+#include <compare>
+#include <cstdint>
+
 namespace assayon {
 
 namespace internal {

@@ -12,6 +12,11 @@
 #ifndef TEST_ASSAYON_FUNCTION_TEXTS_HPP
 #define TEST_ASSAYON_FUNCTION_TEXTS_HPP
 
+#include <platform/text/utf8.hpp>
+
+#include <string>
+#include <vector>
+
 namespace assayon {
 
 // Characters through their code point as a machine integer.

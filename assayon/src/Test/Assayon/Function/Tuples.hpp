@@ -17,6 +17,14 @@
 #ifndef TEST_ASSAYON_FUNCTION_TUPLES_HPP
 #define TEST_ASSAYON_FUNCTION_TUPLES_HPP
 
+#include <platform/values/either.hpp>
+
+#include <complex>
+#include <optional>
+#include <tuple>
+#include <utility>
+#include <variant>
+
 namespace assayon {
 
 template <>
