@@ -30,14 +30,12 @@
 
 // Its declarations come from Arbitrary.hpp, which includes this part at its end.
 
-#include <platform/system/exitcode.hpp>
 #include <platform/functional/fix.hpp>
 #include <platform/functional/functors.hpp>
 #include <platform/containers/intmap.hpp>
 #include <platform/containers/intset.hpp>
 #include <platform/containers/ordmap.hpp>
 #include <platform/containers/ordset.hpp>
-#include <platform/numeric/ratio.hpp>
 #include <platform/containers/seq.hpp>
 #include <platform/core/tags.hpp>
 #include <platform/containers/tree.hpp>
@@ -361,15 +359,6 @@ struct IntKeyShrinker {
   Shrinks<std::int64_t> operator()(std::int64_t k) const { return shrinkIntegral(k); }
 };
 
-// Arbitrary1<Tag>::liftShrink(s, x), or no candidates where Tag has none.
-template <class Tag, class A, class S>
-Shrinks<platform::Apply<Tag, A>> liftShrinkOr(const S& s, const platform::Apply<Tag, A>& x) {
-  if constexpr (requires { Arbitrary1<Tag>::liftShrink(s, x); })
-    return Arbitrary1<Tag>::liftShrink(s, x);
-  else
-    return Shrinks<platform::Apply<Tag, A>>();
-}
-
 }  // namespace internal
 
 // ---- ordered sets and maps -------------------------------------------------------------
@@ -608,157 +597,6 @@ template <class T>
 struct CoArbitrary<platform::Recursive<T>> {
   static AssayonGen perturb(const platform::Recursive<T>& x, const AssayonGen& r, long long n) {
     return assayon::perturb(x.get(), r, n);
-  }
-};
-
-// ---- exit codes ---------------------------------------------------------------------------
-
-template <>
-struct Arbitrary<platform::ExitCode> {
-  static Gen<platform::ExitCode> arbitrary() {
-    using E = platform::ExitCode;
-    return frequency<E>({{1, pure(E::ExitSuccess())},
-                         {3, Gen<E>([g = arbitrarySizedIntegral<long long>()](const AssayonGen& r, long long n) {
-                            return E::ExitFailure(g.unGen(left(r), n));
-                          })}});
-  }
-  // Success, then the failure codes' integer candidates.
-  static Shrinks<platform::ExitCode> shrink(const platform::ExitCode& e) {
-    using E = platform::ExitCode;
-    if (e.isSuccess()) return Shrinks<E>();
-    return Shrinks<E>::cons(E::ExitSuccess(), internal::mapL([](long long c) { return E::ExitFailure(c); },
-                                                             shrinkIntegral(*e.failureCode())));
-  }
-};
-
-// ---- ratios of machine integers ------------------------------------------------------------
-
-namespace internal {
-template <class T>
-struct FromRational<platform::Ratio<T>> {
-  // Numerator and denominator wrapped to T, then reduced (a denominator that
-  // wraps to zero raises the ratio's own error).
-  static platform::Ratio<T> from(const platform::Rational& q) {
-    return platform::Ratio<T>(q.numerator().template wrapTo<T>(), q.denominator().template wrapTo<T>());
-  }
-};
-template <class T>
-platform::Rational ratioValue(const platform::Ratio<T>& x) {
-  return platform::Rational(platform::Integer(x.numerator()), platform::Integer(x.denominator()));
-}
-}  // namespace internal
-
-// The fractional generator; shrunk as the exact rational, keeping the
-// candidates whose parts fit T (the negation of T's least numerator does not).
-template <class T>
-struct Arbitrary<platform::Ratio<T>> {
-  static Gen<platform::Ratio<T>> arbitrary() { return arbitrarySizedFractional<platform::Ratio<T>>(); }
-  static Shrinks<platform::Ratio<T>> shrink(const platform::Ratio<T>& x) {
-    auto fits = [](const platform::Rational& q) {
-      return q.numerator().template to<T>().has_value() && q.denominator().template to<T>().has_value();
-    };
-    return internal::mapL([](const platform::Rational& q) { return internal::FromRational<platform::Ratio<T>>::from(q); },
-                          internal::filterL(fits, shrinkRealFrac(internal::ratioValue(x))));
-  }
-};
-// The numerator, then the denominator.
-template <class T>
-struct CoArbitrary<platform::Ratio<T>> {
-  static AssayonGen perturb(const platform::Ratio<T>& x, const AssayonGen& r, long long) {
-    return integerVariant(x.denominator(), integerVariant(x.numerator(), r));
-  }
-};
-
-// ---- lifted wrappers -------------------------------------------------------------------------
-
-template <>
-struct Arbitrary1<platform::IdentityTag> {
-  template <class A>
-  static Gen<platform::Identity<A>> liftArbitrary(Gen<A> g) {
-    return fmap([](A x) { return platform::Identity<A>{std::move(x)}; }, std::move(g));
-  }
-  template <class A, class S>
-  static Shrinks<platform::Identity<A>> liftShrink(const S& s, const platform::Identity<A>& w) {
-    return internal::mapL([](const A& c) { return platform::Identity<A>{c}; }, s(w.value));
-  }
-};
-
-// Const holds its first type: the second's generator and shrinker go unused.
-template <>
-struct Arbitrary2<platform::ConstTag> {
-  template <class A, class B>
-  static Gen<platform::Const<A, B>> liftArbitrary2(Gen<A> ga, Gen<B>) {
-    return fmap([](A x) { return platform::Const<A, B>{std::move(x)}; }, std::move(ga));
-  }
-  template <class A, class B, class S1, class S2>
-  static Shrinks<platform::Const<A, B>> liftShrink2(const S1& s1, const S2&, const platform::Const<A, B>& c) {
-    return internal::mapL([](const A& x) { return platform::Const<A, B>{x}; }, s1(c.value));
-  }
-};
-template <class A>
-struct Arbitrary1<platform::ConstTag::With<A>> {
-  template <class B>
-  static Gen<platform::Const<A, B>> liftArbitrary(Gen<B>) {
-    return assayon::arbitrary<platform::Const<A, B>>();
-  }
-  template <class B, class S>
-  static Shrinks<platform::Const<A, B>> liftShrink(const S&, const platform::Const<A, B>& c) {
-    return assayon::shrink(c);
-  }
-};
-
-// F of G of A: F's lifted generator over G's, no split of its own.
-template <class F, class G>
-struct Arbitrary1<platform::ComposeTag<F, G>> {
-  template <class A>
-  static Gen<platform::Compose<F, G, A>> liftArbitrary(Gen<A> g) {
-    using Inner = platform::Apply<F, platform::Apply<G, A>>;
-    return fmap([](Inner x) { return platform::Compose<F, G, A>{std::move(x)}; },
-                Arbitrary1<F>::liftArbitrary(Arbitrary1<G>::liftArbitrary(std::move(g))));
-  }
-  template <class A, class S>
-  static Shrinks<platform::Compose<F, G, A>> liftShrink(const S& s, const platform::Compose<F, G, A>& c) {
-    using Mid = platform::Apply<G, A>;
-    auto inner = [s](const Mid& y) { return internal::liftShrinkOr<G, A>(s, y); };
-    return internal::mapL([](const platform::Apply<F, Mid>& x) { return platform::Compose<F, G, A>{x}; },
-                          internal::liftShrinkOr<F, Mid>(inner, c.getCompose));
-  }
-};
-template <class F, class G, class A>
-struct Arbitrary<platform::Compose<F, G, A>> {
-  static Gen<platform::Compose<F, G, A>> arbitrary() { return arbitrary1<platform::ComposeTag<F, G>, A>(); }
-  static Shrinks<platform::Compose<F, G, A>> shrink(const platform::Compose<F, G, A>& c) {
-    return shrink1<platform::ComposeTag<F, G>, A>(c);
-  }
-};
-
-// An F part on left(r) and a G part on left(right(r)); F's candidates first.
-template <class F, class G>
-struct Arbitrary1<platform::ProductTag<F, G>> {
-  template <class A>
-  static Gen<platform::functor::Product<F, G, A>> liftArbitrary(Gen<A> g) {
-    using P = platform::functor::Product<F, G, A>;
-    return Gen<P>([gf = Arbitrary1<F>::liftArbitrary(g), gg = Arbitrary1<G>::liftArbitrary(g)](const AssayonGen& r,
-                                                                                                long long n) {
-      return P{gf.unGen(left(r), n), gg.unGen(left(right(r)), n)};
-    });
-  }
-  template <class A, class S>
-  static Shrinks<platform::functor::Product<F, G, A>> liftShrink(const S& s, const platform::functor::Product<F, G, A>& p) {
-    using P = platform::functor::Product<F, G, A>;
-    auto firsts = internal::mapL([y = p.second](const platform::Apply<F, A>& x) { return P{x, y}; },
-                                 internal::liftShrinkOr<F, A>(s, p.first));
-    return internal::appendLazy(firsts, [s, p]() {
-      return internal::mapL([x = p.first](const platform::Apply<G, A>& y) { return P{x, y}; },
-                            internal::liftShrinkOr<G, A>(s, p.second));
-    });
-  }
-};
-template <class F, class G, class A>
-struct Arbitrary<platform::functor::Product<F, G, A>> {
-  static Gen<platform::functor::Product<F, G, A>> arbitrary() { return arbitrary1<platform::ProductTag<F, G>, A>(); }
-  static Shrinks<platform::functor::Product<F, G, A>> shrink(const platform::functor::Product<F, G, A>& p) {
-    return shrink1<platform::ProductTag<F, G>, A>(p);
   }
 };
 

@@ -32,6 +32,7 @@
 
 #include <platform/numeric/integer.hpp>
 #include <platform/numeric/rational.hpp>
+#include <platform/numeric/ratio.hpp>
 
 #include <bit>
 #include <cmath>
@@ -497,6 +498,44 @@ struct CoArbitrary<std::monostate> {
 template <>
 struct CoArbitrary<std::tuple<>> {
   static AssayonGen perturb(const std::tuple<>&, const AssayonGen& r, long long) { return r; }
+};
+
+// ---- ratios of machine integers ------------------------------------------------------------
+
+namespace internal {
+template <class T>
+struct FromRational<platform::Ratio<T>> {
+  // Numerator and denominator wrapped to T, then reduced (a denominator that
+  // wraps to zero raises the ratio's own error).
+  static platform::Ratio<T> from(const platform::Rational& q) {
+    return platform::Ratio<T>(q.numerator().template wrapTo<T>(), q.denominator().template wrapTo<T>());
+  }
+};
+template <class T>
+platform::Rational ratioValue(const platform::Ratio<T>& x) {
+  return platform::Rational(platform::Integer(x.numerator()), platform::Integer(x.denominator()));
+}
+}  // namespace internal
+
+// The fractional generator; shrunk as the exact rational, keeping the
+// candidates whose parts fit T (the negation of T's least numerator does not).
+template <class T>
+struct Arbitrary<platform::Ratio<T>> {
+  static Gen<platform::Ratio<T>> arbitrary() { return arbitrarySizedFractional<platform::Ratio<T>>(); }
+  static Shrinks<platform::Ratio<T>> shrink(const platform::Ratio<T>& x) {
+    auto fits = [](const platform::Rational& q) {
+      return q.numerator().template to<T>().has_value() && q.denominator().template to<T>().has_value();
+    };
+    return internal::mapL([](const platform::Rational& q) { return internal::FromRational<platform::Ratio<T>>::from(q); },
+                          internal::filterL(fits, shrinkRealFrac(internal::ratioValue(x))));
+  }
+};
+// The numerator, then the denominator.
+template <class T>
+struct CoArbitrary<platform::Ratio<T>> {
+  static AssayonGen perturb(const platform::Ratio<T>& x, const AssayonGen& r, long long) {
+    return integerVariant(x.denominator(), integerVariant(x.numerator(), r));
+  }
 };
 
 }  // namespace assayon

@@ -27,6 +27,8 @@
 #include <platform/values/version.hpp>
 #include <platform/values/void.hpp>
 #include <platform/functional/wrappers.hpp>
+#include <platform/system/exitcode.hpp>
+#include <platform/functional/functors.hpp>
 
 #include <algorithm>
 #include <functional>
@@ -117,6 +119,110 @@ template <class A, class B>
 struct CoArbitrary<platform::Const<A, B>> {
   static AssayonGen perturb(const platform::Const<A, B>& w, const AssayonGen& r, long long n) {
     return assayon::perturb(w.value, r, n);
+  }
+};
+
+// ---- lifted wrappers -------------------------------------------------------------------------
+
+namespace internal {
+// Arbitrary1<Tag>::liftShrink(s, x), or no candidates where Tag has none.
+template <class Tag, class A, class S>
+Shrinks<platform::Apply<Tag, A>> liftShrinkOr(const S& s, const platform::Apply<Tag, A>& x) {
+  if constexpr (requires { Arbitrary1<Tag>::liftShrink(s, x); })
+    return Arbitrary1<Tag>::liftShrink(s, x);
+  else
+    return Shrinks<platform::Apply<Tag, A>>();
+}
+}  // namespace internal
+
+template <>
+struct Arbitrary1<platform::IdentityTag> {
+  template <class A>
+  static Gen<platform::Identity<A>> liftArbitrary(Gen<A> g) {
+    return fmap([](A x) { return platform::Identity<A>{std::move(x)}; }, std::move(g));
+  }
+  template <class A, class S>
+  static Shrinks<platform::Identity<A>> liftShrink(const S& s, const platform::Identity<A>& w) {
+    return internal::mapL([](const A& c) { return platform::Identity<A>{c}; }, s(w.value));
+  }
+};
+
+// Const holds its first type: the second's generator and shrinker go unused.
+template <>
+struct Arbitrary2<platform::ConstTag> {
+  template <class A, class B>
+  static Gen<platform::Const<A, B>> liftArbitrary2(Gen<A> ga, Gen<B>) {
+    return fmap([](A x) { return platform::Const<A, B>{std::move(x)}; }, std::move(ga));
+  }
+  template <class A, class B, class S1, class S2>
+  static Shrinks<platform::Const<A, B>> liftShrink2(const S1& s1, const S2&, const platform::Const<A, B>& c) {
+    return internal::mapL([](const A& x) { return platform::Const<A, B>{x}; }, s1(c.value));
+  }
+};
+template <class A>
+struct Arbitrary1<platform::ConstTag::With<A>> {
+  template <class B>
+  static Gen<platform::Const<A, B>> liftArbitrary(Gen<B>) {
+    return assayon::arbitrary<platform::Const<A, B>>();
+  }
+  template <class B, class S>
+  static Shrinks<platform::Const<A, B>> liftShrink(const S&, const platform::Const<A, B>& c) {
+    return assayon::shrink(c);
+  }
+};
+
+// F of G of A: F's lifted generator over G's, no split of its own.
+template <class F, class G>
+struct Arbitrary1<platform::ComposeTag<F, G>> {
+  template <class A>
+  static Gen<platform::Compose<F, G, A>> liftArbitrary(Gen<A> g) {
+    using Inner = platform::Apply<F, platform::Apply<G, A>>;
+    return fmap([](Inner x) { return platform::Compose<F, G, A>{std::move(x)}; },
+                Arbitrary1<F>::liftArbitrary(Arbitrary1<G>::liftArbitrary(std::move(g))));
+  }
+  template <class A, class S>
+  static Shrinks<platform::Compose<F, G, A>> liftShrink(const S& s, const platform::Compose<F, G, A>& c) {
+    using Mid = platform::Apply<G, A>;
+    auto inner = [s](const Mid& y) { return internal::liftShrinkOr<G, A>(s, y); };
+    return internal::mapL([](const platform::Apply<F, Mid>& x) { return platform::Compose<F, G, A>{x}; },
+                          internal::liftShrinkOr<F, Mid>(inner, c.getCompose));
+  }
+};
+template <class F, class G, class A>
+struct Arbitrary<platform::Compose<F, G, A>> {
+  static Gen<platform::Compose<F, G, A>> arbitrary() { return arbitrary1<platform::ComposeTag<F, G>, A>(); }
+  static Shrinks<platform::Compose<F, G, A>> shrink(const platform::Compose<F, G, A>& c) {
+    return shrink1<platform::ComposeTag<F, G>, A>(c);
+  }
+};
+
+// An F part on left(r) and a G part on left(right(r)); F's candidates first.
+template <class F, class G>
+struct Arbitrary1<platform::ProductTag<F, G>> {
+  template <class A>
+  static Gen<platform::functor::Product<F, G, A>> liftArbitrary(Gen<A> g) {
+    using P = platform::functor::Product<F, G, A>;
+    return Gen<P>([gf = Arbitrary1<F>::liftArbitrary(g), gg = Arbitrary1<G>::liftArbitrary(g)](const AssayonGen& r,
+                                                                                                long long n) {
+      return P{gf.unGen(left(r), n), gg.unGen(left(right(r)), n)};
+    });
+  }
+  template <class A, class S>
+  static Shrinks<platform::functor::Product<F, G, A>> liftShrink(const S& s, const platform::functor::Product<F, G, A>& p) {
+    using P = platform::functor::Product<F, G, A>;
+    auto firsts = internal::mapL([y = p.second](const platform::Apply<F, A>& x) { return P{x, y}; },
+                                 internal::liftShrinkOr<F, A>(s, p.first));
+    return internal::appendLazy(firsts, [s, p]() {
+      return internal::mapL([x = p.first](const platform::Apply<G, A>& y) { return P{x, y}; },
+                            internal::liftShrinkOr<G, A>(s, p.second));
+    });
+  }
+};
+template <class F, class G, class A>
+struct Arbitrary<platform::functor::Product<F, G, A>> {
+  static Gen<platform::functor::Product<F, G, A>> arbitrary() { return arbitrary1<platform::ProductTag<F, G>, A>(); }
+  static Shrinks<platform::functor::Product<F, G, A>> shrink(const platform::functor::Product<F, G, A>& p) {
+    return shrink1<platform::ProductTag<F, G>, A>(p);
   }
 };
 
@@ -268,6 +374,26 @@ template <class A>
 struct Arbitrary<platform::Endo<A>> : internal::HeldBy<platform::Endo<A>, std::function<A(A)>, &platform::Endo<A>::appEndo> {};
 template <class A>
 struct CoArbitrary<platform::Endo<A>> : internal::CoHeldBy<platform::Endo<A>, std::function<A(A)>, &platform::Endo<A>::appEndo> {};
+
+// ---- exit codes ---------------------------------------------------------------------------
+
+template <>
+struct Arbitrary<platform::ExitCode> {
+  static Gen<platform::ExitCode> arbitrary() {
+    using E = platform::ExitCode;
+    return frequency<E>({{1, pure(E::ExitSuccess())},
+                         {3, Gen<E>([g = arbitrarySizedIntegral<long long>()](const AssayonGen& r, long long n) {
+                            return E::ExitFailure(g.unGen(left(r), n));
+                          })}});
+  }
+  // Success, then the failure codes' integer candidates.
+  static Shrinks<platform::ExitCode> shrink(const platform::ExitCode& e) {
+    using E = platform::ExitCode;
+    if (e.isSuccess()) return Shrinks<E>();
+    return Shrinks<E>::cons(E::ExitSuccess(), internal::mapL([](long long c) { return E::ExitFailure(c); },
+                                                             shrinkIntegral(*e.failureCode())));
+  }
+};
 
 }  // namespace assayon
 
