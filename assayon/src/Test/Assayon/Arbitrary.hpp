@@ -31,17 +31,18 @@
 // are built of; the instances are in parts that it includes at its end, one
 // a family (a part included on its own brings this header whole):
 //   Arbitrary/Scalars.hpp     integers, bool, orderings, floating and exact
-//                             fractional numbers, the unit types, the seed
+//                             fractional numbers, ratios, the unit types,
+//                             the seed
 //   Arbitrary/Tuples.hpp      pairs, tuples, complex numbers, optional values,
 //                             Either and std::variant
 //   Arbitrary/Containers.hpp  the standard containers (std::vector is the
-//                             list) and the platform's, exit codes, ratios of
-//                             machine integers, the lifted functor wrappers
+//                             list) and the platform's
 //   Arbitrary/Texts.hpp       characters, std::u32string, UTF-8 std::string
 //   Arbitrary/Functions.hpp   std::function
 //   Arbitrary/Described.hpp   described records, sums and enumerations
 //   Arbitrary/Vocabulary.hpp  the platform's versions, fixed-point decimals,
-//                             wrappers, NonEmpty, Void and Endo
+//                             wrappers (with the lifted functor wrappers),
+//                             NonEmpty, Void, Endo and exit codes
 
 #include "Exception.hpp"
 #include "Gen.hpp"

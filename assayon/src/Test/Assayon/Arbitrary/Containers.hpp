@@ -1,5 +1,5 @@
-// Test data of the standard and the platform's containers and of the
-// functor wrappers (a part of <Test/Assayon/Arbitrary.hpp>, which includes it):
+// Test data of the standard and the platform's containers (a part of
+// <Test/Assayon/Arbitrary.hpp>, which includes it):
 //   std::vector    the list: listOf; shrinkList removes chunks of n, n/2,
 //                  ..., 1 elements (front chunks first), then shrinks each
 //                  element in turn; vector(k), orderedList, infiniteList
@@ -13,10 +13,8 @@
 //       collapse); shrunk through the list form (ascending, front to back)
 //   Tree       a size budget spread over the nodes; subtrees, then the value,
 //              then the children shrunk as a list
-//   ExitCode   success 1 : failure 3 (code from the Int generator)
-//   Ratio      the fractional generator; shrunk as the exact rational
-//   Identity, Const, Compose, functor::Product, std::map / OrdMap / IntMap
-//   over their values: the lifted forms, keyed by the platform tags.
+// std::vector, Seq, ZipList and Tree have lifted forms, and std::map, OrdMap
+// and IntMap lifted forms over their values, keyed by the platform tags.
 // IntMap and IntSet keys come from the Int generator and shrinker. The
 // co-generators follow the list rule (perturbList).
 

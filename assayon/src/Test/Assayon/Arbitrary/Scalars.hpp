@@ -11,6 +11,8 @@
 //   double, float                 a/b with b from 1..10^13 - 1 and a from
 //                                 -n·b..n·b; shrinkDecimal
 //   platform::Rational            the same generator; shrinkRealFrac
+//   platform::Ratio<T>            the same generator; shrunk as the exact
+//                                 rational, keeping the candidates that fit T
 //   std::monostate, std::tuple<>  their one value
 //   AssayonGen                    the seed the generator is run with
 // Co-generators: integerVariant of the value (of a rational's numerator,

@@ -4,12 +4,16 @@
 //                  branch, kept non-empty and non-negative
 //   Identity, Const, Tagged, Solo, Dual, Sum, Product, Min, Max, Down,
 //   First, Last, All, Any    as the value they hold
+//   Identity, Const, Compose, functor::Product   lifted forms too, keyed by
+//                  the platform tags (Compose and Product over both functors')
 //   Fixed          the fractional generator; shrinkDecimal
 //   Proxy          its one value
 //   Alt, WrappedMonad, WrappedArrow    as the container or arrow they hold
 //   NonEmpty       listOf1; shrunk as a list, never empty
 //   Endo           the function generator at A's own; no candidates
 //   Void           no generator; its co-generator is never called
+//   ExitCode       success 1 : failure 3 (the code from the Int generator);
+//                  success, then the failure code's integer candidates
 
 // A part of <Test/Assayon/Arbitrary.hpp>, which includes it at its end. Included on its own, it
 // brings that header whole with this part in its place among the others,
