@@ -665,6 +665,7 @@ struct platform::Show<assayon::Fun<A, C>> {
 #include "Function/Tuples.hpp"
 #include "Function/Described.hpp"
 #include "Function/Containers.hpp"
+#include "Function/Vocabulary.hpp"
 
 // The tables compiled into the library: X(type) for each.
 #define ASSAYON_COMPILED_TABLES_(X)                                                                                          \

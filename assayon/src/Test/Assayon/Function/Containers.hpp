@@ -27,13 +27,10 @@
 
 // Its declarations come from Function.hpp, which includes this part at its end.
 
-#include <platform/functional/fix.hpp>
 #include <platform/containers/intmap.hpp>
 #include <platform/containers/intset.hpp>
-#include <platform/functional/monoid.hpp>
 #include <platform/containers/ordmap.hpp>
 #include <platform/containers/ordset.hpp>
-#include <platform/numeric/ratio.hpp>
 #include <platform/containers/seq.hpp>
 #include <platform/containers/tree.hpp>
 
@@ -94,15 +91,6 @@ struct Function<std::map<K, W, Cmp, Al>> {
                                 [](const V& v) { return internal::MapFrom<M>{}(v); }, std::move(f));
   }
 };
-template <class T>
-struct Function<platform::Identity<T>> {
-  template <class C>
-  static FunTable<platform::Identity<T>, C> function(std::function<C(const platform::Identity<T>&)> f) {
-    return functionMap<T, platform::Identity<T>, C>([](const platform::Identity<T>& w) { return w.value; },
-                                                    [](const T& x) { return platform::Identity<T>{x}; }, std::move(f));
-  }
-};
-
 namespace internal {
 // A container C through the std::vector of its elements in iteration order
 // (or the order Order puts them in), rebuilt by Back.
@@ -176,19 +164,6 @@ struct Function<platform::IntSet> {
   }
 };
 
-// Ratios through (numerator, denominator); a zero denominator read back
-// raises the ratio's own error.
-template <class T>
-struct Function<platform::Ratio<T>> {
-  using Q = platform::Ratio<T>;
-  template <class C>
-  static FunTable<Q, C> function(std::function<C(const Q&)> f) {
-    using P = std::pair<T, T>;
-    return functionMap<P, Q, C>([](const Q& q) { return P(q.numerator(), q.denominator()); },
-                                [](const P& p) { return Q(p.first, p.second); }, std::move(f));
-  }
-};
-
 // ---- rose trees ---------------------------------------------------------------------------
 
 namespace internal {
@@ -249,106 +224,6 @@ struct Function<platform::Tree<A>> {
                                                 [](const K& k) { return internal::treeFromKey(k); }, std::move(f));
   }
 };
-
-// ---- variants ---------------------------------------------------------------------------
-
-namespace internal {
-// The alternatives as nested Either, the first half on the left.
-template <class V, std::size_t Lo, std::size_t N>
-struct VariantRep {
-  using type = platform::Either<typename VariantRep<V, Lo, N / 2>::type, typename VariantRep<V, Lo + N / 2, N - N / 2>::type>;
-};
-template <class V, std::size_t Lo>
-struct VariantRep<V, Lo, 1> {
-  using type = std::variant_alternative_t<Lo, V>;
-};
-template <class V, std::size_t I, std::size_t Lo, std::size_t N>
-typename VariantRep<V, Lo, N>::type variantToRep(const std::variant_alternative_t<I, V>& x) {
-  using R = typename VariantRep<V, Lo, N>::type;
-  if constexpr (N == 1)
-    return x;
-  else if constexpr (I < Lo + N / 2)
-    return R::makeLeft(variantToRep<V, I, Lo, N / 2>(x));
-  else
-    return R::makeRight(variantToRep<V, I, Lo + N / 2, N - N / 2>(x));
-}
-template <class V, std::size_t Lo, std::size_t N>
-V variantFromRep(const typename VariantRep<V, Lo, N>::type& r) {
-  if constexpr (N == 1) {
-    return V(std::in_place_index<Lo>, r);
-  } else {
-    if (r.isLeft()) return variantFromRep<V, Lo, N / 2>(r.left());
-    return variantFromRep<V, Lo + N / 2, N - N / 2>(r.right());
-  }
-}
-}  // namespace internal
-
-template <class... Ts>
-  requires(sizeof...(Ts) >= 1 && !platform::Described<std::variant<Ts...>>)
-struct Function<std::variant<Ts...>> {
-  using V = std::variant<Ts...>;
-  using R = typename internal::VariantRep<V, 0, sizeof...(Ts)>::type;
-  template <class C>
-  static FunTable<V, C> function(std::function<C(const V&)> f) {
-    return functionMap<R, V, C>(
-        [](const V& v) {
-          if (v.valueless_by_exception()) throw ErrorCall("Assayon.function: a valueless variant");
-          return [&]<std::size_t... I>(std::index_sequence<I...>) {
-            std::optional<R> out;
-            ((v.index() == I ? (void)out.emplace(internal::variantToRep<V, I, 0, sizeof...(Ts)>(*std::get_if<I>(&v)))
-                             : (void)0),
-             ...);
-            return std::move(*out);
-          }(std::index_sequence_for<Ts...>{});
-        },
-        [](const R& r) { return internal::variantFromRep<V, 0, sizeof...(Ts)>(r); }, std::move(f));
-  }
-};
-
-// ---- wrappers -----------------------------------------------------------------------------
-
-namespace internal {
-// W through the value its field holds.
-template <class W, class T, auto Field>
-struct FunctionHeldBy {
-  template <class C>
-  static FunTable<W, C> function(std::function<C(const W&)> f) {
-    return functionMap<T, W, C>([](const W& w) { return w.*Field; },
-                                [](const T& x) {
-                                  W w{};
-                                  w.*Field = x;
-                                  return w;
-                                },
-                                std::move(f));
-  }
-};
-}  // namespace internal
-
-template <class A, class B>
-struct Function<platform::Const<A, B>> : internal::FunctionHeldBy<platform::Const<A, B>, A, &platform::Const<A, B>::value> {};
-
-#define ASSAYON_FUNCTION_WRAPPER_(W, FIELD) \
-  template <class T>                        \
-  struct Function<platform::W<T>> : internal::FunctionHeldBy<platform::W<T>, decltype(platform::W<T>::FIELD), &platform::W<T>::FIELD> {};
-ASSAYON_FUNCTION_WRAPPER_(Dual, getDual)
-ASSAYON_FUNCTION_WRAPPER_(Sum, getSum)
-ASSAYON_FUNCTION_WRAPPER_(Product, getProduct)
-// First and Last through their optional value.
-ASSAYON_FUNCTION_WRAPPER_(First, getFirst)
-ASSAYON_FUNCTION_WRAPPER_(Last, getLast)
-#undef ASSAYON_FUNCTION_WRAPPER_
-template <class T>
-struct Function<platform::Recursive<T>> {
-  template <class C>
-  static FunTable<platform::Recursive<T>, C> function(std::function<C(const platform::Recursive<T>&)> f) {
-    return functionMap<T, platform::Recursive<T>, C>([](const platform::Recursive<T>& x) { return x.get(); },
-                                                     [](const T& x) { return platform::Recursive<T>(x); }, std::move(f));
-  }
-};
-template <>
-struct Function<platform::All> : internal::FunctionHeldBy<platform::All, bool, &platform::All::getAll> {};
-template <>
-struct Function<platform::Any> : internal::FunctionHeldBy<platform::Any, bool, &platform::Any::getAny> {};
 
 }  // namespace assayon
 

@@ -21,6 +21,7 @@
 
 #include <platform/numeric/integer.hpp>
 #include <platform/numeric/rational.hpp>
+#include <platform/numeric/ratio.hpp>
 #include <platform/values/either.hpp>
 
 #include <compare>
@@ -123,18 +124,16 @@ struct Function<T> {
   }
 };
 
-template <class Res>
-struct Function<platform::Fixed<Res>> {
+// Ratios through (numerator, denominator); a zero denominator read back
+// raises the ratio's own error.
+template <class T>
+struct Function<platform::Ratio<T>> {
+  using Q = platform::Ratio<T>;
   template <class C>
-  static FunTable<platform::Fixed<Res>, C> function(std::function<C(const platform::Fixed<Res>&)> f) {
-    return functionRealFrac<platform::Fixed<Res>, C>(std::move(f));
-  }
-};
-template <>
-struct Function<platform::Void> {
-  template <class C>
-  static FunTable<platform::Void, C> function(std::function<C(const platform::Void&)>) {
-    return FunTable<platform::Void, C>();
+  static FunTable<Q, C> function(std::function<C(const Q&)> f) {
+    using P = std::pair<T, T>;
+    return functionMap<P, Q, C>([](const Q& q) { return P(q.numerator(), q.denominator()); },
+                                [](const P& p) { return Q(p.first, p.second); }, std::move(f));
   }
 };
 

@@ -89,6 +89,61 @@ struct Function<std::tuple<X, Xs...>> {
   }
 };
 
+// ---- variants ---------------------------------------------------------------------------
+
+namespace internal {
+// The alternatives as nested Either, the first half on the left.
+template <class V, std::size_t Lo, std::size_t N>
+struct VariantRep {
+  using type = platform::Either<typename VariantRep<V, Lo, N / 2>::type, typename VariantRep<V, Lo + N / 2, N - N / 2>::type>;
+};
+template <class V, std::size_t Lo>
+struct VariantRep<V, Lo, 1> {
+  using type = std::variant_alternative_t<Lo, V>;
+};
+template <class V, std::size_t I, std::size_t Lo, std::size_t N>
+typename VariantRep<V, Lo, N>::type variantToRep(const std::variant_alternative_t<I, V>& x) {
+  using R = typename VariantRep<V, Lo, N>::type;
+  if constexpr (N == 1)
+    return x;
+  else if constexpr (I < Lo + N / 2)
+    return R::makeLeft(variantToRep<V, I, Lo, N / 2>(x));
+  else
+    return R::makeRight(variantToRep<V, I, Lo + N / 2, N - N / 2>(x));
+}
+template <class V, std::size_t Lo, std::size_t N>
+V variantFromRep(const typename VariantRep<V, Lo, N>::type& r) {
+  if constexpr (N == 1) {
+    return V(std::in_place_index<Lo>, r);
+  } else {
+    if (r.isLeft()) return variantFromRep<V, Lo, N / 2>(r.left());
+    return variantFromRep<V, Lo + N / 2, N - N / 2>(r.right());
+  }
+}
+}  // namespace internal
+
+template <class... Ts>
+  requires(sizeof...(Ts) >= 1 && !platform::Described<std::variant<Ts...>>)
+struct Function<std::variant<Ts...>> {
+  using V = std::variant<Ts...>;
+  using R = typename internal::VariantRep<V, 0, sizeof...(Ts)>::type;
+  template <class C>
+  static FunTable<V, C> function(std::function<C(const V&)> f) {
+    return functionMap<R, V, C>(
+        [](const V& v) {
+          if (v.valueless_by_exception()) throw ErrorCall("Assayon.function: a valueless variant");
+          return [&]<std::size_t... I>(std::index_sequence<I...>) {
+            std::optional<R> out;
+            ((v.index() == I ? (void)out.emplace(internal::variantToRep<V, I, 0, sizeof...(Ts)>(*std::get_if<I>(&v)))
+                             : (void)0),
+             ...);
+            return std::move(*out);
+          }(std::index_sequence_for<Ts...>{});
+        },
+        [](const R& r) { return internal::variantFromRep<V, 0, sizeof...(Ts)>(r); }, std::move(f));
+  }
+};
+
 }  // namespace assayon
 
 #endif  // TEST_ASSAYON_FUNCTION_TUPLES_HPP
