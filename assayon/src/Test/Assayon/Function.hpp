@@ -37,9 +37,10 @@
 // This header holds the tables, Fun and the builders; the instances are in
 // parts that it includes at its end, one a family (a part included on its
 // own brings this header whole): Function/Scalars.hpp, Function/Texts.hpp,
-// Function/Tuples.hpp (with std::monostate and Either), Function/Described.hpp
-// and Function/Containers.hpp (the standard and the platform's containers,
-// std::variant and the wrappers).
+// Function/Tuples.hpp (with std::monostate, Either and std::variant),
+// Function/Described.hpp, Function/Containers.hpp (the standard and the
+// platform's containers) and Function/Vocabulary.hpp (the platform's
+// wrappers, Fixed and Void).
 
 #include "Arbitrary.hpp"
 #include "Gen.hpp"

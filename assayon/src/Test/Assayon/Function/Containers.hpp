@@ -1,6 +1,6 @@
-// Function tables of the standard and the platform's containers and of the
-// wrappers (a part of <Test/Assayon/Function.hpp>, which includes it). Each
-// maps its argument onto a type with a table and back:
+// Function tables of the standard and the platform's containers (a part of
+// <Test/Assayon/Function.hpp>, which includes it). Each maps its argument
+// onto a type with a table and back:
 //   std::vector      empty on the left; the first element and the rest (a
 //                    pair) on the right
 //   std::set, OrdSet, Seq, std::list, std::deque    the elements (ascending,
@@ -8,14 +8,9 @@
 //   std::map         the entries, ascending
 //   OrdMap, IntMap, std::unordered_map    the entries in ascending key order
 //   IntSet                                the elements as Ints, ascending
-//   Ratio                                 (numerator, denominator)
 //   std::unordered_set                    the elements, ascending
 //   Tree     the (label, child count) of every node in pre-order, the root's
 //            apart (the nested form would need a new result type per level)
-//   std::variant                          alternatives as nested Either
-//   Identity, Const, Dual, Sum, Product, First, Last, All, Any    the held value
-//   Recursive                             the held value (whose table, as any
-//                                         described type's, is erased)
 
 // A part of <Test/Assayon/Function.hpp>, which includes it at its end. Included on its own, it
 // brings that header whole with this part in its place among the others,

@@ -8,8 +8,8 @@
 //                                into the library)
 //   the other integers, char     through platform::Integer (functionIntegral)
 //   platform::Rational           (numerator, denominator)
-//   floating types, Fixed        the exact rational (functionRealFrac)
-//   platform::Void               the empty table
+//   platform::Ratio<T>           (numerator, denominator) as T's
+//   floating types               the exact rational (functionRealFrac)
 
 // A part of <Test/Assayon/Function.hpp>, which includes it at its end. Included on its own, it
 // brings that header whole with this part in its place among the others,

@@ -7,7 +7,8 @@
 //   std::optional      Either<unit, T>
 //   std::complex       the pair (real, imaginary)
 //   std::tuple         3 to 7 components, as (x1, (x2, ..., xn))
-// std::variant's table, nested Either, is in Function/Containers.hpp.
+//   std::variant       its alternatives as nested Either (the first half of
+//                      the list on the left)
 
 // A part of <Test/Assayon/Function.hpp>, which includes it at its end. Included on its own, it
 // brings that header whole with this part in its place among the others,

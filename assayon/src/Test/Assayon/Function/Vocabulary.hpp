@@ -1,3 +1,11 @@
+// Function tables of the platform's wrappers and vocabulary types (a part of
+// <Test/Assayon/Function.hpp>, which includes it), each through the value it
+// holds:
+//   Identity, Const, Dual, Sum, Product, First, Last, All, Any
+//   Recursive        (whose table, as any described type's, is erased)
+//   Fixed            the exact rational (functionRealFrac)
+//   platform::Void   the empty table
+
 // A part of <Test/Assayon/Function.hpp>, which includes it at its end. Included on its own, it
 // brings that header whole with this part in its place among the others,
 // so its guard comes after that include (#pragma once would leave the
