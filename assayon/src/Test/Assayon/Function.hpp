@@ -14,11 +14,11 @@
 // function into its table; `Fun<A, C>` pairs a table with a default and the
 // `Shrunk` flag, printing "<fun>" until the last shrink step.
 //
-// The nodes know neither their argument type nor their result type: they are
-// `internal::AnyTable`s, compiled once in the library (Function.cpp), that
-// reach an argument through a `const void*` and a small description of its
-// shape (`SumOps`, `PairOps`, `Arrows`, an equality), and hold arguments and
-// results in `AnyResult` boxes. `FunTable<A, C>` is a typed view of one: it
+// The nodes (Function/Erased.hpp) know neither their argument type nor their
+// result type: they are `internal::AnyTable`s, compiled once in the library
+// (Function.cpp), that reach an argument through a `const void*` and a small
+// description of its shape (`SumOps`, `PairOps`, `Arrows`, an equality), and
+// hold arguments and results in `AnyResult` boxes. `FunTable<A, C>` is a typed view of one: it
 // passes the argument's address to a lookup and unboxes what the node lists
 // and finds. `function<T, C>` builds every table once at the result type
 // `AnyResult` (the results are the boxes themselves) and sees it at the type
@@ -65,7 +65,6 @@
 #include <variant>
 #include <vector>
 
-
 namespace assayon {
 
 // A view of an erased table with arguments of type A and results of type C.
@@ -111,6 +110,8 @@ template <class A, class C>
 FunTable<A, C> Nil() {
   return FunTable<A, C>();
 }
+
+// ---- the alternatives -----------------------------------------------------------------
 
 // The constructors (each field a value made on first use).
 template <class C>

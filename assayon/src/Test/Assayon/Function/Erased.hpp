@@ -1,4 +1,14 @@
 #pragma once
+// The erased tables behind <Test/Assayon/Function.hpp>, which includes this
+// header first (it is no part of the families included at its end, and
+// compiles on its own). A node holds neither its argument type nor its
+// result type: `AnyResult` boxes a value of a type only its maker and its
+// reader know, `internal::AnyTable` is a node compiled once in the library
+// (Function.cpp), and each kind of node reaches its argument through a
+// `const void*` and a small description of the argument's shape made once
+// per type (`SumOps` for Either, `PairOps` for pairs, `Arrows` for a Map
+// node's conversions, an equality for a Table node's entries).
+// `FunTable<A, C>` of Function.hpp is the typed view of one.
 #include <Test/Assayon/Arbitrary.hpp>
 
 #include <platform/functional/lazy.hpp>
