@@ -14,21 +14,38 @@
 // function into its table; `Fun<A, C>` pairs a table with a default and the
 // `Shrunk` flag, printing "<fun>" until the last shrink step.
 //
-// The nodes know neither their argument type nor their result type: they are
-// `internal::AnyTable`s, compiled once in the library (Function.cpp), that
-// reach an argument through a `const void*` and a small description of its
-// shape (`SumOps`, `PairOps`, `Arrows`, an equality), and hold arguments and
-// results in `AnyResult` boxes. `FunTable<A, C>` is a typed view of one: it
+// The nodes (Function/Erased.hpp) know neither their argument type nor their
+// result type: they are `internal::AnyTable`s, compiled once in the library
+// (Function.cpp), that reach an argument through a `const void*` and a small
+// description of its shape (`SumOps`, `PairOps`, `Arrows`, an equality), and
+// hold arguments and results in `AnyResult` boxes. `FunTable<A, C>` is a typed view of one: it
 // passes the argument's address to a lookup and unboxes what the node lists
 // and finds. `function<T, C>` builds every table once at the result type
 // `AnyResult` (the results are the boxes themselves) and sees it at the type
 // asked for (`functionErased`, `seenAs`), so that a type's table, and the code
 // for it, is the same whatever result type it serves.
+//
+// Interface (specialise the class template, or call the builders):
+//   Function<T>:  template <class C> static FunTable<T, C> function(std::function<C(const T&)>);
+//   function<T, C>(f), functionOf<T>(f)  T's table of f
+//   functionMap<B, A, C>(g, h, f)        A's table through B's (g: A to B, h back)
+//   functionPairWith, functionEitherWith, functionBoundedEnum,
+//   functionIntegral, functionRealFrac, functionShow, functionVoid,
+//   genericFunction                      the tables the instances are made of
+//   tables: table, abstract, showFunction, shrinkFun, fmap, replace;
+//   Fun: mkFun, applyFun (apply), applyFun2, applyFun3, Fn, Fn2, Fn3, fmap, replace.
+// This header holds the tables, Fun and the builders; the instances are in
+// parts that it includes at its end, one a family (a part included on its
+// own brings this header whole): Function/Scalars.hpp, Function/Texts.hpp,
+// Function/Tuples.hpp (with std::monostate, Either and std::variant),
+// Function/Described.hpp, Function/Containers.hpp (the standard and the
+// platform's containers) and Function/Vocabulary.hpp (the platform's
+// wrappers, Fixed and Void).
 
 #include "Arbitrary.hpp"
 #include "Gen.hpp"
+#include "Function/Erased.hpp"
 
-#include <platform/forms/describe.hpp>
 #include <platform/values/either.hpp>
 #include <platform/numeric/integer.hpp>
 #include <platform/functional/lazy.hpp>
@@ -37,13 +54,10 @@
 #include <platform/forms/show.hpp>
 #include <platform/values/tagged.hpp>
 
-#include <complex>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -51,80 +65,7 @@
 #include <variant>
 #include <vector>
 
-
 namespace assayon {
-
-template <class A, class C>
-class FunTable;
-
-template <class C>
-using ResultShrinker = std::function<Shrinks<C>(const C&)>;
-
-enum class TableKind { Pair = 0, Plus = 1, Unit = 2, Nil = 3, Table = 4, Map = 5 };
-
-// A shared immutable value of a type that only its maker and its reader
-// know: the results of every table's nodes, and the arguments they list.
-class AnyResult {
- public:
-  template <class C>
-  static AnyResult of(C c) {
-    return AnyResult(std::make_shared<const C>(std::move(c)));
-  }
-  template <class C>
-  const C& as() const {
-    return *static_cast<const C*>(p_.get());
-  }
-  const void* address() const { return p_.get(); }
-
- private:
-  explicit AnyResult(std::shared_ptr<const void> p) : p_(std::move(p)) {}
-  std::shared_ptr<const void> p_;
-};
-
-namespace internal {
-
-// A table over erased arguments and results (Nil when it holds no node).
-struct AnyNode;
-class AnyTable {
- public:
-  AnyTable() = default;
-  explicit AnyTable(std::shared_ptr<const AnyNode> n) : node_(std::move(n)) {}
-  bool isNil() const { return !node_; }
-  ASSAYON_API TableKind kind() const;
-  // The result of the first entry for the argument at x.
-  ASSAYON_API std::optional<AnyResult> lookup(const void* x) const;
-  // The entries, each argument boxed.
-  ASSAYON_API Shrinks<std::pair<AnyResult, AnyResult>> entries() const;
-  ASSAYON_API Shrinks<AnyTable> shrinkWith(const ResultShrinker<AnyResult>& s) const;
-
- private:
-  std::shared_ptr<const AnyNode> node_;
-};
-
-// A result of type C in its box, and back; a table at AnyResult holds its
-// boxes as they are.
-template <class C>
-AnyResult boxResult(C c) {
-  if constexpr (std::is_same_v<C, AnyResult>)
-    return c;
-  else
-    return AnyResult::of(std::move(c));
-}
-template <class C>
-const C& unboxResult(const AnyResult& r) {
-  if constexpr (std::is_same_v<C, AnyResult>)
-    return r;
-  else
-    return r.template as<C>();
-}
-template <class C>
-platform::Lazy<AnyResult> boxLazy(platform::Lazy<C> c) {
-  if constexpr (std::is_same_v<C, AnyResult>)
-    return c;
-  else
-    return platform::Lazy<AnyResult>([c = std::move(c)]() { return AnyResult::of(c.get()); });
-}
-}  // namespace internal
 
 // A view of an erased table with arguments of type A and results of type C.
 template <class A, class C>
@@ -171,96 +112,6 @@ FunTable<A, C> Nil() {
 }
 
 // ---- the alternatives -----------------------------------------------------------------
-
-namespace internal {
-
-// What a node needs of its argument's type, as plain functions made once per
-// type.
-// platform::Either<L, R>: which side, the side's value, and a boxed Either
-// made from a boxed side.
-struct SumOps {
-  bool (*isLeft)(const void*);
-  const void* (*left)(const void*);
-  const void* (*right)(const void*);
-  AnyResult (*makeLeft)(const void*);
-  AnyResult (*makeRight)(const void*);
-};
-template <class L, class R>
-inline constexpr SumOps sumOps = {
-    [](const void* e) { return static_cast<const platform::Either<L, R>*>(e)->isLeft(); },
-    [](const void* e) -> const void* { return &static_cast<const platform::Either<L, R>*>(e)->left(); },
-    [](const void* e) -> const void* { return &static_cast<const platform::Either<L, R>*>(e)->right(); },
-    [](const void* l) { return AnyResult::of(platform::Either<L, R>::makeLeft(*static_cast<const L*>(l))); },
-    [](const void* r) { return AnyResult::of(platform::Either<L, R>::makeRight(*static_cast<const R*>(r))); },
-};
-
-// std::pair<X, Y> with results of type C: the components, a boxed pair of
-// two components, and the table of Y the outer table's results hold.
-struct PairOps {
-  const void* (*first)(const void*);
-  const void* (*second)(const void*);
-  AnyResult (*make)(const void*, const void*);
-  const AnyTable& (*inner)(const AnyResult&);
-  AnyResult (*boxInner)(const AnyTable&);
-};
-template <class X, class Y, class C>
-inline constexpr PairOps pairOps = {
-    [](const void* p) -> const void* { return &static_cast<const std::pair<X, Y>*>(p)->first; },
-    [](const void* p) -> const void* { return &static_cast<const std::pair<X, Y>*>(p)->second; },
-    [](const void* x, const void* y) {
-      return AnyResult::of(std::pair<X, Y>(*static_cast<const X*>(x), *static_cast<const Y*>(y)));
-    },
-    [](const AnyResult& t) -> const AnyTable& { return t.template as<FunTable<Y, C>>().erased(); },
-    [](const AnyTable& t) { return AnyResult::of(FunTable<Y, C>(t)); },
-};
-
-// A Map node's conversions: A to the intermediate type I and back, boxed.
-struct ASSAYON_API Arrows {
-  virtual ~Arrows();
-  virtual AnyResult forth(const void* a) const = 0;
-  virtual AnyResult back(const void* i) const = 0;
-};
-template <class A, class I>
-struct TypedArrows final : Arrows {
-  std::function<I(const A&)> g;
-  std::function<A(const I&)> h;
-  TypedArrows(std::function<I(const A&)> a, std::function<A(const I&)> b) : g(std::move(a)), h(std::move(b)) {}
-  AnyResult forth(const void* a) const override { return AnyResult::of(g(*static_cast<const A*>(a))); }
-  AnyResult back(const void* i) const override { return AnyResult::of(h(*static_cast<const I*>(i))); }
-};
-
-// Equality of two arguments of one type.
-using ArgEq = std::function<bool(const void*, const void*)>;
-template <class A>
-ArgEq argEq(std::function<bool(const A&, const A&)> eq) {
-  return [eq = std::move(eq)](const void* x, const void* y) { return eq(*static_cast<const A*>(x), *static_cast<const A*>(y)); };
-}
-template <class A>
-bool equalArgs(const void* x, const void* y) {
-  return *static_cast<const A*>(x) == *static_cast<const A*>(y);
-}
-
-// A Table node's entries: the argument boxed, the result made on first use.
-using AnyEntry = std::pair<AnyResult, platform::Lazy<AnyResult>>;
-
-// The nodes (Function.cpp).
-ASSAYON_API AnyTable unitTable(platform::Lazy<AnyResult> c);
-ASSAYON_API AnyTable plusTable(const SumOps& ops, platform::Lazy<AnyTable> l, platform::Lazy<AnyTable> r);
-ASSAYON_API AnyTable pairTable(const PairOps& ops, platform::Lazy<AnyTable> outer);
-ASSAYON_API AnyTable listTable(ArgEq eq, std::vector<AnyEntry> xs);
-ASSAYON_API AnyTable mapTable(std::shared_ptr<const Arrows> gh, platform::Lazy<AnyTable> inner);
-// A table whose results are k of another's: lookups, listing and printing
-// exact; its candidates are the other table's structural ones (results
-// kept), each mapped.
-ASSAYON_API AnyTable mappedTable(AnyTable base, std::function<AnyResult(const AnyResult&)> k);
-
-// The erased table a typed one, made on first use, will be.
-template <class A, class C>
-platform::Lazy<AnyTable> eraseLazy(platform::Lazy<FunTable<A, C>> t) {
-  return platform::Lazy<AnyTable>([t = std::move(t)]() { return t.get().erased(); });
-}
-
-}  // namespace internal
 
 // The constructors (each field a value made on first use).
 template <class C>
@@ -595,392 +446,6 @@ FunTable<T, C> functionShow(std::function<C(const T&)> f) {
                                         std::move(f));
 }
 
-// ---- implementations -------------------------------------------------------------------------
-
-template <>
-struct Function<std::monostate> {
-  template <class C>
-  static FunTable<std::monostate, C> function(std::function<C(const std::monostate&)> f) {
-    return FunTable<std::monostate, C>(
-        internal::unitTable(platform::Lazy<AnyResult>([f]() { return internal::boxResult<C>(f(std::monostate{})); })));
-  }
-};
-
-template <class L, class R>
-struct Function<platform::Either<L, R>> {
-  template <class C>
-  static FunTable<platform::Either<L, R>, C> function(std::function<C(const platform::Either<L, R>&)> f) {
-    return functionEitherWith<L, R, C>(FunctionBuilder<L>{}, FunctionBuilder<R>{}, std::move(f));
-  }
-};
-template <class A, class B>
-struct Function<std::pair<A, B>> {
-  template <class C>
-  static FunTable<std::pair<A, B>, C> function(std::function<C(const std::pair<A, B>&)> f) {
-    return functionPairWith<A, B, C>(FunctionBuilder<A>{}, FunctionBuilder<B>{}, std::move(f));
-  }
-};
-
-namespace internal {
-using UnitOr = platform::Either<std::monostate, std::monostate>;
-}
-
-template <>
-struct Function<bool> {
-  template <class C>
-  static FunTable<bool, C> function(std::function<C(const bool&)> f) {
-    using E = internal::UnitOr;
-    return functionMap<E, bool, C>([](const bool& b) { return b ? E::makeRight({}) : E::makeLeft({}); },
-                                   [](const E& e) { return !e.isLeft(); }, std::move(f));
-  }
-};
-
-template <>
-struct Function<std::strong_ordering> {
-  template <class C>
-  static FunTable<std::strong_ordering, C> function(std::function<C(const std::strong_ordering&)> f) {
-    using E = platform::Either<bool, std::monostate>;
-    return functionMap<E, std::strong_ordering, C>(
-        [](const std::strong_ordering& o) {
-          if (o == std::strong_ordering::greater) return E::makeRight({});
-          return E::makeLeft(o == std::strong_ordering::equal);
-        },
-        [](const E& e) {
-          if (!e.isLeft()) return std::strong_ordering::greater;
-          return e.left() ? std::strong_ordering::equal : std::strong_ordering::less;
-        },
-        std::move(f));
-  }
-};
-
-template <class T>
-struct Function<std::optional<T>> {
-  template <class C>
-  static FunTable<std::optional<T>, C> function(std::function<C(const std::optional<T>&)> f) {
-    using E = platform::Either<std::monostate, T>;
-    return functionMap<E, std::optional<T>, C>([](const std::optional<T>& o) { return o ? E::makeRight(*o) : E::makeLeft({}); },
-                                               [](const E& e) { return e.isLeft() ? std::optional<T>() : std::optional<T>(e.right()); },
-                                               std::move(f));
-  }
-};
-
-// Lists: empty on the left (a unit), a first element and the rest on the
-// right (a pair, the rest's table hanging under each element's entry).
-template <class T, class Alloc>
-struct Function<std::vector<T, Alloc>> {
-  using V = std::vector<T, Alloc>;
-  template <class C>
-  static FunTable<V, C> function(std::function<C(const V&)> f) {
-    using E = platform::Either<std::monostate, std::pair<T, V>>;
-    return functionMap<E, V, C>(
-        [](const V& xs) {
-          if (xs.empty()) return E::makeLeft({});
-          return E::makeRight(std::make_pair(xs.front(), V(xs.begin() + 1, xs.end())));
-        },
-        [](const E& e) {
-          if (e.isLeft()) return V();
-          V out;
-          out.reserve(e.right().second.size() + 1);
-          out.push_back(e.right().first);
-          out.insert(out.end(), e.right().second.begin(), e.right().second.end());
-          return out;
-        },
-        std::move(f));
-  }
-};
-
-template <>
-struct Function<std::uint8_t> {
-  template <class C>
-  static FunTable<std::uint8_t, C> function(std::function<C(const std::uint8_t&)> f) {
-    return functionBoundedEnum<std::uint8_t, C>(std::move(f));
-  }
-};
-template <>
-struct Function<std::int8_t> {
-  template <class C>
-  static FunTable<std::int8_t, C> function(std::function<C(const std::int8_t&)> f) {
-    return functionBoundedEnum<std::int8_t, C>(std::move(f));
-  }
-};
-
-// Big integers: a sign (negative on the left, as |n| - 1) and the bytes.
-// Every whole number's table (and so every text's and ratio's) ends here;
-// the table at AnyResult is compiled into the library once.
-ASSAYON_API FunTable<platform::Integer, AnyResult> functionInteger(std::function<AnyResult(const platform::Integer&)> f);
-
-template <>
-struct Function<platform::Integer> {
-  template <class C>
-  static FunTable<platform::Integer, C> function(std::function<C(const platform::Integer&)> f) {
-    return functionErased<platform::Integer, C>(functionInteger, std::move(f));
-  }
-};
-
-template <class T>
-  requires(internal::isIntegerType<T> && sizeof(T) > 1)
-struct Function<T> {
-  template <class C>
-  static FunTable<T, C> function(std::function<C(const T&)> f) {
-    return functionIntegral<T, C>(std::move(f));
-  }
-};
-template <>
-struct Function<char> {
-  template <class C>
-  static FunTable<char, C> function(std::function<C(const char&)> f) {
-    return functionIntegral<char, C>(std::move(f));
-  }
-};
-
-// Characters through their code point as a machine integer.
-template <>
-struct Function<char32_t> {
-  template <class C>
-  static FunTable<char32_t, C> function(std::function<C(const char32_t&)> f) {
-    return functionMap<long long, char32_t, C>(
-        [](const char32_t& c) { return static_cast<long long>(c); },
-        [](const long long& i) {
-          if (i < 0 || i > 0x10FFFF) throw ErrorCall("Prelude.chr: bad argument: " + std::to_string(i));
-          return static_cast<char32_t>(i);
-        },
-        std::move(f));
-  }
-};
-template <>
-struct Function<std::u32string> {
-  template <class C>
-  static FunTable<std::u32string, C> function(std::function<C(const std::u32string&)> f) {
-    using V = std::vector<char32_t>;
-    return functionMap<V, std::u32string, C>([](const std::u32string& s) { return V(s.begin(), s.end()); },
-                                            [](const V& v) { return std::u32string(v.begin(), v.end()); }, std::move(f));
-  }
-};
-template <>
-struct Function<std::string> {
-  template <class C>
-  static FunTable<std::string, C> function(std::function<C(const std::string&)> f) {
-    return functionMap<std::u32string, std::string, C>([](const std::string& s) { return platform::utf8::decodeLenient(s); },
-                                                      [](const std::u32string& s) { return platform::utf8::encode(s); },
-                                                      std::move(f));
-  }
-};
-
-// Ratios: (numerator, denominator) through the pair of big integers.
-template <>
-struct Function<platform::Rational> {
-  template <class C>
-  static FunTable<platform::Rational, C> function(std::function<C(const platform::Rational&)> f) {
-    using platform::Integer;
-    using P = std::pair<Integer, Integer>;
-    return functionMap<P, platform::Rational, C>([](const platform::Rational& q) { return P(q.numerator(), q.denominator()); },
-                                                 [](const P& p) { return platform::Rational(p.first, p.second); }, std::move(f));
-  }
-};
-template <std::floating_point T>
-struct Function<T> {
-  template <class C>
-  static FunTable<T, C> function(std::function<C(const T&)> f) {
-    return functionRealFrac<T, C>(std::move(f));
-  }
-};
-template <class T>
-struct Function<std::complex<T>> {
-  template <class C>
-  static FunTable<std::complex<T>, C> function(std::function<C(const std::complex<T>&)> f) {
-    using P = std::pair<T, T>;
-    return functionMap<P, std::complex<T>, C>([](const std::complex<T>& z) { return P(z.real(), z.imag()); },
-                                              [](const P& p) { return std::complex<T>(p.first, p.second); }, std::move(f));
-  }
-};
-
-// Tuples of 3 to 7 through (x1, (x2, ..., xn)).
-template <class X, class... Xs>
-  requires(sizeof...(Xs) >= 2 && sizeof...(Xs) <= 6)
-struct Function<std::tuple<X, Xs...>> {
-  using T = std::tuple<X, Xs...>;
-  using Rest = std::conditional_t<sizeof...(Xs) == 2, std::pair<Xs...>, std::tuple<Xs...>>;
-  using P = std::pair<X, Rest>;
-  template <class C>
-  static FunTable<T, C> function(std::function<C(const T&)> f) {
-    return functionMap<P, T, C>(
-        [](const T& t) {
-          return std::apply([](const X& x, const Xs&... xs) { return P(x, Rest(xs...)); }, t);
-        },
-        [](const P& p) { return std::apply([&](const Xs&... xs) { return T(p.first, xs...); }, p.second); }, std::move(f));
-  }
-};
-
-template <class T, class Cmp, class Al>
-struct Function<std::set<T, Cmp, Al>> {
-  using S = std::set<T, Cmp, Al>;
-  template <class C>
-  static FunTable<S, C> function(std::function<C(const S&)> f) {
-    using V = std::vector<T>;
-    return functionMap<V, S, C>([](const S& s) { return V(s.begin(), s.end()); }, [](const V& v) { return S(v.begin(), v.end()); },
-                                std::move(f));
-  }
-};
-template <class K, class W, class Cmp, class Al>
-struct Function<std::map<K, W, Cmp, Al>> {
-  using M = std::map<K, W, Cmp, Al>;
-  template <class C>
-  static FunTable<M, C> function(std::function<C(const M&)> f) {
-    using V = std::vector<std::pair<K, W>>;
-    return functionMap<V, M, C>([](const M& m) { return V(m.begin(), m.end()); },
-                                [](const V& v) { return internal::MapFrom<M>{}(v); }, std::move(f));
-  }
-};
-template <class T>
-struct Function<platform::Identity<T>> {
-  template <class C>
-  static FunTable<platform::Identity<T>, C> function(std::function<C(const platform::Identity<T>&)> f) {
-    return functionMap<T, platform::Identity<T>, C>([](const platform::Identity<T>& w) { return w.value; },
-                                                    [](const T& x) { return platform::Identity<T>{x}; }, std::move(f));
-  }
-};
-
-template <class Res>
-struct Function<platform::Fixed<Res>> {
-  template <class C>
-  static FunTable<platform::Fixed<Res>, C> function(std::function<C(const platform::Fixed<Res>&)> f) {
-    return functionRealFrac<platform::Fixed<Res>, C>(std::move(f));
-  }
-};
-template <>
-struct Function<platform::Void> {
-  template <class C>
-  static FunTable<platform::Void, C> function(std::function<C(const platform::Void&)>) {
-    return FunTable<platform::Void, C>();
-  }
-};
-
-// ---- described types -------------------------------------------------------------------------
-
-namespace internal {
-
-// The generic form of a described type, built from the tables' own shapes:
-// constructors as nested Either (the first half of the list on the left),
-// the fields of one constructor as nested pairs (the first half on the
-// left), a single field as itself and no fields as std::monostate. Lo is
-// the first field or constructor of a part, N the number in it.
-template <class Cn, std::size_t Lo, std::size_t N>
-struct FieldsRep {
-  using type = std::pair<typename FieldsRep<Cn, Lo, N / 2>::type, typename FieldsRep<Cn, Lo + N / 2, N - N / 2>::type>;
-};
-template <class Cn, std::size_t Lo>
-struct FieldsRep<Cn, Lo, 0> {
-  using type = std::monostate;
-};
-template <class Cn, std::size_t Lo>
-struct FieldsRep<Cn, Lo, 1> {
-  using type = platform::FieldType<Cn, Lo>;
-};
-
-template <class T, std::size_t I>
-using ConstructorRep =
-    typename FieldsRep<platform::ConstructorType<T, I>, 0, platform::fieldCount<platform::ConstructorType<T, I>>>::type;
-
-template <class T, std::size_t Lo, std::size_t N>
-struct SumRep {
-  using type = platform::Either<typename SumRep<T, Lo, N / 2>::type, typename SumRep<T, Lo + N / 2, N - N / 2>::type>;
-};
-template <class T, std::size_t Lo>
-struct SumRep<T, Lo, 1> {
-  using type = ConstructorRep<T, Lo>;
-};
-
-template <class T>
-using GenericRep = typename SumRep<T, 0, platform::constructorCount<T>>::type;
-
-template <std::size_t Lo, std::size_t N, class Cn>
-typename FieldsRep<Cn, Lo, N>::type fieldsToRep(const Cn& c) {
-  if constexpr (N == 0) {
-    return std::monostate{};
-  } else if constexpr (N == 1) {
-    return platform::getField<Lo>(c);
-  } else {
-    return {fieldsToRep<Lo, N / 2>(c), fieldsToRep<Lo + N / 2, N - N / 2>(c)};
-  }
-}
-// Field J of the N fields from Lo held by r.
-template <std::size_t J, std::size_t Lo, std::size_t N, class R>
-const auto& fieldOfRep(const R& r) {
-  if constexpr (N == 1) {
-    return r;
-  } else if constexpr (J < Lo + N / 2) {
-    return fieldOfRep<J, Lo, N / 2>(r.first);
-  } else {
-    return fieldOfRep<J, Lo + N / 2, N - N / 2>(r.second);
-  }
-}
-
-template <class T, std::size_t I, std::size_t Lo, std::size_t N, class Cn>
-typename SumRep<T, Lo, N>::type sumToRep(const Cn& c) {
-  using R = typename SumRep<T, Lo, N>::type;
-  if constexpr (N == 1) {
-    return fieldsToRep<0, platform::fieldCount<Cn>>(c);
-  } else if constexpr (I < Lo + N / 2) {
-    return R::makeLeft(sumToRep<T, I, Lo, N / 2>(c));
-  } else {
-    return R::makeRight(sumToRep<T, I, Lo + N / 2, N - N / 2>(c));
-  }
-}
-template <class T, std::size_t Lo, std::size_t N>
-T sumFromRep(const typename SumRep<T, Lo, N>::type& r) {
-  if constexpr (N == 1) {
-    constexpr std::size_t n = platform::fieldCount<platform::ConstructorType<T, Lo>>;
-    return [&]<std::size_t... J>(std::index_sequence<J...>) {
-      return platform::makeConstructor<T, Lo>(fieldOfRep<J, 0, n>(r)...);
-    }(std::make_index_sequence<n>{});
-  } else {
-    if (r.isLeft()) return sumFromRep<T, Lo, N / 2>(r.left());
-    return sumFromRep<T, Lo + N / 2, N - N / 2>(r.right());
-  }
-}
-
-template <class T>
-GenericRep<T> toGenericRep(const T& x) {
-  std::optional<GenericRep<T>> out;
-  platform::visitConstructor(x, [&](auto idx, const auto& c) {
-    out.emplace(sumToRep<T, decltype(idx)::value, 0, platform::constructorCount<T>>(c));
-  });
-  // An enumeration value that names no enumerator, or a valueless variant.
-  if (!out) throw ErrorCall("Assayon.genericFunction: a value without a constructor");
-  return std::move(*out);
-}
-template <class T>
-T fromGenericRep(const GenericRep<T>& r) {
-  return sumFromRep<T, 0, platform::constructorCount<T>>(r);
-}
-
-}  // namespace internal
-
-// Map into the generic form (constructors as Either, fields as pairs) and
-// back, over that form's table.
-template <platform::Described T, class C>
-FunTable<T, C> genericFunction(std::function<C(const T&)> f) {
-  if constexpr (platform::constructorCount<T> == 0) {
-    return FunTable<T, C>();
-  } else {
-    using R = internal::GenericRep<T>;
-    return functionMap<R, T, C>([](const T& x) { return internal::toGenericRep(x); },
-                                [](const R& r) { return internal::fromGenericRep<T>(r); }, std::move(f));
-  }
-}
-
-// Described types default to their generic table, built once at AnyResult
-// so that a type that holds itself (through platform::Recursive, a list, an
-// optional value, ...) gets a table of finite C++ type.
-template <platform::Described T>
-struct Function<T> {
-  template <class C>
-  static FunTable<T, C> function(std::function<C(const T&)> f) {
-    return functionErased<T, C>([](std::function<AnyResult(const T&)> k) { return genericFunction<T, AnyResult>(std::move(k)); },
-                                std::move(f));
-  }
-};
-
 // ---- generated tables and functions --------------------------------------------------------
 
 // The plain function generator on the whole seed, turned into its table.
@@ -1034,7 +499,12 @@ struct platform::Show<assayon::Fun<A, C>> {
   }
 };
 
+#include "Function/Scalars.hpp"
+#include "Function/Texts.hpp"
+#include "Function/Tuples.hpp"
+#include "Function/Described.hpp"
 #include "Function/Containers.hpp"
+#include "Function/Vocabulary.hpp"
 
 // The tables compiled into the library: X(type) for each.
 #define ASSAYON_COMPILED_TABLES_(X)                                                                                          \

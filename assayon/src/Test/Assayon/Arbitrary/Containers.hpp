@@ -1,15 +1,22 @@
-// Test data of the platform's containers and functor wrappers (a part of
+// Test data of the standard and the platform's containers (a part of
 // <Test/Assayon/Arbitrary.hpp>, which includes it):
+//   std::vector    the list: listOf; shrinkList removes chunks of n, n/2,
+//                  ..., 1 elements (front chunks first), then shrinks each
+//                  element in turn; vector(k), orderedList, infiniteList
+//   std::list, std::deque, std::set, std::map, std::unordered_map,
+//   std::unordered_set   generated as a list and shrunk through it (sets
+//                  collapse equal elements, maps keep a key's last pair; the
+//                  hash containers in ascending key order)
+//   std::array     its N elements; shrunk one element at a time
 //   OrdSet, OrdMap, Seq, IntMap, IntSet, ZipList  generated as a list and built
 //       by from-list (a later pair of an equal key wins, equal set elements
 //       collapse); shrunk through the list form (ascending, front to back)
 //   Tree       a size budget spread over the nodes; subtrees, then the value,
 //              then the children shrunk as a list
-//   ExitCode   success 1 : failure 3 (code from the Int generator)
-//   Ratio      the fractional generator; shrunk as the exact rational
-//   Identity, Const, Compose, functor::Product, std::map / OrdMap / IntMap
-//   over their values: the lifted forms, keyed by the platform tags.
-// IntMap and IntSet keys come from the Int generator and shrinker.
+// std::vector, Seq, ZipList and Tree have lifted forms, and std::map, OrdMap
+// and IntMap lifted forms over their values, keyed by the platform tags.
+// IntMap and IntSet keys come from the Int generator and shrinker. The
+// co-generators follow the list rule (perturbList).
 
 // A part of <Test/Assayon/Arbitrary.hpp>, which includes it at its end. Included on its own, it
 // brings that header whole with this part in its place among the others,
@@ -21,19 +28,288 @@
 
 // Its declarations come from Arbitrary.hpp, which includes this part at its end.
 
-#include <platform/system/exitcode.hpp>
 #include <platform/functional/fix.hpp>
 #include <platform/functional/functors.hpp>
 #include <platform/containers/intmap.hpp>
 #include <platform/containers/intset.hpp>
 #include <platform/containers/ordmap.hpp>
 #include <platform/containers/ordset.hpp>
-#include <platform/numeric/ratio.hpp>
 #include <platform/containers/seq.hpp>
 #include <platform/core/tags.hpp>
 #include <platform/containers/tree.hpp>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <map>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
 namespace assayon {
+
+// ---- generated lists, and the list rule of co-generators --------------------------------
+
+template <class T>
+Gen<std::vector<T>> vector(long long k) {
+  return vectorOf(k, arbitrary<T>());
+}
+template <class T>
+Gen<std::vector<T>> orderedList() {
+  return fmap(
+      [](std::vector<T> xs) {
+        std::stable_sort(xs.begin(), xs.end());
+        return xs;
+      },
+      listOf(arbitrary<T>()));
+}
+template <class T>
+Gen<platform::LazyList<T>> infiniteList() {
+  return infiniteListOf(arbitrary<T>());
+}
+
+// The list rule: variant 1 and the element before each element, variant 0
+// at the end.
+template <class Range, class Each>
+AssayonGen perturbList(const Range& xs, AssayonGen r, long long n, Each each) {
+  for (const auto& x : xs) {
+    r = integerVariant(1, r);
+    r = each(x, r, n);
+  }
+  return integerVariant(0, r);
+}
+template <class Range>
+AssayonGen perturbElements(const Range& xs, const AssayonGen& r, long long n) {
+  using E = std::remove_cvref_t<decltype(*std::begin(xs))>;
+  return perturbList(xs, r, n, [](const E& x, const AssayonGen& s, long long m) { return perturb(x, s, m); });
+}
+
+// ---- lists ------------------------------------------------------------------------------
+
+namespace internal {
+// xs without the elements [from, from + k).
+template <class T>
+std::vector<T> without(const std::vector<T>& xs, std::size_t from, std::size_t k) {
+  std::vector<T> out;
+  out.reserve(xs.size() - k);
+  out.insert(out.end(), xs.begin(), xs.begin() + static_cast<std::ptrdiff_t>(from));
+  out.insert(out.end(), xs.begin() + static_cast<std::ptrdiff_t>(from + k), xs.end());
+  return out;
+}
+}  // namespace internal
+
+// Removal of chunks of n, n/2, ..., 1 elements (front chunks first), then
+// every candidate of each single element in turn.
+template <class T, class S>
+Shrinks<std::vector<T>> shrinkList(S s, const std::vector<T>& xs) {
+  using V = std::vector<T>;
+  const std::size_t n = xs.size();
+  if (n == 0) return Shrinks<V>();
+  auto shared = std::make_shared<const V>(xs);
+  struct St {
+    std::size_t k, i;
+  };
+  auto removal = [shared, n](const St& st) -> std::optional<std::pair<V, St>> {
+    std::size_t k = st.k, i = st.i;
+    while (k >= 1 && (i + 1) * k > n) {
+      k /= 2;
+      i = 0;
+    }
+    if (k == 0) return std::nullopt;
+    return std::make_pair(internal::without(*shared, i * k, k), St{k, i + 1});
+  };
+  Shrinks<V> removals = internal::unfold<V>(St{n, 0}, removal);
+  return internal::appendLazy(removals, [shared, s, n]() {
+    return internal::concatIndices<V>(
+        [shared, s](std::size_t i) {
+          return internal::mapL(
+              [shared, i](const T& e) {
+                V c = *shared;
+                c[i] = e;
+                return c;
+              },
+              s((*shared)[i]));
+        },
+        0, n);
+  });
+}
+
+// std::vector is the list: listOf and shrinkList.
+template <class T>
+struct Arbitrary<std::vector<T>> {
+  static Gen<std::vector<T>> arbitrary() { return listOf(assayon::arbitrary<T>()); }
+  static Shrinks<std::vector<T>> shrink(const std::vector<T>& xs) { return shrinkList(Shrinker<T>{}, xs); }
+};
+
+template <>
+struct Arbitrary1<platform::StdVectorTag> {
+  template <class A>
+  static Gen<std::vector<A>> liftArbitrary(Gen<A> g) {
+    return listOf(std::move(g));
+  }
+  template <class A, class S>
+  static Shrinks<std::vector<A>> liftShrink(const S& s, const std::vector<A>& xs) {
+    return shrinkList(s, xs);
+  }
+};
+
+namespace internal {
+// A container generated as a list and shrunk through its list form.
+template <class C, class E, class FromList, class ToList>
+struct ThroughList {
+  static Gen<C> arbitrary() { return fmap(FromList{}, listOf(assayon::arbitrary<E>())); }
+  static Shrinks<C> shrink(const C& c) { return mapL(FromList{}, shrinkList(Shrinker<E>{}, ToList{}(c))); }
+};
+template <class C>
+struct RangeFrom {
+  template <class V>
+  C operator()(const V& v) const {
+    return C(v.begin(), v.end());
+  }
+};
+template <class E>
+struct ToVector {
+  template <class C>
+  std::vector<E> operator()(const C& c) const {
+    return std::vector<E>(c.begin(), c.end());
+  }
+};
+// Later pairs replace earlier ones with an equal key.
+template <class M>
+struct MapFrom {
+  template <class V>
+  M operator()(const V& v) const {
+    M m;
+    for (const auto& [k, x] : v) m.insert_or_assign(k, x);
+    return m;
+  }
+};
+}  // namespace internal
+
+template <class T>
+struct Arbitrary<std::list<T>>
+    : internal::ThroughList<std::list<T>, T, internal::RangeFrom<std::list<T>>, internal::ToVector<T>> {};
+template <class T>
+struct Arbitrary<std::deque<T>>
+    : internal::ThroughList<std::deque<T>, T, internal::RangeFrom<std::deque<T>>, internal::ToVector<T>> {};
+
+// Ordered sets collapse equal elements; maps keep the last pair of a key.
+template <class T, class Cmp, class A>
+struct Arbitrary<std::set<T, Cmp, A>>
+    : internal::ThroughList<std::set<T, Cmp, A>, T, internal::RangeFrom<std::set<T, Cmp, A>>, internal::ToVector<T>> {};
+template <class K, class V, class Cmp, class A>
+struct Arbitrary<std::map<K, V, Cmp, A>>
+    : internal::ThroughList<std::map<K, V, Cmp, A>, std::pair<K, V>, internal::MapFrom<std::map<K, V, Cmp, A>>,
+                            internal::ToVector<std::pair<K, V>>> {};
+
+namespace internal {
+// Hash containers shrink through their entries in ascending key order.
+template <class E>
+struct SortedVector {
+  template <class C>
+  std::vector<E> operator()(const C& c) const {
+    std::vector<E> v(c.begin(), c.end());
+    std::sort(v.begin(), v.end(), [](const E& a, const E& b) {
+      if constexpr (requires { a.first < b.first; })
+        return a.first < b.first;
+      else
+        return a < b;
+    });
+    return v;
+  }
+};
+}  // namespace internal
+template <class K, class V, class H, class Eq, class A>
+struct Arbitrary<std::unordered_map<K, V, H, Eq, A>>
+    : internal::ThroughList<std::unordered_map<K, V, H, Eq, A>, std::pair<K, V>,
+                            internal::MapFrom<std::unordered_map<K, V, H, Eq, A>>,
+                            internal::SortedVector<std::pair<K, V>>> {};
+template <class T, class H, class Eq, class A>
+struct Arbitrary<std::unordered_set<T, H, Eq, A>>
+    : internal::ThroughList<std::unordered_set<T, H, Eq, A>, T, internal::RangeFrom<std::unordered_set<T, H, Eq, A>>,
+                            internal::SortedVector<T>> {};
+
+
+// A fixed-length array: its N elements from the element chain; shrinks one
+// element at a time (its length cannot change).
+template <class T, std::size_t N>
+struct Arbitrary<std::array<T, N>> {
+  static Gen<std::array<T, N>> arbitrary() {
+    return fmap(
+        [](const std::vector<T>& v) {
+          return [&]<std::size_t... I>(std::index_sequence<I...>) { return std::array<T, N>{v[I]...}; }(
+                     std::make_index_sequence<N>{});
+        },
+        vectorOf(static_cast<long long>(N), assayon::arbitrary<T>()));
+  }
+  static Shrinks<std::array<T, N>> shrink(const std::array<T, N>& a) {
+    using AR = std::array<T, N>;
+    return internal::concatIndices<AR>(
+        [a](std::size_t i) {
+          return internal::mapL(
+              [a, i](const T& e) {
+                AR c = a;
+                c[i] = e;
+                return c;
+              },
+              assayon::shrink(a[i]));
+        },
+        0, N);
+  }
+};
+
+// ---- co-generators of the standard containers ------------------------------------------------
+
+template <class T, class A>
+struct CoArbitrary<std::vector<T, A>> {
+  static AssayonGen perturb(const std::vector<T, A>& xs, const AssayonGen& r, long long n) {
+    return perturbElements(xs, r, n);
+  }
+};
+template <class T>
+struct CoArbitrary<std::list<T>> {
+  static AssayonGen perturb(const std::list<T>& xs, const AssayonGen& r, long long n) { return perturbElements(xs, r, n); }
+};
+template <class T>
+struct CoArbitrary<std::deque<T>> {
+  static AssayonGen perturb(const std::deque<T>& xs, const AssayonGen& r, long long n) { return perturbElements(xs, r, n); }
+};
+template <class T, std::size_t N>
+struct CoArbitrary<std::array<T, N>> {
+  static AssayonGen perturb(const std::array<T, N>& xs, const AssayonGen& r, long long n) {
+    return perturbElements(xs, r, n);
+  }
+};
+
+template <class T, class C, class A>
+struct CoArbitrary<std::set<T, C, A>> {
+  static AssayonGen perturb(const std::set<T, C, A>& xs, const AssayonGen& r, long long n) {
+    return perturbElements(xs, r, n);
+  }
+};
+template <class K, class V, class C, class A>
+struct CoArbitrary<std::map<K, V, C, A>> {
+  static AssayonGen perturb(const std::map<K, V, C, A>& m, const AssayonGen& r, long long n) {
+    return perturbList(m, r, n, [](const auto& kv, const AssayonGen& s, long long k) {
+      return assayon::perturb(kv.second, assayon::perturb(kv.first, s, k), k);
+    });
+  }
+};
+template <class K, class V, class H, class E, class A>
+struct CoArbitrary<std::unordered_map<K, V, H, E, A>> {
+  static AssayonGen perturb(const std::unordered_map<K, V, H, E, A>& m, const AssayonGen& r, long long n) {
+    return assayon::perturb(internal::SortedVector<std::pair<K, V>>{}(m), r, n);
+  }
+};
+template <class T, class H, class E, class A>
+struct CoArbitrary<std::unordered_set<T, H, E, A>> {
+  static AssayonGen perturb(const std::unordered_set<T, H, E, A>& s, const AssayonGen& r, long long n) {
+    return perturbElements(internal::SortedVector<T>{}(s), r, n);
+  }
+};
 
 namespace internal {
 
@@ -80,15 +356,6 @@ inline Gen<std::int64_t> intKeyGen() {
 struct IntKeyShrinker {
   Shrinks<std::int64_t> operator()(std::int64_t k) const { return shrinkIntegral(k); }
 };
-
-// Arbitrary1<Tag>::liftShrink(s, x), or no candidates where Tag has none.
-template <class Tag, class A, class S>
-Shrinks<platform::Apply<Tag, A>> liftShrinkOr(const S& s, const platform::Apply<Tag, A>& x) {
-  if constexpr (requires { Arbitrary1<Tag>::liftShrink(s, x); })
-    return Arbitrary1<Tag>::liftShrink(s, x);
-  else
-    return Shrinks<platform::Apply<Tag, A>>();
-}
 
 }  // namespace internal
 
@@ -328,157 +595,6 @@ template <class T>
 struct CoArbitrary<platform::Recursive<T>> {
   static AssayonGen perturb(const platform::Recursive<T>& x, const AssayonGen& r, long long n) {
     return assayon::perturb(x.get(), r, n);
-  }
-};
-
-// ---- exit codes ---------------------------------------------------------------------------
-
-template <>
-struct Arbitrary<platform::ExitCode> {
-  static Gen<platform::ExitCode> arbitrary() {
-    using E = platform::ExitCode;
-    return frequency<E>({{1, pure(E::ExitSuccess())},
-                         {3, Gen<E>([g = arbitrarySizedIntegral<long long>()](const AssayonGen& r, long long n) {
-                            return E::ExitFailure(g.unGen(left(r), n));
-                          })}});
-  }
-  // Success, then the failure codes' integer candidates.
-  static Shrinks<platform::ExitCode> shrink(const platform::ExitCode& e) {
-    using E = platform::ExitCode;
-    if (e.isSuccess()) return Shrinks<E>();
-    return Shrinks<E>::cons(E::ExitSuccess(), internal::mapL([](long long c) { return E::ExitFailure(c); },
-                                                             shrinkIntegral(*e.failureCode())));
-  }
-};
-
-// ---- ratios of machine integers ------------------------------------------------------------
-
-namespace internal {
-template <class T>
-struct FromRational<platform::Ratio<T>> {
-  // Numerator and denominator wrapped to T, then reduced (a denominator that
-  // wraps to zero raises the ratio's own error).
-  static platform::Ratio<T> from(const platform::Rational& q) {
-    return platform::Ratio<T>(q.numerator().template wrapTo<T>(), q.denominator().template wrapTo<T>());
-  }
-};
-template <class T>
-platform::Rational ratioValue(const platform::Ratio<T>& x) {
-  return platform::Rational(platform::Integer(x.numerator()), platform::Integer(x.denominator()));
-}
-}  // namespace internal
-
-// The fractional generator; shrunk as the exact rational, keeping the
-// candidates whose parts fit T (the negation of T's least numerator does not).
-template <class T>
-struct Arbitrary<platform::Ratio<T>> {
-  static Gen<platform::Ratio<T>> arbitrary() { return arbitrarySizedFractional<platform::Ratio<T>>(); }
-  static Shrinks<platform::Ratio<T>> shrink(const platform::Ratio<T>& x) {
-    auto fits = [](const platform::Rational& q) {
-      return q.numerator().template to<T>().has_value() && q.denominator().template to<T>().has_value();
-    };
-    return internal::mapL([](const platform::Rational& q) { return internal::FromRational<platform::Ratio<T>>::from(q); },
-                          internal::filterL(fits, shrinkRealFrac(internal::ratioValue(x))));
-  }
-};
-// The numerator, then the denominator.
-template <class T>
-struct CoArbitrary<platform::Ratio<T>> {
-  static AssayonGen perturb(const platform::Ratio<T>& x, const AssayonGen& r, long long) {
-    return integerVariant(x.denominator(), integerVariant(x.numerator(), r));
-  }
-};
-
-// ---- lifted wrappers -------------------------------------------------------------------------
-
-template <>
-struct Arbitrary1<platform::IdentityTag> {
-  template <class A>
-  static Gen<platform::Identity<A>> liftArbitrary(Gen<A> g) {
-    return fmap([](A x) { return platform::Identity<A>{std::move(x)}; }, std::move(g));
-  }
-  template <class A, class S>
-  static Shrinks<platform::Identity<A>> liftShrink(const S& s, const platform::Identity<A>& w) {
-    return internal::mapL([](const A& c) { return platform::Identity<A>{c}; }, s(w.value));
-  }
-};
-
-// Const holds its first type: the second's generator and shrinker go unused.
-template <>
-struct Arbitrary2<platform::ConstTag> {
-  template <class A, class B>
-  static Gen<platform::Const<A, B>> liftArbitrary2(Gen<A> ga, Gen<B>) {
-    return fmap([](A x) { return platform::Const<A, B>{std::move(x)}; }, std::move(ga));
-  }
-  template <class A, class B, class S1, class S2>
-  static Shrinks<platform::Const<A, B>> liftShrink2(const S1& s1, const S2&, const platform::Const<A, B>& c) {
-    return internal::mapL([](const A& x) { return platform::Const<A, B>{x}; }, s1(c.value));
-  }
-};
-template <class A>
-struct Arbitrary1<platform::ConstTag::With<A>> {
-  template <class B>
-  static Gen<platform::Const<A, B>> liftArbitrary(Gen<B>) {
-    return assayon::arbitrary<platform::Const<A, B>>();
-  }
-  template <class B, class S>
-  static Shrinks<platform::Const<A, B>> liftShrink(const S&, const platform::Const<A, B>& c) {
-    return assayon::shrink(c);
-  }
-};
-
-// F of G of A: F's lifted generator over G's, no split of its own.
-template <class F, class G>
-struct Arbitrary1<platform::ComposeTag<F, G>> {
-  template <class A>
-  static Gen<platform::Compose<F, G, A>> liftArbitrary(Gen<A> g) {
-    using Inner = platform::Apply<F, platform::Apply<G, A>>;
-    return fmap([](Inner x) { return platform::Compose<F, G, A>{std::move(x)}; },
-                Arbitrary1<F>::liftArbitrary(Arbitrary1<G>::liftArbitrary(std::move(g))));
-  }
-  template <class A, class S>
-  static Shrinks<platform::Compose<F, G, A>> liftShrink(const S& s, const platform::Compose<F, G, A>& c) {
-    using Mid = platform::Apply<G, A>;
-    auto inner = [s](const Mid& y) { return internal::liftShrinkOr<G, A>(s, y); };
-    return internal::mapL([](const platform::Apply<F, Mid>& x) { return platform::Compose<F, G, A>{x}; },
-                          internal::liftShrinkOr<F, Mid>(inner, c.getCompose));
-  }
-};
-template <class F, class G, class A>
-struct Arbitrary<platform::Compose<F, G, A>> {
-  static Gen<platform::Compose<F, G, A>> arbitrary() { return arbitrary1<platform::ComposeTag<F, G>, A>(); }
-  static Shrinks<platform::Compose<F, G, A>> shrink(const platform::Compose<F, G, A>& c) {
-    return shrink1<platform::ComposeTag<F, G>, A>(c);
-  }
-};
-
-// An F part on left(r) and a G part on left(right(r)); F's candidates first.
-template <class F, class G>
-struct Arbitrary1<platform::ProductTag<F, G>> {
-  template <class A>
-  static Gen<platform::functor::Product<F, G, A>> liftArbitrary(Gen<A> g) {
-    using P = platform::functor::Product<F, G, A>;
-    return Gen<P>([gf = Arbitrary1<F>::liftArbitrary(g), gg = Arbitrary1<G>::liftArbitrary(g)](const AssayonGen& r,
-                                                                                                long long n) {
-      return P{gf.unGen(left(r), n), gg.unGen(left(right(r)), n)};
-    });
-  }
-  template <class A, class S>
-  static Shrinks<platform::functor::Product<F, G, A>> liftShrink(const S& s, const platform::functor::Product<F, G, A>& p) {
-    using P = platform::functor::Product<F, G, A>;
-    auto firsts = internal::mapL([y = p.second](const platform::Apply<F, A>& x) { return P{x, y}; },
-                                 internal::liftShrinkOr<F, A>(s, p.first));
-    return internal::appendLazy(firsts, [s, p]() {
-      return internal::mapL([x = p.first](const platform::Apply<G, A>& y) { return P{x, y}; },
-                            internal::liftShrinkOr<G, A>(s, p.second));
-    });
-  }
-};
-template <class F, class G, class A>
-struct Arbitrary<platform::functor::Product<F, G, A>> {
-  static Gen<platform::functor::Product<F, G, A>> arbitrary() { return arbitrary1<platform::ProductTag<F, G>, A>(); }
-  static Shrinks<platform::functor::Product<F, G, A>> shrink(const platform::functor::Product<F, G, A>& p) {
-    return shrink1<platform::ProductTag<F, G>, A>(p);
   }
 };
 

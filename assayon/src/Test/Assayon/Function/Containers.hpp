@@ -1,17 +1,16 @@
-// Function tables of the platform's containers and wrappers and of the other
-// standard containers (a part of <Test/Assayon/Function.hpp>, which includes
-// it). Each maps its argument onto a type with a table and back:
-//   OrdSet, Seq, std::list, std::deque    the elements (ascending, front to back)
+// Function tables of the standard and the platform's containers (a part of
+// <Test/Assayon/Function.hpp>, which includes it). Each maps its argument
+// onto a type with a table and back:
+//   std::vector      empty on the left; the first element and the rest (a
+//                    pair) on the right
+//   std::set, OrdSet, Seq, std::list, std::deque    the elements (ascending,
+//                                                   front to back)
+//   std::map         the entries, ascending
 //   OrdMap, IntMap, std::unordered_map    the entries in ascending key order
 //   IntSet                                the elements as Ints, ascending
-//   Ratio                                 (numerator, denominator)
 //   std::unordered_set                    the elements, ascending
 //   Tree     the (label, child count) of every node in pre-order, the root's
 //            apart (the nested form would need a new result type per level)
-//   std::variant                          alternatives as nested Either
-//   Const, Dual, Sum, Product, First, Last, All, Any    the held value
-//   Recursive                             the held value (whose table, as any
-//                                         described type's, is erased)
 
 // A part of <Test/Assayon/Function.hpp>, which includes it at its end. Included on its own, it
 // brings that header whole with this part in its place among the others,
@@ -23,24 +22,70 @@
 
 // Its declarations come from Function.hpp, which includes this part at its end.
 
-#include <platform/functional/fix.hpp>
 #include <platform/containers/intmap.hpp>
 #include <platform/containers/intset.hpp>
-#include <platform/functional/monoid.hpp>
 #include <platform/containers/ordmap.hpp>
 #include <platform/containers/ordset.hpp>
-#include <platform/numeric/ratio.hpp>
 #include <platform/containers/seq.hpp>
 #include <platform/containers/tree.hpp>
 
 #include <algorithm>
 #include <deque>
 #include <list>
+#include <map>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
 namespace assayon {
 
+// ---- standard containers ------------------------------------------------------------------
+
+// Lists: empty on the left (a unit), a first element and the rest on the
+// right (a pair, the rest's table hanging under each element's entry).
+template <class T, class Alloc>
+struct Function<std::vector<T, Alloc>> {
+  using V = std::vector<T, Alloc>;
+  template <class C>
+  static FunTable<V, C> function(std::function<C(const V&)> f) {
+    using E = platform::Either<std::monostate, std::pair<T, V>>;
+    return functionMap<E, V, C>(
+        [](const V& xs) {
+          if (xs.empty()) return E::makeLeft({});
+          return E::makeRight(std::make_pair(xs.front(), V(xs.begin() + 1, xs.end())));
+        },
+        [](const E& e) {
+          if (e.isLeft()) return V();
+          V out;
+          out.reserve(e.right().second.size() + 1);
+          out.push_back(e.right().first);
+          out.insert(out.end(), e.right().second.begin(), e.right().second.end());
+          return out;
+        },
+        std::move(f));
+  }
+};
+
+template <class T, class Cmp, class Al>
+struct Function<std::set<T, Cmp, Al>> {
+  using S = std::set<T, Cmp, Al>;
+  template <class C>
+  static FunTable<S, C> function(std::function<C(const S&)> f) {
+    using V = std::vector<T>;
+    return functionMap<V, S, C>([](const S& s) { return V(s.begin(), s.end()); }, [](const V& v) { return S(v.begin(), v.end()); },
+                                std::move(f));
+  }
+};
+template <class K, class W, class Cmp, class Al>
+struct Function<std::map<K, W, Cmp, Al>> {
+  using M = std::map<K, W, Cmp, Al>;
+  template <class C>
+  static FunTable<M, C> function(std::function<C(const M&)> f) {
+    using V = std::vector<std::pair<K, W>>;
+    return functionMap<V, M, C>([](const M& m) { return V(m.begin(), m.end()); },
+                                [](const V& v) { return internal::MapFrom<M>{}(v); }, std::move(f));
+  }
+};
 namespace internal {
 // A container C through the std::vector of its elements in iteration order
 // (or the order Order puts them in), rebuilt by Back.
@@ -114,19 +159,6 @@ struct Function<platform::IntSet> {
   }
 };
 
-// Ratios through (numerator, denominator); a zero denominator read back
-// raises the ratio's own error.
-template <class T>
-struct Function<platform::Ratio<T>> {
-  using Q = platform::Ratio<T>;
-  template <class C>
-  static FunTable<Q, C> function(std::function<C(const Q&)> f) {
-    using P = std::pair<T, T>;
-    return functionMap<P, Q, C>([](const Q& q) { return P(q.numerator(), q.denominator()); },
-                                [](const P& p) { return Q(p.first, p.second); }, std::move(f));
-  }
-};
-
 // ---- rose trees ---------------------------------------------------------------------------
 
 namespace internal {
@@ -187,106 +219,6 @@ struct Function<platform::Tree<A>> {
                                                 [](const K& k) { return internal::treeFromKey(k); }, std::move(f));
   }
 };
-
-// ---- variants ---------------------------------------------------------------------------
-
-namespace internal {
-// The alternatives as nested Either, the first half on the left.
-template <class V, std::size_t Lo, std::size_t N>
-struct VariantRep {
-  using type = platform::Either<typename VariantRep<V, Lo, N / 2>::type, typename VariantRep<V, Lo + N / 2, N - N / 2>::type>;
-};
-template <class V, std::size_t Lo>
-struct VariantRep<V, Lo, 1> {
-  using type = std::variant_alternative_t<Lo, V>;
-};
-template <class V, std::size_t I, std::size_t Lo, std::size_t N>
-typename VariantRep<V, Lo, N>::type variantToRep(const std::variant_alternative_t<I, V>& x) {
-  using R = typename VariantRep<V, Lo, N>::type;
-  if constexpr (N == 1)
-    return x;
-  else if constexpr (I < Lo + N / 2)
-    return R::makeLeft(variantToRep<V, I, Lo, N / 2>(x));
-  else
-    return R::makeRight(variantToRep<V, I, Lo + N / 2, N - N / 2>(x));
-}
-template <class V, std::size_t Lo, std::size_t N>
-V variantFromRep(const typename VariantRep<V, Lo, N>::type& r) {
-  if constexpr (N == 1) {
-    return V(std::in_place_index<Lo>, r);
-  } else {
-    if (r.isLeft()) return variantFromRep<V, Lo, N / 2>(r.left());
-    return variantFromRep<V, Lo + N / 2, N - N / 2>(r.right());
-  }
-}
-}  // namespace internal
-
-template <class... Ts>
-  requires(sizeof...(Ts) >= 1 && !platform::Described<std::variant<Ts...>>)
-struct Function<std::variant<Ts...>> {
-  using V = std::variant<Ts...>;
-  using R = typename internal::VariantRep<V, 0, sizeof...(Ts)>::type;
-  template <class C>
-  static FunTable<V, C> function(std::function<C(const V&)> f) {
-    return functionMap<R, V, C>(
-        [](const V& v) {
-          if (v.valueless_by_exception()) throw ErrorCall("Assayon.function: a valueless variant");
-          return [&]<std::size_t... I>(std::index_sequence<I...>) {
-            std::optional<R> out;
-            ((v.index() == I ? (void)out.emplace(internal::variantToRep<V, I, 0, sizeof...(Ts)>(*std::get_if<I>(&v)))
-                             : (void)0),
-             ...);
-            return std::move(*out);
-          }(std::index_sequence_for<Ts...>{});
-        },
-        [](const R& r) { return internal::variantFromRep<V, 0, sizeof...(Ts)>(r); }, std::move(f));
-  }
-};
-
-// ---- wrappers -----------------------------------------------------------------------------
-
-namespace internal {
-// W through the value its field holds.
-template <class W, class T, auto Field>
-struct FunctionHeldBy {
-  template <class C>
-  static FunTable<W, C> function(std::function<C(const W&)> f) {
-    return functionMap<T, W, C>([](const W& w) { return w.*Field; },
-                                [](const T& x) {
-                                  W w{};
-                                  w.*Field = x;
-                                  return w;
-                                },
-                                std::move(f));
-  }
-};
-}  // namespace internal
-
-template <class A, class B>
-struct Function<platform::Const<A, B>> : internal::FunctionHeldBy<platform::Const<A, B>, A, &platform::Const<A, B>::value> {};
-
-#define ASSAYON_FUNCTION_WRAPPER_(W, FIELD) \
-  template <class T>                        \
-  struct Function<platform::W<T>> : internal::FunctionHeldBy<platform::W<T>, decltype(platform::W<T>::FIELD), &platform::W<T>::FIELD> {};
-ASSAYON_FUNCTION_WRAPPER_(Dual, getDual)
-ASSAYON_FUNCTION_WRAPPER_(Sum, getSum)
-ASSAYON_FUNCTION_WRAPPER_(Product, getProduct)
-// First and Last through their optional value.
-ASSAYON_FUNCTION_WRAPPER_(First, getFirst)
-ASSAYON_FUNCTION_WRAPPER_(Last, getLast)
-#undef ASSAYON_FUNCTION_WRAPPER_
-template <class T>
-struct Function<platform::Recursive<T>> {
-  template <class C>
-  static FunTable<platform::Recursive<T>, C> function(std::function<C(const platform::Recursive<T>&)> f) {
-    return functionMap<T, platform::Recursive<T>, C>([](const platform::Recursive<T>& x) { return x.get(); },
-                                                     [](const T& x) { return platform::Recursive<T>(x); }, std::move(f));
-  }
-};
-template <>
-struct Function<platform::All> : internal::FunctionHeldBy<platform::All, bool, &platform::All::getAll> {};
-template <>
-struct Function<platform::Any> : internal::FunctionHeldBy<platform::Any, bool, &platform::Any::getAny> {};
 
 }  // namespace assayon
 

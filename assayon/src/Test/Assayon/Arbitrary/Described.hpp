@@ -1,0 +1,223 @@
+// Test data of described types (a part of <Test/Assayon/Arbitrary.hpp>,
+// which includes it): records field by field in the sequenced scheme of
+// tuples, sums by oneof over their constructors, enumerations by elements.
+// genericShrink: the immediate subterms of the value's own type, then every
+// value with one field shrunk (the constructor never changes);
+// genericPerturb and genericCoarbitrary: the sum path of the constructor,
+// then the fields in order.
+
+// A part of <Test/Assayon/Arbitrary.hpp>, which includes it at its end. Included on its own, it
+// brings that header whole with this part in its place among the others,
+// so its guard comes after that include (#pragma once would leave the
+// part out of its place, and a later part that needs it would not compile).
+#include <Test/Assayon/Arbitrary.hpp>
+#ifndef TEST_ASSAYON_ARBITRARY_DESCRIBED_HPP
+#define TEST_ASSAYON_ARBITRARY_DESCRIBED_HPP
+
+#include <platform/forms/describe.hpp>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace assayon {
+
+// ---- described user types ----------------------------------------------------------------
+
+namespace internal {
+
+template <class C>
+struct FieldsGen {
+  // The fields of one constructor, in the sequenced scheme of tuples.
+  static C make(const AssayonGen& r, long long n) {
+    return [&]<std::size_t... J>(std::index_sequence<J...>) {
+      constexpr std::size_t N = sizeof...(J);
+      AssayonGen seeds[N > 0 ? N : 1];
+      AssayonGen t = r;
+      for (std::size_t k = 0; k < N; ++k) {
+        seeds[k] = left(t);
+        t = right(t);
+      }
+      return C{assayon::arbitrary<platform::FieldType<C, J>>().unGen(seeds[J], n)...};
+    }(std::make_index_sequence<platform::fieldCount<C>>{});
+  }
+};
+
+template <class T, std::size_t... I>
+Gen<T> describedSumGen(std::index_sequence<I...>) {
+  return oneof<T>({Gen<T>([](const AssayonGen& r, long long n) {
+    return T(std::in_place_index<I>, FieldsGen<platform::ConstructorType<T, I>>::make(r, n));
+  })...});
+}
+
+// The constructor's position as the balanced left/right path of nested sums,
+// outermost first (0 for the left part, 1 for the right).
+inline AssayonGen sumPath(std::size_t index, std::size_t count, AssayonGen r) {
+  std::size_t lo = 0, hi = count;
+  while (hi - lo > 1) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (index < mid) {
+      r = integerVariant(0, r);
+      hi = mid;
+    } else {
+      r = integerVariant(1, r);
+      lo = mid;
+    }
+  }
+  return r;
+}
+
+template <class C>
+AssayonGen perturbFields(const C& c, AssayonGen r, long long n) {
+  if constexpr (platform::fieldCount<C> > 0) {
+    [&]<std::size_t... J>(std::index_sequence<J...>) {
+      ((r = assayon::perturb(platform::getField<J>(c), r, n)), ...);
+    }(std::make_index_sequence<platform::fieldCount<C>>{});
+  }
+  return r;
+}
+
+// Each field of C shrunk in turn, the others kept; wrap(c') rebuilds T.
+template <class T, class C, class Wrap>
+Shrinks<T> fieldShrinks(const C& c, Wrap wrap) {
+  constexpr std::size_t N = platform::fieldCount<C>;
+  if constexpr (N == 0) {
+    return Shrinks<T>();
+  } else {
+    using Fn = Shrinks<T> (*)(const C&, const Wrap&);
+    static constexpr auto table = []<std::size_t... J>(std::index_sequence<J...>) {
+      return std::array<Fn, N>{+[](const C& x, const Wrap& w) -> Shrinks<T> {
+        using F = platform::FieldType<C, J>;
+        return mapL(
+            [x, w](const F& e) {
+              C y = x;
+              platform::getField<J>(y) = e;
+              return w(y);
+            },
+            assayon::shrink(platform::getField<J>(x)));
+      }...};
+    }(std::make_index_sequence<N>{});
+    return concatIndices<T>([c, wrap](std::size_t j) { return table[j](c, wrap); }, 0, N);
+  }
+}
+
+// The fields of C whose type is T, in field order.
+template <class T, class C>
+std::vector<T> ownTypeFields(const C& c) {
+  std::vector<T> out;
+  if constexpr (platform::fieldCount<C> > 0) {
+    [&]<std::size_t... J>(std::index_sequence<J...>) {
+      (
+          [&] {
+            if constexpr (std::is_same_v<platform::FieldType<C, J>, T>) out.push_back(platform::getField<J>(c));
+          }(),
+          ...);
+    }(std::make_index_sequence<platform::fieldCount<C>>{});
+  }
+  return out;
+}
+
+template <class T, class F>
+decltype(auto) withConstructor(const T& x, F&& f) {
+  if constexpr (platform::typeKind<T> == platform::TypeKind::Sum) {
+    return [&]<std::size_t... I>(std::index_sequence<I...>) {
+      using R = std::invoke_result_t<F&, const platform::ConstructorType<T, 0>&, std::integral_constant<std::size_t, 0>>;
+      std::optional<R> out;
+      ((platform::detail::asVariant(x).index() == I ? (void)out.emplace(f(*std::get_if<I>(&platform::detail::asVariant(x)),
+                                             std::integral_constant<std::size_t, I>{}))
+                       : (void)0),
+       ...);
+      return std::move(*out);
+    }(std::make_index_sequence<platform::constructorCount<T>>{});
+  } else {
+    return f(x, std::integral_constant<std::size_t, 0>{});
+  }
+}
+
+}  // namespace internal
+
+// Immediate subterms of x's own type; collected only below a product or sum
+// (a single constructor with a single field has none).
+template <platform::Described T>
+Shrinks<T> subterms(const T& x) {
+  if constexpr (platform::typeKind<T> == platform::TypeKind::Enum) {
+    return Shrinks<T>();
+  } else {
+    return internal::withConstructor(x, [](const auto& c, auto) {
+      using C = std::remove_cvref_t<decltype(c)>;
+      if (platform::constructorCount<T> < 2 && platform::fieldCount<C> < 2) return Shrinks<T>();
+      return platform::lazylist::fromVector(internal::ownTypeFields<T>(c));
+    });
+  }
+}
+
+// Every value with exactly one field shrunk by its type's shrink, field by
+// field in order; the constructor never changes.
+template <platform::Described T>
+Shrinks<T> recursivelyShrink(const T& x) {
+  if constexpr (platform::typeKind<T> == platform::TypeKind::Enum) {
+    return Shrinks<T>();
+  } else {
+    return internal::withConstructor(x, [](const auto& c, auto idx) {
+      using C = std::remove_cvref_t<decltype(c)>;
+      constexpr std::size_t I = decltype(idx)::value;
+      auto wrap = [](const C& y) {
+        if constexpr (platform::typeKind<T> == platform::TypeKind::Sum)
+          return T(std::in_place_index<I>, y);
+        else
+          return T(y);
+      };
+      return internal::fieldShrinks<T>(c, wrap);
+    });
+  }
+}
+
+template <platform::Described T>
+Shrinks<T> genericShrink(const T& x) {
+  return internal::appendLazy(subterms(x), [x]() { return recursivelyShrink(x); });
+}
+
+// The chain of x's generic structure: the sum path of its constructor, then
+// its fields in order.
+template <platform::Described T>
+AssayonGen genericPerturb(const T& x, const AssayonGen& r, long long n) {
+  constexpr std::size_t count = platform::constructorCount<T>;
+  if constexpr (platform::typeKind<T> == platform::TypeKind::Enum) {
+    return internal::sumPath(platform::constructorIndex(x), count, r);
+  } else {
+    return internal::withConstructor(x, [&](const auto& c, auto idx) {
+      constexpr std::size_t I = decltype(idx)::value;
+      return internal::perturbFields(c, internal::sumPath(I, count, r), n);
+    });
+  }
+}
+template <platform::Described T, class B>
+Gen<B> genericCoarbitrary(const T& x, Gen<B> g) {
+  return Gen<B>([x, g = std::move(g)](const AssayonGen& r, long long n) { return g.unGen(genericPerturb(x, r, n), n); });
+}
+
+// Described types: records field by field in the sequenced scheme, sums by
+// oneof over their constructors, enumerations by elements; genericShrink.
+template <platform::Described T>
+struct Arbitrary<T> {
+  static Gen<T> arbitrary() {
+    if constexpr (platform::typeKind<T> == platform::TypeKind::Enum) {
+      return [&]<std::size_t... I>(std::index_sequence<I...>) {
+        return elements(std::vector<T>{platform::makeConstructor<T, I>()...});
+      }(std::make_index_sequence<platform::constructorCount<T>>{});
+    } else if constexpr (platform::typeKind<T> == platform::TypeKind::Sum) {
+      return internal::describedSumGen<T>(std::make_index_sequence<platform::constructorCount<T>>{});
+    } else {
+      return Gen<T>([](const AssayonGen& r, long long n) { return internal::FieldsGen<T>::make(r, n); });
+    }
+  }
+  static Shrinks<T> shrink(const T& x) { return genericShrink(x); }
+};
+template <platform::Described T>
+struct CoArbitrary<T> {
+  static AssayonGen perturb(const T& x, const AssayonGen& r, long long n) { return genericPerturb(x, r, n); }
+};
+
+}  // namespace assayon
+
+#endif  // TEST_ASSAYON_ARBITRARY_DESCRIBED_HPP
