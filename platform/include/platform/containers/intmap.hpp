@@ -61,6 +61,7 @@ class IntMap : private detail::IntMapCore<V> {
   using Core::slotOf;
   using Core::slotBit;
   using Core::indexIn;
+  using Core::forEachSlot;
   using Core::slotValue;
   using Core::signBit;
   using Core::toBits;
@@ -437,12 +438,10 @@ class IntMap : private detail::IntMapCore<V> {
       const V* v = valuesOf(l);
       std::array<std::optional<W>, slotMask + 1> got;
       Occ keep = 0;
-      std::size_t j = 0;
-      for (Occ rest = l->occ; rest != 0; rest &= rest - 1, ++j) {
-        const auto s = static_cast<unsigned>(std::countr_zero(rest));
+      forEachSlot(l->occ, [&](std::size_t j, unsigned s) {
         got[s] = f(toKey(l->bits | s), v[j]);
         if (got[s]) keep |= slotBit(s);
-      }
+      });
       if (keep == 0) return R();
       return IntMap<W>::makeLeaf(l->bits, keep, [&](W* at, std::size_t, unsigned s) { ::new (at) W(std::move(*got[s])); });
     }
@@ -480,8 +479,7 @@ class IntMap : private detail::IntMapCore<V> {
       const std::uint64_t p = l->bits;
       const Occ occ = l->occ;
       std::array<unsigned, slotMask + 1> slots{};
-      std::size_t j = 0;
-      for (Occ rest = occ; rest != 0; rest &= rest - 1) slots[j++] = static_cast<unsigned>(std::countr_zero(rest));
+      forEachSlot(occ, [&](std::size_t j, unsigned s) { slots[j] = s; });
       return Eff::map(
           [p, occ](std::vector<W>&& ws) {
             return IntMap<W>::makeLeaf(p, occ, [&](W* at, std::size_t i, unsigned) { ::new (at) W(std::move(ws[i])); });

@@ -99,7 +99,10 @@ struct IntMapCore {
     V* v = valuesOf(l);
     std::size_t j = 0;
     try {
-      for (Occ rest = occ; rest != 0; rest &= rest - 1, ++j) fill(v + j, j, static_cast<unsigned>(std::countr_zero(rest)));
+      forEachSlot(occ, [&](std::size_t, unsigned s) {
+        fill(v + j, j, s);
+        ++j;
+      });
     } catch (...) {
       while (j-- > 0) v[j].~V();
       l->~Leaf();
@@ -115,6 +118,14 @@ struct IntMapCore {
   static Occ slotBit(unsigned s) noexcept { return Occ{1} << s; }
   static std::size_t indexIn(Occ occ, unsigned s) noexcept {
     return static_cast<std::size_t>(std::popcount(occ & (slotBit(s) - 1)));
+  }
+  // Calls f(j, s) on each slot s of occ in ascending order, j counting from
+  // 0: the index of slot s's value in a leaf whose slots are occ. Every walk
+  // over a leaf's entries goes through here.
+  template <class F>
+  static void forEachSlot(Occ occ, F&& f) {
+    std::size_t j = 0;
+    for (Occ rest = occ; rest != 0; rest &= rest - 1, ++j) f(j, static_cast<unsigned>(std::countr_zero(rest)));
   }
   // The value in slot s of l, or nullptr.
   static const V* slotValue(const Leaf* l, unsigned s) noexcept {
@@ -413,11 +424,9 @@ struct IntMapCore {
       const Leaf* l = asLeaf(n);
       const V* v = valuesOf(l);
       Occ keep = 0;
-      std::size_t j = 0;
-      for (Occ rest = l->occ; rest != 0; rest &= rest - 1, ++j) {
-        const auto s = static_cast<unsigned>(std::countr_zero(rest));
+      forEachSlot(l->occ, [&](std::size_t j, unsigned s) {
         if (p(toKey(l->bits | s), v[j])) keep |= slotBit(s);
-      }
+      });
       if (keep == l->occ) return t;
       return keep == 0 ? NodeRef() : leafKeeping(l, keep);
     }
