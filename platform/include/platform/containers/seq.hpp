@@ -521,8 +521,31 @@ class Seq : private detail::SeqCore<T> {
   }
 
  public:
-  // Checks the size annotations, the pieces and the balance of every node
-  // (for tests).
+  // The chunk protocol. Every handle, piece and node keeps to these rules,
+  // and the in-place and claiming code relies on nothing else:
+  //  1. A chunk's constructed elements are the slots [lo, hi); every piece
+  //     viewing it lies inside them, and a tree piece is never empty.
+  //  2. An element inside a view is never changed while the chunk is shared
+  //     (its count above one); only the chunk's sole holder assigns one.
+  //  3. Apart from rule 5, lo and hi move only outwards, by a push whose view reaches that end
+  //     and which runs on the chunk's own thread (`owner`) or holds the
+  //     chunk alone (mayClaim). Only those ever write them, so a claim is a
+  //     check and a relaxed store, with no read-modify-write; other threads
+  //     read them only to see that the slot is not theirs to take.
+  //  4. A slot counts as taken only once its element is constructed, so a
+  //     throwing copy leaves the chunk as it was.
+  //  5. A sole holder may destroy the elements outside its own view (they
+  //     belong to dead versions) and pull lo and hi in to it.
+  //  6. A front buffer grows downwards (a fresh one starts at slot B), a
+  //     back buffer upwards (a fresh one at slot 0).
+  //  7. Tree nodes, and chunks reached through them, are changed in place
+  //     only when their count is one and they are reached through such
+  //     nodes from a handle being consumed; anything shared is copied.
+  //  8. While anchored_, tree_ holds no count of its own: back_'s chunk,
+  //     held by this handle, holds it in its anchor.
+  // valid() checks what one handle can see of these: every node's size and
+  // node counts and weight balance, rule 1 for the tree's pieces, rule 8,
+  // and that the size is the sum of the parts (for tests).
   bool valid() const {
     std::vector<const Node*> st;
     if (tree_) st.push_back(tree_.get());

@@ -15,13 +15,9 @@ namespace platform::detail {
 template <class T>
 struct SeqCore {
   // Up to B elements stored contiguously at [lo, hi) of a block of capacity
-  // B; every holder views a sub-range (a Piece). Elements in a view are never
-  // changed while the chunk is shared. A chunk grows at either end of its
-  // constructed range: a version whose view reaches that end takes the next
-  // slot when it is on the chunk's own thread (`owner`) or holds the chunk
-  // alone. Only those ever write lo and hi, so the claim is a check and a
-  // plain store, and pushes onto one version share the chunk with it
-  // instead of copying (other versions still see only their own views).
+  // B; every holder views a sub-range (a Piece). The rules by which views
+  // share a chunk and pushes claim its free slots are stated once, beside
+  // Seq::valid() in platform/containers/seq.hpp.
   static constexpr std::uint32_t B = sizeof(T) >= 64 ? 8 : (4096 / sizeof(T) > 256 ? 256 : static_cast<std::uint32_t>(4096 / sizeof(T)));
   struct Node;
   struct Chunk {
