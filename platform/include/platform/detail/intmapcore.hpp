@@ -99,10 +99,8 @@ struct IntMapCore {
     V* v = valuesOf(l);
     std::size_t j = 0;
     try {
-      forEachSlot(occ, [&](std::size_t, unsigned s) {
-        fill(v + j, j, s);
-        ++j;
-      });
+      // Not forEachSlot: the count of values made so far is needed below.
+      for (Occ rest = occ; rest != 0; rest &= rest - 1, ++j) fill(v + j, j, static_cast<unsigned>(std::countr_zero(rest)));
     } catch (...) {
       while (j-- > 0) v[j].~V();
       l->~Leaf();
@@ -121,7 +119,8 @@ struct IntMapCore {
   }
   // Calls f(j, s) on each slot s of occ in ascending order, j counting from
   // 0: the index of slot s's value in a leaf whose slots are occ. Every walk
-  // over a leaf's entries goes through here.
+  // over a leaf's entries goes through here (makeLeaf, which must know how
+  // many values it made when a constructor throws, keeps its own count).
   template <class F>
   static void forEachSlot(Occ occ, F&& f) {
     std::size_t j = 0;
