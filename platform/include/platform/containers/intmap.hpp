@@ -37,12 +37,12 @@
 namespace platform {
 
 template <class V>
-class IntMap : private detail::IntMapCore<V> {
+class IntMap : private detail::intmapcore::IntMapCore<V> {
   template <class W>
   friend class IntMap;
   // The trie's nodes and leaves, and the routines over them, are in
   // platform/detail/intmapcore.hpp.
-  using Core = detail::IntMapCore<V>;
+  using Core = detail::intmapcore::IntMapCore<V>;
   using typename Core::Occ;
   using typename Core::Node;
   using typename Core::NodeRef;

@@ -42,12 +42,12 @@
 namespace platform {
 
 template <class T>
-class Seq : private detail::SeqCore<T> {
+class Seq : private detail::seqcore::SeqCore<T> {
   template <class U>
   friend class Seq;
   // The chunks, pieces and tree nodes, and the routines over them, are in
   // platform/detail/seqcore.hpp.
-  using Core = detail::SeqCore<T>;
+  using Core = detail::seqcore::SeqCore<T>;
   using typename Core::Chunk;
   using typename Core::CRef;
   using typename Core::Piece;

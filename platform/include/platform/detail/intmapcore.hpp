@@ -13,7 +13,10 @@
 #include <type_traits>
 #include <utility>
 
-namespace platform::detail {
+// The core sits in a namespace of its own: a container derives from it, so
+// its namespace is searched by argument-dependent lookup on the container,
+// and it holds nothing else.
+namespace platform::detail::intmapcore {
 
 template <class V>
 struct IntMapCore {
@@ -466,4 +469,4 @@ struct IntMapCore {
   }
 };
 
-}  // namespace platform::detail
+}  // namespace platform::detail::intmapcore

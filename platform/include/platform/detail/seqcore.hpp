@@ -10,7 +10,10 @@
 #include <new>
 #include <utility>
 
-namespace platform::detail {
+// The core sits in a namespace of its own: a container derives from it, so
+// its namespace is searched by argument-dependent lookup on the container,
+// and it holds nothing else.
+namespace platform::detail::seqcore {
 
 template <class T>
 struct SeqCore {
@@ -496,4 +499,4 @@ struct SeqCore {
   }
 };
 
-}  // namespace platform::detail
+}  // namespace platform::detail::seqcore
