@@ -11,6 +11,7 @@
 // and readers on several threads may share one map.
 
 #include <platform/containers/fwd.hpp>
+#include <platform/detail/intmapcore.hpp>
 #include <platform/detail/refcount.hpp>
 #include <platform/functional/effect.hpp>
 #include <platform/core/error.hpp>
@@ -36,535 +37,47 @@
 namespace platform {
 
 template <class V>
-class IntMap {
+class IntMap : private detail::intmapcore::IntMapCore<V> {
+  template <class W>
+  friend class IntMap;
+  // The trie's nodes and leaves, and the routines over them, are in
+  // platform/detail/intmapcore.hpp.
+  using Core = detail::intmapcore::IntMapCore<V>;
+  using typename Core::Occ;
+  using typename Core::Node;
+  using typename Core::NodeRef;
+  using typename Core::Leaf;
+  using typename Core::Branch;
+  using Core::slotBits;
+  using Core::slotMask;
+  using Core::valuesOf;
+  using Core::makeLeaf;
+  using Core::asLeaf;
+  using Core::asBranch;
+  using Core::prefixOf;
+  using Core::slotOf;
+  using Core::slotBit;
+  using Core::forEachSlot;
+  using Core::slotValue;
+  using Core::toBits;
+  using Core::toKey;
+  using Core::matches;
+  using Core::single;
+  using Core::bin;
+  using Core::binCheck;
+  using Core::alterGo;
+  using Core::insertGo;
+  using Core::eraseGo;
+  using Core::insertIn;
+  using Core::eraseIn;
+  using Core::unionGo;
+  using Core::filterGo;
+  using Core::buildAsc;
+
  public:
   using Key = std::int64_t;
   using value_type = std::pair<Key, V>;
 
- private:
-  template <class W>
-  friend class IntMap;
-
-  // Keys are grouped by their bits above the low slotBits: a leaf holds the
-  // entries of one group (up to 32 consecutive keys) in an array of values
-  // in ascending slot order, with a bitmap of the slots present, so a walk
-  // reads runs of adjacent values and a dense map has one branch per 32
-  // entries instead of one per entry. (Larger leaves walk faster still but
-  // make every insertion copy more.)
-  static constexpr unsigned slotBits = 5;
-  static constexpr std::uint64_t slotMask = (std::uint64_t{1} << slotBits) - 1;
-  using Occ = std::uint64_t;  // bit s: slot s present
-
-  struct Node;
-  using NodeRef = detail::Ref<Node>;
-  struct Leaf;
-  struct Branch;
-  struct Node {
-    detail::Atomic<std::size_t> rc{1};
-    std::uint64_t bits;  // leaf: the group's prefix (slot bits clear); branch: the prefix above mask
-    std::uint64_t mask;  // 0 for a leaf; the branching bit (above the slot bits) for a branch
-    std::size_t size;
-    Node(std::uint64_t b, std::uint64_t m, std::size_t s) noexcept : bits(b), mask(m), size(s) {}
-
-    template <class F>
-    static void forEachChild(Node* n, F&& f) {
-      if (n->mask != 0) {
-        auto* b = static_cast<Branch*>(n);
-        f(b->left.get());
-        f(b->right.get());
-      }
-    }
-    // Frees the node alone; a branch's children were handed over by
-    // forEachChild.
-    static void destroy(Node* n) noexcept {
-      if (n->mask == 0) {
-        freeLeaf(static_cast<Leaf*>(n));
-        return;
-      }
-      auto* b = static_cast<Branch*>(n);
-      b->left.leak();
-      b->right.leak();
-      delete b;
-    }
-  };
-  struct Branch : Node {
-    NodeRef left, right;
-    Branch(std::uint64_t p, std::uint64_t m, NodeRef l, NodeRef r) noexcept
-        : Node(p, m, l->size + r->size), left(std::move(l)), right(std::move(r)) {}
-  };
-  // The values follow the header in the same allocation.
-  struct Leaf : Node {
-    Occ occ;
-    Leaf(std::uint64_t prefix, Occ o) noexcept : Node(prefix, 0, static_cast<std::size_t>(std::popcount(o))), occ(o) {}
-  };
-  static constexpr std::size_t leafAlign = alignof(Leaf) > alignof(V) ? alignof(Leaf) : alignof(V);
-  static constexpr std::size_t valuesAt = (sizeof(Leaf) + alignof(V) - 1) / alignof(V) * alignof(V);
-  static const V* valuesOf(const Leaf* l) noexcept {
-    return std::launder(reinterpret_cast<const V*>(reinterpret_cast<const unsigned char*>(l) + valuesAt));
-  }
-  static V* valuesOf(Leaf* l) noexcept {
-    return std::launder(reinterpret_cast<V*>(reinterpret_cast<unsigned char*>(l) + valuesAt));
-  }
-  static void freeLeaf(Leaf* l) noexcept {
-    V* v = valuesOf(l);
-    for (std::size_t i = l->size; i-- > 0;) v[i].~V();
-    l->~Leaf();
-    ::operator delete(static_cast<void*>(l), std::align_val_t(leafAlign));
-  }
-  // A leaf of the slots occ (not empty) under prefix; fill(V* at, j, slot)
-  // constructs the j-th value (slots ascending) at `at`, in that order.
-  // The array has room for the entry count rounded up to a power of two, so
-  // a leaf's room is at least bit_ceil(size) whatever it went through (a
-  // consuming insert fills that room in place, a consuming erase shrinks
-  // the size only).
-  template <class Fill>
-  static NodeRef makeLeaf(std::uint64_t prefix, Occ occ, Fill&& fill) {
-    const std::size_t n = static_cast<std::size_t>(std::popcount(occ));
-    void* raw = ::operator new(valuesAt + std::bit_ceil(n) * sizeof(V), std::align_val_t(leafAlign));
-    Leaf* l = ::new (raw) Leaf(prefix, occ);
-    V* v = valuesOf(l);
-    std::size_t j = 0;
-    try {
-      for (Occ rest = occ; rest != 0; rest &= rest - 1, ++j) fill(v + j, j, static_cast<unsigned>(std::countr_zero(rest)));
-    } catch (...) {
-      while (j-- > 0) v[j].~V();
-      l->~Leaf();
-      ::operator delete(raw, std::align_val_t(leafAlign));
-      throw;
-    }
-    return NodeRef::adopt(l);
-  }
-  static const Leaf* asLeaf(const Node* n) noexcept { return static_cast<const Leaf*>(n); }
-  static const Branch* asBranch(const Node* n) noexcept { return static_cast<const Branch*>(n); }
-  static std::uint64_t prefixOf(std::uint64_t u) noexcept { return u & ~slotMask; }
-  static unsigned slotOf(std::uint64_t u) noexcept { return static_cast<unsigned>(u & slotMask); }
-  static Occ slotBit(unsigned s) noexcept { return Occ{1} << s; }
-  static std::size_t indexIn(Occ occ, unsigned s) noexcept {
-    return static_cast<std::size_t>(std::popcount(occ & (slotBit(s) - 1)));
-  }
-  // The value in slot s of l, or nullptr.
-  static const V* slotValue(const Leaf* l, unsigned s) noexcept {
-    return (l->occ & slotBit(s)) != 0 ? valuesOf(l) + indexIn(l->occ, s) : nullptr;
-  }
-
-  static constexpr std::uint64_t signBit = std::uint64_t{1} << 63;
-  static std::uint64_t toBits(Key k) noexcept { return static_cast<std::uint64_t>(k) ^ signBit; }
-  static Key toKey(std::uint64_t b) noexcept { return static_cast<Key>(b ^ signBit); }
-  // The bits strictly above the branching bit m.
-  static std::uint64_t highMask(std::uint64_t m) noexcept { return ~((m << 1) - 1); }
-  static bool matches(std::uint64_t u, std::uint64_t prefix, std::uint64_t m) noexcept {
-    return (u & highMask(m)) == prefix;
-  }
-
-  // The leaf of the one entry u -> v.
-  static NodeRef single(std::uint64_t u, V&& v) {
-    return makeLeaf(prefixOf(u), slotBit(slotOf(u)), [&](V* at, std::size_t, unsigned) { ::new (at) V(std::move(v)); });
-  }
-  // l with slot s set to v (added or replaced).
-  static NodeRef leafSet(const Leaf* l, unsigned s, V&& v) {
-    const V* old = valuesOf(l);
-    return makeLeaf(l->bits, l->occ | slotBit(s), [&](V* at, std::size_t, unsigned t) {
-      if (t == s) {
-        ::new (at) V(std::move(v));
-      } else {
-        ::new (at) V(old[indexIn(l->occ, t)]);
-      }
-    });
-  }
-  // l without slot s (present); empty when s was its only entry.
-  static NodeRef leafUnset(const Leaf* l, unsigned s) {
-    if (l->size == 1) return NodeRef();
-    return leafKeeping(l, l->occ & ~slotBit(s));
-  }
-  // l with only the slots keep (a non-empty subset of its own).
-  static NodeRef leafKeeping(const Leaf* l, Occ keep) {
-    const V* old = valuesOf(l);
-    return makeLeaf(l->bits, keep, [&](V* at, std::size_t, unsigned t) { ::new (at) V(old[indexIn(l->occ, t)]); });
-  }
-
-  static NodeRef bin(std::uint64_t p, std::uint64_t m, NodeRef l, NodeRef r) {
-    return NodeRef::adopt(new Branch(p, m, std::move(l), std::move(r)));
-  }
-  // A branch that collapses when one side became empty.
-  static NodeRef binCheck(std::uint64_t p, std::uint64_t m, NodeRef l, NodeRef r) {
-    if (!l) return r;
-    if (!r) return l;
-    return bin(p, m, std::move(l), std::move(r));
-  }
-  // Joins two non-empty tries whose prefixes p1 and p2 differ above the
-  // slot bits.
-  static NodeRef join(std::uint64_t p1, NodeRef t1, std::uint64_t p2, NodeRef t2) {
-    std::uint64_t m = std::bit_floor(prefixOf(p1) ^ prefixOf(p2));
-    std::uint64_t p = p1 & highMask(m);
-    if ((p1 & m) == 0) return bin(p, m, std::move(t1), std::move(t2));
-    return bin(p, m, std::move(t2), std::move(t1));
-  }
-
-  // f(const V* old) -> std::optional<V>: the new value at u, or none to remove.
-  template <class F>
-  static NodeRef alterGo(const NodeRef& t, std::uint64_t u, F& f) {
-    if (!t) {
-      std::optional<V> nv = f(static_cast<const V*>(nullptr));
-      return nv ? single(u, std::move(*nv)) : NodeRef();
-    }
-    const Node* n = t.get();
-    if (n->mask == 0) {
-      if (n->bits == prefixOf(u)) {
-        const Leaf* l = asLeaf(n);
-        const V* old = slotValue(l, slotOf(u));
-        std::optional<V> nv = f(old);
-        if (nv) return leafSet(l, slotOf(u), std::move(*nv));
-        return old ? leafUnset(l, slotOf(u)) : t;
-      }
-    } else if (matches(u, n->bits, n->mask)) {
-      const Branch* b = asBranch(n);
-      if ((u & n->mask) != 0) {
-        NodeRef r = alterGo(b->right, u, f);
-        if (r.get() == b->right.get()) return t;
-        return binCheck(n->bits, n->mask, b->left, std::move(r));
-      }
-      NodeRef l = alterGo(b->left, u, f);
-      if (l.get() == b->left.get()) return t;
-      return binCheck(n->bits, n->mask, std::move(l), b->right);
-    }
-    std::optional<V> nv = f(static_cast<const V*>(nullptr));
-    if (!nv) return t;
-    return join(u, single(u, std::move(*nv)), n->bits, t);
-  }
-
-  // f(const V* old) -> V
-  template <class F>
-  static NodeRef insertGo(const NodeRef& t, std::uint64_t u, F& f) {
-    if (!t) return single(u, f(static_cast<const V*>(nullptr)));
-    const Node* n = t.get();
-    if (n->mask == 0) {
-      if (n->bits == prefixOf(u)) {
-        const Leaf* l = asLeaf(n);
-        return leafSet(l, slotOf(u), f(slotValue(l, slotOf(u))));
-      }
-    } else if (matches(u, n->bits, n->mask)) {
-      const Branch* b = asBranch(n);
-      if ((u & n->mask) != 0) return bin(n->bits, n->mask, b->left, insertGo(b->right, u, f));
-      return bin(n->bits, n->mask, insertGo(b->left, u, f), b->right);
-    }
-    return join(u, single(u, f(static_cast<const V*>(nullptr))), n->bits, t);
-  }
-
-  static NodeRef eraseGo(const NodeRef& t, std::uint64_t u) {
-    if (!t) return t;
-    const Node* n = t.get();
-    if (n->mask == 0) {
-      if (n->bits != prefixOf(u) || slotValue(asLeaf(n), slotOf(u)) == nullptr) return t;
-      return leafUnset(asLeaf(n), slotOf(u));
-    }
-    if (!matches(u, n->bits, n->mask)) return t;
-    const Branch* b = asBranch(n);
-    if ((u & n->mask) != 0) {
-      NodeRef r = eraseGo(b->right, u);
-      if (r.get() == b->right.get()) return t;
-      return binCheck(n->bits, n->mask, b->left, std::move(r));
-    }
-    NodeRef l = eraseGo(b->left, u);
-    if (l.get() == b->left.get()) return t;
-    return binCheck(n->bits, n->mask, std::move(l), b->right);
-  }
-
-  // The in-place forms below change only nodes the caller owns alone: a
-  // node whose count is one, reached through such nodes from a map being
-  // consumed. The first shared node on the way is copied as the persistent
-  // forms copy it. Both return whether the entry count changed (and keep
-  // the counts along the path current).
-  static bool sole(const NodeRef& t) noexcept { return t->rc.load(detail::Order::acquire) == 1; }
-  // insertGo in place.
-  template <class F>
-  static bool insertIn(NodeRef& t, std::uint64_t u, F& f) {
-    if (!t || !sole(t)) {
-      const std::size_t before = t ? t->size : 0;
-      t = insertGo(t, u, f);
-      return t->size != before;
-    }
-    Node* n = t.get();
-    if (n->mask == 0) {
-      if (n->bits == prefixOf(u)) {
-        Leaf* l = static_cast<Leaf*>(n);
-        const unsigned s = slotOf(u);
-        if ((l->occ & slotBit(s)) != 0) {
-          V* at = valuesOf(l) + indexIn(l->occ, s);
-          *at = f(at);
-          return false;
-        }
-        V nv = f(static_cast<const V*>(nullptr));
-        if constexpr (std::is_nothrow_move_constructible_v<V> && std::is_nothrow_move_assignable_v<V>) {
-          const std::size_t n = l->size;
-          if (n != std::bit_ceil(n)) {  // room in the array (see makeLeaf)
-            V* v = valuesOf(l);
-            const std::size_t j = indexIn(l->occ, s);
-            if (j == n) {
-              ::new (v + n) V(std::move(nv));
-            } else {
-              ::new (v + n) V(std::move(v[n - 1]));
-              for (std::size_t q = n - 1; q > j; --q) v[q] = std::move(v[q - 1]);
-              v[j] = std::move(nv);
-            }
-            l->occ |= slotBit(s);
-            ++l->size;
-            return true;
-          }
-        }
-        // The leaf's values move (or, when moving could throw, are copied)
-        // into one leaf larger by the new slot.
-        V* old = valuesOf(l);
-        t = makeLeaf(l->bits, l->occ | slotBit(s), [&](V* at, std::size_t, unsigned q) {
-          if (q == s) {
-            ::new (at) V(std::move(nv));
-          } else {
-            ::new (at) V(std::move_if_noexcept(old[indexIn(l->occ, q)]));
-          }
-        });
-        return true;
-      }
-    } else if (matches(u, n->bits, n->mask)) {
-      Branch* b = static_cast<Branch*>(n);
-      const bool added = insertIn((u & n->mask) != 0 ? b->right : b->left, u, f);
-      if (added) ++n->size;
-      return added;
-    }
-    NodeRef one = single(u, f(static_cast<const V*>(nullptr)));
-    t = join(u, std::move(one), n->bits, std::move(t));
-    return true;
-  }
-  // eraseGo in place.
-  static bool eraseIn(NodeRef& t, std::uint64_t u) {
-    if (!t) return false;
-    if (!sole(t)) {
-      NodeRef r = eraseGo(t, u);
-      if (r.get() == t.get()) return false;
-      t = std::move(r);
-      return true;
-    }
-    Node* n = t.get();
-    if (n->mask == 0) {
-      Leaf* l = static_cast<Leaf*>(n);
-      const unsigned s = slotOf(u);
-      if (n->bits != prefixOf(u) || (l->occ & slotBit(s)) == 0) return false;
-      if constexpr (std::is_nothrow_move_assignable_v<V>) {
-        if (l->size == 1) {
-          t = NodeRef();
-          return true;
-        }
-        V* v = valuesOf(l);
-        for (std::size_t j = indexIn(l->occ, s); j + 1 < l->size; ++j) v[j] = std::move(v[j + 1]);
-        v[l->size - 1].~V();
-        --l->size;
-        l->occ &= ~slotBit(s);
-      } else {
-        t = leafUnset(l, s);
-      }
-      return true;
-    }
-    if (!matches(u, n->bits, n->mask)) return false;
-    Branch* b = static_cast<Branch*>(n);
-    const bool right = (u & n->mask) != 0;
-    NodeRef& side = right ? b->right : b->left;
-    if (!eraseIn(side, u)) return false;
-    --n->size;
-    if (!side) {
-      NodeRef other = std::move(right ? b->left : b->right);
-      t = std::move(other);  // the branch collapses into its other side
-    }
-    return true;
-  }
-
-  // The leaves a (left) and b (right) of one prefix merged; keys of both
-  // get f(key, a's value, b's value).
-  template <class F>
-  static NodeRef mergeLeaves(const Leaf* a, const Leaf* b, F& f) {
-    return makeLeaf(a->bits, a->occ | b->occ, [&](V* at, std::size_t, unsigned s) {
-      const V* x = slotValue(a, s);
-      const V* y = slotValue(b, s);
-      if (x && y) {
-        ::new (at) V(f(toKey(a->bits | s), *x, *y));
-      } else {
-        ::new (at) V(x ? *x : *y);
-      }
-    });
-  }
-  // The union of the trie t and the leaf lf, lf on the left when leafLeft.
-  template <class F>
-  static NodeRef unionLeaf(const NodeRef& t, const NodeRef& lf, F& f, bool leafLeft) {
-    if (!t) return lf;
-    const Node* n = t.get();
-    const Leaf* l = asLeaf(lf.get());
-    if (n->mask == 0) {
-      if (n->bits != l->bits) return join(l->bits, lf, n->bits, t);
-      return leafLeft ? mergeLeaves(l, asLeaf(n), f) : mergeLeaves(asLeaf(n), l, f);
-    }
-    if (!matches(l->bits, n->bits, n->mask)) return join(l->bits, lf, n->bits, t);
-    const Branch* b = asBranch(n);
-    if ((l->bits & n->mask) != 0) return bin(n->bits, n->mask, b->left, unionLeaf(b->right, lf, f, leafLeft));
-    return bin(n->bits, n->mask, unionLeaf(b->left, lf, f, leafLeft), b->right);
-  }
-
-  // f(Key, const V& left, const V& right) -> V
-  template <class F>
-  static NodeRef unionGo(const NodeRef& t1, const NodeRef& t2, F& f) {
-    if (!t1) return t2;
-    if (!t2) return t1;
-    const Node* a = t1.get();
-    const Node* b = t2.get();
-    if (a->mask == 0) return unionLeaf(t2, t1, f, true);
-    if (b->mask == 0) return unionLeaf(t1, t2, f, false);
-    const Branch* ab = asBranch(a);
-    const Branch* bb = asBranch(b);
-    if (a->mask > b->mask) {
-      if (!matches(b->bits, a->bits, a->mask)) return join(a->bits, t1, b->bits, t2);
-      if ((b->bits & a->mask) != 0) return bin(a->bits, a->mask, ab->left, unionGo(ab->right, t2, f));
-      return bin(a->bits, a->mask, unionGo(ab->left, t2, f), ab->right);
-    }
-    if (a->mask < b->mask) {
-      if (!matches(a->bits, b->bits, b->mask)) return join(a->bits, t1, b->bits, t2);
-      if ((a->bits & b->mask) != 0) return bin(b->bits, b->mask, bb->left, unionGo(t1, bb->right, f));
-      return bin(b->bits, b->mask, unionGo(t1, bb->left, f), bb->right);
-    }
-    if (a->bits == b->bits)
-      return bin(a->bits, a->mask, unionGo(ab->left, bb->left, f), unionGo(ab->right, bb->right, f));
-    return join(a->bits, t1, b->bits, t2);
-  }
-
-  // f(Key, const V&) -> std::optional<W>, in ascending key order.
-  template <class W, class F>
-  static typename IntMap<W>::NodeRef mapMaybeGo(const NodeRef& t, F& f) {
-    using R = typename IntMap<W>::NodeRef;
-    if (!t) return R();
-    const Node* n = t.get();
-    if (n->mask == 0) {
-      const Leaf* l = asLeaf(n);
-      const V* v = valuesOf(l);
-      std::array<std::optional<W>, slotMask + 1> got;
-      Occ keep = 0;
-      std::size_t j = 0;
-      for (Occ rest = l->occ; rest != 0; rest &= rest - 1, ++j) {
-        const auto s = static_cast<unsigned>(std::countr_zero(rest));
-        got[s] = f(toKey(l->bits | s), v[j]);
-        if (got[s]) keep |= slotBit(s);
-      }
-      if (keep == 0) return R();
-      return IntMap<W>::makeLeaf(l->bits, keep, [&](W* at, std::size_t, unsigned s) { ::new (at) W(std::move(*got[s])); });
-    }
-    const Branch* b = asBranch(n);
-    R l = mapMaybeGo<W>(b->left, f);
-    R r = mapMaybeGo<W>(b->right, f);
-    return IntMap<W>::binCheck(n->bits, n->mask, std::move(l), std::move(r));
-  }
-
-  template <class P>
-  static NodeRef filterGo(const NodeRef& t, P& p) {
-    if (!t) return t;
-    const Node* n = t.get();
-    if (n->mask == 0) {
-      const Leaf* l = asLeaf(n);
-      const V* v = valuesOf(l);
-      Occ keep = 0;
-      std::size_t j = 0;
-      for (Occ rest = l->occ; rest != 0; rest &= rest - 1, ++j) {
-        const auto s = static_cast<unsigned>(std::countr_zero(rest));
-        if (p(toKey(l->bits | s), v[j])) keep |= slotBit(s);
-      }
-      if (keep == l->occ) return t;
-      return keep == 0 ? NodeRef() : leafKeeping(l, keep);
-    }
-    const Branch* b = asBranch(n);
-    NodeRef l = filterGo(b->left, p);
-    NodeRef r = filterGo(b->right, p);
-    if (l.get() == b->left.get() && r.get() == b->right.get()) return t;
-    return binCheck(n->bits, n->mask, std::move(l), std::move(r));
-  }
-
-  template <class W, class F>
-  static typename IntMap<W>::NodeRef mapGo(const NodeRef& t, F& f) {
-    using R = typename IntMap<W>::NodeRef;
-    if (!t) return R();
-    const Node* n = t.get();
-    if (n->mask == 0) {
-      const Leaf* l = asLeaf(n);
-      const V* v = valuesOf(l);
-      return IntMap<W>::makeLeaf(l->bits, l->occ, [&](W* at, std::size_t j, unsigned s) {
-        ::new (at) W(f(toKey(l->bits | s), v[j]));
-      });
-    }
-    const Branch* b = asBranch(n);
-    R l = mapGo<W>(b->left, f);
-    R r = mapGo<W>(b->right, f);
-    return IntMap<W>::bin(n->bits, n->mask, std::move(l), std::move(r));
-  }
-
-  template <class E, class W, class F>
-  static auto traverseGo(const Node* n, F& f) -> EffectM<E, typename IntMap<W>::NodeRef> {
-    using Eff = Effect<E>;
-    using R = typename IntMap<W>::NodeRef;
-    if (n->mask == 0) {
-      const Leaf* l = asLeaf(n);
-      const V* v = valuesOf(l);
-      const std::uint64_t p = l->bits;
-      const Occ occ = l->occ;
-      std::array<unsigned, slotMask + 1> slots{};
-      std::size_t j = 0;
-      for (Occ rest = occ; rest != 0; rest &= rest - 1) slots[j++] = static_cast<unsigned>(std::countr_zero(rest));
-      return Eff::map(
-          [p, occ](std::vector<W>&& ws) {
-            return IntMap<W>::makeLeaf(p, occ, [&](W* at, std::size_t i, unsigned) { ::new (at) W(std::move(ws[i])); });
-          },
-          sequenceStepsIn<E, W>(l->size, [&](std::size_t i) { return f(toKey(p | slots[i]), v[i]); }));
-    }
-    const Branch* b = asBranch(n);
-    std::uint64_t p = n->bits, m = n->mask;
-    return Eff::liftA2([p, m](R&& l, R&& r) { return IntMap<W>::bin(p, m, std::move(l), std::move(r)); },
-                       traverseGo<E, W>(b->left.get(), f), [&] { return traverseGo<E, W>(b->right.get(), f); });
-  }
-
-  // The trie of the entries lo..hi-1 (hi > lo) of a run whose stored keys
-  // bits(i) strictly ascend, built bottom-up: a run within one group is a
-  // leaf; otherwise the branching bit is the top bit in which the run's
-  // first and last groups differ, and the run splits at the first key with
-  // that bit set. Entries are made in ascending order.
-  template <class Bits, class Make>
-  static NodeRef buildAsc(std::size_t lo, std::size_t hi, Bits& bits, Make& make) {
-    const std::uint64_t a = bits(lo);
-    const std::uint64_t z = bits(hi - 1);
-    if (prefixOf(a) == prefixOf(z)) {
-      Occ occ = 0;
-      for (std::size_t i = lo; i < hi; ++i) occ |= slotBit(slotOf(bits(i)));
-      return makeLeaf(prefixOf(a), occ, [&](V* at, std::size_t j, unsigned) { ::new (at) V(make(lo + j)); });
-    }
-    const std::uint64_t m = std::bit_floor(prefixOf(a) ^ prefixOf(z));
-    std::size_t l = lo + 1, h = hi - 1;
-    while (l < h) {
-      const std::size_t mid = l + (h - l) / 2;
-      if ((bits(mid) & m) != 0) {
-        h = mid;
-      } else {
-        l = mid + 1;
-      }
-    }
-    NodeRef left = buildAsc(lo, l, bits, make);
-    NodeRef right = buildAsc(l, hi, bits, make);
-    return bin(a & highMask(m), m, std::move(left), std::move(right));
-  }
-
-  // The pairs inserted one at a time, later ones replacing earlier ones.
-  template <class Range, class KeyOf, class ValueOf>
-  static IntMap insertAll(const Range& xs, KeyOf& key, ValueOf& value) {
-    IntMap m;
-    for (const auto& x : xs) m = m.insert(static_cast<Key>(key(x)), V(value(x)));
-    return m;
-  }
-
-  static constexpr auto firstOf = [](const auto& kv) -> const auto& { return kv.first; };
-  static constexpr auto secondOf = [](const auto& kv) -> const auto& { return kv.second; };
-
-  explicit IntMap(NodeRef r) noexcept : root_(std::move(r)) {}
-
- public:
   IntMap() noexcept = default;
   IntMap(std::initializer_list<value_type> xs) {
     for (const auto& [k, v] : xs) *this = insert(k, v);
@@ -901,6 +414,83 @@ class IntMap {
   friend bool operator>=(const IntMap& a, const IntMap& b) { return !(a < b); }
 
  private:
+  // f(Key, const V&) -> std::optional<W>, in ascending key order.
+  template <class W, class F>
+  static typename IntMap<W>::NodeRef mapMaybeGo(const NodeRef& t, F& f) {
+    using R = typename IntMap<W>::NodeRef;
+    if (!t) return R();
+    const Node* n = t.get();
+    if (n->mask == 0) {
+      const Leaf* l = asLeaf(n);
+      const V* v = valuesOf(l);
+      std::array<std::optional<W>, slotMask + 1> got;
+      Occ keep = 0;
+      forEachSlot(l->occ, [&](std::size_t j, unsigned s) {
+        got[s] = f(toKey(l->bits | s), v[j]);
+        if (got[s]) keep |= slotBit(s);
+      });
+      if (keep == 0) return R();
+      return IntMap<W>::makeLeaf(l->bits, keep, [&](W* at, std::size_t, unsigned s) { ::new (at) W(std::move(*got[s])); });
+    }
+    const Branch* b = asBranch(n);
+    R l = mapMaybeGo<W>(b->left, f);
+    R r = mapMaybeGo<W>(b->right, f);
+    return IntMap<W>::binCheck(n->bits, n->mask, std::move(l), std::move(r));
+  }
+
+  template <class W, class F>
+  static typename IntMap<W>::NodeRef mapGo(const NodeRef& t, F& f) {
+    using R = typename IntMap<W>::NodeRef;
+    if (!t) return R();
+    const Node* n = t.get();
+    if (n->mask == 0) {
+      const Leaf* l = asLeaf(n);
+      const V* v = valuesOf(l);
+      return IntMap<W>::makeLeaf(l->bits, l->occ, [&](W* at, std::size_t j, unsigned s) {
+        ::new (at) W(f(toKey(l->bits | s), v[j]));
+      });
+    }
+    const Branch* b = asBranch(n);
+    R l = mapGo<W>(b->left, f);
+    R r = mapGo<W>(b->right, f);
+    return IntMap<W>::bin(n->bits, n->mask, std::move(l), std::move(r));
+  }
+
+  template <class E, class W, class F>
+  static auto traverseGo(const Node* n, F& f) -> EffectM<E, typename IntMap<W>::NodeRef> {
+    using Eff = Effect<E>;
+    using R = typename IntMap<W>::NodeRef;
+    if (n->mask == 0) {
+      const Leaf* l = asLeaf(n);
+      const V* v = valuesOf(l);
+      const std::uint64_t p = l->bits;
+      const Occ occ = l->occ;
+      std::array<unsigned, slotMask + 1> slots{};
+      forEachSlot(occ, [&](std::size_t j, unsigned s) { slots[j] = s; });
+      return Eff::map(
+          [p, occ](std::vector<W>&& ws) {
+            return IntMap<W>::makeLeaf(p, occ, [&](W* at, std::size_t i, unsigned) { ::new (at) W(std::move(ws[i])); });
+          },
+          sequenceStepsIn<E, W>(l->size, [&](std::size_t i) { return f(toKey(p | slots[i]), v[i]); }));
+    }
+    const Branch* b = asBranch(n);
+    std::uint64_t p = n->bits, m = n->mask;
+    return Eff::liftA2([p, m](R&& l, R&& r) { return IntMap<W>::bin(p, m, std::move(l), std::move(r)); },
+                       traverseGo<E, W>(b->left.get(), f), [&] { return traverseGo<E, W>(b->right.get(), f); });
+  }
+
+  // The pairs inserted one at a time, later ones replacing earlier ones.
+  template <class Range, class KeyOf, class ValueOf>
+  static IntMap insertAll(const Range& xs, KeyOf& key, ValueOf& value) {
+    IntMap m;
+    for (const auto& x : xs) m = m.insert(static_cast<Key>(key(x)), V(value(x)));
+    return m;
+  }
+
+  static constexpr auto firstOf = [](const auto& kv) -> const auto& { return kv.first; };
+  static constexpr auto secondOf = [](const auto& kv) -> const auto& { return kv.second; };
+
+  explicit IntMap(NodeRef r) noexcept : root_(std::move(r)) {}
   NodeRef root_;
 };
 
