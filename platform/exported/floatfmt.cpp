@@ -4,6 +4,8 @@
 
 #include <platform/numeric/floatfmt.hpp>
 
+#include <platform/detail/digits.hpp>
+
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -19,23 +21,6 @@
 namespace platform {
 
 namespace {
-
-// The digits of v (v > 0) at p, no leading zeros; returns their end.
-char* decimalDigits(char* p, std::uint64_t v) noexcept {
-  char tmp[20];
-  char* q = tmp + sizeof tmp;
-  while (v >= 100) {
-    const auto r = static_cast<unsigned>(v % 100);
-    v /= 100;
-    *--q = static_cast<char>('0' + r % 10);
-    *--q = static_cast<char>('0' + r / 10);
-  }
-  if (v >= 10) *--q = static_cast<char>('0' + v % 10), v /= 10;
-  *--q = static_cast<char>('0' + v);
-  const auto n = static_cast<std::size_t>(tmp + sizeof tmp - q);
-  std::memcpy(p, q, n);
-  return p + n;
-}
 
 // A finite non-zero x that is exactly a decimal of at most Dig significant
 // digits (Dig: the digits every such decimal keeps through the type, 15 for
@@ -94,7 +79,8 @@ bool exactShortDecimal(F x, ShortestDigits& r) noexcept {
     n /= 10;
     --k;
   }
-  const int len = static_cast<int>(decimalDigits(r.buffer, n) - r.buffer);
+  auto* const digits = reinterpret_cast<std::uint8_t*>(r.buffer);
+  const int len = static_cast<int>(detail::digits::writeU64(digits, n) - digits);
   r.length = len;
   r.exponent = len - k;
   return true;

@@ -1,7 +1,6 @@
 // The JSON byte writers: the escaping table, literals, strings, numbers,
 // whole values, the Builder, and the fixed forms of dates and times.
 #include "Builder.hpp"
-#include "Digits.hpp"
 
 #include <Data/Microlex/Time/Internal.hpp>
 
@@ -10,6 +9,7 @@
 #include <platform/time/utctime.hpp>
 #include <platform/time/zone.hpp>
 
+#include <platform/detail/digits.hpp>
 #include <platform/detail/simd.hpp>
 #include <platform/text/utf8.hpp>
 
@@ -22,8 +22,8 @@
 namespace orvane::builder {
 
 using platform::Sink;
-using digits::writeI64;
-using digits::writeU64;
+using platform::detail::digits::writeI64;
+using platform::detail::digits::writeU64;
 
 // ---- escaping table -------------------------------------------------------------
 

@@ -3,7 +3,6 @@
 #include <Data/Orvane/Types/Internal/Engine.hpp>
 
 #include <Data/Orvane/Encoding/Builder.hpp>
-#include <Data/Orvane/Encoding/Digits.hpp>
 #include <Data/Orvane/Parser/Reader.hpp>
 #include <Data/Orvane/Types/FromJSON/Direct.hpp>
 #include <Data/Orvane/Types/FromJSON/Generic.hpp>
@@ -11,6 +10,7 @@
 #include <Data/Orvane/Types/ToJSON.hpp>
 #include <Data/Orvane/Types/ToJSON/Generic.hpp>
 
+#include <platform/detail/digits.hpp>
 #include <platform/numeric/floatfmt.hpp>
 
 #include <cmath>
@@ -580,11 +580,17 @@ void encodeField(const FieldEncoder& e, platform::Sink& s, const void* at) { enc
                                    const FieldEncoder& e, const void* at) {
   const std::size_t n = key.size();
   const InlineField kind = e.inlined;
-  if (n <= 32 && kind == InlineField::Double && std::isfinite(*static_cast<const double*>(at))) {
-    // A finite double: its shortest form in the same reservation.
-    std::uint8_t* const p0 = s.ensure(n + 1 + platform::kShortestMax);
+  // A reservation of the separator, the key's bytes (n <= 32) and `extra`
+  // bytes more, the first two written.
+  const auto head = [&](std::size_t extra) {
+    std::uint8_t* const p0 = s.ensure(n + 1 + extra);
     p0[0] = separator;
     platform::Sink::copyShort(p0 + 1, reinterpret_cast<const std::uint8_t*>(key.data()), n);
+    return p0;
+  };
+  if (n <= 32 && kind == InlineField::Double && std::isfinite(*static_cast<const double*>(at))) {
+    // A finite double: its shortest form in the same reservation.
+    std::uint8_t* const p0 = head(platform::kShortestMax);
     char* const q = reinterpret_cast<char*>(p0 + 1 + n);
     s.advance(n + 1 + static_cast<std::size_t>(platform::writeShortest(q, *static_cast<const double*>(at)) - q));
     return;
@@ -593,20 +599,18 @@ void encodeField(const FieldEncoder& e, platform::Sink& s, const void* at) { enc
                   kind == InlineField::OptionalLongLong)) {
     // A short key and a number, boolean or null: the separator, the key's
     // bytes and the value in one reservation.
-    std::uint8_t* const p0 = s.ensure(n + 21);
-    p0[0] = separator;
-    platform::Sink::copyShort(p0 + 1, reinterpret_cast<const std::uint8_t*>(key.data()), n);
+    std::uint8_t* const p0 = head(20);
     std::uint8_t* p = p0 + 1 + n;
     if (kind == InlineField::LongLong) {
-      p = builder::digits::writeI64(p, *static_cast<const long long*>(at));
+      p = platform::detail::digits::writeI64(p, *static_cast<const long long*>(at));
     } else if (kind == InlineField::Int) {
-      p = builder::digits::writeI64(p, *static_cast<const int*>(at));
+      p = platform::detail::digits::writeI64(p, *static_cast<const int*>(at));
     } else if (kind == InlineField::Bool) {
       const bool b = *static_cast<const bool*>(at);
       std::memcpy(p, b ? "true" : "false", 5);
       p += b ? 4 : 5;
     } else if (const auto& x = *static_cast<const std::optional<long long>*>(at)) {
-      p = builder::digits::writeI64(p, *x);
+      p = platform::detail::digits::writeI64(p, *x);
     } else {
       std::memcpy(p, "null", 4);
       p += 4;
@@ -615,9 +619,7 @@ void encodeField(const FieldEncoder& e, platform::Sink& s, const void* at) { enc
     return;
   }
   if (n <= 32) {
-    std::uint8_t* const p0 = s.ensure(n + 1);
-    p0[0] = separator;
-    platform::Sink::copyShort(p0 + 1, reinterpret_cast<const std::uint8_t*>(key.data()), n);
+    head(0);
     s.advance(n + 1);
   } else {
     s.put(separator);

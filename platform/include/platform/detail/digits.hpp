@@ -1,12 +1,12 @@
 #pragma once
-// The decimal digits of the JSON writers, two a step, written at a pointer
-// into room the caller has made: for the token writers (Builder.cpp) and the
-// record loops of the encoding engine, which write a member's key and a
-// number in one reservation.
+// Decimal digits of an integer, two a step, written at a pointer into room
+// the caller has made: for the JSON writers (their token writers and the
+// record loops that write a member's key and a number in one reservation)
+// and for the shortest form of a double that is a short exact decimal.
 
 #include <cstdint>
 
-namespace orvane::builder::digits {
+namespace platform::detail::digits {
 
 constexpr char kPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -77,4 +77,4 @@ constexpr char kPairs[] =
   return writeU64(p, m);
 }
 
-}  // namespace orvane::builder::digits
+}  // namespace platform::detail::digits
