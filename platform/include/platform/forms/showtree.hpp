@@ -79,6 +79,8 @@ class ShowTreeParts {
   void lit(const char* s) { parts_.lit(s); }
   std::string& text() { return parts_.text(); }
   void sub(const Node& n, int prec) { parts_.subNode(&n, prec); }
+  // The subtree is printed after step returns: a temporary would be gone.
+  void sub(const Node&& n, int prec) = delete;
   void parenIf(bool paren) { parts_.parenIf(paren); }
 
  private:
