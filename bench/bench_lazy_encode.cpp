@@ -27,11 +27,11 @@ orvane::Value canada() {
   return orvane::jsonEOF_().runStrict(ss.str()).value;
 }
 
-// 400,000 records of about 125 bytes each.
+// 560,000 records of about 90 bytes each (50 MB).
 orvane::Value generated() {
   std::vector<orvane::Value> xs;
-  xs.reserve(400000);
-  for (int i = 0; i < 400000; ++i) {
+  xs.reserve(560000);
+  for (int i = 0; i < 560000; ++i) {
     const platform::Decimal price(platform::Integer(static_cast<long long>(i) * 7919 % 100000), -2);
     xs.push_back(orvane::object({{"id", orvane::Number(platform::Decimal(platform::Integer(i), 0))},
                                  {"name", orvane::String(platform::Text("record number " + std::to_string(i)))},

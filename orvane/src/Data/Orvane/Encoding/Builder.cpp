@@ -280,7 +280,8 @@ template <simd::Class C>
 // Escapes [p, e) to o, which has room for 6 bytes per input byte; returns
 // the end of the output. Runs needing no escape are copied a block at a
 // time, found by the platform's byte search.
-inline std::uint8_t* escapeKernel(std::uint8_t* o, const std::uint8_t* p, const std::uint8_t* e) noexcept {
+[[gnu::always_inline]] inline std::uint8_t* escapeKernel(std::uint8_t* o, const std::uint8_t* p,
+                                                       const std::uint8_t* e) noexcept {
   for (;;) {
     copyRun<simd::Class::escape>(o, p, e);
     if (p == e) return o;
@@ -487,7 +488,7 @@ class Cursor {
   // target.
   bool full() const noexcept { return s_.size() + static_cast<std::uint64_t>(p_ - start_) >= target_; }
   void put(std::uint8_t c) { *need(1) = c; ++p_; }
-  void literal(const char* lit, std::size_t n) {
+  [[gnu::always_inline]] void literal(const char* lit, std::size_t n) {
     std::memcpy(need(n), lit, n);
     p_ += n;
   }
@@ -575,8 +576,9 @@ struct Walker {
   }
 
   // Writes a scalar, or opens a container and returns its first child;
-  // nullptr when v is complete.
-  const Value* open(const Value& v) {
+  // nullptr when v is complete. (One body for both forms of the walk, out
+  // of their loops, where the string and number writers are inlined.)
+  [[gnu::noinline]] const Value* open(const Value& v) {
     const internal::ValueNode* node = v.node();  // made first when deferred
     if (node == nullptr) {
       o->literal("null", 4);
