@@ -269,6 +269,21 @@ template <simd::Class C>
       p += 8;
       o += 8;
     }
+    // Four to seven bytes left: two overlapping loads of four, tested as
+    // one word and stored the same way when none needs an escape.
+    if (e - p >= 4) {
+      std::uint32_t lo, hi;
+      std::memcpy(&lo, p, 4);
+      std::memcpy(&hi, e - 4, 4);
+      if (simd::word::flags<C>(std::uint64_t{lo} | (std::uint64_t{hi} << 32)) == 0) {
+        const auto r = static_cast<std::size_t>(e - p);
+        std::memcpy(o, &lo, 4);
+        std::memcpy(o + r - 4, &hi, 4);
+        o += r;
+        p = e;
+        return;
+      }
+    }
   }
   for (; p < e; ++p, ++o) {
     const std::uint8_t b = *p;
@@ -502,7 +517,7 @@ class Cursor {
   }
 
   // A quoted string then `after` (0 for none).
-  void quoted(std::span<const std::uint8_t> in, std::uint8_t after) {
+  [[gnu::always_inline]] void quoted(std::span<const std::uint8_t> in, std::uint8_t after) {
     const std::size_t n = in.size();
     if (n < (std::size_t{1} << 40) && static_cast<std::size_t>(end_ - p_) >= 6 * n + 3) {
       std::uint8_t* q = p_;
@@ -565,7 +580,7 @@ struct Walker {
   void leftSpine(const ValueMap::Map::Node* n) { MapStep::descend(n, pushStep()); }
   // The next member of the innermost object: its key written, its value
   // returned; nullptr when the object has no more members.
-  const Value* nextMember(std::size_t base) {
+  [[gnu::always_inline]] const Value* nextMember(std::size_t base) {
     if (nodes.size() == base) return nullptr;
     MapStep& top = nodes.back();
     // Inside a flat leaf, the member after this one.
@@ -578,7 +593,7 @@ struct Walker {
   // Writes a scalar, or opens a container and returns its first child;
   // nullptr when v is complete. (One body for both forms of the walk, out
   // of their loops, where the string and number writers are inlined.)
-  [[gnu::noinline]] const Value* open(const Value& v) {
+  [[gnu::noinline, gnu::flatten]] const Value* open(const Value& v) {
     const internal::ValueNode* node = v.node();  // made first when deferred
     if (node == nullptr) {
       o->literal("null", 4);
@@ -630,6 +645,29 @@ struct Walker {
     return nullptr;
   }
 
+  // The commonest scalars (integral numbers, booleans) written in the
+  // walk's loop; anything else by open.
+  [[gnu::always_inline]] const Value* openInLoop(const Value& v) {
+    const internal::ValueNode* node = v.rawNode();
+    if (node != nullptr && !node->isDeferred) {
+      if (node->tag() == Tag::Number) {
+        const platform::Decimal& d = node->get<3>();
+        if (d.base10Exponent() == 0 && d.coefficient().isSmall()) {
+          o->done(writeI64(o->need(20), d.coefficient().wrapTo<std::int64_t>()));
+          return nullptr;
+        }
+      } else if (node->tag() == Tag::Bool) {
+        if (node->get<4>()) {
+          o->literal("true", 4);
+        } else {
+          o->literal("false", 5);
+        }
+        return nullptr;
+      }
+    }
+    return open(v);
+  }
+
   // Writes the value at v and everything after it in the open containers.
   // A pausing walk stops once the cursor is full after a token, v then
   // being where it goes on (nullptr: at a container's next step); returns
@@ -639,7 +677,7 @@ struct Walker {
     const Value* v = at;  // in a register while the walk runs
     for (;;) {
       while (v != nullptr) {
-        v = open(*v);
+        v = openInLoop(*v);
         if constexpr (Pausing) {
           if (o->full()) {
             at = v;
