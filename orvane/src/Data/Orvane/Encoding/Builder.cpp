@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <exception>
@@ -501,7 +502,7 @@ class Cursor {
   void done(std::uint8_t* q) noexcept { p_ = q; }
   // Whether the sink's output, with what the cursor holds, has reached the
   // target.
-  bool full() const noexcept { return s_.size() + static_cast<std::uint64_t>(p_ - start_) >= target_; }
+  bool full() const noexcept { return reinterpret_cast<std::uintptr_t>(p_) >= limit_; }
   void put(std::uint8_t c) { *need(1) = c; ++p_; }
   [[gnu::always_inline]] void literal(const char* lit, std::size_t n) {
     std::memcpy(need(n), lit, n);
@@ -545,10 +546,23 @@ class Cursor {
   void take(std::size_t n) {
     start_ = p_ = s_.ensure(n);
     end_ = p_ + s_.available();
+    // The address at which the output reaches the target (compared as a
+    // number: it may lie beyond the buffer); only a pausing walk asks.
+    if (target_ == ~std::uint64_t{0}) return;
+    const std::uint64_t have = s_.size();
+    const auto at = reinterpret_cast<std::uintptr_t>(p_);
+    if (have >= target_) {
+      limit_ = 0;
+    } else if (target_ - have >= ~std::uintptr_t{0} - at) {
+      limit_ = ~std::uintptr_t{0};
+    } else {
+      limit_ = at + static_cast<std::uintptr_t>(target_ - have);
+    }
   }
 
   Sink& s_;
   std::uint64_t target_;
+  std::uintptr_t limit_ = 0;
   std::uint8_t* start_ = nullptr;
   std::uint8_t* p_ = nullptr;
   std::uint8_t* end_ = nullptr;
@@ -645,8 +659,8 @@ struct Walker {
     return nullptr;
   }
 
-  // The commonest scalars (integral numbers, booleans) written in the
-  // walk's loop; anything else by open.
+  // Numbers and booleans written in the walk's loop; anything else by
+  // open.
   [[gnu::always_inline]] const Value* openInLoop(const Value& v) {
     const internal::ValueNode* node = v.rawNode();
     if (node != nullptr && !node->isDeferred) {
@@ -654,8 +668,10 @@ struct Walker {
         const platform::Decimal& d = node->get<3>();
         if (d.base10Exponent() == 0 && d.coefficient().isSmall()) {
           o->done(writeI64(o->need(20), d.coefficient().wrapTo<std::int64_t>()));
-          return nullptr;
+        } else {
+          o->viaSink([&](Sink& s) { scientific(s, d); });
         }
+        return nullptr;
       } else if (node->tag() == Tag::Bool) {
         if (node->get<4>()) {
           o->literal("true", 4);
