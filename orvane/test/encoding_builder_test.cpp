@@ -1,11 +1,14 @@
 #include <Data/Orvane/Encoding/Builder.hpp>
+#include <Data/Orvane/Types/ToJSON.hpp>
 
 #include <gtest/gtest.h>
 
 #include "encoding_support.hpp"
 
 #include <cstdint>
+#include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <initializer_list>
 #include <string_view>
 #include <limits>
@@ -299,7 +302,8 @@ TEST(EncodingBuilder, DeepValuesWithoutRecursion) {
   }
   Sink s(4096);
   b::encodeToBuilder(s, arrays);
-  EXPECT_EQ(s.finishStrict().toString(), cat({std::string(depth, '['), "null", std::string(depth, ']')}));
+  const std::string arraysText = cat({std::string(depth, '['), "null", std::string(depth, ']')});
+  EXPECT_EQ(s.finishStrict().toString(), arraysText);
 
   b::encodeToBuilder(s, objects);
   std::string expected;
@@ -307,6 +311,10 @@ TEST(EncodingBuilder, DeepValuesWithoutRecursion) {
   expected += "1";
   expected.append(depth, '}');
   EXPECT_EQ(s.finishStrict().toString(), expected);
+
+  // The same walk paused at chunk ends and resumed.
+  EXPECT_EQ(encode(arrays).toStrict().toString(), arraysText);
+  EXPECT_EQ(encode(objects).toStrict().toString(), expected);
 }
 
 TEST(EncodingBuilder, LongChainsOfBuildersRunAndDropWithoutRecursion) {
@@ -320,4 +328,133 @@ TEST(EncodingBuilder, LongChainsOfBuildersRunAndDropWithoutRecursion) {
   EXPECT_EQ(right.toStrictBytes().size(), 200000U);
   // Run many times, same bytes.
   EXPECT_EQ(left.toStrictBytes(), right.toStrictBytes());
+  // And walked a chunk at a time.
+  EXPECT_EQ(left.toLazyBytes().toStrict(), left.toStrictBytes());
+  EXPECT_EQ(right.toLazyBytes().toStrict(), left.toStrictBytes());
+}
+
+// ---- lazy output: chunks made as they are read ------------------------------------------
+
+namespace {
+
+// A builder part that counts its runs and writes `n` bytes.
+b::Builder counting(int& runs, std::size_t n = 0, char c = 'w') {
+  return b::Builder::writer([&runs, n, c](Sink& s) {
+    ++runs;
+    s.append(std::string(n, c));
+  });
+}
+
+Value bigValue(int n) {
+  std::vector<Value> xs;
+  for (int i = 0; i < n; ++i)
+    xs.push_back(object({{"id", num(i)}, {"name", String(Text("item \"" + std::to_string(i) + "\""))},
+                         {"tags", Array(ValueVector(std::vector<Value>{Bool(i % 2 == 0), Null()}))}}));
+  return Array(ValueVector(std::move(xs)));
+}
+
+// Reads the chunks one by one, calling `after(i)` after chunk i.
+template <class F>
+std::string readChunks(const platform::LazyBytes& lb, F&& after, std::size_t* largest = nullptr) {
+  std::string out;
+  std::size_t i = 0;
+  lb.forEachChunk([&](const platform::Bytes& c) {
+    if (largest) *largest = std::max(*largest, c.size());
+    out += c.toString();
+    after(i++, out.size());
+  });
+  return out;
+}
+
+}  // namespace
+
+TEST(EncodingLazy, AValueIsWrittenAChunkAtATime) {
+  const Value v = bigValue(40000);
+  const std::string whole = encodeStrict(v).toString();
+  ASSERT_GT(whole.size(), 1500000u);
+  int before = 0, after = 0;
+  const b::Builder bl = counting(before) + b::encodeToBuilder(v) + counting(after);
+  const platform::LazyBytes lb = bl.toLazyBytes();
+  EXPECT_EQ(before + after, 0);  // nothing written before the first read
+  std::size_t largest = 0, chunks = 0;
+  const std::string got = readChunks(
+      lb,
+      [&](std::size_t, std::size_t read) {
+        ++chunks;
+        EXPECT_EQ(before, 1);
+        // The part after the value runs only once the value's bytes are out.
+        if (read + 65536 <= whole.size()) {
+          EXPECT_EQ(after, 0) << "after " << read << " bytes";
+        }
+      },
+      &largest);
+  EXPECT_EQ(got, whole);
+  EXPECT_EQ(after, 1);
+  EXPECT_LE(largest, 65536u);
+  // Every chunk is full but the last.
+  EXPECT_EQ(chunks, (whole.size() + 65535) / 65536);
+
+  // encode of a value: the same bytes, the same chunks.
+  std::size_t encLargest = 0;
+  EXPECT_EQ(readChunks(encode(v), [](std::size_t, std::size_t) {}, &encLargest), whole);
+  EXPECT_LE(encLargest, 65536u);
+}
+
+TEST(EncodingLazy, ABuilderIsWalkedAChunkAtATime) {
+  // 4000 parts of 100 bytes, joined both ways: when chunk i is read, the
+  // parts that have run wrote at most one part beyond it.
+  int runs = 0;
+  b::Builder left, right;
+  for (int i = 0; i < 2000; ++i) {
+    left = left + counting(runs, 100, static_cast<char>('a' + i % 26));
+    right = counting(runs, 100, static_cast<char>('a' + i % 26)) + right;
+  }
+  const b::Builder bl = left + right;
+  runs = 0;
+  const std::string strict = bl.toStrictBytes().toString();
+  ASSERT_EQ(runs, 4000);
+  runs = 0;
+  std::size_t largest = 0;
+  const std::string got = readChunks(
+      bl.toLazyBytes(),
+      [&](std::size_t, std::size_t read) { EXPECT_LE(static_cast<std::size_t>(runs) * 100, read + 65536 + 100); },
+      &largest);
+  EXPECT_EQ(got, strict);
+  EXPECT_EQ(runs, 4000);
+  EXPECT_LE(largest, 65536u);
+  // Parts longer than a chunk (a spliced literal, a long writer) are cut too.
+  const std::string bs(300000, 'b');
+  const platform::Bytes big(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bs.data()), bs.size()));
+  int longRuns = 0;
+  const b::Builder parts = b::Builder::bytes(big) + counting(longRuns, 200000) + b::Builder::literal("!");
+  std::size_t partsLargest = 0;
+  EXPECT_EQ(readChunks(parts.toLazyBytes(), [](std::size_t, std::size_t) {}, &partsLargest),
+            cat({std::string(300000, 'b'), std::string(200000, 'w'), "!"}));
+  EXPECT_LE(partsLargest, 65536u);
+}
+
+TEST(EncodingLazy, AFailingPartRaisesAtItsChunkAndAgainOnTheNextRead) {
+  // 200,000 bytes, then a part that throws: the first three chunks
+  // (196,608 bytes) come out, the fourth raises, every later read too.
+  struct Boom : std::runtime_error {
+    using std::runtime_error::runtime_error;
+  };
+  int filler = 0, rest = 0;
+  const b::Builder bl = counting(filler, 200000) +
+                        b::Builder::writer([](Sink&) -> void { throw Boom("part failed"); }) +
+                        counting(rest, 10);
+  const platform::LazyBytes lb = bl.toLazyBytes();
+  std::size_t good = 0;
+  EXPECT_THROW(lb.forEachChunk([&](const platform::Bytes&) { ++good; }), Boom);
+  EXPECT_EQ(good, 3u);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      (void)lb.toStrict();
+      ADD_FAILURE() << "no exception";
+    } catch (const Boom& e) {
+      EXPECT_STREQ(e.what(), "part failed");
+    }
+  }
+  EXPECT_EQ(filler, 1);  // the walk is not run again
+  EXPECT_EQ(rest, 0);
 }

@@ -1,4 +1,5 @@
 #include <Data/Orvane/Encoding.hpp>
+#include <Data/Orvane/Types/ToJSON.hpp>
 
 #include <gtest/gtest.h>
 
@@ -37,4 +38,27 @@ TEST(EncodingConcurrent, SharedBuildersAndValuesWrittenAtOnce) {
   }
   for (auto& th : threads) th.join();
   for (int n : ok) EXPECT_EQ(n, 10);
+}
+
+// One lazy output, its chunks still to be made, read by several threads at
+// once: each chunk is made once and every reader sees the same bytes.
+TEST(EncodingConcurrent, OneLazyOutputReadByThreadsAtOnce) {
+  std::vector<Value> elems;
+  for (int i = 0; i < 20000; ++i)
+    elems.push_back(object({{std::string("k").append(std::to_string(i)), String(platform::Text("v\n"))},
+                            {"n", Number(platform::Decimal(platform::Integer(i), 0))}}));
+  const Value v = Array(ValueVector(std::move(elems)));
+  const platform::Bytes expected = encodeStrict(v);
+  for (int round = 0; round < 3; ++round) {
+    const platform::LazyBytes lazy = round == 0 ? encode(v) : e::encodingToLazyByteString(e::value(v));
+    std::vector<std::thread> threads;
+    std::vector<int> ok(4, 0);
+    for (int t = 0; t < 4; ++t) {
+      threads.emplace_back([&, t] {
+        if (lazy.toStrict() == expected) ok[static_cast<std::size_t>(t)] = 1;
+      });
+    }
+    for (auto& th : threads) th.join();
+    for (int n : ok) EXPECT_EQ(n, 1);
+  }
 }

@@ -16,7 +16,11 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <optional>
 #include <vector>
 
 namespace orvane::builder {
@@ -266,6 +270,21 @@ template <simd::Class C>
       p += 8;
       o += 8;
     }
+    // Four to seven bytes left: two overlapping loads of four, tested as
+    // one word and stored the same way when none needs an escape.
+    if (e - p >= 4) {
+      std::uint32_t lo, hi;
+      std::memcpy(&lo, p, 4);
+      std::memcpy(&hi, e - 4, 4);
+      if (simd::word::flags<C>(std::uint64_t{lo} | (std::uint64_t{hi} << 32)) == 0) {
+        const auto r = static_cast<std::size_t>(e - p);
+        std::memcpy(o, &lo, 4);
+        std::memcpy(o + r - 4, &hi, 4);
+        o += r;
+        p = e;
+        return;
+      }
+    }
   }
   for (; p < e; ++p, ++o) {
     const std::uint8_t b = *p;
@@ -277,7 +296,8 @@ template <simd::Class C>
 // Escapes [p, e) to o, which has room for 6 bytes per input byte; returns
 // the end of the output. Runs needing no escape are copied a block at a
 // time, found by the platform's byte search.
-inline std::uint8_t* escapeKernel(std::uint8_t* o, const std::uint8_t* p, const std::uint8_t* e) noexcept {
+[[gnu::always_inline]] inline std::uint8_t* escapeKernel(std::uint8_t* o, const std::uint8_t* p,
+                                                       const std::uint8_t* e) noexcept {
   for (;;) {
     copyRun<simd::Class::escape>(o, p, e);
     if (p == e) return o;
@@ -465,7 +485,9 @@ inline void memberKey(Sink& s, const Key& k) { quotedThen(s, k.unKey().bytes().s
 // position when a buffer is exchanged and at the end.
 class Cursor {
  public:
-  explicit Cursor(Sink& s) : s_(s) { take(1); }
+  // `target`: the total size of the sink's output at which a pausing walk
+  // stops (none by default).
+  explicit Cursor(Sink& s, std::uint64_t target = ~std::uint64_t{0}) : s_(s), target_(target) { take(1); }
   Cursor(const Cursor&) = delete;
   Cursor& operator=(const Cursor&) = delete;
   ~Cursor() { give(); }
@@ -478,8 +500,11 @@ class Cursor {
     return p_;
   }
   void done(std::uint8_t* q) noexcept { p_ = q; }
+  // Whether the sink's output, with what the cursor holds, has reached the
+  // target.
+  bool full() const noexcept { return reinterpret_cast<std::uintptr_t>(p_) >= limit_; }
   void put(std::uint8_t c) { *need(1) = c; ++p_; }
-  void literal(const char* lit, std::size_t n) {
+  [[gnu::always_inline]] void literal(const char* lit, std::size_t n) {
     std::memcpy(need(n), lit, n);
     p_ += n;
   }
@@ -493,7 +518,7 @@ class Cursor {
   }
 
   // A quoted string then `after` (0 for none).
-  void quoted(std::span<const std::uint8_t> in, std::uint8_t after) {
+  [[gnu::always_inline]] void quoted(std::span<const std::uint8_t> in, std::uint8_t after) {
     const std::size_t n = in.size();
     if (n < (std::size_t{1} << 40) && static_cast<std::size_t>(end_ - p_) >= 6 * n + 3) {
       std::uint8_t* q = p_;
@@ -521,9 +546,23 @@ class Cursor {
   void take(std::size_t n) {
     start_ = p_ = s_.ensure(n);
     end_ = p_ + s_.available();
+    // The address at which the output reaches the target (compared as a
+    // number: it may lie beyond the buffer); only a pausing walk asks.
+    if (target_ == ~std::uint64_t{0}) return;
+    const std::uint64_t have = s_.size();
+    const auto at = reinterpret_cast<std::uintptr_t>(p_);
+    if (have >= target_) {
+      limit_ = 0;
+    } else if (target_ - have >= ~std::uintptr_t{0} - at) {
+      limit_ = ~std::uintptr_t{0};
+    } else {
+      limit_ = at + static_cast<std::uintptr_t>(target_ - have);
+    }
   }
 
   Sink& s_;
+  std::uint64_t target_;
+  std::uintptr_t limit_ = 0;
   std::uint8_t* start_ = nullptr;
   std::uint8_t* p_ = nullptr;
   std::uint8_t* end_ = nullptr;
@@ -538,7 +577,7 @@ struct Walker {
     const Value* end;
     std::size_t base;   // objects: bottom of this object's part of `nodes`
   };
-  Cursor& o;
+  Cursor* o;
   std::vector<Frame> frames;
   std::vector<MapStep> nodes;
 
@@ -555,32 +594,33 @@ struct Walker {
   void leftSpine(const ValueMap::Map::Node* n) { MapStep::descend(n, pushStep()); }
   // The next member of the innermost object: its key written, its value
   // returned; nullptr when the object has no more members.
-  const Value* nextMember(std::size_t base) {
+  [[gnu::always_inline]] const Value* nextMember(std::size_t base) {
     if (nodes.size() == base) return nullptr;
     MapStep& top = nodes.back();
     // Inside a flat leaf, the member after this one.
     if (top.end - top.at > 1) __builtin_prefetch(top.at[1].second.rawNode());
     const auto* e = MapStep::next(top, [this] { nodes.pop_back(); }, pushStep());
-    o.quoted(e->first.unKey().bytes().span(), ':');
+    o->quoted(e->first.unKey().bytes().span(), ':');
     return &e->second;
   }
 
   // Writes a scalar, or opens a container and returns its first child;
-  // nullptr when v is complete.
-  const Value* open(const Value& v) {
+  // nullptr when v is complete. (One body for both forms of the walk, out
+  // of their loops, where the string and number writers are inlined.)
+  [[gnu::noinline, gnu::flatten]] const Value* open(const Value& v) {
     const internal::ValueNode* node = v.node();  // made first when deferred
     if (node == nullptr) {
-      o.literal("null", 4);
+      o->literal("null", 4);
       return nullptr;
     }
     switch (node->tag()) {
       case Tag::Object: {
         const ValueMap::Map::Node* root = node->get<0>().toMap().root();
         if (root == nullptr) {
-          o.literal("{}", 2);
+          o->literal("{}", 2);
           return nullptr;
         }
-        o.put('{');
+        o->put('{');
         const std::size_t base = nodes.size();
         frames.push_back({nullptr, nullptr, base});
         leftSpine(root);
@@ -589,10 +629,10 @@ struct Walker {
       case Tag::Array: {
         const ValueVector& a = node->get<1>();
         if (a.size() == 0) {
-          o.literal("[]", 2);
+          o->literal("[]", 2);
           return nullptr;
         }
-        o.put('[');
+        o->put('[');
         const Value* first = a.begin();
         const Value* last = a.end();
         for (const Value* q = first + 1; q < last && q < first + 5; ++q) __builtin_prefetch(q->rawNode());
@@ -600,46 +640,90 @@ struct Walker {
         return first;
       }
       case Tag::String:
-        o.quoted(node->get<2>().bytes().span(), 0);
+        o->quoted(node->get<2>().bytes().span(), 0);
         return nullptr;
       case Tag::Number:
-        o.number(node->get<3>());
+        o->number(node->get<3>());
         return nullptr;
       case Tag::Bool:
         if (node->get<4>()) {
-          o.literal("true", 4);
+          o->literal("true", 4);
         } else {
-          o.literal("false", 5);
+          o->literal("false", 5);
         }
         return nullptr;
       case Tag::Null:
         break;
     }
-    o.literal("null", 4);
+    o->literal("null", 4);
     return nullptr;
   }
 
-  void run(const Value& root) {
-    const Value* v = &root;
+  // Numbers and booleans written in the walk's loop; anything else by
+  // open.
+  [[gnu::always_inline]] const Value* openInLoop(const Value& v) {
+    const internal::ValueNode* node = v.rawNode();
+    if (node != nullptr && !node->isDeferred) {
+      if (node->tag() == Tag::Number) {
+        const platform::Decimal& d = node->get<3>();
+        if (d.base10Exponent() == 0 && d.coefficient().isSmall()) {
+          o->done(writeI64(o->need(20), d.coefficient().wrapTo<std::int64_t>()));
+        } else {
+          o->viaSink([&](Sink& s) { scientific(s, d); });
+        }
+        return nullptr;
+      } else if (node->tag() == Tag::Bool) {
+        if (node->get<4>()) {
+          o->literal("true", 4);
+        } else {
+          o->literal("false", 5);
+        }
+        return nullptr;
+      }
+    }
+    return open(v);
+  }
+
+  // Writes the value at v and everything after it in the open containers.
+  // A pausing walk stops once the cursor is full after a token, v then
+  // being where it goes on (nullptr: at a container's next step); returns
+  // whether the walk is complete.
+  template <bool Pausing>
+  bool run(const Value*& at) {
+    const Value* v = at;  // in a register while the walk runs
     for (;;) {
-      while (v != nullptr) v = open(*v);
-      if (frames.empty()) return;
+      while (v != nullptr) {
+        v = openInLoop(*v);
+        if constexpr (Pausing) {
+          if (o->full()) {
+            at = v;
+            return false;
+          }
+        }
+      }
+      if (frames.empty()) return true;
       Frame& f = frames.back();
       if (f.next != nullptr) {
         if (f.next == f.end) {
-          o.put(']');
+          o->put(']');
           frames.pop_back();
         } else {
-          o.put(',');
+          o->put(',');
           v = f.next++;
           if (f.end - f.next > 4) __builtin_prefetch(f.next[4].rawNode());
         }
       } else if (nodes.size() == f.base) {
-        o.put('}');
+        o->put('}');
         frames.pop_back();
       } else {
-        o.put(',');
+        o->put(',');
         v = nextMember(f.base);
+      }
+      if constexpr (Pausing) {
+        if (v == nullptr && o->full()) {
+          at = v;
+          return false;
+        }
       }
     }
   }
@@ -649,14 +733,16 @@ struct Walker {
 
 void encodeToBuilder(Sink& s, const Value& v) {
   Cursor o(s);
-  Walker w{o, {}, {}};
+  Walker w{&o, {}, {}};
   switch (v.tag()) {
     case Tag::Object:
-    case Tag::Array:
+    case Tag::Array: {
       w.frames.reserve(16);
       w.nodes.reserve(64);
-      w.run(v);
+      const Value* at = &v;
+      w.run<false>(at);
       break;
+    }
     default:
       w.open(v);
   }
@@ -698,11 +784,12 @@ void object(Sink& s, const ValueMap& m) {
 namespace detail {
 
 struct Node {
-  enum class Kind : std::uint8_t { Literal, Escaped, Concat, Writer };
+  enum class Kind : std::uint8_t { Literal, Escaped, Concat, Writer, Whole };
   Kind kind = Kind::Literal;
   platform::Bytes bytes;                       // Literal, Escaped
   mutable std::shared_ptr<const void> a, b;    // Concat: Nodes
   std::function<void(Sink&)> fn;               // Writer
+  Value value;                                 // Whole: a value, written by the walker
 
   Node() = default;
   Node(const Node&) = delete;
@@ -758,6 +845,13 @@ Builder Builder::writer(std::function<void(Sink&)> f) {
   return Builder(std::move(n));
 }
 
+Builder Builder::whole(Value v) {
+  auto n = std::make_shared<Node>();
+  n->kind = Node::Kind::Whole;
+  n->value = std::move(v);
+  return Builder(std::move(n));
+}
+
 Builder operator+(const Builder& a, const Builder& b) {
   if (a.n_ == nullptr) return b;
   if (b.n_ == nullptr) return a;
@@ -771,6 +865,8 @@ Builder operator+(const Builder& a, const Builder& b) {
 Builder& Builder::operator+=(const Builder& b) { return *this = *this + b; }
 
 namespace {
+
+// A leaf other than a whole value, written at once.
 inline void runLeaf(const Node& n, Sink& s) {
   switch (n.kind) {
     case Node::Kind::Literal:
@@ -782,36 +878,141 @@ inline void runLeaf(const Node& n, Sink& s) {
     case Node::Kind::Writer:
       n.fn(s);
       break;
+    case Node::Kind::Whole:
     case Node::Kind::Concat:
       break;
   }
 }
+
+// The walk of a builder's tree: the parts still to write (the next one
+// last) and, inside a whole value, the value walker's open containers. Any
+// depth is walked without recursion. The walk reads the tree only; the
+// caller keeps it alive.
+class TreeWalk {
+ public:
+  explicit TreeWalk(const Node* top) {
+    if (top != nullptr) parts_.push_back(top);
+  }
+  TreeWalk(const TreeWalk&) = delete;
+  TreeWalk& operator=(const TreeWalk&) = delete;
+
+  // Writes into s until the sink's output reaches `target` bytes (stopping
+  // after a token or a leaf, so it may go past) or the walk is complete;
+  // returns whether it is complete. With no target a whole value is
+  // written by the walker's unpaused form.
+  bool fill(Sink& s, std::uint64_t target = ~std::uint64_t{0}) {
+    const bool pausing = target != ~std::uint64_t{0};
+    for (;;) {
+      if (inValue_) {
+        Cursor o(s, target);
+        walker_.o = &o;
+        if (pausing ? !walker_.run<true>(at_) : !walker_.run<false>(at_)) return false;
+        inValue_ = false;
+      }
+      if (pausing && s.size() >= target) return parts_.empty();
+      if (parts_.empty()) return true;
+      const Node* n = parts_.back();
+      parts_.pop_back();
+      switch (n->kind) {
+        case Node::Kind::Concat:
+          parts_.push_back(static_cast<const Node*>(n->b.get()));
+          parts_.push_back(static_cast<const Node*>(n->a.get()));
+          break;
+        case Node::Kind::Whole:
+          walker_.frames.clear();
+          walker_.nodes.clear();
+          at_ = &n->value;
+          inValue_ = true;
+          break;
+        default:
+          runLeaf(*n, s);
+      }
+    }
+  }
+
+ private:
+  std::vector<const Node*> parts_;
+  Walker walker_{nullptr, {}, {}};
+  const Value* at_ = nullptr;
+  bool inValue_ = false;
+};
+
+// The chunks of a builder made as they are read: each call walks on until
+// a chunk of the cut size is written, hands out the pieces of that size,
+// and carries a shorter tail over into the next chunk's buffer. The
+// generator holds the builder, so the tree outlives the walk. A part that
+// throws fails the chunk that needs it; every later call rethrows the same
+// exception (the walk cannot go on from the middle of a part).
+class LazyChunks {
+ public:
+  static constexpr std::size_t kCut = 65536;
+
+  explicit LazyChunks(std::shared_ptr<const void> root)
+      : root_(std::move(root)), walk_(static_cast<const Node*>(root_.get())), sink_(sinkOptions()) {}
+
+  std::optional<platform::Bytes> next() {
+    if (failed_) std::rethrow_exception(failed_);
+    if (ready_.empty() && !done_) {
+      try {
+        produce();
+      } catch (...) {
+        failed_ = std::current_exception();
+        throw;
+      }
+    }
+    if (ready_.empty()) return std::nullopt;
+    platform::Bytes c = std::move(ready_.front());
+    ready_.pop_front();
+    return c;
+  }
+
+ private:
+  static Sink::Options sinkOptions() {
+    Sink::Options o;
+    o.contiguous = true;
+    o.cutSize = kCut;
+    // One buffer for a chunk and the token that ends it, mostly.
+    o.firstChunkSize = kCut + 4096;
+    return o;
+  }
+
+  void produce() {
+    done_ = walk_.fill(sink_, kCut);
+    for (const platform::Bytes& c : sink_.finishChunks()) {
+      // A spliced part longer than a chunk is handed out in slices.
+      for (std::size_t at = 0; at < c.size(); at += kCut) ready_.push_back(c.slice(at, kCut));
+    }
+    if (!done_ && !ready_.empty() && ready_.back().size() < kCut) {
+      // The start of the next chunk.
+      sink_.appendCopy(ready_.back().span());
+      ready_.pop_back();
+    }
+  }
+
+  std::shared_ptr<const void> root_;
+  TreeWalk walk_;
+  Sink sink_;
+  std::deque<platform::Bytes> ready_;
+  std::exception_ptr failed_;
+  bool done_ = false;
+};
+
 }  // namespace
 
 void Builder::run(Sink& s) const {
   const Node* const top = static_cast<const Node*>(n_.get());
   if (top == nullptr) return;
-  if (top->kind != Node::Kind::Concat) {
+  if (top->kind != Node::Kind::Concat && top->kind != Node::Kind::Whole) {
     runLeaf(*top, s);
     return;
   }
-  std::vector<const Node*> stack{top};
-  while (!stack.empty()) {
-    const Node* n = stack.back();
-    stack.pop_back();
-    if (n->kind == Node::Kind::Concat) {
-      stack.push_back(static_cast<const Node*>(n->b.get()));
-      stack.push_back(static_cast<const Node*>(n->a.get()));
-    } else {
-      runLeaf(*n, s);
-    }
-  }
+  TreeWalk(top).fill(s);
 }
 
 platform::LazyBytes Builder::toLazyBytes() const {
-  Sink s = Sink::growing();
-  run(s);
-  return s.finish();
+  if (n_ == nullptr) return platform::LazyBytes();
+  auto chunks = std::make_shared<LazyChunks>(n_);
+  return platform::LazyBytes::generate([chunks] { return chunks->next(); });
 }
 
 platform::Bytes Builder::toStrictBytes() const {
@@ -862,15 +1063,9 @@ Builder ascii4(std::pair<T, T> cs) {
 Builder ascii5(std::pair<char32_t, std::pair<T, T>> cs) {
   return Builder::writer([cs](Sink& s) { ascii5(s, cs); });
 }
-Builder encodeToBuilder(Value v) {
-  return Builder::writer([v = std::move(v)](Sink& s) { encodeToBuilder(s, v); });
-}
-Builder array(ValueVector v) {
-  return Builder::writer([v = std::move(v)](Sink& s) { array(s, v); });
-}
-Builder object(ValueMap m) {
-  return Builder::writer([m = std::move(m)](Sink& s) { object(s, m); });
-}
+Builder encodeToBuilder(Value v) { return Builder::whole(std::move(v)); }
+Builder array(ValueVector v) { return Builder::whole(Array(std::move(v))); }
+Builder object(ValueMap m) { return Builder::whole(Object(std::move(m))); }
 
 // ---- dates and times -------------------------------------------------------------------------
 

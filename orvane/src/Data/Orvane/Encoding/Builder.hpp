@@ -57,6 +57,9 @@ class ORVANE_API Builder {
   static Builder escaped(platform::Text t);
   // Any writer; it must write the same bytes each time it runs.
   static Builder writer(std::function<void(platform::Sink&)> f);
+  // A whole value (encodeToBuilder's bytes), held by the builder; its lazy
+  // bytes are written a chunk at a time.
+  static Builder whole(Value v);
 
   // a's bytes then b's.
   friend ORVANE_API Builder operator+(const Builder& a, const Builder& b);
@@ -70,8 +73,11 @@ class ORVANE_API Builder {
   // writer that happens to write nothing is not detected here).
   bool isTriviallyEmpty() const noexcept { return n_ == nullptr; }
 
-  // The bytes as chunks of at most 64 KiB cut from one buffer, or in one
-  // piece.
+  // The bytes as chunks of at most 64 KiB made as the consumer reads them:
+  // the lazy bytes hold the builder and walk it a chunk at a time (a whole
+  // value within the value too; any other writer part runs whole). A part
+  // that throws raises when the chunk that needs it is read, and again on
+  // every later read of it. Or the bytes in one piece.
   platform::LazyBytes toLazyBytes() const;
   platform::Bytes toStrictBytes() const;
 

@@ -119,7 +119,8 @@ template <class To, class From>
 Encoding_<To> retagEncoding(const Encoding_<From>& e) {
   return Encoding_<To>(e.fromEncoding());
 }
-// The bytes as chunks of at most 64 KiB (Builder::toLazyBytes).
+// The bytes as chunks of at most 64 KiB, made as the consumer reads them
+// (Builder::toLazyBytes).
 template <class Tag>
 platform::LazyBytes encodingToLazyByteString(const Encoding_<Tag>& e) {
   return e.fromEncoding().toLazyBytes();

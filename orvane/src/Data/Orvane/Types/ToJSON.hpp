@@ -22,6 +22,7 @@
 #include <platform/text/sink.hpp>
 
 #include <platform/detail/stdmemory.hpp>
+#include <type_traits>
 
 namespace orvane {
 
@@ -30,12 +31,21 @@ namespace internal {
 // the value at `in`, the sink made and finished in the library.
 ORVANE_API platform::LazyBytes encodeBy(void (*write)(platform::Sink&, const void*), const void* in);
 ORVANE_API platform::Bytes encodeStrictBy(void (*write)(platform::Sink&, const void*), const void* in);
+// A Value's bytes made as they are read: the lazy bytes hold the value.
+ORVANE_API platform::LazyBytes encodeValue(const Value& v);
 }  // namespace internal
 
-// The value's bytes (its toEncoding), nothing before or after them.
+// The value's bytes (its toEncoding), nothing before or after them. A
+// Value is shared and immutable: its bytes are made chunk by chunk as the
+// consumer reads them. Any other type is borrowed for the call only, so its
+// bytes are all written before the call returns.
 template <class T>
 platform::LazyBytes encode(const T& x) {
-  return internal::encodeBy(&internal::encodeFrom<T>, std::addressof(x));
+  if constexpr (std::is_same_v<T, Value>) {
+    return internal::encodeValue(x);
+  } else {
+    return internal::encodeBy(&internal::encodeFrom<T>, std::addressof(x));
+  }
 }
 // The same bytes in one piece.
 template <class T>
