@@ -1064,8 +1064,8 @@ Builder ascii5(std::pair<char32_t, std::pair<T, T>> cs) {
   return Builder::writer([cs](Sink& s) { ascii5(s, cs); });
 }
 Builder encodeToBuilder(Value v) { return Builder::whole(std::move(v)); }
-Builder array(ValueVector v) { return Builder::whole(Array(std::move(v))); }
-Builder object(ValueMap m) { return Builder::whole(Object(std::move(m))); }
+Builder array(ValueVector v) { return encodeToBuilder(Array(std::move(v))); }
+Builder object(ValueMap m) { return encodeToBuilder(Object(std::move(m))); }
 
 // ---- dates and times -------------------------------------------------------------------------
 

@@ -57,9 +57,6 @@ class ORVANE_API Builder {
   static Builder escaped(platform::Text t);
   // Any writer; it must write the same bytes each time it runs.
   static Builder writer(std::function<void(platform::Sink&)> f);
-  // A whole value (encodeToBuilder's bytes), held by the builder; its lazy
-  // bytes are written a chunk at a time.
-  static Builder whole(Value v);
 
   // a's bytes then b's.
   friend ORVANE_API Builder operator+(const Builder& a, const Builder& b);
@@ -86,6 +83,10 @@ class ORVANE_API Builder {
   // owner of no fixed type: a shared pointer to the node's own type would
   // be built in every unit that includes this header.
   explicit Builder(std::shared_ptr<const void> n) noexcept : n_(std::move(n)) {}
+  // A whole value, held by the builder: its lazy bytes are written a chunk
+  // at a time (encodeToBuilder).
+  static Builder whole(Value v);
+  friend ORVANE_API Builder encodeToBuilder(Value v);
   std::shared_ptr<const void> n_;
 };
 

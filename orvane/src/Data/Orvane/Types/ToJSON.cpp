@@ -40,7 +40,7 @@ platform::LazyBytes encodeBy(void (*write)(Sink&, const void*), const void* in) 
   write(s, in);
   return s.finish();
 }
-platform::LazyBytes encodeValue(const Value& v) { return builder::Builder::whole(v).toLazyBytes(); }
+platform::LazyBytes encodeValue(const Value& v) { return builder::encodeToBuilder(v).toLazyBytes(); }
 platform::Bytes encodeStrictBy(void (*write)(Sink&, const void*), const void* in) {
   Sink s = Sink::growing();
   write(s, in);
