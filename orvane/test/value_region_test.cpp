@@ -29,6 +29,11 @@ std::string doc(int n) {
   return s;
 }
 
+// Whether n is counted by its document, not by itself.
+bool heldByDocument(const internal::ValueNode* n) {
+  return (n->rc.load(platform::detail::Order::relaxed) & platform::detail::regionHeld) != 0;
+}
+
 TEST(Region, EscapedHandlesOutliveTheDocument) {
   Value item;
   ValueVector items;
@@ -36,7 +41,7 @@ TEST(Region, EscapedHandlesOutliveTheDocument) {
   {
     const ParseResult r = jsonEOF_().runStrict(doc(500));
     ASSERT_TRUE(r.ok);
-    EXPECT_NE(r.value.rawNode()->chunk, nullptr);
+    EXPECT_TRUE(heldByDocument(r.value.rawNode()));
     items = *r.value.asObject()->toMap().lookup(Key("items"))->asArray();
     item = items[250];
     top = *r.value.asObject();
@@ -81,6 +86,7 @@ TEST(Region, DetachCopiesOutOfTheRegion) {
     walk(d, [&](const internal::ValueNode* n) {
       ++seen;
       EXPECT_EQ(n->chunk, nullptr);
+      EXPECT_FALSE(heldByDocument(n));
       if (const auto* t = n->getIf<2>()) {
         EXPECT_EQ(documentTexts.count(t->data()), 0u) << t->view();
       }
