@@ -158,7 +158,17 @@ inline void RegionDoc::adopt(RegionChunk* c) noexcept {
   chunks = c;
 }
 inline void RegionDoc::freeChunks() noexcept {
+  // Oldest first: the chunk cache hands out the last given back first, so
+  // the next document starts in the chunks this one wrote last (the ones
+  // most likely still in the processor's caches).
+  RegionChunk* oldest = nullptr;
   for (RegionChunk* c = std::exchange(chunks, nullptr); c;) {
+    RegionChunk* next = reinterpret_cast<RegionChunk*>(static_cast<std::uintptr_t>(c->live.load(Order::relaxed)));
+    c->live.store(static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(oldest)), Order::relaxed);
+    oldest = c;
+    c = next;
+  }
+  for (RegionChunk* c = oldest; c;) {
     RegionChunk* next = reinterpret_cast<RegionChunk*>(static_cast<std::uintptr_t>(c->live.load(Order::relaxed)));
     c->free();
     c = next;

@@ -349,6 +349,24 @@ void ValueDocument::free(platform::detail::RegionDoc* p) noexcept {
   delete d;
 }
 
+ValueNode* shareHeld(ValueNode* n) noexcept {
+  try {
+    switch (n->kind) {
+      case Tag::String:
+        return new ValueNode(std::in_place_index<2>, n->string);
+      case Tag::Number:
+        return new ValueNode(std::in_place_index<3>, n->number);
+      case Tag::Bool:
+        return const_cast<ValueNode*>(Bool(n->boolean).rawNode());  // the shared constants
+      default:
+        break;
+    }
+  } catch (...) {
+  }
+  platform::detail::retain(n);
+  return n;
+}
+
 void NodeRegion::newNotes() {
   auto* b = static_cast<ValueDocument::Notes*>(region_.place(sizeof(ValueDocument::Notes)).at);
   b->next = doc_->notes;

@@ -362,6 +362,12 @@ ORVANE_API Value detach(const Value& v);
 ORVANE_API Value deferred(std::function<Value()> make);
 ORVANE_API Value deferred(std::vector<Value> deps, std::function<Value()> make);
 
+// A new reference to n, a node held by a document: a string or a number
+// becomes a node of its own (its text sharing the bytes), so that a kept
+// leaf does not keep its whole document alive; a container (or a leaf
+// when that allocation fails) counts the document.
+ORVANE_API ValueNode* shareHeld(ValueNode* n) noexcept;
+
 // Whether v is a deferred value not made yet (for tests of on-demand
 // building; the value itself behaves the same either way).
 ORVANE_API bool isPending(const Value& v) noexcept;
@@ -372,7 +378,16 @@ ORVANE_API const ValueNode* force(const ValueNode* n);
 
 }  // namespace internal
 
-inline Value::Value(const Value& o) noexcept : n_(o.n_) { platform::detail::retain(n_); }
+// A copy of a handle to a node held by a document (NodeRegion) goes out of
+// line: see internal::shareHeld.
+inline Value::Value(const Value& o) noexcept : n_(o.n_) {
+  if (!n_) return;
+  const std::size_t c = n_->rc.load(platform::detail::Order::relaxed);
+  if (c < platform::detail::pinnedCount)
+    n_->rc.fetch_add(1, platform::detail::Order::relaxed);
+  else if (c & platform::detail::regionHeld) [[unlikely]]
+    n_ = internal::shareHeld(n_);
+}
 inline Value::~Value() { platform::detail::release(n_); }
 inline void Value::releaseIn(platform::detail::FreeLoop& l) noexcept {
   internal::ValueNode* const n = n_;
