@@ -417,9 +417,13 @@ struct Registrar {
         benchmark::RegisterBenchmark(("parse/orvane+drop" + mode + file).c_str(), interleaved, file, Timed::orvaneDrop,
                                      alone)
             ->Unit(benchmark::kMillisecond);
+        // A fixed count: a document's drop takes a few microseconds, and a
+        // loop run until the timed part reaches the minimum time would parse
+        // (untimed) tens of thousands of documents.
         benchmark::RegisterBenchmark(("parse/orvane-drop" + mode + file).c_str(), interleaved, file, Timed::drop,
                                      alone)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(300);
         if (alone) continue;
         benchmark::RegisterBenchmark(("parse/RapidJSON+drop" + mode + file).c_str(), interleaved, file,
                                      Timed::rapidDrop, alone)
