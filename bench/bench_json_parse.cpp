@@ -31,7 +31,8 @@
 // memory emptied before and not counted after; simdjson's is the reused
 // parser's own buffers, made for the document). "memory/orvane-kept-string"
 // keeps one 18-byte string of twitter.json (statuses[0].id_str) and drops
-// the rest: the bytes it still holds ("held bytes").
+// the rest: the bytes it still holds ("held bytes"); "memory/orvane-kept-
+// object" the same for a small object (statuses[0].metadata, two members).
 
 #include <Data/Orvane/Decoding.hpp>
 #include <Data/Orvane/Parser.hpp>
@@ -351,9 +352,10 @@ void memoryHeld(benchmark::State& state, const std::string& file, const std::str
   state.counters["held MB"] = held / 1e6;
 }
 
-// One short string kept from twitter.json, the rest of its document dropped:
-// the heap bytes still held (see the top of the file).
-void keptString(benchmark::State& state) {
+// One short string (or one small object) kept from twitter.json, the rest
+// of its document dropped: the heap bytes still held (see the top of the
+// file).
+void keptPart(benchmark::State& state, bool object) {
   const std::string& text = corpus("twitter.json");
   double held = 0;
   // (The parser's per-thread work stacks and key texts, made by this first
@@ -367,11 +369,13 @@ void keptString(benchmark::State& state) {
       orvane::ParseResult r = orvaneParse(text, state);
       const auto statuses = orvane::keymap::lookup(orvane::Key("statuses"), *r.value.asObject());
       const orvane::Value first = (*statuses->asArray())[0];
-      kept = *orvane::keymap::lookup(orvane::Key("id_str"), *first.asObject());
+      kept = *orvane::keymap::lookup(orvane::Key(object ? "metadata" : "id_str"), *first.asObject());
     }
     platform::releaseRegionCache();
     held = heapInUse() - before;
-    if (kept.asString() == nullptr || kept.asString()->size() != 18) state.SkipWithError("not the string expected");
+    if (object ? kept.asObject() == nullptr || orvane::keymap::size(*kept.asObject()) != 2
+               : kept.asString() == nullptr || kept.asString()->size() != 18)
+      state.SkipWithError("not the value expected");
     benchmark::DoNotOptimize(kept);
   }
   state.counters["held bytes"] = held;
@@ -413,9 +417,13 @@ struct Registrar {
         benchmark::RegisterBenchmark(("parse/orvane+drop" + mode + file).c_str(), interleaved, file, Timed::orvaneDrop,
                                      alone)
             ->Unit(benchmark::kMillisecond);
+        // A fixed count: a document's drop takes a few microseconds, and a
+        // loop run until the timed part reaches the minimum time would parse
+        // (untimed) tens of thousands of documents.
         benchmark::RegisterBenchmark(("parse/orvane-drop" + mode + file).c_str(), interleaved, file, Timed::drop,
                                      alone)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(300);
         if (alone) continue;
         benchmark::RegisterBenchmark(("parse/RapidJSON+drop" + mode + file).c_str(), interleaved, file,
                                      Timed::rapidDrop, alone)
@@ -453,7 +461,8 @@ struct Registrar {
             ->Iterations(1);
       }
     }
-    benchmark::RegisterBenchmark("memory/orvane-kept-string/twitter.json", keptString)->Iterations(1);
+    benchmark::RegisterBenchmark("memory/orvane-kept-string/twitter.json", keptPart, false)->Iterations(1);
+    benchmark::RegisterBenchmark("memory/orvane-kept-object/twitter.json", keptPart, true)->Iterations(1);
     benchmark::RegisterBenchmark("parse/orvane+drop/small-document", orvaneSmall);
     benchmark::RegisterBenchmark("parse/orvane/100MB-string", bigString, false)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("parse/orvane-lazy-64KiB/100MB-string", bigString, true)
@@ -519,6 +528,9 @@ int main(int argc, char** argv) {
   if (reporter.ran("memory/orvane-kept-string/twitter.json"))
     std::printf("  one 18-byte string kept from twitter.json, the rest dropped: %.0f bytes held\n",
                 reporter.row("memory/orvane-kept-string/twitter.json").counter("held bytes"));
+  if (reporter.ran("memory/orvane-kept-object/twitter.json"))
+    std::printf("  one object of two members kept from twitter.json, the rest dropped: %.0f bytes held\n",
+                reporter.row("memory/orvane-kept-object/twitter.json").counter("held bytes"));
   std::printf("\nInterleaved with the peers against alone (speed ratio; minor faults per document)\n");
   for (const auto& [file, byWho] : rates()) {
     const auto& faults = faultRates()[file];

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -119,6 +121,45 @@ TEST(RegionConcurrent, KeysKeptAcrossThreads) {
     });
   }
   for (auto& th : ts) th.join();
+}
+
+// Threads copy and drop the sub-values of one document (containers, which
+// count the document, and leaves, which become nodes of their own) while the
+// document's own handle is dropped: it is freed once, after the last.
+TEST(RegionConcurrent, SubValuesCopiedWhileTheDocumentIsDropped) {
+  std::string s = "[";
+  for (int i = 0; i < 500; ++i) {
+    s += i ? "," : "";
+    s += "{\"n\":" + std::to_string(i) + ",\"s\":\"text " + std::to_string(i) + "\",\"xs\":[" + std::to_string(i) + ",[]]}";
+  }
+  s += "]";
+  for (int round = 0; round < 20; ++round) {
+    auto doc = std::make_unique<ParseResult>(jsonEOF_().runStrict(s));
+    ASSERT_TRUE(doc->ok);
+    std::atomic<int> started{0};
+    std::vector<std::thread> ts;
+    for (int t = 0; t < 4; ++t) {
+      // Each thread's copy of the array counts the document.
+      ts.emplace_back([items = *doc->value.asArray(), &started, t] {
+        started.fetch_add(1);
+        long long sum = 0;
+        std::vector<Value> mine;
+        for (std::size_t i = static_cast<std::size_t>(t); i < 500; i += 4) {
+          const ValueMap& m = *items[i].asObject();
+          mine.push_back(items[i]);
+          mine.push_back(*keymap::lookup(Key("s"), m));
+          mine.push_back(*keymap::lookup(Key("xs"), m));
+          Value n = *keymap::lookup(Key("n"), m);
+          sum += *n.asNumber()->toBounded<long long>();
+          if (i % 3 == 0) mine.erase(mine.begin());
+        }
+        EXPECT_GE(sum, 0);
+      });
+    }
+    while (started.load() < 4) std::this_thread::yield();
+    doc.reset();
+    for (auto& t : ts) t.join();
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -29,6 +30,11 @@ std::string doc(int n) {
   return s;
 }
 
+// Whether n is counted by its document, not by itself.
+bool heldByDocument(const internal::ValueNode* n) {
+  return (n->rc.load(platform::detail::Order::relaxed) & platform::detail::regionHeld) != 0;
+}
+
 TEST(Region, EscapedHandlesOutliveTheDocument) {
   Value item;
   ValueVector items;
@@ -36,7 +42,7 @@ TEST(Region, EscapedHandlesOutliveTheDocument) {
   {
     const ParseResult r = jsonEOF_().runStrict(doc(500));
     ASSERT_TRUE(r.ok);
-    EXPECT_NE(r.value.rawNode()->chunk, nullptr);
+    EXPECT_TRUE(heldByDocument(r.value.rawNode()));
     items = *r.value.asObject()->toMap().lookup(Key("items"))->asArray();
     item = items[250];
     top = *r.value.asObject();
@@ -81,6 +87,7 @@ TEST(Region, DetachCopiesOutOfTheRegion) {
     walk(d, [&](const internal::ValueNode* n) {
       ++seen;
       EXPECT_EQ(n->chunk, nullptr);
+      EXPECT_FALSE(heldByDocument(n));
       if (const auto* t = n->getIf<2>()) {
         EXPECT_EQ(documentTexts.count(t->data()), 0u) << t->view();
       }
@@ -138,6 +145,75 @@ TEST(Region, ChangedCopiesOutliveTheirDocuments) {
   EXPECT_EQ(keymap::size(joined), 500);
   EXPECT_EQ(Array(grown), expectedGrown);
   EXPECT_EQ(platform::show(Array(grown)), "Array [Object (fromList [(\"v\",String \"s5\")]),Number 5.0,Object (fromList [(\"v\",String \"s5\")]),String \"x\"]");
+}
+
+// Each kind of sub-value kept from a document stays whole after the rest is
+// dropped. A kept string or number is a node of its own (it holds its text
+// or number, not the document); a kept container holds its document. The
+// document reads the same after its kept parts were changed, and each part
+// compares, hashes and encodes as the value built by hand.
+TEST(Region, KeptSubValuesOfEachKind) {
+  const std::string text =
+      "{\"obj\":{\"a\":[1,\"x\"],\"b\":{\"c\":null}},\"arr\":[true,2.5,\"y\"],\"str\":\"s\\u00e9\\n tail of twenty\","
+      "\"num\":-12.5e3,\"big\":123456789012345678901234567890,\"long\":{\"" + std::string(60, 'k') + "\":1}}";
+  const auto text64 = [](const Value& v) {
+    platform::Sink s(64);
+    builder::encodeToBuilder(s, v);
+    return s.finish().toStrict().toString();
+  };
+  const auto str = [](const char* c) { return String(platform::Text::unchecked(std::string_view(c))); };
+  struct Case {
+    const char* path;  // a member of the top object, then an element index or a member
+    const char* inner;
+    Value built;
+    bool ownNode;
+  };
+  const std::vector<Case> cases = {
+      {"obj", nullptr,
+       object({{Key("a"), Array(ValueVector{Number(1), str("x")})}, {Key("b"), object({{Key("c"), Null()}})}}), false},
+      {"obj", "b", object({{Key("c"), Null()}}), false},
+      {"arr", nullptr, Array(ValueVector{Bool(true), Number(platform::Decimal(25, -1)), str("y")}), false},
+      {"arr", "1", Number(platform::Decimal(25, -1)), true},
+      {"arr", "2", str("y"), true},
+      {"str", nullptr, str("s\xc3\xa9\n tail of twenty"), true},
+      {"num", nullptr, Number(platform::Decimal(-125, 2)), true},
+      {"big", nullptr, Number(*platform::Decimal::fromString("123456789012345678901234567890")), true},
+      {"long", nullptr, object({{Key(platform::Text::unchecked(std::string(60, 'k'))), Number(1)}}), false},
+  };
+  for (const Case& c : cases) {
+    Value kept;
+    std::string before;
+    {
+      const ParseResult r = jsonEOF_().runStrict(text);
+      ASSERT_TRUE(r.ok);
+      before = platform::show(r.value);
+      const Value top = *keymap::lookup(Key(platform::Text::unchecked(std::string_view(c.path))), *r.value.asObject());
+      if (!c.inner) {
+        kept = top;
+      } else if (const ValueVector* a = top.asArray()) {
+        kept = (*a)[static_cast<std::size_t>(std::stoi(c.inner))];
+      } else {
+        kept = *keymap::lookup(Key(platform::Text::unchecked(std::string_view(c.inner))), *top.asObject());
+      }
+      EXPECT_EQ(heldByDocument(kept.rawNode()), !c.ownNode) << c.path;
+      // Changes to the kept part leave the document as it was.
+      if (const ValueMap* m = kept.asObject()) {
+        ValueMap changed = keymap::insert(Key("zz"), Null(), *m);
+        changed = keymap::delete_(m->begin()->first, std::move(changed));
+        EXPECT_EQ(keymap::size(changed), keymap::size(*m));
+      }
+      if (const ValueVector* a = kept.asArray()) {
+        EXPECT_EQ(a->pushBack(Null()).slice(1, 2).size(), 2);
+      }
+      EXPECT_EQ(platform::show(r.value), before) << c.path;
+    }
+    EXPECT_EQ(kept, c.built) << c.path;
+    EXPECT_EQ(compare(kept, c.built), 0) << c.path;
+    EXPECT_EQ(platform::show(kept), platform::show(c.built)) << c.path;
+    EXPECT_EQ(hashValue(7, kept), hashValue(7, c.built)) << c.path;
+    EXPECT_EQ(text64(kept), text64(c.built)) << c.path;
+    EXPECT_EQ(internal::detach(kept), c.built) << c.path;
+  }
 }
 
 // Objects repeating a key list take the remembered order of the first; keys

@@ -98,9 +98,10 @@ class Vector {
     static Block* buildIn(detail::Region& r, std::size_t count, Put&& put) {
       static_assert(!overAligned(), "region blocks are 8-aligned");
       const std::size_t bytes = bytesFor(count);
-      const auto [at, units] = bytes <= detail::Region::maxPlaced ? r.place(bytes) : detail::Region::placeAlone(bytes);
+      const auto [at, units] = r.placeLarge(bytes);
       Block* b = ::new (at) Block();
       b->chunkUnits = units;
+      b->rc.store(r.count(), detail::Order::relaxed);
       fill(b, count, put);
       return b;
     }
@@ -122,6 +123,8 @@ class Vector {
     static void destroy(Block* b) noexcept {
       T* xs = b->items();
       for (std::size_t i = b->n; i-- > 0;) xs[i].~T();
+      // A document's block (see fill): its memory is the document's.
+      if (b->rc.load(detail::Order::relaxed) & detail::regionHeld) return;
       if (const std::size_t u = b->chunkUnits) {
         detail::RegionChunk* c = detail::RegionChunk::of(b, u);
         b->~Block();

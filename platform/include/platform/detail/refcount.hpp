@@ -28,9 +28,51 @@ static_assert(sizeof(std::size_t) >= sizeof(std::uintptr_t), "count field must h
 // atomic writes to a line every thread reads).
 inline constexpr std::size_t pinnedCount = std::size_t{1} << 62;
 
+// A count in the pinned range with this bit set marks a node held by a
+// document (RegionDoc below): its low bits are the document's address. The
+// node is never freed alone; a copy or a drop of it counts its document.
+struct RegionChunk;
+
+inline constexpr std::size_t regionHeld = std::size_t{1} << 61;
+
+// The one count of the nodes of a document built in a region (region.hpp:
+// a parsed value's nodes, tree nodes and vector blocks). A handle to any of
+// them holds the document; the references between its nodes are not
+// counted. When the last handle goes, `freeDoc` frees the document at once:
+// its chunks and what it holds outside them, without reading its nodes'
+// counts or walking their links.
+struct RegionDoc {
+  Atomic<std::size_t> rc;
+  void (*freeDoc)(RegionDoc*) noexcept;
+  RegionChunk* chunks = nullptr;  // the chunks, linked through their `live` fields
+
+  // The count a node of this document carries.
+  std::size_t mark() const noexcept {
+    return pinnedCount | regionHeld | static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(this));
+  }
+  static RegionDoc* of(std::size_t count) noexcept {
+    return reinterpret_cast<RegionDoc*>(static_cast<std::uintptr_t>(count & (regionHeld - 1)));
+  }
+  void retain() noexcept { rc.fetch_add(1, Order::relaxed); }
+  // The acquire half orders every other holder's use before the free.
+  void drop() noexcept {
+    if (rc.fetch_sub(1, Order::acqRel) == 1) freeDoc(this);
+  }
+  // Links chunk c into the document (its `live` field becomes the link).
+  inline void adopt(RegionChunk* c) noexcept;
+  // Gives every chunk back to this thread's chunk cache (freeDoc's last
+  // step but one).
+  inline void freeChunks() noexcept;
+};
+
 template <class N>
 inline void retain(N* n) noexcept {
-  if (n && n->rc.load(Order::relaxed) < pinnedCount) n->rc.fetch_add(1, Order::relaxed);
+  if (!n) return;
+  const std::size_t c = n->rc.load(Order::relaxed);
+  if (c < pinnedCount)
+    n->rc.fetch_add(1, Order::relaxed);
+  else if (c & regionHeld) [[unlikely]]
+    RegionDoc::of(c)->retain();
 }
 
 // Pins a node the caller holds (see pinnedCount); it is never freed.
@@ -48,7 +90,11 @@ template <class N>
 inline bool dropLast(N* n) noexcept {
   const std::size_t c = n->rc.load(Order::acquire);
   if (c == 1) return true;
-  if (c >= pinnedCount) return false;
+  if (c >= pinnedCount) {
+    if (c & regionHeld) [[unlikely]]
+      RegionDoc::of(c)->drop();
+    return false;
+  }
   return n->rc.fetch_sub(1, Order::acqRel) == 1;
 }
 
@@ -106,6 +152,28 @@ struct RegionChunk {
   }
 };
 static_assert(sizeof(RegionChunk) == RegionChunk::header, "the chunk header is its first 16 bytes");
+
+inline void RegionDoc::adopt(RegionChunk* c) noexcept {
+  c->live.store(static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(chunks)), Order::relaxed);
+  chunks = c;
+}
+inline void RegionDoc::freeChunks() noexcept {
+  // Oldest first: the chunk cache hands out the last given back first, so
+  // the next document starts in the chunks this one wrote last (the ones
+  // most likely still in the processor's caches).
+  RegionChunk* oldest = nullptr;
+  for (RegionChunk* c = std::exchange(chunks, nullptr); c;) {
+    RegionChunk* next = reinterpret_cast<RegionChunk*>(static_cast<std::uintptr_t>(c->live.load(Order::relaxed)));
+    c->live.store(static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(oldest)), Order::relaxed);
+    oldest = c;
+    c = next;
+  }
+  for (RegionChunk* c = oldest; c;) {
+    RegionChunk* next = reinterpret_cast<RegionChunk*>(static_cast<std::uintptr_t>(c->live.load(Order::relaxed)));
+    c->free();
+    c = next;
+  }
+}
 
 // The free loop of this thread. While it runs (`queue` non-null), a
 // structure that dies (a map held in a value being freed, at any nesting

@@ -10,6 +10,12 @@
 // (chunkcache.hpp). Nodes too large for a chunk may be placed alone, in a
 // chunk of their own from the same cache (placeAlone). Used by one thread
 // at a time.
+//
+// A region made for a document (RegionDoc, refcount.hpp) counts nothing per
+// node or per chunk: every node placed carries the document's mark as its
+// count (`count()`, stored by whoever builds the node), every chunk is
+// linked into the document, large nodes too (placeLarge), and the document
+// frees them all at once when its last handle goes.
 
 #include <platform/detail/refcount.hpp>
 
@@ -33,6 +39,9 @@ class Region {
   };
 
   Region() = default;
+  // A region whose nodes and chunks the document doc holds (none: as
+  // Region()).
+  explicit Region(RegionDoc* doc) noexcept : doc_(doc), count_(doc ? doc->mark() : 1) {}
   Region(const Region&) = delete;
   Region& operator=(const Region&) = delete;
   ~Region() { retire(); }
@@ -64,7 +73,21 @@ class Region {
     return {reinterpret_cast<unsigned char*>(c) + RegionChunk::header,
             static_cast<std::uint16_t>(RegionChunk::header / RegionChunk::unit)};
   }
+  // Room for a node of any size: placed when it fits a chunk, else alone
+  // (linked into the document for a document's region).
+  Slot placeLarge(std::size_t bytes) {
+    if (bytes <= maxPlaced) return place(bytes);
+    const Slot s = placeAlone(bytes);
+    if (doc_) doc_->adopt(RegionChunk::of(s.at, s.units));
+    return s;
+  }
   RegionChunk* chunk() const noexcept { return cur_; }
+  // The count a node placed here starts with: 1, or its document's mark.
+  std::size_t count() const noexcept { return count_; }
+  RegionDoc* doc() const noexcept { return doc_; }
+  // Ends the current chunk (a document's region: links it into the
+  // document, which then holds every chunk). Placing again starts another.
+  void close() noexcept { retire(); }
 
   // A T built in place from args, with its offset units (see Slot).
   template <class T, class... A>
@@ -87,6 +110,11 @@ class Region {
   void retire() noexcept {
     if (!cur_) return;
     RegionChunk* c = std::exchange(cur_, nullptr);
+    if (doc_) {
+      doc_->adopt(c);
+      made_ = used_ = size_ = 0;
+      return;
+    }
     // live = hold - deaths so far; becomes made - deaths.
     const std::size_t delta = made_ - RegionChunk::hold;
     if (c->live.fetch_add(delta, Order::acqRel) + delta == 0) c->free();
@@ -105,6 +133,8 @@ class Region {
     size_ = bytes;
   }
 
+  RegionDoc* doc_ = nullptr;
+  std::size_t count_ = 1;
   Chunk* cur_ = nullptr;
   std::size_t used_ = 0;  // bytes from the chunk's start
   std::size_t size_ = 0;

@@ -177,11 +177,12 @@ struct Tree {
     }
     if (n == 1) return make(std::move(at(0)), R(), R());
     const std::size_t bytes = N::flatBytes(n);
-    const bool placed = region && bytes <= Region::maxPlaced;
+    // A document's region holds every node of the document, large leaves too.
+    const bool placed = region && (bytes <= Region::maxPlaced || region->doc());
     void* mem;
     std::uint16_t units = 0;
     if (placed) {
-      const Region::Slot s = region->place(bytes);
+      const Region::Slot s = region->placeLarge(bytes);
       mem = s.at;
       units = s.units;
     } else {
@@ -214,6 +215,7 @@ struct Tree {
     }
     node->flat = 1;
     node->chunkUnits = units;
+    if (placed) node->rc.store(region->count(), Order::relaxed);
     return R::adopt(node);
   }
 
@@ -507,6 +509,7 @@ struct Tree {
     long long n = sz(l.get()) + sz(r.get()) + 1;
     auto [node, units] = region.build<N>(n, l.get(), r.get(), std::forward<E>(kv));
     node->chunkUnits = units;
+    node->rc.store(region.count(), Order::relaxed);
     l.leak();
     r.leak();
     return R::adopt(node);

@@ -135,6 +135,7 @@ class KeyStore {
   // The n bytes at p (n <= blockSize - sizeof(void*)) as a text placed for
   // good, or nothing once the process's blocks have reached the bound (this
   // store then asks no more).
+  bool full() const noexcept { return closed_; }
   std::optional<Text> place(const std::uint8_t* p, std::size_t n) {
     if (left_ < n && (closed_ || !newBlock())) return std::nullopt;
     std::memcpy(at_, p, n);
@@ -163,6 +164,10 @@ class KeyStore {
 // one; once the store is full, in text blocks of the cache's own, counted.
 class KeyCache {
  public:
+  // Whether a key this cache gives may have an owner (not only a text of
+  // the key store): when it is longer than the cache's keys, or once the
+  // store is full.
+  bool mayOwn(std::size_t n) const noexcept { return n > maxLength || store_.full(); }
   // The key p[0, n); the bytes [lo, hi) around it may be read.
   Text get(const std::uint8_t* p, std::size_t n, const std::uint8_t* lo, const std::uint8_t* hi, TextArena* arena) {
     if (n == 0) return Text();

@@ -34,7 +34,8 @@ enum class Phase : std::uint8_t { opened, arrSep, objKey, key, colon, objSep, va
 template <class B, bool Eof, bool OnDemand>
 class Machine final : public platform::parser::Suspension {
  public:
-  explicit Machine(const B& builder, std::uint64_t start) : builder_(builder), pos_(start) {}
+  explicit Machine(const B& builder, std::uint64_t start)
+      : builder_(builder), region_(!OnDemand && heldByDocument(builder)), pos_(start) {}
 
   // The owner of the input bytes: pending plain strings keep a slice of it
   // (without one they keep a copy of their bytes).
@@ -178,6 +179,7 @@ class Machine final : public platform::parser::Suspension {
     pos_ = p;
     out_.ok = true;
     out_.position = static_cast<std::size_t>(p);
+    region_.keep(out_.value);
     return Tok::ok;
   }
 
@@ -328,11 +330,13 @@ class Machine final : public platform::parser::Suspension {
   // A member with the key just scanned, its value to come.
   [[gnu::flatten]] void addKey(const In& in, std::uint64_t after, Text& t) {
     if (!str_.scan.slow) {
-      members_.emplace_back(Key(keys_->get(in.ptr(str_.bodyStart), static_cast<std::size_t>(after - 1 - str_.bodyStart),
-                                           in.data, in.ptr(in.end), &texts_)),
-                            Value());
+      const auto n = static_cast<std::size_t>(after - 1 - str_.bodyStart);
+      members_.emplace_back(Key(keys_->get(in.ptr(str_.bodyStart), n, in.data, in.ptr(in.end), &texts_)), Value());
+      if (!OnDemand && keys_->mayOwn(n) && region_.holdsDocument()) [[unlikely]]
+        ownedKeys_.push_back(members_.size() - 1);
     } else {
       members_.emplace_back(Key(std::move(t)), Value());
+      if (!OnDemand && region_.holdsDocument()) ownedKeys_.push_back(members_.size() - 1);
     }
   }
 
@@ -375,17 +379,36 @@ class Machine final : public platform::parser::Suspension {
     if constexpr (OnDemand) {
       refused = builder_.defer(members_, base, v, scratch_);
     } else {
+      // Whether members of this object have keys with an owner (see noteKeys).
+      bool owned = false;
+      while (!ownedKeys_.empty() && ownedKeys_.back() >= base) {
+        owned = true;
+        ownedKeys_.pop_back();
+      }
       MapOr r = builder_.build(members_, base, &region_.region(), scratch_);
-      if (r.isLeft()) refused = std::move(r).left();
-      else v = region_.make<0>(std::move(r).right());
+      if (r.isLeft()) {
+        refused = std::move(r).left();
+      } else {
+        if (owned) region_.noteKeys(r.right());
+        v = region_.make<0>(std::move(r).right());
+      }
     }
     if (refused) failAt(pos_, failedReading(*refused), Phase::value);
     return !refused;
   }
 
   const B& builder_;
-  // The memory of the values made here (see NodeRegion).
+  // The memory of the values made here (see NodeRegion): a document's, but
+  // for a user's builder and accumulated members (deferred arrays and maps
+  // made outside the region hold its values).
+  static bool heldByDocument(const B& b) noexcept {
+    if constexpr (requires { b.dup; }) return b.dup != Dup::accumulate;
+    else return false;
+  }
   NodeRegion region_;
+  // The positions on members_ of keys that may have an owner, for a
+  // document's region: the objects holding them note their keys.
+  std::vector<std::size_t> ownedKeys_;
   BuildScratch scratch_;
   // The blocks of the texts made here.
   TextArena texts_;

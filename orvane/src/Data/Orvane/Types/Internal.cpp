@@ -318,6 +318,70 @@ const Value& immortal(Value v) {
 
 ValueNode::~ValueNode() { dropField(this); }
 
+ValueDocument* ValueDocument::make() {
+  auto* d = new ValueDocument();
+  d->rc.store(building, platform::detail::Order::relaxed);
+  d->freeDoc = &ValueDocument::free;
+  return d;
+}
+
+void ValueDocument::free(platform::detail::RegionDoc* p) noexcept {
+  auto* d = static_cast<ValueDocument*>(p);
+  // The fields noted hold nothing counted in the document itself.
+  for (const Notes* b = d->notes; b; b = b->next) {
+    for (std::size_t i = 0; i < b->n; ++i) {
+      const std::uintptr_t a = b->at[i];
+      void* const f = reinterpret_cast<void*>(a & ~std::uintptr_t{3});
+      switch (static_cast<Field>(a & 3)) {
+        case text:
+          static_cast<platform::Text*>(f)->~Text();
+          break;
+        case key:
+          static_cast<Key*>(f)->~Key();
+          break;
+        case number:
+          static_cast<platform::Decimal*>(f)->~Decimal();
+          break;
+      }
+    }
+  }
+  d->freeChunks();
+  delete d;
+}
+
+ValueNode* shareHeld(ValueNode* n) noexcept {
+  try {
+    switch (n->kind) {
+      case Tag::String:
+        return new ValueNode(std::in_place_index<2>, n->string);
+      case Tag::Number:
+        return new ValueNode(std::in_place_index<3>, n->number);
+      case Tag::Bool:
+        return const_cast<ValueNode*>(Bool(n->boolean).rawNode());  // the shared constants
+      default:
+        break;
+    }
+  } catch (...) {
+  }
+  platform::detail::retain(n);
+  return n;
+}
+
+void NodeRegion::newNotes() {
+  auto* b = static_cast<ValueDocument::Notes*>(region_.place(sizeof(ValueDocument::Notes)).at);
+  b->next = doc_->notes;
+  b->n = 0;
+  doc_->notes = b;
+}
+
+void NodeRegion::noteKeys(const ValueMap& m) {
+  if (!doc_) return;
+  for (const auto& kv : m) {
+    roomForNote();
+    note(&kv.first, ValueDocument::key);
+  }
+}
+
 void ValueNode::destroy(ValueNode* n, platform::detail::FreeLoop& l) noexcept {
   if (n->isDeferred) {
     delete static_cast<DeferredNode*>(n);

@@ -230,26 +230,114 @@ struct ValueNode {
   static bool destroysAlone(const ValueNode* n) noexcept { return !n->isDeferred && n->kind >= Tag::String; }
 };
 
+// The document of one eager parse (see NodeRegion): the one count of its
+// nodes, its chunks, and what its nodes hold outside them, noted as they are
+// made: the texts of strings and keys that have an owner (a text block or an
+// allocation of their own) and numbers with a heap coefficient. When its
+// last handle goes these are dropped and the chunks given back, without a
+// walk over the nodes.
+struct ValueDocument : platform::detail::RegionDoc {
+  // The document's count while it is built: handles made, moved and dropped
+  // by the builder are not counted (see NodeRegion::keep).
+  static constexpr std::size_t building = std::size_t{1} << 60;
+  // The fields noted, in blocks placed in the document's own chunks: each
+  // a field's address, its kind in the low bits.
+  enum Field : std::uintptr_t { text = 0, key = 1, number = 2 };
+  struct Notes {
+    static constexpr std::size_t capacity = 30;
+    Notes* next;
+    std::size_t n;
+    std::uintptr_t at[capacity];
+  };
+  Notes* notes = nullptr;
+
+  ORVANE_API static ValueDocument* make();
+  // Frees the document (its count is zero, or nothing was handed out).
+  ORVANE_API static void free(platform::detail::RegionDoc* d) noexcept;
+};
+
 // The memory of the nodes of one parsed document: value nodes, the tree
 // nodes of its key maps and the blocks of its arrays are placed one after
 // another in the chunks of a platform region (growing from 512 bytes to 64
-// KiB) instead of one allocation each. Nodes stay counted one by one, so a
-// handle that escapes keeps its node alive; a chunk is freed when its last
-// node dies (a kept sub-value keeps its chunks, at most 64 KiB each, alive:
-// see detach).
+// KiB) instead of one allocation each.
+//
+// A document's region (NodeRegion(true), the eager parser's road) gives
+// every node its document's mark: a handle to any node of it counts the
+// whole document (a kept sub-value keeps the document alive), and the
+// document's last drop frees it at once (ValueDocument). The builder hands
+// its result out with keep(); until then nothing of it is counted.
+//
+// Otherwise nodes stay counted one by one, so a handle that escapes keeps
+// its node alive; a chunk is freed when its last node dies (a kept
+// sub-value keeps its chunks, at most 64 KiB each, alive: see detach).
 class NodeRegion {
  public:
+  NodeRegion() = default;
+  // With document: a document's region.
+  explicit NodeRegion(bool document) : doc_(document ? ValueDocument::make() : nullptr), region_(doc_) {}
+  NodeRegion(const NodeRegion&) = delete;
+  NodeRegion& operator=(const NodeRegion&) = delete;
+  ~NodeRegion() {
+    region_.close();
+    if (!doc_) return;
+    if (!kept_) {
+      ValueDocument::free(doc_);
+    } else if (doc_->rc.fetch_sub(ValueDocument::building, platform::detail::Order::acqRel) ==
+               ValueDocument::building) {
+      ValueDocument::free(doc_);
+    }
+  }
+
   template <std::size_t I, class X>
   Value make(X&& x) {
+    if (!doc_) {
+      ValueNode* n = region_.build<ValueNode>(std::in_place_index<I>, std::forward<X>(x)).first;
+      n->chunk = region_.chunk();
+      return Value::adopt(n);
+    }
+    if constexpr (I == 2 || I == 3) roomForNote();
     ValueNode* n = region_.build<ValueNode>(std::in_place_index<I>, std::forward<X>(x)).first;
-    n->chunk = region_.chunk();
+    n->rc.store(region_.count(), platform::detail::Order::relaxed);
+    if constexpr (I == 2) {
+      if (!n->string.empty()) note(&n->string, ValueDocument::text);
+    } else if constexpr (I == 3) {
+      if (!n->number.coefficient().isSmall()) note(&n->number, ValueDocument::number);
+    }
     return Value::adopt(n);
   }
+  // The keys of m, a map built here, noted (a document's region: keys that
+  // may have an owner).
+  ORVANE_API void noteKeys(const ValueMap& m);
   // For the containers' own nodes (trees, vector blocks).
   platform::detail::Region& region() noexcept { return region_; }
+  bool holdsDocument() const noexcept { return doc_ != nullptr; }
+  // The builder's result v, handed out: from now on the handles to the
+  // document are counted, v's the first (none when v is not of it).
+  void keep(const Value& v) noexcept {
+    if (!doc_) return;
+    const ValueNode* n = v.rawNode();
+    const bool ours = n && n->rc.load(platform::detail::Order::relaxed) == doc_->mark();
+    doc_->rc.store(ValueDocument::building + (ours ? 1 : 0), platform::detail::Order::relaxed);
+    kept_ = true;
+  }
 
  private:
+  // Room for one more note (a new block when the last is full).
+  void roomForNote() {
+    ValueDocument::Notes* b = doc_->notes;
+    if (b && b->n < ValueDocument::Notes::capacity) [[likely]]
+      return;
+    newNotes();
+  }
+  ORVANE_API void newNotes();
+  void note(const void* field, ValueDocument::Field kind) noexcept {
+    ValueDocument::Notes* b = doc_->notes;
+    b->at[b->n++] = reinterpret_cast<std::uintptr_t>(field) | kind;
+  }
+
+  ValueDocument* doc_ = nullptr;
   platform::detail::Region region_;
+  bool kept_ = false;
 };
 
 // v kept for the life of the process (a shared constant): its node is
@@ -274,6 +362,12 @@ ORVANE_API Value detach(const Value& v);
 ORVANE_API Value deferred(std::function<Value()> make);
 ORVANE_API Value deferred(std::vector<Value> deps, std::function<Value()> make);
 
+// A new reference to n, a node held by a document: a string or a number
+// becomes a node of its own (its text sharing the bytes), so that a kept
+// leaf does not keep its whole document alive; a container (or a leaf
+// when that allocation fails) counts the document.
+ORVANE_API ValueNode* shareHeld(ValueNode* n) noexcept;
+
 // Whether v is a deferred value not made yet (for tests of on-demand
 // building; the value itself behaves the same either way).
 ORVANE_API bool isPending(const Value& v) noexcept;
@@ -284,7 +378,16 @@ ORVANE_API const ValueNode* force(const ValueNode* n);
 
 }  // namespace internal
 
-inline Value::Value(const Value& o) noexcept : n_(o.n_) { platform::detail::retain(n_); }
+// A copy of a handle to a node held by a document (NodeRegion) goes out of
+// line: see internal::shareHeld.
+inline Value::Value(const Value& o) noexcept : n_(o.n_) {
+  if (!n_) return;
+  const std::size_t c = n_->rc.load(platform::detail::Order::relaxed);
+  if (c < platform::detail::pinnedCount)
+    n_->rc.fetch_add(1, platform::detail::Order::relaxed);
+  else if (c & platform::detail::regionHeld) [[unlikely]]
+    n_ = internal::shareHeld(n_);
+}
 inline Value::~Value() { platform::detail::release(n_); }
 inline void Value::releaseIn(platform::detail::FreeLoop& l) noexcept {
   internal::ValueNode* const n = n_;
