@@ -126,9 +126,8 @@ class Vector {
       // A document's block (see fill): its memory is the document's.
       if (b->rc.load(detail::Order::relaxed) & detail::regionHeld) return;
       if (const std::size_t u = b->chunkUnits) {
-        detail::RegionChunk* c = detail::RegionChunk::of(b, u);
         b->~Block();
-        detail::regionNodeDied(c);
+        detail::regionNodeDiedAt(b, u);
         return;
       }
       freeBlock(b);

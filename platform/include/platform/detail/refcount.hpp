@@ -224,6 +224,12 @@ inline void regionNodeDied(RegionChunk* c) noexcept {
     c->died(1);
 }
 
+// The same for a node placed `units` of 8 bytes after its chunk's start,
+// out of line (platform/exported/refcount.cpp): for a node that may also
+// be an allocation of its own, whose inlined chunk path compilers would
+// check against that allocation's bounds.
+SUITE_VISIBLE void regionNodeDiedAt(const void* node, std::size_t units) noexcept;
+
 // Frees the node alone, in the running loop l.
 template <class N>
 inline void destroyNode(N* n, FreeLoop& l) noexcept {
