@@ -6,6 +6,7 @@
 
 #include <platform/detail/digits.hpp>
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -70,14 +71,22 @@ bool exactShortDecimal(F x, ShortestDigits& r) noexcept {
                                             19073486328125ULL,
                                             95367431640625ULL,
                                             476837158203125ULL};
+    // The largest m of each k whose m * 5^k stays below 10^Dig.
+    static constexpr auto maxM = [] {
+      std::array<std::uint64_t, std::size(pow5)> t{};
+      for (std::size_t i = 0; i < t.size(); ++i) t[i] = (limit - 1) / pow5[i];
+      return t;
+    }();
     k = -e;
-    if (k >= static_cast<int>(std::size(pow5)) || m > (limit - 1) / pow5[k]) return false;
+    if (k >= static_cast<int>(std::size(pow5)) || m > maxM[static_cast<std::size_t>(k)]) return false;
     n = m * pow5[k];
   }
   // Trailing zeros (only an integer has them: m * 5^k is odd otherwise).
-  while (n % 10 == 0) {
-    n /= 10;
-    --k;
+  if (k == 0) {
+    while (n % 10 == 0) {
+      n /= 10;
+      --k;
+    }
   }
   auto* const digits = reinterpret_cast<std::uint8_t*>(r.buffer);
   const int len = static_cast<int>(detail::digits::writeU64(digits, n) - digits);
@@ -121,10 +130,21 @@ ShortestDigits shortestOf(F x) noexcept {
 }
 
 // The printed number for the digits D at p (see appendGeneralNumber); p has
-// room for D's length and 28 bytes more. Returns the end.
+// room for D's length and 28 bytes more. Returns the end. Padded: D lies at
+// the start of a ShortestDigits buffer (24 bytes, at most 17 digits) and p
+// has room for kShortestMax bytes, so that runs of digits are copied in
+// whole 16-byte moves (the bytes past the end are left as they fall).
+template <bool Padded>
 char* writeGeneral(char* p, bool negative, std::string_view digits, long long sciExponent) noexcept {
   const auto put = [&p](std::string_view v) {
     std::memcpy(p, v.data(), v.size());
+    p += v.size();
+  };
+  const auto putDigits = [&p](std::string_view v) {
+    if (Padded && v.size() <= 16)
+      std::memcpy(p, v.data(), 16);
+    else
+      std::memcpy(p, v.data(), v.size());
     p += v.size();
   };
   if (negative) *p++ = '-';
@@ -136,22 +156,22 @@ char* writeGeneral(char* p, bool negative, std::string_view digits, long long sc
     const auto intLen = static_cast<std::size_t>(sciExponent + 1);  // 0..7
     if (intLen == 0) {
       put("0.");
-      put(digits);
+      putDigits(digits);
     } else if (digits.size() <= intLen) {
-      put(digits);
+      putDigits(digits);
       for (std::size_t k = digits.size(); k < intLen; ++k) *p++ = '0';
       put(".0");
     } else {
-      put(digits.substr(0, intLen));
+      putDigits(digits.substr(0, intLen));
       *p++ = '.';
-      put(digits.substr(intLen));
+      putDigits(digits.substr(intLen));
     }
     return p;
   }
   *p++ = digits[0];
   *p++ = '.';
   if (digits.size() > 1) {
-    put(digits.substr(1));
+    putDigits(digits.substr(1));
   } else {
     *p++ = '0';
   }
@@ -164,14 +184,14 @@ char* writeGeneral(char* p, bool negative, std::string_view digits, long long sc
 void appendGeneralNumber(std::string& out, bool negative, std::string_view digits, long long sciExponent) {
   const std::size_t at = out.size();
   out.resize(at + digits.size() + 28);
-  char* const end = writeGeneral(out.data() + at, negative, digits, sciExponent);
+  char* const end = writeGeneral<false>(out.data() + at, negative, digits, sciExponent);
   out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 template <class F>
 char* writeShortestOf(char* out, F x) noexcept {
   const ShortestDigits d = shortestOf(x);
-  return writeGeneral(out, std::signbit(x), d.digits(), static_cast<long long>(d.exponent) - 1);
+  return writeGeneral<true>(out, std::signbit(x), d.digits(), static_cast<long long>(d.exponent) - 1);
 }
 
 char* writeShortest(char* out, double x) noexcept { return writeShortestOf(out, x); }
