@@ -143,6 +143,18 @@ KindRefused<X<Var<0>>, toJSON2Class> tag2Of();
 
 template <class O, class T>
 struct DerivedToJSON {
+  // Where the engine finds the record's member plan, when toEncoding writes
+  // it by one (null otherwise).
+  static constexpr ::orvane::internal::PlanCell* planCell = [] {
+    if constexpr (encodedWhole<O, T>) {
+      if constexpr (plannedWhole<O, T>)
+        return &RecordPlan<O, T, 0>::cell.plan;
+      else
+        return static_cast<::orvane::internal::PlanCell*>(nullptr);
+    } else {
+      return static_cast<::orvane::internal::PlanCell*>(nullptr);
+    }
+  }();
   // A record alone goes to the engine here, without the encoder's
   // template for every shape.
   static Value toJSON(const T& x) {
