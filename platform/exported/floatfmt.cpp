@@ -30,7 +30,7 @@ namespace {
 // exactly from the binary form x = m * 2^e: the decimal is m * 5^-e * 10^e
 // for e < 0, the integer m * 2^e for e >= 0. False for every other x.
 template <class F>
-bool exactShortDecimal(F x, ShortestDigits& r) noexcept {
+bool exactDecimal(F x, std::uint64_t& n, int& k) noexcept {
   using U = std::conditional_t<std::is_same_v<F, double>, std::uint64_t, std::uint32_t>;
   constexpr int mantBits = std::numeric_limits<F>::digits - 1;  // 52 or 23
   constexpr int bias = std::numeric_limits<F>::max_exponent - 1 + mantBits;
@@ -43,8 +43,7 @@ bool exactShortDecimal(F x, ShortestDigits& r) noexcept {
   const int tz = std::countr_zero(m);
   m >>= tz;
   e += tz;
-  std::uint64_t n;
-  int k = 0;  // x = n * 10^-k
+  k = 0;  // x = n * 10^-k
   if (e >= 0) {
     if (e >= 50 || m > ((limit - 1) >> e)) return false;
     n = m << e;
@@ -88,11 +87,79 @@ bool exactShortDecimal(F x, ShortestDigits& r) noexcept {
       --k;
     }
   }
+  return true;
+}
+
+// The number of decimal digits of 0 < v < 10^16.
+inline int digitCount(std::uint64_t v) noexcept {
+  static constexpr std::uint64_t pow10[] = {1ULL,
+                                            10ULL,
+                                            100ULL,
+                                            1000ULL,
+                                            10000ULL,
+                                            100000ULL,
+                                            1000000ULL,
+                                            10000000ULL,
+                                            100000000ULL,
+                                            1000000000ULL,
+                                            10000000000ULL,
+                                            100000000000ULL,
+                                            1000000000000ULL,
+                                            10000000000000ULL,
+                                            100000000000000ULL,
+                                            1000000000000000ULL,
+                                            10000000000000000ULL};
+  const int t = ((64 - std::countl_zero(v)) * 1233) >> 12;  // log10 of v's top bit, or one more
+  return t + 1 - (v < pow10[t] ? 1 : 0);
+}
+
+template <class F>
+bool exactShortDecimal(F x, ShortestDigits& r) noexcept {
+  std::uint64_t n;
+  int k;
+  if (!exactDecimal(x, n, k)) return false;
   auto* const digits = reinterpret_cast<std::uint8_t*>(r.buffer);
   const int len = static_cast<int>(detail::digits::writeU64(digits, n) - digits);
   r.length = len;
   r.exponent = len - k;
   return true;
+}
+
+// The printed form of a short exact decimal x that is written without an
+// exponent (0.1 <= |x| < 10^7) at out (room for kShortestMax bytes): the
+// digits of n (x = n * 10^-k) as sixteen, zero-padded, the integer part
+// (or the zero before the point) and the fraction each moved whole. Null
+// for any other x.
+template <class F>
+char* writeExactFixed(char* out, F x) noexcept {
+  std::uint64_t n;
+  int k;
+  if (!exactDecimal(x, n, k)) return nullptr;
+  const int intLen = digitCount(n) - k;
+  if (intLen < 0 || intLen > 7) return nullptr;
+  char* p = out;
+  if (std::signbit(x)) *p++ = '-';
+  if (k <= 0) {
+    // An integer: its digits, the zeros, ".0".
+    auto* const q = reinterpret_cast<std::uint8_t*>(p);
+    std::uint64_t v = n;
+    for (int i = 0; i < -k; ++i) v *= 10;
+    p = reinterpret_cast<char*>(detail::digits::writeSmall(q, static_cast<std::uint32_t>(v)));
+    std::memcpy(p, ".0", 2);
+    return p + 2;
+  }
+  // n < 10^15: the sixteen digits start with a zero, the one written before
+  // the point when x < 1.
+  std::uint8_t b[32];
+  std::memset(b + 16, '0', 16);  // read past the digits, never kept
+  detail::digits::write8Word(b, static_cast<std::uint32_t>(n / 100000000));
+  detail::digits::write8Word(b + 8, static_cast<std::uint32_t>(n % 100000000));
+  const int whole = intLen == 0 ? 1 : intLen;
+  std::memcpy(p, b + 16 - k - whole, 8);
+  p += whole;
+  *p++ = '.';
+  std::memcpy(p, b + 16 - k, 16);
+  return p + k;
 }
 
 template <class F>
@@ -190,6 +257,7 @@ void appendGeneralNumber(std::string& out, bool negative, std::string_view digit
 
 template <class F>
 char* writeShortestOf(char* out, F x) noexcept {
+  if (char* const end = writeExactFixed(out, x)) return end;
   const ShortestDigits d = shortestOf(x);
   return writeGeneral<true>(out, std::signbit(x), d.digits(), static_cast<long long>(d.exponent) - 1);
 }
