@@ -30,7 +30,7 @@ namespace {
 // exactly from the binary form x = m * 2^e: the decimal is m * 5^-e * 10^e
 // for e < 0, the integer m * 2^e for e >= 0. False for every other x.
 template <class F>
-bool exactDecimal(F x, std::uint64_t& n, int& k) noexcept {
+[[gnu::always_inline]] inline bool exactDecimal(F x, std::uint64_t& n, int& k) noexcept {
   using U = std::conditional_t<std::is_same_v<F, double>, std::uint64_t, std::uint32_t>;
   constexpr int mantBits = std::numeric_limits<F>::digits - 1;  // 52 or 23
   constexpr int bias = std::numeric_limits<F>::max_exponent - 1 + mantBits;

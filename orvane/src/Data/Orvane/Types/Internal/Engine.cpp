@@ -13,6 +13,7 @@
 #include <platform/detail/digits.hpp>
 #include <platform/numeric/floatfmt.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -715,7 +716,7 @@ struct MemberPlan {
 
 // The encoders' nesting count (ToJSON.cpp), kept by the plans' loop
 // without a call per record.
-[[gnu::visibility("hidden"), gnu::tls_model("initial-exec")]] extern thread_local int encodingDepth;
+[[gnu::visibility("hidden"), gnu::tls_model("initial-exec")]] extern constinit thread_local int encodingDepth;
 
 namespace {
 
@@ -796,16 +797,27 @@ void runPlan(const MemberPlan& plan, platform::Sink& s, const char* self);
           platform::detail::digits::writeI64(p0 + 1, *reinterpret_cast<const long long*>(at)) - p0));
     }
   } else if (e.inlined == InlineField::Double) {
-    for (std::size_t i = 0; i < n; ++i, at += size) {
-      const double d = *reinterpret_cast<const double*>(at);
-      std::uint8_t* const p0 = s.ensure(1 + platform::kShortestMax);
-      p0[0] = i == 0 ? '[' : ',';
-      if (std::isfinite(d)) {
-        char* const q = reinterpret_cast<char*>(p0 + 1);
-        s.advance(1 + static_cast<std::size_t>(platform::writeShortest(q, d) - q));
-      } else {
-        s.advance(1);
-        toEncoding(s, d);
+    // Up to 64 finite doubles in one reservation.
+    constexpr std::size_t batch = 64;
+    for (std::size_t i = 0; i < n;) {
+      const std::size_t m = std::min(batch, n - i);
+      std::uint8_t* const p0 = s.ensure(m * (1 + platform::kShortestMax));
+      std::uint8_t* p = p0;
+      std::size_t j = 0;
+      for (; j < m; ++j, at += size) {
+        const double d = *reinterpret_cast<const double*>(at);
+        if (!std::isfinite(d)) break;
+        *p = i + j == 0 ? '[' : ',';
+        p = reinterpret_cast<std::uint8_t*>(platform::writeShortest(reinterpret_cast<char*>(p + 1), d));
+      }
+      s.advance(static_cast<std::size_t>(p - p0));
+      i += j;
+      if (j < m) {
+        // A non-finite one by its own writer.
+        s.put(i == 0 ? '[' : ',');
+        toEncoding(s, *reinterpret_cast<const double*>(at));
+        ++i;
+        at += size;
       }
     }
   } else {
