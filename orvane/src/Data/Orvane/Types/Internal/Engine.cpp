@@ -637,18 +637,21 @@ void encodeField(const FieldEncoder& e, platform::Sink& s, const void* at) { enc
 // How a plan's step writes its field: a number, boolean or null within the
 // record's reservation (Double too when finite); the others call out (the
 // reservation is committed first and taken anew after).
+// (the inline field types first, numbered as InlineField is)
 enum class StepKind : std::uint8_t {
+  Entry,
   Bool,
   Int,
   LongLong,
-  OptionalLongLong,
   Double,
   String,
   OptionalString,
+  OptionalLongLong,
   Record,
-  List,
-  Entry
+  List
 };
+static_assert(static_cast<int>(StepKind::OptionalLongLong) == static_cast<int>(InlineField::OptionalLongLong) &&
+              static_cast<int>(StepKind::Bool) == static_cast<int>(InlineField::Bool));
 
 namespace {
 
@@ -679,24 +682,7 @@ constexpr std::uint32_t valueMax(StepKind k) {
 constexpr bool callsOut(StepKind k) { return valueMax(k) == 0; }
 
 StepKind stepKind(const FieldEncoder& e) {
-  switch (e.inlined) {
-    case InlineField::Bool:
-      return StepKind::Bool;
-    case InlineField::Int:
-      return StepKind::Int;
-    case InlineField::LongLong:
-      return StepKind::LongLong;
-    case InlineField::OptionalLongLong:
-      return StepKind::OptionalLongLong;
-    case InlineField::Double:
-      return StepKind::Double;
-    case InlineField::String:
-      return StepKind::String;
-    case InlineField::OptionalString:
-      return StepKind::OptionalString;
-    case InlineField::None:
-      break;
-  }
+  if (e.inlined != InlineField::None) return static_cast<StepKind>(e.inlined);
   if (e.record) return StepKind::Record;
   if (e.list) return StepKind::List;
   return StepKind::Entry;
