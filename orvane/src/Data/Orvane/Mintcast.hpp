@@ -141,20 +141,19 @@ KindRefused<X<Var<0>>, toJSON2Class> tag2Of();
 
 // ---- the implementations the macros declare ------------------------------------------------
 
+// Where the engine finds a record's member plan, when toEncoding writes it
+// by one (null otherwise).
+template <class O, class T>
+constexpr ::orvane::internal::PlanCell* generatedPlanCell() {
+  if constexpr (encodedWhole<O, T>) {
+    if constexpr (plannedWhole<O, T>) return &RecordPlan<O, T, 0>::cell.plan;
+  }
+  return nullptr;
+}
+
 template <class O, class T>
 struct DerivedToJSON {
-  // Where the engine finds the record's member plan, when toEncoding writes
-  // it by one (null otherwise).
-  static constexpr ::orvane::internal::PlanCell* planCell = [] {
-    if constexpr (encodedWhole<O, T>) {
-      if constexpr (plannedWhole<O, T>)
-        return &RecordPlan<O, T, 0>::cell.plan;
-      else
-        return static_cast<::orvane::internal::PlanCell*>(nullptr);
-    } else {
-      return static_cast<::orvane::internal::PlanCell*>(nullptr);
-    }
-  }();
+  static constexpr ::orvane::internal::PlanCell* planCell = generatedPlanCell<O, T>();
   // A record alone goes to the engine here, without the encoder's
   // template for every shape.
   static Value toJSON(const T& x) {
