@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <variant>
@@ -292,4 +293,112 @@ TEST(GenericToJSON, OneParameterSumsUnderEveryEncoding) {
   Options unwrap = defaultOptions();
   unwrap.unwrapUnaryRecords = true;
   EXPECT_EQ(both(unwrap, one), "[2,4]");
+}
+
+// Records written by their member plans: each kind of member, keys about
+// the 16- and 32-byte copies, records and lists nested, and types with an
+// encoder of their own inside them.
+namespace plan {
+struct Inner {
+  long long n;
+  std::vector<long long> ns;
+};
+PLATFORM_RECORD(Inner, "Plan", n, ns)
+struct Every {
+  bool b;
+  int i;
+  long long ll;
+  std::optional<long long> some, none;
+  double d, nan, inf;
+  std::string s;
+  std::optional<std::string> os, noString;
+  Inner inner;
+  std::vector<Inner> inners;
+  std::vector<double> ds;
+  std::vector<bool> bs;
+  std::vector<std::string> ss;
+  std::vector<long long> empty;
+  int key_of_fourteen_b;
+  int key_of_thirty_one_bytes_long_x;
+  int a_key_of_more_than_thirty_two_bytes;
+};
+PLATFORM_RECORD(Every, "Plan", b, i, ll, some, none, d, nan, inf, s, os, noString, inner, inners, ds, bs, ss, empty,
+                key_of_fourteen_b, key_of_thirty_one_bytes_long_x, a_key_of_more_than_thirty_two_bytes)
+// Described, with encoders of their own.
+struct Own {
+  int v;
+};
+PLATFORM_RECORD(Own, "Plan", v)
+struct Listed {
+  int v;
+};
+PLATFORM_RECORD(Listed, "Plan", v)
+struct Holder {
+  Own own;
+  std::vector<Own> owns;
+  std::vector<Listed> listed;
+};
+PLATFORM_RECORD(Holder, "Plan", own, owns, listed)
+struct Tree {
+  std::vector<Tree> kids;
+};
+PLATFORM_RECORD(Tree, "Plan", kids)
+}  // namespace plan
+
+template <>
+struct orvane::ToJSON<plan::Own> {
+  static Value toJSON(const plan::Own& x) { return orvane::toJSON(x.v); }
+  static void toEncoding(platform::Sink& s, const plan::Own& x) { s.append(std::string_view(x.v ? "\"own\"" : "0")); }
+};
+template <>
+struct orvane::ToJSON<std::vector<plan::Listed>> {
+  static Value toJSON(const std::vector<plan::Listed>& xs) { return orvane::toJSON(xs.size()); }
+  static void toEncoding(platform::Sink& s, const std::vector<plan::Listed>& xs) {
+    s.append(std::string_view(xs.empty() ? "0" : "\"listed\""));
+  }
+};
+
+TEST(GenericToJSON, MemberPlans) {
+  using namespace plan;
+  const double inf = std::numeric_limits<double>::infinity();
+  const Every e{true, -7, -9223372036854775807LL - 1, 12, std::nullopt, 0.1, std::numeric_limits<double>::quiet_NaN(), -inf,
+                "a\"\\\n\x01 \xc3\xa9\xff", "x", std::nullopt, {3, {1, 2}}, {{4, {}}, {5, {-6}}}, {1.5, -0.0, inf},
+                {true, false}, {"p", "\xe2\x82\xac"}, {}, 14, 31, 33};
+  const std::string expected =
+      R"({"b":true,"i":-7,"ll":-9223372036854775808,"some":12,"none":null,"d":0.1,"nan":null,"inf":"-inf",)"
+      R"("s":"a\"\\\n\u0001 é�","os":"x","noString":null,"inner":{"n":3,"ns":[1,2]},)"
+      R"("inners":[{"n":4,"ns":[]},{"n":5,"ns":[-6]}],"ds":[1.5,-0.0,"+inf"],"bs":[true,false],"ss":["p","€"],)"
+      R"("empty":[],"key_of_fourteen_b":14,"key_of_thirty_one_bytes_long_x":31,)"
+      R"("a_key_of_more_than_thirty_two_bytes":33})";
+  // The first encoding makes the plans, the later ones run them; every
+  // chunk size and the contiguous sink give the text.
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t n = 1; n <= 40; ++n) {
+      Sink s(n);
+      toEncoding(s, e);
+      EXPECT_EQ(s.finishStrict().toString(), expected) << "chunk size " << n;
+    }
+    EXPECT_EQ(encodeStrict(e).toString(), expected);
+    EXPECT_EQ(encodeStrict(std::vector<Every>{e, e}).toString(), "[" + expected + "," + expected + "]");
+  }
+
+  // A described type with an encoder of its own keeps it inside a plan,
+  // also once the generic form of it has been written (and planned).
+  EXPECT_EQ(encodeStrict(Generically<Own>{{1}}).toString(), R"({"v":1})");
+  EXPECT_EQ(encodeStrict(std::vector<Generically<Own>>{{{2}}}).toString(), R"([{"v":2}])");
+  const Holder h{{1}, {{0}, {1}}, {{1}}};
+  for (int round = 0; round < 2; ++round)
+    EXPECT_EQ(encodeStrict(h).toString(), R"({"own":"own","owns":[0,"own"],"listed":"listed"})");
+}
+
+TEST(GenericToJSON, PlannedRecordsKeepTheNestingLimit) {
+  using namespace plan;
+  const auto deep = [](int levels) {
+    Tree t;
+    for (int i = 0; i < levels; ++i) t = Tree{{std::move(t)}};
+    return t;
+  };
+  EXPECT_EQ(encodeStrict(deep(2)).toString(), R"({"kids":[{"kids":[{"kids":[]}]}]})");
+  EXPECT_NO_THROW(encodeStrict(deep(990)));
+  EXPECT_THROW(encodeStrict(deep(1100)), OrvaneException);
 }

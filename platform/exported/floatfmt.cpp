@@ -6,6 +6,7 @@
 
 #include <platform/detail/digits.hpp>
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -29,7 +30,7 @@ namespace {
 // exactly from the binary form x = m * 2^e: the decimal is m * 5^-e * 10^e
 // for e < 0, the integer m * 2^e for e >= 0. False for every other x.
 template <class F>
-bool exactShortDecimal(F x, ShortestDigits& r) noexcept {
+[[gnu::always_inline]] inline bool exactDecimal(F x, std::uint64_t& n, int& k) noexcept {
   using U = std::conditional_t<std::is_same_v<F, double>, std::uint64_t, std::uint32_t>;
   constexpr int mantBits = std::numeric_limits<F>::digits - 1;  // 52 or 23
   constexpr int bias = std::numeric_limits<F>::max_exponent - 1 + mantBits;
@@ -42,8 +43,7 @@ bool exactShortDecimal(F x, ShortestDigits& r) noexcept {
   const int tz = std::countr_zero(m);
   m >>= tz;
   e += tz;
-  std::uint64_t n;
-  int k = 0;  // x = n * 10^-k
+  k = 0;  // x = n * 10^-k
   if (e >= 0) {
     if (e >= 50 || m > ((limit - 1) >> e)) return false;
     n = m << e;
@@ -70,20 +70,96 @@ bool exactShortDecimal(F x, ShortestDigits& r) noexcept {
                                             19073486328125ULL,
                                             95367431640625ULL,
                                             476837158203125ULL};
+    // The largest m of each k whose m * 5^k stays below 10^Dig.
+    static constexpr auto maxM = [] {
+      std::array<std::uint64_t, std::size(pow5)> t{};
+      for (std::size_t i = 0; i < t.size(); ++i) t[i] = (limit - 1) / pow5[i];
+      return t;
+    }();
     k = -e;
-    if (k >= static_cast<int>(std::size(pow5)) || m > (limit - 1) / pow5[k]) return false;
+    if (k >= static_cast<int>(std::size(pow5)) || m > maxM[static_cast<std::size_t>(k)]) return false;
     n = m * pow5[k];
   }
   // Trailing zeros (only an integer has them: m * 5^k is odd otherwise).
-  while (n % 10 == 0) {
-    n /= 10;
-    --k;
+  if (k == 0) {
+    while (n % 10 == 0) {
+      n /= 10;
+      --k;
+    }
   }
+  return true;
+}
+
+// The number of decimal digits of 0 < v < 10^16.
+inline int digitCount(std::uint64_t v) noexcept {
+  static constexpr std::uint64_t pow10[] = {1ULL,
+                                            10ULL,
+                                            100ULL,
+                                            1000ULL,
+                                            10000ULL,
+                                            100000ULL,
+                                            1000000ULL,
+                                            10000000ULL,
+                                            100000000ULL,
+                                            1000000000ULL,
+                                            10000000000ULL,
+                                            100000000000ULL,
+                                            1000000000000ULL,
+                                            10000000000000ULL,
+                                            100000000000000ULL,
+                                            1000000000000000ULL,
+                                            10000000000000000ULL};
+  const int t = ((64 - std::countl_zero(v)) * 1233) >> 12;  // log10 of v's top bit, or one more
+  return t + 1 - (v < pow10[t] ? 1 : 0);
+}
+
+template <class F>
+bool exactShortDecimal(F x, ShortestDigits& r) noexcept {
+  std::uint64_t n;
+  int k;
+  if (!exactDecimal(x, n, k)) return false;
   auto* const digits = reinterpret_cast<std::uint8_t*>(r.buffer);
   const int len = static_cast<int>(detail::digits::writeU64(digits, n) - digits);
   r.length = len;
   r.exponent = len - k;
   return true;
+}
+
+// The printed form of a short exact decimal x that is written without an
+// exponent (0.1 <= |x| < 10^7) at out (room for kShortestMax bytes): the
+// digits of n (x = n * 10^-k) as sixteen, zero-padded, the integer part
+// (or the zero before the point) and the fraction each moved whole. Null
+// for any other x.
+template <class F>
+char* writeExactFixed(char* out, F x) noexcept {
+  std::uint64_t n;
+  int k;
+  if (!exactDecimal(x, n, k)) return nullptr;
+  const int intLen = digitCount(n) - k;
+  if (intLen < 0 || intLen > 7) return nullptr;
+  char* p = out;
+  if (std::signbit(x)) *p++ = '-';
+  if (k <= 0) {
+    // An integer: its digits, the zeros, ".0".
+    auto* const q = reinterpret_cast<std::uint8_t*>(p);
+    std::uint64_t v = n;
+    for (int i = 0; i < -k; ++i) v *= 10;
+    p = reinterpret_cast<char*>(detail::digits::writeSmall(q, static_cast<std::uint32_t>(v)));
+    std::memcpy(p, ".0", 2);
+    return p + 2;
+  }
+  // n < 10^15: the sixteen digits start with a zero, the one written before
+  // the point when x < 1.
+  std::uint8_t b[32];
+  std::memset(b + 16, '0', 16);  // read past the digits, never kept
+  detail::digits::write8Word(b, static_cast<std::uint32_t>(n / 100000000));
+  detail::digits::write8Word(b + 8, static_cast<std::uint32_t>(n % 100000000));
+  const int whole = intLen == 0 ? 1 : intLen;
+  std::memcpy(p, b + 16 - k - whole, 8);
+  p += whole;
+  *p++ = '.';
+  std::memcpy(p, b + 16 - k, 16);
+  return p + k;
 }
 
 template <class F>
@@ -121,10 +197,21 @@ ShortestDigits shortestOf(F x) noexcept {
 }
 
 // The printed number for the digits D at p (see appendGeneralNumber); p has
-// room for D's length and 28 bytes more. Returns the end.
+// room for D's length and 28 bytes more. Returns the end. Padded: D lies at
+// the start of a ShortestDigits buffer (24 bytes, at most 17 digits) and p
+// has room for kShortestMax bytes, so that runs of digits are copied in
+// whole 16-byte moves (the bytes past the end are left as they fall).
+template <bool Padded>
 char* writeGeneral(char* p, bool negative, std::string_view digits, long long sciExponent) noexcept {
   const auto put = [&p](std::string_view v) {
     std::memcpy(p, v.data(), v.size());
+    p += v.size();
+  };
+  const auto putDigits = [&p](std::string_view v) {
+    if (Padded && v.size() <= 16)
+      std::memcpy(p, v.data(), 16);
+    else
+      std::memcpy(p, v.data(), v.size());
     p += v.size();
   };
   if (negative) *p++ = '-';
@@ -136,22 +223,22 @@ char* writeGeneral(char* p, bool negative, std::string_view digits, long long sc
     const auto intLen = static_cast<std::size_t>(sciExponent + 1);  // 0..7
     if (intLen == 0) {
       put("0.");
-      put(digits);
+      putDigits(digits);
     } else if (digits.size() <= intLen) {
-      put(digits);
+      putDigits(digits);
       for (std::size_t k = digits.size(); k < intLen; ++k) *p++ = '0';
       put(".0");
     } else {
-      put(digits.substr(0, intLen));
+      putDigits(digits.substr(0, intLen));
       *p++ = '.';
-      put(digits.substr(intLen));
+      putDigits(digits.substr(intLen));
     }
     return p;
   }
   *p++ = digits[0];
   *p++ = '.';
   if (digits.size() > 1) {
-    put(digits.substr(1));
+    putDigits(digits.substr(1));
   } else {
     *p++ = '0';
   }
@@ -164,14 +251,15 @@ char* writeGeneral(char* p, bool negative, std::string_view digits, long long sc
 void appendGeneralNumber(std::string& out, bool negative, std::string_view digits, long long sciExponent) {
   const std::size_t at = out.size();
   out.resize(at + digits.size() + 28);
-  char* const end = writeGeneral(out.data() + at, negative, digits, sciExponent);
+  char* const end = writeGeneral<false>(out.data() + at, negative, digits, sciExponent);
   out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 template <class F>
 char* writeShortestOf(char* out, F x) noexcept {
+  if (char* const end = writeExactFixed(out, x)) return end;
   const ShortestDigits d = shortestOf(x);
-  return writeGeneral(out, std::signbit(x), d.digits(), static_cast<long long>(d.exponent) - 1);
+  return writeGeneral<true>(out, std::signbit(x), d.digits(), static_cast<long long>(d.exponent) - 1);
 }
 
 char* writeShortest(char* out, double x) noexcept { return writeShortestOf(out, x); }

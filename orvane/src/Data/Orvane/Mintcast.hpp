@@ -141,8 +141,19 @@ KindRefused<X<Var<0>>, toJSON2Class> tag2Of();
 
 // ---- the implementations the macros declare ------------------------------------------------
 
+// Where the engine finds a record's member plan, when toEncoding writes it
+// by one (null otherwise).
+template <class O, class T>
+constexpr ::orvane::internal::PlanCell* generatedPlanCell() {
+  if constexpr (encodedWhole<O, T>) {
+    if constexpr (plannedWhole<O, T>) return &RecordPlan<O, T, 0>::cell.plan;
+  }
+  return nullptr;
+}
+
 template <class O, class T>
 struct DerivedToJSON {
+  static constexpr ::orvane::internal::PlanCell* planCell = generatedPlanCell<O, T>();
   // A record alone goes to the engine here, without the encoder's
   // template for every shape.
   static Value toJSON(const T& x) {

@@ -4,7 +4,9 @@
 // record loops that write a member's key and a number in one reservation)
 // and for the shortest form of a double that is a short exact decimal.
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace platform::detail::digits {
 
@@ -25,6 +27,19 @@ constexpr char kPairs[] =
   pair(p + 2, hi % 100);
   pair(p + 4, lo / 100);
   pair(p + 6, lo % 100);
+}
+
+// Exactly eight digits of v < 10^8 made at once in one 64-bit word: two
+// lanes of four digits, split into four of two, then eight of one (each
+// quotient by a multiply and shift exact over its lane's range).
+[[gnu::always_inline]] inline void write8Word(std::uint8_t* p, std::uint32_t v) noexcept {
+  std::uint64_t a = (v / 10000) | (static_cast<std::uint64_t>(v % 10000) << 32);
+  const std::uint64_t q = ((a * 5243) >> 19) & 0x0000007F0000007FULL;  // each lane / 100
+  a = q | ((a - q * 100) << 16);
+  const std::uint64_t t = ((a * 103) >> 10) & 0x000F000F000F000FULL;  // each lane / 10
+  a = (t | ((a - t * 10) << 8)) | 0x3030303030303030ULL;
+  if constexpr (std::endian::native == std::endian::big) a = __builtin_bswap64(a);
+  std::memcpy(p, &a, 8);
 }
 
 // The digits of v < 10^8 without leading zeros.

@@ -154,11 +154,19 @@ template <class T, class Entry, template <class> class E>
 }
 
 // Such a record on the byte road and on the value road.
+// (every member written: by the record's member plan)
+template <class O, class T>
+inline constexpr bool plannedWhole = !O::omitNothingFields && !RecordPlan<O, T, 0>::text.unwrapped;
 template <class O, class T>
 void writeWhole(platform::Sink& s, const T& x) {
   const auto at = ::orvane::internal::fieldAddresses(const_cast<T&>(x));
-  encodeRecordWhole(RecordPlan<O, T, 0>::text,
-                    readTable<T, ::orvane::internal::FieldEncoder, ::orvane::internal::FieldEncoderOf>(at), s);
+  const auto f = readTable<T, ::orvane::internal::FieldEncoder, ::orvane::internal::FieldEncoderOf>(at);
+  if constexpr (plannedWhole<O, T>) {
+    if (::orvane::internal::encodePlannedRecord(RecordPlan<O, T, 0>::cell.plan, RecordPlan<O, T, 0>::text.members, f,
+                                                std::addressof(x), s))
+      return;
+  }
+  encodeRecordWhole(RecordPlan<O, T, 0>::text, f, s);
 }
 template <class O, class T>
 Value valueWhole(const T& x) {

@@ -16,6 +16,7 @@
 #include <Data/Orvane/Key.hpp>
 #include <Data/Orvane/Types/FromJSON/Direct.hpp>
 #include <Data/Orvane/Types/Internal/Engine.hpp>
+#include <Data/Orvane/Types/Internal/GenericInfo.hpp>
 #include <Data/Orvane/Types/Internal/Path.hpp>
 
 #include <platform/core/export.hpp>
@@ -65,6 +66,8 @@ struct ORVANE_API RecordNames {
 // that the record's entries carry no guarded static of their own.
 struct RecordNamesCell {
   std::atomic<const RecordNames*> made{nullptr};
+  // The byte road's member plan of a record whose members are all written.
+  ::orvane::internal::PlanCell plan{};
 };
 ORVANE_API const RecordNames& recordNames(const RecordText& t, RecordNamesCell& cell);
 

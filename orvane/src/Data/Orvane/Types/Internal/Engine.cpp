@@ -13,11 +13,15 @@
 #include <platform/detail/digits.hpp>
 #include <platform/numeric/floatfmt.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvane::internal {
 
@@ -628,14 +632,301 @@ void encodeField(const FieldEncoder& e, platform::Sink& s, const void* at) { enc
   encodeFieldHere(e, s, at);
 }
 
-void encodeElements(platform::Sink& s, const FieldEncoder& e, const void* data, std::size_t n, std::size_t size) {
-  if (n == 0) return builder::emptyArray_(s);
-  const char* at = static_cast<const char*>(data);
-  for (std::size_t i = 0; i < n; ++i, at += size) {
-    s.put(i == 0 ? '[' : ',');
-    encodeFieldHere(e, s, at);
+// ---- member plans ----------------------------------------------------------------------------
+
+// How a plan's step writes its field: a number, boolean or null within the
+// record's reservation (Double too when finite); the others call out (the
+// reservation is committed first and taken anew after).
+// (the inline field types first, numbered as InlineField is)
+enum class StepKind : std::uint8_t {
+  Entry,
+  Bool,
+  Int,
+  LongLong,
+  Double,
+  String,
+  OptionalString,
+  OptionalLongLong,
+  Record,
+  List
+};
+static_assert(static_cast<int>(StepKind::OptionalLongLong) == static_cast<int>(InlineField::OptionalLongLong) &&
+              static_cast<int>(StepKind::Bool) == static_cast<int>(InlineField::Bool));
+
+namespace {
+
+struct PlanStep {
+  const std::uint8_t* key;  // the separator and `"key":`; 32 bytes may be read from it
+  std::uint32_t keyLen;
+  std::uint32_t offset;     // of the field in the record
+  std::uint32_t need;       // the reservation after a call out: the run up to the next one
+  StepKind kind;
+  const FieldEncoder* entry;
+};
+
+// The most a step writes after its key within the reservation.
+constexpr std::uint32_t valueMax(StepKind k) {
+  switch (k) {
+    case StepKind::Bool:
+      return 5;
+    case StepKind::Int:
+    case StepKind::LongLong:
+    case StepKind::OptionalLongLong:
+      return 20;
+    case StepKind::Double:
+      return static_cast<std::uint32_t>(platform::kShortestMax);
+    default:
+      return 0;
+  }
+}
+constexpr bool callsOut(StepKind k) { return valueMax(k) == 0; }
+
+StepKind stepKind(const FieldEncoder& e) {
+  if (e.inlined != InlineField::None) return static_cast<StepKind>(e.inlined);
+  if (e.record) return StepKind::Record;
+  if (e.list) return StepKind::List;
+  return StepKind::Entry;
+}
+
+// Key bytes past a run's end that a step's copy may write (a key of up to
+// 32 bytes is copied in whole 16-byte moves).
+constexpr std::uint32_t kKeySlack = 32;
+
+}  // namespace
+
+struct MemberPlan {
+  std::vector<PlanStep> steps;
+  std::unique_ptr<std::uint8_t[]> keys;  // each step's key, padded to be read 32 bytes at a time
+  std::uint32_t need;                    // the first run's reservation
+};
+
+// The encoders' nesting count (ToJSON.cpp), kept by the plans' loop
+// without a call per record.
+[[gnu::visibility("hidden"), gnu::tls_model("initial-exec")]] extern constinit thread_local int encodingDepth;
+
+namespace {
+
+// The nesting guard of one record (as EncodingLevel).
+struct PlanLevel {
+  PlanLevel() {
+    if (encodingDepth > encodingDepthLimit) [[unlikely]]
+      enterEncodingLevel();  // throws
+    ++encodingDepth;
+  }
+  ~PlanLevel() { --encodingDepth; }
+  PlanLevel(const PlanLevel&) = delete;
+  PlanLevel& operator=(const PlanLevel&) = delete;
+};
+
+std::mutex& plansLock() {
+  static std::mutex m;
+  return m;
+}
+
+// The plan of a record whose members are all written, each after its key,
+// the first after '{'; null when a field is written through a table's
+// context (a one-parameter form's parameter).
+const MemberPlan* makePlan(PlanCell& cell, std::size_t count, std::string_view (*member)(const void*, std::size_t),
+                           const void* names, EncodeTable f, const void* self) {
+  std::lock_guard<std::mutex> hold(plansLock());
+  if (const MemberPlan* p = cell.plan.load(platform::detail::Order::acquire)) return p;
+  if (count == 0 || count != f.entries.size()) return nullptr;
+  for (const FieldEncoder* e : f.entries)
+    if (e->encodeWith) return nullptr;
+  auto plan = std::make_unique<MemberPlan>();
+  std::size_t bytes = 0;
+  for (std::size_t j = 0; j < count; ++j) bytes += member(names, j).size() + 1 + kKeySlack;
+  plan->keys = std::make_unique<std::uint8_t[]>(bytes);
+  std::uint8_t* k = plan->keys.get();
+  const char* base = static_cast<const char*>(self);
+  for (std::size_t j = 0; j < count; ++j) {
+    const std::string_view m = member(names, j);
+    k[0] = j == 0 ? '{' : ',';
+    std::memcpy(k + 1, m.data(), m.size());
+    const FieldEncoder& e = *f.entries[j];
+    plan->steps.push_back({k, static_cast<std::uint32_t>(m.size() + 1),
+                           static_cast<std::uint32_t>(static_cast<const char*>(f.at[j]) - base), 0, stepKind(e), &e});
+    k += m.size() + 1 + kKeySlack;
+  }
+  // Each run's reservation: its keys and values up to the next call out
+  // (its key included) or the closing brace.
+  std::uint32_t run = 1 + kKeySlack;
+  for (std::size_t j = count; j-- > 0;) {
+    PlanStep& st = plan->steps[j];
+    st.need = run;  // after a call out at j, the steps after it
+    if (callsOut(st.kind)) run = 1 + kKeySlack;
+    run += st.keyLen + valueMax(st.kind);
+  }
+  plan->need = run;
+  const MemberPlan* made = plan.release();
+  cell.plan.store(made, platform::detail::Order::release);
+  return made;
+}
+
+void runPlan(const MemberPlan& plan, platform::Sink& s, const char* self);
+
+// The elements of a list (n > 0), each by its entry: a planned record's run
+// by the engine.
+[[gnu::flatten]] void writeElements(platform::Sink& s, const FieldEncoder& e, const char* at, std::size_t n,
+                                    std::size_t size) {
+  const MemberPlan* plan = e.record ? e.record->plan.load(platform::detail::Order::acquire) : nullptr;
+  if (plan) {
+    for (std::size_t i = 0; i < n; ++i, at += size) {
+      s.put(i == 0 ? '[' : ',');
+      runPlan(*plan, s, at);
+    }
+  } else if (e.inlined == InlineField::LongLong) {
+    for (std::size_t i = 0; i < n; ++i, at += size) {
+      std::uint8_t* const p0 = s.ensure(21);
+      p0[0] = i == 0 ? '[' : ',';
+      s.advance(static_cast<std::size_t>(
+          platform::detail::digits::writeI64(p0 + 1, *reinterpret_cast<const long long*>(at)) - p0));
+    }
+  } else if (e.inlined == InlineField::Double) {
+    // Up to 64 finite doubles in one reservation.
+    constexpr std::size_t batch = 64;
+    for (std::size_t i = 0; i < n;) {
+      const std::size_t m = std::min(batch, n - i);
+      std::uint8_t* const p0 = s.ensure(m * (1 + platform::kShortestMax));
+      std::uint8_t* p = p0;
+      std::size_t j = 0;
+      for (; j < m; ++j, at += size) {
+        const double d = *reinterpret_cast<const double*>(at);
+        if (!std::isfinite(d)) break;
+        *p = i + j == 0 ? '[' : ',';
+        p = reinterpret_cast<std::uint8_t*>(platform::writeShortest(reinterpret_cast<char*>(p + 1), d));
+      }
+      s.advance(static_cast<std::size_t>(p - p0));
+      i += j;
+      if (j < m) {
+        // A non-finite one by its own writer.
+        s.put(i == 0 ? '[' : ',');
+        toEncoding(s, *reinterpret_cast<const double*>(at));
+        ++i;
+        at += size;
+      }
+    }
+  } else {
+    for (std::size_t i = 0; i < n; ++i, at += size) {
+      s.put(i == 0 ? '[' : ',');
+      encodeFieldHere(e, s, at);
+    }
   }
   s.put(']');
+}
+
+// A step's field written by a call (the reservation committed before).
+void callOut(const PlanStep& st, platform::Sink& s, const char* at) {
+  switch (st.kind) {
+    case StepKind::String:
+      return toEncoding(s, *reinterpret_cast<const std::string*>(at));
+    case StepKind::OptionalString:
+      return toEncoding(s, *reinterpret_cast<const std::optional<std::string>*>(at));
+    case StepKind::Double:
+      return toEncoding(s, *reinterpret_cast<const double*>(at));
+    case StepKind::Record:
+      if (const MemberPlan* p = st.entry->record->plan.load(platform::detail::Order::acquire))
+        return runPlan(*p, s, at);
+      break;
+    case StepKind::List: {
+      const ListEntry& l = *st.entry->list;
+      const auto [data, n] = l.items(at);
+      if (n == 0) return s.append(std::string_view("[]"));
+      return writeElements(s, *l.element, static_cast<const char*>(data), n, l.size);
+    }
+    default:
+      break;
+  }
+  st.entry->encode(s, at);
+}
+
+// One record: each run of steps written at a pointer within one
+// reservation, committed before each call out.
+[[gnu::flatten]] void runPlan(const MemberPlan& plan, platform::Sink& s, const char* self) {
+  const PlanLevel level;
+  std::uint8_t* start = s.ensure(plan.need);
+  std::uint8_t* p = start;
+  for (const PlanStep& st : plan.steps) {
+    if (st.keyLen <= 16) {
+      std::memcpy(p, st.key, 16);
+    } else if (st.keyLen <= 32) {
+      std::memcpy(p, st.key, 16);
+      std::memcpy(p + 16, st.key + 16, 16);
+    } else {
+      std::memcpy(p, st.key, st.keyLen);
+    }
+    p += st.keyLen;
+    const char* const at = self + st.offset;
+    switch (st.kind) {
+      case StepKind::LongLong:
+        p = platform::detail::digits::writeI64(p, *reinterpret_cast<const long long*>(at));
+        continue;
+      case StepKind::Int:
+        p = platform::detail::digits::writeI64(p, *reinterpret_cast<const int*>(at));
+        continue;
+      case StepKind::Bool:
+        if (*reinterpret_cast<const bool*>(at)) {
+          std::memcpy(p, "true", 4);
+          p += 4;
+        } else {
+          std::memcpy(p, "false", 5);
+          p += 5;
+        }
+        continue;
+      case StepKind::OptionalLongLong:
+        if (const auto& x = *reinterpret_cast<const std::optional<long long>*>(at)) {
+          p = platform::detail::digits::writeI64(p, *x);
+        } else {
+          std::memcpy(p, "null", 4);
+          p += 4;
+        }
+        continue;
+      case StepKind::Double:
+        if (const double d = *reinterpret_cast<const double*>(at); std::isfinite(d)) {
+          p = reinterpret_cast<std::uint8_t*>(platform::writeShortest(reinterpret_cast<char*>(p), d));
+          continue;
+        }
+        break;
+      default:
+        break;
+    }
+    s.advance(static_cast<std::size_t>(p - start));
+    callOut(st, s, at);
+    start = p = s.ensure(st.need);
+  }
+  *p++ = '}';
+  s.advance(static_cast<std::size_t>(p - start));
+}
+
+std::string_view defaultMember(const void* names, std::size_t j) {
+  return static_cast<const EncodedNames*>(names)->members[0][j];
+}
+std::string_view plannedMember(const void* names, std::size_t j) {
+  return static_cast<const std::string_view*>(names)[j];
+}
+
+}  // namespace
+
+void encodeDefaultRecord(TypeViews& t, EncodeTable f, const void* self, platform::Sink& s) {
+  const MemberPlan* p = t.plan.plan.load(platform::detail::Order::acquire);
+  if (!p) p = makePlan(t.plan, f.entries.size(), &defaultMember, &defaultNames(t), f, self);
+  if (p) return runPlan(*p, s, static_cast<const char*>(self));
+  const EncodingLevel level;
+  encodeRecordType(defaultOptions(), defaultNames(t), f, s);
+}
+
+bool encodePlannedRecord(PlanCell& cell, std::span<const std::string_view> members, EncodeTable f, const void* self,
+                         platform::Sink& s) {
+  const MemberPlan* p = cell.plan.load(platform::detail::Order::acquire);
+  if (!p) p = makePlan(cell, f.entries.size(), &plannedMember, members.data(), f, self);
+  if (!p) return false;
+  runPlan(*p, s, static_cast<const char*>(self));
+  return true;
+}
+
+void encodeElements(platform::Sink& s, const FieldEncoder& e, const void* data, std::size_t n, std::size_t size) {
+  if (n == 0) return builder::emptyArray_(s);
+  writeElements(s, e, static_cast<const char*>(data), n, size);
 }
 
 Value elementsValue(const FieldValue& e, const void* data, std::size_t n, std::size_t size) {

@@ -41,6 +41,9 @@ struct GenericDecoding;
 struct GenericInfo;
 struct RecordLabels;
 struct TypeDescription;
+struct TypeViews;
+struct PlanCell;
+struct ListEntry;
 
 // A field type's entry on the value road.
 struct FieldDecoder {
@@ -88,6 +91,20 @@ struct FieldEncoder {
   // A field that uses a one-parameter form's parameter: written through the
   // encoders in the table's context (encode then null, inlined None).
   void (*encodeWith)(const void* ctx, platform::Sink& s, const void* in) = nullptr;
+  // A record type whose `encode` runs a member plan (encodeDefaultRecord,
+  // encodePlannedRecord): where that plan is kept once made, so that the
+  // engine runs it itself. Null for every other type.
+  PlanCell* record = nullptr;
+  // A std::vector whose `encode` writes each element by its entry: the
+  // elements as the engine reaches them. Null for every other type.
+  const ListEntry* list = nullptr;
+};
+// A std::vector's elements: `items` gives their storage and count; they are
+// `size` bytes apart and each written by `element`.
+struct ListEntry {
+  const FieldEncoder* element;
+  std::size_t size;
+  std::pair<const void*, std::size_t> (*items)(const void* xs);
 };
 // One field on the byte road: the common types written by the engine
 // itself, any other through its entry (within the library).
@@ -243,6 +260,17 @@ ORVANE_API void encodeSum(const Options& o, const EncodedNames& n, std::size_t c
 using SumValueContents = Value (*)(const void* ctx, std::vector<std::pair<Key, Value>>* taggedMembers);
 ORVANE_API Value sumValue(const Options& o, const GenericInfo& n, std::size_t ci, SumValueContents contents,
                           const void* ctx);
+// A record type's members as one plan (a step per member: the separator and
+// key bytes, the field's offset in the record, how the engine writes it),
+// made once per type on first use and kept in its cell, then run by one
+// loop per record. `self` is the record, `f` its fields (their addresses in
+// `self`); `members` each member's `"key":` bytes. Under the default
+// options (encodeDefaultRecord, the type's views and names) or a generated
+// codec's plain record (encodePlannedRecord, every member written; false
+// when the record has no plan, and nothing is written).
+ORVANE_API void encodeDefaultRecord(TypeViews& t, EncodeTable f, const void* self, platform::Sink& s);
+ORVANE_API bool encodePlannedRecord(PlanCell& cell, std::span<const std::string_view> members, EncodeTable f,
+                                    const void* self, platform::Sink& s);
 // A type that is one record on the two encoding roads: untagged, or, under
 // tagSingleConstructors, by the sum encoding.
 ORVANE_API void encodeRecordType(const Options& o, const EncodedNames& n, EncodeTable f, platform::Sink& s);

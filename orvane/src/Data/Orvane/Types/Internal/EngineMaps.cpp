@@ -7,7 +7,10 @@
 #include <Data/Orvane/Types/FromJSON.hpp>
 #include <Data/Orvane/Types/ToJSON.hpp>
 
+#include <platform/detail/digits.hpp>
+
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -66,17 +69,25 @@ void encodeMembers(platform::Sink& s, const FieldEncoder& e, const MapEntry& m, 
   struct At {
     platform::Sink& s;
     const FieldEncoder& e;
-    const ToJSONKeyFunction<std::string>& kf;
     bool first;
   };
-  At at{s, e, toJSONKey<std::string>(), true};
+  At at{s, e, true};
   m.each(
       in,
       [](void* p, const std::string& k, const void* x) {
         At& a = *static_cast<At*>(p);
         a.s.put(a.first ? '{' : ',');
         a.first = false;
-        a.kf.write(a.s, k);
+        // The key as a std::string's key function writes it: the string.
+        toEncoding(a.s, k);
+        if (a.e.inlined == InlineField::LongLong) {
+          // The ':' and the digits in one reservation.
+          std::uint8_t* const q = a.s.ensure(21);
+          q[0] = ':';
+          a.s.advance(static_cast<std::size_t>(
+              platform::detail::digits::writeI64(q + 1, *static_cast<const long long*>(x)) - q));
+          return;
+        }
         a.s.put(':');
         encodeField(a.e, a.s, x);
       },

@@ -198,6 +198,12 @@ struct GenericDecoding;
 // a type costs this constant object, no code and no guard of its own. The
 // decoder's view is declared with the generic decoder, the byte road's
 // names with the generic encoder.
+// Where a record type's member plan for the byte road is kept once made
+// (Engine.hpp, encodeDefaultRecord).
+struct MemberPlan;
+struct PlanCell {
+  platform::detail::Atomic<const MemberPlan*> plan{nullptr};
+};
 struct TypeViews {
   const TypeDescription* description;
   platform::detail::Atomic<const GenericInfo*> info{nullptr};
@@ -207,6 +213,8 @@ struct TypeViews {
   platform::detail::Atomic<const EncodedNames*> names{nullptr};
   // The direct road's labels of a record.
   platform::detail::Atomic<const RecordLabels*> labels{nullptr};
+  // The byte road's member plan of a record under defaultOptions.
+  PlanCell plan{};
 };
 template <platform::Described T>
 inline constinit TypeViews typeViews{&DescriptionOf<T>::value};

@@ -109,15 +109,44 @@ template <class F>
 bool isNothing(const void* in) {
   return !static_cast<const F*>(in)->has_value();
 }
+// Where the engine finds F's member plan (a record it writes by one), and
+// F's elements (a std::vector each of whose elements it writes by their
+// entry); null for any other type (defined below).
+template <class F>
+constexpr PlanCell* planCellOf();
+template <class F>
+constexpr const ListEntry* listEntryOf();
 template <class F>
 struct FieldEncoderOf {
   static constexpr FieldEncoder value = [] {
     if constexpr (platform::isOptional<F>)
       return FieldEncoder{&encodeFrom<F>, &isNothing<F>, inlineField<F>()};
     else
-      return FieldEncoder{&encodeFrom<F>, nullptr, inlineField<F>()};
+      return FieldEncoder{&encodeFrom<F>, nullptr, inlineField<F>(), nullptr, planCellOf<F>(), listEntryOf<F>()};
   }();
 };
+template <class E>
+std::pair<const void*, std::size_t> vectorItems(const void* xs) {
+  const auto& v = *static_cast<const std::vector<E>*>(xs);
+  return {v.data(), v.size()};
+}
+template <class E>
+struct ListEntryOf {
+  static constexpr ListEntry value{&FieldEncoderOf<E>::value, sizeof(E), &vectorItems<E>};
+};
+template <class F>
+constexpr const ListEntry* listEntryOf() {
+  if constexpr (requires { typename ToJSON<F>::EngineElements; }) {
+    using E = typename ToJSON<F>::EngineElements;
+    if constexpr (std::is_same_v<F, std::vector<E>> && !std::is_same_v<E, bool> &&
+                  !requires(platform::Sink& s, const F& xs) { ToJSON<E>::toEncodingList(s, xs); })
+      return &ListEntryOf<E>::value;
+    else
+      return nullptr;
+  } else {
+    return nullptr;
+  }
+}
 template <class F>
 struct FieldValueOf {
   static constexpr FieldValue value = [] {
@@ -430,6 +459,20 @@ inline constexpr bool plainRecord = [] {
   }
 }();
 
+template <class F>
+constexpr PlanCell* planCellOf() {
+  if constexpr (!HasSinkSlot<F> && !HasEncodingSlot<F> && Generic<F>) {
+    if constexpr (!describedEnumeration<F> && plainRecord<F>)
+      return &typeViews<F>.plan;
+    else
+      return nullptr;
+  } else if constexpr (requires { ToJSON<F>::planCell; }) {
+    return ToJSON<F>::planCell;
+  } else {
+    return nullptr;
+  }
+}
+
 template <class T, class FW = PlainFields>
 void encodeWith(const Options& o, const EncodedNames& n, platform::Sink& s, const T& x, const FW& fw = {}) {
   const internal::EncodingLevel level;
@@ -502,7 +545,11 @@ void genericToEncodingDefault(platform::Sink& s, const T& x) {
   if constexpr (internal::describedEnumeration<T>)
     internal::encodeEnumeration(defaultOptions(), internal::defaultNames(internal::typeViews<T>),
                                 internal::EnumValuesOf<T>::value, s, &x);
-  else
+  else if constexpr (internal::plainRecord<T>) {
+    static_assert(internal::distinctFieldNames<T>(), "two fields of a described record have the same name");
+    internal::encodeDefaultRecord(internal::typeViews<T>,
+                                  internal::encodeTable<T>(internal::fieldAddresses<const void*>(x)), &x, s);
+  } else
     internal::encodeWith(defaultOptions(), internal::defaultEncodedNames<T>(), s, x);
 }
 

@@ -529,6 +529,9 @@ struct ToJSON<Value> {
 // A vector or a span is a list: written by the element type's list form.
 template <class T>
 struct ToJSON<std::vector<T>> {
+  // The element type whose entry writes each element (the engine's lists,
+  // ToJSON/Generic.hpp).
+  using EngineElements = T;
   static Value toJSON(const std::vector<T>& xs) { return toJSONList<T>(xs); }
   static void toEncoding(platform::Sink& s, const std::vector<T>& xs) { toEncodingList<T>(s, xs); }
 };
