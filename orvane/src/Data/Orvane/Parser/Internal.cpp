@@ -323,8 +323,13 @@ class Machine final : public platform::parser::Suspension {
   }
 
   [[gnu::flatten]] Value numberValue(Decimal&& d, bool exponent) {
-    if (OnDemand && exponent) return deferred([d]() { return Number(d); });
-    return region_.make<3>(std::move(d));
+    if constexpr (OnDemand) {
+      // The on-demand build never holds a document (see region_).
+      if (exponent) return deferred([d]() { return Number(d); });
+      return region_.makeCounted<3>(std::move(d));
+    } else {
+      return region_.make<3>(std::move(d));
+    }
   }
 
   // A member with the key just scanned, its value to come.

@@ -290,11 +290,7 @@ class NodeRegion {
 
   template <std::size_t I, class X>
   Value make(X&& x) {
-    if (!doc_) {
-      ValueNode* n = region_.build<ValueNode>(std::in_place_index<I>, std::forward<X>(x)).first;
-      n->chunk = region_.chunk();
-      return Value::adopt(n);
-    }
+    if (!doc_) return makeCounted<I>(std::forward<X>(x));
     if constexpr (I == 2 || I == 3) roomForNote();
     ValueNode* n = region_.build<ValueNode>(std::in_place_index<I>, std::forward<X>(x)).first;
     n->rc.store(region_.count(), platform::detail::Order::relaxed);
@@ -303,6 +299,14 @@ class NodeRegion {
     } else if constexpr (I == 3) {
       if (!n->number.coefficient().isSmall()) note(&n->number, ValueDocument::number);
     }
+    return Value::adopt(n);
+  }
+  // The same in a region without a document (a builder that never makes
+  // one calls it directly and spares the document's tests).
+  template <std::size_t I, class X>
+  Value makeCounted(X&& x) {
+    ValueNode* n = region_.build<ValueNode>(std::in_place_index<I>, std::forward<X>(x)).first;
+    n->chunk = region_.chunk();
     return Value::adopt(n);
   }
   // The keys of m, a map built here, noted (a document's region: keys that
