@@ -945,7 +945,8 @@ class TreeWalk {
 // exception (the walk cannot go on from the middle of a part).
 class LazyChunks {
  public:
-  static constexpr std::size_t kCut = 65536;
+  // The contiguous sink's own cut size (64 KiB).
+  static constexpr std::size_t kCut = Sink::Options{}.cutSize;
 
   explicit LazyChunks(std::shared_ptr<const void> root)
       : root_(std::move(root)), walk_(static_cast<const Node*>(root_.get())), sink_(sinkOptions()) {}
@@ -970,7 +971,6 @@ class LazyChunks {
   static Sink::Options sinkOptions() {
     Sink::Options o;
     o.contiguous = true;
-    o.cutSize = kCut;
     // One buffer for a chunk and the token that ends it, mostly.
     o.firstChunkSize = kCut + 4096;
     return o;

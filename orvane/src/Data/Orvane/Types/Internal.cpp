@@ -356,9 +356,7 @@ ValueNode* shareHeld(ValueNode* n) noexcept {
         return new ValueNode(std::in_place_index<2>, n->string);
       case Tag::Number:
         return new ValueNode(std::in_place_index<3>, n->number);
-      case Tag::Bool:
-        return const_cast<ValueNode*>(Bool(n->boolean).rawNode());  // the shared constants
-      default:
+      default:  // a document's booleans and nulls are the shared constants, never its own nodes
         break;
     }
   } catch (...) {
