@@ -7,15 +7,16 @@
 // stack and the position where the object's members start (base). A builder
 // is a type with
 //
-//   MapOr build(std::vector<Member>& ms, std::size_t base, const KeysSeen& seen, Region* region,
-//               BuildScratch& scratch) const;
+//   bool build(std::vector<Member>& ms, std::size_t base, const KeysSeen& seen, Region* region,
+//              BuildScratch& scratch, ValueMap& out, std::string& refusal) const;
 //   std::optional<std::string> defer(std::vector<Member>& ms, std::size_t base, const KeysSeen& seen,
 //                                    Value& out, BuildScratch& scratch) const;
 //
 // seen is what the grammar learnt of the keys as it added them (whether
 // they ascend strictly, the hash of their list), or KeysSeen::unknown().
-// build (the eager parsers) gives the object's map, its nodes placed in the
-// region when there is one, or the failure text of a refused object; defer
+// build (the eager parsers) sets out to the object's map, its nodes placed
+// in the region when there is one, or gives false and the failure text of a
+// refused object in refusal; defer
 // (the on-demand parsers) sets out to the object made on first use, or gives
 // the failure text. Either consumes the members ms[base..] and cuts ms back
 // to base. The grammar knows nothing of what the policies do with repeated
@@ -205,18 +206,31 @@ Value deferObject(std::shared_ptr<std::vector<Member>> members, bool withDeps, F
 // is given one; defer gives the on-demand object.
 struct PolicyBuilder {
   Dup dup;
-  MapOr build(std::vector<Member>& ms, std::size_t base, const KeysSeen& seen, Region* region,
-              BuildScratch& scratch) const {
-    ValueMap out;
+  bool build(std::vector<Member>& ms, std::size_t base, const KeysSeen& seen, Region* region, BuildScratch& scratch,
+             ValueMap& out, std::string& refusal) const {
+    if (seen.ascending && dup != Dup::accumulate) [[likely]] {
+      // No key repeated: the map takes the members as they are.
+      Member* m = ms.data() + base;
+      out = flatMap([m](std::size_t i) -> Member& { return m[i]; }, ms.size() - base, region);
+      cutBack(ms, base);
+      return true;
+    }
     if (auto m = chooseMembers(dup, ms, base, seen, scratch,
-                               [&](auto at, std::size_t k) { out = flatMap(at, k, region); }))
-      return MapOr::makeLeft(std::move(*m));
-    return MapOr::makeRight(std::move(out));
+                               [&](auto at, std::size_t k) { out = flatMap(at, k, region); })) {
+      refusal = std::move(*m);
+      return false;
+    }
+    return true;
   }
-  // The same with scratch of its own.
+  // The map of ms[base..] (keys not seen), or the failure text, with
+  // scratch of its own.
   static MapOr buildMap(Dup dup, std::vector<Member>& ms, std::size_t base, Region* region = nullptr) {
     BuildScratch scratch;
-    return PolicyBuilder{dup}.build(ms, base, KeysSeen::unknown(), region, scratch);
+    ValueMap out;
+    std::string refusal;
+    if (!PolicyBuilder{dup}.build(ms, base, KeysSeen::unknown(), region, scratch, out, refusal))
+      return MapOr::makeLeft(std::move(refusal));
+    return MapOr::makeRight(std::move(out));
   }
   std::optional<std::string> defer(std::vector<Member>& ms, std::size_t base, const KeysSeen& seen, Value& out,
                                    BuildScratch& scratch) const {
@@ -245,19 +259,27 @@ struct PolicyBuilder {
 
 struct FunctionBuilder {
   ObjectBuilder f;
-  MapOr build(std::vector<Member>& ms, std::size_t base, const KeysSeen&, Region*, BuildScratch&) const {
+  bool build(std::vector<Member>& ms, std::size_t base, const KeysSeen&, Region*, BuildScratch&, ValueMap& out,
+             std::string& refusal) const {
     std::vector<Member> list(std::make_move_iterator(ms.rbegin()),
                              std::make_move_iterator(ms.rend() - static_cast<std::ptrdiff_t>(base)));
     cutBack(ms, base);
-    return f(list);
+    MapOr r = f(list);
+    if (r.isLeft()) {
+      refusal = std::move(r).left();
+      return false;
+    }
+    out = std::move(r).right();
+    return true;
   }
   // The builder decides at once; its map, as returned, goes into the object
   // on first use.
   std::optional<std::string> defer(std::vector<Member>& ms, std::size_t base, const KeysSeen& seen, Value& out,
                                    BuildScratch& scratch) const {
-    MapOr r = build(ms, base, seen, nullptr, scratch);
-    if (r.isLeft()) return std::move(r).left();
-    out = deferred([map = std::move(r).right()]() { return Object(map); });
+    ValueMap map;
+    std::string refusal;
+    if (!build(ms, base, seen, nullptr, scratch, map, refusal)) return refusal;
+    out = deferred([map = std::move(map)]() { return Object(map); });
     return std::nullopt;
   }
 };

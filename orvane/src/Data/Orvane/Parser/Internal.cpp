@@ -352,7 +352,7 @@ class Machine final : public platform::parser::Suspension {
   // What the object's keys show so far (see KeysSeen), with the key just
   // added (its prefix64 given): an object's first key opens its run.
   [[gnu::always_inline]] void seeKey(std::uint64_t prefix) {
-    if (members_.size() - 1 == frames_.back().second) {
+    if (&members_.back() == members_.data() + frames_.back().second) {
       runs_.push_back(KeyRun{prefix, KeyListHash::step(KeyListHash::start(), prefix), true});
       return;
     }
@@ -401,9 +401,11 @@ class Machine final : public platform::parser::Suspension {
     const KeyRun run = runs_.back();
     runs_.pop_back();
     const KeysSeen seen{true, run.ascending, run.hash};
-    std::optional<std::string> refused;
     if constexpr (OnDemand) {
-      refused = builder_.defer(members_, base, seen, v, scratch_);
+      if (std::optional<std::string> refused = builder_.defer(members_, base, seen, v, scratch_)) [[unlikely]] {
+        failAt(pos_, failedReading(*refused), Phase::value);
+        return false;
+      }
     } else {
       // Whether members of this object have keys with an owner (see noteKeys).
       bool owned = false;
@@ -411,16 +413,16 @@ class Machine final : public platform::parser::Suspension {
         owned = true;
         ownedKeys_.pop_back();
       }
-      MapOr r = builder_.build(members_, base, seen, &region_.region(), scratch_);
-      if (r.isLeft()) {
-        refused = std::move(r).left();
-      } else {
-        if (owned) region_.noteKeys(r.right());
-        v = region_.make<0>(std::move(r).right());
+      ValueMap map;
+      std::string refusal;
+      if (!builder_.build(members_, base, seen, &region_.region(), scratch_, map, refusal)) [[unlikely]] {
+        failAt(pos_, failedReading(refusal), Phase::value);
+        return false;
       }
+      if (owned) region_.noteKeys(map);
+      v = region_.make<0>(std::move(map));
     }
-    if (refused) failAt(pos_, failedReading(*refused), Phase::value);
-    return !refused;
+    return true;
   }
 
   const B& builder_;
