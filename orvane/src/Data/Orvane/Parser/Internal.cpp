@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <type_traits>
 
 namespace orvane::internal {
 
@@ -342,7 +343,7 @@ class Machine final : public platform::parser::Suspension {
       if (!OnDemand && keys_->mayOwn(n) && region_.holdsDocument()) [[unlikely]]
         ownedKeys_.push_back(members_.size() - 1);
     } else {
-      prefix = prefix64(t.view());
+      prefix = OnDemand ? 0 : prefix64(t.view());
       members_.emplace_back(Key(std::move(t)), Value());
       if (!OnDemand && region_.holdsDocument()) ownedKeys_.push_back(members_.size() - 1);
     }
@@ -350,17 +351,20 @@ class Machine final : public platform::parser::Suspension {
   }
 
   // What the object's keys show so far (see KeysSeen), with the key just
-  // added (its prefix64 given): an object's first key opens its run.
+  // added (its prefix64 given): an object's first key opens its run. (The
+  // on-demand builds keep no runs.)
   [[gnu::always_inline]] void seeKey(std::uint64_t prefix) {
-    if (&members_.back() == members_.data() + frames_.back().second) {
-      runs_.push_back(KeyRun{prefix, KeyListHash::step(KeyListHash::start(), prefix), true});
-      return;
+    if constexpr (!OnDemand) {
+      if (&members_.back() == members_.data() + frames_.back().second) {
+        runs_.push_back(KeyRun{prefix, KeyListHash::step(KeyListHash::start(), prefix), true});
+        return;
+      }
+      KeyRun& r = runs_.back();
+      if (prefix <= r.last && r.ascending) [[unlikely]]
+        r.ascending = prefix == r.last && members_.end()[-2].first < members_.back().first;
+      r.last = prefix;
+      r.hash = KeyListHash::step(r.hash, prefix);
     }
-    KeyRun& r = runs_.back();
-    if (prefix <= r.last && r.ascending) [[unlikely]]
-      r.ascending = prefix == r.last && members_.end()[-2].first < members_.back().first;
-    r.last = prefix;
-    r.hash = KeyListHash::step(r.hash, prefix);
   }
 
   // The innermost open array, closed.
@@ -398,11 +402,9 @@ class Machine final : public platform::parser::Suspension {
   bool closeObject(Value& v) {
     const std::size_t base = frames_.back().second;
     frames_.pop_back();
-    const KeyRun run = runs_.back();
-    runs_.pop_back();
-    const KeysSeen seen{true, run.ascending, run.hash};
     if constexpr (OnDemand) {
-      if (std::optional<std::string> refused = builder_.defer(members_, base, seen, v, scratch_)) [[unlikely]] {
+      if (std::optional<std::string> refused = builder_.defer(members_, base, KeysSeen::unknown(), v, scratch_))
+          [[unlikely]] {
         failAt(pos_, failedReading(*refused), Phase::value);
         return false;
       }
@@ -413,6 +415,9 @@ class Machine final : public platform::parser::Suspension {
         owned = true;
         ownedKeys_.pop_back();
       }
+      const KeyRun run = runs_.back();
+      runs_.pop_back();
+      const KeysSeen seen{true, run.ascending, run.hash};
       ValueMap map;
       std::string refusal;
       if (!builder_.build(members_, base, seen, &region_.region(), scratch_, map, refusal)) [[unlikely]] {
@@ -452,13 +457,15 @@ class Machine final : public platform::parser::Suspension {
   Borrowed<std::vector<Value>, 3> elems_;
   Borrowed<std::vector<Member>, 4> members_;
   // Per open object with members: the prefix64 of its last key, the hash
-  // of its key list so far, whether its keys ascend (see seeKey).
+  // of its key list so far, whether its keys ascend (see seeKey); none for
+  // the on-demand builds.
   struct KeyRun {
     std::uint64_t last;
     std::uint64_t hash;
     bool ascending;
   };
-  Borrowed<std::vector<KeyRun>, 5> runs_;
+  struct NoRuns {};
+  [[no_unique_address]] std::conditional_t<OnDemand, NoRuns, Borrowed<std::vector<KeyRun>, 5>> runs_;
   ParseResult out_;
 };
 
