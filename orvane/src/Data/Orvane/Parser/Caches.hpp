@@ -215,7 +215,7 @@ class KeyCache {
  private:
   static constexpr std::size_t maxLength = 48;
   static constexpr std::size_t inlineBytes = 32;
-  static constexpr int bits = 9;
+  static constexpr int bits = 10;
   static constexpr std::uint64_t mult = 0x9E3779B97F4A7C15ULL;
   // One cache line: the key's first 32 bytes (zero-padded) and its text.
   struct alignas(64) Slot {
