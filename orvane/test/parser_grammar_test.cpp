@@ -13,6 +13,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <span>
 
 #include <string>
@@ -382,6 +383,103 @@ TEST(Builders, MemberOrderOverEveryKindOfKey) {
         const Value* found = m.find(Key(key));
         ASSERT_NE(found, nullptr) << key;
         EXPECT_EQ(platform::show(*found), shown) << key;
+      }
+    }
+  }
+}
+
+// What an object's members become under each policy, built by inserting
+// them in text order (the builders' reference): the object, and whether a
+// key repeats.
+enum class Keeps { first, last, all, refuses };
+[[gnu::noinline]] std::pair<Value, bool> inserted(Keeps keeps, const std::vector<Member>& members) {
+  ValueMap m;
+  bool repeats = false;
+  std::vector<Key> keys;
+  std::vector<std::vector<Value>> values;
+  for (const auto& [k, v] : members) {
+    const bool seen = m.find(k) != nullptr;
+    repeats = repeats || seen;
+    if (keeps != Keeps::first || !seen) m = keymap::insert(k, v, m);
+    const std::size_t at = static_cast<std::size_t>(std::find(keys.begin(), keys.end(), k) - keys.begin());
+    if (at == keys.size()) {
+      keys.push_back(k);
+      values.emplace_back();
+    }
+    values[at].push_back(v);
+  }
+  if (keeps == Keeps::all) {
+    m = ValueMap();
+    for (std::size_t i = 0; i < keys.size(); ++i) m = keymap::insert(keys[i], Value(Array(ValueVector(values[i]))), m);
+  }
+  return {Value(Object(m)), repeats};
+}
+
+// Objects whose keys ascend, stop ascending after a run in order, repeat a
+// key right after such a run or after the key-order cache answered for the
+// same list, share their first eight bytes (so their lists hash alike), hold
+// escaped or long keys, or have more members than the cache takes: each is
+// a member of one outer object (nested between its members, whose keys stop
+// ascending at "o10"), and the document is parsed twice, so both the
+// grammar's note of ascending keys and the cache meet every case. Every
+// policy, eager and on demand, gives the map made by inserting the members
+// in text order; a refusing parser fails exactly when a key repeats, the
+// document as a whole and each object alone.
+TEST(Builders, ObjectsEqualTheirMembersInsertedInTextOrder) {
+  const std::string a60(60, 'a'), a59b = std::string(59, 'a') + "b";
+  std::vector<std::vector<std::string>> objects = {  // keys as written in JSON, in text order
+      {"a", "b", "c"}, {"a", "c", "b"}, {"a", "b", "b"}, {"a", "b", "a"}, {"a", "b", "c"}, {"c", "b", "a"},
+      {"c", "b", "a"}, {"c", "b", "a", "b"}, {"c", "b", "c"}, {"abcdefgh1", "abcdefgh2"}, {"abcdefgh2", "abcdefgh1"},
+      {"abcdefgh1", "abcdefgh1"}, {"k", "abcdefgh_y", "abcdefgh_x"}, {"k", "abcdefgh_p", "abcdefgh_q"},
+      {"k", "abcdefgh_q", "abcdefgh_q"}, {"a", "a\\u0000"}, {"a\\u0000", "a"}, {"", "a"}, {"a", ""}, {"", ""},
+      {a60, a59b}, {a59b, a60}, {a59b, a60}, {a60, a60}, {"x", "\\u0078"}, {"\\u0079", "x"}, {"y", "x"}, {"a"}};
+  for (const bool repeat : {false, true}) {
+    std::vector<std::string> many;
+    for (int i = 69; i >= 0; --i) many.push_back(std::string(1, 'm').append(std::to_string(i)));
+    if (repeat) many.push_back("m7");
+    objects.push_back(many);
+  }
+  std::string document = "{";
+  std::vector<std::string> alone;
+  std::vector<std::vector<Member>> members(objects.size());
+  for (std::size_t o = 0; o < objects.size(); ++o) {
+    std::string text = "{";
+    for (std::size_t i = 0; i < objects[o].size(); ++i) {
+      const std::string n = std::to_string(i);
+      text.append(i ? ",\"" : "\"").append(objects[o][i]).append("\":").append(n);
+      const ParseResult key = json_().runStrict(std::string(1, '"').append(objects[o][i]).append("\""));
+      members[o].emplace_back(Key(*key.value.asString()), json_().runStrict(n).value);
+    }
+    text += "}";
+    document.append(o ? ",\"o" : "\"o").append(std::to_string(o)).append("\":").append(text);
+    alone.push_back(text);
+  }
+  document += "}";
+  const std::vector<std::pair<const ValueParser*, Keeps>> parsers = {
+      {&json_(), Keeps::first},    {&jsonEOF_(), Keeps::first},     {&jsonLast_(), Keeps::last},
+      {&jsonAccum_(), Keeps::all}, {&jsonNoDup_(), Keeps::refuses}, {&json(), Keeps::first},
+      {&jsonLast(), Keeps::last},  {&jsonAccum(), Keeps::all},      {&jsonNoDup(), Keeps::refuses}};
+  for (const auto& [parser, keeps] : parsers) {
+    const Keeps maps = keeps == Keeps::refuses ? Keeps::last : keeps;
+    std::vector<Member> outer;
+    bool anyRepeats = false;
+    for (std::size_t o = 0; o < objects.size(); ++o) {
+      const auto [object, repeats] = inserted(maps, members[o]);
+      anyRepeats = anyRepeats || repeats;
+      outer.emplace_back(Key(std::string(1, 'o').append(std::to_string(o))), object);
+      const ParseResult r = parser->runStrict(alone[o]);
+      ASSERT_EQ(r.ok, keeps != Keeps::refuses || !repeats) << alone[o];
+      if (r.ok) {
+        EXPECT_EQ(platform::show(r.value), platform::show(object)) << alone[o];
+      }
+    }
+    const Value whole = inserted(maps, outer).first;
+    for (int pass = 0; pass < 2; ++pass) {
+      const ParseResult r = parser->runStrict(document);
+      ASSERT_EQ(r.ok, keeps != Keeps::refuses || !anyRepeats);
+      if (r.ok) {
+        EXPECT_EQ(platform::show(r.value), platform::show(whole));
+        EXPECT_TRUE(r.value == whole);
       }
     }
   }

@@ -7,12 +7,16 @@
 // stack and the position where the object's members start (base). A builder
 // is a type with
 //
-//   MapOr build(std::vector<Member>& ms, std::size_t base, Region* region, BuildScratch& scratch) const;
-//   std::optional<std::string> defer(std::vector<Member>& ms, std::size_t base, Value& out,
-//                                    BuildScratch& scratch) const;
+//   bool build(std::vector<Member>& ms, std::size_t base, const KeysSeen& seen, Region* region,
+//              BuildScratch& scratch, ValueMap& out, std::string& refusal) const;
+//   std::optional<std::string> defer(std::vector<Member>& ms, std::size_t base, const KeysSeen& seen,
+//                                    Value& out, BuildScratch& scratch) const;
 //
-// build (the eager parsers) gives the object's map, its nodes placed in the
-// region when there is one, or the failure text of a refused object; defer
+// seen is what the grammar learnt of the keys as it added them (whether
+// they ascend strictly, the hash of their list), or KeysSeen::unknown().
+// build (the eager parsers) sets out to the object's map, its nodes placed
+// in the region when there is one, or gives false and the failure text of a
+// refused object in refusal; defer
 // (the on-demand parsers) sets out to the object made on first use, or gives
 // the failure text. Either consumes the members ms[base..] and cuts ms back
 // to base. The grammar knows nothing of what the policies do with repeated
@@ -76,6 +80,17 @@ ValueMap flatMap(At at, std::size_t n, Region* region) {
   return ValueMap(ValueMap::Map(MemberTree::buildFlatBy(at, n, region), std::less<Key>()));
 }
 
+// What the grammar learnt of an object's keys while adding them: whether
+// they ascend strictly in text order (no key repeated, so the map takes the
+// members as they are), and the KeyListHash of their list before its end
+// (the order cache's, for keys that do not ascend).
+struct KeysSeen {
+  bool known;
+  bool ascending;
+  std::uint64_t hash;
+  static constexpr KeysSeen unknown() noexcept { return {false, false, 0}; }
+};
+
 // The scratch of the member builders: an object's sort keys and the key
 // orders of recent objects. A machine owns one
 // for its run, so building an object reaches no thread-local; builders run
@@ -96,24 +111,40 @@ template <class V>
 // one per key (the first, the last, or the key with an Array of its values
 // in text order, made on first use), handed to make(at, count) to be moved
 // out; ms is cut back to base. reject: the failure text naming the smallest
-// repeated key. Sorts positions rather than members (keys already
-// ascending cost one pass, a key list met recently none), so each member
-// moves once.
+// repeated key. Keys the grammar saw ascend cost nothing more; otherwise
+// the positions are sorted rather than the members (keys already ascending
+// cost one pass, a key list met recently none), so each member moves once.
 template <class Make>
-std::optional<std::string> chooseMembers(Dup dup, std::vector<Member>& ms, std::size_t base, BuildScratch& scratch,
-                                         const Make& make) {
+std::optional<std::string> chooseMembers(Dup dup, std::vector<Member>& ms, std::size_t base, const KeysSeen& seen,
+                                         BuildScratch& scratch, const Make& make) {
   Member* m = ms.data() + base;
   const std::size_t n = ms.size() - base;
+  if (seen.ascending && dup != Dup::accumulate) {
+    make([m](std::size_t i) -> Member& { return m[i]; }, n);
+    cutBack(ms, base);
+    return std::nullopt;
+  }
   OrderCache* cache = dup != Dup::accumulate && n >= 2 && n <= OrderCache::maxMembers ? scratch.orders : nullptr;
   std::vector<SortKey>& keys = scratch.keys;
   keys.clear();
+  std::uint64_t h = 0;
+  if (cache && seen.known) {
+    h = KeyListHash::end(seen.hash, n, dup);
+    if (const std::vector<std::uint32_t>* kept = cache->find(h, dup, m, n)) {
+      make([m, kept](std::size_t i) -> Member& { return m[(*kept)[i]]; }, kept->size());
+      cutBack(ms, base);
+      return std::nullopt;
+    }
+  }
   keys.reserve(n);
   for (std::size_t i = 0; i < n; ++i) keys.push_back(SortKey{prefix64(m[i].first.view()), i});
-  const std::uint64_t h = cache ? OrderCache::hashOf(keys.data(), n, dup) : 0;
-  if (const std::vector<std::uint32_t>* kept = cache ? cache->find(h, dup, m, keys.data(), n) : nullptr) {
-    make([m, kept](std::size_t i) -> Member& { return m[(*kept)[i]]; }, kept->size());
-    cutBack(ms, base);
-    return std::nullopt;
+  if (cache && !seen.known) {
+    h = OrderCache::hashOf(keys.data(), n, dup);
+    if (const std::vector<std::uint32_t>* kept = cache->find(h, dup, m, n)) {
+      make([m, kept](std::size_t i) -> Member& { return m[(*kept)[i]]; }, kept->size());
+      cutBack(ms, base);
+      return std::nullopt;
+    }
   }
   const auto order = [m](const SortKey& a, const SortKey& b) {
     if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
@@ -175,18 +206,34 @@ Value deferObject(std::shared_ptr<std::vector<Member>> members, bool withDeps, F
 // is given one; defer gives the on-demand object.
 struct PolicyBuilder {
   Dup dup;
-  MapOr build(std::vector<Member>& ms, std::size_t base, Region* region, BuildScratch& scratch) const {
-    ValueMap out;
-    if (auto m = chooseMembers(dup, ms, base, scratch, [&](auto at, std::size_t k) { out = flatMap(at, k, region); }))
-      return MapOr::makeLeft(std::move(*m));
-    return MapOr::makeRight(std::move(out));
+  bool build(std::vector<Member>& ms, std::size_t base, const KeysSeen& seen, Region* region, BuildScratch& scratch,
+             ValueMap& out, std::string& refusal) const {
+    if (seen.ascending && dup != Dup::accumulate) [[likely]] {
+      // No key repeated: the map takes the members as they are.
+      Member* m = ms.data() + base;
+      out = flatMap([m](std::size_t i) -> Member& { return m[i]; }, ms.size() - base, region);
+      cutBack(ms, base);
+      return true;
+    }
+    if (auto m = chooseMembers(dup, ms, base, seen, scratch,
+                               [&](auto at, std::size_t k) { out = flatMap(at, k, region); })) {
+      refusal = std::move(*m);
+      return false;
+    }
+    return true;
   }
-  // The same with scratch of its own.
+  // The map of ms[base..] (keys not seen), or the failure text, with
+  // scratch of its own.
   static MapOr buildMap(Dup dup, std::vector<Member>& ms, std::size_t base, Region* region = nullptr) {
     BuildScratch scratch;
-    return PolicyBuilder{dup}.build(ms, base, region, scratch);
+    ValueMap out;
+    std::string refusal;
+    if (!PolicyBuilder{dup}.build(ms, base, KeysSeen::unknown(), region, scratch, out, refusal))
+      return MapOr::makeLeft(std::move(refusal));
+    return MapOr::makeRight(std::move(out));
   }
-  std::optional<std::string> defer(std::vector<Member>& ms, std::size_t base, Value& out, BuildScratch& scratch) const {
+  std::optional<std::string> defer(std::vector<Member>& ms, std::size_t base, const KeysSeen& seen, Value& out,
+                                   BuildScratch& scratch) const {
     if (dup == Dup::first || dup == Dup::accumulate) {
       // Decided on first use: every member is kept until then.
       auto members = std::make_shared<std::vector<Member>>(
@@ -199,7 +246,7 @@ struct PolicyBuilder {
     // The surviving members are chosen now (the key comparisons the map will
     // make anyway); the values that lose are dropped and never made, and a
     // repeated key is refused at once.
-    return chooseMembers(dup, ms, base, scratch, [&](auto at, std::size_t k) {
+    return chooseMembers(dup, ms, base, seen, scratch, [&](auto at, std::size_t k) {
       auto kept = std::make_shared<std::vector<Member>>();
       kept->reserve(k);
       for (std::size_t i = 0; i < k; ++i) kept->push_back(std::move(at(i)));
@@ -212,18 +259,27 @@ struct PolicyBuilder {
 
 struct FunctionBuilder {
   ObjectBuilder f;
-  MapOr build(std::vector<Member>& ms, std::size_t base, Region*, BuildScratch&) const {
+  bool build(std::vector<Member>& ms, std::size_t base, const KeysSeen&, Region*, BuildScratch&, ValueMap& out,
+             std::string& refusal) const {
     std::vector<Member> list(std::make_move_iterator(ms.rbegin()),
                              std::make_move_iterator(ms.rend() - static_cast<std::ptrdiff_t>(base)));
     cutBack(ms, base);
-    return f(list);
+    MapOr r = f(list);
+    if (r.isLeft()) {
+      refusal = std::move(r).left();
+      return false;
+    }
+    out = std::move(r).right();
+    return true;
   }
   // The builder decides at once; its map, as returned, goes into the object
   // on first use.
-  std::optional<std::string> defer(std::vector<Member>& ms, std::size_t base, Value& out, BuildScratch& scratch) const {
-    MapOr r = build(ms, base, nullptr, scratch);
-    if (r.isLeft()) return std::move(r).left();
-    out = deferred([map = std::move(r).right()]() { return Object(map); });
+  std::optional<std::string> defer(std::vector<Member>& ms, std::size_t base, const KeysSeen& seen, Value& out,
+                                   BuildScratch& scratch) const {
+    ValueMap map;
+    std::string refusal;
+    if (!build(ms, base, seen, nullptr, scratch, map, refusal)) return refusal;
+    out = deferred([map = std::move(map)]() { return Object(map); });
     return std::nullopt;
   }
 };

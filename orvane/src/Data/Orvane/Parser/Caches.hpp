@@ -64,34 +64,43 @@ struct SortKey {
 // cache keeps an order per policy.
 enum class Dup : std::uint8_t;
 
+// The hash of an object's key list under which the order cache looks it up:
+// started with start(), then step(h, prefix64 of each key) in text order,
+// then end(h, count, policy). The grammar steps it as the keys are added.
+struct KeyListHash {
+  static constexpr std::uint64_t mult = 0x9E3779B97F4A7C15ULL;
+  static constexpr std::uint64_t start() noexcept { return 0x2545F4914F6CDD1DULL; }
+  static constexpr std::uint64_t step(std::uint64_t h, std::uint64_t prefix) noexcept { return (h ^ prefix) * mult; }
+  static std::uint64_t end(std::uint64_t h, std::size_t n, Dup dup) noexcept {
+    h = (h ^ (n * 4 + static_cast<std::uint64_t>(dup))) * mult;
+    return h ^ (h >> 29);
+  }
+};
+
 // The key orders of recent objects, per thread. Documents repeat the key
 // lists of their objects, so an object whose keys (in text order) are those
 // of a remembered object takes that object's order without sorting. Keys
-// compare by their first eight bytes and length, then by the rest of their
-// bytes unless they are the very same text (the key cache hands repeated
-// keys the same text); an entry holds its keys, so such an address is never
-// reused for other bytes while remembered.
+// compare by their length and their text's address (the key cache hands
+// repeated keys the same text), then by their bytes; an entry holds its
+// keys, so such an address is never reused for other bytes while
+// remembered.
 class OrderCache {
  public:
   static constexpr std::size_t maxMembers = 64;
-  // keys[i].prefix is the prefix64 of m[i]'s key; gives the hash to look up
-  // and remember under.
+  // The hash of keys[0, n) (keys[i].prefix the prefix64 of the i-th key).
   static std::uint64_t hashOf(const SortKey* keys, std::size_t n, Dup dup) noexcept {
-    std::uint64_t h = n * 4 + static_cast<std::uint64_t>(dup);
-    for (std::size_t i = 0; i < n; ++i) h = (h ^ keys[i].prefix) * 0x9E3779B97F4A7C15ULL;
-    return h ^ (h >> 29);
+    std::uint64_t h = KeyListHash::start();
+    for (std::size_t i = 0; i < n; ++i) h = KeyListHash::step(h, keys[i].prefix);
+    return KeyListHash::end(h, n, dup);
   }
   // The kept positions of m[0, n) in key order, or nullptr.
-  const std::vector<std::uint32_t>* find(std::uint64_t h, Dup dup, const Member* m, const SortKey* keys,
-                                         std::size_t n) {
+  const std::vector<std::uint32_t>* find(std::uint64_t h, Dup dup, const Member* m, std::size_t n) {
     const Entry& e = slot(h);
     if (e.hash != h || e.dup != dup || e.keys.size() != n) return nullptr;
     for (std::size_t i = 0; i < n; ++i) {
-      if (e.keys[i].second != keys[i].prefix) return nullptr;
-      const std::string_view x = e.keys[i].first.view(), y = m[i].first.view();
+      const std::string_view x = e.keys[i].view(), y = m[i].first.view();
       if (x.size() != y.size()) return nullptr;
-      if (x.size() > 8 && x.data() != y.data() && std::memcmp(x.data() + 8, y.data() + 8, x.size() - 8) != 0)
-        return nullptr;
+      if (x.data() != y.data() && std::memcmp(x.data(), y.data(), x.size()) != 0) return nullptr;
     }
     return &e.kept;
   }
@@ -100,7 +109,7 @@ class OrderCache {
     e.hash = h;
     e.dup = dup;
     e.keys.clear();
-    for (std::size_t i = 0; i < n; ++i) e.keys.emplace_back(m[i].first, prefix64(m[i].first.view()));
+    for (std::size_t i = 0; i < n; ++i) e.keys.push_back(m[i].first);
     e.kept.clear();
     for (std::size_t i = 0; i < k; ++i) e.kept.push_back(static_cast<std::uint32_t>(kept[i].index));
   }
@@ -109,7 +118,7 @@ class OrderCache {
   struct Entry {
     std::uint64_t hash = 0;
     Dup dup{};
-    std::vector<std::pair<Key, std::uint64_t>> keys;  // and their prefix64
+    std::vector<Key> keys;
     std::vector<std::uint32_t> kept;
   };
   static constexpr int bits = 6;
@@ -168,23 +177,36 @@ class KeyCache {
   // the key store): when it is longer than the cache's keys, or once the
   // store is full.
   bool mayOwn(std::size_t n) const noexcept { return n > maxLength || store_.full(); }
-  // The key p[0, n); the bytes [lo, hi) around it may be read.
-  Text get(const std::uint8_t* p, std::size_t n, const std::uint8_t* lo, const std::uint8_t* hi, TextArena* arena) {
-    if (n == 0) return Text();
-    if (n > maxLength) return plainText(p, n, arena);
-    std::uint64_t w[maxLength / 8] = {};
+  // The key p[0, n), and its prefix64 in prefix; the bytes [lo, hi) around
+  // it may be read.
+  Text get(const std::uint8_t* p, std::size_t n, const std::uint8_t* lo, const std::uint8_t* hi, TextArena* arena,
+           std::uint64_t& prefix) {
+    if (n == 0) {
+      prefix = 0;
+      return Text();
+    }
+    if (n > maxLength) {
+      prefix = prefix64(std::string_view(reinterpret_cast<const char*>(p), n));
+      return plainText(p, n, arena);
+    }
+    std::uint64_t w[maxLength / 8];
     const std::size_t full = n / 8;
     for (std::size_t i = 0; i < full; ++i) w[i] = word(p + 8 * i);
     if (n % 8 != 0) w[full] = tailWord(p + 8 * full, n % 8, lo, hi);
     const std::size_t words = (n + 7) / 8;
+    if constexpr (littleEndian) prefix = __builtin_bswap64(w[0]);
+    else prefix = prefix64(std::string_view(reinterpret_cast<const char*>(p), n));
     std::uint64_t h = n;
     for (std::size_t i = 0; i < words; ++i) h = (h ^ w[i]) * mult;
     Slot& slot = slots_[static_cast<std::size_t>(h >> (64 - bits))];
-    if (slot.text.size() == n && slot.w[0] == w[0] && slot.w[1] == w[1] && slot.w[2] == w[2] && slot.w[3] == w[3] &&
-        (n <= inlineBytes || std::memcmp(slot.text.data() + inlineBytes, p + inlineBytes, n - inlineBytes) == 0)) {
+    // A slot's words past its key's are zero, so for a key of the same
+    // length only the key's own words (up to the slot's four) tell.
+    const std::size_t held = words < 4 ? words : 4;
+    bool same = slot.text.size() == n;
+    for (std::size_t i = 0; same && i < held; ++i) same = slot.w[i] == w[i];
+    if (same && (n <= inlineBytes || std::memcmp(slot.text.data() + inlineBytes, p + inlineBytes, n - inlineBytes) == 0))
       return slot.text;
-    }
-    for (std::size_t i = 0; i < 4; ++i) slot.w[i] = w[i];
+    for (std::size_t i = 0; i < 4; ++i) slot.w[i] = i < words ? w[i] : 0;
     if (std::optional<Text> kept = store_.place(p, n)) slot.text = *kept;
     else slot.text = plainText(p, n, &own_);
     return slot.text;
@@ -193,7 +215,7 @@ class KeyCache {
  private:
   static constexpr std::size_t maxLength = 48;
   static constexpr std::size_t inlineBytes = 32;
-  static constexpr int bits = 9;
+  static constexpr int bits = 10;
   static constexpr std::uint64_t mult = 0x9E3779B97F4A7C15ULL;
   // One cache line: the key's first 32 bytes (zero-padded) and its text.
   struct alignas(64) Slot {

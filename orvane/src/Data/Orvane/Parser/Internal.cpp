@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <type_traits>
 
 namespace orvane::internal {
 
@@ -334,14 +335,35 @@ class Machine final : public platform::parser::Suspension {
 
   // A member with the key just scanned, its value to come.
   [[gnu::flatten]] void addKey(const In& in, std::uint64_t after, Text& t) {
+    std::uint64_t prefix;
     if (!str_.scan.slow) {
       const auto n = static_cast<std::size_t>(after - 1 - str_.bodyStart);
-      members_.emplace_back(Key(keys_->get(in.ptr(str_.bodyStart), n, in.data, in.ptr(in.end), &texts_)), Value());
+      members_.emplace_back(Key(keys_->get(in.ptr(str_.bodyStart), n, in.data, in.ptr(in.end), &texts_, prefix)),
+                            Value());
       if (!OnDemand && keys_->mayOwn(n) && region_.holdsDocument()) [[unlikely]]
         ownedKeys_.push_back(members_.size() - 1);
     } else {
+      prefix = OnDemand ? 0 : prefix64(t.view());
       members_.emplace_back(Key(std::move(t)), Value());
       if (!OnDemand && region_.holdsDocument()) ownedKeys_.push_back(members_.size() - 1);
+    }
+    seeKey(prefix);
+  }
+
+  // What the object's keys show so far (see KeysSeen), with the key just
+  // added (its prefix64 given): an object's first key opens its run. (The
+  // on-demand builds keep no runs.)
+  [[gnu::always_inline]] void seeKey(std::uint64_t prefix) {
+    if constexpr (!OnDemand) {
+      if (&members_.back() == members_.data() + frames_.back().second) {
+        runs_.push_back(KeyRun{prefix, KeyListHash::step(KeyListHash::start(), prefix), true});
+        return;
+      }
+      KeyRun& r = runs_.back();
+      if (prefix <= r.last && r.ascending) [[unlikely]]
+        r.ascending = prefix == r.last && members_.end()[-2].first < members_.back().first;
+      r.last = prefix;
+      r.hash = KeyListHash::step(r.hash, prefix);
     }
   }
 
@@ -380,9 +402,12 @@ class Machine final : public platform::parser::Suspension {
   bool closeObject(Value& v) {
     const std::size_t base = frames_.back().second;
     frames_.pop_back();
-    std::optional<std::string> refused;
     if constexpr (OnDemand) {
-      refused = builder_.defer(members_, base, v, scratch_);
+      if (std::optional<std::string> refused = builder_.defer(members_, base, KeysSeen::unknown(), v, scratch_))
+          [[unlikely]] {
+        failAt(pos_, failedReading(*refused), Phase::value);
+        return false;
+      }
     } else {
       // Whether members of this object have keys with an owner (see noteKeys).
       bool owned = false;
@@ -390,16 +415,19 @@ class Machine final : public platform::parser::Suspension {
         owned = true;
         ownedKeys_.pop_back();
       }
-      MapOr r = builder_.build(members_, base, &region_.region(), scratch_);
-      if (r.isLeft()) {
-        refused = std::move(r).left();
-      } else {
-        if (owned) region_.noteKeys(r.right());
-        v = region_.make<0>(std::move(r).right());
+      const KeyRun run = runs_.back();
+      runs_.pop_back();
+      const KeysSeen seen{true, run.ascending, run.hash};
+      ValueMap map;
+      std::string refusal;
+      if (!builder_.build(members_, base, seen, &region_.region(), scratch_, map, refusal)) [[unlikely]] {
+        failAt(pos_, failedReading(refusal), Phase::value);
+        return false;
       }
+      if (owned) region_.noteKeys(map);
+      v = region_.make<0>(std::move(map));
     }
-    if (refused) failAt(pos_, failedReading(*refused), Phase::value);
-    return !refused;
+    return true;
   }
 
   const B& builder_;
@@ -428,6 +456,16 @@ class Machine final : public platform::parser::Suspension {
   Borrowed<std::vector<Frame>, 2> frames_;
   Borrowed<std::vector<Value>, 3> elems_;
   Borrowed<std::vector<Member>, 4> members_;
+  // Per open object with members: the prefix64 of its last key, the hash
+  // of its key list so far, whether its keys ascend (see seeKey); none for
+  // the on-demand builds.
+  struct KeyRun {
+    std::uint64_t last;
+    std::uint64_t hash;
+    bool ascending;
+  };
+  struct NoRuns {};
+  [[no_unique_address]] std::conditional_t<OnDemand, NoRuns, Borrowed<std::vector<KeyRun>, 5>> runs_;
   ParseResult out_;
 };
 
