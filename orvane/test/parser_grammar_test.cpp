@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <span>
 
 #include <string>
@@ -287,6 +288,33 @@ TEST(Strings, ScanAndUnescape) {
     EXPECT_EQ(orvane::internal::unescapeText(utf).right(), platform::Text(utf)) << at;
     utf.replace(at, 2, "\xC3(");
     EXPECT_TRUE(orvane::internal::unescapeText(utf).isLeft()) << at;
+  }
+  // Multi-byte sequences next to escapes: whole ones on either side are
+  // kept; one cut by an escape, a continuation byte after one, or an
+  // escaped byte of 0x80 and above is refused (no text given).
+  const struct {
+    std::string_view body;
+    std::optional<std::string_view> text;
+  } nextToEscapes[] = {
+      {"\xC3\xA9\\n\xE3\x81\x82", "\xC3\xA9\n\xE3\x81\x82"},
+      {"\\u00e9\xF0\x9F\x98\x80\\\"", "\xC3\xA9\xF0\x9F\x98\x80\""},
+      {"\xF4\x8F\xBF\xBF\\r", "\xF4\x8F\xBF\xBF\r"},
+      {"\xE3\x81\\n\x82", std::nullopt},
+      {"\xE3\\u0081\x81", std::nullopt},
+      {"\\n\x82", std::nullopt},
+      {"\\\xC3\xA9", std::nullopt},
+      {"\xC3\\", std::nullopt},
+      {"\\t\xED\xA0\x80", std::nullopt},
+      {"\\t\xF4\x90\x80\x80", std::nullopt},
+  };
+  for (const auto& c : nextToEscapes) {
+    const auto got = orvane::internal::unescapeText(c.body);
+    if (c.text) {
+      ASSERT_TRUE(got.isRight()) << c.body;
+      EXPECT_EQ(got.right(), platform::Text(*c.text)) << c.body;
+    } else {
+      EXPECT_TRUE(got.isLeft()) << c.body;
+    }
   }
 }
 

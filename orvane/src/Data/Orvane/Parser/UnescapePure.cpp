@@ -66,16 +66,20 @@ std::optional<std::size_t> unescapeRaw(std::span<const std::uint8_t> body, std::
   const std::uint8_t* in = body.data();
   char* const base = reinterpret_cast<char*>(outBytes);
   char* o = base;
+  // The whole body is checked once rather than each run between escapes:
+  // the bytes of a valid escape are all below 0x80, which neither start nor
+  // continue a multi-byte sequence, so the body is well-formed UTF-8 exactly
+  // when every run is (and a body with a bad escape is refused either way).
+  if (!platform::utf8::isValid(in, n)) return std::nullopt;
   std::size_t i = 0;
   while (i < n) {
-    // The run up to the next backslash is checked and copied in one step.
+    // The run up to the next backslash is copied in one step.
     using platform::detail::simd::Class;
     using platform::detail::simd::find;
     const std::uint8_t* q = find<Class::quoteOrBackslash>(in + i, in + n);
     while (q != in + n && *q == '"') q = find<Class::quoteOrBackslash>(q + 1, in + n);
     const auto j = static_cast<std::size_t>(q - in);
     if (j > i) {
-      if (!platform::utf8::isValid(in + i, j - i)) return std::nullopt;
       std::memcpy(o, in + i, j - i);
       o += j - i;
       i = j;
