@@ -32,6 +32,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -289,7 +290,13 @@ class NodeRegion {
   template <std::size_t I, class X>
   Value make(X&& x) {
     if (!doc_) return makeCounted<I>(std::forward<X>(x));
-    if constexpr (I == 2 || I == 3) roomForNote();
+    // Room for the note first, so that noting cannot fail (a number's only
+    // for a heap coefficient, known before the node is built).
+    if constexpr (I == 3 && std::is_same_v<std::remove_cvref_t<X>, platform::Decimal>) {
+      if (!x.coefficient().isSmall()) roomForNote();
+    } else if constexpr (I == 2 || I == 3) {
+      roomForNote();
+    }
     FieldNode<I>* n = region_.build<FieldNode<I>>(std::forward<X>(x)).first;
     n->rc.store(region_.count(), platform::detail::Order::relaxed);
     if constexpr (I == 2) {
@@ -390,7 +397,10 @@ inline Value::Value(const Value& o) noexcept : n_(o.n_) {
   else if (c & platform::detail::regionHeld) [[unlikely]]
     n_ = internal::shareHeld(n_);
 }
-inline Value::~Value() { platform::detail::release(n_); }
+// (Null, the handle most often dropped, without a call.)
+inline Value::~Value() {
+  if (n_) platform::detail::release(n_);
+}
 inline void Value::releaseIn(platform::detail::FreeLoop& l) noexcept {
   internal::ValueNode* const n = n_;
   n_ = nullptr;
