@@ -73,36 +73,21 @@ constexpr bool isDigit(std::uint8_t b) noexcept { return b >= '0' && b <= '9'; }
 
 // The short decimal form at p (after any sign), up to at most end: 1 to 7
 // integer digits (without a leading zero before another digit), then,
-// optionally, a '.' and fraction digits, at most 18 digits in all, or 8 to
-// 15 integer digits alone; no exponent part. Gives the end of the number,
-// its digits as one whole number in `v` and the count of fraction digits in
-// `nFrac`; nullptr for any other form (left to the full scan, which finds
-// the same end and digits where this finds any). The caller sees that 16
-// bytes are there from p: the integer digits take at most two words, up to
-// 7 fraction digits one word, and neither a test of the end.
+// optionally, a '.' and fraction digits, at most 18 digits in all, and no
+// exponent part. Gives the end of the number, its digits as one whole
+// number in `v` and the count of fraction digits in `nFrac`; nullptr for
+// any other form (left to the full scan, which finds the same end and
+// digits where this finds any). The caller sees that 16 bytes are there
+// from p: up to 7 fraction digits take one word and no test of the end.
 [[gnu::always_inline]] inline const std::uint8_t* shortDecimal(const std::uint8_t* p, const std::uint8_t* end,
                                                                std::uint64_t& v, unsigned& nFrac) noexcept {
   if constexpr (!littleEndian) return nullptr;
   const std::uint64_t w = word(p);
   const unsigned bits = leadingDigitBits(w);
-  nFrac = 0;
-  if (bits == 0) [[unlikely]] {
-    // No digit, or eight and maybe more (a leading zero fails in the full scan).
-    if (!isDigit(*p) || *p == '0') return nullptr;
-    const std::uint64_t x = word(p + 8);
-    const unsigned xbits = leadingDigitBits(x);
-    if (xbits == 0 && isDigit(p[8])) return nullptr;
-    v = eightDigits(w);
-    if (xbits != 0) v = v * pow10[xbits / 8] + leadingDigits(x, xbits);
-    p += 8 + xbits / 8;
-    // Where a fraction or an exponent part follows, the bytes after it
-    // may be beyond the 16 at hand.
-    if (p != end && (*p == '.' || (*p | 0x20) == 'e')) return nullptr;
-    return p;
-  }
-  if (bits > 8 && (w & 0xFF) == '0') return nullptr;
+  if (bits == 0 || (bits > 8 && (w & 0xFF) == '0')) return nullptr;
   v = leadingDigits(w, bits);
   p += bits / 8;
+  nFrac = 0;
   if (*p == '.') {
     const std::uint8_t* const f = p + 1;
     const std::uint64_t x = word(f);
@@ -121,6 +106,27 @@ constexpr bool isDigit(std::uint8_t b) noexcept { return b >= '0' && b <= '9'; }
     }
   }
   if (p != end && (*p | 0x20) == 'e') return nullptr;
+  return p;
+}
+
+// The short form shortDecimal leaves out for the value parser: 8 to 15
+// integer digits (the first not 0), with neither a fraction nor an exponent
+// part. Gives the end of the number and its value in `v`; nullptr for any
+// other form. The caller sees that 16 bytes are there from p.
+[[gnu::always_inline]] inline const std::uint8_t* shortInteger(const std::uint8_t* p, const std::uint8_t* end,
+                                                               std::uint64_t& v) noexcept {
+  if constexpr (!littleEndian) return nullptr;
+  const std::uint64_t w = word(p);
+  if (nonDigits(w) != 0 || *p == '0') return nullptr;
+  const std::uint64_t x = word(p + 8);
+  const unsigned xbits = leadingDigitBits(x);
+  if (xbits == 0 && isDigit(p[8])) return nullptr;  // 16 digits or more
+  p += 8 + xbits / 8;
+  // Where a fraction or an exponent part follows, the bytes after it may
+  // be beyond the 16 at hand.
+  if (p != end && (*p == '.' || (*p | 0x20) == 'e')) return nullptr;
+  v = eightDigits(w);
+  if (xbits != 0) v = v * pow10[xbits / 8] + leadingDigits(x, xbits);
   return p;
 }
 

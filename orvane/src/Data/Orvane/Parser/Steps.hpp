@@ -107,10 +107,11 @@ inline Tok scanNumberRun(const In& in, std::uint64_t& off) {
   return off == in.end && !in.complete ? Tok::more : Tok::ok;
 }
 
-// The number in [s, e) (as readNumber below) when it has the common form:
-// an optional sign, 1 to 7 integer digits, optionally a fraction, at most
-// 18 digits in all, no exponent part, and 16 bytes at hand after the sign
-// (numberscan::shortDecimal). Its coefficient is the folded digits and its
+// The number in [s, e) (as readNumber below) when it has a short form: an
+// optional sign, then 1 to 7 integer digits, optionally a fraction, at most
+// 18 digits in all (numberscan::shortDecimal), or 8 to 15 integer digits
+// alone (numberscan::shortInteger), no exponent part, and 16 bytes at hand
+// after the sign. Its coefficient is the folded digits and its
 // exponent minus the fraction's length; `after` is the position after it.
 // False for every other form (and every failure), which the full scan takes,
 // finding the same value and end where this finds one. In line, so that a
@@ -124,8 +125,12 @@ inline Tok scanNumberRun(const In& in, std::uint64_t& off) {
   std::uint64_t v;
   unsigned nFrac;
   const std::uint8_t* const start = in.ptr(i);
-  const std::uint8_t* const q = numberscan::shortDecimal(start, in.ptr(e), v, nFrac);
-  if (!q) return false;
+  const std::uint8_t* q = numberscan::shortDecimal(start, in.ptr(e), v, nFrac);
+  if (!q) [[unlikely]] {
+    q = numberscan::shortInteger(start, in.ptr(e), v);
+    if (!q) return false;
+    nFrac = 0;
+  }
   after = i + static_cast<std::uint64_t>(q - start);
   const auto c = static_cast<std::int64_t>(v);
   coefficient = neg ? -c : c;
