@@ -13,6 +13,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace orvane {
@@ -21,50 +22,37 @@ using internal::ValueNode;
 
 namespace {
 
-// Drops the field of n's kind (a node placed in a region).
-void dropField(ValueNode* n) noexcept {
+// f(node as the FieldNode of its kind), or f(n) itself for a Null node.
+template <class F>
+void asItsKind(ValueNode* n, F&& f) noexcept {
+  using internal::FieldNode;
   switch (n->kind) {
     case Tag::Object:
-      n->get<0>().~ValueMap();
-      break;
+      return f(static_cast<FieldNode<0>*>(n));
     case Tag::Array:
-      n->get<1>().~ValueVector();
-      break;
+      return f(static_cast<FieldNode<1>*>(n));
     case Tag::String:
-      n->get<2>().~Text();
-      break;
+      return f(static_cast<FieldNode<2>*>(n));
     case Tag::Number:
-      n->get<3>().~Decimal();
-      break;
+      return f(static_cast<FieldNode<3>*>(n));
     case Tag::Bool:
+      return f(static_cast<FieldNode<4>*>(n));
     case Tag::Null:
-      break;
+      return f(n);
   }
+}
+
+// Drops the field of n's kind (a node placed in a region).
+void dropField(ValueNode* n) noexcept {
+  asItsKind(n, [](auto* m) {
+    if constexpr (!std::is_same_v<decltype(m), ValueNode*>) std::destroy_at(&m->field);
+  });
 }
 
 // Frees n, a node of its own allocation (not deferred), as the type it was
 // made as.
 void deleteOwn(ValueNode* n) noexcept {
-  switch (n->kind) {
-    case Tag::Object:
-      delete static_cast<internal::FieldNode<0>*>(n);
-      break;
-    case Tag::Array:
-      delete static_cast<internal::FieldNode<1>*>(n);
-      break;
-    case Tag::String:
-      delete static_cast<internal::FieldNode<2>*>(n);
-      break;
-    case Tag::Number:
-      delete static_cast<internal::FieldNode<3>*>(n);
-      break;
-    case Tag::Bool:
-      delete static_cast<internal::FieldNode<4>*>(n);
-      break;
-    case Tag::Null:
-      delete n;
-      break;
-  }
+  asItsKind(n, [](auto* m) { delete m; });
 }
 
 // Shared nodes that live as long as the process: a fresh node of kind I.
