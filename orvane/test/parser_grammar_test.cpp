@@ -101,6 +101,23 @@ TEST(Grammar, Numbers) {
       {"1e9223372036854775807", "1", INT64_MAX},
       {"1e-9223372036854775808", "1", INT64_MIN},
       {"1e000000000000000000000000000001", "1", 1},
+      // Around the 64-bit coefficient: 18, 19 and 20 significant digits,
+      // with and without a fraction, and the edges of the signed range.
+      {"999999999999999999", "999999999999999999", 0},
+      {"9999999999999999999", "9999999999999999999", 0},
+      {"99999999999999999999", "99999999999999999999", 0},
+      {"-99999999999999999.99", "-9999999999999999999", -2},
+      {"1234567890.1234567890", "12345678901234567890", -10},
+      {"9223372036854775807", "9223372036854775807", 0},
+      {"9223372036854775808", "9223372036854775808", 0},
+      {"-9223372036854775808", "-9223372036854775808", 0},
+      {"-9223372036854775809", "-9223372036854775809", 0},
+      {"922337203685477580.8", "9223372036854775808", -1},
+      {"18446744073709551615", "18446744073709551615", 0},
+      {"18446744073709551616e-3", "18446744073709551616", -3},
+      {"0.0000000000000000001", "1", -19},
+      {"-0e-5", "0", -5},
+      {"1.000000000000000000000e5", "1000000000000000000000", -16},
   };
   for (const auto& n : ok) {
     const ParseResult r = json_().runStrict(n.text);
@@ -109,12 +126,27 @@ TEST(Grammar, Numbers) {
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(platform::show(d->coefficient()), n.coefficient) << n.text;
     EXPECT_EQ(d->base10Exponent(), n.exponent) << n.text;
+    // The coefficient is held small exactly when it fits 64 signed bits.
+    EXPECT_EQ(d->coefficient().isSmall(), d->coefficient().to<std::int64_t>().has_value()) << n.text;
+    // The same number as an element (a node of the document's region) and
+    // kept past the document: the same value.
+    Value kept;
+    {
+      const ParseResult inArray = json_().runStrict("[" + n.text + "]");
+      ASSERT_TRUE(inArray.ok) << n.text;
+      kept = (*inArray.value.asArray())[0];
+    }
+    ASSERT_NE(kept.asNumber(), nullptr);
+    EXPECT_EQ(kept.asNumber()->coefficient(), d->coefficient()) << n.text;
+    EXPECT_EQ(kept.asNumber()->base10Exponent(), d->base10Exponent()) << n.text;
   }
   const std::string eoi(pp::notEnoughInputMessage);
   runTable(json_(), {
       {"01", "fail @2 [] Failed reading: leading zero"},
       {"-01", "fail @3 [] Failed reading: leading zero"},
       {"00", "fail @2 [] Failed reading: leading zero"},
+      {"-00.5", "fail @3 [] Failed reading: leading zero"},
+      {"[1,012345678901234567890]", "fail @24 [json list value] Failed reading: leading zero"},
       {"1.e5", "fail @2 [] Failed reading: takeWhile1"},
       {"1.x", "fail @2 [] Failed reading: takeWhile1"},
       {"1.", "fail @2 [] " + eoi},

@@ -86,7 +86,7 @@ TEST(Region, DetachCopiesOutOfTheRegion) {
     std::size_t seen = 0;
     walk(d, [&](const internal::ValueNode* n) {
       ++seen;
-      EXPECT_EQ(n->chunk, nullptr);
+      EXPECT_EQ(n->units, 0U);
       EXPECT_FALSE(heldByDocument(n));
       if (const auto* t = n->getIf<2>()) {
         EXPECT_EQ(documentTexts.count(t->data()), 0u) << t->view();

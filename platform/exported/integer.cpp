@@ -100,7 +100,6 @@ Integer Integer::fromDigits(std::string_view digits) {
   checkDigitCount(digits.size() - lead);
   std::string z(digits);
   Integer r;
-  r.big_ = true;
   mpz_init_set_str(&r.mpz_, z.c_str(), 10);
   r.normalize();
   if (r.bitLength() > maxBits) tooLarge();
@@ -127,7 +126,7 @@ Integer Integer::pow2(std::uint64_t n) {
 }
 
 std::uint64_t Integer::decimalDigits() const {
-  if (!big_) {
+  if (!big()) {
     std::uint64_t m = magnitude64();
     std::uint64_t d = 1;
     while (m >= 10) {
@@ -145,9 +144,9 @@ std::uint64_t Integer::decimalDigits() const {
 
 std::string Integer::toString(int base) const {
   if (base < 2 || base > 36) throw Error("Integer::toString: base out of range");
-  if (!big_) {
+  if (!big()) {
     char buf[72];
-    auto res = std::to_chars(buf, buf + sizeof buf, small_, base);
+    auto res = std::to_chars(buf, buf + sizeof buf, small(), base);
     return std::string(buf, res.ptr);
   }
   std::string s(mpz_sizeinbase(&mpz_, base) + 2, '\0');
@@ -157,9 +156,9 @@ std::string Integer::toString(int base) const {
 }
 
 void Integer::appendTo(std::string& out) const {
-  if (!big_) {
+  if (!big()) {
     char buf[24];
-    auto res = std::to_chars(buf, buf + sizeof buf, small_);
+    auto res = std::to_chars(buf, buf + sizeof buf, small());
     out.append(buf, res.ptr);
     return;
   }
@@ -170,29 +169,29 @@ void Integer::appendTo(std::string& out) const {
 }
 
 Integer Integer::multiplyBig(const Integer& a, const Integer& b) {
-  if (!a.big_ && !b.big_) return fromInt128(static_cast<detail::Int128>(a.small_) * b.small_);
+  if (!a.big() && !b.big()) return fromInt128(static_cast<detail::Int128>(a.small()) * b.small());
   if (a.bitLength() + b.bitLength() > maxBits) tooLarge();
   return binary(a, b, mpz_mul);
 }
 
 std::pair<Integer, Integer> Integer::quotRemOf(const Integer& a, const Integer& b) {
   if (b.isZero()) divideByZero();
-  if (!a.big_ && !b.big_) {
-    if (a.small_ == INT64_MIN && b.small_ == -1) return {-a, Integer(0)};
-    return {Integer(a.small_ / b.small_), Integer(a.small_ % b.small_)};
+  if (!a.big() && !b.big()) {
+    if (a.small() == INT64_MIN && b.small() == -1) return {-a, Integer(0)};
+    return {Integer(a.small() / b.small()), Integer(a.small() % b.small())};
   }
   return division(a, b, mpz_tdiv_qr);
 }
 
 std::pair<Integer, Integer> Integer::divModOf(const Integer& a, const Integer& b) {
   if (b.isZero()) divideByZero();
-  if (!a.big_ && !b.big_) {
-    if (a.small_ == INT64_MIN && b.small_ == -1) return {-a, Integer(0)};
-    std::int64_t q = a.small_ / b.small_;
-    std::int64_t r = a.small_ % b.small_;
-    if (r != 0 && ((r < 0) != (b.small_ < 0))) {
+  if (!a.big() && !b.big()) {
+    if (a.small() == INT64_MIN && b.small() == -1) return {-a, Integer(0)};
+    std::int64_t q = a.small() / b.small();
+    std::int64_t r = a.small() % b.small();
+    if (r != 0 && ((r < 0) != (b.small() < 0))) {
       --q;
-      r += b.small_;
+      r += b.small();
     }
     return {Integer(q), Integer(r)};
   }
@@ -202,15 +201,15 @@ std::pair<Integer, Integer> Integer::divModOf(const Integer& a, const Integer& b
 Integer Integer::power(const Integer& base, std::uint64_t e) {
   if (e == 0) return Integer(1);
   if (base.isZero() || e == 1) return base;
-  if (!base.big_ && (base.small_ == 1 || base.small_ == -1)) {
-    return (base.small_ == -1 && (e & 1U)) ? Integer(-1) : Integer(1);
+  if (!base.big() && (base.small() == 1 || base.small() == -1)) {
+    return (base.small() == -1 && (e & 1U)) ? Integer(-1) : Integer(1);
   }
   const std::uint64_t bits = base.bitLength();
   if (e > maxBits || bits - 1 > maxBits / e) tooLarge();
-  if (!base.big_) {
+  if (!base.big()) {
     // Square-and-multiply inline while it fits.
     std::int64_t result = 1;
-    std::int64_t b = base.small_;
+    std::int64_t b = base.small();
     std::uint64_t k = e;
     bool overflow = false;
     while (true) {
@@ -230,7 +229,7 @@ Integer Integer::power(const Integer& base, std::uint64_t e) {
 }
 
 Integer Integer::gcdOf(const Integer& a, const Integer& b) {
-  if (!a.big_ && !b.big_) {
+  if (!a.big() && !b.big()) {
     std::uint64_t x = a.magnitude64(), y = b.magnitude64();
     if (x == 0) return Integer(y);
     if (y == 0) return Integer(x);

@@ -242,6 +242,55 @@ TEST(Integer, CopiesMovesAndSelfAssignment) {
   EXPECT_EQ(v[99], pow(Integer(3), 99));
 }
 
+// Every assignment between the two forms (small: a 64-bit value with a null
+// limb pointer; big: an mpz_t), at the edges where one becomes the other:
+// the result holds the value, in the canonical form, and the source keeps
+// its value (copies) or becomes 0 (moves). Hashes agree with the value.
+TEST(Integer, AssignsBetweenTheFormsAtTheirEdges) {
+  const std::vector<Integer> values = {
+      Integer(0),           Integer(-1),          Integer(kMinInt64),  Integer(kMaxInt64),
+      Integer(kMinInt64) - Integer(1), Integer(kMaxInt64) + Integer(1), -(Integer(kMinInt64) + Integer(0)),
+      pow(Integer(2), 64),  -pow(Integer(2), 64), big("123456789012345678901234567890")};
+  const auto expectCanonical = [](const Integer& x) {
+    // Small exactly when the value fits 64 signed bits.
+    EXPECT_EQ(x.isSmall(), x.to<std::int64_t>().has_value()) << x;
+  };
+  for (const Integer& from : values) {
+    for (const Integer& to : values) {
+      Integer copied = to;
+      copied = from;
+      EXPECT_EQ(copied, from);
+      expectCanonical(copied);
+      EXPECT_EQ(platform::hash(copied), platform::hash(from));
+      Integer source = from;
+      Integer moved = to;
+      moved = std::move(source);
+      EXPECT_EQ(moved, from);
+      expectCanonical(moved);
+      EXPECT_EQ(source, Integer(0));  // NOLINT: moved-from is zero
+      EXPECT_TRUE(source.isSmall());
+      source = to;  // a moved-from value takes either form again
+      EXPECT_EQ(source, to);
+      Integer built(std::move(moved));
+      EXPECT_EQ(built, from);
+      EXPECT_EQ(moved, Integer(0));  // NOLINT
+    }
+    expectCanonical(from);
+    // Negation and the round trip through text keep the canonical form.
+    expectCanonical(-from);
+    EXPECT_EQ(-(-from), from);
+    const Integer read = *Integer::fromString(from.toString());
+    EXPECT_EQ(read, from);
+    EXPECT_EQ(read.isSmall(), from.isSmall());
+    EXPECT_EQ(platform::hash(read), platform::hash(from));
+  }
+  // -INT64_MIN leaves the small form; one less than it comes back.
+  EXPECT_FALSE((-Integer(kMinInt64)).isSmall());
+  EXPECT_TRUE((-Integer(kMinInt64) - Integer(1)).isSmall());
+  EXPECT_EQ(platform::hash(-Integer(kMinInt64) - Integer(1)), platform::hash(Integer(kMaxInt64)));
+  static_assert(sizeof(Integer) == 16);
+}
+
 TEST(Integer, HashAgreesWithEquality) {
   EXPECT_EQ(platform::hash(Integer(5)), platform::hash(5LL));
   const Integer x = pow(Integer(2), 100) - Integer(7);

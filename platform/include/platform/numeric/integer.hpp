@@ -75,50 +75,41 @@ class Integer {
   // Results wider than this many bits are refused with an Error.
   static constexpr std::uint64_t maxBits = std::uint64_t{1} << 32;
 
-  Integer() noexcept : small_(0), big_(false) {}
+  Integer() noexcept { setSmall(0); }
 
   template <detail::IntegerLike T>
-  Integer(T v) noexcept : small_(0), big_(false) {  // NOLINT: implicit by design
+  Integer(T v) noexcept {  // NOLINT: implicit by design
     if constexpr (std::is_signed_v<T> || sizeof(T) < 8) {
-      small_ = static_cast<std::int64_t>(v);
+      setSmall(static_cast<std::int64_t>(v));
     } else if (static_cast<std::uint64_t>(v) <= static_cast<std::uint64_t>(INT64_MAX)) {
-      small_ = static_cast<std::int64_t>(v);
+      setSmall(static_cast<std::int64_t>(v));
     } else {
       mpz_init_set_ui(&mpz_, static_cast<unsigned long>(v));
-      big_ = true;
     }
   }
 
-  Integer(const Integer& o) : small_(0), big_(o.big_) {
-    if (big_) {
+  Integer(const Integer& o) {
+    if (o.big()) {
       mpz_init_set(&mpz_, &o.mpz_);
     } else {
-      small_ = o.small_;
+      mpz_ = o.mpz_;
     }
   }
 
-  Integer(Integer&& o) noexcept : small_(0), big_(o.big_) {
-    if (big_) {
-      std::memcpy(static_cast<void*>(&mpz_), &o.mpz_, sizeof mpz_);
-      o.big_ = false;
-      o.small_ = 0;
-    } else {
-      small_ = o.small_;
-    }
-  }
+  // Either form moves as its 16 bytes; the source is left 0.
+  Integer(Integer&& o) noexcept : mpz_(o.mpz_) { o.setSmall(0); }
 
   Integer& operator=(const Integer& o) {
     if (this == &o) return *this;
-    if (o.big_) {
-      if (big_) {
+    if (o.big()) {
+      if (big()) {
         mpz_set(&mpz_, &o.mpz_);
       } else {
         mpz_init_set(&mpz_, &o.mpz_);
-        big_ = true;
       }
     } else {
       release();
-      small_ = o.small_;
+      mpz_ = o.mpz_;
     }
     return *this;
   }
@@ -126,14 +117,8 @@ class Integer {
   Integer& operator=(Integer&& o) noexcept {
     if (this == &o) return *this;
     release();
-    if (o.big_) {
-      std::memcpy(static_cast<void*>(&mpz_), &o.mpz_, sizeof mpz_);
-      big_ = true;
-      o.big_ = false;
-      o.small_ = 0;
-    } else {
-      small_ = o.small_;
-    }
+    mpz_ = o.mpz_;
+    o.setSmall(0);
     return *this;
   }
 
@@ -163,8 +148,7 @@ class Integer {
   // Takes ownership of an initialised mpz_t (which is left initialised to 0).
   static Integer fromMpz(mpz_ptr z) {
     Integer r;
-    std::memcpy(static_cast<void*>(&r.mpz_), z, sizeof r.mpz_);
-    r.big_ = true;
+    r.mpz_ = *z;
     mpz_init(z);
     r.normalize();
     return r;
@@ -174,7 +158,6 @@ class Integer {
   static Integer copyMpz(mpz_srcptr z) {
     Integer r;
     mpz_init_set(&r.mpz_, z);
-    r.big_ = true;
     r.normalize();
     return r;
   }
@@ -182,10 +165,10 @@ class Integer {
   // Calls f with a read-only mpz_srcptr view of the value (no allocation).
   template <class F>
   decltype(auto) withMpz(F&& f) const {
-    if (big_) return std::forward<F>(f)(static_cast<mpz_srcptr>(&mpz_));
+    if (big()) return std::forward<F>(f)(static_cast<mpz_srcptr>(&mpz_));
     mp_limb_t limb = magnitude64();
     __mpz_struct tmp;
-    mpz_srcptr view = mpz_roinit_n(&tmp, &limb, small_ == 0 ? 0 : (small_ < 0 ? -1 : 1));
+    mpz_srcptr view = mpz_roinit_n(&tmp, &limb, small() == 0 ? 0 : (small() < 0 ? -1 : 1));
     return std::forward<F>(f)(view);
   }
 
@@ -201,28 +184,28 @@ class Integer {
 
   // --- queries ---------------------------------------------------------------
 
-  bool isSmall() const noexcept { return !big_; }
-  bool isZero() const noexcept { return !big_ && small_ == 0; }
-  bool isNegative() const noexcept { return big_ ? mpz_sgn(&mpz_) < 0 : small_ < 0; }
+  bool isSmall() const noexcept { return !big(); }
+  bool isZero() const noexcept { return !big() && small() == 0; }
+  bool isNegative() const noexcept { return big() ? mpz_sgn(&mpz_) < 0 : small() < 0; }
   int signum() const noexcept {
-    if (big_) return mpz_sgn(&mpz_);
-    return (small_ > 0) - (small_ < 0);
+    if (big()) return mpz_sgn(&mpz_);
+    return (small() > 0) - (small() < 0);
   }
-  bool isOdd() const noexcept { return big_ ? mpz_odd_p(&mpz_) != 0 : (small_ & 1) != 0; }
+  bool isOdd() const noexcept { return big() ? mpz_odd_p(&mpz_) != 0 : (small() & 1) != 0; }
   bool isEven() const noexcept { return !isOdd(); }
 
   // Number of binary digits of the magnitude; 0 for zero.
   std::uint64_t bitLength() const noexcept {
-    if (big_) return mpz_sizeinbase(&mpz_, 2);
+    if (big()) return mpz_sizeinbase(&mpz_, 2);
     const std::uint64_t m = magnitude64();
     return m == 0 ? 0 : 64 - static_cast<std::uint64_t>(std::countl_zero(m));
   }
 
   // Bit n of the two's-complement form (infinitely sign-extended).
   bool testBit(std::uint64_t n) const noexcept {
-    if (big_) return mpz_tstbit(&mpz_, static_cast<mp_bitcnt_t>(n)) != 0;
-    if (n >= 63) return small_ < 0;
-    return ((small_ >> n) & 1) != 0;
+    if (big()) return mpz_tstbit(&mpz_, static_cast<mp_bitcnt_t>(n)) != 0;
+    if (n >= 63) return small() < 0;
+    return ((small() >> n) & 1) != 0;
   }
 
   // Number of decimal digits of the magnitude (1 for zero). Exact.
@@ -233,8 +216,8 @@ class Integer {
   // The value as T when it lies in T's range.
   template <std::integral T>
   std::optional<T> to() const noexcept {
-    if (!big_) {
-      if (std::in_range<T>(small_)) return static_cast<T>(small_);
+    if (!big()) {
+      if (std::in_range<T>(small())) return static_cast<T>(small());
       return std::nullopt;
     }
     if constexpr (std::is_unsigned_v<T> && sizeof(T) == 8) {
@@ -248,7 +231,7 @@ class Integer {
   // The low bits of the two's-complement form, as T (wraps by intent).
   template <std::integral T>
   T wrapTo() const noexcept {
-    if (!big_) return static_cast<T>(small_);
+    if (!big()) return static_cast<T>(small());
     std::uint64_t low = mpz_getlimbn(&mpz_, 0);
     if (mpz_sgn(&mpz_) < 0) low = std::uint64_t{0} - low;
     return static_cast<T>(low);
@@ -256,11 +239,11 @@ class Integer {
 
   // Nearest double / float, ties to even; overflow gives an infinity.
   double toDouble() const {
-    if (!big_) return static_cast<double>(small_);
+    if (!big()) return static_cast<double>(small());
     return toFloating<double>();
   }
   float toFloat() const {
-    if (!big_) return static_cast<float>(small_);
+    if (!big()) return static_cast<float>(small());
     return toFloating<float>();
   }
 
@@ -282,25 +265,25 @@ class Integer {
   friend Integer abs(const Integer& a) { return a.isNegative() ? -a : a; }
 
   friend Integer operator+(const Integer& a, const Integer& b) {
-    if (!a.big_ && !b.big_) {
+    if (!a.big() && !b.big()) {
       std::int64_t r;
-      if (!__builtin_add_overflow(a.small_, b.small_, &r)) return Integer(r);
-      return fromInt128(static_cast<detail::Int128>(a.small_) + b.small_);
+      if (!__builtin_add_overflow(a.small(), b.small(), &r)) return Integer(r);
+      return fromInt128(static_cast<detail::Int128>(a.small()) + b.small());
     }
     return binary(a, b, mpz_add);
   }
   friend Integer operator-(const Integer& a, const Integer& b) {
-    if (!a.big_ && !b.big_) {
+    if (!a.big() && !b.big()) {
       std::int64_t r;
-      if (!__builtin_sub_overflow(a.small_, b.small_, &r)) return Integer(r);
-      return fromInt128(static_cast<detail::Int128>(a.small_) - b.small_);
+      if (!__builtin_sub_overflow(a.small(), b.small(), &r)) return Integer(r);
+      return fromInt128(static_cast<detail::Int128>(a.small()) - b.small());
     }
     return binary(a, b, mpz_sub);
   }
   friend Integer operator*(const Integer& a, const Integer& b) {
-    if (!a.big_ && !b.big_) {
+    if (!a.big() && !b.big()) {
       std::int64_t r;
-      if (!__builtin_mul_overflow(a.small_, b.small_, &r)) return Integer(r);
+      if (!__builtin_mul_overflow(a.small(), b.small(), &r)) return Integer(r);
     }
     return multiplyBig(a, b);
   }
@@ -317,7 +300,7 @@ class Integer {
   friend Integer mod(const Integer& a, const Integer& b) { return divMod(a, b).second; }
 
   friend std::pair<Integer, Integer> quotRem(const Integer& a, const Integer& b) {
-    if (!a.big_ && !b.big_ && b.small_ > 0) return {Integer(a.small_ / b.small_), Integer(a.small_ % b.small_)};
+    if (!a.big() && !b.big() && b.small() > 0) return {Integer(a.small() / b.small()), Integer(a.small() % b.small())};
     return quotRemOf(a, b);
   }
   friend std::pair<Integer, Integer> divMod(const Integer& a, const Integer& b) { return divModOf(a, b); }
@@ -350,19 +333,19 @@ class Integer {
   // --- bits (two's-complement semantics) ------------------------------------------
 
   friend Integer operator&(const Integer& a, const Integer& b) {
-    if (!a.big_ && !b.big_) return Integer(a.small_ & b.small_);
+    if (!a.big() && !b.big()) return Integer(a.small() & b.small());
     return binary(a, b, mpz_and);
   }
   friend Integer operator|(const Integer& a, const Integer& b) {
-    if (!a.big_ && !b.big_) return Integer(a.small_ | b.small_);
+    if (!a.big() && !b.big()) return Integer(a.small() | b.small());
     return binary(a, b, mpz_ior);
   }
   friend Integer operator^(const Integer& a, const Integer& b) {
-    if (!a.big_ && !b.big_) return Integer(a.small_ ^ b.small_);
+    if (!a.big() && !b.big()) return Integer(a.small() ^ b.small());
     return binary(a, b, mpz_xor);
   }
   Integer operator~() const {
-    if (!big_) return Integer(~small_);
+    if (!big()) return Integer(~small());
     detail::MpzTemp t;
     mpz_com(t.get(), &mpz_);
     return fromMpz(t.get());
@@ -371,10 +354,10 @@ class Integer {
   // a * 2^n.
   Integer shiftLeft(std::uint64_t n) const {
     if (isZero() || n == 0) return *this;
-    if (!big_ && n < 63) {
-      const int spare = __builtin_clrsbll(small_);  // redundant sign bits
+    if (!big() && n < 63) {
+      const int spare = __builtin_clrsbll(small());  // redundant sign bits
       if (static_cast<std::uint64_t>(spare) >= n) {
-        return Integer(static_cast<std::int64_t>(static_cast<std::uint64_t>(small_) << n));
+        return Integer(static_cast<std::int64_t>(static_cast<std::uint64_t>(small()) << n));
       }
     }
     if (n > maxBits || bitLength() + n > maxBits) tooLarge();
@@ -386,9 +369,9 @@ class Integer {
   }
   // floor(a / 2^n).
   Integer shiftRight(std::uint64_t n) const {
-    if (!big_) {
-      if (n >= 63) return Integer(small_ < 0 ? -1 : 0);
-      return Integer(small_ >> n);
+    if (!big()) {
+      if (n >= 63) return Integer(small() < 0 ? -1 : 0);
+      return Integer(small() >> n);
     }
     detail::MpzTemp t;
     mpz_fdiv_q_2exp(t.get(), &mpz_, static_cast<mp_bitcnt_t>(n));
@@ -408,8 +391,8 @@ class Integer {
   // --- comparison ------------------------------------------------------------------
 
   friend bool operator==(const Integer& a, const Integer& b) noexcept {
-    if (a.big_ != b.big_) return false;
-    if (!a.big_) return a.small_ == b.small_;
+    if (a.big() != b.big()) return false;
+    if (!a.big()) return a.small() == b.small();
     return mpz_cmp(&a.mpz_, &b.mpz_) == 0;
   }
   friend std::strong_ordering operator<=>(const Integer& a, const Integer& b) noexcept {
@@ -417,19 +400,19 @@ class Integer {
   }
   // -1, 0 or 1.
   friend int compare(const Integer& a, const Integer& b) noexcept {
-    if (!a.big_ && !b.big_) return (a.small_ > b.small_) - (a.small_ < b.small_);
-    if (a.big_ && b.big_) {
+    if (!a.big() && !b.big()) return (a.small() > b.small()) - (a.small() < b.small());
+    if (a.big() && b.big()) {
       const int c = mpz_cmp(&a.mpz_, &b.mpz_);
       return (c > 0) - (c < 0);
     }
     // A big value lies outside the inline range, so its sign decides.
-    if (a.big_) return mpz_sgn(&a.mpz_) > 0 ? 1 : -1;
+    if (a.big()) return mpz_sgn(&a.mpz_) > 0 ? 1 : -1;
     return mpz_sgn(&b.mpz_) > 0 ? -1 : 1;
   }
 
   // Mixes the canonical form into a hash; equal values hash equally.
   std::uint64_t hashWithSalt(std::uint64_t salt) const noexcept {
-    if (!big_) return hashMix(salt, static_cast<std::uint64_t>(small_));
+    if (!big()) return hashMix(salt, static_cast<std::uint64_t>(small()));
     const mp_size_t n = mpz_size(&mpz_);
     std::uint64_t h = hashMix(salt, mpz_sgn(&mpz_) < 0 ? 0xFFFFFFFFFFFFFFFFULL : 1ULL);
     for (mp_size_t i = 0; i < n; ++i) h = hashMix(h, mpz_getlimbn(&mpz_, i));
@@ -439,11 +422,21 @@ class Integer {
   friend std::ostream& operator<<(std::ostream& os, const Integer& x) { return detail::streamText(os, x.toString()); }
 
  private:
-  union {
-    std::int64_t small_;
-    __mpz_struct mpz_;
-  };
-  bool big_;
+  // 16 bytes in either form. Big: an initialised mpz_t, whose limb pointer
+  // GMP never leaves null (an mpz_init points it at a shared dummy limb).
+  // Small: the value in the first 8 bytes and a null limb pointer.
+  __mpz_struct mpz_;
+
+  bool big() const noexcept { return mpz_._mp_d != nullptr; }
+  std::int64_t small() const noexcept {
+    std::int64_t v;
+    std::memcpy(&v, static_cast<const void*>(&mpz_), sizeof v);
+    return v;
+  }
+  void setSmall(std::int64_t v) noexcept {
+    std::memcpy(static_cast<void*>(&mpz_), &v, sizeof v);
+    mpz_._mp_d = nullptr;
+  }
 
   [[noreturn]] SUITE_VISIBLE static void divideByZero();
   [[noreturn]] SUITE_VISIBLE static void tooLarge();
@@ -457,36 +450,33 @@ class Integer {
   SUITE_VISIBLE static Integer lcmOf(const Integer& a, const Integer& b);
 
   void release() noexcept {
-    if (big_) {
+    if (big()) {
       mpz_clear(&mpz_);
-      big_ = false;
-      small_ = 0;
+      setSmall(0);
     }
   }
 
   std::uint64_t magnitude64() const noexcept {
-    return small_ < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(small_)
-                      : static_cast<std::uint64_t>(small_);
+    return small() < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(small())
+                      : static_cast<std::uint64_t>(small());
   }
 
   // Back to the inline form when the value fits.
   void normalize() noexcept {
-    if (big_ && mpz_fits_slong_p(&mpz_)) {
+    if (big() && mpz_fits_slong_p(&mpz_)) {
       const long v = mpz_get_si(&mpz_);
       mpz_clear(&mpz_);
-      big_ = false;
-      small_ = v;
+      setSmall(v);
     }
   }
 
   void negateInPlace() {
-    if (!big_) {
-      if (small_ != INT64_MIN) {
-        small_ = -small_;
+    if (!big()) {
+      if (small() != INT64_MIN) {
+        setSmall(-small());
         return;
       }
       mpz_init_set_si(&mpz_, INT64_MIN);
-      big_ = true;
     }
     mpz_neg(&mpz_, &mpz_);
     normalize();
@@ -519,6 +509,8 @@ class Integer {
   template <class F>
   SUITE_VISIBLE F toFloating() const;  // the big form; for double and float
 };
+
+static_assert(sizeof(Integer) == 16, "an Integer is one mpz_t's size in either form");
 
 template <>
 struct Hash<Integer> {

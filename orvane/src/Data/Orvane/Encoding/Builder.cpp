@@ -543,7 +543,9 @@ class Cursor {
 
  private:
   void give() noexcept { s_.advance(static_cast<std::size_t>(p_ - start_)); start_ = p_; }
-  void take(std::size_t n) {
+  // In line: a number written through the sink takes the buffer back once
+  // per number.
+  [[gnu::always_inline]] void take(std::size_t n) {
     start_ = p_ = s_.ensure(n);
     end_ = p_ + s_.available();
     // The address at which the output reaches the target (compared as a

@@ -109,4 +109,25 @@ constexpr bool isDigit(std::uint8_t b) noexcept { return b >= '0' && b <= '9'; }
   return p;
 }
 
+// The short form shortDecimal leaves out for the value parser: 8 to 15
+// integer digits (the first not 0), with neither a fraction nor an exponent
+// part. Gives the end of the number and its value in `v`; nullptr for any
+// other form. The caller sees that 16 bytes are there from p.
+[[gnu::always_inline]] inline const std::uint8_t* shortInteger(const std::uint8_t* p, const std::uint8_t* end,
+                                                               std::uint64_t& v) noexcept {
+  if constexpr (!littleEndian) return nullptr;
+  const std::uint64_t w = word(p);
+  if (nonDigits(w) != 0 || *p == '0') return nullptr;
+  const std::uint64_t x = word(p + 8);
+  const unsigned xbits = leadingDigitBits(x);
+  if (xbits == 0 && isDigit(p[8])) return nullptr;  // 16 digits or more
+  p += 8 + xbits / 8;
+  // Where a fraction or an exponent part follows, the bytes after it may
+  // be beyond the 16 at hand.
+  if (p != end && (*p == '.' || (*p | 0x20) == 'e')) return nullptr;
+  v = eightDigits(w);
+  if (xbits != 0) v = v * pow10[xbits / 8] + leadingDigits(x, xbits);
+  return p;
+}
+
 }  // namespace orvane::internal::numberscan

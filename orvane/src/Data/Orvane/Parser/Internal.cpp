@@ -300,12 +300,19 @@ class Machine final : public platform::parser::Suspension {
         return Tok::more;
       }
     }
-    Decimal num;
+    const std::uint64_t start = Complete ? p : tokenStart_;
+    const std::uint64_t e = Complete ? in.end : numOff_;
     std::uint64_t after = 0;
+    std::int64_t c, x;
+    if (readShortNumber(in, start, e, c, x, after)) [[likely]] {
+      v = numberValue(Decimal(Integer(c), x), false);
+      p = after;
+      return Tok::ok;
+    }
+    Decimal num;
     TokFail f;
     bool exponent = false;
-    const std::uint64_t start = Complete ? p : tokenStart_;
-    if (readNumber(in, start, Complete ? in.end : numOff_, num, after, f, &exponent) == Tok::fail)
+    if (readNumberScanned(in, start, e, num, after, f, &exponent) == Tok::fail)
       return failAt(f.pos, std::move(f.message), Phase::value);
     v = numberValue(std::move(num), exponent);
     p = after;

@@ -107,12 +107,57 @@ inline Tok scanNumberRun(const In& in, std::uint64_t& off) {
   return off == in.end && !in.complete ? Tok::more : Tok::ok;
 }
 
+// The number in [s, e) (as readNumber below) when it has a short form: an
+// optional sign, then 1 to 7 integer digits, optionally a fraction, at most
+// 18 digits in all (numberscan::shortDecimal), or 8 to 15 integer digits
+// alone (numberscan::shortInteger), no exponent part, and 16 bytes at hand
+// after the sign. Its coefficient is the folded digits and its
+// exponent minus the fraction's length; `after` is the position after it.
+// False for every other form (and every failure), which the full scan takes,
+// finding the same value and end where this finds one. In line, so that a
+// road builds its Decimal where it keeps it.
+[[gnu::always_inline]] inline bool readShortNumber(const In& in, std::uint64_t s, std::uint64_t e,
+                                                   std::int64_t& coefficient, std::int64_t& exponent,
+                                                   std::uint64_t& after) {
+  const bool neg = in.at(s) == '-';
+  const std::uint64_t i = s + (neg || in.at(s) == '+' ? 1 : 0);
+  if (in.end - i < 16) return false;
+  std::uint64_t v;
+  unsigned nFrac;
+  const std::uint8_t* const start = in.ptr(i);
+  const std::uint8_t* q = numberscan::shortDecimal(start, in.ptr(e), v, nFrac);
+  if (!q) [[unlikely]] {
+    q = numberscan::shortInteger(start, in.ptr(e), v);
+    if (!q) return false;
+    nFrac = 0;
+  }
+  after = i + static_cast<std::uint64_t>(q - start);
+  const auto c = static_cast<std::int64_t>(v);
+  coefficient = neg ? -c : c;
+  exponent = -static_cast<std::int64_t>(nFrac);
+  return true;
+}
+
 // The number in [s, e): every byte there is a number byte, and what follows
 // is a byte of another kind or the end of complete input. On complete input
 // e may also be its end: every part stops at the first byte it cannot take,
 // so the outcome is the one of the run of number bytes.
+// readNumberScanned: the same by the full scan alone (for a road that tried
+// readShortNumber first).
+inline Tok readNumberScanned(const In& in, std::uint64_t s, std::uint64_t e, Decimal& out, std::uint64_t& after,
+                             TokFail& f, bool* hadExponent);
 inline Tok readNumber(const In& in, std::uint64_t s, std::uint64_t e, Decimal& out, std::uint64_t& after, TokFail& f,
-               bool* hadExponent = nullptr) {
+                      bool* hadExponent = nullptr) {
+  std::int64_t c, x;
+  if (readShortNumber(in, s, e, c, x, after)) [[likely]] {
+    if (hadExponent) *hadExponent = false;
+    out = Decimal(Integer(c), x);
+    return Tok::ok;
+  }
+  return readNumberScanned(in, s, e, out, after, f, hadExponent);
+}
+inline Tok readNumberScanned(const In& in, std::uint64_t s, std::uint64_t e, Decimal& out, std::uint64_t& after,
+                             TokFail& f, bool* hadExponent) {
   std::uint64_t i = s;
   bool neg = false;
   if (in.at(i) == '-' || in.at(i) == '+') {

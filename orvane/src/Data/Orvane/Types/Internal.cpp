@@ -13,6 +13,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace orvane {
@@ -21,31 +22,43 @@ using internal::ValueNode;
 
 namespace {
 
-// Drops the field of n's kind.
-void dropField(ValueNode* n) noexcept {
+// f(node as the FieldNode of its kind), or f(n) itself for a Null node.
+template <class F>
+void asItsKind(ValueNode* n, F&& f) noexcept {
+  using internal::FieldNode;
   switch (n->kind) {
     case Tag::Object:
-      n->object.~ValueMap();
-      break;
+      return f(static_cast<FieldNode<0>*>(n));
     case Tag::Array:
-      n->array.~ValueVector();
-      break;
+      return f(static_cast<FieldNode<1>*>(n));
     case Tag::String:
-      n->string.~Text();
-      break;
+      return f(static_cast<FieldNode<2>*>(n));
     case Tag::Number:
-      n->number.~Decimal();
-      break;
+      return f(static_cast<FieldNode<3>*>(n));
     case Tag::Bool:
+      return f(static_cast<FieldNode<4>*>(n));
     case Tag::Null:
-      break;
+      return f(n);
   }
+}
+
+// Drops the field of n's kind (a node placed in a region).
+void dropField(ValueNode* n) noexcept {
+  asItsKind(n, [](auto* m) {
+    if constexpr (!std::is_same_v<decltype(m), ValueNode*>) std::destroy_at(&m->field);
+  });
+}
+
+// Frees n, a node of its own allocation (not deferred), as the type it was
+// made as.
+void deleteOwn(ValueNode* n) noexcept {
+  asItsKind(n, [](auto* m) { delete m; });
 }
 
 // Shared nodes that live as long as the process: a fresh node of kind I.
 template <std::size_t I, class X>
 const Value& immortal(X&& x) {
-  return internal::immortal(Value::adopt(new ValueNode(std::in_place_index<I>, std::forward<X>(x))));
+  return internal::immortal(Value::adopt(new internal::FieldNode<I>(std::forward<X>(x))));
 }
 
 const ValueNode* nodeOf(const Value& v) { return v.node(); }
@@ -110,10 +123,10 @@ class TreeWalks {
 
 }  // namespace
 
-Value Object(ValueMap m) { return Value::adopt(new ValueNode(std::in_place_index<0>, std::move(m))); }
-Value Array(ValueVector a) { return Value::adopt(new ValueNode(std::in_place_index<1>, std::move(a))); }
-Value String(platform::Text t) { return Value::adopt(new ValueNode(std::in_place_index<2>, std::move(t))); }
-Value Number(platform::Decimal d) { return Value::adopt(new ValueNode(std::in_place_index<3>, std::move(d))); }
+Value Object(ValueMap m) { return Value::adopt(new internal::FieldNode<0>(std::move(m))); }
+Value Array(ValueVector a) { return Value::adopt(new internal::FieldNode<1>(std::move(a))); }
+Value String(platform::Text t) { return Value::adopt(new internal::FieldNode<2>(std::move(t))); }
+Value Number(platform::Decimal d) { return Value::adopt(new internal::FieldNode<3>(std::move(d))); }
 Value Bool(bool b) {
   static const Value& t = immortal<4>(true);
   static const Value& f = immortal<4>(false);
@@ -153,7 +166,7 @@ enum State : std::uint8_t { Pending = 0, Running = 1, Made = 2, Failed = 3 };
 
 struct DeferredNode : ValueNode {
   DeferredNode(std::vector<Value> d, std::function<Value()> m)
-      : ValueNode(std::in_place_index<5>), make(std::move(m)), deps(std::move(d)) {
+      : ValueNode(Tag::Null), make(std::move(m)), deps(std::move(d)) {
     isDeferred = true;
   }
   std::atomic<std::uint8_t> state{Pending};
@@ -316,8 +329,6 @@ const Value& immortal(Value v) {
   return *new Value(std::move(v));
 }
 
-ValueNode::~ValueNode() { dropField(this); }
-
 ValueDocument* ValueDocument::make() {
   auto* d = new ValueDocument();
   d->rc.store(building, platform::detail::Order::relaxed);
@@ -353,9 +364,9 @@ ValueNode* shareHeld(ValueNode* n) noexcept {
   try {
     switch (n->kind) {
       case Tag::String:
-        return new ValueNode(std::in_place_index<2>, n->string);
+        return new FieldNode<2>(n->get<2>());
       case Tag::Number:
-        return new ValueNode(std::in_place_index<3>, n->number);
+        return new FieldNode<3>(n->get<3>());
       default:  // a document's booleans and nulls are the shared constants, never its own nodes
         break;
     }
@@ -383,23 +394,23 @@ void NodeRegion::noteKeys(const ValueMap& m) {
 void ValueNode::destroy(ValueNode* n, platform::detail::FreeLoop& l) noexcept {
   if (n->isDeferred) {
     delete static_cast<DeferredNode*>(n);
-  } else if (NodeChunk* c = n->chunk) {
-    if (n->kind == Tag::Array) n->array.releaseIn(l);
+  } else if (const std::uint16_t units = n->units) {
+    if (n->kind == Tag::Array) n->get<1>().releaseIn(l);
     dropField(n);  // the node's other members need no destruction
-    platform::detail::regionNodeDied(c, l);
+    platform::detail::regionNodeDied(NodeChunk::of(n, units), l);
   } else {
-    delete n;
+    deleteOwn(n);
   }
 }
 
 void ValueNode::destroy(ValueNode* n) noexcept {
   if (n->isDeferred) {
     delete static_cast<DeferredNode*>(n);
-  } else if (NodeChunk* c = n->chunk) {
+  } else if (const std::uint16_t units = n->units) {
     dropField(n);
-    platform::detail::regionNodeDied(c);
+    platform::detail::regionNodeDied(NodeChunk::of(n, units));
   } else {
-    delete n;
+    deleteOwn(n);
   }
 }
 

@@ -31,6 +31,8 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -161,65 +163,44 @@ ORVANE_API void rnf(const Value& v);
 
 namespace internal {
 
-// One node: its kind and the field of that kind, a plain union (a variant
-// of the six would be instantiated in every unit that includes values).
-// Nodes are freed through the containers' shared queue, so dropping nested
-// values never recurses. A deferred node (`isDeferred` set) is a
-// DeferredNode of kind Null; its own field is unused.
+// The field a node of kind I (Object 0 ... Bool 4) holds.
+template <std::size_t I>
+using FieldOf = std::tuple_element_t<I, std::tuple<ValueMap, ValueVector, platform::Text, platform::Decimal, bool>>;
+template <std::size_t I>
+struct FieldNode;
+
+// One node: its count and kind (16 bytes), followed by the field of its kind
+// (FieldNode<I>), so that each node takes the size its kind needs (a
+// number 40 bytes, a string 48, an array 40, an object 24; Null has no
+// field). Nodes are freed through the containers' shared queue, so dropping
+// nested values never recurses. A deferred node (`isDeferred` set) is a
+// DeferredNode of kind Null.
 using NodeChunk = platform::detail::RegionChunk;
 struct ValueNode {
-  // The field of kind I (Object 0 ... Bool 4) built in place from x.
-  template <std::size_t I, class X>
-  ValueNode(std::in_place_index_t<I>, X&& x) : kind(static_cast<Tag>(I)) {
-    static_assert(I < 5, "Null has no field");
-    if constexpr (I == 0)
-      ::new (static_cast<void*>(&object)) ValueMap(std::forward<X>(x));
-    else if constexpr (I == 1)
-      ::new (static_cast<void*>(&array)) ValueVector(std::forward<X>(x));
-    else if constexpr (I == 2)
-      ::new (static_cast<void*>(&string)) platform::Text(std::forward<X>(x));
-    else if constexpr (I == 3)
-      ::new (static_cast<void*>(&number)) platform::Decimal(std::forward<X>(x));
-    else
-      boolean = static_cast<bool>(x);
-  }
-  // A node of kind Null, without a field.
-  explicit ValueNode(std::in_place_index_t<5>) noexcept : kind(Tag::Null) {}
+  explicit ValueNode(Tag k) noexcept : kind(k) {}
   ValueNode(const ValueNode&) = delete;
   ValueNode& operator=(const ValueNode&) = delete;
-  // Drops the field (defined in the library).
-  ORVANE_API ~ValueNode();
 
   platform::detail::Atomic<std::size_t> rc{1};
   bool isDeferred = false;
   Tag kind;
-  NodeChunk* chunk = nullptr;  // the region memory holding the node (nullptr: its own allocation)
-  union {
-    ValueMap object;
-    ValueVector array;
-    platform::Text string;
-    platform::Decimal number;
-    bool boolean;
-  };
+  // The node's offset from the start of the region chunk holding it, in
+  // units of NodeChunk::unit; 0: an allocation of its own.
+  std::uint16_t units = 0;
 
   Tag tag() const noexcept { return kind; }
   // The field of kind I; the node must be of that kind.
   template <std::size_t I>
-  const auto& get() const noexcept {
-    if constexpr (I == 0)
-      return object;
-    else if constexpr (I == 1)
-      return array;
-    else if constexpr (I == 2)
-      return string;
-    else if constexpr (I == 3)
-      return number;
-    else
-      return boolean;
+  const FieldOf<I>& get() const noexcept {
+    return static_cast<const FieldNode<I>*>(this)->field;
+  }
+  template <std::size_t I>
+  FieldOf<I>& get() noexcept {
+    return static_cast<FieldNode<I>*>(this)->field;
   }
   // The field of kind I, or nullptr for another kind.
   template <std::size_t I>
-  const auto* getIf() const noexcept {
+  const FieldOf<I>* getIf() const noexcept {
     return kind == static_cast<Tag>(I) ? &get<I>() : nullptr;
   }
   template <class F>
@@ -228,6 +209,24 @@ struct ValueNode {
   ORVANE_API static void destroy(ValueNode* n, platform::detail::FreeLoop& l) noexcept;
   // Strings, numbers and booleans hold no values: freed without queueing.
   static bool destroysAlone(const ValueNode* n) noexcept { return !n->isDeferred && n->kind >= Tag::String; }
+};
+static_assert(sizeof(ValueNode) == 16, "a node's header is its count and one word");
+
+// A node of kind I (below Null) and its field, built in place from x.
+template <std::size_t I>
+struct FieldNode : ValueNode {
+  template <class X>
+  explicit FieldNode(X&& x) : ValueNode(static_cast<Tag>(I)), field(make(std::forward<X>(x))) {}
+  FieldOf<I> field;
+
+ private:
+  template <class X>
+  static decltype(auto) make(X&& x) {
+    if constexpr (I == 4)
+      return static_cast<bool>(x);
+    else
+      return std::forward<X>(x);
+  }
 };
 
 // The document of one eager parse (see NodeRegion): the one count of its
@@ -291,13 +290,19 @@ class NodeRegion {
   template <std::size_t I, class X>
   Value make(X&& x) {
     if (!doc_) return makeCounted<I>(std::forward<X>(x));
-    if constexpr (I == 2 || I == 3) roomForNote();
-    ValueNode* n = region_.build<ValueNode>(std::in_place_index<I>, std::forward<X>(x)).first;
+    // Room for the note first, so that noting cannot fail (a number's only
+    // for a heap coefficient, known before the node is built).
+    if constexpr (I == 3 && std::is_same_v<std::remove_cvref_t<X>, platform::Decimal>) {
+      if (!x.coefficient().isSmall()) roomForNote();
+    } else if constexpr (I == 2 || I == 3) {
+      roomForNote();
+    }
+    FieldNode<I>* n = region_.build<FieldNode<I>>(std::forward<X>(x)).first;
     n->rc.store(region_.count(), platform::detail::Order::relaxed);
     if constexpr (I == 2) {
-      if (!n->string.empty()) note(&n->string, ValueDocument::text);
+      if (!n->field.empty()) note(&n->field, ValueDocument::text);
     } else if constexpr (I == 3) {
-      if (!n->number.coefficient().isSmall()) note(&n->number, ValueDocument::number);
+      if (!n->field.coefficient().isSmall()) note(&n->field, ValueDocument::number);
     }
     return Value::adopt(n);
   }
@@ -305,8 +310,8 @@ class NodeRegion {
   // one calls it directly and spares the document's tests).
   template <std::size_t I, class X>
   Value makeCounted(X&& x) {
-    ValueNode* n = region_.build<ValueNode>(std::in_place_index<I>, std::forward<X>(x)).first;
-    n->chunk = region_.chunk();
+    const auto [n, units] = region_.build<FieldNode<I>>(std::forward<X>(x));
+    n->units = units;
     return Value::adopt(n);
   }
   // The keys of m, a map built here, noted (a document's region: keys that
@@ -392,7 +397,10 @@ inline Value::Value(const Value& o) noexcept : n_(o.n_) {
   else if (c & platform::detail::regionHeld) [[unlikely]]
     n_ = internal::shareHeld(n_);
 }
-inline Value::~Value() { platform::detail::release(n_); }
+// (Null, the handle most often dropped, without a call.)
+inline Value::~Value() {
+  if (n_) platform::detail::release(n_);
+}
 inline void Value::releaseIn(platform::detail::FreeLoop& l) noexcept {
   internal::ValueNode* const n = n_;
   n_ = nullptr;
