@@ -9,11 +9,12 @@
 //
 //   bool build(std::vector<Member>& ms, std::size_t base, const KeysSeen& seen, Region* region,
 //              BuildScratch& scratch, ValueMap& out, std::string& refusal) const;
-//   std::optional<std::string> defer(std::vector<Member>& ms, std::size_t base, const KeysSeen& seen,
-//                                    Value& out, BuildScratch& scratch) const;
+//   std::optional<std::string> defer(std::vector<Member>& ms, std::size_t base, Value& out,
+//                                    BuildScratch& scratch) const;
 //
-// seen is what the grammar learnt of the keys as it added them (whether
-// they ascend strictly, the hash of their list), or KeysSeen::unknown().
+// seen is what the eager grammar learnt of the keys as it added them
+// (whether they ascend strictly, the hash of their list), or
+// KeysSeen::unknown(); the on-demand grammar learns nothing of them.
 // build (the eager parsers) sets out to the object's map, its nodes placed
 // in the region when there is one, or gives false and the failure text of a
 // refused object in refusal; defer
@@ -111,40 +112,38 @@ template <class V>
 // one per key (the first, the last, or the key with an Array of its values
 // in text order, made on first use), handed to make(at, count) to be moved
 // out; ms is cut back to base. reject: the failure text naming the smallest
-// repeated key. Keys the grammar saw ascend cost nothing more; otherwise
-// the positions are sorted rather than the members (keys already ascending
-// cost one pass, a key list met recently none), so each member moves once.
+// repeated key. The positions are sorted rather than the members (keys
+// already ascending cost one pass, a key list met recently none), so each
+// member moves once. (Keys the grammar saw ascend never come here: the
+// builder takes them as they are.)
 template <class Make>
 std::optional<std::string> chooseMembers(Dup dup, std::vector<Member>& ms, std::size_t base, const KeysSeen& seen,
                                          BuildScratch& scratch, const Make& make) {
   Member* m = ms.data() + base;
   const std::size_t n = ms.size() - base;
-  if (seen.ascending && dup != Dup::accumulate) {
-    make([m](std::size_t i) -> Member& { return m[i]; }, n);
-    cutBack(ms, base);
-    return std::nullopt;
-  }
   OrderCache* cache = dup != Dup::accumulate && n >= 2 && n <= OrderCache::maxMembers ? scratch.orders : nullptr;
   std::vector<SortKey>& keys = scratch.keys;
   keys.clear();
   std::uint64_t h = 0;
+  // The order remembered under h, if any, made into the map.
+  const auto remembered = [&]() {
+    const std::vector<std::uint32_t>* kept = cache->find(h, dup, m, n);
+    if (!kept) return false;
+    make([m, kept](std::size_t i) -> Member& { return m[(*kept)[i]]; }, kept->size());
+    cutBack(ms, base);
+    return true;
+  };
+  // A key list whose hash the grammar stepped is looked up before any sort
+  // key is made; any other one once they are.
   if (cache && seen.known) {
     h = KeyListHash::end(seen.hash, n, dup);
-    if (const std::vector<std::uint32_t>* kept = cache->find(h, dup, m, n)) {
-      make([m, kept](std::size_t i) -> Member& { return m[(*kept)[i]]; }, kept->size());
-      cutBack(ms, base);
-      return std::nullopt;
-    }
+    if (remembered()) return std::nullopt;
   }
   keys.reserve(n);
   for (std::size_t i = 0; i < n; ++i) keys.push_back(SortKey{prefix64(m[i].first.view()), i});
   if (cache && !seen.known) {
     h = OrderCache::hashOf(keys.data(), n, dup);
-    if (const std::vector<std::uint32_t>* kept = cache->find(h, dup, m, n)) {
-      make([m, kept](std::size_t i) -> Member& { return m[(*kept)[i]]; }, kept->size());
-      cutBack(ms, base);
-      return std::nullopt;
-    }
+    if (remembered()) return std::nullopt;
   }
   const auto order = [m](const SortKey& a, const SortKey& b) {
     if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
@@ -232,7 +231,7 @@ struct PolicyBuilder {
       return MapOr::makeLeft(std::move(refusal));
     return MapOr::makeRight(std::move(out));
   }
-  std::optional<std::string> defer(std::vector<Member>& ms, std::size_t base, const KeysSeen& seen, Value& out,
+  std::optional<std::string> defer(std::vector<Member>& ms, std::size_t base, Value& out,
                                    BuildScratch& scratch) const {
     if (dup == Dup::first || dup == Dup::accumulate) {
       // Decided on first use: every member is kept until then.
@@ -246,7 +245,7 @@ struct PolicyBuilder {
     // The surviving members are chosen now (the key comparisons the map will
     // make anyway); the values that lose are dropped and never made, and a
     // repeated key is refused at once.
-    return chooseMembers(dup, ms, base, seen, scratch, [&](auto at, std::size_t k) {
+    return chooseMembers(dup, ms, base, KeysSeen::unknown(), scratch, [&](auto at, std::size_t k) {
       auto kept = std::make_shared<std::vector<Member>>();
       kept->reserve(k);
       for (std::size_t i = 0; i < k; ++i) kept->push_back(std::move(at(i)));
@@ -274,11 +273,11 @@ struct FunctionBuilder {
   }
   // The builder decides at once; its map, as returned, goes into the object
   // on first use.
-  std::optional<std::string> defer(std::vector<Member>& ms, std::size_t base, const KeysSeen& seen, Value& out,
+  std::optional<std::string> defer(std::vector<Member>& ms, std::size_t base, Value& out,
                                    BuildScratch& scratch) const {
     ValueMap map;
     std::string refusal;
-    if (!build(ms, base, seen, nullptr, scratch, map, refusal)) return refusal;
+    if (!build(ms, base, KeysSeen::unknown(), nullptr, scratch, map, refusal)) return refusal;
     out = deferred([map = std::move(map)]() { return Object(map); });
     return std::nullopt;
   }

@@ -410,7 +410,7 @@ class Machine final : public platform::parser::Suspension {
     const std::size_t base = frames_.back().second;
     frames_.pop_back();
     if constexpr (OnDemand) {
-      if (std::optional<std::string> refused = builder_.defer(members_, base, KeysSeen::unknown(), v, scratch_))
+      if (std::optional<std::string> refused = builder_.defer(members_, base, v, scratch_))
           [[unlikely]] {
         failAt(pos_, failedReading(*refused), Phase::value);
         return false;

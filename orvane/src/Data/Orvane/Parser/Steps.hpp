@@ -138,24 +138,11 @@ inline Tok scanNumberRun(const In& in, std::uint64_t& off) {
   return true;
 }
 
-// The number in [s, e): every byte there is a number byte, and what follows
-// is a byte of another kind or the end of complete input. On complete input
-// e may also be its end: every part stops at the first byte it cannot take,
-// so the outcome is the one of the run of number bytes.
-// readNumberScanned: the same by the full scan alone (for a road that tried
-// readShortNumber first).
-inline Tok readNumberScanned(const In& in, std::uint64_t s, std::uint64_t e, Decimal& out, std::uint64_t& after,
-                             TokFail& f, bool* hadExponent);
-inline Tok readNumber(const In& in, std::uint64_t s, std::uint64_t e, Decimal& out, std::uint64_t& after, TokFail& f,
-                      bool* hadExponent = nullptr) {
-  std::int64_t c, x;
-  if (readShortNumber(in, s, e, c, x, after)) [[likely]] {
-    if (hadExponent) *hadExponent = false;
-    out = Decimal(Integer(c), x);
-    return Tok::ok;
-  }
-  return readNumberScanned(in, s, e, out, after, f, hadExponent);
-}
+// The number in [s, e) by the full scan: every byte there is a number
+// byte, and what follows is a byte of another kind or the end of complete
+// input. On complete input e may also be its end: every part stops at the
+// first byte it cannot take, so the outcome is the one of the run of number
+// bytes. (A road that tried readShortNumber itself calls this.)
 inline Tok readNumberScanned(const In& in, std::uint64_t s, std::uint64_t e, Decimal& out, std::uint64_t& after,
                              TokFail& f, bool* hadExponent) {
   std::uint64_t i = s;
@@ -200,6 +187,18 @@ inline Tok readNumberScanned(const In& in, std::uint64_t s, std::uint64_t e, Dec
   // number, an exponent out of range at its 'e'.
   f.pos = why == NumberRefusal::tooLarge ? i : i + static_cast<std::uint64_t>(n.expAt - start);
   return Tok::fail;
+}
+
+// The same, the short form (readShortNumber) tried first.
+inline Tok readNumber(const In& in, std::uint64_t s, std::uint64_t e, Decimal& out, std::uint64_t& after, TokFail& f,
+                      bool* hadExponent = nullptr) {
+  std::int64_t c, x;
+  if (readShortNumber(in, s, e, c, x, after)) [[likely]] {
+    if (hadExponent) *hadExponent = false;
+    out = Decimal(Integer(c), x);
+    return Tok::ok;
+  }
+  return readNumberScanned(in, s, e, out, after, f, hadExponent);
 }
 
 inline void suspend(platform::parser::State& s) { s.demand(s.available() + 1); }
