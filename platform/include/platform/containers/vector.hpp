@@ -329,6 +329,25 @@ class Vector {
     }
     return own(b);
   }
+  // n elements written in place: write(slots) is handed the n slots of the
+  // new block, in one allocation, and writes every one of them. Trivially
+  // copyable elements only, which need no constructor run; n <= 0 gives
+  // the empty vector, and a write that throws frees the block.
+  template <class Write>
+  static Vector filled(long long n, Write&& write) {
+    static_assert(std::is_trivially_copyable_v<T>, "filled writes elements without constructing them");
+    if (n <= 0) return Vector();
+    const auto count = static_cast<std::size_t>(n);
+    Block* b = Block::allocate(count);
+    try {
+      write(b->items());
+    } catch (...) {
+      Block::destroy(b);
+      throw;
+    }
+    b->n = count;
+    return own(b);
+  }
   template <class P>
   Vector filter(P p) const {
     std::vector<T> out;

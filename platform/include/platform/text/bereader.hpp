@@ -110,6 +110,23 @@ class BeReader {
     return true;
   }
 
+  // Draws chunks until n bytes follow the position, consuming none: true
+  // once all n have arrived; on a shortage the reader fails as a read of n
+  // bytes would. Nothing is allocated but the chunks drawn.
+  bool gather(std::uint64_t n) { return need(n); }
+
+  // The bytes that follow the position within the one chunk that holds
+  // them, at most n of them, consumed only by a later skip: a view of the
+  // chunk, no copy, valid until the reader moves past them. Draws a chunk
+  // when none is buffered; empty at the end of the input, for n = 0 and
+  // once the reader has failed. gather(n), then peek and skip chunk by
+  // chunk, reads a long run of bytes in place.
+  Chunk peek(std::uint64_t n) {
+    if (failure_ || n == 0 || !ensure(1)) return {};
+    const Chunk rest = chunks_.front().subspan(offset_);
+    return n < rest.size() ? rest.first(static_cast<std::size_t>(n)) : rest;
+  }
+
  private:
   template <class T>
   std::optional<T> fixed() {

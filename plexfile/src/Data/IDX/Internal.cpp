@@ -4,8 +4,10 @@
 
 #include <platform/numeric/floatfmt.hpp>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -63,26 +65,6 @@ void showVector(const V& v, std::string& out) {
   out.push_back(']');
 }
 
-// Reads n elements of `width` bytes. The reader first gathers the bytes
-// themselves, drawing input chunk by chunk, so that a short input that
-// claims many elements fails with the shortage before anything is sized from
-// the claim; the values are then decoded in one pass into one allocation.
-template <class T, class Decode>
-std::optional<platform::UVector<T>> readContent(platform::BeReader& r, std::int64_t n, std::size_t width,
-                                                Decode decode) {
-  if (n <= 0) return pack(std::vector<T>{});
-  std::uint64_t total = 0;
-  if (__builtin_mul_overflow(static_cast<std::uint64_t>(n), width, &total)) {
-    r.fail(platform::BeReader::shortageMessage);  // no input can hold that many bytes
-    return std::nullopt;
-  }
-  const auto raw = r.bytes(total);
-  if (!raw) return std::nullopt;
-  std::vector<T> all(static_cast<std::size_t>(n));
-  for (std::size_t i = 0; i < all.size(); ++i) all[i] = decode(raw->data() + i * width);
-  return pack(std::move(all));
-}
-
 template <class U>
 U loadBe(const std::uint8_t* p) {
   U v = 0;
@@ -97,6 +79,56 @@ std::int64_t asShort(const std::uint8_t* p) { return static_cast<std::int16_t>(l
 std::int64_t asInt(const std::uint8_t* p) { return static_cast<std::int32_t>(loadBe<std::uint32_t>(p)); }
 double asFloat(const std::uint8_t* p) { return std::bit_cast<float>(loadBe<std::uint32_t>(p)); }
 double asDouble(const std::uint8_t* p) { return std::bit_cast<double>(loadBe<std::uint64_t>(p)); }
+
+// Reads n elements of W bytes each, decoded by decode(p) from the W bytes
+// at p. The reader first gathers the bytes themselves, drawing input chunk
+// by chunk, so that a short input that claims many elements fails with the
+// shortage before anything is sized from the claim. The elements are then
+// decoded straight from the chunks into the result's one block, in one
+// pass: no byte is copied but those of an element split between two
+// chunks.
+template <class T, std::size_t W, T (*decode)(const std::uint8_t*)>
+std::optional<platform::UVector<T>> readContent(platform::BeReader& r, std::int64_t n) {
+  if (n <= 0) return platform::UVector<T>();
+  std::uint64_t total = 0;
+  if (__builtin_mul_overflow(static_cast<std::uint64_t>(n), W, &total)) {
+    r.fail(platform::BeReader::shortageMessage);  // no input can hold that many bytes
+    return std::nullopt;
+  }
+  if (!r.gather(total)) return std::nullopt;
+  return platform::UVector<T>::filled(n, [&](T* out) {
+    T* const stop = out + n;
+    std::uint8_t split[W];  // the bytes of an element split between chunks
+    std::size_t held = 0;
+    for (std::uint64_t left = total; left > 0;) {
+      const platform::BeReader::Chunk piece = r.peek(left);
+      if (piece.empty()) {  // not met (the bytes were gathered), but never leave a slot unwritten
+        std::fill(out, stop, T());
+        return;
+      }
+      const std::uint8_t* p = piece.data();
+      std::size_t k = piece.size();
+      if (held != 0) {
+        const std::size_t t = std::min(W - held, k);
+        std::memcpy(split + held, p, t);
+        held += t;
+        p += t;
+        k -= t;
+        if (held == W) {
+          *out++ = decode(split);
+          held = 0;
+        }
+      }
+      for (const std::uint8_t* end = p + k / W * W; p != end; p += W) *out++ = decode(p);
+      if (const std::size_t rest = k % W) {  // held is 0 here
+        std::memcpy(split, p, rest);
+        held = rest;
+      }
+      r.skip(piece.size());
+      left -= piece.size();
+    }
+  });
+}
 
 }  // namespace
 
@@ -276,16 +308,16 @@ std::optional<IDXData> readIDXData(platform::BeReader& r) {
     case T::IDXShort:
     case T::IDXInt: {
       std::optional<IntVector> values;
-      if (*type == T::IDXUnsignedByte) values = readContent<std::int64_t>(r, n, 1, asUnsignedByte);
-      else if (*type == T::IDXSignedByte) values = readContent<std::int64_t>(r, n, 1, asSignedByte);
-      else if (*type == T::IDXShort) values = readContent<std::int64_t>(r, n, 2, asShort);
-      else values = readContent<std::int64_t>(r, n, 4, asInt);
+      if (*type == T::IDXUnsignedByte) values = readContent<std::int64_t, 1, asUnsignedByte>(r, n);
+      else if (*type == T::IDXSignedByte) values = readContent<std::int64_t, 1, asSignedByte>(r, n);
+      else if (*type == T::IDXShort) values = readContent<std::int64_t, 2, asShort>(r, n);
+      else values = readContent<std::int64_t, 4, asInt>(r, n);
       if (!values) return std::nullopt;
       return IDXData(IDXInts{*type, std::move(dimensions), std::move(*values)});
     }
     case T::IDXFloat:
     case T::IDXDouble: {
-      auto values = *type == T::IDXFloat ? readContent<double>(r, n, 4, asFloat) : readContent<double>(r, n, 8, asDouble);
+      auto values = *type == T::IDXFloat ? readContent<double, 4, asFloat>(r, n) : readContent<double, 8, asDouble>(r, n);
       if (!values) return std::nullopt;
       return IDXData(IDXDoubles{*type, std::move(dimensions), std::move(*values)});
     }
@@ -297,7 +329,7 @@ std::optional<IDXLabels> readIDXLabels(platform::BeReader& r) {
   if (!r.skip(4)) return std::nullopt;
   const auto count = r.i32();
   if (!count) return std::nullopt;
-  auto labels = readContent<std::int64_t>(r, *count, 1, asUnsignedByte);
+  auto labels = readContent<std::int64_t, 1, asUnsignedByte>(r, *count);
   if (!labels) return std::nullopt;
   return IDXLabels{std::move(*labels)};
 }
