@@ -227,3 +227,39 @@ TEST(BeReader, OwnsStrictPlatformBytes) {
   EXPECT_EQ(r.u16(), 0x1234);
   EXPECT_TRUE(r.atEnd());
 }
+
+TEST(BeReader, GatherThenPeekAndSkipReadInPlace) {
+  // Lazy chunks that only the reader holds: a peeked view stays valid until
+  // the reader moves past it.
+  const std::vector<Bytes> pieces = {{1, 2, 3}, {4}, {5, 6, 7, 8}};
+  std::size_t drawn = 0;
+  BeReader r(platform::LazyBytes::generate([&]() -> std::optional<platform::Bytes> {
+    if (drawn == pieces.size()) return std::nullopt;
+    return platform::Bytes::copy(std::span<const std::uint8_t>(pieces[drawn++]));
+  }));
+  EXPECT_EQ(r.u8(), 1);
+  EXPECT_TRUE(r.gather(6));
+  EXPECT_EQ(drawn, 3u);  // drawn, not consumed
+  EXPECT_EQ(r.position(), 1u);
+  const auto view = [](BeReader::Chunk c) { return Bytes(c.begin(), c.end()); };
+  EXPECT_EQ(view(r.peek(10)), (Bytes{2, 3}));  // within its one chunk
+  EXPECT_EQ(view(r.peek(1)), Bytes{2});        // at most n
+  EXPECT_TRUE(r.peek(0).empty());
+  EXPECT_TRUE(r.skip(2));
+  EXPECT_EQ(view(r.peek(5)), Bytes{4});
+  EXPECT_EQ(r.u8(), 4);
+  const BeReader::Chunk last = r.peek(3);
+  EXPECT_EQ(view(last), (Bytes{5, 6, 7}));
+  EXPECT_EQ(r.u16(), 0x0506);
+  EXPECT_EQ(view(last), (Bytes{5, 6, 7}));  // not moved past yet
+  EXPECT_EQ(r.position(), 6u);
+  // A shortage fails as a read of that many bytes would, consuming nothing;
+  // after a failure, and at the end, nothing is peeked.
+  EXPECT_FALSE(r.gather(3));
+  EXPECT_EQ(*r.failure(), (platform::BeFailure{6, "not enough bytes"}));
+  EXPECT_TRUE(r.peek(1).empty());
+  BeReader s{BeReader::Chunk()};
+  EXPECT_TRUE(s.peek(1).empty());
+  EXPECT_TRUE(s.ok());
+  EXPECT_TRUE(s.gather(0));
+}

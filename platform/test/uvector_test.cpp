@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -41,6 +42,23 @@ TEST(UVector, SlicesShareTheBuffer) {
   // The source outlives nothing: a slice keeps the buffer alive.
   UVector<std::int64_t> kept = UVector<std::int64_t>{1, 2, 3}.drop(1);
   EXPECT_EQ(kept.toList(), (std::vector<std::int64_t>{2, 3}));
+}
+
+TEST(UVector, FilledInPlace) {
+  const auto v = UVector<std::int64_t>::filled(5, [](std::int64_t* slots) {
+    for (std::int64_t i = 0; i < 5; ++i) slots[i] = 10 * i;
+  });
+  EXPECT_EQ(v.toList(), (std::vector<std::int64_t>{0, 10, 20, 30, 40}));
+  bool called = false;
+  EXPECT_TRUE(UVector<double>::filled(0, [&](double*) { called = true; }).null());
+  EXPECT_TRUE(UVector<double>::filled(-3, [&](double*) { called = true; }).null());
+  EXPECT_FALSE(called);
+  // A write that throws frees the block (the sanitizer build checks the leak).
+  EXPECT_THROW((void)UVector<int>::filled(4, [](int* slots) {
+                 slots[0] = 1;
+                 throw std::runtime_error("stop");
+               }),
+               std::runtime_error);
 }
 
 TEST(UVector, CheckedAccessAndUpdates) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,10 +24,11 @@ DoubleVector doubles(std::vector<double> v) { return DoubleVector(std::move(v));
 std::vector<std::uint8_t> bytesOf(const LazyBytes& b) { return b.toStrict().toVector(); }
 LazyBytes lazy(std::vector<std::uint8_t> v) { return Bytes::adopt(std::move(v)); }
 
-// The same bytes cut into one-byte chunks.
-LazyBytes byteByByte(const std::vector<std::uint8_t>& v) {
+// The same bytes cut into chunks of `size` bytes (the last one shorter).
+LazyBytes inChunks(const std::vector<std::uint8_t>& v, std::size_t size) {
   std::vector<Bytes> chunks;
-  for (auto b : v) chunks.push_back(Bytes{b});
+  for (std::size_t i = 0; i < v.size(); i += size)
+    chunks.push_back(Bytes(std::span<const std::uint8_t>(v.data() + i, std::min(size, v.size() - i))));
   return LazyBytes::fromChunks(chunks);
 }
 
@@ -137,19 +139,46 @@ TEST(IDXReader, ReadsWhatTheWriterWrites) {
       IDXInts{T::IDXInt, ints({501}), IntVector(std::vector<std::int64_t>(many.begin(), many.begin() + 501))},
       IDXInts{T::IDXInt, ints({10, 100}), IntVector(many)},
       IDXDoubles{T::IDXDouble, ints({2}), doubles({0.5, -1e-300})},
+      IDXDoubles{T::IDXDouble, ints({300}), DoubleVector::generate(300, [](long long i) { return 1.0 / (i - 150.5); })},
       IDXDoubles{T::IDXFloat, ints({2}), doubles({0.5, -2.0})},
+      IDXDoubles{T::IDXFloat, ints({301}), DoubleVector::generate(301, [](long long i) { return i * -0.75; })},
       IDXInts{T::IDXUnsignedByte, IntVector(), ints({200})},
+      IDXInts{T::IDXUnsignedByte, ints({400}), IntVector::generate(400, [](long long i) { return i % 256; })},
   };
   for (const auto& d : samples) {
     const auto image = bytesOf(encodeIDX(d));
     EXPECT_EQ(decodeIDX(lazy(image)), d) << platform::show(d);
-    EXPECT_EQ(decodeIDX(byteByByte(image)), d);
+    // Chunks that split the elements at every offset, some elements over
+    // three chunks or more.
+    for (std::size_t size : {1, 2, 3, 5, 7, 13, 64})
+      EXPECT_EQ(decodeIDX(inChunks(image, size)), d) << size << " " << platform::show(d);
     auto extra = image;
     extra.push_back(0x42);
     EXPECT_EQ(decodeIDX(lazy(extra)), d);
     auto shorter = image;
     shorter.pop_back();
     EXPECT_FALSE(decodeIDX(lazy(shorter)).has_value());
+  }
+}
+
+TEST(IDXReader, ImagesOneAfterAnother) {
+  // Each read ends exactly after its own elements, wherever the chunks are
+  // cut: the next image, label file or byte is read from there.
+  const IDXData a = IDXInts{T::IDXShort, ints({3}), ints({-1, 2, 300})};
+  const IDXData b = IDXDoubles{T::IDXDouble, ints({2}), doubles({0.25, -8.0})};
+  const IDXLabels l{ints({1, 2, 3})};
+  std::vector<std::uint8_t> all = bytesOf(encodeIDX(a));
+  for (const auto& more : {bytesOf(encodeIDX(b)), bytesOf(encodeIDXLabels(l)), std::vector<std::uint8_t>{0x5A}})
+    all.insert(all.end(), more.begin(), more.end());
+  for (std::size_t size : {1, 3, 5, 9, 100}) {
+    platform::BeReader r(inChunks(all, size));
+    EXPECT_EQ(readIDXData(r), a) << size;
+    EXPECT_EQ(readIDXData(r), b) << size;
+    const auto back = readIDXLabels(r);
+    ASSERT_TRUE(back.has_value()) << size;
+    EXPECT_EQ(toStd(back->labels), toStd(l.labels));
+    EXPECT_EQ(r.u8(), 0x5A) << size;
+    EXPECT_TRUE(r.atEnd());
   }
 }
 
