@@ -84,6 +84,7 @@ TEST(IDXMemory, DecodingAFileTakesItsBytesAndTheValues) {
     bool same = false;
     const long long taken = transient([&] { same = plexfile::decodeIDXFile(path) == d; });
     EXPECT_TRUE(same) << plexfile::contentTypeName(t);
+    EXPECT_GE(taken, 8 * count) << plexfile::contentTypeName(t);  // the count sees the values' block
     EXPECT_LE(taken, fileBytes + 8 * count + slack) << plexfile::contentTypeName(t);
   }
   const plexfile::IDXLabels labels{plexfile::IntVector::generate(count, [](long long i) { return i % 10; })};
@@ -94,6 +95,7 @@ TEST(IDXMemory, DecodingAFileTakesItsBytesAndTheValues) {
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->labels, labels.labels);
   });
+  EXPECT_GE(taken, 8 * count);
   EXPECT_LE(taken, fileBytes + 8 * count + slack);
   std::filesystem::remove_all(dir);
 }
