@@ -16,9 +16,10 @@ an unnamed namespace, not inline, constexpr, defaulted, deleted or pure in
 any of its declarations, has no body in the headers, and is not a private
 member that no code of the headers refers to.
 
-Usage: check_exports.py CONFIG
+Usage: check_exports.py CONFIG [--list]
 CONFIG is the file the build writes (cmake/suite.cmake,
-suite_exports_test): lines of `key<TAB>value...`.
+suite_exports_test): lines of `key<TAB>value...`. With --list, every
+declaration checked is printed too, with its header and symbol.
 """
 
 import os
@@ -162,9 +163,10 @@ def scan(stream, on_decl):
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) not in (2, 3) or (len(sys.argv) == 3 and sys.argv[2] != "--list"):
         print(__doc__)
         return 2
+    listing = len(sys.argv) == 3
     config = {}
     with open(sys.argv[1]) as f:
         for line in f:
@@ -282,6 +284,15 @@ def main():
             todo.extend(deps.get(l, []))
         return seen
 
+    def demangle(names):
+        return subprocess.run(["c++filt"], input="\n".join(names), stdout=subprocess.PIPE,
+                              text=True).stdout.splitlines()
+
+    if listing:
+        shown = sorted(wanted.items(), key=lambda kv: kv[1])
+        for (mangled, (owner, header, line)), name in zip(shown, demangle(m for m, _ in shown)):
+            print("%s:%s: %s (%s) [%s]" % (header, line, name, mangled, owner))
+
     missing = []
     for mangled, (owner, header, line) in sorted(wanted.items(), key=lambda kv: kv[1]):
         targets = sorted(libraries) if owner == "platform" else [owner]
@@ -293,8 +304,7 @@ def main():
             missing.append((header, line, mangled, lacking))
 
     if missing:
-        names = subprocess.run(["c++filt"], input="\n".join(m[2] for m in missing),
-                               stdout=subprocess.PIPE, text=True).stdout.splitlines()
+        names = demangle(m[2] for m in missing)
         for (header, line, mangled, lacking), name in zip(missing, names):
             print("%s:%s: %s (%s) is declared for users but is no dynamic symbol of %s" % (
                 header, line, name, mangled,
