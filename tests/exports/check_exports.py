@@ -30,8 +30,9 @@ import tempfile
 
 SKIP = 77
 
-# Kinds of node inside which a declaration is the user's to define or to
-# instantiate: templates, their partial specializations, and bodies.
+# The kinds of node whose members a user's program links to as they are
+# declared. Inside any other (a template, a partial specialization, a body,
+# an expression) a declaration is the user's own to instantiate or define.
 def allowed_context(kind):
     return kind in ("TranslationUnitDecl", "NamespaceDecl", "LinkageSpecDecl",
                     "CXXRecordDecl", "ClassTemplateSpecializationDecl",
@@ -229,6 +230,12 @@ def main():
         base = [clang, "-std=c++20"] + flags + ["-I" + r for _, r in roots]
         r = subprocess.run(base + ["-x", "c++-header", pre, "-o", pch])
         if r.returncode != 0:
+            if one("cross") == "1":
+                # Clang finds no standard library for the target (no cross GCC
+                # beside it): the symbols cannot be matched to declarations.
+                print("SKIP: %s cannot compile the installed headers for the cross target (%s)"
+                      % (clang, " ".join(flags)))
+                return SKIP
             print("FAIL: the external headers do not compile as a precompiled header")
             return 1
         dump = subprocess.Popen(base + ["-fsyntax-only", "-include-pch", pch,
