@@ -92,7 +92,8 @@ function(suite_library name)
   install(TARGETS ${name} EXPORT LibSuiteTargets
           LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
   set_property(GLOBAL APPEND PROPERTY SUITE_LIBRARY_TARGETS ${name})
-  suite_install_headers(${ARG_SRC_ROOT})
+  set_property(GLOBAL PROPERTY SUITE_LIBRARY_DEPS_${name} ${ARG_DEPS})
+  suite_install_headers(${ARG_SRC_ROOT} OWNER ${name})
   if(SUITE_TESTS)
     suite_tests(${name} ${CMAKE_CURRENT_SOURCE_DIR}/test GROUP ${ARG_TEST_GROUP} ALONE ${ARG_TEST_ALONE})
     suite_compile_fail_tests(${name} ${CMAKE_CURRENT_SOURCE_DIR}/test/compile_fail)
@@ -100,11 +101,18 @@ function(suite_library name)
   endif()
 endfunction()
 
-# suite_install_headers(<root>): installs every header under <root> (each
-# *.hpp outside the test/ and fuzz/ folders) under include/libsuite/ with
-# its path relative to <root>, and records it in the list that the header
-# check (suite_headers_alone) compiles: what is installed is what is checked.
+# suite_install_headers(<root> [OWNER <target>]): installs every header
+# under <root> (each *.hpp outside the test/ and fuzz/ folders) under
+# include/libsuite/ with its path relative to <root>, and records it in the
+# list that the header check (suite_headers_alone) compiles: what is
+# installed is what is checked. OWNER is the library whose headers they are
+# (the platform's when not given), for the check of what they declare
+# (suite_exports_test).
 function(suite_install_headers root)
+  cmake_parse_arguments(ARG "" "OWNER" "" ${ARGN})
+  if(NOT ARG_OWNER)
+    set(ARG_OWNER platform)
+  endif()
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${root} ${root}/*.hpp)
   list(FILTER headers EXCLUDE REGEX "(^|/)(test|fuzz)/")
   foreach(header ${headers})
@@ -112,6 +120,10 @@ function(suite_install_headers root)
     install(FILES ${root}/${header} DESTINATION ${SUITE_INCLUDE_DEST}/${dir})
   endforeach()
   set_property(GLOBAL APPEND PROPERTY SUITE_INSTALLED_HEADERS ${headers})
+  set_property(GLOBAL APPEND PROPERTY SUITE_HEADER_ROOTS "${ARG_OWNER}|${root}")
+  foreach(header ${headers})
+    set_property(GLOBAL APPEND PROPERTY SUITE_HEADER_ENTRIES "${root}|${header}")
+  endforeach()
 endfunction()
 
 # Every installed header compiles on its own: one generated unit per header
@@ -136,6 +148,76 @@ function(suite_headers_alone)
   add_library(suite_headers_alone OBJECT ${units})
   target_compile_options(suite_headers_alone PRIVATE ${SUITE_WARNINGS} -O0)
   target_link_libraries(suite_headers_alone PRIVATE ${libraries})
+endfunction()
+
+# The test suite_exports: every function and variable that an installed
+# header declares for users (outside templates and the hidden namespaces)
+# is a dynamic symbol of the libraries of the target whose headers declare
+# it (tests/exports/check_exports.py). The declarations come from one
+# Clang AST dump of a unit that includes every installed header; Clang is
+# the build's compiler or clang++-14 beside it. A cross build dumps for its
+# target with Clang's --target when Clang can compile for it, and the test
+# is skipped, saying why, when no Clang is found.
+function(suite_exports_test)
+  find_package(Python3 COMPONENTS Interpreter)
+  if(NOT Python3_Interpreter_FOUND)
+    message(STATUS "suite_exports: no Python 3, the test of the exported declarations is left out")
+    return()
+  endif()
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(clang ${CMAKE_CXX_COMPILER})
+  else()
+    find_program(SUITE_EXPORTS_CLANG NAMES clang++-14 clang++)
+    set(clang ${SUITE_EXPORTS_CLANG})
+  endif()
+  if(NOT clang)
+    set(clang "")
+  endif()
+  set(nm ${CMAKE_NM})
+  if(NOT nm)
+    find_program(nm NAMES nm REQUIRED)
+  endif()
+  # The flags that decide what the headers declare: the build type's
+  # definitions (NDEBUG), the platform's instruction set, and the target.
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" type)
+  separate_arguments(build_flags UNIX_COMMAND "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${type}}")
+  set(flags)
+  foreach(flag ${build_flags})
+    if(flag MATCHES "^-D")
+      list(APPEND flags ${flag})
+    endif()
+  endforeach()
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+    list(APPEND flags -mpopcnt)
+  endif()
+  set(cross 0)
+  if(CMAKE_CROSSCOMPILING)
+    set(cross 1)
+    list(APPEND flags --target=${CMAKE_LIBRARY_ARCHITECTURE} -idirafter /usr/include/${CMAKE_LIBRARY_ARCHITECTURE} -idirafter /usr/include)
+  endif()
+  string(JOIN " " flags ${flags})
+  set(text "source\t${PROJECT_SOURCE_DIR}\nclang\t${clang}\nnm\t${nm}\nflags\t${flags}\ncross\t${cross}\n")
+  get_property(roots GLOBAL PROPERTY SUITE_HEADER_ROOTS)
+  foreach(entry ${roots})
+    string(REPLACE "|" "\t" entry "${entry}")
+    string(APPEND text "root\t${entry}\n")
+  endforeach()
+  get_property(entries GLOBAL PROPERTY SUITE_HEADER_ENTRIES)
+  foreach(entry ${entries})
+    string(REPLACE "|" "\t" entry "${entry}")
+    string(APPEND text "header\t${entry}\n")
+  endforeach()
+  get_property(libraries GLOBAL PROPERTY SUITE_LIBRARY_TARGETS)
+  foreach(lib ${libraries})
+    get_property(deps GLOBAL PROPERTY SUITE_LIBRARY_DEPS_${lib})
+    string(JOIN "\t" deps ${deps})
+    string(APPEND text "library\t${lib}\t$<TARGET_FILE:${lib}>\ndeps\t${lib}\t${deps}\n")
+  endforeach()
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/exports/check.conf CONTENT "${text}")
+  add_test(NAME suite_exports
+           COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/exports/check_exports.py
+                   ${CMAKE_BINARY_DIR}/exports/check.conf)
+  set_tests_properties(suite_exports PROPERTIES SKIP_RETURN_CODE 77 LABELS exports TIMEOUT 600)
 endfunction()
 
 # One test <lib>_needs_<dep> per dependency: the built library's dynamic

@@ -8,6 +8,9 @@
 // producer's own included, leaves the old file untouched. A path that names
 // something other than a regular file (a terminal, a pipe, a device) is
 // written directly.
+//
+// The functions are compiled once in platform/exported/ and every library
+// exports them, so a program that links any one library can call them.
 
 #include <platform/text/bytes.hpp>
 #include <platform/core/error.hpp>
@@ -32,7 +35,7 @@ using ChunkProducer = std::function<std::optional<Bytes>()>;
 
 // Writes everything `produce` yields to `path` as described above. Throws
 // IOError, or whatever `produce` throws.
-void writeFile(const std::string& path, const ChunkProducer& produce);
+SUITE_VISIBLE void writeFile(const std::string& path, const ChunkProducer& produce);
 
 // Receives each piece of output in order.
 using ChunkConsumer = std::function<void(const Bytes&)>;
@@ -40,11 +43,12 @@ using ChunkConsumer = std::function<void(const Bytes&)>;
 // The push form: `push` is called once and hands every piece of output to
 // the consumer it is given; the file is written as above (a failure, or an
 // exception from `push`, leaves the old file whole).
-void writeFilePushed(const std::string& path, const std::function<void(const ChunkConsumer&)>& push);
+SUITE_VISIBLE void writeFilePushed(const std::string& path,
+                                   const std::function<void(const ChunkConsumer&)>& push);
 
 // Opens `path` for reading (throwing IOError when it cannot be opened) and
 // returns its contents as lazy bytes, read in chunks as they are consumed.
 // A read error later on throws IOError from the consumer.
-LazyBytes readFileLazy(const std::string& path, std::size_t chunkSize = 64 * 1024);
+SUITE_VISIBLE LazyBytes readFileLazy(const std::string& path, std::size_t chunkSize = 64 * 1024);
 
 }  // namespace platform

@@ -8,7 +8,9 @@
 // and detached, so an abandoned task that never stops holds one worker but
 // never keeps the process from exiting. A limit of 0 times out without
 // running the task; a negative limit runs it on the caller's thread without
-// a limit. Compiled into platform_impl.
+// a limit. Compiled into platform_impl and used behind the libraries' own
+// functions: no library exports it, so this header is the compiled layer's
+// own and is not installed.
 
 #include <functional>
 

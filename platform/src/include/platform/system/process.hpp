@@ -3,7 +3,9 @@
 // name, writing to standard output and error, asking a terminal for its
 // width, ending with a status, and running one program with arguments while
 // capturing its standard output.
-// Compiled into platform_impl; used behind the libraries' own functions.
+// Compiled into platform_impl and used behind the libraries' own functions:
+// no library exports it, so this header is the compiled layer's own and is
+// not installed.
 
 #include <optional>
 #include <string>

@@ -1,5 +1,7 @@
 // Files by path: reading lazily in chunks, and writing through a temporary file
 // renamed over the target only when complete (links followed, modes kept).
+// The guides offer these to users, so every library carries this code and
+// exports it (platform/system/file.hpp).
 #include <platform/system/file.hpp>
 
 #include <cerrno>
