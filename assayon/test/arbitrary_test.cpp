@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <test_support.hpp>
 
+#include <chrono>
+
 using namespace assayon;
 using platform::Integer;
 
@@ -223,4 +225,24 @@ TEST(CoGenerators, Chains) {
   v.branch = {1, 2};
   v.tags = {"x"};
   EXPECT_EQ(seedOf(v), perturbElements(std::vector<std::u32string>{U"x"}, seedOf(std::vector<long long>{1, 2}), 5));
+}
+
+// Clock times are generated, shrunk and perturbed as their tick counts; the
+// null pointer's type is a unit.
+TEST(ClockTimesAndUnits, FollowTheirCounts) {
+  using namespace std::chrono;
+  using Ticks = sys_seconds::rep;
+  for (long long k = 1; k <= 20; ++k) {
+    const AssayonGen r = mkAssayonGen(k);
+    EXPECT_EQ(arbitrary<sys_seconds>().unGen(r, 30).time_since_epoch().count(), arbitrary<Ticks>().unGen(r, 30));
+    EXPECT_EQ(arbitrary<sys_time<duration<std::int16_t>>>().unGen(r, 9).time_since_epoch().count(),
+              arbitrary<std::int16_t>().unGen(r, 9));
+  }
+  std::vector<Ticks> counts;
+  for (const sys_seconds& t : shr(sys_seconds(seconds(-10)))) counts.push_back(t.time_since_epoch().count());
+  EXPECT_EQ(counts, shr(Ticks{-10}));
+  EXPECT_TRUE(shr(sys_seconds()).empty());
+  EXPECT_EQ(perturb(sys_seconds(seconds(42)), r0, 5), perturb(Ticks{42}, r0, 5));
+  EXPECT_EQ(arbitrary<std::nullptr_t>().unGen(r0, 5), nullptr);
+  EXPECT_EQ(perturb(nullptr, r0, 5), r0);
 }

@@ -4,8 +4,16 @@
 
 #include "brickle_test_util.hpp"
 
+#include <array>
+#include <chrono>
+#include <complex>
+#include <deque>
+#include <list>
 #include <map>
 #include <set>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 
 using namespace brickle;
 using platform::Bytes;
@@ -349,4 +357,135 @@ TEST(SerializeContainers, DirectPutChunksAsGeneral) {
   ASSERT_TRUE(first.has_value());
   EXPECT_EQ(first->first.size(), 4080u);
   EXPECT_EQ(lazy.toStrict(), encode(many));
+}
+
+namespace {
+// A type with no default value, for arrays that cannot be filled in place.
+struct Tagged8 {
+  explicit Tagged8(std::uint8_t v) : value(v) {}
+  std::uint8_t value;
+  friend bool operator==(const Tagged8&, const Tagged8&) = default;
+};
+}  // namespace
+
+// Written through the general writer and reader only (no direct forms).
+template <>
+struct brickle::Serialize<Tagged8> {
+  static Put put(const Tagged8& x) { return putWord8(x.value); }
+  static Get<Tagged8> get() {
+    return getWord8().map([](std::uint8_t v) { return Tagged8(v); });
+  }
+};
+
+TEST(SerializeContainers, FixedSizeArrays) {
+  using W = std::uint8_t;
+  // N elements, no count: an array is written as a tuple of its elements.
+  EXPECT_EQ(encode(std::array<W, 3>{1, 2, 3}), hex("01 02 03"));
+  EXPECT_EQ(encode(std::array<W, 3>{1, 2, 3}), encode(std::tuple<W, W, W>(1, 2, 3)));
+  EXPECT_EQ(encode(std::array<W, 0>{}), Bytes());
+  EXPECT_EQ(encode(std::array<double, 2>{1.0, -2.0}), hex("3F F0 00 00 00 00 00 00 C0 00 00 00 00 00 00 00"));
+  EXPECT_EQ(encode(std::array<std::string, 2>{"a", ""}),
+            hex("00 00 00 00 00 00 00 01 61 00 00 00 00 00 00 00 00"));
+  EXPECT_EQ(encode(std::vector<std::array<W, 2>>{{1, 2}, {3, 4}}), hex("00 00 00 00 00 00 00 02 01 02 03 04"));
+  EXPECT_EQ((decode<std::array<W, 3>>(hex("01 02 03 04")).right()), (std::array<W, 3>{1, 2, 3}));
+  EXPECT_EQ((decode<std::array<W, 0>>(Bytes()).right()), (std::array<W, 0>{}));
+  EXPECT_EQ((decode<std::array<W, 3>>(hex("01 02")).left()), kTooFew);
+  EXPECT_EQ((decode<std::array<bool, 2>>(hex("01 07")).left()), failed("Invalid Bool encoding 7"));
+  // The general reader and writer alone (elements with no direct forms),
+  // and elements that have no default value.
+  using T8 = std::array<Tagged8, 3>;
+  const T8 t8{Tagged8(7), Tagged8(8), Tagged8(9)};
+  EXPECT_EQ(encode(t8), hex("07 08 09"));
+  EXPECT_EQ(runPutLazy(Serialize<T8>::put(t8)).toStrict(), hex("07 08 09"));
+  EXPECT_EQ(decode<T8>(hex("07 08 09")).right(), t8);
+  EXPECT_EQ(decode<T8>(hex("07 08")).left(), kTooFew);
+
+  // Cut anywhere, a long array suspends and resumes; both paths agree.
+  std::array<std::int32_t, 1000> big{};
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::int32_t>(i * 1000003) - 7;
+  const Bytes b = encode(big);
+  ASSERT_EQ(b.size(), 4000u);
+  EXPECT_EQ(runPut(Serialize<decltype(big)>::put(big)), b);
+  EXPECT_EQ(runPutLazy(Serialize<decltype(big)>::put(big)).toStrict(), b);
+  const Get<decltype(big)> g = Serialize<decltype(big)>::get();
+  for (std::size_t i : {0u, 1u, 3u, 2001u, 3999u, 4000u}) {
+    Result<decltype(big)> r = fedInTwo(g, b, i);
+    ASSERT_TRUE(r.isDone()) << "cut at " << i;
+    EXPECT_EQ(r.value(), big);
+  }
+  EXPECT_EQ(byteByByte(g, b).value(), big);
+  EXPECT_EQ(decodeLazy<decltype(big)>(platform::LazyBytes::fromChunks({b.take(10), b.drop(10)})).right(), big);
+
+  // Arrays of elements that take no input share the decode's limit: a list
+  // of 2^11 arrays of 2^10 units is 2^21 elements from 8 bytes.
+  using Units = std::array<Unit, 1024>;
+  const std::string refused = failed("too many elements that take no input");
+  EXPECT_EQ(decode<std::vector<Units>>(counts({2048})).left(), refused);
+  EXPECT_EQ(runGet(Serialize<std::vector<Units>>::get(), counts({2048})).left(), refused);
+  EXPECT_EQ(decode<std::vector<Units>>(counts({3})).right().size(), 3u);
+}
+
+TEST(SerializeContainers, OtherStandardTypes) {
+  using W = std::uint8_t;
+  const Bytes three = hex("00 00 00 00 00 00 00 03 01 02 03");
+  // Deques and lists are lists: the same bytes as a vector.
+  EXPECT_EQ(encode(std::deque<W>{1, 2, 3}), three);
+  EXPECT_EQ(encode(std::list<W>{1, 2, 3}), three);
+  EXPECT_EQ(runPutLazy(Serialize<std::list<W>>::put(std::list<W>{1, 2, 3})).toStrict(), three);
+  EXPECT_EQ(decode<std::deque<W>>(three).right(), (std::deque<W>{1, 2, 3}));
+  EXPECT_EQ(decode<std::list<W>>(three).right(), (std::list<W>{1, 2, 3}));
+  EXPECT_EQ(runGet(Serialize<std::list<W>>::get(), three).right(), (std::list<W>{1, 2, 3}));
+  EXPECT_EQ(encode(std::list<std::strong_ordering>{std::strong_ordering::greater}), hex("00 00 00 00 00 00 00 01 02"));
+  EXPECT_EQ(decode<std::deque<bool>>(hex("00 00 00 00 00 00 00 02 01 00")).right(), (std::deque<bool>{true, false}));
+  EXPECT_EQ(decode<std::list<W>>(hex("00 00 00 00 00 00 00 03 01 02")).left(), kTooFew);
+
+  // Unordered sets and maps: the count, then the elements; a later equal
+  // element replaces an earlier one.
+  EXPECT_EQ(encode(std::unordered_set<W>{5}), hex("00 00 00 00 00 00 00 01 05"));
+  EXPECT_EQ(encode(std::unordered_map<W, W>{{1, 10}}), hex("00 00 00 00 00 00 00 01 01 0A"));
+  EXPECT_EQ(runPut(Serialize<std::unordered_map<W, W>>::put({{1, 10}})), hex("00 00 00 00 00 00 00 01 01 0A"));
+  using US = std::unordered_set<W>;
+  using UM = std::unordered_map<W, W>;
+  EXPECT_EQ(decode<US>(hex("00 00 00 00 00 00 00 04 03 01 03 02")).right(), (US{1, 2, 3}));
+  EXPECT_EQ(decode<UM>(hex("00 00 00 00 00 00 00 03 02 14 01 0A 02 1E")).right(), (UM{{1, 10}, {2, 30}}));
+  const UM many = [] {
+    UM m;
+    for (int i = 0; i < 200; ++i) m.emplace(static_cast<W>(i), static_cast<W>(i * 3));
+    return m;
+  }();
+  EXPECT_EQ(decode<UM>(encode(many)).right(), many);
+  EXPECT_EQ(encode(many).size(), 8u + 400u);
+
+  // Complex numbers: the real part, then the imaginary part.
+  EXPECT_EQ(encode(std::complex<double>(1.0, -2.0)), hex("3F F0 00 00 00 00 00 00 C0 00 00 00 00 00 00 00"));
+  EXPECT_EQ(encode(std::complex<float>(1.0f, 0.5f)), hex("3F 80 00 00 3F 00 00 00"));
+  EXPECT_EQ(runPut(Serialize<std::complex<float>>::put({1.0f, 0.5f})), hex("3F 80 00 00 3F 00 00 00"));
+  EXPECT_EQ(decode<std::complex<float>>(hex("3F 80 00 00 3F 00 00 00")).right(), std::complex<float>(1.0f, 0.5f));
+  EXPECT_EQ(runGet(Serialize<std::complex<float>>::get(), hex("3F 80 00 00 3F 00 00 00")).right(),
+            std::complex<float>(1.0f, 0.5f));
+  EXPECT_EQ(decode<std::complex<float>>(hex("3F 80 00 00 3F")).left(), kTooFew);
+
+  // The units and the short tuples: nothing, and the element alone.
+  EXPECT_EQ(encode(nullptr), Bytes());
+  EXPECT_EQ(encode(std::tuple<>()), Bytes());
+  EXPECT_EQ(encode(std::tuple<W>(7)), hex("07"));
+  EXPECT_EQ(encode(std::vector<std::nullptr_t>(2)), hex("00 00 00 00 00 00 00 02"));
+  EXPECT_EQ(decode<std::tuple<W>>(hex("07")).right(), std::tuple<W>(7));
+  EXPECT_EQ(runGet(Serialize<std::tuple<W>>::get(), hex("07")).right(), std::tuple<W>(7));
+  EXPECT_TRUE(decode<std::tuple<>>(Bytes()).isRight());
+  EXPECT_TRUE(decode<std::nullptr_t>(Bytes()).isRight());
+  EXPECT_EQ(decode<std::vector<std::tuple<>>>(hex("00 00 00 00 00 00 00 02")).right().size(), 2u);
+
+  // System clock times: the tick count in its own type's form.
+  using namespace std::chrono;
+  const sys_time<nanoseconds> t{nanoseconds(1)};
+  EXPECT_EQ(encode(t), hex("00 00 00 00 00 00 00 01"));
+  EXPECT_EQ(encode(sys_days(days(-1))), hex("FF FF FF FF FF FF FF FF"));
+  using Hours32 = sys_time<duration<std::int32_t, std::ratio<3600>>>;
+  EXPECT_EQ(encode(Hours32(Hours32::duration(-1))), hex("FF FF FF FF"));
+  EXPECT_EQ(runPut(Serialize<Hours32>::put(Hours32(Hours32::duration(-1)))), hex("FF FF FF FF"));
+  EXPECT_EQ(decode<Hours32>(hex("00 00 4E 20")).right(), Hours32(Hours32::duration(20000)));
+  EXPECT_EQ(decode<sys_days>(hex("00 00 00 00 00 00 4E 20")).right(), sys_days(days(20000)));
+  EXPECT_EQ(runGet(Serialize<sys_seconds>::get(), hex("FF FF FF FF FF FF FF FE")).right(), sys_seconds(seconds(-2)));
+  EXPECT_EQ(decode<sys_seconds>(hex("00 00")).left(), kTooFew);
 }

@@ -5,10 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
+#include <complex>
 #include <cstdint>
+#include <deque>
+#include <list>
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -61,6 +69,26 @@ TEST(RoundTripProperty, StandardValuesAndRecords) {
   expectRoundTrips<std::optional<std::pair<double, std::uint8_t>>>();
   expectRoundTrips<std::variant<long long, std::string, std::vector<bool>>>();
   expectRoundTrips<std::vector<roundtrip::Item>>();
+}
+
+// The fixed-size arrays, the other sequences and hashed containers, the
+// complex numbers, the units, the short tuples and the clock times.
+TEST(RoundTripProperty, MoreStandardTypes) {
+  expectRoundTrips<std::array<double, 3>>();
+  expectRoundTrips<std::array<std::string, 2>>();
+  expectRoundTrips<std::vector<std::array<std::uint8_t, 4>>>();
+  expectRoundTrips<std::array<std::optional<std::int16_t>, 0>>();
+  expectRoundTrips<std::deque<long long>>();
+  expectRoundTrips<std::list<std::string>>();
+  expectRoundTrips<std::unordered_set<long long>>();
+  expectRoundTrips<std::unordered_map<std::string, std::vector<std::int32_t>>>();
+  expectRoundTrips<std::complex<double>>();
+  expectRoundTrips<std::vector<std::complex<float>>>();
+  expectRoundTrips<std::tuple<>>();
+  expectRoundTrips<std::tuple<std::string>>();
+  expectRoundTrips<std::pair<std::nullptr_t, std::uint8_t>>();
+  expectRoundTrips<std::chrono::sys_time<std::chrono::nanoseconds>>();
+  expectRoundTrips<std::vector<std::chrono::sys_days>>();
 }
 
 // The runner reports a broken round trip with its shrunk case.

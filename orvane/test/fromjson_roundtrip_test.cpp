@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <complex>
 #include <deque>
 #include <list>
 #include <map>
@@ -100,6 +101,22 @@ TEST(FromJSONRoundTrip, WrappersAndTuples) {
       1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
   roundTrip(std::tuple<Int>{5});
   roundTrip(platform::functor::Product<platform::StdOptionalTag, platform::StdVectorTag, Int>{1, {2, 3}});
+}
+
+// A complex number is the pair of its parts, on every road.
+TEST(FromJSONRoundTrip, ComplexNumbers) {
+  roundTrip(std::complex<double>(1.5, -2.0));
+  roundTrip(std::vector<std::complex<float>>{{0.25f, 3.0f}, {-1.0f, 0.0f}});
+  roundTrip(std::optional<std::complex<double>>(std::complex<double>(0.0, 1e300)));
+  using P = std::pair<double, double>;
+  EXPECT_EQ(text(encodeStrict(std::complex<double>(1.5, -2.0))), text(encodeStrict(P(1.5, -2.0))));
+  EXPECT_EQ(toJSON(std::complex<float>(0.5f, 4.0f)), toJSON(std::pair<float, float>(0.5f, 4.0f)));
+  const std::string bad[] = {"[1]", "{}", "[1,\"x\"]", "[1,2,3]"};
+  for (const std::string& b : bad) {
+    platform::Either<std::string, std::complex<double>> z = eitherDecodeStrict<std::complex<double>>(b);
+    ASSERT_TRUE(z.isLeft()) << b;
+    EXPECT_EQ(z.left(), eitherDecodeStrict<P>(b).left()) << b;
+  }
 }
 
 }  // namespace

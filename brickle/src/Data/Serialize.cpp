@@ -23,6 +23,8 @@ using platform::Sink;
 
 Put Serialize<Unit>::put(const Unit&) { return emptyPut(); }
 Get<Unit> Serialize<Unit>::get() { return pureGet(Unit{}); }
+Put Serialize<std::nullptr_t>::put(const std::nullptr_t&) { return emptyPut(); }
+Get<std::nullptr_t> Serialize<std::nullptr_t>::get() { return pureGet(std::nullptr_t{}); }
 
 Put Serialize<bool>::put(const bool& x) { return putWord8(x ? 1 : 0); }
 Get<bool> Serialize<bool>::get() {

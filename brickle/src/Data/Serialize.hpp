@@ -39,10 +39,15 @@
 #include <platform/numeric/rational.hpp>
 #include <platform/text/sink.hpp>
 
+#include <platform/detail/stdcomplexfwd.hpp>
+#include <platform/detail/stdseqfwd.hpp>
+#include <platform/time/chronofwd.hpp>
+
 #include <array>
 #include <bit>
 #include <compare>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -53,6 +58,8 @@
 #include <string>
 #include <tuple>
 #include <type_traits>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -83,10 +90,12 @@ constexpr FastRead<T> fastOf() {
   else
     return nullptr;
 }
-// Elements [i, n) of a shared list by T's direct writer, a batch per step
-// made as the output reaches it (so lazy output stays lazy).
-template <class T>
-Builder directRuns(std::shared_ptr<const std::vector<T>> xs, std::size_t i) {
+// Elements [i, n) of a shared list (a std::vector or std::array) by the
+// element's direct writer, a batch per step made as the output reaches it
+// (so lazy output stays lazy).
+template <class V>
+Builder directRuns(std::shared_ptr<const V> xs, std::size_t i) {
+  using T = typename V::value_type;
   if (i >= xs->size()) return Builder();
   return Builder::defer([xs, i]() {
     const std::size_t e = std::min(xs->size(), i + kPutBatch);
@@ -189,6 +198,15 @@ struct BRICKLE_API Serialize<Unit> {
   static std::optional<Unit> read(internal::Cursor&) { return Unit{}; }
 };
 
+// The null pointer's type is a unit too: nothing is written.
+template <>
+struct BRICKLE_API Serialize<std::nullptr_t> {
+  static Put put(const std::nullptr_t& x);
+  static Get<std::nullptr_t> get();
+  static void write(platform::Sink&, const std::nullptr_t&) {}
+  static std::optional<std::nullptr_t> read(internal::Cursor&) { return nullptr; }
+};
+
 template <>
 struct BRICKLE_API Serialize<bool> {
   static Put put(const bool& x);
@@ -227,6 +245,57 @@ struct Serialize<Ratio<T>> {
   static Put put(const Ratio<T>& r) { return Serialize<T>::put(r.numerator()).then(Serialize<T>::put(r.denominator())); }
   static Get<Ratio<T>> get() {
     return Serialize<T>::get().combine(Serialize<T>::get(), [](const T& n, const T& d) { return Ratio<T>(n, d); });
+  }
+};
+
+// The real part, then the imaginary part, each in T's form (std::complex
+// is declared only: a unit that makes one includes <complex>).
+template <class T>
+  requires std::is_floating_point_v<T>
+struct Serialize<std::complex<T>> {
+  static Put put(const std::complex<T>& z) { return Serialize<T>::put(z.real()).then(Serialize<T>::put(z.imag())); }
+  static Get<std::complex<T>> get() {
+    return Serialize<T>::get().combine(Serialize<T>::get(), [](const T& re, const T& im) { return std::complex<T>(re, im); });
+  }
+  static void write(platform::Sink& s, const std::complex<T>& z) {
+    Serialize<T>::write(s, z.real());
+    Serialize<T>::write(s, z.imag());
+  }
+  static std::optional<std::complex<T>> read(internal::Cursor& c) {
+    std::optional<T> re = Serialize<T>::read(c);
+    if (!re) return std::nullopt;
+    std::optional<T> im = Serialize<T>::read(c);
+    if (!im) return std::nullopt;
+    return std::complex<T>(*re, *im);
+  }
+};
+
+// ---- system clock times --------------------------------------------------------
+//
+// A std::chrono::sys_time (system_clock::time_point, sys_days, ...) is its
+// count of ticks since the epoch in the count type's form; the tick length
+// is the type's and is not written. The clock types are declared only: a
+// unit that makes one includes <chrono>.
+
+template <class Rep, class Period>
+struct Serialize<std::chrono::sys_time<std::chrono::duration<Rep, Period>>> {
+  using D = std::chrono::duration<Rep, Period>;
+  using TP = std::chrono::sys_time<D>;
+  static Put put(const TP& t) { return Serialize<Rep>::put(t.time_since_epoch().count()); }
+  static Get<TP> get() {
+    return Serialize<Rep>::get().map([](const Rep& r) { return TP(D(r)); });
+  }
+  static void write(platform::Sink& s, const TP& t)
+    requires DirectWrite<Rep>
+  {
+    Serialize<Rep>::write(s, t.time_since_epoch().count());
+  }
+  static std::optional<TP> read(internal::Cursor& c)
+    requires DirectRead<Rep>
+  {
+    std::optional<Rep> r = Serialize<Rep>::read(c);
+    if (!r) return std::nullopt;
+    return TP(D(*r));
   }
 };
 
@@ -399,10 +468,10 @@ Get<Tup> readTupleFrom(std::tuple<Done...> done) {
 }
 }  // namespace internal
 
-// Each element in order, nothing between them.
+// Each element in order, nothing between them: std::tuple<> is written as
+// nothing (a unit), a one-element tuple as its element.
 template <class... Ts>
 struct Serialize<std::tuple<Ts...>> {
-  static_assert(sizeof...(Ts) >= 2, "tuples of two or more elements");
   static Put put(const std::tuple<Ts...>& x) {
     return std::apply([](const Ts&... e) { return tell((Builder() + ... + Serialize<Ts>::put(e).unPut.builder)); }, x);
   }
@@ -422,6 +491,69 @@ struct Serialize<std::tuple<Ts...>> {
     const bool ok = std::apply([&](auto&... p) { return ((p = Serialize<Ts>::read(c), p.has_value()) && ...); }, parts);
     if (!ok) return std::nullopt;
     return std::apply([](auto&... p) { return std::tuple<Ts...>(std::move(*p)...); }, parts);
+  }
+};
+
+// ---- fixed-size arrays ------------------------------------------------------------
+//
+// A std::array<T, N> is written as an N-tuple of T: the N elements in order
+// with no count ahead of them, since the type fixes N (a reader of another
+// N reads another type, as with tuples of another length). Reading takes
+// exactly N elements, through the list loop, so a long array suspends and
+// resumes element by element and elements that take no input count
+// against the one limit of the decode.
+
+namespace internal {
+// The array of a list of exactly N elements.
+template <class T, std::size_t N>
+std::array<T, N> arrayFrom(std::vector<T> xs) {
+  if constexpr (std::is_default_constructible_v<T> && std::is_move_assignable_v<T>) {
+    std::array<T, N> a;
+    for (std::size_t i = 0; i < N; ++i) a[i] = std::move(xs[i]);
+    return a;
+  } else {
+    return [&]<std::size_t... I>(std::index_sequence<I...>) {
+      return std::array<T, N>{std::move(xs[I])...};
+    }(std::make_index_sequence<N>{});
+  }
+}
+}  // namespace internal
+
+template <class T, std::size_t N>
+struct Serialize<std::array<T, N>> {
+  using A = std::array<T, N>;
+  static Put put(const A& xs) {
+    if constexpr (N == 0) {
+      return emptyPut();
+    } else {
+      auto h = std::make_shared<const A>(xs);
+      if constexpr (DirectWrite<T>)
+        return tell(internal::directRuns(std::move(h), 0));
+      else
+        return tell(internal::batches(std::move(h), 0, internal::builderOf(&Serialize<T>::put)));
+    }
+  }
+  static Get<A> get() {
+    if constexpr (N == 0) {
+      return pureGet(A{});
+    } else {
+      static const Get<A> g = internal::fixedListOf<T>(Serialize<T>::get(), internal::fastOf<T>(), N)
+                                  .map([](const std::vector<T>& xs) { return internal::arrayFrom<T, N>(xs); });
+      return g;
+    }
+  }
+  static void write(platform::Sink& s, const A& xs)
+    requires DirectWrite<T>
+  {
+    for (const T& x : xs) Serialize<T>::write(s, x);
+  }
+  static std::optional<A> read(internal::Cursor& c)
+    requires DirectRead<T>
+  {
+    std::optional<std::vector<T>> xs =
+        internal::readElementsDirect<T>(c, N, [](internal::Cursor& k) { return Serialize<T>::read(k); });
+    if (!xs) return std::nullopt;
+    return internal::arrayFrom<T, N>(std::move(*xs));
   }
 };
 
@@ -602,6 +734,99 @@ struct Serialize<std::map<K, V, C>> {
     }
   }
 };
+// std::deque and std::list as lists: the count, then the elements in order
+// (the same bytes as a std::vector of the same elements). The two are
+// declared only: a unit that makes one includes <deque> or <list>.
+namespace internal {
+template <class C>
+struct SequenceSerialize {
+  using T = typename C::value_type;
+  static Put put(const C& xs) {
+    auto h = std::make_shared<const std::vector<T>>(xs.begin(), xs.end());
+    if constexpr (DirectWrite<T> && !std::is_same_v<T, bool>) {
+      const auto n = static_cast<std::uint64_t>(h->size());
+      return tell(Builder::write([n](platform::Sink& s) { s.writeBe(n); }) + directRuns(std::move(h), 0));
+    } else {
+      return counted(std::move(h), builderOf(&Serialize<T>::put));
+    }
+  }
+  static Get<C> get() {
+    static const Get<C> g =
+        Serialize<std::vector<T>>::get().map([](const std::vector<T>& xs) { return C(xs.begin(), xs.end()); });
+    return g;
+  }
+  static void write(platform::Sink& s, const C& xs)
+    requires DirectWrite<T>
+  {
+    s.writeBe(static_cast<std::uint64_t>(xs.size()));
+    for (const T& x : xs) Serialize<T>::write(s, x);
+  }
+  static std::optional<C> read(Cursor& c)
+    requires DirectRead<T>
+  {
+    std::optional<std::vector<T>> xs = readListDirect<T>(c, [](Cursor& k) { return Serialize<T>::read(k); });
+    if (!xs) return std::nullopt;
+    return C(std::make_move_iterator(xs->begin()), std::make_move_iterator(xs->end()));
+  }
+};
+}  // namespace internal
+
+template <class T, class A>
+struct Serialize<std::deque<T, A>> : internal::SequenceSerialize<std::deque<T, A>> {};
+template <class T, class A>
+struct Serialize<std::list<T, A>> : internal::SequenceSerialize<std::list<T, A>> {};
+
+// std::unordered_set and std::unordered_map as the ordered ones: the count,
+// then the elements (each key followed by its value) in the container's
+// own order, so two equal containers built differently may give different
+// bytes; reading gives an equal container either way. Of equal elements
+// read, the later replaces the earlier.
+template <class K, class H, class E, class A>
+struct Serialize<std::unordered_set<K, H, E, A>> {
+  using S = std::unordered_set<K, H, E, A>;
+  static Put put(const S& xs) { return putSetOf(&Serialize<K>::put, xs); }
+  static Get<S> get() {
+    return Serialize<std::vector<K>>::get().map([](const std::vector<K>& xs) {
+      S s;
+      s.reserve(xs.size());
+      for (const K& k : xs) {
+        auto it = s.find(k);
+        if (it != s.end()) s.erase(it);
+        s.insert(k);
+      }
+      return s;
+    });
+  }
+  static void write(platform::Sink& s, const S& xs)
+    requires DirectWrite<K>
+  {
+    s.writeBe(static_cast<std::uint64_t>(xs.size()));
+    for (const K& x : xs) Serialize<K>::write(s, x);
+  }
+};
+template <class K, class V, class H, class E, class A>
+struct Serialize<std::unordered_map<K, V, H, E, A>> {
+  using M = std::unordered_map<K, V, H, E, A>;
+  static Put put(const M& m) { return putMapOf(&Serialize<K>::put, &Serialize<V>::put, m); }
+  static Get<M> get() {
+    return Serialize<std::vector<std::pair<K, V>>>::get().map([](const std::vector<std::pair<K, V>>& xs) {
+      M m;
+      m.reserve(xs.size());
+      for (const auto& [k, v] : xs) m.insert_or_assign(k, v);
+      return m;
+    });
+  }
+  static void write(platform::Sink& s, const M& m)
+    requires DirectWrite<K> && DirectWrite<V>
+  {
+    s.writeBe(static_cast<std::uint64_t>(m.size()));
+    for (const auto& [k, v] : m) {
+      Serialize<K>::write(s, k);
+      Serialize<V>::write(s, v);
+    }
+  }
+};
+
 template <class V>
 struct Serialize<platform::IntMap<V>> {
   static Put put(const platform::IntMap<V>& m) {

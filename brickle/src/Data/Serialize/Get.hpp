@@ -500,9 +500,9 @@ class ListAcc final : public LoopAcc {
   std::vector<T> cur_;
 };
 
-// The list form with an optional direct path for the elements.
+// The counted loop over g's elements, with an optional direct path.
 template <class T>
-Get<std::vector<T>> listOf(const Get<T>& g, FastRead<T> fast) {
+std::shared_ptr<const LoopSpec> listLoop(const Get<T>& g, FastRead<T> fast) {
   auto spec = std::make_shared<LoopSpec>();
   spec->element = g.node();
   spec->start = [fast](std::uint64_t n) -> std::unique_ptr<LoopAcc> {
@@ -510,19 +510,29 @@ Get<std::vector<T>> listOf(const Get<T>& g, FastRead<T> fast) {
     a->remaining = n;
     return a;
   };
-  std::shared_ptr<const LoopSpec> sp = std::move(spec);
+  return spec;
+}
+
+// The list form with an optional direct path for the elements.
+template <class T>
+Get<std::vector<T>> listOf(const Get<T>& g, FastRead<T> fast) {
+  std::shared_ptr<const LoopSpec> sp = listLoop<T>(g, fast);
   return Get<std::uint64_t>(getWord64beNode()).bind(
       [sp](std::uint64_t n) { return Get<std::vector<T>>(loopNode(sp, n)); });
 }
 
-// Direct list read: the count, then each element; nothing reserved beyond
-// what the held input could fill.
+// Exactly n elements, no count ahead of them (a fixed-size array): the same
+// loop as a list's, so long arrays suspend and resume as lists do and their
+// elements that take no input count against the same limit.
+template <class T>
+Get<std::vector<T>> fixedListOf(const Get<T>& g, FastRead<T> fast, std::uint64_t n) {
+  return Get<std::vector<T>>(loopNode(listLoop<T>(g, fast), n));
+}
+
+// Direct read of n elements with no count ahead of them; nothing reserved
+// beyond what the held input could fill.
 template <class T, class R>
-std::optional<std::vector<T>> readListDirect(Cursor& c, R elem) {
-  if (c.left() < 8) return std::nullopt;
-  std::uint64_t n = 0;
-  for (int i = 0; i < 8; ++i) n = (n << 8) | c.p[i];
-  c.p += 8;
+std::optional<std::vector<T>> readElementsDirect(Cursor& c, std::uint64_t n, R elem) {
   std::vector<T> out;
   out.reserve(reserveFor<T>(n, c.left()));
   for (std::uint64_t i = 0; i < n; ++i) {
@@ -533,6 +543,16 @@ std::optional<std::vector<T>> readListDirect(Cursor& c, R elem) {
     out.push_back(std::move(*v));
   }
   return out;
+}
+
+// Direct list read: the count, then each element.
+template <class T, class R>
+std::optional<std::vector<T>> readListDirect(Cursor& c, R elem) {
+  if (c.left() < 8) return std::nullopt;
+  std::uint64_t n = 0;
+  for (int i = 0; i < 8; ++i) n = (n << 8) | c.p[i];
+  c.p += 8;
+  return readElementsDirect<T>(c, n, std::move(elem));
 }
 
 }  // namespace internal

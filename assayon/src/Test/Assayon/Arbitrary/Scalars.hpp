@@ -13,11 +13,14 @@
 //   platform::Rational            the same generator; shrinkRealFrac
 //   platform::Ratio<T>            the same generator; shrunk as the exact
 //                                 rational, keeping the candidates that fit T
-//   std::monostate, std::tuple<>  their one value
+//   std::monostate, std::tuple<>, std::nullptr_t   their one value
+//   std::chrono::sys_time         its count of ticks from the epoch, as the
+//                                 count type's; shrunk as the count
 //   AssayonGen                    the seed the generator is run with
 // Co-generators: integerVariant of the value (of a rational's numerator,
 // then its denominator; of a float without one, its bit pattern; of bool's
-// and an ordering's position); the unit types leave the seed as it is.
+// and an ordering's position; of a clock time's count); the unit types
+// leave the seed as it is.
 // What they are built of is public, for a type's own instances:
 // arbitrarySizedIntegral, arbitrarySizedNatural, arbitrarySizedBoundedIntegral,
 // arbitraryBoundedIntegral, arbitraryBoundedRandom, arbitraryBoundedEnum,
@@ -35,10 +38,12 @@
 #include <platform/numeric/integer.hpp>
 #include <platform/numeric/rational.hpp>
 #include <platform/numeric/ratio.hpp>
+#include <platform/time/chronofwd.hpp>
 
 #include <bit>
 #include <cmath>
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <tuple>
@@ -318,6 +323,27 @@ template <>
 struct Arbitrary<std::tuple<>> {
   static Gen<std::tuple<>> arbitrary() { return pure(std::tuple<>{}); }
 };
+template <>
+struct Arbitrary<std::nullptr_t> {
+  static Gen<std::nullptr_t> arbitrary() { return pure(std::nullptr_t{}); }
+};
+
+// System clock times (std::chrono::sys_time, declared only: a unit that
+// makes one includes <chrono>) from their count of ticks.
+namespace internal {
+template <class TP>
+struct TimeFromTicks {
+  TP operator()(const typename TP::rep& n) const { return TP(typename TP::duration(n)); }
+};
+}  // namespace internal
+template <class Rep, class Period>
+struct Arbitrary<std::chrono::sys_time<std::chrono::duration<Rep, Period>>> {
+  using TP = std::chrono::sys_time<std::chrono::duration<Rep, Period>>;
+  static Gen<TP> arbitrary() { return fmap(internal::TimeFromTicks<TP>{}, assayon::arbitrary<Rep>()); }
+  static Shrinks<TP> shrink(const TP& t) {
+    return internal::mapL(internal::TimeFromTicks<TP>{}, assayon::shrink(t.time_since_epoch().count()));
+  }
+};
 
 // The seed type: the seed the generator is run with.
 template <>
@@ -500,6 +526,17 @@ struct CoArbitrary<std::monostate> {
 template <>
 struct CoArbitrary<std::tuple<>> {
   static AssayonGen perturb(const std::tuple<>&, const AssayonGen& r, long long) { return r; }
+};
+template <>
+struct CoArbitrary<std::nullptr_t> {
+  static AssayonGen perturb(std::nullptr_t, const AssayonGen& r, long long) { return r; }
+};
+template <class Rep, class Period>
+struct CoArbitrary<std::chrono::sys_time<std::chrono::duration<Rep, Period>>> {
+  static AssayonGen perturb(const std::chrono::sys_time<std::chrono::duration<Rep, Period>>& t, const AssayonGen& r,
+                            long long n) {
+    return assayon::perturb(t.time_since_epoch().count(), r, n);
+  }
 };
 
 // ---- ratios of machine integers ------------------------------------------------------------

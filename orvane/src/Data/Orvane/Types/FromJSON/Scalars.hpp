@@ -10,7 +10,8 @@
 // "Int64". std::string and platform::Text are "Text", char32_t is "Char"
 // and std::u32string a list of characters (one JSON string).
 // std::nullptr_t and std::monostate are the unit type: any value decodes.
-// std::strong_ordering is "Ordering" ("LT", "EQ", "GT").
+// std::strong_ordering is "Ordering" ("LT", "EQ", "GT"). std::complex of
+// float or double is the pair [real, imaginary].
 // std::chrono::sys_time of an integral count (system_clock::time_point
 // among them) reads UTCTime's form, cut down to its tick.
 //
@@ -21,6 +22,7 @@
 #include <Data/Orvane/Types/FromJSON/Class.hpp>
 #include <Data/Orvane/Types/Internal/CTime.hpp>
 
+#include <platform/detail/stdcomplexfwd.hpp>
 #include <platform/time/chronofwd.hpp>
 #include <platform/numeric/decimal.hpp>
 #include <platform/numeric/fixed.hpp>
@@ -638,6 +640,20 @@ Parser<std::vector<std::pair<A, B>>> parsePairList(const Value& v) {
 }
 template <class A, class B>
 struct FromJSONKey<std::pair<A, B>> {};
+
+// A complex number is the pair of its parts, [real, imaginary], read with
+// the pair's messages (std::complex is declared only: a unit that makes
+// one includes <complex>).
+template <class F>
+  requires std::is_same_v<F, double> || std::is_same_v<F, float>
+struct FromJSON<std::complex<F>> {
+  static IResult<std::complex<F>> decode(const Value& v, const ParseContext& c) {
+    IResult<std::pair<F, F>> p = internal::decodePairWith<F, F>(v, c, decodeAt<F>, decodeAt<F>);
+    if (p.isFailure()) return passFailure<std::complex<F>>(p);
+    const std::pair<F, F>& z = p.value();
+    return IResult<std::complex<F>>::pure(std::complex<F>(z.first, z.second));
+  }
+};
 
 // The pair as a container of its second component, and of both.
 template <class A>

@@ -2,14 +2,16 @@
 // ToJSON and ToJSONKey of the standard and platform types: booleans,
 // integers of every width, floating and decimal numbers, texts, characters,
 // keys, times and dates (std::chrono::sys_time as UTCTime), durations,
-// UUIDs, versions, pairs, optional values, std::variant (the held
-// alternative's own form, std::monostate there null), the two-way choice
-// (platform::Either, "Left"/"Right"), the one-or-both value
-// (platform::These, "This"/"That"), vectors and spans, and Value.
+// UUIDs, versions, pairs, complex numbers (the pair [real, imaginary]),
+// optional values, std::variant (the held alternative's own form,
+// std::monostate there null), the two-way choice (platform::Either,
+// "Left"/"Right"), the one-or-both value (platform::These, "This"/"That"),
+// vectors and spans, and Value.
 
 #include <Data/Orvane/Types/Internal/CTime.hpp>
 #include <Data/Orvane/Types/ToJSON/Class.hpp>
 
+#include <platform/detail/stdcomplexfwd.hpp>
 #include <platform/time/chronofwd.hpp>
 #include <platform/numeric/decimal.hpp>
 #include <platform/values/either.hpp>
@@ -606,6 +608,19 @@ struct Lifted2<std::pair<X, Y>> {
   using F = platform::StdPairTag;
   using A = X;
   using B = Y;
+};
+
+// A complex number as the pair of its parts: [real, imaginary]
+// (std::complex is declared only: a unit that makes one includes <complex>).
+template <class F>
+  requires(std::same_as<F, double> || std::same_as<F, float>)
+struct ToJSON<std::complex<F>> {
+  static Value toJSON(const std::complex<F>& z) {
+    return internal::pairValue(orvane::toJSON(z.real()), orvane::toJSON(z.imag()));
+  }
+  static void toEncoding(platform::Sink& s, const std::complex<F>& z) {
+    encodePairWith(s, ToEncodingFn<F>{}, ToEncodingFn<F>{}, z.real(), z.imag());
+  }
 };
 
 // ---- optional values: null or the content -----------------------------------------------------
