@@ -109,7 +109,10 @@ class Cache {
 // The thread's cache once made, and whether it has been freed (the thread
 // is ending). Trivially destroyed, so it stays readable while the thread's
 // other objects are destroyed; exported, so that the libraries' copies of
-// this code share it.
+// this code share it. The cache itself is on the heap: a thread-local
+// object is room in every thread's static TLS, which each library that
+// carries this code would reserve for it (and a thread's stack pays for),
+// whether the thread ever takes a chunk or not.
 struct State {
   Cache* cache = nullptr;
   bool gone = false;
@@ -118,23 +121,35 @@ SUITE_VISIBLE thread_local State state;
 
 namespace {
 
-struct Owner {
-  Cache cache;
-  ~Owner() {
+// Frees the thread's cache when the thread ends; made by the thread's first
+// use of the cache (an empty object: its room in TLS is a byte and a guard).
+struct Reaper {
+  ~Reaper() {
+    Cache* c = state.cache;
     state.gone = true;
     state.cache = nullptr;
-    cache.trim(0);
+    if (c) {
+      c->trim(0);
+      delete c;
+    }
   }
 };
+
+// Makes the calling thread's cache (nullptr when there is no memory for it:
+// blocks then go straight to the allocator, and the next call tries again).
+[[gnu::noinline]] Cache* makeCache() noexcept {
+  static thread_local Reaper reaper;
+  (void)reaper;
+  state.cache = new (std::nothrow) Cache;
+  return state.cache;
+}
 
 // The calling thread's cache; nullptr once it has been freed (while the
 // thread ends), when blocks go straight to the allocator.
 Cache* threadCache() noexcept {
   if (state.cache || state.gone) [[likely]]
     return state.cache;
-  static thread_local Owner owner;
-  state.cache = &owner.cache;
-  return state.cache;
+  return makeCache();
 }
 
 }  // namespace

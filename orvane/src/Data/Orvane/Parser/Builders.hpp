@@ -83,13 +83,16 @@ ValueMap flatMap(At at, std::size_t n, Region* region) {
 
 // What the grammar learnt of an object's keys while adding them: whether
 // they ascend strictly in text order (no key repeated, so the map takes the
-// members as they are), and the KeyListHash of their list before its end
-// (the order cache's, for keys that do not ascend).
+// members as they are), the KeyListHash of their list before its end (the
+// order cache's, for keys that do not ascend), and whether every key's text
+// is the key store's (stored: the order cache then keeps views of them
+// rather than copies).
 struct KeysSeen {
   bool known;
   bool ascending;
   std::uint64_t hash;
-  static constexpr KeysSeen unknown() noexcept { return {false, false, 0}; }
+  bool stored;
+  static constexpr KeysSeen unknown() noexcept { return {false, false, 0, false}; }
 };
 
 // The scratch of the member builders: an object's sort keys and the key
@@ -98,7 +101,7 @@ struct KeysSeen {
 // outside a machine make one of their own.
 struct BuildScratch {
   Borrowed<std::vector<SortKey>, 0> keys;
-  OrderCache* orders = &orderCache;
+  OrderCache* orders = &threadCaches().orders;
 };
 
 // Cuts a work stack back to `base`, in line (its tail is mostly moved-from
@@ -180,7 +183,7 @@ std::optional<std::string> chooseMembers(Dup dup, std::vector<Member>& ms, std::
       i = j;
     }
   }
-  if (cache) cache->remember(h, dup, m, n, keys.data(), kept);
+  if (cache) cache->remember(h, dup, m, n, keys.data(), kept, seen.stored);
   make([m, &keys](std::size_t i) -> Member& { return m[keys[i].index]; }, kept);
   cutBack(ms, base);
   return std::nullopt;

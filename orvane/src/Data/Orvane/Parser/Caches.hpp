@@ -79,14 +79,18 @@ struct KeyListHash {
 
 // The key orders of recent objects, per thread. Documents repeat the key
 // lists of their objects, so an object whose keys (in text order) are those
-// of a remembered object takes that object's order without sorting. Keys
-// compare by their length and their text's address (the key cache hands
-// repeated keys the same text), then by their bytes; an entry holds its
-// keys, so such an address is never reused for other bytes while
-// remembered.
+// of a remembered object takes that object's order without sorting. An
+// entry keeps nothing of the object it was made from: keys whose texts sit
+// in the key store (kept for the life of the process, never written again)
+// are kept as views of those texts, and compare by their address before
+// their bytes; any other object's keys are copied into the entry, up to
+// maxKeyBytes bytes in all (an object with more is not remembered). So the
+// cache holds no document, text block or key of its caller alive, and its
+// memory stays within a fixed bound whatever the input.
 class OrderCache {
  public:
   static constexpr std::size_t maxMembers = 64;
+  static constexpr std::size_t maxKeyBytes = 1024;
   // The hash of keys[0, n) (keys[i].prefix the prefix64 of the i-th key).
   static std::uint64_t hashOf(const SortKey* keys, std::size_t n, Dup dup) noexcept {
     std::uint64_t h = KeyListHash::start();
@@ -98,18 +102,37 @@ class OrderCache {
     const Entry& e = slot(h);
     if (e.hash != h || e.dup != dup || e.keys.size() != n) return nullptr;
     for (std::size_t i = 0; i < n; ++i) {
-      const std::string_view x = e.keys[i].view(), y = m[i].first.view();
+      const std::string_view x = e.keys[i], y = m[i].first.view();
       if (x.size() != y.size()) return nullptr;
       if (x.data() != y.data() && std::memcmp(x.data(), y.data(), x.size()) != 0) return nullptr;
     }
     return &e.kept;
   }
-  void remember(std::uint64_t h, Dup dup, const Member* m, std::size_t n, const SortKey* kept, std::size_t k) {
+  // Remembers the order kept[0, k) of m[0, n); stored: every key's text is
+  // the key store's (then only viewed, else copied).
+  void remember(std::uint64_t h, Dup dup, const Member* m, std::size_t n, const SortKey* kept, std::size_t k,
+                bool stored) {
+    std::size_t bytes = 0;
+    if (!stored) {
+      for (std::size_t i = 0; i < n; ++i) bytes += m[i].first.size();
+      if (bytes > maxKeyBytes) return;
+    }
     Entry& e = slot(h);
     e.hash = h;
     e.dup = dup;
     e.keys.clear();
-    for (std::size_t i = 0; i < n; ++i) e.keys.push_back(m[i].first);
+    if (stored) {
+      for (std::size_t i = 0; i < n; ++i) e.keys.push_back(m[i].first.view());
+    } else {
+      e.bytes.resize(bytes);
+      char* at = e.bytes.data();
+      for (std::size_t i = 0; i < n; ++i) {
+        const std::string_view key = m[i].first.view();
+        if (!key.empty()) std::memcpy(at, key.data(), key.size());
+        e.keys.emplace_back(at, key.size());
+        at += key.size();
+      }
+    }
     e.kept.clear();
     for (std::size_t i = 0; i < k; ++i) e.kept.push_back(static_cast<std::uint32_t>(kept[i].index));
   }
@@ -118,17 +141,15 @@ class OrderCache {
   struct Entry {
     std::uint64_t hash = 0;
     Dup dup{};
-    std::vector<Key> keys;
+    // The keys in text order: views of the key store's texts or of bytes.
+    std::vector<std::string_view> keys;
+    std::vector<char> bytes;
     std::vector<std::uint32_t> kept;
   };
   static constexpr int bits = 6;
   Entry& slot(std::uint64_t h) noexcept { return slots_[static_cast<std::size_t>(h >> (64 - bits))]; }
   std::array<Entry, std::size_t{1} << bits> slots_;
 };
-
-// (Defined in Caches.cpp: GCC 12 can give two inline thread_local
-// variables of one unit the same guard, `Borrowed`'s spares among them.)
-extern thread_local OrderCache orderCache;
 
 // Key texts kept for the life of the process: blocks that are never freed
 // nor written again once a text is placed, so a text in one needs no owner
@@ -238,6 +259,14 @@ class KeyCache {
   TextArena own_;
 };
 
-extern thread_local KeyCache keyCache;
+// The caches of one thread: made on the thread's first parse and freed when
+// it ends (Caches.cpp). On the heap rather than in thread-local objects,
+// which would be room in every thread's static TLS, taken from every
+// thread's stack whether it parses or not.
+struct ThreadCaches {
+  KeyCache keys;
+  OrderCache orders;
+};
+ThreadCaches& threadCaches();
 
 }  // namespace orvane::internal::parsing

@@ -44,8 +44,9 @@ class Machine final : public platform::parser::Suspension {
   // Uses this thread's key and key-order caches (a machine resumed on
   // another thread).
   void rebind() {
-    keys_ = &keyCache;
-    scratch_.orders = &orderCache;
+    ThreadCaches& c = threadCaches();
+    keys_ = &c.keys;
+    scratch_.orders = &c.orders;
   }
 
   // The grammar over the bytes at hand, on an explicit stack. Complete: the
@@ -424,7 +425,8 @@ class Machine final : public platform::parser::Suspension {
       }
       const KeyRun run = runs_.back();
       runs_.pop_back();
-      const KeysSeen seen{true, run.ascending, run.hash};
+      // (Keys are tracked so only for a document's region: see addKey.)
+      const KeysSeen seen{true, run.ascending, run.hash, !owned && region_.holdsDocument()};
       ValueMap map;
       std::string refusal;
       if (!builder_.build(members_, base, seen, &region_.region(), scratch_, map, refusal)) [[unlikely]] {
@@ -452,7 +454,7 @@ class Machine final : public platform::parser::Suspension {
   BuildScratch scratch_;
   // The blocks of the texts made here.
   TextArena texts_;
-  KeyCache* keys_ = &keyCache;
+  KeyCache* keys_ = &threadCaches().keys;
   const Bytes* owner_ = nullptr;
   Phase phase_ = Phase::value;
   std::uint64_t pos_;

@@ -1,0 +1,145 @@
+// What the parser's per-thread caches keep once the documents they saw are
+// dropped: the key-order cache remembers the orders of objects whose keys
+// do not ascend, and must keep neither the documents' keys nor their text
+// blocks, whatever the keys' lengths, and no more memory than its bound.
+
+#include <Data/Orvane.hpp>
+
+#include <platform/detail/chunkcache.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define CACHES_TEST_SANITIZER_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define CACHES_TEST_SANITIZER_HEAP 1
+#endif
+#endif
+#ifdef CACHES_TEST_SANITIZER_HEAP
+#include <sanitizer/allocator_interface.h>
+#else
+// (The C library's own figures count the small blocks it keeps for reuse
+// as in use: the count of the replaced allocation functions is exact.)
+#include "heap_in_use.hpp"
+#endif
+
+namespace {
+
+using orvane::Value;
+
+// The bytes the program has allocated and not freed: the sanitizer's own
+// count where one has taken the allocator over, else that of this
+// program's allocation functions (every allocation of the parser's goes
+// through them). The region memory the thread keeps for its next parse is
+// given back first: it is bounded on its own, and not what these tests are
+// about.
+long long heapInUse() {
+  platform::releaseRegionCache();
+#ifdef CACHES_TEST_SANITIZER_HEAP
+  return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
+#else
+  return heap_in_use::inUse.load();
+#endif
+}
+
+// A key of n bytes: its first byte `lead`, then the decimal form of `tag`
+// (so that no two keys of a run are alike), then filling.
+std::string keyOf(char lead, std::size_t tag, std::size_t n) {
+  std::string k(1, lead);
+  k += std::to_string(tag);
+  k.resize(n, static_cast<char>('a' + tag % 26));
+  return k;
+}
+
+using Decode = bool (*)(const std::string&);
+bool strictValue(const std::string& s) { return orvane::eitherDecodeStrict<Value>(s).isRight(); }
+bool strictValueDirect(const std::string& s) { return orvane::eitherDecodeStrict_<Value>(s).isRight(); }
+bool lazyValue(const std::string& s) { return orvane::eitherDecode<Value>(s).isRight(); }
+
+struct EntryPoint {
+  const char* name;
+  Decode decode;
+};
+constexpr EntryPoint entryPoints[] = {
+    {"eitherDecodeStrict", strictValue},
+    {"eitherDecodeStrict_", strictValueDirect},
+    {"eitherDecode", lazyValue},
+};
+
+// Runs f on a thread of its own, whose caches are made by a first parse
+// before f starts and freed when it ends: each measurement starts from
+// empty caches, whatever ran before it.
+template <class F>
+void onFreshThread(F f) {
+  std::thread([&f] {
+    for (const EntryPoint& e : entryPoints) ASSERT_TRUE(e.decode(R"({"b":1,"a":2,"c":{"y":[],"x":null}})"));
+    f();
+  }).join();
+}
+
+// 32 documents, each an object of two keys of 1 MiB in descending order,
+// parsed and dropped: what stays on the heap after them is far below one
+// key, in either order of the keys, through each entry point.
+TEST(ParserCachesMemory, DroppedDocumentsWithLongKeysKeepNothing) {
+  constexpr std::size_t keyBytes = std::size_t{1} << 20;
+  for (const EntryPoint& e : entryPoints) {
+    for (const bool descending : {true, false}) onFreshThread([&] {
+      const long long before = heapInUse();
+      for (std::size_t i = 0; i < 32; ++i) {
+        const std::string hi = keyOf('z', i, keyBytes), lo = keyOf('a', i, keyBytes);
+        std::string doc = "{\"";
+        doc.append(descending ? hi : lo).append("\":1,\"").append(descending ? lo : hi).append("\":2}");
+        ASSERT_TRUE(e.decode(doc)) << e.name;
+      }
+      const long long held = heapInUse() - before;
+      EXPECT_LT(held, 64 * 1024) << e.name << (descending ? " descending" : " ascending") << ": " << held
+                                 << " bytes held after the documents were dropped";
+    });
+  }
+}
+
+// A long run of documents whose keys are all new, out of order, and of many
+// lengths (from just past the key cache's 48 bytes to several KiB, escaped
+// or not, in objects of 2 to 9 members, some nested): the heap stays within
+// the order cache's own bound (64 entries of at most 1 KiB of key bytes
+// and 64 key views and positions each) however many documents pass and
+// however long their keys grow.
+TEST(ParserCachesMemory, FreshLongKeysOutOfOrderLeaveTheHeapFlat) {
+  constexpr long long bound = 256 * 1024;
+  for (const EntryPoint& e : entryPoints) onFreshThread([&] {
+    const long long before = heapInUse();
+    long long most = 0;
+    std::size_t tag = 0;
+    for (std::size_t doc = 0; doc < 1200; ++doc) {
+      const std::size_t members = 2 + doc % 8;
+      // Lengths grow along the run, and each document mixes short and long.
+      const std::size_t longest = 49 + doc * 8;
+      std::string text = "{";
+      for (std::size_t m = 0; m < members; ++m) {
+        const std::size_t n = m % 3 == 0 ? 49 + (doc * 7 + m * 13) % 64 : longest - m;
+        // Descending first bytes: the keys never ascend in text order.
+        std::string key = keyOf(static_cast<char>('y' - m), ++tag, n);
+        if ((doc + m) % 5 == 0) key.insert(1, "\\u00e9");
+        text.append(m ? ",\"" : "\"").append(key).append("\":");
+        text.append(m == 1 ? "{\"q" + key + "\":0,\"p" + key + "\":1}" : std::to_string(m));
+      }
+      text.append("}");
+      ASSERT_TRUE(e.decode(text)) << e.name << " " << doc;
+      text = std::string();
+      if (doc % 100 == 99) {
+        const long long held = heapInUse() - before;
+        if (held > most) most = held;
+      }
+    }
+    EXPECT_LT(most, bound) << e.name << ": up to " << most << " bytes held between documents";
+  });
+}
+
+}  // namespace
