@@ -23,7 +23,8 @@
 #endif
 #endif
 #ifdef CACHES_TEST_SANITIZER_HEAP
-#include <sanitizer/allocator_interface.h>
+// (The sanitizers' allocator count, declared here: GCC ships no header of it.)
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #else
 // (The C library's own figures count the small blocks it keeps for reuse
 // as in use: the count of the replaced allocation functions is exact.)

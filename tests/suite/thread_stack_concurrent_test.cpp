@@ -29,7 +29,8 @@
 #endif
 #endif
 #ifdef SUITE_TEST_SANITIZER
-#include <sanitizer/allocator_interface.h>
+// (The sanitizers' allocator count, declared here: GCC ships no header of it.)
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
 #endif
