@@ -140,7 +140,14 @@ struct Reaper {
 [[gnu::noinline]] Cache* makeCache() noexcept {
   static thread_local Reaper reaper;
   (void)reaper;
-  state.cache = new (std::nothrow) Cache;
+  // (The plain form, not the nothrow one: a program that replaces the
+  // allocation functions pairs each with its own; a sanitizer's runtime
+  // gives its own nothrow form, which the program's delete would not pair.)
+  try {
+    state.cache = new Cache;
+  } catch (...) {
+    state.cache = nullptr;
+  }
   return state.cache;
 }
 
