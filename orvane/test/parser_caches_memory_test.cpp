@@ -143,4 +143,37 @@ TEST(ParserCachesMemory, FreshLongKeysOutOfOrderLeaveTheHeapFlat) {
   });
 }
 
+// Once the process's key store is full (more than 1 MiB of distinct keys
+// of up to 48 bytes), the key cache keeps its slots' keys itself: after a
+// long run of fresh short keys, what the thread's caches hold (freed when
+// the thread ends) is their own structures and the slots' keys (1,024 of
+// up to 48 bytes), not a shared block of texts kept alive per slot.
+TEST(ParserCachesMemory, FreshShortKeysPastTheKeyStoreKeepOnlyTheSlotsKeys) {
+  std::size_t tag = 0;
+  // 100 documents of 400 keys of 40 bytes: 1.6 MB of keys, past the store.
+  const auto run = [&tag] {
+    for (std::size_t doc = 0; doc < 100; ++doc) {
+      std::string text = "{";
+      for (std::size_t m = 0; m < 400; ++m)
+        text.append(m ? ",\"" : "\"").append(keyOf('k', ++tag, 40)).append("\":").append(std::to_string(m));
+      text.append("}");
+      ASSERT_TRUE(strictValue(text)) << doc;
+    }
+  };
+  (void)heapInUse();  // (this thread's cached region memory given back)
+  long long held = 0;
+  std::thread([&] {
+    run();
+    run();
+    held = heapInUse();
+  }).join();
+  const long long cachesHeld = held - heapInUse();
+  // The caches' own structures (some 70 KiB, counted where a sanitizer
+  // counts their aligned allocation) and the slots' 1,024 keys, each in an
+  // allocation of its own: about 120 KiB in all (with a 16 KiB block of
+  // texts kept per slot instead, some 330 KiB after this run, and up to
+  // 16 MiB).
+  EXPECT_LT(cachesHeld, 256 * 1024) << cachesHeld << " bytes held by a thread's caches";
+}
+
 }  // namespace

@@ -191,7 +191,9 @@ class KeyStore {
 // up to 32 bytes reads nothing else. The texts of the slots are placed for
 // good in the key store (never in a document's blocks), so sharing one
 // copies it without a count, and the members holding it drop it without
-// one; once the store is full, in text blocks of the cache's own, counted.
+// one; once the store is full, each in an allocation of its own, counted
+// (not in shared blocks: a slot would then keep a whole block alive for one
+// key, and the 1,024 slots up to 16 MiB).
 class KeyCache {
  public:
   // Whether a key this cache gives may have an owner (not only a text of
@@ -229,7 +231,7 @@ class KeyCache {
       return slot.text;
     for (std::size_t i = 0; i < 4; ++i) slot.w[i] = i < words ? w[i] : 0;
     if (std::optional<Text> kept = store_.place(p, n)) slot.text = *kept;
-    else slot.text = plainText(p, n, &own_);
+    else slot.text = plainText(p, n, nullptr);
     return slot.text;
   }
 
@@ -256,7 +258,6 @@ class KeyCache {
   }
   std::array<Slot, std::size_t{1} << bits> slots_;
   KeyStore store_;
-  TextArena own_;
 };
 
 // The caches of one thread: made on the thread's first parse and freed when
