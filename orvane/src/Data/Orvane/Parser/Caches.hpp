@@ -104,7 +104,8 @@ class OrderCache {
     for (std::size_t i = 0; i < n; ++i) {
       const std::string_view x = e.keys[i], y = m[i].first.view();
       if (x.size() != y.size()) return nullptr;
-      if (x.data() != y.data() && std::memcmp(x.data(), y.data(), x.size()) != 0) return nullptr;
+      // (An empty key's view may have no address: nothing to compare.)
+      if (!x.empty() && x.data() != y.data() && std::memcmp(x.data(), y.data(), x.size()) != 0) return nullptr;
     }
     return &e.kept;
   }
