@@ -78,10 +78,11 @@ template <class N>
 inline void retain(N* n) noexcept {
   if constexpr (documentHeld<N>) {
     if (!n) return;
+    // The plain count in line, the pinned and the document's out of the way.
     const std::size_t c = n->rc.load(Order::relaxed);
-    if (c < pinnedCount)
+    if (c < pinnedCount) [[likely]]
       n->rc.fetch_add(1, Order::relaxed);
-    else if (c & regionHeld) [[unlikely]]
+    else if (c & regionHeld)
       RegionDoc::of(c)->retain();
   } else {
     if (n && n->rc.load(Order::relaxed) < pinnedCount) n->rc.fetch_add(1, Order::relaxed);
@@ -103,12 +104,14 @@ template <class N>
 inline bool dropLast(N* n) noexcept {
   const std::size_t c = n->rc.load(Order::acquire);
   if (c == 1) return true;
-  if (c >= pinnedCount) {
-    if constexpr (documentHeld<N>) {
-      if (c & regionHeld) [[unlikely]]
-        RegionDoc::of(c)->drop();
+  if constexpr (documentHeld<N>) {
+    // The plain count in line, the pinned and the document's out of the way.
+    if (c >= pinnedCount) [[unlikely]] {
+      if (c & regionHeld) RegionDoc::of(c)->drop();
+      return false;
     }
-    return false;
+  } else {
+    if (c >= pinnedCount) return false;
   }
   return n->rc.fetch_sub(1, Order::acqRel) == 1;
 }
