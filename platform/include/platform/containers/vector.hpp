@@ -59,6 +59,9 @@ class Vector {
   // One allocation: the header, then the elements (built in place, `n` of
   // them so far, so a throwing element constructor frees what was built).
   struct Block {
+    // Blocks built in a document's region (an eager parse's arrays) are
+    // held by the document.
+    static constexpr bool documentHeld = true;
     detail::Atomic<std::size_t> rc{1};
     std::size_t n : 48 = 0;
     // Offset from the region chunk holding the block (RegionChunk::of), 0
@@ -101,7 +104,7 @@ class Vector {
       const auto [at, units] = r.placeLarge(bytes);
       Block* b = ::new (at) Block();
       b->chunkUnits = units;
-      b->rc.store(r.count(), detail::Order::relaxed);
+      r.hold(b);
       fill(b, count, put);
       return b;
     }

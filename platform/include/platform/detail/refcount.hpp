@@ -65,14 +65,28 @@ struct RegionDoc {
   inline void freeChunks() noexcept;
 };
 
+// Whether a document may hold nodes of type N: a node type that a
+// document's region builds (Region::hold) says so with a member
+// `static constexpr bool documentHeld = true`. The copies and drops of the
+// other node types (the hash trie's, the integer map's, the sequence's, ...)
+// never meet a document's mark and leave its test out, so that their inlined
+// copy and drop paths stay as small as a plain count's.
+template <class N>
+inline constexpr bool documentHeld = requires { requires N::documentHeld; };
+
 template <class N>
 inline void retain(N* n) noexcept {
-  if (!n) return;
-  const std::size_t c = n->rc.load(Order::relaxed);
-  if (c < pinnedCount)
-    n->rc.fetch_add(1, Order::relaxed);
-  else if (c & regionHeld) [[unlikely]]
-    RegionDoc::of(c)->retain();
+  if constexpr (documentHeld<N>) {
+    if (!n) return;
+    // The plain count in line, the pinned and the document's out of the way.
+    const std::size_t c = n->rc.load(Order::relaxed);
+    if (c < pinnedCount) [[likely]]
+      n->rc.fetch_add(1, Order::relaxed);
+    else if (c & regionHeld)
+      RegionDoc::of(c)->retain();
+  } else {
+    if (n && n->rc.load(Order::relaxed) < pinnedCount) n->rc.fetch_add(1, Order::relaxed);
+  }
 }
 
 // Pins a node the caller holds (see pinnedCount); it is never freed.
@@ -90,10 +104,14 @@ template <class N>
 inline bool dropLast(N* n) noexcept {
   const std::size_t c = n->rc.load(Order::acquire);
   if (c == 1) return true;
-  if (c >= pinnedCount) {
-    if (c & regionHeld) [[unlikely]]
-      RegionDoc::of(c)->drop();
-    return false;
+  if constexpr (documentHeld<N>) {
+    // The plain count in line, the pinned and the document's out of the way.
+    if (c >= pinnedCount) [[unlikely]] {
+      if (c & regionHeld) RegionDoc::of(c)->drop();
+      return false;
+    }
+  } else {
+    if (c >= pinnedCount) return false;
   }
   return n->rc.fetch_sub(1, Order::acqRel) == 1;
 }

@@ -84,6 +84,15 @@ class Region {
   RegionChunk* chunk() const noexcept { return cur_; }
   // The count a node placed here starts with: 1, or its document's mark.
   std::size_t count() const noexcept { return count_; }
+  // Gives n, a node just placed here, its starting count (count()). Only
+  // node types that declare themselves held by documents (documentHeld,
+  // refcount.hpp) may carry a document's mark: the others' copies and drops
+  // do not look for it.
+  template <class N>
+  void hold(N* n) const noexcept {
+    static_assert(documentHeld<N>, "a node type placed in a document's region must declare documentHeld");
+    n->rc.store(count_, Order::relaxed);
+  }
   RegionDoc* doc() const noexcept { return doc_; }
   // Ends the current chunk (a document's region: links it into the
   // document, which then holds every chunk). Placing again starts another.

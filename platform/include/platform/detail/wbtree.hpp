@@ -44,6 +44,9 @@ struct Node {
   Node& operator=(const Node&) = delete;
 
   using KV = std::pair<K, V>;
+  // Trees built in a document's region (an eager parse's key maps) are
+  // held by the document.
+  static constexpr bool documentHeld = true;
 
   mutable Atomic<std::size_t> rc{1};
   long long size : 47;
@@ -215,7 +218,7 @@ struct Tree {
     }
     node->flat = 1;
     node->chunkUnits = units;
-    if (placed) node->rc.store(region->count(), Order::relaxed);
+    if (placed) region->hold(node);
     return R::adopt(node);
   }
 
@@ -509,7 +512,7 @@ struct Tree {
     long long n = sz(l.get()) + sz(r.get()) + 1;
     auto [node, units] = region.build<N>(n, l.get(), r.get(), std::forward<E>(kv));
     node->chunkUnits = units;
-    node->rc.store(region.count(), Order::relaxed);
+    region.hold(node);
     l.leak();
     r.leak();
     return R::adopt(node);

@@ -195,7 +195,7 @@ template <class Make>
 }
 template <class Make>
 [[gnu::noinline]] bool Reader::stringAcross(std::string& spill, const Make& make) {
-  if (p_ == e_ && !across()) return false;
+  if (p_ == e_ && !moreInput()) return false;
   for (;;) {
     const Got g = readStringWith(p_, e_, spill, make);
     if (g != Got::cut) return g == Got::read;
@@ -214,7 +214,7 @@ template <class Make>
   return in_ && numberAcross(out);
 }
 bool Reader::numberAcross(NumberText& out) noexcept {
-  if (p_ == e_ && !across()) return false;
+  if (p_ == e_ && !moreInput()) return false;
   for (;;) {
     const bool ok = numberAt(p_, e_, out);
     // A number whose run of number bytes reaches the end of the bytes at
@@ -327,7 +327,7 @@ bool Reader::skip() {
 
 bool Reader::readValue(Value& out) {
   skipSpace();
-  if (p_ == e_) across();
+  if (p_ == e_) moreInput();
   const std::span<const std::uint8_t> here(p_, static_cast<std::size_t>(e_ - p_));
   internal::ParseResult r = internal::json_().runStrict(here);
   // A value that ends before the bytes at hand do is the value of the

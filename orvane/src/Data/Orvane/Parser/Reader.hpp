@@ -105,13 +105,13 @@ class ORVANE_API Reader {
   // The kind of the next value, whitespace passed.
   [[gnu::always_inline]] Kind peek() noexcept {
     skipSpace();
-    if (p_ == e_ && !across()) return Kind::End;
+    if (p_ == e_ && !moreInput()) return Kind::End;
     return kindOf(*p_);
   }
   // Whether only whitespace is left.
   bool atEnd() noexcept {
     skipSpace();
-    return p_ == e_ && !across();
+    return p_ == e_ && !moreInput();
   }
   // Throws again what the lazy input threw while the reader took its
   // pieces (the reads failed from there on); nothing otherwise.
@@ -263,7 +263,7 @@ class ORVANE_API Reader {
   }
   bool literal(std::string_view lit) noexcept {
     skipSpace();
-    if (p_ == e_ && !across()) return false;
+    if (p_ == e_ && !moreInput()) return false;
     internal::LiteralMatch m;
     while ((m = internal::matchLiteral(p_, static_cast<std::size_t>(e_ - p_), lit)) != internal::LiteralMatch::whole)
       if (m == internal::LiteralMatch::differs || !refill()) return false;
@@ -272,7 +272,7 @@ class ORVANE_API Reader {
   }
   [[gnu::always_inline]] bool open(std::uint8_t c) noexcept {
     skipSpace();
-    if ((p_ == e_ && !across()) || *p_ != c) return false;
+    if ((p_ == e_ && !moreInput()) || *p_ != c) return false;
     ++p_;
     return true;
   }
@@ -280,14 +280,14 @@ class ORVANE_API Reader {
   // (taken).
   [[gnu::always_inline]] bool first(std::uint8_t close, bool& more) noexcept {
     skipSpace();
-    if (p_ == e_ && !across()) return false;
+    if (p_ == e_ && !moreInput()) return false;
     more = *p_ != close;
     if (!more) ++p_;
     return true;
   }
   [[gnu::always_inline]] bool next(std::uint8_t close, bool& more) noexcept {
     skipSpace();
-    if (p_ == e_ && !across()) return false;
+    if (p_ == e_ && !moreInput()) return false;
     if (*p_ == ',') {
       ++p_;
       more = true;
@@ -322,6 +322,9 @@ class ORVANE_API Reader {
   // At the end of the bytes at hand: whitespace passed across pieces;
   // whether a byte is at hand then.
   bool across() noexcept;
+  // The same, with the test for lazy input in line: over one buffer (the
+  // strict entry points, every document's end) no call.
+  [[gnu::always_inline]] bool moreInput() noexcept { return in_ && across(); }
   // A string's bytes handed to `make` (in the bytes at hand or in `spill`),
   // across pieces; a number.
   template <class Make>

@@ -181,6 +181,8 @@ struct ValueNode {
   ValueNode(const ValueNode&) = delete;
   ValueNode& operator=(const ValueNode&) = delete;
 
+  // A document's region (NodeRegion) holds the nodes of an eager parse.
+  static constexpr bool documentHeld = true;
   platform::detail::Atomic<std::size_t> rc{1};
   bool isDeferred = false;
   Tag kind;
@@ -298,7 +300,7 @@ class NodeRegion {
       roomForNote();
     }
     FieldNode<I>* n = region_.build<FieldNode<I>>(std::forward<X>(x)).first;
-    n->rc.store(region_.count(), platform::detail::Order::relaxed);
+    region_.hold(n);
     if constexpr (I == 2) {
       if (!n->field.empty()) note(&n->field, ValueDocument::text);
     } else if constexpr (I == 3) {
