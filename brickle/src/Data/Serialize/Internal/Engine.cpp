@@ -1,0 +1,152 @@
+// The walk over a described constructor's fields, compiled once for every
+// described type (Engine.hpp).
+#include "Engine.hpp"
+
+#include <Data/Serialize.hpp>
+
+#include <platform/text/sink.hpp>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace brickle::internal {
+
+namespace {
+
+template <class U>
+U loadBits(const void* in) {
+  U u;
+  std::memcpy(&u, in, sizeof(U));
+  return u;
+}
+template <class U>
+void storeBits(void* out, U u) {
+  std::memcpy(out, &u, sizeof(U));
+}
+template <class U>
+bool readBits(Cursor& c, void* out) {
+  std::optional<U> u = readBe<U>(c);
+  if (!u) return false;
+  storeBits(out, *u);
+  return true;
+}
+
+}  // namespace
+
+Builder putRecordFields(std::uint64_t n, std::uint64_t code, std::span<const void* const> at,
+                        const PutField* entries) {
+  Builder b;
+  if (n >= 2) b = putSumTag(n, code).unPut.builder;
+  for (std::size_t j = 0; j < at.size(); ++j) b = b + entries[j](at[j]).unPut.builder;
+  return b;
+}
+
+void writeRecordFields(platform::Sink& s, std::uint64_t n, std::uint64_t code, std::span<const void* const> at,
+                       const WriteEntry* entries) {
+  if (n >= 2) writeSumTag(s, n, code);
+  for (std::size_t j = 0; j < at.size(); ++j) {
+    const void* in = at[j];
+    switch (entries[j].kind) {
+      case FieldKind::Be1:
+        s.writeBe(loadBits<std::uint8_t>(in));
+        break;
+      case FieldKind::Be2:
+        s.writeBe(loadBits<std::uint16_t>(in));
+        break;
+      case FieldKind::Be4:
+        s.writeBe(loadBits<std::uint32_t>(in));
+        break;
+      case FieldKind::Be8:
+        s.writeBe(loadBits<std::uint64_t>(in));
+        break;
+      case FieldKind::Bool:
+        s.put(*static_cast<const bool*>(in) ? 1 : 0);
+        break;
+      case FieldKind::String:
+        Serialize<std::string>::write(s, *static_cast<const std::string*>(in));
+        break;
+      case FieldKind::Other:
+        entries[j].write(s, in);
+        break;
+    }
+  }
+}
+
+bool readRecordFields(Cursor& c, std::span<void* const> at, const ReadEntry* entries) {
+  for (std::size_t j = 0; j < at.size(); ++j) {
+    void* out = at[j];
+    switch (entries[j].kind) {
+      case FieldKind::Be1:
+        if (!readBits<std::uint8_t>(c, out)) return false;
+        break;
+      case FieldKind::Be2:
+        if (!readBits<std::uint16_t>(c, out)) return false;
+        break;
+      case FieldKind::Be4:
+        if (!readBits<std::uint32_t>(c, out)) return false;
+        break;
+      case FieldKind::Be8:
+        if (!readBits<std::uint64_t>(c, out)) return false;
+        break;
+      case FieldKind::Bool: {
+        std::optional<bool> v = Serialize<bool>::read(c);
+        if (!v) return false;
+        *static_cast<bool*>(out) = *v;
+        break;
+      }
+      case FieldKind::String: {
+        std::optional<std::span<const std::uint8_t>> b = readLengthFrame(c);
+        if (!b) return false;
+        static_cast<std::string*>(out)->assign(reinterpret_cast<const char*>(b->data()), b->size());
+        break;
+      }
+      case FieldKind::Other:
+        if (!entries[j].read(c, out)) return false;
+        break;
+    }
+  }
+  return true;
+}
+
+namespace {
+
+// The values read so far of one constructor, newest first, shared by the
+// snapshots of a suspended decode (so never changed once made).
+struct Done {
+  std::any value;
+  std::shared_ptr<const Done> prev;
+  Done(const std::any& v, std::shared_ptr<const Done> p) : value(v), prev(std::move(p)) {}
+};
+
+// After field j: keeps its value and goes on to field j + 1, or builds the
+// constructor after the last.
+struct FieldStep {
+  const ConsGet* spec;
+  std::size_t j;
+  std::shared_ptr<const Done> done;
+  NodeP operator()(const std::any& v) const {
+    auto here = std::make_shared<const Done>(v, done);
+    if (j + 1 < spec->count) return bindNode(spec->fields[j + 1](), FieldStep{spec, j + 1, std::move(here)});
+    std::vector<const std::any*> values(spec->count);
+    std::size_t i = spec->count;
+    for (const Done* d = here.get(); d != nullptr; d = d->prev.get()) values[--i] = &d->value;
+    return pureNode(spec->build(values.data()));
+  }
+};
+
+}  // namespace
+
+NodeP recordGetNode(const ConsGet& spec) {
+  if (spec.count == 0) return pureNode(spec.build(nullptr));
+  return bindNode(spec.fields[0](), FieldStep{&spec, 0, nullptr});
+}
+
+NodeP sumGetNode(std::uint64_t n, std::vector<NodeP> constructors) {
+  auto table = std::make_shared<const std::vector<NodeP>>(std::move(constructors));
+  return bindNode(getSumTag(n).node(),
+                  [table](const std::any& t) { return (*table)[static_cast<std::size_t>(std::any_cast<std::uint64_t>(t))]; });
+}
+
+}  // namespace brickle::internal
