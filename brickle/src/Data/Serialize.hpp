@@ -814,10 +814,10 @@ struct GenericSerialize {
   static void write(platform::Sink& s, const T& x)
     requires(internal::AllDirect<T>::write)
   {
+    // Inline, field by field: the writer runs per element of a list.
     const bool found = platform::visitConstructor(x, [&](auto index, const auto& c) {
-      using C = std::decay_t<decltype(c)>;
-      internal::writeRecordFields(s, n, decltype(index)::value, internal::fieldAddresses<const void*>(c),
-                                  internal::EntriesOf<C, internal::WriteEntry, internal::WriteEntryOf>::value.data());
+      if constexpr (n >= 2) writeSumTag(s, n, decltype(index)::value);
+      platform::forEachField(c, [&](auto, std::string_view, const auto& v) { Serialize<std::decay_t<decltype(v)>>::write(s, v); });
     });
     if (!found) internal::noConstructor();
   }
