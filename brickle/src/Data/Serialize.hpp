@@ -690,10 +690,6 @@ NodeP getField() {
   return Serialize<F>::get().node();
 }
 template <class F>
-void writeField(platform::Sink& s, const void* in) {
-  Serialize<F>::write(s, *static_cast<const F*>(in));
-}
-template <class F>
 bool readField(Cursor& c, void* out) {
   std::optional<F> v = Serialize<F>::read(c);
   if (!v) return false;
@@ -708,15 +704,6 @@ struct PutEntryOf {
 template <class F>
 struct GetEntryOf {
   static constexpr GetField value = &getField<F>;
-};
-template <class F>
-struct WriteEntryOf {
-  static constexpr WriteEntry value = [] {
-    if constexpr (fieldKind<F>() != FieldKind::Other)
-      return WriteEntry{fieldKind<F>(), nullptr};
-    else
-      return WriteEntry{FieldKind::Other, &writeField<F>};
-  }();
 };
 template <class F>
 struct ReadEntryOf {

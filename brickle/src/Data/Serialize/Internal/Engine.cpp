@@ -4,8 +4,6 @@
 
 #include <Data/Serialize.hpp>
 
-#include <platform/text/sink.hpp>
-
 #include <cstring>
 #include <memory>
 #include <string>
@@ -15,12 +13,6 @@ namespace brickle::internal {
 
 namespace {
 
-template <class U>
-U loadBits(const void* in) {
-  U u;
-  std::memcpy(&u, in, sizeof(U));
-  return u;
-}
 template <class U>
 void storeBits(void* out, U u) {
   std::memcpy(out, &u, sizeof(U));
@@ -41,37 +33,6 @@ Builder putRecordFields(std::uint64_t n, std::uint64_t code, std::span<const voi
   if (n >= 2) b = putSumTag(n, code).unPut.builder;
   for (std::size_t j = 0; j < at.size(); ++j) b = b + entries[j](at[j]).unPut.builder;
   return b;
-}
-
-void writeRecordFields(platform::Sink& s, std::uint64_t n, std::uint64_t code, std::span<const void* const> at,
-                       const WriteEntry* entries) {
-  if (n >= 2) writeSumTag(s, n, code);
-  for (std::size_t j = 0; j < at.size(); ++j) {
-    const void* in = at[j];
-    switch (entries[j].kind) {
-      case FieldKind::Be1:
-        s.writeBe(loadBits<std::uint8_t>(in));
-        break;
-      case FieldKind::Be2:
-        s.writeBe(loadBits<std::uint16_t>(in));
-        break;
-      case FieldKind::Be4:
-        s.writeBe(loadBits<std::uint32_t>(in));
-        break;
-      case FieldKind::Be8:
-        s.writeBe(loadBits<std::uint64_t>(in));
-        break;
-      case FieldKind::Bool:
-        s.put(*static_cast<const bool*>(in) ? 1 : 0);
-        break;
-      case FieldKind::String:
-        Serialize<std::string>::write(s, *static_cast<const std::string*>(in));
-        break;
-      case FieldKind::Other:
-        entries[j].write(s, in);
-        break;
-    }
-  }
 }
 
 bool readRecordFields(Cursor& c, std::span<void* const> at, const ReadEntry* entries) {

@@ -1,18 +1,20 @@
 #pragma once
 // The one engine behind the derived codecs of described types: the walk
-// over a constructor's fields on each road (the output computation `put`,
-// the decoder `get`, the direct writer and the direct reader) is compiled
-// once, here, and reads a table per constructor: the address of each field
-// in the object at hand and each field type's entry. An entry is a
-// function pointer (with, on the direct roads, the kind of the common
-// fixed-width types, which the engine writes and reads itself) made once
-// per field TYPE in the whole program, so a further record costs its
-// tables and a few small shims, not a copy of the walk.
+// over a constructor's fields on three roads (the output computation
+// `put`, the decoder `get` and the direct reader) is compiled once, here,
+// and reads a table per constructor: the address of each field in the
+// object at hand and each field type's entry. An entry is a function
+// pointer (with, on the direct read, the kind of the common fixed-width
+// types, which the engine reads itself) made once per field TYPE in the
+// whole program, so a further record costs its tables and a few small
+// shims, not a copy of the walk. The direct writer stays inline in the
+// type's own code: it runs per element of a list, where a call per field
+// costs more than it saves.
 //
 //   struct R { std::string a; long long b; };  PLATFORM_RECORD(R, "M", a, b)
 //   R out{};
 //   std::array<void*, 2> at = fieldAddresses<void*>(out);   // &out.a, &out.b
-//   bool ok = internal::readRecordFields(cursor, at, ReadTable<R>::value.data());
+//   bool ok = internal::readRecordFields(cursor, at, EntriesOf<R, ReadEntry, ReadEntryOf>::value.data());
 
 #include <Data/Serialize/Get.hpp>
 #include <Data/Serialize/Put.hpp>
@@ -25,23 +27,15 @@
 #include <span>
 #include <vector>
 
-namespace platform {
-class Sink;
-}
-
 namespace brickle::internal {
 
-// The field types the direct roads write and read in the engine itself,
-// without a call through their entry: big-endian integers and floats by
-// their width (the bits as they lie in the field), booleans and strings.
+// The field types the direct read takes in the engine itself, without a
+// call through their entry: big-endian integers and floats by their width
+// (the bits as they lie in the field), booleans and strings.
 enum class FieldKind : unsigned char { Other, Be1, Be2, Be4, Be8, Bool, String };
 
 using PutField = Put (*)(const void* in);
 using GetField = NodeP (*)();
-struct WriteEntry {
-  FieldKind kind;
-  void (*write)(platform::Sink& s, const void* in);  // null for an inline kind
-};
 struct ReadEntry {
   FieldKind kind;
   // The field's value from held input into the field at `out`; false (the
@@ -49,12 +43,10 @@ struct ReadEntry {
   bool (*read)(Cursor& c, void* out);  // null for an inline kind
 };
 
-// Constructor `code` among n (a tag first when n >= 2) with the fields at
-// `at`, on each writing road.
+// The output of constructor `code` among n (a tag first when n >= 2) with
+// the fields at `at`.
 BRICKLE_API Builder putRecordFields(std::uint64_t n, std::uint64_t code, std::span<const void* const> at,
                                     const PutField* entries);
-BRICKLE_API void writeRecordFields(platform::Sink& s, std::uint64_t n, std::uint64_t code,
-                                   std::span<const void* const> at, const WriteEntry* entries);
 // The fields at `at` from held input, in order; false as soon as one
 // cannot be read directly (see ReadEntry).
 BRICKLE_API bool readRecordFields(Cursor& c, std::span<void* const> at, const ReadEntry* entries);
