@@ -2,6 +2,8 @@
 // queue, never recursively) and the loop that runs them over strict or fed input.
 #include "Get.hpp"
 
+#include <Data/Serialize/Internal/Engine.hpp>
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -101,6 +103,16 @@ NodeP loopNode(std::shared_ptr<const LoopSpec> spec, std::uint64_t count) {
   });
 }
 
+NodeP recordGetNode(const ConsGet& spec) {
+  if (spec.count == 0) return pureNode(spec.build(nullptr));
+  // The first field's decoder is made now, the others as the decode
+  // reaches them.
+  return makeNode(GNode::Kind::Fields, [&](GNode& n) {
+    n.fields = &spec;
+    n.a = spec.fields[0]();
+  });
+}
+
 NodeP raiseLaterNode(std::any standIn, std::exception_ptr error) {
   return primNode([v = std::move(standIn), e = std::move(error)](const GState&) {
     PrimOut o;
@@ -157,6 +169,11 @@ class PList {
     ++size_;
   }
   std::size_t size() const noexcept { return size_; }
+  // The elements' addresses, oldest first, into out[0, size()).
+  void addresses(const T** out) const {
+    std::size_t i = size_;
+    for (const Cell* c = cells_.get(); c != nullptr; c = c->tail.get()) out[--i] = &c->head;
+  }
   // The elements oldest first.
   std::vector<T> toVector() const {
     std::vector<T> out;
@@ -169,13 +186,13 @@ class PList {
 
 // A frame of the machine's continuation stack.
 struct Frame {
-  enum class Kind { Bind, Label, Choice, Choice2, Look, Isolate, Many, Loop } kind;
+  enum class Kind { Bind, Label, Choice, Choice2, Look, Isolate, Many, Loop, Fields } kind;
   NodeP node;
   Bytes s0;
   Buffer b0;
-  std::int64_t w0 = 0;
+  std::int64_t w0 = 0;         // Fields: the field being read
   More m0;                     // Isolate: the caller's flag
-  PList<std::any> acc;         // Many: the values so far
+  PList<std::any> acc;         // Many, Fields: the values so far
   AccBox loop;                 // Loop: the elements so far
   std::exception_ptr d0;       // Choice, Many: the deferred error before the branch
 };
@@ -309,6 +326,10 @@ RawResult drive(Machine m, Control c) {
             m.stack.push_back(Frame{Frame::Kind::Loop, c.node, {}, {}, 0, {}, {}, AccBox(n.loop->start(n.loopCount)), {}});
             c.mode = Control::Mode::Loop;
             break;
+          case GNode::Kind::Fields:
+            m.stack.push_back(Frame{Frame::Kind::Fields, c.node, {}, {}, 0, {}, {}, {}, {}});
+            c.node = n.a;
+            break;
           case GNode::Kind::Isolate: {
             if (n.count < 0) {
               c = Control{Control::Mode::Unwind, nullptr, {}, {},
@@ -408,6 +429,30 @@ RawResult drive(Machine m, Control c) {
             c = Control{Control::Mode::Loop, nullptr, {}, {}, {}};
             break;
           }
+          case Frame::Kind::Fields: {
+            // The field's value kept; the next field, or the constructor
+            // built from them all.
+            const ConsGet& spec = *f.node->fields;
+            f.acc.push(std::move(c.value));
+            const auto next = static_cast<std::size_t>(f.w0) + 1;
+            if (next < spec.count) {
+              f.w0 = static_cast<std::int64_t>(next);
+              m.stack.push_back(std::move(f));
+              c = Control{Control::Mode::Eval, spec.fields[next](), {}, {}, {}};
+              break;
+            }
+            constexpr std::size_t kHeld = 16;
+            const std::any* held[kHeld];
+            std::vector<const std::any*> many;
+            const std::any** values = held;
+            if (spec.count > kHeld) {
+              many.resize(spec.count);
+              values = many.data();
+            }
+            f.acc.addresses(values);
+            c = Control{Control::Mode::Return, nullptr, spec.build(values), {}, {}};
+            break;
+          }
           case Frame::Kind::Many: {
             st.buffer = appendBuf(f.b0, st.buffer);
             if (st.read == f.w0) {  // nothing consumed: stop rather than loop
@@ -463,6 +508,7 @@ RawResult drive(Machine m, Control c) {
             st.more = f.m0;
             break;
           case Frame::Kind::Loop:
+          case Frame::Kind::Fields:
             break;
           case Frame::Kind::Many:
             // The failed attempt is given back; the repetition succeeds.
@@ -486,6 +532,23 @@ RawResult runMachine(const NodeP& g, platform::Bytes input, More more) {
   m.st.input = std::move(input);
   m.st.more = more;
   return drive(std::move(m), Control{Control::Mode::Eval, g, {}, {}, {}});
+}
+
+bool runComplete(const NodeP& g, const platform::Bytes& input, std::any& out, std::string& message) {
+  RawResult r = runMachine(g, input, Complete());
+  switch (r.kind) {
+    case RawResult::Kind::Done:
+      if (r.deferred) std::rethrow_exception(r.deferred);
+      out = std::move(r.value);
+      return true;
+    case RawResult::Kind::Fail:
+      message = std::move(r.message);
+      return false;
+    case RawResult::Kind::Partial:
+      break;
+  }
+  message = "Failed reading: Internal error: unexpected Partial.";
+  return false;
 }
 
 RawResult runLazy(const NodeP& g, const platform::LazyBytes& input, std::vector<platform::Bytes>& unfed) {

@@ -87,6 +87,7 @@ struct PrimOut {
 using Prim = std::function<PrimOut(const GState&)>;
 
 struct GNode;
+struct ConsGet;  // Internal/Engine.hpp
 using NodeP = std::shared_ptr<const GNode>;
 using Cont = std::function<NodeP(const std::any&)>;
 
@@ -149,7 +150,7 @@ class AccBox {
 };
 
 struct GNode {
-  enum class Kind { Pure, Fail, Prim, Bind, Label, Choice, LookAhead, Isolate, Many, Loop } kind;
+  enum class Kind { Pure, Fail, Prim, Bind, Label, Choice, LookAhead, Isolate, Many, Loop, Fields } kind;
   std::any value;
   std::string text;
   Prim prim;
@@ -157,6 +158,7 @@ struct GNode {
   std::int64_t count = 0;                      // Isolate
   std::uint64_t loopCount = 0;                 // Loop
   std::shared_ptr<const LoopSpec> loop;        // Loop
+  const ConsGet* fields = nullptr;             // Fields: the constructor (static storage)
   NodeP a, b;
   Cont k;
   GNode() = default;
@@ -196,6 +198,10 @@ struct RawResult {
 };
 
 BRICKLE_API RawResult runMachine(const NodeP& g, platform::Bytes input, More more);
+// Runs g over complete input: true with the value in `out`, or false with
+// the failure's text in `message`. Raises the put-off error of a value read
+// along the way, as Result::value does.
+BRICKLE_API bool runComplete(const NodeP& g, const platform::Bytes& input, std::any& out, std::string& message);
 BRICKLE_API NodeP getWord64beNode();
 
 }  // namespace internal
@@ -637,10 +643,11 @@ Get<A> getIArrayOf(const Get<typename A::index_type>& gi, const Get<typename A::
 // Runners.
 template <class T>
 platform::Either<std::string, T> runGet(const Get<T>& g, const platform::Bytes& input) {
-  Result<T> r(internal::runMachine(g.node(), input, Complete()));
-  if (r.isDone()) return platform::Either<std::string, T>::makeRight(r.value());
-  if (r.isFail()) return platform::Either<std::string, T>::makeLeft(r.message());
-  return platform::Either<std::string, T>::makeLeft("Failed reading: Internal error: unexpected Partial.");
+  std::any v;
+  std::string message;
+  if (internal::runComplete(g.node(), input, v, message))
+    return platform::Either<std::string, T>::makeRight(std::any_cast<T>(std::move(v)));
+  return platform::Either<std::string, T>::makeLeft(std::move(message));
 }
 template <class T>
 platform::Either<std::string, std::pair<T, platform::Bytes>> runGetState(const Get<T>& g,

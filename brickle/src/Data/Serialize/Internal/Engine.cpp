@@ -71,39 +71,6 @@ bool readRecordFields(Cursor& c, std::span<void* const> at, const ReadEntry* ent
   return true;
 }
 
-namespace {
-
-// The values read so far of one constructor, newest first, shared by the
-// snapshots of a suspended decode (so never changed once made).
-struct Done {
-  std::any value;
-  std::shared_ptr<const Done> prev;
-  Done(const std::any& v, std::shared_ptr<const Done> p) : value(v), prev(std::move(p)) {}
-};
-
-// After field j: keeps its value and goes on to field j + 1, or builds the
-// constructor after the last.
-struct FieldStep {
-  const ConsGet* spec;
-  std::size_t j;
-  std::shared_ptr<const Done> done;
-  NodeP operator()(const std::any& v) const {
-    auto here = std::make_shared<const Done>(v, done);
-    if (j + 1 < spec->count) return bindNode(spec->fields[j + 1](), FieldStep{spec, j + 1, std::move(here)});
-    std::vector<const std::any*> values(spec->count);
-    std::size_t i = spec->count;
-    for (const Done* d = here.get(); d != nullptr; d = d->prev.get()) values[--i] = &d->value;
-    return pureNode(spec->build(values.data()));
-  }
-};
-
-}  // namespace
-
-NodeP recordGetNode(const ConsGet& spec) {
-  if (spec.count == 0) return pureNode(spec.build(nullptr));
-  return bindNode(spec.fields[0](), FieldStep{&spec, 0, nullptr});
-}
-
 NodeP sumGetNode(std::uint64_t n, std::vector<NodeP> constructors) {
   auto table = std::make_shared<const std::vector<NodeP>>(std::move(constructors));
   return bindNode(getSumTag(n).node(),
