@@ -76,13 +76,13 @@ template <class T>
 std::optional<T> directRead(Cursor& c) {
   return Serialize<T>::read(c);
 }
-// The direct reader of T, or none.
+// The list form of T's decoder, with T's direct reader if it has one.
 template <class T>
-constexpr FastRead<T> fastOf() {
+Get<std::vector<T>> listOfSerialize() {
   if constexpr (DirectRead<T>)
-    return &directRead<T>;
+    return listOf<T, &directRead<T>>(Serialize<T>::get());
   else
-    return nullptr;
+    return listOf<T>(Serialize<T>::get());
 }
 // Elements [i, n) of a shared list by T's direct writer, a batch per step
 // made as the output reaches it (so lazy output stays lazy).
@@ -308,7 +308,7 @@ struct Serialize<std::vector<T>> {
     }
   }
   static Get<std::vector<T>> get() {
-    static const Get<std::vector<T>> g = internal::listOf<T>(Serialize<T>::get(), internal::fastOf<T>());
+    static const Get<std::vector<T>> g = internal::listOfSerialize<T>();
     return g;
   }
   static void write(platform::Sink& s, const std::vector<T>& xs)

@@ -103,6 +103,95 @@ NodeP loopNode(std::shared_ptr<const LoopSpec> spec, std::uint64_t count) {
   });
 }
 
+namespace {
+
+// The vectors of elements shared by the snapshots of a suspended list
+// read, newest first; released iteratively.
+struct FrozenCell {
+  const ListOps* ops;
+  void* xs;
+  std::shared_ptr<const FrozenCell> prev;
+  FrozenCell(const ListOps* o, void* x, std::shared_ptr<const FrozenCell> p) : ops(o), xs(x), prev(std::move(p)) {}
+  FrozenCell(const FrozenCell&) = delete;
+  FrozenCell& operator=(const FrozenCell&) = delete;
+  ~FrozenCell() {
+    ops->destroy(xs);
+    std::shared_ptr<const FrozenCell> t = std::move(prev);
+    while (t && t.use_count() == 1) {
+      std::shared_ptr<const FrozenCell> next = std::move(const_cast<FrozenCell*>(t.get())->prev);
+      t = std::move(next);
+    }
+  }
+};
+
+// A list's elements so far: the current vector, and those frozen by
+// earlier suspensions.
+class ListAcc final : public LoopAcc {
+ public:
+  explicit ListAcc(const ListOps& ops) : ops_(&ops), cur_(ops.make()) {}
+  ListAcc(const ListAcc& o) : LoopAcc(o), ops_(o.ops_), cur_(o.ops_->copy(o.cur_)), frozen_(o.frozen_), frozenSize_(o.frozenSize_) {}
+  ListAcc& operator=(const ListAcc&) = delete;
+  ~ListAcc() override { ops_->destroy(cur_); }
+  std::unique_ptr<LoopAcc> clone() const override { return std::make_unique<ListAcc>(*this); }
+  void freeze() override {
+    const std::size_t n = ops_->count(cur_);
+    if (n == 0) return;
+    void* fresh = ops_->make();
+    try {
+      frozen_ = std::make_shared<const FrozenCell>(ops_, cur_, frozen_);
+    } catch (...) {
+      ops_->destroy(fresh);
+      throw;
+    }
+    frozenSize_ += n;
+    cur_ = fresh;
+  }
+  void fast(Cursor& c) override {
+    if (ops_->fast == nullptr) return;
+    if (frozen_ == nullptr && ops_->count(cur_) == 0) ops_->reserve(cur_, reserveFor(remaining, c.left(), ops_->size));
+    remaining -= ops_->fast(cur_, c, remaining);
+  }
+  void push(const std::any& v) override { ops_->push(cur_, v); }
+  std::any finish() override {
+    if (frozen_ == nullptr) return ops_->finish(cur_);
+    std::vector<const FrozenCell*> cells;
+    for (const FrozenCell* f = frozen_.get(); f != nullptr; f = f->prev.get()) cells.push_back(f);
+    void* out = ops_->make();
+    try {
+      ops_->reserve(out, frozenSize_ + ops_->count(cur_));
+      for (auto it = cells.rbegin(); it != cells.rend(); ++it) ops_->append(out, (*it)->xs);
+      ops_->append(out, cur_);
+      std::any v = ops_->finish(out);
+      ops_->destroy(out);
+      return v;
+    } catch (...) {
+      ops_->destroy(out);
+      throw;
+    }
+  }
+
+ private:
+  const ListOps* ops_;
+  void* cur_;
+  std::shared_ptr<const FrozenCell> frozen_;
+  std::size_t frozenSize_ = 0;
+};
+
+}  // namespace
+
+NodeP listNode(NodeP element, const ListOps& ops) {
+  auto spec = std::make_shared<LoopSpec>();
+  spec->element = std::move(element);
+  const ListOps* o = &ops;
+  spec->start = [o](std::uint64_t n) -> std::unique_ptr<LoopAcc> {
+    auto a = std::make_unique<ListAcc>(*o);
+    a->remaining = n;
+    return a;
+  };
+  std::shared_ptr<const LoopSpec> sp = std::move(spec);
+  return bindNode(getWord64beNode(), [sp](const std::any& v) { return loopNode(sp, std::any_cast<std::uint64_t>(v)); });
+}
+
 NodeP recordGetNode(const ConsGet& spec) {
   if (spec.count == 0) return pureNode(spec.build(nullptr));
   // The first field's decoder is made now, the others as the decode
