@@ -732,13 +732,44 @@ std::array<P, platform::fieldCount<std::remove_const_t<C>>> fieldAddresses(C& c)
   }(std::make_index_sequence<platform::fieldCount<std::remove_const_t<C>>>{});
 }
 
-// Constructor I of T from its fields' values.
+template <class F>
+void assignField(void* out, const std::any& v) {
+  *static_cast<F*>(out) = std::any_cast<const F&>(v);
+}
+template <class F>
+struct AssignEntryOf {
+  static constexpr AssignField value = &assignField<F>;
+};
+template <class C, class Seq>
+struct FieldsAssignable;
+template <class C, std::size_t... J>
+struct FieldsAssignable<C, std::index_sequence<J...>> {
+  static constexpr bool value =
+      std::is_default_constructible_v<C> && (std::is_copy_assignable_v<platform::FieldType<C, J>> && ...);
+};
+
+// Constructor I of T from its fields' values: a default one with each
+// field assigned by the engine, or, when it cannot be made so, built from
+// the values as they are.
 template <class T, std::size_t I>
 std::any buildConstructor([[maybe_unused]] const std::any* const* values) {
   using C = platform::ConstructorType<T, I>;
-  return [&]<std::size_t... J>(std::index_sequence<J...>) {
-    return std::any(platform::makeConstructor<T, I>(std::any_cast<const platform::FieldType<C, J>&>(*values[J])...));
-  }(std::make_index_sequence<platform::fieldCount<C>>{});
+  constexpr std::size_t nf = platform::fieldCount<C>;
+  if constexpr (nf != 0 && FieldsAssignable<C, std::make_index_sequence<nf>>::value) {
+    if constexpr (std::is_same_v<C, T>) {
+      std::any out(std::in_place_type<T>);
+      assignFields(values, fieldAddresses<void*>(*std::any_cast<T>(&out)), EntriesOf<C, AssignField, AssignEntryOf>::value.data());
+      return out;
+    } else {
+      C k{};
+      assignFields(values, fieldAddresses<void*>(k), EntriesOf<C, AssignField, AssignEntryOf>::value.data());
+      return std::any(T(std::in_place_index<I>, std::move(k)));
+    }
+  } else {
+    return [&]<std::size_t... J>(std::index_sequence<J...>) {
+      return std::any(platform::makeConstructor<T, I>(std::any_cast<const platform::FieldType<C, J>&>(*values[J])...));
+    }(std::make_index_sequence<nf>{});
+  }
 }
 template <class T, std::size_t I>
 struct ConsGetOf {

@@ -71,6 +71,10 @@ bool readRecordFields(Cursor& c, std::span<void* const> at, const ReadEntry* ent
   return true;
 }
 
+void assignFields(const std::any* const* values, std::span<void* const> at, const AssignField* entries) {
+  for (std::size_t j = 0; j < at.size(); ++j) entries[j](at[j], *values[j]);
+}
+
 NodeP sumGetNode(std::uint64_t n, std::vector<NodeP> constructors) {
   auto table = std::make_shared<const std::vector<NodeP>>(std::move(constructors));
   return bindNode(getSumTag(n).node(),

@@ -61,6 +61,10 @@ struct ConsGet {
   const GetField* fields;
   std::any (*build)(const std::any* const* values);
 };
+// Each field's value (a std::any of its type) assigned to the field at
+// at[j] by its entry.
+using AssignField = void (*)(void* out, const std::any& v);
+BRICKLE_API void assignFields(const std::any* const* values, std::span<void* const> at, const AssignField* entries);
 // The decoder of one constructor: its fields in order, then the value.
 BRICKLE_API NodeP recordGetNode(const ConsGet& spec);
 // The tag among n (see getSumTag), then the constructor it names.
