@@ -51,11 +51,12 @@ BRICKLE_API Builder putRecordFields(std::uint64_t n, std::uint64_t code, std::sp
 // cannot be read directly (see ReadEntry).
 BRICKLE_API bool readRecordFields(Cursor& c, std::span<void* const> at, const ReadEntry* entries);
 
-// One constructor on the decoding road: its fields' decoders (each made
-// when the decoder reaches the field, so that a recursive type's decoder
-// can be made while its own is being made) and `build`, the constructor
-// from its fields' values (in order, each the field's type in a std::any),
-// itself as a std::any of the type.
+// One constructor on the decoding road: its fields' decoders (the first
+// made with the constructor's decoder, each other one when the decode
+// reaches its field, so that a recursive type's decoder can be made while
+// its own is being made) and `build`, the constructor from its fields'
+// values (in order, each the field's type in a std::any), itself as a
+// std::any of the type.
 struct ConsGet {
   std::size_t count;
   const GetField* fields;
@@ -65,7 +66,10 @@ struct ConsGet {
 // at[j] by its entry.
 using AssignField = void (*)(void* out, const std::any& v);
 BRICKLE_API void assignFields(const std::any* const* values, std::span<void* const> at, const AssignField* entries);
-// The decoder of one constructor: its fields in order, then the value.
+// The decoder of one constructor: its fields in order, then the value. One
+// node of the decoder's machine (Get.cpp), whose frame keeps the values
+// read so far in a list that the snapshots of a suspended decode share and
+// never change, so each resumption is independent of the others.
 BRICKLE_API NodeP recordGetNode(const ConsGet& spec);
 // The tag among n (see getSumTag), then the constructor it names.
 BRICKLE_API NodeP sumGetNode(std::uint64_t n, std::vector<NodeP> constructors);
