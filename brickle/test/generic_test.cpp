@@ -53,7 +53,38 @@ struct Custom {
   friend bool operator==(const Custom&, const Custom&) = default;
 };
 PLATFORM_RECORD(Custom, "Shapes", a)
+// A field type without a default value, so its records cannot be made
+// first and filled in: read from the parts, as a tuple is.
+struct Odd {
+  explicit Odd(std::uint8_t x) : v(x) {}
+  std::uint8_t v;
+  friend bool operator==(const Odd&, const Odd&) = default;
+};
+struct Pinned {
+  Odd odd;
+  std::string name;
+  friend bool operator==(const Pinned&, const Pinned&) = default;
+};
+PLATFORM_RECORD(Pinned, "Shapes", odd, name)
+using Pinnable = std::variant<Pinned, Header>;
+PLATFORM_SUM(Pinnable, "Shapes")
 }  // namespace shapes
+
+// Odd bytes only: an even byte fails.
+template <>
+struct brickle::Serialize<shapes::Odd> {
+  static Put put(const shapes::Odd& o) { return putWord8(o.v); }
+  static Get<shapes::Odd> get() {
+    return getWord8().bind([](std::uint8_t b) {
+      return b % 2 == 1 ? pureGet(shapes::Odd(b)) : failDesc<shapes::Odd>("even");
+    });
+  }
+  static void write(platform::Sink& s, const shapes::Odd& o) { s.put(o.v); }
+  static std::optional<shapes::Odd> read(internal::Cursor& c) {
+    if (c.p == c.end || *c.p % 2 == 0) return std::nullopt;
+    return shapes::Odd(*c.p++);
+  }
+};
 
 template <>
 struct brickle::Serialize<shapes::Custom> : brickle::GenericSerialize<shapes::Custom> {
@@ -151,4 +182,45 @@ TEST(Generic, EveryCutGivesTheSameOutcome) {
   EXPECT_EQ(r.value(), v);
   // Complete input cut short fails at the end, whatever the cut.
   for (std::size_t i = 0; i < b.size(); i += 7) EXPECT_TRUE(decode<Value>(b.take(i)).isLeft()) << i;
+}
+
+// Records read directly and by the general decoder alike, whether the
+// engine fills in a default record (Header, Label) or builds one from its
+// parts (Pinned, whose field has no default); a field that fails gives the
+// general decoder's text.
+TEST(Generic, RecordsWithAndWithoutDefaults) {
+  roundTrip(Pinned{Odd(3), "ab"}, hex("03 00 00 00 00 00 00 00 02 61 62"));
+  roundTrip(Pinnable(Pinned{Odd(5), ""}), hex("00 05 00 00 00 00 00 00 00 00"));
+  roundTrip(Pinnable(Header{0x0102, true}), hex("01 01 02 01"));
+  EXPECT_EQ(decode<Pinned>(hex("04 00")).left(), "Failed reading: even\nEmpty call stack\n");
+  EXPECT_EQ(decode<Pinnable>(hex("01 01 02 02")).left(),
+            "Failed reading: Invalid Bool encoding 2\nEmpty call stack\n");
+  EXPECT_EQ(decode<Label>(hex("00 00 00 00 00 00 00 01 61 00 00 00")).left(), brickle_test::kTooFew);
+  EXPECT_EQ(decode<Pinnable>(hex("02")).left(), "Failed reading: Unknown encoding for constructor\nEmpty call stack\n");
+}
+
+// A decode suspended inside a record resumes from the same point as often
+// as it is fed, each time independently of the others: the fields read
+// before the cut are shared, never changed.
+TEST(Generic, SuspendedRecordResumesIndependently) {
+  const Label a{"xy", {1, -2}};
+  const Label b{"xy", {7}};
+  const Bytes ba = encode(a), bb = encode(b);
+  const std::size_t cut = 8 + 2 + 4;  // the text, and half the count of the list
+  ASSERT_EQ(ba.take(cut), bb.take(cut));
+  const Result<Label> r = runGetPartial(Serialize<Label>::get(), ba.take(cut));
+  ASSERT_TRUE(r.isPartial());
+  const auto rest = [&r](const Bytes& more) {
+    Result<Label> o = r.feed(more);
+    return o.isPartial() ? o.feed(Bytes()) : o;
+  };
+  const Result<Label> ra = rest(ba.drop(cut));
+  const Result<Label> rb = rest(bb.drop(cut));
+  const Result<Label> rc = rest(hex("00 00"));
+  ASSERT_TRUE(ra.isDone());
+  ASSERT_TRUE(rb.isDone());
+  EXPECT_EQ(ra.value(), a);
+  EXPECT_EQ(rb.value(), b);
+  EXPECT_EQ(rc.message(), brickle_test::kTooFew);
+  EXPECT_EQ(rest(ba.drop(cut)).value(), a);
 }

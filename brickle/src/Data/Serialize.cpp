@@ -174,7 +174,7 @@ void writeBig(Sink& s, mpz_srcptr z, bool withSign) {
 }
 
 Get<Integer> magnitudeGet(bool negative) {
-  return internal::listOf<std::uint8_t>(getWord8(), internal::fastOf<std::uint8_t>())
+  return internal::listOfSerialize<std::uint8_t>()
       .map([negative](const std::vector<std::uint8_t>& xs) { return fromMagnitude(xs.data(), xs.size(), negative); });
 }
 

@@ -26,6 +26,7 @@
 
 #include <Data/Serialize/Get.hpp>
 #include <Data/Serialize/Put.hpp>
+#include <Data/Serialize/Internal/Engine.hpp>
 
 #include <platform/containers/array.hpp>
 #include <platform/forms/describe.hpp>
@@ -82,13 +83,22 @@ template <class T>
 std::optional<T> directRead(Cursor& c) {
   return Serialize<T>::read(c);
 }
-// The direct reader of T, or none.
+// The list form of T's decoder, with T's direct reader if it has one.
 template <class T>
-constexpr FastRead<T> fastOf() {
+Get<std::vector<T>> listOfSerialize() {
   if constexpr (DirectRead<T>)
-    return &directRead<T>;
+    return listOf<T, &directRead<T>>(Serialize<T>::get());
   else
-    return nullptr;
+    return listOf<T>(Serialize<T>::get());
+}
+// Exactly n of T's values with no count ahead of them (a fixed-size array),
+// with T's direct reader if it has one.
+template <class T>
+Get<std::vector<T>> fixedListOfSerialize(std::uint64_t n) {
+  if constexpr (DirectRead<T>)
+    return fixedListOf<T, &directRead<T>>(Serialize<T>::get(), n);
+  else
+    return fixedListOf<T>(Serialize<T>::get(), n);
 }
 // Elements [i, n) of a shared list (a std::vector or std::array) by the
 // element's direct writer, a batch per step made as the output reaches it
@@ -376,7 +386,7 @@ struct Serialize<std::vector<T>> {
     }
   }
   static Get<std::vector<T>> get() {
-    static const Get<std::vector<T>> g = internal::listOf<T>(Serialize<T>::get(), internal::fastOf<T>());
+    static const Get<std::vector<T>> g = internal::listOfSerialize<T>();
     return g;
   }
   static void write(platform::Sink& s, const std::vector<T>& xs)
@@ -537,8 +547,8 @@ struct Serialize<std::array<T, N>> {
     if constexpr (N == 0) {
       return pureGet(A{});
     } else {
-      static const Get<A> g = internal::fixedListOf<T>(Serialize<T>::get(), internal::fastOf<T>(), N)
-                                  .map([](const std::vector<T>& xs) { return internal::arrayFrom<T, N>(xs); });
+      static const Get<A> g =
+          internal::fixedListOfSerialize<T>(N).map([](const std::vector<T>& xs) { return internal::arrayFrom<T, N>(xs); });
       return g;
     }
   }
@@ -860,24 +870,15 @@ struct Serialize<platform::BasicArray<I, T, K>> {
 
 namespace internal {
 
-template <class T, std::size_t I, std::size_t J, class... Done>
-Get<T> readFields(std::tuple<Done...> done) {
-  using C = platform::ConstructorType<T, I>;
-  if constexpr (J == platform::fieldCount<C>) {
-    return pureGet(platform::fromFields<T, I>(std::move(done)));
-  } else {
-    using F = platform::FieldType<C, J>;
-    return Serialize<F>::get().bind(
-        [done](const F& f) { return readFields<T, I, J + 1>(std::tuple_cat(done, std::tuple<F>(f))); });
-  }
-}
-
 template <class C, class Seq>
 struct FieldsDirect;
 template <class C, std::size_t... J>
 struct FieldsDirect<C, std::index_sequence<J...>> {
   static constexpr bool write = (DirectWrite<platform::FieldType<C, J>> && ...);
   static constexpr bool read = (DirectRead<platform::FieldType<C, J>> && ...);
+  // The engine reads into a default-made constructor, field by field.
+  static constexpr bool readInPlace =
+      std::is_default_constructible_v<C> && (std::is_move_assignable_v<platform::FieldType<C, J>> && ...);
 };
 template <class T, class Seq>
 struct ConsDirect;
@@ -892,21 +893,158 @@ struct ConsDirect<T, std::index_sequence<I...>> {
 template <class T>
 using AllDirect = ConsDirect<T, std::make_index_sequence<platform::constructorCount<T>>>;
 
+// ---- the engine's entries, one per field type in the program ----
+
+template <class F>
+constexpr FieldKind fieldKind() {
+  if constexpr (std::is_same_v<F, std::uint8_t> || std::is_same_v<F, std::int8_t>)
+    return FieldKind::Be1;
+  else if constexpr (std::is_same_v<F, std::uint16_t> || std::is_same_v<F, std::int16_t>)
+    return FieldKind::Be2;
+  else if constexpr (std::is_same_v<F, std::uint32_t> || std::is_same_v<F, std::int32_t> || std::is_same_v<F, float>)
+    return FieldKind::Be4;
+  else if constexpr (std::is_same_v<F, std::uint64_t> || std::is_same_v<F, std::int64_t> ||
+                     std::is_same_v<F, unsigned long long> || std::is_same_v<F, long long> ||
+                     std::is_same_v<F, double>)
+    return FieldKind::Be8;
+  else if constexpr (std::is_same_v<F, bool>)
+    return FieldKind::Bool;
+  else if constexpr (std::is_same_v<F, std::string>)
+    return FieldKind::String;
+  else
+    return FieldKind::Other;
+}
+
+template <class F>
+Put putField(const void* in) {
+  return Serialize<F>::put(*static_cast<const F*>(in));
+}
+template <class F>
+NodeP getField() {
+  return Serialize<F>::get().node();
+}
+template <class F>
+bool readField(Cursor& c, void* out) {
+  std::optional<F> v = Serialize<F>::read(c);
+  if (!v) return false;
+  *static_cast<F*>(out) = std::move(*v);
+  return true;
+}
+
+template <class F>
+struct PutEntryOf {
+  static constexpr PutField value = &putField<F>;
+};
+template <class F>
+struct GetEntryOf {
+  static constexpr GetField value = &getField<F>;
+};
+template <class F>
+struct ReadEntryOf {
+  static constexpr ReadEntry value = [] {
+    if constexpr (fieldKind<F>() != FieldKind::Other)
+      return ReadEntry{fieldKind<F>(), nullptr};
+    else
+      return ReadEntry{FieldKind::Other, &readField<F>};
+  }();
+};
+
+// A constructor's table on one road: each field type's entry, in
+// declaration order.
+template <class C, class Entry, template <class> class E>
+struct EntriesOf {
+  static constexpr auto value = []<std::size_t... J>(std::index_sequence<J...>) {
+    return std::array<Entry, sizeof...(J)>{E<platform::FieldType<C, J>>::value...};
+  }(std::make_index_sequence<platform::fieldCount<C>>{});
+};
+
+// The address of each field of a constructor object, in declaration order.
+template <class P, class C>
+std::array<P, platform::fieldCount<std::remove_const_t<C>>> fieldAddresses(C& c) {
+  return [&]<std::size_t... J>(std::index_sequence<J...>) {
+    return std::array<P, sizeof...(J)>{static_cast<P>(std::addressof(platform::getField<J>(c)))...};
+  }(std::make_index_sequence<platform::fieldCount<std::remove_const_t<C>>>{});
+}
+
+template <class F>
+void assignField(void* out, const std::any& v) {
+  *static_cast<F*>(out) = std::any_cast<const F&>(v);
+}
+template <class F>
+struct AssignEntryOf {
+  static constexpr AssignField value = &assignField<F>;
+};
+template <class C, class Seq>
+struct FieldsAssignable;
+template <class C, std::size_t... J>
+struct FieldsAssignable<C, std::index_sequence<J...>> {
+  static constexpr bool value =
+      std::is_default_constructible_v<C> && (std::is_copy_assignable_v<platform::FieldType<C, J>> && ...);
+};
+
+// Constructor I of T from its fields' values: a default one with each
+// field assigned by the engine, or, when it cannot be made so, built from
+// the values as they are.
+template <class T, std::size_t I>
+std::any buildConstructor([[maybe_unused]] const std::any* const* values) {
+  using C = platform::ConstructorType<T, I>;
+  constexpr std::size_t nf = platform::fieldCount<C>;
+  if constexpr (nf != 0 && FieldsAssignable<C, std::make_index_sequence<nf>>::value) {
+    if constexpr (std::is_same_v<C, T>) {
+      std::any out(std::in_place_type<T>);
+      assignFields(values, fieldAddresses<void*>(*std::any_cast<T>(&out)), EntriesOf<C, AssignField, AssignEntryOf>::value.data());
+      return out;
+    } else {
+      C k{};
+      assignFields(values, fieldAddresses<void*>(k), EntriesOf<C, AssignField, AssignEntryOf>::value.data());
+      return std::any(T(std::in_place_index<I>, std::move(k)));
+    }
+  } else {
+    return [&]<std::size_t... J>(std::index_sequence<J...>) {
+      return std::any(platform::makeConstructor<T, I>(std::any_cast<const platform::FieldType<C, J>&>(*values[J])...));
+    }(std::make_index_sequence<nf>{});
+  }
+}
+template <class T, std::size_t I>
+struct ConsGetOf {
+  using C = platform::ConstructorType<T, I>;
+  static constexpr ConsGet value{platform::fieldCount<C>, EntriesOf<C, GetField, GetEntryOf>::value.data(),
+                                 &buildConstructor<T, I>};
+};
+
 template <class T, std::size_t I>
 std::optional<T> readConsDirect(Cursor& c) {
   using C = platform::ConstructorType<T, I>;
-  return [&]<std::size_t... J>(std::index_sequence<J...>) -> std::optional<T> {
-    std::tuple<std::optional<platform::FieldType<C, J>>...> fs;
-    const bool ok = ((std::get<J>(fs) = Serialize<platform::FieldType<C, J>>::read(c), std::get<J>(fs).has_value()) && ...);
-    if (!ok) return std::nullopt;
-    return platform::makeConstructor<T, I>(std::move(*std::get<J>(fs))...);
-  }(std::make_index_sequence<platform::fieldCount<C>>{});
+  using D = FieldsDirect<C, std::make_index_sequence<platform::fieldCount<C>>>;
+  if constexpr (platform::fieldCount<C> == 0) {
+    return platform::makeConstructor<T, I>();
+  } else if constexpr (D::readInPlace && std::is_same_v<C, T>) {
+    std::optional<T> out(std::in_place);
+    if (!readRecordFields(c, fieldAddresses<void*>(*out), EntriesOf<C, ReadEntry, ReadEntryOf>::value.data()))
+      return std::nullopt;
+    return out;
+  } else if constexpr (D::readInPlace) {
+    C k{};
+    if (!readRecordFields(c, fieldAddresses<void*>(k), EntriesOf<C, ReadEntry, ReadEntryOf>::value.data()))
+      return std::nullopt;
+    return T(std::in_place_index<I>, std::move(k));
+  } else {
+    return [&]<std::size_t... J>(std::index_sequence<J...>) -> std::optional<T> {
+      std::tuple<std::optional<platform::FieldType<C, J>>...> fs;
+      const bool ok =
+          ((std::get<J>(fs) = Serialize<platform::FieldType<C, J>>::read(c), std::get<J>(fs).has_value()) && ...);
+      if (!ok) return std::nullopt;
+      return platform::makeConstructor<T, I>(std::move(*std::get<J>(fs))...);
+    }(std::make_index_sequence<platform::fieldCount<C>>{});
+  }
 }
 
 [[noreturn]] BRICKLE_API void noConstructor();
 
 }  // namespace internal
 
+// The walks are the engine's (Serialize/Internal/Engine.hpp); a type
+// gives its tables and builds its constructors.
 template <platform::Described T>
 struct GenericSerialize {
   static constexpr std::uint64_t n = platform::constructorCount<T>;
@@ -914,10 +1052,9 @@ struct GenericSerialize {
   static Put put(const T& x) {
     Builder b;
     const bool found = platform::visitConstructor(x, [&](auto index, const auto& c) {
-      if constexpr (n >= 2) b = putSumTag(n, decltype(index)::value).unPut.builder;
-      platform::forEachField(c, [&](auto, std::string_view, const auto& v) {
-        b = b + Serialize<std::decay_t<decltype(v)>>::put(v).unPut.builder;
-      });
+      using C = std::decay_t<decltype(c)>;
+      b = internal::putRecordFields(n, decltype(index)::value, internal::fieldAddresses<const void*>(c),
+                                    internal::EntriesOf<C, internal::PutField, internal::PutEntryOf>::value.data());
     });
     if (!found) internal::noConstructor();
     return tell(std::move(b));
@@ -929,6 +1066,7 @@ struct GenericSerialize {
   static void write(platform::Sink& s, const T& x)
     requires(internal::AllDirect<T>::write)
   {
+    // Inline, field by field: the writer runs per element of a list.
     const bool found = platform::visitConstructor(x, [&](auto index, const auto& c) {
       if constexpr (n >= 2) writeSumTag(s, n, decltype(index)::value);
       platform::forEachField(c, [&](auto, std::string_view, const auto& v) { Serialize<std::decay_t<decltype(v)>>::write(s, v); });
@@ -957,12 +1095,11 @@ struct GenericSerialize {
     if constexpr (n == 0) {
       return failDesc<T>("GSerializeGet.V1");
     } else if constexpr (n == 1) {
-      return internal::readFields<T, 0, 0>(std::tuple<>());
+      return Get<T>(internal::recordGetNode(internal::ConsGetOf<T, 0>::value));
     } else {
-      static const std::array<Get<T>, n> table = []<std::size_t... I>(std::index_sequence<I...>) {
-        return std::array<Get<T>, n>{internal::readFields<T, I, 0>(std::tuple<>())...};
-      }(std::make_index_sequence<n>{});
-      return getSumTag(n).bind([](std::uint64_t t) { return table[t]; });
+      return Get<T>([]<std::size_t... I>(std::index_sequence<I...>) {
+        return internal::sumGetNode(n, {internal::recordGetNode(internal::ConsGetOf<T, I>::value)...});
+      }(std::make_index_sequence<n>{}));
     }
   }
 };

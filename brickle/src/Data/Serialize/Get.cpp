@@ -2,6 +2,8 @@
 // queue, never recursively) and the loop that runs them over strict or fed input.
 #include "Get.hpp"
 
+#include <Data/Serialize/Internal/Engine.hpp>
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -101,6 +103,118 @@ NodeP loopNode(std::shared_ptr<const LoopSpec> spec, std::uint64_t count) {
   });
 }
 
+namespace {
+
+// The vectors of elements shared by the snapshots of a suspended list
+// read, newest first; released iteratively.
+struct FrozenCell {
+  const ListOps* ops;
+  void* xs;
+  std::shared_ptr<const FrozenCell> prev;
+  FrozenCell(const ListOps* o, void* x, std::shared_ptr<const FrozenCell> p) : ops(o), xs(x), prev(std::move(p)) {}
+  FrozenCell(const FrozenCell&) = delete;
+  FrozenCell& operator=(const FrozenCell&) = delete;
+  ~FrozenCell() {
+    ops->destroy(xs);
+    std::shared_ptr<const FrozenCell> t = std::move(prev);
+    while (t && t.use_count() == 1) {
+      std::shared_ptr<const FrozenCell> next = std::move(const_cast<FrozenCell*>(t.get())->prev);
+      t = std::move(next);
+    }
+  }
+};
+
+// A list's elements so far: the current vector, and those frozen by
+// earlier suspensions.
+class ListAcc final : public LoopAcc {
+ public:
+  explicit ListAcc(const ListOps& ops) : ops_(&ops), cur_(ops.make()) {}
+  ListAcc(const ListAcc& o) : LoopAcc(o), ops_(o.ops_), cur_(o.ops_->copy(o.cur_)), frozen_(o.frozen_), frozenSize_(o.frozenSize_) {}
+  ListAcc& operator=(const ListAcc&) = delete;
+  ~ListAcc() override { ops_->destroy(cur_); }
+  std::unique_ptr<LoopAcc> clone() const override { return std::make_unique<ListAcc>(*this); }
+  void freeze() override {
+    const std::size_t n = ops_->count(cur_);
+    if (n == 0) return;
+    void* fresh = ops_->make();
+    try {
+      frozen_ = std::make_shared<const FrozenCell>(ops_, cur_, frozen_);
+    } catch (...) {
+      ops_->destroy(fresh);
+      throw;
+    }
+    frozenSize_ += n;
+    cur_ = fresh;
+  }
+  void fast(Cursor& c) override {
+    if (ops_->fast == nullptr) return;
+    if (frozen_ == nullptr && ops_->count(cur_) == 0) ops_->reserve(cur_, reserveFor(remaining, c.left(), ops_->size));
+    remaining -= ops_->fast(cur_, c, remaining);
+  }
+  void push(const std::any& v) override { ops_->push(cur_, v); }
+  std::any finish() override {
+    if (frozen_ == nullptr) return ops_->finish(cur_);
+    std::vector<const FrozenCell*> cells;
+    for (const FrozenCell* f = frozen_.get(); f != nullptr; f = f->prev.get()) cells.push_back(f);
+    void* out = ops_->make();
+    try {
+      ops_->reserve(out, frozenSize_ + ops_->count(cur_));
+      for (auto it = cells.rbegin(); it != cells.rend(); ++it) ops_->append(out, (*it)->xs);
+      ops_->append(out, cur_);
+      std::any v = ops_->finish(out);
+      ops_->destroy(out);
+      return v;
+    } catch (...) {
+      ops_->destroy(out);
+      throw;
+    }
+  }
+
+ private:
+  const ListOps* ops_;
+  void* cur_;
+  std::shared_ptr<const FrozenCell> frozen_;
+  std::size_t frozenSize_ = 0;
+};
+
+}  // namespace
+
+namespace {
+
+// The counted loop over `element`'s values, gathered by the entry `ops`.
+std::shared_ptr<const LoopSpec> listLoop(NodeP element, const ListOps& ops) {
+  auto spec = std::make_shared<LoopSpec>();
+  spec->element = std::move(element);
+  const ListOps* o = &ops;
+  spec->start = [o](std::uint64_t n) -> std::unique_ptr<LoopAcc> {
+    auto a = std::make_unique<ListAcc>(*o);
+    a->remaining = n;
+    return a;
+  };
+  return spec;
+}
+
+}  // namespace
+
+NodeP listNode(NodeP element, const ListOps& ops) {
+  std::shared_ptr<const LoopSpec> sp = listLoop(std::move(element), ops);
+  return bindNode(getWord64beNode(), [sp](const std::any& v) { return loopNode(sp, std::any_cast<std::uint64_t>(v)); });
+}
+
+NodeP fixedListNode(NodeP element, const ListOps& ops, std::uint64_t n) {
+  return loopNode(listLoop(std::move(element), ops), n);
+}
+
+NodeP recordGetNode(const ConsGet& spec) {
+  if (spec.count == 0) return pureNode(spec.build(nullptr));
+  // The first field's decoder is made now, the others as the decode
+  // reaches them.
+  return makeNode(GNode::Kind::Fields, [&](GNode& n) {
+    n.fields = &spec;
+    n.a = spec.fields[0]();
+  });
+}
+
 NodeP raiseLaterNode(std::any standIn, std::exception_ptr error) {
   return primNode([v = std::move(standIn), e = std::move(error)](const GState&) {
     PrimOut o;
@@ -157,6 +271,11 @@ class PList {
     ++size_;
   }
   std::size_t size() const noexcept { return size_; }
+  // The elements' addresses, oldest first, into out[0, size()).
+  void addresses(const T** out) const {
+    std::size_t i = size_;
+    for (const Cell* c = cells_.get(); c != nullptr; c = c->tail.get()) out[--i] = &c->head;
+  }
   // The elements oldest first.
   std::vector<T> toVector() const {
     std::vector<T> out;
@@ -169,13 +288,13 @@ class PList {
 
 // A frame of the machine's continuation stack.
 struct Frame {
-  enum class Kind { Bind, Label, Choice, Choice2, Look, Isolate, Many, Loop } kind;
+  enum class Kind { Bind, Label, Choice, Choice2, Look, Isolate, Many, Loop, Fields } kind;
   NodeP node;
   Bytes s0;
   Buffer b0;
-  std::int64_t w0 = 0;
+  std::int64_t w0 = 0;         // Fields: the field being read
   More m0;                     // Isolate: the caller's flag
-  PList<std::any> acc;         // Many: the values so far
+  PList<std::any> acc;         // Many, Fields: the values so far
   AccBox loop;                 // Loop: the elements so far
   std::exception_ptr d0;       // Choice, Many: the deferred error before the branch
 };
@@ -309,6 +428,10 @@ RawResult drive(Machine m, Control c) {
             m.stack.push_back(Frame{Frame::Kind::Loop, c.node, {}, {}, 0, {}, {}, AccBox(n.loop->start(n.loopCount)), {}});
             c.mode = Control::Mode::Loop;
             break;
+          case GNode::Kind::Fields:
+            m.stack.push_back(Frame{Frame::Kind::Fields, c.node, {}, {}, 0, {}, {}, {}, {}});
+            c.node = n.a;
+            break;
           case GNode::Kind::Isolate: {
             if (n.count < 0) {
               c = Control{Control::Mode::Unwind, nullptr, {}, {},
@@ -408,6 +531,30 @@ RawResult drive(Machine m, Control c) {
             c = Control{Control::Mode::Loop, nullptr, {}, {}, {}};
             break;
           }
+          case Frame::Kind::Fields: {
+            // The field's value kept; the next field, or the constructor
+            // built from them all.
+            const ConsGet& spec = *f.node->fields;
+            f.acc.push(std::move(c.value));
+            const auto next = static_cast<std::size_t>(f.w0) + 1;
+            if (next < spec.count) {
+              f.w0 = static_cast<std::int64_t>(next);
+              m.stack.push_back(std::move(f));
+              c = Control{Control::Mode::Eval, spec.fields[next](), {}, {}, {}};
+              break;
+            }
+            constexpr std::size_t kHeld = 16;
+            const std::any* held[kHeld];
+            std::vector<const std::any*> many;
+            const std::any** values = held;
+            if (spec.count > kHeld) {
+              many.resize(spec.count);
+              values = many.data();
+            }
+            f.acc.addresses(values);
+            c = Control{Control::Mode::Return, nullptr, spec.build(values), {}, {}};
+            break;
+          }
           case Frame::Kind::Many: {
             st.buffer = appendBuf(f.b0, st.buffer);
             if (st.read == f.w0) {  // nothing consumed: stop rather than loop
@@ -463,6 +610,7 @@ RawResult drive(Machine m, Control c) {
             st.more = f.m0;
             break;
           case Frame::Kind::Loop:
+          case Frame::Kind::Fields:
             break;
           case Frame::Kind::Many:
             // The failed attempt is given back; the repetition succeeds.
@@ -486,6 +634,23 @@ RawResult runMachine(const NodeP& g, platform::Bytes input, More more) {
   m.st.input = std::move(input);
   m.st.more = more;
   return drive(std::move(m), Control{Control::Mode::Eval, g, {}, {}, {}});
+}
+
+bool runComplete(const NodeP& g, const platform::Bytes& input, std::any& out, std::string& message) {
+  RawResult r = runMachine(g, input, Complete());
+  switch (r.kind) {
+    case RawResult::Kind::Done:
+      if (r.deferred) std::rethrow_exception(r.deferred);
+      out = std::move(r.value);
+      return true;
+    case RawResult::Kind::Fail:
+      message = std::move(r.message);
+      return false;
+    case RawResult::Kind::Partial:
+      break;
+  }
+  message = "Failed reading: Internal error: unexpected Partial.";
+  return false;
 }
 
 RawResult runLazy(const NodeP& g, const platform::LazyBytes& input, std::vector<platform::Bytes>& unfed) {

@@ -87,6 +87,7 @@ struct PrimOut {
 using Prim = std::function<PrimOut(const GState&)>;
 
 struct GNode;
+struct ConsGet;  // Internal/Engine.hpp
 using NodeP = std::shared_ptr<const GNode>;
 using Cont = std::function<NodeP(const std::any&)>;
 
@@ -149,7 +150,7 @@ class AccBox {
 };
 
 struct GNode {
-  enum class Kind { Pure, Fail, Prim, Bind, Label, Choice, LookAhead, Isolate, Many, Loop } kind;
+  enum class Kind { Pure, Fail, Prim, Bind, Label, Choice, LookAhead, Isolate, Many, Loop, Fields } kind;
   std::any value;
   std::string text;
   Prim prim;
@@ -157,6 +158,7 @@ struct GNode {
   std::int64_t count = 0;                      // Isolate
   std::uint64_t loopCount = 0;                 // Loop
   std::shared_ptr<const LoopSpec> loop;        // Loop
+  const ConsGet* fields = nullptr;             // Fields: the constructor (static storage)
   NodeP a, b;
   Cont k;
   GNode() = default;
@@ -196,6 +198,10 @@ struct RawResult {
 };
 
 BRICKLE_API RawResult runMachine(const NodeP& g, platform::Bytes input, More more);
+// Runs g over complete input: true with the value in `out`, or false with
+// the failure's text in `message`. Raises the put-off error of a value read
+// along the way, as Result::value does.
+BRICKLE_API bool runComplete(const NodeP& g, const platform::Bytes& input, std::any& out, std::string& message);
 BRICKLE_API NodeP getWord64beNode();
 
 }  // namespace internal
@@ -416,117 +422,123 @@ namespace internal {
 template <class T>
 using FastRead = std::optional<T> (*)(Cursor&);
 
-// Vectors of elements shared by the snapshots of a suspended list read,
-// newest first; released iteratively.
-template <class T>
-class FrozenChain {
-  struct Cell {
-    std::vector<T> xs;
-    std::shared_ptr<const Cell> prev;
-    Cell(std::vector<T> x, std::shared_ptr<const Cell> p) : xs(std::move(x)), prev(std::move(p)) {}
-    Cell(const Cell&) = delete;
-    Cell& operator=(const Cell&) = delete;
-    ~Cell() {
-      std::shared_ptr<const Cell> t = std::move(prev);
-      while (t && t.use_count() == 1) {
-        std::shared_ptr<const Cell> next = std::move(const_cast<Cell*>(t.get())->prev);
-        t = std::move(next);
-      }
-    }
-  };
-  std::shared_ptr<const Cell> head_;
-  std::size_t size_ = 0;
-
- public:
-  void push(std::vector<T> xs) {
-    size_ += xs.size();
-    head_ = std::make_shared<const Cell>(std::move(xs), std::move(head_));
-  }
-  std::size_t size() const noexcept { return size_; }
-  bool empty() const noexcept { return head_ == nullptr; }
-  // Appends all elements, oldest first.
-  void appendTo(std::vector<T>& out) const {
-    std::vector<const Cell*> cells;
-    for (const Cell* c = head_.get(); c != nullptr; c = c->prev.get()) cells.push_back(c);
-    for (auto it = cells.rbegin(); it != cells.rend(); ++it) out.insert(out.end(), (*it)->xs.begin(), (*it)->xs.end());
-  }
-};
-
-// Room to reserve for `count` elements read from `held` bytes: at most
-// about twice the held bytes in memory, so a count never reserves more
-// than its input could fill.
-template <class T>
-std::size_t reserveFor(std::uint64_t count, std::size_t held) {
-  const std::size_t cap = std::max<std::size_t>(16, held / sizeof(T) * 2);
+// Room to reserve for `count` elements of `size` bytes read from `held`
+// bytes: at most about twice the held bytes in memory, so a count never
+// reserves more than its input could fill.
+inline std::size_t reserveFor(std::uint64_t count, std::size_t held, std::size_t size) {
+  const std::size_t cap = std::max<std::size_t>(16, held / size * 2);
   return static_cast<std::size_t>(std::min<std::uint64_t>(count, cap));
 }
-
 template <class T>
-class ListAcc final : public LoopAcc {
- public:
-  explicit ListAcc(FastRead<T> fast) : fast_(fast) {}
-  std::unique_ptr<LoopAcc> clone() const override { return std::make_unique<ListAcc>(*this); }
-  void freeze() override {
-    if (!cur_.empty()) frozen_.push(std::exchange(cur_, {}));
-  }
-  void fast(Cursor& c) override {
-    if (fast_ == nullptr) return;
-    if (cur_.empty() && frozen_.empty()) cur_.reserve(reserveFor<T>(remaining, c.left()));
-    while (remaining != 0) {
-      const Cursor start = c;
-      std::optional<T> v = fast_(c);
-      if (!v || (c.p == start.p && ++c.zeros > kZeroWidthLimit)) {
-        c = start;
-        break;
-      }
-      cur_.push_back(std::move(*v));
-      --remaining;
-    }
-  }
-  void push(const std::any& v) override { cur_.push_back(std::any_cast<const T&>(v)); }
-  std::any finish() override { return std::any(take()); }
-  std::vector<T> take() {
-    if (frozen_.empty()) return std::move(cur_);
-    std::vector<T> out;
-    out.reserve(frozen_.size() + cur_.size());
-    frozen_.appendTo(out);
-    out.insert(out.end(), std::make_move_iterator(cur_.begin()), std::make_move_iterator(cur_.end()));
-    return out;
-  }
-
- private:
-  FastRead<T> fast_;
-  FrozenChain<T> frozen_;
-  std::vector<T> cur_;
-};
-
-// The counted loop over g's elements, with an optional direct path.
-template <class T>
-std::shared_ptr<const LoopSpec> listLoop(const Get<T>& g, FastRead<T> fast) {
-  auto spec = std::make_shared<LoopSpec>();
-  spec->element = g.node();
-  spec->start = [fast](std::uint64_t n) -> std::unique_ptr<LoopAcc> {
-    auto a = std::make_unique<ListAcc<T>>(fast);
-    a->remaining = n;
-    return a;
-  };
-  return spec;
+std::size_t reserveFor(std::uint64_t count, std::size_t held) {
+  return reserveFor(count, held, sizeof(T));
 }
 
-// The list form with an optional direct path for the elements.
+// A std::vector<T> as the library's list reader reaches it (the counted
+// loop's elements so far, shared between snapshots once frozen), made once
+// per element type: the reader itself is compiled once, in the library.
+struct ListOps {
+  std::size_t size;  // sizeof(T)
+  void* (*make)();   // a new empty vector
+  void* (*copy)(const void* xs);
+  void (*destroy)(void* xs) noexcept;
+  void (*reserve)(void* xs, std::size_t n);
+  std::size_t (*count)(const void* xs);
+  // Up to `remaining` elements read directly from the cursor and appended
+  // while the held input suffices; the number read. Stops (the cursor as
+  // it was before that element) at an element that needs more input or
+  // that the general reader must decide. Null without a direct reader.
+  std::uint64_t (*fast)(void* xs, Cursor& c, std::uint64_t remaining);
+  void (*push)(void* xs, const std::any& x);
+  void (*append)(void* xs, const void* more);  // copies of more's elements
+  std::any (*finish)(void* xs);                // the vector, moved out
+};
+
 template <class T>
-Get<std::vector<T>> listOf(const Get<T>& g, FastRead<T> fast) {
-  std::shared_ptr<const LoopSpec> sp = listLoop<T>(g, fast);
-  return Get<std::uint64_t>(getWord64beNode()).bind(
-      [sp](std::uint64_t n) { return Get<std::vector<T>>(loopNode(sp, n)); });
+void* makeList() {
+  return new std::vector<T>();
+}
+template <class T>
+void* copyList(const void* xs) {
+  return new std::vector<T>(*static_cast<const std::vector<T>*>(xs));
+}
+template <class T>
+void destroyList(void* xs) noexcept {
+  delete static_cast<std::vector<T>*>(xs);
+}
+template <class T>
+void reserveList(void* xs, std::size_t n) {
+  static_cast<std::vector<T>*>(xs)->reserve(n);
+}
+template <class T>
+std::size_t countList(const void* xs) {
+  return static_cast<const std::vector<T>*>(xs)->size();
+}
+template <class T, FastRead<T> Read>
+std::uint64_t fastList(void* xs, Cursor& c, std::uint64_t remaining) {
+  auto& out = *static_cast<std::vector<T>*>(xs);
+  std::uint64_t n = 0;
+  while (n != remaining) {
+    const Cursor start = c;
+    std::optional<T> v = Read(c);
+    if (!v || (c.p == start.p && ++c.zeros > kZeroWidthLimit)) {
+      c = start;
+      break;
+    }
+    out.push_back(std::move(*v));
+    ++n;
+  }
+  return n;
+}
+template <class T>
+void pushList(void* xs, const std::any& x) {
+  static_cast<std::vector<T>*>(xs)->push_back(std::any_cast<const T&>(x));
+}
+template <class T>
+void appendList(void* xs, const void* more) {
+  const auto& m = *static_cast<const std::vector<T>*>(more);
+  static_cast<std::vector<T>*>(xs)->insert(static_cast<std::vector<T>*>(xs)->end(), m.begin(), m.end());
+}
+template <class T>
+std::any finishList(void* xs) {
+  return std::any(std::move(*static_cast<std::vector<T>*>(xs)));
+}
+// The entry of std::vector<T>, with the direct reader Read if one is given.
+template <class T, FastRead<T>... Read>
+struct ListOpsOf {
+  static constexpr ListOps value{sizeof(T),
+                                 &makeList<T>,
+                                 &copyList<T>,
+                                 &destroyList<T>,
+                                 &reserveList<T>,
+                                 &countList<T>,
+                                 [] {
+                                   if constexpr (sizeof...(Read) == 0)
+                                     return static_cast<std::uint64_t (*)(void*, Cursor&, std::uint64_t)>(nullptr);
+                                   else
+                                     return &fastList<T, Read...>;
+                                 }(),
+                                 &pushList<T>,
+                                 &appendList<T>,
+                                 &finishList<T>};
+};
+
+// The list form: the 8-byte count, then that many elements by `element`
+// (or, while the held input suffices, by the entry's direct reader).
+BRICKLE_API NodeP listNode(NodeP element, const ListOps& ops);
+
+template <class T, FastRead<T>... Read>
+Get<std::vector<T>> listOf(const Get<T>& g) {
+  return Get<std::vector<T>>(listNode(g.node(), ListOpsOf<T, Read...>::value));
 }
 
 // Exactly n elements, no count ahead of them (a fixed-size array): the same
 // loop as a list's, so long arrays suspend and resume as lists do and their
 // elements that take no input count against the same limit.
-template <class T>
-Get<std::vector<T>> fixedListOf(const Get<T>& g, FastRead<T> fast, std::uint64_t n) {
-  return Get<std::vector<T>>(loopNode(listLoop<T>(g, fast), n));
+BRICKLE_API NodeP fixedListNode(NodeP element, const ListOps& ops, std::uint64_t n);
+template <class T, FastRead<T>... Read>
+Get<std::vector<T>> fixedListOf(const Get<T>& g, std::uint64_t n) {
+  return Get<std::vector<T>>(fixedListNode(g.node(), ListOpsOf<T, Read...>::value, n));
 }
 
 // Direct read of n elements with no count ahead of them; nothing reserved
@@ -561,7 +573,7 @@ std::optional<std::vector<T>> readListDirect(Cursor& c, R elem) {
 // Nothing is reserved from the count: elements are read as they arrive.
 template <class T>
 Get<std::vector<T>> getListOf(const Get<T>& g) {
-  return internal::listOf<T>(g, nullptr);
+  return internal::listOf<T>(g);
 }
 template <class A, class B>
 Get<std::pair<A, B>> getTwoOf(const Get<A>& a, const Get<B>& b) {
@@ -657,10 +669,11 @@ Get<A> getIArrayOf(const Get<typename A::index_type>& gi, const Get<typename A::
 // Runners.
 template <class T>
 platform::Either<std::string, T> runGet(const Get<T>& g, const platform::Bytes& input) {
-  Result<T> r(internal::runMachine(g.node(), input, Complete()));
-  if (r.isDone()) return platform::Either<std::string, T>::makeRight(r.value());
-  if (r.isFail()) return platform::Either<std::string, T>::makeLeft(r.message());
-  return platform::Either<std::string, T>::makeLeft("Failed reading: Internal error: unexpected Partial.");
+  std::any v;
+  std::string message;
+  if (internal::runComplete(g.node(), input, v, message))
+    return platform::Either<std::string, T>::makeRight(std::any_cast<T>(std::move(v)));
+  return platform::Either<std::string, T>::makeLeft(std::move(message));
 }
 template <class T>
 platform::Either<std::string, std::pair<T, platform::Bytes>> runGetState(const Get<T>& g,

@@ -1,0 +1,84 @@
+// The walk over a described constructor's fields, compiled once for every
+// described type (Engine.hpp).
+#include "Engine.hpp"
+
+#include <Data/Serialize.hpp>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace brickle::internal {
+
+namespace {
+
+template <class U>
+void storeBits(void* out, U u) {
+  std::memcpy(out, &u, sizeof(U));
+}
+template <class U>
+bool readBits(Cursor& c, void* out) {
+  std::optional<U> u = readBe<U>(c);
+  if (!u) return false;
+  storeBits(out, *u);
+  return true;
+}
+
+}  // namespace
+
+Builder putRecordFields(std::uint64_t n, std::uint64_t code, std::span<const void* const> at,
+                        const PutField* entries) {
+  Builder b;
+  if (n >= 2) b = putSumTag(n, code).unPut.builder;
+  for (std::size_t j = 0; j < at.size(); ++j) b = b + entries[j](at[j]).unPut.builder;
+  return b;
+}
+
+bool readRecordFields(Cursor& c, std::span<void* const> at, const ReadEntry* entries) {
+  for (std::size_t j = 0; j < at.size(); ++j) {
+    void* out = at[j];
+    switch (entries[j].kind) {
+      case FieldKind::Be1:
+        if (!readBits<std::uint8_t>(c, out)) return false;
+        break;
+      case FieldKind::Be2:
+        if (!readBits<std::uint16_t>(c, out)) return false;
+        break;
+      case FieldKind::Be4:
+        if (!readBits<std::uint32_t>(c, out)) return false;
+        break;
+      case FieldKind::Be8:
+        if (!readBits<std::uint64_t>(c, out)) return false;
+        break;
+      case FieldKind::Bool: {
+        std::optional<bool> v = Serialize<bool>::read(c);
+        if (!v) return false;
+        *static_cast<bool*>(out) = *v;
+        break;
+      }
+      case FieldKind::String: {
+        std::optional<std::span<const std::uint8_t>> b = readLengthFrame(c);
+        if (!b) return false;
+        static_cast<std::string*>(out)->assign(reinterpret_cast<const char*>(b->data()), b->size());
+        break;
+      }
+      case FieldKind::Other:
+        if (!entries[j].read(c, out)) return false;
+        break;
+    }
+  }
+  return true;
+}
+
+void assignFields(const std::any* const* values, std::span<void* const> at, const AssignField* entries) {
+  for (std::size_t j = 0; j < at.size(); ++j) entries[j](at[j], *values[j]);
+}
+
+NodeP sumGetNode(std::uint64_t n, std::vector<NodeP> constructors) {
+  auto table = std::make_shared<const std::vector<NodeP>>(std::move(constructors));
+  return bindNode(getSumTag(n).node(),
+                  [table](const std::any& t) { return (*table)[static_cast<std::size_t>(std::any_cast<std::uint64_t>(t))]; });
+}
+
+}  // namespace brickle::internal
