@@ -94,6 +94,37 @@ void showList(const Range& xs, std::string& out) {
   showListWith(xs, out, [](const auto& x, std::string& o) { showsPrec(0, x, o); });
 }
 
+namespace detail {
+
+// fromList [(k,v),...] in the map's own order, in parentheses at precedence
+// 11 and above: the form of every map, the platform's and the standard
+// library's.
+template <class M>
+void showMap(int prec, const M& m, std::string& out) {
+  showParen(prec > appPrec, out, [&] {
+    out.append("fromList ");
+    showListWith(m, out, [](const auto& kv, std::string& o) {
+      o.push_back('(');
+      platform::showsPrec(0, kv.first, o);
+      o.push_back(',');
+      platform::showsPrec(0, kv.second, o);
+      o.push_back(')');
+    });
+  });
+}
+
+// fromList [a,b,...] in the set's own order, in parentheses at precedence 11
+// and above: the form of every set.
+template <class S>
+void showSet(int prec, const S& s, std::string& out) {
+  showParen(prec > appPrec, out, [&] {
+    out.append("fromList ");
+    showList(s, out);
+  });
+}
+
+}  // namespace detail
+
 // ---- constructor forms ----------------------------------------------------
 
 // `Name a b`: the arguments at precedence 11, the whole in parentheses at
