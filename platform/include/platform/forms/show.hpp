@@ -20,6 +20,12 @@
 // and, in <platform/forms/showtree.hpp>, showTree for the constructor forms
 // of trees of any depth (an explicit stack).
 //
+// This header parses no standard container beyond std::vector: the other
+// standard types' instances are where their headers are parsed already,
+// the containers' in <platform/forms/showstd.hpp> (which the tags include),
+// std::variant's and the described types' in <platform/forms/describe.hpp>,
+// std::complex's in <platform/forms/showcomplex.hpp>.
+//
 // Every type with a printed form also writes it with `os << x`: one
 // constrained operator, brought into each library namespace by a
 // using-declaration at the end of this header, so that argument-dependent
