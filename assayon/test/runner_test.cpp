@@ -420,8 +420,12 @@ TEST(Runner, CounterexamplesOfTheStandardAndDescribedTypes) {
   add("described sum",
       shrunkCase([](Figure f) { return std::holds_alternative<Round>(f) || std::get<Square>(f).side < 3; }),
       {"Square 3"});
-  add("described values in a container",
-      shrunkCase([](std::map<Level, Score> m) { return m.size() < 1; }),
-      {"fromList [(Low,Score {name = \"\", points = 0})]"});
+  add("described values in containers",
+      shrunkCase([](std::map<std::string, Level> m, std::vector<Score> xs) {
+        for (const auto& kv : m)
+          if (kv.second == Level::High && !xs.empty() && xs[0].points > 1) return false;
+        return true;
+      }),
+      {"fromList [(\"\",High)]", "[Score {name = \"\", points = 2}]"});
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
 }
