@@ -3,11 +3,13 @@
 #include <platform/forms/showstd.hpp>
 #include <platform/forms/showtree.hpp>
 #include <platform/numeric/floatfmt.hpp>
+#include <platform/time/utctime.hpp>
 #include <platform/values/tagged.hpp>
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <climits>
 #include <compare>
 #include <complex>
@@ -108,10 +110,10 @@ TEST(Show, Containers) {
   EXPECT_EQ(show(std::vector<std::pair<int, int>>{{1, 2}, {3, 4}}), "[(1,2),(3,4)]");
 }
 
-// The standard containers in the forms of the platform's own: sequences
-// and arrays as lists, maps and sets as "fromList", parenthesised as an
-// argument.
-TEST(Show, StandardContainers) {
+// The standard types in the forms of the platform's own: sequences and
+// arrays as lists, maps and sets as "fromList" (parenthesised as an
+// argument), system clock times as UTC times.
+TEST(Show, StandardTypes) {
   struct Case {
     const char* what;
     std::string got;
@@ -149,6 +151,16 @@ TEST(Show, StandardContainers) {
   add("complex at 7", showAt(7, std::complex<double>(1.0, 2.0)), "(1.0 :+ 2.0)");
   add("complex in Just", show(std::optional<std::complex<float>>(std::complex<float>(0.5f, 1.0f))),
       "Just (0.5 :+ 1.0)");
+  using namespace std::chrono;
+  add("sys_seconds", show(sys_seconds(seconds(1500000000))), "2017-07-14 02:40:00 UTC");
+  add("sys_days", show(sys_days(days(-1))), "1969-12-31 00:00:00 UTC");
+  add("system_clock time, a fraction", show(sys_time<milliseconds>(milliseconds(-1500))),
+      "1969-12-31 23:59:58.5 UTC");
+  add("sys_time in a third of a second, rounded down",
+      show(sys_time<duration<long long, std::ratio<1, 3>>>(duration<long long, std::ratio<1, 3>>(1))),
+      "1970-01-01 00:00:00.333333333333 UTC");
+  add("sys_time in Just", show(std::optional<sys_seconds>(sys_seconds(seconds(0)))),
+      "Just 1970-01-01 00:00:00 UTC");
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
 }
 
