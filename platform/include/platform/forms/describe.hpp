@@ -405,15 +405,14 @@ constexpr bool describedShowable() {
   }(std::make_index_sequence<constructorCount<T>>{});
 }
 
-// Alternative I onwards of v, printed at prec by its own form.
-template <std::size_t I, class V>
-void showAlternative(int prec, const V& v, std::string& out) {
-  if constexpr (I < std::variant_size_v<V>) {
-    if (v.index() == I)
-      platform::showsPrec(prec, *std::get_if<I>(&v), out);
-    else
-      showAlternative<I + 1>(prec, v, out);
-  }
+// The alternative v holds, printed at prec by its own form (nothing when v
+// holds none).
+template <class... Ts>
+void showAlternative(int prec, const std::variant<Ts...>& v, std::string& out) {
+  const std::size_t index = v.index();
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    ((index == I ? (platform::showsPrec(prec, *std::get_if<I>(&v), out), 0) : 0), ...);
+  }(std::index_sequence_for<Ts...>{});
 }
 }  // namespace detail
 
@@ -428,17 +427,15 @@ struct Show<T> : ShowDescribed<T> {};
 // A std::variant prints as the alternative it holds, in that value's own
 // form at the same precedence (std::variant<long long, std::string> holding
 // -3 prints -3, and (-3) as an argument), or, when it is a described sum, by
-// its description. A variant without
-// a value (left so by a throwing assignment) prints nothing, as a described
-// sum without one does.
+// its description. A variant without a value (left so by a throwing
+// assignment) prints nothing, as a described sum without one does.
 template <class... Ts>
 struct Show<std::variant<Ts...>> {
   static void showsPrec(int prec, const std::variant<Ts...>& v, std::string& out) {
-    if constexpr (Described<std::variant<Ts...>>) {
+    if constexpr (Described<std::variant<Ts...>>)
       showsPrecDescribed(prec, v, out);
-    } else {
-      if (!v.valueless_by_exception()) detail::showAlternative<0>(prec, v, out);
-    }
+    else
+      detail::showAlternative(prec, v, out);
   }
 };
 
