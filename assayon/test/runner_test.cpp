@@ -6,11 +6,44 @@
 
 #include "runner_args.hpp"
 
+#include <platform/forms/describe.hpp>
+
+#include <array>
+#include <compare>
+#include <complex>
+#include <deque>
+#include <list>
+#include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <variant>
 #include <vector>
 
 using namespace assayon;
+
+// Described types that print by their descriptions alone.
+namespace runner_shown {
+struct Score {
+  std::string name;
+  long long points;
+};
+PLATFORM_RECORD(Score, "Runner", name, points)
+enum class Level { Low, Mid, High };
+PLATFORM_ENUM(Level, "Runner", Low, Mid, High)
+struct Round {
+  long long r;
+};
+PLATFORM_RECORD(Round, "Runner", r)
+struct Square {
+  long long side;
+};
+PLATFORM_POSITIONAL(Square, "Runner", side)
+using Figure = std::variant<Round, Square>;
+PLATFORM_SUM(Figure, "Runner")
+}  // namespace runner_shown
 
 namespace {
 using runner_args::quiet;
@@ -323,4 +356,76 @@ TEST(Runner, OneTestAndOneShrinkStepWithoutTheLimitChecks) {
             std::make_tuple(1LL, 1LL, 0LL, std::string("second")));
   o = outcome(quiet(), true, {});
   EXPECT_EQ(std::make_tuple(o.numShrinks, o.numShrinkTries, o.result.reason), std::make_tuple(0LL, 0LL, std::string("first")));
+}
+
+namespace {
+template <class F>
+std::vector<std::string> shrunkCase(F property) {
+  TestResult r = assayonWithResult(quiet(500), property);
+  EXPECT_TRUE(r.is<Failure>()) << r.output();
+  return r.failingTestCase();
+}
+}  // namespace
+
+// A property over each standard type assayon generates, and over described
+// types, compiles and reports its shrunk counterexample in the type's
+// printed form (each property has one smallest counterexample, whichever
+// the seed).
+TEST(Runner, CounterexamplesOfTheStandardAndDescribedTypes) {
+  using namespace runner_shown;
+  using Lines = std::vector<std::string>;
+  auto allBelow3 = [](const auto& xs) {
+    for (const auto& x : xs)
+      if (x >= 3) return false;
+    return true;
+  };
+  auto valuesBelow3 = [](const auto& m) {
+    for (const auto& kv : m)
+      if (kv.second >= 3) return false;
+    return true;
+  };
+  struct Case {
+    const char* what;
+    Lines got;
+    Lines want;
+  };
+  std::vector<Case> cases;
+  auto add = [&](const char* what, Lines got, Lines want) { cases.push_back({what, std::move(got), std::move(want)}); };
+  add("std::map", shrunkCase([=](std::map<std::string, long long> m) { return valuesBelow3(m); }),
+      {"fromList [(\"\",3)]"});
+  add("std::unordered_map", shrunkCase([=](std::unordered_map<long long, long long> m) { return valuesBelow3(m); }),
+      {"fromList [(0,3)]"});
+  add("std::set", shrunkCase([=](std::set<long long> s) { return allBelow3(s); }), {"fromList [3]"});
+  add("std::unordered_set", shrunkCase([=](std::unordered_set<long long> s) { return allBelow3(s); }),
+      {"fromList [3]"});
+  add("std::deque", shrunkCase([=](std::deque<long long> xs) { return allBelow3(xs); }), {"[3]"});
+  add("std::list", shrunkCase([=](std::list<long long> xs) { return allBelow3(xs); }), {"[3]"});
+  add("std::array", shrunkCase([](std::array<long long, 3> xs) { return xs[1] < 3; }), {"[0,3,0]"});
+  add("std::variant",
+      shrunkCase([](std::variant<long long, std::string> v) {
+        return std::holds_alternative<std::string>(v) || std::get<long long>(v) > -3;
+      }),
+      {"-3"});
+  add("std::variant, the other alternative",
+      shrunkCase([](std::variant<long long, std::string> v) { return std::holds_alternative<long long>(v); }),
+      {"\"\""});
+  add("std::complex", shrunkCase([](std::complex<double> z) { return z.real() < 1.0; }), {"1.0 :+ 0.0"});
+  add("std::strong_ordering", shrunkCase([](std::strong_ordering o) { return o != std::strong_ordering::greater; }),
+      {"GT"});
+  add("a map and a set, two lines",
+      shrunkCase([=](std::map<long long, long long> m, std::set<long long> s) { return valuesBelow3(m) || allBelow3(s); }),
+      {"fromList [(0,3)]", "fromList [3]"});
+  add("described record", shrunkCase([](Score s) { return s.points < 3; }), {"Score {name = \"\", points = 3}"});
+  add("described enumeration", shrunkCase([](Level l) { return l != Level::High; }), {"High"});
+  add("described sum",
+      shrunkCase([](Figure f) { return std::holds_alternative<Round>(f) || std::get<Square>(f).side < 3; }),
+      {"Square 3"});
+  add("described values in containers",
+      shrunkCase([](std::map<std::string, Level> m, std::vector<Score> xs) {
+        for (const auto& kv : m)
+          if (kv.second == Level::High && !xs.empty() && xs[0].points > 1) return false;
+        return true;
+      }),
+      {"fromList [(\"\",High)]", "[Score {name = \"\", points = 2}]"});
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
 }

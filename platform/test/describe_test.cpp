@@ -53,16 +53,49 @@ PLATFORM_ENUM(Never, "Geometry.Types")
 
 }  // namespace geo
 
+// The described types print by their descriptions with no instance of
+// their own; the ones below have one, which wins.
+namespace own {
+
+struct Custom {
+  int v;
+};
+PLATFORM_RECORD(Custom, "Own", v)
+
+template <class A>
+struct Box {
+  A x;
+  PLATFORM_RECORD_IN(Box, "Own", x)
+};
+template <class A>
+struct Pt {
+  A a;
+  A b;
+  PLATFORM_POSITIONAL_IN(Pt, "Own", a, b)
+};
+
+// A described sum over a type with a printed form of its own: the sum
+// prints by its description, field by field.
+using Mixed = std::variant<Custom, geo::Circle>;
+PLATFORM_SUM(Mixed, "Own")
+
+struct Opaque {};
+struct Holder {
+  Opaque o;
+  int n;
+};
+PLATFORM_RECORD(Holder, "Own", o, n)
+
+}  // namespace own
+
 template <>
-struct platform::Show<geo::Point> : platform::ShowDescribed<geo::Point> {};
-template <>
-struct platform::Show<geo::Pair> : platform::ShowDescribed<geo::Pair> {};
-template <>
-struct platform::Show<geo::Colour> : platform::ShowDescribed<geo::Colour> {};
-template <>
-struct platform::Show<geo::Shape> : platform::ShowDescribed<geo::Shape> {};
-template <>
-struct platform::Show<geo::Token> : platform::ShowDescribed<geo::Token> {};
+struct platform::Show<own::Custom> {
+  static void showsPrec(int, const own::Custom& c, std::string& out) { out += "custom " + std::to_string(c.v); }
+};
+template <class A>
+struct platform::Show<own::Box<A>> {
+  static void showsPrec(int, const own::Box<A>&, std::string& out) { out += "a box"; }
+};
 
 template <>
 struct platform::Read<geo::Point> : platform::ReadDescribed<geo::Point> {};
@@ -159,6 +192,45 @@ TEST(Describe, GenericPrintedForm) {
   EXPECT_EQ(show(std::optional<Shape>(Rect{3, 4})), "Just (Rect 3 4)");
   EXPECT_EQ(show(std::optional<Shape>(Dot{})), "Just Dot");
   EXPECT_EQ(show(Token{Circle{1}}), "Circle {radius = 1}");
+}
+
+TEST(Describe, PrintedFormsOfVariantsAndOwnInstances) {
+  using Undescribed = std::variant<long long, std::string>;
+  using WithCustom = std::variant<own::Custom, int>;  // not described
+  struct Case {
+    const char* what;
+    std::string got;
+    const char* want;
+  };
+  std::vector<Case> cases;
+  auto add = [&](const char* what, std::string got, const char* want) { cases.push_back({what, std::move(got), want}); };
+  auto at11 = [](const auto& x) {
+    std::string out;
+    platform::showsPrec(11, x, out);
+    return out;
+  };
+  add("variant, first alternative", show(Undescribed(3LL)), "3");
+  add("variant, second alternative", show(Undescribed(std::string("a\"b"))), "\"a\\\"b\"");
+  add("variant, negative at 0", show(Undescribed(-3LL)), "-3");
+  add("variant, negative as an argument", at11(Undescribed(-3LL)), "(-3)");
+  add("variant in a list", show(std::vector<Undescribed>{1LL, std::string("x")}), "[1,\"x\"]");
+  add("variant in Just", show(std::optional<Undescribed>(-2LL)), "Just (-2)");
+  add("variant of a described record", at11(std::variant<geo::Circle, int>(geo::Circle{2})), "(Circle {radius = 2})");
+  add("variant of monostate", show(std::variant<std::monostate, int>()), "()");
+  add("variant of a type with its own form", show(WithCustom(own::Custom{4})), "custom 4");
+  add("described sum over that type", show(own::Mixed(own::Custom{4})), "Custom {v = 4}");
+  add("described sum, other constructor", at11(own::Mixed(geo::Circle{1})), "(Circle {radius = 1})");
+  add("record with its own form", show(own::Custom{5}), "custom 5");
+  add("record holding it", show(std::vector<own::Custom>{{1}}), "[custom 1]");
+  add("template with its own form", show(own::Box<int>{7}), "a box");
+  add("template by its description", show(own::Pt<long long>{-1, 2}), "Pt (-1) 2");
+  add("template by description, argument", at11(own::Pt<bool>{true, false}), "(Pt True False)");
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+
+  // A described type is printable exactly when its fields are.
+  static_assert(platform::Showable<Point> && platform::Showable<Shape> && platform::Showable<Token>);
+  static_assert(platform::Showable<Colour> && platform::Showable<Never>);
+  static_assert(!platform::Showable<own::Holder>);
 }
 
 bool samePoint(const Point& a, const Point& b) { return a.x == b.x && a.y == b.y; }

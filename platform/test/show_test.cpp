@@ -1,13 +1,28 @@
 #include <platform/forms/show.hpp>
+#include <platform/forms/showcomplex.hpp>
+#include <platform/forms/showstd.hpp>
 #include <platform/forms/showtree.hpp>
+#include <platform/numeric/floatfmt.hpp>
+#include <platform/time/utctime.hpp>
+#include <platform/values/tagged.hpp>
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
 #include <climits>
+#include <compare>
+#include <complex>
 #include <cstdint>
+#include <deque>
+#include <list>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -93,6 +108,60 @@ TEST(Show, Containers) {
   EXPECT_EQ(show(std::make_tuple(1, -2, true)), "(1,-2,True)");
   EXPECT_EQ(show(std::tuple<>{}), "()");
   EXPECT_EQ(show(std::vector<std::pair<int, int>>{{1, 2}, {3, 4}}), "[(1,2),(3,4)]");
+}
+
+// The standard types in the forms of the platform's own: sequences and
+// arrays as lists, maps and sets as "fromList" (parenthesised as an
+// argument), system clock times as UTC times.
+TEST(Show, StandardTypes) {
+  struct Case {
+    const char* what;
+    std::string got;
+    const char* want;
+  };
+  std::vector<Case> cases;
+  auto add = [&](const char* what, std::string got, const char* want) { cases.push_back({what, std::move(got), want}); };
+  using Map = std::map<std::string, long long>;
+  add("array", show(std::array<int, 3>{1, -2, 3}), "[1,-2,3]");
+  add("empty array", show(std::array<int, 0>{}), "[]");
+  add("array as an argument", showAt(11, std::array<int, 1>{-1}), "[-1]");
+  add("deque", show(std::deque<long long>{4, 5}), "[4,5]");
+  add("list", show(std::list<std::string>{"a", "b"}), "[\"a\",\"b\"]");
+  add("empty list", show(std::list<int>{}), "[]");
+  add("map", show(Map{{"b", 2}, {"a", -1}}), "fromList [(\"a\",-1),(\"b\",2)]");
+  add("empty map", show(Map{}), "fromList []");
+  add("map as an argument", showAt(11, Map{{"k", 1}}), "(fromList [(\"k\",1)])");
+  add("map in Just", show(std::optional<Map>(Map{})), "Just (fromList [])");
+  add("map of lists", show(std::map<int, std::deque<int>>{{1, {2}}}), "fromList [(1,[2])]");
+  add("map with a comparison of its own",
+      show(std::map<int, bool, std::greater<int>>{{1, true}, {2, false}}), "fromList [(2,False),(1,True)]");
+  add("unordered map", show(std::unordered_map<long long, std::string>{{7, "x"}}), "fromList [(7,\"x\")]");
+  add("unordered map as an argument", showAt(11, std::unordered_map<int, int>{}), "(fromList [])");
+  add("set", show(std::set<int>{3, -1, 2}), "fromList [-1,2,3]");
+  add("set as an argument", showAt(11, std::set<int>{1}), "(fromList [1])");
+  add("unordered set", show(std::unordered_set<std::string>{"z"}), "fromList [\"z\"]");
+  add("empty unordered set", show(std::unordered_set<int>{}), "fromList []");
+  add("set in a vector", show(std::vector<std::set<int>>{{1}, {}}), "[fromList [1],fromList []]");
+  add("ordering", show(std::vector<std::strong_ordering>{std::strong_ordering::less, std::strong_ordering::equal,
+                                                         std::strong_ordering::greater}),
+      "[LT,EQ,GT]");
+  add("complex", show(std::complex<double>(1.5, -2.0)), "1.5 :+ (-2.0)");
+  add("complex, negative real part", show(std::complex<double>(-1.0, 0.25)), "(-1.0) :+ 0.25");
+  add("complex at 6", showAt(6, std::complex<double>(1.0, 2.0)), "1.0 :+ 2.0");
+  add("complex at 7", showAt(7, std::complex<double>(1.0, 2.0)), "(1.0 :+ 2.0)");
+  add("complex in Just", show(std::optional<std::complex<float>>(std::complex<float>(0.5f, 1.0f))),
+      "Just (0.5 :+ 1.0)");
+  using namespace std::chrono;
+  add("sys_seconds", show(sys_seconds(seconds(1500000000))), "2017-07-14 02:40:00 UTC");
+  add("sys_days", show(sys_days(days(-1))), "1969-12-31 00:00:00 UTC");
+  add("system_clock time, a fraction", show(sys_time<milliseconds>(milliseconds(-1500))),
+      "1969-12-31 23:59:58.5 UTC");
+  add("sys_time in a third of a second, rounded down",
+      show(sys_time<duration<long long, std::ratio<1, 3>>>(duration<long long, std::ratio<1, 3>>(1))),
+      "1970-01-01 00:00:00.333333333333 UTC");
+  add("sys_time in Just", show(std::optional<sys_seconds>(sys_seconds(seconds(0)))),
+      "Just 1970-01-01 00:00:00 UTC");
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
 }
 
 TEST(Show, ConstructorForms) {

@@ -11,9 +11,7 @@ struct Point {
   long long x;
   long long y;
 };
-PLATFORM_RECORD(Point, "Geo", x, y)  // a described type has a generator and a shrinker already
-template <>
-struct platform::Show<Point> : platform::ShowDescribed<Point> {};
+PLATFORM_RECORD(Point, "Geo", x, y)  // a described type has a generator, a shrinker and a printed form already
 
 int main() {
   using namespace assayon;

@@ -8,10 +8,9 @@
 
 enum class Style { Plain, Loud };
 PLATFORM_ENUM(Style, "Greet", Plain, Loud)
-// showDefault() prints the default with platform::show, and auto_<T>()
-// reads a value with platform::read: a described type opts into both.
-template <>
-struct platform::Show<Style> : platform::ShowDescribed<Style> {};
+// showDefault() prints the default with platform::show, which a described
+// type has from its description, and auto_<T>() reads a value with
+// platform::read, which a described type opts into.
 template <>
 struct platform::Read<Style> : platform::ReadDescribed<Style> {};
 

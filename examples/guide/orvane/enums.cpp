@@ -24,10 +24,6 @@ struct orvane::FromJSONKey<Level> {
   static FromJSONKeyFunction<Level> fromJSONKey() { return genericFromJSONKey<Level>(defaultJSONKeyOptions()); }
 };
 
-// platform::show prints a described type once it says so:
-template <>
-struct platform::Show<Level> : platform::ShowDescribed<Level> {};
-
 struct Logging {
   Level level;
   std::map<Level, std::string> files;

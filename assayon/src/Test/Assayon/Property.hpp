@@ -448,6 +448,18 @@ concept PlainCallable = Callable<F> && !assayon::IsGen<F> && !std::is_same_v<F, 
 template <class T>
 concept Showable = requires(const T& x, std::string& out) { platform::Show<T>::showsPrec(0, x, out); };
 
+// The printed form of a quantified value, its counterexample line; a type
+// without one fails here with a hint rather than deep in the printer.
+template <class A>
+std::string showQuantified(const A& x) {
+  static_assert(Showable<A>,
+                "assayon: a quantified value prints as its counterexample, and its type has no printed form "
+                "(the standard types have theirs with assayon's headers, a described type by its description "
+                "when its fields have one): give the type a platform::Show instance, or quantify with forAllShow "
+                "or forAllBlind");
+  return platform::show(x);
+}
+
 // Adds the line (and the callback that prints it on the final failure) at
 // the front of every node's result.
 ASSAYON_API Prop addCounterexample(const Prop& t, const Line& line);
@@ -520,7 +532,7 @@ struct NoShrink {
 
 template <class A>
 Line showLine(std::shared_ptr<const A> x) {
-  return Line([x]() { return platform::show(*x); });
+  return Line([x]() { return showQuantified(*x); });
 }
 
 }  // namespace internal
@@ -631,13 +643,13 @@ Property forAllShow(Gen<A> gen, W shw, PF pf) {
 }
 template <class A, class S, class PF>
 Property forAllShrink(Gen<A> gen, S shr, PF pf) {
-  return forAllShrinkShow(std::move(gen), std::move(shr), [](const A& x) { return platform::show(x); },
-                          std::move(pf));
+  return forAllShrinkShow(std::move(gen), std::move(shr),
+                          [](const A& x) { return internal::showQuantified(x); }, std::move(pf));
 }
 template <class A, class PF>
 Property forAll(Gen<A> gen, PF pf) {
-  return forAllShrinkShow(std::move(gen), internal::NoShrink<A>{}, [](const A& x) { return platform::show(x); },
-                          std::move(pf));
+  return forAllShrinkShow(std::move(gen), internal::NoShrink<A>{},
+                          [](const A& x) { return internal::showQuantified(x); }, std::move(pf));
 }
 
 // The tree of x0 and its shrink candidates, each a complete re-run of pf.
@@ -717,7 +729,7 @@ platform::LazyList<Args> shrinkArgsFrom(std::shared_ptr<const Args> xs) {
 template <class Args, std::size_t... I>
 std::string showArg(const Args& xs, std::size_t i, std::index_sequence<I...>) {
   std::string out;
-  ((I == i ? (void)(out = platform::show(std::get<I>(xs))) : (void)0), ...);
+  ((I == i ? (void)(out = showQuantified(std::get<I>(xs))) : (void)0), ...);
   return out;
 }
 

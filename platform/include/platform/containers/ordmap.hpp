@@ -124,22 +124,6 @@ class MapCommon {
   }
 };
 
-// fromList [(k,v),...] in the map's traversal order, in parentheses at
-// precedence 11 and above.
-template <class M>
-void showMap(int prec, const M& m, std::string& out) {
-  showParen(prec > appPrec, out, [&] {
-    out.append("fromList ");
-    showListWith(m, out, [](const typename M::value_type& kv, std::string& o) {
-      o.push_back('(');
-      platform::showsPrec(0, kv.first, o);
-      o.push_back(',');
-      platform::showsPrec(0, kv.second, o);
-      o.push_back(')');
-    });
-  });
-}
-
 }  // namespace detail
 
 template <class K, class V, class Compare>

@@ -77,16 +77,6 @@ class SetCommon {
   Map m_;
 };
 
-// fromList [a,b,...] in the set's traversal order, in parentheses at
-// precedence 11 and above.
-template <class S>
-void showSet(int prec, const S& s, std::string& out) {
-  showParen(prec > appPrec, out, [&] {
-    out.append("fromList ");
-    showList(s, out);
-  });
-}
-
 }  // namespace detail
 
 template <class K, class Compare>

@@ -17,10 +17,12 @@
 // in <platform/functional/hashmap_interfaces.hpp> and <platform/functional/seq_interfaces.hpp>.
 // The platform's containers, std::deque and std::list are only declared here
 // (<platform/containers/fwd.hpp>, <platform/detail/stdseqfwd.hpp>): a unit
-// that makes one includes its header.
+// that makes one includes its header. The printed forms of the standard
+// containers come with the tags (<platform/forms/showstd.hpp>).
 
 #include <platform/containers/fwd.hpp>
 #include <platform/detail/stdseqfwd.hpp>
+#include <platform/forms/showstd.hpp>
 #include <platform/values/either.hpp>
 #include <platform/values/tagged.hpp>
 

@@ -32,10 +32,13 @@
 //   constructorIndex(x), visitConstructor(x, f) with f(index, constructor)
 //   makeConstructor<T, I>(fields...), fromFields<T, I>(tuple)
 // and the generic printed and read forms: showsPrecDescribed(prec, x, out)
-// and readsPrecDescribed<T>(prec, text), which a type adopts with
-//   template <> struct platform::Show<T> : platform::ShowDescribed<T> {};
+// and readsPrecDescribed<T>(prec, text). A described type prints by its
+// description with nothing more (platform::Show has an instance for every
+// described type whose fields print; one the type has of its own wins);
+// reading is adopted with
 //   template <> struct platform::Read<T> : platform::ReadDescribed<T> {};
 // (reading takes <platform/forms/read.hpp>, where the readers are defined).
+// A std::variant that is not a described sum prints as its alternative.
 
 #include <platform/forms/readfwd.hpp>
 #include <platform/forms/show.hpp>
@@ -384,6 +387,56 @@ void showsPrecDescribed(int prec, const T& x, std::string& out) {
 template <Described T>
 struct ShowDescribed {
   static void showsPrec(int prec, const T& x, std::string& out) { showsPrecDescribed(prec, x, out); }
+};
+
+namespace detail {
+// Whether every field of every constructor of T has a printed form, so that
+// a described type is Showable exactly when its generic form compiles.
+template <class C>
+constexpr bool fieldsShowable() {
+  return []<std::size_t... J>(std::index_sequence<J...>) {
+    return (Showable<FieldType<C, J>> && ...);
+  }(std::make_index_sequence<fieldCount<C>>{});
+}
+template <class T>
+constexpr bool describedShowable() {
+  return []<std::size_t... I>(std::index_sequence<I...>) {
+    return (fieldsShowable<ConstructorType<T, I>>() && ...);
+  }(std::make_index_sequence<constructorCount<T>>{});
+}
+
+// The alternative v holds, printed at prec by its own form (nothing when v
+// holds none).
+template <class... Ts>
+void showAlternative(int prec, const std::variant<Ts...>& v, std::string& out) {
+  const std::size_t index = v.index();
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    ((index == I ? (platform::showsPrec(prec, *std::get_if<I>(&v), out), 0) : 0), ...);
+  }(std::index_sequence_for<Ts...>{});
+}
+}  // namespace detail
+
+// A described record, positional struct, enumeration or sum prints by its
+// description, with no instance of its own to write. An instance the type
+// has of its own (an explicit specialisation, or a partial one for a
+// described template) is more specialised and wins.
+template <Described T>
+  requires(detail::describedShowable<T>())
+struct Show<T> : ShowDescribed<T> {};
+
+// A std::variant prints as the alternative it holds, in that value's own
+// form at the same precedence (std::variant<long long, std::string> holding
+// -3 prints -3, and (-3) as an argument), or, when it is a described sum, by
+// its description. A variant without a value (left so by a throwing
+// assignment) prints nothing, as a described sum without one does.
+template <class... Ts>
+struct Show<std::variant<Ts...>> {
+  static void showsPrec(int prec, const std::variant<Ts...>& v, std::string& out) {
+    if constexpr (Described<std::variant<Ts...>>)
+      showsPrecDescribed(prec, v, out);
+    else
+      detail::showAlternative(prec, v, out);
+  }
 };
 
 // ---- the generic read form ----------------------------------------------------------------

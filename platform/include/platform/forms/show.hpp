@@ -20,6 +20,12 @@
 // and, in <platform/forms/showtree.hpp>, showTree for the constructor forms
 // of trees of any depth (an explicit stack).
 //
+// This header parses no standard container beyond std::vector: the other
+// standard types' instances are where their headers are parsed already,
+// the containers' in <platform/forms/showstd.hpp> (which the tags include),
+// std::variant's and the described types' in <platform/forms/describe.hpp>,
+// std::complex's in <platform/forms/showcomplex.hpp>.
+//
 // Every type with a printed form also writes it with `os << x`: one
 // constrained operator, brought into each library namespace by a
 // using-declaration at the end of this header, so that argument-dependent
@@ -93,6 +99,37 @@ template <class Range>
 void showList(const Range& xs, std::string& out) {
   showListWith(xs, out, [](const auto& x, std::string& o) { showsPrec(0, x, o); });
 }
+
+namespace detail {
+
+// fromList [(k,v),...] in the map's own order, in parentheses at precedence
+// 11 and above: the form of every map, the platform's and the standard
+// library's.
+template <class M>
+void showMap(int prec, const M& m, std::string& out) {
+  showParen(prec > appPrec, out, [&] {
+    out.append("fromList ");
+    showListWith(m, out, [](const auto& kv, std::string& o) {
+      o.push_back('(');
+      platform::showsPrec(0, kv.first, o);
+      o.push_back(',');
+      platform::showsPrec(0, kv.second, o);
+      o.push_back(')');
+    });
+  });
+}
+
+// fromList [a,b,...] in the set's own order, in parentheses at precedence 11
+// and above: the form of every set.
+template <class S>
+void showSet(int prec, const S& s, std::string& out) {
+  showParen(prec > appPrec, out, [&] {
+    out.append("fromList ");
+    showList(s, out);
+  });
+}
+
+}  // namespace detail
 
 // ---- constructor forms ----------------------------------------------------
 

@@ -15,8 +15,12 @@
 //   platform::UTCTime t = platform::posixSecondsToUTCTime(
 //       platform::NominalDiffTime::fromPicoseconds(1500000000000));
 //   platform::show(t) == "1970-01-01 00:00:01.5 UTC"
+//
+// A std::chrono::sys_time of an integral count prints as the UTCTime it
+// stands for.
 
 #include <platform/time/calendar.hpp>
+#include <platform/time/chronofwd.hpp>
 #include <platform/core/hash.hpp>
 #include <platform/numeric/integer.hpp>
 #include <platform/forms/show.hpp>
@@ -118,6 +122,28 @@ struct Show<SystemTime> {
       out += std::to_string(s.systemNanoseconds);
       out += "}";
     });
+  }
+};
+
+// A system clock time of an integral count (std::chrono::sys_time:
+// system_clock::time_point, sys_seconds and sys_days among them) prints as
+// the UTC time it stands for (the one orvane writes for it), a fraction of
+// a picosecond rounded down: sys_seconds{1500000000s} is
+// 2017-07-14 02:40:00 UTC.
+// <chrono> is only declared here; the unit that makes such a time has it.
+namespace detail {
+inline UTCTime utcTimeOfTicks(const Integer& ticks, std::intmax_t num, std::intmax_t den) {
+  const Integer ps = div(ticks * Integer(num) * picosPerSecondI(), Integer(den));
+  return posixSecondsToUTCTime(NominalDiffTime::fromPicoseconds(ps));
+}
+}  // namespace detail
+template <class Rep, class Period>
+  requires detail::IntegerLike<Rep>
+struct Show<std::chrono::sys_time<std::chrono::duration<Rep, Period>>> {
+  static void showsPrec(int prec, const std::chrono::sys_time<std::chrono::duration<Rep, Period>>& t,
+                        std::string& out) {
+    platform::showsPrec(prec, detail::utcTimeOfTicks(Integer(t.time_since_epoch().count()), Period::num, Period::den),
+                        out);
   }
 };
 

@@ -7,7 +7,8 @@
 //   Proxy<A>      no value at all; every Proxy<A> is equal; printed "Proxy"
 //   Solo<A>       a box of exactly one A (field value); printed "MkSolo x"
 //   Unit          std::monostate, the one unit type (std::tuple<> is
-//                 served beside it where a caller hands one in)
+//                 served beside it where a caller hands one in); printed "()"
+// and the printed form of std::strong_ordering as a value: LT, EQ, GT.
 
 #include <platform/core/hash.hpp>
 #include <platform/forms/show.hpp>
@@ -64,6 +65,13 @@ struct Show<Solo<A>> {
 template <>
 struct Show<std::monostate> {
   static void showsPrec(int, const std::monostate&, std::string& out) { out += "()"; }
+};
+// The ordering as a value: LT, EQ, GT.
+template <>
+struct Show<std::strong_ordering> {
+  static void showsPrec(int, std::strong_ordering o, std::string& out) {
+    out += o < 0 ? "LT" : o > 0 ? "GT" : "EQ";
+  }
 };
 template <class S, class B>
 struct Hash<Tagged<S, B>> {

@@ -22,6 +22,7 @@
 #define TEST_ASSAYON_ARBITRARY_TUPLES_HPP
 
 #include <platform/forms/describe.hpp>
+#include <platform/forms/showcomplex.hpp>
 #include <platform/values/either.hpp>
 
 #include <array>

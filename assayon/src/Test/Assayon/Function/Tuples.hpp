@@ -18,6 +18,7 @@
 #ifndef TEST_ASSAYON_FUNCTION_TUPLES_HPP
 #define TEST_ASSAYON_FUNCTION_TUPLES_HPP
 
+#include <platform/forms/showcomplex.hpp>
 #include <platform/values/either.hpp>
 
 #include <complex>
