@@ -37,6 +37,7 @@
 //   template <> struct platform::Read<T> : platform::ReadDescribed<T> {};
 // (reading takes <platform/forms/read.hpp>, where the readers are defined).
 
+#include <platform/forms/describefields.hpp>
 #include <platform/forms/readfwd.hpp>
 #include <platform/forms/show.hpp>
 #include <platform/core/tags.hpp>
@@ -72,13 +73,21 @@ struct TypeInfo {
     return {::platform::TypeKind::KIND, #T, MOD};                          \
   }
 
+// A record's or positional struct's info also checks, where it can, that the
+// description lists every field of the struct once (see checkListedFields).
+#define PLATFORM_DESCRIBE_FIELDS_INFO_(T, KIND, MOD)                             \
+  [[maybe_unused]] constexpr ::platform::TypeInfo platform_describe_info(T*) { \
+    static_assert(::platform::detail::checkListedFields<T>());                 \
+    return {::platform::TypeKind::KIND, #T, MOD};                              \
+  }
+
 #define PLATFORM_RECORD(T, MOD, ...)             \
   BOOST_DESCRIBE_STRUCT(T, (), (__VA_ARGS__))    \
-  PLATFORM_DESCRIBE_INFO_(T, Record, MOD)
+  PLATFORM_DESCRIBE_FIELDS_INFO_(T, Record, MOD)
 
 #define PLATFORM_POSITIONAL(T, MOD, ...)         \
   BOOST_DESCRIBE_STRUCT(T, (), (__VA_ARGS__))    \
-  PLATFORM_DESCRIBE_INFO_(T, Positional, MOD)
+  PLATFORM_DESCRIBE_FIELDS_INFO_(T, Positional, MOD)
 
 #define PLATFORM_ENUM(T, MOD, ...)               \
   BOOST_DESCRIBE_ENUM(T, __VA_ARGS__)            \
@@ -466,13 +475,22 @@ struct ReadDescribed {
     return {::platform::TypeKind::KIND, #T, MOD};                                 \
   }
 
+// Inside the class the type is complete only in a function body, so the
+// check of the listed fields runs there: for a class template, once per
+// instantiation, when a derivation first asks for the type's info.
+#define PLATFORM_DESCRIBE_FIELDS_INFO_IN_(T, KIND, MOD)                  \
+  friend constexpr ::platform::TypeInfo platform_describe_info(T*) {    \
+    static_assert(::platform::detail::checkListedFields<T>());          \
+    return {::platform::TypeKind::KIND, #T, MOD};                       \
+  }
+
 #define PLATFORM_RECORD_IN(T, MOD, ...)              \
   BOOST_DESCRIBE_CLASS(T, (), (__VA_ARGS__), (), ()) \
-  PLATFORM_DESCRIBE_INFO_IN_(T, Record, MOD)
+  PLATFORM_DESCRIBE_FIELDS_INFO_IN_(T, Record, MOD)
 
 #define PLATFORM_POSITIONAL_IN(T, MOD, ...)          \
   BOOST_DESCRIBE_CLASS(T, (), (__VA_ARGS__), (), ()) \
-  PLATFORM_DESCRIBE_INFO_IN_(T, Positional, MOD)
+  PLATFORM_DESCRIBE_FIELDS_INFO_IN_(T, Positional, MOD)
 
 #define PLATFORM_SUM_IN(T, MOD) PLATFORM_DESCRIBE_INFO_IN_(T, Sum, MOD)
 
