@@ -15,7 +15,9 @@
 //   PLATFORM_SUM(Shape, "Geometry")                  //   described itself
 //
 // Every field of a record or positional struct is listed, in declaration
-// order (values are built by aggregate initialisation in that order). The
+// order (values are built by aggregate initialisation in that order); a
+// field listed twice, or an aggregate with fields left out, fails to compile
+// (<platform/forms/describefields.hpp> says what is checked). The
 // type name is the macro's first argument as written (give it unqualified).
 // A sum is a std::variant, or a class derived from one; its constructors are
 // the alternatives in order, each a described record or positional struct
