@@ -56,6 +56,14 @@ struct Unbounded {
 };
 PLATFORM_RECORD(Unbounded, "Fields", a, b)
 
+// An empty base takes a placeholder of the kind that converts to any type,
+// so a count with those alone would see two fields here.
+struct Tag {};
+struct Tagged : Tag {
+  int value;
+};
+PLATFORM_RECORD(Tagged, "Fields", value)
+
 // Not an aggregate (a constructor), so its fields are not counted: the
 // description may leave `cache` out.
 struct Built {
@@ -83,6 +91,7 @@ TEST(DescribeFields, CompleteDescriptionsAreAccepted) {
   EXPECT_EQ(platform::fieldCount<fields::Owning>, 2u);
   EXPECT_EQ(names(platform::fieldNames<fields::Arrays>()), (Names{"xs", "ys", "n"}));
   EXPECT_EQ(names(platform::fieldNames<fields::Unbounded>()), (Names{"a", "b"}));
+  EXPECT_EQ(names(platform::fieldNames<fields::Tagged>()), (Names{"value"}));
   EXPECT_EQ(names(platform::fieldNames<fields::Built>()), (Names{"value"}));
   EXPECT_EQ(platform::typeKind<fields::Box<int>>, platform::TypeKind::Record);
   EXPECT_EQ((std::is_same_v<platform::ParamUsesOf<fields::Box, 0>,

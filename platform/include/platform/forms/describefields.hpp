@@ -25,6 +25,11 @@
 // type with an unconstrained constructor template, or of an rvalue or const
 // reference type) the count stops there and the description is taken as
 // complete: the check never refuses a description that lists every field.
+// A refusal is confirmed with placeholders that convert to no base of T: a
+// base that is not an aggregate then stops the count at once (unchecked), an
+// empty one takes no placeholder, and one with fields counts its fields as
+// the struct's (a description cannot list them, and the first listed value
+// would land in the base).
 // Not checked: a class that is not an aggregate (C++20 cannot count its
 // fields), and the order of the listed fields.
 
@@ -32,9 +37,8 @@
 #include <boost/describe/modifiers.hpp>
 #include <boost/mp11/algorithm.hpp>
 
-#include <array>
 #include <cstddef>
-#include <string_view>
+#include <initializer_list>
 #include <type_traits>
 #include <utility>
 
@@ -56,11 +60,22 @@ inline constexpr bool listsEveryField = false;
 template <class T, class... Counts>
 inline constexpr bool listsEachFieldOnce = false;
 
-// Initialises any one field of T: converts to every type but T's bases (so
-// that a base class takes no placeholder of its own), to a value or, for a
-// field of lvalue reference type, to a reference.
-template <class T>
+// Initialises any one field: converts to every type, to a value or, for a
+// field of lvalue reference type, to a reference. One type for every struct,
+// so that what the compiler works out about converting it to a field's type
+// serves every struct with a field of that type.
 struct AnyField {
+  template <class U>
+  operator U() const&&;
+  template <class U>
+  operator U&() const&;
+};
+// The same, but converting to no base of T: a base class then takes no
+// placeholder of its own, so a class with a base (not an aggregate as the
+// check means it) counts no fields. Used only to confirm a refusal, as it
+// is one more type per struct.
+template <class T>
+struct AnyFieldOf {
   template <class U>
     requires(!std::is_base_of_v<U, T>)
   operator U() const&&;
@@ -68,13 +83,16 @@ struct AnyField {
     requires(!std::is_base_of_v<U, T>)
   operator U&() const&;
 };
-template <class T, std::size_t>
-using AnyFieldAt = AnyField<T>;
+template <class P, std::size_t>
+using Placeholder = P;
 
-template <class T, class Seq>
+template <class T, class P, class Seq>
 inline constexpr bool takesPlaceholders = false;
-template <class T, std::size_t... I>
-inline constexpr bool takesPlaceholders<T, std::index_sequence<I...>> = requires { T{AnyFieldAt<T, I>{}...}; };
+template <class T, class P, std::size_t... I>
+inline constexpr bool takesPlaceholders<T, P, std::index_sequence<I...>> = requires { T{Placeholder<P, I>{}...}; };
+
+template <class T, std::size_t K>
+inline constexpr bool takesFieldsOf = takesPlaceholders<T, AnyFieldOf<T>, std::make_index_sequence<K>>;
 
 // How many placeholders a field of type F takes.
 template <class F>
@@ -86,51 +104,56 @@ inline constexpr std::size_t placeholdersOf<F[N]> = N * placeholdersOf<F>;
 // branch only, where the count is shown).
 template <class T, std::size_t K>
 constexpr std::size_t placeholdersTaken() {
-  if constexpr (K < 512 && takesPlaceholders<T, std::make_index_sequence<K + 1>>)
+  if constexpr (K < 512 && takesFieldsOf<T, K + 1>)
     return placeholdersTaken<T, K + 1>();
   else
     return K;
 }
 
+// How many placeholders a field takes, from its member pointer's type.
 template <class P>
-struct FieldOfPointer;
-template <class C, class M>
-struct FieldOfPointer<M C::*> {
-  using type = M;
-};
+inline constexpr std::size_t placeholdersOfMember = 1;
+template <class C, class F, std::size_t N>
+inline constexpr std::size_t placeholdersOfMember<F (C::*const)[N]> = N * placeholdersOf<F>;
+template <class C, class F, std::size_t N>
+inline constexpr std::size_t placeholdersOfMember<F (C::*)[N]> = N * placeholdersOf<F>;
 
 template <template <class...> class L, class... D>
 constexpr std::size_t listedPlaceholders(L<D...>) {
-  return (std::size_t{0} + ... +
-          placeholdersOf<typename FieldOfPointer<std::remove_cv_t<decltype(D::pointer)>>::type>);
+  return (std::size_t{0} + ... + placeholdersOfMember<decltype(D::pointer)>);
 }
 
-// How many of the n names differ from every earlier one.
-constexpr std::size_t distinctNames(const std::string_view* names, std::size_t n) {
+constexpr bool sameName(const char* a, const char* b) {
+  while (*a != '\0' && *a == *b) ++a, ++b;
+  return *a == *b;
+}
+// How many of the names differ from every earlier one. (Comparing the
+// names, which the derivations instantiate anyway, costs less than a type
+// per field.)
+constexpr std::size_t distinctNames(std::initializer_list<const char*> names) {
   std::size_t distinct = 0;
-  for (std::size_t i = 0; i < n; ++i) {
+  for (auto i = names.begin(); i != names.end(); ++i) {
     bool seen = false;
-    for (std::size_t j = 0; j < i && !seen; ++j) seen = names[j] == names[i];
+    for (auto j = names.begin(); j != i && !seen; ++j) seen = sameName(*j, *i);
     if (!seen) ++distinct;
   }
   return distinct;
 }
 template <template <class...> class L, class... D>
 constexpr std::size_t distinctFields(L<D...>) {
-  const std::array<std::string_view, sizeof...(D)> names{std::string_view(D::name)...};
-  return distinctNames(names.data(), names.size());
+  return distinctNames({D::name...});
 }
 
 template <class T>
 constexpr bool checkListedFields() {
   using Listed = boost::describe::describe_members<T, boost::describe::mod_public>;
   constexpr std::size_t listed = boost::mp11::mp_size<Listed>::value;
-  constexpr std::size_t distinct = distinctFields(Listed{});
   constexpr std::size_t slots = listedPlaceholders(Listed{});
+  constexpr std::size_t distinct = distinctFields(Listed{});
   if constexpr (distinct != listed) {
     // The struct's own count, where it can be had: an aggregate whose
     // listed fields take one placeholder each.
-    if constexpr (std::is_aggregate_v<T> && slots == listed && takesPlaceholders<T, std::index_sequence<0>>)
+    if constexpr (std::is_aggregate_v<T> && slots == listed && takesFieldsOf<T, 1>)
       static_assert(listsEachFieldOnce<T, StructHasFields<placeholdersTaken<T, 1>()>,
                                        DescriptionListsFields<listed>, DistinctFields<distinct>>,
                     "this description of a struct lists a field twice (see StructHasFields, "
@@ -141,12 +164,16 @@ constexpr bool checkListedFields() {
                     "this description of a struct lists a field twice (see DescriptionListsFields and "
                     "DistinctFields): list every field of the struct once, in declaration order");
   } else if constexpr (std::is_aggregate_v<T>) {
-    if constexpr (takesPlaceholders<T, std::make_index_sequence<slots + 1>>)
-      static_assert(listsEveryField<T, StructHasFields<listed + placeholdersTaken<T, slots + 1>() - slots>,
-                                    DescriptionListsFields<listed>>,
-                    "this description of a struct lists fewer fields than the struct has (see "
-                    "StructHasFields and DescriptionListsFields): list every field of the struct once, in "
-                    "declaration order");
+    // More placeholders than the listed fields take: refused, once the
+    // placeholders that convert to no base confirm it.
+    if constexpr (takesPlaceholders<T, AnyField, std::make_index_sequence<slots + 1>>) {
+      if constexpr (takesFieldsOf<T, slots + 1>)
+        static_assert(listsEveryField<T, StructHasFields<listed + placeholdersTaken<T, slots + 1>() - slots>,
+                                      DescriptionListsFields<listed>>,
+                      "this description of a struct lists fewer fields than the struct has (see "
+                      "StructHasFields and DescriptionListsFields): list every field of the struct once, in "
+                      "declaration order");
+    }
   }
   return true;
 }
