@@ -70,10 +70,10 @@ struct AnyField {
   template <class U>
   operator U&() const&;
 };
-// The same, but converting to no base of T: a base class then takes no
-// placeholder of its own, so a class with a base (not an aggregate as the
-// check means it) counts no fields. Used only to confirm a refusal, as it
-// is one more type per struct.
+// The same, but converting to no base of T, so that a base class takes no
+// placeholder of its own (what that makes of each kind of base is said at
+// the top). Used only to confirm a refusal, as it is one more type per
+// struct.
 template <class T>
 struct AnyFieldOf {
   template <class U>
