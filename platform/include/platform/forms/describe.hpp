@@ -15,7 +15,9 @@
 //   PLATFORM_SUM(Shape, "Geometry")                  //   described itself
 //
 // Every field of a record or positional struct is listed, in declaration
-// order (values are built by aggregate initialisation in that order). The
+// order (values are built by aggregate initialisation in that order); a
+// field listed twice, or an aggregate with fields left out, fails to compile
+// (<platform/forms/describefields.hpp> says what is checked). The
 // type name is the macro's first argument as written (give it unqualified).
 // A sum is a std::variant, or a class derived from one; its constructors are
 // the alternatives in order, each a described record or positional struct
@@ -40,6 +42,7 @@
 // (reading takes <platform/forms/read.hpp>, where the readers are defined).
 // A std::variant that is not a described sum prints as its alternative.
 
+#include <platform/forms/describefields.hpp>
 #include <platform/forms/readfwd.hpp>
 #include <platform/forms/show.hpp>
 #include <platform/core/tags.hpp>
@@ -75,13 +78,21 @@ struct TypeInfo {
     return {::platform::TypeKind::KIND, #T, MOD};                          \
   }
 
+// A record's or positional struct's info also checks, where it can, that the
+// description lists every field of the struct once (see checkListedFields).
+#define PLATFORM_DESCRIBE_FIELDS_INFO_(T, KIND, MOD)                             \
+  [[maybe_unused]] constexpr ::platform::TypeInfo platform_describe_info(T*) { \
+    static_assert(::platform::detail::checkListedFields<T>());                 \
+    return {::platform::TypeKind::KIND, #T, MOD};                              \
+  }
+
 #define PLATFORM_RECORD(T, MOD, ...)             \
   BOOST_DESCRIBE_STRUCT(T, (), (__VA_ARGS__))    \
-  PLATFORM_DESCRIBE_INFO_(T, Record, MOD)
+  PLATFORM_DESCRIBE_FIELDS_INFO_(T, Record, MOD)
 
 #define PLATFORM_POSITIONAL(T, MOD, ...)         \
   BOOST_DESCRIBE_STRUCT(T, (), (__VA_ARGS__))    \
-  PLATFORM_DESCRIBE_INFO_(T, Positional, MOD)
+  PLATFORM_DESCRIBE_FIELDS_INFO_(T, Positional, MOD)
 
 #define PLATFORM_ENUM(T, MOD, ...)               \
   BOOST_DESCRIBE_ENUM(T, __VA_ARGS__)            \
@@ -519,13 +530,22 @@ struct ReadDescribed {
     return {::platform::TypeKind::KIND, #T, MOD};                                 \
   }
 
+// Inside the class the type is complete only in a function body, so the
+// check of the listed fields runs there: for a class template, once per
+// instantiation, when a derivation first asks for the type's info.
+#define PLATFORM_DESCRIBE_FIELDS_INFO_IN_(T, KIND, MOD)                  \
+  friend constexpr ::platform::TypeInfo platform_describe_info(T*) {    \
+    static_assert(::platform::detail::checkListedFields<T>());          \
+    return {::platform::TypeKind::KIND, #T, MOD};                       \
+  }
+
 #define PLATFORM_RECORD_IN(T, MOD, ...)              \
   BOOST_DESCRIBE_CLASS(T, (), (__VA_ARGS__), (), ()) \
-  PLATFORM_DESCRIBE_INFO_IN_(T, Record, MOD)
+  PLATFORM_DESCRIBE_FIELDS_INFO_IN_(T, Record, MOD)
 
 #define PLATFORM_POSITIONAL_IN(T, MOD, ...)          \
   BOOST_DESCRIBE_CLASS(T, (), (__VA_ARGS__), (), ()) \
-  PLATFORM_DESCRIBE_INFO_IN_(T, Positional, MOD)
+  PLATFORM_DESCRIBE_FIELDS_INFO_IN_(T, Positional, MOD)
 
 #define PLATFORM_SUM_IN(T, MOD) PLATFORM_DESCRIBE_INFO_IN_(T, Sum, MOD)
 
