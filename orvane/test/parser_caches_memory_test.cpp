@@ -28,7 +28,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #else
 // (The C library's own figures count the small blocks it keeps for reuse
 // as in use: the count of the replaced allocation functions is exact.)
-#include "heap_in_use.hpp"
+#include <heap_in_use.hpp>
 #endif
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "heap_in_use.hpp"
+#include <heap_in_use.hpp>
 
 #include <cstddef>
 #include <string>

@@ -5,6 +5,8 @@
 // under AddressSanitizer (which serves malloc itself) and under qemu.
 #include <Data/IDX.hpp>
 
+#include <heap_in_use.hpp>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -17,35 +19,7 @@
 
 namespace {
 
-std::atomic<long long> inUse{0};
-std::atomic<long long> peak{0};
-
-void* take(std::size_t n) {
-  void* p = std::malloc(n + 16);
-  if (!p) throw std::bad_alloc();
-  *static_cast<std::size_t*>(p) = n;
-  const long long now = inUse.fetch_add(static_cast<long long>(n)) + static_cast<long long>(n);
-  long long seen = peak.load();
-  while (now > seen && !peak.compare_exchange_weak(seen, now)) {
-  }
-  return static_cast<char*>(p) + 16;
-}
-
-void give(void* p) noexcept {
-  if (!p) return;
-  char* q = static_cast<char*>(p) - 16;
-  inUse.fetch_sub(static_cast<long long>(*reinterpret_cast<std::size_t*>(q)));
-  std::free(q);
-}
-
-// The most heap f takes beyond what is in use when it starts.
-template <class F>
-long long transient(F&& f) {
-  const long long base = inUse.load();
-  peak.store(base);
-  f();
-  return peak.load() - base;
-}
+using heap_in_use::transient;
 
 using plexfile::IDXContentType;
 
@@ -64,12 +38,6 @@ plexfile::IDXData sample(IDXContentType t) {
 
 }  // namespace
 
-void* operator new(std::size_t n) { return take(n); }
-void* operator new[](std::size_t n) { return take(n); }
-void operator delete(void* p) noexcept { give(p); }
-void operator delete[](void* p) noexcept { give(p); }
-void operator delete(void* p, std::size_t) noexcept { give(p); }
-void operator delete[](void* p, std::size_t) noexcept { give(p); }
 
 TEST(IDXMemory, DecodingAFileTakesItsBytesAndTheValues) {
   const auto dir = std::filesystem::temp_directory_path() / ("idx_memory_" + std::to_string(::getpid()));
