@@ -507,19 +507,11 @@ class Folding {
   }
 };
 
-// "fromList [(k,v),...]", parenthesised at precedence 11 and above.
+// "fromList [(k,v),...]", parenthesised at precedence 11 and above: the
+// platform's form of every map.
 template <class Range>
 void showPairs(int prec, const Range& pairs, std::string& out) {
-  platform::showParen(prec > platform::appPrec, out, [&] {
-    out.append("fromList ");
-    platform::showListWith(pairs, out, [](const auto& kv, std::string& o) {
-      o.push_back('(');
-      platform::showsPrec(0, kv.first, o);
-      o.push_back(',');
-      platform::showsPrec(0, kv.second, o);
-      o.push_back(')');
-    });
-  });
+  platform::detail::showMap(prec, pairs, out);
 }
 
 
