@@ -70,8 +70,13 @@ void check(F x, Counts& c) {
     const platform::ShortestDigits d = platform::shortestDigits(x);
     char r[64];
     std::snprintf(r, sizeof r, "%s%.*se%d", std::signbit(x) ? "-" : "", d.length, d.buffer, d.exponent);
-    const double back = std::strtod((std::string(r).insert(std::signbit(x) ? 1 : 0, "0.")).c_str(), nullptr);
-    ok = static_cast<F>(back) == x && d.length > 0 && d.buffer[0] != '0' && d.buffer[d.length - 1] != '0';
+    const std::string text = std::string(r).insert(std::signbit(x) ? 1 : 0, "0.");
+    F back;
+    if constexpr (sizeof(F) == 8)
+      back = std::strtod(text.c_str(), nullptr);
+    else
+      back = std::strtof(text.c_str(), nullptr);
+    ok = back == x && d.length > 0 && d.buffer[0] != '0' && d.buffer[d.length - 1] != '0';
   }
   c.compared.fetch_add(1, std::memory_order_relaxed);
   if (!ok && c.mismatched.fetch_add(1) < 20) {

@@ -248,6 +248,31 @@ struct Row {
   int count;
 };
 
+#if defined(__SSE2__)
+// The sixteen digits of hi and lo (each < 10^8) at out, as '0'..'9'; bit i
+// of the result set when digit i is not zero. Four lanes of four digits
+// (each quotient by 10^4 a multiply and shift), split into eight of two,
+// then sixteen of one, as digits::write8Word does in a 64-bit word.
+[[gnu::always_inline]] inline std::uint32_t digits16(std::uint32_t hi, std::uint32_t lo, std::uint8_t* out) noexcept {
+  const __m128i x = _mm_set_epi64x(lo, hi);
+  const __m128i q = _mm_srli_epi64(_mm_mul_epu32(x, _mm_set1_epi64x(3518437209LL)), 45);
+  const __m128i r = _mm_sub_epi32(x, _mm_mul_epu32(q, _mm_set1_epi64x(10000)));
+  const __m128i a = _mm_or_si128(q, _mm_slli_epi64(r, 32));
+  // The multipliers by 100 and 10 stay one multiplication each (left to
+  // itself, the compiler makes them three to five shifts and adds).
+  __m128i hundred = _mm_set1_epi16(100), ten = _mm_set1_epi16(10);
+  __asm__("" : "+x"(hundred), "+x"(ten));
+  const __m128i q2 = _mm_srli_epi16(_mm_mulhi_epu16(a, _mm_set1_epi16(5243)), 3);
+  const __m128i r2 = _mm_sub_epi16(a, _mm_mullo_epi16(q2, hundred));
+  const __m128i b = _mm_or_si128(q2, _mm_slli_epi32(r2, 16));
+  const __m128i q3 = _mm_mulhi_epu16(b, _mm_set1_epi16(6554));
+  const __m128i r3 = _mm_sub_epi16(b, _mm_mullo_epi16(q3, ten));
+  const __m128i c = _mm_or_si128(q3, _mm_slli_epi16(r3, 8));
+  const auto zeros = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(c, _mm_setzero_si128())));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi8(c, _mm_set1_epi8('0')));
+  return ~zeros & 0xFFFF;
+}
+#else
 // One bit a byte of an eight-digit word (bytes 0..9): bit i set when byte i
 // is not zero (the bytes are below 0x80, so adding 0x7F carries into bit 7
 // of a non-zero byte only, and never into the next byte).
@@ -256,43 +281,24 @@ struct Row {
   return static_cast<std::uint32_t>((t * 0x0102040810204080ULL) >> 56);
 }
 
-// Eight digits of v < 10^8 as bytes 0..9, most significant first in
-// memory order (the lanes of digits::write8Word before the '0's are added).
+// Eight digits of v < 10^8 as bytes 0..9, the most significant in the low
+// byte (the lanes of digits::write8Word before the '0's are added).
 [[gnu::always_inline]] inline std::uint64_t lanes8(std::uint32_t v) noexcept {
   std::uint64_t a = (v / 10000) | (static_cast<std::uint64_t>(v % 10000) << 32);
   const std::uint64_t q = ((a * 5243) >> 19) & 0x0000007F0000007FULL;
   a = q | ((a - q * 100) << 16);
   const std::uint64_t t = ((a * 103) >> 10) & 0x000F000F000F000FULL;
-  a = t | ((a - t * 10) << 8);
-  if constexpr (std::endian::native == std::endian::big) a = __builtin_bswap64(a);
-  return a;
+  return t | ((a - t * 10) << 8);
 }
 
-#if defined(__SSE2__)
-// The sixteen digits of hi and lo (each < 10^8) at out, as '0'..'9'; bit i
-// of the result set when digit i is not zero. Four lanes of four digits
-// (each quotient by 10^4 a multiply and shift), split into eight of two,
-// then sixteen of one, as in lanes8.
-[[gnu::always_inline]] inline std::uint32_t digits16(std::uint32_t hi, std::uint32_t lo, std::uint8_t* out) noexcept {
-  const __m128i x = _mm_set_epi64x(lo, hi);
-  const __m128i q = _mm_srli_epi64(_mm_mul_epu32(x, _mm_set1_epi64x(3518437209LL)), 45);
-  const __m128i r = _mm_sub_epi32(x, _mm_mul_epu32(q, _mm_set1_epi64x(10000)));
-  const __m128i a = _mm_or_si128(q, _mm_slli_epi64(r, 32));
-  const __m128i q2 = _mm_srli_epi16(_mm_mulhi_epu16(a, _mm_set1_epi16(5243)), 3);
-  const __m128i r2 = _mm_sub_epi16(a, _mm_mullo_epi16(q2, _mm_set1_epi16(100)));
-  const __m128i b = _mm_or_si128(q2, _mm_slli_epi32(r2, 16));
-  const __m128i q3 = _mm_mulhi_epu16(b, _mm_set1_epi16(6554));
-  const __m128i r3 = _mm_sub_epi16(b, _mm_mullo_epi16(q3, _mm_set1_epi16(10)));
-  const __m128i c = _mm_or_si128(q3, _mm_slli_epi16(r3, 8));
-  const auto zeros = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(c, _mm_setzero_si128())));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi8(c, _mm_set1_epi8('0')));
-  return ~zeros & 0xFFFF;
-}
-#else
 [[gnu::always_inline]] inline std::uint32_t digits16(std::uint32_t hi, std::uint32_t lo, std::uint8_t* out) noexcept {
   constexpr std::uint64_t zeros = 0x3030303030303030ULL;
   const std::uint64_t a = lanes8(hi), b = lanes8(lo);
-  const std::uint64_t az = a | zeros, bz = b | zeros;
+  std::uint64_t az = a | zeros, bz = b | zeros;
+  if constexpr (std::endian::native == std::endian::big) {
+    az = __builtin_bswap64(az);
+    bz = __builtin_bswap64(bz);
+  }
   std::memcpy(out, &az, 8);
   std::memcpy(out + 8, &bz, 8);
   return nonZeroBytes(a) | (nonZeroBytes(b) << 8);
@@ -445,8 +451,10 @@ template <class F>
   char* p = out;
   *p = '-';
   p += bits >> (width - 1);
-  // Zero, and (though not asked for) NaN and the infinities: "0.0".
-  if (x == 0 || !std::isfinite(x)) {
+  // Zero, and (though not asked for) NaN and the infinities: "0.0". The
+  // magnitude's bits less one wrap for zero.
+  constexpr auto infinity = static_cast<BitsOf<F>>(std::is_same_v<F, double> ? 0x7FF0000000000000ULL : 0x7F800000ULL);
+  if (static_cast<BitsOf<F>>(static_cast<BitsOf<F>>(bits << 1) - 1) >= static_cast<BitsOf<F>>((infinity << 1) - 1)) {
     std::memcpy(p, "0.0", 3);
     return p + 3;
   }

@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 using platform::formatShortest;
@@ -152,7 +153,10 @@ void expectLikeReference(F x) {
   // 0.D × 10^exponent reads back as x; D has no zero at either end.
   const platform::ShortestDigits d = platform::shortestDigits(x);
   const std::string text = "0." + std::string(d.digits()) + "e" + std::to_string(d.exponent);
-  ASSERT_EQ(static_cast<F>(std::strtod(text.c_str(), nullptr)), std::fabs(x)) << text;
+  if constexpr (std::is_same_v<F, double>)
+    ASSERT_EQ(std::strtod(text.c_str(), nullptr), std::fabs(x)) << text;
+  else
+    ASSERT_EQ(std::strtof(text.c_str(), nullptr), std::fabs(x)) << text;
   ASSERT_NE(d.digits().front(), '0');
   ASSERT_NE(d.digits().back(), '0');
 }
