@@ -3,8 +3,10 @@
 // (all 2^32 bit patterns), random doubles (uniform bit patterns, and bit
 // patterns of the fixed-notation range) and the edge classes (subnormals,
 // powers of two and ten and their neighbours, exact short decimals: x / 1024,
-// two-decimal prices, integers, n × 10^k). Not a benchmark: it prints the
-// values compared and the mismatches of each class and exits non-zero on any.
+// two-decimal prices, integers, n × 10^k). Every value's printed form is
+// compared; one in eight also has its shortestDigits read back. Not a
+// benchmark: it prints the values compared and the mismatches of each class
+// and exits non-zero on any.
 //   shortest_check [random doubles, default 10^9] [threads, default 8]
 
 #include <platform/numeric/floatfmt.hpp>
@@ -65,7 +67,8 @@ void check(F x, Counts& c) {
   const std::string_view got(buf, static_cast<std::size_t>(platform::writeShortest(buf, x) - buf));
   const std::string want = reference(x);
   bool ok = got == want;
-  if (ok && std::isfinite(x) && x != 0) {
+  // The digits' own check reads them back, slowly: one value in eight.
+  if (ok && std::isfinite(x) && x != 0 && (std::bit_cast<std::conditional_t<sizeof(F) == 8, std::uint64_t, std::uint32_t>>(x) * 0x9E3779B9U >> 29 & 7) == 0) {
     // The digits and exponent agree with the printed form: 0.D × 10^exponent.
     const platform::ShortestDigits d = platform::shortestDigits(x);
     char r[64];

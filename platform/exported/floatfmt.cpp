@@ -458,9 +458,34 @@ template <class F>
     std::memcpy(p, "0.0", 3);
     return p + 3;
   }
+  Decimal10 v;
+  if (exactDecimal<F>(bits, v)) {
+    // A short exact decimal (v.d < 10^15, no trailing zeros when it has a
+    // fraction): its sixteen digits, zero-padded, in a row with '0's after;
+    // in the fixed form the integer part (or the zero before the point) and
+    // the fraction each moved whole.
+    constexpr std::uint64_t e8 = 100000000ULL;
+    alignas(16) std::uint8_t b[32];
+    std::memset(b + 16, '0', 16);
+    const auto hi = static_cast<std::uint32_t>(v.d / e8);
+    const std::uint32_t mask = digits16(hi, static_cast<std::uint32_t>(v.d - hi * e8), b);
+    const int frac = -v.k;
+    const int intLen = 16 - std::countr_zero(mask) - frac;
+    if (static_cast<unsigned>(intLen) <= 7) {
+      const int whole = intLen == 0 ? 1 : intLen;
+      std::memcpy(p, b + 16 - frac - whole, 8);
+      p[whole] = '.';
+      std::memcpy(p + whole + 1, b + 16 - frac, 16);
+      return p + whole + 1 + (frac == 0 ? 1 : frac);
+    }
+  } else if constexpr (std::is_same_v<F, double>) {
+    v = shortestDouble(bits);
+  } else {
+    v = shortestFloat(bits);
+  }
   Row r;
-  const int sci = digitsOf(x, r);
-  return layOut(p, r, sci);
+  fillRow<std::is_same_v<F, float>>(r, v.d);
+  return layOut(p, r, 17 - r.first + v.k);
 }
 
 template <class F>
