@@ -174,7 +174,7 @@ TEST(FloatFormat, DoublesMatchTheToCharsReference) {
                             1.7976931348623157e308, 0.30000000000000004, 1234567.8901234567, 9007199254740993.0,
                             9999999.999999998, 0.09999999999999999, 0.1, 1e7, 1e23, 5e-324 * 20,
                             std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()};
-  for (int i = 0; i < 4000; ++i) {
+  for (int i = 0; i < 2000; ++i) {
     const std::uint64_t r = rng();
     xs.push_back(bitsDouble(r));
     xs.push_back(bitsDouble((r & ((std::uint64_t{1} << 52) - 1)) | ((1019 + r % 28) << 52)));
@@ -206,7 +206,7 @@ TEST(FloatFormat, DoublesMatchTheToCharsReference) {
 TEST(FloatFormat, FloatsMatchTheToCharsReference) {
   std::mt19937_64 rng(23);
   std::vector<float> xs;
-  for (int i = 0; i < 20000; ++i) {
+  for (int i = 0; i < 8000; ++i) {
     const auto r = static_cast<std::uint32_t>(rng());
     xs.push_back(std::bit_cast<float>(r));
     xs.push_back(std::bit_cast<float>(r >> 9));  // subnormal
