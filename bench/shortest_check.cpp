@@ -7,7 +7,7 @@
 // compared; one in eight also has its shortestDigits read back. Not a
 // benchmark: it prints the values compared and the mismatches of each class
 // and exits non-zero on any.
-//   shortest_check [random doubles, default 10^9] [threads, default 8]
+//   shortest_check [random doubles, default 10^9] [threads, default 8] [float stride, default 1]
 
 #include <platform/numeric/floatfmt.hpp>
 
@@ -96,16 +96,18 @@ void parallel(const char* name, std::uint64_t n, unsigned threads, const std::fu
   Counts c;
   std::atomic<std::uint64_t> next{0};
   constexpr std::uint64_t block = 1 << 16;
+  const auto work = [&] {
+    for (;;) {
+      const std::uint64_t b = next.fetch_add(block);
+      if (b >= n) return;
+      const std::uint64_t e = std::min(n, b + block);
+      for (std::uint64_t i = b; i < e; ++i) body(i, c);
+    }
+  };
+  // One thread: no thread started (some emulators cannot).
   std::vector<std::thread> ts;
-  for (unsigned t = 0; t < threads; ++t)
-    ts.emplace_back([&] {
-      for (;;) {
-        const std::uint64_t b = next.fetch_add(block);
-        if (b >= n) return;
-        const std::uint64_t e = std::min(n, b + block);
-        for (std::uint64_t i = b; i < e; ++i) body(i, c);
-      }
-    });
+  for (unsigned t = 1; t < threads; ++t) ts.emplace_back(work);
+  work();
   for (auto& t : ts) t.join();
   std::printf("%-44s %14" PRIu64 " compared %8" PRIu64 " mismatched\n", name, c.compared.load(), c.mismatched.load());
   std::fflush(stdout);
@@ -126,6 +128,8 @@ double d(std::uint64_t b) { return std::bit_cast<double>(b); }
 int main(int argc, char** argv) {
   const std::uint64_t randomDoubles = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1000000000ULL;
   const unsigned threads = argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 8;
+  // Every float bit pattern, or every stride-th one.
+  const std::uint64_t floatStride = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1;
   bool failed = false;
 
   parallel("doubles: uniform random bit patterns", randomDoubles, threads,
@@ -170,8 +174,11 @@ int main(int argc, char** argv) {
              check(static_cast<double>(n), c);
              check(-static_cast<double>(n), c);
            }, failed);
-  parallel("floats: every bit pattern", std::uint64_t{1} << 32, threads,
-           [](std::uint64_t i, Counts& c) { check(std::bit_cast<float>(static_cast<std::uint32_t>(i)), c); }, failed);
+  parallel(floatStride == 1 ? "floats: every bit pattern" : "floats: every stride-th bit pattern",
+           ((std::uint64_t{1} << 32) + floatStride - 1) / floatStride, threads,
+           [floatStride](std::uint64_t i, Counts& c) {
+             check(std::bit_cast<float>(static_cast<std::uint32_t>(i * floatStride)), c);
+           }, failed);
   std::printf(failed ? "MISMATCHES\n" : "all equal\n");
   return failed ? 1 : 0;
 }
