@@ -1,6 +1,17 @@
 // Numbers: small values must stay on the inline 64-bit path. Each benchmark
 // reports the heap allocations per operation (GMP's and operator new's)
 // beside its time; the long long versions are the baseline.
+//
+// The Shortest* and Digits* rows write one class of values each (the
+// shortest printed form of doubles and floats; the digits of integers of one
+// digit count), every value of the class once an iteration, a fixed number
+// of iterations, each value through a call of its own (writeDouble,
+// writeFloat, writeU64, writeI64 below). Their instructions a value are
+// callgrind's count inside those calls over the number of calls, so the
+// loop around them is left out:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*writeDouble*' \
+//     bench_numbers --benchmark_filter='ShortestDouble/canada'
+// then the total over `calls` (the row's counter) gives instructions a double.
 
 #include <platform/numeric/decimal.hpp>
 #include <platform/numeric/floatfmt.hpp>
@@ -10,12 +21,21 @@
 #include <benchmark/benchmark.h>
 #include <gmp.h>
 
+#include <platform/detail/digits.hpp>
+
 #include <atomic>
+#include <bit>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <new>
+#include <random>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -185,6 +205,150 @@ void BM_RationalToDouble(benchmark::State& state) {
   reportAllocations(state, before);
 }
 BENCHMARK(BM_RationalToDouble);
+
+// ---- the shortest printed form and the digits of integers, by class ----
+
+constexpr int kClassIterations = 20;
+
+// Calls of their own, so that callgrind counts the writer alone (see the
+// top of this file).
+[[gnu::noinline]] char* writeDouble(char* out, double x) noexcept { return platform::writeShortest(out, x); }
+[[gnu::noinline]] char* writeFloat(char* out, float x) noexcept { return platform::writeShortest(out, x); }
+[[gnu::noinline]] std::uint8_t* writeU64(std::uint8_t* out, std::uint64_t x) noexcept {
+  return platform::detail::digits::writeU64(out, x);
+}
+[[gnu::noinline]] std::uint8_t* writeI64(std::uint8_t* out, std::int64_t x) noexcept {
+  return platform::detail::digits::writeI64(out, x);
+}
+
+// Every number of canada.json (coordinates of 15 to 17 digits), as read.
+const std::vector<double>& canadaNumbers() {
+  static const std::vector<double> xs = [] {
+    std::ifstream in(std::string(SUITE_DATA_DIR) + "/json-corpus/canada.json", std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    const std::string text = ss.str();
+    std::vector<double> v;
+    for (std::size_t i = 0; i < text.size();) {
+      const char c = text[i];
+      if (c == '-' || (c >= '0' && c <= '9')) {
+        double x;
+        const auto r = std::from_chars(text.data() + i, text.data() + text.size(), x);
+        v.push_back(x);
+        i = static_cast<std::size_t>(r.ptr - text.data());
+      } else {
+        ++i;
+      }
+    }
+    return v;
+  }();
+  return xs;
+}
+
+constexpr std::size_t kClassSize = 1 << 16;
+
+// The classes of doubles: "short", exact short decimals (x / 1024 for
+// x < 10^8, the typed documents' containers row); "prices", two decimals
+// below 1000; "canada", canada.json's numbers; "random", uniformly random
+// finite bit patterns.
+std::vector<double> doubleClass(std::string_view name) {
+  std::mt19937_64 g(7);
+  std::vector<double> v;
+  if (name == "canada") return canadaNumbers();
+  while (v.size() < kClassSize) {
+    if (name == "short") {
+      v.push_back(static_cast<double>(g() % 100000000) / 1024.0);
+    } else if (name == "prices") {
+      v.push_back(static_cast<double>(g() % 100000) / 100.0);
+    } else {
+      const double x = std::bit_cast<double>(static_cast<std::uint64_t>(g()));
+      if (std::isfinite(x)) v.push_back(x);
+    }
+  }
+  return v;
+}
+
+// The same classes of floats: "short" is x / 8 for x < 8000 (at most six
+// digits, exact), "canada" canada.json's numbers rounded to float.
+std::vector<float> floatClass(std::string_view name) {
+  std::mt19937_64 g(7);
+  std::vector<float> v;
+  if (name == "canada") {
+    for (const double x : canadaNumbers()) v.push_back(static_cast<float>(x));
+    return v;
+  }
+  while (v.size() < kClassSize) {
+    if (name == "short") {
+      v.push_back(static_cast<float>(g() % 8000) / 8.0f);
+    } else if (name == "prices") {
+      v.push_back(static_cast<float>(g() % 100000) / 100.0f);
+    } else {
+      const float x = std::bit_cast<float>(static_cast<std::uint32_t>(g()));
+      if (std::isfinite(x)) v.push_back(x);
+    }
+  }
+  return v;
+}
+
+template <class F, class Write>
+void writeClass(benchmark::State& state, const std::vector<F>& xs, Write write) {
+  char buf[64];
+  for (auto _ : state) {
+    for (const F x : xs) benchmark::DoNotOptimize(write(buf, x));
+  }
+  state.counters["calls"] = static_cast<double>(xs.size()) * static_cast<double>(state.iterations());
+  state.SetItemsProcessed(static_cast<std::int64_t>(xs.size()) * state.iterations());
+}
+
+void BM_ShortestDouble(benchmark::State& state, const char* cls) {
+  writeClass(state, doubleClass(cls), writeDouble);
+}
+void BM_ShortestFloat(benchmark::State& state, const char* cls) { writeClass(state, floatClass(cls), writeFloat); }
+BENCHMARK_CAPTURE(BM_ShortestDouble, short, "short")->Iterations(kClassIterations);
+BENCHMARK_CAPTURE(BM_ShortestDouble, prices, "prices")->Iterations(kClassIterations);
+BENCHMARK_CAPTURE(BM_ShortestDouble, canada, "canada")->Iterations(kClassIterations);
+BENCHMARK_CAPTURE(BM_ShortestDouble, random, "random")->Iterations(kClassIterations);
+BENCHMARK_CAPTURE(BM_ShortestFloat, short, "short")->Iterations(kClassIterations);
+BENCHMARK_CAPTURE(BM_ShortestFloat, prices, "prices")->Iterations(kClassIterations);
+BENCHMARK_CAPTURE(BM_ShortestFloat, canada, "canada")->Iterations(kClassIterations);
+BENCHMARK_CAPTURE(BM_ShortestFloat, random, "random")->Iterations(kClassIterations);
+
+// Integers of exactly `digits` digits (1 to 20; signed: the magnitude's, 1
+// to 19, half of them negative), uniformly random within the digit count.
+void BM_DigitsU64(benchmark::State& state) {
+  const auto digits = static_cast<int>(state.range(0));
+  std::mt19937_64 g(11);
+  std::uint64_t lo = 1;
+  for (int i = 1; i < digits; ++i) lo *= 10;
+  const std::uint64_t span = digits == 20 ? ~std::uint64_t{0} - lo : lo * 9;  // [lo, lo + span]
+  std::vector<std::uint64_t> xs(4096);
+  for (auto& x : xs) x = (digits == 1 ? 0 : lo) + g() % (digits == 1 ? 10 : span);
+  std::uint8_t buf[32];
+  for (auto _ : state) {
+    for (const std::uint64_t x : xs) benchmark::DoNotOptimize(writeU64(buf, x));
+  }
+  state.counters["calls"] = static_cast<double>(xs.size()) * static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_DigitsU64)->DenseRange(1, 20)->Iterations(kClassIterations);
+
+void BM_DigitsI64(benchmark::State& state) {
+  const auto digits = static_cast<int>(state.range(0));
+  std::mt19937_64 g(13);
+  std::uint64_t lo = 1;
+  for (int i = 1; i < digits; ++i) lo *= 10;
+  const std::uint64_t span = digits == 19 ? 9223372036854775807ULL - lo : lo * 9;
+  std::vector<std::int64_t> xs(4096);
+  for (auto& x : xs) {
+    const auto m = static_cast<std::int64_t>((digits == 1 ? 0 : lo) + g() % (digits == 1 ? 10 : span));
+    x = g() % 2 ? -m : m;
+  }
+  std::uint8_t buf[32];
+  for (auto _ : state) {
+    for (const std::int64_t x : xs) benchmark::DoNotOptimize(writeI64(buf, x));
+  }
+  state.counters["calls"] = static_cast<double>(xs.size()) * static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_DigitsI64)->DenseRange(1, 19)->Iterations(kClassIterations);
 
 }  // namespace
 

@@ -1,217 +1,514 @@
 // Shortest round-trip formatting of float and double
 // (platform/numeric/floatfmt.hpp). Every library carries this code and
-// exports it.
+// exports it; the libraries' own code calls the hidden aliases in
+// platform::detail, which bind inside the library.
+//
+// The digits of a finite non-zero x = c × 2^q are the shortest decimal in
+// x's rounding interval (the reals that read back as x), the closest to x
+// among those, a tie to an even last digit. They come in one step, after the
+// Schubfach method: with k = floor(log10(2^q)) (floor(log10(3/4 × 2^q)) for
+// the lowest significand of a binade, whose interval is narrower below),
+// the interval scaled by 10^-k is between one and ten units wide. So it holds
+// at most one multiple of ten, which, when it is there, is the one shorter
+// candidate; otherwise the answer is floor(x × 10^-k) or the next integer,
+// whichever of them lies in the interval, the closer one if both do. The
+// scaled ends and x (each × 4) are computed rounded to odd from a 126-bit
+// approximation of 10^-k, which the method shows to decide every comparison
+// exactly. The digits are then made eight at a time in one 64-bit word
+// (platform/detail/digits.hpp) and laid out in the printed style.
 
 #include <platform/numeric/floatfmt.hpp>
 
 #include <platform/detail/digits.hpp>
 
-#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
-#include <limits>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform {
 
 namespace {
 
+__extension__ typedef unsigned __int128 Wide;
+
+// ---- 10^e to 126 bits, for -292 <= e <= 324 --------------------------------------
+// 10^e = β × 2^r with 2^125 <= β < 2^126; the table holds g = floor(β) + 1
+// as g1 × 2^63 + g0 (two 63-bit halves). A double's k lies in [-324, 292]
+// (e = -k); a float's in [-45, 31].
+
+constexpr int kMinE = -292;
+constexpr int kMaxE = 324;
+
+struct G {
+  std::uint64_t g1, g0;
+};
+
+// An unsigned number of 1024 bits in 32-bit limbs, least significant first,
+// for working out the table at compile time.
+struct Big {
+  static constexpr int limbs = 32;
+  std::uint32_t d[limbs] = {};
+
+  constexpr int bitLength() const {
+    for (int i = limbs - 1; i >= 0; --i)
+      if (d[i] != 0) return i * 32 + std::bit_width(d[i]);
+    return 0;
+  }
+  constexpr std::uint64_t bit(int i) const { return i < 0 ? 0 : (d[i / 32] >> (i % 32)) & 1U; }
+  // Bits [from, from + n), those below bit 0 read as zeros.
+  constexpr std::uint64_t bits(int from, int n) const {
+    std::uint64_t r = 0;
+    for (int b = n - 1; b >= 0; --b) r = (r << 1) | bit(from + b);
+    return r;
+  }
+  constexpr void times5() {
+    std::uint64_t carry = 0;
+    for (std::uint32_t& x : d) {
+      const std::uint64_t v = std::uint64_t{x} * 5 + carry;
+      x = static_cast<std::uint32_t>(v);
+      carry = v >> 32;
+    }
+  }
+  // floor(this / 5); repeated steps stay exact (floor(floor(a / 5) / 5) = floor(a / 25)).
+  constexpr void over5() {
+    std::uint64_t rem = 0;
+    for (int i = limbs - 1; i >= 0; --i) {
+      const std::uint64_t v = (rem << 32) | d[i];
+      d[i] = static_cast<std::uint32_t>(v / 5);
+      rem = v % 5;
+    }
+  }
+};
+
+struct GTable {
+  G g[kMaxE - kMinE + 1] = {};
+  int log2[kMaxE - kMinE + 1] = {};  // floor(log2(10^e)), exact
+};
+
+// floor(β) + 1 from x, whose leading 126 bits are floor(β) (10^e = 5^e × 2^e,
+// so β is 5^e's leading bits: 5^e itself for e >= 0, floor(2^1023 / 5^-e)
+// for e < 0, whose floor keeps the leading bits exact).
+constexpr G leading126PlusOne(const Big& x) {
+  const int n = x.bitLength();
+  std::uint64_t g1 = x.bits(n - 63, 63);
+  std::uint64_t g0 = x.bits(n - 126, 63) + 1;
+  if (g0 >> 63) {
+    g0 = 0;
+    ++g1;
+  }
+  return {g1, g0};
+}
+
+constexpr GTable makeTable() {
+  GTable t;
+  Big x;
+  x.d[0] = 1;
+  for (int e = 0; e <= kMaxE; ++e) {
+    t.g[e - kMinE] = leading126PlusOne(x);
+    t.log2[e - kMinE] = e + x.bitLength() - 1;
+    x.times5();
+  }
+  Big y;
+  y.d[Big::limbs - 1] = 0x80000000U;  // 2^1023
+  for (int e = -1; e >= kMinE; --e) {
+    y.over5();
+    t.g[e - kMinE] = leading126PlusOne(y);
+    t.log2[e - kMinE] = e + y.bitLength() - 1 - 1023;
+  }
+  return t;
+}
+
+constexpr GTable table = makeTable();
+
+// floor(log10(2^q)), floor(log10(3/4 × 2^q)), floor(log2(10^e)) over the
+// ranges used (checked below against the exact table).
+constexpr int flog10pow2(int q) { return static_cast<int>((q * 661971961083LL) >> 41); }
+constexpr int flog10threeQuartersPow2(int q) { return static_cast<int>((q * 661971961083LL - 274743187321LL) >> 41); }
+constexpr int flog2pow10(int e) { return static_cast<int>((e * 913124641741LL) >> 38); }
+
+constexpr bool logsMatch() {
+  for (int e = kMinE; e <= kMaxE; ++e)
+    if (flog2pow10(e) != table.log2[e - kMinE] || (table.g[e - kMinE].g1 >> 62) != 1) return false;
+  // k = floor(log10(2^q)) iff 10^k <= 2^q < 10^(k+1); log2(10^j) is not an
+  // integer for j != 0, so 10^j <= 2^q iff floor(log2(10^j)) < q.
+  for (int q = -1074; q <= 971; ++q) {
+    const int k = flog10pow2(q);
+    const bool low = k == 0 ? q >= 0 : flog2pow10(k) < q;
+    const bool high = k + 1 == 0 ? q < 0 : q <= flog2pow10(k + 1);
+    if (!low || !high) return false;
+  }
+  return true;
+}
+static_assert(logsMatch());
+static_assert(table.g[0 - kMinE].g1 == (std::uint64_t{1} << 62) && table.g[0 - kMinE].g0 == 1);
+
+// x × cp rounded to odd at the scale of the result (see the top of the
+// file): the bits of g × cp from 2^127 up, with a one put in the last place
+// when the bits below (from 2^64) are not all zero.
+[[gnu::always_inline]] inline std::uint64_t roundToOdd(const G& g, std::uint64_t cp) noexcept {
+  const auto x1 = static_cast<std::uint64_t>((Wide{g.g0} * cp) >> 64);
+  const Wide y = Wide{g.g1} * cp;
+  const std::uint64_t z = (static_cast<std::uint64_t>(y) >> 1) + x1;
+  const std::uint64_t vbp = static_cast<std::uint64_t>(y >> 64) + (z >> 63);
+  constexpr std::uint64_t mask63 = (std::uint64_t{1} << 63) - 1;
+  return vbp | (((z & mask63) + mask63) >> 63);
+}
+
+// The float form: g a 63-bit approximation from above of 10^-k, the result
+// the bits of g × cp from 2^95 up, rounded to odd.
+[[gnu::always_inline]] inline std::uint32_t roundToOdd32(std::uint64_t g, std::uint64_t cp) noexcept {
+  const auto x1 = static_cast<std::uint64_t>((Wide{g} * cp) >> 64);
+  constexpr std::uint64_t mask32 = (std::uint64_t{1} << 32) - 1;
+  return static_cast<std::uint32_t>((x1 >> 31) | (((x1 & mask32) + mask32) >> 32));
+}
+
+// |x| = d × 10^k, d the shortest digits (possibly with trailing zeros).
+struct Decimal10 {
+  std::uint64_t d;
+  int k;
+};
+
+// The choice among the candidates, the same for both types: vb, vbl and
+// vbr are 4x, 4 × the interval's low end and 4 × its high end at 10^-k
+// (rounded to odd); `open` is 1 when the ends are outside the interval.
+template <class U>
+[[gnu::always_inline]] inline Decimal10 choose(U vb, U vbl, U vbr, U open, int k) noexcept {
+  const U s = vb >> 2;
+  if (s >= 10) {
+    // The one multiple of ten that may lie inside: shorter than s.
+    const U sp10 = s / 10 * 10;
+    const U tp10 = sp10 + 10;
+    const bool upin = vbl + open <= sp10 << 2;
+    const bool wpin = (tp10 << 2) + open <= vbr;
+    if (upin != wpin) return {upin ? sp10 : tp10, k};
+  }
+  const U t = s + 1;
+  const bool uin = vbl + open <= s << 2;
+  const bool win = (t << 2) + open <= vbr;
+  if (uin != win) return {uin ? s : t, k};
+  // Both inside: the closer to x, a tie to the even one.
+  const U mid = (s + t) << 1;
+  return {vb < mid || (vb == mid && (s & 1) == 0) ? s : t, k};
+}
+
+// The shortest digits of a finite non-zero double, from its bits (the sign ignored).
+[[gnu::always_inline]] inline Decimal10 shortestDouble(std::uint64_t bits) noexcept {
+  constexpr std::uint64_t hidden = std::uint64_t{1} << 52;
+  const std::uint64_t t = bits & (hidden - 1);
+  const auto bq = static_cast<int>((bits >> 52) & 0x7FF);
+  const std::uint64_t c = bq != 0 ? t | hidden : t;
+  const int q = bq != 0 ? bq - 1075 : -1074;
+  const std::uint64_t cb = c << 2;
+  // The interval is narrower below when c is a binade's lowest significand
+  // (and the binade is not the lowest).
+  const bool regular = t != 0 || bq <= 1;
+  const std::uint64_t cbl = regular ? cb - 2 : cb - 1;
+  const int k = regular ? flog10pow2(q) : flog10threeQuartersPow2(q);
+  const int h = q + flog2pow10(-k) + 2;
+  const G& g = table.g[-k - kMinE];
+  return choose<std::uint64_t>(roundToOdd(g, cb << h), roundToOdd(g, cbl << h), roundToOdd(g, (cb + 2) << h), c & 1,
+                               k);
+}
+
+// The same for a float, its bits in the low 32.
+[[gnu::always_inline]] inline Decimal10 shortestFloat(std::uint32_t bits) noexcept {
+  constexpr std::uint32_t hidden = std::uint32_t{1} << 23;
+  const std::uint32_t t = bits & (hidden - 1);
+  const auto bq = static_cast<int>((bits >> 23) & 0xFF);
+  const std::uint64_t c = bq != 0 ? t | hidden : t;
+  const int q = bq != 0 ? bq - 150 : -149;
+  const std::uint64_t cb = c << 2;
+  const bool regular = t != 0 || bq <= 1;
+  const std::uint64_t cbl = regular ? cb - 2 : cb - 1;
+  const int k = regular ? flog10pow2(q) : flog10threeQuartersPow2(q);
+  const int h = q + flog2pow10(-k) + 33;
+  const std::uint64_t g = table.g[-k - kMinE].g1 + 1;
+  const Decimal10 r = choose<std::uint32_t>(roundToOdd32(g, cb << h), roundToOdd32(g, cbl << h),
+                                            roundToOdd32(g, (cb + 2) << h), static_cast<std::uint32_t>(c & 1), k);
+  return r;
+}
+
+// ---- the digits in a scratch row -------------------------------------------------
+// A row of 48 bytes: '0' at 0, the digits of d < 10^17 right-aligned at
+// [1, 18) (seventeen places, leading zeros included), '0' after. Then the
+// significant digits run from `first` (>= 1, so the byte before them is a
+// '0') for `count` bytes, and the digits d has number 18 - first.
+struct Row {
+  alignas(16) std::uint8_t b[48];
+  int first;
+  int count;
+};
+
+#if defined(__SSE2__)
+// The sixteen digits of hi and lo (each < 10^8) at out, as '0'..'9'; bit i
+// of the result set when digit i is not zero. Four lanes of four digits
+// (each quotient by 10^4 a multiply and shift), split into eight of two,
+// then sixteen of one, as digits::write8Word does in a 64-bit word.
+[[gnu::always_inline]] inline std::uint32_t digits16(std::uint32_t hi, std::uint32_t lo, std::uint8_t* out) noexcept {
+  const __m128i x = _mm_set_epi64x(lo, hi);
+  const __m128i q = _mm_srli_epi64(_mm_mul_epu32(x, _mm_set1_epi64x(3518437209LL)), 45);
+  const __m128i r = _mm_sub_epi32(x, _mm_mul_epu32(q, _mm_set1_epi64x(10000)));
+  const __m128i a = _mm_or_si128(q, _mm_slli_epi64(r, 32));
+  // The multipliers by 100 and 10 stay one multiplication each (left to
+  // itself, the compiler makes them three to five shifts and adds).
+  __m128i hundred = _mm_set1_epi16(100), ten = _mm_set1_epi16(10);
+  __asm__("" : "+x"(hundred), "+x"(ten));
+  const __m128i q2 = _mm_srli_epi16(_mm_mulhi_epu16(a, _mm_set1_epi16(5243)), 3);
+  const __m128i r2 = _mm_sub_epi16(a, _mm_mullo_epi16(q2, hundred));
+  const __m128i b = _mm_or_si128(q2, _mm_slli_epi32(r2, 16));
+  const __m128i q3 = _mm_mulhi_epu16(b, _mm_set1_epi16(6554));
+  const __m128i r3 = _mm_sub_epi16(b, _mm_mullo_epi16(q3, ten));
+  const __m128i c = _mm_or_si128(q3, _mm_slli_epi16(r3, 8));
+  const auto zeros = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(c, _mm_setzero_si128())));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi8(c, _mm_set1_epi8('0')));
+  return ~zeros & 0xFFFF;
+}
+#else
+// One bit a byte of an eight-digit word (bytes 0..9): bit i set when byte i
+// is not zero (the bytes are below 0x80, so adding 0x7F carries into bit 7
+// of a non-zero byte only, and never into the next byte).
+[[gnu::always_inline]] inline std::uint32_t nonZeroBytes(std::uint64_t lanes) noexcept {
+  const std::uint64_t t = ((lanes + 0x7F7F7F7F7F7F7F7FULL) & 0x8080808080808080ULL) >> 7;
+  return static_cast<std::uint32_t>((t * 0x0102040810204080ULL) >> 56);
+}
+
+// Eight digits of v < 10^8 as bytes 0..9, the most significant in the low
+// byte (the lanes of digits::write8Word before the '0's are added).
+[[gnu::always_inline]] inline std::uint64_t lanes8(std::uint32_t v) noexcept {
+  std::uint64_t a = (v / 10000) | (static_cast<std::uint64_t>(v % 10000) << 32);
+  const std::uint64_t q = ((a * 5243) >> 19) & 0x0000007F0000007FULL;
+  a = q | ((a - q * 100) << 16);
+  const std::uint64_t t = ((a * 103) >> 10) & 0x000F000F000F000FULL;
+  return t | ((a - t * 10) << 8);
+}
+
+[[gnu::always_inline]] inline std::uint32_t digits16(std::uint32_t hi, std::uint32_t lo, std::uint8_t* out) noexcept {
+  constexpr std::uint64_t zeros = 0x3030303030303030ULL;
+  const std::uint64_t a = lanes8(hi), b = lanes8(lo);
+  std::uint64_t az = a | zeros, bz = b | zeros;
+  if constexpr (std::endian::native == std::endian::big) {
+    az = __builtin_bswap64(az);
+    bz = __builtin_bswap64(bz);
+  }
+  std::memcpy(out, &az, 8);
+  std::memcpy(out + 8, &bz, 8);
+  return nonZeroBytes(a) | (nonZeroBytes(b) << 8);
+}
+#endif
+
+// The row of d: d < 10^17, or d < 10^9 when Small.
+template <bool Small>
+[[gnu::always_inline]] inline void fillRow(Row& r, std::uint64_t d) noexcept {
+  constexpr std::uint64_t e8 = 100000000ULL, e16 = e8 * e8;
+  const std::uint64_t top = Small ? 0 : d / e16;
+  const std::uint64_t rest = d - top * e16;
+  const auto hi = static_cast<std::uint32_t>(rest / e8);
+  const auto lo = static_cast<std::uint32_t>(rest - hi * e8);
+  std::memset(r.b, '0', sizeof r.b);
+  r.b[1] = static_cast<std::uint8_t>('0' + top);
+  // Bit i: the digit at 1 + i is not zero.
+  const std::uint32_t mask = (top != 0 ? 1U : 0U) | (digits16(hi, lo, r.b + 2) << 1);
+  r.first = 1 + std::countr_zero(mask);
+  r.count = 33 - std::countl_zero(mask) - r.first;
+}
+
+// ---- the printed form ------------------------------------------------------------
+
+// The printed number for the significant digits of r at p (p has room for
+// kShortestMax bytes; the bytes past the end are left as they fall), with
+// x = 0.D × 10^(sci + 1). Every run of digits is moved as a whole word.
+[[gnu::always_inline]] inline char* layOut(char* p, const Row& r, int sci) noexcept {
+  const std::uint8_t* const d = r.b + r.first;
+  const int n = r.count;
+  if (sci >= -1 && sci <= 6) {
+    // Fixed: `whole` digits before the point (the '0' before d when x < 1).
+    const int e = sci + 1;
+    const int whole = e == 0 ? 1 : e;
+    std::memcpy(p, d + e - whole, 8);
+    p[whole] = '.';
+    char* const f = p + whole + 1;
+    std::memcpy(f, d + e, 16);
+    f[16] = static_cast<char>(d[e + 16]);
+    return f + (n > e ? n - e : 1);
+  }
+  p[0] = static_cast<char>(d[0]);
+  p[1] = '.';
+  std::memcpy(p + 2, d + 1, 16);
+  p += 2 + (n > 1 ? n - 1 : 1);
+  *p++ = 'e';
+  auto u = static_cast<std::uint32_t>(sci);
+  if (sci < 0) {
+    *p++ = '-';
+    u = 0U - u;
+  }
+  auto* const q = reinterpret_cast<std::uint8_t*>(p);
+  if (u < 10) {
+    q[0] = static_cast<std::uint8_t>('0' + u);
+    return p + 1;
+  }
+  if (u < 100) {
+    detail::digits::pair(q, u);
+    return p + 2;
+  }
+  q[0] = static_cast<std::uint8_t>('0' + u / 100);
+  detail::digits::pair(q + 1, u % 100);
+  return p + 3;
+}
+
+template <class F>
+using BitsOf = std::conditional_t<std::is_same_v<F, double>, std::uint64_t, std::uint32_t>;
+
 // A finite non-zero x that is exactly a decimal of at most Dig significant
 // digits (Dig: the digits every such decimal keeps through the type, 15 for
 // double, 6 for float): those digits are the shortest that read back to x,
-// since no other decimal of that many digits or fewer reads as x. Found
-// exactly from the binary form x = m * 2^e: the decimal is m * 5^-e * 10^e
-// for e < 0, the integer m * 2^e for e >= 0. False for every other x.
+// since no other decimal of that many digits or fewer reads as x, so they
+// need no search. Found exactly from the binary form x = m × 2^e: the
+// decimal is m × 5^-e × 10^e for e < 0, the integer m × 2^e for e >= 0
+// (trailing zeros left in). False for every other x.
 template <class F>
-[[gnu::always_inline]] inline bool exactDecimal(F x, std::uint64_t& n, int& k) noexcept {
-  using U = std::conditional_t<std::is_same_v<F, double>, std::uint64_t, std::uint32_t>;
-  constexpr int mantBits = std::numeric_limits<F>::digits - 1;  // 52 or 23
-  constexpr int bias = std::numeric_limits<F>::max_exponent - 1 + mantBits;
-  constexpr std::uint64_t limit = std::is_same_v<F, double> ? 1000000000000000ULL : 1000000ULL;  // 10^Dig
-  const U bits = std::bit_cast<U>(x);
-  const int be = static_cast<int>((bits >> mantBits) & ((U{1} << (std::numeric_limits<F>::digits == 53 ? 11 : 8)) - 1));
+[[gnu::always_inline]] inline bool exactDecimal(BitsOf<F> bits, Decimal10& v) noexcept {
+  constexpr bool isDouble = std::is_same_v<F, double>;
+  constexpr int mantBits = isDouble ? 52 : 23;
+  constexpr int bias = isDouble ? 1075 : 150;
+  constexpr std::uint64_t limit = isDouble ? 1000000000000000ULL : 1000000ULL;  // 10^Dig
+  static constexpr std::uint64_t pow5[] = {1ULL,
+                                          5ULL,
+                                          25ULL,
+                                          125ULL,
+                                          625ULL,
+                                          3125ULL,
+                                          15625ULL,
+                                          78125ULL,
+                                          390625ULL,
+                                          1953125ULL,
+                                          9765625ULL,
+                                          48828125ULL,
+                                          244140625ULL,
+                                          1220703125ULL,
+                                          6103515625ULL,
+                                          30517578125ULL,
+                                          152587890625ULL,
+                                          762939453125ULL,
+                                          3814697265625ULL,
+                                          19073486328125ULL,
+                                          95367431640625ULL,
+                                          476837158203125ULL};
+  // The largest m of each power whose m × 5^k stays below 10^Dig.
+  static constexpr auto maxM = [] {
+    struct {
+      std::uint64_t v[std::size(pow5)];
+    } t{};
+    for (std::size_t i = 0; i < std::size(pow5); ++i) t.v[i] = (limit - 1) / pow5[i];
+    return t;
+  }();
+  const auto be = static_cast<int>(bits >> mantBits) & (isDouble ? 0x7FF : 0xFF);
   if (be == 0) return false;  // subnormal: never a short exact decimal
   std::uint64_t m = (static_cast<std::uint64_t>(bits) & ((std::uint64_t{1} << mantBits) - 1)) | (std::uint64_t{1} << mantBits);
-  int e = be - bias;
   const int tz = std::countr_zero(m);
   m >>= tz;
-  e += tz;
-  k = 0;  // x = n * 10^-k
+  const int e = be - bias + tz;
   if (e >= 0) {
     if (e >= 50 || m > ((limit - 1) >> e)) return false;
-    n = m << e;
-  } else {
-    static constexpr std::uint64_t pow5[] = {1ULL,
-                                            5ULL,
-                                            25ULL,
-                                            125ULL,
-                                            625ULL,
-                                            3125ULL,
-                                            15625ULL,
-                                            78125ULL,
-                                            390625ULL,
-                                            1953125ULL,
-                                            9765625ULL,
-                                            48828125ULL,
-                                            244140625ULL,
-                                            1220703125ULL,
-                                            6103515625ULL,
-                                            30517578125ULL,
-                                            152587890625ULL,
-                                            762939453125ULL,
-                                            3814697265625ULL,
-                                            19073486328125ULL,
-                                            95367431640625ULL,
-                                            476837158203125ULL};
-    // The largest m of each k whose m * 5^k stays below 10^Dig.
-    static constexpr auto maxM = [] {
-      std::array<std::uint64_t, std::size(pow5)> t{};
-      for (std::size_t i = 0; i < t.size(); ++i) t[i] = (limit - 1) / pow5[i];
-      return t;
-    }();
-    k = -e;
-    if (k >= static_cast<int>(std::size(pow5)) || m > maxM[static_cast<std::size_t>(k)]) return false;
-    n = m * pow5[k];
+    v = {m << e, 0};
+    return true;
   }
-  // Trailing zeros (only an integer has them: m * 5^k is odd otherwise).
-  if (k == 0) {
-    while (n % 10 == 0) {
-      n /= 10;
-      --k;
-    }
-  }
+  const auto k = static_cast<unsigned>(-e);
+  if (k >= std::size(pow5) || m > maxM.v[k]) return false;
+  v = {m * pow5[k], -static_cast<int>(k)};
   return true;
 }
 
-// The number of decimal digits of 0 < v < 10^16.
-inline int digitCount(std::uint64_t v) noexcept {
-  static constexpr std::uint64_t pow10[] = {1ULL,
-                                            10ULL,
-                                            100ULL,
-                                            1000ULL,
-                                            10000ULL,
-                                            100000ULL,
-                                            1000000ULL,
-                                            10000000ULL,
-                                            100000000ULL,
-                                            1000000000ULL,
-                                            10000000000ULL,
-                                            100000000000ULL,
-                                            1000000000000ULL,
-                                            10000000000000ULL,
-                                            100000000000000ULL,
-                                            1000000000000000ULL,
-                                            10000000000000000ULL};
-  const int t = ((64 - std::countl_zero(v)) * 1233) >> 12;  // log10 of v's top bit, or one more
-  return t + 1 - (v < pow10[t] ? 1 : 0);
+// The shortest digits of a finite non-zero x in r; returns the scientific
+// exponent (x = D[0].D[1..] × 10^sci).
+template <class F>
+[[gnu::always_inline]] inline int digitsOf(F x, Row& r) noexcept {
+  const auto bits = std::bit_cast<BitsOf<F>>(x);
+  Decimal10 v;
+  if (!exactDecimal<F>(bits, v)) {
+    if constexpr (std::is_same_v<F, double>)
+      v = shortestDouble(bits);
+    else
+      v = shortestFloat(bits);
+  }
+  fillRow<std::is_same_v<F, float>>(r, v.d);
+  return 17 - r.first + v.k;
 }
 
 template <class F>
-bool exactShortDecimal(F x, ShortestDigits& r) noexcept {
-  std::uint64_t n;
-  int k;
-  if (!exactDecimal(x, n, k)) return false;
-  auto* const digits = reinterpret_cast<std::uint8_t*>(r.buffer);
-  const int len = static_cast<int>(detail::digits::writeU64(digits, n) - digits);
-  r.length = len;
-  r.exponent = len - k;
-  return true;
-}
-
-// The printed form of a short exact decimal x that is written without an
-// exponent (0.1 <= |x| < 10^7) at out (room for kShortestMax bytes): the
-// digits of n (x = n * 10^-k) as sixteen, zero-padded, the integer part
-// (or the zero before the point) and the fraction each moved whole. Null
-// for any other x.
-template <class F>
-char* writeExactFixed(char* out, F x) noexcept {
-  std::uint64_t n;
-  int k;
-  if (!exactDecimal(x, n, k)) return nullptr;
-  const int intLen = digitCount(n) - k;
-  if (intLen < 0 || intLen > 7) return nullptr;
+[[gnu::always_inline]] inline char* writeOf(char* out, F x) noexcept {
+  static_assert(std::is_same_v<F, double> || std::is_same_v<F, float>);
+  const auto bits = std::bit_cast<BitsOf<F>>(x);
+  constexpr int width = sizeof(F) * 8;
   char* p = out;
-  if (std::signbit(x)) *p++ = '-';
-  if (k <= 0) {
-    // An integer: its digits, the zeros, ".0".
-    auto* const q = reinterpret_cast<std::uint8_t*>(p);
-    std::uint64_t v = n;
-    for (int i = 0; i < -k; ++i) v *= 10;
-    p = reinterpret_cast<char*>(detail::digits::writeSmall(q, static_cast<std::uint32_t>(v)));
-    std::memcpy(p, ".0", 2);
-    return p + 2;
+  *p = '-';
+  p += bits >> (width - 1);
+  // Zero, and (though not asked for) NaN and the infinities: "0.0". The
+  // magnitude's bits less one wrap for zero.
+  constexpr auto infinity = static_cast<BitsOf<F>>(std::is_same_v<F, double> ? 0x7FF0000000000000ULL : 0x7F800000ULL);
+  if (static_cast<BitsOf<F>>(static_cast<BitsOf<F>>(bits << 1) - 1) >= static_cast<BitsOf<F>>((infinity << 1) - 1)) {
+    std::memcpy(p, "0.0", 3);
+    return p + 3;
   }
-  // n < 10^15: the sixteen digits start with a zero, the one written before
-  // the point when x < 1.
-  std::uint8_t b[32];
-  std::memset(b + 16, '0', 16);  // read past the digits, never kept
-  detail::digits::write8Word(b, static_cast<std::uint32_t>(n / 100000000));
-  detail::digits::write8Word(b + 8, static_cast<std::uint32_t>(n % 100000000));
-  const int whole = intLen == 0 ? 1 : intLen;
-  std::memcpy(p, b + 16 - k - whole, 8);
-  p += whole;
-  *p++ = '.';
-  std::memcpy(p, b + 16 - k, 16);
-  return p + k;
+  Decimal10 v;
+  if (exactDecimal<F>(bits, v)) {
+    // A short exact decimal (v.d < 10^15, no trailing zeros when it has a
+    // fraction): its sixteen digits, zero-padded, in a row with '0's after;
+    // in the fixed form the integer part (or the zero before the point) and
+    // the fraction each moved whole.
+    constexpr std::uint64_t e8 = 100000000ULL;
+    alignas(16) std::uint8_t b[32];
+    std::memset(b + 16, '0', 16);
+    const auto hi = static_cast<std::uint32_t>(v.d / e8);
+    const std::uint32_t mask = digits16(hi, static_cast<std::uint32_t>(v.d - hi * e8), b);
+    const int frac = -v.k;
+    const int intLen = 16 - std::countr_zero(mask) - frac;
+    if (static_cast<unsigned>(intLen) <= 7) {
+      const int whole = intLen == 0 ? 1 : intLen;
+      std::memcpy(p, b + 16 - frac - whole, 8);
+      p[whole] = '.';
+      std::memcpy(p + whole + 1, b + 16 - frac, 16);
+      return p + whole + 1 + (frac == 0 ? 1 : frac);
+    }
+  } else if constexpr (std::is_same_v<F, double>) {
+    v = shortestDouble(bits);
+  } else {
+    v = shortestFloat(bits);
+  }
+  Row r;
+  fillRow<std::is_same_v<F, float>>(r, v.d);
+  return layOut(p, r, 17 - r.first + v.k);
 }
 
 template <class F>
 ShortestDigits shortestOf(F x) noexcept {
-  static_assert(std::is_same_v<F, double> || std::is_same_v<F, float>);
-  ShortestDigits r;
+  ShortestDigits d;
   if (x == 0 || !std::isfinite(x)) {
-    r.buffer[0] = '0';
-    r.length = 1;
-    return r;
+    d.buffer[0] = '0';
+    d.length = 1;
+    return d;
   }
-  if (exactShortDecimal(x, r)) return r;
-  char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific);
-  // d[.ddd]e±XX, at most 17 significant digits
-  const char* p = buf;
-  const char* const end = res.ptr;
-  r.buffer[r.length++] = *p++;
-  if (p < end && *p == '.') {
-    ++p;
-    while (p < end && *p != 'e' && r.length < static_cast<int>(sizeof r.buffer)) r.buffer[r.length++] = *p++;
-  }
-  while (p < end && *p != 'e') ++p;
-  int e = 0;
-  if (p < end) {
-    ++p;
-    const bool minus = *p == '-';
-    if (*p == '-' || *p == '+') ++p;
-    for (; p < end; ++p) e = e * 10 + (*p - '0');
-    if (minus) e = -e;
-  }
-  while (r.length > 1 && r.buffer[r.length - 1] == '0') --r.length;
-  r.exponent = e + 1;
-  return r;
+  Row r;
+  const int sci = digitsOf(x, r);
+  std::memcpy(d.buffer, r.b + r.first, static_cast<std::size_t>(r.count));
+  d.length = r.count;
+  d.exponent = sci + 1;
+  return d;
 }
 
 // The printed number for the digits D at p (see appendGeneralNumber); p has
-// room for D's length and 28 bytes more. Returns the end. Padded: D lies at
-// the start of a ShortestDigits buffer (24 bytes, at most 17 digits) and p
-// has room for kShortestMax bytes, so that runs of digits are copied in
-// whole 16-byte moves (the bytes past the end are left as they fall).
-template <bool Padded>
+// room for D's length and 28 bytes more. Returns the end.
 char* writeGeneral(char* p, bool negative, std::string_view digits, long long sciExponent) noexcept {
   const auto put = [&p](std::string_view v) {
     std::memcpy(p, v.data(), v.size());
-    p += v.size();
-  };
-  const auto putDigits = [&p](std::string_view v) {
-    if (Padded && v.size() <= 16)
-      std::memcpy(p, v.data(), 16);
-    else
-      std::memcpy(p, v.data(), v.size());
     p += v.size();
   };
   if (negative) *p++ = '-';
@@ -223,22 +520,22 @@ char* writeGeneral(char* p, bool negative, std::string_view digits, long long sc
     const auto intLen = static_cast<std::size_t>(sciExponent + 1);  // 0..7
     if (intLen == 0) {
       put("0.");
-      putDigits(digits);
+      put(digits);
     } else if (digits.size() <= intLen) {
-      putDigits(digits);
+      put(digits);
       for (std::size_t k = digits.size(); k < intLen; ++k) *p++ = '0';
       put(".0");
     } else {
-      putDigits(digits.substr(0, intLen));
+      put(digits.substr(0, intLen));
       *p++ = '.';
-      putDigits(digits.substr(intLen));
+      put(digits.substr(intLen));
     }
     return p;
   }
   *p++ = digits[0];
   *p++ = '.';
   if (digits.size() > 1) {
-    putDigits(digits.substr(1));
+    put(digits.substr(1));
   } else {
     *p++ = '0';
   }
@@ -251,36 +548,33 @@ char* writeGeneral(char* p, bool negative, std::string_view digits, long long sc
 void appendGeneralNumber(std::string& out, bool negative, std::string_view digits, long long sciExponent) {
   const std::size_t at = out.size();
   out.resize(at + digits.size() + 28);
-  char* const end = writeGeneral<false>(out.data() + at, negative, digits, sciExponent);
+  char* const end = writeGeneral(out.data() + at, negative, digits, sciExponent);
   out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
-template <class F>
-char* writeShortestOf(char* out, F x) noexcept {
-  if (char* const end = writeExactFixed(out, x)) return end;
-  const ShortestDigits d = shortestOf(x);
-  return writeGeneral<true>(out, std::signbit(x), d.digits(), static_cast<long long>(d.exponent) - 1);
-}
+namespace detail {
+char* writeShortest(char* out, double x) noexcept { return writeOf(out, x); }
+char* writeShortest(char* out, float x) noexcept { return writeOf(out, x); }
+}  // namespace detail
 
-char* writeShortest(char* out, double x) noexcept { return writeShortestOf(out, x); }
-char* writeShortest(char* out, float x) noexcept { return writeShortestOf(out, x); }
+// The exported names of the same two functions.
+char* writeShortest(char* out, double x) noexcept __attribute__((alias("_ZN8platform6detail13writeShortestEPcd")));
+char* writeShortest(char* out, float x) noexcept __attribute__((alias("_ZN8platform6detail13writeShortestEPcf")));
 
 namespace {
 
 template <class F>
 void appendShortestOf(std::string& out, F x) {
-  static_assert(std::is_same_v<F, double> || std::is_same_v<F, float>);
   if (std::isnan(x)) {
     out += "NaN";
     return;
   }
-  const bool negative = std::signbit(x);
   if (std::isinf(x)) {
-    out += negative ? "-Infinity" : "Infinity";
+    out += std::signbit(x) ? "-Infinity" : "Infinity";
     return;
   }
-  const ShortestDigits d = shortestOf(x);
-  appendGeneralNumber(out, negative, d.digits(), static_cast<long long>(d.exponent) - 1);
+  char buf[kShortestMax];
+  out.append(buf, detail::writeShortest(buf, x));
 }
 
 // Negative numbers (negative zero and -Infinity included) are parenthesised

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +11,9 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
 
 using platform::formatShortest;
 
@@ -100,6 +105,124 @@ TEST(FloatFormat, EveryFiniteOutputReadsBack) {
     if (!std::isfinite(f)) continue;
     const std::string t = formatShortest(f);
     EXPECT_EQ(std::strtof(t.c_str(), nullptr), f) << t;
+  }
+}
+
+// The printed style from std::to_chars's shortest scientific digits: the
+// reference the writer is held to.
+template <class F>
+std::string reference(F x) {
+  std::string out = std::signbit(x) ? "-" : "";
+  if (x == 0 || !std::isfinite(x)) return out + "0.0";
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific);
+  const std::string_view t(buf, static_cast<std::size_t>(res.ptr - buf));
+  const std::size_t e = t.find('e');
+  std::string digits;
+  for (const char c : t.substr(0, e))
+    if (c != '.') digits += c;
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  long long sci = 0;
+  std::from_chars(t.data() + e + 1 + (t[e + 1] == '+' ? 1 : 0), t.data() + t.size(), sci);
+  if (sci >= -1 && sci <= 6) {
+    const auto whole = static_cast<std::size_t>(sci + 1);
+    if (whole == 0) return out + "0." + digits;
+    if (digits.size() <= whole) return out + digits + std::string(whole - digits.size(), '0') + ".0";
+    return out + digits.substr(0, whole) + "." + digits.substr(whole);
+  }
+  return out + digits[0] + "." + (digits.size() > 1 ? digits.substr(1) : "0") + "e" + std::to_string(sci);
+}
+
+// writeShortest (both names), appendShortest and shortestDigits agree with
+// the reference, and the writer stays inside its kShortestMax bytes.
+template <class F>
+void expectLikeReference(F x) {
+  const std::string want = reference(x);
+  char buf[64];
+  std::memset(buf, 0x55, sizeof buf);
+  const char* const end = platform::writeShortest(buf, x);
+  ASSERT_EQ(std::string_view(buf, static_cast<std::size_t>(end - buf)), want);
+  for (std::size_t i = platform::kShortestMax; i < sizeof buf; ++i) ASSERT_EQ(buf[i], 0x55) << want;
+  char other[platform::kShortestMax];
+  ASSERT_EQ(std::string_view(other, static_cast<std::size_t>(platform::detail::writeShortest(other, x) - other)), want);
+  if (!std::isfinite(x)) return;
+  std::string appended = "<";
+  platform::appendShortest(appended, x);
+  ASSERT_EQ(appended, "<" + want);
+  if (x == 0) return;
+  // 0.D × 10^exponent reads back as x; D has no zero at either end.
+  const platform::ShortestDigits d = platform::shortestDigits(x);
+  const std::string text = "0." + std::string(d.digits()) + "e" + std::to_string(d.exponent);
+  if constexpr (std::is_same_v<F, double>)
+    ASSERT_EQ(std::strtod(text.c_str(), nullptr), std::fabs(x)) << text;
+  else
+    ASSERT_EQ(std::strtof(text.c_str(), nullptr), std::fabs(x)) << text;
+  ASSERT_NE(d.digits().front(), '0');
+  ASSERT_NE(d.digits().back(), '0');
+}
+
+double bitsDouble(std::uint64_t b) { return std::bit_cast<double>(b); }
+
+// A sample of each class of doubles that the writer treats apart, or whose
+// digits lie at an edge: random bit patterns, the fixed form's exponents,
+// subnormals, powers of two (the narrower interval below) and of ten with
+// their neighbours, exact short decimals (x / 1024), two-decimal prices,
+// integers, the largest values and 17-digit cases.
+TEST(FloatFormat, DoublesMatchTheToCharsReference) {
+  std::mt19937_64 rng(17);
+  std::vector<double> xs = {0.0, -0.0, 5e-324, 1e-323, 1.5e-323, 2.2250738585072014e-308, 2.225073858507201e-308,
+                            1.7976931348623157e308, 0.30000000000000004, 1234567.8901234567, 9007199254740993.0,
+                            9999999.999999998, 0.09999999999999999, 0.1, 1e7, 1e23, 5e-324 * 20,
+                            std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()};
+  for (int i = 0; i < 2000; ++i) {
+    const std::uint64_t r = rng();
+    xs.push_back(bitsDouble(r));
+    xs.push_back(bitsDouble((r & ((std::uint64_t{1} << 52) - 1)) | ((1019 + r % 28) << 52)));
+    xs.push_back(bitsDouble(r >> 12));                                     // subnormal
+    xs.push_back(static_cast<double>(r % 100000000) / 1024.0);             // exact short decimal
+    xs.push_back(static_cast<double>(r % 10000000) / 100.0);               // price
+    xs.push_back(static_cast<double>(r >> (r % 64)));                      // integer
+  }
+  for (std::uint64_t p = 0; p < 2098; ++p) {
+    const std::uint64_t base = p < 52 ? std::uint64_t{1} << p : (p - 51) << 52;
+    for (std::uint64_t off = 0; off < 3; ++off) {
+      xs.push_back(bitsDouble(base + off));
+      xs.push_back(bitsDouble(base - off));
+    }
+  }
+  for (int e = -323; e <= 308; ++e) {
+    const std::uint64_t b = std::bit_cast<std::uint64_t>(std::strtod(("1e" + std::to_string(e)).c_str(), nullptr));
+    for (std::uint64_t off = 0; off < 3; ++off) {
+      xs.push_back(bitsDouble(b + off));
+      xs.push_back(bitsDouble(b - off));
+    }
+  }
+  for (const double x : xs) {
+    expectLikeReference(x);
+    expectLikeReference(-x);
+  }
+}
+
+TEST(FloatFormat, FloatsMatchTheToCharsReference) {
+  std::mt19937_64 rng(23);
+  std::vector<float> xs;
+  for (int i = 0; i < 8000; ++i) {
+    const auto r = static_cast<std::uint32_t>(rng());
+    xs.push_back(std::bit_cast<float>(r));
+    xs.push_back(std::bit_cast<float>(r >> 9));  // subnormal
+    xs.push_back(static_cast<float>(r % 8000) / 8.0f);
+    xs.push_back(static_cast<float>(r % 100000) / 100.0f);
+  }
+  for (std::uint32_t p = 0; p < 277; ++p) {
+    const std::uint32_t base = p < 23 ? std::uint32_t{1} << p : (p - 22) << 23;
+    for (std::uint32_t off = 0; off < 3; ++off) {
+      xs.push_back(std::bit_cast<float>(base + off));
+      xs.push_back(std::bit_cast<float>(base - off));
+    }
+  }
+  for (const float x : xs) {
+    expectLikeReference(x);
+    expectLikeReference(-x);
   }
 }
 

@@ -6,7 +6,8 @@
 //                      "e" with the exponent: "1.0e7", "1.0e-2", "1.2345e-7"
 //   zero "0.0", negative zero "-0.0", "NaN", "Infinity", "-Infinity".
 // The digits are the shortest that read back to the same value at the
-// number's own precision (a float is not widened first), from std::to_chars.
+// number's own precision (a float is not widened first), the closest to the
+// value among those (a tie to an even last digit).
 
 #include <platform/core/export.hpp>
 #include <platform/forms/show.hpp>
@@ -39,6 +40,15 @@ SUITE_VISIBLE void appendGeneralNumber(std::string& out, bool negative, std::str
 inline constexpr std::size_t kShortestMax = 32;
 SUITE_VISIBLE char* writeShortest(char* out, double x) noexcept;
 SUITE_VISIBLE char* writeShortest(char* out, float x) noexcept;
+
+namespace detail {
+// The same two writers under hidden names, for code compiled into a library
+// (each library carries them): a call binds inside the library, not through
+// its procedure linkage table. A program that only links a library has no
+// such names; it calls platform::writeShortest.
+__attribute__((visibility("hidden"))) char* writeShortest(char* out, double x) noexcept;
+__attribute__((visibility("hidden"))) char* writeShortest(char* out, float x) noexcept;
+}  // namespace detail
 
 // Appends the shortest printed form of x (see the top of this file).
 SUITE_VISIBLE void appendShortest(std::string& out, double x);

@@ -159,7 +159,7 @@ void writeFloating(Sink& s, F x) {
   }
   // The printed form of platform::appendShortest, straight into the sink.
   char* const p = reinterpret_cast<char*>(s.ensure(platform::kShortestMax));
-  s.advance(static_cast<std::size_t>(platform::writeShortest(p, x) - p));
+  s.advance(static_cast<std::size_t>(platform::detail::writeShortest(p, x) - p));
 }
 }  // namespace
 

@@ -596,7 +596,7 @@ void encodeField(const FieldEncoder& e, platform::Sink& s, const void* at) { enc
     // A finite double: its shortest form in the same reservation.
     std::uint8_t* const p0 = head(platform::kShortestMax);
     char* const q = reinterpret_cast<char*>(p0 + 1 + n);
-    s.advance(n + 1 + static_cast<std::size_t>(platform::writeShortest(q, *static_cast<const double*>(at)) - q));
+    s.advance(n + 1 + static_cast<std::size_t>(platform::detail::writeShortest(q, *static_cast<const double*>(at)) - q));
     return;
   }
   if (n <= 32 && (kind == InlineField::LongLong || kind == InlineField::Int || kind == InlineField::Bool ||
@@ -794,7 +794,7 @@ void runPlan(const MemberPlan& plan, platform::Sink& s, const char* self);
         const double d = *reinterpret_cast<const double*>(at);
         if (!std::isfinite(d)) break;
         *p = i + j == 0 ? '[' : ',';
-        p = reinterpret_cast<std::uint8_t*>(platform::writeShortest(reinterpret_cast<char*>(p + 1), d));
+        p = reinterpret_cast<std::uint8_t*>(platform::detail::writeShortest(reinterpret_cast<char*>(p + 1), d));
       }
       s.advance(static_cast<std::size_t>(p - p0));
       i += j;
@@ -883,7 +883,7 @@ void callOut(const PlanStep& st, platform::Sink& s, const char* at) {
         continue;
       case StepKind::Double:
         if (const double d = *reinterpret_cast<const double*>(at); std::isfinite(d)) {
-          p = reinterpret_cast<std::uint8_t*>(platform::writeShortest(reinterpret_cast<char*>(p), d));
+          p = reinterpret_cast<std::uint8_t*>(platform::detail::writeShortest(reinterpret_cast<char*>(p), d));
           continue;
         }
         break;
