@@ -73,18 +73,50 @@ void unquotedBytes(Sink& s, std::span<const std::uint8_t> in) {
 
 namespace {
 
-// The same for bytes not yet known to be UTF-8: nullptr (and nothing
-// meant to be kept at o) when they are not.
+// The same for bytes not yet known to be UTF-8, checked as they are
+// escaped, so that each is read once: a block of ASCII is one test (a byte
+// to escape or one of 0x80 and above); a run of bytes from 0x80 up is
+// copied by the platform's UTF-8 block step, which checks each block as it
+// copies it and stops at a byte to escape or after a block of ASCII.
+// nullptr (and nothing meant to be kept at o) when [p, e) is not UTF-8,
+// [p, e) being taken as a whole text (a sequence cut short by e is
+// ill-formed); otherwise [p, e) is whole sequences.
 inline std::uint8_t* escapeKernelChecked(std::uint8_t* o, const std::uint8_t* p, const std::uint8_t* e) noexcept {
   for (;;) {
     copyRun<simd::Class::stringStop>(o, p, e);
     if (p == e) return o;
     if (*p >= 0x80) {
-      // The bytes before are ASCII: the rest decides, checked once.
-      if (!platform::utf8::isValid(p, static_cast<std::size_t>(e - p))) return nullptr;
-      return escapeKernel(o, p, e);
+      // The bytes before are ASCII, so no sequence is open at p.
+      const std::uint8_t* const stop = simd::copyCheckedUtf8(o, p, e);
+      if (stop == nullptr) return nullptr;
+      o += stop - p;
+      p = stop;
+      continue;
     }
     o = escapeOne(o, *p++);
+  }
+}
+
+// The bytes of a text that does not fit the free space, in passes, each
+// checked where it is escaped. A pass ends where a sequence starts (the
+// bytes are UTF-8 up to there, or the check of the pass finds that they are
+// not). From the first pass that is not UTF-8 the rest is written as its
+// lenient text: the passes before are whole sequences, so the output is
+// that of the lenient text of all the bytes.
+void lenientInPasses(Sink& s, const std::uint8_t* p, const std::uint8_t* const e) {
+  while (p < e) {
+    std::uint8_t* const o0 = s.ensure(6 * 16);
+    const std::size_t fits = s.available() / 6;
+    const std::uint8_t* end = static_cast<std::size_t>(e - p) <= fits ? e : p + fits;
+    for (int k = 0; k < 3 && end < e && platform::utf8::isContinuation(*end); ++k) --end;
+    std::uint8_t* const o = escapeKernelChecked(o0, p, end);
+    if (o == nullptr) {
+      const platform::Text rest(std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(e - p)));
+      unquotedBytes(s, rest.bytes().span());
+      return;
+    }
+    s.advance(static_cast<std::size_t>(o - o0));
+    p = end;
   }
 }
 
@@ -104,11 +136,12 @@ void textBytesLenient(Sink& s, std::span<const std::uint8_t> bytes) {
       s.advance(static_cast<std::size_t>(o - o0));
       return;
     }
-  } else if (platform::utf8::isValid(bytes.data(), n)) {
-    quotedThen(s, bytes, 0);
+    text(s, platform::Text(std::string_view(reinterpret_cast<const char*>(bytes.data()), n)));
     return;
   }
-  text(s, platform::Text(std::string_view(reinterpret_cast<const char*>(bytes.data()), n)));
+  s.put('"');
+  lenientInPasses(s, bytes.data(), bytes.data() + n);
+  s.put('"');
 }
 
 void text(Sink& s, const platform::Text& t) { textBytes(s, t.bytes().span()); }
