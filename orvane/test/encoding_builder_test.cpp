@@ -132,6 +132,54 @@ TEST(EncodingBuilder, LenientBytesAgreeWithTheLenientText) {
   }
 }
 
+// The same, checked where the bytes are escaped, a block at a time: every
+// byte a writer escapes, well-formed sequences at the edges of each length
+// and range, and each kind of ill-formed one (stray continuation bytes,
+// overlong forms, surrogates, past U+10FFFF, bytes that start nothing,
+// sequences cut short by the end or by an ASCII byte), at every position
+// around the 16-byte blocks, after ASCII and inside runs of two- and
+// three-byte characters, the text ending 0 to 19 bytes after. Each is
+// written at every chunk size of render (in one step and in passes whose
+// ends fall inside the sequences) and must be the escaped lenient Text.
+TEST(EncodingBuilder, LenientBytesCheckedAsTheyAreEscaped) {
+  std::vector<std::string> pieces;
+  for (int c = 0; c < 0x20; ++c) pieces.emplace_back(1, static_cast<char>(c));
+  for (const char* x : {"\"", "\\", "\x7f",
+                        // well-formed
+                        "\xC2\x80", "\xDF\xBF", "\xE0\xA0\x80", "\xED\x9F\xBF", "\xEE\x80\x80", "\xEF\xBF\xBF",
+                        "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF",
+                        // ill-formed
+                        "\x80", "\xBF", "\xC0\xAF", "\xC1\xBF", "\xC2", "\xE0\x9F\xBF", "\xED\xA0\x80", "\xED\xBF\xBF",
+                        "\xE2\x82", "\xF0\x8F\xBF\xBF", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xF0\x9F\x98", "\xFE",
+                        "\xFF", "\xC3\"", "\xE2\x82\n", "\xC3\xA9\xA9", "\xE2\x82\xAC\x80"})
+    pieces.emplace_back(x);
+  const std::string fills[] = {"a", "\xC3\xA9", "\xE2\x82\xAC"};
+  const std::size_t tails[] = {0, 1, 3, 16, 19};
+  const auto hex = [](const std::string& in) {
+    std::string h;
+    for (char c : in) h += std::to_string(static_cast<unsigned>(static_cast<std::uint8_t>(c))) + " ";
+    return h;
+  };
+  int failures = 0;
+  for (const std::string& fill : fills)
+    for (std::size_t at = 0; at <= 36; ++at)
+      for (const std::string& piece : pieces)
+        for (std::size_t tail : tails) {
+          // ASCII first, then whole fill characters up to the piece.
+          std::string in(at % fill.size(), 'b');
+          while (in.size() < at) in += fill;
+          in += piece;
+          for (std::size_t k = 0; k < tail; k += fill.size()) in += fill;
+          const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(in.data()), in.size());
+          const std::string want = cat({"\"", referenceEscape(Text(std::string_view(in)).view()), "\""});
+          const std::string got = render([&](Sink& s) { b::textBytesLenient(s, bytes); });
+          if (got != want) {
+            ADD_FAILURE() << "bytes " << hex(in) << "\n  got  " << hex(got) << "\n  want " << hex(want);
+            if (++failures == 10) return;
+          }
+        }
+}
+
 TEST(EncodingBuilder, CharacterLists) {
   struct Case {
     std::u32string in;

@@ -200,6 +200,140 @@ std::size_t checkedPrefix(const std::uint8_t* p, std::size_t n) noexcept {
 bool validUtf8(const std::uint8_t* p, std::size_t n) noexcept { return checkedPrefix(p, n) == n; }
 #endif
 
+// The block step for scanners that copy as they check (the JSON writers):
+// each block is read once, checked by the same rules as above and tested
+// for the bytes a JSON writer escapes.
+#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
+namespace {
+#if defined(PLATFORM_SIMD_SSE2)
+inline void store(std::uint8_t* o, Vec v) noexcept { _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v); }
+// All ones where v holds a quotation mark, a backslash or a byte below
+// 0x20 (Class::escape).
+inline Vec escapes(Vec v) noexcept {
+  return either(either(equal(v, splat('"')), equal(v, splat('\\'))), equal(_mm_min_epu8(v, splat(0x1F)), v));
+}
+// A comparison's lanes as blockMask gives them: one bit per byte.
+inline std::uint32_t bits(Vec m) noexcept { return static_cast<std::uint32_t>(_mm_movemask_epi8(m)); }
+// The bits of the first n bytes (n < 16).
+inline std::uint32_t firstBytes(std::size_t n) noexcept { return (std::uint32_t{1} << n) - 1; }
+#else
+inline void store(std::uint8_t* o, Vec v) noexcept { vst1q_u8(o, v); }
+inline Vec escapes(Vec v) noexcept {
+  return either(either(equal(v, splat('"')), equal(v, splat('\\'))), vcltq_u8(v, splat(0x20)));
+}
+// Four bits per byte.
+inline std::uint64_t bits(Vec m) noexcept {
+  return vget_lane_u64(vreinterpret_u64_u8(vshrn_n_u16(vreinterpretq_u16_u8(m), 4)), 0);
+}
+inline std::uint64_t firstBytes(std::size_t n) noexcept { return (std::uint64_t{1} << (4 * n)) - 1; }
+#endif
+
+// The byte index of the lowest lane set in m (one that is set).
+template <class Bits>
+inline std::size_t lowest(Bits m) noexcept {
+  return static_cast<std::size_t>(std::countr_zero(m) >> blockShift);
+}
+
+// Copies n < 16 bytes.
+inline void copyShort(std::uint8_t* o, const std::uint8_t* p, std::size_t n) noexcept {
+  if (n >= 8) {
+    std::memcpy(o, p, 8);
+    std::memcpy(o + n - 8, p + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(o, p, 4);
+    std::memcpy(o + n - 4, p + n - 4, 4);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) o[i] = p[i];
+  }
+}
+}  // namespace
+
+const std::uint8_t* copyCheckedUtf8(std::uint8_t* o, const std::uint8_t* p, const std::uint8_t* e) noexcept {
+  const std::uint8_t* const start = p;
+  const std::uint8_t* q = p;
+  std::uint8_t* w = o;
+  // The stop, k bytes from q.
+  const auto stop = [&](std::size_t k) { return q + k; };
+  if (e - q < 16) {
+    // One short block, zeros after it (which mark a sequence cut short).
+    const auto n = static_cast<std::size_t>(e - q);
+    const Vec v = shortBlock(q, n);
+    if (anyHigh(v) && anySet(firstFaults(v))) return nullptr;
+    const auto m = bits(escapes(v)) & firstBytes(n);
+    const std::size_t k = m != 0 ? lowest(m) : n;
+    copyShort(w, q, k);
+    return stop(k);
+  }
+  // Nothing is open before p, so the first block is checked as a text's
+  // first; each later one with the three bytes before it.
+  Vec v = load(q);
+  Vec f = firstFaults(v);
+  for (;;) {
+    if (anySet(f)) return nullptr;
+    const auto m = bits(escapes(v));
+    store(w, v);
+    if (m != 0) return stop(lowest(m));
+    const bool high = anyHigh(v);
+    q += 16;
+    w += 16;
+    // A block of ASCII ends the run: nothing is left open.
+    if (!high) return stop(0);
+    // Two blocks a step, tested together.
+    while (e - q >= 32) {
+      const Vec a = load(q), b = load(q + 16);
+      const Vec fa = faults(a, load(q - 1), load(q - 2), load(q - 3));
+      const Vec fb = faults(b, load(q + 15), load(q + 14), load(q + 13));
+      if (anySet(either(fa, fb))) return nullptr;
+      const Vec ea = escapes(a), eb = escapes(b);
+      store(w, a);
+      store(w + 16, b);
+      if (anyHigh(either(ea, eb))) {
+        const auto ma = bits(ea);
+        return stop(ma != 0 ? lowest(ma) : 16 + lowest(bits(eb)));
+      }
+      q += 32;
+      w += 32;
+      if (!anyHigh(b)) return stop(0);
+    }
+    if (e - q < 16) break;
+    v = load(q);
+    f = faults(v, load(q - 1), load(q - 2), load(q - 3));
+  }
+  // Fewer than sixteen bytes left, after a block with bytes of 0x80 and
+  // above: the block that ends at e, with the three bytes before it (all
+  // from p on when the run has nineteen bytes), and nothing asked for past
+  // e (as the last block of checkedPrefix).
+  if (e - start < 19) {
+    if (checkedPrefix(start, static_cast<std::size_t>(e - start)) != static_cast<std::size_t>(e - start)) return nullptr;
+    std::size_t k = 0;
+    for (; q + k < e && q[k] >= 0x20 && q[k] != '"' && q[k] != '\\'; ++k) w[k] = q[k];
+    return stop(k);
+  }
+  alignas(16) static constexpr std::uint8_t lastAllowed[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                               0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xEF, 0xDF, 0xBF};
+  const std::uint8_t* const t = e - 16;
+  v = load(t);
+  if (anySet(either(faults(v, load(t - 1), load(t - 2), load(t - 3)), minus(v, load(lastAllowed))))) return nullptr;
+  const auto back = static_cast<std::size_t>(q - t);  // 1..16 bytes of the block copied already
+  if (back == 16) return stop(0);
+  // The block stored again at its own place in the output: the bytes it
+  // shares with the one before are the same.
+  store(w - back, v);
+  const auto m = bits(escapes(v)) >> (back << blockShift);
+  return stop(m != 0 ? lowest(m) : 16 - back);
+}
+#else
+const std::uint8_t* copyCheckedUtf8(std::uint8_t* o, const std::uint8_t* p, const std::uint8_t* e) noexcept {
+  // A sequence at a time, up to the first ASCII byte after them.
+  while (p < e && *p >= 0x80) {
+    const std::size_t len = utf8::multiByteLength(p, static_cast<std::size_t>(e - p));
+    if (len == 0) return nullptr;
+    for (std::size_t i = 0; i < len; ++i) *o++ = *p++;
+  }
+  return p;
+}
+#endif
+
 }  // namespace platform::detail::simd
 
 namespace platform::utf8 {

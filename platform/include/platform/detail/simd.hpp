@@ -17,7 +17,8 @@
 //   notIndent         a byte other than SPACE or LF (the end of a line
 //                     break and its indentation)
 // With vector registers, validUtf8 checks UTF-8 a block at a time (the
-// entry point for every target is utf8::isValid).
+// entry point for every target is utf8::isValid); copyCheckedUtf8 is the
+// same check as a step of a scanner that copies as it goes.
 
 #include <platform/core/export.hpp>
 
@@ -124,6 +125,21 @@ inline constexpr int blockShift = 2;
 // Compiled once, in platform/exported/utf8.cpp.
 SUITE_VISIBLE bool validUtf8(const std::uint8_t* p, std::size_t n) noexcept;
 #endif
+
+// The check as a step of a scanner that copies as it checks (the JSON
+// writers, which stop at the bytes they escape): copies bytes from p to o,
+// checking them as UTF-8 a block at a time, and returns where it stopped:
+// at the first byte of class `escape`, at e, or earlier at the end of a
+// block of ASCII; the bytes before the stop are whole sequences, copied to
+// the same distance from o. The bytes before p must be none or end with an
+// ASCII byte (no sequence open at p); o needs room for e - p bytes (more may
+// be written past the stop's place). Returns nullptr when the bytes from p
+// hold an ill-formed sequence, a sequence cut short by e among them, at or
+// before the stop or in the last block read. Every target: blocks of
+// sixteen with vector registers, one sequence at a time elsewhere (stopping
+// at the first ASCII byte). Compiled once, in platform/exported/utf8.cpp,
+// beside validUtf8.
+SUITE_VISIBLE const std::uint8_t* copyCheckedUtf8(std::uint8_t* o, const std::uint8_t* p, const std::uint8_t* e) noexcept;
 
 // The first byte of class C in [p, e), or e.
 template <Class C>

@@ -1,0 +1,177 @@
+#pragma once
+// The escaping core of the JSON string writers, shared by the string
+// writers (Builder/Strings.cpp) and the value writer's cursor
+// (Builder/Walk.cpp): one table gives each byte's written form; runs
+// that need no escape are found and copied a block at a time. The output
+// pointer handed to the kernels has room for 6 bytes per input byte.
+// Internal to the library's writers.
+
+#include <Data/Orvane/Encoding/Builder.hpp>
+
+#include <platform/detail/simd.hpp>
+#include <platform/text/sink.hpp>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+
+namespace orvane::builder::detail {
+
+using platform::Sink;
+
+// For each byte: how many bytes it is written as (1 = itself) and those
+// bytes.
+struct Escape {
+  std::uint8_t len;
+  std::uint8_t out[7];
+};
+
+constexpr std::array<Escape, 256> makeTable() {
+  std::array<Escape, 256> t{};
+  constexpr char hex[] = "0123456789abcdef";
+  for (int b = 0; b < 256; ++b) {
+    Escape& e = t[static_cast<std::size_t>(b)];
+    auto two = [&](char c) {
+      e.len = 2;
+      e.out[0] = '\\';
+      e.out[1] = static_cast<std::uint8_t>(c);
+    };
+    if (b == '"') {
+      two('"');
+    } else if (b == '\\') {
+      two('\\');
+    } else if (b == '\n') {
+      two('n');
+    } else if (b == '\r') {
+      two('r');
+    } else if (b == '\t') {
+      two('t');
+    } else if (b < 0x20) {
+      e.len = 6;
+      e.out[0] = '\\';
+      e.out[1] = 'u';
+      e.out[2] = '0';
+      e.out[3] = '0';
+      e.out[4] = static_cast<std::uint8_t>(hex[b >> 4]);
+      e.out[5] = static_cast<std::uint8_t>(hex[b & 15]);
+    } else {
+      e.len = 1;
+      e.out[0] = static_cast<std::uint8_t>(b);
+    }
+  }
+  return t;
+}
+
+inline constexpr std::array<Escape, 256> kEscape = makeTable();
+
+inline std::uint64_t load8(const std::uint8_t* p) noexcept {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
+namespace simd = platform::detail::simd;
+
+// One escaped byte at o (six bytes free); returns the end.
+inline std::uint8_t* escapeOne(std::uint8_t* o, std::uint8_t b) noexcept {
+  const Escape& esc = kEscape[b];
+  std::memcpy(o, esc.out, 6);
+  return o + esc.len;
+}
+
+// Copies [p, e) to o up to the first byte of class C, a block at a time:
+// each block is stored whole and the output advanced by its clean part (o
+// has room for 6 bytes per input byte, so a whole block always fits). p and
+// o are left at the stop (p == e when none).
+template <simd::Class C>
+[[gnu::always_inline]] inline void copyRun(std::uint8_t*& o, const std::uint8_t*& p, const std::uint8_t* e) noexcept {
+#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
+  while (e - p >= 16) {
+    const auto m = simd::blockMask<C>(p);
+    std::memcpy(o, p, 16);
+    if (m != 0) {
+      const auto k = static_cast<std::size_t>(std::countr_zero(m) >> simd::blockShift);
+      p += k;
+      o += k;
+      return;
+    }
+    p += 16;
+    o += 16;
+  }
+#endif
+  // The rest of a block: a word at a time, stored whole the same way, then
+  // byte by byte.
+  if constexpr (std::endian::native == std::endian::little) {
+    while (e - p >= 8) {
+      const std::uint64_t w = load8(p);
+      const std::uint64_t m = simd::word::flags<C>(w);
+      std::memcpy(o, &w, 8);
+      if (m != 0) {
+        const auto k = static_cast<std::size_t>(std::countr_zero(m) >> 3);
+        p += k;
+        o += k;
+        return;
+      }
+      p += 8;
+      o += 8;
+    }
+    // Four to seven bytes left: two overlapping loads of four, tested as
+    // one word and stored the same way when none needs an escape.
+    if (e - p >= 4) {
+      std::uint32_t lo, hi;
+      std::memcpy(&lo, p, 4);
+      std::memcpy(&hi, e - 4, 4);
+      if (simd::word::flags<C>(std::uint64_t{lo} | (std::uint64_t{hi} << 32)) == 0) {
+        const auto r = static_cast<std::size_t>(e - p);
+        std::memcpy(o, &lo, 4);
+        std::memcpy(o + r - 4, &hi, 4);
+        o += r;
+        p = e;
+        return;
+      }
+    }
+  }
+  for (; p < e; ++p, ++o) {
+    const std::uint8_t b = *p;
+    if (kEscape[b].len != 1 || (C == simd::Class::stringStop && b >= 0x80)) return;
+    *o = b;
+  }
+}
+
+// Escapes [p, e) to o, which has room for 6 bytes per input byte; returns
+// the end of the output. Runs needing no escape are copied a block at a
+// time, found by the platform's byte search.
+[[gnu::always_inline]] inline std::uint8_t* escapeKernel(std::uint8_t* o, const std::uint8_t* p,
+                                                       const std::uint8_t* e) noexcept {
+  for (;;) {
+    copyRun<simd::Class::escape>(o, p, e);
+    if (p == e) return o;
+    o = escapeOne(o, *p++);
+  }
+}
+
+// A quoted string and then `after` (0 for nothing): in one step when the
+// worst case fits the free space, else in passes.
+inline void quotedThen(Sink& s, std::span<const std::uint8_t> in, std::uint8_t after) {
+  const std::size_t n = in.size();
+  if (n < (std::size_t{1} << 40) && s.available() >= 6 * n + 3) {
+    std::uint8_t* const o0 = s.ensure(6 * n + 3);
+    std::uint8_t* o = o0;
+    *o++ = '"';
+    o = escapeKernel(o, in.data(), in.data() + n);
+    *o++ = '"';
+    if (after != 0) *o++ = after;
+    s.advance(static_cast<std::size_t>(o - o0));
+    return;
+  }
+  s.put('"');
+  unquotedBytes(s, in);
+  s.put('"');
+  if (after != 0) s.put(after);
+}
+
+}  // namespace orvane::builder::detail
