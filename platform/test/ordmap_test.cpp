@@ -378,24 +378,24 @@ TEST(OrdMap, DropsLargeMapsIteratively) {
 
 namespace {
 // A value that holds containers of itself, as a JSON value does.
-struct Nest {
-  OrdMap<int, Nest> kids;
-  platform::Vector<Nest> items;
+struct SelfNest {
+  OrdMap<int, SelfNest> kids;
+  platform::Vector<SelfNest> items;
 };
 }  // namespace
 
 TEST(OrdMap, DropsDeeplyNestedContainersIteratively) {
-  Nest n;
+  SelfNest n;
   for (int i = 0; i < 300000; ++i) {
-    Nest outer;
+    SelfNest outer;
     if (i % 2) {
-      outer.kids = OrdMap<int, Nest>::singleton(i, std::move(n));
+      outer.kids = OrdMap<int, SelfNest>::singleton(i, std::move(n));
     } else {
-      outer.items = platform::Vector<Nest>(std::vector<Nest>{std::move(n)});
+      outer.items = platform::Vector<SelfNest>(std::vector<SelfNest>{std::move(n)});
     }
     n = std::move(outer);
   }
-  n = Nest();  // would overflow the stack if each level freed the next
+  n = SelfNest();  // would overflow the stack if each level freed the next
   SUCCEED();
 }
 
