@@ -161,4 +161,16 @@ template <Class C>
   return p;
 }
 
+// The first byte of class C in [p, p + 16), or p + 16 when none is (all 16
+// bytes readable): one block, for a run that mostly ends in it.
+template <Class C>
+[[gnu::always_inline]] inline const std::uint8_t* findIn16(const std::uint8_t* p) noexcept {
+#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
+  const auto m = blockMask<C>(p);
+  return m != 0 ? p + (std::countr_zero(m) >> blockShift) : p + 16;
+#else
+  return find<C>(p, p + 16);
+#endif
+}
+
 }  // namespace platform::detail::simd
