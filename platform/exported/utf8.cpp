@@ -5,6 +5,10 @@
 #include <platform/detail/simd.hpp>
 #include <platform/text/utf8.hpp>
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -140,7 +144,8 @@ inline Vec shortBlock(const std::uint8_t* p, std::size_t n) noexcept {
 // The position up to which p[0, n) is known free of faults: n when it is
 // well-formed, else a position below n before which the text is whole
 // well-formed sequences, its first fault being at most 67 bytes on.
-std::size_t checkedPrefix(const std::uint8_t* p, std::size_t n) noexcept {
+// (checkedPrefix below chooses between this and the table form.)
+std::size_t checkedPrefixBlocks(const std::uint8_t* p, std::size_t n) noexcept {
   if (n < 16) {
     const Vec v = shortBlock(p, n);
     if (!anyHigh(v)) return n;
@@ -190,6 +195,164 @@ std::size_t checkedPrefix(const std::uint8_t* p, std::size_t n) noexcept {
   const Vec e = either(faults(a, load(q - 1), load(q - 2), back), minus(a, load(lastAllowed)));
   return anySet(e) ? n - 16 : n;
 }
+
+#if defined(PLATFORM_SIMD_SSE2) && defined(__x86_64__)
+#define PLATFORM_UTF8_AVX2 1
+// The same check in table form, 32 bytes a step with AVX2 (chosen at run
+// time by checkedPrefix). For each byte, three tables looked up by the high
+// and low half of the byte before it and the high half of the byte itself
+// give the faults the pair can be part of, one bit each; a bit set in all
+// three is a fault of the pair:
+//   0x01 a lead byte (C0 and above) not followed by a continuation byte
+//   0x02 a continuation byte after an ASCII byte
+//   0x04 E0 then 80-9F (overlong)
+//   0x08 ED then A0-BF (a surrogate)
+//   0x10 C0 or C1 then a continuation byte (overlong)
+//   0x20 F4 and above then 90-BF (above U+10FFFF)
+//   0x40 F0, or F5 and above, then 80-8F (overlong; above U+10FFFF)
+//   0x80 a continuation byte after a continuation byte
+// The last is a fault exactly where neither the second byte before is E0
+// and above nor the third F0 and above (the third or fourth byte of a
+// sequence), so that bit is flipped where one of them is. A lead byte
+// whose continuations do not come is marked on the byte that should be
+// one, as in the form above, so both forms mark the same texts and
+// checkedPrefix keeps its promise in either.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+
+// The tables, one 16-byte copy per lane.
+#define PLATFORM_UTF8_PREV_HIGH 0x02, 0x02, 0x02, 0x02, 0x02, 0x02, 0x02, 0x02, \
+  static_cast<char>(0x80), static_cast<char>(0x80), static_cast<char>(0x80), static_cast<char>(0x80), \
+  0x11, 0x01, 0x0D, 0x61
+#define PLATFORM_UTF8_PREV_LOW static_cast<char>(0xD7), static_cast<char>(0x93), static_cast<char>(0x83), \
+  static_cast<char>(0x83), static_cast<char>(0xA3), static_cast<char>(0xE3), static_cast<char>(0xE3), \
+  static_cast<char>(0xE3), static_cast<char>(0xE3), static_cast<char>(0xE3), static_cast<char>(0xE3), \
+  static_cast<char>(0xE3), static_cast<char>(0xE3), static_cast<char>(0xEB), static_cast<char>(0xE3), \
+  static_cast<char>(0xE3)
+#define PLATFORM_UTF8_HIGH 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, static_cast<char>(0xD6), \
+  static_cast<char>(0xB6), static_cast<char>(0xBA), static_cast<char>(0xBA), 0x01, 0x01, 0x01, 0x01
+
+// Nonzero bytes where v (b1, b2, b3: the bytes one, two and three before
+// each of its bytes) breaks UTF-8, sixteen bytes.
+[[gnu::always_inline]] inline __m128i tableFaults(__m128i v, __m128i b1, __m128i b2, __m128i b3) noexcept {
+  const __m128i low = _mm_set1_epi8(0x0F);
+  const __m128i prevHigh = _mm_setr_epi8(PLATFORM_UTF8_PREV_HIGH);
+  const __m128i prevLow = _mm_setr_epi8(PLATFORM_UTF8_PREV_LOW);
+  const __m128i high = _mm_setr_epi8(PLATFORM_UTF8_HIGH);
+  const __m128i pair =
+      _mm_and_si128(_mm_and_si128(_mm_shuffle_epi8(prevHigh, _mm_and_si128(_mm_srli_epi16(b1, 4), low)),
+                                  _mm_shuffle_epi8(prevLow, _mm_and_si128(b1, low))),
+                    _mm_shuffle_epi8(high, _mm_and_si128(_mm_srli_epi16(v, 4), low)));
+  const __m128i later = _mm_and_si128(_mm_or_si128(_mm_subs_epu8(b2, _mm_set1_epi8(0x60)), _mm_subs_epu8(b3, _mm_set1_epi8(0x70))),
+                                      _mm_set1_epi8(static_cast<char>(0x80)));
+  return _mm_xor_si128(pair, later);
+}
+// The same, 32 bytes.
+[[gnu::always_inline]] inline __m256i tableFaults(__m256i v, __m256i b1, __m256i b2, __m256i b3) noexcept {
+  const __m256i low = _mm256_set1_epi8(0x0F);
+  const __m256i prevHigh = _mm256_setr_epi8(PLATFORM_UTF8_PREV_HIGH, PLATFORM_UTF8_PREV_HIGH);
+  const __m256i prevLow = _mm256_setr_epi8(PLATFORM_UTF8_PREV_LOW, PLATFORM_UTF8_PREV_LOW);
+  const __m256i high = _mm256_setr_epi8(PLATFORM_UTF8_HIGH, PLATFORM_UTF8_HIGH);
+  const __m256i pair = _mm256_and_si256(
+      _mm256_and_si256(_mm256_shuffle_epi8(prevHigh, _mm256_and_si256(_mm256_srli_epi16(b1, 4), low)),
+                       _mm256_shuffle_epi8(prevLow, _mm256_and_si256(b1, low))),
+      _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(v, 4), low)));
+  const __m256i later =
+      _mm256_and_si256(_mm256_or_si256(_mm256_subs_epu8(b2, _mm256_set1_epi8(0x60)), _mm256_subs_epu8(b3, _mm256_set1_epi8(0x70))),
+                       _mm256_set1_epi8(static_cast<char>(0x80)));
+  return _mm256_xor_si256(pair, later);
+}
+#undef PLATFORM_UTF8_PREV_HIGH
+#undef PLATFORM_UTF8_PREV_LOW
+#undef PLATFORM_UTF8_HIGH
+
+inline __m256i load32(const std::uint8_t* p) noexcept { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+inline bool anyHigh32(__m256i a) noexcept { return _mm256_movemask_epi8(a) != 0; }
+inline bool anySet32(__m256i a) noexcept { return _mm256_testz_si256(a, a) == 0; }
+// The faults of the 32 bytes at q, which has at least three bytes before it.
+[[gnu::always_inline]] inline __m256i blockFaults32(const std::uint8_t* q) noexcept {
+  return tableFaults(load32(q), load32(q - 1), load32(q - 2), load32(q - 3));
+}
+[[gnu::always_inline]] inline __m128i blockFaults16(const std::uint8_t* q) noexcept {
+  return tableFaults(load(q), load(q - 1), load(q - 2), load(q - 3));
+}
+
+// checkedPrefixBlocks in table form: the same steps, the middle ones of 32
+// bytes.
+std::size_t checkedPrefixAvx2(const std::uint8_t* p, std::size_t n) noexcept {
+  if (n < 16) {
+    const Vec v = shortBlock(p, n);
+    if (!anyHigh(v)) return n;
+    return anySet(tableFaults(v, after<1>(v), after<2>(v), after<3>(v))) ? 0 : n;
+  }
+  if (n < 19) {
+    std::uint8_t b[35] = {};
+    std::memcpy(b + 3, p, n);
+    const Vec v = load(b + 3);
+    const Vec e = either(tableFaults(v, after<1>(v), after<2>(v), after<3>(v)), blockFaults16(b + 3 + 16));
+    return anySet(e) ? 0 : n;
+  }
+  {
+    const Vec v = load(p);
+    if (anyHigh(v) && anySet(tableFaults(v, after<1>(v), after<2>(v), after<3>(v)))) return 0;
+  }
+  std::size_t i = 16;
+  for (; n - i >= 64; i += 64) {
+    const std::uint8_t* q = p + i;
+    const __m256i a = load32(q), b = load32(q + 32);
+    if (!anyHigh32(_mm256_or_si256(_mm256_or_si256(a, b), load32(q - 3)))) continue;
+    if (anySet32(_mm256_or_si256(tableFaults(a, load32(q - 1), load32(q - 2), load32(q - 3)), blockFaults32(q + 32))))
+      return i;
+  }
+  if (n - i >= 32) {
+    const std::uint8_t* q = p + i;
+    const __m256i a = load32(q), back = load32(q - 3);
+    if (anyHigh32(_mm256_or_si256(a, back)) && anySet32(tableFaults(a, load32(q - 1), load32(q - 2), back))) return i;
+    i += 32;
+  }
+  if (n - i >= 16) {
+    const std::uint8_t* q = p + i;
+    const Vec a = load(q), back = load(q - 3);
+    if (anyHigh(either(a, back)) && anySet(tableFaults(a, load(q - 1), load(q - 2), back))) return i;
+  }
+  const std::uint8_t* q = p + n - 16;
+  const Vec a = load(q);
+  const Vec back = load(q - 3);
+  if (!anyHigh(either(a, back))) return n;
+  alignas(16) static constexpr std::uint8_t lastAllowed[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                               0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xEF, 0xDF, 0xBF};
+  const Vec e = either(tableFaults(a, load(q - 1), load(q - 2), back), minus(a, load(lastAllowed)));
+  return anySet(e) ? n - 16 : n;
+}
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+#endif
+
+// The block check: in table form where the processor has AVX2 (asked
+// once), else a block at a time by the comparisons above.
+#if defined(PLATFORM_UTF8_AVX2)
+bool haveAvx2() noexcept {
+  static const bool avx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return avx2;
+}
+#endif
+std::size_t checkedPrefix(const std::uint8_t* p, std::size_t n) noexcept {
+#if defined(PLATFORM_UTF8_AVX2)
+  if (haveAvx2()) return checkedPrefixAvx2(p, n);
+#endif
+  return checkedPrefixBlocks(p, n);
+}
 #endif
 
 }  // namespace
@@ -221,19 +384,24 @@ std::size_t validPrefixFrom(const std::uint8_t* p, std::size_t n, std::size_t i)
   }
   return n;
 }
-}  // namespace
 
-std::size_t validPrefix(const std::uint8_t* p, std::size_t n) noexcept {
 #if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
-  // The block check finds where the first fault is near; the sequences from
-  // the start of the one that holds that place find its exact position. A
-  // byte that is not a continuation byte, in a run free of faults, starts a
-  // sequence, and one is at most three bytes back (or the place itself).
-  const std::size_t at = detail::simd::checkedPrefix(p, n);
+// The block check finds where the first fault is near; the sequences from
+// the start of the one that holds that place find its exact position. A
+// byte that is not a continuation byte, in a run free of faults, starts a
+// sequence, and one is at most three bytes back (or the place itself).
+std::size_t validPrefixAfter(const std::uint8_t* p, std::size_t n, std::size_t at) noexcept {
   if (at == n) return n;
   std::size_t i = at >= 3 ? at - 3 : 0;
   while (i < at && isContinuation(p[i])) ++i;
   return validPrefixFrom(p, n, i);
+}
+#endif
+}  // namespace
+
+std::size_t validPrefix(const std::uint8_t* p, std::size_t n) noexcept {
+#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
+  return validPrefixAfter(p, n, detail::simd::checkedPrefix(p, n));
 #else
   return validPrefixFrom(p, n, 0);
 #endif
@@ -274,3 +442,25 @@ std::string encode(std::u32string_view in) {
 }
 
 }  // namespace platform::utf8
+
+#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
+namespace platform::detail::simd {
+
+bool hasUtf8Form(Utf8Form f) noexcept {
+#if defined(PLATFORM_UTF8_AVX2)
+  return f == Utf8Form::blocks || haveAvx2();
+#else
+  return f == Utf8Form::blocks;
+#endif
+}
+
+std::size_t validUtf8PrefixBy(Utf8Form f, const std::uint8_t* p, std::size_t n) noexcept {
+#if defined(PLATFORM_UTF8_AVX2)
+  if (f == Utf8Form::tables && haveAvx2()) return utf8::validPrefixAfter(p, n, checkedPrefixAvx2(p, n));
+#endif
+  (void)f;
+  return utf8::validPrefixAfter(p, n, checkedPrefixBlocks(p, n));
+}
+
+}  // namespace platform::detail::simd
+#endif

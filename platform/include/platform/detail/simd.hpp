@@ -123,6 +123,14 @@ inline constexpr int blockShift = 2;
 // nothing above U+10FFFF, no sequence cut short), a block at a time.
 // Compiled once, in platform/exported/utf8.cpp.
 SUITE_VISIBLE bool validUtf8(const std::uint8_t* p, std::size_t n) noexcept;
+// The forms of that check: by comparisons, a block at a time (every target
+// with vector registers), and in table form with AVX2 (x86_64, where the
+// processor has it; validUtf8 then takes it). For tests that run each.
+enum class Utf8Form { blocks, tables };
+// Whether this processor runs the form.
+SUITE_VISIBLE bool hasUtf8Form(Utf8Form f) noexcept;
+// What utf8::validPrefix gives, by the form (which this processor runs).
+SUITE_VISIBLE std::size_t validUtf8PrefixBy(Utf8Form f, const std::uint8_t* p, std::size_t n) noexcept;
 #endif
 
 // The first byte of class C in [p, e), or e.
