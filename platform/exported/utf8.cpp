@@ -6,7 +6,7 @@
 #include <platform/text/utf8.hpp>
 
 #if defined(__SSE2__) && defined(__x86_64__)
-#include <immintrin.h>
+#include <tmmintrin.h>
 #endif
 
 #include <bit>
@@ -197,9 +197,10 @@ std::size_t checkedPrefixBlocks(const std::uint8_t* p, std::size_t n) noexcept {
 }
 
 #if defined(PLATFORM_SIMD_SSE2) && defined(__x86_64__)
-#define PLATFORM_UTF8_AVX2 1
-// The same check in table form, 32 bytes a step with AVX2 (chosen at run
-// time by checkedPrefix). For each byte, three tables looked up by the high
+#define PLATFORM_UTF8_TABLES 1
+// The same check in table form, with SSSE3's byte shuffle (chosen at run
+// time by checkedPrefix; a 32-byte form with AVX2 took fewer instructions
+// but more time). For each byte, three tables looked up by the high
 // and low half of the byte before it and the high half of the byte itself
 // give the faults the pair can be part of, one bit each; a bit set in all
 // three is a fault of the pair:
@@ -218,13 +219,13 @@ std::size_t checkedPrefixBlocks(const std::uint8_t* p, std::size_t n) noexcept {
 // one, as in the form above, so both forms mark the same texts and
 // checkedPrefix keeps its promise in either.
 #if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#pragma clang attribute push(__attribute__((target("ssse3"))), apply_to = function)
 #else
 #pragma GCC push_options
-#pragma GCC target("avx2")
+#pragma GCC target("ssse3")
 #endif
 
-// The tables, one 16-byte copy per lane.
+// The tables, indexed by a half byte.
 #define PLATFORM_UTF8_PREV_HIGH 0x02, 0x02, 0x02, 0x02, 0x02, 0x02, 0x02, 0x02, \
   static_cast<char>(0x80), static_cast<char>(0x80), static_cast<char>(0x80), static_cast<char>(0x80), \
   0x11, 0x01, 0x0D, 0x61
@@ -237,7 +238,7 @@ std::size_t checkedPrefixBlocks(const std::uint8_t* p, std::size_t n) noexcept {
   static_cast<char>(0xB6), static_cast<char>(0xBA), static_cast<char>(0xBA), 0x01, 0x01, 0x01, 0x01
 
 // Nonzero bytes where v (b1, b2, b3: the bytes one, two and three before
-// each of its bytes) breaks UTF-8, sixteen bytes.
+// each of its bytes) breaks UTF-8.
 [[gnu::always_inline]] inline __m128i tableFaults(__m128i v, __m128i b1, __m128i b2, __m128i b3) noexcept {
   const __m128i low = _mm_set1_epi8(0x0F);
   const __m128i prevHigh = _mm_setr_epi8(PLATFORM_UTF8_PREV_HIGH);
@@ -251,39 +252,17 @@ std::size_t checkedPrefixBlocks(const std::uint8_t* p, std::size_t n) noexcept {
                                       _mm_set1_epi8(static_cast<char>(0x80)));
   return _mm_xor_si128(pair, later);
 }
-// The same, 32 bytes.
-[[gnu::always_inline]] inline __m256i tableFaults(__m256i v, __m256i b1, __m256i b2, __m256i b3) noexcept {
-  const __m256i low = _mm256_set1_epi8(0x0F);
-  const __m256i prevHigh = _mm256_setr_epi8(PLATFORM_UTF8_PREV_HIGH, PLATFORM_UTF8_PREV_HIGH);
-  const __m256i prevLow = _mm256_setr_epi8(PLATFORM_UTF8_PREV_LOW, PLATFORM_UTF8_PREV_LOW);
-  const __m256i high = _mm256_setr_epi8(PLATFORM_UTF8_HIGH, PLATFORM_UTF8_HIGH);
-  const __m256i pair = _mm256_and_si256(
-      _mm256_and_si256(_mm256_shuffle_epi8(prevHigh, _mm256_and_si256(_mm256_srli_epi16(b1, 4), low)),
-                       _mm256_shuffle_epi8(prevLow, _mm256_and_si256(b1, low))),
-      _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(v, 4), low)));
-  const __m256i later =
-      _mm256_and_si256(_mm256_or_si256(_mm256_subs_epu8(b2, _mm256_set1_epi8(0x60)), _mm256_subs_epu8(b3, _mm256_set1_epi8(0x70))),
-                       _mm256_set1_epi8(static_cast<char>(0x80)));
-  return _mm256_xor_si256(pair, later);
-}
 #undef PLATFORM_UTF8_PREV_HIGH
 #undef PLATFORM_UTF8_PREV_LOW
 #undef PLATFORM_UTF8_HIGH
 
-inline __m256i load32(const std::uint8_t* p) noexcept { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
-inline bool anyHigh32(__m256i a) noexcept { return _mm256_movemask_epi8(a) != 0; }
-inline bool anySet32(__m256i a) noexcept { return _mm256_testz_si256(a, a) == 0; }
-// The faults of the 32 bytes at q, which has at least three bytes before it.
-[[gnu::always_inline]] inline __m256i blockFaults32(const std::uint8_t* q) noexcept {
-  return tableFaults(load32(q), load32(q - 1), load32(q - 2), load32(q - 3));
-}
+// The faults of the block at q, which has at least three bytes before it.
 [[gnu::always_inline]] inline __m128i blockFaults16(const std::uint8_t* q) noexcept {
   return tableFaults(load(q), load(q - 1), load(q - 2), load(q - 3));
 }
 
-// checkedPrefixBlocks in table form: the same steps, the middle ones of 32
-// bytes.
-std::size_t checkedPrefixAvx2(const std::uint8_t* p, std::size_t n) noexcept {
+// checkedPrefixBlocks in table form, 16 bytes a block.
+std::size_t checkedPrefixTables(const std::uint8_t* p, std::size_t n) noexcept {
   if (n < 16) {
     const Vec v = shortBlock(p, n);
     if (!anyHigh(v)) return n;
@@ -303,21 +282,16 @@ std::size_t checkedPrefixAvx2(const std::uint8_t* p, std::size_t n) noexcept {
   std::size_t i = 16;
   for (; n - i >= 64; i += 64) {
     const std::uint8_t* q = p + i;
-    const __m256i a = load32(q), b = load32(q + 32);
-    if (!anyHigh32(_mm256_or_si256(_mm256_or_si256(a, b), load32(q - 3)))) continue;
-    if (anySet32(_mm256_or_si256(tableFaults(a, load32(q - 1), load32(q - 2), load32(q - 3)), blockFaults32(q + 32))))
-      return i;
+    if (!anyHigh(either(either(either(load(q), load(q + 16)), either(load(q + 32), load(q + 48))), load(q - 3))))
+      continue;
+    const Vec e = either(either(blockFaults16(q), blockFaults16(q + 16)), either(blockFaults16(q + 32), blockFaults16(q + 48)));
+    if (anySet(e)) return i;
   }
-  if (n - i >= 32) {
-    const std::uint8_t* q = p + i;
-    const __m256i a = load32(q), back = load32(q - 3);
-    if (anyHigh32(_mm256_or_si256(a, back)) && anySet32(tableFaults(a, load32(q - 1), load32(q - 2), back))) return i;
-    i += 32;
-  }
-  if (n - i >= 16) {
+  for (; n - i >= 16; i += 16) {
     const std::uint8_t* q = p + i;
     const Vec a = load(q), back = load(q - 3);
-    if (anyHigh(either(a, back)) && anySet(tableFaults(a, load(q - 1), load(q - 2), back))) return i;
+    if (!anyHigh(either(a, back))) continue;
+    if (anySet(tableFaults(a, load(q - 1), load(q - 2), back))) return i;
   }
   const std::uint8_t* q = p + n - 16;
   const Vec a = load(q);
@@ -336,20 +310,20 @@ std::size_t checkedPrefixAvx2(const std::uint8_t* p, std::size_t n) noexcept {
 #endif
 #endif
 
-// The block check: in table form where the processor has AVX2 (asked
-// once), else a block at a time by the comparisons above.
-#if defined(PLATFORM_UTF8_AVX2)
-bool haveAvx2() noexcept {
-  static const bool avx2 = [] {
+// The block check: in table form where the processor has SSSE3 (asked
+// once), else by the comparisons above.
+#if defined(PLATFORM_UTF8_TABLES)
+bool haveSsse3() noexcept {
+  static const bool ssse3 = [] {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
+    return __builtin_cpu_supports("ssse3") != 0;
   }();
-  return avx2;
+  return ssse3;
 }
 #endif
 std::size_t checkedPrefix(const std::uint8_t* p, std::size_t n) noexcept {
-#if defined(PLATFORM_UTF8_AVX2)
-  if (haveAvx2()) return checkedPrefixAvx2(p, n);
+#if defined(PLATFORM_UTF8_TABLES)
+  if (haveSsse3()) return checkedPrefixTables(p, n);
 #endif
   return checkedPrefixBlocks(p, n);
 }
@@ -447,16 +421,16 @@ std::string encode(std::u32string_view in) {
 namespace platform::detail::simd {
 
 bool hasUtf8Form(Utf8Form f) noexcept {
-#if defined(PLATFORM_UTF8_AVX2)
-  return f == Utf8Form::blocks || haveAvx2();
+#if defined(PLATFORM_UTF8_TABLES)
+  return f == Utf8Form::blocks || haveSsse3();
 #else
   return f == Utf8Form::blocks;
 #endif
 }
 
 std::size_t validUtf8PrefixBy(Utf8Form f, const std::uint8_t* p, std::size_t n) noexcept {
-#if defined(PLATFORM_UTF8_AVX2)
-  if (f == Utf8Form::tables && haveAvx2()) return utf8::validPrefixAfter(p, n, checkedPrefixAvx2(p, n));
+#if defined(PLATFORM_UTF8_TABLES)
+  if (f == Utf8Form::tables && haveSsse3()) return utf8::validPrefixAfter(p, n, checkedPrefixTables(p, n));
 #endif
   (void)f;
   return utf8::validPrefixAfter(p, n, checkedPrefixBlocks(p, n));

@@ -124,8 +124,9 @@ inline constexpr int blockShift = 2;
 // Compiled once, in platform/exported/utf8.cpp.
 SUITE_VISIBLE bool validUtf8(const std::uint8_t* p, std::size_t n) noexcept;
 // The forms of that check: by comparisons, a block at a time (every target
-// with vector registers), and in table form with AVX2 (x86_64, where the
-// processor has it; validUtf8 then takes it). For tests that run each.
+// with vector registers), and in table form with SSSE3's byte shuffle
+// (x86_64, where the processor has it; validUtf8 then takes it). For tests
+// that run each.
 enum class Utf8Form { blocks, tables };
 // Whether this processor runs the form.
 SUITE_VISIBLE bool hasUtf8Form(Utf8Form f) noexcept;
