@@ -284,7 +284,10 @@ std::size_t checkedPrefixTables(const std::uint8_t* p, std::size_t n) noexcept {
     const std::uint8_t* q = p + i;
     if (!anyHigh(either(either(either(load(q), load(q + 16)), either(load(q + 32), load(q + 48))), load(q - 3))))
       continue;
-    const Vec e = either(either(blockFaults16(q), blockFaults16(q + 16)), either(blockFaults16(q + 32), blockFaults16(q + 48)));
+    // (One block after another, as above.)
+    Vec e = zero();
+#pragma GCC unroll 1
+    for (int k = 0; k < 64; k += 16) e = either(e, blockFaults16(q + k));
     if (anySet(e)) return i;
   }
   for (; n - i >= 16; i += 16) {
