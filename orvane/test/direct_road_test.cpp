@@ -419,23 +419,30 @@ TEST(DirectRoad, ReaderStringsAsTheValueParserTakesThem) {
 TEST(DirectRoad, ReaderTextsPastThePlainRun) {
   for (const std::string_view tail : {"\xc3\xa9", "\xc3", "\xe2\x82\xac", "\xe2\x82", "\xed\xa0\x80", "\xf0\x9f\x98\x80",
                                       "\xf4\x90\x80\x80", "\xc0\xaf", "\x80", "\xc3\xa9\\n\xe2\x82\xac", "\\t\xff"}) {
-    for (std::size_t n = 0; n <= 40; ++n) {
-      const std::string body = std::string(n, 'a') + std::string(tail) + "z";
-      for (const std::string& t :
-           {"\"" + body + "\"", "{\"" + body + "\":1}", "[\"" + body + "\",{\"k\":\"" + body + "\"}]"}) {
-        const internal::ParseResult v = internal::jsonEOF_().runStrict(t);
-        const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(t.data()), t.size());
-        Reader skipped(bytes);
-        EXPECT_EQ(skipped.skip() && skipped.atEnd(), v.ok) << t;
-        if (t[0] != '"') continue;
-        std::string s;
-        platform::Text x;
-        Reader a(bytes), b(bytes);
-        EXPECT_EQ(a.readString(s), v.ok) << t;
-        EXPECT_EQ(b.readText(x), v.ok) << t;
-        if (v.ok) {
-          EXPECT_EQ(Value(String(x)), v.value) << t;
-          EXPECT_EQ(s, std::string(x.view())) << t;
+    // (Past 40 bytes, a few lengths at each step of the UTF-8 check, and
+    // bodies of multi-byte characters that no block passes as ASCII.)
+    for (std::size_t n = 0; n <= 150; n += n < 40 ? 1 : 7) {
+      for (const std::string_view fill : {"a", "\xe6\x97\xa5"}) {
+        std::string body;
+        while (body.size() < n) body += fill;
+        body.append(tail).append("z");
+        for (const std::string& t :
+             {"\"" + body + "\"", "{\"" + body + "\":1}", "[\"" + body + "\",{\"k\":\"" + body + "\"}]"}) {
+          const internal::ParseResult v = internal::jsonEOF_().runStrict(t);
+          const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(t.data()), t.size());
+          Reader skipped(bytes);
+          EXPECT_EQ(skipped.skip() && skipped.atEnd(), v.ok) << t;
+          if (t[0] != '"') continue;
+          EXPECT_TRUE(agrees<platform::Text>(t));
+          std::string s;
+          platform::Text x;
+          Reader a(bytes), b(bytes);
+          EXPECT_EQ(a.readString(s), v.ok) << t;
+          EXPECT_EQ(b.readText(x), v.ok) << t;
+          if (v.ok) {
+            EXPECT_EQ(Value(String(x)), v.value) << t;
+            EXPECT_EQ(s, std::string(x.view())) << t;
+          }
         }
       }
     }

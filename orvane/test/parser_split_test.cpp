@@ -201,6 +201,74 @@ TEST(Split, StringBodiesOfEveryShapeOnBothRoads) {
   }
 }
 
+// Bodies long enough for every step of the UTF-8 check: each body of the
+// table after up to 150 bytes of ASCII or of multi-byte characters (so that
+// no block of it is passed as ASCII), with nothing, a little or more than a
+// block after it, so that its sequence falls across the 16-, 32- and
+// 64-byte steps and on the body's last bytes; the outcome, message and
+// position are those of the body's short form.
+TEST(Split, LongBodiesGiveTheOutcomeOfTheirShortForm) {
+  const std::string badUtf8 = "Failed reading: platform::decodeUtf8: Invalid UTF-8 stream";
+  const std::string control = "Failed reading: unescaped control character";
+  for (const Body& b : bodies) {
+    for (const std::string fill : {"a", "\xC3\xA9", "\xE6\x97\xA5"}) {
+      for (std::size_t k = 0; k <= 150; k += fill.size() == 1 ? 1 : 5) {
+        std::string before;
+        while (before.size() < k) before += fill;
+        for (std::size_t m : {0, 1, 2, 3, 16, 33, 70}) {
+          std::string after;
+          while (after.size() < m) after += fill.size() == 1 ? "z" : fill;  // ('a' would extend "\\u12")
+          // (A control byte past a plain run of multi-byte characters is
+          // taken as it stands: not the case here.)
+          if (b.control && fill.size() != 1) continue;
+          const std::string body = before + b.bytes + after;
+          const std::string in = "[\"" + body + "\",1]";
+          const std::string where = platform::show(in);
+          const ParseResult r = json_().runStrict(in);
+          if (b.text) {
+            ASSERT_TRUE(r.ok) << where << " " << r.failureText();
+            EXPECT_EQ(textOf(json_().runStrict("[\"" + body + "\"]").value, false), before + *b.text + after) << where;
+          } else {
+            ASSERT_FALSE(r.ok) << where;
+            EXPECT_EQ(r.message, b.control ? control : badUtf8) << where;
+            EXPECT_EQ(r.position, b.control ? 2 + k : 3 + body.size()) << where;
+          }
+          EXPECT_EQ(decoding::eitherDecodeStrict<Value>(in).isLeft(), !r.ok) << where;
+        }
+      }
+    }
+  }
+}
+
+// Whitespace runs of every length up to past two blocks, of spaces after a
+// line break or of spaces alone, ended by each kind of byte that can end
+// one, at every place of a document and at its end: the outcome (value or
+// message and position) is that of the same document with the spaces
+// written as tabs (which the whitespace step takes a byte at a time).
+TEST(Split, WhitespaceRunsGiveTheOutcomeOfTabs) {
+  for (std::size_t n = 0; n <= 40; ++n) {
+    for (const std::string_view lead : {"\n", "", "\r\n", "\n\t"}) {
+      for (const std::string_view stop : {"", "\t", "\r\n ", "\x01", "\x0b", "\n\n", "\n  \t"}) {
+        std::string ws(lead);
+        ws.append(n, ' ').append(stop);
+        std::string tabs = ws;
+        std::replace(tabs.begin(), tabs.end(), ' ', '\t');
+        const auto doc = [](const std::string& w) {
+          return w + "{" + w + "\"a\"" + w + ":" + w + "[" + w + "1" + w + "," + w + "true" + w + "]" + w + "," + w +
+                 "\"b\":{" + w + "}}" + w;
+        };
+        for (const ValueParser* p : {&jsonEOF_(), &jsonEOF()}) {
+          const ParseResult r = p->runStrict(doc(ws)), t = p->runStrict(doc(tabs));
+          EXPECT_EQ(r.ok, t.ok) << platform::show(doc(ws));
+          EXPECT_EQ(r.ok ? r.value : Value(), t.ok ? t.value : Value()) << platform::show(doc(ws));
+          EXPECT_EQ(r.message, t.message) << platform::show(doc(ws));
+          EXPECT_EQ(r.position, t.position) << platform::show(doc(ws));
+        }
+      }
+    }
+  }
+}
+
 TEST(Split, LazyInputIsDrawnOnlyAsFarAsNeeded) {
   int drawn = 0;
   std::vector<std::string> pieces = {"[1,", "2]", " trailing", " more"};

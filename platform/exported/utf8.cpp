@@ -5,6 +5,10 @@
 #include <platform/detail/simd.hpp>
 #include <platform/text/utf8.hpp>
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <tmmintrin.h>
+#endif
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -140,7 +144,8 @@ inline Vec shortBlock(const std::uint8_t* p, std::size_t n) noexcept {
 // The position up to which p[0, n) is known free of faults: n when it is
 // well-formed, else a position below n before which the text is whole
 // well-formed sequences, its first fault being at most 67 bytes on.
-std::size_t checkedPrefix(const std::uint8_t* p, std::size_t n) noexcept {
+// (checkedPrefix below chooses between this and the table form.)
+std::size_t checkedPrefixBlocks(const std::uint8_t* p, std::size_t n) noexcept {
   if (n < 16) {
     const Vec v = shortBlock(p, n);
     if (!anyHigh(v)) return n;
@@ -189,6 +194,141 @@ std::size_t checkedPrefix(const std::uint8_t* p, std::size_t n) noexcept {
                                                                0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xEF, 0xDF, 0xBF};
   const Vec e = either(faults(a, load(q - 1), load(q - 2), back), minus(a, load(lastAllowed)));
   return anySet(e) ? n - 16 : n;
+}
+
+#if defined(PLATFORM_SIMD_SSE2) && defined(__x86_64__)
+#define PLATFORM_UTF8_TABLES 1
+// The same check in table form, with SSSE3's byte shuffle (chosen at run
+// time by checkedPrefix; a 32-byte form with AVX2 took fewer instructions
+// but more time). For each byte, three tables looked up by the high
+// and low half of the byte before it and the high half of the byte itself
+// give the faults the pair can be part of, one bit each; a bit set in all
+// three is a fault of the pair:
+//   0x01 a lead byte (C0 and above) not followed by a continuation byte
+//   0x02 a continuation byte after an ASCII byte
+//   0x04 E0 then 80-9F (overlong)
+//   0x08 ED then A0-BF (a surrogate)
+//   0x10 C0 or C1 then a continuation byte (overlong)
+//   0x20 F4 and above then 90-BF (above U+10FFFF)
+//   0x40 F0, or F5 and above, then 80-8F (overlong; above U+10FFFF)
+//   0x80 a continuation byte after a continuation byte
+// The last is a fault exactly where neither the second byte before is E0
+// and above nor the third F0 and above (the third or fourth byte of a
+// sequence), so that bit is flipped where one of them is. A lead byte
+// whose continuations do not come is marked on the byte that should be
+// one, as in the form above, so both forms mark the same texts and
+// checkedPrefix keeps its promise in either.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("ssse3"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("ssse3")
+#endif
+
+// The tables, indexed by a half byte.
+#define PLATFORM_UTF8_PREV_HIGH 0x02, 0x02, 0x02, 0x02, 0x02, 0x02, 0x02, 0x02, \
+  static_cast<char>(0x80), static_cast<char>(0x80), static_cast<char>(0x80), static_cast<char>(0x80), \
+  0x11, 0x01, 0x0D, 0x61
+#define PLATFORM_UTF8_PREV_LOW static_cast<char>(0xD7), static_cast<char>(0x93), static_cast<char>(0x83), \
+  static_cast<char>(0x83), static_cast<char>(0xA3), static_cast<char>(0xE3), static_cast<char>(0xE3), \
+  static_cast<char>(0xE3), static_cast<char>(0xE3), static_cast<char>(0xE3), static_cast<char>(0xE3), \
+  static_cast<char>(0xE3), static_cast<char>(0xE3), static_cast<char>(0xEB), static_cast<char>(0xE3), \
+  static_cast<char>(0xE3)
+#define PLATFORM_UTF8_HIGH 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, static_cast<char>(0xD6), \
+  static_cast<char>(0xB6), static_cast<char>(0xBA), static_cast<char>(0xBA), 0x01, 0x01, 0x01, 0x01
+
+// Nonzero bytes where v (b1, b2, b3: the bytes one, two and three before
+// each of its bytes) breaks UTF-8.
+[[gnu::always_inline]] inline __m128i tableFaults(__m128i v, __m128i b1, __m128i b2, __m128i b3) noexcept {
+  const __m128i low = _mm_set1_epi8(0x0F);
+  const __m128i prevHigh = _mm_setr_epi8(PLATFORM_UTF8_PREV_HIGH);
+  const __m128i prevLow = _mm_setr_epi8(PLATFORM_UTF8_PREV_LOW);
+  const __m128i high = _mm_setr_epi8(PLATFORM_UTF8_HIGH);
+  const __m128i pair =
+      _mm_and_si128(_mm_and_si128(_mm_shuffle_epi8(prevHigh, _mm_and_si128(_mm_srli_epi16(b1, 4), low)),
+                                  _mm_shuffle_epi8(prevLow, _mm_and_si128(b1, low))),
+                    _mm_shuffle_epi8(high, _mm_and_si128(_mm_srli_epi16(v, 4), low)));
+  const __m128i later = _mm_and_si128(_mm_or_si128(_mm_subs_epu8(b2, _mm_set1_epi8(0x60)), _mm_subs_epu8(b3, _mm_set1_epi8(0x70))),
+                                      _mm_set1_epi8(static_cast<char>(0x80)));
+  return _mm_xor_si128(pair, later);
+}
+#undef PLATFORM_UTF8_PREV_HIGH
+#undef PLATFORM_UTF8_PREV_LOW
+#undef PLATFORM_UTF8_HIGH
+
+// The faults of the block at q, which has at least three bytes before it.
+[[gnu::always_inline]] inline __m128i blockFaults16(const std::uint8_t* q) noexcept {
+  return tableFaults(load(q), load(q - 1), load(q - 2), load(q - 3));
+}
+
+// checkedPrefixBlocks in table form, 16 bytes a block.
+std::size_t checkedPrefixTables(const std::uint8_t* p, std::size_t n) noexcept {
+  if (n < 16) {
+    const Vec v = shortBlock(p, n);
+    if (!anyHigh(v)) return n;
+    return anySet(tableFaults(v, after<1>(v), after<2>(v), after<3>(v))) ? 0 : n;
+  }
+  if (n < 19) {
+    std::uint8_t b[35] = {};
+    std::memcpy(b + 3, p, n);
+    const Vec v = load(b + 3);
+    const Vec e = either(tableFaults(v, after<1>(v), after<2>(v), after<3>(v)), blockFaults16(b + 3 + 16));
+    return anySet(e) ? 0 : n;
+  }
+  {
+    const Vec v = load(p);
+    if (anyHigh(v) && anySet(tableFaults(v, after<1>(v), after<2>(v), after<3>(v)))) return 0;
+  }
+  std::size_t i = 16;
+  for (; n - i >= 64; i += 64) {
+    const std::uint8_t* q = p + i;
+    if (!anyHigh(either(either(either(load(q), load(q + 16)), either(load(q + 32), load(q + 48))), load(q - 3))))
+      continue;
+    // (One block after another, as above.)
+    Vec e = zero();
+#pragma GCC unroll 1
+    for (int k = 0; k < 64; k += 16) e = either(e, blockFaults16(q + k));
+    if (anySet(e)) return i;
+  }
+  for (; n - i >= 16; i += 16) {
+    const std::uint8_t* q = p + i;
+    const Vec a = load(q), back = load(q - 3);
+    if (!anyHigh(either(a, back))) continue;
+    if (anySet(tableFaults(a, load(q - 1), load(q - 2), back))) return i;
+  }
+  const std::uint8_t* q = p + n - 16;
+  const Vec a = load(q);
+  const Vec back = load(q - 3);
+  if (!anyHigh(either(a, back))) return n;
+  alignas(16) static constexpr std::uint8_t lastAllowed[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                               0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xEF, 0xDF, 0xBF};
+  const Vec e = either(tableFaults(a, load(q - 1), load(q - 2), back), minus(a, load(lastAllowed)));
+  return anySet(e) ? n - 16 : n;
+}
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+#endif
+
+// The block check: in table form where the processor has SSSE3 (asked
+// once), else by the comparisons above.
+#if defined(PLATFORM_UTF8_TABLES)
+bool haveSsse3() noexcept {
+  static const bool ssse3 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3") != 0;
+  }();
+  return ssse3;
+}
+#endif
+std::size_t checkedPrefix(const std::uint8_t* p, std::size_t n) noexcept {
+#if defined(PLATFORM_UTF8_TABLES)
+  if (haveSsse3()) return checkedPrefixTables(p, n);
+#endif
+  return checkedPrefixBlocks(p, n);
 }
 #endif
 
@@ -355,19 +495,24 @@ std::size_t validPrefixFrom(const std::uint8_t* p, std::size_t n, std::size_t i)
   }
   return n;
 }
-}  // namespace
 
-std::size_t validPrefix(const std::uint8_t* p, std::size_t n) noexcept {
 #if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
-  // The block check finds where the first fault is near; the sequences from
-  // the start of the one that holds that place find its exact position. A
-  // byte that is not a continuation byte, in a run free of faults, starts a
-  // sequence, and one is at most three bytes back (or the place itself).
-  const std::size_t at = detail::simd::checkedPrefix(p, n);
+// The block check finds where the first fault is near; the sequences from
+// the start of the one that holds that place find its exact position. A
+// byte that is not a continuation byte, in a run free of faults, starts a
+// sequence, and one is at most three bytes back (or the place itself).
+std::size_t validPrefixAfter(const std::uint8_t* p, std::size_t n, std::size_t at) noexcept {
   if (at == n) return n;
   std::size_t i = at >= 3 ? at - 3 : 0;
   while (i < at && isContinuation(p[i])) ++i;
   return validPrefixFrom(p, n, i);
+}
+#endif
+}  // namespace
+
+std::size_t validPrefix(const std::uint8_t* p, std::size_t n) noexcept {
+#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
+  return validPrefixAfter(p, n, detail::simd::checkedPrefix(p, n));
 #else
   return validPrefixFrom(p, n, 0);
 #endif
@@ -408,3 +553,25 @@ std::string encode(std::u32string_view in) {
 }
 
 }  // namespace platform::utf8
+
+#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
+namespace platform::detail::simd {
+
+bool hasUtf8Form(Utf8Form f) noexcept {
+#if defined(PLATFORM_UTF8_TABLES)
+  return f == Utf8Form::blocks || haveSsse3();
+#else
+  return f == Utf8Form::blocks;
+#endif
+}
+
+std::size_t validUtf8PrefixBy(Utf8Form f, const std::uint8_t* p, std::size_t n) noexcept {
+#if defined(PLATFORM_UTF8_TABLES)
+  if (f == Utf8Form::tables && haveSsse3()) return utf8::validPrefixAfter(p, n, checkedPrefixTables(p, n));
+#endif
+  (void)f;
+  return utf8::validPrefixAfter(p, n, checkedPrefixBlocks(p, n));
+}
+
+}  // namespace platform::detail::simd
+#endif

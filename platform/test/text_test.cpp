@@ -1,4 +1,6 @@
 #include <platform/text/text.hpp>
+#include <platform/text/utf8.hpp>
+#include <platform/detail/simd.hpp>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +161,59 @@ TEST(TextValidate, BlockCheckAgreesAtEveryOffset) {
     }
   }
 }
+
+#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
+// Both forms of the block check (the table form where this processor runs
+// it) give the position a walk of one sequence at a time gives, for texts
+// long enough for every step of each form: a well-formed or ill-formed
+// sequence at every offset up to past two 64-byte steps, after ASCII or
+// after multi-byte characters (so that no block is passed as ASCII), with
+// nothing, a little or a block and more after it, so that faults fall
+// across the 16-, 32- and 64-byte steps and on the text's last bytes.
+TEST(TextValidate, BothBlockFormsGiveTheSequenceWalksPosition) {
+  using platform::detail::simd::Utf8Form;
+  // The first position whose sequence is ill-formed (the size when none is).
+  const auto walked = [](std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+      const auto d = utf8::decodeOne(s.substr(i));
+      if (!d) return i;
+      i += d->length;
+    }
+    return s.size();
+  };
+  const std::vector<std::string> pieces = {
+      // well-formed, at the edges of each length's range
+      "\xC2\x80", "\xDF\xBF", "\xE0\xA0\x80", "\xED\x9F\xBF", "\xEE\x80\x80", "\xEF\xBF\xBF", "\xF0\x90\x80\x80",
+      "\xF4\x8F\xBF\xBF",
+      // overlong, surrogate, above U+10FFFF
+      "\xC0\x80", "\xC1\xBF", "\xE0\x9F\xBF", "\xF0\x8F\xBF\xBF", "\xED\xA0\x80", "\xED\xBF\xBF", "\xF4\x90\x80\x80",
+      "\xF5\x80\x80\x80", "\xF8\x88\x80\x80\x80", "\xFF", "\xFE",
+      // stray or missing continuation bytes, cut short
+      "\x80", "\xBF", "\xC3\xA9\x80", "\xF0\x9F\x98\x80\x80", "\xC3", "\xE2\x82", "\xF0\x9F\x98", "\xC3\x41",
+      "\xE2\x41\x82", "\xE2\x82\x41", "\xF0\x9F\x41\x80"};
+  std::vector<Utf8Form> forms = {Utf8Form::blocks};
+  if (platform::detail::simd::hasUtf8Form(Utf8Form::tables)) forms.push_back(Utf8Form::tables);
+  for (const std::string fill : {"a", "\xC3\xA9", "\xE6\x97\xA5", "\xF0\x9F\x98\x80"}) {
+    for (const auto& piece : pieces) {
+      for (std::size_t at = 0; at <= 150; ++at) {
+        std::string before;
+        while (before.size() < at) before += fill;
+        for (std::size_t after : {0, 1, 2, 3, 15, 16, 17, 33, 70}) {
+          std::string s = before + piece;
+          while (s.size() < before.size() + piece.size() + after) s += fill.size() == 1 ? "z" : fill;
+          const std::size_t want = walked(s);
+          const auto* p = reinterpret_cast<const std::uint8_t*>(s.data());
+          ASSERT_EQ(utf8::validPrefix(s), want) << hex(s);
+          ASSERT_EQ(utf8::isValid(s), want == s.size()) << hex(s);
+          for (const Utf8Form f : forms) ASSERT_EQ(platform::detail::simd::validUtf8PrefixBy(f, p, s.size()), want)
+              << (f == Utf8Form::tables ? "tables " : "blocks ") << hex(s);
+        }
+      }
+    }
+  }
+}
+#endif
 
 TEST(TextDecode, StrictDecodingRaisesTheOneErrorValue) {
   try {

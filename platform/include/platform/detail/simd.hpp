@@ -124,6 +124,15 @@ inline constexpr int blockShift = 2;
 // nothing above U+10FFFF, no sequence cut short), a block at a time.
 // Compiled once, in platform/exported/utf8.cpp.
 SUITE_VISIBLE bool validUtf8(const std::uint8_t* p, std::size_t n) noexcept;
+// The forms of that check: by comparisons, a block at a time (every target
+// with vector registers), and in table form with SSSE3's byte shuffle
+// (x86_64, where the processor has it; validUtf8 then takes it). For tests
+// that run each.
+enum class Utf8Form { blocks, tables };
+// Whether this processor runs the form.
+SUITE_VISIBLE bool hasUtf8Form(Utf8Form f) noexcept;
+// What utf8::validPrefix gives, by the form (which this processor runs).
+SUITE_VISIBLE std::size_t validUtf8PrefixBy(Utf8Form f, const std::uint8_t* p, std::size_t n) noexcept;
 #endif
 
 // The check as a step of a scanner that copies as it checks (the JSON
@@ -175,6 +184,18 @@ template <Class C>
     }
   }
   return p;
+}
+
+// The first byte of class C in [p, p + 16), or p + 16 when none is (all 16
+// bytes readable): one block, for a run that mostly ends in it.
+template <Class C>
+[[gnu::always_inline]] inline const std::uint8_t* findIn16(const std::uint8_t* p) noexcept {
+#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
+  const auto m = blockMask<C>(p);
+  return m != 0 ? p + (std::countr_zero(m) >> blockShift) : p + 16;
+#else
+  return find<C>(p, p + 16);
+#endif
 }
 
 }  // namespace platform::detail::simd

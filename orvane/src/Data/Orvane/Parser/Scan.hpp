@@ -76,9 +76,25 @@ struct Cursor {
 // ---- whitespace --------------------------------------------------------------
 
 // The first byte in [p, e) that is not TAB, LF, CR or SPACE (e when none).
-// Indentation comes in runs of spaces, passed a block at a time by the
-// platform's byte search.
+// The test for no whitespace comes first and alone, so that minified text
+// pays one comparison. A line break and its indentation (most runs of an
+// indented text) go as one or two blocks after the LF, whose first byte
+// other than SPACE ends the run when it is not whitespace either; any other
+// run (and indentation past 32 bytes) by the byte loop, whose runs of
+// spaces go a block at a time by the platform's byte search.
 [[gnu::always_inline]] constexpr const std::uint8_t* spaceEnd(const std::uint8_t* p, const std::uint8_t* e) noexcept {
+  if (p == e || *p > W8_SPACE) [[likely]]
+    return p;
+  if (!std::is_constant_evaluated() && *p == W8_NL && e - p > 33) {
+    using platform::detail::simd::Class;
+    using platform::detail::simd::findIn16;
+    p = findIn16<Class::notSpace>(p + 1);
+    if (*p > W8_SPACE) return p;
+    if (*p == W8_SPACE) {
+      p = findIn16<Class::notSpace>(p);
+      if (*p > W8_SPACE) return p;
+    }
+  }
   while (p != e && isJsonSpace(*p)) {
     ++p;
     if (std::is_constant_evaluated()) continue;
@@ -87,11 +103,11 @@ struct Cursor {
   return p;
 }
 // The same, called: for readers that check the first byte in line and
-// pass a run of whitespace out of line. A line break and its indentation
-// (most runs of a pretty-printed text) go as one class, a block a step.
+// pass a run of whitespace out of line (a single SPACE, as after a member's
+// colon, is taken at once).
 [[gnu::noinline]] inline const std::uint8_t* spaceEndCalled(const std::uint8_t* p, const std::uint8_t* e) noexcept {
   if (e - p >= 2 && *p == W8_SPACE && p[1] > W8_SPACE) return p + 1;
-  return spaceEnd(platform::detail::simd::find<platform::detail::simd::Class::notIndent>(p, e), e);
+  return spaceEnd(p, e);
 }
 
 // ---- literals ------------------------------------------------------------------
