@@ -74,32 +74,45 @@ constexpr char kPairs[] =
 }
 
 // The decimal digits of v at p (at most 20); returns their end. The value
-// falls in a group of up to 4, 8, 16 or 20 digits; each run of up to eight
+// falls in a group of up to 4, 8, 12, 16 or 20 digits (up to 3 are written
+// from the table of pairs); each run of up to eight
 // digits is made in one word and stored at once, the top run's leading
 // zeros (counted in its word) shifted out. The stores may write past the
 // digits' end, never past p + 20: the caller makes room of 20 bytes
 // whatever the value.
 [[gnu::always_inline]] inline std::uint8_t* writeU64(std::uint8_t* p, std::uint64_t v) noexcept {
   constexpr std::uint64_t e8 = 100000000ULL;
-  if (v < 100) {
+  if (v < 10000) {
     if (v < 10) {
       *p = static_cast<std::uint8_t>('0' + v);
       return p + 1;
     }
-    pair(p, static_cast<std::uint32_t>(v));
-    return p + 2;
-  }
-  if (v < 10000) {
-    const std::uint32_t w = fourDigits(static_cast<std::uint32_t>(v));
-    const unsigned z = leadingZeros(w);
-    store4(p, w, z);
-    return p + 4 - z;
+    if (v < 100) {
+      pair(p, static_cast<std::uint32_t>(v));
+      return p + 2;
+    }
+    if (v < 1000) {
+      const auto q = static_cast<std::uint32_t>(v / 100);
+      p[0] = static_cast<std::uint8_t>('0' + q);
+      pair(p + 1, static_cast<std::uint32_t>(v) - q * 100);
+      return p + 3;
+    }
+    store4(p, fourDigits(static_cast<std::uint32_t>(v)), 0);
+    return p + 4;
   }
   if (v < e8) {
     const std::uint64_t w = eightDigits(static_cast<std::uint32_t>(v));
     const unsigned z = leadingZeros(w);
     store8(p, w, z);
     return p + 8 - z;
+  }
+  if (v < e8 * 10000) {
+    const std::uint32_t w = fourDigits(static_cast<std::uint32_t>(v / e8));
+    const unsigned z = leadingZeros(w);
+    store4(p, w, z);
+    p += 4 - z;
+    store8(p, eightDigits(static_cast<std::uint32_t>(v % e8)), 0);
+    return p + 8;
   }
   if (v < e8 * e8) {
     const std::uint64_t w = eightDigits(static_cast<std::uint32_t>(v / e8));
