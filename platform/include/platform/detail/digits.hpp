@@ -1,8 +1,9 @@
 #pragma once
 // Decimal digits of an integer, whole words of digits at a time, written at
-// a pointer into room the caller has made: for the JSON writers (their token writers and the
-// record loops that write a member's key and a number in one reservation)
-// and for the shortest form of a double that is a short exact decimal.
+// a pointer into room the caller has made: for the JSON writers (their
+// token writers and the record loops that write a member's key and a number
+// in one reservation) and for the shortest form of a double that is a short
+// exact decimal.
 
 #include <bit>
 #include <cstdint>
