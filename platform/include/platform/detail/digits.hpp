@@ -1,8 +1,9 @@
 #pragma once
-// Decimal digits of an integer, two a step, written at a pointer into room
-// the caller has made: for the JSON writers (their token writers and the
-// record loops that write a member's key and a number in one reservation)
-// and for the shortest form of a double that is a short exact decimal.
+// Decimal digits of an integer, whole words of digits at a time, written at
+// a pointer into room the caller has made: for the JSON writers (their
+// token writers and the record loops that write a member's key and a number
+// in one reservation) and for the shortest form of a double that is a short
+// exact decimal.
 
 #include <bit>
 #include <cstdint>
@@ -20,69 +21,120 @@ constexpr char kPairs[] =
   p[1] = static_cast<std::uint8_t>(kPairs[v * 2 + 1]);
 }
 
-// Exactly eight digits of v < 10^8, on 32-bit arithmetic.
-[[gnu::always_inline]] inline void write8(std::uint8_t* p, std::uint32_t v) noexcept {
-  const std::uint32_t hi = v / 10000, lo = v % 10000;
-  pair(p, hi / 100);
-  pair(p + 2, hi % 100);
-  pair(p + 4, lo / 100);
-  pair(p + 6, lo % 100);
+// Exactly four ASCII digits of v < 10^4 in a 32-bit word, the first in the
+// low byte: two lanes of two digits, then four of one (each quotient by a
+// multiply and shift exact over its lane's range).
+[[gnu::always_inline]] inline std::uint32_t fourDigits(std::uint32_t v) noexcept {
+  const std::uint32_t q = (v * 5243) >> 19;  // v / 100
+  std::uint32_t a = q | ((v - q * 100) << 16);
+  const std::uint32_t t = ((a * 103) >> 10) & 0x000F000FU;  // each lane / 10
+  return t | ((a - t * 10) << 8) | 0x30303030U;
 }
 
-// Exactly eight digits of v < 10^8 made at once in one 64-bit word: two
-// lanes of four digits, split into four of two, then eight of one (each
-// quotient by a multiply and shift exact over its lane's range).
-[[gnu::always_inline]] inline void write8Word(std::uint8_t* p, std::uint32_t v) noexcept {
+// Exactly eight ASCII digits of v < 10^8 in a 64-bit word, the first in the
+// low byte: two lanes of four digits, split into four of two, then eight of
+// one.
+[[gnu::always_inline]] inline std::uint64_t eightDigits(std::uint32_t v) noexcept {
   std::uint64_t a = (v / 10000) | (static_cast<std::uint64_t>(v % 10000) << 32);
   const std::uint64_t q = ((a * 5243) >> 19) & 0x0000007F0000007FULL;  // each lane / 100
   a = q | ((a - q * 100) << 16);
   const std::uint64_t t = ((a * 103) >> 10) & 0x000F000F000F000FULL;  // each lane / 10
-  a = (t | ((a - t * 10) << 8)) | 0x3030303030303030ULL;
-  if constexpr (std::endian::native == std::endian::big) a = __builtin_bswap64(a);
-  std::memcpy(p, &a, 8);
+  return (t | ((a - t * 10) << 8)) | 0x3030303030303030ULL;
 }
 
-// The digits of v < 10^8 without leading zeros.
-[[gnu::always_inline]] inline std::uint8_t* writeSmall(std::uint8_t* p, std::uint32_t v) noexcept {
-  unsigned n;
-  if (v < 10000) {
-    n = v < 10 ? 1 : v < 100 ? 2 : v < 1000 ? 3 : 4;
-  } else {
-    n = v < 100000 ? 5 : v < 1000000 ? 6 : v < 10000000 ? 7 : 8;
-  }
-  std::uint8_t* const end = p + n;
-  std::uint8_t* q = end;
-  while (v >= 100) {
-    q -= 2;
-    pair(q, v % 100);
-    v /= 100;
-  }
-  if (v >= 10) {
-    pair(q - 2, v);
-  } else {
-    q[-1] = static_cast<std::uint8_t>('0' + v);
-  }
-  return end;
+// The count of leading zeros of a word of fourDigits / eightDigits that
+// holds a digit other than 0 (each byte less '0' is its digit, the first
+// in the low byte).
+[[gnu::always_inline]] inline unsigned leadingZeros(std::uint64_t w) noexcept {
+  return static_cast<unsigned>(std::countr_zero(w ^ 0x3030303030303030ULL)) / 8;
 }
 
-// The decimal digits of v at p (at most 20); returns their end.
+// The digits of a word of fourDigits / eightDigits stored at p in one go,
+// the first `drop` of them (leading zeros) left out: the word's bytes
+// after the digits are stored too, so the whole word's room must be there.
+[[gnu::always_inline]] inline void store4(std::uint8_t* p, std::uint32_t w, unsigned drop) noexcept {
+  if constexpr (std::endian::native == std::endian::big) {
+    w = __builtin_bswap32(w) << (8 * drop);
+  } else {
+    w >>= 8 * drop;
+  }
+  std::memcpy(p, &w, 4);
+}
+[[gnu::always_inline]] inline void store8(std::uint8_t* p, std::uint64_t w, unsigned drop) noexcept {
+  if constexpr (std::endian::native == std::endian::big) {
+    w = __builtin_bswap64(w) << (8 * drop);
+  } else {
+    w >>= 8 * drop;
+  }
+  std::memcpy(p, &w, 8);
+}
+
+// Exactly eight digits of v < 10^8, made in one word and stored at once.
+[[gnu::always_inline]] inline void write8Word(std::uint8_t* p, std::uint32_t v) noexcept {
+  store8(p, eightDigits(v), 0);
+}
+
+// The decimal digits of v at p (at most 20); returns their end. The value
+// falls in a group of up to 4, 8, 12, 16 or 20 digits (up to 3 are written
+// from the table of pairs); each run of up to eight
+// digits is made in one word and stored at once, the top run's leading
+// zeros (counted in its word) shifted out. The stores may write past the
+// digits' end, never past p + 20: the caller makes room of 20 bytes
+// whatever the value.
 [[gnu::always_inline]] inline std::uint8_t* writeU64(std::uint8_t* p, std::uint64_t v) noexcept {
   constexpr std::uint64_t e8 = 100000000ULL;
-  if (v < e8) return writeSmall(p, static_cast<std::uint32_t>(v));
-  const std::uint64_t hi = v / e8;
-  const auto lo = static_cast<std::uint32_t>(v % e8);
-  if (hi < e8) {
-    p = writeSmall(p, static_cast<std::uint32_t>(hi));
-  } else {
-    p = writeSmall(p, static_cast<std::uint32_t>(hi / e8));
-    write8(p, static_cast<std::uint32_t>(hi % e8));
-    p += 8;
+  if (v < 10000) {
+    if (v < 10) {
+      *p = static_cast<std::uint8_t>('0' + v);
+      return p + 1;
+    }
+    if (v < 100) {
+      pair(p, static_cast<std::uint32_t>(v));
+      return p + 2;
+    }
+    if (v < 1000) {
+      const auto q = static_cast<std::uint32_t>(v / 100);
+      p[0] = static_cast<std::uint8_t>('0' + q);
+      pair(p + 1, static_cast<std::uint32_t>(v) - q * 100);
+      return p + 3;
+    }
+    store4(p, fourDigits(static_cast<std::uint32_t>(v)), 0);
+    return p + 4;
   }
-  write8(p, lo);
-  return p + 8;
+  if (v < e8) {
+    const std::uint64_t w = eightDigits(static_cast<std::uint32_t>(v));
+    const unsigned z = leadingZeros(w);
+    store8(p, w, z);
+    return p + 8 - z;
+  }
+  if (v < e8 * 10000) {
+    const std::uint32_t w = fourDigits(static_cast<std::uint32_t>(v / e8));
+    const unsigned z = leadingZeros(w);
+    store4(p, w, z);
+    p += 4 - z;
+    store8(p, eightDigits(static_cast<std::uint32_t>(v % e8)), 0);
+    return p + 8;
+  }
+  if (v < e8 * e8) {
+    const std::uint64_t w = eightDigits(static_cast<std::uint32_t>(v / e8));
+    const unsigned z = leadingZeros(w);
+    store8(p, w, z);
+    p += 8 - z;
+    store8(p, eightDigits(static_cast<std::uint32_t>(v % e8)), 0);
+    return p + 8;
+  }
+  const std::uint64_t rest = v % (e8 * e8);
+  const std::uint32_t w = fourDigits(static_cast<std::uint32_t>(v / (e8 * e8)));
+  const unsigned z = leadingZeros(w);
+  store4(p, w, z);
+  p += 4 - z;
+  store8(p, eightDigits(static_cast<std::uint32_t>(rest / e8)), 0);
+  store8(p + 8, eightDigits(static_cast<std::uint32_t>(rest % e8)), 0);
+  return p + 16;
 }
 
-// "-" for a negative value, then the digits (at most 20 bytes).
+// "-" for a negative value, then the digits (at most 20 bytes; the stores
+// stay within the 20 bytes at p).
 [[gnu::always_inline]] inline std::uint8_t* writeI64(std::uint8_t* p, std::int64_t v) noexcept {
   std::uint64_t m = static_cast<std::uint64_t>(v);
   if (v < 0) {
