@@ -4,6 +4,7 @@
 
 #include <platform/numeric/floatfmt.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <charconv>
 #include <cstring>
@@ -161,10 +162,45 @@ void writeFloating(Sink& s, F x) {
   char* const p = reinterpret_cast<char*>(s.ensure(platform::kShortestMax));
   s.advance(static_cast<std::size_t>(platform::detail::writeShortest(p, x) - p));
 }
+// A run of numbers: up to 64 elements and their separators in one
+// reservation, each element at most a separator and kShortestMax bytes
+// (the non-finite forms, "null" and "\"-inf\"", among them), the closing
+// bracket in the last one.
+template <class F>
+void writeFloatingRun(Sink& s, const F* xs, std::size_t n) {
+  if (n == 0) return builder::emptyArray_(s);
+  static_assert(platform::kShortestMax >= 6);
+  constexpr std::size_t batch = 64;
+  std::uint8_t separator = '[';
+  for (std::size_t i = 0; i < n;) {
+    const std::size_t m = std::min(batch, n - i);
+    std::uint8_t* const p0 = s.ensure(m * (1 + platform::kShortestMax) + 1);
+    std::uint8_t* p = p0;
+    for (const F *x = xs + i, *const e = x + m; x != e; ++x) {
+      *p++ = separator;
+      separator = ',';
+      const F d = *x;
+      if (std::isfinite(d)) [[likely]] {
+        p = reinterpret_cast<std::uint8_t*>(platform::detail::writeShortest(reinterpret_cast<char*>(p), d));
+      } else if (std::isnan(d)) {
+        std::memcpy(p, "null", 4);
+        p += 4;
+      } else {
+        std::memcpy(p, d > 0 ? "\"+inf\"" : "\"-inf\"", 6);
+        p += 6;
+      }
+    }
+    i += m;
+    if (i == n) *p++ = ']';
+    s.advance(static_cast<std::size_t>(p - p0));
+  }
+}
 }  // namespace
 
 void writeFloat(Sink& s, float x) { writeFloating(s, x); }
 void writeDouble(Sink& s, double x) { writeFloating(s, x); }
+void writeFloats(Sink& s, const float* xs, std::size_t n) { writeFloatingRun(s, xs, n); }
+void writeDoubles(Sink& s, const double* xs, std::size_t n) { writeFloatingRun(s, xs, n); }
 
 Encoding null_() { return Encoding(builder::null_()); }
 Encoding emptyArray_() { return Encoding(builder::emptyArray_()); }
