@@ -301,6 +301,26 @@ void checkRun(const std::string& name, const std::vector<F>& xs) {
   EXPECT_EQ(encodeStrict(xs).toString(), want);
 }
 
+// Rows of N numbers (coordinates) and the row-by-row, element-by-element
+// path.
+template <class F, std::size_t N>
+void checkRows(const std::string& name, const std::vector<double>& xs) {
+  SCOPED_TRACE(name + " in rows of " + std::to_string(N));
+  std::vector<std::array<F, N>> rows(xs.size() / N);
+  for (std::size_t i = 0; i < rows.size() * N; ++i) rows[i / N][i % N] = static_cast<F>(xs[i]);
+  Sink ref;
+  listEncoding(ref, [](Sink& o, const std::array<F, N>& row) { listEncoding(o, ToEncodingFn<F>{}, row); }, rows);
+  const std::string want = ref.finishStrict().toString();
+  EXPECT_EQ(bytes(rows), want);
+  for (const std::size_t chunk : {std::size_t{100}, std::size_t{64 * 33 + 2}, std::size_t{64 * 33 + 3}}) {
+    Sink s(chunk);
+    s.put(' ');
+    toEncoding(s, rows);
+    EXPECT_EQ(s.finishStrict().toString(), " " + want) << chunk;
+  }
+  EXPECT_EQ(bytes(std::list<std::array<F, N>>(rows.begin(), rows.end())), want);
+}
+
 std::vector<double> edgeDoubles() {
   using L = std::numeric_limits<double>;
   return {0.0,           -0.0,         L::denorm_min(), -L::denorm_min(), 2.225073858507201e-308, L::min(),
@@ -333,6 +353,12 @@ TEST(ToJSONContainers, RunsOfNumbersWriteTheBytesOfEachElementsWriter) {
   for (const auto& [name, xs] : cases) {
     checkRun(name, xs);
     checkRun(name + " as floats", std::vector<float>(xs.begin(), xs.end()));
+    checkRows<double, 1>(name, xs);
+    checkRows<double, 2>(name, xs);
+    checkRows<float, 3>(name, xs);
+    checkRows<double, 5>(name, xs);
+    checkRows<double, 64>(name, xs);
+    checkRows<double, 65>(name, xs);
     const runs_fixture::Runs r{xs, std::vector<float>(xs.begin(), xs.end()), {xs.empty() ? 0.0 : xs[0], nan}};
     EXPECT_EQ(bytes(r), "{\"ds\":" + perElement(r.ds) + ",\"fs\":" + perElement(r.fs) +
                            ",\"pair\":" + perElement(std::vector<double>(r.pair.begin(), r.pair.end())) + "}")
