@@ -2,7 +2,10 @@
 // benchmark (two integers, a double, a text and a boolean) to JSON bytes: orvane's generic encoder (`encode`, straight
 // into the chunked sink) and the generated one of the same records, beside Boost.JSON's value_from + serialize and
 // nlohmann-json's dump of json(x). After the runs, the records per second of
-// each and orvane's ratio to each are printed.
+// each and orvane's ratio to each are printed. Two rows of records holding
+// runs of doubles follow (orvane's generic encoder only): price lists of
+// two-decimal prices, and canada-like shapes (rings of [longitude,
+// latitude] pairs of seventeen significant digits).
 
 #include <Data/Orvane.hpp>
 
@@ -11,6 +14,7 @@
 #include <boost/json/src.hpp>
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -20,6 +24,21 @@
 #include "bench_collect.hpp"
 #include "bench_typed_generated.hpp"
 #include "bench_typed_records.hpp"
+
+namespace bench {
+// A price list: an id and 4 to 35 prices of two decimals.
+struct PriceList {
+  long long id;
+  std::vector<double> prices;
+};
+PLATFORM_RECORD(PriceList, "Bench", id, prices)
+// A shape: a name and rings of [longitude, latitude] points.
+struct Shape {
+  std::string name;
+  std::vector<std::vector<std::array<double, 2>>> rings;
+};
+PLATFORM_RECORD(Shape, "Bench", name, rings)
+}  // namespace bench
 
 namespace {
 
@@ -35,6 +54,43 @@ const std::vector<Rec>& records() {
 const std::vector<bench::GenRec>& genRecords() {
   static const std::vector<bench::GenRec> rs = bench::makeGenRecords(kRecords);
   return rs;
+}
+
+// 10^5 price lists, about 2 MB of prices.
+constexpr std::size_t kPriceLists = 100000;
+const std::vector<bench::PriceList>& priceLists() {
+  static const std::vector<bench::PriceList> ls = [] {
+    std::mt19937_64 g(7);
+    std::vector<bench::PriceList> v(kPriceLists);
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      v[i].id = static_cast<long long>(i);
+      v[i].prices.resize(4 + g() % 32);
+      for (double& p : v[i].prices) p = static_cast<double>(g() % 1000000) / 100.0;
+    }
+    return v;
+  }();
+  return ls;
+}
+
+// 100 shapes of 1 to 4 rings of 100 to 2,000 points (about 2 MB, as
+// canada.json's coordinates).
+constexpr std::size_t kShapes = 100;
+const std::vector<bench::Shape>& shapes() {
+  static const std::vector<bench::Shape> ls = [] {
+    std::mt19937_64 g(11);
+    std::uniform_real_distribution<double> lon(-141.0, -52.0), lat(41.0, 83.0);
+    std::vector<bench::Shape> v(kShapes);
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      v[i].name = "shape " + std::to_string(i);
+      v[i].rings.resize(1 + g() % 4);
+      for (auto& r : v[i].rings) {
+        r.resize(100 + g() % 1900);
+        for (auto& pt : r) pt = {lon(g), lat(g)};
+      }
+    }
+    return v;
+  }();
+  return ls;
 }
 
 void record(benchmark::State& state, const char* who, std::size_t bytes) {
@@ -58,6 +114,21 @@ void orvaneEncode(benchmark::State& state, const std::vector<R>& rs, const char*
 void BM_Orvane(benchmark::State& state) { orvaneEncode(state, records(), "orvane"); }
 // The generated encoder of the same records (ORVANE_DERIVE_JSON).
 void BM_OrvaneGenerated(benchmark::State& state) { orvaneEncode(state, genRecords(), "orvane generated"); }
+template <class R>
+void orvaneRows(benchmark::State& state, const std::vector<R>& rs) {
+  std::size_t n = 0;
+  for (auto _ : state) {
+    platform::LazyBytes b = orvane::encode(rs);
+    n = b.size();
+    benchmark::DoNotOptimize(n);
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * rs.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * n));
+  state.counters["bytes"] = static_cast<double>(n);
+}
+// Records holding runs of doubles.
+void BM_OrvanePrices(benchmark::State& state) { orvaneRows(state, priceLists()); }
+void BM_OrvaneShapes(benchmark::State& state) { orvaneRows(state, shapes()); }
 void BM_BoostJson(benchmark::State& state) {
   const auto& rs = records();
   std::size_t n = 0;
@@ -81,6 +152,8 @@ void BM_Nlohmann(benchmark::State& state) {
 
 BENCHMARK(BM_Orvane)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_OrvaneGenerated)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_OrvanePrices)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_OrvaneShapes)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_BoostJson)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_Nlohmann)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 

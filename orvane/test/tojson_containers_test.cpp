@@ -12,9 +12,12 @@
 
 #include "tojson_support.hpp"
 
+#include <platform/forms/describe.hpp>
+
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <list>
 #include <map>
 #include <optional>
@@ -23,6 +26,17 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+namespace runs_fixture {
+// Runs of numbers as fields: a vector's list entry in the engine, a
+// float vector and an array by their own encoders.
+struct Runs {
+  std::vector<double> ds;
+  std::vector<float> fs;
+  std::array<double, 2> pair;
+};
+PLATFORM_RECORD(Runs, "Test", ds, fs, pair)
+}  // namespace runs_fixture
 
 using namespace orvane;
 using platform::Sink;
@@ -251,4 +265,108 @@ TEST(ToJSONContainers, LiftedFormsNeverCallTheListEncoderExceptTheLists) {
   EXPECT_EQ(liftToJSON<platform::StdListTag>(Unused{}, whole, std::list<int>{1, 2, 3}), toJSON(3));
   EXPECT_EQ(liftToJSON<platform::StdArrayTag<2>>(Unused{}, whole, std::array<int, 2>{1, 2}), toJSON(2));
   EXPECT_EQ(calls, 2);
+}
+
+namespace {
+// The path of a list of numbers before the run writer: "[", each element by
+// its own writer, a comma between, "]".
+template <class F>
+std::string perElement(const std::vector<F>& xs) {
+  Sink s;
+  listEncoding(s, ToEncodingFn<F>{}, xs);
+  return s.finishStrict().toString();
+}
+
+// A run and the per-element path, at chunk sizes 1 to 32 (tojson_support's
+// bytes) and at sizes about one reservation of the run writer (64 elements
+// of at most 33 bytes, and the closing bracket), behind 0 to 2 bytes already
+// in the buffer.
+template <class F>
+void checkRun(const std::string& name, const std::vector<F>& xs) {
+  SCOPED_TRACE(name);
+  const std::string want = perElement(xs);
+  EXPECT_EQ(bytes(xs), want);
+  for (const std::size_t chunk : {std::size_t{100}, std::size_t{64 * 33}, std::size_t{64 * 33 + 1},
+                                  std::size_t{64 * 33 + 2}, std::size_t{4096}}) {
+    for (const std::size_t before : {0, 1, 2}) {
+      Sink s(chunk);
+      for (std::size_t i = 0; i < before; ++i) s.put(' ');
+      toEncoding(s, xs);
+      EXPECT_EQ(s.finishStrict().toString(), std::string(before, ' ') + want) << chunk << " " << before;
+    }
+  }
+  // A list that is not contiguous takes the per-element path.
+  EXPECT_EQ(bytes(std::list<F>(xs.begin(), xs.end())), want);
+  EXPECT_EQ(bytes(std::vector<std::vector<F>>{xs, {}, xs}), "[" + want + ",[]," + want + "]");
+  EXPECT_EQ(encodeStrict(xs).toString(), want);
+}
+
+// Rows of N numbers (coordinates) and the row-by-row, element-by-element
+// path.
+template <class F, std::size_t N>
+void checkRows(const std::string& name, const std::vector<double>& xs) {
+  SCOPED_TRACE(name + " in rows of " + std::to_string(N));
+  std::vector<std::array<F, N>> rows(xs.size() / N);
+  for (std::size_t i = 0; i < rows.size() * N; ++i) rows[i / N][i % N] = static_cast<F>(xs[i]);
+  Sink ref;
+  listEncoding(ref, [](Sink& o, const std::array<F, N>& row) { listEncoding(o, ToEncodingFn<F>{}, row); }, rows);
+  const std::string want = ref.finishStrict().toString();
+  EXPECT_EQ(bytes(rows), want);
+  for (const std::size_t chunk : {std::size_t{100}, std::size_t{64 * 33 + 2}, std::size_t{64 * 33 + 3}}) {
+    Sink s(chunk);
+    s.put(' ');
+    toEncoding(s, rows);
+    EXPECT_EQ(s.finishStrict().toString(), " " + want) << chunk;
+  }
+  EXPECT_EQ(bytes(std::list<std::array<F, N>>(rows.begin(), rows.end())), want);
+}
+
+std::vector<double> edgeDoubles() {
+  using L = std::numeric_limits<double>;
+  return {0.0,           -0.0,         L::denorm_min(), -L::denorm_min(), 2.225073858507201e-308, L::min(),
+          -L::min(),     L::max(),     L::lowest(),     1e21,             1e-7,                   0.1,
+          123.45,        -65.613616999999977, 43.420273000000009, 1e300, 9007199254740993.0, 5.0};
+}
+}  // namespace
+
+TEST(ToJSONContainers, RunsOfNumbersWriteTheBytesOfEachElementsWriter) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<std::pair<std::string, std::vector<double>>> cases;
+  cases.emplace_back("empty", std::vector<double>{});
+  cases.emplace_back("one", std::vector<double>{1.5});
+  cases.emplace_back("one NaN", std::vector<double>{nan});
+  cases.emplace_back("one infinity", std::vector<double>{-inf});
+  cases.emplace_back("non-finite first, middle, last", std::vector<double>{nan, 2.5, inf, -nan, 0.25, -inf});
+  cases.emplace_back("edges", edgeDoubles());
+  // Long runs of the widest forms (24 bytes each), non-finite numbers about
+  // the 64-element reservations.
+  for (const std::size_t n : {63, 64, 65, 128, 129, 1000}) {
+    std::vector<double> xs(n, -2.2250738585072014e-308);
+    for (std::size_t i = 0; i < n; ++i)
+      if (i % 7 == 3) xs[i] = edgeDoubles()[i % edgeDoubles().size()];
+    cases.emplace_back("long " + std::to_string(n), xs);
+    xs[n - 1] = nan;
+    xs[63 % n] = inf;
+    cases.emplace_back("long non-finite " + std::to_string(n), xs);
+  }
+  for (const auto& [name, xs] : cases) {
+    checkRun(name, xs);
+    checkRun(name + " as floats", std::vector<float>(xs.begin(), xs.end()));
+    checkRows<double, 1>(name, xs);
+    checkRows<double, 2>(name, xs);
+    checkRows<float, 3>(name, xs);
+    checkRows<double, 5>(name, xs);
+    checkRows<double, 64>(name, xs);
+    checkRows<double, 65>(name, xs);
+    const runs_fixture::Runs r{xs, std::vector<float>(xs.begin(), xs.end()), {xs.empty() ? 0.0 : xs[0], nan}};
+    EXPECT_EQ(bytes(r), "{\"ds\":" + perElement(r.ds) + ",\"fs\":" + perElement(r.fs) +
+                           ",\"pair\":" + perElement(std::vector<double>(r.pair.begin(), r.pair.end())) + "}")
+        << name;
+  }
+  // The forms themselves: null for NaN, the infinities as strings.
+  using L = std::numeric_limits<float>;
+  EXPECT_EQ(bytes(std::vector<double>{nan, -0.0, inf, -inf, 0.1, 1e21}), "[null,-0.0,\"+inf\",\"-inf\",0.1,1.0e21]");
+  EXPECT_EQ(bytes(std::array<float, 4>{L::quiet_NaN(), -L::infinity(), L::denorm_min(), 0.1f}),
+            "[null,\"-inf\",1.0e-45,0.1]");
 }

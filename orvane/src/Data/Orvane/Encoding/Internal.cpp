@@ -4,6 +4,7 @@
 
 #include <platform/numeric/floatfmt.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <charconv>
 #include <cstring>
@@ -161,10 +162,91 @@ void writeFloating(Sink& s, F x) {
   char* const p = reinterpret_cast<char*>(s.ensure(platform::kShortestMax));
   s.advance(static_cast<std::size_t>(platform::detail::writeShortest(p, x) - p));
 }
+// One element of a run: the shortest form, or the non-finite forms
+// (at most kShortestMax bytes).
+template <class F>
+[[gnu::always_inline]] inline std::uint8_t* putFloating(std::uint8_t* p, F d) {
+  if (std::isfinite(d)) [[likely]]
+    return reinterpret_cast<std::uint8_t*>(platform::detail::writeShortest(reinterpret_cast<char*>(p), d));
+  if (std::isnan(d)) {
+    std::memcpy(p, "null", 4);
+    return p + 4;
+  }
+  std::memcpy(p, d > 0 ? "\"+inf\"" : "\"-inf\"", 6);
+  return p + 6;
+}
+static_assert(platform::kShortestMax >= 6);
+constexpr std::size_t kRunBatch = 64;
+
+// A run of numbers: up to 64 elements and their separators in one
+// reservation, each element at most a separator and kShortestMax bytes,
+// the closing bracket in the last one.
+template <class F>
+void writeFloatingRun(Sink& s, const F* xs, std::size_t n) {
+  if (n == 0) return builder::emptyArray_(s);
+  std::uint8_t separator = '[';
+  for (std::size_t i = 0; i < n;) {
+    const std::size_t m = std::min(kRunBatch, n - i);
+    std::uint8_t* const p0 = s.ensure(m * (1 + platform::kShortestMax) + 1);
+    std::uint8_t* p = p0;
+    for (const F *x = xs + i, *const e = x + m; x != e; ++x) {
+      *p++ = separator;
+      separator = ',';
+      p = putFloating(p, *x);
+    }
+    i += m;
+    if (i == n) *p++ = ']';
+    s.advance(static_cast<std::size_t>(p - p0));
+  }
+}
+
+// Rows of cols numbers: whole rows of up to 64 numbers in one reservation
+// (each row its separator, its numbers with theirs and its closing
+// bracket); a row longer than that as a run of its own.
+template <class F>
+void writeFloatingRows(Sink& s, const F* xs, std::size_t rows, std::size_t cols) {
+  if (rows == 0) return builder::emptyArray_(s);
+  if (cols == 0 || cols > kRunBatch) {
+    for (std::size_t r = 0; r < rows; ++r) {
+      s.put(r == 0 ? '[' : ',');
+      writeFloatingRun(s, xs + r * cols, cols);
+    }
+    return s.put(']');
+  }
+  const std::size_t batch = kRunBatch / cols;
+  std::uint8_t separator = '[';
+  for (std::size_t r = 0; r < rows;) {
+    const std::size_t m = std::min(batch, rows - r);
+    std::uint8_t* const p0 = s.ensure(m * (cols * (1 + platform::kShortestMax) + 2) + 1);
+    std::uint8_t* p = p0;
+    for (const F *row = xs + r * cols, *const e = row + m * cols; row != e; row += cols) {
+      *p++ = separator;
+      separator = ',';
+      *p++ = '[';
+      p = putFloating(p, row[0]);
+      for (std::size_t j = 1; j < cols; ++j) {
+        *p++ = ',';
+        p = putFloating(p, row[j]);
+      }
+      *p++ = ']';
+    }
+    r += m;
+    if (r == rows) *p++ = ']';
+    s.advance(static_cast<std::size_t>(p - p0));
+  }
+}
 }  // namespace
 
 void writeFloat(Sink& s, float x) { writeFloating(s, x); }
 void writeDouble(Sink& s, double x) { writeFloating(s, x); }
+void writeFloats(Sink& s, const float* xs, std::size_t n) { writeFloatingRun(s, xs, n); }
+void writeDoubles(Sink& s, const double* xs, std::size_t n) { writeFloatingRun(s, xs, n); }
+void writeFloatRows(Sink& s, const float* xs, std::size_t rows, std::size_t cols) {
+  writeFloatingRows(s, xs, rows, cols);
+}
+void writeDoubleRows(Sink& s, const double* xs, std::size_t rows, std::size_t cols) {
+  writeFloatingRows(s, xs, rows, cols);
+}
 
 Encoding null_() { return Encoding(builder::null_()); }
 Encoding emptyArray_() { return Encoding(builder::emptyArray_()); }

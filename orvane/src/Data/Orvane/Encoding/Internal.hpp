@@ -409,6 +409,16 @@ Encoding_<Tag> zonedTime(const platform::ZonedTime& t) {
 
 ORVANE_API void writeFloat(platform::Sink& s, float x);
 ORVANE_API void writeDouble(platform::Sink& s, double x);
+// The JSON array of the n numbers at xs ("[]" for none), each element the
+// bytes that writeFloat / writeDouble write for it, the separators written
+// between them in the same reservation (one per 64 elements).
+ORVANE_API void writeFloats(platform::Sink& s, const float* xs, std::size_t n);
+ORVANE_API void writeDoubles(platform::Sink& s, const double* xs, std::size_t n);
+// The JSON array of `rows` arrays of `cols` numbers each (cols > 0), stored
+// one row after the other from xs: each row as writeFloats / writeDoubles
+// writes it, up to 64 numbers of whole rows in one reservation.
+ORVANE_API void writeFloatRows(platform::Sink& s, const float* xs, std::size_t rows, std::size_t cols);
+ORVANE_API void writeDoubleRows(platform::Sink& s, const double* xs, std::size_t rows, std::size_t cols);
 
 }  // namespace encoding
 

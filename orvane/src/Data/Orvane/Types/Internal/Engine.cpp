@@ -766,9 +766,11 @@ const MemberPlan* makePlan(PlanCell& cell, std::size_t count, std::string_view (
 void runPlan(const MemberPlan& plan, platform::Sink& s, const char* self);
 
 // The elements of a list (n > 0), each by its entry: a planned record's run
-// by the engine.
+// by the engine, doubles by the run writer.
 [[gnu::flatten]] void writeElements(platform::Sink& s, const FieldEncoder& e, const char* at, std::size_t n,
                                     std::size_t size) {
+  if (e.inlined == InlineField::Double && size == sizeof(double))
+    return encoding::writeDoubles(s, reinterpret_cast<const double*>(at), n);
   const MemberPlan* plan = e.record ? e.record->plan.load(platform::detail::Order::acquire) : nullptr;
   if (plan) {
     for (std::size_t i = 0; i < n; ++i, at += size) {
@@ -781,30 +783,6 @@ void runPlan(const MemberPlan& plan, platform::Sink& s, const char* self);
       p0[0] = i == 0 ? '[' : ',';
       s.advance(static_cast<std::size_t>(
           platform::detail::digits::writeI64(p0 + 1, *reinterpret_cast<const long long*>(at)) - p0));
-    }
-  } else if (e.inlined == InlineField::Double) {
-    // Up to 64 finite doubles in one reservation.
-    constexpr std::size_t batch = 64;
-    for (std::size_t i = 0; i < n;) {
-      const std::size_t m = std::min(batch, n - i);
-      std::uint8_t* const p0 = s.ensure(m * (1 + platform::kShortestMax));
-      std::uint8_t* p = p0;
-      std::size_t j = 0;
-      for (; j < m; ++j, at += size) {
-        const double d = *reinterpret_cast<const double*>(at);
-        if (!std::isfinite(d)) break;
-        *p = i + j == 0 ? '[' : ',';
-        p = reinterpret_cast<std::uint8_t*>(platform::detail::writeShortest(reinterpret_cast<char*>(p + 1), d));
-      }
-      s.advance(static_cast<std::size_t>(p - p0));
-      i += j;
-      if (j < m) {
-        // A non-finite one by its own writer.
-        s.put(i == 0 ? '[' : ',');
-        toEncoding(s, *reinterpret_cast<const double*>(at));
-        ++i;
-        at += size;
-      }
     }
   } else {
     for (std::size_t i = 0; i < n; ++i, at += size) {

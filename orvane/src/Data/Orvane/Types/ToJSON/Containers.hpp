@@ -216,6 +216,28 @@ struct KeyMapForm1 {
 
 template <class T, std::size_t N>
 struct ToJSON<std::array<T, N>> : internal::ListForm<std::array<T, N>, T> {};
+// Arrays of numbers (coordinates): a contiguous list of them is one run of
+// rows, written as each row's run would be; any other list row by row.
+template <class F, std::size_t N>
+  requires(std::same_as<F, double> || std::same_as<F, float>)
+struct ToJSON<std::array<F, N>> : internal::ListForm<std::array<F, N>, F> {
+  template <class Range>
+  static void toEncodingList(platform::Sink& s, const Range& xs) {
+    if constexpr (N > 0 && sizeof(std::array<F, N>) == N * sizeof(F) && requires {
+                    { std::ranges::data(xs) } -> std::same_as<const std::array<F, N>*>;
+                    { std::ranges::size(xs) } -> std::convertible_to<std::size_t>;
+                  }) {
+      const auto rows = static_cast<std::size_t>(std::ranges::size(xs));
+      const F* const first = rows == 0 ? nullptr : std::ranges::data(xs)->data();
+      if constexpr (std::is_same_v<F, double>)
+        encoding::writeDoubleRows(s, first, rows, N);
+      else
+        encoding::writeFloatRows(s, first, rows, N);
+    } else {
+      listEncoding(s, ToEncodingFn<std::array<F, N>>{}, xs);
+    }
+  }
+};
 template <std::size_t N>
 struct ToJSON1<platform::StdArrayTag<N>> : internal::ListForm1 {};
 

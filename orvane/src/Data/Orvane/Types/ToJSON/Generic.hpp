@@ -138,8 +138,11 @@ template <class F>
 constexpr const ListEntry* listEntryOf() {
   if constexpr (requires { typename ToJSON<F>::EngineElements; }) {
     using E = typename ToJSON<F>::EngineElements;
+    // (A list of its own form is written by its list slot; doubles' slot
+    // is the run writer, which the engine calls too.)
     if constexpr (std::is_same_v<F, std::vector<E>> && !std::is_same_v<E, bool> &&
-                  !requires(platform::Sink& s, const F& xs) { ToJSON<E>::toEncodingList(s, xs); })
+                  (std::is_same_v<E, double> ||
+                   !requires(platform::Sink& s, const F& xs) { ToJSON<E>::toEncodingList(s, xs); }))
       return &ListEntryOf<E>::value;
     else
       return nullptr;

@@ -24,6 +24,8 @@
 #include <platform/core/tags.hpp>
 #include <platform/text/utf8.hpp>
 
+#include <iterator>
+
 #include <compare>
 #include <concepts>
 #include <cstddef>
@@ -242,6 +244,24 @@ struct ToJSON<F> {
       encoding::writeDouble(s, x);
     else
       encoding::writeFloat(s, x);
+  }
+  // A contiguous list (std::vector, std::array, a span) in one call of the
+  // run writer, which writes the elements and their commas in one
+  // reservation per 64; any other range element by element. The bytes
+  // are the same.
+  template <class Range>
+  static void toEncodingList(platform::Sink& s, const Range& xs) {
+    if constexpr (requires {
+                    { std::ranges::data(xs) } -> std::same_as<const F*>;
+                    { std::ranges::size(xs) } -> std::convertible_to<std::size_t>;
+                  }) {
+      if constexpr (std::is_same_v<F, double>)
+        encoding::writeDoubles(s, std::ranges::data(xs), static_cast<std::size_t>(std::ranges::size(xs)));
+      else
+        encoding::writeFloats(s, std::ranges::data(xs), static_cast<std::size_t>(std::ranges::size(xs)));
+    } else {
+      listEncoding(s, ToEncodingFn<F>{}, xs);
+    }
   }
 };
 template <class F>
