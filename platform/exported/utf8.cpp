@@ -261,7 +261,9 @@ std::size_t checkedPrefixBlocks(const std::uint8_t* p, std::size_t n) noexcept {
   return tableFaults(load(q), load(q - 1), load(q - 2), load(q - 3));
 }
 
-// checkedPrefixBlocks in table form, 16 bytes a block.
+// checkedPrefixBlocks in table form, 16 bytes a block. The walk is written
+// again rather than shared as a template over the kernel: it must itself be
+// compiled for SSSE3 (this region) to take the table kernel in line.
 std::size_t checkedPrefixTables(const std::uint8_t* p, std::size_t n) noexcept {
   if (n < 16) {
     const Vec v = shortBlock(p, n);

@@ -14,8 +14,6 @@
 //   nonAscii          a byte of 0x80 and above
 //   notSpace          a byte other than SPACE (the end of a run of
 //                     indentation)
-//   notIndent         a byte other than SPACE or LF (the end of a line
-//                     break and its indentation)
 // With vector registers, validUtf8 checks UTF-8 a block at a time (the
 // entry point for every target is utf8::isValid); copyCheckedUtf8 is the
 // same check as a step of a scanner that copies as it goes.
@@ -37,7 +35,7 @@
 
 namespace platform::detail::simd {
 
-enum class Class { stringStop, quoteOrBackslash, nonAscii, notSpace, notIndent, escape };
+enum class Class { stringStop, quoteOrBackslash, nonAscii, notSpace, escape };
 
 namespace word {
 constexpr std::uint64_t ones = 0x0101010101010101ULL;
@@ -64,8 +62,6 @@ inline std::uint64_t flags(std::uint64_t v) noexcept {
     return eq(v, '"') | eq(v, '\\') | ((v - ones * 0x20) & ~v & highs);
   } else if constexpr (C == Class::notSpace) {
     return ne(v, ' ');
-  } else if constexpr (C == Class::notIndent) {
-    return ne(v, ' ') & ne(v, '\n');
   } else {
     return v & highs;
   }
@@ -81,9 +77,6 @@ inline std::uint32_t blockMask(const std::uint8_t* p) noexcept {
     return static_cast<std::uint32_t>(_mm_movemask_epi8(v));
   } else if constexpr (C == Class::notSpace) {
     return ~static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')))) & 0xFFFFu;
-  } else if constexpr (C == Class::notIndent) {
-    const __m128i m = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
-    return ~static_cast<std::uint32_t>(_mm_movemask_epi8(m)) & 0xFFFFu;
   } else {
     __m128i m = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
     // Below 0x20 or 0x80 and above: one signed comparison.
@@ -104,8 +97,6 @@ inline std::uint64_t blockMask(const std::uint8_t* p) noexcept {
     m = vcgeq_u8(v, vdupq_n_u8(0x80));
   } else if constexpr (C == Class::notSpace) {
     m = vmvnq_u8(vceqq_u8(v, vdupq_n_u8(' ')));
-  } else if constexpr (C == Class::notIndent) {
-    m = vmvnq_u8(vorrq_u8(vceqq_u8(v, vdupq_n_u8(' ')), vceqq_u8(v, vdupq_n_u8('\n'))));
   } else {
     m = vorrq_u8(vceqq_u8(v, vdupq_n_u8('"')), vceqq_u8(v, vdupq_n_u8('\\')));
     if constexpr (C == Class::stringStop) {
@@ -177,8 +168,6 @@ template <Class C>
       if (b == '"' || b == '\\' || b < 0x20) break;
     } else if constexpr (C == Class::notSpace) {
       if (b != ' ') break;
-    } else if constexpr (C == Class::notIndent) {
-      if (b != ' ' && b != '\n') break;
     } else {
       if (b >= 0x80) break;
     }
