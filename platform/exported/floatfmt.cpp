@@ -42,16 +42,17 @@ namespace {
 
 __extension__ typedef unsigned __int128 Wide;
 
-// ---- 10^e to 126 bits, for -292 <= e <= 324 --------------------------------------
-// 10^e = β × 2^r with 2^125 <= β < 2^126; the table holds g = floor(β) + 1
-// as g1 × 2^63 + g0 (two 63-bit halves). A double's k lies in [-324, 292]
-// (e = -k); a float's in [-45, 31].
+// ---- 10^e to 128 bits, for -292 <= e <= 324 --------------------------------------
+// 10^e = β × 2^r with 2^127 <= β < 2^128; the table holds G = floor(β) + 1
+// as hi × 2^64 + lo. A double's k lies in [-324, 292] (e = -k); a float's in
+// [-45, 31]. The exact step takes its 126-bit form, floor(β / 4) + 1, made
+// from G (floor(β / 4) = floor(floor(β) / 4)).
 
 constexpr int kMinE = -292;
 constexpr int kMaxE = 324;
 
 struct G {
-  std::uint64_t g1, g0;
+  std::uint64_t hi, lo;
 };
 
 using detail::bigconst::Big;
@@ -61,18 +62,15 @@ struct GTable {
   int log2[kMaxE - kMinE + 1] = {};  // floor(log2(10^e)), exact
 };
 
-// floor(β) + 1 from x, whose leading 126 bits are floor(β) (10^e = 5^e × 2^e,
+// floor(β) + 1 from x, whose leading 128 bits are floor(β) (10^e = 5^e × 2^e,
 // so β is 5^e's leading bits: 5^e itself for e >= 0, floor(2^1023 / 5^-e)
 // for e < 0, whose floor keeps the leading bits exact).
-constexpr G leading126PlusOne(const Big& x) {
+constexpr G leading128PlusOne(const Big& x) {
   const int n = x.bitLength();
-  std::uint64_t g1 = x.bits(n - 63, 63);
-  std::uint64_t g0 = x.bits(n - 126, 63) + 1;
-  if (g0 >> 63) {
-    g0 = 0;
-    ++g1;
-  }
-  return {g1, g0};
+  std::uint64_t hi = x.word(n - 64);
+  const std::uint64_t lo = x.word(n - 128) + 1;
+  if (lo == 0) ++hi;
+  return {hi, lo};
 }
 
 constexpr GTable makeTable() {
@@ -80,7 +78,7 @@ constexpr GTable makeTable() {
   Big x;
   x.d[0] = 1;
   for (int e = 0; e <= kMaxE; ++e) {
-    t.g[e - kMinE] = leading126PlusOne(x);
+    t.g[e - kMinE] = leading128PlusOne(x);
     t.log2[e - kMinE] = e + x.bitLength() - 1;
     x.times5();
   }
@@ -88,13 +86,24 @@ constexpr GTable makeTable() {
   y.d[Big::limbs - 1] = 0x80000000U;  // 2^1023
   for (int e = -1; e >= kMinE; --e) {
     y.over5();
-    t.g[e - kMinE] = leading126PlusOne(y);
+    t.g[e - kMinE] = leading128PlusOne(y);
     t.log2[e - kMinE] = e + y.bitLength() - 1 - 1023;
   }
   return t;
 }
 
 constexpr GTable table = makeTable();
+
+// The exact step's 126-bit form of an entry, as two 63-bit halves.
+struct G126 {
+  std::uint64_t g1, g0;
+};
+[[gnu::always_inline]] inline G126 g126(const G& g) noexcept {
+  const Wide f = ((Wide{g.hi} << 64) | g.lo) - 1;
+  const Wide h = (f >> 2) + 1;
+  constexpr std::uint64_t mask63 = (std::uint64_t{1} << 63) - 1;
+  return {static_cast<std::uint64_t>(h >> 63), static_cast<std::uint64_t>(h) & mask63};
+}
 
 // floor(log10(2^q)), floor(log10(3/4 × 2^q)), floor(log2(10^e)) over the
 // ranges used (checked below against the exact table).
@@ -104,7 +113,7 @@ constexpr int flog2pow10(int e) { return static_cast<int>((e * 913124641741LL) >
 
 constexpr bool logsMatch() {
   for (int e = kMinE; e <= kMaxE; ++e)
-    if (flog2pow10(e) != table.log2[e - kMinE] || (table.g[e - kMinE].g1 >> 62) != 1) return false;
+    if (flog2pow10(e) != table.log2[e - kMinE] || (table.g[e - kMinE].hi >> 63) != 1) return false;
   // k = floor(log10(2^q)) iff 10^k <= 2^q < 10^(k+1); log2(10^j) is not an
   // integer for j != 0, so 10^j <= 2^q iff floor(log2(10^j)) < q.
   for (int q = -1074; q <= 971; ++q) {
@@ -116,12 +125,12 @@ constexpr bool logsMatch() {
   return true;
 }
 static_assert(logsMatch());
-static_assert(table.g[0 - kMinE].g1 == (std::uint64_t{1} << 62) && table.g[0 - kMinE].g0 == 1);
+static_assert(table.g[0 - kMinE].hi == (std::uint64_t{1} << 63) && table.g[0 - kMinE].lo == 1);
 
 // x × cp rounded to odd at the scale of the result (see the top of the
 // file): the bits of g × cp from 2^127 up, with a one put in the last place
 // when the bits below (from 2^64) are not all zero.
-[[gnu::always_inline]] inline std::uint64_t roundToOdd(const G& g, std::uint64_t cp) noexcept {
+[[gnu::always_inline]] inline std::uint64_t roundToOdd(const G126& g, std::uint64_t cp) noexcept {
   const auto x1 = static_cast<std::uint64_t>((Wide{g.g0} * cp) >> 64);
   const Wide y = Wide{g.g1} * cp;
   const std::uint64_t z = (static_cast<std::uint64_t>(y) >> 1) + x1;
@@ -167,8 +176,9 @@ template <class U>
   return {vb < mid || (vb == mid && (s & 1) == 0) ? s : t, k};
 }
 
-// The shortest digits of a finite non-zero double, from its bits (the sign ignored).
-[[gnu::always_inline]] inline Decimal10 shortestDouble(std::uint64_t bits) noexcept {
+// The shortest digits of a finite non-zero double, from its bits (the sign
+// ignored): the exact step, for the values the usual step below leaves.
+[[gnu::noinline]] Decimal10 shortestDouble(std::uint64_t bits) noexcept {
   constexpr std::uint64_t hidden = std::uint64_t{1} << 52;
   const std::uint64_t t = bits & (hidden - 1);
   const auto bq = static_cast<int>((bits >> 52) & 0x7FF);
@@ -181,13 +191,13 @@ template <class U>
   const std::uint64_t cbl = regular ? cb - 2 : cb - 1;
   const int k = regular ? flog10pow2(q) : flog10threeQuartersPow2(q);
   const int h = q + flog2pow10(-k) + 2;
-  const G& g = table.g[-k - kMinE];
+  const G126 g = g126(table.g[-k - kMinE]);
   return choose<std::uint64_t>(roundToOdd(g, cb << h), roundToOdd(g, cbl << h), roundToOdd(g, (cb + 2) << h), c & 1,
                                k);
 }
 
 // The same for a float, its bits in the low 32.
-[[gnu::always_inline]] inline Decimal10 shortestFloat(std::uint32_t bits) noexcept {
+[[gnu::noinline]] Decimal10 shortestFloat(std::uint32_t bits) noexcept {
   constexpr std::uint32_t hidden = std::uint32_t{1} << 23;
   const std::uint32_t t = bits & (hidden - 1);
   const auto bq = static_cast<int>((bits >> 23) & 0xFF);
@@ -198,10 +208,95 @@ template <class U>
   const std::uint64_t cbl = regular ? cb - 2 : cb - 1;
   const int k = regular ? flog10pow2(q) : flog10threeQuartersPow2(q);
   const int h = q + flog2pow10(-k) + 33;
-  const std::uint64_t g = table.g[-k - kMinE].g1 + 1;
+  const std::uint64_t g = g126(table.g[-k - kMinE]).g1 + 1;
   const Decimal10 r = choose<std::uint32_t>(roundToOdd32(g, cb << h), roundToOdd32(g, cbl << h),
                                             roundToOdd32(g, (cb + 2) << h), static_cast<std::uint32_t>(c & 1), k);
   return r;
+}
+
+// ---- the usual step: one product ------------------------------------------------
+// For a normal x whose significand is not a binade's lowest, the same
+// choice from x × 10^-k alone, as a fixed-point number of 64 fraction bits
+// (s its integer part, a the fraction), and the interval's half width h in
+// the same units: the four ends' tests (s and s + 1, the multiples of ten
+// below and above s, against x ∓ h) are the signs of h - a - j × 2^64 and
+// a + h - j × 2^64 for small whole j. Both products are within a few units
+// (double: below 16; float: below 2^29) of the exact values, so when
+// neither h - a nor a + h is that close to a multiple of 2^64 (nor a to a
+// half, when the tie is asked), every test reads the same from them as from
+// the exact values and no end is met exactly, whether the ends are in or out.
+// Otherwise (in a few values in 2^50; exact ends and halves land there) the
+// caller takes the exact step. The interval is one to ten units wide:
+// D1 = floor((h - a) / 2^64) and S2 = floor((a + h) / 2^64) decide each end.
+template <class U>
+[[gnu::always_inline]] inline bool chooseFast(std::uint64_t s, std::uint64_t a, Wide h, std::uint64_t band,
+                                              int k, Decimal10& out) noexcept {
+  const auto hLo = static_cast<std::uint64_t>(h);
+  const auto hHi = static_cast<std::int64_t>(h >> 64);
+  const std::uint64_t m1 = hLo - a, m2 = hLo + a;
+  if (m1 + band <= 2 * band || m2 + band <= 2 * band) return false;
+  const std::int64_t d1 = hHi - (hLo < a ? 1 : 0);
+  const std::int64_t s2 = hHi + (m2 < a ? 1 : 0);
+  const U su = static_cast<U>(s);
+  const U sp10 = su / 10 * 10;
+  const auto r10 = static_cast<std::int64_t>(su - sp10);
+  const bool upin = d1 >= r10;
+  const bool wpin = s2 >= 10 - r10;
+  if (upin != wpin) {
+    out = {upin ? sp10 : sp10 + 10, k};
+    return true;
+  }
+  const bool uin = d1 >= 0;
+  const bool win = s2 >= 1;
+  if (uin != win) {
+    out = {uin ? s : s + 1, k};
+    return true;
+  }
+  constexpr std::uint64_t half = std::uint64_t{1} << 63;
+  if (a - half + band <= 2 * band) return false;
+  out = {a < half ? s : s + 1, k};
+  return true;
+}
+
+// A double's: c a normal significand (not 2^52), q its exponent.
+[[gnu::always_inline]] inline bool fastDouble(std::uint64_t c, int q, Decimal10& out) noexcept {
+  const int k = flog10pow2(q);
+  const int beta = q + flog2pow10(-k);  // 0..3: 2^q × 10^-k = 2^beta × [1, 2)
+  const G& g = table.g[-k - kMinE];
+  // x × 10^-k × 2^64 = c × G × 2^(beta - 63); h × 2^64 = G × 2^(beta - 64).
+  const std::uint64_t cp = c << (beta + 1);
+  const Wide v = Wide{g.hi} * cp + ((Wide{g.lo} * cp) >> 64);
+  return chooseFast<std::uint64_t>(static_cast<std::uint64_t>(v >> 64), static_cast<std::uint64_t>(v),
+                                   Wide{g.hi} << beta, 16, k, out);
+}
+
+// A float's, in one 64 × 64-bit product with the top half of G (plus one).
+[[gnu::always_inline]] inline bool fastFloat(std::uint64_t c, int q, Decimal10& out) noexcept {
+  const int k = flog10pow2(q);
+  const int beta = q + flog2pow10(-k);
+  const std::uint64_t g = table.g[-k - kMinE].hi + 1;
+  const Wide v = Wide{g} * (c << (beta + 1));
+  return chooseFast<std::uint32_t>(static_cast<std::uint64_t>(v >> 64), static_cast<std::uint64_t>(v),
+                                   Wide{g} << beta, std::uint64_t{1} << 29, k, out);
+}
+
+// The shortest digits of a finite non-zero x from its bits, by the usual
+// step when it decides, else by the exact one.
+[[gnu::always_inline]] inline Decimal10 decimalOf(std::uint64_t bits) noexcept {
+  constexpr std::uint64_t hidden = std::uint64_t{1} << 52;
+  const std::uint64_t t = bits & (hidden - 1);
+  const auto bq = static_cast<int>((bits >> 52) & 0x7FF);
+  Decimal10 v;
+  if (bq != 0 && t != 0 && fastDouble(t | hidden, bq - 1075, v)) return v;
+  return shortestDouble(bits);
+}
+[[gnu::always_inline]] inline Decimal10 decimalOf(std::uint32_t bits) noexcept {
+  constexpr std::uint32_t hidden = std::uint32_t{1} << 23;
+  const std::uint32_t t = bits & (hidden - 1);
+  const auto bq = static_cast<int>((bits >> 23) & 0xFF);
+  Decimal10 v;
+  if (bq != 0 && t != 0 && fastFloat(t | hidden, bq - 150, v)) return v;
+  return shortestFloat(bits);
 }
 
 // ---- the digits in a scratch row -------------------------------------------------
@@ -400,12 +495,7 @@ template <class F>
 [[gnu::always_inline]] inline int digitsOf(F x, Row& r) noexcept {
   const auto bits = std::bit_cast<BitsOf<F>>(x);
   Decimal10 v;
-  if (!exactDecimal<F>(bits, v)) {
-    if constexpr (std::is_same_v<F, double>)
-      v = shortestDouble(bits);
-    else
-      v = shortestFloat(bits);
-  }
+  if (!exactDecimal<F>(bits, v)) v = decimalOf(bits);
   fillRow<std::is_same_v<F, float>>(r, v.d);
   return 17 - r.first + v.k;
 }
@@ -445,10 +535,8 @@ template <class F>
       std::memcpy(p + whole + 1, b + 16 - frac, 16);
       return p + whole + 1 + (frac == 0 ? 1 : frac);
     }
-  } else if constexpr (std::is_same_v<F, double>) {
-    v = shortestDouble(bits);
   } else {
-    v = shortestFloat(bits);
+    v = decimalOf(bits);
   }
   Row r;
   fillRow<std::is_same_v<F, float>>(r, v.d);
