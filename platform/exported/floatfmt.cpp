@@ -216,68 +216,94 @@ template <class U>
 
 // ---- the usual step: one product ------------------------------------------------
 // For a normal x whose significand is not a binade's lowest, the same
-// choice from x × 10^-k alone, as a fixed-point number of 64 fraction bits
-// (s its integer part, a the fraction), and the interval's half width h in
-// the same units: the four ends' tests (s and s + 1, the multiples of ten
-// below and above s, against x ∓ h) are the signs of h - a - j × 2^64 and
-// a + h - j × 2^64 for small whole j. Both products are within a few units
-// (double: below 16; float: below 2^29) of the exact values, so when
-// neither h - a nor a + h is that close to a multiple of 2^64 (nor a to a
-// half, when the tie is asked), every test reads the same from them as from
-// the exact values and no end is met exactly, whether the ends are in or out.
-// Otherwise (in a few values in 2^50; exact ends and halves land there) the
-// caller takes the exact step. The interval is one to ten units wide:
-// D1 = floor((h - a) / 2^64) and S2 = floor((a + h) / 2^64) decide each end.
+// choice from v = x × 10^-k alone, as a fixed-point number of 64 fraction
+// bits, and the interval's half width h in the same units: its ends are
+// v - h and v + h, the integers inside from floor(v - h) + 1 to
+// floor(v + h). Both products are within a few units (double: below 16;
+// float: below 2^29) of the exact values, so when neither end's fraction is
+// that close to a whole number, those floors are the exact ends' and no end
+// is a whole number, whether the ends are in or out; the same for the tie
+// of the two nearest, v's fraction against a half. Otherwise (a few values
+// in 2^50 by chance; exact ends and halves land there) the caller takes the
+// exact step. The interval is one to ten units wide: the one multiple of
+// ten inside if there is one, else floor(v) or the next integer, whichever
+// is inside, the nearer one (a tie to the even one) when both are.
 template <class U>
-[[gnu::always_inline]] inline bool chooseFast(std::uint64_t s, std::uint64_t a, Wide h, std::uint64_t band,
-                                              int k, Decimal10& out) noexcept {
-  const auto hLo = static_cast<std::uint64_t>(h);
-  const auto hHi = static_cast<std::int64_t>(h >> 64);
-  const std::uint64_t m1 = hLo - a, m2 = hLo + a;
-  if (m1 + band <= 2 * band || m2 + band <= 2 * band) return false;
-  const std::int64_t d1 = hHi - (hLo < a ? 1 : 0);
-  const std::int64_t s2 = hHi + (m2 < a ? 1 : 0);
-  const U su = static_cast<U>(s);
-  const U sp10 = su / 10 * 10;
-  const auto r10 = static_cast<std::int64_t>(su - sp10);
-  const bool upin = d1 >= r10;
-  const bool wpin = s2 >= 10 - r10;
-  if (upin != wpin) {
-    out = {upin ? sp10 : sp10 + 10, k};
+[[gnu::always_inline]] inline bool chooseFast(Wide v, Wide h, std::uint64_t band, int k, Decimal10& out) noexcept {
+  const Wide lw = v - h, uw = v + h;
+  const auto lf = static_cast<std::uint64_t>(lw) + band, uf = static_cast<std::uint64_t>(uw) + band;
+  if ((lf < uf ? lf : uf) <= 2 * band) return false;
+  const auto lo = static_cast<U>(static_cast<std::uint64_t>(lw >> 64) + 1);
+  const auto hi = static_cast<U>(uw >> 64);
+  const U t10 = hi / 10 * 10;
+  if (t10 >= lo) {
+    out = {t10, k};
     return true;
   }
-  const bool uin = d1 >= 0;
-  const bool win = s2 >= 1;
-  if (uin != win) {
-    out = {uin ? s : s + 1, k};
+  const auto s = static_cast<U>(v >> 64);
+  if (s < lo || s + 1 > hi) {
+    out = {s < lo ? s + 1U : s, k};
     return true;
   }
   constexpr std::uint64_t half = std::uint64_t{1} << 63;
+  const auto a = static_cast<std::uint64_t>(v);
   if (a - half + band <= 2 * band) return false;
-  out = {a < half ? s : s + 1, k};
+  out = {a < half ? s : s + 1U, k};
   return true;
 }
 
-// A double's: c a normal significand (not 2^52), q its exponent.
-[[gnu::always_inline]] inline bool fastDouble(std::uint64_t c, int q, Decimal10& out) noexcept {
-  const int k = flog10pow2(q);
-  const int beta = q + flog2pow10(-k);  // 0..3: 2^q × 10^-k = 2^beta × [1, 2)
-  const G& g = table.g[-k - kMinE];
+// For each biased exponent of a normal double (float), the table row of
+// its k and beta (see below) as row << 2 | beta: two loads in place of the
+// logarithms' arithmetic.
+template <int Bias, int Count>
+struct ExpRows {
+  std::uint16_t r[Count] = {};
+};
+template <int Bias, int Count>
+constexpr ExpRows<Bias, Count> makeExpRows() {
+  ExpRows<Bias, Count> t;
+  for (int bq = 1; bq < Count; ++bq) {
+    const int q = bq - Bias;
+    const int k = flog10pow2(q);
+    t.r[bq] = static_cast<std::uint16_t>((-k - kMinE) << 2 | (q + flog2pow10(-k)));
+  }
+  return t;
+}
+constexpr auto doubleRows = makeExpRows<1075, 2047>();
+constexpr auto floatRows = makeExpRows<150, 255>();
+// beta = q + floor(log2(10^-k)) is 0..3: 2^q × 10^-k = 2^beta × [1, 2).
+constexpr bool betasFit() {
+  for (int bq = 1; bq < 2047; ++bq) {
+    const int q = bq - 1075, k = flog10pow2(q), beta = q + flog2pow10(-k);
+    if (beta < 0 || beta > 3 || -k - kMinE < 0 || -k - kMinE > kMaxE - kMinE) return false;
+  }
+  return true;
+}
+static_assert(betasFit());
+
+// A double's: c a normal significand (not 2^52), bq its biased exponent.
+[[gnu::always_inline]] inline bool fastDouble(std::uint64_t c, unsigned bq, Decimal10& out) noexcept {
+  const unsigned row = doubleRows.r[bq];
+  const unsigned beta = row & 3;
+  const G& g = table.g[row >> 2];
+  const int k = -static_cast<int>(row >> 2) - kMinE;
   // x × 10^-k × 2^64 = c × G × 2^(beta - 63); h × 2^64 = G × 2^(beta - 64).
   const std::uint64_t cp = c << (beta + 1);
   const Wide v = Wide{g.hi} * cp + ((Wide{g.lo} * cp) >> 64);
-  return chooseFast<std::uint64_t>(static_cast<std::uint64_t>(v >> 64), static_cast<std::uint64_t>(v),
-                                   Wide{g.hi} << beta, 16, k, out);
+  // G's top half × 2^beta.
+  const Wide h = (Wide{g.hi >> 1 >> (63 - beta)} << 64) | (g.hi << beta);
+  return chooseFast<std::uint64_t>(v, h, 16, k, out);
 }
 
 // A float's, in one 64 × 64-bit product with the top half of G (plus one).
-[[gnu::always_inline]] inline bool fastFloat(std::uint64_t c, int q, Decimal10& out) noexcept {
-  const int k = flog10pow2(q);
-  const int beta = q + flog2pow10(-k);
-  const std::uint64_t g = table.g[-k - kMinE].hi + 1;
+[[gnu::always_inline]] inline bool fastFloat(std::uint64_t c, unsigned bq, Decimal10& out) noexcept {
+  const unsigned row = floatRows.r[bq];
+  const unsigned beta = row & 3;
+  const std::uint64_t g = table.g[row >> 2].hi + 1;
+  const int k = -static_cast<int>(row >> 2) - kMinE;
   const Wide v = Wide{g} * (c << (beta + 1));
-  return chooseFast<std::uint32_t>(static_cast<std::uint64_t>(v >> 64), static_cast<std::uint64_t>(v),
-                                   Wide{g} << beta, std::uint64_t{1} << 29, k, out);
+  const Wide h = (Wide{g >> 1 >> (63 - beta)} << 64) | (g << beta);
+  return chooseFast<std::uint32_t>(v, h, std::uint64_t{1} << 29, k, out);
 }
 
 // The shortest digits of a finite non-zero x from its bits, by the usual
@@ -287,7 +313,7 @@ template <class U>
   const std::uint64_t t = bits & (hidden - 1);
   const auto bq = static_cast<int>((bits >> 52) & 0x7FF);
   Decimal10 v;
-  if (bq != 0 && t != 0 && fastDouble(t | hidden, bq - 1075, v)) return v;
+  if (bq != 0 && t != 0 && fastDouble(t | hidden, static_cast<unsigned>(bq), v)) return v;
   return shortestDouble(bits);
 }
 [[gnu::always_inline]] inline Decimal10 decimalOf(std::uint32_t bits) noexcept {
@@ -295,7 +321,7 @@ template <class U>
   const std::uint32_t t = bits & (hidden - 1);
   const auto bq = static_cast<int>((bits >> 23) & 0xFF);
   Decimal10 v;
-  if (bq != 0 && t != 0 && fastFloat(t | hidden, bq - 150, v)) return v;
+  if (bq != 0 && t != 0 && fastFloat(t | hidden, static_cast<unsigned>(bq), v)) return v;
   return shortestFloat(bits);
 }
 
@@ -384,28 +410,16 @@ template <bool Small>
 }
 
 // ---- the printed form ------------------------------------------------------------
+// From d with all its places filled (seventeen digits for a double, nine
+// for a float: d × 10^-16 or × 10^-8 in [1, 10)) and the scientific
+// exponent: the digits are made whole words at a time, their trailing
+// zeros counted from the words, and each run of the printed form (the
+// integer part, the fraction, the digits after the point) is stored whole.
+// At p there is room for kShortestMax bytes; those past the end are left as
+// they fall.
 
-// The printed number for the significant digits of r at p (p has room for
-// kShortestMax bytes; the bytes past the end are left as they fall), with
-// x = 0.D × 10^(sci + 1). Every run of digits is moved as a whole word.
-[[gnu::always_inline]] inline char* layOut(char* p, const Row& r, int sci) noexcept {
-  const std::uint8_t* const d = r.b + r.first;
-  const int n = r.count;
-  if (sci >= -1 && sci <= 6) {
-    // Fixed: `whole` digits before the point (the '0' before d when x < 1).
-    const int e = sci + 1;
-    const int whole = e == 0 ? 1 : e;
-    std::memcpy(p, d + e - whole, 8);
-    p[whole] = '.';
-    char* const f = p + whole + 1;
-    std::memcpy(f, d + e, 16);
-    f[16] = static_cast<char>(d[e + 16]);
-    return f + (n > e ? n - e : 1);
-  }
-  p[0] = static_cast<char>(d[0]);
-  p[1] = '.';
-  std::memcpy(p + 2, d + 1, 16);
-  p += 2 + (n > 1 ? n - 1 : 1);
+// "e" and the exponent.
+[[gnu::always_inline]] inline char* writeExponent(char* p, int sci) noexcept {
   *p++ = 'e';
   auto u = static_cast<std::uint32_t>(sci);
   if (sci < 0) {
@@ -424,6 +438,113 @@ template <bool Small>
   q[0] = static_cast<std::uint8_t>('0' + u / 100);
   detail::digits::pair(q + 1, u % 100);
   return p + 3;
+}
+
+constexpr std::uint64_t kPow10[] = {1ULL,
+                                    10ULL,
+                                    100ULL,
+                                    1000ULL,
+                                    10000ULL,
+                                    100000ULL,
+                                    1000000ULL,
+                                    10000000ULL,
+                                    100000000ULL,
+                                    1000000000ULL,
+                                    10000000000ULL,
+                                    100000000000ULL,
+                                    1000000000000ULL,
+                                    10000000000000ULL,
+                                    100000000000000ULL,
+                                    1000000000000000ULL,
+                                    10000000000000000ULL,
+                                    100000000000000000ULL};
+
+// v.d (0 < v.d < 10^Places) times the power of ten that gives it Places
+// digits, v.k lowered to match.
+template <int Places>
+[[gnu::always_inline]] inline Decimal10 fillPlaces(Decimal10 v) noexcept {
+  // floor(log10(2) × bit length) is the digit count or one less.
+  const int bitLen = 64 - std::countl_zero(v.d);
+  int digits = (bitLen * 1233) >> 12;
+  digits += v.d >= kPow10[digits] ? 1 : 0;
+  return {v.d * kPow10[Places - digits], v.k - (Places - digits)};
+}
+
+// A double's: 10^16 <= d < 10^17.
+[[gnu::always_inline]] inline char* layOut17(char* p, std::uint64_t d, int sci) noexcept {
+  constexpr std::uint64_t e8 = 100000000ULL, e16 = e8 * e8;
+  const std::uint64_t top = d / e16;
+  const std::uint64_t rest = d - top * e16;
+  const auto hi = static_cast<std::uint32_t>(rest / e8);
+  const auto lo = static_cast<std::uint32_t>(rest - std::uint64_t{hi} * e8);
+  // The sixteen digits after the first, '0's after them.
+  alignas(16) std::uint8_t b[32];
+  std::memset(b + 16, '0', 16);
+  const std::uint32_t nonZero = digits16(hi, lo, b);
+  const int n = 33 - std::countl_zero(nonZero);  // the digits without the trailing zeros
+  const char first = static_cast<char>('0' + top);
+  if (static_cast<unsigned>(sci + 1) <= 7) {
+    if (sci < 0) {
+      std::memcpy(p, "0.", 2);
+      p[2] = first;
+      std::memcpy(p + 3, b, 16);
+      return p + 2 + n;
+    }
+    p[0] = first;
+    std::memcpy(p + 1, b, 8);
+    p[1 + sci] = '.';
+    std::memcpy(p + 2 + sci, b + sci, 16);
+    const int f = n - 1 - sci;
+    return p + 2 + sci + (f > 0 ? f : 1);
+  }
+  p[0] = first;
+  p[1] = '.';
+  std::memcpy(p + 2, b, 16);
+  return writeExponent(p + 2 + (n > 1 ? n - 1 : 1), sci);
+}
+
+// A float's: 10^8 <= d < 10^9. The eight digits after the first are one
+// word, the first digit in its low byte.
+[[gnu::always_inline]] inline char* layOut9(char* p, std::uint64_t d, int sci) noexcept {
+  namespace digits = detail::digits;
+  constexpr std::uint32_t e8 = 100000000U;
+  const auto d32 = static_cast<std::uint32_t>(d);
+  const std::uint32_t top = d32 / e8;
+  const std::uint64_t w = digits::eightDigits(d32 - top * e8);
+  // Each byte less '0' is its digit: the zero bytes at the top are the trailing zeros.
+  const int n = 9 - static_cast<int>(static_cast<unsigned>(std::countl_zero(w ^ 0x3030303030303030ULL)) / 8);
+  auto* const u = reinterpret_cast<std::uint8_t*>(p);
+  const auto first = static_cast<std::uint8_t>('0' + top);
+  if (static_cast<unsigned>(sci + 1) <= 7) {
+    if (sci < 0) {
+      std::memcpy(p, "0.", 2);
+      u[2] = first;
+      digits::store8(u + 3, w, 0);
+      return p + 2 + n;
+    }
+    u[0] = first;
+    digits::store8(u + 1, w, 0);
+    p[1 + sci] = '.';
+    digits::store8(u + 2 + sci, w, static_cast<unsigned>(sci));
+    const int f = n - 1 - sci;
+    return p + 2 + sci + (f > 0 ? f : 1);
+  }
+  u[0] = first;
+  p[1] = '.';
+  digits::store8(u + 2, w, 0);
+  return writeExponent(p + 2 + (n > 1 ? n - 1 : 1), sci);
+}
+
+// The printed form of |x| = v.d × 10^v.k (any v.d below 10^17, or 10^9 for a float).
+template <bool IsDouble>
+[[gnu::noinline]] char* layOutAny(char* p, Decimal10 v) noexcept {
+  if constexpr (IsDouble) {
+    v = fillPlaces<17>(v);
+    return layOut17(p, v.d, v.k + 16);
+  } else {
+    v = fillPlaces<9>(v);
+    return layOut9(p, v.d, v.k + 8);
+  }
 }
 
 template <class F>
@@ -500,9 +621,57 @@ template <class F>
   return 17 - r.first + v.k;
 }
 
+// The values the usual step leaves, by the exact step (a call of its own, so
+// that the usual step keeps no register across a call).
+[[gnu::noinline]] char* writeExact(char* p, std::uint64_t bits) noexcept {
+  return layOutAny<true>(p, shortestDouble(bits));
+}
+[[gnu::noinline]] char* writeExact(char* p, std::uint32_t bits) noexcept {
+  return layOutAny<false>(p, shortestFloat(bits));
+}
+
+// Every finite non-zero x that is not a short exact decimal in the fixed
+// form: its digits by the usual step when it decides (filled to all places
+// with at most one step of ten), else by the exact step.
+[[gnu::noinline]] char* writeUsual(char* p, std::uint64_t bits) noexcept {
+  constexpr std::uint64_t hidden = std::uint64_t{1} << 52;
+  const std::uint64_t t = bits & (hidden - 1);
+  const auto bq = static_cast<int>((bits >> 52) & 0x7FF);
+  Decimal10 v;
+  if (bq != 0 && t != 0 && fastDouble(t | hidden, static_cast<unsigned>(bq), v)) [[likely]] {
+    // 2^52 - 1 <= v.d < 10^17.
+    if (v.d < kPow10[16]) {
+      v.d *= 10;
+      --v.k;
+    }
+    return layOut17(p, v.d, v.k + 16);
+  }
+  return writeExact(p, bits);
+}
+[[gnu::noinline]] char* writeUsual(char* p, std::uint32_t bits) noexcept {
+  constexpr std::uint32_t hidden = std::uint32_t{1} << 23;
+  const std::uint32_t t = bits & (hidden - 1);
+  const auto bq = static_cast<int>((bits >> 23) & 0xFF);
+  Decimal10 v;
+  if (bq != 0 && t != 0 && fastFloat(t | hidden, static_cast<unsigned>(bq), v)) [[likely]] {
+    // 2^23 - 10 < v.d < 2^24 × 10 + 10.
+    if (v.d < kPow10[8]) {
+      v.d *= 10;
+      --v.k;
+      if (v.d < kPow10[8]) {
+        v.d *= 10;
+        --v.k;
+      }
+    }
+    return layOut9(p, v.d, v.k + 8);
+  }
+  return writeExact(p, bits);
+}
+
 template <class F>
 [[gnu::always_inline]] inline char* writeOf(char* out, F x) noexcept {
   static_assert(std::is_same_v<F, double> || std::is_same_v<F, float>);
+  constexpr bool isDouble = std::is_same_v<F, double>;
   const auto bits = std::bit_cast<BitsOf<F>>(x);
   constexpr int width = sizeof(F) * 8;
   char* p = out;
@@ -510,17 +679,21 @@ template <class F>
   p += bits >> (width - 1);
   // Zero, and (though not asked for) NaN and the infinities: "0.0". The
   // magnitude's bits less one wrap for zero.
-  constexpr auto infinity = static_cast<BitsOf<F>>(std::is_same_v<F, double> ? 0x7FF0000000000000ULL : 0x7F800000ULL);
+  constexpr auto infinity = static_cast<BitsOf<F>>(isDouble ? 0x7FF0000000000000ULL : 0x7F800000ULL);
   if (static_cast<BitsOf<F>>(static_cast<BitsOf<F>>(bits << 1) - 1) >= static_cast<BitsOf<F>>((infinity << 1) - 1)) {
     std::memcpy(p, "0.0", 3);
     return p + 3;
   }
+  // A short exact decimal has at least three (float: four) zero bits at the
+  // bottom of its significand: its odd part m × 5^k below 10^15 (10^6) has
+  // at most 50 (20) bits.
+  constexpr BitsOf<F> lowBits = isDouble ? 7 : 15;
   Decimal10 v;
-  if (exactDecimal<F>(bits, v)) {
-    // A short exact decimal (v.d < 10^15, no trailing zeros when it has a
-    // fraction): its sixteen digits, zero-padded, in a row with '0's after;
-    // in the fixed form the integer part (or the zero before the point) and
-    // the fraction each moved whole.
+  if ((bits & lowBits) == 0 && exactDecimal<F>(bits, v)) {
+    // v.d < 10^15, no trailing zeros when it has a fraction: its sixteen
+    // digits, zero-padded, in a row with '0's after; in the fixed form the
+    // integer part (or the zero before the point) and the fraction each
+    // moved whole.
     constexpr std::uint64_t e8 = 100000000ULL;
     alignas(16) std::uint8_t b[32];
     std::memset(b + 16, '0', 16);
@@ -535,12 +708,9 @@ template <class F>
       std::memcpy(p + whole + 1, b + 16 - frac, 16);
       return p + whole + 1 + (frac == 0 ? 1 : frac);
     }
-  } else {
-    v = decimalOf(bits);
+    return layOutAny<isDouble>(p, v);
   }
-  Row r;
-  fillRow<std::is_same_v<F, float>>(r, v.d);
-  return layOut(p, r, 17 - r.first + v.k);
+  return writeUsual(p, bits);
 }
 
 template <class F>
