@@ -228,8 +228,8 @@ template <class U>
 // exact step. The interval is one to ten units wide: the one multiple of
 // ten inside if there is one, else floor(v) or the next integer, whichever
 // is inside, the nearer one (a tie to the even one) when both are.
-template <class U>
 [[gnu::always_inline]] inline bool chooseFast(Wide v, Wide h, std::uint64_t band, int k, Decimal10& out) noexcept {
+  using U = std::uint64_t;
   const Wide lw = v - h, uw = v + h;
   const auto lf = static_cast<std::uint64_t>(lw) + band, uf = static_cast<std::uint64_t>(uw) + band;
   if ((lf < uf ? lf : uf) <= 2 * band) return false;
@@ -291,19 +291,42 @@ static_assert(betasFit());
   const std::uint64_t cp = c << (beta + 1);
   const Wide v = Wide{g.hi} * cp + ((Wide{g.lo} * cp) >> 64);
   // G's top half × 2^beta.
-  const Wide h = (Wide{g.hi >> 1 >> (63 - beta)} << 64) | (g.hi << beta);
-  return chooseFast<std::uint64_t>(v, h, 16, k, out);
+  const Wide h = (Wide{(g.hi >> 61) >> (3 - beta)} << 64) | (g.hi << beta);
+  return chooseFast(v, h, 16, k, out);
 }
 
-// A float's, in one 64 × 64-bit product with the top half of G (plus one).
+// A float's, from one 64 × 64-bit product with the top half of G (plus
+// one, so from above: within 2^28 units of 2^-64 of x × 10^-k), kept to 32
+// fraction bits, in 64-bit words: v = x × 10^-k and h within 3 units of
+// 2^-32, and the tests on the low 32 bits as above.
 [[gnu::always_inline]] inline bool fastFloat(std::uint64_t c, unsigned bq, Decimal10& out) noexcept {
   const unsigned row = floatRows.r[bq];
   const unsigned beta = row & 3;
   const std::uint64_t g = table.g[row >> 2].hi + 1;
   const int k = -static_cast<int>(row >> 2) - kMinE;
-  const Wide v = Wide{g} * (c << (beta + 1));
-  const Wide h = (Wide{g >> 1 >> (63 - beta)} << 64) | (g << beta);
-  return chooseFast<std::uint32_t>(v, h, std::uint64_t{1} << 29, k, out);
+  const auto v = static_cast<std::uint64_t>((Wide{g} * (c << (beta + 1))) >> 32);
+  const std::uint64_t h = g >> (32 - beta);
+  const std::uint64_t lw = v - h, uw = v + h;
+  constexpr std::uint32_t band = 4;
+  const std::uint32_t lf = static_cast<std::uint32_t>(lw) + band, uf = static_cast<std::uint32_t>(uw) + band;
+  if ((lf < uf ? lf : uf) <= 2 * band) return false;
+  const auto lo = static_cast<std::uint32_t>((lw >> 32) + 1);
+  const auto hi = static_cast<std::uint32_t>(uw >> 32);
+  const std::uint32_t t10 = hi / 10 * 10;
+  if (t10 >= lo) {
+    out = {t10, k};
+    return true;
+  }
+  const auto s = static_cast<std::uint32_t>(v >> 32);
+  if (s < lo || s + 1 > hi) {
+    out = {s < lo ? s + 1U : s, k};
+    return true;
+  }
+  constexpr std::uint32_t half = std::uint32_t{1} << 31;
+  const auto a = static_cast<std::uint32_t>(v);
+  if (a - half + band <= 2 * band) return false;
+  out = {a < half ? s : s + 1U, k};
+  return true;
 }
 
 // The shortest digits of a finite non-zero x from its bits, by the usual
@@ -336,6 +359,20 @@ struct Row {
   int count;
 };
 
+// Eight digits of v < 10^8 as bytes 0..9, the most significant in the low
+// byte (the lanes of digits::write8Word before the '0's are added).
+[[gnu::always_inline]] inline std::uint64_t lanes8(std::uint32_t v) noexcept {
+  // The multipliers by 100 and 10 stay one multiplication each (left to
+  // itself, the compiler makes them two or three shifts and adds).
+  std::uint64_t hundred = 100, ten = 10;
+  __asm__("" : "+r"(hundred), "+r"(ten));
+  std::uint64_t a = (v / 10000) | (static_cast<std::uint64_t>(v % 10000) << 32);
+  const std::uint64_t q = ((a * 5243) >> 19) & 0x0000007F0000007FULL;
+  a = q | ((a - q * hundred) << 16);
+  const std::uint64_t t = ((a * 103) >> 10) & 0x000F000F000F000FULL;
+  return t | ((a - t * ten) << 8);
+}
+
 #if defined(__SSE2__)
 // The sixteen digits of hi and lo (each < 10^8) at out, as '0'..'9'; bit i
 // of the result set when digit i is not zero. Four lanes of four digits
@@ -367,16 +404,6 @@ struct Row {
 [[gnu::always_inline]] inline std::uint32_t nonZeroBytes(std::uint64_t lanes) noexcept {
   const std::uint64_t t = ((lanes + 0x7F7F7F7F7F7F7F7FULL) & 0x8080808080808080ULL) >> 7;
   return static_cast<std::uint32_t>((t * 0x0102040810204080ULL) >> 56);
-}
-
-// Eight digits of v < 10^8 as bytes 0..9, the most significant in the low
-// byte (the lanes of digits::write8Word before the '0's are added).
-[[gnu::always_inline]] inline std::uint64_t lanes8(std::uint32_t v) noexcept {
-  std::uint64_t a = (v / 10000) | (static_cast<std::uint64_t>(v % 10000) << 32);
-  const std::uint64_t q = ((a * 5243) >> 19) & 0x0000007F0000007FULL;
-  a = q | ((a - q * 100) << 16);
-  const std::uint64_t t = ((a * 103) >> 10) & 0x000F000F000F000FULL;
-  return t | ((a - t * 10) << 8);
 }
 
 [[gnu::always_inline]] inline std::uint32_t digits16(std::uint32_t hi, std::uint32_t lo, std::uint8_t* out) noexcept {
@@ -418,26 +445,36 @@ template <bool Small>
 // At p there is room for kShortestMax bytes; those past the end are left as
 // they fall.
 
-// "e" and the exponent.
+// The digits of 0..324 in the bytes of a 32-bit word, as stored, and their
+// count in the byte after them (the fourth).
+struct ExpDigits {
+  std::uint32_t w[325] = {};
+};
+constexpr ExpDigits makeExpDigits() {
+  ExpDigits t;
+  for (std::uint32_t u = 0; u < 325; ++u) {
+    std::uint32_t bytes[4] = {};
+    std::uint32_t n = 0;
+    if (u >= 100) bytes[n++] = '0' + u / 100;
+    if (u >= 10) bytes[n++] = '0' + u / 10 % 10;
+    bytes[n++] = '0' + u % 10;
+    bytes[3] = n;
+    t.w[u] = std::endian::native == std::endian::little
+                 ? bytes[0] | bytes[1] << 8 | bytes[2] << 16 | bytes[3] << 24
+                 : bytes[0] << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3];
+  }
+  return t;
+}
+constexpr ExpDigits expDigits = makeExpDigits();
+
+// "e" and the exponent (-324 <= sci <= 308), the digits one word stored whole.
 [[gnu::always_inline]] inline char* writeExponent(char* p, int sci) noexcept {
-  *p++ = 'e';
-  auto u = static_cast<std::uint32_t>(sci);
-  if (sci < 0) {
-    *p++ = '-';
-    u = 0U - u;
-  }
-  auto* const q = reinterpret_cast<std::uint8_t*>(p);
-  if (u < 10) {
-    q[0] = static_cast<std::uint8_t>('0' + u);
-    return p + 1;
-  }
-  if (u < 100) {
-    detail::digits::pair(q, u);
-    return p + 2;
-  }
-  q[0] = static_cast<std::uint8_t>('0' + u / 100);
-  detail::digits::pair(q + 1, u % 100);
-  return p + 3;
+  p[0] = 'e';
+  p[1] = '-';
+  p += sci < 0 ? 2 : 1;
+  const std::uint32_t w = expDigits.w[sci < 0 ? -sci : sci];
+  std::memcpy(p, &w, 4);
+  return p + (std::endian::native == std::endian::little ? w >> 24 : w & 0xFF);
 }
 
 constexpr std::uint64_t kPow10[] = {1ULL,
@@ -472,11 +509,11 @@ template <int Places>
 
 // A double's: 10^16 <= d < 10^17.
 [[gnu::always_inline]] inline char* layOut17(char* p, std::uint64_t d, int sci) noexcept {
-  constexpr std::uint64_t e8 = 100000000ULL, e16 = e8 * e8;
-  const std::uint64_t top = d / e16;
-  const std::uint64_t rest = d - top * e16;
-  const auto hi = static_cast<std::uint32_t>(rest / e8);
-  const auto lo = static_cast<std::uint32_t>(rest - std::uint64_t{hi} * e8);
+  constexpr std::uint32_t e8 = 100000000U;
+  const auto upper = static_cast<std::uint32_t>(d / e8);  // nine digits
+  const auto lo = static_cast<std::uint32_t>(d - std::uint64_t{upper} * e8);
+  const std::uint32_t top = upper / e8;
+  const std::uint32_t hi = upper - top * e8;
   // The sixteen digits after the first, '0's after them.
   alignas(16) std::uint8_t b[32];
   std::memset(b + 16, '0', 16);
@@ -510,9 +547,10 @@ template <int Places>
   constexpr std::uint32_t e8 = 100000000U;
   const auto d32 = static_cast<std::uint32_t>(d);
   const std::uint32_t top = d32 / e8;
-  const std::uint64_t w = digits::eightDigits(d32 - top * e8);
-  // Each byte less '0' is its digit: the zero bytes at the top are the trailing zeros.
-  const int n = 9 - static_cast<int>(static_cast<unsigned>(std::countl_zero(w ^ 0x3030303030303030ULL)) / 8);
+  const std::uint64_t raw = lanes8(d32 - top * e8);
+  const std::uint64_t w = raw | 0x3030303030303030ULL;
+  // The zero bytes at the top of the digits are the trailing zeros.
+  const int n = 9 - static_cast<int>(static_cast<unsigned>(std::countl_zero(raw)) / 8);
   auto* const u = reinterpret_cast<std::uint8_t*>(p);
   const auto first = static_cast<std::uint8_t>('0' + top);
   if (static_cast<unsigned>(sci + 1) <= 7) {

@@ -203,6 +203,31 @@ TEST(FloatFormat, DoublesMatchTheToCharsReference) {
   }
 }
 
+// Values whose interval ends or the midpoint of their two nearest
+// candidates fall on whole numbers at the scale the digits are chosen at:
+// significands times 2^q for small q (integers from 2^53, floats from 2^24),
+// where x × 10^-k and its ends are whole numbers, halves or tenths, more so
+// when the significand is a multiple of a power of five. A step that
+// decides from products correct to a few units must not decide these.
+TEST(FloatFormat, WholeNumberEndsMatchTheReference) {
+  std::mt19937_64 rng(29);
+  const std::uint64_t fives[] = {1, 5, 25, 125, 625};
+  for (int q = 1; q <= 12; ++q) {
+    for (const std::uint64_t five : fives) {
+      for (int i = 0; i < 60; ++i) {
+        std::uint64_t c = (std::uint64_t{1} << 52) + 1000 + rng() % ((std::uint64_t{1} << 52) - 2000);
+        c -= c % five;
+        expectLikeReference(std::ldexp(static_cast<double>(c), q));
+        expectLikeReference(std::ldexp(static_cast<double>(c + five), q));
+        auto f = static_cast<std::uint32_t>((std::uint32_t{1} << 23) + 1000 + rng() % ((std::uint32_t{1} << 23) - 2000));
+        f -= f % static_cast<std::uint32_t>(five);
+        expectLikeReference(std::ldexp(static_cast<float>(f), q));
+        expectLikeReference(-std::ldexp(static_cast<float>(f + five), q));
+      }
+    }
+  }
+}
+
 TEST(FloatFormat, FloatsMatchTheToCharsReference) {
   std::mt19937_64 rng(23);
   std::vector<float> xs;
