@@ -295,6 +295,17 @@ static_assert(betasFit());
   return chooseFast(v, h, 16, k, out);
 }
 
+// The top half of G plus one for each biased exponent of a normal float.
+struct FloatG {
+  std::uint64_t g[255] = {};
+};
+constexpr FloatG makeFloatG() {
+  FloatG t;
+  for (int bq = 1; bq < 255; ++bq) t.g[bq] = table.g[floatRows.r[bq] >> 2].hi + 1;
+  return t;
+}
+constexpr FloatG floatG = makeFloatG();
+
 // A float's, from one 64 × 64-bit product with the top half of G (plus
 // one, so from above: within 2^28 units of 2^-64 of x × 10^-k), kept to 32
 // fraction bits, in 64-bit words: v = x × 10^-k and h within 3 units of
@@ -302,7 +313,7 @@ static_assert(betasFit());
 [[gnu::always_inline]] inline bool fastFloat(std::uint64_t c, unsigned bq, Decimal10& out) noexcept {
   const unsigned row = floatRows.r[bq];
   const unsigned beta = row & 3;
-  const std::uint64_t g = table.g[row >> 2].hi + 1;
+  const std::uint64_t g = floatG.g[bq];
   const int k = -static_cast<int>(row >> 2) - kMinE;
   const auto v = static_cast<std::uint64_t>((Wide{g} * (c << (beta + 1))) >> 32);
   const std::uint64_t h = g >> (32 - beta);
@@ -531,8 +542,8 @@ template <int Places>
     std::memcpy(p + 1, b, 8);
     p[1 + sci] = '.';
     std::memcpy(p + 2 + sci, b + sci, 16);
-    const int f = n - 1 - sci;
-    return p + 2 + sci + (f > 0 ? f : 1);
+    // The point and n digits, or sci + 1 before the point and a zero after.
+    return p + 1 + (n > sci + 2 ? n : sci + 2);
   }
   p[0] = first;
   p[1] = '.';
@@ -564,8 +575,7 @@ template <int Places>
     digits::store8(u + 1, w, 0);
     p[1 + sci] = '.';
     digits::store8(u + 2 + sci, w, static_cast<unsigned>(sci));
-    const int f = n - 1 - sci;
-    return p + 2 + sci + (f > 0 ? f : 1);
+    return p + 1 + (n > sci + 2 ? n : sci + 2);
   }
   u[0] = first;
   p[1] = '.';
@@ -661,10 +671,19 @@ template <class F>
 
 // The values the usual step leaves, by the exact step (a call of its own, so
 // that the usual step keeps no register across a call).
+// A NaN comes here too: "0.0", as in writeOf.
 [[gnu::noinline]] char* writeExact(char* p, std::uint64_t bits) noexcept {
+  if ((bits & 0x7FF0000000000000ULL) == 0x7FF0000000000000ULL) {
+    std::memcpy(p, "0.0", 3);
+    return p + 3;
+  }
   return layOutAny<true>(p, shortestDouble(bits));
 }
 [[gnu::noinline]] char* writeExact(char* p, std::uint32_t bits) noexcept {
+  if ((bits & 0x7F800000U) == 0x7F800000U) {
+    std::memcpy(p, "0.0", 3);
+    return p + 3;
+  }
   return layOutAny<false>(p, shortestFloat(bits));
 }
 
@@ -676,7 +695,7 @@ template <class F>
   const std::uint64_t t = bits & (hidden - 1);
   const auto bq = static_cast<int>((bits >> 52) & 0x7FF);
   Decimal10 v;
-  if (bq != 0 && t != 0 && fastDouble(t | hidden, static_cast<unsigned>(bq), v)) [[likely]] {
+  if (static_cast<unsigned>(bq - 1) < 2046 && t != 0 && fastDouble(t | hidden, static_cast<unsigned>(bq), v)) [[likely]] {
     // 2^52 - 1 <= v.d < 10^17.
     if (v.d < kPow10[16]) {
       v.d *= 10;
@@ -691,7 +710,7 @@ template <class F>
   const std::uint32_t t = bits & (hidden - 1);
   const auto bq = static_cast<int>((bits >> 23) & 0xFF);
   Decimal10 v;
-  if (bq != 0 && t != 0 && fastFloat(t | hidden, static_cast<unsigned>(bq), v)) [[likely]] {
+  if (static_cast<unsigned>(bq - 1) < 254 && t != 0 && fastFloat(t | hidden, static_cast<unsigned>(bq), v)) [[likely]] {
     // 2^23 - 10 < v.d < 2^24 × 10 + 10.
     if (v.d < kPow10[8]) {
       v.d *= 10;
@@ -715,6 +734,11 @@ template <class F>
   char* p = out;
   *p = '-';
   p += bits >> (width - 1);
+  // A short exact decimal has at least three (float: four) zero bits at the
+  // bottom of its significand: its odd part m × 5^k below 10^15 (10^6) has
+  // at most 50 (20) bits. Zero and the infinities have none set either.
+  constexpr BitsOf<F> lowBits = isDouble ? 7 : 15;
+  if ((bits & lowBits) != 0) return writeUsual(p, bits);
   // Zero, and (though not asked for) NaN and the infinities: "0.0". The
   // magnitude's bits less one wrap for zero.
   constexpr auto infinity = static_cast<BitsOf<F>>(isDouble ? 0x7FF0000000000000ULL : 0x7F800000ULL);
@@ -722,12 +746,8 @@ template <class F>
     std::memcpy(p, "0.0", 3);
     return p + 3;
   }
-  // A short exact decimal has at least three (float: four) zero bits at the
-  // bottom of its significand: its odd part m × 5^k below 10^15 (10^6) has
-  // at most 50 (20) bits.
-  constexpr BitsOf<F> lowBits = isDouble ? 7 : 15;
   Decimal10 v;
-  if ((bits & lowBits) == 0 && exactDecimal<F>(bits, v)) {
+  if (exactDecimal<F>(bits, v)) {
     // v.d < 10^15, no trailing zeros when it has a fraction: its sixteen
     // digits, zero-padded, in a row with '0's after; in the fixed form the
     // integer part (or the zero before the point) and the fraction each

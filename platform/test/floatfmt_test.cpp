@@ -173,7 +173,8 @@ TEST(FloatFormat, DoublesMatchTheToCharsReference) {
   std::vector<double> xs = {0.0, -0.0, 5e-324, 1e-323, 1.5e-323, 2.2250738585072014e-308, 2.225073858507201e-308,
                             1.7976931348623157e308, 0.30000000000000004, 1234567.8901234567, 9007199254740993.0,
                             9999999.999999998, 0.09999999999999999, 0.1, 1e7, 1e23, 5e-324 * 20,
-                            std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()};
+                            std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                            bitsDouble(0x7FF0000000000001ULL), bitsDouble(0x7FF8000000000007ULL)};
   for (int i = 0; i < 2000; ++i) {
     const std::uint64_t r = rng();
     xs.push_back(bitsDouble(r));
@@ -230,7 +231,8 @@ TEST(FloatFormat, WholeNumberEndsMatchTheReference) {
 
 TEST(FloatFormat, FloatsMatchTheToCharsReference) {
   std::mt19937_64 rng(23);
-  std::vector<float> xs;
+  std::vector<float> xs = {std::bit_cast<float>(0x7F800001U), std::bit_cast<float>(0x7FC0000FU),
+                           std::numeric_limits<float>::infinity()};
   for (int i = 0; i < 8000; ++i) {
     const auto r = static_cast<std::uint32_t>(rng());
     xs.push_back(std::bit_cast<float>(r));
