@@ -92,7 +92,53 @@ constexpr GTable makeTable() {
   return t;
 }
 
-constexpr GTable table = makeTable();
+// floor(log10(2^q)), floor(log10(3/4 × 2^q)), floor(log2(10^e)) over the
+// ranges used (checked below against the exact table).
+constexpr int flog10pow2(int q) { return static_cast<int>((q * 661971961083LL) >> 41); }
+constexpr int flog10threeQuartersPow2(int q) { return static_cast<int>((q * 661971961083LL - 274743187321LL) >> 41); }
+constexpr int flog2pow10(int e) { return static_cast<int>((e * 913124641741LL) >> 38); }
+
+// For each biased exponent of a normal double (float), the table row of
+// its k and beta (see below) as row << 2 | beta: two loads in place of the
+// logarithms' arithmetic.
+template <int Bias, int Count>
+struct ExpRows {
+  std::uint16_t r[Count] = {};
+};
+template <int Bias, int Count>
+constexpr ExpRows<Bias, Count> makeExpRows() {
+  ExpRows<Bias, Count> t;
+  for (int bq = 1; bq < Count; ++bq) {
+    const int q = bq - Bias;
+    const int k = flog10pow2(q);
+    t.r[bq] = static_cast<std::uint16_t>((-k - kMinE) << 2 | (q + flog2pow10(-k)));
+  }
+  return t;
+}
+
+// Worked out once; only its entries reach the program (the logarithms are
+// for the checks below).
+constexpr GTable fullTable = makeTable();
+
+struct PowTable {
+  G g[kMaxE - kMinE + 1] = {};
+};
+constexpr PowTable entriesOf(const GTable& t) {
+  PowTable p;
+  for (int i = 0; i <= kMaxE - kMinE; ++i) p.g[i] = t.g[i];
+  return p;
+}
+
+// The steps' tables in one object, reached from one address.
+struct UsualTables {
+  PowTable pow;
+  ExpRows<1075, 2047> doubleRows;
+  ExpRows<150, 255> floatRows;
+};
+constexpr UsualTables usualTables = {entriesOf(fullTable), makeExpRows<1075, 2047>(), makeExpRows<150, 255>()};
+constexpr const PowTable& table = usualTables.pow;
+constexpr const auto& doubleRows = usualTables.doubleRows;
+constexpr const auto& floatRows = usualTables.floatRows;
 
 // The exact step's 126-bit form of an entry, as two 63-bit halves.
 struct G126 {
@@ -105,15 +151,9 @@ struct G126 {
   return {static_cast<std::uint64_t>(h >> 63), static_cast<std::uint64_t>(h) & mask63};
 }
 
-// floor(log10(2^q)), floor(log10(3/4 × 2^q)), floor(log2(10^e)) over the
-// ranges used (checked below against the exact table).
-constexpr int flog10pow2(int q) { return static_cast<int>((q * 661971961083LL) >> 41); }
-constexpr int flog10threeQuartersPow2(int q) { return static_cast<int>((q * 661971961083LL - 274743187321LL) >> 41); }
-constexpr int flog2pow10(int e) { return static_cast<int>((e * 913124641741LL) >> 38); }
-
 constexpr bool logsMatch() {
   for (int e = kMinE; e <= kMaxE; ++e)
-    if (flog2pow10(e) != table.log2[e - kMinE] || (table.g[e - kMinE].hi >> 63) != 1) return false;
+    if (flog2pow10(e) != fullTable.log2[e - kMinE] || (table.g[e - kMinE].hi >> 63) != 1) return false;
   // k = floor(log10(2^q)) iff 10^k <= 2^q < 10^(k+1); log2(10^j) is not an
   // integer for j != 0, so 10^j <= 2^q iff floor(log2(10^j)) < q.
   for (int q = -1074; q <= 971; ++q) {
@@ -252,25 +292,6 @@ template <class U>
   return true;
 }
 
-// For each biased exponent of a normal double (float), the table row of
-// its k and beta (see below) as row << 2 | beta: two loads in place of the
-// logarithms' arithmetic.
-template <int Bias, int Count>
-struct ExpRows {
-  std::uint16_t r[Count] = {};
-};
-template <int Bias, int Count>
-constexpr ExpRows<Bias, Count> makeExpRows() {
-  ExpRows<Bias, Count> t;
-  for (int bq = 1; bq < Count; ++bq) {
-    const int q = bq - Bias;
-    const int k = flog10pow2(q);
-    t.r[bq] = static_cast<std::uint16_t>((-k - kMinE) << 2 | (q + flog2pow10(-k)));
-  }
-  return t;
-}
-constexpr auto doubleRows = makeExpRows<1075, 2047>();
-constexpr auto floatRows = makeExpRows<150, 255>();
 // beta = q + floor(log2(10^-k)) is 0..3: 2^q × 10^-k = 2^beta × [1, 2).
 constexpr bool betasFit() {
   for (int bq = 1; bq < 2047; ++bq) {
