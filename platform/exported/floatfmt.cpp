@@ -312,7 +312,8 @@ static_assert(betasFit());
   const std::uint64_t cp = c << (beta + 1);
   const Wide v = Wide{g.hi} * cp + ((Wide{g.lo} * cp) >> 64);
   // G's top half × 2^beta.
-  const Wide h = (Wide{(g.hi >> 61) >> (3 - beta)} << 64) | (g.hi << beta);
+  if (beta > 3) __builtin_unreachable();
+  const Wide h = Wide{g.hi} << beta;
   return chooseFast(v, h, 16, k, out);
 }
 
