@@ -769,7 +769,27 @@ template <class F>
     return p + 3;
   }
   Decimal10 v;
-  if (exactDecimal<F>(bits, v)) {
+  if (!exactDecimal<F>(bits, v)) return writeUsual(p, bits);
+  if constexpr (!isDouble) {
+    // v.d < 10^6, no trailing zeros when it has a fraction: its eight
+    // digits, zero-padded, in one word, stored with '0's after; the fixed
+    // form as below.
+    alignas(8) std::uint8_t b[16];
+    std::uint64_t w = lanes8(static_cast<std::uint32_t>(v.d)) | 0x3030303030303030ULL;
+    const int frac = -v.k;
+    const int intLen = 8 - std::countr_zero(w ^ 0x3030303030303030ULL) / 8 - frac;
+    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+    std::memcpy(b, &w, 8);
+    std::memset(b + 8, '0', 8);
+    if (static_cast<unsigned>(intLen) <= 7) {
+      const int whole = intLen == 0 ? 1 : intLen;
+      std::memcpy(p, b + 8 - frac - whole, 8);
+      p[whole] = '.';
+      std::memcpy(p + whole + 1, b + 8 - frac, 8);
+      return p + whole + 1 + (frac == 0 ? 1 : frac);
+    }
+    return layOutAny<isDouble>(p, v);
+  } else {
     // v.d < 10^15, no trailing zeros when it has a fraction: its sixteen
     // digits, zero-padded, in a row with '0's after; in the fixed form the
     // integer part (or the zero before the point) and the fraction each
@@ -790,7 +810,6 @@ template <class F>
     }
     return layOutAny<isDouble>(p, v);
   }
-  return writeUsual(p, bits);
 }
 
 template <class F>
