@@ -5,17 +5,21 @@
 //
 // The digits of a finite non-zero x = c × 2^q are the shortest decimal in
 // x's rounding interval (the reals that read back as x), the closest to x
-// among those, a tie to an even last digit. They come in one step, after the
+// among those, a tie to an even last digit. A short exact decimal has its
+// own digits (exactDecimal); every other x takes one step after the
 // Schubfach method: with k = floor(log10(2^q)) (floor(log10(3/4 × 2^q)) for
 // the lowest significand of a binade, whose interval is narrower below),
 // the interval scaled by 10^-k is between one and ten units wide. So it holds
 // at most one multiple of ten, which, when it is there, is the one shorter
 // candidate; otherwise the answer is floor(x × 10^-k) or the next integer,
 // whichever of them lies in the interval, the closer one if both do. The
-// scaled ends and x (each × 4) are computed rounded to odd from a 126-bit
-// approximation of 10^-k, which the method shows to decide every comparison
-// exactly. The digits are then made eight at a time in one 64-bit word
-// (platform/detail/digits.hpp) and laid out in the printed style.
+// usual step (fastDouble, fastFloat) reads the ends from one product of c
+// and 10^-k and decides unless an end lies within its few units of error of
+// a whole number; the exact step (shortestDouble, shortestFloat) computes
+// the scaled ends and x (each × 4) rounded to odd from a 126-bit
+// approximation of 10^-k, which the method shows to decide every
+// comparison exactly. The digits are then made in whole words (sixteen at a
+// time for a double, eight for a float) and laid out in the printed style.
 
 #include <platform/numeric/floatfmt.hpp>
 
@@ -710,14 +714,15 @@ template <class F>
 }
 
 // Every finite non-zero x that is not a short exact decimal in the fixed
-// form: its digits by the usual step when it decides (filled to all places
-// with at most one step of ten), else by the exact step.
+// form, nor a binade's lowest significand (and NaN): its digits by the
+// usual step when it decides (filled to all places with at most one step of
+// ten), else by the exact step.
 [[gnu::noinline]] char* writeUsual(char* p, std::uint64_t bits) noexcept {
   constexpr std::uint64_t hidden = std::uint64_t{1} << 52;
   const std::uint64_t t = bits & (hidden - 1);
   const auto bq = static_cast<int>((bits >> 52) & 0x7FF);
   Decimal10 v;
-  if (static_cast<unsigned>(bq - 1) < 2046 && t != 0 && fastDouble(t | hidden, static_cast<unsigned>(bq), v)) [[likely]] {
+  if (static_cast<unsigned>(bq - 1) < 2046 && fastDouble(t | hidden, static_cast<unsigned>(bq), v)) [[likely]] {
     // 2^52 - 1 <= v.d < 10^17.
     if (v.d < kPow10[16]) {
       v.d *= 10;
@@ -732,7 +737,7 @@ template <class F>
   const std::uint32_t t = bits & (hidden - 1);
   const auto bq = static_cast<int>((bits >> 23) & 0xFF);
   Decimal10 v;
-  if (static_cast<unsigned>(bq - 1) < 254 && t != 0 && fastFloat(t | hidden, static_cast<unsigned>(bq), v)) [[likely]] {
+  if (static_cast<unsigned>(bq - 1) < 254 && fastFloat(t | hidden, static_cast<unsigned>(bq), v)) [[likely]] {
     // 2^23 - 10 < v.d < 2^24 × 10 + 10.
     if (v.d < kPow10[8]) {
       v.d *= 10;
@@ -769,7 +774,12 @@ template <class F>
     return p + 3;
   }
   Decimal10 v;
-  if (!exactDecimal<F>(bits, v)) return writeUsual(p, bits);
+  if (!exactDecimal<F>(bits, v)) {
+    // A binade's lowest significand (its interval narrower below) has no
+    // low bits set: only this road brings it.
+    constexpr BitsOf<F> fraction = (BitsOf<F>{1} << (isDouble ? 52 : 23)) - 1;
+    return (bits & fraction) == 0 ? writeExact(p, bits) : writeUsual(p, bits);
+  }
   if constexpr (!isDouble) {
     // v.d < 10^6, no trailing zeros when it has a fraction: its eight
     // digits, zero-padded, in one word, stored with '0's after; the fixed
