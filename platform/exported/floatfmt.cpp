@@ -259,19 +259,19 @@ template <class U>
 }
 
 // ---- the usual step: one product ------------------------------------------------
-// For a normal x whose significand is not a binade's lowest, the same
-// choice from v = x × 10^-k alone, as a fixed-point number of 64 fraction
-// bits, and the interval's half width h in the same units: its ends are
-// v - h and v + h, the integers inside from floor(v - h) + 1 to
-// floor(v + h). Both products are within a few units (double: below 16;
-// float: below 2^29) of the exact values, so when neither end's fraction is
-// that close to a whole number, those floors are the exact ends' and no end
-// is a whole number, whether the ends are in or out; the same for the tie
-// of the two nearest, v's fraction against a half. Otherwise (a few values
-// in 2^50 by chance; exact ends and halves land there) the caller takes the
-// exact step. The interval is one to ten units wide: the one multiple of
-// ten inside if there is one, else floor(v) or the next integer, whichever
-// is inside, the nearer one (a tie to the even one) when both are.
+// For a normal x whose significand is not a binade's lowest, the same choice
+// from v = x × 10^-k alone, as a fixed-point number of 64 fraction bits, and
+// the interval's half width h in the same units: its ends are v - h and v + h,
+// the integers inside from floor(v - h) + 1 to floor(v + h). Both products are
+// within a few units (below 16; the float's form below: 4 units of 2^-32) of
+// the exact values, so when neither end's fraction is that close to a whole
+// number, those floors are the exact ends' and no end is a whole number,
+// whether the ends are in or out; the same for the tie of the two nearest, v's
+// fraction against a half. Otherwise (a few values in 2^50 by chance; exact
+// ends and halves land there) the caller takes the exact step. The interval is
+// one to ten units wide: the one multiple of ten inside if there is one, else
+// floor(v) or the next integer, whichever is inside, the nearer one (a tie to
+// the even one) when both are.
 [[gnu::always_inline]] inline bool chooseFast(Wide v, Wide h, std::uint64_t band, int k, Decimal10& out) noexcept {
   using U = std::uint64_t;
   const Wide lw = v - h, uw = v + h;
