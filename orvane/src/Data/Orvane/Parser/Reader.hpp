@@ -175,6 +175,7 @@ class ORVANE_API Reader {
     if (q != e_ && *q <= internal::W8_SPACE) q = internal::spaceEndCalled(q, e_);
     if (q == e_ || *q != ':') return false;
     p_ = q + 1;
+    passSpaceAfterColon();
     return true;
   }
   // Whether matchKey may be given this name.
@@ -241,6 +242,19 @@ class ORVANE_API Reader {
   [[gnu::always_inline]] void skipSpace() noexcept {
     if (p_ != e_ && *p_ <= internal::W8_SPACE) p_ = internal::spaceEndCalled(p_, e_);
   }
+  // After a member's ':', the one SPACE that usually comes before its value
+  // (indented or spaced-out text) passed in line, so that the value's own
+  // test for whitespace finds none and calls nothing; any other run is left
+  // to that test.
+  [[gnu::always_inline]] void passSpaceAfterColon() noexcept {
+    if (p_ != e_ && *p_ == internal::W8_SPACE) ++p_;
+  }
+  // open(':') followed by that.
+  [[gnu::always_inline]] bool colon() noexcept {
+    if (!open(':')) return false;
+    passSpaceAfterColon();
+    return true;
+  }
   // The n bytes at a equal those at b (names are short: words, then bytes).
   static bool sameBytes(const std::uint8_t* a, const char* b, std::size_t n) noexcept {
     for (; n >= 8; a += 8, b += 8, n -= 8) {
@@ -261,15 +275,24 @@ class ORVANE_API Reader {
       if (*a != static_cast<std::uint8_t>(*b)) return false;
     return true;
   }
+  // lit is "true", "false" or "null": where all its bytes are at hand,
+  // its first byte and its last four (one word) are compared in line.
   bool literal(std::string_view lit) noexcept {
     skipSpace();
-    if (p_ == e_ && !moreInput()) return false;
-    internal::LiteralMatch m;
-    while ((m = internal::matchLiteral(p_, static_cast<std::size_t>(e_ - p_), lit)) != internal::LiteralMatch::whole)
-      if (m == internal::LiteralMatch::differs || !refill()) return false;
-    p_ += lit.size();
-    return true;
+    const std::size_t n = lit.size();
+    if (static_cast<std::size_t>(e_ - p_) >= n) [[likely]] {
+      std::uint32_t have, want;
+      std::memcpy(&have, p_ + n - 4, 4);
+      std::memcpy(&want, lit.data() + n - 4, 4);
+      if (have != want || *p_ != static_cast<std::uint8_t>(lit[0])) return false;
+      p_ += n;
+      return true;
+    }
+    return literalAcross(lit);
   }
+  // The same where fewer bytes are at hand: more may come in the next
+  // piece of lazy input.
+  bool literalAcross(std::string_view lit) noexcept;
   [[gnu::always_inline]] bool open(std::uint8_t c) noexcept {
     skipSpace();
     if ((p_ == e_ && !moreInput()) || *p_ != c) return false;
