@@ -652,6 +652,9 @@ TEST(DirectRoad, IndentationRuns) {
       EXPECT_TRUE(agrees<direct::Named>("{" + ws + R"("id":)" + ws + "1," + ws + R"("id_str":)" + ws + R"("a")" + ws +
                                         "}" + ws));
       EXPECT_TRUE(agrees<std::vector<long long>>("[" + ws + "1," + ws + "2.5e1" + ws + "]" + ws));
+      // Between the members of one passed over.
+      EXPECT_TRUE(agrees<direct::Named>("{" + ws + R"("x":{"a":1,)" + ws + R"("b":[1,)" + ws + "2]," + ws +
+                                        R"("c":null},)" + ws + R"("id":1,"id_str":"a"})"));
     }
 }
 

@@ -326,7 +326,7 @@ bool Reader::skip() {
     // After a value: close what ends here.
     for (;;) {
       if (closes.empty()) return true;
-      if (!next(static_cast<std::uint8_t>(closes.back()), more)) return false;
+      if (!next(static_cast<std::uint8_t>(closes.back()), more, true)) return false;
       if (more) break;
       closes.pop_back();
     }

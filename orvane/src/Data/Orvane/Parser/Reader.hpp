@@ -152,13 +152,13 @@ class ORVANE_API Reader {
   // whether an element follows (taking the ',' or the closing ']').
   [[gnu::always_inline]] bool beginArray() noexcept { return open('['); }
   [[gnu::always_inline]] bool firstElement(bool& more) noexcept { return first(']', more); }
-  [[gnu::always_inline]] bool nextElement(bool& more) noexcept { return next(']', more); }
+  [[gnu::always_inline]] bool nextElement(bool& more) noexcept { return next(']', more, false); }
 
   // Objects: beginObject takes the '{'; firstMember and nextMember say
   // whether a member follows; readKey reads its name and the ':'.
   [[gnu::always_inline]] bool beginObject() noexcept { return open('{'); }
   [[gnu::always_inline]] bool firstMember(bool& more) noexcept { return first('}', more); }
-  [[gnu::always_inline]] bool nextMember(bool& more) noexcept { return next('}', more); }
+  [[gnu::always_inline]] bool nextMember(bool& more) noexcept { return next('}', more, true); }
   bool readKey(KeyText& out);
   // Whether the next member name is exactly `name`, taking it and its ':'
   // when it is (the reader stays where it was otherwise). `name` is a plain
@@ -249,6 +249,19 @@ class ORVANE_API Reader {
   [[gnu::always_inline]] void passSpaceAfterColon() noexcept {
     if (p_ != e_ && *p_ == internal::W8_SPACE) ++p_;
   }
+  // After a ',': a line break and its indentation (the usual whitespace
+  // between the members of indented text) passed in line, a block of 16
+  // bytes a step (two at most), as spaceEndCalled looks at them first; the
+  // next read's own test for whitespace takes any other run.
+  [[gnu::always_inline]] void passLineBreak() noexcept {
+    using platform::detail::simd::Class;
+    using platform::detail::simd::findIn16;
+    if (p_ != e_ && *p_ == internal::W8_NL && e_ - p_ > 33) {
+      const std::uint8_t* q = findIn16<Class::notSpace>(p_ + 1);
+      if (*q == internal::W8_SPACE) q = findIn16<Class::notSpace>(q);
+      if (*q > internal::W8_SPACE) p_ = q;
+    }
+  }
   // open(':') followed by that.
   [[gnu::always_inline]] bool colon() noexcept {
     if (!open(':')) return false;
@@ -308,12 +321,15 @@ class ORVANE_API Reader {
     if (!more) ++p_;
     return true;
   }
-  [[gnu::always_inline]] bool next(std::uint8_t close, bool& more) noexcept {
+  // (lines: a line break after the ',' is passed in line, as between the
+  // members of indented text.)
+  [[gnu::always_inline]] bool next(std::uint8_t close, bool& more, bool lines) noexcept {
     skipSpace();
     if (p_ == e_ && !moreInput()) return false;
     if (*p_ == ',') {
       ++p_;
       more = true;
+      if (lines) passLineBreak();
       return true;
     }
     if (*p_ == close) {
