@@ -327,6 +327,8 @@ bool fieldsFrom(Reader& r, bool rejectUnknown, const std::string_view* expected,
     return ok;
   };
   if (!readMembers(r, n, rejectUnknown, expected, find, field, seen)) return false;
+  // Every field read (the usual case): none to make nothing.
+  if (n < 64 ? seen == (std::uint64_t(1) << n) - 1 : n == 64 && seen == ~std::uint64_t(0)) return true;
   for (std::size_t j = 0; j < n; ++j) {
     if (seen >> j & 1) continue;
     if (!f.entries[j]->setNothing) return false;
