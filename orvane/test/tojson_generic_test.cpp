@@ -344,6 +344,16 @@ struct Tree {
   std::vector<Tree> kids;
 };
 PLATFORM_RECORD(Tree, "Plan", kids)
+// Nesting that goes through an encoder of the user's own at every other
+// level (Link's, below).
+struct Link;
+struct Ring {
+  std::vector<Link> links;
+};
+struct Link {
+  std::vector<Ring> rings;
+};
+PLATFORM_RECORD(Ring, "Plan", links)
 // Members whose size is known only as they are written: a list of
 // integers longer than one reservation's batch, texts longer than what a
 // plan writes at its pointer (one of them not UTF-8), text-keyed maps of
@@ -365,6 +375,11 @@ template <>
 struct orvane::ToJSON<plan::Own> {
   static Value toJSON(const plan::Own& x) { return orvane::toJSON(x.v); }
   static void toEncoding(platform::Sink& s, const plan::Own& x) { s.append(std::string_view(x.v ? "\"own\"" : "0")); }
+};
+template <>
+struct orvane::ToJSON<plan::Link> {
+  static Value toJSON(const plan::Link& x) { return orvane::toJSON(x.rings); }
+  static void toEncoding(platform::Sink& s, const plan::Link& x) { orvane::toEncoding(s, x.rings); }
 };
 template <>
 struct orvane::ToJSON<std::vector<plan::Listed>> {
@@ -451,4 +466,19 @@ TEST(GenericToJSON, PlannedRecordsKeepTheNestingLimit) {
   EXPECT_EQ(encodeStrict(deep(2)).toString(), R"({"kids":[{"kids":[{"kids":[]}]}]})");
   EXPECT_NO_THROW(encodeStrict(deep(990)));
   EXPECT_THROW(encodeStrict(deep(1100)), OrvaneException);
+  // The limit is exact, also where every other level is written by an
+  // encoder of the user's own (the plans' count handed to it and back), and
+  // a failure leaves the count as it was before.
+  const auto ring = [](int levels) {
+    Ring r;
+    for (int i = 0; i < levels; ++i) r = Ring{{Link{{std::move(r)}}}};
+    return r;
+  };
+  EXPECT_EQ(encodeStrict(ring(2)).toString(), R"({"links":[[{"links":[[{"links":[]}]]}]]})");
+  EXPECT_NO_THROW(encodeStrict(deep(1000)));
+  EXPECT_THROW(encodeStrict(deep(1001)), OrvaneException);
+  EXPECT_NO_THROW(encodeStrict(ring(1000)));
+  EXPECT_THROW(encodeStrict(ring(1001)), OrvaneException);
+  EXPECT_NO_THROW(encodeStrict(deep(1000)));
+  EXPECT_NO_THROW(encodeStrict(ring(1000)));
 }

@@ -147,7 +147,8 @@ template <simd::Class C>
 // last block that ends where the text ends (overlapping the one before; its
 // bytes before the end are known to be plain), so a text of any length
 // takes no byte-by-byte tail. A text under a block is tested as two
-// overlapping words. Returns n when every byte was plain, else a count of
+// overlapping words, put side by side in one block where there are vector
+// registers. Returns n when every byte was plain, else a count of
 // leading bytes known to be plain (up to the block that holds the stop),
 // from which the escaping kernel goes on; o has room for 6 bytes per input
 // byte, so every store fits.
@@ -182,13 +183,29 @@ template <simd::Class C>
     const std::uint64_t lo = load8(p + i), hi = load8(p + n - 8);
     std::memcpy(o + i, &lo, 8);
     std::memcpy(o + n - 8, &hi, 8);
+#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
+    // The two words tested as one block.
+    alignas(16) std::uint8_t both[16];
+    std::memcpy(both, &lo, 8);
+    std::memcpy(both + 8, &hi, 8);
+    return simd::blockMask<C>(both) != 0 ? i : n;
+#else
     return (simd::word::flags<C>(lo) | simd::word::flags<C>(hi)) != 0 ? i : n;
+#endif
   }
   if (n >= 4) {
     std::uint32_t lo, hi;
     std::memcpy(&lo, p, 4);
     std::memcpy(&hi, p + n - 4, 4);
-    if (simd::word::flags<C>(std::uint64_t{lo} | (std::uint64_t{hi} << 32)) != 0) return 0;
+    const std::uint64_t w = std::uint64_t{lo} | (std::uint64_t{hi} << 32);
+#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
+    alignas(16) std::uint8_t both[16];
+    std::memcpy(both, &w, 8);
+    std::memcpy(both + 8, &w, 8);
+    if (simd::blockMask<C>(both) != 0) return 0;
+#else
+    if (simd::word::flags<C>(w) != 0) return 0;
+#endif
     std::memcpy(o, &lo, 4);
     std::memcpy(o + n - 4, &hi, 4);
     return n;

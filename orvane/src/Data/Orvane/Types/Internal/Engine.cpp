@@ -8,6 +8,7 @@
 #include <Data/Orvane/Parser/Reader.hpp>
 #include <Data/Orvane/Types/FromJSON/Direct.hpp>
 #include <Data/Orvane/Types/FromJSON/Generic.hpp>
+#include <Data/Orvane/Types/Internal/EngineMaps.hpp>
 #include <Data/Orvane/Types/Internal/FieldWalk.hpp>
 #include <Data/Orvane/Types/ToJSON.hpp>
 #include <Data/Orvane/Types/ToJSON/Generic.hpp>
@@ -707,18 +708,6 @@ struct MemberPlan {
 
 namespace {
 
-// The nesting guard of one record (as EncodingLevel).
-struct PlanLevel {
-  PlanLevel() {
-    if (encodingDepth > encodingDepthLimit) [[unlikely]]
-      enterEncodingLevel();  // throws
-    ++encodingDepth;
-  }
-  ~PlanLevel() { --encodingDepth; }
-  PlanLevel(const PlanLevel&) = delete;
-  PlanLevel& operator=(const PlanLevel&) = delete;
-};
-
 std::mutex& plansLock() {
   static std::mutex m;
   return m;
@@ -778,10 +767,30 @@ struct PlanCursor {
   std::uint8_t* start;
   std::uint8_t* p;
   std::uint8_t* end;
+  // The encoders' nesting count (as EncodingLevel keeps it) while the
+  // plans run: counted here, a record at a time, handed to encodingDepth
+  // before an entry's own encoder runs (which counts there, and leaves it
+  // as it found it), and put back as it was when the cursor ends, also
+  // when a failure unwinds it.
+  int depth;
+  const int outer;
 
-  explicit PlanCursor(platform::Sink& sink, std::size_t k) : s(sink) { take(k); }
+  explicit PlanCursor(platform::Sink& sink, std::size_t k) : s(sink), depth(encodingDepth), outer(encodingDepth) {
+    take(k);
+  }
+  ~PlanCursor() { encodingDepth = outer; }
   PlanCursor(const PlanCursor&) = delete;
   PlanCursor& operator=(const PlanCursor&) = delete;
+
+  // One record deeper (past the limit: the failure of EncodingLevel).
+  [[gnu::always_inline]] void enter() {
+    if (depth > encodingDepthLimit) [[unlikely]] {
+      encodingDepth = depth;
+      enterEncodingLevel();  // throws
+    }
+    ++depth;
+  }
+  void leave() { --depth; }
 
   void take(std::size_t k) {
     start = p = s.ensure(k);
@@ -822,14 +831,111 @@ constexpr std::size_t kInlineText = 4096;
   c.take(after);
 }
 
+// The kinds a fixed room holds (a finite double's shortest form at most).
+constexpr bool fixedSize(StepKind k) {
+  return k == StepKind::LongLong || k == StepKind::Int || k == StepKind::Bool || k == StepKind::OptionalLongLong ||
+         k == StepKind::Double;
+}
+// Such a value at p (room for kShortestMax bytes); null for a double that
+// is not finite, which its encoder writes.
+[[gnu::always_inline]] inline std::uint8_t* fixedAt(std::uint8_t* p, StepKind kind, const char* at) {
+  switch (kind) {
+    case StepKind::LongLong:
+      return platform::detail::digits::writeI64(p, *reinterpret_cast<const long long*>(at));
+    case StepKind::Int:
+      return platform::detail::digits::writeI64(p, *reinterpret_cast<const int*>(at));
+    case StepKind::Bool: {
+      const bool b = *reinterpret_cast<const bool*>(at);
+      std::memcpy(p, b ? "true" : "false", 5);
+      return p + (b ? 4 : 5);
+    }
+    case StepKind::OptionalLongLong:
+      if (const auto& x = *reinterpret_cast<const std::optional<long long>*>(at))
+        return platform::detail::digits::writeI64(p, *x);
+      std::memcpy(p, "null", 4);
+      return p + 4;
+    case StepKind::Double:
+      if (const double d = *reinterpret_cast<const double*>(at); std::isfinite(d))
+        return reinterpret_cast<std::uint8_t*>(platform::detail::writeShortest(reinterpret_cast<char*>(p), d));
+      return nullptr;
+    default:
+      return nullptr;
+  }
+}
+
 void planAt(PlanCursor& c, const MemberPlan& plan, const char* self, std::uint8_t separator);
 void valueAt(PlanCursor& c, StepKind kind, const FieldEncoder& e, const char* at, std::size_t after);
+
+// One record at the cursor, after `separator` (none when 0): each run of
+// steps written at the pointer within the room taken for it; a step whose
+// size is known only at run time (a text, a list, a record) tests the room
+// for itself and the run after it.
+[[gnu::always_inline]] inline void planBody(PlanCursor& c, const MemberPlan& plan, const char* self,
+                                             std::uint8_t separator) {
+  c.enter();
+  c.room(plan.need + 1);
+  std::uint8_t* p = c.p;
+  if (separator != 0) *p++ = separator;
+  for (const PlanStep& st : plan.steps) {
+    if (st.keyLen <= 16) {
+      std::memcpy(p, st.key, 16);
+    } else if (st.keyLen <= 32) {
+      std::memcpy(p, st.key, 16);
+      std::memcpy(p + 16, st.key + 16, 16);
+    } else {
+      std::memcpy(p, st.key, st.keyLen);
+    }
+    p += st.keyLen;
+    const char* const at = self + st.offset;
+    switch (st.kind) {
+      case StepKind::LongLong:
+        p = platform::detail::digits::writeI64(p, *reinterpret_cast<const long long*>(at));
+        continue;
+      case StepKind::Int:
+        p = platform::detail::digits::writeI64(p, *reinterpret_cast<const int*>(at));
+        continue;
+      case StepKind::Bool:
+        if (*reinterpret_cast<const bool*>(at)) {
+          std::memcpy(p, "true", 4);
+          p += 4;
+        } else {
+          std::memcpy(p, "false", 5);
+          p += 5;
+        }
+        continue;
+      case StepKind::OptionalLongLong:
+        if (const auto& x = *reinterpret_cast<const std::optional<long long>*>(at)) {
+          p = platform::detail::digits::writeI64(p, *x);
+        } else {
+          std::memcpy(p, "null", 4);
+          p += 4;
+        }
+        continue;
+      case StepKind::Double:
+        if (const double d = *reinterpret_cast<const double*>(at); std::isfinite(d)) {
+          p = reinterpret_cast<std::uint8_t*>(platform::detail::writeShortest(reinterpret_cast<char*>(p), d));
+          continue;
+        }
+        break;
+      default:
+        break;
+    }
+    c.p = p;
+    valueAt(c, st.kind, *st.entry, at, st.need);
+    p = c.p;
+  }
+  *p++ = '}';
+  c.p = p;
+  c.leave();
+}
 
 // The elements of a list (n > 0) with their brackets at the cursor, each
 // by its entry: a planned record's run by the engine, doubles by the run
 // writer, integers up to 64 to a test of the room; then room for `after`.
-void elementsAt(PlanCursor& c, const FieldEncoder& e, const char* at, std::size_t n, std::size_t size,
-                std::size_t after) {
+// (out of the plans' loop, flattened: a list of records runs a copy of the record's
+// loop of its own, for each element without a call)
+[[gnu::noinline, gnu::flatten]] void elementsAt(PlanCursor& c, const FieldEncoder& e, const char* at, std::size_t n,
+                                  std::size_t size, std::size_t after) {
   if (e.inlined == InlineField::Double && size == sizeof(double)) {
     c.commit();
     encoding::writeDoubles(c.s, reinterpret_cast<const double*>(at), n);
@@ -837,7 +943,7 @@ void elementsAt(PlanCursor& c, const FieldEncoder& e, const char* at, std::size_
   }
   const MemberPlan* plan = e.record ? e.record->plan.load(platform::detail::Order::acquire) : nullptr;
   if (plan) {
-    for (std::size_t i = 0; i < n; ++i, at += size) planAt(c, *plan, at, i == 0 ? '[' : ',');
+    for (std::size_t i = 0; i < n; ++i, at += size) planBody(c, *plan, at, i == 0 ? '[' : ',');
   } else if (e.inlined == InlineField::LongLong) {
     std::uint8_t separator = '[';
     for (std::size_t i = 0; i < n;) {
@@ -929,69 +1035,13 @@ void valueAt(PlanCursor& c, StepKind kind, const FieldEncoder& e, const char* at
       break;
   }
   c.commit();
+  encodingDepth = c.depth;
   e.encode(c.s, at);
   c.take(after);
 }
 
-// One record at the cursor, after `separator` (none when 0): each run of
-// steps written at the pointer within the room taken for it; a step whose
-// size is known only at run time (a text, a list, a record) tests the room
-// for itself and the run after it.
 [[gnu::flatten]] void planAt(PlanCursor& c, const MemberPlan& plan, const char* self, std::uint8_t separator) {
-  const PlanLevel level;
-  c.room(plan.need + 1);
-  std::uint8_t* p = c.p;
-  if (separator != 0) *p++ = separator;
-  for (const PlanStep& st : plan.steps) {
-    if (st.keyLen <= 16) {
-      std::memcpy(p, st.key, 16);
-    } else if (st.keyLen <= 32) {
-      std::memcpy(p, st.key, 16);
-      std::memcpy(p + 16, st.key + 16, 16);
-    } else {
-      std::memcpy(p, st.key, st.keyLen);
-    }
-    p += st.keyLen;
-    const char* const at = self + st.offset;
-    switch (st.kind) {
-      case StepKind::LongLong:
-        p = platform::detail::digits::writeI64(p, *reinterpret_cast<const long long*>(at));
-        continue;
-      case StepKind::Int:
-        p = platform::detail::digits::writeI64(p, *reinterpret_cast<const int*>(at));
-        continue;
-      case StepKind::Bool:
-        if (*reinterpret_cast<const bool*>(at)) {
-          std::memcpy(p, "true", 4);
-          p += 4;
-        } else {
-          std::memcpy(p, "false", 5);
-          p += 5;
-        }
-        continue;
-      case StepKind::OptionalLongLong:
-        if (const auto& x = *reinterpret_cast<const std::optional<long long>*>(at)) {
-          p = platform::detail::digits::writeI64(p, *x);
-        } else {
-          std::memcpy(p, "null", 4);
-          p += 4;
-        }
-        continue;
-      case StepKind::Double:
-        if (const double d = *reinterpret_cast<const double*>(at); std::isfinite(d)) {
-          p = reinterpret_cast<std::uint8_t*>(platform::detail::writeShortest(reinterpret_cast<char*>(p), d));
-          continue;
-        }
-        break;
-      default:
-        break;
-    }
-    c.p = p;
-    valueAt(c, st.kind, *st.entry, at, st.need);
-    p = c.p;
-  }
-  *p++ = '}';
-  c.p = p;
+  planBody(c, plan, self, separator);
 }
 
 std::string_view defaultMember(const void* names, std::size_t j) {
@@ -1014,6 +1064,55 @@ void encodeField(const FieldEncoder& e, platform::Sink& s, const void* at) {
   PlanCursor c(s, 0);
   valueAt(c, stepKind(e), e, static_cast<const char*>(at), 0);
   c.commit();
+}
+
+void writeMembers(platform::Sink& s, const FieldEncoder& e, const MapEntry& m, const void* in) {
+  // Each member's separator, quoted key, ':' and value at one cursor.
+  struct At {
+    PlanCursor c;
+    const FieldEncoder& e;
+    StepKind kind;
+    std::uint8_t separator;
+  };
+  At at{PlanCursor(s, 0), e, stepKind(e), '{'};
+  m.each(
+      in,
+      [](void* p, const std::string& k, const void* x) {
+        At& a = *static_cast<At*>(p);
+        const std::size_t n = k.size();
+        if (fixedSize(a.kind) && n <= kInlineText) {
+          // A number, boolean or null after a key: the member in one room.
+          a.c.room(6 * n + 4 + platform::kShortestMax);
+          std::uint8_t* q = a.c.p;
+          *q++ = a.separator;
+          q = builder::detail::quotedCheckedAt(q, reinterpret_cast<const std::uint8_t*>(k.data()), n);
+          if (q != nullptr) {
+            *q++ = ':';
+            if ((q = fixedAt(q, a.kind, static_cast<const char*>(x))) != nullptr) {
+              a.c.p = q;
+              a.separator = ',';
+              return;
+            }
+          }
+          // (a key that is not UTF-8, a double that is not finite: as below)
+        }
+        a.c.room(1);
+        *a.c.p++ = a.separator;
+        a.separator = ',';
+        textAt(a.c, k, 1);
+        *a.c.p++ = ':';
+        valueAt(a.c, a.kind, a.e, static_cast<const char*>(x), 0);
+      },
+      &at);
+  if (at.separator == '{') {
+    at.c.room(2);
+    std::memcpy(at.c.p, "{}", 2);
+    at.c.p += 2;
+  } else {
+    at.c.room(1);
+    *at.c.p++ = '}';
+  }
+  at.c.commit();
 }
 
 void encodeDefaultRecord(TypeViews& t, EncodeTable f, const void* self, platform::Sink& s) {
