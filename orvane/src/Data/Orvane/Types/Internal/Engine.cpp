@@ -864,6 +864,8 @@ constexpr bool fixedSize(StepKind k) {
 }
 
 void planAt(PlanCursor& c, const MemberPlan& plan, const char* self, std::uint8_t separator);
+void elementsAt(PlanCursor& c, const FieldEncoder& e, const char* at, std::size_t n, std::size_t size,
+                std::size_t after);
 void valueAt(PlanCursor& c, StepKind kind, const FieldEncoder& e, const char* at, std::size_t after);
 
 // One record at the cursor, after `separator` (none when 0): each run of
@@ -914,6 +916,31 @@ void valueAt(PlanCursor& c, StepKind kind, const FieldEncoder& e, const char* at
       case StepKind::Double:
         if (const double d = *reinterpret_cast<const double*>(at); std::isfinite(d)) {
           p = reinterpret_cast<std::uint8_t*>(platform::detail::writeShortest(reinterpret_cast<char*>(p), d));
+          continue;
+        }
+        break;
+      case StepKind::List: {
+        // An empty list and a null text in the slack after the key (at
+        // least kKeySlack bytes), then the room for the steps after.
+        const ListEntry& l = *st.entry->list;
+        const auto [data, n] = l.items(at);
+        c.p = p;
+        if (n == 0) {
+          std::memcpy(c.p, "[]", 2);
+          c.p += 2;
+          c.room(st.need);
+        } else {
+          elementsAt(c, *l.element, static_cast<const char*>(data), n, l.size, st.need);
+        }
+        p = c.p;
+        continue;
+      }
+      case StepKind::OptionalString:
+        if (!*reinterpret_cast<const std::optional<std::string>*>(at)) {
+          std::memcpy(p, "null", 4);
+          c.p = p + 4;
+          c.room(st.need);
+          p = c.p;
           continue;
         }
         break;
