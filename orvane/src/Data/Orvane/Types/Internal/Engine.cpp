@@ -920,8 +920,9 @@ void valueAt(PlanCursor& c, StepKind kind, const FieldEncoder& e, const char* at
         }
         break;
       case StepKind::List: {
-        // An empty list and a null text in the slack after the key (at
-        // least kKeySlack bytes), then the room for the steps after.
+        // An empty list (and below a null text) in the slack after the
+        // key (at least kKeySlack bytes), then the room for the steps
+        // after; a text at the cursor.
         const ListEntry& l = *st.entry->list;
         const auto [data, n] = l.items(at);
         c.p = p;
@@ -935,15 +936,22 @@ void valueAt(PlanCursor& c, StepKind kind, const FieldEncoder& e, const char* at
         p = c.p;
         continue;
       }
+      case StepKind::String:
+        c.p = p;
+        textAt(c, *reinterpret_cast<const std::string*>(at), st.need);
+        p = c.p;
+        continue;
       case StepKind::OptionalString:
-        if (!*reinterpret_cast<const std::optional<std::string>*>(at)) {
-          std::memcpy(p, "null", 4);
-          c.p = p + 4;
+        c.p = p;
+        if (const auto& x = *reinterpret_cast<const std::optional<std::string>*>(at)) {
+          textAt(c, *x, st.need);
+        } else {
+          std::memcpy(c.p, "null", 4);
+          c.p += 4;
           c.room(st.need);
-          p = c.p;
-          continue;
         }
-        break;
+        p = c.p;
+        continue;
       default:
         break;
     }
