@@ -53,6 +53,7 @@
 
 #include <concepts>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -230,6 +231,16 @@ template <class P, class T>
 LL<T> filterL(P p, LL<T> xs) {
   return platform::lazylist::filter(std::move(p), std::move(xs));
 }
+
+// A value of a type the walks compiled once do not know, behind a
+// shared_ptr<const void> (the typed end boxes and unboxes it), and a list
+// of such values.
+using Boxed = std::shared_ptr<const void>;
+using BoxedShrinks = LL<Boxed>;
+template <class A>
+struct BoxCandidate {
+  Boxed operator()(const A& y) const { return std::make_shared<const A>(y); }
+};
 
 }  // namespace internal
 

@@ -491,9 +491,7 @@ ASSAYON_API Prop shrinkTreeOf(QuantifiedSteps::Value x, std::shared_ptr<const Qu
                               long long n, bool clearAbort);
 
 template <class A>
-struct ShareCandidate {
-  QuantifiedSteps::Value operator()(const A& y) const { return std::make_shared<const A>(y); }
-};
+using ShareCandidate = BoxCandidate<A>;
 
 // pf(x, seed, size) -> (inner tree, lines of x).
 template <class A, class S, class PF>
