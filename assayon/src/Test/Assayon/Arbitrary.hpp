@@ -241,6 +241,11 @@ template <class A>
 struct BoxCandidate {
   Boxed operator()(const A& y) const { return std::make_shared<const A>(y); }
 };
+// The candidates of the boxed value x of type A, each boxed.
+template <class A>
+BoxedShrinks boxedShrinksOf(const void* x) {
+  return mapL(BoxCandidate<A>{}, assayon::shrink(*static_cast<const A*>(x)));
+}
 
 }  // namespace internal
 

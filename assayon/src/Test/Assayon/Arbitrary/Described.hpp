@@ -76,10 +76,6 @@ void generateFieldInto(void* out, const AssayonGen& r, long long n) {
   *static_cast<F*>(out) = assayon::arbitrary<F>().unGen(r, n);
 }
 template <class F>
-BoxedShrinks boxedShrinksOf(const void* x) {
-  return mapL(BoxCandidate<F>{}, assayon::shrink(*static_cast<const F*>(x)));
-}
-template <class F>
 void assignFieldFrom(void* out, const void* v) {
   *static_cast<F*>(out) = *static_cast<const F*>(v);
 }
@@ -271,9 +267,30 @@ Shrinks<T> recursivelyShrink(const T& x) {
   }
 }
 
+namespace internal {
+// Whether some constructor of T has a field of T's own type (the only way
+// to have subterms).
+template <class T>
+constexpr bool mayHaveSubterms() {
+  if constexpr (platform::typeKind<T> == platform::TypeKind::Enum)
+    return false;
+  else if constexpr (platform::typeKind<T> == platform::TypeKind::Sum)
+    return []<std::size_t... I>(std::index_sequence<I...>) {
+      return (hasOwnTypeField<T, platform::ConstructorType<T, I>>() || ...);
+    }(std::make_index_sequence<platform::constructorCount<T>>{});
+  else
+    return hasOwnTypeField<T, T>();
+}
+}  // namespace internal
+
 template <platform::Described T>
 Shrinks<T> genericShrink(const T& x) {
-  return internal::appendLazy(subterms(x), [x]() { return recursivelyShrink(x); });
+  // Without subterms the list is recursivelyShrink's (an empty list
+  // followed by a made one is that list).
+  if constexpr (!internal::mayHaveSubterms<T>())
+    return recursivelyShrink(x);
+  else
+    return internal::appendLazy(subterms(x), [x]() { return recursivelyShrink(x); });
 }
 
 // The chain of x's generic structure: the sum path of its constructor, then

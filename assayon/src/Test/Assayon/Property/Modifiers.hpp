@@ -12,7 +12,6 @@
 #ifndef TEST_ASSAYON_PROPERTY_MODIFIERS_HPP
 #define TEST_ASSAYON_PROPERTY_MODIFIERS_HPP
 
-#include <chrono>
 #include <cmath>
 
 namespace assayon {
