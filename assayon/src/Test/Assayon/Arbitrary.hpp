@@ -239,8 +239,20 @@ using Boxed = std::shared_ptr<const void>;
 using BoxedShrinks = LL<Boxed>;
 template <class A>
 struct BoxCandidate {
-  Boxed operator()(const A& y) const { return std::make_shared<const A>(y); }
+  Boxed operator()(const A& y) const { return std::make_shared<A>(y); }
 };
+// Whether arbitrary<T>() is the described record generator that fills an
+// object's fields in place (the walk of Arbitrary/Described.hpp), so that a
+// box or a field of T is generated where it lies.
+template <class T>
+constexpr bool generatedInPlace() {
+  if constexpr (CompiledArbitrary<T>::value)
+    return false;
+  else if constexpr (requires { Arbitrary<T>::fieldsInPlace; })
+    return Arbitrary<T>::fieldsInPlace;
+  else
+    return false;
+}
 // The candidates of the boxed value x of type A, each boxed.
 template <class A>
 BoxedShrinks boxedShrinksOf(const void* x) {

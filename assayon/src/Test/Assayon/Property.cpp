@@ -170,6 +170,12 @@ void prependLines(Result& x, const std::vector<Line>& lines) {
 }
 }  // namespace
 
+Result withCallback(const Result& r, const Callback& cb) {
+  Result x = r;
+  x.callbacks.insert(x.callbacks.begin(), cb);
+  return x;
+}
+
 Result withLines(const Result& r, const std::vector<Line>& lines) {
   Result x = r;
   prependLines(x, lines);

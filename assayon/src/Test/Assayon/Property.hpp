@@ -595,15 +595,14 @@ Property again(P p) {
       std::move(p));
 }
 
+namespace internal {
+// r with cb at the front of its callbacks.
+ASSAYON_API Result withCallback(const Result& r, const Callback& cb);
+}  // namespace internal
+
 template <IsTestable P>
 Property callback(Callback cb, P p) {
-  return mapTotalResult(
-      [cb](const Result& r) {
-        Result x = r;
-        x.callbacks.insert(x.callbacks.begin(), cb);
-        return x;
-      },
-      std::move(p));
+  return mapTotalResult([cb](const Result& r) { return internal::withCallback(r, cb); }, std::move(p));
 }
 
 // The line s (a text, or a callable that yields it) on the failing case.
@@ -734,8 +733,14 @@ ASSAYON_API Prop quantifiedCall(const CallTable& t, std::shared_ptr<const Quanti
 
 template <class A>
 Boxed generateArg(const AssayonGen& r, long long n) {
-  static const Gen<A> g = arbitrary<A>();
-  return std::make_shared<const A>(g.unGen(r, n));
+  if constexpr (generatedInPlace<A>()) {
+    auto x = std::make_shared<A>();
+    generateFields(x.get(), FieldsGenTableOf<A>::value, r, n);
+    return x;
+  } else {
+    static const Gen<A> g = arbitrary<A>();
+    return std::make_shared<A>(g.unGen(r, n));
+  }
 }
 template <class A>
 std::string showArgBoxed(const void* x) {

@@ -72,9 +72,7 @@ ASSAYON_API void generateFields(void* c, const FieldsGenTable& t, const AssayonG
 ASSAYON_API BoxedShrinks shrinkFields(Boxed c, const FieldsShrinkTable& t);
 
 template <class F>
-void generateFieldInto(void* out, const AssayonGen& r, long long n) {
-  *static_cast<F*>(out) = assayon::arbitrary<F>().unGen(r, n);
-}
+void generateFieldInto(void* out, const AssayonGen& r, long long n);
 template <class F>
 void assignFieldFrom(void* out, const void* v) {
   *static_cast<F*>(out) = *static_cast<const F*>(v);
@@ -113,6 +111,25 @@ struct FieldsGeneratedInPlace;
 template <class C, std::size_t... J>
 struct FieldsGeneratedInPlace<C, std::index_sequence<J...>>
     : std::bool_constant<std::is_default_constructible_v<C> && (std::is_move_assignable_v<platform::FieldType<C, J>> && ...)> {};
+
+template <class F>
+void generateFieldInto(void* out, const AssayonGen& r, long long n) {
+  if constexpr (generatedInPlace<F>())
+    generateFields(out, FieldsGenTableOf<F>::value, r, n);  // the field holds a value-initialised F
+  else
+    *static_cast<F*>(out) = assayon::arbitrary<F>().unGen(r, n);
+}
+
+// Whether T is a record whose generator fills its fields in place.
+template <class T>
+constexpr bool recordFieldsInPlace() {
+  if constexpr (platform::typeKind<T> == platform::TypeKind::Enum || platform::typeKind<T> == platform::TypeKind::Sum)
+    return false;
+  else if constexpr (platform::fieldCount<T> == 0)
+    return false;
+  else
+    return FieldsGeneratedInPlace<T>::value;
+}
 
 template <class C>
 struct FieldsGen {
@@ -316,6 +333,7 @@ Gen<B> genericCoarbitrary(const T& x, Gen<B> g) {
 // oneof over their constructors, enumerations by elements; genericShrink.
 template <platform::Described T>
 struct Arbitrary<T> {
+  static constexpr bool fieldsInPlace = internal::recordFieldsInPlace<T>();
   static Gen<T> arbitrary() {
     if constexpr (platform::typeKind<T> == platform::TypeKind::Enum) {
       return [&]<std::size_t... I>(std::index_sequence<I...>) {
