@@ -766,15 +766,18 @@ template <class F>
   // at most 50 (20) bits. Zero and the infinities have none set either.
   constexpr BitsOf<F> lowBits = isDouble ? 7 : 15;
   if ((bits & lowBits) != 0) return writeUsual(p, bits);
-  // Zero, and (though not asked for) NaN and the infinities: "0.0". The
-  // magnitude's bits less one wrap for zero.
-  constexpr auto infinity = static_cast<BitsOf<F>>(isDouble ? 0x7FF0000000000000ULL : 0x7F800000ULL);
-  if (static_cast<BitsOf<F>>(static_cast<BitsOf<F>>(bits << 1) - 1) >= static_cast<BitsOf<F>>((infinity << 1) - 1)) {
-    std::memcpy(p, "0.0", 3);
-    return p + 3;
-  }
+  // exactDecimal is false for zero, NaN and the infinities (no significand,
+  // or an exponent past every short decimal's), so they are told apart on
+  // its false road only, and the short exact decimals skip that test.
   Decimal10 v;
   if (!exactDecimal<F>(bits, v)) {
+    // Zero, and (though not asked for) NaN and the infinities: "0.0". The
+    // magnitude's bits less one wrap for zero.
+    constexpr auto infinity = static_cast<BitsOf<F>>(isDouble ? 0x7FF0000000000000ULL : 0x7F800000ULL);
+    if (static_cast<BitsOf<F>>(static_cast<BitsOf<F>>(bits << 1) - 1) >= static_cast<BitsOf<F>>((infinity << 1) - 1)) {
+      std::memcpy(p, "0.0", 3);
+      return p + 3;
+    }
     // A binade's lowest significand (its interval narrower below) has no
     // low bits set: only this road brings it.
     constexpr BitsOf<F> fraction = (BitsOf<F>{1} << (isDouble ? 52 : 23)) - 1;
