@@ -752,6 +752,45 @@ template <class F>
   return writeExact(p, bits);
 }
 
+// For each biased exponent of a normal double, 64 less the fewest zero bits
+// at the bottom of the significand that a short exact decimal with that
+// exponent has: with z of them, its odd part m is at least 2^(52 - z) + 1
+// (1 for z = 52) and its power of two 2^(q + z), so below z the decimal
+// m × 5^-(q + z) (or m × 2^(q + z)) is never below 10^15; x's bits shifted
+// left by it are zero for a short exact decimal. Widened floats (29 zero
+// bits) leave on this test for most exponents. 12 (the whole fraction)
+// where no short exact decimal has the exponent; 61 (the low bits' test
+// before it) for zero and subnormals, the infinities and NaN, which take
+// the road they took.
+struct ShortZeros {
+  std::uint8_t n[4096] = {};  // by the sign and biased exponent
+};
+constexpr ShortZeros makeShortZeros() {
+  ShortZeros t;
+  t.n[0] = t.n[2047] = t.n[2048] = t.n[4095] = 61;
+  constexpr std::uint64_t limit = 1000000000000000ULL;  // 10^15
+  for (int bq = 1; bq < 2047; ++bq) {
+    const int q = bq - 1075;
+    int need = 53;
+    for (int z = 52; z >= 0; --z) {
+      const std::uint64_t m = z == 52 ? 1 : (std::uint64_t{1} << (52 - z)) + 1;
+      const int e = q + z;
+      bool fits = false;
+      if (e >= 0) {
+        fits = e < 50 && m <= ((limit - 1) >> e);
+      } else if (-e < 22) {
+        std::uint64_t p5 = 1;
+        for (int i = 0; i < -e; ++i) p5 *= 5;
+        fits = m <= (limit - 1) / p5;
+      }
+      if (fits) need = z;
+    }
+    t.n[bq] = t.n[2048 + bq] = static_cast<std::uint8_t>(64 - (need > 52 ? 52 : need));
+  }
+  return t;
+}
+constexpr ShortZeros shortZeros = makeShortZeros();
+
 template <class F>
 [[gnu::always_inline]] inline char* writeOf(char* out, F x) noexcept {
   static_assert(std::is_same_v<F, double> || std::is_same_v<F, float>);
@@ -766,15 +805,23 @@ template <class F>
   // at most 50 (20) bits. Zero and the infinities have none set either.
   constexpr BitsOf<F> lowBits = isDouble ? 7 : 15;
   if ((bits & lowBits) != 0) return writeUsual(p, bits);
-  // Zero, and (though not asked for) NaN and the infinities: "0.0". The
-  // magnitude's bits less one wrap for zero.
-  constexpr auto infinity = static_cast<BitsOf<F>>(isDouble ? 0x7FF0000000000000ULL : 0x7F800000ULL);
-  if (static_cast<BitsOf<F>>(static_cast<BitsOf<F>>(bits << 1) - 1) >= static_cast<BitsOf<F>>((infinity << 1) - 1)) {
-    std::memcpy(p, "0.0", 3);
-    return p + 3;
+  if constexpr (isDouble) {
+    // The zero bits its exponent asks of a short exact decimal (none of
+    // them the exponent's).
+    if ((bits << shortZeros.n[bits >> 52]) != 0) return writeUsual(p, bits);
   }
+  // exactDecimal is false for zero, NaN and the infinities (no significand,
+  // or an exponent past every short decimal's), so they are told apart on
+  // its false road only, and the short exact decimals skip that test.
   Decimal10 v;
   if (!exactDecimal<F>(bits, v)) {
+    // Zero, and (though not asked for) NaN and the infinities: "0.0". The
+    // magnitude's bits less one wrap for zero.
+    constexpr auto infinity = static_cast<BitsOf<F>>(isDouble ? 0x7FF0000000000000ULL : 0x7F800000ULL);
+    if (static_cast<BitsOf<F>>(static_cast<BitsOf<F>>(bits << 1) - 1) >= static_cast<BitsOf<F>>((infinity << 1) - 1)) {
+      std::memcpy(p, "0.0", 3);
+      return p + 3;
+    }
     // A binade's lowest significand (its interval narrower below) has no
     // low bits set: only this road brings it.
     constexpr BitsOf<F> fraction = (BitsOf<F>{1} << (isDouble ? 52 : 23)) - 1;
