@@ -396,19 +396,6 @@ struct Row {
   int count;
 };
 
-// Eight digits of v < 10^8 as bytes 0..9, the most significant in the low
-// byte (the lanes of digits::write8Word before the '0's are added).
-[[gnu::always_inline]] inline std::uint64_t lanes8(std::uint32_t v) noexcept {
-  // The multipliers by 100 and 10 stay one multiplication each (left to
-  // itself, the compiler makes them two or three shifts and adds).
-  std::uint64_t hundred = 100, ten = 10;
-  __asm__("" : "+r"(hundred), "+r"(ten));
-  std::uint64_t a = (v / 10000) | (static_cast<std::uint64_t>(v % 10000) << 32);
-  const std::uint64_t q = ((a * 5243) >> 19) & 0x0000007F0000007FULL;
-  a = q | ((a - q * hundred) << 16);
-  const std::uint64_t t = ((a * 103) >> 10) & 0x000F000F000F000FULL;
-  return t | ((a - t * ten) << 8);
-}
 
 #if defined(__SSE2__)
 // The sixteen digits of hi and lo (each < 10^8) at out, as '0'..'9'; bit i
@@ -445,7 +432,7 @@ struct Row {
 
 [[gnu::always_inline]] inline std::uint32_t digits16(std::uint32_t hi, std::uint32_t lo, std::uint8_t* out) noexcept {
   constexpr std::uint64_t zeros = 0x3030303030303030ULL;
-  const std::uint64_t a = lanes8(hi), b = lanes8(lo);
+  const std::uint64_t a = detail::digits::digitLanes8(hi), b = detail::digits::digitLanes8(lo);
   std::uint64_t az = a | zeros, bz = b | zeros;
   if constexpr (std::endian::native == std::endian::big) {
     az = __builtin_bswap64(az);
@@ -584,7 +571,7 @@ template <int Places>
   constexpr std::uint32_t e8 = 100000000U;
   const auto d32 = static_cast<std::uint32_t>(d);
   const std::uint32_t top = d32 / e8;
-  const std::uint64_t raw = lanes8(d32 - top * e8);
+  const std::uint64_t raw = detail::digits::digitLanes8(d32 - top * e8);
   const std::uint64_t w = raw | 0x3030303030303030ULL;
   // The zero bytes at the top of the digits are the trailing zeros.
   const int n = 9 - static_cast<int>(static_cast<unsigned>(std::countl_zero(raw)) / 8);
@@ -832,7 +819,7 @@ template <class F>
     // digits, zero-padded, in one word, stored with '0's after; the fixed
     // form as below.
     alignas(8) std::uint8_t b[16];
-    std::uint64_t w = lanes8(static_cast<std::uint32_t>(v.d)) | 0x3030303030303030ULL;
+    std::uint64_t w = detail::digits::eightDigits(static_cast<std::uint32_t>(v.d));
     const int frac = -v.k;
     const int intLen = 8 - std::countr_zero(w ^ 0x3030303030303030ULL) / 8 - frac;
     if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
