@@ -321,29 +321,46 @@ static_assert(betasFit());
   return chooseFast(v, h, 16, k, out);
 }
 
-// The top half of G plus one for each biased exponent of a normal float.
-struct FloatG {
-  std::uint64_t g[255] = {};
+// The float step's constants by biased exponent, in one object (one base
+// address, each array reached by its offset): g, the top half of G plus one
+// (so from above: within 2^28 units of 2^-64 of x × 10^-k); the half width
+// h = g >> (32 - beta), at 32 fraction bits; the shift that puts
+// c × 2^(beta + 1) 32 bits higher, so that the product's top word is
+// v = x × 10^-k at 32 fraction bits; and k. Exponents 0 and 255
+// (subnormals, the infinities and NaN) have g = h = 0, whose ends are whole
+// numbers: the step's first test sends them to the exact step, with no test
+// of the exponent of their own.
+struct FloatSteps {
+  std::uint64_t g[256] = {};
+  std::uint64_t h[256] = {};
+  std::uint8_t shift[256] = {};
+  std::int8_t k[256] = {};
 };
-constexpr FloatG makeFloatG() {
-  FloatG t;
-  for (int bq = 1; bq < 255; ++bq) t.g[bq] = table.g[floatRows.r[bq] >> 2].hi + 1;
+constexpr FloatSteps makeFloatSteps() {
+  FloatSteps t;
+  for (int bq = 1; bq < 255; ++bq) {
+    const unsigned row = floatRows.r[bq];
+    const unsigned beta = row & 3;
+    t.g[bq] = table.g[row >> 2].hi + 1;
+    t.h[bq] = t.g[bq] >> (32 - beta);
+    t.shift[bq] = static_cast<std::uint8_t>(beta + 33);
+    t.k[bq] = static_cast<std::int8_t>(-static_cast<int>(row >> 2) - kMinE);
+  }
   return t;
 }
-constexpr FloatG floatG = makeFloatG();
+constexpr FloatSteps floatSteps = makeFloatSteps();
 
-// A float's, from one 64 × 64-bit product with the top half of G (plus
-// one, so from above: within 2^28 units of 2^-64 of x × 10^-k), kept to 32
-// fraction bits, in 64-bit words: v = x × 10^-k and h within 3 units of
-// 2^-32, and the tests on the low 32 bits as above.
-[[gnu::always_inline]] inline bool fastFloat(std::uint64_t c, unsigned bq, Decimal10& out) noexcept {
-  const unsigned row = floatRows.r[bq];
-  const unsigned beta = row & 3;
-  const std::uint64_t g = floatG.g[bq];
-  const int k = -static_cast<int>(row >> 2) - kMinE;
-  const auto v = static_cast<std::uint64_t>((Wide{g} * (c << (beta + 1))) >> 32);
-  const std::uint64_t h = g >> (32 - beta);
+// A float's, from one 64 × 64-bit product: v = x × 10^-k and h within 3
+// units of 2^-32, and the tests on the low 32 bits as above. bits: a float
+// whose significand is not a binade's lowest (any exponent, the sign
+// ignored).
+[[gnu::always_inline]] inline bool fastFloat(std::uint32_t bits, Decimal10& out) noexcept {
+  const unsigned bq = (bits >> 23) & 0xFF;
+  const std::uint64_t c = (bits & 0x7FFFFFU) | 0x800000U;
+  const auto v = static_cast<std::uint64_t>((Wide{floatSteps.g[bq]} * (c << floatSteps.shift[bq])) >> 64);
+  const std::uint64_t h = floatSteps.h[bq];
   const std::uint64_t lw = v - h, uw = v + h;
+  const int k = floatSteps.k[bq];
   constexpr std::uint32_t band = 4;
   const std::uint32_t lf = static_cast<std::uint32_t>(lw) + band, uf = static_cast<std::uint32_t>(uw) + band;
   if ((lf < uf ? lf : uf) <= 2 * band) return false;
@@ -378,10 +395,8 @@ constexpr FloatG floatG = makeFloatG();
 }
 [[gnu::always_inline]] inline Decimal10 decimalOf(std::uint32_t bits) noexcept {
   constexpr std::uint32_t hidden = std::uint32_t{1} << 23;
-  const std::uint32_t t = bits & (hidden - 1);
-  const auto bq = static_cast<int>((bits >> 23) & 0xFF);
   Decimal10 v;
-  if (bq != 0 && t != 0 && fastFloat(t | hidden, static_cast<unsigned>(bq), v)) return v;
+  if ((bits & (hidden - 1)) != 0 && fastFloat(bits, v)) return v;
   return shortestFloat(bits);
 }
 
@@ -720,11 +735,8 @@ template <class F>
   return writeExact(p, bits);
 }
 [[gnu::noinline]] char* writeUsual(char* p, std::uint32_t bits) noexcept {
-  constexpr std::uint32_t hidden = std::uint32_t{1} << 23;
-  const std::uint32_t t = bits & (hidden - 1);
-  const auto bq = static_cast<int>((bits >> 23) & 0xFF);
   Decimal10 v;
-  if (static_cast<unsigned>(bq - 1) < 254 && fastFloat(t | hidden, static_cast<unsigned>(bq), v)) [[likely]] {
+  if (fastFloat(bits, v)) [[likely]] {
     // 2^23 - 10 < v.d < 2^24 × 10 + 10.
     if (v.d < kPow10[8]) {
       v.d *= 10;
