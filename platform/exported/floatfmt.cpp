@@ -581,6 +581,31 @@ template <int Places>
 
 // A float's: 10^8 <= d < 10^9. The eight digits after the first are one
 // word, the first digit in its low byte.
+// "e", the sign and the digits of a float's scientific exponent
+// (-45 <= sci <= 38) as the bytes of a 64-bit word, as stored, with their
+// count in the last byte: one load and one store.
+struct FloatExponents {
+  std::uint64_t w[84] = {};
+};
+constexpr FloatExponents makeFloatExponents() {
+  FloatExponents t;
+  for (int sci = -45; sci <= 38; ++sci) {
+    std::uint64_t bytes[8] = {};
+    unsigned n = 0;
+    bytes[n++] = 'e';
+    if (sci < 0) bytes[n++] = '-';
+    const int u = sci < 0 ? -sci : sci;
+    if (u >= 10) bytes[n++] = static_cast<std::uint64_t>('0' + u / 10);
+    bytes[n++] = static_cast<std::uint64_t>('0' + u % 10);
+    bytes[7] = n;
+    std::uint64_t w = 0;
+    for (int i = 0; i < 8; ++i) w |= bytes[i] << (8 * (std::endian::native == std::endian::little ? i : 7 - i));
+    t.w[sci + 45] = w;
+  }
+  return t;
+}
+constexpr FloatExponents floatExponents = makeFloatExponents();
+
 [[gnu::always_inline]] inline char* layOut9(char* p, std::uint64_t d, int sci) noexcept {
   namespace digits = detail::digits;
   constexpr std::uint32_t e8 = 100000000U;
@@ -588,8 +613,12 @@ template <int Places>
   const std::uint32_t top = d32 / e8;
   const std::uint64_t raw = detail::digits::digitLanes8(d32 - top * e8);
   const std::uint64_t w = raw | 0x3030303030303030ULL;
-  // The zero bytes at the top of the digits are the trailing zeros.
-  const int n = 9 - static_cast<int>(static_cast<unsigned>(std::countl_zero(raw)) / 8);
+  // The zero bytes at the top of the digits are the trailing zeros: j is
+  // the place of the last digit after the first that is not zero, 0 when
+  // all are (the bit or'ed in), so j + 1 digits follow the point in the
+  // scientific form and the digits without the trailing zeros are j + 2
+  // (or 1).
+  const auto j = static_cast<unsigned>(std::bit_width(raw | 1) - 1) / 8;
   auto* const u = reinterpret_cast<std::uint8_t*>(p);
   const auto first = static_cast<std::uint8_t>('0' + top);
   if (static_cast<unsigned>(sci + 1) <= 7) {
@@ -597,18 +626,23 @@ template <int Places>
       std::memcpy(p, "0.", 2);
       u[2] = first;
       digits::store8(u + 3, w, 0);
-      return p + 2 + n;
+      return p + 3 + (raw != 0 ? j + 1 : 0);
     }
     u[0] = first;
     digits::store8(u + 1, w, 0);
     p[1 + sci] = '.';
     digits::store8(u + 2 + sci, w, static_cast<unsigned>(sci));
+    // The point and the digits, or sci + 1 before the point and a zero after.
+    const auto n = static_cast<int>(j) + 2;
     return p + 1 + (n > sci + 2 ? n : sci + 2);
   }
   u[0] = first;
   p[1] = '.';
   digits::store8(u + 2, w, 0);
-  return writeExponent(p + 2 + (n > 1 ? n - 1 : 1), sci);
+  char* const e = p + 3 + j;
+  const std::uint64_t x = floatExponents.w[sci + 45];
+  std::memcpy(e, &x, 8);
+  return e + (std::endian::native == std::endian::little ? x >> 56 : x & 0xFF);
 }
 
 // The printed form of |x| = v.d × 10^v.k (any v.d below 10^17, or 10^9 for a float).
