@@ -768,7 +768,7 @@ template <class F>
   }
   return writeExact(p, bits);
 }
-[[gnu::noinline]] char* writeUsual(char* p, std::uint32_t bits) noexcept {
+[[gnu::always_inline]] inline char* writeUsualFloat(char* p, std::uint32_t bits) noexcept {
   Decimal10 v;
   if (fastFloat(bits, v)) [[likely]] {
     // 2^23 - 10 < v.d < 2^24 × 10 + 10.
@@ -784,6 +784,7 @@ template <class F>
   }
   return writeExact(p, bits);
 }
+[[gnu::noinline]] char* writeUsual(char* p, std::uint32_t bits) noexcept { return writeUsualFloat(p, bits); }
 
 // For each biased exponent of a normal double, 64 less the fewest zero bits
 // at the bottom of the significand that a short exact decimal with that
@@ -837,7 +838,13 @@ template <class F>
   // bottom of its significand: its odd part m × 5^k below 10^15 (10^6) has
   // at most 50 (20) bits. Zero and the infinities have none set either.
   constexpr BitsOf<F> lowBits = isDouble ? 7 : 15;
-  if ((bits & lowBits) != 0) return writeUsual(p, bits);
+  if ((bits & lowBits) != 0) {
+    if constexpr (isDouble) {
+      return writeUsual(p, bits);
+    } else {
+      return writeUsualFloat(p, bits);
+    }
+  }
   if constexpr (isDouble) {
     // The zero bits its exponent asks of a short exact decimal (none of
     // them the exponent's).
