@@ -371,7 +371,7 @@ constexpr FloatSteps floatSteps = makeFloatSteps();
     out = {t10, k};
     return true;
   }
-  const auto s = static_cast<std::uint32_t>(v >> 32);
+  const std::uint64_t s = v >> 32;
   if (s < lo || s + 1 > hi) {
     out = {s < lo ? s + 1U : s, k};
     return true;
