@@ -872,14 +872,19 @@ template <class F>
     // digits, zero-padded, in one word, stored with '0's after; the fixed
     // form as below.
     alignas(8) std::uint8_t b[16];
-    std::uint64_t w = detail::digits::eightDigits(static_cast<std::uint32_t>(v.d));
-    const int frac = -v.k;
-    const int intLen = 8 - std::countr_zero(w ^ 0x3030303030303030ULL) / 8 - frac;
+    const std::uint64_t raw = detail::digits::digitLanes8(static_cast<std::uint32_t>(v.d));
+    std::uint64_t w = raw | 0x3030303030303030ULL;
+    const long frac = -static_cast<long>(v.k);
+    // The leading zeros are the zero bytes at the bottom (v.d is not zero,
+    // and below 10^6 its top two bytes are zero: the bit set at the top
+    // changes no count).
+    const auto lead = static_cast<unsigned>(std::countr_zero(raw | std::uint64_t{1} << 63)) / 8;
+    const long intLen = 8 - static_cast<long>(lead) - frac;
     if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
     std::memcpy(b, &w, 8);
     std::memset(b + 8, '0', 8);
-    if (static_cast<unsigned>(intLen) <= 7) {
-      const int whole = intLen == 0 ? 1 : intLen;
+    if (static_cast<unsigned long>(intLen) <= 7) {
+      const long whole = intLen == 0 ? 1 : intLen;
       std::memcpy(p, b + 8 - frac - whole, 8);
       p[whole] = '.';
       std::memcpy(p + whole + 1, b + 8 - frac, 8);
