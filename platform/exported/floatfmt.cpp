@@ -869,25 +869,32 @@ template <class F>
   }
   if constexpr (!isDouble) {
     // v.d < 10^6, no trailing zeros when it has a fraction: its eight
-    // digits, zero-padded, in one word, stored with '0's after; the fixed
-    // form as below.
-    alignas(8) std::uint8_t b[16];
+    // digits, zero-padded, in one word; in the fixed form the integer part
+    // (or the zero before the point) with the digits after it, then the
+    // fraction, each the word shifted and stored whole.
     const std::uint64_t raw = detail::digits::digitLanes8(static_cast<std::uint32_t>(v.d));
-    std::uint64_t w = raw | 0x3030303030303030ULL;
+    const std::uint64_t w = raw | 0x3030303030303030ULL;
     const long frac = -static_cast<long>(v.k);
     // The leading zeros are the zero bytes at the bottom (v.d is not zero,
     // and below 10^6 its top two bytes are zero: the bit set at the top
     // changes no count).
     const auto lead = static_cast<unsigned>(std::countr_zero(raw | std::uint64_t{1} << 63)) / 8;
     const long intLen = 8 - static_cast<long>(lead) - frac;
-    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
-    std::memcpy(b, &w, 8);
-    std::memset(b + 8, '0', 8);
     if (static_cast<unsigned long>(intLen) <= 7) {
       const long whole = intLen == 0 ? 1 : intLen;
-      std::memcpy(p, b + 8 - frac - whole, 8);
+      auto* const u = reinterpret_cast<std::uint8_t*>(p);
+      detail::digits::store8(u, w, static_cast<unsigned>(8 - frac - whole));
       p[whole] = '.';
-      std::memcpy(p + whole + 1, b + 8 - frac, 8);
+      // The fraction's digits; with none, the word shifted out whole (in
+      // two steps) leaves a zero byte, made a '0'.
+      const auto away = static_cast<unsigned>(8 * (7 - frac));
+      std::uint64_t fw;
+      if constexpr (std::endian::native == std::endian::big) {
+        fw = ((__builtin_bswap64(w) << away) << 8) | (std::uint64_t{'0'} << 56);
+      } else {
+        fw = ((w >> away) >> 8) | '0';
+      }
+      std::memcpy(p + whole + 1, &fw, 8);
       return p + whole + 1 + (frac == 0 ? 1 : frac);
     }
     return layOutAny<isDouble>(p, v);
