@@ -715,8 +715,24 @@ template <class F>
     return true;
   }
   const auto k = static_cast<unsigned>(-e);
-  if (k >= std::size(pow5) || m > maxM.v[k]) return false;
-  v = {m * pow5[k], -static_cast<int>(k)};
+  if constexpr (isDouble) {
+    if (k >= std::size(pow5) || m > maxM.v[k]) return false;
+    v = {m * pow5[k], -static_cast<int>(k)};
+  } else {
+    // A float's k is at most 8 (5^9 > 10^6), its two tables one object.
+    static constexpr auto fives = [] {
+      struct {
+        std::uint64_t maxM[9], pow5[9];
+      } t{};
+      for (std::size_t i = 0; i < 9; ++i) {
+        t.maxM[i] = maxM.v[i];
+        t.pow5[i] = pow5[i];
+      }
+      return t;
+    }();
+    if (k >= 9 || m > fives.maxM[k]) return false;
+    v = {m * fives.pow5[k], -static_cast<int>(k)};
+  }
   return true;
 }
 
