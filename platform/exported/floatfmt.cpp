@@ -324,25 +324,26 @@ static_assert(betasFit());
 // The float step's constants by biased exponent, in one object (one base
 // address, each array reached by its offset): g, the top half of G plus one
 // (so from above: within 2^28 units of 2^-64 of x × 10^-k); the half width
-// h = g >> (32 - beta), at 32 fraction bits; the shift that puts
-// c × 2^(beta + 1) 32 bits higher, so that the product's top word is
-// v = x × 10^-k at 32 fraction bits; and k. Exponents 0 and 255
-// (subnormals, the infinities and NaN) have g = h = 0, whose ends are whole
-// numbers: the step's first test sends them to the exact step, with no test
-// of the exponent of their own.
+// h = g >> (32 - beta), at 32 fraction bits, less the tests' band of 4
+// units; the shift that puts c × 2^(beta + 1) 32 bits higher, so that the
+// product's top word is v = x × 10^-k at 32 fraction bits; and k. Exponents
+// 0 and 255 (subnormals, the infinities and NaN) have g = h = 0, whose ends
+// are whole numbers: the step's first test sends them to the exact step,
+// with no test of the exponent of their own.
 struct FloatSteps {
   std::uint64_t g[256] = {};
-  std::uint64_t h[256] = {};
+  std::uint64_t hLessBand[256] = {};
   std::uint8_t shift[256] = {};
   std::int8_t k[256] = {};
 };
 constexpr FloatSteps makeFloatSteps() {
   FloatSteps t;
+  t.hLessBand[0] = t.hLessBand[255] = std::uint64_t{0} - 4;
   for (int bq = 1; bq < 255; ++bq) {
     const unsigned row = floatRows.r[bq];
     const unsigned beta = row & 3;
     t.g[bq] = table.g[row >> 2].hi + 1;
-    t.h[bq] = t.g[bq] >> (32 - beta);
+    t.hLessBand[bq] = (t.g[bq] >> (32 - beta)) - 4;
     t.shift[bq] = static_cast<std::uint8_t>(beta + 33);
     t.k[bq] = static_cast<std::int8_t>(-static_cast<int>(row >> 2) - kMinE);
   }
@@ -358,11 +359,14 @@ constexpr FloatSteps floatSteps = makeFloatSteps();
   const unsigned bq = (bits >> 23) & 0xFF;
   const std::uint64_t c = (bits & 0x7FFFFFU) | 0x800000U;
   const auto v = static_cast<std::uint64_t>((Wide{floatSteps.g[bq]} * (c << floatSteps.shift[bq])) >> 64);
-  const std::uint64_t h = floatSteps.h[bq];
-  const std::uint64_t lw = v - h, uw = v + h;
-  const int k = floatSteps.k[bq];
+  // The ends moved up by the band, v - (h - band) and v + (h - band) +
+  // 2 × band: each end is that close to a whole number when its fraction so
+  // moved is at most 2 × band, and otherwise the floors are the ends' own.
   constexpr std::uint32_t band = 4;
-  const std::uint32_t lf = static_cast<std::uint32_t>(lw) + band, uf = static_cast<std::uint32_t>(uw) + band;
+  const std::uint64_t hb = floatSteps.hLessBand[bq];
+  const std::uint64_t lw = v - hb, uw = v + hb + 2 * band;
+  const int k = floatSteps.k[bq];
+  const auto lf = static_cast<std::uint32_t>(lw), uf = static_cast<std::uint32_t>(uw);
   if ((lf < uf ? lf : uf) <= 2 * band) return false;
   const auto lo = static_cast<std::uint32_t>((lw >> 32) + 1);
   const auto hi = static_cast<std::uint32_t>(uw >> 32);
