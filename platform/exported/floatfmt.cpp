@@ -327,8 +327,8 @@ static_assert(betasFit());
 // h = g >> (32 - beta), at 32 fraction bits, less the tests' band of 4
 // units; the shift that puts c × 2^(beta + 1) 32 bits higher, so that the
 // product's top word is v = x × 10^-k at 32 fraction bits; and k. Exponents
-// 0 and 255 (subnormals, the infinities and NaN) have g = h = 0, whose ends
-// are whole numbers: the step's first test sends them to the exact step,
+// 0 and 255 (subnormals, the infinities and NaN) have g = 0 and a half
+// width of 0, whose ends are whole numbers: the step's first test sends them to the exact step,
 // with no test of the exponent of their own.
 struct FloatSteps {
   std::uint64_t g[256] = {};
@@ -583,8 +583,6 @@ template <int Places>
   return writeExponent(p + 2 + (n > 1 ? n - 1 : 1), sci);
 }
 
-// A float's: 10^8 <= d < 10^9. The eight digits after the first are one
-// word, the first digit in its low byte.
 // "e", the sign and the digits of a float's scientific exponent
 // (-45 <= sci <= 38) as the bytes of a 64-bit word, as stored, with their
 // count in the last byte: one load and one store.
@@ -610,6 +608,8 @@ constexpr FloatExponents makeFloatExponents() {
 }
 constexpr FloatExponents floatExponents = makeFloatExponents();
 
+// A float's: 10^8 <= d < 10^9. The eight digits after the first are one
+// word, the first digit in its low byte.
 [[gnu::always_inline]] inline char* layOut9(char* p, std::uint64_t d, int sci) noexcept {
   namespace digits = detail::digits;
   constexpr std::uint32_t e8 = 100000000U;
