@@ -2,6 +2,8 @@
 // draws of unbounded integers in a range, and the weights of a frequency choice.
 #include "Gen.hpp"
 
+#include <cmath>
+
 namespace assayon {
 
 void raiseNegativeSize() { throw ErrorCall("Test.Assayon.resize: negative size"); }

@@ -20,17 +20,15 @@
 #include <platform/functional/lazy.hpp>
 #include <platform/containers/lazylist.hpp>
 #include <platform/forms/show.hpp>
+#include <platform/detail/stdalgo.hpp>
+#include <platform/detail/stdmemory.hpp>
 
-#include <algorithm>
-#include <cmath>
 #include <concepts>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
-#include <iostream>
 #include <limits>
-#include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
