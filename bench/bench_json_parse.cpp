@@ -33,8 +33,15 @@
 // keeps one 18-byte string of twitter.json (statuses[0].id_str) and drops
 // the rest: the bytes it still holds ("held bytes"); "memory/orvane-kept-
 // object" the same for a small object (statuses[0].metadata, two members).
+//
+// Parse and use: "parse/orvane+read-all/<file>" parses, then reads every
+// value through the public accessors (every member looked up by its key,
+// every string's bytes and every number's parts read), then drops, all
+// timed; "parse/orvane+encode/<file>" parses, encodes the value to bytes
+// and drops. They show work a parse leaves for first use.
 
 #include <Data/Orvane/Decoding.hpp>
+#include <Data/Orvane/Encoding/Builder.hpp>
 #include <Data/Orvane/Parser.hpp>
 
 #include <benchmark/benchmark.h>
@@ -257,6 +264,60 @@ void orvaneSmall(benchmark::State& state) {
   record(state, "small-document", "orvane+drop", text.size());
 }
 
+// Every value of v read through the public accessors, with a stack of its
+// own: each member found again by its key, each string's bytes and each
+// number's coefficient and exponent read. Returns a sum of what it read.
+std::uint64_t readAll(const orvane::Value& v) {
+  std::uint64_t sum = 0;
+  std::vector<const orvane::Value*> todo{&v};
+  while (!todo.empty()) {
+    const orvane::Value* x = todo.back();
+    todo.pop_back();
+    if (const orvane::ValueMap* m = x->asObject()) {
+      for (const auto& [k, member] : *m) {
+        (void)member;
+        const orvane::Value* found = m->find(k);
+        if (!found) std::abort();
+        todo.push_back(found);
+      }
+    } else if (const orvane::ValueVector* a = x->asArray()) {
+      for (const orvane::Value& e : *a) todo.push_back(&e);
+    } else if (const platform::Text* t = x->asString()) {
+      sum += t->size();
+      for (const char c : std::string_view(t->data(), t->size())) sum += static_cast<unsigned char>(c);
+    } else if (const platform::Decimal* d = x->asNumber()) {
+      sum += static_cast<std::uint64_t>(d->base10Exponent()) + static_cast<std::uint64_t>(d->signum());
+      sum += static_cast<std::uint64_t>(d->coefficient().toLongLong().value_or(1));
+    } else if (const bool* b = x->asBool()) {
+      sum += *b ? 1 : 0;
+    }
+  }
+  return sum;
+}
+
+// Parse, then read every value (readAll), then drop; all timed.
+void orvaneReadAll(benchmark::State& state, const std::string& file) {
+  const std::string& text = corpus(file);
+  for (auto _ : state) {
+    orvane::ParseResult r = orvaneParse(text, state);
+    benchmark::DoNotOptimize(readAll(r.value));
+  }
+  record(state, file, "orvane+read-all", text.size());
+}
+
+// Parse, then encode the value to bytes, then drop; all timed.
+void orvaneEncode(benchmark::State& state, const std::string& file) {
+  const std::string& text = corpus(file);
+  for (auto _ : state) {
+    orvane::ParseResult r = orvaneParse(text, state);
+    platform::Sink s;
+    orvane::builder::encodeToBuilder(s, r.value);
+    auto chunks = s.finishChunks();
+    benchmark::DoNotOptimize(chunks.data());
+  }
+  record(state, file, "orvane+encode", text.size());
+}
+
 void simd(benchmark::State& state, const std::string& file) {
   const std::string& text = corpus(file);
   simdjson::dom::parser parser;
@@ -452,6 +513,10 @@ struct Registrar {
       benchmark::RegisterBenchmark(("parse/orvane-on-demand/" + file).c_str(), orvaneOnDemand, file)
           ->Unit(benchmark::kMillisecond);
       benchmark::RegisterBenchmark(("parse/orvane-token-road/" + file).c_str(), orvaneTokens, file)
+          ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(("parse/orvane+read-all/" + file).c_str(), orvaneReadAll, file)
+          ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(("parse/orvane+encode/" + file).c_str(), orvaneEncode, file)
           ->Unit(benchmark::kMillisecond);
     }
     for (const char* f : files) {
