@@ -5,6 +5,7 @@
 #include <Data/Orvane/Types/Internal/ValueRep.hpp>
 
 #include <Data/Orvane/Internal/Strings.hpp>
+#include <Data/Orvane/Parser/Tape.hpp>
 
 #include <platform/containers/ordset.hpp>
 #include <platform/forms/readnumber.hpp>
@@ -176,6 +177,10 @@ struct DeferredNode : ValueNode {
   std::exception_ptr error;
 };
 
+// Whether n is a DeferredNode (a slot of a tape document also has
+// `isDeferred` set: its view is made on first use, see Parser/Tape.hpp).
+bool isDeferredNode(const ValueNode* n) noexcept { return n->isDeferred && !isSlot(n); }
+
 DeferredNode* asDeferred(const ValueNode* n) noexcept {
   return static_cast<DeferredNode*>(const_cast<ValueNode*>(n));
 }
@@ -277,7 +282,7 @@ void makeAllWith(std::vector<ForceFrame>& stack) {
     std::exception_ptr depError;
     while (f.dep < n->deps.size()) {
       const ValueNode* dn = n->deps[f.dep].rawNode();
-      if (!dn || !dn->isDeferred) {
+      if (!dn || !isDeferredNode(dn)) {
         ++f.dep;
         continue;
       }
@@ -311,7 +316,7 @@ void makeAllWith(std::vector<ForceFrame>& stack) {
     }
     const ValueNode* rn = r.rawNode();
     n->result = std::move(r);
-    if (rn && rn->isDeferred) {
+    if (rn && isDeferredNode(rn)) {
       DeferredNode* d = asDeferred(rn);
       stack.back().phase = ForceFrame::Chained;
       if (d->state.load(std::memory_order_acquire) == Pending) stack.push_back(ForceFrame{d});
@@ -361,6 +366,7 @@ void ValueDocument::free(platform::detail::RegionDoc* p) noexcept {
 }
 
 ValueNode* shareHeld(ValueNode* n) noexcept {
+  if (isSlot(n)) return tapeShare(asSlot(n));
   try {
     switch (n->kind) {
       case Tag::String:
@@ -422,10 +428,11 @@ Value deferred(std::vector<Value> deps, std::function<Value()> make) {
 
 bool isPending(const Value& v) noexcept {
   const ValueNode* n = v.rawNode();
-  return n && n->isDeferred && asDeferred(n)->state.load(std::memory_order_acquire) != Made;
+  return n && isDeferredNode(n) && asDeferred(n)->state.load(std::memory_order_acquire) != Made;
 }
 
 const ValueNode* force(const ValueNode* p) {
+  if (isSlot(p)) return tapeView(asSlot(p));
   DeferredNode* n = asDeferred(p);
   std::uint8_t st = n->state.load(std::memory_order_acquire);
   if (st != Made && st != Failed) {

@@ -173,8 +173,10 @@ struct FieldNode;
 // (FieldNode<I>), so that each node takes the size its kind needs (a
 // number 40 bytes, a string 48, an array 40, an object 24; Null has no
 // field). Nodes are freed through the containers' shared queue, so dropping
-// nested values never recurses. A deferred node (`isDeferred` set) is a
-// DeferredNode of kind Null.
+// nested values never recurses. A node with `isDeferred` set is either a
+// DeferredNode of kind Null or (`units` 0xFFFF) a slot of a parsed
+// document's tape (Parser/Tape.hpp), whose kind is its value's: the
+// accessors read the view `force` gives for either.
 using NodeChunk = platform::detail::RegionChunk;
 struct ValueNode {
   explicit ValueNode(Tag k) noexcept : kind(k) {}
@@ -414,6 +416,8 @@ inline const internal::ValueNode* Value::node() const {
   return n_;
 }
 inline Tag Value::tag() const {
+  // (A slot of a tape document holds its kind: no view is made for it.)
+  if (n_ && n_->isDeferred && n_->units == 0xFFFF) return n_->kind;
   const internal::ValueNode* n = node();
   return n ? n->tag() : Tag::Null;
 }

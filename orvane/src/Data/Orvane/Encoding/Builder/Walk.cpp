@@ -8,6 +8,7 @@
 #include <Data/Orvane/Encoding/Builder.hpp>
 #include <Data/Orvane/Encoding/Builder/Escape.hpp>
 #include <Data/Orvane/Encoding/Builder/Node.hpp>
+#include <Data/Orvane/Parser/Tape.hpp>
 
 #include <platform/detail/digits.hpp>
 #include <platform/detail/wbtree.hpp>
@@ -16,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <exception>
@@ -140,6 +142,112 @@ struct Walker {
   Cursor* o;
   std::vector<Frame> frames;
   std::vector<MapStep> nodes;
+  // Whether a value of a parsed document is written from its tape (the
+  // strict writers); a pausing walk reads its views, a token at a time.
+  bool tapeWalk = false;
+
+  // The walk of a value held by a tape (Parser/Tape.hpp): the slots in text
+  // order, with a frame per open container; an object whose keys do not
+  // ascend in text order is walked through its members sorted by key.
+  struct TapeFrame {
+    const internal::Slot* next;  // in text order: the next child
+    const internal::Slot* end;
+    std::size_t sorted;         // an object in key order: next in `order`
+    std::size_t sortedEnd;      // (0, 0: in text order)
+    std::size_t base;           // its part of `order` starts here
+    bool object;
+    bool started;
+  };
+  std::vector<TapeFrame> tapeFrames;
+  std::vector<const internal::Slot*> order;
+
+  static std::span<const std::uint8_t> bytesOf(const internal::Slot* s) noexcept {
+    return {reinterpret_cast<const std::uint8_t*>(s->b), s->a};
+  }
+
+  [[gnu::noinline]] void writeTape(const internal::Slot* v) {
+    using internal::Slot;
+    using internal::slotSpan;
+    tapeFrames.clear();
+    order.clear();
+    for (;;) {
+      if (v != nullptr) {
+        switch (v->kind) {
+          case Tag::String: o->quoted(bytesOf(v), 0); break;
+          case Tag::Number: {
+            const auto c = static_cast<std::int64_t>(v->b);
+            if (v->a == 0) {
+              o->done(writeI64(o->need(20), c));
+            } else {
+              const platform::Decimal d(platform::Integer(c), static_cast<std::int32_t>(v->a));
+              o->viaSink([&](Sink& s) { scientific(s, d); });
+            }
+            break;
+          }
+          case Tag::Bool:
+            if (v->a != 0) {
+              o->literal("true", 4);
+            } else {
+              o->literal("false", 5);
+            }
+            break;
+          case Tag::Null: o->literal("null", 4); break;
+          case Tag::Array:
+          case Tag::Object: {
+            const bool object = v->kind == Tag::Object;
+            if (v->a == 0) {
+              o->literal(object ? "{}" : "[]", 2);
+              break;
+            }
+            o->put(object ? '{' : '[');
+            TapeFrame f{v + 1, v + slotSpan(v), 0, 0, 0, object, false};
+            if (object && (v->b & internal::keysAscend) == 0) {
+              f.sorted = f.base = order.size();
+              for (const Slot* k = v + 1; k != f.end; k += 1 + slotSpan(k + 1)) order.push_back(k);
+              std::sort(order.begin() + static_cast<std::ptrdiff_t>(f.sorted), order.end(),
+                        [](const Slot* x, const Slot* y) {
+                          const auto bx = bytesOf(x), by = bytesOf(y);
+                          return std::lexicographical_compare(bx.begin(), bx.end(), by.begin(), by.end());
+                        });
+              f.sortedEnd = order.size();
+            }
+            tapeFrames.push_back(f);
+            break;
+          }
+        }
+      }
+      if (tapeFrames.empty()) return;
+      TapeFrame& f = tapeFrames.back();
+      const Slot* child;
+      if (f.sortedEnd != 0) {
+        if (f.sorted == f.sortedEnd) {
+          o->put('}');
+          order.resize(f.base);
+          tapeFrames.pop_back();
+          v = nullptr;
+          continue;
+        }
+        child = order[f.sorted++];
+      } else {
+        if (f.next == f.end) {
+          o->put(f.object ? '}' : ']');
+          tapeFrames.pop_back();
+          v = nullptr;
+          continue;
+        }
+        child = f.next;
+        f.next += f.object ? 1 + slotSpan(child + 1) : slotSpan(child);
+      }
+      if (f.started) o->put(',');
+      f.started = true;
+      if (f.object) {
+        o->quoted(bytesOf(child), ':');
+        v = child + 1;
+      } else {
+        v = child;
+      }
+    }
+  }
 
   // Tree and value nodes are reached by pointer; asking for them ahead of
   // use hides much of the memory latency.
@@ -168,6 +276,10 @@ struct Walker {
   // nullptr when v is complete. (One body for both forms of the walk, out
   // of their loops, where the string and number writers are inlined.)
   [[gnu::noinline, gnu::flatten]] const Value* open(const Value& v) {
+    if (const internal::ValueNode* raw = v.rawNode(); tapeWalk && raw && internal::isSlot(raw)) {
+      writeTape(internal::asSlot(raw));
+      return nullptr;
+    }
     const internal::ValueNode* node = v.node();  // made first when deferred
     if (node == nullptr) {
       o->literal("null", 4);
@@ -293,7 +405,7 @@ struct Walker {
 
 void encodeToBuilder(Sink& s, const Value& v) {
   Cursor o(s);
-  Walker w{&o, {}, {}};
+  Walker w{&o, {}, {}, true, {}, {}};
   switch (v.tag()) {
     case Tag::Object:
     case Tag::Array: {
@@ -411,7 +523,7 @@ class TreeWalk {
 
  private:
   std::vector<const Node*> parts_;
-  Walker walker_{nullptr, {}, {}};
+  Walker walker_{nullptr, {}, {}, false, {}, {}};
   const Value* at_ = nullptr;
   bool inValue_ = false;
 };

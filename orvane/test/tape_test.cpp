@@ -1,0 +1,293 @@
+// The eager parsers' documents held as tapes, against the parse machine:
+// over a table of documents (the corpus, the conformance suite, the fuzz
+// seeds and cases of their own) each parser's outcome by the tape road and
+// by the machine alone is the same, and the two values agree in every
+// operation (==, compare, hashes, show, lift, the encoders, every
+// accessor). Sub-values kept after the document is dropped stay whole, and
+// documents past the tape's field limits take the machine.
+
+#include <Data/Orvane/Encoding.hpp>
+#include <Data/Orvane/Encoding/Builder.hpp>
+#include <Data/Orvane/Parser.hpp>
+#include <Data/Orvane/Parser/Tape.hpp>
+
+#include <platform/forms/lift.hpp>
+
+#include <gtest/gtest.h>
+#include <test_support.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace orvane;
+using suite_test::readFile;
+
+std::span<const std::uint8_t> bytesOf(const std::string& s) {
+  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+bool onTape(const Value& v) { return v.rawNode() && internal::isSlot(v.rawNode()); }
+
+std::string encoded(const Value& v) {
+  platform::Sink s(64);
+  builder::encodeToBuilder(s, v);
+  return s.finish().toStrict().toString();
+}
+std::string encodedLazily(const Value& v) { return encoding::value(v).toBytes().toString(); }
+
+// Every accessor of a and b gives the same answer, all the way down (an
+// explicit stack: the documents nest deeply).
+void sameAnswers(const Value& a, const Value& b, const std::string& name) {
+  std::vector<std::pair<const Value*, const Value*>> todo{{&a, &b}};
+  while (!todo.empty()) {
+    const auto [x, y] = todo.back();
+    todo.pop_back();
+    ASSERT_EQ(x->tag(), y->tag()) << name;
+    ASSERT_EQ(x->isNull(), y->isNull()) << name;
+    ASSERT_EQ(x->asBool() != nullptr, y->asBool() != nullptr) << name;
+    if (x->asBool()) {
+      ASSERT_EQ(*x->asBool(), *y->asBool()) << name;
+    }
+    ASSERT_EQ(x->asNumber() != nullptr, y->asNumber() != nullptr) << name;
+    if (x->asNumber()) {
+      ASSERT_EQ(x->asNumber()->coefficient(), y->asNumber()->coefficient()) << name;
+      ASSERT_EQ(x->asNumber()->base10Exponent(), y->asNumber()->base10Exponent()) << name;
+    }
+    ASSERT_EQ(x->asString() != nullptr, y->asString() != nullptr) << name;
+    if (x->asString()) {
+      ASSERT_EQ(x->asString()->view(), y->asString()->view()) << name;
+    }
+    ASSERT_EQ(x->asArray() != nullptr, y->asArray() != nullptr) << name;
+    if (const ValueVector* xa = x->asArray()) {
+      const ValueVector& ya = *y->asArray();
+      ASSERT_EQ(xa->size(), ya.size()) << name;
+      for (std::size_t i = 0; i < static_cast<std::size_t>(xa->size()); ++i) todo.emplace_back(&(*xa)[i], &ya[i]);
+    }
+    ASSERT_EQ(x->asObject() != nullptr, y->asObject() != nullptr) << name;
+    if (const ValueMap* xm = x->asObject()) {
+      const ValueMap& ym = *y->asObject();
+      ASSERT_EQ(keymap::size(*xm), keymap::size(ym)) << name;
+      auto yi = ym.begin();
+      for (const auto& [k, v] : *xm) {
+        ASSERT_EQ(k, yi->first) << name;
+        const Value* found = xm->find(k);
+        ASSERT_EQ(found, &v) << name;
+        todo.emplace_back(found, ym.find(k));
+        ++yi;
+      }
+    }
+  }
+}
+
+// p over text by both roads: the same outcome, and values that agree in
+// every operation.
+void bothRoads(const ValueParser& p, const std::string& text, const std::string& name) {
+  const ParseResult tape = p.runStrict(text);
+  const ParseResult machine = internal::runMachine(p, bytesOf(text));
+  ASSERT_EQ(tape.ok, machine.ok) << name;
+  ASSERT_EQ(tape.position, machine.position) << name;
+  ASSERT_EQ(tape.message, machine.message) << name;
+  ASSERT_EQ(tape.contexts, machine.contexts) << name;
+  if (!tape.ok) return;
+  ASSERT_FALSE(onTape(machine.value)) << name;
+  EXPECT_TRUE(tape.value == machine.value) << name;
+  EXPECT_TRUE(machine.value == tape.value) << name;
+  EXPECT_EQ(compare(tape.value, machine.value), 0) << name;
+  EXPECT_EQ(platform::hash(tape.value), platform::hash(machine.value)) << name;
+  EXPECT_EQ(hashValue(7, tape.value), hashValue(7, machine.value)) << name;
+  EXPECT_EQ(encoded(tape.value), encoded(machine.value)) << name;
+  EXPECT_EQ(encodedLazily(tape.value), encodedLazily(machine.value)) << name;
+  if (text.size() < 100000) {
+    EXPECT_EQ(platform::show(tape.value), platform::show(machine.value)) << name;
+    std::string lt, lm;
+    liftValue(tape.value, lt);
+    liftValue(machine.value, lm);
+    EXPECT_EQ(lt, lm) << name;
+  }
+  const Value copy = internal::detach(tape.value);
+  EXPECT_FALSE(onTape(copy)) << name;
+  EXPECT_TRUE(copy == machine.value) << name;
+  sameAnswers(tape.value, machine.value, name);
+}
+
+std::vector<std::pair<std::string, std::string>> documents() {
+  std::vector<std::pair<std::string, std::string>> docs;
+  for (const char* f : {"canada.json", "citm_catalog.json", "twitter.json"})
+    docs.emplace_back(f, readFile(std::string(SUITE_DATA_DIR) + "/json-corpus/" + f));
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::directory_iterator(std::string(SUITE_DATA_DIR) + "/json-test-suite/test_parsing/"))
+    files.push_back(e.path());
+  for (const auto& e : std::filesystem::directory_iterator(std::string(SUITE_DATA_DIR) + "/../fuzz/orvane/json_parser/"))
+    files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  for (const auto& path : files) {
+    std::string text = readFile(path);
+    // A fuzz seed's first byte chooses its cuts; the document follows.
+    if (path.parent_path().filename() == "json_parser" && !text.empty()) text.erase(0, 1);
+    docs.emplace_back(path.filename().string(), std::move(text));
+  }
+  const std::vector<std::string> own = {
+      "{\"b\":1,\"a\":2,\"b\":3}",  // a repeated key: first, last and reject differ
+      "{\"a\":1,\"a\":2}",
+      "{\"z\":{\"y\":[1,{\"x\":1,\"x\":2}]},\"a\":0}",
+      "{\"b\":1,\"a\":2,\"c\":3}",  // keys that do not ascend, none repeated
+      "{\"\":1,\"a\":{},\"\\u0000\":[],\"\\u00e9\":\"\\ud83d\\ude00\"}",
+      " [ 1 , -0 , 0.5e-3 , 1E+400 , -12345678901234567890123 , 123456789012345678 , 1.0, 10e-1 ] ",
+      "\"caf\xc3\xa9\\n\\t\\\"\"",
+      "  true  ",
+      "null",
+      "[true,false,null,[],{},[[]],[{}]]",
+      "{\"k\":\"" + std::string(70000, 'x') + "\",\"" + std::string(5000, 'y') + "\":1}",
+      "[1,2",
+      "{\"a\" 1}",
+      "[\"\x01\"]",
+      "[\"\xff\"]",
+      "{\"a\":1} x",
+      "{\"a\":1}   ",
+      "[1e99999999999999999999]",
+      "01",
+      "[1.]",
+      "\"abc",
+      "\"ab\\u00e9",
+      "",
+      "   ",
+  };
+  for (std::size_t i = 0; i < own.size(); ++i) docs.emplace_back("own case " + std::to_string(i), own[i]);
+  return docs;
+}
+
+TEST(Tape, BothRoadsAgreeOverTheTableOfDocuments) {
+  const std::vector<std::pair<std::string, std::string>> docs = documents();
+  ASSERT_GT(docs.size(), 800u);
+  std::size_t onTapeSeen = 0;
+  for (const auto& [name, text] : docs) {
+    for (const ValueParser* p : {&json_(), &jsonEOF_(), &jsonLast_(), &jsonNoDup_()}) {
+      bothRoads(*p, text, name);
+      if (HasFatalFailure()) return;
+    }
+    if (onTape(jsonEOF_().runStrict(text).value)) ++onTapeSeen;
+  }
+  // Most accepted documents are held as tapes (a repeated key or a number
+  // past 64 bits takes the machine).
+  EXPECT_GT(onTapeSeen, 150u);
+}
+
+// The first-wins and last-wins forms of one object with repeated keys, and
+// the refusal under reject: the machine's, exactly.
+TEST(Tape, RepeatedKeysAreTheMachines) {
+  const std::string text = "{\"b\":1,\"a\":2,\"b\":3}";
+  EXPECT_EQ(encoded(json_().runStrict(text).value), "{\"a\":2,\"b\":1}");
+  EXPECT_EQ(encoded(jsonLast_().runStrict(text).value), "{\"a\":2,\"b\":3}");
+  const ParseResult r = jsonNoDup_().runStrict(text);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message, "Failed reading: found duplicate key: \"b\"");
+  // Keys that ascend, and keys that do not, without a repeat: on the tape.
+  EXPECT_TRUE(onTape(jsonNoDup_().runStrict(std::string("{\"a\":1,\"b\":2}")).value));
+  EXPECT_TRUE(onTape(jsonNoDup_().runStrict(std::string("{\"b\":1,\"a\":2}")).value));
+  EXPECT_EQ(encoded(jsonNoDup_().runStrict(std::string("{\"b\":1,\"a\":{\"d\":[],\"c\":null}}")).value),
+            "{\"a\":{\"c\":null,\"d\":[]},\"b\":1}");
+}
+
+// Past any slot field's limit, the document takes the machine: the same
+// outcome, a value of nodes.
+TEST(Tape, PastTheFieldLimitsTheMachine) {
+  struct Case {
+    internal::TapeLimits limits;
+    std::string text;
+  };
+  const internal::TapeLimits wide;
+  const std::vector<Case> cases = {
+      {{3, wide.span, wide.length}, "[1,2,3,4]"},
+      {{3, wide.span, wide.length}, "{\"a\":1,\"b\":2,\"c\":3,\"d\":4}"},
+      {{wide.count, 4, wide.length}, "[[1,2],[3]]"},
+      {{wide.count, wide.span, 3}, "[\"abcd\"]"},
+      {{wide.count, wide.span, 3}, "{\"abcd\":1}"},
+  };
+  for (const Case& c : cases) {
+    const ParseResult before = jsonEOF_().runStrict(c.text);
+    EXPECT_TRUE(before.ok && onTape(before.value)) << c.text;
+    const internal::TapeLimits old = internal::setTapeLimits(c.limits);
+    const ParseResult past = jsonEOF_().runStrict(c.text);
+    // One field short of the limit is taken.
+    const ParseResult within = jsonEOF_().runStrict(std::string("[1,\"abc\"]"));
+    internal::setTapeLimits(old);
+    ASSERT_TRUE(past.ok) << c.text;
+    EXPECT_FALSE(onTape(past.value)) << c.text;
+    EXPECT_TRUE(past.value == before.value) << c.text;
+    EXPECT_EQ(encoded(past.value), encoded(before.value)) << c.text;
+    EXPECT_TRUE(within.ok && onTape(within.value)) << c.text;
+  }
+}
+
+// Sub-values kept after the rest of their document is dropped: whole (ASan
+// checks the reads), a string and a number as nodes of their own, a
+// container holding its document; a text taken from a string keeps its
+// bytes.
+TEST(Tape, KeptSubValuesOutliveTheDocument) {
+  Value str, num, arr, obj, boolean;
+  platform::Text text;
+  const platform::Decimal* numberSeen = nullptr;
+  {
+    const ParseResult r = jsonEOF_().runStrict(
+        std::string("{\"s\":\"kept \\u00e9 string\",\"n\":-12.5e3,\"a\":[1,\"two\",{\"x\":null}],"
+                    "\"o\":{\"k\":[true]},\"b\":false}"));
+    ASSERT_TRUE(r.ok && onTape(r.value));
+    const ValueMap& top = *r.value.asObject();
+    str = *top.find(Key("s"));
+    num = *top.find(Key("n"));
+    arr = *top.find(Key("a"));
+    obj = *top.find(Key("o"));
+    boolean = *top.find(Key("b"));
+    text = *top.find(Key("s"))->asString();
+    numberSeen = top.find(Key("n"))->asNumber();
+    EXPECT_NE(numberSeen, nullptr);
+    EXPECT_FALSE(onTape(str));
+    EXPECT_FALSE(onTape(num));
+    EXPECT_TRUE(onTape(arr));
+  }
+  EXPECT_EQ(str.asString()->view(), "kept \xc3\xa9 string");
+  EXPECT_EQ(text.view(), "kept \xc3\xa9 string");
+  EXPECT_EQ(*num.asNumber(), platform::Decimal(-125, 2));
+  EXPECT_EQ(encoded(arr), "[1,\"two\",{\"x\":null}]");
+  EXPECT_EQ(platform::show(obj), "Object (fromList [(\"k\",Array [Bool True])])");
+  EXPECT_EQ(boolean, Bool(false));
+  const Value inner = (*arr.asArray())[2];
+  arr = Value();
+  EXPECT_EQ(encoded(inner), "{\"x\":null}");
+  EXPECT_EQ((*inner.asObject()->find(Key("x"))), Null());
+}
+
+// Hostile documents: deep nesting, many members, huge strings and keys,
+// a document cut inside a string; the machine's outcome.
+TEST(Tape, HostileDocuments) {
+  std::string deep(200000, '[');  // (non-const: one pointer type below)
+  deep.append(200000, ']');
+  std::string many = "{";
+  for (int i = 0; i < 1000000; ++i) many.append(i ? ",\"" : "\"").append(std::to_string(i)).append("\":0");
+  many += "}";
+  std::string huge = "[\"" + std::string(20'000'000, 'a') + "\"]";
+  std::string hugeKey = "{\"" + std::string(3'000'000, 'k') + "\":1}";
+  std::string cut = "{\"a\":[\"" + std::string(100000, 'c');
+  for (std::string* t : {&deep, &many, &huge, &hugeKey, &cut}) {
+    const ParseResult tape = jsonEOF_().runStrict(*t);
+    const ParseResult machine = internal::runMachine(jsonEOF_(), bytesOf(*t));
+    ASSERT_EQ(tape.ok, machine.ok);
+    EXPECT_EQ(tape.position, machine.position);
+    EXPECT_EQ(tape.message, machine.message);
+    if (tape.ok) {
+      EXPECT_TRUE(onTape(tape.value));
+      EXPECT_TRUE(tape.value == machine.value);
+      EXPECT_EQ(platform::hash(tape.value), platform::hash(machine.value));
+    }
+  }
+  const ParseResult m = jsonEOF_().runStrict(many);
+  ASSERT_TRUE(m.ok);
+  EXPECT_EQ(keymap::size(*m.value.asObject()), 1000000);
+  EXPECT_EQ(*m.value.asObject()->find(Key("999999")), Number(0));
+}
+
+}  // namespace
