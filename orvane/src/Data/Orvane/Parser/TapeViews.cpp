@@ -132,59 +132,98 @@ ValueNode* placed(TapeDocument* doc, X&& x) {
   return n;
 }
 
+// The handles to the children of a container in text order (for an
+// object, step over the keys): a Value made from each slot, not counted.
+struct Children {
+  const Slot* at;
+  bool object;
+  Value operator*() const noexcept { return handleTo(object ? at + 1 : at); }
+  Children& operator++() noexcept {
+    at += object ? 1 + slotSpan(at + 1) : slotSpan(at);
+    return *this;
+  }
+};
+
+// The members of the object a view is being made of (this thread's).
+thread_local std::vector<Member> members;
+
+ValueNode* makeScalar(TapeDocument* doc, const Slot* s) {
+  if (s->kind == Tag::String) return placed<2>(doc, textOf(s, doc->bytes));
+  return placed<3>(doc, decimalOf(s));
+}
+
 // The view of s (a string, a number, or a container with children), made
-// in the document's region (the caller holds `making`).
-ValueNode* makeView(TapeDocument* doc, const Slot* s) {
+// in the document's region (the caller holds `making`). A container's
+// strings and numbers get their views with it, in the same pass (table t),
+// so that reading its elements or members after it takes no lock.
+ValueNode* makeView(TapeDocument* doc, const Slot* s, std::atomic<ValueNode*>* t) {
+  ValueNode* made = nullptr;
   switch (s->kind) {
-    case Tag::String: return placed<2>(doc, textOf(s, doc->bytes));
-    case Tag::Number: return placed<3>(doc, decimalOf(s));
+    case Tag::String:
+    case Tag::Number: return makeScalar(doc, s);
     case Tag::Array: {
-      // The node first, so that a failure past it leaves nothing to undo.
+      // The node first, so that a failure past it leaves nothing to undo
+      // (the block's elements are never destroyed: its memory is the
+      // region's, and the handles in it are not counted).
       auto* n = static_cast<FieldNode<1>*>(placed<1>(doc, ValueVector()));
-      std::vector<Value> items;
-      items.reserve(s->a);
-      // One count per handle while they are held here, taken back once the
-      // block (never destroyed: its memory is the region's) holds them; a
-      // failure half-way drops each handle once, spending the count.
-      doc->rc.fetch_add(s->a, Order::relaxed);
-      const Slot* c = s + 1;
-      for (std::uint32_t i = 0; i < s->a; ++i, c += slotSpan(c)) items.push_back(handleTo(c));
-      n->field = ValueVector::fromRangeIn(doc->region, std::make_move_iterator(items.begin()), items.size());
-      doc->rc.fetch_sub(s->a, Order::relaxed);
-      return n;
+      n->field = ValueVector::fromRangeIn(doc->region, Children{s + 1, false}, s->a);
+      made = n;
+      break;
     }
     case Tag::Object: {
       auto* n = static_cast<FieldNode<0>*>(placed<0>(doc, ValueMap()));
       parsing::KeyCache& keys = parsing::threadCaches().keys;
-      std::vector<Member> ms;
+      std::vector<Member>& ms = members;
+      ms.clear();
       ms.reserve(s->a);
       doc->ownedKeys.reserve(doc->ownedKeys.size() + s->a);
-      doc->rc.fetch_add(s->a, Order::relaxed);
       bool owned = false;
-      std::uint32_t made = 0;  // handles made so far (a key's making may fail first)
+      const Slot* c = s + 1;
+      for (std::uint32_t i = 0; i < s->a; ++i) {
+        std::uint64_t prefix;
+        // (Not a counted handle: dropped from the scratch, it must not
+        // reach the document's count; see the release below.)
+        ms.emplace_back(Key(keys.get(bytesAt(c), c->a, bytesAt(c), bytesAt(c) + c->a, nullptr, prefix)), Value());
+        if (keys.mayOwn(c->a)) owned = true;
+        c += 1 + slotSpan(c + 1);
+      }
+      c = s + 1;
+      for (Member& m : ms) {
+        m.second = handleTo(c + 1);
+        c += 1 + slotSpan(c + 1);
+      }
+      // No key repeats (the writer made sure): the map takes them all, in
+      // one flat leaf of the region, in key order.
       try {
-        const Slot* c = s + 1;
-        for (; made < s->a; ++made) {
-          std::uint64_t prefix;
-          ms.emplace_back(Key(keys.get(bytesAt(c), c->a, bytesAt(c), bytesAt(c) + c->a, nullptr, prefix)),
-                          handleTo(c + 1));
-          if (keys.mayOwn(c->a)) owned = true;
-          c += 1 + slotSpan(c + 1);
+        if (s->b & keysAscend) {
+          Member* const m = ms.data();
+          n->field = parsing::flatMap([m](std::size_t i) -> Member& { return m[i]; }, ms.size(), &doc->region);
+        } else {
+          n->field = membersMap(ms, 0, true, &doc->region);
         }
-        // No key repeats (the writer made sure): the map takes them all, in
-        // one flat leaf of the region.
-        n->field = membersMap(ms, 0, true, &doc->region);
       } catch (...) {
-        doc->rc.fetch_sub(s->a - made, Order::relaxed);
+        // The handles still here are dropped below: one count for each.
+        for (const Member& m : ms)
+          if (m.second.rawNode()) doc->retain();
+        ms.clear();
         throw;
       }
+      ms.clear();
       if (owned)
         for (const auto& kv : n->field) doc->ownedKeys.push_back(const_cast<Key*>(&kv.first));
-      doc->rc.fetch_sub(s->a, Order::relaxed);
-      return n;
+      made = n;
+      break;
     }
     default: return nullptr;
   }
+  const bool object = s->kind == Tag::Object;
+  for (Children c{s + 1, object}; c.at != s + slotSpan(s); ++c) {
+    const Slot* v = object ? c.at + 1 : c.at;
+    if (v->kind != Tag::String && v->kind != Tag::Number) continue;
+    std::atomic<ValueNode*>& cell = t[static_cast<std::size_t>(v - doc->tape)];
+    if (cell.load(std::memory_order_relaxed) == nullptr) cell.store(makeScalar(doc, v), std::memory_order_release);
+  }
+  return made;
 }
 
 }  // namespace
@@ -216,7 +255,7 @@ const ValueNode* tapeView(const Slot* s) {
   }
   ValueNode* seen = t[i].load(std::memory_order_acquire);
   if (seen) return seen;  // made meanwhile
-  ValueNode* made = makeView(doc, s);
+  ValueNode* made = makeView(doc, s, t);
   t[i].compare_exchange_strong(seen, made, std::memory_order_acq_rel, std::memory_order_acquire);
   return made;
 }

@@ -42,7 +42,12 @@ using parsing::In;
 class Writer {
  public:
   Writer(const std::uint8_t* d, std::size_t n, TapeDocument* doc, const TapeLimits& lim)
-      : d_(d), end_(n), doc_(doc), lim_(lim), mark_(doc->mark()) {}
+      : d_(d), end_(n), doc_(doc), lim_(lim), mark_(doc->mark()) {
+    // One slot per 16 bytes of text to start with (the corpus holds one in
+    // 6 to 12: a grow or two, and less memory taken fresh for short-valued
+    // text), at most 24 MiB ahead (a long string alone takes one slot).
+    reserve(n / 16 < (std::size_t{1} << 20) ? n / 16 + 16 : std::size_t{1} << 20);
+  }
   ~Writer() { std::free(tape_); }
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
@@ -53,7 +58,7 @@ class Writer {
   // The tape, trimmed, handed to the document.
   void handOver() {
     Slot* t = tape_;
-    if (cap_ - n_ > cap_ / 4) {
+    if (cap_ - n_ > cap_ / 16) {
       if (auto* s = static_cast<Slot*>(std::realloc(tape_, (n_ ? n_ : 1) * sizeof(Slot)))) t = s;
     }
     tape_ = nullptr;
@@ -69,6 +74,7 @@ class Writer {
     bool ascending;                // its keys so far ascend
     const std::uint8_t* lastKey;  // its last key's bytes
     std::size_t lastLen;
+    std::uint64_t lastPrefix;
   };
 
   Slot& push(Tag k) {
@@ -83,8 +89,8 @@ class Writer {
     s.b = 0;
     return s;
   }
-  void grow() {
-    const std::size_t cap = cap_ < 64 ? 64 : cap_ + cap_ / 2;
+  void grow() { reserve(cap_ < 64 ? 64 : cap_ + cap_ / 2); }
+  void reserve(std::size_t cap) {
     auto* t = static_cast<Slot*>(std::realloc(tape_, cap * sizeof(Slot)));
     if (!t) throw std::bad_alloc();
     tape_ = t;
@@ -97,6 +103,8 @@ class Writer {
   bool number(std::size_t& p);
   // The innermost open container closed at its end mark.
   bool close();
+  // Whether no key repeats among the count members of the object at slot at.
+  bool noRepeat(std::size_t at, std::size_t count);
 
   const std::uint8_t* d_;
   std::size_t end_;
@@ -108,8 +116,43 @@ class Writer {
   std::vector<Open> open_;
 };
 
-std::size_t skip(const std::uint8_t* d, std::size_t p, std::size_t e) {
+[[gnu::always_inline]] inline std::size_t skip(const std::uint8_t* d, std::size_t p, std::size_t e) {
   return static_cast<std::size_t>(spaceEnd(d + p, d + e) - d);
+}
+
+// The first eight bytes of a key as a number that orders as the bytes do
+// (zeros past its end); the store keeps 16 bytes of room after every text,
+// so the load stays inside its block.
+inline std::uint64_t prefixOf(const std::uint8_t* at, std::size_t len) noexcept {
+  if (len == 0) return 0;
+  std::uint64_t w;
+  std::memcpy(&w, at, 8);
+  if constexpr (parsing::littleEndian) w = __builtin_bswap64(w);
+  return len >= 8 ? w : w & ~(~std::uint64_t{0} >> (8 * len));
+}
+
+// Whether key a orders before key b (bytes, unsigned; a proper prefix
+// first), given their prefixes.
+inline bool keyBefore(std::uint64_t pa, const std::uint8_t* a, std::size_t na, std::uint64_t pb,
+                      const std::uint8_t* b, std::size_t nb) noexcept {
+  if (pa != pb) return pa < pb;
+  const std::string_view x(reinterpret_cast<const char*>(a), na), y(reinterpret_cast<const char*>(b), nb);
+  return x < y;
+}
+
+// A hash of a key for the repeat check of an object's members.
+inline std::uint64_t keyHash(const Slot& k) noexcept {
+  const auto* at = reinterpret_cast<const std::uint8_t*>(k.b);
+  std::uint64_t h = prefixOf(at, k.a) ^ (std::uint64_t{k.a} * 0x9E3779B97F4A7C15ULL);
+  if (k.a > 8) {
+    std::uint64_t w;
+    std::memcpy(&w, at + k.a - 8, 8);
+    h ^= w * 0xC2B2AE3D27D4EB4FULL;
+  }
+  return (h ^ (h >> 29)) * 0xBF58476D1CE4E5B9ULL;
+}
+inline bool sameKey(const Slot& x, const Slot& y) noexcept {
+  return x.a == y.a && (x.a == 0 || std::memcmp(reinterpret_cast<const void*>(x.b), reinterpret_cast<const void*>(y.b), x.a) == 0);
 }
 
 bool Writer::string(std::size_t& p, bool key) {
@@ -123,10 +166,16 @@ bool Writer::string(std::size_t& p, bool key) {
   std::size_t len = n;
   const std::uint8_t* at = nullptr;
   if (n != 0) {
-    std::uint8_t* const room = bs.reserve(n);
+    // (16 bytes of room past every text: short ones are copied a block at
+    // a time, and a key's prefix is read in one load.)
+    std::uint8_t* const room = bs.reserve(n + 16);
     if (sc.slow && !sc.escapes && !platform::utf8::isValid(body, n)) return false;
     if (!sc.escapes) {
-      std::memcpy(room, body, n);
+      if (n <= 16 && end_ - static_cast<std::size_t>(body - d_) >= 16) {
+        std::memcpy(room, body, 16);
+      } else {
+        std::memcpy(room, body, n);
+      }
     } else {
       const std::optional<std::size_t> m = unescapeRaw(std::span<const std::uint8_t>(body, n), room);
       if (!m) return false;
@@ -141,13 +190,12 @@ bool Writer::string(std::size_t& p, bool key) {
   p = static_cast<std::size_t>(q - d_) + 1;
   if (key) {
     Open& o = open_.back();
-    if (o.ascending && o.count != 0) {
-      const std::string_view prev(reinterpret_cast<const char*>(o.lastKey), o.lastLen);
-      const std::string_view now(reinterpret_cast<const char*>(at), len);
-      if (!(prev < now)) o.ascending = false;
-    }
+    const std::uint64_t prefix = prefixOf(at, len);
+    if (o.ascending && o.count != 0 && !keyBefore(o.lastPrefix, o.lastKey, o.lastLen, prefix, at, len))
+      o.ascending = false;
     o.lastKey = at;
     o.lastLen = len;
+    o.lastPrefix = prefix;
   }
   return true;
 }
@@ -173,9 +221,8 @@ bool Writer::number(std::size_t& p) {
   return true;
 }
 
-// The keys of one object at '}', when they do not ascend: sorted, a
-// repeated one found.
-thread_local std::vector<std::string_view> sortedKeys;
+// The repeat check's table for objects of many members, kept per thread.
+thread_local std::vector<std::uint32_t> bigTable;
 
 bool Writer::close() {
   const Open o = open_.back();
@@ -185,16 +232,34 @@ bool Writer::close() {
   Slot& s = tape_[o.at];
   s.a = static_cast<std::uint32_t>(o.count);
   s.b = span | (o.object && o.ascending ? keysAscend : 0);
-  if (o.object && !o.ascending) {
-    std::vector<std::string_view>& ks = sortedKeys;
-    ks.clear();
-    for (std::size_t k = o.at + 1; k < n_;) {
-      const Slot& key = tape_[k];
-      ks.emplace_back(reinterpret_cast<const char*>(key.b), key.a);
-      k += 1 + slotSpan(&tape_[k + 1]);
+  if (o.object && !o.ascending && !noRepeat(o.at, o.count)) return false;
+  return true;
+}
+
+bool Writer::noRepeat(std::size_t at, std::size_t count) {
+  // An open-addressed table of the members' key slots (by their offset from
+  // the object's slot; 0: empty), at least twice the members' count: on
+  // the stack for up to 128 members, otherwise this thread's.
+  std::size_t size = 64;
+  while (size < 2 * count) size *= 2;
+  std::uint32_t small[256];
+  std::uint32_t* table = small;
+  if (size > 256) {
+    std::vector<std::uint32_t>& big = bigTable;
+    big.assign(size, 0);
+    table = big.data();
+  } else {
+    std::memset(small, 0, size * sizeof(std::uint32_t));
+  }
+  const std::size_t mask = size - 1;
+  for (std::size_t k = at + 1; k < n_;) {
+    std::size_t i = keyHash(tape_[k]) & mask;
+    while (table[i] != 0) {
+      if (sameKey(tape_[at + table[i]], tape_[k])) return false;
+      i = (i + 1) & mask;
     }
-    std::sort(ks.begin(), ks.end());
-    if (std::adjacent_find(ks.begin(), ks.end()) != ks.end()) return false;
+    table[i] = static_cast<std::uint32_t>(k - at);
+    k += 1 + slotSpan(&tape_[k + 1]);
   }
   return true;
 }
@@ -210,7 +275,7 @@ value:
     case '{':
     case '[': {
       const bool object = d[p] == '{';
-      open_.push_back(Open{n_, 0, object, true, nullptr, 0});
+      open_.push_back(Open{n_, 0, object, true, nullptr, 0, 0});
       push(object ? Tag::Object : Tag::Array);
       p = skip(d, p + 1, e);
       if (p == e) return false;
