@@ -255,6 +255,12 @@ TEST(Tape, KeptSubValuesOutliveTheDocument) {
   EXPECT_EQ(encoded(arr), "[1,\"two\",{\"x\":null}]");
   EXPECT_EQ(platform::show(obj), "Object (fromList [(\"k\",Array [Bool True])])");
   EXPECT_EQ(boolean, Bool(false));
+  // A parsed value kept for the life of the process is pinned as a copy of
+  // its own (the tape is never written).
+  static const Value& forever = internal::immortal(jsonEOF_().runStrict(std::string("[1,\"a\",{\"k\":[]}]")).value);
+  EXPECT_FALSE(onTape(forever));
+  EXPECT_EQ(forever.asArray()->size(), 3);
+  EXPECT_EQ(encoded(Value(forever)), "[1,\"a\",{\"k\":[]}]");
   const Value inner = (*arr.asArray())[2];
   arr = Value();
   EXPECT_EQ(encoded(inner), "{\"x\":null}");

@@ -32,6 +32,8 @@
 #include <platform/core/export.hpp>
 
 #include <atomic>
+#include <bit>
+#include <cstring>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -82,6 +84,9 @@ struct ByteStore {
   Block* blocks = nullptr;
   std::uint8_t* at = nullptr;  // the free room of the newest shared block
   std::size_t room = 0;
+  // The size of the first shared block: a short text takes no more than
+  // its size needs.
+  std::size_t firstBlock = blockSize;
   ByteStore() = default;
   ByteStore(const ByteStore&) = delete;
   ByteStore& operator=(const ByteStore&) = delete;
@@ -104,13 +109,21 @@ struct ByteStore {
 struct TapeDocument : platform::detail::RegionDoc {
   Slot* tape = nullptr;
   std::size_t slots = 0;
-  std::shared_ptr<ByteStore> bytes;
+  // The byte store as written; once a view's text shares it, its blocks
+  // move to `shared` (made then, under `making`), which a text taken from
+  // a view may keep after the document is gone.
+  ByteStore bytes;
+  std::shared_ptr<ByteStore> shared;
+  // The tape of a short text, in the document's own allocation (which
+  // stays below the region's smallest chunk).
+  static constexpr std::size_t inlineSlots = 8;
+  Slot inlineTape[inlineSlots];
   // The views by slot index; the table itself made on first use.
   std::atomic<std::atomic<ValueNode*>*> views{nullptr};
   // The making of views, one at a time: they are placed in the document's
   // own region (their vectors' blocks and maps' leaves carry its mark, so a
   // container copied out of a view counts the document), and the keys of
-  // their maps that have an owner are noted for the drop. A reader of a
+  // their maps are noted for the drop. A reader of a
   // made view takes no lock.
   std::mutex making;
   platform::detail::Region region{this};
@@ -126,6 +139,27 @@ struct TapeDocument : platform::detail::RegionDoc {
 // The slots a value at s takes (itself and its children's).
 inline std::size_t slotSpan(const Slot* s) noexcept {
   return s->kind <= Tag::Array ? static_cast<std::size_t>(s->b & 0xFFFFFFFFu) : 1;
+}
+// The first eight bytes of a text of the byte store as a number that
+// orders as the bytes do (zeros past its end): the store keeps 16 bytes of
+// room after every text, so the load stays inside its block.
+inline std::uint64_t textPrefix(const std::uint8_t* at, std::size_t len) noexcept {
+  if (len == 0) return 0;
+  std::uint64_t w;
+  std::memcpy(&w, at, 8);
+  if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
+  return len >= 8 ? w : w & ~(~std::uint64_t{0} >> (8 * len));
+}
+// Whether the text of key slot x orders before that of y (bytes, unsigned;
+// a proper prefix first).
+inline bool keyBefore(const Slot* x, const Slot* y) noexcept {
+  const auto* bx = reinterpret_cast<const std::uint8_t*>(x->b);
+  const auto* by = reinterpret_cast<const std::uint8_t*>(y->b);
+  const std::uint64_t px = textPrefix(bx, x->a), py = textPrefix(by, y->a);
+  if (px != py) return px < py;
+  const std::size_t n = x->a < y->a ? x->a : y->a;
+  const int c = n == 0 ? 0 : std::memcmp(bx, by, n);
+  return c != 0 ? c < 0 : x->a < y->a;
 }
 // Whether the keys of the object at s ascend in text order.
 inline constexpr std::uint64_t keysAscend = std::uint64_t{1} << 32;

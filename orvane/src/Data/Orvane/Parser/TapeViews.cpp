@@ -22,10 +22,10 @@
 #include <Data/Orvane/Parser/Tape.hpp>
 
 #include <Data/Orvane/Parser/Builders.hpp>
-#include <Data/Orvane/Parser/Caches.hpp>
 #include <Data/Orvane/Parser/Internal.hpp>
 
 #include <cstdlib>
+#include <utility>
 #include <iterator>
 #include <mutex>
 #include <new>
@@ -49,7 +49,8 @@ ByteStore::~ByteStore() {
 std::uint8_t* ByteStore::reserveSlow(std::size_t n) {
   // A long text takes a block of its own, linked behind the shared one.
   const bool own = n > blockSize / 4;
-  const std::size_t size = sizeof(Block) + (own ? n : blockSize);
+  const std::size_t shared = blocks == nullptr && n <= firstBlock ? firstBlock : blockSize;
+  const std::size_t size = sizeof(Block) + (own ? n : shared);
   auto* b = static_cast<Block*>(std::malloc(size));
   if (!b) throw std::bad_alloc();
   auto* const data = reinterpret_cast<std::uint8_t*>(b + 1);
@@ -58,18 +59,21 @@ std::uint8_t* ByteStore::reserveSlow(std::size_t n) {
   // (Past an own block, the shared block's room stays for the next texts.)
   if (!own) {
     at = data;
-    room = blockSize;
+    room = shared;
   }
   return data;
 }
 
 // ---- the document ------------------------------------------------------------------
 
+// (Below the region's smallest chunk: a short text's parse takes no block of
+// that size from the allocator.)
+static_assert(sizeof(TapeDocument) < 512);
+
 TapeDocument* TapeDocument::make() {
   auto* d = new TapeDocument();
   d->rc.store(1, Order::relaxed);
   d->freeDoc = &TapeDocument::free;
-  d->bytes = std::make_shared<ByteStore>();
   return d;
 }
 
@@ -103,7 +107,7 @@ void TapeDocument::free(platform::detail::RegionDoc* p) noexcept {
   for (Key* k : d->ownedKeys) k->~Key();
   d->region.close();
   d->freeChunks();
-  std::free(d->tape);
+  if (d->tape != d->inlineTape) std::free(d->tape);
   delete d;
 }
 
@@ -114,6 +118,17 @@ namespace {
 Value handleTo(const Slot* s) noexcept { return Value::adopt(reinterpret_cast<ValueNode*>(const_cast<Slot*>(s))); }
 
 const std::uint8_t* bytesAt(const Slot* s) noexcept { return reinterpret_cast<const std::uint8_t*>(s->b); }
+
+// The byte store as texts share it (its blocks moved into a shared owner
+// the first time; the caller holds `making`).
+const std::shared_ptr<ByteStore>& sharedBytes(TapeDocument* doc) {
+  if (!doc->shared) [[unlikely]] {
+    auto owner = std::make_shared<ByteStore>();
+    owner->blocks = std::exchange(doc->bytes.blocks, nullptr);
+    doc->shared = std::move(owner);
+  }
+  return doc->shared;
+}
 
 platform::Text textOf(const Slot* s, const std::shared_ptr<ByteStore>& store) noexcept {
   if (s->a == 0) return platform::Text();
@@ -148,7 +163,7 @@ struct Children {
 thread_local std::vector<Member> members;
 
 ValueNode* makeScalar(TapeDocument* doc, const Slot* s) {
-  if (s->kind == Tag::String) return placed<2>(doc, textOf(s, doc->bytes));
+  if (s->kind == Tag::String) return placed<2>(doc, textOf(s, sharedBytes(doc)));
   return placed<3>(doc, decimalOf(s));
 }
 
@@ -172,19 +187,19 @@ ValueNode* makeView(TapeDocument* doc, const Slot* s, std::atomic<ValueNode*>* t
     }
     case Tag::Object: {
       auto* n = static_cast<FieldNode<0>*>(placed<0>(doc, ValueMap()));
-      parsing::KeyCache& keys = parsing::threadCaches().keys;
       std::vector<Member>& ms = members;
       ms.clear();
       ms.reserve(s->a);
-      doc->ownedKeys.reserve(doc->ownedKeys.size() + s->a);
-      bool owned = false;
+      const std::shared_ptr<ByteStore>& store = sharedBytes(doc);
+      // Every key of the leaf is noted for the drop (its text shares the
+      // byte store; the leaf's memory is the region's).
+      std::vector<Key*>& noted = doc->ownedKeys;
+      if (noted.capacity() - noted.size() < s->a) noted.reserve(2 * noted.capacity() + s->a);
       const Slot* c = s + 1;
       for (std::uint32_t i = 0; i < s->a; ++i) {
-        std::uint64_t prefix;
         // (Not a counted handle: dropped from the scratch, it must not
         // reach the document's count; see the release below.)
-        ms.emplace_back(Key(keys.get(bytesAt(c), c->a, bytesAt(c), bytesAt(c) + c->a, nullptr, prefix)), Value());
-        if (keys.mayOwn(c->a)) owned = true;
+        ms.emplace_back(Key(textOf(c, store)), Value());
         c += 1 + slotSpan(c + 1);
       }
       c = s + 1;
@@ -209,8 +224,7 @@ ValueNode* makeView(TapeDocument* doc, const Slot* s, std::atomic<ValueNode*>* t
         throw;
       }
       ms.clear();
-      if (owned)
-        for (const auto& kv : n->field) doc->ownedKeys.push_back(const_cast<Key*>(&kv.first));
+      for (const auto& kv : n->field) doc->ownedKeys.push_back(const_cast<Key*>(&kv.first));
       made = n;
       break;
     }

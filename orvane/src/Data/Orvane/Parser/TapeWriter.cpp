@@ -48,7 +48,9 @@ class Writer {
     // text), at most 24 MiB ahead (a long string alone takes one slot).
     reserve(n / 16 < (std::size_t{1} << 20) ? n / 16 + 16 : std::size_t{1} << 20);
   }
-  ~Writer() { std::free(tape_); }
+  ~Writer() {
+    if (tape_ != doc_->inlineTape) std::free(tape_);
+  }
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
 
@@ -58,7 +60,7 @@ class Writer {
   // The tape, trimmed, handed to the document.
   void handOver() {
     Slot* t = tape_;
-    if (cap_ - n_ > cap_ / 16) {
+    if (t != doc_->inlineTape && cap_ - n_ > cap_ / 16) {
       if (auto* s = static_cast<Slot*>(std::realloc(tape_, (n_ ? n_ : 1) * sizeof(Slot)))) t = s;
     }
     tape_ = nullptr;
@@ -91,8 +93,15 @@ class Writer {
   }
   void grow() { reserve(cap_ < 64 ? 64 : cap_ + cap_ / 2); }
   void reserve(std::size_t cap) {
-    auto* t = static_cast<Slot*>(std::realloc(tape_, cap * sizeof(Slot)));
+    if (cap <= TapeDocument::inlineSlots && n_ == 0) {
+      tape_ = doc_->inlineTape;
+      cap_ = TapeDocument::inlineSlots;
+      return;
+    }
+    const bool moving = tape_ == doc_->inlineTape;
+    auto* t = static_cast<Slot*>(std::realloc(moving ? nullptr : tape_, cap * sizeof(Slot)));
     if (!t) throw std::bad_alloc();
+    if (moving) std::memcpy(static_cast<void*>(t), tape_, n_ * sizeof(Slot));
     tape_ = t;
     cap_ = cap;
   }
@@ -120,16 +129,7 @@ class Writer {
   return static_cast<std::size_t>(spaceEnd(d + p, d + e) - d);
 }
 
-// The first eight bytes of a key as a number that orders as the bytes do
-// (zeros past its end); the store keeps 16 bytes of room after every text,
-// so the load stays inside its block.
-inline std::uint64_t prefixOf(const std::uint8_t* at, std::size_t len) noexcept {
-  if (len == 0) return 0;
-  std::uint64_t w;
-  std::memcpy(&w, at, 8);
-  if constexpr (parsing::littleEndian) w = __builtin_bswap64(w);
-  return len >= 8 ? w : w & ~(~std::uint64_t{0} >> (8 * len));
-}
+inline std::uint64_t prefixOf(const std::uint8_t* at, std::size_t len) noexcept { return textPrefix(at, len); }
 
 // Whether key a orders before key b (bytes, unsigned; a proper prefix
 // first), given their prefixes.
@@ -162,7 +162,7 @@ bool Writer::string(std::size_t& p, bool key) {
   if (stringEnd(q, d_ + end_, sc) != StringStop::quote) return false;
   const auto n = static_cast<std::size_t>(q - body);
   if (n > lim_.length) return false;
-  ByteStore& bs = *doc_->bytes;
+  ByteStore& bs = doc_->bytes;
   std::size_t len = n;
   const std::uint8_t* at = nullptr;
   if (n != 0) {
@@ -355,6 +355,8 @@ TapeLimits setTapeLimits(TapeLimits l) noexcept {
 TapeOutcome writeTape(std::span<const std::uint8_t> input, bool eof) {
   TapeOutcome out;
   TapeDocument* doc = TapeDocument::make();
+  // (A short text's bytes need no more than its size and the room past the last.)
+  if (input.size() + 32 < ByteStore::blockSize) doc->bytes.firstBlock = input.size() + 32;
   bool ok = false;
   std::size_t position = 0;
   try {

@@ -330,6 +330,8 @@ void makeAllWith(std::vector<ForceFrame>& stack) {
 }  // namespace
 
 const Value& immortal(Value v) {
+  // (A slot of a tape is never written: a copy of its own is pinned.)
+  if (v.rawNode() && isSlot(v.rawNode())) v = detach(v);
   platform::detail::pin(const_cast<ValueNode*>(v.rawNode()));  // its one reference is never dropped
   return *new Value(std::move(v));
 }

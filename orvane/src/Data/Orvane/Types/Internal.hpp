@@ -421,26 +421,24 @@ inline Tag Value::tag() const {
   const internal::ValueNode* n = node();
   return n ? n->tag() : Tag::Null;
 }
-inline const ValueMap* Value::asObject() const {
-  const internal::ValueNode* n = node();
-  return n && n->kind == Tag::Object ? &n->get<0>() : nullptr;
+namespace internal {
+// The field of kind I of the value at n, or nullptr for another kind. A
+// slot of a tape document (see ValueNode) of another kind answers without
+// its view being looked up.
+template <std::size_t I>
+inline const FieldOf<I>* fieldOf(const ValueNode* n) {
+  if (n && n->isDeferred) [[unlikely]] {
+    if (n->units == 0xFFFF && n->kind != static_cast<Tag>(I)) return nullptr;
+    n = force(n);
+  }
+  return n && n->kind == static_cast<Tag>(I) ? &n->get<I>() : nullptr;
 }
-inline const ValueVector* Value::asArray() const {
-  const internal::ValueNode* n = node();
-  return n && n->kind == Tag::Array ? &n->get<1>() : nullptr;
-}
-inline const platform::Text* Value::asString() const {
-  const internal::ValueNode* n = node();
-  return n && n->kind == Tag::String ? &n->get<2>() : nullptr;
-}
-inline const platform::Decimal* Value::asNumber() const {
-  const internal::ValueNode* n = node();
-  return n && n->kind == Tag::Number ? &n->get<3>() : nullptr;
-}
-inline const bool* Value::asBool() const {
-  const internal::ValueNode* n = node();
-  return n && n->kind == Tag::Bool ? &n->get<4>() : nullptr;
-}
+}  // namespace internal
+inline const ValueMap* Value::asObject() const { return internal::fieldOf<0>(n_); }
+inline const ValueVector* Value::asArray() const { return internal::fieldOf<1>(n_); }
+inline const platform::Text* Value::asString() const { return internal::fieldOf<2>(n_); }
+inline const platform::Decimal* Value::asNumber() const { return internal::fieldOf<3>(n_); }
+inline const bool* Value::asBool() const { return internal::fieldOf<4>(n_); }
 
 }  // namespace orvane
 

@@ -204,11 +204,7 @@ struct Walker {
             if (object && (v->b & internal::keysAscend) == 0) {
               f.sorted = f.base = order.size();
               for (const Slot* k = v + 1; k != f.end; k += 1 + slotSpan(k + 1)) order.push_back(k);
-              std::sort(order.begin() + static_cast<std::ptrdiff_t>(f.sorted), order.end(),
-                        [](const Slot* x, const Slot* y) {
-                          const auto bx = bytesOf(x), by = bytesOf(y);
-                          return std::lexicographical_compare(bx.begin(), bx.end(), by.begin(), by.end());
-                        });
+              std::sort(order.begin() + static_cast<std::ptrdiff_t>(f.sorted), order.end(), internal::keyBefore);
               f.sortedEnd = order.size();
             }
             tapeFrames.push_back(f);
