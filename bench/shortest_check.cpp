@@ -3,8 +3,9 @@
 // (all 2^32 bit patterns), random doubles (uniform bit patterns, and bit
 // patterns of the fixed-notation range) and the edge classes (subnormals,
 // powers of two and ten and their neighbours, exact short decimals: x / 1024,
-// two-decimal prices, integers, n × 10^k). Every value's printed form is
-// compared; one in eight also has its shortestDigits read back. Not a
+// two-decimal prices, integers, n × 10^k, significands times small powers
+// of two). Every value's printed form is compared; one in eight also has
+// its shortestDigits read back. Not a
 // benchmark: it prints the values compared and the mismatches of each class
 // and exits non-zero on any.
 //   shortest_check [random doubles, default 10^9] [threads, default 8] [float stride, default 1]
@@ -173,6 +174,18 @@ int main(int argc, char** argv) {
              const std::uint64_t n = i < (std::uint64_t{1} << 27) ? i : (std::uint64_t{1} << 53) - 1000000 + (i - (std::uint64_t{1} << 27));
              check(static_cast<double>(n), c);
              check(-static_cast<double>(n), c);
+           }, failed);
+  // Significands times 2^q for small q (integers from 2^53), multiples of
+  // powers of five among them: x × 10^-k and its interval's ends are whole
+  // numbers, halves or tenths at the scale the digits are chosen at.
+  parallel("doubles: c x 2^q, 1 <= q <= 12, c multiples of 5^j", 50000000, threads,
+           [](std::uint64_t i, Counts& c) {
+             const std::uint64_t r = mix(i ^ 0x3C3C3C3C3C3C3C3CULL);
+             constexpr std::uint64_t fives[] = {1, 5, 25, 125, 625, 3125};
+             const std::uint64_t f = fives[r % 6];
+             std::uint64_t m = (std::uint64_t{1} << 52) + 10000 + (r >> 8) % ((std::uint64_t{1} << 52) - 20000);
+             m -= m % f;
+             check(std::ldexp(static_cast<double>(m), static_cast<int>(1 + (r >> 3) % 12)), c);
            }, failed);
   parallel(floatStride == 1 ? "floats: every bit pattern" : "floats: every stride-th bit pattern",
            ((std::uint64_t{1} << 32) + floatStride - 1) / floatStride, threads,

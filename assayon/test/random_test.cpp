@@ -1,5 +1,6 @@
 #include <Test/Assayon/Gen.hpp>
 #include <Test/Assayon/Random.hpp>
+#include <platform/forms/read.hpp>
 
 #include <gtest/gtest.h>
 

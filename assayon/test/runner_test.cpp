@@ -7,6 +7,7 @@
 #include "runner_args.hpp"
 
 #include <platform/forms/describe.hpp>
+#include <platform/forms/read.hpp>
 
 #include <array>
 #include <compare>

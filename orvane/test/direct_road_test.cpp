@@ -449,6 +449,58 @@ TEST(DirectRoad, ReaderTextsPastThePlainRun) {
   }
 }
 
+// Texts with escapes on the typed road: an escape, good or bad, after runs
+// of every length across the unescaper's 16-byte steps (and a second one
+// a step later), read into a text field and an optional one, and passed
+// over as an unknown member's name and value.
+TEST(DirectRoad, EscapesAcrossTheCopySteps) {
+  const struct {
+    std::string_view escape;
+    std::optional<std::string_view> text;
+  } escapes[] = {{"\\n", "\n"},         {"\\u00e9", "\xC3\xA9"}, {"\\ud83d\\ude00", "\xF0\x9F\x98\x80"},
+                 {"\\q", std::nullopt}, {"\\ud800", std::nullopt}, {"\\u12g4", std::nullopt}};
+  for (std::size_t n = 0; n <= 40; ++n)
+    for (const auto& e : escapes)
+      for (const std::string_view after : {"", "0123456789abcdef\\\"x"}) {
+        const std::string run(n, 'k');
+        const std::string body = run + std::string(e.escape) + std::string(after);
+        const std::string read = R"({"id":1,"id_str":")" + body + R"(","idx":")" + body + R"("})";
+        EXPECT_TRUE(agrees<direct::Named>(read));
+        EXPECT_TRUE(agrees<direct::Named>(R"({"id":1,")" + body + R"(":")" + body + R"(","id_str":"a"})"));
+        const auto got = eitherDecodeStrict<direct::Named>(read);
+        ASSERT_EQ(got.isRight(), e.text.has_value()) << read;
+        if (!e.text) continue;
+        const std::string want = run + std::string(*e.text) + (after.empty() ? "" : "0123456789abcdef\"x");
+        EXPECT_EQ(got.right().id_str, want) << read;
+        EXPECT_EQ(got.right().idx, want) << read;
+      }
+}
+
+// The literals are matched a word at a time where their bytes are at hand:
+// each with any one byte changed, cut short at every length or run on, as
+// a value, a field and a member passed over (whole and in pieces).
+TEST(DirectRoad, LiteralsWithAnyByteWrong) {
+  for (const std::string lit : {"true", "false", "null"}) {
+    std::vector<std::string> forms = {lit, lit + "x", lit + " ", " " + lit};
+    for (std::size_t i = 0; i < lit.size(); ++i) {
+      forms.push_back(lit.substr(0, i));
+      std::string bad = lit;
+      bad[i] = 'x';
+      forms.push_back(bad);
+      bad[i] = static_cast<char>(lit[i] - 'a' + 'A');
+      forms.push_back(bad);
+    }
+    for (const std::string& f : forms) {
+      EXPECT_TRUE(agrees<bool>(f));
+      EXPECT_TRUE(agrees<std::optional<bool>>(f));
+      EXPECT_TRUE(agrees<std::vector<std::optional<bool>>>("[" + f + "," + f + "]"));
+      EXPECT_TRUE(agrees<direct::Order>(R"({"id":1,"customer":"c","total":1,"paid":)" + f +
+                                        R"(,"items":[],"tags":[],"note":)" + f + "}"));
+      EXPECT_TRUE(agrees<direct::Named>(R"({"id":1,"x":)" + f + R"(,"id_str":"a","y":[)" + f + "]}"));
+    }
+  }
+}
+
 TEST(DirectRoad, Records) {
   const std::string order =
       R"({"id":1,"customer":"Ann","total":12.5,"paid":true,"items":[{"sku":"a","qty":2,"price":1.25}],"tags":["x"]})";
@@ -600,6 +652,9 @@ TEST(DirectRoad, IndentationRuns) {
       EXPECT_TRUE(agrees<direct::Named>("{" + ws + R"("id":)" + ws + "1," + ws + R"("id_str":)" + ws + R"("a")" + ws +
                                         "}" + ws));
       EXPECT_TRUE(agrees<std::vector<long long>>("[" + ws + "1," + ws + "2.5e1" + ws + "]" + ws));
+      // Between the members of one passed over.
+      EXPECT_TRUE(agrees<direct::Named>("{" + ws + R"("x":{"a":1,)" + ws + R"("b":[1,)" + ws + "2]," + ws +
+                                        R"("c":null},)" + ws + R"("id":1,"id_str":"a"})"));
     }
 }
 

@@ -350,6 +350,50 @@ TEST(Strings, ScanAndUnescape) {
   }
 }
 
+// The unescaper copies a body 16 bytes a step up to each backslash: escapes
+// of every kind (good ones, and unknown, cut or unpaired ones) after runs of
+// every length across three steps, with a second escape a step after the
+// first, and a bare quotation mark (only a body handed in on its own holds
+// one) taken as a byte like any other.
+TEST(Grammar, UnescapingAcrossTheCopySteps) {
+  const struct {
+    std::string_view escape;
+    std::optional<std::string_view> text;
+  } escapes[] = {
+      {"\\\\", "\\"}, {"\\n", "\n"}, {"\\u00e9", "\xC3\xA9"}, {"\\u20AC", "\xE2\x82\xAC"},
+      {"\\ud83d\\ude00", "\xF0\x9F\x98\x80"}, {"\\u0000", std::string_view("\0", 1)}, {"\\q", std::nullopt},
+      {"\\u12g4", std::nullopt}, {"\\ud800", std::nullopt}, {"\\ud800\\n", std::nullopt},
+      {"\\ud83d\\u0041", std::nullopt}, {"\\udc00", std::nullopt},
+  };
+  // What follows the escape, and its text.
+  const struct {
+    std::string_view body;
+    std::string_view text;
+  } afters[] = {{"", ""},
+                {"z", "z"},
+                {"\"\xC3\xA9", "\"\xC3\xA9"},
+                {"\"\xC3\xA9 0123456789abcdef", "\"\xC3\xA9 0123456789abcdef"},
+                {"0123456789abcdef\\t-", "0123456789abcdef\t-"},
+                {"0123456789abcdefg\\u0041", "0123456789abcdefgA"}};
+  for (std::size_t n = 0; n <= 50; ++n) {
+    const std::string run(n, 'k');
+    // Escapes cut by the body's end.
+    for (const std::string_view cut : {"\\", "\\u", "\\u12", "\\ud83d", "\\ud83d\\", "\\ud83d\\ude0"})
+      EXPECT_TRUE(orvane::internal::unescapeText(run + std::string(cut)).isLeft()) << n << cut;
+    for (const auto& e : escapes)
+      for (const auto& a : afters) {
+        const std::string body = run + std::string(e.escape) + std::string(a.body);
+        const auto got = orvane::internal::unescapeText(body);
+        if (!e.text) {
+          EXPECT_TRUE(got.isLeft()) << body;
+          continue;
+        }
+        ASSERT_TRUE(got.isRight()) << body;
+        EXPECT_EQ(got.right(), platform::Text(run + std::string(*e.text) + std::string(a.text))) << body;
+      }
+  }
+}
+
 TEST(Strings, PlainStringOwnsItsText) {
   std::string input = "\"hello world\"";
   const ParseResult r = json_().runStrict(input);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <variant>
@@ -343,12 +344,42 @@ struct Tree {
   std::vector<Tree> kids;
 };
 PLATFORM_RECORD(Tree, "Plan", kids)
+// Nesting that goes through an encoder of the user's own at every other
+// level (Link's, below).
+struct Link;
+struct Ring {
+  std::vector<Link> links;
+};
+struct Link {
+  std::vector<Ring> rings;
+};
+PLATFORM_RECORD(Ring, "Plan", links)
+// Members whose size is known only as they are written: a list of
+// integers longer than one reservation's batch, texts longer than what a
+// plan writes at its pointer (one of them not UTF-8), text-keyed maps of
+// integers, texts and records, and optional texts in a list.
+struct Sized {
+  std::vector<long long> many;
+  std::string longText;
+  std::string longBad;
+  std::map<std::string, long long> counts;
+  std::map<std::string, std::string> names;
+  std::map<std::string, Inner> inners;
+  std::vector<std::optional<std::string>> maybe;
+  std::map<std::string, long long> none;
+};
+PLATFORM_RECORD(Sized, "Plan", many, longText, longBad, counts, names, inners, maybe, none)
 }  // namespace plan
 
 template <>
 struct orvane::ToJSON<plan::Own> {
   static Value toJSON(const plan::Own& x) { return orvane::toJSON(x.v); }
   static void toEncoding(platform::Sink& s, const plan::Own& x) { s.append(std::string_view(x.v ? "\"own\"" : "0")); }
+};
+template <>
+struct orvane::ToJSON<plan::Link> {
+  static Value toJSON(const plan::Link& x) { return orvane::toJSON(x.rings); }
+  static void toEncoding(platform::Sink& s, const plan::Link& x) { orvane::toEncoding(s, x.rings); }
 };
 template <>
 struct orvane::ToJSON<std::vector<plan::Listed>> {
@@ -391,6 +422,40 @@ TEST(GenericToJSON, MemberPlans) {
     EXPECT_EQ(encodeStrict(h).toString(), R"({"own":"own","owns":[0,"own"],"listed":"listed"})");
 }
 
+TEST(GenericToJSON, MemberPlansOfSizesKnownAsTheyAreWritten) {
+  using namespace plan;
+  Sized x;
+  std::string many = "[";
+  for (long long i = 0; i < 150; ++i) {
+    x.many.push_back(i * 7919 - 500000);
+    if (i != 0) many += ',';
+    many += std::to_string(i * 7919 - 500000);
+  }
+  many += "]";
+  x.longText = std::string(5000, 'a') + "\"\xc3\xa9\x01";
+  x.longBad = std::string(4090, 'b') + "\xff" + std::string(6000, 'c');
+  x.counts = {{"a", 1}, {"b\"", -2}, {std::string(40, 'k'), 123456789012LL}};
+  x.names = {{"k", "v"}, {"\xc3\xa9", "\xff"}};
+  x.inners = {{"x", {1, {2, 3}}}, {"y", {4, {}}}};
+  x.maybe = {"p", std::nullopt, "q\n"};
+  const std::string expected =
+      "{\"many\":" + many + ",\"longText\":\"" + std::string(5000, 'a') + "\\\"\xc3\xa9\\u0001\"" +
+      ",\"longBad\":\"" + std::string(4090, 'b') + "\xef\xbf\xbd" + std::string(6000, 'c') + "\"" +
+      R"(,"counts":{"a":1,"b\"":-2,")" + std::string(40, 'k') + R"(":123456789012})" +
+      R"(,"names":{"k":"v",")" + "\xc3\xa9\":\"\xef\xbf\xbd" +
+      R"("},"inners":{"x":{"n":1,"ns":[2,3]},"y":{"n":4,"ns":[]}})" +
+      R"(,"maybe":["p",null,"q\n"],"none":{}})";
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t n : {1, 2, 3, 5, 8, 13, 21, 34, 64, 100, 4096, 5003, 9000}) {
+      Sink s(n);
+      toEncoding(s, x);
+      EXPECT_EQ(s.finishStrict().toString(), expected) << "chunk size " << n;
+    }
+    EXPECT_EQ(encodeStrict(x).toString(), expected);
+    EXPECT_EQ(encode(std::vector<Sized>{x, x}).toStrict().toString(), "[" + expected + "," + expected + "]");
+  }
+}
+
 TEST(GenericToJSON, PlannedRecordsKeepTheNestingLimit) {
   using namespace plan;
   const auto deep = [](int levels) {
@@ -401,4 +466,19 @@ TEST(GenericToJSON, PlannedRecordsKeepTheNestingLimit) {
   EXPECT_EQ(encodeStrict(deep(2)).toString(), R"({"kids":[{"kids":[{"kids":[]}]}]})");
   EXPECT_NO_THROW(encodeStrict(deep(990)));
   EXPECT_THROW(encodeStrict(deep(1100)), OrvaneException);
+  // The limit is exact, also where every other level is written by an
+  // encoder of the user's own (the plans' count handed to it and back), and
+  // a failure leaves the count as it was before.
+  const auto ring = [](int levels) {
+    Ring r;
+    for (int i = 0; i < levels; ++i) r = Ring{{Link{{std::move(r)}}}};
+    return r;
+  };
+  EXPECT_EQ(encodeStrict(ring(2)).toString(), R"({"links":[[{"links":[[{"links":[]}]]}]]})");
+  EXPECT_NO_THROW(encodeStrict(deep(1000)));
+  EXPECT_THROW(encodeStrict(deep(1001)), OrvaneException);
+  EXPECT_NO_THROW(encodeStrict(ring(1000)));
+  EXPECT_THROW(encodeStrict(ring(1001)), OrvaneException);
+  EXPECT_NO_THROW(encodeStrict(deep(1000)));
+  EXPECT_NO_THROW(encodeStrict(ring(1000)));
 }

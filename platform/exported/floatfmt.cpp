@@ -5,17 +5,21 @@
 //
 // The digits of a finite non-zero x = c × 2^q are the shortest decimal in
 // x's rounding interval (the reals that read back as x), the closest to x
-// among those, a tie to an even last digit. They come in one step, after the
+// among those, a tie to an even last digit. A short exact decimal has its
+// own digits (exactDecimal); every other x takes one step after the
 // Schubfach method: with k = floor(log10(2^q)) (floor(log10(3/4 × 2^q)) for
 // the lowest significand of a binade, whose interval is narrower below),
 // the interval scaled by 10^-k is between one and ten units wide. So it holds
 // at most one multiple of ten, which, when it is there, is the one shorter
 // candidate; otherwise the answer is floor(x × 10^-k) or the next integer,
 // whichever of them lies in the interval, the closer one if both do. The
-// scaled ends and x (each × 4) are computed rounded to odd from a 126-bit
-// approximation of 10^-k, which the method shows to decide every comparison
-// exactly. The digits are then made eight at a time in one 64-bit word
-// (platform/detail/digits.hpp) and laid out in the printed style.
+// usual step (fastDouble, fastFloat) reads the ends from one product of c
+// and 10^-k and decides unless an end lies within its few units of error of
+// a whole number; the exact step (shortestDouble, shortestFloat) computes
+// the scaled ends and x (each × 4) rounded to odd from a 126-bit
+// approximation of 10^-k, which the method shows to decide every
+// comparison exactly. The digits are then made in whole words (sixteen at a
+// time for a double, eight for a float) and laid out in the printed style.
 
 #include <platform/numeric/floatfmt.hpp>
 
@@ -42,16 +46,17 @@ namespace {
 
 __extension__ typedef unsigned __int128 Wide;
 
-// ---- 10^e to 126 bits, for -292 <= e <= 324 --------------------------------------
-// 10^e = β × 2^r with 2^125 <= β < 2^126; the table holds g = floor(β) + 1
-// as g1 × 2^63 + g0 (two 63-bit halves). A double's k lies in [-324, 292]
-// (e = -k); a float's in [-45, 31].
+// ---- 10^e to 128 bits, for -292 <= e <= 324 --------------------------------------
+// 10^e = β × 2^r with 2^127 <= β < 2^128; the table holds G = floor(β) + 1
+// as hi × 2^64 + lo. A double's k lies in [-324, 292] (e = -k); a float's in
+// [-45, 31]. The exact step takes its 126-bit form, floor(β / 4) + 1, made
+// from G (floor(β / 4) = floor(floor(β) / 4)).
 
 constexpr int kMinE = -292;
 constexpr int kMaxE = 324;
 
 struct G {
-  std::uint64_t g1, g0;
+  std::uint64_t hi, lo;
 };
 
 using detail::bigconst::Big;
@@ -61,18 +66,15 @@ struct GTable {
   int log2[kMaxE - kMinE + 1] = {};  // floor(log2(10^e)), exact
 };
 
-// floor(β) + 1 from x, whose leading 126 bits are floor(β) (10^e = 5^e × 2^e,
+// floor(β) + 1 from x, whose leading 128 bits are floor(β) (10^e = 5^e × 2^e,
 // so β is 5^e's leading bits: 5^e itself for e >= 0, floor(2^1023 / 5^-e)
 // for e < 0, whose floor keeps the leading bits exact).
-constexpr G leading126PlusOne(const Big& x) {
+constexpr G leading128PlusOne(const Big& x) {
   const int n = x.bitLength();
-  std::uint64_t g1 = x.bits(n - 63, 63);
-  std::uint64_t g0 = x.bits(n - 126, 63) + 1;
-  if (g0 >> 63) {
-    g0 = 0;
-    ++g1;
-  }
-  return {g1, g0};
+  std::uint64_t hi = x.word(n - 64);
+  const std::uint64_t lo = x.word(n - 128) + 1;
+  if (lo == 0) ++hi;
+  return {hi, lo};
 }
 
 constexpr GTable makeTable() {
@@ -80,7 +82,7 @@ constexpr GTable makeTable() {
   Big x;
   x.d[0] = 1;
   for (int e = 0; e <= kMaxE; ++e) {
-    t.g[e - kMinE] = leading126PlusOne(x);
+    t.g[e - kMinE] = leading128PlusOne(x);
     t.log2[e - kMinE] = e + x.bitLength() - 1;
     x.times5();
   }
@@ -88,13 +90,11 @@ constexpr GTable makeTable() {
   y.d[Big::limbs - 1] = 0x80000000U;  // 2^1023
   for (int e = -1; e >= kMinE; --e) {
     y.over5();
-    t.g[e - kMinE] = leading126PlusOne(y);
+    t.g[e - kMinE] = leading128PlusOne(y);
     t.log2[e - kMinE] = e + y.bitLength() - 1 - 1023;
   }
   return t;
 }
-
-constexpr GTable table = makeTable();
 
 // floor(log10(2^q)), floor(log10(3/4 × 2^q)), floor(log2(10^e)) over the
 // ranges used (checked below against the exact table).
@@ -102,9 +102,62 @@ constexpr int flog10pow2(int q) { return static_cast<int>((q * 661971961083LL) >
 constexpr int flog10threeQuartersPow2(int q) { return static_cast<int>((q * 661971961083LL - 274743187321LL) >> 41); }
 constexpr int flog2pow10(int e) { return static_cast<int>((e * 913124641741LL) >> 38); }
 
+// For each biased exponent of a normal double (float), the table row of
+// its k and beta (see below) as row << 2 | beta: two loads in place of the
+// logarithms' arithmetic.
+template <int Bias, int Count>
+struct ExpRows {
+  std::uint16_t r[Count] = {};
+};
+template <int Bias, int Count>
+constexpr ExpRows<Bias, Count> makeExpRows() {
+  ExpRows<Bias, Count> t;
+  for (int bq = 1; bq < Count; ++bq) {
+    const int q = bq - Bias;
+    const int k = flog10pow2(q);
+    t.r[bq] = static_cast<std::uint16_t>((-k - kMinE) << 2 | (q + flog2pow10(-k)));
+  }
+  return t;
+}
+
+// Worked out once; only its entries reach the program (the logarithms are
+// for the checks below).
+constexpr GTable fullTable = makeTable();
+
+struct PowTable {
+  G g[kMaxE - kMinE + 1] = {};
+};
+constexpr PowTable entriesOf(const GTable& t) {
+  PowTable p;
+  for (int i = 0; i <= kMaxE - kMinE; ++i) p.g[i] = t.g[i];
+  return p;
+}
+
+// The steps' tables in one object, reached from one address.
+struct UsualTables {
+  PowTable pow;
+  ExpRows<1075, 2047> doubleRows;
+  ExpRows<150, 255> floatRows;
+};
+constexpr UsualTables usualTables = {entriesOf(fullTable), makeExpRows<1075, 2047>(), makeExpRows<150, 255>()};
+constexpr const PowTable& table = usualTables.pow;
+constexpr const auto& doubleRows = usualTables.doubleRows;
+constexpr const auto& floatRows = usualTables.floatRows;
+
+// The exact step's 126-bit form of an entry, as two 63-bit halves.
+struct G126 {
+  std::uint64_t g1, g0;
+};
+[[gnu::always_inline]] inline G126 g126(const G& g) noexcept {
+  const Wide f = ((Wide{g.hi} << 64) | g.lo) - 1;
+  const Wide h = (f >> 2) + 1;
+  constexpr std::uint64_t mask63 = (std::uint64_t{1} << 63) - 1;
+  return {static_cast<std::uint64_t>(h >> 63), static_cast<std::uint64_t>(h) & mask63};
+}
+
 constexpr bool logsMatch() {
   for (int e = kMinE; e <= kMaxE; ++e)
-    if (flog2pow10(e) != table.log2[e - kMinE] || (table.g[e - kMinE].g1 >> 62) != 1) return false;
+    if (flog2pow10(e) != fullTable.log2[e - kMinE] || (table.g[e - kMinE].hi >> 63) != 1) return false;
   // k = floor(log10(2^q)) iff 10^k <= 2^q < 10^(k+1); log2(10^j) is not an
   // integer for j != 0, so 10^j <= 2^q iff floor(log2(10^j)) < q.
   for (int q = -1074; q <= 971; ++q) {
@@ -116,12 +169,12 @@ constexpr bool logsMatch() {
   return true;
 }
 static_assert(logsMatch());
-static_assert(table.g[0 - kMinE].g1 == (std::uint64_t{1} << 62) && table.g[0 - kMinE].g0 == 1);
+static_assert(table.g[0 - kMinE].hi == (std::uint64_t{1} << 63) && table.g[0 - kMinE].lo == 1);
 
 // x × cp rounded to odd at the scale of the result (see the top of the
 // file): the bits of g × cp from 2^127 up, with a one put in the last place
 // when the bits below (from 2^64) are not all zero.
-[[gnu::always_inline]] inline std::uint64_t roundToOdd(const G& g, std::uint64_t cp) noexcept {
+[[gnu::always_inline]] inline std::uint64_t roundToOdd(const G126& g, std::uint64_t cp) noexcept {
   const auto x1 = static_cast<std::uint64_t>((Wide{g.g0} * cp) >> 64);
   const Wide y = Wide{g.g1} * cp;
   const std::uint64_t z = (static_cast<std::uint64_t>(y) >> 1) + x1;
@@ -167,8 +220,9 @@ template <class U>
   return {vb < mid || (vb == mid && (s & 1) == 0) ? s : t, k};
 }
 
-// The shortest digits of a finite non-zero double, from its bits (the sign ignored).
-[[gnu::always_inline]] inline Decimal10 shortestDouble(std::uint64_t bits) noexcept {
+// The shortest digits of a finite non-zero double, from its bits (the sign
+// ignored): the exact step, for the values the usual step below leaves.
+[[gnu::noinline]] Decimal10 shortestDouble(std::uint64_t bits) noexcept {
   constexpr std::uint64_t hidden = std::uint64_t{1} << 52;
   const std::uint64_t t = bits & (hidden - 1);
   const auto bq = static_cast<int>((bits >> 52) & 0x7FF);
@@ -181,13 +235,13 @@ template <class U>
   const std::uint64_t cbl = regular ? cb - 2 : cb - 1;
   const int k = regular ? flog10pow2(q) : flog10threeQuartersPow2(q);
   const int h = q + flog2pow10(-k) + 2;
-  const G& g = table.g[-k - kMinE];
+  const G126 g = g126(table.g[-k - kMinE]);
   return choose<std::uint64_t>(roundToOdd(g, cb << h), roundToOdd(g, cbl << h), roundToOdd(g, (cb + 2) << h), c & 1,
                                k);
 }
 
 // The same for a float, its bits in the low 32.
-[[gnu::always_inline]] inline Decimal10 shortestFloat(std::uint32_t bits) noexcept {
+[[gnu::noinline]] Decimal10 shortestFloat(std::uint32_t bits) noexcept {
   constexpr std::uint32_t hidden = std::uint32_t{1} << 23;
   const std::uint32_t t = bits & (hidden - 1);
   const auto bq = static_cast<int>((bits >> 23) & 0xFF);
@@ -198,10 +252,137 @@ template <class U>
   const std::uint64_t cbl = regular ? cb - 2 : cb - 1;
   const int k = regular ? flog10pow2(q) : flog10threeQuartersPow2(q);
   const int h = q + flog2pow10(-k) + 33;
-  const std::uint64_t g = table.g[-k - kMinE].g1 + 1;
+  const std::uint64_t g = g126(table.g[-k - kMinE]).g1 + 1;
   const Decimal10 r = choose<std::uint32_t>(roundToOdd32(g, cb << h), roundToOdd32(g, cbl << h),
                                             roundToOdd32(g, (cb + 2) << h), static_cast<std::uint32_t>(c & 1), k);
   return r;
+}
+
+// ---- the usual step: one product ------------------------------------------------
+// For a normal x whose significand is not a binade's lowest, the same choice
+// from v = x × 10^-k alone, as a fixed-point number of 64 fraction bits, and
+// the interval's half width h in the same units: its ends are v - h and v + h,
+// the integers inside from floor(v - h) + 1 to floor(v + h). Both products are
+// within a few units (below 16; the float's form below: 4 units of 2^-32) of
+// the exact values, so when neither end's fraction is that close to a whole
+// number, those floors are the exact ends' and no end is a whole number,
+// whether the ends are in or out; the same for the tie of the two nearest, v's
+// fraction against a half. Otherwise (a few values in 2^50 by chance; exact
+// ends and halves land there) the caller takes the exact step. The interval is
+// one to ten units wide: the one multiple of ten inside if there is one, else
+// floor(v) or the next integer, whichever is inside, the nearer one (a tie to
+// the even one) when both are.
+[[gnu::always_inline]] inline bool chooseFast(Wide v, Wide h, std::uint64_t band, int k, Decimal10& out) noexcept {
+  using U = std::uint64_t;
+  const Wide lw = v - h, uw = v + h;
+  const auto lf = static_cast<std::uint64_t>(lw) + band, uf = static_cast<std::uint64_t>(uw) + band;
+  if ((lf < uf ? lf : uf) <= 2 * band) return false;
+  const auto lo = static_cast<U>(static_cast<std::uint64_t>(lw >> 64) + 1);
+  const auto hi = static_cast<U>(uw >> 64);
+  const U t10 = hi / 10 * 10;
+  if (t10 >= lo) {
+    out = {t10, k};
+    return true;
+  }
+  const auto s = static_cast<U>(v >> 64);
+  if (s < lo || s + 1 > hi) {
+    out = {s < lo ? s + 1U : s, k};
+    return true;
+  }
+  constexpr std::uint64_t half = std::uint64_t{1} << 63;
+  const auto a = static_cast<std::uint64_t>(v);
+  if (a - half + band <= 2 * band) return false;
+  out = {a < half ? s : s + 1U, k};
+  return true;
+}
+
+// beta = q + floor(log2(10^-k)) is 0..3: 2^q × 10^-k = 2^beta × [1, 2).
+constexpr bool betasFit() {
+  for (int bq = 1; bq < 2047; ++bq) {
+    const int q = bq - 1075, k = flog10pow2(q), beta = q + flog2pow10(-k);
+    if (beta < 0 || beta > 3 || -k - kMinE < 0 || -k - kMinE > kMaxE - kMinE) return false;
+  }
+  return true;
+}
+static_assert(betasFit());
+
+// A double's: c a normal significand (not 2^52), bq its biased exponent.
+[[gnu::always_inline]] inline bool fastDouble(std::uint64_t c, unsigned bq, Decimal10& out) noexcept {
+  const unsigned row = doubleRows.r[bq];
+  const unsigned beta = row & 3;
+  const G& g = table.g[row >> 2];
+  const int k = -static_cast<int>(row >> 2) - kMinE;
+  // x × 10^-k × 2^64 = c × G × 2^(beta - 63); h × 2^64 = G × 2^(beta - 64).
+  const std::uint64_t cp = c << (beta + 1);
+  const Wide v = Wide{g.hi} * cp + ((Wide{g.lo} * cp) >> 64);
+  // G's top half × 2^beta.
+  if (beta > 3) __builtin_unreachable();
+  const Wide h = Wide{g.hi} << beta;
+  return chooseFast(v, h, 16, k, out);
+}
+
+// The top half of G plus one for each biased exponent of a normal float.
+struct FloatG {
+  std::uint64_t g[255] = {};
+};
+constexpr FloatG makeFloatG() {
+  FloatG t;
+  for (int bq = 1; bq < 255; ++bq) t.g[bq] = table.g[floatRows.r[bq] >> 2].hi + 1;
+  return t;
+}
+constexpr FloatG floatG = makeFloatG();
+
+// A float's, from one 64 × 64-bit product with the top half of G (plus
+// one, so from above: within 2^28 units of 2^-64 of x × 10^-k), kept to 32
+// fraction bits, in 64-bit words: v = x × 10^-k and h within 3 units of
+// 2^-32, and the tests on the low 32 bits as above.
+[[gnu::always_inline]] inline bool fastFloat(std::uint64_t c, unsigned bq, Decimal10& out) noexcept {
+  const unsigned row = floatRows.r[bq];
+  const unsigned beta = row & 3;
+  const std::uint64_t g = floatG.g[bq];
+  const int k = -static_cast<int>(row >> 2) - kMinE;
+  const auto v = static_cast<std::uint64_t>((Wide{g} * (c << (beta + 1))) >> 32);
+  const std::uint64_t h = g >> (32 - beta);
+  const std::uint64_t lw = v - h, uw = v + h;
+  constexpr std::uint32_t band = 4;
+  const std::uint32_t lf = static_cast<std::uint32_t>(lw) + band, uf = static_cast<std::uint32_t>(uw) + band;
+  if ((lf < uf ? lf : uf) <= 2 * band) return false;
+  const auto lo = static_cast<std::uint32_t>((lw >> 32) + 1);
+  const auto hi = static_cast<std::uint32_t>(uw >> 32);
+  const std::uint32_t t10 = hi / 10 * 10;
+  if (t10 >= lo) {
+    out = {t10, k};
+    return true;
+  }
+  const auto s = static_cast<std::uint32_t>(v >> 32);
+  if (s < lo || s + 1 > hi) {
+    out = {s < lo ? s + 1U : s, k};
+    return true;
+  }
+  constexpr std::uint32_t half = std::uint32_t{1} << 31;
+  const auto a = static_cast<std::uint32_t>(v);
+  if (a - half + band <= 2 * band) return false;
+  out = {a < half ? s : s + 1U, k};
+  return true;
+}
+
+// The shortest digits of a finite non-zero x from its bits, by the usual
+// step when it decides, else by the exact one.
+[[gnu::always_inline]] inline Decimal10 decimalOf(std::uint64_t bits) noexcept {
+  constexpr std::uint64_t hidden = std::uint64_t{1} << 52;
+  const std::uint64_t t = bits & (hidden - 1);
+  const auto bq = static_cast<int>((bits >> 52) & 0x7FF);
+  Decimal10 v;
+  if (bq != 0 && t != 0 && fastDouble(t | hidden, static_cast<unsigned>(bq), v)) return v;
+  return shortestDouble(bits);
+}
+[[gnu::always_inline]] inline Decimal10 decimalOf(std::uint32_t bits) noexcept {
+  constexpr std::uint32_t hidden = std::uint32_t{1} << 23;
+  const std::uint32_t t = bits & (hidden - 1);
+  const auto bq = static_cast<int>((bits >> 23) & 0xFF);
+  Decimal10 v;
+  if (bq != 0 && t != 0 && fastFloat(t | hidden, static_cast<unsigned>(bq), v)) return v;
+  return shortestFloat(bits);
 }
 
 // ---- the digits in a scratch row -------------------------------------------------
@@ -214,6 +395,20 @@ struct Row {
   int first;
   int count;
 };
+
+// Eight digits of v < 10^8 as bytes 0..9, the most significant in the low
+// byte (the lanes of digits::write8Word before the '0's are added).
+[[gnu::always_inline]] inline std::uint64_t lanes8(std::uint32_t v) noexcept {
+  // The multipliers by 100 and 10 stay one multiplication each (left to
+  // itself, the compiler makes them two or three shifts and adds).
+  std::uint64_t hundred = 100, ten = 10;
+  __asm__("" : "+r"(hundred), "+r"(ten));
+  std::uint64_t a = (v / 10000) | (static_cast<std::uint64_t>(v % 10000) << 32);
+  const std::uint64_t q = ((a * 5243) >> 19) & 0x0000007F0000007FULL;
+  a = q | ((a - q * hundred) << 16);
+  const std::uint64_t t = ((a * 103) >> 10) & 0x000F000F000F000FULL;
+  return t | ((a - t * ten) << 8);
+}
 
 #if defined(__SSE2__)
 // The sixteen digits of hi and lo (each < 10^8) at out, as '0'..'9'; bit i
@@ -248,16 +443,6 @@ struct Row {
   return static_cast<std::uint32_t>((t * 0x0102040810204080ULL) >> 56);
 }
 
-// Eight digits of v < 10^8 as bytes 0..9, the most significant in the low
-// byte (the lanes of digits::write8Word before the '0's are added).
-[[gnu::always_inline]] inline std::uint64_t lanes8(std::uint32_t v) noexcept {
-  std::uint64_t a = (v / 10000) | (static_cast<std::uint64_t>(v % 10000) << 32);
-  const std::uint64_t q = ((a * 5243) >> 19) & 0x0000007F0000007FULL;
-  a = q | ((a - q * 100) << 16);
-  const std::uint64_t t = ((a * 103) >> 10) & 0x000F000F000F000FULL;
-  return t | ((a - t * 10) << 8);
-}
-
 [[gnu::always_inline]] inline std::uint32_t digits16(std::uint32_t hi, std::uint32_t lo, std::uint8_t* out) noexcept {
   constexpr std::uint64_t zeros = 0x3030303030303030ULL;
   const std::uint64_t a = lanes8(hi), b = lanes8(lo);
@@ -289,46 +474,151 @@ template <bool Small>
 }
 
 // ---- the printed form ------------------------------------------------------------
+// From d with all its places filled (seventeen digits for a double, nine
+// for a float: d × 10^-16 or × 10^-8 in [1, 10)) and the scientific
+// exponent: the digits are made whole words at a time, their trailing
+// zeros counted from the words, and each run of the printed form (the
+// integer part, the fraction, the digits after the point) is stored whole.
+// At p there is room for kShortestMax bytes; those past the end are left as
+// they fall.
 
-// The printed number for the significant digits of r at p (p has room for
-// kShortestMax bytes; the bytes past the end are left as they fall), with
-// x = 0.D × 10^(sci + 1). Every run of digits is moved as a whole word.
-[[gnu::always_inline]] inline char* layOut(char* p, const Row& r, int sci) noexcept {
-  const std::uint8_t* const d = r.b + r.first;
-  const int n = r.count;
-  if (sci >= -1 && sci <= 6) {
-    // Fixed: `whole` digits before the point (the '0' before d when x < 1).
-    const int e = sci + 1;
-    const int whole = e == 0 ? 1 : e;
-    std::memcpy(p, d + e - whole, 8);
-    p[whole] = '.';
-    char* const f = p + whole + 1;
-    std::memcpy(f, d + e, 16);
-    f[16] = static_cast<char>(d[e + 16]);
-    return f + (n > e ? n - e : 1);
+// The digits of 0..324 in the bytes of a 32-bit word, as stored, and their
+// count in the byte after them (the fourth).
+struct ExpDigits {
+  std::uint32_t w[325] = {};
+};
+constexpr ExpDigits makeExpDigits() {
+  ExpDigits t;
+  for (std::uint32_t u = 0; u < 325; ++u) {
+    std::uint32_t bytes[4] = {};
+    std::uint32_t n = 0;
+    if (u >= 100) bytes[n++] = '0' + u / 100;
+    if (u >= 10) bytes[n++] = '0' + u / 10 % 10;
+    bytes[n++] = '0' + u % 10;
+    bytes[3] = n;
+    t.w[u] = std::endian::native == std::endian::little
+                 ? bytes[0] | bytes[1] << 8 | bytes[2] << 16 | bytes[3] << 24
+                 : bytes[0] << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3];
   }
-  p[0] = static_cast<char>(d[0]);
+  return t;
+}
+constexpr ExpDigits expDigits = makeExpDigits();
+
+// "e" and the exponent (-324 <= sci <= 308), the digits one word stored whole.
+[[gnu::always_inline]] inline char* writeExponent(char* p, int sci) noexcept {
+  p[0] = 'e';
+  p[1] = '-';
+  p += sci < 0 ? 2 : 1;
+  const std::uint32_t w = expDigits.w[sci < 0 ? -sci : sci];
+  std::memcpy(p, &w, 4);
+  return p + (std::endian::native == std::endian::little ? w >> 24 : w & 0xFF);
+}
+
+constexpr std::uint64_t kPow10[] = {1ULL,
+                                    10ULL,
+                                    100ULL,
+                                    1000ULL,
+                                    10000ULL,
+                                    100000ULL,
+                                    1000000ULL,
+                                    10000000ULL,
+                                    100000000ULL,
+                                    1000000000ULL,
+                                    10000000000ULL,
+                                    100000000000ULL,
+                                    1000000000000ULL,
+                                    10000000000000ULL,
+                                    100000000000000ULL,
+                                    1000000000000000ULL,
+                                    10000000000000000ULL,
+                                    100000000000000000ULL};
+
+// v.d (0 < v.d < 10^Places) times the power of ten that gives it Places
+// digits, v.k lowered to match.
+template <int Places>
+[[gnu::always_inline]] inline Decimal10 fillPlaces(Decimal10 v) noexcept {
+  // floor(log10(2) × bit length) is the digit count or one less.
+  const int bitLen = 64 - std::countl_zero(v.d);
+  int digits = (bitLen * 1233) >> 12;
+  digits += v.d >= kPow10[digits] ? 1 : 0;
+  return {v.d * kPow10[Places - digits], v.k - (Places - digits)};
+}
+
+// A double's: 10^16 <= d < 10^17.
+[[gnu::always_inline]] inline char* layOut17(char* p, std::uint64_t d, int sci) noexcept {
+  constexpr std::uint32_t e8 = 100000000U;
+  const auto upper = static_cast<std::uint32_t>(d / e8);  // nine digits
+  const auto lo = static_cast<std::uint32_t>(d - std::uint64_t{upper} * e8);
+  const std::uint32_t top = upper / e8;
+  const std::uint32_t hi = upper - top * e8;
+  // The sixteen digits after the first, '0's after them.
+  alignas(16) std::uint8_t b[32];
+  std::memset(b + 16, '0', 16);
+  const std::uint32_t nonZero = digits16(hi, lo, b);
+  const int n = 33 - std::countl_zero(nonZero);  // the digits without the trailing zeros
+  const char first = static_cast<char>('0' + top);
+  if (static_cast<unsigned>(sci + 1) <= 7) {
+    if (sci < 0) {
+      std::memcpy(p, "0.", 2);
+      p[2] = first;
+      std::memcpy(p + 3, b, 16);
+      return p + 2 + n;
+    }
+    p[0] = first;
+    std::memcpy(p + 1, b, 8);
+    p[1 + sci] = '.';
+    std::memcpy(p + 2 + sci, b + sci, 16);
+    // The point and n digits, or sci + 1 before the point and a zero after.
+    return p + 1 + (n > sci + 2 ? n : sci + 2);
+  }
+  p[0] = first;
   p[1] = '.';
-  std::memcpy(p + 2, d + 1, 16);
-  p += 2 + (n > 1 ? n - 1 : 1);
-  *p++ = 'e';
-  auto u = static_cast<std::uint32_t>(sci);
-  if (sci < 0) {
-    *p++ = '-';
-    u = 0U - u;
+  std::memcpy(p + 2, b, 16);
+  return writeExponent(p + 2 + (n > 1 ? n - 1 : 1), sci);
+}
+
+// A float's: 10^8 <= d < 10^9. The eight digits after the first are one
+// word, the first digit in its low byte.
+[[gnu::always_inline]] inline char* layOut9(char* p, std::uint64_t d, int sci) noexcept {
+  namespace digits = detail::digits;
+  constexpr std::uint32_t e8 = 100000000U;
+  const auto d32 = static_cast<std::uint32_t>(d);
+  const std::uint32_t top = d32 / e8;
+  const std::uint64_t raw = lanes8(d32 - top * e8);
+  const std::uint64_t w = raw | 0x3030303030303030ULL;
+  // The zero bytes at the top of the digits are the trailing zeros.
+  const int n = 9 - static_cast<int>(static_cast<unsigned>(std::countl_zero(raw)) / 8);
+  auto* const u = reinterpret_cast<std::uint8_t*>(p);
+  const auto first = static_cast<std::uint8_t>('0' + top);
+  if (static_cast<unsigned>(sci + 1) <= 7) {
+    if (sci < 0) {
+      std::memcpy(p, "0.", 2);
+      u[2] = first;
+      digits::store8(u + 3, w, 0);
+      return p + 2 + n;
+    }
+    u[0] = first;
+    digits::store8(u + 1, w, 0);
+    p[1 + sci] = '.';
+    digits::store8(u + 2 + sci, w, static_cast<unsigned>(sci));
+    return p + 1 + (n > sci + 2 ? n : sci + 2);
   }
-  auto* const q = reinterpret_cast<std::uint8_t*>(p);
-  if (u < 10) {
-    q[0] = static_cast<std::uint8_t>('0' + u);
-    return p + 1;
+  u[0] = first;
+  p[1] = '.';
+  digits::store8(u + 2, w, 0);
+  return writeExponent(p + 2 + (n > 1 ? n - 1 : 1), sci);
+}
+
+// The printed form of |x| = v.d × 10^v.k (any v.d below 10^17, or 10^9 for a float).
+template <bool IsDouble>
+[[gnu::noinline]] char* layOutAny(char* p, Decimal10 v) noexcept {
+  if constexpr (IsDouble) {
+    v = fillPlaces<17>(v);
+    return layOut17(p, v.d, v.k + 16);
+  } else {
+    v = fillPlaces<9>(v);
+    return layOut9(p, v.d, v.k + 8);
   }
-  if (u < 100) {
-    detail::digits::pair(q, u);
-    return p + 2;
-  }
-  q[0] = static_cast<std::uint8_t>('0' + u / 100);
-  detail::digits::pair(q + 1, u % 100);
-  return p + 3;
 }
 
 template <class F>
@@ -400,37 +690,120 @@ template <class F>
 [[gnu::always_inline]] inline int digitsOf(F x, Row& r) noexcept {
   const auto bits = std::bit_cast<BitsOf<F>>(x);
   Decimal10 v;
-  if (!exactDecimal<F>(bits, v)) {
-    if constexpr (std::is_same_v<F, double>)
-      v = shortestDouble(bits);
-    else
-      v = shortestFloat(bits);
-  }
+  if (!exactDecimal<F>(bits, v)) v = decimalOf(bits);
   fillRow<std::is_same_v<F, float>>(r, v.d);
   return 17 - r.first + v.k;
+}
+
+// The values the usual step leaves, by the exact step (a call of its own, so
+// that the usual step keeps no register across a call).
+// A NaN comes here too: "0.0", as in writeOf.
+[[gnu::noinline]] char* writeExact(char* p, std::uint64_t bits) noexcept {
+  if ((bits & 0x7FF0000000000000ULL) == 0x7FF0000000000000ULL) {
+    std::memcpy(p, "0.0", 3);
+    return p + 3;
+  }
+  return layOutAny<true>(p, shortestDouble(bits));
+}
+[[gnu::noinline]] char* writeExact(char* p, std::uint32_t bits) noexcept {
+  if ((bits & 0x7F800000U) == 0x7F800000U) {
+    std::memcpy(p, "0.0", 3);
+    return p + 3;
+  }
+  return layOutAny<false>(p, shortestFloat(bits));
+}
+
+// Every finite non-zero x that is not a short exact decimal in the fixed
+// form, nor a binade's lowest significand (and NaN): its digits by the
+// usual step when it decides (filled to all places with at most one step of
+// ten), else by the exact step.
+[[gnu::noinline]] char* writeUsual(char* p, std::uint64_t bits) noexcept {
+  constexpr std::uint64_t hidden = std::uint64_t{1} << 52;
+  const std::uint64_t t = bits & (hidden - 1);
+  const auto bq = static_cast<int>((bits >> 52) & 0x7FF);
+  Decimal10 v;
+  if (static_cast<unsigned>(bq - 1) < 2046 && fastDouble(t | hidden, static_cast<unsigned>(bq), v)) [[likely]] {
+    // 2^52 - 1 <= v.d < 10^17.
+    if (v.d < kPow10[16]) {
+      v.d *= 10;
+      --v.k;
+    }
+    return layOut17(p, v.d, v.k + 16);
+  }
+  return writeExact(p, bits);
+}
+[[gnu::noinline]] char* writeUsual(char* p, std::uint32_t bits) noexcept {
+  constexpr std::uint32_t hidden = std::uint32_t{1} << 23;
+  const std::uint32_t t = bits & (hidden - 1);
+  const auto bq = static_cast<int>((bits >> 23) & 0xFF);
+  Decimal10 v;
+  if (static_cast<unsigned>(bq - 1) < 254 && fastFloat(t | hidden, static_cast<unsigned>(bq), v)) [[likely]] {
+    // 2^23 - 10 < v.d < 2^24 × 10 + 10.
+    if (v.d < kPow10[8]) {
+      v.d *= 10;
+      --v.k;
+      if (v.d < kPow10[8]) {
+        v.d *= 10;
+        --v.k;
+      }
+    }
+    return layOut9(p, v.d, v.k + 8);
+  }
+  return writeExact(p, bits);
 }
 
 template <class F>
 [[gnu::always_inline]] inline char* writeOf(char* out, F x) noexcept {
   static_assert(std::is_same_v<F, double> || std::is_same_v<F, float>);
+  constexpr bool isDouble = std::is_same_v<F, double>;
   const auto bits = std::bit_cast<BitsOf<F>>(x);
   constexpr int width = sizeof(F) * 8;
   char* p = out;
   *p = '-';
   p += bits >> (width - 1);
+  // A short exact decimal has at least three (float: four) zero bits at the
+  // bottom of its significand: its odd part m × 5^k below 10^15 (10^6) has
+  // at most 50 (20) bits. Zero and the infinities have none set either.
+  constexpr BitsOf<F> lowBits = isDouble ? 7 : 15;
+  if ((bits & lowBits) != 0) return writeUsual(p, bits);
   // Zero, and (though not asked for) NaN and the infinities: "0.0". The
   // magnitude's bits less one wrap for zero.
-  constexpr auto infinity = static_cast<BitsOf<F>>(std::is_same_v<F, double> ? 0x7FF0000000000000ULL : 0x7F800000ULL);
+  constexpr auto infinity = static_cast<BitsOf<F>>(isDouble ? 0x7FF0000000000000ULL : 0x7F800000ULL);
   if (static_cast<BitsOf<F>>(static_cast<BitsOf<F>>(bits << 1) - 1) >= static_cast<BitsOf<F>>((infinity << 1) - 1)) {
     std::memcpy(p, "0.0", 3);
     return p + 3;
   }
   Decimal10 v;
-  if (exactDecimal<F>(bits, v)) {
-    // A short exact decimal (v.d < 10^15, no trailing zeros when it has a
-    // fraction): its sixteen digits, zero-padded, in a row with '0's after;
-    // in the fixed form the integer part (or the zero before the point) and
-    // the fraction each moved whole.
+  if (!exactDecimal<F>(bits, v)) {
+    // A binade's lowest significand (its interval narrower below) has no
+    // low bits set: only this road brings it.
+    constexpr BitsOf<F> fraction = (BitsOf<F>{1} << (isDouble ? 52 : 23)) - 1;
+    return (bits & fraction) == 0 ? writeExact(p, bits) : writeUsual(p, bits);
+  }
+  if constexpr (!isDouble) {
+    // v.d < 10^6, no trailing zeros when it has a fraction: its eight
+    // digits, zero-padded, in one word, stored with '0's after; the fixed
+    // form as below.
+    alignas(8) std::uint8_t b[16];
+    std::uint64_t w = lanes8(static_cast<std::uint32_t>(v.d)) | 0x3030303030303030ULL;
+    const int frac = -v.k;
+    const int intLen = 8 - std::countr_zero(w ^ 0x3030303030303030ULL) / 8 - frac;
+    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+    std::memcpy(b, &w, 8);
+    std::memset(b + 8, '0', 8);
+    if (static_cast<unsigned>(intLen) <= 7) {
+      const int whole = intLen == 0 ? 1 : intLen;
+      std::memcpy(p, b + 8 - frac - whole, 8);
+      p[whole] = '.';
+      std::memcpy(p + whole + 1, b + 8 - frac, 8);
+      return p + whole + 1 + (frac == 0 ? 1 : frac);
+    }
+    return layOutAny<isDouble>(p, v);
+  } else {
+    // v.d < 10^15, no trailing zeros when it has a fraction: its sixteen
+    // digits, zero-padded, in a row with '0's after; in the fixed form the
+    // integer part (or the zero before the point) and the fraction each
+    // moved whole.
     constexpr std::uint64_t e8 = 100000000ULL;
     alignas(16) std::uint8_t b[32];
     std::memset(b + 16, '0', 16);
@@ -445,14 +818,8 @@ template <class F>
       std::memcpy(p + whole + 1, b + 16 - frac, 16);
       return p + whole + 1 + (frac == 0 ? 1 : frac);
     }
-  } else if constexpr (std::is_same_v<F, double>) {
-    v = shortestDouble(bits);
-  } else {
-    v = shortestFloat(bits);
+    return layOutAny<isDouble>(p, v);
   }
-  Row r;
-  fillRow<std::is_same_v<F, float>>(r, v.d);
-  return layOut(p, r, 17 - r.first + v.k);
 }
 
 template <class F>

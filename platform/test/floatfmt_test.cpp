@@ -173,7 +173,8 @@ TEST(FloatFormat, DoublesMatchTheToCharsReference) {
   std::vector<double> xs = {0.0, -0.0, 5e-324, 1e-323, 1.5e-323, 2.2250738585072014e-308, 2.225073858507201e-308,
                             1.7976931348623157e308, 0.30000000000000004, 1234567.8901234567, 9007199254740993.0,
                             9999999.999999998, 0.09999999999999999, 0.1, 1e7, 1e23, 5e-324 * 20,
-                            std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()};
+                            std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                            bitsDouble(0x7FF0000000000001ULL), bitsDouble(0x7FF8000000000007ULL)};
   for (int i = 0; i < 2000; ++i) {
     const std::uint64_t r = rng();
     xs.push_back(bitsDouble(r));
@@ -203,9 +204,35 @@ TEST(FloatFormat, DoublesMatchTheToCharsReference) {
   }
 }
 
+// Values whose interval ends or the midpoint of their two nearest
+// candidates fall on whole numbers at the scale the digits are chosen at:
+// significands times 2^q for small q (integers from 2^53, floats from 2^24),
+// where x × 10^-k and its ends are whole numbers, halves or tenths, more so
+// when the significand is a multiple of a power of five. A step that
+// decides from products correct to a few units must not decide these.
+TEST(FloatFormat, WholeNumberEndsMatchTheReference) {
+  std::mt19937_64 rng(29);
+  const std::uint64_t fives[] = {1, 5, 25, 125, 625};
+  for (int q = 1; q <= 12; ++q) {
+    for (const std::uint64_t five : fives) {
+      for (int i = 0; i < 60; ++i) {
+        std::uint64_t c = (std::uint64_t{1} << 52) + 1000 + rng() % ((std::uint64_t{1} << 52) - 2000);
+        c -= c % five;
+        expectLikeReference(std::ldexp(static_cast<double>(c), q));
+        expectLikeReference(std::ldexp(static_cast<double>(c + five), q));
+        auto f = static_cast<std::uint32_t>((std::uint32_t{1} << 23) + 1000 + rng() % ((std::uint32_t{1} << 23) - 2000));
+        f -= f % static_cast<std::uint32_t>(five);
+        expectLikeReference(std::ldexp(static_cast<float>(f), q));
+        expectLikeReference(-std::ldexp(static_cast<float>(f + five), q));
+      }
+    }
+  }
+}
+
 TEST(FloatFormat, FloatsMatchTheToCharsReference) {
   std::mt19937_64 rng(23);
-  std::vector<float> xs;
+  std::vector<float> xs = {std::bit_cast<float>(0x7F800001U), std::bit_cast<float>(0x7FC0000FU),
+                           std::numeric_limits<float>::infinity()};
   for (int i = 0; i < 8000; ++i) {
     const auto r = static_cast<std::uint32_t>(rng());
     xs.push_back(std::bit_cast<float>(r));

@@ -2,7 +2,10 @@
 // shrinkers of the common types compiled once here instead of in every test unit.
 #include "Arbitrary.hpp"
 
+#include <cstddef>
+#include <memory>
 #include <tuple>
+#include <vector>
 
 namespace assayon {
 
@@ -30,6 +33,180 @@ Shrinks<char32_t> shrinkChar(char32_t c) {
     if (stamp(d) < mine) out.push_back(d);
   }
   return platform::lazylist::fromVector(out);
+}
+
+// ---- the walk over a described constructor's fields ------------------------------------
+
+namespace internal {
+namespace {
+// The field addresses of an object, on the stack for the usual field counts.
+class FieldAddresses {
+ public:
+  FieldAddresses(void* c, std::size_t count, void (*addresses)(void*, void**)) {
+    if (count > kInline) heap_.resize(count);
+    at_ = count > kInline ? heap_.data() : inline_;
+    addresses(c, at_);
+  }
+  FieldAddresses(const FieldAddresses&) = delete;
+  FieldAddresses& operator=(const FieldAddresses&) = delete;
+  void* operator[](std::size_t j) const { return at_[j]; }
+
+ private:
+  static constexpr std::size_t kInline = 16;
+  void* inline_[kInline];
+  std::vector<void*> heap_;
+  void** at_;
+};
+
+// The candidates of field j of the boxed object c, each a boxed copy of c
+// with that field replaced.
+BoxedShrinks shrinkField(const Boxed& c, const FieldsShrinkTable* t, std::size_t j) {
+  // The object is only read here; the addresses are taken through the one
+  // (non-const) address step that the copies use too.
+  const FieldAddresses at(const_cast<void*>(c.get()), t->count, t->addresses);
+  return mapL(
+      [c, t, j](const Boxed& e) -> Boxed {
+        std::shared_ptr<void> y = t->copy(c.get());
+        const FieldAddresses yat(y.get(), t->count, t->addresses);
+        t->steps[j].assign(yat[j], e.get());
+        return y;
+      },
+      t->steps[j].shrink(at[j]));
+}
+}  // namespace
+
+void generateFields(void* c, const FieldsGenTable& t, const AssayonGen& r, long long n) {
+  const FieldAddresses at(c, t.count, t.addresses);
+  AssayonGen s = r;
+  for (std::size_t k = 0; k < t.count; ++k) {
+    t.steps[k].gen(at[k], left(s), n);
+    s = right(s);
+  }
+}
+
+BoxedShrinks shrinkFields(Boxed c, const FieldsShrinkTable& t) {
+  const FieldsShrinkTable* tp = &t;
+  return concatIndices<Boxed>([c = std::move(c), tp](std::size_t j) { return shrinkField(c, tp, j); }, 0, t.count);
+}
+}  // namespace internal
+
+// ---- the instances of the types without parameters ----------------------------------------
+
+Gen<platform::Integer> Arbitrary<platform::Integer>::arbitrary() { return arbitrarySizedIntegral<platform::Integer>(); }
+Shrinks<platform::Integer> Arbitrary<platform::Integer>::shrink(const platform::Integer& x) { return shrinkIntegral(x); }
+
+Gen<bool> Arbitrary<bool>::arbitrary() { return chooseEnum<bool>({false, true}); }
+Shrinks<bool> Arbitrary<bool>::shrink(bool b) { return b ? internal::single(false) : Shrinks<bool>(); }
+
+Gen<std::strong_ordering> Arbitrary<std::strong_ordering>::arbitrary() {
+  return elements(std::vector<std::strong_ordering>{std::strong_ordering::less, std::strong_ordering::equal,
+                                                    std::strong_ordering::greater});
+}
+Shrinks<std::strong_ordering> Arbitrary<std::strong_ordering>::shrink(std::strong_ordering o) {
+  using L = Shrinks<std::strong_ordering>;
+  if (o == std::strong_ordering::less) return internal::single(std::strong_ordering::equal);
+  if (o == std::strong_ordering::greater)
+    return L::cons(std::strong_ordering::equal, internal::single(std::strong_ordering::less));
+  return L();
+}
+
+Gen<std::monostate> Arbitrary<std::monostate>::arbitrary() { return pure(std::monostate{}); }
+Gen<std::tuple<>> Arbitrary<std::tuple<>>::arbitrary() { return pure(std::tuple<>{}); }
+Gen<std::nullptr_t> Arbitrary<std::nullptr_t>::arbitrary() { return pure(std::nullptr_t{}); }
+
+Gen<AssayonGen> Arbitrary<AssayonGen>::arbitrary() {
+  return Gen<AssayonGen>([](const AssayonGen& r, long long) { return r; });
+}
+
+Gen<platform::Rational> Arbitrary<platform::Rational>::arbitrary() { return arbitrarySizedFractional<platform::Rational>(); }
+Shrinks<platform::Rational> Arbitrary<platform::Rational>::shrink(const platform::Rational& x) { return shrinkRealFrac(x); }
+
+AssayonGen CoArbitrary<platform::Rational>::perturb(const platform::Rational& x, const AssayonGen& r, long long) {
+  return perturbReal(x, r);
+}
+
+Gen<char32_t> arbitraryASCIIChar() { return chooseEnum<char32_t>({0, 127}); }
+bool isAssignedScalar(char32_t c) {
+  const auto g = platform::unicode::generalCategory(c);
+  return g != platform::unicode::GeneralCategory::Surrogate && g != platform::unicode::GeneralCategory::NotAssigned;
+}
+Gen<char32_t> arbitraryUnicodeChar() { return suchThat(chooseEnum<char32_t>({0, 0x10FFFF}), isAssignedScalar); }
+Gen<char32_t> Arbitrary<char32_t>::arbitrary() {
+  return frequency<char32_t>({{3, arbitraryASCIIChar()}, {1, arbitraryUnicodeChar()}});
+}
+Gen<char32_t> arbitraryPrintableChar() {
+  return suchThat(Arbitrary<char32_t>::arbitrary(), [](char32_t c) { return platform::unicode::isPrint(c); });
+}
+
+AssayonGen CoArbitrary<std::u32string>::perturb(const std::u32string& xs, const AssayonGen& r, long long n) {
+  return perturbElements(xs, r, n);
+}
+AssayonGen CoArbitrary<std::string>::perturb(const std::string& s, const AssayonGen& r, long long n) {
+  return perturbElements(platform::utf8::decodeLenient(s), r, n);
+}
+
+Gen<platform::Version> arbitraryVersion() {
+  return Gen<platform::Version>([](const AssayonGen& r, long long n) {
+    const long long k = chooseInt({0, ilog2Size(n)}).unGen(left(r), n);
+    platform::Version v;
+    v.branch = vectorOf(k + 1, arbitrarySizedNatural<long long>()).unGen(left(right(r)), n);
+    return v;
+  });
+}
+AssayonGen CoArbitrary<platform::Version>::perturb(const platform::Version& v, const AssayonGen& r, long long n) {
+  AssayonGen s = perturbElements(v.branch, r, n);
+  return perturbList(v.tags, s, n, [](const std::string& t, const AssayonGen& q, long long m) {
+    return perturbElements(platform::utf8::decodeLenient(t), q, m);
+  });
+}
+Shrinks<platform::Version> Arbitrary<platform::Version>::shrink(const platform::Version& v) {
+  auto ok = internal::filterL(
+      [](const std::vector<long long>& b) {
+        return !b.empty() && std::all_of(b.begin(), b.end(), [](long long x) { return x >= 0; });
+      },
+      shrinkList([](long long x) { return shrinkIntegral(x); }, v.branch));
+  return internal::mapL(
+      [](const std::vector<long long>& b) {
+        platform::Version w;
+        w.branch = b;
+        return w;
+      },
+      ok);
+}
+
+Gen<platform::ExitCode> Arbitrary<platform::ExitCode>::arbitrary() {
+  using E = platform::ExitCode;
+  return frequency<E>({{1, pure(E::ExitSuccess())},
+                       {3, Gen<E>([g = arbitrarySizedIntegral<long long>()](const AssayonGen& r, long long n) {
+                          return E::ExitFailure(g.unGen(left(r), n));
+                        })}});
+}
+Shrinks<platform::ExitCode> Arbitrary<platform::ExitCode>::shrink(const platform::ExitCode& e) {
+  using E = platform::ExitCode;
+  if (e.isSuccess()) return Shrinks<E>();
+  return Shrinks<E>::cons(E::ExitSuccess(), internal::mapL([](long long c) { return E::ExitFailure(c); },
+                                                           shrinkIntegral(*e.failureCode())));
+}
+
+Shrinks<std::int64_t> internal::IntKeyShrinker::operator()(std::int64_t k) const { return shrinkIntegral(k); }
+Gen<std::int64_t> internal::intKeyGen() {
+  return fmap([](long long x) { return static_cast<std::int64_t>(x); }, arbitrarySizedIntegral<long long>());
+}
+Gen<platform::IntSet> Arbitrary<platform::IntSet>::arbitrary() { return L::gen(internal::intKeyGen()); }
+Shrinks<platform::IntSet> Arbitrary<platform::IntSet>::shrink(const platform::IntSet& s) {
+  return L::shrink(internal::IntKeyShrinker{}, s);
+}
+AssayonGen CoArbitrary<platform::IntSet>::perturb(const platform::IntSet& s, const AssayonGen& r, long long n) {
+  return perturbElements(s.toList(), r, n);
+}
+std::vector<long long> internal::treePartition(long long m, const AssayonGen& t) {
+  if (m < 1) return {};
+  if (m == 1) return {1};
+  const long long q = drawInt64(1, m, left(t));
+  std::vector<long long> parts{q};
+  const std::vector<long long> rest = treePartition(m - q, left(right(t)));
+  parts.insert(parts.end(), rest.begin(), rest.end());
+  return shuffle(std::move(parts)).unGen(right(right(t)), 0);
 }
 
 #define ASSAYON_COMPILED_ARBITRARY_(T)                                                   \

@@ -53,6 +53,7 @@
 
 #include <concepts>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -229,6 +230,33 @@ auto mapL(F f, const LL<T>& xs) {
 template <class P, class T>
 LL<T> filterL(P p, LL<T> xs) {
   return platform::lazylist::filter(std::move(p), std::move(xs));
+}
+
+// A value of a type the walks compiled once do not know, behind a
+// shared_ptr<const void> (the typed end boxes and unboxes it), and a list
+// of such values.
+using Boxed = std::shared_ptr<const void>;
+using BoxedShrinks = LL<Boxed>;
+template <class A>
+struct BoxCandidate {
+  Boxed operator()(const A& y) const { return std::make_shared<A>(y); }
+};
+// Whether arbitrary<T>() is the described record generator that fills an
+// object's fields in place (the walk of Arbitrary/Described.hpp), so that a
+// box or a field of T is generated where it lies.
+template <class T>
+constexpr bool generatedInPlace() {
+  if constexpr (CompiledArbitrary<T>::value)
+    return false;
+  else if constexpr (requires { Arbitrary<T>::fieldsInPlace; })
+    return Arbitrary<T>::fieldsInPlace;
+  else
+    return false;
+}
+// The candidates of the boxed value x of type A, each boxed.
+template <class A>
+BoxedShrinks boxedShrinksOf(const void* x) {
+  return mapL(BoxCandidate<A>{}, assayon::shrink(*static_cast<const A*>(x)));
 }
 
 }  // namespace internal

@@ -6,6 +6,29 @@ namespace assayon {
 
 void raiseNegativeSize() { throw ErrorCall("Test.Assayon.resize: negative size"); }
 
+Gen<long long> getSize() {
+  return Gen<long long>([](const AssayonGen&, long long n) { return n; });
+}
+
+Gen<std::uint64_t> chooseUpTo(std::uint64_t m) {
+  return Gen<std::uint64_t>([m](const AssayonGen& r, long long) { return boundedDraw(m, r); });
+}
+Gen<std::uint64_t> chooseWord64(std::pair<std::uint64_t, std::uint64_t> b) {
+  return Gen<std::uint64_t>([b](const AssayonGen& r, long long) { return internal::drawWord64(b.first, b.second, r); });
+}
+Gen<std::int64_t> chooseInt64(std::pair<std::int64_t, std::int64_t> b) {
+  return Gen<std::int64_t>([b](const AssayonGen& r, long long) { return internal::drawInt64(b.first, b.second, r); });
+}
+Gen<long long> chooseInt(std::pair<long long, long long> b) {
+  return Gen<long long>([b](const AssayonGen& r, long long) {
+    return static_cast<long long>(internal::drawInt64(b.first, b.second, r));
+  });
+}
+Gen<platform::Integer> chooseInteger(std::pair<platform::Integer, platform::Integer> b) {
+  return Gen<platform::Integer>(
+      [b = std::move(b)](const AssayonGen& r, long long) { return internal::chooseIntegerOn(b.first, b.second, r); });
+}
+
 std::size_t growingPrefix(std::size_t k, long long n) {
   if (n <= 0) return 1;  // log 0 is minus infinity; negative sizes take the first element too
   const double e = std::nearbyint(std::log(static_cast<double>(n)));

@@ -90,9 +90,7 @@ auto sized(F f) {
   return Gen<GenValue<G>>([f = std::move(f)](const AssayonGen& r, long long n) { return f(n).unGen(r, n); });
 }
 
-inline Gen<long long> getSize() {
-  return Gen<long long>([](const AssayonGen&, long long n) { return n; });
-}
+ASSAYON_API Gen<long long> getSize();
 
 template <class T>
 Gen<T> resize(long long m, Gen<T> g) {
@@ -282,9 +280,7 @@ void sample(const Gen<T>& g) {
 // The bounded draw of m on r: uniform in 0..m, successor dropped.
 inline std::uint64_t boundedDraw(std::uint64_t m, const AssayonGen& r) { return genWord64R(m, r).first; }
 
-inline Gen<std::uint64_t> chooseUpTo(std::uint64_t m) {
-  return Gen<std::uint64_t>([m](const AssayonGen& r, long long) { return boundedDraw(m, r); });
-}
+ASSAYON_API Gen<std::uint64_t> chooseUpTo(std::uint64_t m);
 
 namespace internal {
 inline std::uint64_t drawWord64(std::uint64_t lo, std::uint64_t hi, const AssayonGen& r) {
@@ -302,22 +298,11 @@ ASSAYON_API platform::Integer chooseIntegerOn(const platform::Integer& lo, const
                                               const AssayonGen& r);
 }  // namespace internal
 
-inline Gen<std::uint64_t> chooseWord64(std::pair<std::uint64_t, std::uint64_t> b) {
-  return Gen<std::uint64_t>([b](const AssayonGen& r, long long) { return internal::drawWord64(b.first, b.second, r); });
-}
-inline Gen<std::int64_t> chooseInt64(std::pair<std::int64_t, std::int64_t> b) {
-  return Gen<std::int64_t>([b](const AssayonGen& r, long long) { return internal::drawInt64(b.first, b.second, r); });
-}
-inline Gen<long long> chooseInt(std::pair<long long, long long> b) {
-  return Gen<long long>([b](const AssayonGen& r, long long) {
-    return static_cast<long long>(internal::drawInt64(b.first, b.second, r));
-  });
-}
-
-inline Gen<platform::Integer> chooseInteger(std::pair<platform::Integer, platform::Integer> b) {
-  return Gen<platform::Integer>(
-      [b = std::move(b)](const AssayonGen& r, long long) { return internal::chooseIntegerOn(b.first, b.second, r); });
-}
+// The generators of a fixed range (compiled once, in Gen.cpp).
+ASSAYON_API Gen<std::uint64_t> chooseWord64(std::pair<std::uint64_t, std::uint64_t> b);
+ASSAYON_API Gen<std::int64_t> chooseInt64(std::pair<std::int64_t, std::int64_t> b);
+ASSAYON_API Gen<long long> chooseInt(std::pair<long long, long long> b);
+ASSAYON_API Gen<platform::Integer> chooseInteger(std::pair<platform::Integer, platform::Integer> b);
 
 // Enumerations: positions as machine integers, with bounds where the type
 // has them. Given for bool, char32_t, the integer types, std::strong_ordering

@@ -149,6 +149,10 @@ void Callback::printLine(const State& st, const Line& line) {
   st.terminal.putPart(text);
 }
 
+Result protectResult(const std::function<Result()>& m) {
+  return protect([](const std::exception_ptr& e) { return exception("Exception", e); }, m);
+}
+
 namespace internal {
 
 Prop addCounterexample(const Prop& t, const Line& line) {
@@ -165,6 +169,12 @@ void prependLines(Result& x, const std::vector<Line>& lines) {
   x.testCase.insert(x.testCase.begin(), lines.begin(), lines.end());
 }
 }  // namespace
+
+Result withCallback(const Result& r, const Callback& cb) {
+  Result x = r;
+  x.callbacks.insert(x.callbacks.begin(), cb);
+  return x;
+}
 
 Result withLines(const Result& r, const std::vector<Line>& lines) {
   Result x = r;
@@ -206,6 +216,79 @@ Prop shrinkTreeOf(QuantifiedSteps::Value x, std::shared_ptr<const QuantifiedStep
         q->shrink(x));
   });
   return q->grow(x, s, n, outer, clearAbort);
+}
+
+// ---- the function property's quantification -------------------------------------------------
+
+namespace {
+// The arguments of a function property of two or more arguments, each
+// boxed; a single argument is its own box.
+using ArgBoxes = std::vector<Boxed>;
+
+const Boxed& argAt(const Boxed& xs, std::size_t k, std::size_t i) {
+  return k == 1 ? xs : (*static_cast<const ArgBoxes*>(xs.get()))[i];
+}
+
+// The candidates of argument i, then of i+1, ... with the other arguments kept.
+BoxedShrinks shrinkArgsFrom(const CallTable* t, const Boxed& xs, std::size_t i) {
+  if (i == t->arity) return {};
+  auto mine = platform::lazylist::map(
+      [xs, i](const Boxed& c) -> Boxed {
+        auto y = std::make_shared<ArgBoxes>(*static_cast<const ArgBoxes*>(xs.get()));
+        (*y)[i] = c;
+        return y;
+      },
+      t->args[i].shrink(argAt(xs, t->arity, i).get()));
+  return platform::lazylist::append(mine, BoxedShrinks::Tail([t, xs, i]() { return shrinkArgsFrom(t, xs, i + 1); }));
+}
+
+// The seed of argument i of k from h: a1 on L^(k-1)(h), ai (i >= 2) on
+// right(L^(k-i)(h)).
+AssayonGen argSeed(const AssayonGen& h, std::size_t k, std::size_t i) {
+  AssayonGen s = h;
+  const std::size_t lefts = i == 0 ? k - 1 : k - 1 - i;
+  for (std::size_t j = 0; j < lefts; ++j) s = left(s);
+  return i == 0 ? s : right(s);
+}
+}  // namespace
+
+std::shared_ptr<const QuantifiedSteps> callSteps(const CallTable& table, Boxed f) {
+  const CallTable* t = &table;
+  auto q = std::make_shared<QuantifiedSteps>();
+  if (t->arity == 1)
+    q->shrink = [t](const QuantifiedSteps::Value& v) { return t->args[0].shrink(v.get()); };
+  else
+    q->shrink = [t](const QuantifiedSteps::Value& v) { return shrinkArgsFrom(t, v, 0); };
+  q->grow = [t, f = std::move(f)](const QuantifiedSteps::Value& v, const AssayonGen& s, long long m,
+                                  const Prop::Cands& outer, bool clear) {
+    const std::size_t arity = t->arity;
+    std::vector<Line> lines;
+    lines.reserve(arity);
+    for (std::size_t i = 0; i < arity; ++i)
+      lines.emplace_back([v, arity, i, show = t->args[i].show]() { return show(argAt(v, arity, i).get()); });
+    const Boxed* args = arity == 1 ? &v : static_cast<const ArgBoxes*>(v.get())->data();
+    return t->grow(f.get(), args, s, m, outer, std::move(lines), clear);
+  };
+  return q;
+}
+
+Prop quantifiedCall(const CallTable& table, std::shared_ptr<const QuantifiedSteps> steps, const AssayonGen& g,
+                    long long n) {
+  const CallTable* t = &table;
+  return quantified([t, steps = std::move(steps), g, n]() {
+    const std::size_t k = t->arity;
+    const AssayonGen h = left(g);
+    Boxed xs;
+    if (k == 1) {
+      xs = t->args[0].gen(argSeed(h, k, 0), n);
+    } else {
+      auto all = std::make_shared<ArgBoxes>();
+      all->reserve(k);
+      for (std::size_t i = 0; i < k; ++i) all->push_back(t->args[i].gen(argSeed(h, k, i), n));
+      xs = std::move(all);
+    }
+    return shrinkTreeOf(std::move(xs), steps, left(right(g)), n, true);
+  });
 }
 
 Prop graft(Result leaf, const Prop::Cands& outer, std::vector<Line> lines, bool clearAbort) {

@@ -287,9 +287,7 @@ auto protect(F f, M m) {
   if (r.isLeft()) return f(r.left());
   return r.right();
 }
-inline Result protectResult(const std::function<Result()>& m) {
-  return protect([](const std::exception_ptr& e) { return exception("Exception", e); }, m);
-}
+ASSAYON_API Result protectResult(const std::function<Result()>& m);
 
 // ---- properties --------------------------------------------------------------------
 
@@ -324,11 +322,26 @@ Prop runTestable(const P& p, const AssayonGen& g, long long n) {
   return Testable<std::remove_cvref_t<P>>::prop(p, g, n);
 }
 
+namespace internal {
+struct QuantifiedSteps;
+struct CallTable;
+ASSAYON_API std::shared_ptr<const QuantifiedSteps> callSteps(const CallTable& t, std::shared_ptr<const void> f);
+ASSAYON_API Prop quantifiedCall(const CallTable& t, std::shared_ptr<const QuantifiedSteps> steps, const AssayonGen& g,
+                                long long n);
+}  // namespace internal
+
 template <IsTestable P>
 Property property(P p) {
   if constexpr (std::is_same_v<std::remove_cvref_t<P>, Property>) {
     return Property([p = std::move(p)](const AssayonGen& g, long long n) {
       return protectPropLazy([p, g, n]() { return p(g, n); });
+    });
+  } else if constexpr (requires { Testable<std::remove_cvref_t<P>>::table; }) {
+    // A function of arguments: its steps made once for every test.
+    using T = Testable<std::remove_cvref_t<P>>;
+    auto steps = internal::callSteps(T::table, std::make_shared<const std::remove_cvref_t<P>>(std::move(p)));
+    return Property([steps = std::move(steps)](const AssayonGen& g, long long n) {
+      return internal::quantifiedCall(T::table, steps, g, n);
     });
   } else {
     return Property([p = std::move(p)](const AssayonGen& g, long long n) { return runTestable(p, g, n); });
@@ -491,9 +504,7 @@ ASSAYON_API Prop shrinkTreeOf(QuantifiedSteps::Value x, std::shared_ptr<const Qu
                               long long n, bool clearAbort);
 
 template <class A>
-struct ShareCandidate {
-  QuantifiedSteps::Value operator()(const A& y) const { return std::make_shared<const A>(y); }
-};
+using ShareCandidate = BoxCandidate<A>;
 
 // pf(x, seed, size) -> (inner tree, lines of x).
 template <class A, class S, class PF>
@@ -584,15 +595,14 @@ Property again(P p) {
       std::move(p));
 }
 
+namespace internal {
+// r with cb at the front of its callbacks.
+ASSAYON_API Result withCallback(const Result& r, const Callback& cb);
+}  // namespace internal
+
 template <IsTestable P>
 Property callback(Callback cb, P p) {
-  return mapTotalResult(
-      [cb](const Result& r) {
-        Result x = r;
-        x.callbacks.insert(x.callbacks.begin(), cb);
-        return x;
-      },
-      std::move(p));
+  return mapTotalResult([cb](const Result& r) { return internal::withCallback(r, cb); }, std::move(p));
 }
 
 // The line s (a text, or a callable that yields it) on the failing case.
@@ -690,6 +700,71 @@ struct Testable<F, std::enable_if_t<internal::PlainCallable<F> && internal::FnTr
 
 namespace internal {
 
+// ---- the function property's table ---------------------------------------------------------
+//
+// The quantification of a function's arguments (their seeds, the shrink
+// candidates argument by argument, a line each) is compiled once, in the
+// library (Property.cpp); per argument TYPE it reads three steps, and per
+// function type one call of the function on the boxed arguments.
+
+struct ArgSteps {
+  // A value generated at seed r and size n, boxed.
+  Boxed (*gen)(const AssayonGen& r, long long n);
+  // The candidates of a boxed value, each boxed.
+  BoxedShrinks (*shrink)(const void* x);
+  // The counterexample line of a boxed value.
+  std::string (*show)(const void* x);
+};
+struct CallTable {
+  std::size_t arity;
+  const ArgSteps* args;
+  // The tree of f on the boxed arguments at (s, m), under protection, grafted
+  // on the outer candidates with the argument lines.
+  Prop (*grow)(const void* f, const Boxed* args, const AssayonGen& s, long long m, const Prop::Cands& outer,
+               std::vector<Line> lines, bool clearAbort);
+};
+// The steps of f (boxed) over the table's arguments: candidates of argument
+// 1 first, the others kept; f's tree on the arguments, with a line each.
+ASSAYON_API std::shared_ptr<const QuantifiedSteps> callSteps(const CallTable& t, Boxed f);
+// The property of those steps: argument 1 of k on L^(k-1)(left(g)),
+// argument i >= 2 on right(L^(k-i)(left(g))), the tree on left(right(g)).
+ASSAYON_API Prop quantifiedCall(const CallTable& t, std::shared_ptr<const QuantifiedSteps> steps, const AssayonGen& g,
+                                long long n);
+
+template <class A>
+Boxed generateArg(const AssayonGen& r, long long n) {
+  if constexpr (generatedInPlace<A>()) {
+    auto x = std::make_shared<A>();
+    generateFields(x.get(), FieldsGenTableOf<A>::value, r, n);
+    return x;
+  } else {
+    static const Gen<A> g = arbitrary<A>();
+    return std::make_shared<A>(g.unGen(r, n));
+  }
+}
+template <class A>
+std::string showArgBoxed(const void* x) {
+  return showQuantified(*static_cast<const A*>(x));
+}
+template <class A>
+struct ArgStepsOf {
+  static constexpr ArgSteps value{&generateArg<A>, &boxedShrinksOf<A>, &showArgBoxed<A>};
+};
+template <class F, class Args, std::size_t... I>
+Prop growCall(const void* f, const Boxed* a, const AssayonGen& s, long long m, const Prop::Cands& outer,
+              std::vector<Line> lines, bool clearAbort) {
+  const F& fn = *static_cast<const F*>(f);
+  return graft(protectedTreeOf([&] { return fn(*static_cast<const std::tuple_element_t<I, Args>*>(a[I].get())...); }, s, m),
+               outer, std::move(lines), clearAbort);
+}
+template <class F, class Args, class Seq = std::make_index_sequence<std::tuple_size_v<Args>>>
+struct CallTableOf;
+template <class F, class Args, std::size_t... I>
+struct CallTableOf<F, Args, std::index_sequence<I...>> {
+  static constexpr ArgSteps args[] = {ArgStepsOf<std::tuple_element_t<I, Args>>::value...};
+  static constexpr CallTable value{sizeof...(I), args, &growCall<F, Args, I...>};
+};
+
 // Argument i of k: a1 on L^(k-1)(h), ai (i >= 2) on right(L^(k-i)(h)).
 template <class Args, std::size_t... I>
 auto argGens(std::index_sequence<I...>) {
@@ -743,20 +818,10 @@ struct Testable<F, std::enable_if_t<internal::PlainCallable<F> && (internal::FnT
   using Args = typename internal::FnTraits<F>::Args;
   static constexpr std::size_t k = std::tuple_size_v<Args>;
 
+  static constexpr const internal::CallTable& table = internal::CallTableOf<F, Args>::value;
+
   static Prop prop(const F& f, const AssayonGen& g, long long n) {
-    return internal::quantified([f, g, n]() {
-      static const auto gens = internal::argGens<Args>(std::make_index_sequence<k>{});
-      auto xs = std::make_shared<const Args>(internal::genArgs<Args>(gens, left(g), n, std::make_index_sequence<k>{}));
-      auto shr = [](const Args& a) { return internal::shrinkArgsFrom<0, Args>(std::make_shared<const Args>(a)); };
-      auto pf = [f](const std::shared_ptr<const Args>& a, const AssayonGen& s, long long m) {
-        std::vector<Line> lines;
-        lines.reserve(k);
-        for (std::size_t i = 0; i < k; ++i)
-          lines.emplace_back([a, i]() { return internal::showArg(*a, i, std::make_index_sequence<k>{}); });
-        return std::pair{internal::protectedTreeOf([&] { return std::apply(f, *a); }, s, m), std::move(lines)};
-      };
-      return internal::shrinkTree<Args>(std::move(xs), shr, pf, left(right(g)), n);
-    });
+    return internal::quantifiedCall(table, internal::callSteps(table, std::make_shared<const F>(f)), g, n);
   }
 };
 

@@ -2,6 +2,8 @@
 // split under a lock), random byte strings, and the seed's printed and read forms.
 #include "Random.hpp"
 
+#include <platform/forms/read.hpp>
+
 #include <chrono>
 #include <mutex>
 #include <random>

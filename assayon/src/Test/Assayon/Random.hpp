@@ -8,7 +8,7 @@
 
 #include <platform/core/export.hpp>
 #include <platform/numeric/integer.hpp>
-#include <platform/forms/read.hpp>
+#include <platform/forms/readfwd.hpp>
 #include <platform/forms/show.hpp>
 
 #include <bit>

@@ -2,6 +2,8 @@
 // shrinking a failure to a local minimum, coverage statistics and the reports.
 #include "Test.hpp"
 
+#include <platform/forms/read.hpp>
+
 #include <algorithm>
 #include <cmath>
 

@@ -21,7 +21,7 @@
 #include "State.hpp"
 #include "Text.hpp"
 
-#include <platform/forms/read.hpp>
+#include <platform/forms/readfwd.hpp>
 #include <platform/forms/show.hpp>
 
 #include <limits>

@@ -75,8 +75,9 @@ constexpr char kPairs[] =
 }
 
 // The decimal digits of v at p (at most 20); returns their end. The value
-// falls in a group of up to 4, 8, 12, 16 or 20 digits (up to 3 are written
-// from the table of pairs); each run of up to eight
+// falls in a group of up to 4, 8, 10, 12, 16 or 20 digits (up to 3, and the
+// one or two before the last eight of 9 or 10, are written from the table
+// of pairs); each run of up to eight
 // digits is made in one word and stored at once, the top run's leading
 // zeros (counted in its word) shifted out. The stores may write past the
 // digits' end, never past p + 20: the caller makes room of 20 bytes
@@ -106,6 +107,20 @@ constexpr char kPairs[] =
     const unsigned z = leadingZeros(w);
     store8(p, w, z);
     return p + 8 - z;
+  }
+  if (v < e8 * 100) {
+    // Nine or ten digits (ids, times in seconds): the leading one or two
+    // as themselves, then the eight in one word.
+    const std::uint64_t hi = v / e8;
+    const auto lo = static_cast<std::uint32_t>(v - hi * e8);
+    if (hi < 10) {
+      *p++ = static_cast<std::uint8_t>('0' + hi);
+    } else {
+      pair(p, static_cast<std::uint32_t>(hi));
+      p += 2;
+    }
+    store8(p, eightDigits(lo), 0);
+    return p + 8;
   }
   if (v < e8 * 10000) {
     const std::uint32_t w = fourDigits(static_cast<std::uint32_t>(v / e8));

@@ -350,11 +350,9 @@ Shrinks<M> keyedShrink(const SK& sk, const S& s, std::vector<std::pair<K, A>> en
 }
 
 // The Int generator and shrinker at the key type of IntMap and IntSet.
-inline Gen<std::int64_t> intKeyGen() {
-  return fmap([](long long x) { return static_cast<std::int64_t>(x); }, arbitrarySizedIntegral<long long>());
-}
+ASSAYON_API Gen<std::int64_t> intKeyGen();
 struct IntKeyShrinker {
-  Shrinks<std::int64_t> operator()(std::int64_t k) const { return shrinkIntegral(k); }
+  ASSAYON_API Shrinks<std::int64_t> operator()(std::int64_t k) const;
 };
 
 }  // namespace internal
@@ -501,14 +499,12 @@ struct CoArbitrary<platform::IntMap<A>> {
 template <>
 struct Arbitrary<platform::IntSet> {
   using L = internal::LiftedList<platform::IntSet, std::int64_t, internal::FromListOf<platform::IntSet>, internal::ToListOf>;
-  static Gen<platform::IntSet> arbitrary() { return L::gen(internal::intKeyGen()); }
-  static Shrinks<platform::IntSet> shrink(const platform::IntSet& s) { return L::shrink(internal::IntKeyShrinker{}, s); }
+  ASSAYON_API static Gen<platform::IntSet> arbitrary();
+  ASSAYON_API static Shrinks<platform::IntSet> shrink(const platform::IntSet& s);
 };
 template <>
 struct CoArbitrary<platform::IntSet> {
-  static AssayonGen perturb(const platform::IntSet& s, const AssayonGen& r, long long n) {
-    return perturbElements(s.toList(), r, n);
-  }
+  ASSAYON_API static AssayonGen perturb(const platform::IntSet& s, const AssayonGen& r, long long n);
 };
 
 // ---- rose trees ---------------------------------------------------------------------------
@@ -518,15 +514,7 @@ namespace internal {
 // k - 1 nodes split into positive part sizes: the first part from 1..m on
 // left(t), the rest's partition on left(right(t)), all shuffled on
 // right(right(t)).
-inline std::vector<long long> treePartition(long long m, const AssayonGen& t) {
-  if (m < 1) return {};
-  if (m == 1) return {1};
-  const long long q = drawInt64(1, m, left(t));
-  std::vector<long long> parts{q};
-  const std::vector<long long> rest = treePartition(m - q, left(right(t)));
-  parts.insert(parts.end(), rest.begin(), rest.end());
-  return shuffle(std::move(parts)).unGen(right(right(t)), 0);
-}
+ASSAYON_API std::vector<long long> treePartition(long long m, const AssayonGen& t);
 
 // A tree of k nodes at seed t: the value on left(t), the partition of k - 1
 // on left(right(t)), the children along the element chain from

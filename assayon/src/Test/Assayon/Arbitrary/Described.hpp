@@ -5,6 +5,14 @@
 // value with one field shrunk (the constructor never changes);
 // genericPerturb and genericCoarbitrary: the sum path of the constructor,
 // then the fields in order.
+//
+// The walk over a constructor's fields (generating them from the split
+// seeds, and making the candidates with one field shrunk) is compiled once,
+// in the library (Arbitrary.cpp), and reads a table per constructor type:
+// each field type's steps, function pointers made once per field TYPE in
+// the whole program, and the constructor's own copy and field addresses.
+// A further record costs its tables and a few small shims, not a copy of
+// the walk per field.
 
 // A part of <Test/Assayon/Arbitrary.hpp>, which includes it at its end. Included on its own, it
 // brings that header whole with this part in its place among the others,
@@ -17,7 +25,11 @@
 #include <platform/forms/describe.hpp>
 
 #include <array>
+#include <cstddef>
+#include <memory>
 #include <optional>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace assayon {
@@ -26,20 +38,119 @@ namespace assayon {
 
 namespace internal {
 
+// ---- the tables the field walk reads --------------------------------------------------------
+
+// One field type's steps: its value generated into the field at `out`; its
+// shrink candidates, each boxed; a boxed value of the type copied into the
+// field at `out`.
+struct FieldGenStep {
+  void (*gen)(void* out, const AssayonGen& r, long long n);
+};
+struct FieldShrinkStep {
+  BoxedShrinks (*shrink)(const void* field);
+  void (*assign)(void* out, const void* value);
+};
+// One constructor type: its field count, the address of each field of an
+// object (`at` has room for `count`), and, for shrinking, a boxed copy.
+struct FieldsGenTable {
+  std::size_t count;
+  const FieldGenStep* steps;
+  void (*addresses)(void* c, void** at);
+};
+struct FieldsShrinkTable {
+  std::size_t count;
+  const FieldShrinkStep* steps;
+  void (*addresses)(void* c, void** at);
+  std::shared_ptr<void> (*copy)(const void* c);
+};
+
+// The fields of the object at c, each generated on its own seed: field k on
+// left(right^k(r)), in order (the sequenced scheme of tuples).
+ASSAYON_API void generateFields(void* c, const FieldsGenTable& t, const AssayonGen& r, long long n);
+// Every copy of the boxed object c with exactly one field replaced by one
+// of that field's candidates, field by field in order, each boxed.
+ASSAYON_API BoxedShrinks shrinkFields(Boxed c, const FieldsShrinkTable& t);
+
+template <class F>
+void generateFieldInto(void* out, const AssayonGen& r, long long n);
+template <class F>
+void assignFieldFrom(void* out, const void* v) {
+  *static_cast<F*>(out) = *static_cast<const F*>(v);
+}
+template <class C>
+void fieldAddressesOf(void* c, void** at) {
+  [&]<std::size_t... J>(std::index_sequence<J...>) {
+    ((at[J] = static_cast<void*>(std::addressof(platform::getField<J>(*static_cast<C*>(c))))), ...);
+  }(std::make_index_sequence<platform::fieldCount<C>>{});
+}
+template <class C>
+std::shared_ptr<void> copyBoxed(const void* c) {
+  return std::make_shared<C>(*static_cast<const C*>(c));
+}
+
+template <class C>
+struct FieldsGenTableOf {
+  static constexpr auto steps = []<std::size_t... J>(std::index_sequence<J...>) {
+    return std::array<FieldGenStep, sizeof...(J)>{FieldGenStep{&generateFieldInto<platform::FieldType<C, J>>}...};
+  }(std::make_index_sequence<platform::fieldCount<C>>{});
+  static constexpr FieldsGenTable value{platform::fieldCount<C>, steps.data(), &fieldAddressesOf<C>};
+};
+template <class C>
+struct FieldsShrinkTableOf {
+  static constexpr auto steps = []<std::size_t... J>(std::index_sequence<J...>) {
+    return std::array<FieldShrinkStep, sizeof...(J)>{
+        FieldShrinkStep{&boxedShrinksOf<platform::FieldType<C, J>>, &assignFieldFrom<platform::FieldType<C, J>>}...};
+  }(std::make_index_sequence<platform::fieldCount<C>>{});
+  static constexpr FieldsShrinkTable value{platform::fieldCount<C>, steps.data(), &fieldAddressesOf<C>, &copyBoxed<C>};
+};
+
+// Whether the walk can make C: default-constructed, then each field
+// assigned its generated value.
+template <class C, class Seq = std::make_index_sequence<platform::fieldCount<C>>>
+struct FieldsGeneratedInPlace;
+template <class C, std::size_t... J>
+struct FieldsGeneratedInPlace<C, std::index_sequence<J...>>
+    : std::bool_constant<std::is_default_constructible_v<C> && (std::is_move_assignable_v<platform::FieldType<C, J>> && ...)> {};
+
+template <class F>
+void generateFieldInto(void* out, const AssayonGen& r, long long n) {
+  if constexpr (generatedInPlace<F>())
+    generateFields(out, FieldsGenTableOf<F>::value, r, n);  // the field holds a value-initialised F
+  else
+    *static_cast<F*>(out) = assayon::arbitrary<F>().unGen(r, n);
+}
+
+// Whether T is a record whose generator fills its fields in place.
+template <class T>
+constexpr bool recordFieldsInPlace() {
+  if constexpr (platform::typeKind<T> == platform::TypeKind::Enum || platform::typeKind<T> == platform::TypeKind::Sum)
+    return false;
+  else if constexpr (platform::fieldCount<T> == 0)
+    return false;
+  else
+    return FieldsGeneratedInPlace<T>::value;
+}
+
 template <class C>
 struct FieldsGen {
   // The fields of one constructor, in the sequenced scheme of tuples.
   static C make(const AssayonGen& r, long long n) {
-    return [&]<std::size_t... J>(std::index_sequence<J...>) {
-      constexpr std::size_t N = sizeof...(J);
-      AssayonGen seeds[N > 0 ? N : 1];
-      AssayonGen t = r;
-      for (std::size_t k = 0; k < N; ++k) {
-        seeds[k] = left(t);
-        t = right(t);
-      }
-      return C{assayon::arbitrary<platform::FieldType<C, J>>().unGen(seeds[J], n)...};
-    }(std::make_index_sequence<platform::fieldCount<C>>{});
+    if constexpr (platform::fieldCount<C> > 0 && FieldsGeneratedInPlace<C>::value) {
+      C out{};
+      generateFields(std::addressof(out), FieldsGenTableOf<C>::value, r, n);
+      return out;
+    } else {
+      return [&]<std::size_t... J>(std::index_sequence<J...>) {
+        constexpr std::size_t N = sizeof...(J);
+        AssayonGen seeds[N > 0 ? N : 1];
+        AssayonGen t = r;
+        for (std::size_t k = 0; k < N; ++k) {
+          seeds[k] = left(t);
+          t = right(t);
+        }
+        return C{assayon::arbitrary<platform::FieldType<C, J>>().unGen(seeds[J], n)...};
+      }(std::make_index_sequence<platform::fieldCount<C>>{});
+    }
   }
 };
 
@@ -77,28 +188,32 @@ AssayonGen perturbFields(const C& c, AssayonGen r, long long n) {
   return r;
 }
 
-// Each field of C shrunk in turn, the others kept; wrap(c') rebuilds T.
-template <class T, class C, class Wrap>
-Shrinks<T> fieldShrinks(const C& c, Wrap wrap) {
-  constexpr std::size_t N = platform::fieldCount<C>;
-  if constexpr (N == 0) {
-    return Shrinks<T>();
-  } else {
-    using Fn = Shrinks<T> (*)(const C&, const Wrap&);
-    static constexpr auto table = []<std::size_t... J>(std::index_sequence<J...>) {
-      return std::array<Fn, N>{+[](const C& x, const Wrap& w) -> Shrinks<T> {
-        using F = platform::FieldType<C, J>;
-        return mapL(
-            [x, w](const F& e) {
-              C y = x;
-              platform::getField<J>(y) = e;
-              return w(y);
-            },
-            assayon::shrink(platform::getField<J>(x)));
-      }...};
-    }(std::make_index_sequence<N>{});
-    return concatIndices<T>([c, wrap](std::size_t j) { return table[j](c, wrap); }, 0, N);
+// T rebuilt from a boxed value of its constructor I (of type C).
+template <class T, class C, std::size_t I>
+struct UnboxConstructor {
+  T operator()(const Boxed& v) const {
+    if constexpr (platform::typeKind<T> == platform::TypeKind::Sum)
+      return T(std::in_place_index<I>, *static_cast<const C*>(v.get()));
+    else
+      return T(*static_cast<const C*>(v.get()));
   }
+};
+
+// Each field of C shrunk in turn, the others kept, rebuilt as T.
+template <class T, class C, std::size_t I>
+Shrinks<T> fieldShrinks(const C& c) {
+  if constexpr (platform::fieldCount<C> == 0)
+    return Shrinks<T>();
+  else
+    return mapL(UnboxConstructor<T, C, I>{}, shrinkFields(std::make_shared<const C>(c), FieldsShrinkTableOf<C>::value));
+}
+
+// Whether some field of C has type T.
+template <class T, class C>
+constexpr bool hasOwnTypeField() {
+  return []<std::size_t... J>(std::index_sequence<J...>) {
+    return (std::is_same_v<platform::FieldType<C, J>, T> || ...);
+  }(std::make_index_sequence<platform::fieldCount<C>>{});
 }
 
 // The fields of C whose type is T, in field order.
@@ -145,8 +260,12 @@ Shrinks<T> subterms(const T& x) {
   } else {
     return internal::withConstructor(x, [](const auto& c, auto) {
       using C = std::remove_cvref_t<decltype(c)>;
-      if (platform::constructorCount<T> < 2 && platform::fieldCount<C> < 2) return Shrinks<T>();
-      return platform::lazylist::fromVector(internal::ownTypeFields<T>(c));
+      if constexpr (!internal::hasOwnTypeField<T, C>()) {
+        return Shrinks<T>();
+      } else {
+        if (platform::constructorCount<T> < 2 && platform::fieldCount<C> < 2) return Shrinks<T>();
+        return platform::lazylist::fromVector(internal::ownTypeFields<T>(c));
+      }
     });
   }
 }
@@ -160,21 +279,35 @@ Shrinks<T> recursivelyShrink(const T& x) {
   } else {
     return internal::withConstructor(x, [](const auto& c, auto idx) {
       using C = std::remove_cvref_t<decltype(c)>;
-      constexpr std::size_t I = decltype(idx)::value;
-      auto wrap = [](const C& y) {
-        if constexpr (platform::typeKind<T> == platform::TypeKind::Sum)
-          return T(std::in_place_index<I>, y);
-        else
-          return T(y);
-      };
-      return internal::fieldShrinks<T>(c, wrap);
+      return internal::fieldShrinks<T, C, decltype(idx)::value>(c);
     });
   }
 }
 
+namespace internal {
+// Whether some constructor of T has a field of T's own type (the only way
+// to have subterms).
+template <class T>
+constexpr bool mayHaveSubterms() {
+  if constexpr (platform::typeKind<T> == platform::TypeKind::Enum)
+    return false;
+  else if constexpr (platform::typeKind<T> == platform::TypeKind::Sum)
+    return []<std::size_t... I>(std::index_sequence<I...>) {
+      return (hasOwnTypeField<T, platform::ConstructorType<T, I>>() || ...);
+    }(std::make_index_sequence<platform::constructorCount<T>>{});
+  else
+    return hasOwnTypeField<T, T>();
+}
+}  // namespace internal
+
 template <platform::Described T>
 Shrinks<T> genericShrink(const T& x) {
-  return internal::appendLazy(subterms(x), [x]() { return recursivelyShrink(x); });
+  // Without subterms the list is recursivelyShrink's (an empty list
+  // followed by a made one is that list).
+  if constexpr (!internal::mayHaveSubterms<T>())
+    return recursivelyShrink(x);
+  else
+    return internal::appendLazy(subterms(x), [x]() { return recursivelyShrink(x); });
 }
 
 // The chain of x's generic structure: the sum path of its constructor, then
@@ -200,6 +333,7 @@ Gen<B> genericCoarbitrary(const T& x, Gen<B> g) {
 // oneof over their constructors, enumerations by elements; genericShrink.
 template <platform::Described T>
 struct Arbitrary<T> {
+  static constexpr bool fieldsInPlace = internal::recordFieldsInPlace<T>();
   static Gen<T> arbitrary() {
     if constexpr (platform::typeKind<T> == platform::TypeKind::Enum) {
       return [&]<std::size_t... I>(std::index_sequence<I...>) {

@@ -287,45 +287,38 @@ struct Arbitrary<T> {
   }
   static Shrinks<T> shrink(const T& x) { return shrinkIntegral(x); }
 };
+// The instances of the types without parameters are compiled once, in the
+// library (Arbitrary.cpp).
 template <>
 struct Arbitrary<platform::Integer> {
-  static Gen<platform::Integer> arbitrary() { return arbitrarySizedIntegral<platform::Integer>(); }
-  static Shrinks<platform::Integer> shrink(const platform::Integer& x) { return shrinkIntegral(x); }
+  ASSAYON_API static Gen<platform::Integer> arbitrary();
+  ASSAYON_API static Shrinks<platform::Integer> shrink(const platform::Integer& x);
 };
 
 template <>
 struct Arbitrary<bool> {
-  static Gen<bool> arbitrary() { return chooseEnum<bool>({false, true}); }
-  static Shrinks<bool> shrink(bool b) { return b ? internal::single(false) : Shrinks<bool>(); }
+  ASSAYON_API static Gen<bool> arbitrary();
+  ASSAYON_API static Shrinks<bool> shrink(bool b);
 };
 
 // Ordering is std::strong_ordering: less, equal, greater.
 template <>
 struct Arbitrary<std::strong_ordering> {
-  static Gen<std::strong_ordering> arbitrary() {
-    return elements(std::vector<std::strong_ordering>{std::strong_ordering::less, std::strong_ordering::equal,
-                                                      std::strong_ordering::greater});
-  }
-  static Shrinks<std::strong_ordering> shrink(std::strong_ordering o) {
-    using L = Shrinks<std::strong_ordering>;
-    if (o == std::strong_ordering::less) return internal::single(std::strong_ordering::equal);
-    if (o == std::strong_ordering::greater)
-      return L::cons(std::strong_ordering::equal, internal::single(std::strong_ordering::less));
-    return L();
-  }
+  ASSAYON_API static Gen<std::strong_ordering> arbitrary();
+  ASSAYON_API static Shrinks<std::strong_ordering> shrink(std::strong_ordering o);
 };
 
 template <>
 struct Arbitrary<std::monostate> {
-  static Gen<std::monostate> arbitrary() { return pure(std::monostate{}); }
+  ASSAYON_API static Gen<std::monostate> arbitrary();
 };
 template <>
 struct Arbitrary<std::tuple<>> {
-  static Gen<std::tuple<>> arbitrary() { return pure(std::tuple<>{}); }
+  ASSAYON_API static Gen<std::tuple<>> arbitrary();
 };
 template <>
 struct Arbitrary<std::nullptr_t> {
-  static Gen<std::nullptr_t> arbitrary() { return pure(std::nullptr_t{}); }
+  ASSAYON_API static Gen<std::nullptr_t> arbitrary();
 };
 
 // System clock times (std::chrono::sys_time, declared only: a unit that
@@ -348,9 +341,7 @@ struct Arbitrary<std::chrono::sys_time<std::chrono::duration<Rep, Period>>> {
 // The seed type: the seed the generator is run with.
 template <>
 struct Arbitrary<AssayonGen> {
-  static Gen<AssayonGen> arbitrary() {
-    return Gen<AssayonGen>([](const AssayonGen& r, long long) { return r; });
-  }
+  ASSAYON_API static Gen<AssayonGen> arbitrary();
 };
 
 // ---- fractional numbers ------------------------------------------------------------------
@@ -458,8 +449,8 @@ struct Arbitrary<T> {
 };
 template <>
 struct Arbitrary<platform::Rational> {
-  static Gen<platform::Rational> arbitrary() { return arbitrarySizedFractional<platform::Rational>(); }
-  static Shrinks<platform::Rational> shrink(const platform::Rational& x) { return shrinkRealFrac(x); }
+  ASSAYON_API static Gen<platform::Rational> arbitrary();
+  ASSAYON_API static Shrinks<platform::Rational> shrink(const platform::Rational& x);
 };
 
 // ---- co-generators of the primitive types ------------------------------------------------
@@ -492,7 +483,7 @@ struct CoArbitrary<T> {
 };
 template <>
 struct CoArbitrary<platform::Rational> {
-  static AssayonGen perturb(const platform::Rational& x, const AssayonGen& r, long long) { return perturbReal(x, r); }
+  ASSAYON_API static AssayonGen perturb(const platform::Rational& x, const AssayonGen& r, long long);
 };
 
 template <class T, class B>

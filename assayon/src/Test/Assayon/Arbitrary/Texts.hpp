@@ -28,25 +28,20 @@ namespace assayon {
 
 // ---- characters --------------------------------------------------------------------------
 
-inline Gen<char32_t> arbitraryASCIIChar() { return chooseEnum<char32_t>({0, 127}); }
-inline bool isAssignedScalar(char32_t c) {
-  const auto g = platform::unicode::generalCategory(c);
-  return g != platform::unicode::GeneralCategory::Surrogate && g != platform::unicode::GeneralCategory::NotAssigned;
-}
-inline Gen<char32_t> arbitraryUnicodeChar() { return suchThat(chooseEnum<char32_t>({0, 0x10FFFF}), isAssignedScalar); }
+ASSAYON_API Gen<char32_t> arbitraryASCIIChar();
+ASSAYON_API bool isAssignedScalar(char32_t c);
+ASSAYON_API Gen<char32_t> arbitraryUnicodeChar();
 
 // The six-part stamp: lower, upper, digit, space, blank, code point.
 ASSAYON_API Shrinks<char32_t> shrinkChar(char32_t c);
 
 template <>
 struct Arbitrary<char32_t> {
-  static Gen<char32_t> arbitrary() { return frequency<char32_t>({{3, arbitraryASCIIChar()}, {1, arbitraryUnicodeChar()}}); }
+  ASSAYON_API static Gen<char32_t> arbitrary();
   static Shrinks<char32_t> shrink(char32_t c) { return shrinkChar(c); }
 };
 
-inline Gen<char32_t> arbitraryPrintableChar() {
-  return suchThat(Arbitrary<char32_t>::arbitrary(), [](char32_t c) { return platform::unicode::isPrint(c); });
-}
+ASSAYON_API Gen<char32_t> arbitraryPrintableChar();
 
 template <>
 struct CoArbitrary<char32_t> {
@@ -78,13 +73,11 @@ struct Arbitrary<std::string> : internal::ThroughList<std::string, char32_t, int
 
 template <>
 struct CoArbitrary<std::u32string> {
-  static AssayonGen perturb(const std::u32string& xs, const AssayonGen& r, long long n) { return perturbElements(xs, r, n); }
+  ASSAYON_API static AssayonGen perturb(const std::u32string& xs, const AssayonGen& r, long long n);
 };
 template <>
 struct CoArbitrary<std::string> {
-  static AssayonGen perturb(const std::string& s, const AssayonGen& r, long long n) {
-    return perturbElements(platform::utf8::decodeLenient(s), r, n);
-  }
+  ASSAYON_API static AssayonGen perturb(const std::string& s, const AssayonGen& r, long long n);
 };
 
 // The string co-generator over the text form of x.

@@ -52,45 +52,18 @@ constexpr long long ilog2Size(long long n) {
 }
 
 // k from 0..log2 n on left(r); k + 1 naturals at size n on left(right(r)).
-inline Gen<platform::Version> arbitraryVersion() {
-  return Gen<platform::Version>([](const AssayonGen& r, long long n) {
-    const long long k = chooseInt({0, ilog2Size(n)}).unGen(left(r), n);
-    platform::Version v;
-    v.branch = vectorOf(k + 1, arbitrarySizedNatural<long long>()).unGen(left(right(r)), n);
-    return v;
-  });
-}
+ASSAYON_API Gen<platform::Version> arbitraryVersion();
 
 template <>
 struct Arbitrary<platform::Version> {
   static Gen<platform::Version> arbitrary() { return arbitraryVersion(); }
-  static Shrinks<platform::Version> shrink(const platform::Version& v);
+  ASSAYON_API static Shrinks<platform::Version> shrink(const platform::Version& v);
 };
 
 template <>
 struct CoArbitrary<platform::Version> {
-  static AssayonGen perturb(const platform::Version& v, const AssayonGen& r, long long n) {
-    AssayonGen s = perturbElements(v.branch, r, n);
-    return perturbList(v.tags, s, n, [](const std::string& t, const AssayonGen& q, long long m) {
-      return perturbElements(platform::utf8::decodeLenient(t), q, m);
-    });
-  }
+  ASSAYON_API static AssayonGen perturb(const platform::Version& v, const AssayonGen& r, long long n);
 };
-
-inline Shrinks<platform::Version> Arbitrary<platform::Version>::shrink(const platform::Version& v) {
-  auto ok = internal::filterL(
-      [](const std::vector<long long>& b) {
-        return !b.empty() && std::all_of(b.begin(), b.end(), [](long long x) { return x >= 0; });
-      },
-      shrinkList([](long long x) { return shrinkIntegral(x); }, v.branch));
-  return internal::mapL(
-      [](const std::vector<long long>& b) {
-        platform::Version w;
-        w.branch = b;
-        return w;
-      },
-      ok);
-}
 
 // ---- wrappers of the platform ---------------------------------------------------------------
 
@@ -383,20 +356,9 @@ struct CoArbitrary<platform::Endo<A>> : internal::CoHeldBy<platform::Endo<A>, st
 
 template <>
 struct Arbitrary<platform::ExitCode> {
-  static Gen<platform::ExitCode> arbitrary() {
-    using E = platform::ExitCode;
-    return frequency<E>({{1, pure(E::ExitSuccess())},
-                         {3, Gen<E>([g = arbitrarySizedIntegral<long long>()](const AssayonGen& r, long long n) {
-                            return E::ExitFailure(g.unGen(left(r), n));
-                          })}});
-  }
+  ASSAYON_API static Gen<platform::ExitCode> arbitrary();
   // Success, then the failure codes' integer candidates.
-  static Shrinks<platform::ExitCode> shrink(const platform::ExitCode& e) {
-    using E = platform::ExitCode;
-    if (e.isSuccess()) return Shrinks<E>();
-    return Shrinks<E>::cons(E::ExitSuccess(), internal::mapL([](long long c) { return E::ExitFailure(c); },
-                                                             shrinkIntegral(*e.failureCode())));
-  }
+  ASSAYON_API static Shrinks<platform::ExitCode> shrink(const platform::ExitCode& e);
 };
 
 }  // namespace assayon

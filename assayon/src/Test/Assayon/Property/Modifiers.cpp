@@ -137,4 +137,22 @@ Property chooseProperty(Property p1, Property p2) {
   }));
 }
 
+void prependLabel(Result& r, const std::string& s) { r.labels.insert(r.labels.begin(), s); }
+void prependClass(Result& r, const std::string& s) { r.classes.insert(r.classes.begin(), s); }
+void prependCoverage(Result& r, const std::string& s, double pct) {
+  r.requiredCoverage.insert(r.requiredCoverage.begin(), {std::nullopt, s, pct / 100});
+}
+void prependTable(Result& r, const std::string& t, const std::vector<std::string>& vs) {
+  std::vector<std::pair<std::string, std::string>> add;
+  add.reserve(vs.size());
+  for (const auto& v : vs) add.emplace_back(t, v);
+  r.tables.insert(r.tables.begin(), add.begin(), add.end());
+}
+void prependCoverTable(Result& r, const std::string& t, const std::vector<std::pair<std::string, double>>& xs) {
+  std::vector<std::tuple<std::optional<std::string>, std::string, double>> add;
+  add.reserve(xs.size());
+  for (const auto& [x, pct] : xs) add.emplace_back(t, x, pct / 100);
+  r.requiredCoverage.insert(r.requiredCoverage.begin(), add.begin(), add.end());
+}
+
 }  // namespace assayon::internal

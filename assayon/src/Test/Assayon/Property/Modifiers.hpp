@@ -12,7 +12,6 @@
 #ifndef TEST_ASSAYON_PROPERTY_MODIFIERS_HPP
 #define TEST_ASSAYON_PROPERTY_MODIFIERS_HPP
 
-#include <chrono>
 #include <cmath>
 
 namespace assayon {
@@ -30,6 +29,13 @@ Property everyNode(P p, F f) {
       std::move(p));
 }
 ASSAYON_API Prop noShrinkingProp(const Prop& t);
+// The entries that label, classify, cover, tabulate and coverTable put at
+// the front of a result's lists.
+ASSAYON_API void prependLabel(Result& r, const std::string& s);
+ASSAYON_API void prependClass(Result& r, const std::string& s);
+ASSAYON_API void prependCoverage(Result& r, const std::string& s, double pct);
+ASSAYON_API void prependTable(Result& r, const std::string& t, const std::vector<std::string>& vs);
+ASSAYON_API void prependCoverTable(Result& r, const std::string& t, const std::vector<std::pair<std::string, double>>& xs);
 ASSAYON_API Property mapSizeProperty(std::function<long long(long long)> f, Property p);
 ASSAYON_API Property withinProperty(long long us, Property p);
 ASSAYON_API Property ioPropertyOf(std::function<Property()> m, bool shrinks);
@@ -121,7 +127,7 @@ ASSAYON_API void checkConfidence(const Confidence& c);
 
 template <IsTestable P>
 Property label(std::string s, P p) {
-  return internal::everyNode(std::move(p), [s](Result& r) { r.labels.insert(r.labels.begin(), s); });
+  return internal::everyNode(std::move(p), [s](Result& r) { internal::prependLabel(r, s); });
 }
 template <class T, IsTestable P>
 Property collect(const T& x, P p) {
@@ -130,32 +136,21 @@ Property collect(const T& x, P p) {
 template <IsTestable P>
 Property classify(bool b, std::string s, P p) {
   if (!b) return property(std::move(p));
-  return internal::everyNode(std::move(p), [s](Result& r) { r.classes.insert(r.classes.begin(), s); });
+  return internal::everyNode(std::move(p), [s](Result& r) { internal::prependClass(r, s); });
 }
 // The class is required in every test; membership only where b holds.
 template <IsTestable P>
 Property cover(double pct, bool b, std::string s, P p) {
-  return internal::everyNode(classify(b, s, std::move(p)), [pct, s](Result& r) {
-    r.requiredCoverage.insert(r.requiredCoverage.begin(), {std::nullopt, s, pct / 100});
-  });
+  return internal::everyNode(classify(b, s, std::move(p)),
+                             [pct, s](Result& r) { internal::prependCoverage(r, s, pct); });
 }
 template <IsTestable P>
 Property tabulate(std::string t, std::vector<std::string> vs, P p) {
-  return internal::everyNode(std::move(p), [t, vs](Result& r) {
-    std::vector<std::pair<std::string, std::string>> add;
-    add.reserve(vs.size());
-    for (const auto& v : vs) add.emplace_back(t, v);
-    r.tables.insert(r.tables.begin(), add.begin(), add.end());
-  });
+  return internal::everyNode(std::move(p), [t, vs](Result& r) { internal::prependTable(r, t, vs); });
 }
 template <IsTestable P>
 Property coverTable(std::string t, std::vector<std::pair<std::string, double>> xs, P p) {
-  return internal::everyNode(std::move(p), [t, xs](Result& r) {
-    std::vector<std::tuple<std::optional<std::string>, std::string, double>> add;
-    add.reserve(xs.size());
-    for (const auto& [x, pct] : xs) add.emplace_back(t, x, pct / 100);
-    r.requiredCoverage.insert(r.requiredCoverage.begin(), add.begin(), add.end());
-  });
+  return internal::everyNode(std::move(p), [t, xs](Result& r) { internal::prependCoverTable(r, t, xs); });
 }
 template <IsTestable P>
 Property checkCoverageWith(Confidence c, P p) {

@@ -184,14 +184,17 @@ constexpr std::size_t kRunBatch = 64;
 template <class F>
 void writeFloatingRun(Sink& s, const F* xs, std::size_t n) {
   if (n == 0) return builder::emptyArray_(s);
-  std::uint8_t separator = '[';
   for (std::size_t i = 0; i < n;) {
     const std::size_t m = std::min(kRunBatch, n - i);
     std::uint8_t* const p0 = s.ensure(m * (1 + platform::kShortestMax) + 1);
     std::uint8_t* p = p0;
-    for (const F *x = xs + i, *const e = x + m; x != e; ++x) {
-      *p++ = separator;
-      separator = ',';
+    // (the first element's separator before the loop, which then writes
+    // a ',' before each)
+    const F* x = xs + i;
+    *p++ = i == 0 ? '[' : ',';
+    p = putFloating(p, *x);
+    for (const F* const e = xs + i + m; ++x != e;) {
+      *p++ = ',';
       p = putFloating(p, *x);
     }
     i += m;

@@ -225,6 +225,15 @@ bool Reader::numberAcross(NumberText& out) noexcept {
   }
 }
 
+bool Reader::literalAcross(std::string_view lit) noexcept {
+  if (p_ == e_ && !moreInput()) return false;
+  internal::LiteralMatch m;
+  while ((m = internal::matchLiteral(p_, static_cast<std::size_t>(e_ - p_), lit)) != internal::LiteralMatch::whole)
+    if (m == internal::LiteralMatch::differs || !refill()) return false;
+  p_ += lit.size();
+  return true;
+}
+
 bool Reader::readNumber(NumberText& out) noexcept {
   skipSpace();
   return number(out);
@@ -271,7 +280,7 @@ bool Reader::readKey(KeyText& out) {
     key_.assign(out.view());
     out = {reinterpret_cast<const std::uint8_t*>(key_.data()), key_.size()};
   }
-  return open(':');
+  return colon();
 }
 
 bool Reader::skip() {
@@ -279,7 +288,7 @@ bool Reader::skip() {
   // the first levels); names and texts checked, not kept.
   std::string closes;
   bool more = false;
-  const auto name = [&] { return string(key_, ignore) && open(':'); };
+  const auto name = [&] { return string(key_, ignore) && colon(); };
   for (;;) {
     // A value.
     switch (peek()) {
@@ -317,7 +326,7 @@ bool Reader::skip() {
     // After a value: close what ends here.
     for (;;) {
       if (closes.empty()) return true;
-      if (!next(static_cast<std::uint8_t>(closes.back()), more)) return false;
+      if (!next(static_cast<std::uint8_t>(closes.back()), more, true)) return false;
       if (more) break;
       closes.pop_back();
     }

@@ -152,13 +152,13 @@ class ORVANE_API Reader {
   // whether an element follows (taking the ',' or the closing ']').
   [[gnu::always_inline]] bool beginArray() noexcept { return open('['); }
   [[gnu::always_inline]] bool firstElement(bool& more) noexcept { return first(']', more); }
-  [[gnu::always_inline]] bool nextElement(bool& more) noexcept { return next(']', more); }
+  [[gnu::always_inline]] bool nextElement(bool& more) noexcept { return next(']', more, false); }
 
   // Objects: beginObject takes the '{'; firstMember and nextMember say
   // whether a member follows; readKey reads its name and the ':'.
   [[gnu::always_inline]] bool beginObject() noexcept { return open('{'); }
   [[gnu::always_inline]] bool firstMember(bool& more) noexcept { return first('}', more); }
-  [[gnu::always_inline]] bool nextMember(bool& more) noexcept { return next('}', more); }
+  [[gnu::always_inline]] bool nextMember(bool& more) noexcept { return next('}', more, true); }
   bool readKey(KeyText& out);
   // Whether the next member name is exactly `name`, taking it and its ':'
   // when it is (the reader stays where it was otherwise). `name` is a plain
@@ -175,6 +175,7 @@ class ORVANE_API Reader {
     if (q != e_ && *q <= internal::W8_SPACE) q = internal::spaceEndCalled(q, e_);
     if (q == e_ || *q != ':') return false;
     p_ = q + 1;
+    passSpaceAfterColon();
     return true;
   }
   // Whether matchKey may be given this name.
@@ -241,6 +242,32 @@ class ORVANE_API Reader {
   [[gnu::always_inline]] void skipSpace() noexcept {
     if (p_ != e_ && *p_ <= internal::W8_SPACE) p_ = internal::spaceEndCalled(p_, e_);
   }
+  // After a member's ':', the one SPACE that usually comes before its value
+  // (indented or spaced-out text) passed in line, so that the value's own
+  // test for whitespace finds none and calls nothing; any other run is left
+  // to that test.
+  [[gnu::always_inline]] void passSpaceAfterColon() noexcept {
+    if (p_ != e_ && *p_ == internal::W8_SPACE) ++p_;
+  }
+  // After a ',': a line break and its indentation (the usual whitespace
+  // between the members of indented text) passed in line, a block of 16
+  // bytes a step (two at most), as spaceEndCalled looks at them first; the
+  // next read's own test for whitespace takes any other run.
+  [[gnu::always_inline]] void passLineBreak() noexcept {
+    using platform::detail::simd::Class;
+    using platform::detail::simd::findIn16;
+    if (p_ != e_ && *p_ == internal::W8_NL && e_ - p_ > 33) {
+      const std::uint8_t* q = findIn16<Class::notSpace>(p_ + 1);
+      if (*q == internal::W8_SPACE) q = findIn16<Class::notSpace>(q);
+      if (*q > internal::W8_SPACE) p_ = q;
+    }
+  }
+  // open(':') followed by that.
+  [[gnu::always_inline]] bool colon() noexcept {
+    if (!open(':')) return false;
+    passSpaceAfterColon();
+    return true;
+  }
   // The n bytes at a equal those at b (names are short: words, then bytes).
   static bool sameBytes(const std::uint8_t* a, const char* b, std::size_t n) noexcept {
     for (; n >= 8; a += 8, b += 8, n -= 8) {
@@ -261,15 +288,24 @@ class ORVANE_API Reader {
       if (*a != static_cast<std::uint8_t>(*b)) return false;
     return true;
   }
+  // lit is "true", "false" or "null": where all its bytes are at hand,
+  // its first byte and its last four (one word) are compared in line.
   bool literal(std::string_view lit) noexcept {
     skipSpace();
-    if (p_ == e_ && !moreInput()) return false;
-    internal::LiteralMatch m;
-    while ((m = internal::matchLiteral(p_, static_cast<std::size_t>(e_ - p_), lit)) != internal::LiteralMatch::whole)
-      if (m == internal::LiteralMatch::differs || !refill()) return false;
-    p_ += lit.size();
-    return true;
+    const std::size_t n = lit.size();
+    if (static_cast<std::size_t>(e_ - p_) >= n) [[likely]] {
+      std::uint32_t have, want;
+      std::memcpy(&have, p_ + n - 4, 4);
+      std::memcpy(&want, lit.data() + n - 4, 4);
+      if (have != want || *p_ != static_cast<std::uint8_t>(lit[0])) return false;
+      p_ += n;
+      return true;
+    }
+    return literalAcross(lit);
   }
+  // The same where fewer bytes are at hand: more may come in the next
+  // piece of lazy input.
+  bool literalAcross(std::string_view lit) noexcept;
   [[gnu::always_inline]] bool open(std::uint8_t c) noexcept {
     skipSpace();
     if ((p_ == e_ && !moreInput()) || *p_ != c) return false;
@@ -285,12 +321,15 @@ class ORVANE_API Reader {
     if (!more) ++p_;
     return true;
   }
-  [[gnu::always_inline]] bool next(std::uint8_t close, bool& more) noexcept {
+  // (lines: a line break after the ',' is passed in line, as between the
+  // members of indented text.)
+  [[gnu::always_inline]] bool next(std::uint8_t close, bool& more, bool lines) noexcept {
     skipSpace();
     if (p_ == e_ && !moreInput()) return false;
     if (*p_ == ',') {
       ++p_;
       more = true;
+      if (lines) passLineBreak();
       return true;
     }
     if (*p_ == close) {

@@ -102,11 +102,25 @@ struct Cursor {
   }
   return p;
 }
-// The same, called: for readers that check the first byte in line and
-// pass a run of whitespace out of line (a single SPACE, as after a member's
-// colon, is taken at once).
+// The same, called: for readers that check the first byte in line (p != e
+// and *p at most SPACE) and pass a run of whitespace out of line. A line
+// break and its indentation is looked at first, in one block after the LF
+// (two past 16 bytes of indentation); a single SPACE, as after a member's
+// colon, is taken at once.
 [[gnu::noinline]] inline const std::uint8_t* spaceEndCalled(const std::uint8_t* p, const std::uint8_t* e) noexcept {
-  if (e - p >= 2 && *p == W8_SPACE && p[1] > W8_SPACE) return p + 1;
+  if (*p == W8_NL && e - p > 33) {
+    using platform::detail::simd::Class;
+    using platform::detail::simd::findIn16;
+    p = findIn16<Class::notSpace>(p + 1);
+    if (*p > W8_SPACE) [[likely]]
+      return p;
+    if (*p == W8_SPACE) {
+      p = findIn16<Class::notSpace>(p);
+      if (*p > W8_SPACE) return p;
+    }
+  } else if (*p == W8_SPACE && e - p >= 2 && p[1] > W8_SPACE) {
+    return p + 1;
+  }
   return spaceEnd(p, e);
 }
 

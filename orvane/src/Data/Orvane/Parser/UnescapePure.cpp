@@ -72,19 +72,35 @@ std::optional<std::size_t> unescapeRaw(std::span<const std::uint8_t> body, std::
   // when every run is (and a body with a bad escape is refused either way).
   if (!platform::utf8::isValid(in, n)) return std::nullopt;
   std::size_t i = 0;
+  using platform::detail::simd::Class;
   while (i < n) {
-    // The run up to the next backslash is copied in one step.
-    using platform::detail::simd::Class;
-    using platform::detail::simd::find;
-    const std::uint8_t* q = find<Class::quoteOrBackslash>(in + i, in + n);
-    while (q != in + n && *q == '"') q = find<Class::quoteOrBackslash>(q + 1, in + n);
-    const auto j = static_cast<std::size_t>(q - in);
-    if (j > i) {
-      std::memcpy(o, in + i, j - i);
-      o += j - i;
-      i = j;
-      if (i == n) break;
+    // A short run (the usual one between escapes), up to 64 bytes, by
+    // blocks of 16 stored whole (the output never runs ahead of the input,
+    // as no escape is shorter than what it stands for, so each block fits
+    // in out) up to the first one with a backslash.
+    std::size_t k = 0;
+    const std::uint8_t* q = nullptr;
+    for (int step = 0; step < 4 && n - i - k >= 16; ++step, k += 16) {
+      const std::uint8_t* const b = in + i + k;
+      const std::uint8_t* const s = platform::detail::simd::findIn16<Class::quoteOrBackslash>(b);
+      std::memcpy(o + k, b, 16);
+      if (s != b + 16) {
+        if (*s == '\\') q = s;
+        break;
+      }
     }
+    if (!q) {
+      // Any other run (a quotation mark is a byte like any other here): on
+      // to the next backslash, copied in one step.
+      using platform::detail::simd::find;
+      const std::uint8_t* const b = in + i + k;
+      q = find<Class::quoteOrBackslash>(b, in + n);
+      while (q != in + n && *q == '"') q = find<Class::quoteOrBackslash>(q + 1, in + n);
+      if (q != b) std::memcpy(o + k, b, static_cast<std::size_t>(q - b));
+    }
+    o += q - (in + i);
+    i = static_cast<std::size_t>(q - in);
+    if (i == n) break;
     // A backslash.
     if (i + 1 >= n) return std::nullopt;
     const std::uint8_t e = in[i + 1];

@@ -2,6 +2,7 @@
 // type's encoded names, and the key forms of single types.
 #include "ToJSON.hpp"
 
+#include <Data/Orvane/Encoding/Builder/Escape.hpp>
 #include <Data/Orvane/Parser.hpp>
 
 #include <Data/Orvane/Time.hpp>
@@ -199,10 +200,18 @@ void refuseCollidingLabels(const GenericInfo& info) {
 }
 
 namespace {
+// (escaped straight into the string: a sink of its own would take and
+// free a buffer for each name)
 std::string quotedText(const platform::Text& t) {
-  Sink s;
-  builder::text(s, t);
-  return s.finishStrict().toString();
+  const std::span<const std::uint8_t> b = t.bytes().span();
+  std::string out(6 * b.size() + 2, '\0');
+  auto* const o0 = reinterpret_cast<std::uint8_t*>(out.data());
+  std::uint8_t* o = o0;
+  *o++ = '"';
+  o = builder::detail::escapeKernel(o, b.data(), b.data() + b.size());
+  *o++ = '"';
+  out.resize(static_cast<std::size_t>(o - o0));
+  return out;
 }
 }  // namespace
 

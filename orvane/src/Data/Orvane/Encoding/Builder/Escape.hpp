@@ -142,11 +142,94 @@ template <simd::Class C>
   }
 }
 
+// The whole of [p, p + n) copied to o when no byte of it is of class C,
+// tested with one check per block: whole blocks (two at a time), then one
+// last block that ends where the text ends (overlapping the one before; its
+// bytes before the end are known to be plain), so a text of any length
+// takes no byte-by-byte tail. A text under a block is tested as two
+// overlapping words, put side by side in one block where there are vector
+// registers. Returns n when every byte was plain, else a count of
+// leading bytes known to be plain (up to the block that holds the stop),
+// from which the escaping kernel goes on; o has room for 6 bytes per input
+// byte, so every store fits.
+template <simd::Class C>
+[[gnu::always_inline]] inline std::size_t plainPrefix(std::uint8_t* o, const std::uint8_t* p, std::size_t n) noexcept {
+  if (n >= 8) {
+    std::size_t i = 0;
+#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
+    if (n >= 16) {
+      for (; n - i >= 32; i += 32) {
+        const auto m = simd::blockMask<C>(p + i) | simd::blockMask<C>(p + i + 16);
+        std::memcpy(o + i, p + i, 32);
+        if (m != 0) return i;
+      }
+      if (n - i >= 16) {
+        const auto m = simd::blockMask<C>(p + i);
+        std::memcpy(o + i, p + i, 16);
+        if (m != 0) return i;
+        i += 16;
+      }
+      if (i == n) return n;
+      const auto m = simd::blockMask<C>(p + n - 16);
+      std::memcpy(o + n - 16, p + n - 16, 16);
+      return m != 0 ? i : n;
+    }
+#endif
+    for (; n - i >= 16; i += 8) {
+      const std::uint64_t w = load8(p + i);
+      std::memcpy(o + i, &w, 8);
+      if (simd::word::flags<C>(w) != 0) return i;
+    }
+    const std::uint64_t lo = load8(p + i), hi = load8(p + n - 8);
+    std::memcpy(o + i, &lo, 8);
+    std::memcpy(o + n - 8, &hi, 8);
+#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
+    // The two words tested as one block.
+    alignas(16) std::uint8_t both[16];
+    std::memcpy(both, &lo, 8);
+    std::memcpy(both + 8, &hi, 8);
+    return simd::blockMask<C>(both) != 0 ? i : n;
+#else
+    return (simd::word::flags<C>(lo) | simd::word::flags<C>(hi)) != 0 ? i : n;
+#endif
+  }
+  if (n >= 4) {
+    std::uint32_t lo, hi;
+    std::memcpy(&lo, p, 4);
+    std::memcpy(&hi, p + n - 4, 4);
+    const std::uint64_t w = std::uint64_t{lo} | (std::uint64_t{hi} << 32);
+#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
+    alignas(16) std::uint8_t both[16];
+    std::memcpy(both, &w, 8);
+    std::memcpy(both + 8, &w, 8);
+    if (simd::blockMask<C>(both) != 0) return 0;
+#else
+    if (simd::word::flags<C>(w) != 0) return 0;
+#endif
+    std::memcpy(o, &lo, 4);
+    std::memcpy(o + n - 4, &hi, 4);
+    return n;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint8_t b = p[i];
+    if (kEscape[b].len != 1 || (C == simd::Class::stringStop && b >= 0x80)) return i;
+    o[i] = b;
+  }
+  return n;
+}
+
 // Escapes [p, e) to o, which has room for 6 bytes per input byte; returns
-// the end of the output. Runs needing no escape are copied a block at a
-// time, found by the platform's byte search.
+// the end of the output. A text that needs no escape is copied whole by
+// plainPrefix; from the first block that holds a byte to escape, runs
+// needing none are copied a block at a time, found by the platform's byte
+// search.
 [[gnu::always_inline]] inline std::uint8_t* escapeKernel(std::uint8_t* o, const std::uint8_t* p,
                                                        const std::uint8_t* e) noexcept {
+  const auto n = static_cast<std::size_t>(e - p);
+  const std::size_t k = plainPrefix<simd::Class::escape>(o, p, n);
+  if (k == n) return o + n;
+  o += k;
+  p += k;
   for (;;) {
     copyRun<simd::Class::escape>(o, p, e);
     if (p == e) return o;
@@ -172,6 +255,50 @@ inline void quotedThen(Sink& s, std::span<const std::uint8_t> in, std::uint8_t a
   unquotedBytes(s, in);
   s.put('"');
   if (after != 0) s.put(after);
+}
+
+// The same for bytes not yet known to be UTF-8, checked as they are
+// escaped, so that each is read once: a text of plain ASCII is copied whole
+// by plainPrefix; from the first block that is not, a block of ASCII is one
+// test (a byte to escape or one of 0x80 and above) and a run of bytes from
+// 0x80 up is copied by the platform's UTF-8 block step, which checks each
+// block as it copies it and stops at a byte to escape or after a block of
+// ASCII. nullptr (and nothing meant to be kept at o) when [p, e) is not
+// UTF-8, [p, e) being taken as a whole text (a sequence cut short by e is
+// ill-formed); otherwise [p, e) is whole sequences.
+[[gnu::always_inline]] inline std::uint8_t* escapeKernelChecked(std::uint8_t* o, const std::uint8_t* p,
+                                                              const std::uint8_t* e) noexcept {
+  const auto n = static_cast<std::size_t>(e - p);
+  const std::size_t k = plainPrefix<simd::Class::stringStop>(o, p, n);
+  if (k == n) return o + n;
+  o += k;
+  p += k;
+  for (;;) {
+    copyRun<simd::Class::stringStop>(o, p, e);
+    if (p == e) return o;
+    if (*p >= 0x80) {
+      // The bytes before are ASCII, so no sequence is open at p.
+      const std::uint8_t* const stop = simd::copyCheckedUtf8(o, p, e);
+      if (stop == nullptr) return nullptr;
+      o += stop - p;
+      p = stop;
+      continue;
+    }
+    o = escapeOne(o, *p++);
+  }
+}
+
+// The quoted string of n bytes not yet known to be UTF-8 at o, which has
+// room for 6 * n + 2 bytes; returns the end, or nullptr when the bytes are
+// not UTF-8 (then nothing at o is meant to be kept: the caller writes the
+// lenient text instead).
+[[gnu::always_inline]] inline std::uint8_t* quotedCheckedAt(std::uint8_t* o, const std::uint8_t* p,
+                                                          std::size_t n) noexcept {
+  *o++ = '"';
+  o = escapeKernelChecked(o, p, p + n);
+  if (o == nullptr) return nullptr;
+  *o++ = '"';
+  return o;
 }
 
 }  // namespace orvane::builder::detail

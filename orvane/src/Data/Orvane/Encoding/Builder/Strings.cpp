@@ -23,6 +23,8 @@ using detail::escapeOne;
 using detail::copyRun;
 using detail::escapeKernel;
 using detail::quotedThen;
+using detail::escapeKernelChecked;
+using detail::quotedCheckedAt;
 namespace simd = platform::detail::simd;
 
 namespace {
@@ -73,30 +75,6 @@ void unquotedBytes(Sink& s, std::span<const std::uint8_t> in) {
 
 namespace {
 
-// The same for bytes not yet known to be UTF-8, checked as they are
-// escaped, so that each is read once: a block of ASCII is one test (a byte
-// to escape or one of 0x80 and above); a run of bytes from 0x80 up is
-// copied by the platform's UTF-8 block step, which checks each block as it
-// copies it and stops at a byte to escape or after a block of ASCII.
-// nullptr (and nothing meant to be kept at o) when [p, e) is not UTF-8,
-// [p, e) being taken as a whole text (a sequence cut short by e is
-// ill-formed); otherwise [p, e) is whole sequences.
-inline std::uint8_t* escapeKernelChecked(std::uint8_t* o, const std::uint8_t* p, const std::uint8_t* e) noexcept {
-  for (;;) {
-    copyRun<simd::Class::stringStop>(o, p, e);
-    if (p == e) return o;
-    if (*p >= 0x80) {
-      // The bytes before are ASCII, so no sequence is open at p.
-      const std::uint8_t* const stop = simd::copyCheckedUtf8(o, p, e);
-      if (stop == nullptr) return nullptr;
-      o += stop - p;
-      p = stop;
-      continue;
-    }
-    o = escapeOne(o, *p++);
-  }
-}
-
 // The bytes of a text that does not fit the free space, in passes, each
 // checked where it is escaped. A pass ends where a sequence starts (the
 // bytes are UTF-8 up to there, or the check of the pass finds that they are
@@ -128,11 +106,7 @@ void textBytesLenient(Sink& s, std::span<const std::uint8_t> bytes) {
   const std::size_t n = bytes.size();
   if (n < (std::size_t{1} << 40) && s.available() >= 6 * n + 3) {
     std::uint8_t* const o0 = s.ensure(6 * n + 3);
-    std::uint8_t* o = o0;
-    *o++ = '"';
-    o = escapeKernelChecked(o, bytes.data(), bytes.data() + n);
-    if (o != nullptr) {
-      *o++ = '"';
+    if (std::uint8_t* const o = quotedCheckedAt(o0, bytes.data(), n)) {
       s.advance(static_cast<std::size_t>(o - o0));
       return;
     }

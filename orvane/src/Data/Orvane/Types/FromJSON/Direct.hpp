@@ -435,6 +435,10 @@ struct ORVANE_API RecordLabels {
   // Whether every label may be matched against the bytes as they are
   // (Reader::plainName).
   bool plain = false;
+  // The lengths of the labels, bit min(length, 63) each: a name of no
+  // label's length (most members a record does not describe) is looked up
+  // no further.
+  std::uint64_t lengths = 0;
   // The labels to try first against the bytes (null when they cannot be).
   const std::string_view* expected() const noexcept { return plain ? labels.data() : nullptr; }
   // The field of a member name (labels.size() when none); `guess` is tried
@@ -442,9 +446,13 @@ struct ORVANE_API RecordLabels {
   std::size_t find(std::string_view k, std::size_t guess) const noexcept {
     const std::size_t n = labels.size();
     if (guess < n && labels[guess] == k) return guess;
+    if (!(lengths >> lengthBit(k.size()) & 1)) return n;
     for (std::size_t j = 0; j < n; ++j)
       if (labels[j] == k) return j;
     return n;
+  }
+  static constexpr unsigned lengthBit(std::size_t size) noexcept {
+    return size < 63 ? static_cast<unsigned>(size) : 63u;
   }
 };
 

@@ -66,36 +66,7 @@ bool readMembersInto(Reader& r, const FieldReader& e, const MapEntry& m, void* o
 }
 
 void encodeMembers(platform::Sink& s, const FieldEncoder& e, const MapEntry& m, const void* in) {
-  struct At {
-    platform::Sink& s;
-    const FieldEncoder& e;
-    bool first;
-  };
-  At at{s, e, true};
-  m.each(
-      in,
-      [](void* p, const std::string& k, const void* x) {
-        At& a = *static_cast<At*>(p);
-        a.s.put(a.first ? '{' : ',');
-        a.first = false;
-        // The key as a std::string's key function writes it: the string.
-        toEncoding(a.s, k);
-        if (a.e.inlined == InlineField::LongLong) {
-          // The ':' and the digits in one reservation.
-          std::uint8_t* const q = a.s.ensure(21);
-          q[0] = ':';
-          a.s.advance(static_cast<std::size_t>(
-              platform::detail::digits::writeI64(q + 1, *static_cast<const long long*>(x)) - q));
-          return;
-        }
-        a.s.put(':');
-        encodeField(a.e, a.s, x);
-      },
-      &at);
-  if (at.first)
-    builder::emptyObject_(s);
-  else
-    s.put('}');
+  writeMembers(s, e, m, in);
 }
 
 Value keyedMembersValue(std::vector<std::pair<Key, const void*>>& ks, EntryValue value, const void* ctx,

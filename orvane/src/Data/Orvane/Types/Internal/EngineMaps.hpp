@@ -56,6 +56,8 @@ ORVANE_API bool readMembersInto(Reader& r, const FieldReader& e, const MapEntry&
 // The map's entries as an object in its own order (bytes), or in Key
 // order, of entries with one Key the first in the map's order (a Value).
 ORVANE_API void encodeMembers(platform::Sink& s, const FieldEncoder& e, const MapEntry& m, const void* in);
+// (its members' loop, run by the plans' writer within the library)
+void writeMembers(platform::Sink& s, const FieldEncoder& e, const MapEntry& m, const void* in);
 ORVANE_API Value membersValue(const FieldValue& e, const MapEntry& m, const void* in);
 
 // An object through a Value of entries (Key, the value's address) in a
