@@ -37,9 +37,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 #include <span>
+#include <utility>
 
 namespace orvane::internal {
 
@@ -120,14 +120,23 @@ struct TapeDocument : platform::detail::RegionDoc {
   Slot inlineTape[inlineSlots];
   // The views by slot index; the table itself made on first use.
   std::atomic<std::atomic<ValueNode*>*> views{nullptr};
-  // The making of views, one at a time: they are placed in the document's
-  // own region (their vectors' blocks and maps' leaves carry its mark, so a
-  // container copied out of a view counts the document), and the keys of
-  // their maps are noted for the drop. A reader of a
-  // made view takes no lock.
-  std::mutex making;
+  // The making of views, one at a time (a flag taken by exchange: the
+  // making is short and seldom met by two threads at once): they are placed
+  // in the document's own region (their vectors' blocks and maps' leaves
+  // carry its mark, so a container copied out of a view counts the
+  // document), and the keys of their maps are noted for the drop. A reader
+  // of a made view takes no lock.
+  std::atomic<bool> making{false};
   platform::detail::Region region{this};
   std::vector<Key*> ownedKeys;
+  // The views whose fields hold something outside the region (texts
+  // sharing the byte store, maps), destroyed at the drop; the views of
+  // numbers (coefficients of one word) and arrays (blocks of the region)
+  // hold nothing to give back.
+  std::vector<ValueNode*> heldViews;
+  // The members of the object whose view is being made (under `making`;
+  // empty between makings).
+  std::vector<std::pair<Key, Value>> scratch;
 
   ORVANE_API static TapeDocument* make();
   ORVANE_API static void free(platform::detail::RegionDoc* d) noexcept;
@@ -179,6 +188,17 @@ ORVANE_API TapeOutcome writeTape(std::span<const std::uint8_t> input, bool eof);
 // The view of slot s (see the contract): the node the accessors read,
 // nullptr for Null. Only bad_alloc can leave it.
 ORVANE_API const ValueNode* tapeView(const Slot* s);
+// The same when the view is made already (a string, a number or a
+// container with children whose view the table holds): a load and no
+// call; else tapeView.
+inline const ValueNode* tapeViewMade(const Slot* s) {
+  if (s->kind <= Tag::Array ? s->a != 0 : s->kind == Tag::String || s->kind == Tag::Number) {
+    const TapeDocument* doc = TapeDocument::of(s);
+    if (const std::atomic<ValueNode*>* t = doc->views.load(std::memory_order_acquire)) [[likely]]
+      if (ValueNode* v = t[static_cast<std::size_t>(s - doc->tape)].load(std::memory_order_acquire)) return v;
+  }
+  return tapeView(s);
+}
 // A new reference to the value at s (Value's copy): a string or a number
 // becomes a node of its own holding its own bytes; a container counts the
 // document; booleans and Null are the shared constants.

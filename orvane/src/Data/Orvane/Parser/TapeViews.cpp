@@ -27,7 +27,7 @@
 #include <cstdlib>
 #include <utility>
 #include <iterator>
-#include <mutex>
+#include <thread>
 #include <new>
 #include <vector>
 
@@ -84,12 +84,13 @@ constexpr std::size_t freeing = std::size_t{1} << 60;
 
 // Destroys view v in place (its memory is the region's): the fields that
 // hold anything outside the document (texts sharing the byte store).
+// (Only strings and objects are noted: a number's coefficient fits a word
+// and an array's block is the region's, so neither destructor would give
+// back anything but the document count already being freed.)
 void destroyView(ValueNode* v) noexcept {
   switch (v->kind) {
     case Tag::Object: static_cast<FieldNode<0>*>(v)->~FieldNode<0>(); break;
-    case Tag::Array: static_cast<FieldNode<1>*>(v)->~FieldNode<1>(); break;
     case Tag::String: static_cast<FieldNode<2>*>(v)->~FieldNode<2>(); break;
-    case Tag::Number: static_cast<FieldNode<3>*>(v)->~FieldNode<3>(); break;
     default: break;
   }
 }
@@ -99,11 +100,8 @@ void destroyView(ValueNode* v) noexcept {
 void TapeDocument::free(platform::detail::RegionDoc* p) noexcept {
   auto* d = static_cast<TapeDocument*>(p);
   d->rc.store(freeing, Order::relaxed);
-  if (Cell* t = d->views.load(std::memory_order_acquire)) {
-    for (std::size_t i = 0; i < d->slots; ++i)
-      if (ValueNode* v = t[i].load(std::memory_order_relaxed)) destroyView(v);
-    std::free(t);
-  }
+  for (ValueNode* v : d->heldViews) destroyView(v);
+  std::free(d->views.load(std::memory_order_acquire));
   for (Key* k : d->ownedKeys) k->~Key();
   d->region.close();
   d->freeChunks();
@@ -159,11 +157,20 @@ struct Children {
   }
 };
 
-// The members of the object a view is being made of (this thread's).
-thread_local std::vector<Member> members;
+// Notes v for the drop (see heldViews); room is made before the view.
+void noteHeld(TapeDocument* doc, ValueNode* v) noexcept { doc->heldViews.push_back(v); }
+void roomToNote(TapeDocument* doc, std::size_t n) {
+  std::vector<ValueNode*>& h = doc->heldViews;
+  if (h.capacity() - h.size() < n) h.reserve(2 * h.capacity() + n);
+}
 
 ValueNode* makeScalar(TapeDocument* doc, const Slot* s) {
-  if (s->kind == Tag::String) return placed<2>(doc, textOf(s, sharedBytes(doc)));
+  if (s->kind == Tag::String) {
+    roomToNote(doc, 1);
+    ValueNode* v = placed<2>(doc, textOf(s, sharedBytes(doc)));
+    noteHeld(doc, v);
+    return v;
+  }
   return placed<3>(doc, decimalOf(s));
 }
 
@@ -171,7 +178,7 @@ ValueNode* makeScalar(TapeDocument* doc, const Slot* s) {
 // in the document's region (the caller holds `making`). A container's
 // strings and numbers get their views with it, in the same pass (table t),
 // so that reading its elements or members after it takes no lock.
-ValueNode* makeView(TapeDocument* doc, const Slot* s, std::atomic<ValueNode*>* t) {
+ValueNode* makeView(TapeDocument* doc, const Slot* s, Cell* t) {
   ValueNode* made = nullptr;
   switch (s->kind) {
     case Tag::String:
@@ -186,8 +193,10 @@ ValueNode* makeView(TapeDocument* doc, const Slot* s, std::atomic<ValueNode*>* t
       break;
     }
     case Tag::Object: {
+      roomToNote(doc, 1);
       auto* n = static_cast<FieldNode<0>*>(placed<0>(doc, ValueMap()));
-      std::vector<Member>& ms = members;
+      noteHeld(doc, n);
+      std::vector<Member>& ms = doc->scratch;
       ms.clear();
       ms.reserve(s->a);
       const std::shared_ptr<ByteStore>& store = sharedBytes(doc);
@@ -260,7 +269,17 @@ const ValueNode* tapeView(const Slot* s) {
   if (t) [[likely]] {
     if (ValueNode* v = t[i].load(std::memory_order_acquire)) return v;
   }
-  const std::lock_guard<std::mutex> hold(doc->making);
+  struct Hold {
+    std::atomic<bool>& f;
+    explicit Hold(std::atomic<bool>& g) noexcept : f(g) {
+      while (f.exchange(true, std::memory_order_acquire)) {
+        while (f.load(std::memory_order_relaxed)) std::this_thread::yield();
+      }
+    }
+    ~Hold() { f.store(false, std::memory_order_release); }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+  } hold(doc->making);
   t = doc->views.load(std::memory_order_acquire);
   if (!t) {
     t = static_cast<Cell*>(std::calloc(doc->slots, sizeof(Cell)));
@@ -270,7 +289,7 @@ const ValueNode* tapeView(const Slot* s) {
   ValueNode* seen = t[i].load(std::memory_order_acquire);
   if (seen) return seen;  // made meanwhile
   ValueNode* made = makeView(doc, s, t);
-  t[i].compare_exchange_strong(seen, made, std::memory_order_acq_rel, std::memory_order_acquire);
+  t[i].store(made, std::memory_order_release);
   return made;
 }
 

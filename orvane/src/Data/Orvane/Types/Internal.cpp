@@ -434,7 +434,7 @@ bool isPending(const Value& v) noexcept {
 }
 
 const ValueNode* force(const ValueNode* p) {
-  if (isSlot(p)) return tapeView(asSlot(p));
+  if (isSlot(p)) return tapeViewMade(asSlot(p));
   DeferredNode* n = asDeferred(p);
   std::uint8_t st = n->state.load(std::memory_order_acquire);
   if (st != Made && st != Failed) {
