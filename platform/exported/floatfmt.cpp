@@ -396,19 +396,6 @@ struct Row {
   int count;
 };
 
-// Eight digits of v < 10^8 as bytes 0..9, the most significant in the low
-// byte (the lanes of digits::write8Word before the '0's are added).
-[[gnu::always_inline]] inline std::uint64_t lanes8(std::uint32_t v) noexcept {
-  // The multipliers by 100 and 10 stay one multiplication each (left to
-  // itself, the compiler makes them two or three shifts and adds).
-  std::uint64_t hundred = 100, ten = 10;
-  __asm__("" : "+r"(hundred), "+r"(ten));
-  std::uint64_t a = (v / 10000) | (static_cast<std::uint64_t>(v % 10000) << 32);
-  const std::uint64_t q = ((a * 5243) >> 19) & 0x0000007F0000007FULL;
-  a = q | ((a - q * hundred) << 16);
-  const std::uint64_t t = ((a * 103) >> 10) & 0x000F000F000F000FULL;
-  return t | ((a - t * ten) << 8);
-}
 
 #if defined(__SSE2__)
 // The sixteen digits of hi and lo (each < 10^8) at out, as '0'..'9'; bit i
@@ -445,7 +432,7 @@ struct Row {
 
 [[gnu::always_inline]] inline std::uint32_t digits16(std::uint32_t hi, std::uint32_t lo, std::uint8_t* out) noexcept {
   constexpr std::uint64_t zeros = 0x3030303030303030ULL;
-  const std::uint64_t a = lanes8(hi), b = lanes8(lo);
+  const std::uint64_t a = detail::digits::digitLanes8(hi), b = detail::digits::digitLanes8(lo);
   std::uint64_t az = a | zeros, bz = b | zeros;
   if constexpr (std::endian::native == std::endian::big) {
     az = __builtin_bswap64(az);
@@ -584,7 +571,7 @@ template <int Places>
   constexpr std::uint32_t e8 = 100000000U;
   const auto d32 = static_cast<std::uint32_t>(d);
   const std::uint32_t top = d32 / e8;
-  const std::uint64_t raw = lanes8(d32 - top * e8);
+  const std::uint64_t raw = detail::digits::digitLanes8(d32 - top * e8);
   const std::uint64_t w = raw | 0x3030303030303030ULL;
   // The zero bytes at the top of the digits are the trailing zeros.
   const int n = 9 - static_cast<int>(static_cast<unsigned>(std::countl_zero(raw)) / 8);
@@ -752,6 +739,45 @@ template <class F>
   return writeExact(p, bits);
 }
 
+// For each biased exponent of a normal double, 64 less the fewest zero bits
+// at the bottom of the significand that a short exact decimal with that
+// exponent has: with z of them, its odd part m is at least 2^(52 - z) + 1
+// (1 for z = 52) and its power of two 2^(q + z), so below z the decimal
+// m × 5^-(q + z) (or m × 2^(q + z)) is never below 10^15; x's bits shifted
+// left by it are zero for a short exact decimal. Widened floats (29 zero
+// bits) leave on this test for most exponents. 12 (the whole fraction)
+// where no short exact decimal has the exponent; 61 (the low bits' test
+// before it) for zero and subnormals, the infinities and NaN, which take
+// the road they took.
+struct ShortZeros {
+  std::uint8_t n[4096] = {};  // by the sign and biased exponent
+};
+constexpr ShortZeros makeShortZeros() {
+  ShortZeros t;
+  t.n[0] = t.n[2047] = t.n[2048] = t.n[4095] = 61;
+  constexpr std::uint64_t limit = 1000000000000000ULL;  // 10^15
+  for (int bq = 1; bq < 2047; ++bq) {
+    const int q = bq - 1075;
+    int need = 53;
+    for (int z = 52; z >= 0; --z) {
+      const std::uint64_t m = z == 52 ? 1 : (std::uint64_t{1} << (52 - z)) + 1;
+      const int e = q + z;
+      bool fits = false;
+      if (e >= 0) {
+        fits = e < 50 && m <= ((limit - 1) >> e);
+      } else if (-e < 22) {
+        std::uint64_t p5 = 1;
+        for (int i = 0; i < -e; ++i) p5 *= 5;
+        fits = m <= (limit - 1) / p5;
+      }
+      if (fits) need = z;
+    }
+    t.n[bq] = t.n[2048 + bq] = static_cast<std::uint8_t>(64 - (need > 52 ? 52 : need));
+  }
+  return t;
+}
+constexpr ShortZeros shortZeros = makeShortZeros();
+
 template <class F>
 [[gnu::always_inline]] inline char* writeOf(char* out, F x) noexcept {
   static_assert(std::is_same_v<F, double> || std::is_same_v<F, float>);
@@ -766,15 +792,23 @@ template <class F>
   // at most 50 (20) bits. Zero and the infinities have none set either.
   constexpr BitsOf<F> lowBits = isDouble ? 7 : 15;
   if ((bits & lowBits) != 0) return writeUsual(p, bits);
-  // Zero, and (though not asked for) NaN and the infinities: "0.0". The
-  // magnitude's bits less one wrap for zero.
-  constexpr auto infinity = static_cast<BitsOf<F>>(isDouble ? 0x7FF0000000000000ULL : 0x7F800000ULL);
-  if (static_cast<BitsOf<F>>(static_cast<BitsOf<F>>(bits << 1) - 1) >= static_cast<BitsOf<F>>((infinity << 1) - 1)) {
-    std::memcpy(p, "0.0", 3);
-    return p + 3;
+  if constexpr (isDouble) {
+    // The zero bits its exponent asks of a short exact decimal (none of
+    // them the exponent's).
+    if ((bits << shortZeros.n[bits >> 52]) != 0) return writeUsual(p, bits);
   }
+  // exactDecimal is false for zero, NaN and the infinities (no significand,
+  // or an exponent past every short decimal's), so they are told apart on
+  // its false road only, and the short exact decimals skip that test.
   Decimal10 v;
   if (!exactDecimal<F>(bits, v)) {
+    // Zero, and (though not asked for) NaN and the infinities: "0.0". The
+    // magnitude's bits less one wrap for zero.
+    constexpr auto infinity = static_cast<BitsOf<F>>(isDouble ? 0x7FF0000000000000ULL : 0x7F800000ULL);
+    if (static_cast<BitsOf<F>>(static_cast<BitsOf<F>>(bits << 1) - 1) >= static_cast<BitsOf<F>>((infinity << 1) - 1)) {
+      std::memcpy(p, "0.0", 3);
+      return p + 3;
+    }
     // A binade's lowest significand (its interval narrower below) has no
     // low bits set: only this road brings it.
     constexpr BitsOf<F> fraction = (BitsOf<F>{1} << (isDouble ? 52 : 23)) - 1;
@@ -785,7 +819,7 @@ template <class F>
     // digits, zero-padded, in one word, stored with '0's after; the fixed
     // form as below.
     alignas(8) std::uint8_t b[16];
-    std::uint64_t w = lanes8(static_cast<std::uint32_t>(v.d)) | 0x3030303030303030ULL;
+    std::uint64_t w = detail::digits::eightDigits(static_cast<std::uint32_t>(v.d));
     const int frac = -v.k;
     const int intLen = 8 - std::countr_zero(w ^ 0x3030303030303030ULL) / 8 - frac;
     if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);

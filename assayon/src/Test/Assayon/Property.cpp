@@ -149,6 +149,16 @@ void Callback::printLine(const State& st, const Line& line) {
   st.terminal.putPart(text);
 }
 
+Prop Testable<Discard>::prop(const Discard& d, const AssayonGen&, long long) { return Prop::MkRose(leaf(d)); }
+Prop Testable<bool>::prop(bool b, const AssayonGen&, long long) { return Prop::MkRose(leaf(b)); }
+Prop Testable<Result>::prop(const Result& r, const AssayonGen&, long long) { return Prop::MkRose(r); }
+Prop Testable<std::monostate>::prop(const std::monostate& u, const AssayonGen&, long long) {
+  return Prop::MkRose(leaf(u));
+}
+Prop Testable<Property>::prop(const Property& p, const AssayonGen& g, long long n) {
+  return protectPropLazy([p, g, n]() { return p(g, n); });
+}
+
 Result protectResult(const std::function<Result()>& m) {
   return protect([](const std::exception_ptr& e) { return exception("Exception", e); }, m);
 }
@@ -169,6 +179,12 @@ void prependLines(Result& x, const std::vector<Line>& lines) {
   x.testCase.insert(x.testCase.begin(), lines.begin(), lines.end());
 }
 }  // namespace
+
+Result withAbortCleared(const Result& r) {
+  Result x = r;
+  x.abort = false;
+  return x;
+}
 
 Result withCallback(const Result& r, const Callback& cb) {
   Result x = r;

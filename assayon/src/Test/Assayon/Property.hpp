@@ -348,26 +348,27 @@ Property property(P p) {
   }
 }
 
-// The trees of the constant testables, built once per value.
+// The trees of the constant testables, built once per value (their trees
+// are made in the library, Property.cpp).
 template <>
 struct Testable<Discard> {
   static const Result& leaf(const Discard&) { return rejected(); }
-  static Prop prop(const Discard& d, const AssayonGen&, long long) { return Prop::MkRose(leaf(d)); }
+  ASSAYON_API static Prop prop(const Discard& d, const AssayonGen&, long long);
 };
 template <>
 struct Testable<bool> {
   static const Result& leaf(bool b) { return liftBool(b); }
-  static Prop prop(bool b, const AssayonGen&, long long) { return Prop::MkRose(leaf(b)); }
+  ASSAYON_API static Prop prop(bool b, const AssayonGen&, long long);
 };
 template <>
 struct Testable<Result> {
   static const Result& leaf(const Result& r) { return r; }
-  static Prop prop(const Result& r, const AssayonGen&, long long) { return Prop::MkRose(r); }
+  ASSAYON_API static Prop prop(const Result& r, const AssayonGen&, long long);
 };
 template <>
 struct Testable<std::monostate> {
   static const Result& leaf(const std::monostate&) { return succeeded(); }
-  static Prop prop(const std::monostate& u, const AssayonGen&, long long) { return Prop::MkRose(leaf(u)); }
+  ASSAYON_API static Prop prop(const std::monostate& u, const AssayonGen&, long long);
 };
 
 namespace internal {
@@ -401,9 +402,7 @@ struct Testable<Prop> {
 };
 template <>
 struct Testable<Property> {
-  static Prop prop(const Property& p, const AssayonGen& g, long long n) {
-    return protectPropLazy([p, g, n]() { return p(g, n); });
-  }
+  ASSAYON_API static Prop prop(const Property& p, const AssayonGen& g, long long n);
 };
 template <class Q>
 struct Testable<std::optional<Q>, std::enable_if_t<IsTestable<Q>>> {
@@ -584,15 +583,14 @@ Property mapRoseResult(F f, P p) {
 // The line text, or the formatted exception raised while computing it.
 ASSAYON_API std::string showCounterexample(const Line& s);
 
+namespace internal {
+// r with abort cleared.
+ASSAYON_API Result withAbortCleared(const Result& r);
+}  // namespace internal
+
 template <IsTestable P>
 Property again(P p) {
-  return mapTotalResult(
-      [](const Result& r) {
-        Result x = r;
-        x.abort = false;
-        return x;
-      },
-      std::move(p));
+  return mapTotalResult([](const Result& r) { return internal::withAbortCleared(r); }, std::move(p));
 }
 
 namespace internal {

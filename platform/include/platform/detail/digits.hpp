@@ -31,15 +31,22 @@ constexpr char kPairs[] =
   return t | ((a - t * 10) << 8) | 0x30303030U;
 }
 
-// Exactly eight ASCII digits of v < 10^8 in a 64-bit word, the first in the
-// low byte: two lanes of four digits, split into four of two, then eight of
-// one.
-[[gnu::always_inline]] inline std::uint64_t eightDigits(std::uint32_t v) noexcept {
+// The eight digits of v < 10^8 as byte values 0..9 in a 64-bit word, the
+// first in the low byte: two lanes of four digits, split into four of two,
+// then eight of one (the shortest float writer counts trailing zeros as
+// the zero bytes at the top).
+[[gnu::always_inline]] inline std::uint64_t digitLanes8(std::uint32_t v) noexcept {
   std::uint64_t a = (v / 10000) | (static_cast<std::uint64_t>(v % 10000) << 32);
   const std::uint64_t q = ((a * 5243) >> 19) & 0x0000007F0000007FULL;  // each lane / 100
   a = q | ((a - q * 100) << 16);
   const std::uint64_t t = ((a * 103) >> 10) & 0x000F000F000F000FULL;  // each lane / 10
-  return (t | ((a - t * 10) << 8)) | 0x3030303030303030ULL;
+  return t | ((a - t * 10) << 8);
+}
+
+// Exactly eight ASCII digits of v < 10^8 in a 64-bit word, the first in the
+// low byte.
+[[gnu::always_inline]] inline std::uint64_t eightDigits(std::uint32_t v) noexcept {
+  return digitLanes8(v) | 0x3030303030303030ULL;
 }
 
 // The count of leading zeros of a word of fourDigits / eightDigits that

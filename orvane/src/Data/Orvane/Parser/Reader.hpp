@@ -250,15 +250,12 @@ class ORVANE_API Reader {
     if (p_ != e_ && *p_ == internal::W8_SPACE) ++p_;
   }
   // After a ',': a line break and its indentation (the usual whitespace
-  // between the members of indented text) passed in line, a block of 16
-  // bytes a step (two at most), as spaceEndCalled looks at them first; the
-  // next read's own test for whitespace takes any other run.
+  // between the members of indented text) passed in line by lineBreakEnd,
+  // as spaceEndCalled looks at them first; the next read's own test for
+  // whitespace takes any other run.
   [[gnu::always_inline]] void passLineBreak() noexcept {
-    using platform::detail::simd::Class;
-    using platform::detail::simd::findIn16;
     if (p_ != e_ && *p_ == internal::W8_NL && e_ - p_ > 33) {
-      const std::uint8_t* q = findIn16<Class::notSpace>(p_ + 1);
-      if (*q == internal::W8_SPACE) q = findIn16<Class::notSpace>(q);
+      const std::uint8_t* const q = internal::lineBreakEnd(p_);
       if (*q > internal::W8_SPACE) p_ = q;
     }
   }

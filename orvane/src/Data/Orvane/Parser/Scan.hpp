@@ -75,6 +75,18 @@ struct Cursor {
 
 // ---- whitespace --------------------------------------------------------------
 
+// Past a line feed at p and its indentation, one block of 16 bytes after
+// the LF and a second when the first was all SPACEs (e - p > 33, so both
+// are in the input): the first byte other than SPACE, which ends the run
+// when it is not whitespace either (otherwise a byte loop takes it on).
+[[gnu::always_inline]] inline const std::uint8_t* lineBreakEnd(const std::uint8_t* p) noexcept {
+  using platform::detail::simd::Class;
+  using platform::detail::simd::findIn16;
+  p = findIn16<Class::notSpace>(p + 1);
+  if (*p == W8_SPACE) p = findIn16<Class::notSpace>(p);
+  return p;
+}
+
 // The first byte in [p, e) that is not TAB, LF, CR or SPACE (e when none).
 // The test for no whitespace comes first and alone, so that minified text
 // pays one comparison. A line break and its indentation (most runs of an
@@ -86,14 +98,8 @@ struct Cursor {
   if (p == e || *p > W8_SPACE) [[likely]]
     return p;
   if (!std::is_constant_evaluated() && *p == W8_NL && e - p > 33) {
-    using platform::detail::simd::Class;
-    using platform::detail::simd::findIn16;
-    p = findIn16<Class::notSpace>(p + 1);
+    p = lineBreakEnd(p);
     if (*p > W8_SPACE) return p;
-    if (*p == W8_SPACE) {
-      p = findIn16<Class::notSpace>(p);
-      if (*p > W8_SPACE) return p;
-    }
   }
   while (p != e && isJsonSpace(*p)) {
     ++p;
@@ -109,15 +115,9 @@ struct Cursor {
 // colon, is taken at once.
 [[gnu::noinline]] inline const std::uint8_t* spaceEndCalled(const std::uint8_t* p, const std::uint8_t* e) noexcept {
   if (*p == W8_NL && e - p > 33) {
-    using platform::detail::simd::Class;
-    using platform::detail::simd::findIn16;
-    p = findIn16<Class::notSpace>(p + 1);
+    p = lineBreakEnd(p);
     if (*p > W8_SPACE) [[likely]]
       return p;
-    if (*p == W8_SPACE) {
-      p = findIn16<Class::notSpace>(p);
-      if (*p > W8_SPACE) return p;
-    }
   } else if (*p == W8_SPACE && e - p >= 2 && p[1] > W8_SPACE) {
     return p + 1;
   }

@@ -891,6 +891,8 @@ void valueAt(PlanCursor& c, StepKind kind, const FieldEncoder& e, const char* at
     }
     p += st.keyLen;
     const char* const at = self + st.offset;
+    // The fixed kinds written here as fixedAt writes them, in this one
+    // switch: a test of fixedSize ahead of it costs the loop about 1 %.
     switch (st.kind) {
       case StepKind::LongLong:
         p = platform::detail::digits::writeI64(p, *reinterpret_cast<const long long*>(at));
@@ -1011,38 +1013,14 @@ void valueAt(PlanCursor& c, StepKind kind, const FieldEncoder& e, const char* at
 // room for `after` bytes: the engine's own kinds here, any other by the
 // entry's encoder.
 void valueAt(PlanCursor& c, StepKind kind, const FieldEncoder& e, const char* at, std::size_t after) {
-  switch (kind) {
-    case StepKind::LongLong:
-      c.room(20 + after);
-      c.p = platform::detail::digits::writeI64(c.p, *reinterpret_cast<const long long*>(at));
-      return;
-    case StepKind::Int:
-      c.room(20 + after);
-      c.p = platform::detail::digits::writeI64(c.p, *reinterpret_cast<const int*>(at));
-      return;
-    case StepKind::Bool: {
-      c.room(5 + after);
-      const bool b = *reinterpret_cast<const bool*>(at);
-      std::memcpy(c.p, b ? "true" : "false", 5);
-      c.p += b ? 4 : 5;
+  if (fixedSize(kind)) {
+    c.room(platform::kShortestMax + after);
+    if (std::uint8_t* const q = fixedAt(c.p, kind, at)) {
+      c.p = q;
       return;
     }
-    case StepKind::OptionalLongLong:
-      c.room(20 + after);
-      if (const auto& x = *reinterpret_cast<const std::optional<long long>*>(at)) {
-        c.p = platform::detail::digits::writeI64(c.p, *x);
-      } else {
-        std::memcpy(c.p, "null", 4);
-        c.p += 4;
-      }
-      return;
-    case StepKind::Double:
-      if (const double d = *reinterpret_cast<const double*>(at); std::isfinite(d)) {
-        c.room(platform::kShortestMax + after);
-        c.p = reinterpret_cast<std::uint8_t*>(platform::detail::writeShortest(reinterpret_cast<char*>(c.p), d));
-        return;
-      }
-      break;
+  }
+  switch (kind) {
     case StepKind::String:
       return textAt(c, *reinterpret_cast<const std::string*>(at), after);
     case StepKind::OptionalString:
