@@ -285,7 +285,7 @@ std::uint64_t readAll(const orvane::Value& v) {
     } else if (const platform::Text* t = x->asString()) {
       sum += t->size();
       for (const char c : std::string_view(t->data(), t->size())) sum += static_cast<unsigned char>(c);
-    } else if (const platform::Decimal* d = x->asNumber()) {
+    } else if (const auto d = x->asNumber()) {
       sum += static_cast<std::uint64_t>(d->base10Exponent()) + static_cast<std::uint64_t>(d->signum());
       sum += static_cast<std::uint64_t>(d->coefficient().toLongLong().value_or(1));
     } else if (const bool* b = x->asBool()) {

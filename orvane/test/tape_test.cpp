@@ -230,7 +230,7 @@ TEST(Tape, PastTheFieldLimitsTheMachine) {
 TEST(Tape, KeptSubValuesOutliveTheDocument) {
   Value str, num, arr, obj, boolean;
   platform::Text text;
-  const platform::Decimal* numberSeen = nullptr;
+  platform::Decimal numberSeen;
   {
     const ParseResult r = jsonEOF_().runStrict(
         std::string("{\"s\":\"kept \\u00e9 string\",\"n\":-12.5e3,\"a\":[1,\"two\",{\"x\":null}],"
@@ -243,8 +243,8 @@ TEST(Tape, KeptSubValuesOutliveTheDocument) {
     obj = *top.find(Key("o"));
     boolean = *top.find(Key("b"));
     text = *top.find(Key("s"))->asString();
-    numberSeen = top.find(Key("n"))->asNumber();
-    EXPECT_NE(numberSeen, nullptr);
+    ASSERT_TRUE(top.find(Key("n"))->asNumber());
+    numberSeen = *top.find(Key("n"))->asNumber();
     EXPECT_FALSE(onTape(str));
     EXPECT_FALSE(onTape(num));
     EXPECT_TRUE(onTape(arr));
@@ -252,6 +252,7 @@ TEST(Tape, KeptSubValuesOutliveTheDocument) {
   EXPECT_EQ(str.asString()->view(), "kept \xc3\xa9 string");
   EXPECT_EQ(text.view(), "kept \xc3\xa9 string");
   EXPECT_EQ(*num.asNumber(), platform::Decimal(-125, 2));
+  EXPECT_EQ(numberSeen, platform::Decimal(-125, 2));
   EXPECT_EQ(encoded(arr), "[1,\"two\",{\"x\":null}]");
   EXPECT_EQ(platform::show(obj), "Object (fromList [(\"k\",Array [Bool True])])");
   EXPECT_EQ(boolean, Bool(false));

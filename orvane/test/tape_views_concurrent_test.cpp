@@ -18,8 +18,8 @@ namespace {
 
 using namespace orvane;
 
-// Every view of v, in order: the addresses the accessors give, and a sum of
-// what they read; the sub-values copied out and dropped on the way.
+// Every view of v, in order: the addresses the accessors give (a number's
+// node for numbers), and a sum of what they read; the sub-values copied out and dropped on the way.
 void visit(const Value& v, std::vector<const void*>& seen, std::uint64_t& sum) {
   std::vector<const Value*> todo{&v};
   while (!todo.empty()) {
@@ -38,9 +38,11 @@ void visit(const Value& v, std::vector<const void*>& seen, std::uint64_t& sum) {
     } else if (const platform::Text* t = x->asString()) {
       seen.push_back(t);
       sum += t->size();
-    } else if (const platform::Decimal* d = x->asNumber()) {
-      seen.push_back(d);
-      sum += static_cast<std::uint64_t>(d->base10Exponent());
+    } else if (const auto d = x->asNumber()) {
+      // (asNumber reads a number in place; the view a reader of its node
+      // gets is made once like the others.)
+      seen.push_back(x->node());
+      sum += static_cast<std::uint64_t>(d->base10Exponent()) + static_cast<std::uint64_t>(d->coefficient().toLongLong().value_or(7));
     }
   }
 }

@@ -56,6 +56,8 @@ struct Slot {
   std::uint64_t b;
 };
 static_assert(sizeof(Slot) == 24);
+// (Value::asNumber reads a number's parts at these offsets.)
+static_assert(offsetof(Slot, a) == 12 && offsetof(Slot, b) == 16);
 static_assert(offsetof(ValueNode, rc) == offsetof(Slot, mark) && offsetof(ValueNode, isDeferred) == offsetof(Slot, isDeferred) &&
               offsetof(ValueNode, kind) == offsetof(Slot, kind) && offsetof(ValueNode, units) == offsetof(Slot, units));
 

@@ -176,8 +176,10 @@ ValueNode* makeScalar(TapeDocument* doc, const Slot* s) {
 
 // The view of s (a string, a number, or a container with children), made
 // in the document's region (the caller holds `making`). A container's
-// strings and numbers get their views with it, in the same pass (table t),
-// so that reading its elements or members after it takes no lock.
+// strings get their views with it, in the same pass (table t), so that
+// reading its elements or members after it takes no lock; its numbers do
+// not (`asNumber` reads a number from its slot, with no view; a number's
+// view is made only for a reader of its node).
 ValueNode* makeView(TapeDocument* doc, const Slot* s, Cell* t) {
   ValueNode* made = nullptr;
   switch (s->kind) {
@@ -242,7 +244,7 @@ ValueNode* makeView(TapeDocument* doc, const Slot* s, Cell* t) {
   const bool object = s->kind == Tag::Object;
   for (Children c{s + 1, object}; c.at != s + slotSpan(s); ++c) {
     const Slot* v = object ? c.at + 1 : c.at;
-    if (v->kind != Tag::String && v->kind != Tag::Number) continue;
+    if (v->kind != Tag::String) continue;
     std::atomic<ValueNode*>& cell = t[static_cast<std::size_t>(v - doc->tape)];
     if (cell.load(std::memory_order_relaxed) == nullptr) cell.store(makeScalar(doc, v), std::memory_order_release);
   }
