@@ -174,6 +174,13 @@ ValueNode* makeScalar(TapeDocument* doc, const Slot* s) {
   return placed<3>(doc, decimalOf(s));
 }
 
+// Makes the view of string c into table t unless it is made (the caller
+// holds `making`).
+void makeStringIn(TapeDocument* doc, const Slot* c, Cell* t) {
+  Cell& cell = t[static_cast<std::size_t>(c - doc->tape)];
+  if (cell.load(std::memory_order_relaxed) == nullptr) cell.store(makeScalar(doc, c), std::memory_order_release);
+}
+
 // The view of s (a string, a number, or a container with children), made
 // in the document's region (the caller holds `making`). A container's
 // strings get their views with it, in the same pass (table t), so that
@@ -188,11 +195,25 @@ ValueNode* makeView(TapeDocument* doc, const Slot* s, Cell* t) {
     case Tag::Array: {
       // The node first, so that a failure past it leaves nothing to undo
       // (the block's elements are never destroyed: its memory is the
-      // region's, and the handles in it are not counted).
+      // region's, and the handles in it are not counted). The handles are
+      // written in one loop over the children, which makes the views of
+      // the strings among them on the way.
       auto* n = static_cast<FieldNode<1>*>(placed<1>(doc, ValueVector()));
-      n->field = ValueVector::fromRangeIn(doc->region, Children{s + 1, false}, s->a);
-      made = n;
-      break;
+      const std::uint32_t count = s->a;
+      n->field = ValueVector::fillIn(doc->region, count, [doc, s, t, count](Value* out) {
+        const Slot* c = s + 1;
+        for (std::uint32_t i = 0; i < count; ++i) {
+          ::new (static_cast<void*>(out + i)) Value(handleTo(c));
+          if (c->kind <= Tag::Array) {
+            c += static_cast<std::size_t>(c->b & 0xFFFFFFFFu);
+          } else {
+            if (c->kind == Tag::String) [[unlikely]]
+              makeStringIn(doc, c, t);
+            ++c;
+          }
+        }
+      });
+      return n;
     }
     case Tag::Object: {
       roomToNote(doc, 1);
@@ -241,13 +262,8 @@ ValueNode* makeView(TapeDocument* doc, const Slot* s, Cell* t) {
     }
     default: return nullptr;
   }
-  const bool object = s->kind == Tag::Object;
-  for (Children c{s + 1, object}; c.at != s + slotSpan(s); ++c) {
-    const Slot* v = object ? c.at + 1 : c.at;
-    if (v->kind != Tag::String) continue;
-    std::atomic<ValueNode*>& cell = t[static_cast<std::size_t>(v - doc->tape)];
-    if (cell.load(std::memory_order_relaxed) == nullptr) cell.store(makeScalar(doc, v), std::memory_order_release);
-  }
+  for (Children c{s + 1, true}; c.at != s + slotSpan(s); ++c)
+    if (c.at[1].kind == Tag::String) makeStringIn(doc, c.at + 1, t);
   return made;
 }
 
