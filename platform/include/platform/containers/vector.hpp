@@ -297,9 +297,19 @@ class Vector {
   // document holds).
   template <class Fill>
   static Vector fillIn(detail::Region& r, std::size_t count, Fill&& fill) {
-    static_assert(!Block::overAligned(), "region blocks are 8-aligned");
     if (count == 0) return Vector();
     const auto [at, units] = r.placeLarge(Block::bytesFor(count));
+    return fillAt(r, at, units, count, fill);
+  }
+  // The bytes a block of `count` elements takes (for fillAt).
+  static std::size_t blockBytes(std::size_t count) { return Block::bytesFor(count); }
+  // As fillIn (count above 0), the block built at `at`: blockBytes(count)
+  // bytes that the caller placed in region r, `units` their offset in the
+  // chunk (Region::Slot), so that a node of the caller's and the block can
+  // share one placement.
+  template <class Fill>
+  static Vector fillAt(detail::Region& r, void* at, std::uint16_t units, std::size_t count, Fill&& fill) {
+    static_assert(!Block::overAligned(), "region blocks are 8-aligned");
     Block* b = ::new (at) Block();
     b->chunkUnits = units;
     r.hold(b);

@@ -190,14 +190,17 @@ ORVANE_API TapeOutcome writeTape(std::span<const std::uint8_t> input, bool eof);
 // The view of slot s (see the contract): the node the accessors read,
 // nullptr for Null. Only bad_alloc can leave it.
 ORVANE_API const ValueNode* tapeView(const Slot* s);
-// The same when the view is made already (a string, a number or a
-// container with children whose view the table holds): a load and no
-// call; else tapeView.
+// The view of s, a string, a number or a container with children, when the
+// table does not hold it yet: made (or found made meanwhile) and installed.
+ORVANE_API const ValueNode* tapeMake(const Slot* s);
+// The same as tapeView, a made view found in line (a load and no call);
+// else a call, to make it (tapeMake) or for a slot without a view.
 inline const ValueNode* tapeViewMade(const Slot* s) {
   if (s->kind <= Tag::Array ? s->a != 0 : s->kind == Tag::String || s->kind == Tag::Number) {
     const TapeDocument* doc = TapeDocument::of(s);
     if (const std::atomic<ValueNode*>* t = doc->views.load(std::memory_order_acquire)) [[likely]]
       if (ValueNode* v = t[static_cast<std::size_t>(s - doc->tape)].load(std::memory_order_acquire)) return v;
+    return tapeMake(s);
   }
   return tapeView(s);
 }

@@ -181,6 +181,45 @@ void makeStringIn(TapeDocument* doc, const Slot* c, Cell* t) {
   if (cell.load(std::memory_order_relaxed) == nullptr) cell.store(makeScalar(doc, c), std::memory_order_release);
 }
 
+// The view of array s (with elements): its node and its block of handles,
+// placed together in the document's region when they fit a chunk, the
+// handles written in one loop over the children, which makes the views of
+// the strings among them on the way. (The block's elements are never
+// destroyed: its memory is the region's, and the handles in it are not
+// counted; a failure past the placing leaves its room unused.)
+ValueNode* makeArray(TapeDocument* doc, const Slot* s, Cell* t) {
+  using Node = FieldNode<1>;
+  const std::uint32_t count = s->a;
+  const auto fill = [doc, s, t, count](Value* out) {
+    const Slot* c = s + 1;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      ::new (static_cast<void*>(out + i)) Value(handleTo(c));
+      if (c->kind <= Tag::Array) {
+        c += static_cast<std::size_t>(c->b & 0xFFFFFFFFu);
+      } else {
+        if (c->kind == Tag::String) [[unlikely]]
+          makeStringIn(doc, c, t);
+        ++c;
+      }
+    }
+  };
+  constexpr std::size_t unit = platform::detail::RegionChunk::unit;
+  constexpr std::size_t head = (sizeof(Node) + unit - 1) / unit * unit;
+  const std::size_t bytes = head + ValueVector::blockBytes(count);
+  platform::detail::Region& r = doc->region;
+  if (bytes <= platform::detail::Region::maxPlaced) [[likely]] {
+    const platform::detail::Region::Slot room = r.place(bytes);
+    auto* const block = static_cast<unsigned char*>(room.at) + head;
+    Node* n = ::new (room.at) Node(ValueVector::fillAt(r, block, static_cast<std::uint16_t>(room.units + head / unit), count, fill));
+    r.hold(static_cast<ValueNode*>(n));
+    return n;
+  }
+  // The node first, so that a failure past it leaves nothing to undo.
+  auto* n = static_cast<Node*>(placed<1>(doc, ValueVector()));
+  n->field = ValueVector::fillIn(r, count, fill);
+  return n;
+}
+
 // The view of s (a string, a number, or a container with children), made
 // in the document's region (the caller holds `making`). A container's
 // strings get their views with it, in the same pass (table t), so that
@@ -192,29 +231,7 @@ ValueNode* makeView(TapeDocument* doc, const Slot* s, Cell* t) {
   switch (s->kind) {
     case Tag::String:
     case Tag::Number: return makeScalar(doc, s);
-    case Tag::Array: {
-      // The node first, so that a failure past it leaves nothing to undo
-      // (the block's elements are never destroyed: its memory is the
-      // region's, and the handles in it are not counted). The handles are
-      // written in one loop over the children, which makes the views of
-      // the strings among them on the way.
-      auto* n = static_cast<FieldNode<1>*>(placed<1>(doc, ValueVector()));
-      const std::uint32_t count = s->a;
-      n->field = ValueVector::fillIn(doc->region, count, [doc, s, t, count](Value* out) {
-        const Slot* c = s + 1;
-        for (std::uint32_t i = 0; i < count; ++i) {
-          ::new (static_cast<void*>(out + i)) Value(handleTo(c));
-          if (c->kind <= Tag::Array) {
-            c += static_cast<std::size_t>(c->b & 0xFFFFFFFFu);
-          } else {
-            if (c->kind == Tag::String) [[unlikely]]
-              makeStringIn(doc, c, t);
-            ++c;
-          }
-        }
-      });
-      return n;
-    }
+    case Tag::Array: return makeArray(doc, s, t);
     case Tag::Object: {
       roomToNote(doc, 1);
       auto* n = static_cast<FieldNode<0>*>(placed<0>(doc, ValueMap()));
@@ -281,12 +298,15 @@ const ValueNode* tapeView(const Slot* s) {
       break;
     default: break;
   }
-  TapeDocument* doc = TapeDocument::of(s);
-  const auto i = static_cast<std::size_t>(s - doc->tape);
-  Cell* t = doc->views.load(std::memory_order_acquire);
-  if (t) [[likely]] {
-    if (ValueNode* v = t[i].load(std::memory_order_acquire)) return v;
+  const TapeDocument* doc = TapeDocument::of(s);
+  if (const Cell* t = doc->views.load(std::memory_order_acquire)) [[likely]] {
+    if (ValueNode* v = t[static_cast<std::size_t>(s - doc->tape)].load(std::memory_order_acquire)) return v;
   }
+  return tapeMake(s);
+}
+
+const ValueNode* tapeMake(const Slot* s) {
+  TapeDocument* doc = TapeDocument::of(s);
   struct Hold {
     std::atomic<bool>& f;
     explicit Hold(std::atomic<bool>& g) noexcept : f(g) {
@@ -298,16 +318,16 @@ const ValueNode* tapeView(const Slot* s) {
     Hold(const Hold&) = delete;
     Hold& operator=(const Hold&) = delete;
   } hold(doc->making);
-  t = doc->views.load(std::memory_order_acquire);
-  if (!t) {
+  Cell* t = doc->views.load(std::memory_order_acquire);
+  if (!t) [[unlikely]] {
     t = static_cast<Cell*>(std::calloc(doc->slots, sizeof(Cell)));
     if (!t) throw std::bad_alloc();
     doc->views.store(t, std::memory_order_release);
   }
-  ValueNode* seen = t[i].load(std::memory_order_acquire);
-  if (seen) return seen;  // made meanwhile
-  ValueNode* made = makeView(doc, s, t);
-  t[i].store(made, std::memory_order_release);
+  Cell& cell = t[static_cast<std::size_t>(s - doc->tape)];
+  if (ValueNode* seen = cell.load(std::memory_order_acquire)) return seen;  // made meanwhile
+  ValueNode* made = s->kind == Tag::Array ? makeArray(doc, s, t) : makeView(doc, s, t);
+  cell.store(made, std::memory_order_release);
   return made;
 }
 
