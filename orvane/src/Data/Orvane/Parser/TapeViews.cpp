@@ -236,44 +236,64 @@ ValueNode* makeView(TapeDocument* doc, const Slot* s, Cell* t) {
       roomToNote(doc, 1);
       auto* n = static_cast<FieldNode<0>*>(placed<0>(doc, ValueMap()));
       noteHeld(doc, n);
-      std::vector<Member>& ms = doc->scratch;
-      ms.clear();
-      ms.reserve(s->a);
       const std::shared_ptr<ByteStore>& store = sharedBytes(doc);
       // Every key of the leaf is noted for the drop (its text shares the
       // byte store; the leaf's memory is the region's).
       std::vector<Key*>& noted = doc->ownedKeys;
       if (noted.capacity() - noted.size() < s->a) noted.reserve(2 * noted.capacity() + s->a);
-      const Slot* c = s + 1;
-      for (std::uint32_t i = 0; i < s->a; ++i) {
-        // (Not a counted handle: dropped from the scratch, it must not
-        // reach the document's count; see the release below.)
-        ms.emplace_back(Key(textOf(c, store)), Value());
-        c += 1 + slotSpan(c + 1);
-      }
-      c = s + 1;
-      for (Member& m : ms) {
-        m.second = handleTo(c + 1);
-        c += 1 + slotSpan(c + 1);
-      }
-      // No key repeats (the writer made sure): the map takes them all, in
-      // one flat leaf of the region, in key order.
-      try {
-        if (s->b & keysAscend) {
-          Member* const m = ms.data();
-          n->field = parsing::flatMap([m](std::size_t i) -> Member& { return m[i]; }, ms.size(), &doc->region);
-        } else {
-          n->field = membersMap(ms, 0, true, &doc->region);
+      bool strings = false;
+      if (s->b & keysAscend) {
+        // No key repeats and they ascend: one flat leaf of the region, each
+        // member made from its slots as the leaf takes it. A member made is
+        // dropped whole if the leaf's making fails (its handle is not
+        // counted: given its count back below).
+        const Slot* c = s + 1;
+        std::size_t produced = 0;
+        const auto at = [&c, &store, &strings, &produced](std::size_t) {
+          Member m(Key(textOf(c, store)), handleTo(c + 1));
+          strings |= c[1].kind == Tag::String;
+          c += 1 + slotSpan(c + 1);
+          ++produced;
+          return m;
+        };
+        try {
+          n->field = parsing::flatMap(at, s->a, &doc->region);
+        } catch (...) {
+          for (std::size_t i = 0; i < produced; ++i) doc->retain();
+          throw;
         }
-      } catch (...) {
-        // The handles still here are dropped below: one count for each.
-        for (const Member& m : ms)
-          if (m.second.rawNode()) doc->retain();
+      } else {
+        std::vector<Member>& ms = doc->scratch;
         ms.clear();
-        throw;
+        ms.reserve(s->a);
+        const Slot* c = s + 1;
+        for (std::uint32_t i = 0; i < s->a; ++i) {
+          // (Not a counted handle: dropped from the scratch, it must not
+          // reach the document's count; see the release below.)
+          ms.emplace_back(Key(textOf(c, store)), Value());
+          c += 1 + slotSpan(c + 1);
+        }
+        c = s + 1;
+        for (Member& m : ms) {
+          m.second = handleTo(c + 1);
+          strings |= c[1].kind == Tag::String;
+          c += 1 + slotSpan(c + 1);
+        }
+        // No key repeats (the writer made sure): the map takes them all, in
+        // the region, in key order.
+        try {
+          n->field = membersMap(ms, 0, true, &doc->region);
+        } catch (...) {
+          // The handles still here are dropped below: one count for each.
+          for (const Member& m : ms)
+            if (m.second.rawNode()) doc->retain();
+          ms.clear();
+          throw;
+        }
+        ms.clear();
       }
-      ms.clear();
       for (const auto& kv : n->field) doc->ownedKeys.push_back(const_cast<Key*>(&kv.first));
+      if (!strings) return n;
       made = n;
       break;
     }
