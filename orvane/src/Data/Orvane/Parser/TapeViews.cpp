@@ -187,7 +187,7 @@ void makeStringIn(TapeDocument* doc, const Slot* c, Cell* t) {
 // the strings among them on the way. (The block's elements are never
 // destroyed: its memory is the region's, and the handles in it are not
 // counted; a failure past the placing leaves its room unused.)
-ValueNode* makeArray(TapeDocument* doc, const Slot* s, Cell* t) {
+[[gnu::always_inline]] inline ValueNode* makeArray(TapeDocument* doc, const Slot* s, Cell* t) {
   using Node = FieldNode<1>;
   const std::uint32_t count = s->a;
   const auto fill = [doc, s, t, count](Value* out) {
@@ -231,7 +231,6 @@ ValueNode* makeView(TapeDocument* doc, const Slot* s, Cell* t) {
   switch (s->kind) {
     case Tag::String:
     case Tag::Number: return makeScalar(doc, s);
-    case Tag::Array: return makeArray(doc, s, t);
     case Tag::Object: {
       roomToNote(doc, 1);
       auto* n = static_cast<FieldNode<0>*>(placed<0>(doc, ValueMap()));

@@ -433,8 +433,10 @@ bool isPending(const Value& v) noexcept {
   return n && isDeferredNode(n) && asDeferred(n)->state.load(std::memory_order_acquire) != Made;
 }
 
-const ValueNode* force(const ValueNode* p) {
-  if (isSlot(p)) return tapeViewMade(asSlot(p));
+namespace {
+// The making of a deferred node, out of line so that force's slot road
+// saves none of its registers.
+[[gnu::noinline]] const ValueNode* forceDeferred(const ValueNode* p) {
   DeferredNode* n = asDeferred(p);
   std::uint8_t st = n->state.load(std::memory_order_acquire);
   if (st != Made && st != Failed) {
@@ -443,6 +445,12 @@ const ValueNode* force(const ValueNode* p) {
   }
   if (st == Failed) std::rethrow_exception(n->error);
   return n->result.rawNode();
+}
+}  // namespace
+
+const ValueNode* force(const ValueNode* p) {
+  if (isSlot(p)) return tapeViewMade(asSlot(p));
+  return forceDeferred(p);
 }
 
 }  // namespace internal
