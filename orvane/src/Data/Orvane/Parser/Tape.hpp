@@ -136,9 +136,6 @@ struct TapeDocument : platform::detail::RegionDoc {
   // numbers (coefficients of one word) and arrays (blocks of the region)
   // hold nothing to give back.
   std::vector<ValueNode*> heldViews;
-  // The members of the object whose view is being made (under `making`;
-  // empty between makings).
-  std::vector<std::pair<Key, Value>> scratch;
 
   ORVANE_API static TapeDocument* make();
   ORVANE_API static void free(platform::detail::RegionDoc* d) noexcept;

@@ -24,6 +24,7 @@
 #include <Data/Orvane/Parser/Builders.hpp>
 #include <Data/Orvane/Parser/Internal.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 #include <iterator>
@@ -241,17 +242,18 @@ ValueNode* makeView(TapeDocument* doc, const Slot* s, Cell* t) {
       std::vector<Key*>& noted = doc->ownedKeys;
       if (noted.capacity() - noted.size() < s->a) noted.reserve(2 * noted.capacity() + s->a);
       bool strings = false;
-      if (s->b & keysAscend) {
-        // No key repeats and they ascend: one flat leaf of the region, each
-        // member made from its slots as the leaf takes it. A member made is
-        // dropped whole if the leaf's making fails (its handle is not
-        // counted: given its count back below).
-        const Slot* c = s + 1;
-        std::size_t produced = 0;
-        const auto at = [&c, &store, &strings, &produced](std::size_t) {
+      // No key repeats (the writer made sure): one flat leaf of the region,
+      // each member made from its slots as the leaf takes it, in key
+      // order: the text order when the keys ascend, else the key slots
+      // sorted first (by their first eight bytes, then the rest). A member
+      // made is dropped whole if the leaf's making fails (its handle is
+      // not counted: given its count back below).
+      std::size_t produced = 0;
+      const auto build = [&](auto&& next) __attribute__((always_inline)) {
+        const auto at = [&](std::size_t) {
+          const Slot* c = next();
           Member m(Key(textOf(c, store)), handleTo(c + 1));
           strings |= c[1].kind == Tag::String;
-          c += 1 + slotSpan(c + 1);
           ++produced;
           return m;
         };
@@ -261,35 +263,37 @@ ValueNode* makeView(TapeDocument* doc, const Slot* s, Cell* t) {
           for (std::size_t i = 0; i < produced; ++i) doc->retain();
           throw;
         }
+      };
+      if (s->b & keysAscend) {
+        const Slot* c = s + 1;
+        build([&c] {
+          const Slot* k = c;
+          c += 1 + slotSpan(c + 1);
+          return k;
+        });
       } else {
-        std::vector<Member>& ms = doc->scratch;
-        ms.clear();
-        ms.reserve(s->a);
+        struct Sorted {
+          std::uint64_t prefix;
+          const Slot* key;
+        };
+        constexpr std::size_t few = 64;
+        Sorted local[few];
+        std::vector<Sorted> many;
+        Sorted* keys = local;
+        if (s->a > few) {
+          many.resize(s->a);
+          keys = many.data();
+        }
         const Slot* c = s + 1;
         for (std::uint32_t i = 0; i < s->a; ++i) {
-          // (Not a counted handle: dropped from the scratch, it must not
-          // reach the document's count; see the release below.)
-          ms.emplace_back(Key(textOf(c, store)), Value());
+          keys[i] = {textPrefix(bytesAt(c), c->a), c};
           c += 1 + slotSpan(c + 1);
         }
-        c = s + 1;
-        for (Member& m : ms) {
-          m.second = handleTo(c + 1);
-          strings |= c[1].kind == Tag::String;
-          c += 1 + slotSpan(c + 1);
-        }
-        // No key repeats (the writer made sure): the map takes them all, in
-        // the region, in key order.
-        try {
-          n->field = membersMap(ms, 0, true, &doc->region);
-        } catch (...) {
-          // The handles still here are dropped below: one count for each.
-          for (const Member& m : ms)
-            if (m.second.rawNode()) doc->retain();
-          ms.clear();
-          throw;
-        }
-        ms.clear();
+        std::sort(keys, keys + s->a, [](const Sorted& x, const Sorted& y) {
+          return x.prefix != y.prefix ? x.prefix < y.prefix : keyBefore(x.key, y.key);
+        });
+        const Sorted* k = keys;
+        build([&k] { return (k++)->key; });
       }
       for (const auto& kv : n->field) doc->ownedKeys.push_back(const_cast<Key*>(&kv.first));
       if (!strings) return n;
