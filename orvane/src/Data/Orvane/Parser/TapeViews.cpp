@@ -160,9 +160,14 @@ struct Children {
 
 // Notes v for the drop (see heldViews); room is made before the view.
 void noteHeld(TapeDocument* doc, ValueNode* v) noexcept { doc->heldViews.push_back(v); }
-void roomToNote(TapeDocument* doc, std::size_t n) {
+[[gnu::noinline]] void moreRoomToNote(TapeDocument* doc, std::size_t n) {
   std::vector<ValueNode*>& h = doc->heldViews;
-  if (h.capacity() - h.size() < n) h.reserve(2 * h.capacity() + n);
+  h.reserve(2 * h.capacity() + n);
+}
+inline void roomToNote(TapeDocument* doc, std::size_t n) {
+  const std::vector<ValueNode*>& h = doc->heldViews;
+  if (h.capacity() - h.size() < n) [[unlikely]]
+    moreRoomToNote(doc, n);
 }
 
 ValueNode* makeScalar(TapeDocument* doc, const Slot* s) {
@@ -295,7 +300,9 @@ ValueNode* makeView(TapeDocument* doc, const Slot* s, Cell* t) {
         const Sorted* k = keys;
         build([&k] { return (k++)->key; });
       }
-      for (const auto& kv : n->field) doc->ownedKeys.push_back(const_cast<Key*>(&kv.first));
+      // (The leaf holds the members in one run of entries, in key order.)
+      const Member* const e = &*n->field.begin();
+      for (std::uint32_t i = 0; i < s->a; ++i) noted.push_back(const_cast<Key*>(&e[i].first));
       if (!strings) return n;
       made = n;
       break;
