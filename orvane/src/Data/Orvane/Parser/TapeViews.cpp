@@ -319,7 +319,12 @@ ValueNode* makeView(TapeDocument* doc, const Slot* s, Cell* t) {
 const ValueNode* tapeView(const Slot* s) {
   switch (s->kind) {
     case Tag::Null: return nullptr;
-    case Tag::Bool: return Bool(s->a != 0).rawNode();
+    case Tag::Bool: {
+      // (The shared constants, pinned for the life of the process.)
+      static const ValueNode* const yes = Bool(true).rawNode();
+      static const ValueNode* const no = Bool(false).rawNode();
+      return s->a != 0 ? yes : no;
+    }
     case Tag::Array:
       if (s->a == 0) return emptyArray().rawNode();
       break;
