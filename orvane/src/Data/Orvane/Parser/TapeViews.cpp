@@ -187,12 +187,23 @@ void makeStringIn(TapeDocument* doc, const Slot* c, Cell* t) {
   if (cell.load(std::memory_order_relaxed) == nullptr) cell.store(makeScalar(doc, c), std::memory_order_release);
 }
 
+// Whether c is an array with elements, all of them strings, numbers,
+// booleans or Null (its span is one slot each).
+inline bool isLeafArray(const Slot* c) noexcept {
+  return c->kind == Tag::Array && c->a != 0 && (c->b & 0xFFFFFFFFu) == std::uint64_t{c->a} + 1;
+}
+
+void makeLeafArrayIn(TapeDocument* doc, const Slot* c, Cell* t);
+
 // The view of array s (with elements): its node and its block of handles,
 // placed together in the document's region when they fit a chunk, the
 // handles written in one loop over the children, which makes the views of
-// the strings among them on the way. (The block's elements are never
-// destroyed: its memory is the region's, and the handles in it are not
-// counted; a failure past the placing leaves its room unused.)
+// the strings among them on the way, and (Leaves) of the arrays among them
+// that hold only scalars, so that a reader of every element takes no lock
+// for those either. (The block's elements are never destroyed: its memory
+// is the region's, and the handles in it are not counted; a failure past
+// the placing leaves its room unused.)
+template <bool Leaves>
 [[gnu::always_inline]] inline ValueNode* makeArray(TapeDocument* doc, const Slot* s, Cell* t) {
   using Node = FieldNode<1>;
   const std::uint32_t count = s->a;
@@ -201,6 +212,9 @@ void makeStringIn(TapeDocument* doc, const Slot* c, Cell* t) {
     for (std::uint32_t i = 0; i < count; ++i) {
       ::new (static_cast<void*>(out + i)) Value(handleTo(c));
       if (c->kind <= Tag::Array) {
+        if constexpr (Leaves) {
+          if (isLeafArray(c)) makeLeafArrayIn(doc, c, t);
+        }
         c += static_cast<std::size_t>(c->b & 0xFFFFFFFFu);
       } else {
         if (c->kind == Tag::String) [[unlikely]]
@@ -224,6 +238,13 @@ void makeStringIn(TapeDocument* doc, const Slot* c, Cell* t) {
   auto* n = static_cast<Node*>(placed<1>(doc, ValueVector()));
   n->field = ValueVector::fillIn(r, count, fill);
   return n;
+}
+
+// Makes the view of leaf array c into table t unless it is made (the
+// caller holds `making`).
+void makeLeafArrayIn(TapeDocument* doc, const Slot* c, Cell* t) {
+  Cell& cell = t[static_cast<std::size_t>(c - doc->tape)];
+  if (cell.load(std::memory_order_relaxed) == nullptr) cell.store(makeArray<false>(doc, c, t), std::memory_order_release);
 }
 
 // The view of s (a string, a number, or a container with children), made
@@ -361,7 +382,7 @@ const ValueNode* tapeMake(const Slot* s) {
   }
   Cell& cell = t[static_cast<std::size_t>(s - doc->tape)];
   if (ValueNode* seen = cell.load(std::memory_order_acquire)) return seen;  // made meanwhile
-  ValueNode* made = s->kind == Tag::Array ? makeArray(doc, s, t) : makeView(doc, s, t);
+  ValueNode* made = s->kind == Tag::Array ? makeArray<true>(doc, s, t) : makeView(doc, s, t);
   cell.store(made, std::memory_order_release);
   return made;
 }
