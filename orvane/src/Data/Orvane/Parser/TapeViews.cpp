@@ -1,13 +1,17 @@
 // The views of a tape document, its copies and its drop.
 //
 // Contract. A view is the value node the accessors read for a slot: a
-// string's Text (sharing the document's byte store), a number's Decimal, an
-// array's vector and an object's map of handles to the children's slots.
-// It is made on first use, by whichever thread asks first, from the tape
-// alone (which is never written after the parse), one view at a time per
-// document (under `making`), and installed into the document's table with
-// release order; a reader of a made view loads it with acquire order and
-// takes no lock. Views are placed in the document's region and carry its
+// string's Text (sharing the document's byte store), an array's vector and
+// an object's map (one flat leaf, in key order) of handles to the
+// children's slots, and a number's Decimal for a reader of its node
+// (`asNumber` reads a number from its slot and makes no view). It is made
+// on first use, by whichever thread asks first, from the tape alone (which
+// is never written after the parse), one making at a time per document
+// (under `making`), and installed into the document's table with release
+// order; a reader of a made view loads it with acquire order and takes no
+// lock. A making may install, beside the view asked for, the views of
+// some of its children (an array's strings and its arrays of scalars, an
+// object's strings), each into its own cell that was empty, the same way. Views are placed in the document's region and carry its
 // mark, as do their vectors' blocks and maps' leaves: a handle to any of
 // them, or a container copied out of a view, counts the document like a
 // handle to a slot. The handles inside a view are not counted (the
