@@ -275,7 +275,7 @@ ValueNode* makeView(TapeDocument* doc, const Slot* s, Cell* t) {
       // No key repeats (the writer made sure): one flat leaf of the region,
       // each member made from its slots as the leaf takes it, in key
       // order: the text order when the keys ascend, else the key slots
-      // sorted first (by their first eight bytes, then the rest). A member
+      // sorted first (by their first sixteen bytes, then the rest). A member
       // made is dropped whole if the leaf's making fails (its handle is
       // not counted: given its count back below).
       std::size_t produced = 0;
@@ -303,7 +303,7 @@ ValueNode* makeView(TapeDocument* doc, const Slot* s, Cell* t) {
         });
       } else {
         struct Sorted {
-          std::uint64_t prefix;
+          std::uint64_t prefix, next;  // bytes 0 to 7 and 8 to 15
           const Slot* key;
         };
         constexpr std::size_t few = 64;
@@ -316,11 +316,13 @@ ValueNode* makeView(TapeDocument* doc, const Slot* s, Cell* t) {
         }
         const Slot* c = s + 1;
         for (std::uint32_t i = 0; i < s->a; ++i) {
-          keys[i] = {textPrefix(bytesAt(c), c->a), c};
+          const std::uint8_t* const b = bytesAt(c);
+          keys[i] = {textPrefix(b, c->a), c->a > 8 ? textPrefix(b + 8, c->a - 8) : 0, c};
           c += 1 + slotSpan(c + 1);
         }
         std::sort(keys, keys + s->a, [](const Sorted& x, const Sorted& y) {
-          return x.prefix != y.prefix ? x.prefix < y.prefix : keyBefore(x.key, y.key);
+          if (x.prefix != y.prefix) return x.prefix < y.prefix;
+          return x.next != y.next ? x.next < y.next : keyBefore(x.key, y.key);
         });
         const Sorted* k = keys;
         build([&k] { return (k++)->key; });
