@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -157,6 +159,47 @@ std::vector<std::pair<std::string, std::string>> documents() {
       "   ",
   };
   for (std::size_t i = 0; i < own.size(); ++i) docs.emplace_back("own case " + std::to_string(i), own[i]);
+  // Objects whose keys do not ascend, past the views' sort buffer of a few
+  // dozen keys, with keys alike in their first eight bytes (and a proper
+  // prefix of another); arrays of arrays of scalars (made with their
+  // parent) beside nested ones; an array whose block is larger than a
+  // region's node.
+  std::string many = "{", alike = "{", nested = "[", large = "[";
+  const auto add = [](std::string& to, int i, std::initializer_list<std::string_view> parts) {
+    if (i) to += ',';
+    for (const std::string_view p : parts) to.append(p);
+  };
+  for (int i = 0; i < 90; ++i) {
+    const std::string n = std::to_string((i * 37) % 90);
+    if (i % 3)
+      add(many, i, {"\"k", n, "\":[", n, ",\"", n, "\"]"});
+    else
+      add(many, i, {"\"k", n, "\":", n});
+    add(alike, i, {"\"profile_background_", std::string(static_cast<std::size_t>(i % 7), 'x'), n, "\":\"", n, "\""});
+    switch (i % 4) {
+      case 0: add(nested, i, {"[", n, ",\"s", n, "\",true,null]"}); break;
+      case 1: add(nested, i, {"[[", n, "],[]]"}); break;
+      case 2: add(nested, i, {"[]"}); break;
+      default: add(nested, i, {"[{\"a\":[1]}]"}); break;
+    }
+  }
+  for (int i = 0; i < 700; ++i) {
+    const std::string n = std::to_string(i);
+    if (i % 5 == 0)
+      add(large, i, {"\"e", n, "\""});
+    else if (i % 5 == 1)
+      add(large, i, {"[", n, "]"});
+    else
+      add(large, i, {n});
+  }
+  many += '}';
+  alike += ",\"abcdefgh\":1,\"abcdefg\":2,\"abcdefghi\":3,\"abcdefgh\\u0000\":4}";
+  nested += ']';
+  large += ']';
+  docs.emplace_back("many keys not ascending", many);
+  docs.emplace_back("keys alike in their first bytes", alike);
+  docs.emplace_back("arrays of arrays", nested);
+  docs.emplace_back("a large array", large);
   return docs;
 }
 
@@ -174,6 +217,51 @@ TEST(Tape, BothRoadsAgreeOverTheTableOfDocuments) {
   // Most accepted documents are held as tapes (a repeated key or a number
   // past 64 bits takes the machine).
   EXPECT_GT(onTapeSeen, 150u);
+}
+
+// What asNumber gives, for a number of a tape and for a number node: a
+// handle that shows the decimal, copied and assigned with it, empty for
+// another kind, and whole after the document is dropped (ASan checks the
+// reads).
+TEST(Tape, NumberRefHoldsOrShowsTheDecimal) {
+  const Value node = Number(platform::Decimal(platform::Integer(-125), 2));
+  NumberRef fromTape, fromNode = node.asNumber(), empty;
+  {
+    const ParseResult r = jsonEOF_().runStrict(std::string("[-12500,\"x\",7e-3]"));
+    ASSERT_TRUE(r.ok && onTape(r.value));
+    const ValueVector& a = *r.value.asArray();
+    fromTape = a[0].asNumber();
+    EXPECT_TRUE(a[1].asNumber() == nullptr);
+    EXPECT_FALSE(a[1].asNumber());
+    const NumberRef small = a[2].asNumber();
+    ASSERT_TRUE(small);
+    EXPECT_EQ(*small, platform::Decimal(platform::Integer(7), -3));
+    EXPECT_EQ(small->base10Exponent(), -3);
+    // A copy holds a copy of a held decimal; an assignment over a held one
+    // too.
+    NumberRef copy = small;
+    EXPECT_NE(copy.get(), small.get());
+    EXPECT_EQ(*copy, *small);
+    copy = fromTape;
+    EXPECT_EQ(*copy, platform::Decimal(-12500));
+    const NumberRef& same = copy;
+    copy = same;
+    EXPECT_EQ(*copy, platform::Decimal(-12500));
+    empty = a[1].asNumber();
+  }
+  ASSERT_TRUE(fromTape);
+  EXPECT_EQ(*fromTape, platform::Decimal(-12500));
+  EXPECT_EQ(fromTape->coefficient(), platform::Integer(-12500));
+  EXPECT_EQ(fromTape->base10Exponent(), 0);
+  // A node's decimal is shown in place, and a copy shows the same one.
+  ASSERT_TRUE(fromNode);
+  EXPECT_EQ(fromNode.get(), &node.rawNode()->get<3>());
+  const NumberRef again = fromNode;
+  EXPECT_EQ(again.get(), fromNode.get());
+  EXPECT_TRUE(empty == nullptr);
+  EXPECT_EQ(empty.get(), nullptr);
+  EXPECT_FALSE(Null().asNumber());
+  EXPECT_FALSE(String(platform::Text("1")).asNumber());
 }
 
 // The first-wins and last-wins forms of one object with repeated keys, and
