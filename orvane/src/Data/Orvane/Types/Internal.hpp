@@ -62,8 +62,9 @@ class NumberRef {
  public:
   NumberRef() noexcept {}
   explicit NumberRef(const platform::Decimal* d) noexcept : p_(d) {}
-  NumberRef(std::int64_t coefficient, std::int32_t exponent) noexcept : p_(&own_) {
+  NumberRef(std::int64_t coefficient, std::int32_t exponent) noexcept {
     new (&own_) platform::Decimal(platform::Integer(coefficient), exponent);
+    p_ = &own_;
   }
   NumberRef(const NumberRef& o) : p_(o.p_) {
     if (o.owned()) {
