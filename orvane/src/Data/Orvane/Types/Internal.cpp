@@ -2,6 +2,7 @@
 // and order, hashing, printing, lifting and detaching, each walked without recursion.
 #include "Internal.hpp"
 
+#include <Data/Orvane/Types/Internal/Cursor.hpp>
 #include <Data/Orvane/Types/Internal/ValueRep.hpp>
 
 #include <Data/Orvane/Internal/Strings.hpp>
@@ -62,65 +63,9 @@ const Value& immortal(X&& x) {
   return internal::immortal(Value::adopt(new internal::FieldNode<I>(std::forward<X>(x))));
 }
 
-const ValueNode* nodeOf(const Value& v) { return v.node(); }
-Tag tagOf(const ValueNode* n) noexcept { return n ? n->tag() : Tag::Null; }
 
-// A stack in fixed chunks: growing never copies what it holds, so a walk's
-// transient memory stays in proportion to its depth (no doubling slack
-// beyond one chunk).
-template <class T>
-class ChunkStack {
- public:
-  bool empty() const noexcept { return n_ == 0; }
-  std::size_t size() const noexcept { return n_; }
-  T& back() noexcept { return at(n_ - 1); }
-  void push(const T& x) {
-    if (n_ >= inlined && n_ - inlined == chunks_.size() * chunk) chunks_.push_back(std::unique_ptr<T[]>(new T[chunk]));
-    at(n_++) = x;
-  }
-  void pop() noexcept { --n_; }
-  T& at(std::size_t i) noexcept {
-    if (i < inlined) return inline_[i];
-    i -= inlined;
-    return chunks_[i / chunk][i % chunk];
-  }
-
- private:
-  // Shallow walks stay on the native stack.
-  static constexpr std::size_t inlined = 16;
-  static constexpr std::size_t chunk = 1024;
-  T inline_[inlined];
-  std::vector<std::unique_ptr<T[]>> chunks_;
-  std::size_t n_ = 0;
-};
-
-// In-order walks of key-map trees whose pending nodes share one stack: a
-// walk owns the steps above its base, and walks nest like the containers
-// they visit, so each open object costs the frame's base and the few steps
-// of its tree's left spine (one for a parsed object: its flat leaf).
-using MapStep = platform::detail::wb::WalkStep<Key, Value>;
-using Member = std::pair<Key, Value>;
-class TreeWalks {
- public:
-  // Starts a walk of m; gives its base.
-  std::size_t start(const ValueMap& m) {
-    const std::size_t base = steps_.size();
-    MapStep::descend(m.toMap().root(), Push{this});
-    return base;
-  }
-  // The next member of the walk with this base, or nullptr at its end.
-  const Member* next(std::size_t base) {
-    if (steps_.size() == base) return nullptr;
-    return MapStep::next(steps_.back(), [this] { steps_.pop(); }, Push{this});
-  }
-
- private:
-  struct Push {
-    TreeWalks* w;
-    void operator()(const MapStep& s) const { w->steps_.push(s); }
-  };
-  ChunkStack<MapStep> steps_;
-};
+using internal::ChunkStack;
+using internal::ValueAt;
 
 }  // namespace
 
@@ -448,12 +393,16 @@ const ValueNode* force(const ValueNode* p) {
 }  // namespace internal
 
 void rnf(const Value& v) {
-  // Values still to make, the next one last; each is held by its parent.
+  // Values still to make, the next one last; each is held by its parent. A
+  // tape's value is formed whole by its parse: nothing in it waits to be
+  // made (and no view is made for it).
   std::vector<const Value*> stack;
   stack.push_back(&v);
   while (!stack.empty()) {
-    const ValueNode* n = stack.back()->node();
+    const Value* x = stack.back();
     stack.pop_back();
+    if (const ValueNode* r = x->rawNode(); r != nullptr && internal::isSlot(r)) continue;
+    const ValueNode* n = x->node();
     if (!n) continue;
     if (const ValueVector* a = n->getIf<1>()) {
       for (std::size_t i = static_cast<std::size_t>(a->size()); i-- > 0;) stack.push_back(&(*a)[i]);
@@ -469,57 +418,74 @@ void rnf(const Value& v) {
 
 namespace {
 
-// 24 bytes per open pair of containers (with a node of each key-map walk
-// for objects of one member).
+using internal::Children;
+using internal::KeyAt;
+using internal::Walks;
+
+int sign(std::strong_ordering c) noexcept { return c < 0 ? -1 : c > 0 ? 1 : 0; }
+
+// The order of two keys (bytes, unsigned, a proper prefix first).
+int compareKeys(const KeyAt& a, const KeyAt& b) noexcept {
+  if (a.key != nullptr && b.key != nullptr) return sign(*a.key <=> *b.key);
+  return sign(platform::Bytes::compareBytes(a.bytes, b.bytes));
+}
+bool sameBytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) noexcept {
+  return a.size() == b.size() && (a.data() == b.data() || a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
+}
+
+// One open pair of containers.
 struct PairFrame {
-  const ValueNode* a;
-  const ValueNode* b;
-  std::uint64_t i;  // arrays: next element; objects: the bases of the two walks
+  Children a;
+  Children b;
 };
 
 // eqOnly: any nonzero result means unequal, and sizes are compared first.
 int walkCompare(const Value& va, const Value& vb, bool eqOnly) {
   ChunkStack<PairFrame> stack;
-  TreeWalks wa, wb;
+  Walks wa, wb;
+  platform::Decimal roomA, roomB;
   // Compares the tops of x and y; containers are pushed to be walked.
-  auto enter = [&](const ValueNode* x, const ValueNode* y) -> int {
-    if (x == y) return 0;
-    const Tag tx = tagOf(x), ty = tagOf(y);
+  auto enter = [&](ValueAt x, ValueAt y) -> int {
+    if (x.same(y)) return 0;
+    const Tag tx = x.kind(), ty = y.kind();
     if (tx != ty) return tx < ty ? -1 : 1;
     switch (tx) {
-      case Tag::Object: {
-        const ValueMap& ma = x->get<0>();
-        const ValueMap& mb = y->get<0>();
-        if (ma.sameAs(mb)) return 0;
-        if (eqOnly && ma.size() != mb.size()) return 1;
-        const std::uint64_t ba = wa.start(ma), bb = wb.start(mb);
-        stack.push(PairFrame{x, y, ba | (bb << 32)});
-        return 0;
-      }
+      case Tag::Object:
       case Tag::Array: {
-        const ValueVector& aa = x->get<1>();
-        const ValueVector& ab = y->get<1>();
-        if (aa.sameAs(ab)) return 0;
-        if (eqOnly && aa.size() != ab.size()) return 1;
-        stack.push(PairFrame{x, y, 0});
+        const bool object = tx == Tag::Object;
+        if (!x.onTape() && !y.onTape()) {
+          if (object ? x.node()->get<0>().sameAs(y.node()->get<0>()) : x.node()->get<1>().sameAs(y.node()->get<1>()))
+            return 0;
+        }
+        if (eqOnly && x.count() != y.count()) return 1;
+        // Equal when the members agree, whatever their order: two objects
+        // of a tape whose keys are alike in text order are walked in it
+        // (no sorting).
+        bool keyOrder = true;
+        if (eqOnly && object && x.onTape() && y.onTape() &&
+            ((x.slot()->b & y.slot()->b & internal::keysAscend) == 0) &&
+            internal::sameKeysInTextOrder(x.slot(), y.slot()))
+          keyOrder = false;
+        stack.push(PairFrame{Children::open(x, wa, keyOrder), Children::open(y, wb, keyOrder)});
         return 0;
       }
-      case Tag::String: {
-        const auto& sa = x->get<2>();
-        const auto& sb = y->get<2>();
-        if (eqOnly) return sa == sb ? 0 : 1;
-        const auto c = sa <=> sb;
-        return c < 0 ? -1 : c > 0 ? 1 : 0;
-      }
+      case Tag::String:
+        if (eqOnly) return sameBytes(x.text(), y.text()) ? 0 : 1;
+        return sign(platform::Bytes::compareBytes(x.text(), y.text()));
       case Tag::Number: {
-        const auto& da = x->get<3>();
-        const auto& db = y->get<3>();
+        if (x.onTape() && y.onTape() && x.slot()->a == y.slot()->a) {
+          // One exponent: the coefficients decide.
+          const auto ca = static_cast<std::int64_t>(x.slot()->b), cb = static_cast<std::int64_t>(y.slot()->b);
+          return ca == cb ? 0 : eqOnly ? 1 : ca < cb ? -1 : 1;
+        }
+        const platform::Decimal& da = x.number(roomA);
+        const platform::Decimal& db = y.number(roomB);
         if (eqOnly) return da == db ? 0 : 1;
         const int c = compare(da, db);
         return c < 0 ? -1 : c > 0 ? 1 : 0;
       }
       case Tag::Bool: {
-        const bool ba = x->get<4>(), bb = y->get<4>();
+        const bool ba = x.boolean(), bb = y.boolean();
         return ba == bb ? 0 : (ba ? 1 : -1);
       }
       case Tag::Null:
@@ -528,36 +494,24 @@ int walkCompare(const Value& va, const Value& vb, bool eqOnly) {
     return 0;
   };
 
-  if (int r = enter(nodeOf(va), nodeOf(vb))) return r;
+  if (int r = enter(ValueAt(va), ValueAt(vb))) return r;
   while (!stack.empty()) {
     PairFrame& f = stack.back();
-    const ValueNode* x = nullptr;
-    const ValueNode* y = nullptr;
-    if (f.a->tag() == Tag::Array) {
-      const ValueVector& aa = f.a->get<1>();
-      const ValueVector& ab = f.b->get<1>();
-      const auto na = static_cast<std::size_t>(aa.size()), nb = static_cast<std::size_t>(ab.size());
-      if (f.i == na || f.i == nb) {
-        if (na != nb) return na < nb ? -1 : 1;
-        stack.pop();
-        continue;
+    ValueAt x, y;
+    KeyAt ka, kb;
+    const bool ha = f.a.step(wa, x, ka);
+    const bool hb = f.b.step(wb, y, kb);
+    if (!ha || !hb) {
+      if (ha || hb) return ha ? 1 : -1;
+      stack.pop();
+      continue;
+    }
+    if (f.a.object) {
+      if (eqOnly) {
+        if (!sameBytes(ka.bytes, kb.bytes)) return 1;
+      } else if (const int c = compareKeys(ka, kb)) {
+        return c;
       }
-      x = nodeOf(aa[f.i]);
-      y = nodeOf(ab[f.i]);
-      ++f.i;
-    } else {
-      const std::size_t ba = f.i & 0xFFFFFFFFu, bb = f.i >> 32;
-      const Member* ma = wa.next(ba);
-      const Member* mb = wb.next(bb);
-      if (!ma || !mb) {
-        if (ma || mb) return ma ? 1 : -1;
-        stack.pop();
-        continue;
-      }
-      const auto c = ma->first <=> mb->first;
-      if (c != 0) return c < 0 ? -1 : 1;
-      x = nodeOf(ma->second);
-      y = nodeOf(mb->second);
     }
     if (int r = enter(x, y)) return r;  // may push: f is not used after this
   }
@@ -573,16 +527,15 @@ int compare(const Value& a, const Value& b) { return walkCompare(a, b, false); }
 
 namespace {
 
-// 24 bytes per open container (with the nodes of its key-map walk).
+// One open container.
 struct WalkFrame {
-  const ValueNode* n;
-  std::uint64_t i;     // arrays: next element; objects: members begun
-  std::uint32_t base;  // objects: the base of the key-map walk
-  bool flag;           // the visitor's own bit (printing: a parenthesis to close)
+  Children c;
+  std::uint64_t i;  // children begun
+  bool flag;        // the visitor's own bit (printing: a parenthesis to close)
 };
 
 // Walks v depth first with explicit stacks, telling the visitor:
-//   open(n, root) for every node: nothing for a node whose children are not
+//   open(n, root) for every value: nothing for one whose children are not
 //     to be walked, or the frame flag of a container to walk;
 //   element(f) before the f.i-th element of an array;
 //   member(f, key) before the value of the f.i-th member of an object;
@@ -590,62 +543,55 @@ struct WalkFrame {
 template <class Visitor>
 void walkValue(const Value& v, Visitor& vis) {
   ChunkStack<WalkFrame> stack;
-  TreeWalks walks;
-  auto enter = [&](const ValueNode* n, bool root) {
+  Walks walks;
+  auto enter = [&](ValueAt n, bool root) {
     const std::optional<bool> flag = vis.open(n, root);
     if (!flag) return;
-    const std::size_t base = tagOf(n) == Tag::Object ? walks.start(n->get<0>()) : 0;
-    stack.push(WalkFrame{n, 0, static_cast<std::uint32_t>(base), *flag});
+    stack.push(WalkFrame{Children::open(n, walks), 0, *flag});
   };
-  enter(nodeOf(v), true);
+  enter(ValueAt(v), true);
   while (!stack.empty()) {
     WalkFrame& f = stack.back();
-    const ValueNode* next;
-    if (f.n->tag() == Tag::Array) {
-      const ValueVector& a = f.n->get<1>();
-      if (f.i == static_cast<std::size_t>(a.size())) {
-        const WalkFrame done = f;
-        stack.pop();
-        vis.close(done);
-        continue;
-      }
-      vis.element(f);
-      next = nodeOf(a[f.i++]);
-    } else {
-      const Member* m = walks.next(f.base);
-      if (!m) {
-        const WalkFrame done = f;
-        stack.pop();
-        vis.close(done);
-        continue;
-      }
-      vis.member(f, m->first);
-      ++f.i;
-      next = nodeOf(m->second);
+    ValueAt next;
+    KeyAt k;
+    if (!f.c.step(walks, next, k)) {
+      const WalkFrame done = f;
+      stack.pop();
+      vis.close(done);
+      continue;
     }
+    if (f.c.object) {
+      vis.member(f, k);
+    } else {
+      vis.element(f);
+    }
+    ++f.i;
     enter(next, false);  // may push: f is not used after this
   }
 }
 
 struct HashVisitor {
   std::uint64_t h;
-  std::optional<bool> open(const ValueNode* n, bool) {
+  platform::Decimal room;
+  std::optional<bool> open(ValueAt n, bool) {
     using platform::hashMix;
-    switch (tagOf(n)) {
+    switch (n.kind()) {
       case Tag::Object:
-        h = hashMix(hashMix(h, 0), static_cast<std::uint64_t>(n->get<0>().size()));
+        h = hashMix(hashMix(h, 0), n.count());
         return false;
       case Tag::Array:
         h = hashMix(h, 1);
         return false;
-      case Tag::String:
-        h = platform::hashByteString(hashMix(h, 2), n->get<2>().view());
+      case Tag::String: {
+        const std::span<const std::uint8_t> t = n.text();
+        h = platform::hashByteString(hashMix(h, 2), t.data(), t.size());
         break;
+      }
       case Tag::Number:
-        h = platform::hashWithSalt(hashMix(h, 3), n->get<3>());
+        h = platform::hashWithSalt(hashMix(h, 3), n.number(room));
         break;
       case Tag::Bool:
-        h = hashMix(hashMix(h, 4), n->get<4>() ? 1 : 0);
+        h = hashMix(hashMix(h, 4), n.boolean() ? 1 : 0);
         break;
       case Tag::Null:
         h = hashMix(h, 5);
@@ -654,36 +600,44 @@ struct HashVisitor {
     return std::nullopt;
   }
   void element(const WalkFrame&) {}
-  void member(const WalkFrame&, const Key& k) { h = platform::hashWithSalt(h, k); }
+  // (A key hashes as its bytes: Hash<Key>.)
+  void member(const WalkFrame&, const KeyAt& k) { h = platform::hashByteString(h, k.bytes.data(), k.bytes.size()); }
   void close(const WalkFrame&) {}
 };
 
 // Copies into fresh nodes: the copies of a container's children gather on
-// `made` until it closes.
+// `made` (an object's keys on `keys`) until it closes.
 // A text of its own for a short text, which may sit in the shared text
 // block of a parsed document; longer texts are shared as they are.
 platform::Text ownText(const platform::Text& t) {
   if (t.size() > internal::TextArena::maxShared) return t;
   return platform::Text::unchecked(platform::Bytes(t.bytes().span()));
 }
+// A text of its own from a slot's bytes.
+platform::Text ownText(std::span<const std::uint8_t> bytes) { return platform::Text::unchecked(platform::Bytes(bytes)); }
 
 struct DetachVisitor {
   std::vector<Value> made;
-  std::vector<std::size_t> bases;  // per open container, its first child copy
-  std::optional<bool> open(const ValueNode* n, bool) {
-    switch (tagOf(n)) {
+  std::vector<Key> keys;
+  struct Base {
+    std::size_t made, keys;
+  };
+  std::vector<Base> bases;  // per open container, its first child copy and key
+  platform::Decimal room;
+  std::optional<bool> open(ValueAt n, bool) {
+    switch (n.kind()) {
       case Tag::Object:
       case Tag::Array:
-        bases.push_back(made.size());
+        bases.push_back(Base{made.size(), keys.size()});
         return false;
       case Tag::String:
-        made.push_back(String(ownText(n->get<2>())));
+        made.push_back(String(n.onTape() ? ownText(n.text()) : ownText(n.node()->get<2>())));
         break;
       case Tag::Number:
-        made.push_back(Number(n->get<3>()));
+        made.push_back(Number(n.number(room)));
         break;
       case Tag::Bool:
-        made.push_back(Bool(n->get<4>()));
+        made.push_back(Bool(n.boolean()));
         break;
       case Tag::Null:
         made.push_back(Null());
@@ -692,20 +646,23 @@ struct DetachVisitor {
     return std::nullopt;
   }
   void element(const WalkFrame&) {}
-  void member(const WalkFrame&, const Key&) {}
+  void member(const WalkFrame&, const KeyAt& k) {
+    keys.push_back(k.key != nullptr ? Key(ownText(k.key->toText())) : Key(ownText(k.bytes)));
+  }
   void close(const WalkFrame& f) {
-    const std::size_t base = bases.back();
+    const Base base = bases.back();
     bases.pop_back();
-    const auto from = made.begin() + static_cast<std::ptrdiff_t>(base);
+    const auto from = made.begin() + static_cast<std::ptrdiff_t>(base.made);
     Value copy;
-    if (f.n->tag() == Tag::Array) {
+    if (!f.c.object) {
       copy = f.i == 0 ? emptyArray() : Array(ValueVector(std::make_move_iterator(from), std::make_move_iterator(made.end())));
     } else {
       // The copies of the values, in key order.
       std::vector<std::pair<Key, Value>> members;
       members.reserve(static_cast<std::size_t>(f.i));
-      std::size_t k = base;
-      for (const auto& kv : f.n->get<0>()) members.emplace_back(Key(ownText(kv.first.toText())), std::move(made[k++]));
+      for (std::size_t k = 0; k < f.i; ++k)
+        members.emplace_back(std::move(keys[base.keys + k]), std::move(made[base.made + k]));
+      keys.resize(base.keys);
       copy = Object(keymap::fromList(std::move(members)));
     }
     made.erase(from, made.end());
@@ -715,10 +672,11 @@ struct DetachVisitor {
 
 struct LiftVisitor {
   std::string& out;
-  std::optional<bool> open(const ValueNode* n, bool) {
-    switch (tagOf(n)) {
+  platform::Decimal room;
+  std::optional<bool> open(ValueAt n, bool) {
+    switch (n.kind()) {
       case Tag::Object:
-        if (n->get<0>().null()) {
+        if (n.count() == 0) {
           out.append("::orvane::Object(::orvane::keymap::empty<::orvane::Value>())");
           return std::nullopt;
         }
@@ -729,16 +687,20 @@ struct LiftVisitor {
         return false;
       case Tag::String:
         out.append("::orvane::String(");
-        platform::liftInto(n->get<2>(), out);
+        if (n.onTape()) {
+          platform::liftInto(ownText(n.text()), out);
+        } else {
+          platform::liftInto(n.node()->get<2>(), out);
+        }
         out.push_back(')');
         break;
       case Tag::Number:
         out.append("::orvane::Number(");
-        platform::liftInto(n->get<3>(), out);
+        platform::liftInto(n.number(room), out);
         out.push_back(')');
         break;
       case Tag::Bool:
-        out.append(n->get<4>() ? "::orvane::Bool(true)" : "::orvane::Bool(false)");
+        out.append(n.boolean() ? "::orvane::Bool(true)" : "::orvane::Bool(false)");
         break;
       case Tag::Null:
         out.append("::orvane::Null()");
@@ -750,13 +712,17 @@ struct LiftVisitor {
     if (f.i > 0) out.append(", ");
   }
   // Each member is closed when the next begins or the object ends.
-  void member(const WalkFrame& f, const Key& k) {
+  void member(const WalkFrame& f, const KeyAt& k) {
     out.append(f.i > 0 ? "}, {" : "{");
-    platform::liftInto(k, out);
+    if (k.key != nullptr) {
+      platform::liftInto(*k.key, out);
+    } else {
+      platform::liftInto(Key(ownText(k.bytes)), out);
+    }
     out.append(", ");
   }
   void close(const WalkFrame& f) {
-    if (f.n->tag() == Tag::Array) {
+    if (!f.c.object) {
       out.append("})");
     } else {
       out.append("}}))");
@@ -767,8 +733,9 @@ struct LiftVisitor {
 struct ShowVisitor {
   int prec;
   std::string& out;
-  std::optional<bool> open(const ValueNode* n, bool root) {
-    const Tag t = tagOf(n);
+  platform::Decimal room;
+  std::optional<bool> open(ValueAt n, bool root) {
+    const Tag t = n.kind();
     if (t == Tag::Null) {
       out.append("Null");
       return std::nullopt;
@@ -782,16 +749,18 @@ struct ShowVisitor {
       case Tag::Array:
         out.append("Array [");
         return paren;
-      case Tag::String:
+      case Tag::String: {
         out.append("String ");
-        showQuoted(n->get<2>().view(), out);
+        const std::span<const std::uint8_t> s = n.text();
+        showQuoted(std::string_view(reinterpret_cast<const char*>(s.data()), s.size()), out);
         break;
+      }
       case Tag::Number:
         out.append("Number ");
-        platform::showsPrec(platform::appPrec1, n->get<3>(), out);
+        platform::showsPrec(platform::appPrec1, n.number(room), out);
         break;
       case Tag::Bool:
-        out.append(n->get<4>() ? "Bool True" : "Bool False");
+        out.append(n.boolean() ? "Bool True" : "Bool False");
         break;
       case Tag::Null:
         break;
@@ -803,13 +772,13 @@ struct ShowVisitor {
     if (f.i > 0) out.push_back(',');
   }
   // Each member is closed when the next begins or the object ends.
-  void member(const WalkFrame& f, const Key& k) {
+  void member(const WalkFrame& f, const KeyAt& k) {
     out.append(f.i > 0 ? "),(" : "(");
     showQuoted(k.view(), out);
     out.push_back(',');
   }
   void close(const WalkFrame& f) {
-    if (f.n->tag() == Tag::Array) {
+    if (!f.c.object) {
       out.push_back(']');
     } else {
       out.append(f.i > 0 ? ")])" : "])");
@@ -821,7 +790,7 @@ struct ShowVisitor {
 }  // namespace
 
 std::uint64_t hashValue(std::uint64_t salt, const Value& v) {
-  HashVisitor vis{salt};
+  HashVisitor vis{salt, {}};
   walkValue(v, vis);
   return vis.h;
 }
@@ -882,14 +851,14 @@ const platform::DataType& valueDataType() {
 }
 
 void liftValue(const Value& v, std::string& out) {
-  LiftVisitor vis{out};
+  LiftVisitor vis{out, {}};
   walkValue(v, vis);
 }
 
 // ---- printing -----------------------------------------------------------------
 
 void showsPrecValue(int prec, const Value& v, std::string& out) {
-  ShowVisitor vis{prec, out};
+  ShowVisitor vis{prec, out, {}};
   walkValue(v, vis);
 }
 
