@@ -42,9 +42,10 @@
 //
 // Walks over parsed values: "value/equal/<file>", "value/compare/<file>"
 // and "value/hash/<file>" time `==` and `compare` between two parses of the
-// document and `hashValue` of one; the parses are made with the timer
-// paused, fresh for each iteration, so that every walk meets values read
-// for the first time. (Instructions: callgrind with --toggle-collect on
+// document and `hashValue` of one; "-mixed" rows compare the eager parse
+// (a tape) with the lazy road's value (nodes), "-nodes" rows two values of
+// nodes. The parses are made with the timer paused, fresh for each
+// iteration, so that every walk meets values read for the first time. (Instructions: callgrind with --toggle-collect on
 // `*valueWalkOnce*`.)
 
 #include <Data/Orvane/Decoding.hpp>
@@ -337,12 +338,25 @@ enum class ValueWalk { equal, compare, hash };
   return 0;
 }
 
-void valueWalk(benchmark::State& state, const std::string& file, ValueWalk w) {
+// Which values a walk row compares: two tape values (the eager parse), a
+// tape value and a value of nodes (the lazy road's), or two of nodes.
+enum class ValueRoads { tapes, mixed, nodes };
+
+void valueWalk(benchmark::State& state, const std::string& file, ValueWalk w, ValueRoads roads) {
   const std::string& text = corpus(file);
+  std::vector<platform::Bytes> chunks;
+  for (std::size_t i = 0; i < text.size(); i += 65536)
+    chunks.push_back(platform::Bytes::copy(std::string_view(text).substr(i, 65536)));
+  const platform::LazyBytes lazy = platform::LazyBytes::fromChunks(chunks);
+  auto parse = [&](bool tape) {
+    orvane::ParseResult r = tape ? orvaneParse(text, state) : orvane::jsonEOF_().runLazy(lazy);
+    if (!r.ok) state.SkipWithError(r.failureText().c_str());
+    return r;
+  };
   for (auto _ : state) {
     state.PauseTiming();
-    orvane::ParseResult a = orvaneParse(text, state);
-    orvane::ParseResult b = orvaneParse(text, state);
+    orvane::ParseResult a = parse(roads != ValueRoads::nodes);
+    orvane::ParseResult b = parse(roads == ValueRoads::tapes);
     state.ResumeTiming();
     const std::uint64_t got = valueWalkOnce(w, a.value, b.value);
     if (w != ValueWalk::hash && got != 1) state.SkipWithError("the two parses differ");
@@ -555,9 +569,20 @@ struct Registrar {
           ->Unit(benchmark::kMillisecond);
       benchmark::RegisterBenchmark(("parse/orvane+encode/" + file).c_str(), orvaneEncode, file)
           ->Unit(benchmark::kMillisecond);
-      for (const auto& [name, w] : {std::pair{"equal", ValueWalk::equal}, std::pair{"compare", ValueWalk::compare},
-                                    std::pair{"hash", ValueWalk::hash}})
-        benchmark::RegisterBenchmark(("value/" + std::string(name) + "/" + file).c_str(), valueWalk, file, w)
+      struct WalkRow {
+        const char* name;
+        ValueWalk walk;
+        ValueRoads roads;
+      };
+      for (const WalkRow& r : {WalkRow{"equal", ValueWalk::equal, ValueRoads::tapes},
+                               WalkRow{"compare", ValueWalk::compare, ValueRoads::tapes},
+                               WalkRow{"hash", ValueWalk::hash, ValueRoads::tapes},
+                               WalkRow{"equal-mixed", ValueWalk::equal, ValueRoads::mixed},
+                               WalkRow{"compare-mixed", ValueWalk::compare, ValueRoads::mixed},
+                               WalkRow{"equal-nodes", ValueWalk::equal, ValueRoads::nodes},
+                               WalkRow{"hash-nodes", ValueWalk::hash, ValueRoads::nodes}})
+        benchmark::RegisterBenchmark(("value/" + std::string(r.name) + "/" + file).c_str(), valueWalk, file, r.walk,
+                                     r.roads)
             ->Unit(benchmark::kMillisecond);
     }
     for (const char* f : files) {

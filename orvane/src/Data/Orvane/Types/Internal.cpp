@@ -433,6 +433,123 @@ bool sameBytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b)
   return a.size() == b.size() && (a.data() == b.data() || a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
 }
 
+// The order of numbers a and b, slots: one exponent, the coefficients
+// decide; else their Decimals (1 == 1.0 == 10e-1).
+int compareSlotNumbers(const internal::Slot* a, const internal::Slot* b, bool eqOnly) {
+  if (a->a == b->a) {
+    const auto ca = static_cast<std::int64_t>(a->b), cb = static_cast<std::int64_t>(b->b);
+    return ca == cb ? 0 : eqOnly ? 1 : ca < cb ? -1 : 1;
+  }
+  platform::Decimal roomA, roomB;
+  const platform::Decimal& da = ValueAt::ofSlot(a).number(roomA);
+  const platform::Decimal& db = ValueAt::ofSlot(b).number(roomB);
+  if (eqOnly) return da == db ? 0 : 1;
+  const int c = compare(da, db);
+  return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+// The order of two slots of one (scalars, empty containers), or of the
+// kinds of any two.
+[[gnu::always_inline]] inline int compareSlotScalars(const internal::Slot* x, const internal::Slot* y, bool eqOnly) {
+  if (x->kind != y->kind) return x->kind < y->kind ? -1 : 1;
+  switch (x->kind) {
+    case Tag::String:
+      if (eqOnly) return sameBytes(internal::slotBytes(x), internal::slotBytes(y)) ? 0 : 1;
+      return sign(platform::Bytes::compareBytes(internal::slotBytes(x), internal::slotBytes(y)));
+    case Tag::Number:
+      return compareSlotNumbers(x, y, eqOnly);
+    case Tag::Bool:
+      return x->a == y->a ? 0 : x->a != 0 ? 1 : -1;
+    default:
+      return 0;
+  }
+}
+
+// Whether the values at x and y, slots, are written alike slot for slot
+// (the same kinds, counts, texts, numbers in the same form, keys in the
+// same text order): then they are equal. (Two parses of one text are.)
+bool sameSlots(const internal::Slot* x, const internal::Slot* y) noexcept {
+  const std::size_t n = internal::slotSpan(x);
+  if (internal::slotSpan(y) != n) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const internal::Slot& p = x[i];
+    const internal::Slot& q = y[i];
+    if (p.kind != q.kind || p.a != q.a) return false;
+    switch (p.kind) {
+      case Tag::String:
+        if (p.b != q.b && p.a != 0 &&
+            std::memcmp(reinterpret_cast<const void*>(p.b), reinterpret_cast<const void*>(q.b), p.a) != 0)
+          return false;
+        break;
+      case Tag::Bool:
+      case Tag::Null:
+        break;
+      default:  // containers: the span and the keys' order bit; numbers
+        if (p.b != q.b) return false;
+    }
+  }
+  return true;
+}
+
+// Two values held by tapes (all their children slots too): the pair walk
+// over their slots alone, each side's children in key order (or, for ==,
+// objects whose keys come alike in text order, in it). Values written
+// alike slot for slot are equal at once; an array of scalars on both sides
+// is compared in one loop.
+struct SlotPair {
+  internal::SlotChildren a;
+  internal::SlotChildren b;
+};
+int compareSlots(const internal::Slot* x, const internal::Slot* y, bool eqOnly, internal::KeyOrder& oa,
+                 internal::KeyOrder& ob) {
+  using internal::Slot;
+  using internal::SlotChildren;
+  if (sameSlots(x, y)) return 0;
+  ChunkStack<SlotPair> stack;
+  for (;;) {
+    if (x->kind != y->kind || x->kind > Tag::Array) {
+      if (const int c = compareSlotScalars(x, y, eqOnly)) return c;
+    } else if (x != y) {
+      if (eqOnly && x->a != y->a) return 1;
+      if (x->kind == Tag::Array && internal::slotSpan(x) == x->a + 1u && internal::slotSpan(y) == y->a + 1u) {
+        // Slots of one only (scalars, empty containers).
+        const std::uint32_t n = std::min(x->a, y->a);
+        for (std::uint32_t i = 1; i <= n; ++i)
+          if (const int c = compareSlotScalars(x + i, y + i, eqOnly)) return c;
+        if (x->a != y->a) return x->a < y->a ? -1 : 1;
+      } else {
+        const bool keyOrder = !(eqOnly && x->kind == Tag::Object && (x->b & y->b & internal::keysAscend) == 0 &&
+                                internal::sameKeysInTextOrder(x, y));
+        stack.push(SlotPair{SlotChildren::open(x, oa, keyOrder), SlotChildren::open(y, ob, keyOrder)});
+      }
+    }
+    // The next pair of children.
+    for (;;) {
+      if (stack.empty()) return 0;
+      SlotPair& f = stack.back();
+      const Slot* ka = nullptr;
+      const Slot* kb = nullptr;
+      x = f.a.step(oa, ka);
+      y = f.b.step(ob, kb);
+      if (x == nullptr || y == nullptr) {
+        if (x != nullptr || y != nullptr) return x != nullptr ? 1 : -1;
+        f.a.close(oa);
+        f.b.close(ob);
+        stack.pop();
+        continue;
+      }
+      if (ka != nullptr) {
+        if (eqOnly) {
+          if (!sameBytes(internal::slotBytes(ka), internal::slotBytes(kb))) return 1;
+        } else if (const int c = sign(platform::Bytes::compareBytes(internal::slotBytes(ka), internal::slotBytes(kb)))) {
+          return c;
+        }
+      }
+      break;
+    }
+  }
+}
+
 // One open pair of containers.
 struct PairFrame {
   Children a;
@@ -447,6 +564,7 @@ int walkCompare(const Value& va, const Value& vb, bool eqOnly) {
   // Compares the tops of x and y; containers are pushed to be walked.
   auto enter = [&](ValueAt x, ValueAt y) -> int {
     if (x.same(y)) return 0;
+    if (x.onTape() && y.onTape()) return compareSlots(x.slot(), y.slot(), eqOnly, wa.order, wb.order);
     const Tag tx = x.kind(), ty = y.kind();
     if (tx != ty) return tx < ty ? -1 : 1;
     switch (tx) {
@@ -458,26 +576,13 @@ int walkCompare(const Value& va, const Value& vb, bool eqOnly) {
             return 0;
         }
         if (eqOnly && x.count() != y.count()) return 1;
-        // Equal when the members agree, whatever their order: two objects
-        // of a tape whose keys are alike in text order are walked in it
-        // (no sorting).
-        bool keyOrder = true;
-        if (eqOnly && object && x.onTape() && y.onTape() &&
-            ((x.slot()->b & y.slot()->b & internal::keysAscend) == 0) &&
-            internal::sameKeysInTextOrder(x.slot(), y.slot()))
-          keyOrder = false;
-        stack.push(PairFrame{Children::open(x, wa, keyOrder), Children::open(y, wb, keyOrder)});
+        stack.push(PairFrame{Children::open(x, wa), Children::open(y, wb)});
         return 0;
       }
       case Tag::String:
         if (eqOnly) return sameBytes(x.text(), y.text()) ? 0 : 1;
         return sign(platform::Bytes::compareBytes(x.text(), y.text()));
       case Tag::Number: {
-        if (x.onTape() && y.onTape() && x.slot()->a == y.slot()->a) {
-          // One exponent: the coefficients decide.
-          const auto ca = static_cast<std::int64_t>(x.slot()->b), cb = static_cast<std::int64_t>(y.slot()->b);
-          return ca == cb ? 0 : eqOnly ? 1 : ca < cb ? -1 : 1;
-        }
         const platform::Decimal& da = x.number(roomA);
         const platform::Decimal& db = y.number(roomB);
         if (eqOnly) return da == db ? 0 : 1;
@@ -570,11 +675,77 @@ void walkValue(const Value& v, Visitor& vis) {
   }
 }
 
+// A slot of one (a scalar, an empty container) mixed into h as HashVisitor
+// mixes a node of its kind.
+[[gnu::always_inline]] inline std::uint64_t hashScalarSlot(std::uint64_t h, const internal::Slot* s,
+                                                           platform::Decimal& room) {
+  using platform::hashMix;
+  switch (s->kind) {
+    case Tag::Object:
+      return hashMix(hashMix(h, 0), 0);
+    case Tag::Array:
+      return hashMix(h, 1);
+    case Tag::String:
+      return platform::hashByteString(hashMix(h, 2), reinterpret_cast<const std::uint8_t*>(s->b), s->a);
+    case Tag::Number:
+      return platform::hashWithSalt(hashMix(h, 3), ValueAt::ofSlot(s).number(room));
+    case Tag::Bool:
+      return hashMix(hashMix(h, 4), s->a != 0 ? 1 : 0);
+    default:
+      return hashMix(h, 5);
+  }
+}
+
+// The hash of a value held by a tape (all its children slots too), mixed
+// into h as HashVisitor mixes a node's: its slots alone, each object's
+// members in key order, an array of scalars in one loop.
+std::uint64_t hashSlots(std::uint64_t h, const internal::Slot* s, internal::KeyOrder& order) {
+  using platform::hashMix;
+  using internal::Slot;
+  using internal::SlotChildren;
+  ChunkStack<SlotChildren> stack;
+  platform::Decimal room;
+  for (;;) {
+    if (s->kind == Tag::Object) {
+      h = hashMix(hashMix(h, 0), s->a);
+      if (s->a != 0) stack.push(SlotChildren::open(s, order));
+    } else if (s->kind == Tag::Array) {
+      h = hashMix(h, 1);
+      if (internal::slotSpan(s) == s->a + 1u) {
+        for (std::uint32_t i = 1; i <= s->a; ++i) h = hashScalarSlot(h, s + i, room);
+      } else {
+        stack.push(SlotChildren::open(s, order));
+      }
+    } else {
+      h = hashScalarSlot(h, s, room);
+    }
+    // The next child.
+    for (;;) {
+      if (stack.empty()) return h;
+      SlotChildren& f = stack.back();
+      const Slot* key = nullptr;
+      s = f.step(order, key);
+      if (s == nullptr) {
+        f.close(order);
+        stack.pop();
+        continue;
+      }
+      if (key != nullptr) h = platform::hashByteString(h, reinterpret_cast<const std::uint8_t*>(key->b), key->a);
+      break;
+    }
+  }
+}
+
 struct HashVisitor {
   std::uint64_t h;
   platform::Decimal room;
+  internal::KeyOrder order;
   std::optional<bool> open(ValueAt n, bool) {
     using platform::hashMix;
+    if (n.onTape()) {
+      h = hashSlots(h, n.slot(), order);
+      return std::nullopt;
+    }
     switch (n.kind()) {
       case Tag::Object:
         h = hashMix(hashMix(h, 0), n.count());
@@ -790,7 +961,7 @@ struct ShowVisitor {
 }  // namespace
 
 std::uint64_t hashValue(std::uint64_t salt, const Value& v) {
-  HashVisitor vis{salt, {}};
+  HashVisitor vis{salt, {}, {}};
   walkValue(v, vis);
   return vis.h;
 }
