@@ -66,6 +66,9 @@ const Value& immortal(X&& x) {
 
 using internal::ChunkStack;
 using internal::ValueAt;
+using Member = internal::TreeWalks::Member;
+
+Tag tagOf(const ValueNode* n) noexcept { return n ? n->tag() : Tag::Null; }
 
 }  // namespace
 
@@ -500,12 +503,12 @@ struct SlotPair {
   internal::SlotChildren a;
   internal::SlotChildren b;
 };
-int compareSlots(const internal::Slot* x, const internal::Slot* y, bool eqOnly, internal::KeyOrder& oa,
-                 internal::KeyOrder& ob) {
+int compareSlots(const internal::Slot* x, const internal::Slot* y, bool eqOnly) {
   using internal::Slot;
   using internal::SlotChildren;
   if (sameSlots(x, y)) return 0;
   ChunkStack<SlotPair> stack;
+  internal::KeyOrder oa, ob;
   for (;;) {
     if (x->kind != y->kind || x->kind > Tag::Array) {
       if (const int c = compareSlotScalars(x, y, eqOnly)) return c;
@@ -550,21 +553,22 @@ int compareSlots(const internal::Slot* x, const internal::Slot* y, bool eqOnly, 
   }
 }
 
-// One open pair of containers.
-struct PairFrame {
+// One open pair of containers, of which one at least holds a slot.
+struct MixedFrame {
   Children a;
   Children b;
 };
 
-// eqOnly: any nonzero result means unequal, and sizes are compared first.
-int walkCompare(const Value& va, const Value& vb, bool eqOnly) {
-  ChunkStack<PairFrame> stack;
+// The pair walk through the cursor: nodes on either side, slots on either
+// (two slots: compareSlots). eqOnly as for walkCompare.
+int compareMixed(ValueAt va, ValueAt vb, bool eqOnly) {
+  ChunkStack<MixedFrame> stack;
   Walks wa, wb;
   platform::Decimal roomA, roomB;
   // Compares the tops of x and y; containers are pushed to be walked.
-  auto enter = [&](ValueAt x, ValueAt y) -> int {
+  auto enter = [&](ValueAt x, ValueAt y) __attribute__((always_inline)) -> int {
     if (x.same(y)) return 0;
-    if (x.onTape() && y.onTape()) return compareSlots(x.slot(), y.slot(), eqOnly, wa.order, wb.order);
+    if (x.onTape() && y.onTape()) return compareSlots(x.slot(), y.slot(), eqOnly);
     const Tag tx = x.kind(), ty = y.kind();
     if (tx != ty) return tx < ty ? -1 : 1;
     switch (tx) {
@@ -576,7 +580,7 @@ int walkCompare(const Value& va, const Value& vb, bool eqOnly) {
             return 0;
         }
         if (eqOnly && x.count() != y.count()) return 1;
-        stack.push(PairFrame{Children::open(x, wa), Children::open(y, wb)});
+        stack.push(MixedFrame{Children::open(x, wa), Children::open(y, wb)});
         return 0;
       }
       case Tag::String:
@@ -599,9 +603,9 @@ int walkCompare(const Value& va, const Value& vb, bool eqOnly) {
     return 0;
   };
 
-  if (int r = enter(ValueAt(va), ValueAt(vb))) return r;
+  if (int r = enter(va, vb)) return r;
   while (!stack.empty()) {
-    PairFrame& f = stack.back();
+    MixedFrame& f = stack.back();
     ValueAt x, y;
     KeyAt ka, kb;
     const bool ha = f.a.step(wa, x, ka);
@@ -617,6 +621,111 @@ int walkCompare(const Value& va, const Value& vb, bool eqOnly) {
       } else if (const int c = compareKeys(ka, kb)) {
         return c;
       }
+    }
+    if (int r = enter(x, y)) return r;  // may push: f is not used after this
+  }
+  return 0;
+}
+
+// 24 bytes per open pair of containers (with a node of each key-map walk
+// for objects of one member).
+struct PairFrame {
+  const ValueNode* a;
+  const ValueNode* b;
+  std::uint64_t i;  // arrays: next element; objects: the bases of the two walks
+};
+
+// eqOnly: any nonzero result means unequal, and sizes are compared first.
+int walkCompare(const Value& va, const Value& vb, bool eqOnly) {
+  ChunkStack<PairFrame> stack;
+  internal::TreeWalks wa, wb;
+  // Compares the tops of x and y; containers are pushed to be walked. A
+  // slot on either side hands the pair to the walks through the cursor.
+  // x, y: Values' raw nodes.
+  auto enter = [&](const ValueNode* x, const ValueNode* y) __attribute__((always_inline)) -> int {
+    if (x == y) return 0;
+    if ((x != nullptr && x->isDeferred) || (y != nullptr && y->isDeferred)) [[unlikely]] {
+      if (x != nullptr && x->isDeferred && !internal::isSlot(x)) x = internal::force(x);
+      if (y != nullptr && y->isDeferred && !internal::isSlot(y)) y = internal::force(y);
+      const ValueAt ax = ValueAt::at(x), ay = ValueAt::at(y);
+      if (ax.onTape() && ay.onTape()) return compareSlots(ax.slot(), ay.slot(), eqOnly);
+      if (ax.onTape() || ay.onTape()) return compareMixed(ax, ay, eqOnly);
+      if (x == y) return 0;
+    }
+    const Tag tx = tagOf(x), ty = tagOf(y);
+    if (tx != ty) return tx < ty ? -1 : 1;
+    switch (tx) {
+      case Tag::Object: {
+        const ValueMap& ma = x->get<0>();
+        const ValueMap& mb = y->get<0>();
+        if (ma.sameAs(mb)) return 0;
+        if (eqOnly && ma.size() != mb.size()) return 1;
+        const std::uint64_t ba = wa.start(ma), bb = wb.start(mb);
+        stack.push(PairFrame{x, y, ba | (bb << 32)});
+        return 0;
+      }
+      case Tag::Array: {
+        const ValueVector& aa = x->get<1>();
+        const ValueVector& ab = y->get<1>();
+        if (aa.sameAs(ab)) return 0;
+        if (eqOnly && aa.size() != ab.size()) return 1;
+        stack.push(PairFrame{x, y, 0});
+        return 0;
+      }
+      case Tag::String: {
+        const auto& sa = x->get<2>();
+        const auto& sb = y->get<2>();
+        if (eqOnly) return sa == sb ? 0 : 1;
+        const auto c = sa <=> sb;
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+      }
+      case Tag::Number: {
+        const auto& da = x->get<3>();
+        const auto& db = y->get<3>();
+        if (eqOnly) return da == db ? 0 : 1;
+        const int c = compare(da, db);
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+      }
+      case Tag::Bool: {
+        const bool ba = x->get<4>(), bb = y->get<4>();
+        return ba == bb ? 0 : (ba ? 1 : -1);
+      }
+      case Tag::Null:
+        return 0;
+    }
+    return 0;
+  };
+
+  if (int r = enter(va.rawNode(), vb.rawNode())) return r;
+  while (!stack.empty()) {
+    PairFrame& f = stack.back();
+    const ValueNode* x = nullptr;
+    const ValueNode* y = nullptr;
+    if (f.a->tag() == Tag::Array) {
+      const ValueVector& aa = f.a->get<1>();
+      const ValueVector& ab = f.b->get<1>();
+      const auto na = static_cast<std::size_t>(aa.size()), nb = static_cast<std::size_t>(ab.size());
+      if (f.i == na || f.i == nb) {
+        if (na != nb) return na < nb ? -1 : 1;
+        stack.pop();
+        continue;
+      }
+      x = aa[f.i].rawNode();
+      y = ab[f.i].rawNode();
+      ++f.i;
+    } else {
+      const std::size_t ba = f.i & 0xFFFFFFFFu, bb = f.i >> 32;
+      const Member* ma = wa.next(ba);
+      const Member* mb = wb.next(bb);
+      if (!ma || !mb) {
+        if (ma || mb) return ma ? 1 : -1;
+        stack.pop();
+        continue;
+      }
+      const auto c = ma->first <=> mb->first;
+      if (c != 0) return c < 0 ? -1 : 1;
+      x = ma->second.rawNode();
+      y = mb->second.rawNode();
     }
     if (int r = enter(x, y)) return r;  // may push: f is not used after this
   }
@@ -649,7 +758,7 @@ template <class Visitor>
 void walkValue(const Value& v, Visitor& vis) {
   ChunkStack<WalkFrame> stack;
   Walks walks;
-  auto enter = [&](ValueAt n, bool root) {
+  auto enter = [&](ValueAt n, bool root) __attribute__((always_inline)) {
     const std::optional<bool> flag = vis.open(n, root);
     if (!flag) return;
     stack.push(WalkFrame{Children::open(n, walks), 0, *flag});
@@ -736,45 +845,77 @@ std::uint64_t hashSlots(std::uint64_t h, const internal::Slot* s, internal::KeyO
   }
 }
 
-struct HashVisitor {
-  std::uint64_t h;
-  platform::Decimal room;
+// The hash of v: the old walk over nodes (a frame per open container),
+// each node mixed in by its kind; a slot met anywhere is hashed over its
+// slots alone (hashSlots), as a node of its value would be.
+struct HashFrame {
+  const ValueNode* n;
+  std::uint64_t i;     // arrays: next element
+  std::uint64_t base;  // objects: the base of the key-map walk
+};
+std::uint64_t hashNodes(std::uint64_t h, const Value& v) {
+  using platform::hashMix;
+  ChunkStack<HashFrame> stack;
+  internal::TreeWalks walks;
   internal::KeyOrder order;
-  std::optional<bool> open(ValueAt n, bool) {
-    using platform::hashMix;
-    if (n.onTape()) {
-      h = hashSlots(h, n.slot(), order);
-      return std::nullopt;
+  // n: a Value's raw node.
+  auto enter = [&](const ValueNode* n) __attribute__((always_inline)) {
+    if (n != nullptr && n->isDeferred) [[unlikely]] {
+      if (internal::isSlot(n)) {
+        h = hashSlots(h, internal::asSlot(n), order);
+        return;
+      }
+      n = internal::force(n);
     }
-    switch (n.kind()) {
-      case Tag::Object:
-        h = hashMix(hashMix(h, 0), n.count());
-        return false;
+    switch (tagOf(n)) {
+      case Tag::Object: {
+        const ValueMap& m = n->get<0>();
+        h = hashMix(hashMix(h, 0), static_cast<std::uint64_t>(m.size()));
+        stack.push(HashFrame{n, 0, walks.start(m)});
+        return;
+      }
       case Tag::Array:
         h = hashMix(h, 1);
-        return false;
-      case Tag::String: {
-        const std::span<const std::uint8_t> t = n.text();
-        h = platform::hashByteString(hashMix(h, 2), t.data(), t.size());
-        break;
-      }
+        stack.push(HashFrame{n, 0, 0});
+        return;
+      case Tag::String:
+        h = platform::hashByteString(hashMix(h, 2), n->get<2>().view());
+        return;
       case Tag::Number:
-        h = platform::hashWithSalt(hashMix(h, 3), n.number(room));
-        break;
+        h = platform::hashWithSalt(hashMix(h, 3), n->get<3>());
+        return;
       case Tag::Bool:
-        h = hashMix(hashMix(h, 4), n.boolean() ? 1 : 0);
-        break;
+        h = hashMix(hashMix(h, 4), n->get<4>() ? 1 : 0);
+        return;
       case Tag::Null:
         h = hashMix(h, 5);
-        break;
+        return;
     }
-    return std::nullopt;
+  };
+  enter(v.rawNode());
+  while (!stack.empty()) {
+    HashFrame& f = stack.back();
+    const ValueNode* next;
+    if (f.n->tag() == Tag::Array) {
+      const ValueVector& a = f.n->get<1>();
+      if (f.i == static_cast<std::size_t>(a.size())) {
+        stack.pop();
+        continue;
+      }
+      next = a[f.i++].rawNode();
+    } else {
+      const Member* m = walks.next(f.base);
+      if (!m) {
+        stack.pop();
+        continue;
+      }
+      h = platform::hashWithSalt(h, m->first);
+      next = m->second.rawNode();
+    }
+    enter(next);  // may push: f is not used after this
   }
-  void element(const WalkFrame&) {}
-  // (A key hashes as its bytes: Hash<Key>.)
-  void member(const WalkFrame&, const KeyAt& k) { h = platform::hashByteString(h, k.bytes.data(), k.bytes.size()); }
-  void close(const WalkFrame&) {}
-};
+  return h;
+}
 
 // Copies into fresh nodes: the copies of a container's children gather on
 // `made` (an object's keys on `keys`) until it closes.
@@ -960,11 +1101,7 @@ struct ShowVisitor {
 
 }  // namespace
 
-std::uint64_t hashValue(std::uint64_t salt, const Value& v) {
-  HashVisitor vis{salt, {}, {}};
-  walkValue(v, vis);
-  return vis.h;
-}
+std::uint64_t hashValue(std::uint64_t salt, const Value& v) { return hashNodes(salt, v); }
 
 Value internal::detach(const Value& v) {
   DetachVisitor vis;

@@ -90,7 +90,7 @@ class TreeWalks {
     return base;
   }
   // The next member of the walk with this base, or nullptr at its end.
-  const Member* next(std::size_t base) {
+  [[gnu::always_inline]] const Member* next(std::size_t base) {
     if (steps_.size() == base) return nullptr;
     return Step::next(steps_.back(), [this] { steps_.pop(); }, Push{this});
   }
@@ -115,6 +115,7 @@ class KeyOrder {
   // the run's base.
   std::size_t push(const Slot* s) {
     const std::size_t base = v_.size();
+    runs_.push_back(base);
     const Slot* const end = s + slotSpan(s);
     for (const Slot* k = s + 1; k != end; k += 1 + slotSpan(k + 1))
       v_.push_back(Entry{textPrefix(reinterpret_cast<const std::uint8_t*>(k->b), k->a), k});
@@ -122,7 +123,11 @@ class KeyOrder {
     return base;
   }
   const Slot* at(std::size_t i) const noexcept { return v_[i].key; }
-  void pop(std::size_t base) noexcept { v_.resize(base); }
+  // Drops the newest run.
+  void pop() noexcept {
+    v_.resize(runs_.back());
+    runs_.pop_back();
+  }
 
  private:
   struct Entry {
@@ -142,26 +147,32 @@ class KeyOrder {
     return x.key->a < y.key->a;
   }
   std::vector<Entry> v_;
+  std::vector<std::size_t> runs_;
 };
 
 // The children of a slot container (kind Object or Array), as the contract
 // says.
 struct SlotChildren {
-  const Slot* next;  // in text order: the next child (an object's: its key)
-  const Slot* end;
-  std::size_t at;    // in key order: the next key of the run in KeyOrder
-  std::size_t to;    // its end
-  std::size_t base;  // its start
+  union Pos {
+    const Slot* slot;  // in text order: the next child (an object's: its key)
+    std::size_t key;   // in key order: the next key of the run in KeyOrder
+  };
+  Pos next;
+  Pos end;
   bool sorted;
   bool object;
 
   // keyOrder false: an object in text order whatever its keys.
-  static SlotChildren open(const Slot* s, KeyOrder& order, bool keyOrder = true) {
-    SlotChildren c{s + 1, s + slotSpan(s), 0, 0, 0, false, s->kind == Tag::Object};
-    if (c.object && keyOrder && (s->b & keysAscend) == 0 && s->a > 1) {
-      c.sorted = true;
-      c.at = c.base = order.push(s);
-      c.to = c.base + s->a;
+  [[gnu::always_inline]] static SlotChildren open(const Slot* s, KeyOrder& order, bool keyOrder = true) {
+    SlotChildren c;
+    c.object = s->kind == Tag::Object;
+    c.sorted = c.object && keyOrder && (s->b & keysAscend) == 0 && s->a > 1;
+    if (c.sorted) {
+      c.next.key = order.push(s);
+      c.end.key = c.next.key + s->a;
+    } else {
+      c.next.slot = s + 1;
+      c.end.slot = s + slotSpan(s);
     }
     return c;
   }
@@ -169,22 +180,22 @@ struct SlotChildren {
   // its key slot.
   [[gnu::always_inline]] const Slot* step(const KeyOrder& order, const Slot*& key) noexcept {
     if (sorted) {
-      if (at == to) return nullptr;
-      key = order.at(at++);
+      if (next.key == end.key) return nullptr;
+      key = order.at(next.key++);
       return key + 1;
     }
-    if (next == end) return nullptr;
-    const Slot* c = next;
+    if (next.slot == end.slot) return nullptr;
+    const Slot* c = next.slot;
     if (object) {
       key = c;
       ++c;
     }
-    next = c + slotSpan(c);
+    next.slot = c + slotSpan(c);
     return c;
   }
   // After the last child.
   void close(KeyOrder& order) noexcept {
-    if (sorted) order.pop(base);
+    if (sorted) order.pop();
   }
 };
 
@@ -206,9 +217,15 @@ inline bool sameKeysInTextOrder(const Slot* x, const Slot* y) noexcept {
 class ValueAt {
  public:
   ValueAt() noexcept = default;
-  explicit ValueAt(const Value& v) {
+  [[gnu::always_inline]] explicit ValueAt(const Value& v) {
     const ValueNode* r = v.rawNode();
-    p_ = r != nullptr && isSlot(r) ? r : v.node();
+    p_ = r != nullptr && r->isDeferred && r->units != slotUnits ? force(r) : r;
+  }
+  // p: a made node, nullptr or a slot.
+  static ValueAt at(const ValueNode* p) noexcept {
+    ValueAt a;
+    a.p_ = p;
+    return a;
   }
   static ValueAt ofSlot(const Slot* s) noexcept {
     ValueAt a;
@@ -218,7 +235,7 @@ class ValueAt {
 
   bool onTape() const noexcept { return p_ != nullptr && p_->isDeferred; }
   const Slot* slot() const noexcept { return asSlot(p_); }
-  // The node (not onTape).
+  // The node (not onTape), or the slot's address as a node's.
   const ValueNode* node() const noexcept { return p_; }
   bool same(ValueAt o) const noexcept { return p_ == o.p_; }
 
@@ -235,7 +252,7 @@ class ValueAt {
     return onTape() ? slotBytes(slot()) : p_->get<2>().bytes().span();
   }
   // A number: a node's own, or a slot's made in room.
-  const platform::Decimal& number(platform::Decimal& room) const noexcept {
+  [[gnu::always_inline]] const platform::Decimal& number(platform::Decimal& room) const noexcept {
     if (!onTape()) return p_->get<3>();
     room = platform::Decimal(platform::Integer(static_cast<std::int64_t>(slot()->b)),
                              static_cast<std::int32_t>(slot()->a));
@@ -266,39 +283,43 @@ struct Children {
   enum class Way : std::uint8_t { elements, members, slots };
   Way way;
   bool object;
-  const Value* next;  // elements: the next one
-  const Value* end;
-  std::size_t base;   // members: the base of the tree walk
-  SlotChildren slots;
+  union {
+    struct {
+      const Value* next;  // the next one
+      const Value* end;
+    } elements;
+    std::size_t treeBase;  // members: the base of the tree walk
+    SlotChildren slots;
+  };
 
   // c: a container.
-  static Children open(ValueAt c, Walks& w, bool keyOrder = true) {
-    Children ch{};
+  [[gnu::always_inline]] static Children open(ValueAt c, Walks& w, bool keyOrder = true) {
+    Children ch;
     ch.object = c.kind() == Tag::Object;
     if (c.onTape()) {
       ch.way = Way::slots;
       ch.slots = SlotChildren::open(c.slot(), w.order, keyOrder);
     } else if (ch.object) {
       ch.way = Way::members;
-      ch.base = w.trees.start(c.node()->get<0>());
+      ch.treeBase = w.trees.start(c.node()->get<0>());
     } else {
       ch.way = Way::elements;
       const ValueVector& a = c.node()->get<1>();
-      ch.next = a.begin();
-      ch.end = a.end();
+      ch.elements.next = a.begin();
+      ch.elements.end = a.end();
     }
     return ch;
   }
   // The next child into v (and for an object its key into k); false at the
   // end, after which the frame is closed.
-  bool step(Walks& w, ValueAt& v, KeyAt& k) {
+  [[gnu::always_inline]] bool step(Walks& w, ValueAt& v, KeyAt& k) {
     switch (way) {
       case Way::elements:
-        if (next == end) return false;
-        v = ValueAt(*next++);
+        if (elements.next == elements.end) return false;
+        v = ValueAt(*elements.next++);
         return true;
       case Way::members: {
-        const TreeWalks::Member* m = w.trees.next(base);
+        const TreeWalks::Member* m = w.trees.next(treeBase);
         if (m == nullptr) return false;
         k.bytes = m->first.unKey().bytes().span();
         k.key = &m->first;
