@@ -281,13 +281,14 @@ struct Walks {
 // The children of one container (see the contract).
 struct Children {
   enum class Way : std::uint8_t { elements, members, slots };
+  struct Elements {
+    const Value* next;  // the next one
+    const Value* end;
+  };
   Way way;
   bool object;
   union {
-    struct {
-      const Value* next;  // the next one
-      const Value* end;
-    } elements;
+    Elements elements;
     std::size_t treeBase;  // members: the base of the tree walk
     SlotChildren slots;
   };
