@@ -426,6 +426,31 @@ TEST(Tape, WalksCrossFromNodesToTheTape) {
   }
 }
 
+// A deferred value whose making gives a parsed document (a tape): read
+// through its accessors and walked, it is the machine's value.
+TEST(Tape, ADeferredValueMadeFromATape) {
+  const std::string text = "[1,{\"b\":\"x\",\"a\":[true,null]},2.50]";
+  const Value machine = internal::runMachine(jsonEOF_(), bytesOf(text)).value;
+  for (int walkFirst = 0; walkFirst < 2; ++walkFirst) {
+    const Value d = internal::deferred([&text] { return jsonEOF_().runStrict(text).value; });
+    const Value inside = Array(ValueVector{d});
+    const Value machineInside = Array(ValueVector{machine});
+    if (walkFirst) {
+      EXPECT_TRUE(d == machine);
+      EXPECT_TRUE(inside == machineInside);
+      EXPECT_EQ(compare(machineInside, inside), 0);
+      EXPECT_EQ(hashValue(2, d), hashValue(2, machine));
+      EXPECT_EQ(hashValue(2, inside), hashValue(2, machineInside));
+      EXPECT_EQ(platform::show(inside), platform::show(machineInside));
+    }
+    rnf(inside);
+    sameAnswers(d, machine, text);
+    EXPECT_TRUE(d == machine);
+    EXPECT_EQ(hashValue(2, d), hashValue(2, machine));
+    EXPECT_EQ(encoded(inside), encoded(machineInside));
+  }
+}
+
 // Hostile documents: deep nesting, many members, huge strings and keys,
 // a document cut inside a string; the machine's outcome.
 TEST(Tape, HostileDocuments) {

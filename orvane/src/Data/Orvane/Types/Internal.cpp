@@ -390,7 +390,9 @@ const ValueNode* force(const ValueNode* p) {
     st = settled(n);
   }
   if (st == Failed) std::rethrow_exception(n->error);
-  return n->result.rawNode();
+  // A value made as a tape's (a parse's) is read through its slot's view.
+  const ValueNode* r = n->result.rawNode();
+  return r != nullptr && isSlot(r) ? tapeViewMade(asSlot(r)) : r;
 }
 
 }  // namespace internal
