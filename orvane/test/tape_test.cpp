@@ -356,6 +356,190 @@ TEST(Tape, KeptSubValuesOutliveTheDocument) {
   EXPECT_EQ((*inner.asObject()->find(Key("x"))), Null());
 }
 
+// Whether the document of tape value v has made no view yet (its table is
+// made on the first).
+bool noViewMade(const Value& v) {
+  return internal::TapeDocument::of(internal::asSlot(v.rawNode()))->views.load() == nullptr;
+}
+
+// A document nesting arrays and objects (keys out of order) depth deep.
+std::string deepMixed(int depth) {
+  std::string t;
+  for (int i = 0; i < depth; ++i) t += i % 2 ? "{\"z\":1,\"k\":" : "[2,";
+  t += "\"leaf\"";
+  for (int i = depth; i-- > 0;) t += i % 2 ? ",\"a\":0}" : ",3]";
+  return t;
+}
+
+// The walks over whole values (==, compare, hashes, show, lift, detach,
+// rnf, the encoders) read a tape value where it lies: they agree with the
+// machine's value and with a second parse, and make no view.
+TEST(Tape, WalksReadTheTapeAndMakeNoView) {
+  const std::vector<std::string> docs = {
+      "{\"b\":1,\"a\":2,\"c\":3}",
+      "{\"z\":{\"y\":1,\"x\":[{\"q\":1,\"p\":2}]},\"a\":0}",
+      // Keys alike in their first eight bytes, and keys of one another's
+      // prefix.
+      "{\"abcdefghij2\":1,\"abcdefghij1\":2,\"abcdefgh\":3,\"abcdefghi\":4,\"abc\":5,\"ab\\u0000\":6}",
+      "{\"\\u00e9\":1,\"z\":2,\"\":3,\"\\u007f\":4}",
+      "[1,1.0,10e-1,100e-2,-0,0,0.0,1e2,100,-5e-1,12345678901234567,1.5e300,\"x\",true,false,null]",
+      "{\"n\":[0.1,1e-1,10e-2],\"m\":{\"k\":2,\"j\":2.0}}",
+      // Empty containers among scalars, and alone.
+      "[[],{},\"s\",[[]],[{}],{\"e\":[],\"d\":{}},[[],[1]]]",
+      deepMixed(5000),
+  };
+  for (const std::string& text : docs) {
+    const Value a = jsonEOF_().runStrict(text).value;
+    const Value b = jsonEOF_().runStrict(text).value;
+    const ParseResult machine = internal::runMachine(jsonEOF_(), bytesOf(text));
+    ASSERT_TRUE(machine.ok && onTape(a) && onTape(b)) << text;
+    const Value& m = machine.value;
+    EXPECT_TRUE(a == b) << text;
+    EXPECT_TRUE(a == m && m == a) << text;
+    EXPECT_EQ(compare(a, b), 0) << text;
+    EXPECT_EQ(compare(a, m), 0) << text;
+    EXPECT_EQ(compare(m, a), 0) << text;
+    EXPECT_EQ(hashValue(3, a), hashValue(3, m)) << text;
+    EXPECT_EQ(platform::show(a), platform::show(m)) << text;
+    std::string la, lm;
+    liftValue(a, la);
+    liftValue(m, lm);
+    EXPECT_EQ(la, lm) << text;
+    EXPECT_EQ(encoded(a), encoded(m)) << text;
+    const Value copy = internal::detach(a);
+    EXPECT_FALSE(onTape(copy)) << text;
+    EXPECT_TRUE(copy == m) << text;
+    EXPECT_EQ(platform::show(copy), platform::show(m)) << text;
+    rnf(a);
+    EXPECT_TRUE(noViewMade(a)) << text;
+    EXPECT_TRUE(noViewMade(b)) << text;
+  }
+}
+
+// Order and equality between two documents, over every pairing of the
+// tape's values and the machine's: the machine's pair is the reference,
+// and equal values hash alike.
+TEST(Tape, WalksOrderAsTheNodesDo) {
+  struct Case {
+    std::string x, y;
+  };
+  const std::vector<Case> cases = {
+      {"{\"b\":1,\"a\":2}", "{\"a\":2,\"b\":1}"},
+      {"{\"b\":1,\"a\":2}", "{\"b\":1,\"a\":3}"},
+      // In key order a decides; in text order b would.
+      {"{\"b\":2,\"a\":1}", "{\"b\":1,\"a\":2}"},
+      {"{\"b\":2,\"a\":1}", "{\"a\":2,\"b\":1}"},
+      {"{\"a\":1}", "{\"a\":1,\"b\":0}"},
+      {"{\"b\":1}", "{\"a\":1,\"c\":0}"},
+      {"{\"abcdefghij2\":1,\"abcdefghij1\":2}", "{\"abcdefghij1\":2,\"abcdefghij2\":1}"},
+      {"{\"abcdefghij2\":1,\"abcdefghij1\":2}", "{\"abcdefghij1\":1,\"abcdefghij2\":2}"},
+      {"{\"ab\":1,\"a\":2}", "{\"a\":2,\"ab\":1}"},
+      {"[1,2]", "[1,2,3]"},
+      {"[1.0]", "[1]"},
+      {"[10e-1]", "[1.5]"},
+      {"[-3]", "[-2e0]"},
+      {"[120e-1]", "[12]"},
+      {"[1e300]", "[12345678901234567]"},
+      {"\"abc\"", "\"abd\""},
+      {"\"ab\"", "\"abc\""},
+      {"\"\\u00e9\"", "\"z\""},
+      {"[true]", "[false]"},
+      {"[null]", "[0]"},
+      {"[{}]", "[[]]"},
+      {"[[],1]", "[[],2]"},
+      {"[[],{}]", "[{},[]]"},
+      {"[1,[]]", "[1,[2]]"},
+      {"{\"k\":[1,{\"b\":1,\"a\":2}]}", "{\"k\":[1,{\"a\":2,\"b\":2}]}"},
+      {"{\"k\":[1,{\"b\":1,\"a\":2}]}", "{\"k\":[1,{\"a\":2,\"b\":1}]}"},
+  };
+  auto sign = [](int c) { return c < 0 ? -1 : c > 0 ? 1 : 0; };
+  for (const Case& c : cases) {
+    const Value tx = jsonEOF_().runStrict(c.x).value, ty = jsonEOF_().runStrict(c.y).value;
+    const Value mx = internal::runMachine(jsonEOF_(), bytesOf(c.x)).value;
+    const Value my = internal::runMachine(jsonEOF_(), bytesOf(c.y)).value;
+    ASSERT_TRUE(onTape(tx) && onTape(ty) && !onTape(mx) && !onTape(my)) << c.x << " " << c.y;
+    const int want = sign(compare(mx, my));
+    const bool equal = mx == my;
+    EXPECT_EQ(equal, want == 0) << c.x << " " << c.y;
+    const std::pair<const Value*, const Value*> pairs[] = {{&tx, &ty}, {&tx, &my}, {&mx, &ty}};
+    for (const auto& [x, y] : pairs) {
+      EXPECT_EQ(sign(compare(*x, *y)), want) << c.x << " " << c.y;
+      EXPECT_EQ(sign(compare(*y, *x)), -want) << c.x << " " << c.y;
+      EXPECT_EQ(*x == *y, equal) << c.x << " " << c.y;
+      EXPECT_EQ(*y == *x, equal) << c.x << " " << c.y;
+      if (equal) {
+        EXPECT_EQ(hashValue(5, *x), hashValue(5, *y)) << c.x << " " << c.y;
+      }
+    }
+    EXPECT_TRUE(noViewMade(tx) && noViewMade(ty)) << c.x << " " << c.y;
+  }
+}
+
+// A tape value inside hand-built values, at several depths, against the
+// whole document parsed: the walks cross from nodes to slots on one side
+// where the other is all slots (or all nodes).
+TEST(Tape, WalksCrossFromNodesToTheTape) {
+  const std::string inner = "{\"b\":[1,2.50],\"a\":\"s\",\"c\":{\"y\":null,\"x\":true}}";
+  for (int depth = 0; depth < 4; ++depth) {
+    // depth levels around the inner document: [{"w":[{"w":...}]}] by hand.
+    Value built = jsonEOF_().runStrict(inner).value;
+    ASSERT_TRUE(onTape(built));
+    std::string text = inner;
+    for (int i = 0; i < depth; ++i) {
+      if (i % 2 == 0) {
+        built = Array(ValueVector{Number(platform::Decimal(7)), built});
+        text = "[7," + text + "]";
+      } else {
+        built = Object(keymap::fromList<Value>({{Key("w"), built}, {Key("v"), String(platform::Text::pack(U"t"))}}));
+        text = "{\"w\":" + text + ",\"v\":\"t\"}";
+      }
+    }
+    const Value tape = jsonEOF_().runStrict(text).value;
+    const Value machine = internal::runMachine(jsonEOF_(), bytesOf(text)).value;
+    for (const Value* other : {&tape, &machine}) {
+      EXPECT_TRUE(built == *other) << text;
+      EXPECT_TRUE(*other == built) << text;
+      EXPECT_EQ(compare(built, *other), 0) << text;
+      EXPECT_EQ(hashValue(1, built), hashValue(1, *other)) << text;
+      EXPECT_EQ(platform::show(built), platform::show(*other)) << text;
+      EXPECT_EQ(encoded(built), encoded(*other)) << text;
+    }
+    // One difference deep inside the tape part orders as the machine's.
+    const std::string changed = text.substr(0, text.find("2.50")) + "2.4" + text.substr(text.find("2.50") + 4);
+    const Value less = jsonEOF_().runStrict(changed).value;
+    const Value lessMachine = internal::runMachine(jsonEOF_(), bytesOf(changed)).value;
+    EXPECT_FALSE(built == less) << changed;
+    EXPECT_GT(compare(built, less), 0) << changed;
+    EXPECT_LT(compare(lessMachine, built), 0) << changed;
+    EXPECT_TRUE(noViewMade(tape) && noViewMade(less)) << text;
+  }
+}
+
+// A deferred value whose making gives a parsed document (a tape): read
+// through its accessors and walked, it is the machine's value.
+TEST(Tape, ADeferredValueMadeFromATape) {
+  const std::string text = "[1,{\"b\":\"x\",\"a\":[true,null]},2.50]";
+  const Value machine = internal::runMachine(jsonEOF_(), bytesOf(text)).value;
+  for (int walkFirst = 0; walkFirst < 2; ++walkFirst) {
+    const Value d = internal::deferred([&text] { return jsonEOF_().runStrict(text).value; });
+    const Value inside = Array(ValueVector{d});
+    const Value machineInside = Array(ValueVector{machine});
+    if (walkFirst) {
+      EXPECT_TRUE(d == machine);
+      EXPECT_TRUE(inside == machineInside);
+      EXPECT_EQ(compare(machineInside, inside), 0);
+      EXPECT_EQ(hashValue(2, d), hashValue(2, machine));
+      EXPECT_EQ(hashValue(2, inside), hashValue(2, machineInside));
+      EXPECT_EQ(platform::show(inside), platform::show(machineInside));
+    }
+    rnf(inside);
+    sameAnswers(d, machine, text);
+    EXPECT_TRUE(d == machine);
+    EXPECT_EQ(hashValue(2, d), hashValue(2, machine));
+    EXPECT_EQ(encoded(inside), encoded(machineInside));
+  }
+}
+
 // Hostile documents: deep nesting, many members, huge strings and keys,
 // a document cut inside a string; the machine's outcome.
 TEST(Tape, HostileDocuments) {

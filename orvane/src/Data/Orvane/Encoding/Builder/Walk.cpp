@@ -9,6 +9,7 @@
 #include <Data/Orvane/Encoding/Builder/Escape.hpp>
 #include <Data/Orvane/Encoding/Builder/Node.hpp>
 #include <Data/Orvane/Parser/Tape.hpp>
+#include <Data/Orvane/Types/Internal/Cursor.hpp>
 
 #include <platform/detail/digits.hpp>
 #include <platform/detail/wbtree.hpp>
@@ -146,34 +147,25 @@ struct Walker {
   // strict writers); a pausing walk reads its views, a token at a time.
   bool tapeWalk = false;
 
-  // The walk of a value held by a tape (Parser/Tape.hpp): the slots in text
-  // order, with a frame per open container; an object whose keys do not
-  // ascend in text order is walked through its members sorted by key.
+  // The walk of a value held by a tape (Parser/Tape.hpp): the slots read
+  // through the value cursor (Types/Internal/Cursor.hpp), with a frame per
+  // open container; an object whose keys do not ascend in text order is
+  // walked in key order, its keys sorted on the cursor's key order stack.
   struct TapeFrame {
-    const internal::Slot* next;  // in text order: the next child
-    const internal::Slot* end;
-    std::size_t sorted;         // an object in key order: next in `order`
-    std::size_t sortedEnd;      // (0, 0: in text order)
-    std::size_t base;           // its part of `order` starts here
-    bool object;
+    internal::SlotChildren children;
     bool started;
   };
   std::vector<TapeFrame> tapeFrames;
-  std::vector<const internal::Slot*> order;
-
-  static std::span<const std::uint8_t> bytesOf(const internal::Slot* s) noexcept {
-    return {reinterpret_cast<const std::uint8_t*>(s->b), s->a};
-  }
+  internal::KeyOrder order;
 
   [[gnu::noinline]] void writeTape(const internal::Slot* v) {
     using internal::Slot;
-    using internal::slotSpan;
+    using internal::slotBytes;
     tapeFrames.clear();
-    order.clear();
     for (;;) {
       if (v != nullptr) {
         switch (v->kind) {
-          case Tag::String: o->quoted(bytesOf(v), 0); break;
+          case Tag::String: o->quoted(slotBytes(v), 0); break;
           case Tag::Number: {
             const auto c = static_cast<std::int64_t>(v->b);
             if (v->a == 0) {
@@ -200,48 +192,26 @@ struct Walker {
               break;
             }
             o->put(object ? '{' : '[');
-            TapeFrame f{v + 1, v + slotSpan(v), 0, 0, 0, object, false};
-            if (object && (v->b & internal::keysAscend) == 0) {
-              f.sorted = f.base = order.size();
-              for (const Slot* k = v + 1; k != f.end; k += 1 + slotSpan(k + 1)) order.push_back(k);
-              std::sort(order.begin() + static_cast<std::ptrdiff_t>(f.sorted), order.end(), internal::keyBefore);
-              f.sortedEnd = order.size();
-            }
-            tapeFrames.push_back(f);
+            tapeFrames.push_back(TapeFrame{internal::SlotChildren::open(v, order), false});
             break;
           }
         }
       }
       if (tapeFrames.empty()) return;
       TapeFrame& f = tapeFrames.back();
-      const Slot* child;
-      if (f.sortedEnd != 0) {
-        if (f.sorted == f.sortedEnd) {
-          o->put('}');
-          order.resize(f.base);
-          tapeFrames.pop_back();
-          v = nullptr;
-          continue;
-        }
-        child = order[f.sorted++];
-      } else {
-        if (f.next == f.end) {
-          o->put(f.object ? '}' : ']');
-          tapeFrames.pop_back();
-          v = nullptr;
-          continue;
-        }
-        child = f.next;
-        f.next += f.object ? 1 + slotSpan(child + 1) : slotSpan(child);
+      const Slot* key = nullptr;
+      const Slot* child = f.children.step(order, key);
+      if (child == nullptr) {
+        o->put(f.children.object ? '}' : ']');
+        f.children.close(order);
+        tapeFrames.pop_back();
+        v = nullptr;
+        continue;
       }
       if (f.started) o->put(',');
       f.started = true;
-      if (f.object) {
-        o->quoted(bytesOf(child), ':');
-        v = child + 1;
-      } else {
-        v = child;
-      }
+      if (key != nullptr) o->quoted(slotBytes(key), ':');
+      v = child;
     }
   }
 
