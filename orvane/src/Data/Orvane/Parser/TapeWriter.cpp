@@ -21,6 +21,7 @@
 #include <platform/text/utf8.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -43,10 +44,11 @@ class Writer {
  public:
   Writer(const std::uint8_t* d, std::size_t n, TapeDocument* doc, const TapeLimits& lim)
       : d_(d), end_(n), doc_(doc), lim_(lim), mark_(doc->mark()) {
-    // One slot per 16 bytes of text to start with (the corpus holds one in
-    // 6 to 12: a grow or two, and less memory taken fresh for short-valued
-    // text), at most 24 MiB ahead (a long string alone takes one slot).
-    reserve(n / 16 < (std::size_t{1} << 20) ? n / 16 + 16 : std::size_t{1} << 20);
+    // One slot per 12 bytes of text to start with (the corpus holds one in
+    // 13 to 27: no grow, whose copy of the tape costs canada 3 % of its
+    // parse; the room unused is trimmed at the end), at most 24 MiB ahead
+    // (a long string alone takes one slot).
+    reserve(n / 12 < (std::size_t{1} << 20) ? n / 12 + 16 : std::size_t{1} << 20);
   }
   ~Writer() {
     if (tape_ != doc_->inlineTape) std::free(tape_);
@@ -72,11 +74,16 @@ class Writer {
   struct Open {
     std::size_t at;     // the container's slot
     std::size_t count;  // its members or elements so far
-    bool object;
-    bool ascending;                // its keys so far ascend
     const std::uint8_t* lastKey;  // its last key's bytes
-    std::size_t lastLen;
     std::uint64_t lastPrefix;
+    // The earlier object whose keys this one's repeat so far, in order
+    // (see `likeKey`): its next key's slot and its end; 0 when none.
+    std::size_t likeNext;
+    std::size_t likeEnd;
+    std::uint32_t lastLen;
+    bool object;
+    bool ascending;        // its keys so far ascend
+    std::uint8_t likeSet;  // the entry of `likes_` its first key chose
   };
 
   Slot& push(Tag k) {
@@ -109,11 +116,19 @@ class Writer {
   // The string whose opening quotation mark is at p, into a slot of kind
   // String (a key's too); p after its closing mark.
   bool string(std::size_t& p, bool key);
+  // A key of at most 15 plain bytes whose opening quotation mark is at p,
+  // with 32 bytes of input from there: p after its closing mark (true).
+  // false: it is not such a key (p as it was; `string` takes it).
+  bool shortKey(std::size_t& p);
   bool number(std::size_t& p);
   // The innermost open container closed at its end mark.
   bool close();
   // Whether no key repeats among the count members of the object at slot at.
   bool noRepeat(std::size_t at, std::size_t count);
+  // The bytes in the store of a key whose body (n bytes at body, no
+  // escapes) is the next key of the earlier object o's keys repeat
+  // (chosen by its first key): nullptr when it is not.
+  const std::uint8_t* likeKey(Open& o, const std::uint8_t* body, std::size_t n);
 
   const std::uint8_t* d_;
   std::size_t end_;
@@ -123,6 +138,11 @@ class Writer {
   Slot* tape_ = nullptr;
   std::size_t n_ = 0, cap_ = 0;
   std::vector<Open> open_;
+  // Objects closed earlier, by their first key and depth, as slot + 1 (0:
+  // none): an object whose keys are another's, in the same order, takes
+  // that one's key bytes (no copy) and its repeat check (no repeat).
+  static constexpr std::size_t likeSets = 64;
+  std::size_t likes_[likeSets] = {};
 };
 
 [[gnu::always_inline]] inline std::size_t skip(const std::uint8_t* d, std::size_t p, std::size_t e) {
@@ -155,6 +175,115 @@ inline bool sameKey(const Slot& x, const Slot& y) noexcept {
   return x.a == y.a && (x.a == 0 || std::memcmp(reinterpret_cast<const void*>(x.b), reinterpret_cast<const void*>(y.b), x.a) == 0);
 }
 
+// The entry of the earlier objects' table for a first key (its prefix and
+// length).
+[[gnu::always_inline]] inline std::size_t likeSet(std::uint64_t prefix, std::size_t n) noexcept {
+  return static_cast<std::size_t>(((prefix ^ n) * 0x9E3779B97F4A7C15ULL) >> 58);
+}
+
+// Whether the n bytes at x and y are the same, each with 16 bytes readable
+// from it when n is at most 16.
+[[gnu::always_inline]] inline bool sameBytes(const std::uint8_t* x, const std::uint8_t* y, std::size_t n, bool room16) noexcept {
+  if (n == 0) return true;
+  if (n <= 16 && room16) {
+    std::uint64_t x0, x1, y0, y1;
+    std::memcpy(&x0, x, 8);
+    std::memcpy(&x1, x + 8, 8);
+    std::memcpy(&y0, y, 8);
+    std::memcpy(&y1, y + 8, 8);
+    // (The bytes past n do not count: shifted out, little-endian order.)
+    const std::uint64_t d0 = x0 ^ y0, d1 = x1 ^ y1;
+    if constexpr (std::endian::native == std::endian::little) {
+      if (n >= 8) return d0 == 0 && (n == 8 || (d1 << (8 * (16 - n))) == 0);
+      return (d0 << (8 * (8 - n))) == 0;
+    }
+  }
+  return std::memcmp(x, y, n) == 0;
+}
+
+const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size_t n) {
+  const bool room16 = end_ - static_cast<std::size_t>(body - d_) >= 16;
+  if (o.count == 0) {
+    // The first key chooses the earlier object: by its first bytes and its
+    // length.
+    const std::size_t h = likeSet(prefixOf(body, n), n);
+    o.likeSet = static_cast<std::uint8_t>(h);
+    const std::size_t t = likes_[h];
+    if (t == 0) return nullptr;
+    const Slot& k = tape_[t];  // (its first key: the slot after the object's)
+    if (k.a != n || !sameBytes(reinterpret_cast<const std::uint8_t*>(k.b), body, n, room16)) return nullptr;
+    o.likeEnd = t - 1 + slotSpan(&tape_[t - 1]);
+    o.likeNext = t + 1 + slotSpan(&tape_[t + 1]);
+    return reinterpret_cast<const std::uint8_t*>(k.b);
+  }
+  if (o.likeNext == 0) return nullptr;
+  if (o.likeNext != o.likeEnd) {
+    const Slot& k = tape_[o.likeNext];
+    if (k.a == n && sameBytes(reinterpret_cast<const std::uint8_t*>(k.b), body, n, room16)) {
+      o.likeNext += 1 + slotSpan(&tape_[o.likeNext + 1]);
+      return reinterpret_cast<const std::uint8_t*>(k.b);
+    }
+  }
+  o.likeNext = 0;
+  return nullptr;
+}
+
+[[gnu::always_inline]] inline bool Writer::shortKey(std::size_t& p) {
+  const std::uint8_t* const body = d_ + p + 1;
+  const std::uint8_t* const q = platform::detail::simd::findIn16<platform::detail::simd::Class::stringStop>(body);
+  if (*q != '"' || q == body + 16) return false;
+  const auto n = static_cast<std::size_t>(q - body);
+  if (n > lim_.length) return false;
+  // The body and the bytes after it, as two words: the key's prefix, the
+  // comparison with an earlier object's key and the copy.
+  std::uint64_t w0, w1;
+  std::memcpy(&w0, body, 8);
+  std::memcpy(&w1, body + 8, 8);
+  std::uint64_t prefix = 0;
+  if (n != 0) {
+    prefix = w0;
+    if constexpr (std::endian::native == std::endian::little) prefix = __builtin_bswap64(prefix);
+    if (n < 8) prefix &= ~(~std::uint64_t{0} >> (8 * n));
+  }
+  Open& o = open_.back();
+  std::size_t k = 0;  // the earlier object's key at this place
+  if (o.count == 0) {
+    o.likeSet = static_cast<std::uint8_t>(likeSet(prefix, n));
+    if (const std::size_t t = likes_[o.likeSet]) {
+      k = t;
+      o.likeEnd = t - 1 + slotSpan(&tape_[t - 1]);
+    }
+  } else if (o.likeNext != o.likeEnd) {
+    k = o.likeNext;
+  }
+  const std::uint8_t* at = nullptr;
+  // (16 bytes are readable from a text of the store.)
+  if (k != 0 && tape_[k].a == n && sameBytes(reinterpret_cast<const std::uint8_t*>(tape_[k].b), body, n, true)) {
+    at = reinterpret_cast<const std::uint8_t*>(tape_[k].b);
+    o.likeNext = k + 1 + slotSpan(&tape_[k + 1]);
+  } else {
+    o.likeNext = 0;
+    o.likeEnd = 0;
+    if (n != 0) {
+      ByteStore& bs = doc_->bytes;
+      std::uint8_t* const room = bs.reserve(32);
+      std::memcpy(room, &w0, 8);
+      std::memcpy(room + 8, &w1, 8);
+      bs.commit(room, n);
+      at = room;
+    }
+  }
+  Slot& s = push(Tag::String);
+  s.a = static_cast<std::uint32_t>(n);
+  s.b = reinterpret_cast<std::uintptr_t>(at);
+  p = static_cast<std::size_t>(q - d_) + 1;
+  if (o.ascending && o.count != 0 && !keyBefore(o.lastPrefix, o.lastKey, o.lastLen, prefix, at, n)) o.ascending = false;
+  o.lastKey = at;
+  o.lastLen = static_cast<std::uint32_t>(n);
+  o.lastPrefix = prefix;
+  return true;
+}
+
 bool Writer::string(std::size_t& p, bool key) {
   const std::uint8_t* const body = d_ + p + 1;
   const std::uint8_t* q = body;
@@ -162,10 +291,19 @@ bool Writer::string(std::size_t& p, bool key) {
   if (stringEnd(q, d_ + end_, sc) != StringStop::quote) return false;
   const auto n = static_cast<std::size_t>(q - body);
   if (n > lim_.length) return false;
-  ByteStore& bs = doc_->bytes;
   std::size_t len = n;
   const std::uint8_t* at = nullptr;
-  if (n != 0) {
+  // A key the same as the one at its place in an earlier object with the
+  // same first key is that one's bytes: checked and in the store already.
+  const std::uint8_t* like = nullptr;
+  if (key && !sc.escapes) {
+    like = likeKey(open_.back(), body, n);
+    if (like) at = like;
+  } else if (key) {
+    open_.back().likeNext = 0;
+  }
+  if (n != 0 && !like) {
+    ByteStore& bs = doc_->bytes;
     // (16 bytes of room past every text: short ones are copied a block at
     // a time, and a key's prefix is read in one load.)
     std::uint8_t* const room = bs.reserve(n + 16);
@@ -194,7 +332,7 @@ bool Writer::string(std::size_t& p, bool key) {
     if (o.ascending && o.count != 0 && !keyBefore(o.lastPrefix, o.lastKey, o.lastLen, prefix, at, len))
       o.ascending = false;
     o.lastKey = at;
-    o.lastLen = len;
+    o.lastLen = static_cast<std::uint32_t>(len);
     o.lastPrefix = prefix;
   }
   return true;
@@ -232,7 +370,11 @@ bool Writer::close() {
   Slot& s = tape_[o.at];
   s.a = static_cast<std::uint32_t>(o.count);
   s.b = span | (o.object && o.ascending ? keysAscend : 0);
-  if (o.object && !o.ascending && !noRepeat(o.at, o.count)) return false;
+  if (!o.object || o.count == 0) return true;
+  // Keys all those of the earlier object, in its order: no repeat, as there.
+  if (o.likeNext != 0 && o.likeNext == o.likeEnd) return true;
+  if (!o.ascending && !noRepeat(o.at, o.count)) return false;
+  likes_[o.likeSet] = o.at + 1;
   return true;
 }
 
@@ -275,7 +417,7 @@ value:
     case '{':
     case '[': {
       const bool object = d[p] == '{';
-      open_.push_back(Open{n_, 0, object, true, nullptr, 0, 0});
+      open_.push_back(Open{n_, 0, nullptr, 0, 0, 0, 0, object, true, 0});
       push(object ? Tag::Object : Tag::Array);
       p = skip(d, p + 1, e);
       if (p == e) return false;
@@ -324,7 +466,9 @@ handOn:
 key:
   p = skip(d, p, e);
   if (p == e || d[p] != '"') return false;
-  if (!string(p, true)) return false;
+  if (e - p < 33 || !shortKey(p)) {
+    if (!string(p, true)) return false;
+  }
   if (p < e && d[p] == ':') {
     ++p;
     goto value;
