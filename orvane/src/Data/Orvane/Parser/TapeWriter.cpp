@@ -116,10 +116,12 @@ class Writer {
   // The string whose opening quotation mark is at p, into a slot of kind
   // String (a key's too); p after its closing mark.
   bool string(std::size_t& p, bool key);
-  // A key of at most 15 plain bytes whose opening quotation mark is at p,
-  // with 32 bytes of input from there: p after its closing mark (true).
-  // false: it is not such a key (p as it was; `string` takes it).
+  // A key or a string of at most 47 plain bytes whose opening quotation
+  // mark is at p, with 65 bytes of input from there: p after its closing
+  // mark (true). false: it is not such a text (p as it was; `string`
+  // takes it).
   bool shortKey(std::size_t& p);
+  bool shortString(std::size_t& p);
   bool number(std::size_t& p);
   // The innermost open container closed at its end mark.
   bool close();
@@ -228,20 +230,63 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
   return nullptr;
 }
 
+// The closing quotation mark of a plain body (no backslash, no byte below
+// 0x20 or above 0x7F) of at most 47 bytes at body, 64 bytes being readable
+// from there; nullptr for any other body.
+[[gnu::always_inline]] inline const std::uint8_t* plainShortEnd(const std::uint8_t* body) noexcept {
+  using platform::detail::simd::Class;
+  using platform::detail::simd::findIn16;
+  const std::uint8_t* q = findIn16<Class::stringStop>(body);
+  if (q == body + 16) [[unlikely]] {
+    q = findIn16<Class::stringStop>(q);
+    if (q == body + 32) {
+      q = findIn16<Class::stringStop>(q);
+      if (q == body + 48) return nullptr;
+    }
+  }
+  return *q == '"' ? q : nullptr;
+}
+// Whether the n bytes at x and y are the same, with 16 bytes, or n rounded
+// up to a word, readable from each.
+[[gnu::always_inline]] inline bool sameWords(const std::uint8_t* x, const std::uint8_t* y, std::size_t n) noexcept {
+  if (n <= 16) [[likely]]
+    return sameBytes(x, y, n, true);
+  std::size_t i = 0;
+  std::uint64_t a, b;
+  for (; i + 8 < n; i += 8) {
+    std::memcpy(&a, x + i, 8);
+    std::memcpy(&b, y + i, 8);
+    if (a != b) return false;
+  }
+  std::memcpy(&a, x + i, 8);
+  std::memcpy(&b, y + i, 8);
+  // (The bytes past n do not count: shifted out.)
+  const unsigned past = static_cast<unsigned>(8 * (8 - (n - i)));
+  std::uint64_t d = a ^ b;
+  if (past != 0) {
+    if constexpr (std::endian::native == std::endian::little) {
+      d <<= past;
+    } else {
+      d >>= past;
+    }
+  }
+  return d == 0;
+}
+// The n bytes at p to o, 16 at least, a word at a time.
+[[gnu::always_inline]] inline void copyWords(std::uint8_t* o, const std::uint8_t* p, std::size_t n) noexcept {
+  std::memcpy(o, p, 16);
+  for (std::size_t i = 16; i < n; i += 8) std::memcpy(o + i, p + i, 8);
+}
+
 [[gnu::always_inline]] inline bool Writer::shortKey(std::size_t& p) {
   const std::uint8_t* const body = d_ + p + 1;
-  const std::uint8_t* const q = platform::detail::simd::findIn16<platform::detail::simd::Class::stringStop>(body);
-  if (*q != '"' || q == body + 16) return false;
+  const std::uint8_t* const q = plainShortEnd(body);
+  if (!q) return false;
   const auto n = static_cast<std::size_t>(q - body);
   if (n > lim_.length) return false;
-  // The body and the bytes after it, as two words: the key's prefix, the
-  // comparison with an earlier object's key and the copy.
-  std::uint64_t w0, w1;
-  std::memcpy(&w0, body, 8);
-  std::memcpy(&w1, body + 8, 8);
   std::uint64_t prefix = 0;
   if (n != 0) {
-    prefix = w0;
+    std::memcpy(&prefix, body, 8);
     if constexpr (std::endian::native == std::endian::little) prefix = __builtin_bswap64(prefix);
     if (n < 8) prefix &= ~(~std::uint64_t{0} >> (8 * n));
   }
@@ -258,7 +303,7 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
   }
   const std::uint8_t* at = nullptr;
   // (16 bytes are readable from a text of the store.)
-  if (k != 0 && tape_[k].a == n && sameBytes(reinterpret_cast<const std::uint8_t*>(tape_[k].b), body, n, true)) {
+  if (k != 0 && tape_[k].a == n && sameWords(reinterpret_cast<const std::uint8_t*>(tape_[k].b), body, n)) {
     at = reinterpret_cast<const std::uint8_t*>(tape_[k].b);
     o.likeNext = k + 1 + slotSpan(&tape_[k + 1]);
   } else {
@@ -266,9 +311,8 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
     o.likeEnd = 0;
     if (n != 0) {
       ByteStore& bs = doc_->bytes;
-      std::uint8_t* const room = bs.reserve(32);
-      std::memcpy(room, &w0, 8);
-      std::memcpy(room + 8, &w1, 8);
+      std::uint8_t* const room = bs.reserve(64);
+      copyWords(room, body, n);
       bs.commit(room, n);
       at = room;
     }
@@ -281,6 +325,27 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
   o.lastKey = at;
   o.lastLen = static_cast<std::uint32_t>(n);
   o.lastPrefix = prefix;
+  return true;
+}
+
+[[gnu::always_inline]] inline bool Writer::shortString(std::size_t& p) {
+  const std::uint8_t* const body = d_ + p + 1;
+  const std::uint8_t* const q = plainShortEnd(body);
+  if (!q) return false;
+  const auto n = static_cast<std::size_t>(q - body);
+  if (n > lim_.length) return false;
+  const std::uint8_t* at = nullptr;
+  if (n != 0) {
+    ByteStore& bs = doc_->bytes;
+    std::uint8_t* const room = bs.reserve(64);
+    copyWords(room, body, n);
+    bs.commit(room, n);
+    at = room;
+  }
+  Slot& s = push(Tag::String);
+  s.a = static_cast<std::uint32_t>(n);
+  s.b = reinterpret_cast<std::uintptr_t>(at);
+  p = static_cast<std::size_t>(q - d_) + 1;
   return true;
 }
 
@@ -363,19 +428,21 @@ bool Writer::number(std::size_t& p) {
 thread_local std::vector<std::uint32_t> bigTable;
 
 bool Writer::close() {
-  const Open o = open_.back();
-  open_.pop_back();
+  const Open& o = open_.back();
   const std::size_t span = n_ - o.at;
   if (o.count > lim_.count || span > lim_.span) return false;
   Slot& s = tape_[o.at];
   s.a = static_cast<std::uint32_t>(o.count);
   s.b = span | (o.object && o.ascending ? keysAscend : 0);
-  if (!o.object || o.count == 0) return true;
-  // Keys all those of the earlier object, in its order: no repeat, as there.
-  if (o.likeNext != 0 && o.likeNext == o.likeEnd) return true;
-  if (!o.ascending && !noRepeat(o.at, o.count)) return false;
-  likes_[o.likeSet] = o.at + 1;
-  return true;
+  bool ok = true;
+  // (Keys all those of the earlier object, in its order: no repeat, as
+  // there; an object checked here is the one its first key chooses next.)
+  if (o.object && o.count != 0 && (o.likeNext == 0 || o.likeNext != o.likeEnd)) {
+    ok = o.ascending || noRepeat(o.at, o.count);
+    likes_[o.likeSet] = o.at + 1;
+  }
+  open_.pop_back();
+  return ok;
 }
 
 bool Writer::noRepeat(std::size_t at, std::size_t count) {
@@ -430,7 +497,9 @@ value:
       goto value;
     }
     case '"':
-      if (!string(p, false)) return false;
+      if (e - p < 65 || !shortString(p)) {
+        if (!string(p, false)) return false;
+      }
       goto handOn;
     case 't':
     case 'f':
@@ -466,7 +535,7 @@ handOn:
 key:
   p = skip(d, p, e);
   if (p == e || d[p] != '"') return false;
-  if (e - p < 33 || !shortKey(p)) {
+  if (e - p < 65 || !shortKey(p)) {
     if (!string(p, true)) return false;
   }
   if (p < e && d[p] == ':') {
