@@ -435,9 +435,10 @@ bool Writer::close() {
   s.a = static_cast<std::uint32_t>(o.count);
   s.b = span | (o.object && o.ascending ? keysAscend : 0);
   bool ok = true;
-  // (Keys all those of the earlier object, in its order: no repeat, as
-  // there; an object checked here is the one its first key chooses next.)
-  if (o.object && o.count != 0 && (o.likeNext == 0 || o.likeNext != o.likeEnd)) {
+  // Keys that are all the first keys of the earlier object, in its order,
+  // do not repeat, as its keys do not; an object checked here is the one
+  // its first key chooses next.
+  if (o.object && o.count != 0 && o.likeNext == 0) {
     ok = o.ascending || noRepeat(o.at, o.count);
     likes_[o.likeSet] = o.at + 1;
   }
