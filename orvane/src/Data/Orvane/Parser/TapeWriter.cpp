@@ -447,6 +447,22 @@ bool Writer::close() {
 }
 
 bool Writer::noRepeat(std::size_t at, std::size_t count) {
+  // A few members: each key against those before it, by length and first
+  // eight bytes, the rest only when those are the same.
+  if (count <= 8) {
+    const Slot* keys[8];
+    std::uint64_t prefixes[8];
+    std::size_t m = 0;
+    for (std::size_t k = at + 1; k < n_; k += 1 + slotSpan(&tape_[k + 1])) {
+      const Slot& key = tape_[k];
+      const std::uint64_t prefix = prefixOf(reinterpret_cast<const std::uint8_t*>(key.b), key.a);
+      for (std::size_t j = 0; j < m; ++j)
+        if (prefixes[j] == prefix && keys[j]->a == key.a && (key.a <= 8 || sameKey(*keys[j], key))) return false;
+      keys[m] = &key;
+      prefixes[m++] = prefix;
+    }
+    return true;
+  }
   // An open-addressed table of the members' key slots (by their offset from
   // the object's slot; 0: empty), at least twice the members' count: on
   // the stack for up to 128 members, otherwise this thread's.
