@@ -24,6 +24,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string_view>
 #include <vector>
@@ -76,14 +77,18 @@ class Writer {
     std::size_t count;  // its members or elements so far
     const std::uint8_t* lastKey;  // its last key's bytes
     std::uint64_t lastPrefix;
-    // The earlier object whose keys this one's repeat so far, in order
-    // (see `likeKey`): its next key's slot and its end; 0 when none.
+    // The earlier object whose keys this one's follow (see `follow`): the
+    // next of its keys to look at and its end; likeEnd 0 when none.
     std::size_t likeNext;
     std::size_t likeEnd;
     std::uint32_t lastLen;
     bool object;
     bool ascending;        // its keys so far ascend
     std::uint8_t likeSet;  // the entry of `likes_` its first key chose
+    // Its keys not among the earlier object's (counted up to 3), and the
+    // first two's offsets from its slot.
+    std::uint8_t odd;
+    std::uint32_t oddAt[2];
   };
 
   Slot& push(Tag k) {
@@ -128,9 +133,23 @@ class Writer {
   // Whether no key repeats among the count members of the object at slot at.
   bool noRepeat(std::size_t at, std::size_t count);
   // The bytes in the store of a key whose body (n bytes at body, no
-  // escapes) is the next key of the earlier object o's keys repeat
-  // (chosen by its first key): nullptr when it is not.
+  // escapes) is one of the earlier object's keys that o follows (chosen by
+  // its first key): nullptr when it is not.
   const std::uint8_t* likeKey(Open& o, const std::uint8_t* body, std::size_t n);
+  // The slot of the earlier object's key that the next key of o (n bytes,
+  // `same` as a key slot's) is, among the next three of its keys o has not
+  // passed (o then past it); 0 when none is.
+  template <class Same>
+  std::size_t follow(Open& o, std::size_t n, Same same);
+  // The next key of o, about to be pushed, is none of the earlier object's.
+  void oddKey(Open& o) noexcept {
+    if (o.odd < 3) {
+      if (o.odd < 2) o.oddAt[o.odd] = static_cast<std::uint32_t>(n_ - o.at);
+      ++o.odd;
+    }
+  }
+  // Whether the key at offset x of the object o differs from all its others.
+  bool unlike(const Open& o, std::size_t x) const noexcept;
 
   const std::uint8_t* d_;
   std::size_t end_;
@@ -139,7 +158,23 @@ class Writer {
   std::uint64_t mark_;
   Slot* tape_ = nullptr;
   std::size_t n_ = 0, cap_ = 0;
-  std::vector<Open> open_;
+  // The open containers, innermost last (fields set as they are needed:
+  // an array's entry is its slot, count and kind alone).
+  std::unique_ptr<Open[]> open_;
+  std::size_t depth_ = 0, openCap_ = 0;
+  Open& top() noexcept { return open_[depth_ - 1]; }
+  Open& enter() {
+    if (depth_ == openCap_) [[unlikely]]
+      deeper();
+    return open_[depth_++];
+  }
+  void deeper() {
+    const std::size_t cap = openCap_ ? 2 * openCap_ : 64;
+    std::unique_ptr<Open[]> more(new Open[cap]);
+    if (depth_) std::memcpy(static_cast<void*>(more.get()), open_.get(), depth_ * sizeof(Open));
+    open_ = std::move(more);
+    openCap_ = cap;
+  }
   // Objects closed earlier, by their first key and depth, as slot + 1 (0:
   // none): an object whose keys are another's, in the same order, takes
   // that one's key bytes (no copy) and its repeat check (no repeat).
@@ -203,8 +238,23 @@ inline bool sameKey(const Slot& x, const Slot& y) noexcept {
   return std::memcmp(x, y, n) == 0;
 }
 
+template <class Same>
+[[gnu::always_inline]] inline std::size_t Writer::follow(Open& o, std::size_t n, Same same) {
+  std::size_t c = o.likeNext;
+  for (int skipped = 0; skipped < 3 && c != o.likeEnd; ++skipped) {
+    const std::size_t next = c + 1 + slotSpan(&tape_[c + 1]);
+    if (tape_[c].a == n && same(tape_[c])) {
+      o.likeNext = next;
+      return c;
+    }
+    c = next;
+  }
+  return 0;
+}
+
 const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size_t n) {
   const bool room16 = end_ - static_cast<std::size_t>(body - d_) >= 16;
+  const auto same = [&](const Slot& k) { return sameBytes(reinterpret_cast<const std::uint8_t*>(k.b), body, n, room16); };
   if (o.count == 0) {
     // The first key chooses the earlier object: by its first bytes and its
     // length.
@@ -213,20 +263,14 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
     const std::size_t t = likes_[h];
     if (t == 0) return nullptr;
     const Slot& k = tape_[t];  // (its first key: the slot after the object's)
-    if (k.a != n || !sameBytes(reinterpret_cast<const std::uint8_t*>(k.b), body, n, room16)) return nullptr;
+    if (k.a != n || !same(k)) return nullptr;
     o.likeEnd = t - 1 + slotSpan(&tape_[t - 1]);
     o.likeNext = t + 1 + slotSpan(&tape_[t + 1]);
     return reinterpret_cast<const std::uint8_t*>(k.b);
   }
-  if (o.likeNext == 0) return nullptr;
-  if (o.likeNext != o.likeEnd) {
-    const Slot& k = tape_[o.likeNext];
-    if (k.a == n && sameBytes(reinterpret_cast<const std::uint8_t*>(k.b), body, n, room16)) {
-      o.likeNext += 1 + slotSpan(&tape_[o.likeNext + 1]);
-      return reinterpret_cast<const std::uint8_t*>(k.b);
-    }
-  }
-  o.likeNext = 0;
+  if (o.likeEnd == 0) return nullptr;
+  if (const std::size_t k = follow(o, n, same)) return reinterpret_cast<const std::uint8_t*>(tape_[k].b);
+  oddKey(o);
   return nullptr;
 }
 
@@ -290,32 +334,30 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
     if constexpr (std::endian::native == std::endian::little) prefix = __builtin_bswap64(prefix);
     if (n < 8) prefix &= ~(~std::uint64_t{0} >> (8 * n));
   }
-  Open& o = open_.back();
-  std::size_t k = 0;  // the earlier object's key at this place
+  Open& o = top();
+  std::size_t k = 0;  // the earlier object's key this one is
+  // (16 bytes are readable from a text of the store.)
+  const auto same = [&](const Slot& key) { return sameWords(reinterpret_cast<const std::uint8_t*>(key.b), body, n); };
   if (o.count == 0) {
     o.likeSet = static_cast<std::uint8_t>(likeSet(prefix, n));
-    if (const std::size_t t = likes_[o.likeSet]) {
+    if (const std::size_t t = likes_[o.likeSet]; t != 0 && tape_[t].a == n && same(tape_[t])) {
       k = t;
       o.likeEnd = t - 1 + slotSpan(&tape_[t - 1]);
+      o.likeNext = t + 1 + slotSpan(&tape_[t + 1]);
     }
-  } else if (o.likeNext != o.likeEnd) {
-    k = o.likeNext;
+  } else if (o.likeEnd != 0) {
+    k = follow(o, n, same);
+    if (k == 0) oddKey(o);
   }
   const std::uint8_t* at = nullptr;
-  // (16 bytes are readable from a text of the store.)
-  if (k != 0 && tape_[k].a == n && sameWords(reinterpret_cast<const std::uint8_t*>(tape_[k].b), body, n)) {
+  if (k != 0) {
     at = reinterpret_cast<const std::uint8_t*>(tape_[k].b);
-    o.likeNext = k + 1 + slotSpan(&tape_[k + 1]);
-  } else {
-    o.likeNext = 0;
-    o.likeEnd = 0;
-    if (n != 0) {
-      ByteStore& bs = doc_->bytes;
-      std::uint8_t* const room = bs.reserve(64);
-      copyWords(room, body, n);
-      bs.commit(room, n);
-      at = room;
-    }
+  } else if (n != 0) {
+    ByteStore& bs = doc_->bytes;
+    std::uint8_t* const room = bs.reserve(64);
+    copyWords(room, body, n);
+    bs.commit(room, n);
+    at = room;
   }
   Slot& s = push(Tag::String);
   s.a = static_cast<std::uint32_t>(n);
@@ -362,10 +404,15 @@ bool Writer::string(std::size_t& p, bool key) {
   // same first key is that one's bytes: checked and in the store already.
   const std::uint8_t* like = nullptr;
   if (key && !sc.escapes) {
-    like = likeKey(open_.back(), body, n);
+    like = likeKey(top(), body, n);
     if (like) at = like;
   } else if (key) {
-    open_.back().likeNext = 0;
+    Open& o = top();
+    if (o.count == 0) {
+      o.likeSet = 0;  // (an escaped first key chooses no earlier object)
+    } else if (o.likeEnd != 0) {
+      oddKey(o);
+    }
   }
   if (n != 0 && !like) {
     ByteStore& bs = doc_->bytes;
@@ -392,7 +439,7 @@ bool Writer::string(std::size_t& p, bool key) {
   s.b = reinterpret_cast<std::uintptr_t>(at);
   p = static_cast<std::size_t>(q - d_) + 1;
   if (key) {
-    Open& o = open_.back();
+    Open& o = top();
     const std::uint64_t prefix = prefixOf(at, len);
     if (o.ascending && o.count != 0 && !keyBefore(o.lastPrefix, o.lastKey, o.lastLen, prefix, at, len))
       o.ascending = false;
@@ -428,22 +475,33 @@ bool Writer::number(std::size_t& p) {
 thread_local std::vector<std::uint32_t> bigTable;
 
 bool Writer::close() {
-  const Open& o = open_.back();
+  const Open& o = top();
   const std::size_t span = n_ - o.at;
   if (o.count > lim_.count || span > lim_.span) return false;
   Slot& s = tape_[o.at];
   s.a = static_cast<std::uint32_t>(o.count);
   s.b = span | (o.object && o.ascending ? keysAscend : 0);
   bool ok = true;
-  // Keys that are all the first keys of the earlier object, in its order,
-  // do not repeat, as its keys do not; an object checked here is the one
-  // its first key chooses next.
-  if (o.object && o.count != 0 && o.likeNext == 0) {
-    ok = o.ascending || noRepeat(o.at, o.count);
+  // Keys that are among the earlier object's, in its order, do not repeat,
+  // as its keys do not: only the others are compared with the rest. An
+  // object checked here is the one its first key chooses next.
+  if (o.object && o.count != 0 && (o.likeEnd == 0 || o.odd != 0)) {
+    if (o.likeEnd != 0 && o.odd <= 2) {
+      for (std::size_t i = 0; i < o.odd && ok; ++i) ok = unlike(o, o.oddAt[i]);
+    } else {
+      ok = o.ascending || noRepeat(o.at, o.count);
+    }
     likes_[o.likeSet] = o.at + 1;
   }
-  open_.pop_back();
+  --depth_;
   return ok;
+}
+
+bool Writer::unlike(const Open& o, std::size_t x) const noexcept {
+  const Slot& key = tape_[o.at + x];
+  for (std::size_t k = o.at + 1; k < n_; k += 1 + slotSpan(&tape_[k + 1]))
+    if (k != o.at + x && sameKey(tape_[k], key)) return false;
+  return true;
 }
 
 bool Writer::noRepeat(std::size_t at, std::size_t count) {
@@ -501,7 +559,17 @@ value:
     case '{':
     case '[': {
       const bool object = d[p] == '{';
-      open_.push_back(Open{n_, 0, nullptr, 0, 0, 0, 0, object, true, 0});
+      Open& o = enter();
+      o.at = n_;
+      o.count = 0;
+      o.object = object;
+      if (object) {
+        // (The last key's fields are set at the first key; the earlier
+        // object's, there when one is chosen.)
+        o.ascending = true;
+        o.likeEnd = 0;
+        o.odd = 0;
+      }
       push(object ? Tag::Object : Tag::Array);
       p = skip(d, p + 1, e);
       if (p == e) return false;
@@ -535,16 +603,16 @@ value:
   }
 
 handOn:
-  if (open_.empty()) goto finished;
-  ++open_.back().count;
+  if (depth_ == 0) goto finished;
+  ++top().count;
   p = skip(d, p, e);
   if (p == e) return false;
   if (d[p] == ',') {
     ++p;
-    if (open_.back().object) goto key;
+    if (top().object) goto key;
     goto value;
   }
-  if (d[p] != (open_.back().object ? '}' : ']')) return false;
+  if (d[p] != (top().object ? '}' : ']')) return false;
   ++p;
   if (!close()) return false;
   goto handOn;
