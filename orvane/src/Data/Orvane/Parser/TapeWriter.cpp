@@ -4,8 +4,14 @@
 // Contract. It takes exactly what the parse machine takes and forms the
 // same value: the machine's scanning steps (Scan.hpp, Steps.hpp) find every
 // token and form every string and number; a key is compared with the one
-// before it in its object, and an object whose keys do not ascend has its
-// keys sorted at its '}' to find a repeated one. It never words a failure:
+// before it in its object, and an object whose keys do not ascend is
+// checked at its '}' for a repeated one. An object whose first key is that
+// of an object closed earlier follows that one's keys: a key equal to one
+// of them takes its bytes in the store (checked already), and only the
+// keys not among them are compared with the rest at '}' (the earlier
+// object's keys do not repeat, so neither do any of them in its order).
+// Short plain keys and strings are scanned, compared and copied in line, a
+// word at a time. It never words a failure:
 // on anything it does not take (bad input, a repeated key, a field past
 // the slot limits) it says "failed", and the caller runs the machine, whose
 // outcome (value, message, position, labels) stands. No map waits for work
@@ -40,16 +46,34 @@ TapeLimits& limits() noexcept {
 
 using parsing::In;
 
+// The slots per input byte of this thread's last tape of a long text (0:
+// none yet).
+thread_local double lastDensity = 0;
+
+[[gnu::noinline]] void noteDensity(std::size_t slots, std::size_t bytes) noexcept {
+  lastDensity = static_cast<double>(slots) / static_cast<double>(bytes);
+}
+
+// The tape's first capacity for n bytes of text: the last tape's density
+// and 3 % more, so that text like the last takes no grow (whose copy of the
+// tape costs canada 3 % of its parse) and is not trimmed (trimmed at more
+// than 1/16 unused): a program parsing such texts one after another asks
+// the allocator for the same block each time, which it then keeps in its
+// heap instead of mapping it afresh (and faulting its pages in) for every
+// parse. With no tape before, one slot per 12 bytes (the corpus holds one
+// in 13 to 27). At most 24 MiB ahead (a long string alone takes one slot).
+[[gnu::noinline]] std::size_t firstCapacity(std::size_t n) noexcept {
+  constexpr std::size_t most = std::size_t{1} << 20;
+  const double want = lastDensity > 0 ? static_cast<double>(n) * lastDensity * 1.03 : static_cast<double>(n) / 12;
+  return want < static_cast<double>(most) ? static_cast<std::size_t>(want) + 16 : most;
+}
+
 // The tape while it is written: slots by index (the block moves as it grows).
 class Writer {
  public:
   Writer(const std::uint8_t* d, std::size_t n, TapeDocument* doc, const TapeLimits& lim)
       : d_(d), end_(n), doc_(doc), lim_(lim), mark_(doc->mark()) {
-    // One slot per 12 bytes of text to start with (the corpus holds one in
-    // 13 to 27: no grow, whose copy of the tape costs canada 3 % of its
-    // parse; the room unused is trimmed at the end), at most 24 MiB ahead
-    // (a long string alone takes one slot).
-    reserve(n / 12 < (std::size_t{1} << 20) ? n / 12 + 16 : std::size_t{1} << 20);
+    reserve(firstCapacity(n));
   }
   ~Writer() {
     if (tape_ != doc_->inlineTape) std::free(tape_);
@@ -69,6 +93,9 @@ class Writer {
     tape_ = nullptr;
     doc_->tape = t;
     doc_->slots = n_;
+    // (Only a long text's density counts: a short one's tape is small
+    // whatever its first capacity.)
+    if (end_ >= 65536) noteDensity(n_, end_);
   }
 
  private:
