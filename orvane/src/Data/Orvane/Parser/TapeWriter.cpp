@@ -186,9 +186,13 @@ class Writer {
   Slot* tape_ = nullptr;
   std::size_t n_ = 0, cap_ = 0;
   // The open containers, innermost last (fields set as they are needed:
-  // an array's entry is its slot, count and kind alone).
-  std::unique_ptr<Open[]> open_;
-  std::size_t depth_ = 0, openCap_ = 0;
+  // an array's entry is its slot, count and kind alone): in the writer
+  // itself up to 16 deep, past that in a block of its own.
+  static constexpr std::size_t nearDepth = 16;
+  Open near_[nearDepth];
+  std::unique_ptr<Open[]> far_;
+  Open* open_ = near_;
+  std::size_t depth_ = 0, openCap_ = nearDepth;
   Open& top() noexcept { return open_[depth_ - 1]; }
   Open& enter() {
     if (depth_ == openCap_) [[unlikely]]
@@ -196,10 +200,11 @@ class Writer {
     return open_[depth_++];
   }
   void deeper() {
-    const std::size_t cap = openCap_ ? 2 * openCap_ : 64;
+    const std::size_t cap = 2 * openCap_;
     std::unique_ptr<Open[]> more(new Open[cap]);
-    if (depth_) std::memcpy(static_cast<void*>(more.get()), open_.get(), depth_ * sizeof(Open));
-    open_ = std::move(more);
+    std::memcpy(static_cast<void*>(more.get()), open_, depth_ * sizeof(Open));
+    far_ = std::move(more);
+    open_ = far_.get();
     openCap_ = cap;
   }
   // Objects closed earlier, by their first key and depth, as slot + 1 (0:
