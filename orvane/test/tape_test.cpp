@@ -155,6 +155,15 @@ std::vector<std::pair<std::string, std::string>> documents() {
       "\"ab\\u00e9",
       "",
       "   ",
+      // Whitespace after a member's colon: one SPACE, more, other kinds, none
+      // before the end.
+      "{\"a\": 1, \"b\": [2], \"c\": \"x\"}",
+      "{\"a\":  1}",
+      "{\"a\": \n1}",
+      "{\"a\":\t 1}",
+      "{\"a\": }",
+      "{\"a\": ",
+      "{\"a\": 1",
   };
   for (std::size_t i = 0; i < own.size(); ++i) docs.emplace_back("own case " + std::to_string(i), own[i]);
   return docs;

@@ -657,6 +657,8 @@ key:
   }
   if (p < e && d[p] == ':') {
     ++p;
+    // (One SPACE after the colon, as indented text has: past it at once.)
+    if (e - p >= 2 && d[p] == ' ' && d[p + 1] > ' ') ++p;
     goto value;
   }
   p = skip(d, p, e);
