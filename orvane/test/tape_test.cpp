@@ -17,7 +17,9 @@
 #include <test_support.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -260,6 +262,24 @@ TEST(Tape, ObjectsRepeatingAnEarlierObjectsKeys) {
     for (const ValueParser* p : {&json_(), &jsonEOF_(), &jsonLast_(), &jsonNoDup_()}) {
       bothRoads(*p, text, name + ": " + text);
       if (HasFatalFailure()) return;
+    }
+  }
+  // The same texts in blocks of their exact size, cut after each of their
+  // last 70 bytes (ASan sees a read past the end, which a string's spare
+  // room hides).
+  for (const auto& [name, text] : cases) {
+    for (std::size_t cut = text.size() > 70 ? text.size() - 70 : 0; cut <= text.size(); ++cut) {
+      const std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[cut ? cut : 1]);
+      std::memcpy(block.get(), text.data(), cut);
+      const std::span<const std::uint8_t> in(block.get(), cut);
+      const ParseResult tape = jsonEOF_().runStrict(in);
+      const ParseResult machine = internal::runMachine(jsonEOF_(), in);
+      ASSERT_EQ(tape.ok, machine.ok) << name << " cut at " << cut;
+      ASSERT_EQ(tape.position, machine.position) << name << " cut at " << cut;
+      ASSERT_EQ(tape.message, machine.message) << name << " cut at " << cut;
+      if (tape.ok) {
+        EXPECT_TRUE(tape.value == machine.value) << name << " cut at " << cut;
+      }
     }
   }
 }

@@ -250,6 +250,15 @@ inline bool sameKey(const Slot& x, const Slot& y) noexcept {
   return static_cast<std::size_t>(((prefix ^ n) * 0x9E3779B97F4A7C15ULL) >> 58);
 }
 
+// textPrefix of the n bytes at p of the input, of which `readable` are
+// there (the word is read whole only when it is all in the input).
+inline std::uint64_t inputPrefix(const std::uint8_t* p, std::size_t n, std::size_t readable) noexcept {
+  if (readable >= 8) return textPrefix(p, n);
+  std::uint64_t w = 0;
+  for (std::size_t i = 0; i < 8; ++i) w = (w << 8) | (i < n ? p[i] : 0u);
+  return w;
+}
+
 // Whether the n bytes at x and y are the same, each with 16 bytes readable
 // from it when n is at most 16.
 [[gnu::always_inline]] inline bool sameBytes(const std::uint8_t* x, const std::uint8_t* y, std::size_t n, bool room16) noexcept {
@@ -290,7 +299,7 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
   if (o.count == 0) {
     // The first key chooses the earlier object: by its first bytes and its
     // length.
-    const std::size_t h = likeSet(prefixOf(body, n), n);
+    const std::size_t h = likeSet(inputPrefix(body, n, end_ - static_cast<std::size_t>(body - d_)), n);
     o.likeSet = static_cast<std::uint8_t>(h);
     const std::size_t t = likes_[h];
     if (t == 0) return nullptr;
