@@ -17,7 +17,9 @@
 #include <test_support.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <initializer_list>
@@ -157,6 +159,15 @@ std::vector<std::pair<std::string, std::string>> documents() {
       "\"ab\\u00e9",
       "",
       "   ",
+      // Whitespace after a member's colon: one SPACE, more, other kinds, none
+      // before the end.
+      "{\"a\": 1, \"b\": [2], \"c\": \"x\"}",
+      "{\"a\":  1}",
+      "{\"a\": \n1}",
+      "{\"a\":\t 1}",
+      "{\"a\": }",
+      "{\"a\": ",
+      "{\"a\": 1",
   };
   for (std::size_t i = 0; i < own.size(); ++i) docs.emplace_back("own case " + std::to_string(i), own[i]);
   // Objects whose keys do not ascend, past the views' sort buffer of a few
@@ -278,6 +289,87 @@ TEST(Tape, RepeatedKeysAreTheMachines) {
   EXPECT_TRUE(onTape(jsonNoDup_().runStrict(std::string("{\"b\":1,\"a\":2}")).value));
   EXPECT_EQ(encoded(jsonNoDup_().runStrict(std::string("{\"b\":1,\"a\":{\"d\":[],\"c\":null}}")).value),
             "{\"a\":{\"c\":null,\"d\":[]},\"b\":1}");
+}
+
+// Objects whose keys are an earlier object's, in its order (the writer
+// takes that one's key bytes and its repeat check), and objects that
+// differ from it at one place: a key changed, added, left out, repeated,
+// escaped or past the plain run, at every length around the word and block
+// sizes the short texts are read by, close to the end of the input or not.
+TEST(Tape, ObjectsRepeatingAnEarlierObjectsKeys) {
+  std::vector<std::string> keys;
+  for (std::size_t n : {0, 1, 7, 8, 9, 15, 16, 17, 24, 31, 32, 33, 40, 46, 47, 48, 49, 64, 100}) {
+    std::string k;
+    for (std::size_t i = 0; i < n; ++i) k += static_cast<char>('a' + (i * 7 + n) % 26);
+    keys.push_back(k);
+  }
+  const auto object = [](const std::vector<std::string>& ks, int value) {
+    std::string o = "{";
+    for (std::size_t i = 0; i < ks.size(); ++i) o += (i ? ",\"" : "\"") + ks[i] + "\":" + std::to_string(value + static_cast<int>(i));
+    return o + "}";
+  };
+  std::vector<std::pair<std::string, std::string>> cases;
+  const std::vector<std::string> descending = {"zeta", "beta", "alpha", "gamma"};
+  for (const std::vector<std::string>& ks : {keys, descending}) {
+    std::vector<std::vector<std::string>> variants = {ks};
+    for (std::size_t at = 0; at < ks.size(); ++at) {
+      std::vector<std::string> changed = ks, longer = ks, fewer = ks, repeated = ks, escaped = ks;
+      // One byte changed at the key's end (or a key made where there was none).
+      changed[at] = ks[at].empty() ? std::string("q") : ks[at].substr(0, ks[at].size() - 1) + "#";
+      longer[at] += "x";
+      fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(at));
+      repeated.push_back(ks[at]);
+      // The same key with its first byte escaped, or with a byte past ASCII.
+      escaped[at] = ks[at].empty() ? std::string("\xc3\xa9") : "\\u00" + std::string(ks[at][0] == 'a' ? "61" : "7a") + ks[at].substr(1);
+      for (auto* v : {&changed, &longer, &fewer, &repeated, &escaped}) variants.push_back(*v);
+    }
+    for (std::size_t i = 0; i < variants.size(); ++i) {
+      // The earlier object, then the variant beside it, inside it and at the
+      // very end of the input (its keys there short of the reading window).
+      const std::string first = object(ks, 1), second = object(variants[i], 100);
+      cases.emplace_back("beside " + std::to_string(i), "[" + first + "," + second + "," + second + "]");
+      cases.emplace_back("inside " + std::to_string(i), "{\"x\":" + first + ",\"y\":[" + second + "],\"z\":" + first + "}");
+      cases.emplace_back("at the end " + std::to_string(i), "[" + first + "," + second);
+      cases.emplace_back("closed at the end " + std::to_string(i), "[" + first + "," + second + "]");
+    }
+  }
+  // Strings of every length around the sizes read in line, plain or not,
+  // as values and as keys, ended near the end of the input or not.
+  for (std::size_t n = 0; n < 70; ++n) {
+    const std::string plain(n, 'v');
+    std::string other = plain;
+    if (n) other[n - 1] = '\n';
+    for (const std::string& body : {plain, other, plain + "\\\"", plain + "\xc3\xa9"}) {
+      cases.emplace_back("string " + std::to_string(n), "[\"" + body + "\"]");
+      cases.emplace_back("string at the end " + std::to_string(n), "\"" + body + "\"");
+      cases.emplace_back("key " + std::to_string(n), "{\"" + body + "\":1,\"" + body + "\":2}");
+      cases.emplace_back("key in text " + std::to_string(n), "[{\"" + body + "\":[\"" + body + "\"]}," + std::string(80, ' ') + "0]");
+    }
+  }
+  for (const auto& [name, text] : cases) {
+    for (const ValueParser* p : {&json_(), &jsonEOF_(), &jsonLast_(), &jsonNoDup_()}) {
+      bothRoads(*p, text, name + ": " + text);
+      if (HasFatalFailure()) return;
+    }
+  }
+  // The same texts in blocks of their exact size, cut after each of their
+  // last 70 bytes (ASan sees a read past the end, which a string's spare
+  // room hides).
+  for (const auto& [name, text] : cases) {
+    for (std::size_t cut = text.size() > 70 ? text.size() - 70 : 0; cut <= text.size(); ++cut) {
+      const std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[cut ? cut : 1]);
+      std::memcpy(block.get(), text.data(), cut);
+      const std::span<const std::uint8_t> in(block.get(), cut);
+      const ParseResult tape = jsonEOF_().runStrict(in);
+      const ParseResult machine = internal::runMachine(jsonEOF_(), in);
+      ASSERT_EQ(tape.ok, machine.ok) << name << " cut at " << cut;
+      ASSERT_EQ(tape.position, machine.position) << name << " cut at " << cut;
+      ASSERT_EQ(tape.message, machine.message) << name << " cut at " << cut;
+      if (tape.ok) {
+        EXPECT_TRUE(tape.value == machine.value) << name << " cut at " << cut;
+      }
+    }
+  }
 }
 
 // Past any slot field's limit, the document takes the machine: the same

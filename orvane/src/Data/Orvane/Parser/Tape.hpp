@@ -4,7 +4,8 @@
 // Contract. A tape document is one counted document (a RegionDoc) holding
 //  - the tape: slots of 24 bytes in text order, one allocation;
 //  - the byte store: every key's and string's bytes, validated and
-//    unescaped, in blocks of its own (nothing of the input is kept);
+//    unescaped, in blocks of its own (nothing of the input is kept); keys
+//    of the same bytes may share them;
 //  - the view table, made on first use (TapeViews.cpp).
 // A slot starts with the header of a value node (ValueNode): the count word
 // holds the document's mark, `isDeferred` is set and `units` is slotUnits,
