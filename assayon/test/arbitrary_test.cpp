@@ -1,9 +1,12 @@
 #include <Test/Assayon/Arbitrary.hpp>
+#include <platform/values/version.hpp>
 
 #include <gtest/gtest.h>
 #include <test_support.hpp>
 
 #include <chrono>
+#include <cmath>
+#include <complex>
 
 using namespace assayon;
 using platform::Integer;

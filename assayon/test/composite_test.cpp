@@ -1,6 +1,9 @@
 #include <Test/Assayon/Arbitrary.hpp>
+#include <platform/values/version.hpp>
 
 #include <gtest/gtest.h>
+
+#include <complex>
 
 using namespace assayon;
 

@@ -1,4 +1,12 @@
 #include <Test/Assayon/Arbitrary.hpp>
+#include <platform/containers/intmap.hpp>
+#include <platform/containers/intset.hpp>
+#include <platform/containers/ordmap.hpp>
+#include <platform/containers/ordset.hpp>
+#include <platform/containers/seq.hpp>
+#include <platform/containers/tree.hpp>
+#include <platform/functional/functors.hpp>
+#include <platform/system/exitcode.hpp>
 
 #include <gtest/gtest.h>
 

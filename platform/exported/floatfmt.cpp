@@ -321,31 +321,52 @@ static_assert(betasFit());
   return chooseFast(v, h, 16, k, out);
 }
 
-// The top half of G plus one for each biased exponent of a normal float.
-struct FloatG {
-  std::uint64_t g[255] = {};
+// The float step's constants by biased exponent, in one object (one base
+// address, each array reached by its offset): g, the top half of G plus one
+// (so from above: within 2^28 units of 2^-64 of x × 10^-k); the half width
+// h = g >> (32 - beta), at 32 fraction bits, less the tests' band of 4
+// units; the shift that puts c × 2^(beta + 1) 32 bits higher, so that the
+// product's top word is v = x × 10^-k at 32 fraction bits; and k. Exponents
+// 0 and 255 (subnormals, the infinities and NaN) have g = 0 and a half
+// width of 0, whose ends are whole numbers: the step's first test sends them to the exact step,
+// with no test of the exponent of their own.
+struct FloatSteps {
+  std::uint64_t g[256] = {};
+  std::uint64_t hLessBand[256] = {};
+  std::uint8_t shift[256] = {};
+  std::int8_t k[256] = {};
 };
-constexpr FloatG makeFloatG() {
-  FloatG t;
-  for (int bq = 1; bq < 255; ++bq) t.g[bq] = table.g[floatRows.r[bq] >> 2].hi + 1;
+constexpr FloatSteps makeFloatSteps() {
+  FloatSteps t;
+  t.hLessBand[0] = t.hLessBand[255] = std::uint64_t{0} - 4;
+  for (int bq = 1; bq < 255; ++bq) {
+    const unsigned row = floatRows.r[bq];
+    const unsigned beta = row & 3;
+    t.g[bq] = table.g[row >> 2].hi + 1;
+    t.hLessBand[bq] = (t.g[bq] >> (32 - beta)) - 4;
+    t.shift[bq] = static_cast<std::uint8_t>(beta + 33);
+    t.k[bq] = static_cast<std::int8_t>(-static_cast<int>(row >> 2) - kMinE);
+  }
   return t;
 }
-constexpr FloatG floatG = makeFloatG();
+constexpr FloatSteps floatSteps = makeFloatSteps();
 
-// A float's, from one 64 × 64-bit product with the top half of G (plus
-// one, so from above: within 2^28 units of 2^-64 of x × 10^-k), kept to 32
-// fraction bits, in 64-bit words: v = x × 10^-k and h within 3 units of
-// 2^-32, and the tests on the low 32 bits as above.
-[[gnu::always_inline]] inline bool fastFloat(std::uint64_t c, unsigned bq, Decimal10& out) noexcept {
-  const unsigned row = floatRows.r[bq];
-  const unsigned beta = row & 3;
-  const std::uint64_t g = floatG.g[bq];
-  const int k = -static_cast<int>(row >> 2) - kMinE;
-  const auto v = static_cast<std::uint64_t>((Wide{g} * (c << (beta + 1))) >> 32);
-  const std::uint64_t h = g >> (32 - beta);
-  const std::uint64_t lw = v - h, uw = v + h;
+// A float's, from one 64 × 64-bit product: v = x × 10^-k and h within 3
+// units of 2^-32, and the tests on the low 32 bits as above. bits: a float
+// whose significand is not a binade's lowest (any exponent, the sign
+// ignored).
+[[gnu::always_inline]] inline bool fastFloat(std::uint32_t bits, Decimal10& out) noexcept {
+  const unsigned bq = (bits >> 23) & 0xFF;
+  const std::uint64_t c = (bits & 0x7FFFFFU) | 0x800000U;
+  const auto v = static_cast<std::uint64_t>((Wide{floatSteps.g[bq]} * (c << floatSteps.shift[bq])) >> 64);
+  // The ends moved up by the band, v - (h - band) and v + (h - band) +
+  // 2 × band: each end is that close to a whole number when its fraction so
+  // moved is at most 2 × band, and otherwise the floors are the ends' own.
   constexpr std::uint32_t band = 4;
-  const std::uint32_t lf = static_cast<std::uint32_t>(lw) + band, uf = static_cast<std::uint32_t>(uw) + band;
+  const std::uint64_t hb = floatSteps.hLessBand[bq];
+  const std::uint64_t lw = v - hb, uw = v + hb + 2 * band;
+  const int k = floatSteps.k[bq];
+  const auto lf = static_cast<std::uint32_t>(lw), uf = static_cast<std::uint32_t>(uw);
   if ((lf < uf ? lf : uf) <= 2 * band) return false;
   const auto lo = static_cast<std::uint32_t>((lw >> 32) + 1);
   const auto hi = static_cast<std::uint32_t>(uw >> 32);
@@ -354,7 +375,7 @@ constexpr FloatG floatG = makeFloatG();
     out = {t10, k};
     return true;
   }
-  const auto s = static_cast<std::uint32_t>(v >> 32);
+  const std::uint64_t s = v >> 32;
   if (s < lo || s + 1 > hi) {
     out = {s < lo ? s + 1U : s, k};
     return true;
@@ -378,10 +399,8 @@ constexpr FloatG floatG = makeFloatG();
 }
 [[gnu::always_inline]] inline Decimal10 decimalOf(std::uint32_t bits) noexcept {
   constexpr std::uint32_t hidden = std::uint32_t{1} << 23;
-  const std::uint32_t t = bits & (hidden - 1);
-  const auto bq = static_cast<int>((bits >> 23) & 0xFF);
   Decimal10 v;
-  if (bq != 0 && t != 0 && fastFloat(t | hidden, static_cast<unsigned>(bq), v)) return v;
+  if ((bits & (hidden - 1)) != 0 && fastFloat(bits, v)) return v;
   return shortestFloat(bits);
 }
 
@@ -564,6 +583,31 @@ template <int Places>
   return writeExponent(p + 2 + (n > 1 ? n - 1 : 1), sci);
 }
 
+// "e", the sign and the digits of a float's scientific exponent
+// (-45 <= sci <= 38) as the bytes of a 64-bit word, as stored, with their
+// count in the last byte: one load and one store.
+struct FloatExponents {
+  std::uint64_t w[84] = {};
+};
+constexpr FloatExponents makeFloatExponents() {
+  FloatExponents t;
+  for (int sci = -45; sci <= 38; ++sci) {
+    std::uint64_t bytes[8] = {};
+    unsigned n = 0;
+    bytes[n++] = 'e';
+    if (sci < 0) bytes[n++] = '-';
+    const int u = sci < 0 ? -sci : sci;
+    if (u >= 10) bytes[n++] = static_cast<std::uint64_t>('0' + u / 10);
+    bytes[n++] = static_cast<std::uint64_t>('0' + u % 10);
+    bytes[7] = n;
+    std::uint64_t w = 0;
+    for (int i = 0; i < 8; ++i) w |= bytes[i] << (8 * (std::endian::native == std::endian::little ? i : 7 - i));
+    t.w[sci + 45] = w;
+  }
+  return t;
+}
+constexpr FloatExponents floatExponents = makeFloatExponents();
+
 // A float's: 10^8 <= d < 10^9. The eight digits after the first are one
 // word, the first digit in its low byte.
 [[gnu::always_inline]] inline char* layOut9(char* p, std::uint64_t d, int sci) noexcept {
@@ -573,8 +617,12 @@ template <int Places>
   const std::uint32_t top = d32 / e8;
   const std::uint64_t raw = detail::digits::digitLanes8(d32 - top * e8);
   const std::uint64_t w = raw | 0x3030303030303030ULL;
-  // The zero bytes at the top of the digits are the trailing zeros.
-  const int n = 9 - static_cast<int>(static_cast<unsigned>(std::countl_zero(raw)) / 8);
+  // The zero bytes at the top of the digits are the trailing zeros: j is
+  // the place of the last digit after the first that is not zero, 0 when
+  // all are (the bit or'ed in), so j + 1 digits follow the point in the
+  // scientific form and the digits without the trailing zeros are j + 2
+  // (or 1).
+  const auto j = static_cast<unsigned>(std::bit_width(raw | 1) - 1) / 8;
   auto* const u = reinterpret_cast<std::uint8_t*>(p);
   const auto first = static_cast<std::uint8_t>('0' + top);
   if (static_cast<unsigned>(sci + 1) <= 7) {
@@ -582,18 +630,23 @@ template <int Places>
       std::memcpy(p, "0.", 2);
       u[2] = first;
       digits::store8(u + 3, w, 0);
-      return p + 2 + n;
+      return p + 3 + (raw != 0 ? j + 1 : 0);
     }
     u[0] = first;
     digits::store8(u + 1, w, 0);
     p[1 + sci] = '.';
     digits::store8(u + 2 + sci, w, static_cast<unsigned>(sci));
+    // The point and the digits, or sci + 1 before the point and a zero after.
+    const auto n = static_cast<int>(j) + 2;
     return p + 1 + (n > sci + 2 ? n : sci + 2);
   }
   u[0] = first;
   p[1] = '.';
   digits::store8(u + 2, w, 0);
-  return writeExponent(p + 2 + (n > 1 ? n - 1 : 1), sci);
+  char* const e = p + 3 + j;
+  const std::uint64_t x = floatExponents.w[sci + 45];
+  std::memcpy(e, &x, 8);
+  return e + (std::endian::native == std::endian::little ? x >> 56 : x & 0xFF);
 }
 
 // The printed form of |x| = v.d × 10^v.k (any v.d below 10^17, or 10^9 for a float).
@@ -666,8 +719,24 @@ template <class F>
     return true;
   }
   const auto k = static_cast<unsigned>(-e);
-  if (k >= std::size(pow5) || m > maxM.v[k]) return false;
-  v = {m * pow5[k], -static_cast<int>(k)};
+  if constexpr (isDouble) {
+    if (k >= std::size(pow5) || m > maxM.v[k]) return false;
+    v = {m * pow5[k], -static_cast<int>(k)};
+  } else {
+    // A float's k is at most 8 (5^9 > 10^6), its two tables one object.
+    static constexpr auto fives = [] {
+      struct {
+        std::uint64_t maxM[9], pow5[9];
+      } t{};
+      for (std::size_t i = 0; i < 9; ++i) {
+        t.maxM[i] = maxM.v[i];
+        t.pow5[i] = pow5[i];
+      }
+      return t;
+    }();
+    if (k >= 9 || m > fives.maxM[k]) return false;
+    v = {m * fives.pow5[k], -static_cast<int>(k)};
+  }
   return true;
 }
 
@@ -719,12 +788,9 @@ template <class F>
   }
   return writeExact(p, bits);
 }
-[[gnu::noinline]] char* writeUsual(char* p, std::uint32_t bits) noexcept {
-  constexpr std::uint32_t hidden = std::uint32_t{1} << 23;
-  const std::uint32_t t = bits & (hidden - 1);
-  const auto bq = static_cast<int>((bits >> 23) & 0xFF);
+[[gnu::always_inline]] inline char* writeUsualFloat(char* p, std::uint32_t bits) noexcept {
   Decimal10 v;
-  if (static_cast<unsigned>(bq - 1) < 254 && fastFloat(t | hidden, static_cast<unsigned>(bq), v)) [[likely]] {
+  if (fastFloat(bits, v)) [[likely]] {
     // 2^23 - 10 < v.d < 2^24 × 10 + 10.
     if (v.d < kPow10[8]) {
       v.d *= 10;
@@ -738,6 +804,7 @@ template <class F>
   }
   return writeExact(p, bits);
 }
+[[gnu::noinline]] char* writeUsual(char* p, std::uint32_t bits) noexcept { return writeUsualFloat(p, bits); }
 
 // For each biased exponent of a normal double, 64 less the fewest zero bits
 // at the bottom of the significand that a short exact decimal with that
@@ -791,7 +858,13 @@ template <class F>
   // bottom of its significand: its odd part m × 5^k below 10^15 (10^6) has
   // at most 50 (20) bits. Zero and the infinities have none set either.
   constexpr BitsOf<F> lowBits = isDouble ? 7 : 15;
-  if ((bits & lowBits) != 0) return writeUsual(p, bits);
+  if ((bits & lowBits) != 0) {
+    if constexpr (isDouble) {
+      return writeUsual(p, bits);
+    } else {
+      return writeUsualFloat(p, bits);
+    }
+  }
   if constexpr (isDouble) {
     // The zero bits its exponent asks of a short exact decimal (none of
     // them the exponent's).
@@ -816,20 +889,32 @@ template <class F>
   }
   if constexpr (!isDouble) {
     // v.d < 10^6, no trailing zeros when it has a fraction: its eight
-    // digits, zero-padded, in one word, stored with '0's after; the fixed
-    // form as below.
-    alignas(8) std::uint8_t b[16];
-    std::uint64_t w = detail::digits::eightDigits(static_cast<std::uint32_t>(v.d));
-    const int frac = -v.k;
-    const int intLen = 8 - std::countr_zero(w ^ 0x3030303030303030ULL) / 8 - frac;
-    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
-    std::memcpy(b, &w, 8);
-    std::memset(b + 8, '0', 8);
-    if (static_cast<unsigned>(intLen) <= 7) {
-      const int whole = intLen == 0 ? 1 : intLen;
-      std::memcpy(p, b + 8 - frac - whole, 8);
+    // digits, zero-padded, in one word; in the fixed form the integer part
+    // (or the zero before the point) with the digits after it, then the
+    // fraction, each the word shifted and stored whole.
+    const std::uint64_t raw = detail::digits::digitLanes8(static_cast<std::uint32_t>(v.d));
+    const std::uint64_t w = raw | 0x3030303030303030ULL;
+    const long frac = -static_cast<long>(v.k);
+    // The leading zeros are the zero bytes at the bottom (v.d is not zero,
+    // and below 10^6 its top two bytes are zero: the bit set at the top
+    // changes no count).
+    const auto lead = static_cast<unsigned>(std::countr_zero(raw | std::uint64_t{1} << 63)) / 8;
+    const long intLen = 8 - static_cast<long>(lead) - frac;
+    if (static_cast<unsigned long>(intLen) <= 7) {
+      const long whole = intLen == 0 ? 1 : intLen;
+      auto* const u = reinterpret_cast<std::uint8_t*>(p);
+      detail::digits::store8(u, w, static_cast<unsigned>(8 - frac - whole));
       p[whole] = '.';
-      std::memcpy(p + whole + 1, b + 8 - frac, 8);
+      // The fraction's digits; with none, the word shifted out whole (in
+      // two steps) leaves a zero byte, made a '0'.
+      const auto away = static_cast<unsigned>(8 * (7 - frac));
+      std::uint64_t fw;
+      if constexpr (std::endian::native == std::endian::big) {
+        fw = ((__builtin_bswap64(w) << away) << 8) | (std::uint64_t{'0'} << 56);
+      } else {
+        fw = ((w >> away) >> 8) | '0';
+      }
+      std::memcpy(p + whole + 1, &fw, 8);
       return p + whole + 1 + (frac == 0 ? 1 : frac);
     }
     return layOutAny<isDouble>(p, v);

@@ -253,4 +253,33 @@ TEST(FloatFormat, FloatsMatchTheToCharsReference) {
   }
 }
 
+// Every scientific exponent a float has (its smallest subnormal to its
+// largest value), each with one to nine digits and every count of trailing
+// zeros among the nine, and the floats just beside each: the exponent's
+// digits, its sign and where they go after the digits.
+TEST(FloatFormat, FloatsOfEveryExponentAndDigitCount) {
+  const char* const mantissas[] = {"1",         "1.5",        "2.25",        "3.125",      "4.0625",
+                                   "5.03125",   "6.015625",   "7.0078125",   "8.00390625", "9.99999",
+                                   "1.23456789", "9.87654321", "3.40282347", "1.17549435", "1.40129846"};
+  for (int sci = -46; sci <= 39; ++sci) {
+    for (const char* const m : mantissas) {
+      const std::string text = std::string(m) + "e" + std::to_string(sci);
+      const float x = std::strtof(text.c_str(), nullptr);
+      if (!std::isfinite(x) || x == 0) continue;
+      const auto bits = std::bit_cast<std::uint32_t>(x);
+      for (const std::uint32_t b : {bits - 1, bits, bits + 1}) {
+        const float y = std::bit_cast<float>(b);
+        if (!std::isfinite(y)) continue;
+        expectLikeReference(y);
+        expectLikeReference(-y);
+      }
+    }
+  }
+  for (const float x : {std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::max(),
+                        std::numeric_limits<float>::min(), 1e-45f, 1e38f, 1e-38f}) {
+    expectLikeReference(x);
+    expectLikeReference(-x);
+  }
+}
+
 }  // namespace

@@ -2,6 +2,11 @@
 // shrinkers of the common types compiled once here instead of in every test unit.
 #include "Arbitrary.hpp"
 
+#include <platform/containers/intmap.hpp>
+#include <platform/containers/intset.hpp>
+#include <platform/system/exitcode.hpp>
+#include <platform/values/version.hpp>
+
 #include <cstddef>
 #include <memory>
 #include <tuple>

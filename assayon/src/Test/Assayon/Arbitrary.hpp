@@ -53,7 +53,7 @@
 
 #include <concepts>
 #include <cstddef>
-#include <memory>
+#include <platform/detail/stdmemory.hpp>
 #include <optional>
 #include <type_traits>
 #include <utility>

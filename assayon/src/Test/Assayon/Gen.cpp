@@ -2,6 +2,9 @@
 // draws of unbounded integers in a range, and the weights of a frequency choice.
 #include "Gen.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 namespace assayon {
 
 void raiseNegativeSize() { throw ErrorCall("Test.Assayon.resize: negative size"); }
@@ -77,6 +80,22 @@ long long frequencyTotal(const std::vector<long long>& weights) {
   }
   if (tot == 0) throw ErrorCall("Assayon.frequency: all weights were zero");
   return tot;
+}
+
+std::vector<std::size_t> shuffleOrder(std::size_t n, const AssayonGen& r) {
+  std::vector<std::pair<std::int64_t, std::size_t>> keys;
+  keys.reserve(n);
+  AssayonGen s = left(r);
+  for (std::size_t i = 0; i < n; ++i) {
+    keys.emplace_back(drawInt64(std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(), left(s)),
+                      i);
+    s = left(right(s));
+  }
+  std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::size_t> order;
+  order.reserve(n);
+  for (const auto& k : keys) order.push_back(k.second);
+  return order;
 }
 
 }  // namespace internal

@@ -20,17 +20,15 @@
 #include <platform/functional/lazy.hpp>
 #include <platform/containers/lazylist.hpp>
 #include <platform/forms/show.hpp>
+#include <platform/detail/stdalgo.hpp>
+#include <platform/detail/stdmemory.hpp>
 
-#include <algorithm>
-#include <cmath>
 #include <concepts>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
-#include <iostream>
 #include <limits>
-#include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -586,22 +584,17 @@ Gen<T> frequency(std::initializer_list<std::pair<long long, Gen<T>>> xs) {
 
 // A permutation: one key per element from the element chain on left(r),
 // then a stable sort by key.
+namespace internal {
+// The positions of n elements in their shuffled order on r (the keys and
+// the sort, compiled once in Gen.cpp).
+ASSAYON_API std::vector<std::size_t> shuffleOrder(std::size_t n, const AssayonGen& r);
+}  // namespace internal
 template <class T>
 Gen<std::vector<T>> shuffle(std::vector<T> xs) {
   return Gen<std::vector<T>>([xs = std::move(xs)](const AssayonGen& r, long long) {
-    std::vector<std::pair<std::int64_t, std::size_t>> keys;
-    keys.reserve(xs.size());
-    AssayonGen s = left(r);
-    for (std::size_t i = 0; i < xs.size(); ++i) {
-      keys.emplace_back(internal::drawInt64(std::numeric_limits<std::int64_t>::min(),
-                                            std::numeric_limits<std::int64_t>::max(), left(s)),
-                        i);
-      s = left(right(s));
-    }
-    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<T> out;
     out.reserve(xs.size());
-    for (const auto& k : keys) out.push_back(xs[k.second]);
+    for (std::size_t i : internal::shuffleOrder(xs.size(), r)) out.push_back(xs[i]);
     return out;
   });
 }

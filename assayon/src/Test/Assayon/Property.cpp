@@ -6,6 +6,10 @@
 
 namespace assayon {
 
+Line Line::ready(std::string s) {
+  return Line([s = std::move(s)]() { return s; });
+}
+
 // ---- results -------------------------------------------------------------------------
 
 const Result& succeeded() {

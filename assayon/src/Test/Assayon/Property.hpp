@@ -27,7 +27,7 @@
 
 #include <exception>
 #include <functional>
-#include <memory>
+#include <platform/detail/stdmemory.hpp>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -43,7 +43,7 @@ struct Result;
 // computation may raise then).
 class Line {
  public:
-  static Line ready(std::string s) { return Line([s = std::move(s)]() { return s; }); }
+  ASSAYON_API static Line ready(std::string s);
   template <class F>
     requires(std::is_invocable_r_v<std::string, const F&> && !std::is_same_v<std::decay_t<F>, Line>)
   explicit Line(F f) : src_(std::make_shared<const Of<F>>(std::move(f))) {}

@@ -43,7 +43,14 @@ using CoverageKey = std::pair<std::optional<std::string>, std::string>;
 using RequiredCoverage = std::map<CoverageKey, double>;
 
 struct State {
-  explicit State(Terminal t) : terminal(std::move(t)) {}
+  ASSAYON_API explicit State(Terminal t);
+  // Defined in the library, so that a unit that passes a state along does
+  // not instantiate the tables' copies and destructors.
+  ASSAYON_API State(const State&);
+  ASSAYON_API State(State&&) noexcept;
+  ASSAYON_API State& operator=(const State&);
+  ASSAYON_API State& operator=(State&&) noexcept;
+  ASSAYON_API ~State();
 
   Terminal terminal;
   long long maxSuccessTests = 100;
@@ -65,14 +72,13 @@ struct State {
   long long numTotTryShrinks = 0;
 };
 
+ASSAYON_API void showsPrecConfidence(int prec, const Confidence& c, std::string& out);
+
 }  // namespace assayon
 
 template <>
 struct platform::Show<assayon::Confidence> {
   static void showsPrec(int prec, const assayon::Confidence& c, std::string& out) {
-    platform::ShowRecord("Confidence", prec, out)
-        .fieldWith("certainty", [&](std::string& o) { o += c.certainty.toString(); })
-        .fieldWith("tolerance", [&](std::string& o) { o += platform::formatShortest(c.tolerance); })
-        .done();
+    assayon::showsPrecConfidence(prec, c, out);
   }
 };

@@ -27,6 +27,16 @@ const Success* sixOf(const TestResult::Alternatives& v) {
 }
 }  // namespace
 
+TestResult::TestResult(Success s) : v_(std::move(s)) {}
+TestResult::TestResult(GaveUp s) : v_(std::move(s)) {}
+TestResult::TestResult(Failure s) : v_(std::move(s)) {}
+TestResult::TestResult(NoExpectedFailure s) : v_(std::move(s)) {}
+TestResult::TestResult(const TestResult&) = default;
+TestResult::TestResult(TestResult&&) noexcept = default;
+TestResult& TestResult::operator=(const TestResult&) = default;
+TestResult& TestResult::operator=(TestResult&&) noexcept = default;
+TestResult::~TestResult() = default;
+
 const Success& TestResult::sixFields(const char* field) const {
   const Success* s = sixOf(v_);
   if (!s) noField(field);
@@ -255,6 +265,20 @@ long long satMul(long long a, long long b) {
   return r;
 }
 }  // namespace
+
+State::State(Terminal t) : terminal(std::move(t)) {}
+State::State(const State&) = default;
+State::State(State&&) noexcept = default;
+State& State::operator=(const State&) = default;
+State& State::operator=(State&&) noexcept = default;
+State::~State() = default;
+
+void showsPrecConfidence(int prec, const Confidence& c, std::string& out) {
+  platform::ShowRecord("Confidence", prec, out)
+      .fieldWith("certainty", [&](std::string& o) { o += c.certainty.toString(); })
+      .fieldWith("tolerance", [&](std::string& o) { o += platform::formatShortest(c.tolerance); })
+      .done();
+}
 
 long long SizeSchedule::operator()(long long n, long long d) const {
   if (first && n == 0 && d == 0) return *first;
@@ -684,3 +708,7 @@ std::vector<CoverageEntry> allCoverage(const State& st) {
 }
 
 }  // namespace assayon
+
+platform::Readings<assayon::Args> platform::Read<assayon::Args>::readsPrec(int prec, std::string_view in) {
+  return assayon::readsPrecArgs(prec, in);
+}

@@ -75,10 +75,17 @@ struct Failure {
 class ASSAYON_API TestResult {
  public:
   using Alternatives = std::variant<Success, GaveUp, Failure, NoExpectedFailure>;
-  TestResult(Success s) : v_(std::move(s)) {}
-  TestResult(GaveUp s) : v_(std::move(s)) {}
-  TestResult(Failure s) : v_(std::move(s)) {}
-  TestResult(NoExpectedFailure s) : v_(std::move(s)) {}
+  TestResult(Success s);
+  TestResult(GaveUp s);
+  TestResult(Failure s);
+  TestResult(NoExpectedFailure s);
+  // Defined in the library, so that a unit that passes a result along does
+  // not instantiate the alternatives' copies and destructors.
+  TestResult(const TestResult&);
+  TestResult(TestResult&&) noexcept;
+  TestResult& operator=(const TestResult&);
+  TestResult& operator=(TestResult&&) noexcept;
+  ~TestResult();
 
   const Alternatives& alternatives() const noexcept { return v_; }
   std::size_t index() const noexcept { return v_.index(); }
@@ -222,9 +229,7 @@ struct platform::Show<assayon::Args> {
 };
 template <>
 struct platform::Read<assayon::Args> {
-  static platform::Readings<assayon::Args> readsPrec(int prec, std::string_view in) {
-    return assayon::readsPrecArgs(prec, in);
-  }
+  ASSAYON_API static platform::Readings<assayon::Args> readsPrec(int prec, std::string_view in);
 };
 template <>
 struct platform::Show<assayon::TestResult> {

@@ -12,7 +12,7 @@
 
 #include <cstdio>
 #include <functional>
-#include <memory>
+#include <platform/detail/stdmemory.hpp>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -28,7 +28,7 @@
 
 #include <cstddef>
 #include <iterator>
-#include <memory>
+#include <platform/detail/stdmemory.hpp>
 #include <type_traits>
 #include <utility>
 #include <vector>

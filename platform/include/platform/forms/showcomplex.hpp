@@ -6,8 +6,8 @@
 // A header of its own, for the units that already include <complex>.
 
 #include <platform/forms/show.hpp>
+#include <platform/detail/stdcomplexfwd.hpp>
 
-#include <complex>
 #include <string>
 
 namespace platform {

@@ -22,7 +22,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
+#include <platform/detail/stdmemory.hpp>
 #include <string>
 #include <type_traits>
 #include <unordered_map>

@@ -65,11 +65,10 @@
 #include <platform/values/tagged.hpp>
 #include <platform/core/tags.hpp>
 #include <platform/values/void.hpp>
+#include <platform/detail/stdseqfwd.hpp>
 
 #include <cstddef>
-#include <deque>
 #include <iterator>
-#include <list>
 #include <map>
 #include <optional>
 #include <string>

@@ -28,26 +28,30 @@
 
 // Its declarations come from Arbitrary.hpp, which includes this part at its end.
 
-#include <platform/functional/fix.hpp>
-#include <platform/functional/functors.hpp>
-#include <platform/containers/intmap.hpp>
-#include <platform/containers/intset.hpp>
-#include <platform/containers/ordmap.hpp>
-#include <platform/containers/ordset.hpp>
-#include <platform/containers/seq.hpp>
+#include <platform/containers/fwd.hpp>
+#include <platform/containers/lazylist.hpp>
 #include <platform/core/tags.hpp>
-#include <platform/containers/tree.hpp>
+#include <platform/detail/stdalgo.hpp>
+#include <platform/detail/stdseqfwd.hpp>
+#include <platform/detail/stdsetfwd.hpp>
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <deque>
-#include <list>
 #include <map>
-#include <set>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
+
+// The platform's containers are only named here: their instances' bodies
+// are instantiated by the unit that uses them, which includes the
+// container's header.
+namespace platform {
+class IntSet;
+template <class T>
+class Recursive;
+template <class A>
+struct ZipList;
+struct ZipListTag;
+}  // namespace platform
 
 namespace assayon {
 
@@ -190,11 +194,11 @@ struct MapFrom {
 }  // namespace internal
 
 template <class T>
-struct Arbitrary<std::list<T>>
-    : internal::ThroughList<std::list<T>, T, internal::RangeFrom<std::list<T>>, internal::ToVector<T>> {};
+struct Arbitrary<std::list<T, std::allocator<T>>>
+    : internal::ThroughList<std::list<T, std::allocator<T>>, T, internal::RangeFrom<std::list<T, std::allocator<T>>>, internal::ToVector<T>> {};
 template <class T>
-struct Arbitrary<std::deque<T>>
-    : internal::ThroughList<std::deque<T>, T, internal::RangeFrom<std::deque<T>>, internal::ToVector<T>> {};
+struct Arbitrary<std::deque<T, std::allocator<T>>>
+    : internal::ThroughList<std::deque<T, std::allocator<T>>, T, internal::RangeFrom<std::deque<T, std::allocator<T>>>, internal::ToVector<T>> {};
 
 // Ordered sets collapse equal elements; maps keep the last pair of a key.
 template <class T, class Cmp, class A>
@@ -270,12 +274,12 @@ struct CoArbitrary<std::vector<T, A>> {
   }
 };
 template <class T>
-struct CoArbitrary<std::list<T>> {
-  static AssayonGen perturb(const std::list<T>& xs, const AssayonGen& r, long long n) { return perturbElements(xs, r, n); }
+struct CoArbitrary<std::list<T, std::allocator<T>>> {
+  static AssayonGen perturb(const std::list<T, std::allocator<T>>& xs, const AssayonGen& r, long long n) { return perturbElements(xs, r, n); }
 };
 template <class T>
-struct CoArbitrary<std::deque<T>> {
-  static AssayonGen perturb(const std::deque<T>& xs, const AssayonGen& r, long long n) { return perturbElements(xs, r, n); }
+struct CoArbitrary<std::deque<T, std::allocator<T>>> {
+  static AssayonGen perturb(const std::deque<T, std::allocator<T>>& xs, const AssayonGen& r, long long n) { return perturbElements(xs, r, n); }
 };
 template <class T, std::size_t N>
 struct CoArbitrary<std::array<T, N>> {

@@ -26,7 +26,7 @@
 
 #include <array>
 #include <cstddef>
-#include <memory>
+#include <platform/detail/stdmemory.hpp>
 #include <optional>
 #include <type_traits>
 #include <utility>

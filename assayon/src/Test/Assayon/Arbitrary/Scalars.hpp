@@ -41,7 +41,6 @@
 #include <platform/time/chronofwd.hpp>
 
 #include <bit>
-#include <cmath>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -353,8 +352,8 @@ struct RealFrac;  // exact rationals of T and back; specials for floating types
 
 template <std::floating_point T>
 struct RealFrac<T> {
-  static bool isNaN(T x) { return std::isnan(x); }
-  static bool isInfinite(T x) { return std::isinf(x); }
+  static bool isNaN(T x) { return __builtin_isnan(x); }
+  static bool isInfinite(T x) { return __builtin_isinf(x); }
   static platform::Rational toRational(T x) { return *platform::Rational::fromDouble(static_cast<double>(x)); }
   static T fromRational(const platform::Rational& q) { return FromRational<T>::from(q); }
 };
@@ -474,7 +473,7 @@ AssayonGen perturbReal(const T& x, const AssayonGen& r) {
 template <std::floating_point T>
 struct CoArbitrary<T> {
   static AssayonGen perturb(const T& x, const AssayonGen& r, long long) {
-    if (!std::isfinite(x)) {
+    if (!__builtin_isfinite(x)) {
       const auto bits = static_cast<long long>(std::bit_cast<std::conditional_t<sizeof(T) == 8, std::uint64_t, std::uint32_t>>(x));
       return integerVariant(-platform::Integer(bits) - platform::Integer(1), integerVariant(0, r));
     }

@@ -23,10 +23,10 @@
 
 #include <platform/forms/describe.hpp>
 #include <platform/forms/showcomplex.hpp>
+#include <platform/detail/stdcomplexfwd.hpp>
 #include <platform/values/either.hpp>
 
 #include <array>
-#include <complex>
 #include <optional>
 #include <tuple>
 #include <variant>

@@ -28,16 +28,32 @@
 #include <platform/containers/nonempty.hpp>
 #include <platform/values/tagged.hpp>
 #include <platform/text/utf8.hpp>
-#include <platform/values/version.hpp>
 #include <platform/values/void.hpp>
 #include <platform/functional/wrappers.hpp>
-#include <platform/system/exitcode.hpp>
-#include <platform/functional/functors.hpp>
+#include <platform/detail/stdalgo.hpp>
 
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
+
+// Version and ExitCode are only named here (their instances are defined in
+// the library), and so are the functor compositions (their instances'
+// bodies are instantiated by the unit that uses them): a unit that makes
+// or reads one includes its header.
+namespace platform {
+struct Version;
+class ExitCode;
+template <class F, class G, class A>
+struct Compose;
+namespace functor {
+template <class F, class G, class A>
+struct Product;
+}  // namespace functor
+template <class F, class G>
+struct ComposeTag;
+template <class F, class G>
+struct ProductTag;
+}  // namespace platform
 
 namespace assayon {
 

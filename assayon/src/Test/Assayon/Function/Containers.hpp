@@ -109,9 +109,9 @@ template <class A>
 struct Function<platform::Seq<A>>
     : internal::ThroughVector<platform::Seq<A>, std::vector<A>, internal::FromListOf<platform::Seq<A>>> {};
 template <class A>
-struct Function<std::list<A>> : internal::ThroughVector<std::list<A>, std::vector<A>, internal::RangeFrom<std::list<A>>> {};
+struct Function<std::list<A, std::allocator<A>>> : internal::ThroughVector<std::list<A, std::allocator<A>>, std::vector<A>, internal::RangeFrom<std::list<A, std::allocator<A>>>> {};
 template <class A>
-struct Function<std::deque<A>> : internal::ThroughVector<std::deque<A>, std::vector<A>, internal::RangeFrom<std::deque<A>>> {};
+struct Function<std::deque<A, std::allocator<A>>> : internal::ThroughVector<std::deque<A, std::allocator<A>>, std::vector<A>, internal::RangeFrom<std::deque<A, std::allocator<A>>>> {};
 template <class K, class V, class H, class Eq, class Al>
 struct Function<std::unordered_map<K, V, H, Eq, Al>>
     : internal::ThroughVector<std::unordered_map<K, V, H, Eq, Al>, std::vector<std::pair<K, V>>,

@@ -12,8 +12,6 @@
 #ifndef TEST_ASSAYON_PROPERTY_MODIFIERS_HPP
 #define TEST_ASSAYON_PROPERTY_MODIFIERS_HPP
 
-#include <cmath>
-
 namespace assayon {
 
 // Sets a field at every node.
