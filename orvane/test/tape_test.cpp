@@ -448,6 +448,43 @@ TEST(Tape, KeptSubValuesOutliveTheDocument) {
   EXPECT_EQ((*inner.asObject()->find(Key("x"))), Null());
 }
 
+// Keys and strings copied out of the views of a document (a key from a
+// map's entries, a whole map, a text) stay whole after the document is
+// dropped, whichever of them was read first; a copy dropped before the
+// document leaves the others whole (ASan checks the reads and the counts'
+// balance).
+TEST(Tape, KeysCopiedOutOfViewsOutliveTheDocument) {
+  std::vector<Key> keys;
+  ValueMap inner;
+  platform::Text first;
+  {
+    const ParseResult r = jsonEOF_().runStrict(
+        std::string("{\"zeta\":\"last key\",\"alpha\":{\"beta-long-key-past-sixteen\":1,\"b\":\"x\"},\"mid\":[\"t\"]}"));
+    ASSERT_TRUE(r.ok && onTape(r.value));
+    const ValueMap& top = *r.value.asObject();
+    for (const auto& [k, v] : top) {
+      (void)v;
+      keys.push_back(k);
+    }
+    {
+      const Key dropped = keys.front();  // a copy dropped while the document lives
+      EXPECT_EQ(dropped.view(), "alpha");
+    }
+    inner = *top.find(Key("alpha"))->asObject();
+    first = *top.find(Key("zeta"))->asString();
+  }
+  ASSERT_EQ(keys.size(), 3u);
+  EXPECT_EQ(keys[0].view(), "alpha");
+  EXPECT_EQ(keys[1].view(), "mid");
+  EXPECT_EQ(keys[2].view(), "zeta");
+  EXPECT_EQ(first.view(), "last key");
+  std::vector<std::string> innerKeys;
+  for (const auto& [k, v] : inner) innerKeys.emplace_back(k.view());
+  EXPECT_EQ(innerKeys, (std::vector<std::string>{"b", "beta-long-key-past-sixteen"}));
+  ASSERT_NE(inner.find(Key("b")), nullptr);
+  EXPECT_EQ(inner.find(Key("b"))->asString()->view(), "x");
+}
+
 // Whether the document of tape value v has made no view yet (its table is
 // made on the first).
 bool noViewMade(const Value& v) {

@@ -129,15 +129,14 @@ struct TapeDocument : platform::detail::RegionDoc {
   // making is short and seldom met by two threads at once): they are placed
   // in the document's own region (their vectors' blocks and maps' leaves
   // carry its mark, so a container copied out of a view counts the
-  // document), and the keys of their maps are noted for the drop. A reader
-  // of a made view takes no lock.
+  // document). A reader of a made view takes no lock.
   std::atomic<bool> making{false};
   platform::detail::Region region{this};
-  std::vector<Key*> ownedKeys;
-  // The views whose fields hold something outside the region (texts
-  // sharing the byte store, maps), destroyed at the drop; the views of
-  // numbers (coefficients of one word) and arrays (blocks of the region)
-  // hold nothing to give back.
+  // The views of objects, whose maps are destroyed at the drop. The texts
+  // of views (strings, keys) take no count of the byte store each: the
+  // document holds it (`shared`) for all of them, and a copy taken out of a
+  // view counts it as any copy does. The views of numbers (coefficients of
+  // one word) and arrays (blocks of the region) hold nothing to give back.
   std::vector<ValueNode*> heldViews;
 
   ORVANE_API static TapeDocument* make();

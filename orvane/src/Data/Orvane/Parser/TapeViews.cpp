@@ -19,9 +19,10 @@
 // booleans, Null and the empty containers are the shared constants, never
 // views. Only bad_alloc can leave a view's making.
 //
-// The document's last drop destroys the views' fields in place (their
-// texts share the byte store) and the owned keys noted, then gives back the
-// region's chunks, the tape and the document: no walk over the tape.
+// The document's last drop destroys the object views' maps in place, then
+// gives back the region's chunks, the tape and the document (with its
+// count of the byte store, which the views' texts share uncounted): no walk
+// over the tape, none over the keys.
 
 #include <Data/Orvane/Parser/Tape.hpp>
 
@@ -30,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <iterator>
 #include <thread>
@@ -88,14 +90,12 @@ namespace {
 constexpr std::size_t freeing = std::size_t{1} << 60;
 
 // Destroys view v in place (its memory is the region's): the fields that
-// hold anything outside the document (texts sharing the byte store).
-// (Only strings and objects are noted: a number's coefficient fits a word
-// and an array's block is the region's, so neither destructor would give
-// back anything but the document count already being freed.)
+// hold anything outside the document (an object's map).
+// (Only objects are noted: a number's coefficient fits a word, an array's
+// block is the region's, and a string's text holds no count of its own.)
 void destroyView(ValueNode* v) noexcept {
   switch (v->kind) {
     case Tag::Object: static_cast<FieldNode<0>*>(v)->~FieldNode<0>(); break;
-    case Tag::String: static_cast<FieldNode<2>*>(v)->~FieldNode<2>(); break;
     default: break;
   }
 }
@@ -107,7 +107,6 @@ void TapeDocument::free(platform::detail::RegionDoc* p) noexcept {
   d->rc.store(freeing, Order::relaxed);
   for (ValueNode* v : d->heldViews) destroyView(v);
   std::free(d->views.load(std::memory_order_acquire));
-  for (Key* k : d->ownedKeys) k->~Key();
   d->region.close();
   d->freeChunks();
   if (d->tape != d->inlineTape) std::free(d->tape);
@@ -133,9 +132,48 @@ const std::shared_ptr<ByteStore>& sharedBytes(TapeDocument* doc) {
   return doc->shared;
 }
 
-platform::Text textOf(const Slot* s, const std::shared_ptr<ByteStore>& store) noexcept {
+// The texts of views hold no count of their own: the document holds the
+// byte store (`shared`) for all of them, so making a view's keys and
+// strings and dropping the document touch no count per text. Such a text
+// is an owner word pair (the bytes, the store's control block) written
+// without the increment a copy makes; a copy of it (a key or a string
+// taken out of a view) counts the store as any copy does, and so outlives
+// the document. The texts of views are never destroyed (their memory is
+// the region's; the maps' leaves of a document are held by it, never
+// disposed) but on a failed making, which gives a count back for each
+// (see `recount`).
+using Owner = std::shared_ptr<const void>;
+struct OwnerWords {
+  const void* at;
+  void* block;
+};
+static_assert(sizeof(Owner) == sizeof(OwnerWords));
+
+// The control block of the store as texts share it (read in place: a
+// shared pointer of any type to the store names the same block).
+void* storeBlock(const std::shared_ptr<ByteStore>& store) noexcept {
+  static_assert(sizeof(std::shared_ptr<ByteStore>) == sizeof(OwnerWords));
+  OwnerWords w;
+  std::memcpy(&w, static_cast<const void*>(&store), sizeof w);
+  return w.block;
+}
+
+// The text of key or string slot s, sharing the store of control block
+// `block` uncounted.
+platform::Text textOf(const Slot* s, void* block) noexcept {
   if (s->a == 0) return platform::Text();
-  return platform::Text::unchecked(platform::Bytes(std::shared_ptr<const void>(store, bytesAt(s)), bytesAt(s), s->a));
+  const OwnerWords w{bytesAt(s), block};
+  Owner owner;
+  std::memcpy(static_cast<void*>(&owner), &w, sizeof w);
+  return platform::Text::unchecked(platform::Bytes(std::move(owner), bytesAt(s), s->a));
+}
+
+// Gives the store n counts (those of uncounted texts about to be destroyed).
+void recount(const std::shared_ptr<ByteStore>& store, std::size_t n) noexcept {
+  for (std::size_t i = 0; i < n; ++i) {
+    alignas(Owner) unsigned char room[sizeof(Owner)];
+    ::new (static_cast<void*>(room)) Owner(store);  // (never destroyed: the count stays)
+  }
 }
 
 platform::Decimal decimalOf(const Slot* s) noexcept {
@@ -176,10 +214,13 @@ inline void roomToNote(TapeDocument* doc, std::size_t n) {
 
 ValueNode* makeScalar(TapeDocument* doc, const Slot* s) {
   if (s->kind == Tag::String) {
-    roomToNote(doc, 1);
-    ValueNode* v = placed<2>(doc, textOf(s, sharedBytes(doc)));
-    noteHeld(doc, v);
-    return v;
+    const std::shared_ptr<ByteStore>& store = sharedBytes(doc);
+    try {
+      return placed<2>(doc, textOf(s, storeBlock(store)));
+    } catch (...) {
+      recount(store, s->a != 0 ? 1 : 0);
+      throw;
+    }
   }
   return placed<3>(doc, decimalOf(s));
 }
@@ -267,10 +308,7 @@ ValueNode* makeView(TapeDocument* doc, const Slot* s, Cell* t) {
       auto* n = static_cast<FieldNode<0>*>(placed<0>(doc, ValueMap()));
       noteHeld(doc, n);
       const std::shared_ptr<ByteStore>& store = sharedBytes(doc);
-      // Every key of the leaf is noted for the drop (its text shares the
-      // byte store; the leaf's memory is the region's).
-      std::vector<Key*>& noted = doc->ownedKeys;
-      if (noted.capacity() - noted.size() < s->a) noted.reserve(2 * noted.capacity() + s->a);
+      void* const block = storeBlock(store);
       bool strings = false;
       // No key repeats (the writer made sure): one flat leaf of the region,
       // each member made from its slots as the leaf takes it, in key
@@ -278,19 +316,23 @@ ValueNode* makeView(TapeDocument* doc, const Slot* s, Cell* t) {
       // sorted first (by their first sixteen bytes, then the rest). A member
       // made is dropped whole if the leaf's making fails (its handle is
       // not counted: given its count back below).
-      std::size_t produced = 0;
+      std::size_t produced = 0, texts = 0;
       const auto build = [&](auto&& next) __attribute__((always_inline)) {
         const auto at = [&](std::size_t) {
           const Slot* c = next();
-          Member m(Key(textOf(c, store)), handleTo(c + 1));
+          Member m(Key(textOf(c, block)), handleTo(c + 1));
           strings |= c[1].kind == Tag::String;
           ++produced;
+          texts += c->a != 0;
           return m;
         };
         try {
           n->field = parsing::flatMap(at, s->a, &doc->region);
         } catch (...) {
+          // (The members made are destroyed: their handles and texts
+          // given the counts they did not take.)
           for (std::size_t i = 0; i < produced; ++i) doc->retain();
+          recount(store, texts);
           throw;
         }
       };
@@ -327,9 +369,6 @@ ValueNode* makeView(TapeDocument* doc, const Slot* s, Cell* t) {
         const Sorted* k = keys;
         build([&k] { return (k++)->key; });
       }
-      // (The leaf holds the members in one run of entries, in key order.)
-      const Member* const e = &*n->field.begin();
-      for (std::uint32_t i = 0; i < s->a; ++i) noted.push_back(const_cast<Key*>(&e[i].first));
       if (!strings) return n;
       made = n;
       break;
