@@ -132,12 +132,10 @@ struct TapeDocument : platform::detail::RegionDoc {
   // document). A reader of a made view takes no lock.
   std::atomic<bool> making{false};
   platform::detail::Region region{this};
-  // The views of objects, whose maps are destroyed at the drop. The texts
-  // of views (strings, keys) take no count of the byte store each: the
-  // document holds it (`shared`) for all of them, and a copy taken out of a
-  // view counts it as any copy does. The views of numbers (coefficients of
-  // one word) and arrays (blocks of the region) hold nothing to give back.
-  std::vector<ValueNode*> heldViews;
+  // (The views are never destroyed one by one: the texts of views take no
+  // count of the byte store each, the document holding it (`shared`) for
+  // all of them, and a copy taken out of a view counts it as any copy does;
+  // the blocks of arrays and the leaves of maps are the region's.)
 
   ORVANE_API static TapeDocument* make();
   ORVANE_API static void free(platform::detail::RegionDoc* d) noexcept;

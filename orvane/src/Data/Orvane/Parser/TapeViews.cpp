@@ -89,23 +89,18 @@ namespace {
 // A count out of reach of the views' inner drops at the document's free.
 constexpr std::size_t freeing = std::size_t{1} << 60;
 
-// Destroys view v in place (its memory is the region's): the fields that
-// hold anything outside the document (an object's map).
-// (Only objects are noted: a number's coefficient fits a word, an array's
-// block is the region's, and a string's text holds no count of its own.)
-void destroyView(ValueNode* v) noexcept {
-  switch (v->kind) {
-    case Tag::Object: static_cast<FieldNode<0>*>(v)->~FieldNode<0>(); break;
-    default: break;
-  }
-}
+// (A document's views are never destroyed one by one: a string's text
+// holds no count of its own, a number's coefficient fits a word, and an
+// array's block and an object's map leaf are the region's, held by the
+// document, whose count is already past reach here.)
+static_assert(alignof(platform::detail::wb::Node<Key, Value>) <= platform::detail::RegionChunk::unit,
+              "an object view's leaf is placed in the region");
 
 }  // namespace
 
 void TapeDocument::free(platform::detail::RegionDoc* p) noexcept {
   auto* d = static_cast<TapeDocument*>(p);
   d->rc.store(freeing, Order::relaxed);
-  for (ValueNode* v : d->heldViews) destroyView(v);
   std::free(d->views.load(std::memory_order_acquire));
   d->region.close();
   d->freeChunks();
@@ -200,18 +195,6 @@ struct Children {
   }
 };
 
-// Notes v for the drop (see heldViews); room is made before the view.
-void noteHeld(TapeDocument* doc, ValueNode* v) noexcept { doc->heldViews.push_back(v); }
-[[gnu::noinline]] void moreRoomToNote(TapeDocument* doc, std::size_t n) {
-  std::vector<ValueNode*>& h = doc->heldViews;
-  h.reserve(2 * h.capacity() + n);
-}
-inline void roomToNote(TapeDocument* doc, std::size_t n) {
-  const std::vector<ValueNode*>& h = doc->heldViews;
-  if (h.capacity() - h.size() < n) [[unlikely]]
-    moreRoomToNote(doc, n);
-}
-
 ValueNode* makeScalar(TapeDocument* doc, const Slot* s) {
   if (s->kind == Tag::String) {
     const std::shared_ptr<ByteStore>& store = sharedBytes(doc);
@@ -304,9 +287,7 @@ ValueNode* makeView(TapeDocument* doc, const Slot* s, Cell* t) {
     case Tag::String:
     case Tag::Number: return makeScalar(doc, s);
     case Tag::Object: {
-      roomToNote(doc, 1);
       auto* n = static_cast<FieldNode<0>*>(placed<0>(doc, ValueMap()));
-      noteHeld(doc, n);
       const std::shared_ptr<ByteStore>& store = sharedBytes(doc);
       void* const block = storeBlock(store);
       bool strings = false;
