@@ -33,8 +33,23 @@
 // keeps one 18-byte string of twitter.json (statuses[0].id_str) and drops
 // the rest: the bytes it still holds ("held bytes"); "memory/orvane-kept-
 // object" the same for a small object (statuses[0].metadata, two members).
+//
+// Parse and use: "parse/orvane+read-all/<file>" parses, then reads every
+// value through the public accessors (every member looked up by its key,
+// every string's bytes and every number's parts read), then drops, all
+// timed; "parse/orvane+encode/<file>" parses, encodes the value to bytes
+// and drops. They show work a parse leaves for first use.
+//
+// Walks over parsed values: "value/equal/<file>", "value/compare/<file>"
+// and "value/hash/<file>" time `==` and `compare` between two parses of the
+// document and `hashValue` of one; "-mixed" rows compare the eager parse
+// (a tape) with the lazy road's value (nodes), "-nodes" rows two values of
+// nodes. The parses are made with the timer paused, fresh for each
+// iteration, so that every walk meets values read for the first time. (Instructions: callgrind with --toggle-collect on
+// `*valueWalkOnce*`.)
 
 #include <Data/Orvane/Decoding.hpp>
+#include <Data/Orvane/Encoding/Builder.hpp>
 #include <Data/Orvane/Parser.hpp>
 
 #include <benchmark/benchmark.h>
@@ -257,6 +272,103 @@ void orvaneSmall(benchmark::State& state) {
   record(state, "small-document", "orvane+drop", text.size());
 }
 
+// Every value of v read through the public accessors, with a stack of its
+// own: each member found again by its key, each string's bytes and each
+// number's coefficient and exponent read. Returns a sum of what it read.
+std::uint64_t readAll(const orvane::Value& v) {
+  std::uint64_t sum = 0;
+  std::vector<const orvane::Value*> todo{&v};
+  while (!todo.empty()) {
+    const orvane::Value* x = todo.back();
+    todo.pop_back();
+    if (const orvane::ValueMap* m = x->asObject()) {
+      for (const auto& [k, member] : *m) {
+        (void)member;
+        const orvane::Value* found = m->find(k);
+        if (!found) std::abort();
+        todo.push_back(found);
+      }
+    } else if (const orvane::ValueVector* a = x->asArray()) {
+      for (const orvane::Value& e : *a) todo.push_back(&e);
+    } else if (const platform::Text* t = x->asString()) {
+      sum += t->size();
+      for (const char c : std::string_view(t->data(), t->size())) sum += static_cast<unsigned char>(c);
+    } else if (const auto d = x->asNumber()) {
+      sum += static_cast<std::uint64_t>(d->base10Exponent()) + static_cast<std::uint64_t>(d->signum());
+      sum += static_cast<std::uint64_t>(d->coefficient().toLongLong().value_or(1));
+    } else if (const bool* b = x->asBool()) {
+      sum += *b ? 1 : 0;
+    }
+  }
+  return sum;
+}
+
+// Parse, then read every value (readAll), then drop; all timed.
+void orvaneReadAll(benchmark::State& state, const std::string& file) {
+  const std::string& text = corpus(file);
+  for (auto _ : state) {
+    orvane::ParseResult r = orvaneParse(text, state);
+    benchmark::DoNotOptimize(readAll(r.value));
+  }
+  record(state, file, "orvane+read-all", text.size());
+}
+
+// Parse, then encode the value to bytes, then drop; all timed.
+void orvaneEncode(benchmark::State& state, const std::string& file) {
+  const std::string& text = corpus(file);
+  for (auto _ : state) {
+    orvane::ParseResult r = orvaneParse(text, state);
+    platform::Sink s;
+    orvane::builder::encodeToBuilder(s, r.value);
+    auto chunks = s.finishChunks();
+    benchmark::DoNotOptimize(chunks.data());
+  }
+  record(state, file, "orvane+encode", text.size());
+}
+
+enum class ValueWalk { equal, compare, hash };
+
+// One walk of a row: what it gives, kept from the optimiser.
+[[gnu::noinline]] std::uint64_t valueWalkOnce(ValueWalk w, const orvane::Value& a, const orvane::Value& b) {
+  switch (w) {
+    case ValueWalk::equal: return a == b ? 1 : 0;
+    case ValueWalk::compare: return static_cast<std::uint64_t>(compare(a, b) + 1);  // (found by argument)
+    case ValueWalk::hash: return orvane::hashValue(7, a);
+  }
+  return 0;
+}
+
+// Which values a walk row compares: two tape values (the eager parse), a
+// tape value and a value of nodes (the lazy road's), or two of nodes.
+enum class ValueRoads { tapes, mixed, nodes };
+
+void valueWalk(benchmark::State& state, const std::string& file, ValueWalk w, ValueRoads roads) {
+  const std::string& text = corpus(file);
+  std::vector<platform::Bytes> chunks;
+  for (std::size_t i = 0; i < text.size(); i += 65536)
+    chunks.push_back(platform::Bytes::copy(std::string_view(text).substr(i, 65536)));
+  const platform::LazyBytes lazy = platform::LazyBytes::fromChunks(chunks);
+  auto parse = [&](bool tape) {
+    orvane::ParseResult r = tape ? orvaneParse(text, state) : orvane::jsonEOF_().runLazy(lazy);
+    if (!r.ok) state.SkipWithError(r.failureText().c_str());
+    return r;
+  };
+  for (auto _ : state) {
+    state.PauseTiming();
+    orvane::ParseResult a = parse(roads != ValueRoads::nodes);
+    orvane::ParseResult b = parse(roads == ValueRoads::tapes);
+    state.ResumeTiming();
+    const std::uint64_t got = valueWalkOnce(w, a.value, b.value);
+    if (w != ValueWalk::hash && got != 1) state.SkipWithError("the two parses differ");
+    benchmark::DoNotOptimize(got);
+    state.PauseTiming();
+    a = orvane::ParseResult();
+    b = orvane::ParseResult();
+    state.ResumeTiming();
+  }
+  record(state, file, "value-walk", text.size());
+}
+
 void simd(benchmark::State& state, const std::string& file) {
   const std::string& text = corpus(file);
   simdjson::dom::parser parser;
@@ -453,6 +565,25 @@ struct Registrar {
           ->Unit(benchmark::kMillisecond);
       benchmark::RegisterBenchmark(("parse/orvane-token-road/" + file).c_str(), orvaneTokens, file)
           ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(("parse/orvane+read-all/" + file).c_str(), orvaneReadAll, file)
+          ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(("parse/orvane+encode/" + file).c_str(), orvaneEncode, file)
+          ->Unit(benchmark::kMillisecond);
+      struct WalkRow {
+        const char* name;
+        ValueWalk walk;
+        ValueRoads roads;
+      };
+      for (const WalkRow& r : {WalkRow{"equal", ValueWalk::equal, ValueRoads::tapes},
+                               WalkRow{"compare", ValueWalk::compare, ValueRoads::tapes},
+                               WalkRow{"hash", ValueWalk::hash, ValueRoads::tapes},
+                               WalkRow{"equal-mixed", ValueWalk::equal, ValueRoads::mixed},
+                               WalkRow{"compare-mixed", ValueWalk::compare, ValueRoads::mixed},
+                               WalkRow{"equal-nodes", ValueWalk::equal, ValueRoads::nodes},
+                               WalkRow{"hash-nodes", ValueWalk::hash, ValueRoads::nodes}})
+        benchmark::RegisterBenchmark(("value/" + std::string(r.name) + "/" + file).c_str(), valueWalk, file, r.walk,
+                                     r.roads)
+            ->Unit(benchmark::kMillisecond);
     }
     for (const char* f : files) {
       for (const char* who : {"orvane", "RapidJSON", "simdjson"}) {
@@ -489,7 +620,7 @@ int main(int argc, char** argv) {
   for (const auto& [name, row] : reporter.rows) {
     const auto slash1 = name.find('/');
     const auto slash2 = name.find('/', slash1 + 1);
-    if (slash1 == std::string::npos || slash2 == std::string::npos || !row.counters.count("MB/s")) continue;
+    if (name.rfind("parse/", 0) != 0 || slash2 == std::string::npos || !row.counters.count("MB/s")) continue;
     const std::string file = name.substr(slash2 + 1), who = name.substr(slash1 + 1, slash2 - slash1 - 1);
     rates()[file][who] = row.counter("MB/s");
     if (row.counters.count("faults/doc")) faultRates()[file][who] = row.counter("faults/doc");

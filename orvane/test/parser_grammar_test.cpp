@@ -122,7 +122,7 @@ TEST(Grammar, Numbers) {
   for (const auto& n : ok) {
     const ParseResult r = json_().runStrict(n.text);
     ASSERT_TRUE(r.ok) << n.text << ": " << r.failureText();
-    const platform::Decimal* d = r.value.asNumber();
+    const auto d = r.value.asNumber();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(platform::show(d->coefficient()), n.coefficient) << n.text;
     EXPECT_EQ(d->base10Exponent(), n.exponent) << n.text;
@@ -692,7 +692,7 @@ TEST(Decoding, MessagesAndViews) {
   // The decoding forms over strict and lazy input.
   using E = platform::Either<std::pair<std::string, std::string>, int>;
   const auto conv = [](const Value& v) {
-    if (const auto* d = v.asNumber()) return E::makeRight(static_cast<int>(d->coefficient().toDouble()));
+    if (const auto d = v.asNumber()) return E::makeRight(static_cast<int>(d->coefficient().toDouble()));
     return E::makeLeft({"$.x", "not a number"});
   };
   const auto strict = [&](std::string_view s) { return internal::eitherDecodeStrictWith(jsonEOF_(), conv, bytes(s)); };

@@ -99,7 +99,7 @@ TEST(ValueTestData, SizeIsABudgetOfContainers) {
     const AssayonGen r = assayon::mkAssayonGen(i);
     const Value zero = assayon::arbitrary<Value>().unGen(r, 0);
     atZero.insert(zero.tag());
-    if (const auto* d = zero.asNumber()) {
+    if (const auto d = zero.asNumber()) {
       EXPECT_TRUE(d->isZero() && d->base10Exponent() == 0);
     }
     if (const auto* s = zero.asString()) {

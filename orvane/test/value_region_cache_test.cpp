@@ -13,6 +13,7 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 std::atomic<bool> counting{false};
@@ -54,6 +55,22 @@ std::string mixed() {
   return s;
 }
 
+// Reads every container of v through the accessors, so that a parsed
+// document makes the views its region holds (the walks of ==, compare and
+// the hash read a tape where it lies and make none).
+void readContainers(const Value& v) {
+  std::vector<const Value*> todo{&v};
+  while (!todo.empty()) {
+    const Value* x = todo.back();
+    todo.pop_back();
+    if (const ValueMap* m = x->asObject()) {
+      for (const auto& kv : *m) todo.push_back(&kv.second);
+    } else if (const ValueVector* a = x->asArray()) {
+      for (const Value& e : *a) todo.push_back(&e);
+    }
+  }
+}
+
 TEST(RegionCache, ParseAfterDropTakesNoNewBlocks) {
   const std::string docs[] = {corpus("canada.json"), mixed()};
   for (const std::string& text : docs) {
@@ -63,6 +80,7 @@ TEST(RegionCache, ParseAfterDropTakesNoNewBlocks) {
       const ParseResult first = jsonEOF_().runStrict(text);
       ASSERT_TRUE(first.ok) << first.failureText();
       hash = hashValue(7, first.value);
+      readContainers(first.value);
       EXPECT_EQ(platform::regionCacheHeld(), 0u);
     }
     const std::size_t held = platform::regionCacheHeld();
@@ -75,6 +93,7 @@ TEST(RegionCache, ParseAfterDropTakesNoNewBlocks) {
       ASSERT_TRUE(r.ok);
       EXPECT_EQ(largeNews.load(), 0) << "round " << round;
       EXPECT_EQ(hashValue(7, r.value), hash);
+      readContainers(r.value);
       r = ParseResult();
       EXPECT_EQ(platform::regionCacheHeld(), held);
     }

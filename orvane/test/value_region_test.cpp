@@ -67,16 +67,16 @@ TEST(Region, DetachCopiesOutOfTheRegion) {
     // No node of the copy lives in a region, and no text of the copy shares
     // the bytes (the text blocks) of the document's.
     const auto walk = [](const Value& top, auto&& visit) {
-      std::vector<const internal::ValueNode*> stack{top.rawNode()};
+      std::vector<const internal::ValueNode*> stack{top.node()};
       while (!stack.empty()) {
         const internal::ValueNode* n = stack.back();
         stack.pop_back();
         if (!n) continue;
         visit(n);
         if (const auto* a = n->getIf<1>())
-          for (const Value& x : *a) stack.push_back(x.rawNode());
+          for (const Value& x : *a) stack.push_back(x.node());
         if (const auto* m = n->getIf<0>())
-          for (const auto& kv : *m) stack.push_back(kv.second.rawNode());
+          for (const auto& kv : *m) stack.push_back(kv.second.node());
       }
     };
     std::set<const char*> documentTexts;

@@ -289,6 +289,34 @@ class Vector {
   // the block placed in region r: with the region's other nodes when it is
   // small enough, else alone in a chunk of the region's cache (see
   // region.hpp).
+  // The `count` elements that fill(items) builds at items, all of them in
+  // one call (a loop of the caller's, with no call per element), the block
+  // placed in region r as fromRangeIn's. If fill throws, the elements it
+  // built are never destroyed and the block's room stays unused: for
+  // elements that give back nothing when dropped (handles a region's
+  // document holds).
+  template <class Fill>
+  static Vector fillIn(detail::Region& r, std::size_t count, Fill&& fill) {
+    if (count == 0) return Vector();
+    const auto [at, units] = r.placeLarge(Block::bytesFor(count));
+    return fillAt(r, at, units, count, fill);
+  }
+  // The bytes a block of `count` elements takes (for fillAt).
+  static std::size_t blockBytes(std::size_t count) { return Block::bytesFor(count); }
+  // As fillIn (count above 0), the block built at `at`: blockBytes(count)
+  // bytes that the caller placed in region r, `units` their offset in the
+  // chunk (Region::Slot), so that a node of the caller's and the block can
+  // share one placement.
+  template <class Fill>
+  static Vector fillAt(detail::Region& r, void* at, std::uint16_t units, std::size_t count, Fill&& fill) {
+    static_assert(!Block::overAligned(), "region blocks are 8-aligned");
+    Block* b = ::new (at) Block();
+    b->chunkUnits = units;
+    r.hold(b);
+    fill(b->items());
+    b->n = count;
+    return own(b);
+  }
   template <class It>
   static Vector fromRangeIn(detail::Region& r, It first, std::size_t count) {
     if (count == 0) return Vector();

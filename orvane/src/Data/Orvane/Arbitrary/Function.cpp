@@ -35,7 +35,8 @@ ValueTableRep toValueTableRep(const Value& v) {
     case Tag::String:
       return ValueTableRep::makeRight(Right::makeLeft(Scalars::makeLeft(charList(v.asString()->unpack()))));
     case Tag::Number: {
-      const platform::Decimal& d = *v.asNumber();
+      const NumberRef number = v.asNumber();
+      const platform::Decimal& d = *number;
       return ValueTableRep::makeRight(Right::makeLeft(Scalars::makeRight({d.coefficient(), d.base10Exponent()})));
     }
     case Tag::Array:

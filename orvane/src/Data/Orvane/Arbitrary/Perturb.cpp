@@ -15,7 +15,8 @@ AssayonGen perturbValue(const Value& v, const AssayonGen& r, long long n) {
     case Tag::String:
       return assayon::perturbElements(v.asString()->unpack(), integerVariant(2, r), n);
     case Tag::Number: {
-      const platform::Decimal& d = *v.asNumber();
+      const NumberRef number = v.asNumber();
+      const platform::Decimal& d = *number;
       return integerVariant(static_cast<long long>(d.base10Exponent()), integerVariant(d.coefficient(), integerVariant(3, r)));
     }
     case Tag::Array:

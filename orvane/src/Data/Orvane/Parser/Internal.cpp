@@ -7,6 +7,7 @@
 #include <Data/Orvane/Parser/Builders.hpp>
 #include <Data/Orvane/Parser/Caches.hpp>
 #include <Data/Orvane/Parser/Steps.hpp>
+#include <Data/Orvane/Parser/Tape.hpp>
 
 #include <platform/text/parser.hpp>
 
@@ -511,6 +512,8 @@ struct ValueParser::Impl {
   // Over complete input; on demand, pending strings keep slices of its
   // owner (without one, of one owned copy of the input).
   virtual ParseResult strict(std::span<const std::uint8_t> input, const Bytes* owner) const = 0;
+  // The same by the machine alone (see runMachine).
+  virtual ParseResult machine(std::span<const std::uint8_t> input) const = 0;
   virtual ParseResult lazy(const platform::LazyBytes& input) const = 0;
   platform::parser::Parser<Value> facility = platform::parser::Parser<Value>(
       [](platform::parser::State&) -> std::optional<Value> { return std::nullopt; });
@@ -526,6 +529,27 @@ struct ImplFor final : ValueParser::Impl {
       const Bytes copy(input);
       return strict(copy.span(), &copy);
     }
+    // The eager build under first, last or reject: the tape writer, and the
+    // machine when it fails (whose outcome, failure or not, stands).
+    if constexpr (!OnDemand && std::is_same_v<B, PolicyBuilder>) {
+      if (builder.dup != Dup::accumulate) {
+        TapeOutcome t = writeTape(input, Eof);
+        if (t.ok) [[likely]] {
+          ParseResult r;
+          r.ok = true;
+          r.value = std::move(t.value);
+          r.position = t.position;
+          return r;
+        }
+      }
+    }
+    return machine(input, owner);
+  }
+  ParseResult machine(std::span<const std::uint8_t> input) const override {
+    if constexpr (OnDemand) return strict(input, nullptr);
+    else return machine(input, nullptr);
+  }
+  ParseResult machine(std::span<const std::uint8_t> input, const Bytes* owner) const {
     Machine<B, Eof, OnDemand> m(builder, 0);
     m.setOwner(owner);
     m.template run<true>(In{input.data(), 0, input.size(), true});
@@ -576,6 +600,7 @@ ParseResult ValueParser::runStrict(std::string_view input) const {
 }
 ParseResult ValueParser::runStrict(const platform::Bytes& input) const { return impl().strict(input.span(), &input); }
 ParseResult ValueParser::runLazy(const platform::LazyBytes& input) const { return impl().lazy(input); }
+ParseResult runMachine(const ValueParser& p, std::span<const std::uint8_t> input) { return p.impl().machine(input); }
 const platform::parser::Parser<Value>& ValueParser::parser() const noexcept { return impl().facility; }
 
 std::string ParseResult::failureText() const { return strictSyntaxMessage(contexts, message); }

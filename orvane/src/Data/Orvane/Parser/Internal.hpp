@@ -87,6 +87,11 @@ struct ParseResult {
   explicit operator bool() const noexcept { return ok; }
 };
 
+class ValueParser;
+// p's run over complete input by the parse machine alone, never the tape
+// writer (for tests that compare the two roads).
+ORVANE_API ParseResult runMachine(const ValueParser& p, std::span<const std::uint8_t> input);
+
 // One of the value parsers: a grammar instance for one builder, with or
 // without the end of input required after the value. Cheap to copy.
 class ORVANE_API ValueParser {
@@ -114,6 +119,7 @@ class ORVANE_API ValueParser {
   }
 
  private:
+  friend ParseResult runMachine(const ValueParser& p, std::span<const std::uint8_t> input);
   // The Impl, held as an owner of no fixed type: a shared pointer to Impl
   // would be built in every unit that includes this header.
   std::shared_ptr<const void> impl_;

@@ -2,9 +2,11 @@
 // and order, hashing, printing, lifting and detaching, each walked without recursion.
 #include "Internal.hpp"
 
+#include <Data/Orvane/Types/Internal/Cursor.hpp>
 #include <Data/Orvane/Types/Internal/ValueRep.hpp>
 
 #include <Data/Orvane/Internal/Strings.hpp>
+#include <Data/Orvane/Parser/Tape.hpp>
 
 #include <platform/containers/ordset.hpp>
 #include <platform/forms/readnumber.hpp>
@@ -61,65 +63,12 @@ const Value& immortal(X&& x) {
   return internal::immortal(Value::adopt(new internal::FieldNode<I>(std::forward<X>(x))));
 }
 
-const ValueNode* nodeOf(const Value& v) { return v.node(); }
+
+using internal::ChunkStack;
+using internal::ValueAt;
+using Member = internal::TreeWalks::Member;
+
 Tag tagOf(const ValueNode* n) noexcept { return n ? n->tag() : Tag::Null; }
-
-// A stack in fixed chunks: growing never copies what it holds, so a walk's
-// transient memory stays in proportion to its depth (no doubling slack
-// beyond one chunk).
-template <class T>
-class ChunkStack {
- public:
-  bool empty() const noexcept { return n_ == 0; }
-  std::size_t size() const noexcept { return n_; }
-  T& back() noexcept { return at(n_ - 1); }
-  void push(const T& x) {
-    if (n_ >= inlined && n_ - inlined == chunks_.size() * chunk) chunks_.push_back(std::unique_ptr<T[]>(new T[chunk]));
-    at(n_++) = x;
-  }
-  void pop() noexcept { --n_; }
-  T& at(std::size_t i) noexcept {
-    if (i < inlined) return inline_[i];
-    i -= inlined;
-    return chunks_[i / chunk][i % chunk];
-  }
-
- private:
-  // Shallow walks stay on the native stack.
-  static constexpr std::size_t inlined = 16;
-  static constexpr std::size_t chunk = 1024;
-  T inline_[inlined];
-  std::vector<std::unique_ptr<T[]>> chunks_;
-  std::size_t n_ = 0;
-};
-
-// In-order walks of key-map trees whose pending nodes share one stack: a
-// walk owns the steps above its base, and walks nest like the containers
-// they visit, so each open object costs the frame's base and the few steps
-// of its tree's left spine (one for a parsed object: its flat leaf).
-using MapStep = platform::detail::wb::WalkStep<Key, Value>;
-using Member = std::pair<Key, Value>;
-class TreeWalks {
- public:
-  // Starts a walk of m; gives its base.
-  std::size_t start(const ValueMap& m) {
-    const std::size_t base = steps_.size();
-    MapStep::descend(m.toMap().root(), Push{this});
-    return base;
-  }
-  // The next member of the walk with this base, or nullptr at its end.
-  const Member* next(std::size_t base) {
-    if (steps_.size() == base) return nullptr;
-    return MapStep::next(steps_.back(), [this] { steps_.pop(); }, Push{this});
-  }
-
- private:
-  struct Push {
-    TreeWalks* w;
-    void operator()(const MapStep& s) const { w->steps_.push(s); }
-  };
-  ChunkStack<MapStep> steps_;
-};
 
 }  // namespace
 
@@ -175,6 +124,10 @@ struct DeferredNode : ValueNode {
   Value result;  // Made: a value of a made node (never a deferred one)
   std::exception_ptr error;
 };
+
+// Whether n is a DeferredNode (a slot of a tape document also has
+// `isDeferred` set: its view is made on first use, see Parser/Tape.hpp).
+bool isDeferredNode(const ValueNode* n) noexcept { return n->isDeferred && !isSlot(n); }
 
 DeferredNode* asDeferred(const ValueNode* n) noexcept {
   return static_cast<DeferredNode*>(const_cast<ValueNode*>(n));
@@ -277,7 +230,7 @@ void makeAllWith(std::vector<ForceFrame>& stack) {
     std::exception_ptr depError;
     while (f.dep < n->deps.size()) {
       const ValueNode* dn = n->deps[f.dep].rawNode();
-      if (!dn || !dn->isDeferred) {
+      if (!dn || !isDeferredNode(dn)) {
         ++f.dep;
         continue;
       }
@@ -311,7 +264,7 @@ void makeAllWith(std::vector<ForceFrame>& stack) {
     }
     const ValueNode* rn = r.rawNode();
     n->result = std::move(r);
-    if (rn && rn->isDeferred) {
+    if (rn && isDeferredNode(rn)) {
       DeferredNode* d = asDeferred(rn);
       stack.back().phase = ForceFrame::Chained;
       if (d->state.load(std::memory_order_acquire) == Pending) stack.push_back(ForceFrame{d});
@@ -325,6 +278,8 @@ void makeAllWith(std::vector<ForceFrame>& stack) {
 }  // namespace
 
 const Value& immortal(Value v) {
+  // (A slot of a tape is never written: a copy of its own is pinned.)
+  if (v.rawNode() && isSlot(v.rawNode())) v = detach(v);
   platform::detail::pin(const_cast<ValueNode*>(v.rawNode()));  // its one reference is never dropped
   return *new Value(std::move(v));
 }
@@ -361,6 +316,7 @@ void ValueDocument::free(platform::detail::RegionDoc* p) noexcept {
 }
 
 ValueNode* shareHeld(ValueNode* n) noexcept {
+  if (isSlot(n)) return tapeShare(asSlot(n));
   try {
     switch (n->kind) {
       case Tag::String:
@@ -422,10 +378,13 @@ Value deferred(std::vector<Value> deps, std::function<Value()> make) {
 
 bool isPending(const Value& v) noexcept {
   const ValueNode* n = v.rawNode();
-  return n && n->isDeferred && asDeferred(n)->state.load(std::memory_order_acquire) != Made;
+  return n && isDeferredNode(n) && asDeferred(n)->state.load(std::memory_order_acquire) != Made;
 }
 
-const ValueNode* force(const ValueNode* p) {
+namespace {
+// The making of a deferred node, out of line so that force's slot road
+// saves none of its registers.
+[[gnu::noinline]] const ValueNode* forceDeferred(const ValueNode* p) {
   DeferredNode* n = asDeferred(p);
   std::uint8_t st = n->state.load(std::memory_order_acquire);
   if (st != Made && st != Failed) {
@@ -433,18 +392,30 @@ const ValueNode* force(const ValueNode* p) {
     st = settled(n);
   }
   if (st == Failed) std::rethrow_exception(n->error);
-  return n->result.rawNode();
+  // A value made as a tape's (a parse's) is read through its slot's view.
+  const ValueNode* r = n->result.rawNode();
+  return r != nullptr && isSlot(r) ? tapeViewMade(asSlot(r)) : r;
+}
+}  // namespace
+
+const ValueNode* force(const ValueNode* p) {
+  if (isSlot(p)) return tapeViewMade(asSlot(p));
+  return forceDeferred(p);
 }
 
 }  // namespace internal
 
 void rnf(const Value& v) {
-  // Values still to make, the next one last; each is held by its parent.
+  // Values still to make, the next one last; each is held by its parent. A
+  // tape's value is formed whole by its parse: nothing in it waits to be
+  // made (and no view is made for it).
   std::vector<const Value*> stack;
   stack.push_back(&v);
   while (!stack.empty()) {
-    const ValueNode* n = stack.back()->node();
+    const Value* x = stack.back();
     stack.pop_back();
+    if (const ValueNode* r = x->rawNode(); r != nullptr && internal::isSlot(r)) continue;
+    const ValueNode* n = x->node();
     if (!n) continue;
     if (const ValueVector* a = n->getIf<1>()) {
       for (std::size_t i = static_cast<std::size_t>(a->size()); i-- > 0;) stack.push_back(&(*a)[i]);
@@ -460,6 +431,212 @@ void rnf(const Value& v) {
 
 namespace {
 
+using internal::Children;
+using internal::KeyAt;
+using internal::Walks;
+
+int sign(std::strong_ordering c) noexcept { return c < 0 ? -1 : c > 0 ? 1 : 0; }
+
+// The order of two keys (bytes, unsigned, a proper prefix first).
+int compareKeys(const KeyAt& a, const KeyAt& b) noexcept {
+  if (a.key != nullptr && b.key != nullptr) return sign(*a.key <=> *b.key);
+  return sign(platform::Bytes::compareBytes(a.bytes, b.bytes));
+}
+bool sameBytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) noexcept {
+  return a.size() == b.size() && (a.data() == b.data() || a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
+}
+
+// The order of numbers a and b, slots: one exponent, the coefficients
+// decide; else their Decimals (1 == 1.0 == 10e-1).
+int compareSlotNumbers(const internal::Slot* a, const internal::Slot* b, bool eqOnly) {
+  if (a->a == b->a) {
+    const auto ca = static_cast<std::int64_t>(a->b), cb = static_cast<std::int64_t>(b->b);
+    return ca == cb ? 0 : eqOnly ? 1 : ca < cb ? -1 : 1;
+  }
+  platform::Decimal roomA, roomB;
+  const platform::Decimal& da = ValueAt::ofSlot(a).number(roomA);
+  const platform::Decimal& db = ValueAt::ofSlot(b).number(roomB);
+  if (eqOnly) return da == db ? 0 : 1;
+  const int c = compare(da, db);
+  return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+// The order of two slots of one (scalars, empty containers), or of the
+// kinds of any two.
+[[gnu::always_inline]] inline int compareSlotScalars(const internal::Slot* x, const internal::Slot* y, bool eqOnly) {
+  if (x->kind != y->kind) return x->kind < y->kind ? -1 : 1;
+  switch (x->kind) {
+    case Tag::String:
+      if (eqOnly) return sameBytes(internal::slotBytes(x), internal::slotBytes(y)) ? 0 : 1;
+      return sign(platform::Bytes::compareBytes(internal::slotBytes(x), internal::slotBytes(y)));
+    case Tag::Number:
+      return compareSlotNumbers(x, y, eqOnly);
+    case Tag::Bool:
+      return x->a == y->a ? 0 : x->a != 0 ? 1 : -1;
+    default:
+      return 0;
+  }
+}
+
+// Whether the values at x and y, slots, are written alike slot for slot
+// (the same kinds, counts, texts, numbers in the same form, keys in the
+// same text order): then they are equal. (Two parses of one text are.)
+bool sameSlots(const internal::Slot* x, const internal::Slot* y) noexcept {
+  const std::size_t n = internal::slotSpan(x);
+  if (internal::slotSpan(y) != n) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const internal::Slot& p = x[i];
+    const internal::Slot& q = y[i];
+    if (p.kind != q.kind || p.a != q.a) return false;
+    switch (p.kind) {
+      case Tag::String:
+        if (p.b != q.b && p.a != 0 &&
+            std::memcmp(reinterpret_cast<const void*>(p.b), reinterpret_cast<const void*>(q.b), p.a) != 0)
+          return false;
+        break;
+      case Tag::Bool:
+      case Tag::Null:
+        break;
+      default:  // containers: the span and the keys' order bit; numbers
+        if (p.b != q.b) return false;
+    }
+  }
+  return true;
+}
+
+// Two values held by tapes (all their children slots too): the pair walk
+// over their slots alone, each side's children in key order (or, for ==,
+// objects whose keys come alike in text order, in it). Values written
+// alike slot for slot are equal at once; an array of scalars on both sides
+// is compared in one loop.
+struct SlotPair {
+  internal::SlotChildren a;
+  internal::SlotChildren b;
+};
+int compareSlots(const internal::Slot* x, const internal::Slot* y, bool eqOnly) {
+  using internal::Slot;
+  using internal::SlotChildren;
+  if (sameSlots(x, y)) return 0;
+  ChunkStack<SlotPair> stack;
+  internal::KeyOrder oa, ob;
+  for (;;) {
+    if (x->kind != y->kind || x->kind > Tag::Array) {
+      if (const int c = compareSlotScalars(x, y, eqOnly)) return c;
+    } else if (x != y) {
+      if (eqOnly && x->a != y->a) return 1;
+      if (x->kind == Tag::Array && internal::slotSpan(x) == x->a + 1u && internal::slotSpan(y) == y->a + 1u) {
+        // Slots of one only (scalars, empty containers).
+        const std::uint32_t n = std::min(x->a, y->a);
+        for (std::uint32_t i = 1; i <= n; ++i)
+          if (const int c = compareSlotScalars(x + i, y + i, eqOnly)) return c;
+        if (x->a != y->a) return x->a < y->a ? -1 : 1;
+      } else {
+        const bool keyOrder = !(eqOnly && x->kind == Tag::Object && (x->b & y->b & internal::keysAscend) == 0 &&
+                                internal::sameKeysInTextOrder(x, y));
+        stack.push(SlotPair{SlotChildren::open(x, oa, keyOrder), SlotChildren::open(y, ob, keyOrder)});
+      }
+    }
+    // The next pair of children.
+    for (;;) {
+      if (stack.empty()) return 0;
+      SlotPair& f = stack.back();
+      const Slot* ka = nullptr;
+      const Slot* kb = nullptr;
+      x = f.a.step(oa, ka);
+      y = f.b.step(ob, kb);
+      if (x == nullptr || y == nullptr) {
+        if (x != nullptr || y != nullptr) return x != nullptr ? 1 : -1;
+        f.a.close(oa);
+        f.b.close(ob);
+        stack.pop();
+        continue;
+      }
+      if (ka != nullptr) {
+        if (eqOnly) {
+          if (!sameBytes(internal::slotBytes(ka), internal::slotBytes(kb))) return 1;
+        } else if (const int c = sign(platform::Bytes::compareBytes(internal::slotBytes(ka), internal::slotBytes(kb)))) {
+          return c;
+        }
+      }
+      break;
+    }
+  }
+}
+
+// One open pair of containers, of which one at least holds a slot.
+struct MixedFrame {
+  Children a;
+  Children b;
+};
+
+// The pair walk through the cursor: nodes on either side, slots on either
+// (two slots: compareSlots). eqOnly as for walkCompare.
+int compareMixed(ValueAt va, ValueAt vb, bool eqOnly) {
+  ChunkStack<MixedFrame> stack;
+  Walks wa, wb;
+  platform::Decimal roomA, roomB;
+  // Compares the tops of x and y; containers are pushed to be walked.
+  auto enter = [&](ValueAt x, ValueAt y) __attribute__((always_inline)) -> int {
+    if (x.same(y)) return 0;
+    if (x.onTape() && y.onTape()) return compareSlots(x.slot(), y.slot(), eqOnly);
+    const Tag tx = x.kind(), ty = y.kind();
+    if (tx != ty) return tx < ty ? -1 : 1;
+    switch (tx) {
+      case Tag::Object:
+      case Tag::Array: {
+        const bool object = tx == Tag::Object;
+        if (!x.onTape() && !y.onTape()) {
+          if (object ? x.node()->get<0>().sameAs(y.node()->get<0>()) : x.node()->get<1>().sameAs(y.node()->get<1>()))
+            return 0;
+        }
+        if (eqOnly && x.count() != y.count()) return 1;
+        stack.push(MixedFrame{Children::open(x, wa), Children::open(y, wb)});
+        return 0;
+      }
+      case Tag::String:
+        if (eqOnly) return sameBytes(x.text(), y.text()) ? 0 : 1;
+        return sign(platform::Bytes::compareBytes(x.text(), y.text()));
+      case Tag::Number: {
+        const platform::Decimal& da = x.number(roomA);
+        const platform::Decimal& db = y.number(roomB);
+        if (eqOnly) return da == db ? 0 : 1;
+        const int c = compare(da, db);
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+      }
+      case Tag::Bool: {
+        const bool ba = x.boolean(), bb = y.boolean();
+        return ba == bb ? 0 : (ba ? 1 : -1);
+      }
+      case Tag::Null:
+        return 0;
+    }
+    return 0;
+  };
+
+  if (int r = enter(va, vb)) return r;
+  while (!stack.empty()) {
+    MixedFrame& f = stack.back();
+    ValueAt x, y;
+    KeyAt ka, kb;
+    const bool ha = f.a.step(wa, x, ka);
+    const bool hb = f.b.step(wb, y, kb);
+    if (!ha || !hb) {
+      if (ha || hb) return ha ? 1 : -1;
+      stack.pop();
+      continue;
+    }
+    if (f.a.object) {
+      if (eqOnly) {
+        if (!sameBytes(ka.bytes, kb.bytes)) return 1;
+      } else if (const int c = compareKeys(ka, kb)) {
+        return c;
+      }
+    }
+    if (int r = enter(x, y)) return r;  // may push: f is not used after this
+  }
+  return 0;
+}
+
 // 24 bytes per open pair of containers (with a node of each key-map walk
 // for objects of one member).
 struct PairFrame {
@@ -471,10 +648,20 @@ struct PairFrame {
 // eqOnly: any nonzero result means unequal, and sizes are compared first.
 int walkCompare(const Value& va, const Value& vb, bool eqOnly) {
   ChunkStack<PairFrame> stack;
-  TreeWalks wa, wb;
-  // Compares the tops of x and y; containers are pushed to be walked.
-  auto enter = [&](const ValueNode* x, const ValueNode* y) -> int {
+  internal::TreeWalks wa, wb;
+  // Compares the tops of x and y; containers are pushed to be walked. A
+  // slot on either side hands the pair to the walks through the cursor.
+  // x, y: Values' raw nodes.
+  auto enter = [&](const ValueNode* x, const ValueNode* y) __attribute__((always_inline)) -> int {
     if (x == y) return 0;
+    if ((x != nullptr && x->isDeferred) || (y != nullptr && y->isDeferred)) [[unlikely]] {
+      if (x != nullptr && x->isDeferred && !internal::isSlot(x)) x = internal::force(x);
+      if (y != nullptr && y->isDeferred && !internal::isSlot(y)) y = internal::force(y);
+      const ValueAt ax = ValueAt::at(x), ay = ValueAt::at(y);
+      if (ax.onTape() && ay.onTape()) return compareSlots(ax.slot(), ay.slot(), eqOnly);
+      if (ax.onTape() || ay.onTape()) return compareMixed(ax, ay, eqOnly);
+      if (x == y) return 0;
+    }
     const Tag tx = tagOf(x), ty = tagOf(y);
     if (tx != ty) return tx < ty ? -1 : 1;
     switch (tx) {
@@ -519,7 +706,7 @@ int walkCompare(const Value& va, const Value& vb, bool eqOnly) {
     return 0;
   };
 
-  if (int r = enter(nodeOf(va), nodeOf(vb))) return r;
+  if (int r = enter(va.rawNode(), vb.rawNode())) return r;
   while (!stack.empty()) {
     PairFrame& f = stack.back();
     const ValueNode* x = nullptr;
@@ -533,8 +720,8 @@ int walkCompare(const Value& va, const Value& vb, bool eqOnly) {
         stack.pop();
         continue;
       }
-      x = nodeOf(aa[f.i]);
-      y = nodeOf(ab[f.i]);
+      x = aa[f.i].rawNode();
+      y = ab[f.i].rawNode();
       ++f.i;
     } else {
       const std::size_t ba = f.i & 0xFFFFFFFFu, bb = f.i >> 32;
@@ -547,8 +734,8 @@ int walkCompare(const Value& va, const Value& vb, bool eqOnly) {
       }
       const auto c = ma->first <=> mb->first;
       if (c != 0) return c < 0 ? -1 : 1;
-      x = nodeOf(ma->second);
-      y = nodeOf(mb->second);
+      x = ma->second.rawNode();
+      y = mb->second.rawNode();
     }
     if (int r = enter(x, y)) return r;  // may push: f is not used after this
   }
@@ -564,16 +751,15 @@ int compare(const Value& a, const Value& b) { return walkCompare(a, b, false); }
 
 namespace {
 
-// 24 bytes per open container (with the nodes of its key-map walk).
+// One open container.
 struct WalkFrame {
-  const ValueNode* n;
-  std::uint64_t i;     // arrays: next element; objects: members begun
-  std::uint32_t base;  // objects: the base of the key-map walk
-  bool flag;           // the visitor's own bit (printing: a parenthesis to close)
+  Children c;
+  std::uint64_t i;  // children begun
+  bool flag;        // the visitor's own bit (printing: a parenthesis to close)
 };
 
 // Walks v depth first with explicit stacks, telling the visitor:
-//   open(n, root) for every node: nothing for a node whose children are not
+//   open(n, root) for every value: nothing for one whose children are not
 //     to be walked, or the frame flag of a container to walk;
 //   element(f) before the f.i-th element of an array;
 //   member(f, key) before the value of the f.i-th member of an object;
@@ -581,100 +767,199 @@ struct WalkFrame {
 template <class Visitor>
 void walkValue(const Value& v, Visitor& vis) {
   ChunkStack<WalkFrame> stack;
-  TreeWalks walks;
-  auto enter = [&](const ValueNode* n, bool root) {
+  Walks walks;
+  auto enter = [&](ValueAt n, bool root) __attribute__((always_inline)) {
     const std::optional<bool> flag = vis.open(n, root);
     if (!flag) return;
-    const std::size_t base = tagOf(n) == Tag::Object ? walks.start(n->get<0>()) : 0;
-    stack.push(WalkFrame{n, 0, static_cast<std::uint32_t>(base), *flag});
+    stack.push(WalkFrame{Children::open(n, walks), 0, *flag});
   };
-  enter(nodeOf(v), true);
+  enter(ValueAt(v), true);
   while (!stack.empty()) {
     WalkFrame& f = stack.back();
-    const ValueNode* next;
-    if (f.n->tag() == Tag::Array) {
-      const ValueVector& a = f.n->get<1>();
-      if (f.i == static_cast<std::size_t>(a.size())) {
-        const WalkFrame done = f;
-        stack.pop();
-        vis.close(done);
-        continue;
-      }
-      vis.element(f);
-      next = nodeOf(a[f.i++]);
-    } else {
-      const Member* m = walks.next(f.base);
-      if (!m) {
-        const WalkFrame done = f;
-        stack.pop();
-        vis.close(done);
-        continue;
-      }
-      vis.member(f, m->first);
-      ++f.i;
-      next = nodeOf(m->second);
+    ValueAt next;
+    KeyAt k;
+    if (!f.c.step(walks, next, k)) {
+      const WalkFrame done = f;
+      stack.pop();
+      vis.close(done);
+      continue;
     }
+    if (f.c.object) {
+      vis.member(f, k);
+    } else {
+      vis.element(f);
+    }
+    ++f.i;
     enter(next, false);  // may push: f is not used after this
   }
 }
 
-struct HashVisitor {
-  std::uint64_t h;
-  std::optional<bool> open(const ValueNode* n, bool) {
-    using platform::hashMix;
+// A slot of one (a scalar, an empty container) mixed into h as HashVisitor
+// mixes a node of its kind.
+[[gnu::always_inline]] inline std::uint64_t hashScalarSlot(std::uint64_t h, const internal::Slot* s,
+                                                           platform::Decimal& room) {
+  using platform::hashMix;
+  switch (s->kind) {
+    case Tag::Object:
+      return hashMix(hashMix(h, 0), 0);
+    case Tag::Array:
+      return hashMix(h, 1);
+    case Tag::String:
+      return platform::hashByteString(hashMix(h, 2), reinterpret_cast<const std::uint8_t*>(s->b), s->a);
+    case Tag::Number:
+      return platform::hashWithSalt(hashMix(h, 3), ValueAt::ofSlot(s).number(room));
+    case Tag::Bool:
+      return hashMix(hashMix(h, 4), s->a != 0 ? 1 : 0);
+    default:
+      return hashMix(h, 5);
+  }
+}
+
+// The hash of a value held by a tape (all its children slots too), mixed
+// into h as HashVisitor mixes a node's: its slots alone, each object's
+// members in key order, an array of scalars in one loop.
+std::uint64_t hashSlots(std::uint64_t h, const internal::Slot* s, internal::KeyOrder& order) {
+  using platform::hashMix;
+  using internal::Slot;
+  using internal::SlotChildren;
+  ChunkStack<SlotChildren> stack;
+  platform::Decimal room;
+  for (;;) {
+    if (s->kind == Tag::Object) {
+      h = hashMix(hashMix(h, 0), s->a);
+      if (s->a != 0) stack.push(SlotChildren::open(s, order));
+    } else if (s->kind == Tag::Array) {
+      h = hashMix(h, 1);
+      if (internal::slotSpan(s) == s->a + 1u) {
+        for (std::uint32_t i = 1; i <= s->a; ++i) h = hashScalarSlot(h, s + i, room);
+      } else {
+        stack.push(SlotChildren::open(s, order));
+      }
+    } else {
+      h = hashScalarSlot(h, s, room);
+    }
+    // The next child.
+    for (;;) {
+      if (stack.empty()) return h;
+      SlotChildren& f = stack.back();
+      const Slot* key = nullptr;
+      s = f.step(order, key);
+      if (s == nullptr) {
+        f.close(order);
+        stack.pop();
+        continue;
+      }
+      if (key != nullptr) h = platform::hashByteString(h, reinterpret_cast<const std::uint8_t*>(key->b), key->a);
+      break;
+    }
+  }
+}
+
+// The hash of v: the old walk over nodes (a frame per open container),
+// each node mixed in by its kind; a slot met anywhere is hashed over its
+// slots alone (hashSlots), as a node of its value would be.
+struct HashFrame {
+  const ValueNode* n;
+  std::uint64_t i;     // arrays: next element
+  std::uint64_t base;  // objects: the base of the key-map walk
+};
+std::uint64_t hashNodes(std::uint64_t h, const Value& v) {
+  using platform::hashMix;
+  ChunkStack<HashFrame> stack;
+  internal::TreeWalks walks;
+  internal::KeyOrder order;
+  // n: a Value's raw node.
+  auto enter = [&](const ValueNode* n) __attribute__((always_inline)) {
+    if (n != nullptr && n->isDeferred) [[unlikely]] {
+      if (internal::isSlot(n)) {
+        h = hashSlots(h, internal::asSlot(n), order);
+        return;
+      }
+      n = internal::force(n);
+    }
     switch (tagOf(n)) {
-      case Tag::Object:
-        h = hashMix(hashMix(h, 0), static_cast<std::uint64_t>(n->get<0>().size()));
-        return false;
+      case Tag::Object: {
+        const ValueMap& m = n->get<0>();
+        h = hashMix(hashMix(h, 0), static_cast<std::uint64_t>(m.size()));
+        stack.push(HashFrame{n, 0, walks.start(m)});
+        return;
+      }
       case Tag::Array:
         h = hashMix(h, 1);
-        return false;
+        stack.push(HashFrame{n, 0, 0});
+        return;
       case Tag::String:
         h = platform::hashByteString(hashMix(h, 2), n->get<2>().view());
-        break;
+        return;
       case Tag::Number:
         h = platform::hashWithSalt(hashMix(h, 3), n->get<3>());
-        break;
+        return;
       case Tag::Bool:
         h = hashMix(hashMix(h, 4), n->get<4>() ? 1 : 0);
-        break;
+        return;
       case Tag::Null:
         h = hashMix(h, 5);
-        break;
+        return;
     }
-    return std::nullopt;
+  };
+  enter(v.rawNode());
+  while (!stack.empty()) {
+    HashFrame& f = stack.back();
+    const ValueNode* next;
+    if (f.n->tag() == Tag::Array) {
+      const ValueVector& a = f.n->get<1>();
+      if (f.i == static_cast<std::size_t>(a.size())) {
+        stack.pop();
+        continue;
+      }
+      next = a[f.i++].rawNode();
+    } else {
+      const Member* m = walks.next(f.base);
+      if (!m) {
+        stack.pop();
+        continue;
+      }
+      h = platform::hashWithSalt(h, m->first);
+      next = m->second.rawNode();
+    }
+    enter(next);  // may push: f is not used after this
   }
-  void element(const WalkFrame&) {}
-  void member(const WalkFrame&, const Key& k) { h = platform::hashWithSalt(h, k); }
-  void close(const WalkFrame&) {}
-};
+  return h;
+}
 
 // Copies into fresh nodes: the copies of a container's children gather on
-// `made` until it closes.
+// `made` (an object's keys on `keys`) until it closes.
 // A text of its own for a short text, which may sit in the shared text
 // block of a parsed document; longer texts are shared as they are.
 platform::Text ownText(const platform::Text& t) {
   if (t.size() > internal::TextArena::maxShared) return t;
   return platform::Text::unchecked(platform::Bytes(t.bytes().span()));
 }
+// A text of its own from a slot's bytes.
+platform::Text ownText(std::span<const std::uint8_t> bytes) { return platform::Text::unchecked(platform::Bytes(bytes)); }
 
 struct DetachVisitor {
   std::vector<Value> made;
-  std::vector<std::size_t> bases;  // per open container, its first child copy
-  std::optional<bool> open(const ValueNode* n, bool) {
-    switch (tagOf(n)) {
+  std::vector<Key> keys;
+  struct Base {
+    std::size_t made, keys;
+  };
+  std::vector<Base> bases;  // per open container, its first child copy and key
+  platform::Decimal room;
+  std::optional<bool> open(ValueAt n, bool) {
+    switch (n.kind()) {
       case Tag::Object:
       case Tag::Array:
-        bases.push_back(made.size());
+        bases.push_back(Base{made.size(), keys.size()});
         return false;
       case Tag::String:
-        made.push_back(String(ownText(n->get<2>())));
+        made.push_back(String(n.onTape() ? ownText(n.text()) : ownText(n.node()->get<2>())));
         break;
       case Tag::Number:
-        made.push_back(Number(n->get<3>()));
+        made.push_back(Number(n.number(room)));
         break;
       case Tag::Bool:
-        made.push_back(Bool(n->get<4>()));
+        made.push_back(Bool(n.boolean()));
         break;
       case Tag::Null:
         made.push_back(Null());
@@ -683,20 +968,23 @@ struct DetachVisitor {
     return std::nullopt;
   }
   void element(const WalkFrame&) {}
-  void member(const WalkFrame&, const Key&) {}
+  void member(const WalkFrame&, const KeyAt& k) {
+    keys.push_back(k.key != nullptr ? Key(ownText(k.key->toText())) : Key(ownText(k.bytes)));
+  }
   void close(const WalkFrame& f) {
-    const std::size_t base = bases.back();
+    const Base base = bases.back();
     bases.pop_back();
-    const auto from = made.begin() + static_cast<std::ptrdiff_t>(base);
+    const auto from = made.begin() + static_cast<std::ptrdiff_t>(base.made);
     Value copy;
-    if (f.n->tag() == Tag::Array) {
+    if (!f.c.object) {
       copy = f.i == 0 ? emptyArray() : Array(ValueVector(std::make_move_iterator(from), std::make_move_iterator(made.end())));
     } else {
       // The copies of the values, in key order.
       std::vector<std::pair<Key, Value>> members;
       members.reserve(static_cast<std::size_t>(f.i));
-      std::size_t k = base;
-      for (const auto& kv : f.n->get<0>()) members.emplace_back(Key(ownText(kv.first.toText())), std::move(made[k++]));
+      for (std::size_t k = 0; k < f.i; ++k)
+        members.emplace_back(std::move(keys[base.keys + k]), std::move(made[base.made + k]));
+      keys.resize(base.keys);
       copy = Object(keymap::fromList(std::move(members)));
     }
     made.erase(from, made.end());
@@ -706,10 +994,11 @@ struct DetachVisitor {
 
 struct LiftVisitor {
   std::string& out;
-  std::optional<bool> open(const ValueNode* n, bool) {
-    switch (tagOf(n)) {
+  platform::Decimal room;
+  std::optional<bool> open(ValueAt n, bool) {
+    switch (n.kind()) {
       case Tag::Object:
-        if (n->get<0>().null()) {
+        if (n.count() == 0) {
           out.append("::orvane::Object(::orvane::keymap::empty<::orvane::Value>())");
           return std::nullopt;
         }
@@ -720,16 +1009,20 @@ struct LiftVisitor {
         return false;
       case Tag::String:
         out.append("::orvane::String(");
-        platform::liftInto(n->get<2>(), out);
+        if (n.onTape()) {
+          platform::liftInto(ownText(n.text()), out);
+        } else {
+          platform::liftInto(n.node()->get<2>(), out);
+        }
         out.push_back(')');
         break;
       case Tag::Number:
         out.append("::orvane::Number(");
-        platform::liftInto(n->get<3>(), out);
+        platform::liftInto(n.number(room), out);
         out.push_back(')');
         break;
       case Tag::Bool:
-        out.append(n->get<4>() ? "::orvane::Bool(true)" : "::orvane::Bool(false)");
+        out.append(n.boolean() ? "::orvane::Bool(true)" : "::orvane::Bool(false)");
         break;
       case Tag::Null:
         out.append("::orvane::Null()");
@@ -741,13 +1034,17 @@ struct LiftVisitor {
     if (f.i > 0) out.append(", ");
   }
   // Each member is closed when the next begins or the object ends.
-  void member(const WalkFrame& f, const Key& k) {
+  void member(const WalkFrame& f, const KeyAt& k) {
     out.append(f.i > 0 ? "}, {" : "{");
-    platform::liftInto(k, out);
+    if (k.key != nullptr) {
+      platform::liftInto(*k.key, out);
+    } else {
+      platform::liftInto(Key(ownText(k.bytes)), out);
+    }
     out.append(", ");
   }
   void close(const WalkFrame& f) {
-    if (f.n->tag() == Tag::Array) {
+    if (!f.c.object) {
       out.append("})");
     } else {
       out.append("}}))");
@@ -758,8 +1055,9 @@ struct LiftVisitor {
 struct ShowVisitor {
   int prec;
   std::string& out;
-  std::optional<bool> open(const ValueNode* n, bool root) {
-    const Tag t = tagOf(n);
+  platform::Decimal room;
+  std::optional<bool> open(ValueAt n, bool root) {
+    const Tag t = n.kind();
     if (t == Tag::Null) {
       out.append("Null");
       return std::nullopt;
@@ -773,16 +1071,18 @@ struct ShowVisitor {
       case Tag::Array:
         out.append("Array [");
         return paren;
-      case Tag::String:
+      case Tag::String: {
         out.append("String ");
-        showQuoted(n->get<2>().view(), out);
+        const std::span<const std::uint8_t> s = n.text();
+        showQuoted(std::string_view(reinterpret_cast<const char*>(s.data()), s.size()), out);
         break;
+      }
       case Tag::Number:
         out.append("Number ");
-        platform::showsPrec(platform::appPrec1, n->get<3>(), out);
+        platform::showsPrec(platform::appPrec1, n.number(room), out);
         break;
       case Tag::Bool:
-        out.append(n->get<4>() ? "Bool True" : "Bool False");
+        out.append(n.boolean() ? "Bool True" : "Bool False");
         break;
       case Tag::Null:
         break;
@@ -794,13 +1094,13 @@ struct ShowVisitor {
     if (f.i > 0) out.push_back(',');
   }
   // Each member is closed when the next begins or the object ends.
-  void member(const WalkFrame& f, const Key& k) {
+  void member(const WalkFrame& f, const KeyAt& k) {
     out.append(f.i > 0 ? "),(" : "(");
     showQuoted(k.view(), out);
     out.push_back(',');
   }
   void close(const WalkFrame& f) {
-    if (f.n->tag() == Tag::Array) {
+    if (!f.c.object) {
       out.push_back(']');
     } else {
       out.append(f.i > 0 ? ")])" : "])");
@@ -811,11 +1111,7 @@ struct ShowVisitor {
 
 }  // namespace
 
-std::uint64_t hashValue(std::uint64_t salt, const Value& v) {
-  HashVisitor vis{salt};
-  walkValue(v, vis);
-  return vis.h;
-}
+std::uint64_t hashValue(std::uint64_t salt, const Value& v) { return hashNodes(salt, v); }
 
 Value internal::detach(const Value& v) {
   DetachVisitor vis;
@@ -873,14 +1169,14 @@ const platform::DataType& valueDataType() {
 }
 
 void liftValue(const Value& v, std::string& out) {
-  LiftVisitor vis{out};
+  LiftVisitor vis{out, {}};
   walkValue(v, vis);
 }
 
 // ---- printing -----------------------------------------------------------------
 
 void showsPrecValue(int prec, const Value& v, std::string& out) {
-  ShowVisitor vis{prec, out};
+  ShowVisitor vis{prec, out, {}};
   walkValue(v, vis);
 }
 

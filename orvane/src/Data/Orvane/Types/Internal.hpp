@@ -26,6 +26,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <new>
@@ -50,6 +51,53 @@ namespace internal {
 struct ValueNode;
 }
 
+// What `Value::asNumber` gives: a pointer-like handle to the number's
+// decimal, empty for another kind. For a value held as a node it points at
+// the node's decimal; for a number held inline (a slot of a parsed
+// document's tape) it holds the decimal itself, made from the slot's
+// coefficient and exponent, so that reading a number makes no view. The
+// decimal it shows lives as long as the handle (a copy holds a copy), and
+// no longer: keep the handle, or copy the decimal, to use it later.
+class NumberRef {
+ public:
+  NumberRef() noexcept {}
+  explicit NumberRef(const platform::Decimal* d) noexcept : p_(d) {}
+  NumberRef(std::int64_t coefficient, std::int32_t exponent) noexcept {
+    new (&own_) platform::Decimal(platform::Integer(coefficient), exponent);
+    p_ = &own_;
+  }
+  NumberRef(const NumberRef& o) : p_(o.p_) {
+    if (o.owned()) {
+      new (&own_) platform::Decimal(o.own_);
+      p_ = &own_;
+    }
+  }
+  NumberRef& operator=(const NumberRef& o) {
+    if (this != &o) {
+      this->~NumberRef();
+      new (this) NumberRef(o);
+    }
+    return *this;
+  }
+  ~NumberRef() {
+    if (owned()) own_.~Decimal();
+  }
+
+  explicit operator bool() const noexcept { return p_ != nullptr; }
+  const platform::Decimal& operator*() const noexcept { return *p_; }
+  const platform::Decimal* operator->() const noexcept { return p_; }
+  // The decimal's address while this handle lives (nullptr when empty).
+  const platform::Decimal* get() const noexcept { return p_; }
+  friend bool operator==(const NumberRef& r, std::nullptr_t) noexcept { return r.p_ == nullptr; }
+
+ private:
+  bool owned() const noexcept { return p_ == &own_; }
+  const platform::Decimal* p_ = nullptr;
+  union {
+    platform::Decimal own_;
+  };
+};
+
 class ORVANE_API Value {
  public:
   // Null (no node).
@@ -73,7 +121,8 @@ class ORVANE_API Value {
   const ValueMap* asObject() const;
   const ValueVector* asArray() const;
   const platform::Text* asString() const;
-  const platform::Decimal* asNumber() const;
+  // (A handle holding or showing the decimal: see NumberRef.)
+  NumberRef asNumber() const;
   const bool* asBool() const;
 
   // Internal: the made node (nullptr for Null), the node as held (possibly
@@ -173,8 +222,10 @@ struct FieldNode;
 // (FieldNode<I>), so that each node takes the size its kind needs (a
 // number 40 bytes, a string 48, an array 40, an object 24; Null has no
 // field). Nodes are freed through the containers' shared queue, so dropping
-// nested values never recurses. A deferred node (`isDeferred` set) is a
-// DeferredNode of kind Null.
+// nested values never recurses. A node with `isDeferred` set is either a
+// DeferredNode of kind Null or (`units` 0xFFFF) a slot of a parsed
+// document's tape (Parser/Tape.hpp), whose kind is its value's: the
+// accessors read the view `force` gives for either.
 using NodeChunk = platform::detail::RegionChunk;
 struct ValueNode {
   explicit ValueNode(Tag k) noexcept : kind(k) {}
@@ -414,29 +465,45 @@ inline const internal::ValueNode* Value::node() const {
   return n_;
 }
 inline Tag Value::tag() const {
+  // (A slot of a tape document holds its kind: no view is made for it.)
+  if (n_ && n_->isDeferred && n_->units == 0xFFFF) return n_->kind;
   const internal::ValueNode* n = node();
   return n ? n->tag() : Tag::Null;
 }
-inline const ValueMap* Value::asObject() const {
-  const internal::ValueNode* n = node();
-  return n && n->kind == Tag::Object ? &n->get<0>() : nullptr;
+namespace internal {
+// The field of kind I of the value at n, or nullptr for another kind. A
+// slot of a tape document (see ValueNode) of another kind answers without
+// its view being looked up.
+template <std::size_t I>
+inline const FieldOf<I>* fieldOf(const ValueNode* n) {
+  if (n && n->isDeferred) [[unlikely]] {
+    if (n->units == 0xFFFF && n->kind != static_cast<Tag>(I)) return nullptr;
+    n = force(n);
+  }
+  return n && n->kind == static_cast<Tag>(I) ? &n->get<I>() : nullptr;
 }
-inline const ValueVector* Value::asArray() const {
-  const internal::ValueNode* n = node();
-  return n && n->kind == Tag::Array ? &n->get<1>() : nullptr;
+}  // namespace internal
+inline const ValueMap* Value::asObject() const { return internal::fieldOf<0>(n_); }
+inline const ValueVector* Value::asArray() const { return internal::fieldOf<1>(n_); }
+inline const platform::Text* Value::asString() const { return internal::fieldOf<2>(n_); }
+inline NumberRef Value::asNumber() const {
+  const internal::ValueNode* n = n_;
+  if (n && n->isDeferred) [[unlikely]] {
+    // A slot of a tape document holds a number inline: the exponent at
+    // byte 12, the coefficient at byte 16 (Parser/Tape.hpp's Slot).
+    if (n->units == 0xFFFF) {
+      if (n->kind != Tag::Number) return NumberRef();
+      std::int32_t e;
+      std::int64_t c;
+      std::memcpy(&e, reinterpret_cast<const unsigned char*>(n) + 12, sizeof e);
+      std::memcpy(&c, reinterpret_cast<const unsigned char*>(n) + 16, sizeof c);
+      return NumberRef(c, e);
+    }
+    n = internal::force(n);
+  }
+  return NumberRef(n && n->kind == Tag::Number ? &n->get<3>() : nullptr);
 }
-inline const platform::Text* Value::asString() const {
-  const internal::ValueNode* n = node();
-  return n && n->kind == Tag::String ? &n->get<2>() : nullptr;
-}
-inline const platform::Decimal* Value::asNumber() const {
-  const internal::ValueNode* n = node();
-  return n && n->kind == Tag::Number ? &n->get<3>() : nullptr;
-}
-inline const bool* Value::asBool() const {
-  const internal::ValueNode* n = node();
-  return n && n->kind == Tag::Bool ? &n->get<4>() : nullptr;
-}
+inline const bool* Value::asBool() const { return internal::fieldOf<4>(n_); }
 
 }  // namespace orvane
 

@@ -8,6 +8,8 @@
 #include <Data/Orvane/Encoding/Builder.hpp>
 #include <Data/Orvane/Encoding/Builder/Escape.hpp>
 #include <Data/Orvane/Encoding/Builder/Node.hpp>
+#include <Data/Orvane/Parser/Tape.hpp>
+#include <Data/Orvane/Types/Internal/Cursor.hpp>
 
 #include <platform/detail/digits.hpp>
 #include <platform/detail/wbtree.hpp>
@@ -16,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <exception>
@@ -140,6 +143,77 @@ struct Walker {
   Cursor* o;
   std::vector<Frame> frames;
   std::vector<MapStep> nodes;
+  // Whether a value of a parsed document is written from its tape (the
+  // strict writers); a pausing walk reads its views, a token at a time.
+  bool tapeWalk = false;
+
+  // The walk of a value held by a tape (Parser/Tape.hpp): the slots read
+  // through the value cursor (Types/Internal/Cursor.hpp), with a frame per
+  // open container; an object whose keys do not ascend in text order is
+  // walked in key order, its keys sorted on the cursor's key order stack.
+  struct TapeFrame {
+    internal::SlotChildren children;
+    bool started;
+  };
+  std::vector<TapeFrame> tapeFrames;
+  internal::KeyOrder order;
+
+  [[gnu::noinline]] void writeTape(const internal::Slot* v) {
+    using internal::Slot;
+    using internal::slotBytes;
+    tapeFrames.clear();
+    for (;;) {
+      if (v != nullptr) {
+        switch (v->kind) {
+          case Tag::String: o->quoted(slotBytes(v), 0); break;
+          case Tag::Number: {
+            const auto c = static_cast<std::int64_t>(v->b);
+            if (v->a == 0) {
+              o->done(writeI64(o->need(20), c));
+            } else {
+              const platform::Decimal d(platform::Integer(c), static_cast<std::int32_t>(v->a));
+              o->viaSink([&](Sink& s) { scientific(s, d); });
+            }
+            break;
+          }
+          case Tag::Bool:
+            if (v->a != 0) {
+              o->literal("true", 4);
+            } else {
+              o->literal("false", 5);
+            }
+            break;
+          case Tag::Null: o->literal("null", 4); break;
+          case Tag::Array:
+          case Tag::Object: {
+            const bool object = v->kind == Tag::Object;
+            if (v->a == 0) {
+              o->literal(object ? "{}" : "[]", 2);
+              break;
+            }
+            o->put(object ? '{' : '[');
+            tapeFrames.push_back(TapeFrame{internal::SlotChildren::open(v, order), false});
+            break;
+          }
+        }
+      }
+      if (tapeFrames.empty()) return;
+      TapeFrame& f = tapeFrames.back();
+      const Slot* key = nullptr;
+      const Slot* child = f.children.step(order, key);
+      if (child == nullptr) {
+        o->put(f.children.object ? '}' : ']');
+        f.children.close(order);
+        tapeFrames.pop_back();
+        v = nullptr;
+        continue;
+      }
+      if (f.started) o->put(',');
+      f.started = true;
+      if (key != nullptr) o->quoted(slotBytes(key), ':');
+      v = child;
+    }
+  }
 
   // Tree and value nodes are reached by pointer; asking for them ahead of
   // use hides much of the memory latency.
@@ -168,6 +242,10 @@ struct Walker {
   // nullptr when v is complete. (One body for both forms of the walk, out
   // of their loops, where the string and number writers are inlined.)
   [[gnu::noinline, gnu::flatten]] const Value* open(const Value& v) {
+    if (const internal::ValueNode* raw = v.rawNode(); tapeWalk && raw && internal::isSlot(raw)) {
+      writeTape(internal::asSlot(raw));
+      return nullptr;
+    }
     const internal::ValueNode* node = v.node();  // made first when deferred
     if (node == nullptr) {
       o->literal("null", 4);
@@ -293,7 +371,7 @@ struct Walker {
 
 void encodeToBuilder(Sink& s, const Value& v) {
   Cursor o(s);
-  Walker w{&o, {}, {}};
+  Walker w{&o, {}, {}, true, {}, {}};
   switch (v.tag()) {
     case Tag::Object:
     case Tag::Array: {
@@ -411,7 +489,7 @@ class TreeWalk {
 
  private:
   std::vector<const Node*> parts_;
-  Walker walker_{nullptr, {}, {}};
+  Walker walker_{nullptr, {}, {}, false, {}, {}};
   const Value* at_ = nullptr;
   bool inValue_ = false;
 };

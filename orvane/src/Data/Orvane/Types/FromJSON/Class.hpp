@@ -692,7 +692,7 @@ template <class F>
 auto withScientific(std::string_view name, const Value& v, const ParseContext& c, F&& f)
     -> decltype(f(std::declval<const platform::Decimal&>(), c)) {
   using R = decltype(f(std::declval<const platform::Decimal&>(), c));
-  if (const platform::Decimal* d = v.asNumber()) return f(*d, c);
+  if (const auto d = v.asNumber()) return f(*d, c);
   return internal::failureAs<R>(c, contextMessage(name, typeMismatchMessage("Number", v)));
 }
 template <class F>
@@ -713,7 +713,7 @@ template <class F>
 auto withBoundedScientific(std::string_view name, const Value& v, const ParseContext& c, F&& f)
     -> decltype(f(std::declval<const platform::Decimal&>(), c)) {
   using R = decltype(f(std::declval<const platform::Decimal&>(), c));
-  const platform::Decimal* d = v.asNumber();
+  const auto d = v.asNumber();
   internal::DependentOn<R, std::string> m;
   if (!d)
     m = typeMismatchMessage("Number", v);
@@ -760,7 +760,7 @@ Parser<R> withBool(std::string_view name, std::function<Parser<R>(bool)> f, cons
 template <class R>
 Parser<R> withBoundedScientific_(std::function<Parser<R>(Parser<R>)> wrap,
                                  std::function<Parser<R>(const platform::Decimal&)> f, const Value& v) {
-  const platform::Decimal* d = v.asNumber();
+  const auto d = v.asNumber();
   if (!d) return wrap(parseFail<R>(typeMismatchMessage("Number", v)));
   if (d->base10Exponent() > maxBoundedExponent) return wrap(parseFail<R>(exponentTooLargeMessage(d->base10Exponent())));
   return f(*d);

@@ -195,7 +195,7 @@ IResult<platform::Rational> decodeRational(const Value& v, const ParseContext& c
     if (d.success()->isZero()) return failAt<R>(c, "Ratio denominator was 0");
     return IResult<R>::pure(R(*n.success(), *d.success()));
   }
-  if (const platform::Decimal* d = v.asNumber()) {
+  if (const auto d = v.asNumber()) {
     const std::int64_t e = d->base10Exponent();
     if (e > maxBoundedExponent || e < -maxBoundedExponent) return failAt<R>(c, ratioExponentMessage(e));
     return IResult<R>::pure(*d->toRational(maxBoundedExponent));
@@ -462,7 +462,7 @@ IResult<CTime> FromJSON<CTime>::decode(const Value& v, const ParseContext& c) {
 }
 
 IResult<platform::Decimal> FromJSON<platform::Decimal>::decode(const Value& v, const ParseContext& c) {
-  if (const platform::Decimal* d = v.asNumber()) return IResult<platform::Decimal>::pure(*d);
+  if (const auto d = v.asNumber()) return IResult<platform::Decimal>::pure(*d);
   return failAt<platform::Decimal>(c, contextMessage("Scientific", typeMismatchMessage("Number", v)));
 }
 

@@ -119,7 +119,7 @@ IResult<T> boundedFromScientific(std::string_view name, const platform::Decimal&
 
 template <BoundedIntegral T>
 IResult<T> decodeBounded(std::string_view name, const Value& v, const ParseContext& c) {
-  const platform::Decimal* d = v.asNumber();
+  const auto d = v.asNumber();
   if (!d) return failAt<T>(c, contextMessage(name, typeMismatchMessage("Number", v)));
   return boundedFromScientific<T>(name, *d, c);
 }
@@ -179,7 +179,7 @@ inline constexpr std::string_view floatingName = std::is_same_v<F, double> ? "Do
 template <class F>
 IResult<F> decodeFloating(const Value& v, const ParseContext& c) {
   using L = std::numeric_limits<F>;
-  if (const platform::Decimal* d = v.asNumber()) {
+  if (const auto d = v.asNumber()) {
     if constexpr (std::is_same_v<F, double>)
       return IResult<F>::pure(d->toDouble());
     else
@@ -307,7 +307,7 @@ struct FromJSON<platform::Ratio<T>> {
       if (*d.success() == T(0)) return failAt<R>(c, "Ratio denominator was 0");
       return make(*n.success(), *d.success(), c);
     }
-    if (const platform::Decimal* d = v.asNumber()) {
+    if (const auto d = v.asNumber()) {
       const std::int64_t e = d->base10Exponent();
       if (e > maxBoundedExponent || e < -maxBoundedExponent) return failAt<R>(c, internal::ratioExponentMessage(e));
       const platform::Rational q = *d->toRational(maxBoundedExponent);

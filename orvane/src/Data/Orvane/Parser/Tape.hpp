@@ -1,0 +1,209 @@
+#pragma once
+// A parsed document held as one tape: the eager parsers' formed value.
+//
+// Contract. A tape document is one counted document (a RegionDoc) holding
+//  - the tape: slots of 24 bytes in text order, one allocation;
+//  - the byte store: every key's and string's bytes, validated and
+//    unescaped, in blocks of its own (nothing of the input is kept); keys
+//    of the same bytes may share them;
+//  - the view table, made on first use (TapeViews.cpp).
+// A slot starts with the header of a value node (ValueNode): the count word
+// holds the document's mark, `isDeferred` is set and `units` is slotUnits,
+// so that a Value may point at a slot as at a node: a copy or a drop of it
+// counts the document (refcount.hpp), and an accessor asks `force`, which
+// gives the slot's view (but `Value::asNumber` reads a number's exponent
+// and coefficient from the slot itself). `kind` is the value's tag; `a` and
+// `b`:
+//   Object, Array: a = members or elements, b = the container's span in
+//     slots (itself included) in its low 32 bits, and for an object bit 32
+//     set when its keys ascend in text order (the order of its map); the
+//     children follow in text order, an object's as a key slot then the
+//     value's slots;
+//   String and a key (kind String): a = length, b = the bytes' address;
+//   Number: a = exponent (as int32), b = coefficient (as int64);
+//   Bool: a = 0 or 1; Null: nothing.
+// The tape and the byte store are never written after the parse; a view is
+// an index over them, a pure function of what the parse checked, written
+// once into the table by compare-and-swap (no lock on the read path).
+// Only the tape writer makes tape documents (TapeWriter.cpp); it says
+// "failed" on anything it does not take (bad input, a repeated key, a
+// field past its limit), and the caller then runs the parse machine over the
+// same input, whose outcome stands.
+
+#include <Data/Orvane/Types/Internal.hpp>
+
+#include <platform/core/export.hpp>
+
+#include <atomic>
+#include <bit>
+#include <cstring>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+#include <span>
+#include <utility>
+
+namespace orvane::internal {
+
+// The `units` a slot carries (a node of a region carries its offset, at
+// most 8 KiB / 8; an allocation of its own 0).
+inline constexpr std::uint16_t slotUnits = 0xFFFF;
+
+struct Slot {
+  std::uint64_t mark;  // the document's mark (the count word of a node)
+  bool isDeferred;     // true
+  Tag kind;
+  std::uint16_t units;  // slotUnits
+  std::uint32_t a;
+  std::uint64_t b;
+};
+static_assert(sizeof(Slot) == 24);
+// (Value::asNumber reads a number's parts at these offsets.)
+static_assert(offsetof(Slot, a) == 12 && offsetof(Slot, b) == 16);
+static_assert(offsetof(ValueNode, rc) == offsetof(Slot, mark) && offsetof(ValueNode, isDeferred) == offsetof(Slot, isDeferred) &&
+              offsetof(ValueNode, kind) == offsetof(Slot, kind) && offsetof(ValueNode, units) == offsetof(Slot, units));
+
+// Whether n, a node header, is a slot of a tape.
+inline bool isSlot(const ValueNode* n) noexcept { return n->isDeferred && n->units == slotUnits; }
+inline const Slot* asSlot(const ValueNode* n) noexcept { return reinterpret_cast<const Slot*>(n); }
+
+// The limits of the slot fields; a document past any takes the parse
+// machine. (Lowered in tests through setTapeLimits.)
+struct TapeLimits {
+  std::uint64_t count = 0xFFFFFFFFu;   // members or elements of one container
+  std::uint64_t span = 0xFFFFFFFFu;    // slots of one container
+  std::uint64_t length = 0xFFFFFFFFu;  // bytes of one string or key
+};
+ORVANE_API TapeLimits tapeLimits() noexcept;
+// Sets the limits (for tests of the machine's road past them); the old ones.
+ORVANE_API TapeLimits setTapeLimits(TapeLimits l) noexcept;
+
+// The bytes of the strings and keys of one document: blocks, each freed
+// with the store. A text of a view shares the store (see views).
+struct ByteStore {
+  static constexpr std::size_t blockSize = 16384;
+  struct Block {
+    Block* next;
+  };
+  Block* blocks = nullptr;
+  std::uint8_t* at = nullptr;  // the free room of the newest shared block
+  std::size_t room = 0;
+  // The size of the first shared block: a short text takes no more than
+  // its size needs.
+  std::size_t firstBlock = blockSize;
+  ByteStore() = default;
+  ByteStore(const ByteStore&) = delete;
+  ByteStore& operator=(const ByteStore&) = delete;
+  ORVANE_API ~ByteStore();
+  // Room for n bytes at r, then `commit(r, used)` with how many were used
+  // (a long text's room is a block of its own).
+  std::uint8_t* reserve(std::size_t n) {
+    if (n > room) [[unlikely]]
+      return reserveSlow(n);
+    return at;
+  }
+  void commit(const std::uint8_t* r, std::size_t used) noexcept {
+    if (r != at) return;
+    at += used;
+    room -= used;
+  }
+  ORVANE_API std::uint8_t* reserveSlow(std::size_t n);
+};
+
+struct TapeDocument : platform::detail::RegionDoc {
+  Slot* tape = nullptr;
+  std::size_t slots = 0;
+  // The byte store as written; once a view's text shares it, its blocks
+  // move to `shared` (made then, under `making`), which a text taken from
+  // a view may keep after the document is gone.
+  ByteStore bytes;
+  std::shared_ptr<ByteStore> shared;
+  // The tape of a short text, in the document's own allocation (which
+  // stays below the region's smallest chunk).
+  static constexpr std::size_t inlineSlots = 8;
+  Slot inlineTape[inlineSlots];
+  // The views by slot index; the table itself made on first use.
+  std::atomic<std::atomic<ValueNode*>*> views{nullptr};
+  // The making of views, one at a time (a flag taken by exchange: the
+  // making is short and seldom met by two threads at once): they are placed
+  // in the document's own region (their vectors' blocks and maps' leaves
+  // carry its mark, so a container copied out of a view counts the
+  // document). A reader of a made view takes no lock.
+  std::atomic<bool> making{false};
+  platform::detail::Region region{this};
+  // (The views are never destroyed one by one: the texts of views take no
+  // count of the byte store each, the document holding it (`shared`) for
+  // all of them, and a copy taken out of a view counts it as any copy does;
+  // the blocks of arrays and the leaves of maps are the region's.)
+
+  ORVANE_API static TapeDocument* make();
+  ORVANE_API static void free(platform::detail::RegionDoc* d) noexcept;
+  static TapeDocument* of(const Slot* s) noexcept {
+    return static_cast<TapeDocument*>(platform::detail::RegionDoc::of(s->mark));
+  }
+};
+
+// The slots a value at s takes (itself and its children's).
+inline std::size_t slotSpan(const Slot* s) noexcept {
+  return s->kind <= Tag::Array ? static_cast<std::size_t>(s->b & 0xFFFFFFFFu) : 1;
+}
+// The first eight bytes of a text of the byte store as a number that
+// orders as the bytes do (zeros past its end): the store keeps 16 bytes of
+// room after every text, so the load stays inside its block.
+inline std::uint64_t textPrefix(const std::uint8_t* at, std::size_t len) noexcept {
+  if (len == 0) return 0;
+  std::uint64_t w;
+  std::memcpy(&w, at, 8);
+  if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
+  return len >= 8 ? w : w & ~(~std::uint64_t{0} >> (8 * len));
+}
+// Whether the text of key slot x orders before that of y (bytes, unsigned;
+// a proper prefix first).
+inline bool keyBefore(const Slot* x, const Slot* y) noexcept {
+  const auto* bx = reinterpret_cast<const std::uint8_t*>(x->b);
+  const auto* by = reinterpret_cast<const std::uint8_t*>(y->b);
+  const std::uint64_t px = textPrefix(bx, x->a), py = textPrefix(by, y->a);
+  if (px != py) return px < py;
+  const std::size_t n = x->a < y->a ? x->a : y->a;
+  const int c = n == 0 ? 0 : std::memcmp(bx, by, n);
+  return c != 0 ? c < 0 : x->a < y->a;
+}
+// Whether the keys of the object at s ascend in text order.
+inline constexpr std::uint64_t keysAscend = std::uint64_t{1} << 32;
+
+// The tape writer over complete input: the value (and, with eof, nothing but
+// whitespace after it) into a tape document; dup is the first-or-last or
+// the reject policy (a repeated key fails either way: the machine settles
+// it). ok: the value (the document's first handle) and the position after
+// it (after the whitespace, with eof), as the machine gives them.
+struct TapeOutcome {
+  bool ok = false;
+  Value value;
+  std::size_t position = 0;
+};
+ORVANE_API TapeOutcome writeTape(std::span<const std::uint8_t> input, bool eof);
+
+// The view of slot s (see the contract): the node the accessors read,
+// nullptr for Null. Only bad_alloc can leave it.
+ORVANE_API const ValueNode* tapeView(const Slot* s);
+// The view of s, a string, a number or a container with children, when the
+// table does not hold it yet: made (or found made meanwhile) and installed.
+ORVANE_API const ValueNode* tapeMake(const Slot* s);
+// The same as tapeView, a made view found in line (a load and no call);
+// else a call, to make it (tapeMake) or for a slot without a view.
+inline const ValueNode* tapeViewMade(const Slot* s) {
+  if (s->kind <= Tag::Array ? s->a != 0 : s->kind == Tag::String || s->kind == Tag::Number) {
+    const TapeDocument* doc = TapeDocument::of(s);
+    if (const std::atomic<ValueNode*>* t = doc->views.load(std::memory_order_acquire)) [[likely]]
+      if (ValueNode* v = t[static_cast<std::size_t>(s - doc->tape)].load(std::memory_order_acquire)) return v;
+    return tapeMake(s);
+  }
+  return tapeView(s);
+}
+// A new reference to the value at s (Value's copy): a string or a number
+// becomes a node of its own holding its own bytes; a container counts the
+// document; booleans and Null are the shared constants.
+ORVANE_API ValueNode* tapeShare(const Slot* s) noexcept;
+
+}  // namespace orvane::internal

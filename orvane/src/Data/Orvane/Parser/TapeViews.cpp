@@ -1,0 +1,433 @@
+// The views of a tape document, its copies and its drop.
+//
+// Contract. A view is the value node the accessors read for a slot: a
+// string's Text (sharing the document's byte store), an array's vector and
+// an object's map (one flat leaf, in key order) of handles to the
+// children's slots, and a number's Decimal for a reader of its node
+// (`asNumber` reads a number from its slot and makes no view). It is made
+// on first use, by whichever thread asks first, from the tape alone (which
+// is never written after the parse), one making at a time per document
+// (under `making`), and installed into the document's table with release
+// order; a reader of a made view loads it with acquire order and takes no
+// lock. A making may install, beside the view asked for, the views of
+// some of its children (an array's strings and its arrays of scalars, an
+// object's strings), each into its own cell that was empty, the same way. Views are placed in the document's region and carry its
+// mark, as do their vectors' blocks and maps' leaves: a handle to any of
+// them, or a container copied out of a view, counts the document like a
+// handle to a slot. The handles inside a view are not counted (the
+// region's memory is dropped whole, never element by element). The
+// booleans, Null and the empty containers are the shared constants, never
+// views. Only bad_alloc can leave a view's making.
+//
+// The document's last drop destroys the object views' maps in place, then
+// gives back the region's chunks, the tape and the document (with its
+// count of the byte store, which the views' texts share uncounted): no walk
+// over the tape, none over the keys.
+
+#include <Data/Orvane/Parser/Tape.hpp>
+
+#include <Data/Orvane/Parser/Builders.hpp>
+#include <Data/Orvane/Parser/Internal.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <iterator>
+#include <thread>
+#include <new>
+#include <vector>
+
+namespace orvane::internal {
+
+using platform::detail::Order;
+using Cell = std::atomic<ValueNode*>;
+
+// ---- the byte store --------------------------------------------------------------
+
+ByteStore::~ByteStore() {
+  while (blocks) {
+    Block* next = blocks->next;
+    std::free(blocks);
+    blocks = next;
+  }
+}
+
+std::uint8_t* ByteStore::reserveSlow(std::size_t n) {
+  // A long text takes a block of its own, linked behind the shared one.
+  const bool own = n > blockSize / 4;
+  const std::size_t shared = blocks == nullptr && n <= firstBlock ? firstBlock : blockSize;
+  const std::size_t size = sizeof(Block) + (own ? n : shared);
+  auto* b = static_cast<Block*>(std::malloc(size));
+  if (!b) throw std::bad_alloc();
+  auto* const data = reinterpret_cast<std::uint8_t*>(b + 1);
+  b->next = blocks;
+  blocks = b;
+  // (Past an own block, the shared block's room stays for the next texts.)
+  if (!own) {
+    at = data;
+    room = shared;
+  }
+  return data;
+}
+
+// ---- the document ------------------------------------------------------------------
+
+// (Below the region's smallest chunk: a short text's parse takes no block of
+// that size from the allocator.)
+static_assert(sizeof(TapeDocument) < 512);
+
+TapeDocument* TapeDocument::make() {
+  auto* d = new TapeDocument();
+  d->rc.store(1, Order::relaxed);
+  d->freeDoc = &TapeDocument::free;
+  return d;
+}
+
+namespace {
+
+// A count out of reach of the views' inner drops at the document's free.
+constexpr std::size_t freeing = std::size_t{1} << 60;
+
+// (A document's views are never destroyed one by one: a string's text
+// holds no count of its own, a number's coefficient fits a word, and an
+// array's block and an object's map leaf are the region's, held by the
+// document, whose count is already past reach here.)
+static_assert(alignof(platform::detail::wb::Node<Key, Value>) <= platform::detail::RegionChunk::unit,
+              "an object view's leaf is placed in the region");
+
+}  // namespace
+
+void TapeDocument::free(platform::detail::RegionDoc* p) noexcept {
+  auto* d = static_cast<TapeDocument*>(p);
+  d->rc.store(freeing, Order::relaxed);
+  std::free(d->views.load(std::memory_order_acquire));
+  d->region.close();
+  d->freeChunks();
+  if (d->tape != d->inlineTape) std::free(d->tape);
+  delete d;
+}
+
+// ---- views -------------------------------------------------------------------------
+
+namespace {
+
+Value handleTo(const Slot* s) noexcept { return Value::adopt(reinterpret_cast<ValueNode*>(const_cast<Slot*>(s))); }
+
+const std::uint8_t* bytesAt(const Slot* s) noexcept { return reinterpret_cast<const std::uint8_t*>(s->b); }
+
+// The byte store as texts share it (its blocks moved into a shared owner
+// the first time; the caller holds `making`).
+const std::shared_ptr<ByteStore>& sharedBytes(TapeDocument* doc) {
+  if (!doc->shared) [[unlikely]] {
+    auto owner = std::make_shared<ByteStore>();
+    owner->blocks = std::exchange(doc->bytes.blocks, nullptr);
+    doc->shared = std::move(owner);
+  }
+  return doc->shared;
+}
+
+// The texts of views hold no count of their own: the document holds the
+// byte store (`shared`) for all of them, so making a view's keys and
+// strings and dropping the document touch no count per text. Such a text
+// is an owner word pair (the bytes, the store's control block) written
+// without the increment a copy makes; a copy of it (a key or a string
+// taken out of a view) counts the store as any copy does, and so outlives
+// the document. The texts of views are never destroyed (their memory is
+// the region's; the maps' leaves of a document are held by it, never
+// disposed) but on a failed making, which gives a count back for each
+// (see `recount`).
+using Owner = std::shared_ptr<const void>;
+struct OwnerWords {
+  const void* at;
+  void* block;
+};
+static_assert(sizeof(Owner) == sizeof(OwnerWords));
+
+// The control block of the store as texts share it (read in place: a
+// shared pointer of any type to the store names the same block).
+void* storeBlock(const std::shared_ptr<ByteStore>& store) noexcept {
+  static_assert(sizeof(std::shared_ptr<ByteStore>) == sizeof(OwnerWords));
+  OwnerWords w;
+  std::memcpy(&w, static_cast<const void*>(&store), sizeof w);
+  return w.block;
+}
+
+// The text of key or string slot s, sharing the store of control block
+// `block` uncounted.
+platform::Text textOf(const Slot* s, void* block) noexcept {
+  if (s->a == 0) return platform::Text();
+  const OwnerWords w{bytesAt(s), block};
+  Owner owner;
+  std::memcpy(static_cast<void*>(&owner), &w, sizeof w);
+  return platform::Text::unchecked(platform::Bytes(std::move(owner), bytesAt(s), s->a));
+}
+
+// Gives the store n counts (those of uncounted texts about to be destroyed).
+void recount(const std::shared_ptr<ByteStore>& store, std::size_t n) noexcept {
+  for (std::size_t i = 0; i < n; ++i) {
+    alignas(Owner) unsigned char room[sizeof(Owner)];
+    ::new (static_cast<void*>(room)) Owner(store);  // (never destroyed: the count stays)
+  }
+}
+
+platform::Decimal decimalOf(const Slot* s) noexcept {
+  return platform::Decimal(platform::Integer(static_cast<std::int64_t>(s->b)), static_cast<std::int32_t>(s->a));
+}
+
+// A node of kind I built from x in the document's region, with its mark.
+template <std::size_t I, class X>
+ValueNode* placed(TapeDocument* doc, X&& x) {
+  FieldNode<I>* n = doc->region.build<FieldNode<I>>(std::forward<X>(x)).first;
+  doc->region.hold(static_cast<ValueNode*>(n));
+  return n;
+}
+
+// The handles to the children of a container in text order (for an
+// object, step over the keys): a Value made from each slot, not counted.
+struct Children {
+  const Slot* at;
+  bool object;
+  Value operator*() const noexcept { return handleTo(object ? at + 1 : at); }
+  Children& operator++() noexcept {
+    at += object ? 1 + slotSpan(at + 1) : slotSpan(at);
+    return *this;
+  }
+};
+
+ValueNode* makeScalar(TapeDocument* doc, const Slot* s) {
+  if (s->kind == Tag::String) {
+    const std::shared_ptr<ByteStore>& store = sharedBytes(doc);
+    try {
+      return placed<2>(doc, textOf(s, storeBlock(store)));
+    } catch (...) {
+      recount(store, s->a != 0 ? 1 : 0);
+      throw;
+    }
+  }
+  return placed<3>(doc, decimalOf(s));
+}
+
+// Makes the view of string c into table t unless it is made (the caller
+// holds `making`).
+void makeStringIn(TapeDocument* doc, const Slot* c, Cell* t) {
+  Cell& cell = t[static_cast<std::size_t>(c - doc->tape)];
+  if (cell.load(std::memory_order_relaxed) == nullptr) cell.store(makeScalar(doc, c), std::memory_order_release);
+}
+
+// Whether c is an array with elements, all of them strings, numbers,
+// booleans or Null (its span is one slot each).
+inline bool isLeafArray(const Slot* c) noexcept {
+  return c->kind == Tag::Array && c->a != 0 && (c->b & 0xFFFFFFFFu) == std::uint64_t{c->a} + 1;
+}
+
+void makeLeafArrayIn(TapeDocument* doc, const Slot* c, Cell* t);
+
+// The view of array s (with elements): its node and its block of handles,
+// placed together in the document's region when they fit a chunk, the
+// handles written in one loop over the children, which makes the views of
+// the strings among them on the way, and (Leaves) of the arrays among them
+// that hold only scalars, so that a reader of every element takes no lock
+// for those either. (The block's elements are never destroyed: its memory
+// is the region's, and the handles in it are not counted; a failure past
+// the placing leaves its room unused.)
+template <bool Leaves>
+[[gnu::always_inline]] inline ValueNode* makeArray(TapeDocument* doc, const Slot* s, Cell* t) {
+  using Node = FieldNode<1>;
+  const std::uint32_t count = s->a;
+  const auto fill = [doc, s, t, count](Value* out) {
+    const Slot* c = s + 1;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      ::new (static_cast<void*>(out + i)) Value(handleTo(c));
+      if (c->kind <= Tag::Array) {
+        if constexpr (Leaves) {
+          if (isLeafArray(c)) makeLeafArrayIn(doc, c, t);
+        }
+        c += static_cast<std::size_t>(c->b & 0xFFFFFFFFu);
+      } else {
+        if (c->kind == Tag::String) [[unlikely]]
+          makeStringIn(doc, c, t);
+        ++c;
+      }
+    }
+  };
+  constexpr std::size_t unit = platform::detail::RegionChunk::unit;
+  constexpr std::size_t head = (sizeof(Node) + unit - 1) / unit * unit;
+  const std::size_t bytes = head + ValueVector::blockBytes(count);
+  platform::detail::Region& r = doc->region;
+  if (bytes <= platform::detail::Region::maxPlaced) [[likely]] {
+    const platform::detail::Region::Slot room = r.place(bytes);
+    auto* const block = static_cast<unsigned char*>(room.at) + head;
+    Node* n = ::new (room.at) Node(ValueVector::fillAt(r, block, static_cast<std::uint16_t>(room.units + head / unit), count, fill));
+    r.hold(static_cast<ValueNode*>(n));
+    return n;
+  }
+  // The node first, so that a failure past it leaves nothing to undo.
+  auto* n = static_cast<Node*>(placed<1>(doc, ValueVector()));
+  n->field = ValueVector::fillIn(r, count, fill);
+  return n;
+}
+
+// Makes the view of leaf array c into table t unless it is made (the
+// caller holds `making`).
+void makeLeafArrayIn(TapeDocument* doc, const Slot* c, Cell* t) {
+  Cell& cell = t[static_cast<std::size_t>(c - doc->tape)];
+  if (cell.load(std::memory_order_relaxed) == nullptr) cell.store(makeArray<false>(doc, c, t), std::memory_order_release);
+}
+
+// The view of s (a string, a number, or a container with children), made
+// in the document's region (the caller holds `making`). A container's
+// strings get their views with it, in the same pass (table t), so that
+// reading its elements or members after it takes no lock; its numbers do
+// not (`asNumber` reads a number from its slot, with no view; a number's
+// view is made only for a reader of its node).
+ValueNode* makeView(TapeDocument* doc, const Slot* s, Cell* t) {
+  ValueNode* made = nullptr;
+  switch (s->kind) {
+    case Tag::String:
+    case Tag::Number: return makeScalar(doc, s);
+    case Tag::Object: {
+      auto* n = static_cast<FieldNode<0>*>(placed<0>(doc, ValueMap()));
+      const std::shared_ptr<ByteStore>& store = sharedBytes(doc);
+      void* const block = storeBlock(store);
+      bool strings = false;
+      // No key repeats (the writer made sure): one flat leaf of the region,
+      // each member made from its slots as the leaf takes it, in key
+      // order: the text order when the keys ascend, else the key slots
+      // sorted first (by their first sixteen bytes, then the rest). A member
+      // made is dropped whole if the leaf's making fails (its handle is
+      // not counted: given its count back below).
+      std::size_t produced = 0, texts = 0;
+      const auto build = [&](auto&& next) __attribute__((always_inline)) {
+        const auto at = [&](std::size_t) {
+          const Slot* c = next();
+          Member m(Key(textOf(c, block)), handleTo(c + 1));
+          strings |= c[1].kind == Tag::String;
+          ++produced;
+          texts += c->a != 0;
+          return m;
+        };
+        try {
+          n->field = parsing::flatMap(at, s->a, &doc->region);
+        } catch (...) {
+          // (The members made are destroyed: their handles and texts
+          // given the counts they did not take.)
+          for (std::size_t i = 0; i < produced; ++i) doc->retain();
+          recount(store, texts);
+          throw;
+        }
+      };
+      if (s->b & keysAscend) {
+        const Slot* c = s + 1;
+        build([&c] {
+          const Slot* k = c;
+          c += 1 + slotSpan(c + 1);
+          return k;
+        });
+      } else {
+        struct Sorted {
+          std::uint64_t prefix, next;  // bytes 0 to 7 and 8 to 15
+          const Slot* key;
+        };
+        constexpr std::size_t few = 64;
+        Sorted local[few];
+        std::vector<Sorted> many;
+        Sorted* keys = local;
+        if (s->a > few) {
+          many.resize(s->a);
+          keys = many.data();
+        }
+        const Slot* c = s + 1;
+        for (std::uint32_t i = 0; i < s->a; ++i) {
+          const std::uint8_t* const b = bytesAt(c);
+          keys[i] = {textPrefix(b, c->a), c->a > 8 ? textPrefix(b + 8, c->a - 8) : 0, c};
+          c += 1 + slotSpan(c + 1);
+        }
+        std::sort(keys, keys + s->a, [](const Sorted& x, const Sorted& y) {
+          if (x.prefix != y.prefix) return x.prefix < y.prefix;
+          return x.next != y.next ? x.next < y.next : keyBefore(x.key, y.key);
+        });
+        const Sorted* k = keys;
+        build([&k] { return (k++)->key; });
+      }
+      if (!strings) return n;
+      made = n;
+      break;
+    }
+    default: return nullptr;
+  }
+  for (Children c{s + 1, true}; c.at != s + slotSpan(s); ++c)
+    if (c.at[1].kind == Tag::String) makeStringIn(doc, c.at + 1, t);
+  return made;
+}
+
+}  // namespace
+
+const ValueNode* tapeView(const Slot* s) {
+  switch (s->kind) {
+    case Tag::Null: return nullptr;
+    case Tag::Bool: {
+      // (The shared constants, pinned for the life of the process.)
+      static const ValueNode* const yes = Bool(true).rawNode();
+      static const ValueNode* const no = Bool(false).rawNode();
+      return s->a != 0 ? yes : no;
+    }
+    case Tag::Array:
+      if (s->a == 0) return emptyArray().rawNode();
+      break;
+    case Tag::Object:
+      if (s->a == 0) return parsing::emptyObject().rawNode();
+      break;
+    default: break;
+  }
+  const TapeDocument* doc = TapeDocument::of(s);
+  if (const Cell* t = doc->views.load(std::memory_order_acquire)) [[likely]] {
+    if (ValueNode* v = t[static_cast<std::size_t>(s - doc->tape)].load(std::memory_order_acquire)) return v;
+  }
+  return tapeMake(s);
+}
+
+const ValueNode* tapeMake(const Slot* s) {
+  TapeDocument* doc = TapeDocument::of(s);
+  struct Hold {
+    std::atomic<bool>& f;
+    explicit Hold(std::atomic<bool>& g) noexcept : f(g) {
+      while (f.exchange(true, std::memory_order_acquire)) {
+        while (f.load(std::memory_order_relaxed)) std::this_thread::yield();
+      }
+    }
+    ~Hold() { f.store(false, std::memory_order_release); }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+  } hold(doc->making);
+  Cell* t = doc->views.load(std::memory_order_acquire);
+  if (!t) [[unlikely]] {
+    t = static_cast<Cell*>(std::calloc(doc->slots, sizeof(Cell)));
+    if (!t) throw std::bad_alloc();
+    doc->views.store(t, std::memory_order_release);
+  }
+  Cell& cell = t[static_cast<std::size_t>(s - doc->tape)];
+  if (ValueNode* seen = cell.load(std::memory_order_acquire)) return seen;  // made meanwhile
+  ValueNode* made = s->kind == Tag::Array ? makeArray<true>(doc, s, t) : makeView(doc, s, t);
+  cell.store(made, std::memory_order_release);
+  return made;
+}
+
+ValueNode* tapeShare(const Slot* s) noexcept {
+  try {
+    switch (s->kind) {
+      case Tag::Null: return nullptr;
+      case Tag::Bool: return const_cast<ValueNode*>(Bool(s->a != 0).rawNode());
+      case Tag::String:
+        return new FieldNode<2>(s->a == 0 ? platform::Text()
+                                          : platform::Text::unchecked(platform::Bytes(std::span<const std::uint8_t>(bytesAt(s), s->a))));
+      case Tag::Number: return new FieldNode<3>(decimalOf(s));
+      default: break;
+    }
+  } catch (...) {
+  }
+  TapeDocument::of(s)->retain();
+  return reinterpret_cast<ValueNode*>(const_cast<Slot*>(s));
+}
+
+}  // namespace orvane::internal

@@ -1,0 +1,721 @@
+// The tape writer: one loop over complete input that writes the document's
+// tape (Tape.hpp) in text order.
+//
+// Contract. It takes exactly what the parse machine takes and forms the
+// same value: the machine's scanning steps (Scan.hpp, Steps.hpp) find every
+// token and form every string and number; a key is compared with the one
+// before it in its object, and an object whose keys do not ascend is
+// checked at its '}' for a repeated one. An object whose first key is that
+// of an object closed earlier follows that one's keys: a key equal to one
+// of them takes its bytes in the store (checked already), and only the
+// keys not among them are compared with the rest at '}' (the earlier
+// object's keys do not repeat, so neither do any of them in its order).
+// Short plain keys and strings are scanned, compared and copied in line, a
+// word at a time. It never words a failure:
+// on anything it does not take (bad input, a repeated key, a field past
+// the slot limits) it says "failed", and the caller runs the machine, whose
+// outcome (value, message, position, labels) stands. No map waits for work
+// still to be done: at '}' the object is complete, its members settled
+// (no key repeats), every key and text in the byte store.
+
+#include <Data/Orvane/Parser/Tape.hpp>
+
+#include <Data/Orvane/Parser/Scan.hpp>
+#include <Data/Orvane/Parser/Steps.hpp>
+#include <Data/Orvane/Parser/UnescapePure.hpp>
+
+#include <platform/text/utf8.hpp>
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string_view>
+#include <vector>
+
+namespace orvane::internal {
+
+namespace {
+
+TapeLimits& limits() noexcept {
+  static TapeLimits l;
+  return l;
+}
+
+using parsing::In;
+
+// The slots per input byte of this thread's last tape of a long text (0:
+// none yet).
+thread_local double lastDensity = 0;
+
+[[gnu::noinline]] void noteDensity(std::size_t slots, std::size_t bytes) noexcept {
+  lastDensity = static_cast<double>(slots) / static_cast<double>(bytes);
+}
+
+// The tape's first capacity for n bytes of text: the last tape's density
+// and 3 % more, so that text like the last takes no grow (whose copy of the
+// tape costs canada 3 % of its parse) and is not trimmed (trimmed at more
+// than 1/16 unused): a program parsing such texts one after another asks
+// the allocator for the same block each time, which it then keeps in its
+// heap instead of mapping it afresh (and faulting its pages in) for every
+// parse. With no tape before, one slot per 12 bytes (the corpus holds one
+// in 13 to 27). At most 24 MiB ahead (a long string alone takes one slot).
+[[gnu::noinline]] std::size_t firstCapacity(std::size_t n) noexcept {
+  constexpr std::size_t most = std::size_t{1} << 20;
+  const double want = lastDensity > 0 ? static_cast<double>(n) * lastDensity * 1.03 : static_cast<double>(n) / 12;
+  return want < static_cast<double>(most) ? static_cast<std::size_t>(want) + 16 : most;
+}
+
+// The tape while it is written: slots by index (the block moves as it grows).
+class Writer {
+ public:
+  Writer(const std::uint8_t* d, std::size_t n, TapeDocument* doc, const TapeLimits& lim)
+      : d_(d), end_(n), doc_(doc), lim_(lim), mark_(doc->mark()) {
+    reserve(firstCapacity(n));
+  }
+  ~Writer() {
+    if (tape_ != doc_->inlineTape) std::free(tape_);
+  }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+
+  // The whole run; false: "failed" (the machine words it).
+  bool run(bool eof, std::size_t& position);
+
+  // The tape, trimmed, handed to the document.
+  void handOver() {
+    Slot* t = tape_;
+    if (t != doc_->inlineTape && cap_ - n_ > cap_ / 16) {
+      if (auto* s = static_cast<Slot*>(std::realloc(tape_, (n_ ? n_ : 1) * sizeof(Slot)))) t = s;
+    }
+    tape_ = nullptr;
+    doc_->tape = t;
+    doc_->slots = n_;
+    // (Only a long text's density counts: a short one's tape is small
+    // whatever its first capacity.)
+    if (end_ >= 65536) noteDensity(n_, end_);
+  }
+
+ private:
+  struct Open {
+    std::size_t at;     // the container's slot
+    std::size_t count;  // its members or elements so far
+    const std::uint8_t* lastKey;  // its last key's bytes
+    std::uint64_t lastPrefix;
+    // The earlier object whose keys this one's follow (see `follow`): the
+    // next of its keys to look at and its end; likeEnd 0 when none.
+    std::size_t likeNext;
+    std::size_t likeEnd;
+    std::uint32_t lastLen;
+    bool object;
+    bool ascending;        // its keys so far ascend
+    std::uint8_t likeSet;  // the entry of `likes_` its first key chose
+    // Its keys not among the earlier object's (counted up to 3), and the
+    // first two's offsets from its slot.
+    std::uint8_t odd;
+    std::uint32_t oddAt[2];
+  };
+
+  Slot& push(Tag k) {
+    if (n_ == cap_) [[unlikely]]
+      grow();
+    Slot& s = tape_[n_++];
+    s.mark = mark_;
+    s.isDeferred = true;
+    s.kind = k;
+    s.units = slotUnits;
+    s.a = 0;
+    s.b = 0;
+    return s;
+  }
+  void grow() { reserve(cap_ < 64 ? 64 : cap_ + cap_ / 2); }
+  void reserve(std::size_t cap) {
+    if (cap <= TapeDocument::inlineSlots && n_ == 0) {
+      tape_ = doc_->inlineTape;
+      cap_ = TapeDocument::inlineSlots;
+      return;
+    }
+    const bool moving = tape_ == doc_->inlineTape;
+    auto* t = static_cast<Slot*>(std::realloc(moving ? nullptr : tape_, cap * sizeof(Slot)));
+    if (!t) throw std::bad_alloc();
+    if (moving) std::memcpy(static_cast<void*>(t), tape_, n_ * sizeof(Slot));
+    tape_ = t;
+    cap_ = cap;
+  }
+
+  // The string whose opening quotation mark is at p, into a slot of kind
+  // String (a key's too); p after its closing mark.
+  bool string(std::size_t& p, bool key);
+  // A key or a string of at most 47 plain bytes whose opening quotation
+  // mark is at p, with 65 bytes of input from there: p after its closing
+  // mark (true). false: it is not such a text (p as it was; `string`
+  // takes it).
+  bool shortKey(std::size_t& p);
+  bool shortString(std::size_t& p);
+  bool number(std::size_t& p);
+  // The innermost open container closed at its end mark.
+  bool close();
+  // Whether no key repeats among the count members of the object at slot at.
+  bool noRepeat(std::size_t at, std::size_t count);
+  // The bytes in the store of a key whose body (n bytes at body, no
+  // escapes) is one of the earlier object's keys that o follows (chosen by
+  // its first key): nullptr when it is not.
+  const std::uint8_t* likeKey(Open& o, const std::uint8_t* body, std::size_t n);
+  // The slot of the earlier object's key that the next key of o (n bytes,
+  // `same` as a key slot's) is, among the next three of its keys o has not
+  // passed (o then past it); 0 when none is.
+  template <class Same>
+  std::size_t follow(Open& o, std::size_t n, Same same);
+  // The next key of o, about to be pushed, is none of the earlier object's.
+  void oddKey(Open& o) noexcept {
+    if (o.odd < 3) {
+      if (o.odd < 2) o.oddAt[o.odd] = static_cast<std::uint32_t>(n_ - o.at);
+      ++o.odd;
+    }
+  }
+  // Whether the key at offset x of the object o differs from all its others.
+  bool unlike(const Open& o, std::size_t x) const noexcept;
+
+  const std::uint8_t* d_;
+  std::size_t end_;
+  TapeDocument* doc_;
+  const TapeLimits& lim_;
+  std::uint64_t mark_;
+  Slot* tape_ = nullptr;
+  std::size_t n_ = 0, cap_ = 0;
+  // The open containers, innermost last (fields set as they are needed:
+  // an array's entry is its slot, count and kind alone): in the writer
+  // itself up to 16 deep, past that in a block of its own.
+  static constexpr std::size_t nearDepth = 16;
+  Open near_[nearDepth];
+  std::unique_ptr<Open[]> far_;
+  Open* open_ = near_;
+  std::size_t depth_ = 0, openCap_ = nearDepth;
+  Open& top() noexcept { return open_[depth_ - 1]; }
+  Open& enter() {
+    if (depth_ == openCap_) [[unlikely]]
+      deeper();
+    return open_[depth_++];
+  }
+  void deeper() {
+    const std::size_t cap = 2 * openCap_;
+    std::unique_ptr<Open[]> more(new Open[cap]);
+    std::memcpy(static_cast<void*>(more.get()), open_, depth_ * sizeof(Open));
+    far_ = std::move(more);
+    open_ = far_.get();
+    openCap_ = cap;
+  }
+  // Objects closed earlier, by their first key and depth, as slot + 1 (0:
+  // none): an object whose keys are another's, in the same order, takes
+  // that one's key bytes (no copy) and its repeat check (no repeat).
+  static constexpr std::size_t likeSets = 64;
+  std::size_t likes_[likeSets] = {};
+};
+
+[[gnu::always_inline]] inline std::size_t skip(const std::uint8_t* d, std::size_t p, std::size_t e) {
+  return static_cast<std::size_t>(spaceEnd(d + p, d + e) - d);
+}
+
+inline std::uint64_t prefixOf(const std::uint8_t* at, std::size_t len) noexcept { return textPrefix(at, len); }
+
+// Whether key a orders before key b (bytes, unsigned; a proper prefix
+// first), given their prefixes.
+inline bool keyBefore(std::uint64_t pa, const std::uint8_t* a, std::size_t na, std::uint64_t pb,
+                      const std::uint8_t* b, std::size_t nb) noexcept {
+  if (pa != pb) return pa < pb;
+  const std::string_view x(reinterpret_cast<const char*>(a), na), y(reinterpret_cast<const char*>(b), nb);
+  return x < y;
+}
+
+// A hash of a key for the repeat check of an object's members.
+inline std::uint64_t keyHash(const Slot& k) noexcept {
+  const auto* at = reinterpret_cast<const std::uint8_t*>(k.b);
+  std::uint64_t h = prefixOf(at, k.a) ^ (std::uint64_t{k.a} * 0x9E3779B97F4A7C15ULL);
+  if (k.a > 8) {
+    std::uint64_t w;
+    std::memcpy(&w, at + k.a - 8, 8);
+    h ^= w * 0xC2B2AE3D27D4EB4FULL;
+  }
+  return (h ^ (h >> 29)) * 0xBF58476D1CE4E5B9ULL;
+}
+inline bool sameKey(const Slot& x, const Slot& y) noexcept {
+  return x.a == y.a && (x.a == 0 || std::memcmp(reinterpret_cast<const void*>(x.b), reinterpret_cast<const void*>(y.b), x.a) == 0);
+}
+
+// The entry of the earlier objects' table for a first key (its prefix and
+// length).
+[[gnu::always_inline]] inline std::size_t likeSet(std::uint64_t prefix, std::size_t n) noexcept {
+  return static_cast<std::size_t>(((prefix ^ n) * 0x9E3779B97F4A7C15ULL) >> 58);
+}
+
+// textPrefix of the n bytes at p of the input, of which `readable` are
+// there (the word is read whole only when it is all in the input).
+inline std::uint64_t inputPrefix(const std::uint8_t* p, std::size_t n, std::size_t readable) noexcept {
+  if (readable >= 8) return textPrefix(p, n);
+  std::uint64_t w = 0;
+  for (std::size_t i = 0; i < 8; ++i) w = (w << 8) | (i < n ? p[i] : 0u);
+  return w;
+}
+
+// Whether the n bytes at x and y are the same, each with 16 bytes readable
+// from it when n is at most 16.
+[[gnu::always_inline]] inline bool sameBytes(const std::uint8_t* x, const std::uint8_t* y, std::size_t n, bool room16) noexcept {
+  if (n == 0) return true;
+  if (n <= 16 && room16) {
+    std::uint64_t x0, x1, y0, y1;
+    std::memcpy(&x0, x, 8);
+    std::memcpy(&x1, x + 8, 8);
+    std::memcpy(&y0, y, 8);
+    std::memcpy(&y1, y + 8, 8);
+    // (The bytes past n do not count: shifted out, little-endian order.)
+    const std::uint64_t d0 = x0 ^ y0, d1 = x1 ^ y1;
+    if constexpr (std::endian::native == std::endian::little) {
+      if (n >= 8) return d0 == 0 && (n == 8 || (d1 << (8 * (16 - n))) == 0);
+      return (d0 << (8 * (8 - n))) == 0;
+    }
+  }
+  return std::memcmp(x, y, n) == 0;
+}
+
+template <class Same>
+[[gnu::always_inline]] inline std::size_t Writer::follow(Open& o, std::size_t n, Same same) {
+  std::size_t c = o.likeNext;
+  for (int skipped = 0; skipped < 3 && c != o.likeEnd; ++skipped) {
+    const std::size_t next = c + 1 + slotSpan(&tape_[c + 1]);
+    if (tape_[c].a == n && same(tape_[c])) {
+      o.likeNext = next;
+      return c;
+    }
+    c = next;
+  }
+  return 0;
+}
+
+const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size_t n) {
+  const bool room16 = end_ - static_cast<std::size_t>(body - d_) >= 16;
+  const auto same = [&](const Slot& k) { return sameBytes(reinterpret_cast<const std::uint8_t*>(k.b), body, n, room16); };
+  if (o.count == 0) {
+    // The first key chooses the earlier object: by its first bytes and its
+    // length.
+    const std::size_t h = likeSet(inputPrefix(body, n, end_ - static_cast<std::size_t>(body - d_)), n);
+    o.likeSet = static_cast<std::uint8_t>(h);
+    const std::size_t t = likes_[h];
+    if (t == 0) return nullptr;
+    const Slot& k = tape_[t];  // (its first key: the slot after the object's)
+    if (k.a != n || !same(k)) return nullptr;
+    o.likeEnd = t - 1 + slotSpan(&tape_[t - 1]);
+    o.likeNext = t + 1 + slotSpan(&tape_[t + 1]);
+    return reinterpret_cast<const std::uint8_t*>(k.b);
+  }
+  if (o.likeEnd == 0) return nullptr;
+  if (const std::size_t k = follow(o, n, same)) return reinterpret_cast<const std::uint8_t*>(tape_[k].b);
+  oddKey(o);
+  return nullptr;
+}
+
+// The closing quotation mark of a plain body (no backslash, no byte below
+// 0x20 or above 0x7F) of at most 47 bytes at body, 64 bytes being readable
+// from there; nullptr for any other body.
+[[gnu::always_inline]] inline const std::uint8_t* plainShortEnd(const std::uint8_t* body) noexcept {
+  using platform::detail::simd::Class;
+  using platform::detail::simd::findIn16;
+  const std::uint8_t* q = findIn16<Class::stringStop>(body);
+  if (q == body + 16) [[unlikely]] {
+    q = findIn16<Class::stringStop>(q);
+    if (q == body + 32) {
+      q = findIn16<Class::stringStop>(q);
+      if (q == body + 48) return nullptr;
+    }
+  }
+  return *q == '"' ? q : nullptr;
+}
+// Whether the n bytes at x and y are the same, with 16 bytes, or n rounded
+// up to a word, readable from each.
+[[gnu::always_inline]] inline bool sameWords(const std::uint8_t* x, const std::uint8_t* y, std::size_t n) noexcept {
+  if (n <= 16) [[likely]]
+    return sameBytes(x, y, n, true);
+  std::size_t i = 0;
+  std::uint64_t a, b;
+  for (; i + 8 < n; i += 8) {
+    std::memcpy(&a, x + i, 8);
+    std::memcpy(&b, y + i, 8);
+    if (a != b) return false;
+  }
+  std::memcpy(&a, x + i, 8);
+  std::memcpy(&b, y + i, 8);
+  // (The bytes past n do not count: shifted out.)
+  const unsigned past = static_cast<unsigned>(8 * (8 - (n - i)));
+  std::uint64_t d = a ^ b;
+  if (past != 0) {
+    if constexpr (std::endian::native == std::endian::little) {
+      d <<= past;
+    } else {
+      d >>= past;
+    }
+  }
+  return d == 0;
+}
+// The n bytes at p to o, 16 at least, a word at a time.
+[[gnu::always_inline]] inline void copyWords(std::uint8_t* o, const std::uint8_t* p, std::size_t n) noexcept {
+  std::memcpy(o, p, 16);
+  for (std::size_t i = 16; i < n; i += 8) std::memcpy(o + i, p + i, 8);
+}
+
+[[gnu::always_inline]] inline bool Writer::shortKey(std::size_t& p) {
+  const std::uint8_t* const body = d_ + p + 1;
+  const std::uint8_t* const q = plainShortEnd(body);
+  if (!q) return false;
+  const auto n = static_cast<std::size_t>(q - body);
+  if (n > lim_.length) return false;
+  std::uint64_t prefix = 0;
+  if (n != 0) {
+    std::memcpy(&prefix, body, 8);
+    if constexpr (std::endian::native == std::endian::little) prefix = __builtin_bswap64(prefix);
+    if (n < 8) prefix &= ~(~std::uint64_t{0} >> (8 * n));
+  }
+  Open& o = top();
+  std::size_t k = 0;  // the earlier object's key this one is
+  // (16 bytes are readable from a text of the store.)
+  const auto same = [&](const Slot& key) { return sameWords(reinterpret_cast<const std::uint8_t*>(key.b), body, n); };
+  if (o.count == 0) {
+    o.likeSet = static_cast<std::uint8_t>(likeSet(prefix, n));
+    if (const std::size_t t = likes_[o.likeSet]; t != 0 && tape_[t].a == n && same(tape_[t])) {
+      k = t;
+      o.likeEnd = t - 1 + slotSpan(&tape_[t - 1]);
+      o.likeNext = t + 1 + slotSpan(&tape_[t + 1]);
+    }
+  } else if (o.likeEnd != 0) {
+    k = follow(o, n, same);
+    if (k == 0) oddKey(o);
+  }
+  const std::uint8_t* at = nullptr;
+  if (k != 0) {
+    at = reinterpret_cast<const std::uint8_t*>(tape_[k].b);
+  } else if (n != 0) {
+    ByteStore& bs = doc_->bytes;
+    std::uint8_t* const room = bs.reserve(64);
+    copyWords(room, body, n);
+    bs.commit(room, n);
+    at = room;
+  }
+  Slot& s = push(Tag::String);
+  s.a = static_cast<std::uint32_t>(n);
+  s.b = reinterpret_cast<std::uintptr_t>(at);
+  p = static_cast<std::size_t>(q - d_) + 1;
+  if (o.ascending && o.count != 0 && !keyBefore(o.lastPrefix, o.lastKey, o.lastLen, prefix, at, n)) o.ascending = false;
+  o.lastKey = at;
+  o.lastLen = static_cast<std::uint32_t>(n);
+  o.lastPrefix = prefix;
+  return true;
+}
+
+[[gnu::always_inline]] inline bool Writer::shortString(std::size_t& p) {
+  const std::uint8_t* const body = d_ + p + 1;
+  const std::uint8_t* const q = plainShortEnd(body);
+  if (!q) return false;
+  const auto n = static_cast<std::size_t>(q - body);
+  if (n > lim_.length) return false;
+  const std::uint8_t* at = nullptr;
+  if (n != 0) {
+    ByteStore& bs = doc_->bytes;
+    std::uint8_t* const room = bs.reserve(64);
+    copyWords(room, body, n);
+    bs.commit(room, n);
+    at = room;
+  }
+  Slot& s = push(Tag::String);
+  s.a = static_cast<std::uint32_t>(n);
+  s.b = reinterpret_cast<std::uintptr_t>(at);
+  p = static_cast<std::size_t>(q - d_) + 1;
+  return true;
+}
+
+bool Writer::string(std::size_t& p, bool key) {
+  const std::uint8_t* const body = d_ + p + 1;
+  const std::uint8_t* q = body;
+  StringScan sc;
+  if (stringEnd(q, d_ + end_, sc) != StringStop::quote) return false;
+  const auto n = static_cast<std::size_t>(q - body);
+  if (n > lim_.length) return false;
+  std::size_t len = n;
+  const std::uint8_t* at = nullptr;
+  // A key the same as the one at its place in an earlier object with the
+  // same first key is that one's bytes: checked and in the store already.
+  const std::uint8_t* like = nullptr;
+  if (key && !sc.escapes) {
+    like = likeKey(top(), body, n);
+    if (like) at = like;
+  } else if (key) {
+    Open& o = top();
+    if (o.count == 0) {
+      o.likeSet = 0;  // (an escaped first key chooses no earlier object)
+    } else if (o.likeEnd != 0) {
+      oddKey(o);
+    }
+  }
+  if (n != 0 && !like) {
+    ByteStore& bs = doc_->bytes;
+    // (16 bytes of room past every text: short ones are copied a block at
+    // a time, and a key's prefix is read in one load.)
+    std::uint8_t* const room = bs.reserve(n + 16);
+    if (sc.slow && !sc.escapes && !platform::utf8::isValid(body, n)) return false;
+    if (!sc.escapes) {
+      if (n <= 16 && end_ - static_cast<std::size_t>(body - d_) >= 16) {
+        std::memcpy(room, body, 16);
+      } else {
+        std::memcpy(room, body, n);
+      }
+    } else {
+      const std::optional<std::size_t> m = unescapeRaw(std::span<const std::uint8_t>(body, n), room);
+      if (!m) return false;
+      len = *m;
+    }
+    bs.commit(room, len);
+    if (len) at = room;
+  }
+  Slot& s = push(Tag::String);
+  s.a = static_cast<std::uint32_t>(len);
+  s.b = reinterpret_cast<std::uintptr_t>(at);
+  p = static_cast<std::size_t>(q - d_) + 1;
+  if (key) {
+    Open& o = top();
+    const std::uint64_t prefix = prefixOf(at, len);
+    if (o.ascending && o.count != 0 && !keyBefore(o.lastPrefix, o.lastKey, o.lastLen, prefix, at, len))
+      o.ascending = false;
+    o.lastKey = at;
+    o.lastLen = static_cast<std::uint32_t>(len);
+    o.lastPrefix = prefix;
+  }
+  return true;
+}
+
+bool Writer::number(std::size_t& p) {
+  const In in{d_, 0, end_, true};
+  std::int64_t c, x;
+  std::uint64_t after = 0;
+  if (!parsing::readShortNumber(in, p, end_, c, x, after)) {
+    platform::Decimal dec;
+    parsing::TokFail f;
+    if (parsing::readNumberScanned(in, p, end_, dec, after, f, nullptr) != parsing::Tok::ok) return false;
+    const std::optional<long long> cc = dec.coefficient().toLongLong();
+    if (!cc) return false;
+    c = *cc;
+    x = dec.base10Exponent();
+  }
+  if (x < INT32_MIN || x > INT32_MAX) return false;
+  Slot& s = push(Tag::Number);
+  s.a = static_cast<std::uint32_t>(static_cast<std::int32_t>(x));
+  s.b = static_cast<std::uint64_t>(c);
+  p = static_cast<std::size_t>(after);
+  return true;
+}
+
+// The repeat check's table for objects of many members, kept per thread.
+thread_local std::vector<std::uint32_t> bigTable;
+
+bool Writer::close() {
+  const Open& o = top();
+  const std::size_t span = n_ - o.at;
+  if (o.count > lim_.count || span > lim_.span) return false;
+  Slot& s = tape_[o.at];
+  s.a = static_cast<std::uint32_t>(o.count);
+  s.b = span | (o.object && o.ascending ? keysAscend : 0);
+  bool ok = true;
+  // Keys that are among the earlier object's, in its order, do not repeat,
+  // as its keys do not: only the others are compared with the rest. An
+  // object checked here is the one its first key chooses next.
+  if (o.object && o.count != 0 && (o.likeEnd == 0 || o.odd != 0)) {
+    if (o.likeEnd != 0 && o.odd <= 2) {
+      for (std::size_t i = 0; i < o.odd && ok; ++i) ok = unlike(o, o.oddAt[i]);
+    } else {
+      ok = o.ascending || noRepeat(o.at, o.count);
+    }
+    likes_[o.likeSet] = o.at + 1;
+  }
+  --depth_;
+  return ok;
+}
+
+bool Writer::unlike(const Open& o, std::size_t x) const noexcept {
+  const Slot& key = tape_[o.at + x];
+  for (std::size_t k = o.at + 1; k < n_; k += 1 + slotSpan(&tape_[k + 1]))
+    if (k != o.at + x && sameKey(tape_[k], key)) return false;
+  return true;
+}
+
+bool Writer::noRepeat(std::size_t at, std::size_t count) {
+  // A few members: each key against those before it, by length and first
+  // eight bytes, the rest only when those are the same.
+  if (count <= 8) {
+    const Slot* keys[8];
+    std::uint64_t prefixes[8];
+    std::size_t m = 0;
+    for (std::size_t k = at + 1; k < n_; k += 1 + slotSpan(&tape_[k + 1])) {
+      const Slot& key = tape_[k];
+      const std::uint64_t prefix = prefixOf(reinterpret_cast<const std::uint8_t*>(key.b), key.a);
+      for (std::size_t j = 0; j < m; ++j)
+        if (prefixes[j] == prefix && keys[j]->a == key.a && (key.a <= 8 || sameKey(*keys[j], key))) return false;
+      keys[m] = &key;
+      prefixes[m++] = prefix;
+    }
+    return true;
+  }
+  // An open-addressed table of the members' key slots (by their offset from
+  // the object's slot; 0: empty), at least twice the members' count: on
+  // the stack for up to 128 members, otherwise this thread's.
+  std::size_t size = 64;
+  while (size < 2 * count) size *= 2;
+  std::uint32_t small[256];
+  std::uint32_t* table = small;
+  if (size > 256) {
+    std::vector<std::uint32_t>& big = bigTable;
+    big.assign(size, 0);
+    table = big.data();
+  } else {
+    std::memset(small, 0, size * sizeof(std::uint32_t));
+  }
+  const std::size_t mask = size - 1;
+  for (std::size_t k = at + 1; k < n_;) {
+    std::size_t i = keyHash(tape_[k]) & mask;
+    while (table[i] != 0) {
+      if (sameKey(tape_[at + table[i]], tape_[k])) return false;
+      i = (i + 1) & mask;
+    }
+    table[i] = static_cast<std::uint32_t>(k - at);
+    k += 1 + slotSpan(&tape_[k + 1]);
+  }
+  return true;
+}
+
+bool Writer::run(bool eof, std::size_t& position) {
+  const std::uint8_t* const d = d_;
+  const std::size_t e = end_;
+  std::size_t p = 0;
+value:
+  p = skip(d, p, e);
+  if (p == e) return false;
+  switch (d[p]) {
+    case '{':
+    case '[': {
+      const bool object = d[p] == '{';
+      Open& o = enter();
+      o.at = n_;
+      o.count = 0;
+      o.object = object;
+      if (object) {
+        // (The last key's fields are set at the first key; the earlier
+        // object's, there when one is chosen.)
+        o.ascending = true;
+        o.likeEnd = 0;
+        o.odd = 0;
+      }
+      push(object ? Tag::Object : Tag::Array);
+      p = skip(d, p + 1, e);
+      if (p == e) return false;
+      if (d[p] == (object ? '}' : ']')) {
+        ++p;
+        if (!close()) return false;
+        goto handOn;
+      }
+      if (object) goto key;
+      goto value;
+    }
+    case '"':
+      if (e - p < 65 || !shortString(p)) {
+        if (!string(p, false)) return false;
+      }
+      goto handOn;
+    case 't':
+    case 'f':
+    case 'n': {
+      const std::string_view lit = literalAt(d[p]);
+      if (matchLiteral(d + p, e - p, lit) != LiteralMatch::whole) return false;
+      Slot& s = push(lit[0] == 'n' ? Tag::Null : Tag::Bool);
+      s.a = lit[0] == 't' ? 1 : 0;
+      p += lit.size();
+      goto handOn;
+    }
+    default:
+      if (d[p] != '-' && !parsing::isDigit(d[p])) return false;
+      if (!number(p)) return false;
+      goto handOn;
+  }
+
+handOn:
+  if (depth_ == 0) goto finished;
+  ++top().count;
+  p = skip(d, p, e);
+  if (p == e) return false;
+  if (d[p] == ',') {
+    ++p;
+    if (top().object) goto key;
+    goto value;
+  }
+  if (d[p] != (top().object ? '}' : ']')) return false;
+  ++p;
+  if (!close()) return false;
+  goto handOn;
+
+key:
+  p = skip(d, p, e);
+  if (p == e || d[p] != '"') return false;
+  if (e - p < 65 || !shortKey(p)) {
+    if (!string(p, true)) return false;
+  }
+  if (p < e && d[p] == ':') {
+    ++p;
+    // (One SPACE after the colon, as indented text has: past it at once.)
+    if (e - p >= 2 && d[p] == ' ' && d[p + 1] > ' ') ++p;
+    goto value;
+  }
+  p = skip(d, p, e);
+  if (p == e || d[p] != ':') return false;
+  ++p;
+  goto value;
+
+finished:
+  if (eof) {
+    p = skip(d, p, e);
+    if (p != e) return false;
+  }
+  position = p;
+  return true;
+}
+
+}  // namespace
+
+TapeLimits tapeLimits() noexcept { return limits(); }
+TapeLimits setTapeLimits(TapeLimits l) noexcept {
+  const TapeLimits old = limits();
+  limits() = l;
+  return old;
+}
+
+TapeOutcome writeTape(std::span<const std::uint8_t> input, bool eof) {
+  TapeOutcome out;
+  TapeDocument* doc = TapeDocument::make();
+  // (A short text's bytes need no more than its size and the room past the last.)
+  if (input.size() + 32 < ByteStore::blockSize) doc->bytes.firstBlock = input.size() + 32;
+  bool ok = false;
+  std::size_t position = 0;
+  try {
+    Writer w(input.data(), input.size(), doc, limits());
+    ok = w.run(eof, position);
+    if (ok) w.handOver();
+  } catch (...) {
+    TapeDocument::free(doc);
+    throw;
+  }
+  if (!ok) {
+    TapeDocument::free(doc);
+    return out;
+  }
+  out.ok = true;
+  out.position = position;
+  out.value = Value::adopt(reinterpret_cast<ValueNode*>(doc->tape));
+  return out;
+}
+
+}  // namespace orvane::internal

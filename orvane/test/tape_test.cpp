@@ -1,0 +1,701 @@
+// The eager parsers' documents held as tapes, against the parse machine:
+// over a table of documents (the corpus, the conformance suite, the fuzz
+// seeds and cases of their own) each parser's outcome by the tape road and
+// by the machine alone is the same, and the two values agree in every
+// operation (==, compare, hashes, show, lift, the encoders, every
+// accessor). Sub-values kept after the document is dropped stay whole, and
+// documents past the tape's field limits take the machine.
+
+#include <Data/Orvane/Encoding.hpp>
+#include <Data/Orvane/Encoding/Builder.hpp>
+#include <Data/Orvane/Parser.hpp>
+#include <Data/Orvane/Parser/Tape.hpp>
+
+#include <platform/forms/lift.hpp>
+
+#include <gtest/gtest.h>
+#include <test_support.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <initializer_list>
+#include <vector>
+
+namespace {
+
+using namespace orvane;
+using suite_test::readFile;
+
+std::span<const std::uint8_t> bytesOf(const std::string& s) {
+  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+bool onTape(const Value& v) { return v.rawNode() && internal::isSlot(v.rawNode()); }
+
+std::string encoded(const Value& v) {
+  platform::Sink s(64);
+  builder::encodeToBuilder(s, v);
+  return s.finish().toStrict().toString();
+}
+std::string encodedLazily(const Value& v) { return encoding::value(v).toBytes().toString(); }
+
+// Every accessor of a and b gives the same answer, all the way down (an
+// explicit stack: the documents nest deeply).
+void sameAnswers(const Value& a, const Value& b, const std::string& name) {
+  std::vector<std::pair<const Value*, const Value*>> todo{{&a, &b}};
+  while (!todo.empty()) {
+    const auto [x, y] = todo.back();
+    todo.pop_back();
+    ASSERT_EQ(x->tag(), y->tag()) << name;
+    ASSERT_EQ(x->isNull(), y->isNull()) << name;
+    ASSERT_EQ(x->asBool() != nullptr, y->asBool() != nullptr) << name;
+    if (x->asBool()) {
+      ASSERT_EQ(*x->asBool(), *y->asBool()) << name;
+    }
+    ASSERT_EQ(x->asNumber() != nullptr, y->asNumber() != nullptr) << name;
+    if (x->asNumber()) {
+      ASSERT_EQ(x->asNumber()->coefficient(), y->asNumber()->coefficient()) << name;
+      ASSERT_EQ(x->asNumber()->base10Exponent(), y->asNumber()->base10Exponent()) << name;
+    }
+    ASSERT_EQ(x->asString() != nullptr, y->asString() != nullptr) << name;
+    if (x->asString()) {
+      ASSERT_EQ(x->asString()->view(), y->asString()->view()) << name;
+    }
+    ASSERT_EQ(x->asArray() != nullptr, y->asArray() != nullptr) << name;
+    if (const ValueVector* xa = x->asArray()) {
+      const ValueVector& ya = *y->asArray();
+      ASSERT_EQ(xa->size(), ya.size()) << name;
+      for (std::size_t i = 0; i < static_cast<std::size_t>(xa->size()); ++i) todo.emplace_back(&(*xa)[i], &ya[i]);
+    }
+    ASSERT_EQ(x->asObject() != nullptr, y->asObject() != nullptr) << name;
+    if (const ValueMap* xm = x->asObject()) {
+      const ValueMap& ym = *y->asObject();
+      ASSERT_EQ(keymap::size(*xm), keymap::size(ym)) << name;
+      auto yi = ym.begin();
+      for (const auto& [k, v] : *xm) {
+        ASSERT_EQ(k, yi->first) << name;
+        const Value* found = xm->find(k);
+        ASSERT_EQ(found, &v) << name;
+        todo.emplace_back(found, ym.find(k));
+        ++yi;
+      }
+    }
+  }
+}
+
+// p over text by both roads: the same outcome, and values that agree in
+// every operation.
+void bothRoads(const ValueParser& p, const std::string& text, const std::string& name) {
+  const ParseResult tape = p.runStrict(text);
+  const ParseResult machine = internal::runMachine(p, bytesOf(text));
+  ASSERT_EQ(tape.ok, machine.ok) << name;
+  ASSERT_EQ(tape.position, machine.position) << name;
+  ASSERT_EQ(tape.message, machine.message) << name;
+  ASSERT_EQ(tape.contexts, machine.contexts) << name;
+  if (!tape.ok) return;
+  ASSERT_FALSE(onTape(machine.value)) << name;
+  EXPECT_TRUE(tape.value == machine.value) << name;
+  EXPECT_TRUE(machine.value == tape.value) << name;
+  EXPECT_EQ(compare(tape.value, machine.value), 0) << name;
+  EXPECT_EQ(platform::hash(tape.value), platform::hash(machine.value)) << name;
+  EXPECT_EQ(hashValue(7, tape.value), hashValue(7, machine.value)) << name;
+  EXPECT_EQ(encoded(tape.value), encoded(machine.value)) << name;
+  EXPECT_EQ(encodedLazily(tape.value), encodedLazily(machine.value)) << name;
+  if (text.size() < 100000) {
+    EXPECT_EQ(platform::show(tape.value), platform::show(machine.value)) << name;
+    std::string lt, lm;
+    liftValue(tape.value, lt);
+    liftValue(machine.value, lm);
+    EXPECT_EQ(lt, lm) << name;
+  }
+  const Value copy = internal::detach(tape.value);
+  EXPECT_FALSE(onTape(copy)) << name;
+  EXPECT_TRUE(copy == machine.value) << name;
+  sameAnswers(tape.value, machine.value, name);
+}
+
+std::vector<std::pair<std::string, std::string>> documents() {
+  std::vector<std::pair<std::string, std::string>> docs;
+  for (const char* f : {"canada.json", "citm_catalog.json", "twitter.json"})
+    docs.emplace_back(f, readFile(std::string(SUITE_DATA_DIR) + "/json-corpus/" + f));
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::directory_iterator(std::string(SUITE_DATA_DIR) + "/json-test-suite/test_parsing/"))
+    files.push_back(e.path());
+  for (const auto& e : std::filesystem::directory_iterator(std::string(SUITE_DATA_DIR) + "/../fuzz/orvane/json_parser/"))
+    files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  for (const auto& path : files) {
+    std::string text = readFile(path);
+    // A fuzz seed's first byte chooses its cuts; the document follows.
+    if (path.parent_path().filename() == "json_parser" && !text.empty()) text.erase(0, 1);
+    docs.emplace_back(path.filename().string(), std::move(text));
+  }
+  const std::vector<std::string> own = {
+      "{\"b\":1,\"a\":2,\"b\":3}",  // a repeated key: first, last and reject differ
+      "{\"a\":1,\"a\":2}",
+      "{\"z\":{\"y\":[1,{\"x\":1,\"x\":2}]},\"a\":0}",
+      "{\"b\":1,\"a\":2,\"c\":3}",  // keys that do not ascend, none repeated
+      "{\"\":1,\"a\":{},\"\\u0000\":[],\"\\u00e9\":\"\\ud83d\\ude00\"}",
+      " [ 1 , -0 , 0.5e-3 , 1E+400 , -12345678901234567890123 , 123456789012345678 , 1.0, 10e-1 ] ",
+      "\"caf\xc3\xa9\\n\\t\\\"\"",
+      "  true  ",
+      "null",
+      "[true,false,null,[],{},[[]],[{}]]",
+      "{\"k\":\"" + std::string(70000, 'x') + "\",\"" + std::string(5000, 'y') + "\":1}",
+      "[1,2",
+      "{\"a\" 1}",
+      "[\"\x01\"]",
+      "[\"\xff\"]",
+      "{\"a\":1} x",
+      "{\"a\":1}   ",
+      "[1e99999999999999999999]",
+      "01",
+      "[1.]",
+      "\"abc",
+      "\"ab\\u00e9",
+      "",
+      "   ",
+      // Whitespace after a member's colon: one SPACE, more, other kinds, none
+      // before the end.
+      "{\"a\": 1, \"b\": [2], \"c\": \"x\"}",
+      "{\"a\":  1}",
+      "{\"a\": \n1}",
+      "{\"a\":\t 1}",
+      "{\"a\": }",
+      "{\"a\": ",
+      "{\"a\": 1",
+  };
+  for (std::size_t i = 0; i < own.size(); ++i) docs.emplace_back("own case " + std::to_string(i), own[i]);
+  // Objects whose keys do not ascend, past the views' sort buffer of a few
+  // dozen keys, with keys alike in their first eight bytes (and a proper
+  // prefix of another); arrays of arrays of scalars (made with their
+  // parent) beside nested ones; an array whose block is larger than a
+  // region's node.
+  std::string many = "{", alike = "{", nested = "[", large = "[";
+  const auto add = [](std::string& to, int i, std::initializer_list<std::string_view> parts) {
+    if (i) to += ',';
+    for (const std::string_view p : parts) to.append(p);
+  };
+  for (int i = 0; i < 90; ++i) {
+    const std::string n = std::to_string((i * 37) % 90);
+    if (i % 3)
+      add(many, i, {"\"k", n, "\":[", n, ",\"", n, "\"]"});
+    else
+      add(many, i, {"\"k", n, "\":", n});
+    add(alike, i, {"\"profile_background_", std::string(static_cast<std::size_t>(i % 7), 'x'), n, "\":\"", n, "\""});
+    switch (i % 4) {
+      case 0: add(nested, i, {"[", n, ",\"s", n, "\",true,null]"}); break;
+      case 1: add(nested, i, {"[[", n, "],[]]"}); break;
+      case 2: add(nested, i, {"[]"}); break;
+      default: add(nested, i, {"[{\"a\":[1]}]"}); break;
+    }
+  }
+  for (int i = 0; i < 700; ++i) {
+    const std::string n = std::to_string(i);
+    if (i % 5 == 0)
+      add(large, i, {"\"e", n, "\""});
+    else if (i % 5 == 1)
+      add(large, i, {"[", n, "]"});
+    else
+      add(large, i, {n});
+  }
+  many += '}';
+  alike += ",\"abcdefgh\":1,\"abcdefg\":2,\"abcdefghi\":3,\"abcdefgh\\u0000\":4}";
+  nested += ']';
+  large += ']';
+  docs.emplace_back("many keys not ascending", many);
+  docs.emplace_back("keys alike in their first bytes", alike);
+  docs.emplace_back("arrays of arrays", nested);
+  docs.emplace_back("a large array", large);
+  return docs;
+}
+
+TEST(Tape, BothRoadsAgreeOverTheTableOfDocuments) {
+  const std::vector<std::pair<std::string, std::string>> docs = documents();
+  ASSERT_GT(docs.size(), 800u);
+  std::size_t onTapeSeen = 0;
+  for (const auto& [name, text] : docs) {
+    for (const ValueParser* p : {&json_(), &jsonEOF_(), &jsonLast_(), &jsonNoDup_()}) {
+      bothRoads(*p, text, name);
+      if (HasFatalFailure()) return;
+    }
+    if (onTape(jsonEOF_().runStrict(text).value)) ++onTapeSeen;
+  }
+  // Most accepted documents are held as tapes (a repeated key or a number
+  // past 64 bits takes the machine).
+  EXPECT_GT(onTapeSeen, 150u);
+}
+
+// What asNumber gives, for a number of a tape and for a number node: a
+// handle that shows the decimal, copied and assigned with it, empty for
+// another kind, and whole after the document is dropped (ASan checks the
+// reads).
+TEST(Tape, NumberRefHoldsOrShowsTheDecimal) {
+  const Value node = Number(platform::Decimal(platform::Integer(-125), 2));
+  NumberRef fromTape, fromNode = node.asNumber(), empty;
+  {
+    const ParseResult r = jsonEOF_().runStrict(std::string("[-12500,\"x\",7e-3]"));
+    ASSERT_TRUE(r.ok && onTape(r.value));
+    const ValueVector& a = *r.value.asArray();
+    fromTape = a[0].asNumber();
+    EXPECT_TRUE(a[1].asNumber() == nullptr);
+    EXPECT_FALSE(a[1].asNumber());
+    const NumberRef small = a[2].asNumber();
+    ASSERT_TRUE(small);
+    EXPECT_EQ(*small, platform::Decimal(platform::Integer(7), -3));
+    EXPECT_EQ(small->base10Exponent(), -3);
+    // A copy holds a copy of a held decimal; an assignment over a held one
+    // too.
+    NumberRef copy = small;
+    EXPECT_NE(copy.get(), small.get());
+    EXPECT_EQ(*copy, *small);
+    copy = fromTape;
+    EXPECT_EQ(*copy, platform::Decimal(-12500));
+    const NumberRef& same = copy;
+    copy = same;
+    EXPECT_EQ(*copy, platform::Decimal(-12500));
+    empty = a[1].asNumber();
+  }
+  ASSERT_TRUE(fromTape);
+  EXPECT_EQ(*fromTape, platform::Decimal(-12500));
+  EXPECT_EQ(fromTape->coefficient(), platform::Integer(-12500));
+  EXPECT_EQ(fromTape->base10Exponent(), 0);
+  // A node's decimal is shown in place, and a copy shows the same one.
+  ASSERT_TRUE(fromNode);
+  EXPECT_EQ(fromNode.get(), &node.rawNode()->get<3>());
+  const NumberRef again = fromNode;
+  EXPECT_EQ(again.get(), fromNode.get());
+  EXPECT_TRUE(empty == nullptr);
+  EXPECT_EQ(empty.get(), nullptr);
+  EXPECT_FALSE(Null().asNumber());
+  EXPECT_FALSE(String(platform::Text("1")).asNumber());
+}
+
+// The first-wins and last-wins forms of one object with repeated keys, and
+// the refusal under reject: the machine's, exactly.
+TEST(Tape, RepeatedKeysAreTheMachines) {
+  const std::string text = "{\"b\":1,\"a\":2,\"b\":3}";
+  EXPECT_EQ(encoded(json_().runStrict(text).value), "{\"a\":2,\"b\":1}");
+  EXPECT_EQ(encoded(jsonLast_().runStrict(text).value), "{\"a\":2,\"b\":3}");
+  const ParseResult r = jsonNoDup_().runStrict(text);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message, "Failed reading: found duplicate key: \"b\"");
+  // Keys that ascend, and keys that do not, without a repeat: on the tape.
+  EXPECT_TRUE(onTape(jsonNoDup_().runStrict(std::string("{\"a\":1,\"b\":2}")).value));
+  EXPECT_TRUE(onTape(jsonNoDup_().runStrict(std::string("{\"b\":1,\"a\":2}")).value));
+  EXPECT_EQ(encoded(jsonNoDup_().runStrict(std::string("{\"b\":1,\"a\":{\"d\":[],\"c\":null}}")).value),
+            "{\"a\":{\"c\":null,\"d\":[]},\"b\":1}");
+}
+
+// Objects whose keys are an earlier object's, in its order (the writer
+// takes that one's key bytes and its repeat check), and objects that
+// differ from it at one place: a key changed, added, left out, repeated,
+// escaped or past the plain run, at every length around the word and block
+// sizes the short texts are read by, close to the end of the input or not.
+TEST(Tape, ObjectsRepeatingAnEarlierObjectsKeys) {
+  std::vector<std::string> keys;
+  for (std::size_t n : {0, 1, 7, 8, 9, 15, 16, 17, 24, 31, 32, 33, 40, 46, 47, 48, 49, 64, 100}) {
+    std::string k;
+    for (std::size_t i = 0; i < n; ++i) k += static_cast<char>('a' + (i * 7 + n) % 26);
+    keys.push_back(k);
+  }
+  const auto object = [](const std::vector<std::string>& ks, int value) {
+    std::string o = "{";
+    for (std::size_t i = 0; i < ks.size(); ++i) o += (i ? ",\"" : "\"") + ks[i] + "\":" + std::to_string(value + static_cast<int>(i));
+    return o + "}";
+  };
+  std::vector<std::pair<std::string, std::string>> cases;
+  const std::vector<std::string> descending = {"zeta", "beta", "alpha", "gamma"};
+  for (const std::vector<std::string>& ks : {keys, descending}) {
+    std::vector<std::vector<std::string>> variants = {ks};
+    for (std::size_t at = 0; at < ks.size(); ++at) {
+      std::vector<std::string> changed = ks, longer = ks, fewer = ks, repeated = ks, escaped = ks;
+      // One byte changed at the key's end (or a key made where there was none).
+      changed[at] = ks[at].empty() ? std::string("q") : ks[at].substr(0, ks[at].size() - 1) + "#";
+      longer[at] += "x";
+      fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(at));
+      repeated.push_back(ks[at]);
+      // The same key with its first byte escaped, or with a byte past ASCII.
+      escaped[at] = ks[at].empty() ? std::string("\xc3\xa9") : "\\u00" + std::string(ks[at][0] == 'a' ? "61" : "7a") + ks[at].substr(1);
+      for (auto* v : {&changed, &longer, &fewer, &repeated, &escaped}) variants.push_back(*v);
+    }
+    for (std::size_t i = 0; i < variants.size(); ++i) {
+      // The earlier object, then the variant beside it, inside it and at the
+      // very end of the input (its keys there short of the reading window).
+      const std::string first = object(ks, 1), second = object(variants[i], 100);
+      cases.emplace_back("beside " + std::to_string(i), "[" + first + "," + second + "," + second + "]");
+      cases.emplace_back("inside " + std::to_string(i), "{\"x\":" + first + ",\"y\":[" + second + "],\"z\":" + first + "}");
+      cases.emplace_back("at the end " + std::to_string(i), "[" + first + "," + second);
+      cases.emplace_back("closed at the end " + std::to_string(i), "[" + first + "," + second + "]");
+    }
+  }
+  // Strings of every length around the sizes read in line, plain or not,
+  // as values and as keys, ended near the end of the input or not.
+  for (std::size_t n = 0; n < 70; ++n) {
+    const std::string plain(n, 'v');
+    std::string other = plain;
+    if (n) other[n - 1] = '\n';
+    for (const std::string& body : {plain, other, plain + "\\\"", plain + "\xc3\xa9"}) {
+      cases.emplace_back("string " + std::to_string(n), "[\"" + body + "\"]");
+      cases.emplace_back("string at the end " + std::to_string(n), "\"" + body + "\"");
+      cases.emplace_back("key " + std::to_string(n), "{\"" + body + "\":1,\"" + body + "\":2}");
+      cases.emplace_back("key in text " + std::to_string(n), "[{\"" + body + "\":[\"" + body + "\"]}," + std::string(80, ' ') + "0]");
+    }
+  }
+  for (const auto& [name, text] : cases) {
+    for (const ValueParser* p : {&json_(), &jsonEOF_(), &jsonLast_(), &jsonNoDup_()}) {
+      bothRoads(*p, text, name + ": " + text);
+      if (HasFatalFailure()) return;
+    }
+  }
+  // The same texts in blocks of their exact size, cut after each of their
+  // last 70 bytes (ASan sees a read past the end, which a string's spare
+  // room hides).
+  for (const auto& [name, text] : cases) {
+    for (std::size_t cut = text.size() > 70 ? text.size() - 70 : 0; cut <= text.size(); ++cut) {
+      const std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[cut ? cut : 1]);
+      std::memcpy(block.get(), text.data(), cut);
+      const std::span<const std::uint8_t> in(block.get(), cut);
+      const ParseResult tape = jsonEOF_().runStrict(in);
+      const ParseResult machine = internal::runMachine(jsonEOF_(), in);
+      ASSERT_EQ(tape.ok, machine.ok) << name << " cut at " << cut;
+      ASSERT_EQ(tape.position, machine.position) << name << " cut at " << cut;
+      ASSERT_EQ(tape.message, machine.message) << name << " cut at " << cut;
+      if (tape.ok) {
+        EXPECT_TRUE(tape.value == machine.value) << name << " cut at " << cut;
+      }
+    }
+  }
+}
+
+// Past any slot field's limit, the document takes the machine: the same
+// outcome, a value of nodes.
+TEST(Tape, PastTheFieldLimitsTheMachine) {
+  struct Case {
+    internal::TapeLimits limits;
+    std::string text;
+  };
+  const internal::TapeLimits wide;
+  const std::vector<Case> cases = {
+      {{3, wide.span, wide.length}, "[1,2,3,4]"},
+      {{3, wide.span, wide.length}, "{\"a\":1,\"b\":2,\"c\":3,\"d\":4}"},
+      {{wide.count, 4, wide.length}, "[[1,2],[3]]"},
+      {{wide.count, wide.span, 3}, "[\"abcd\"]"},
+      {{wide.count, wide.span, 3}, "{\"abcd\":1}"},
+  };
+  for (const Case& c : cases) {
+    const ParseResult before = jsonEOF_().runStrict(c.text);
+    EXPECT_TRUE(before.ok && onTape(before.value)) << c.text;
+    const internal::TapeLimits old = internal::setTapeLimits(c.limits);
+    const ParseResult past = jsonEOF_().runStrict(c.text);
+    // One field short of the limit is taken.
+    const ParseResult within = jsonEOF_().runStrict(std::string("[1,\"abc\"]"));
+    internal::setTapeLimits(old);
+    ASSERT_TRUE(past.ok) << c.text;
+    EXPECT_FALSE(onTape(past.value)) << c.text;
+    EXPECT_TRUE(past.value == before.value) << c.text;
+    EXPECT_EQ(encoded(past.value), encoded(before.value)) << c.text;
+    EXPECT_TRUE(within.ok && onTape(within.value)) << c.text;
+  }
+}
+
+// Sub-values kept after the rest of their document is dropped: whole (ASan
+// checks the reads), a string and a number as nodes of their own, a
+// container holding its document; a text taken from a string keeps its
+// bytes.
+TEST(Tape, KeptSubValuesOutliveTheDocument) {
+  Value str, num, arr, obj, boolean;
+  platform::Text text;
+  platform::Decimal numberSeen;
+  {
+    const ParseResult r = jsonEOF_().runStrict(
+        std::string("{\"s\":\"kept \\u00e9 string\",\"n\":-12.5e3,\"a\":[1,\"two\",{\"x\":null}],"
+                    "\"o\":{\"k\":[true]},\"b\":false}"));
+    ASSERT_TRUE(r.ok && onTape(r.value));
+    const ValueMap& top = *r.value.asObject();
+    str = *top.find(Key("s"));
+    num = *top.find(Key("n"));
+    arr = *top.find(Key("a"));
+    obj = *top.find(Key("o"));
+    boolean = *top.find(Key("b"));
+    text = *top.find(Key("s"))->asString();
+    ASSERT_TRUE(top.find(Key("n"))->asNumber());
+    numberSeen = *top.find(Key("n"))->asNumber();
+    EXPECT_FALSE(onTape(str));
+    EXPECT_FALSE(onTape(num));
+    EXPECT_TRUE(onTape(arr));
+  }
+  EXPECT_EQ(str.asString()->view(), "kept \xc3\xa9 string");
+  EXPECT_EQ(text.view(), "kept \xc3\xa9 string");
+  EXPECT_EQ(*num.asNumber(), platform::Decimal(-125, 2));
+  EXPECT_EQ(numberSeen, platform::Decimal(-125, 2));
+  EXPECT_EQ(encoded(arr), "[1,\"two\",{\"x\":null}]");
+  EXPECT_EQ(platform::show(obj), "Object (fromList [(\"k\",Array [Bool True])])");
+  EXPECT_EQ(boolean, Bool(false));
+  // A parsed value kept for the life of the process is pinned as a copy of
+  // its own (the tape is never written).
+  static const Value& forever = internal::immortal(jsonEOF_().runStrict(std::string("[1,\"a\",{\"k\":[]}]")).value);
+  EXPECT_FALSE(onTape(forever));
+  EXPECT_EQ(forever.asArray()->size(), 3);
+  EXPECT_EQ(encoded(Value(forever)), "[1,\"a\",{\"k\":[]}]");
+  const Value inner = (*arr.asArray())[2];
+  arr = Value();
+  EXPECT_EQ(encoded(inner), "{\"x\":null}");
+  EXPECT_EQ((*inner.asObject()->find(Key("x"))), Null());
+}
+
+// Keys and strings copied out of the views of a document (a key from a
+// map's entries, a whole map, a text) stay whole after the document is
+// dropped, whichever of them was read first; a copy dropped before the
+// document leaves the others whole (ASan checks the reads and the counts'
+// balance).
+TEST(Tape, KeysCopiedOutOfViewsOutliveTheDocument) {
+  std::vector<Key> keys;
+  ValueMap inner;
+  platform::Text first;
+  {
+    const ParseResult r = jsonEOF_().runStrict(
+        std::string("{\"zeta\":\"last key\",\"alpha\":{\"beta-long-key-past-sixteen\":1,\"b\":\"x\"},\"mid\":[\"t\"]}"));
+    ASSERT_TRUE(r.ok && onTape(r.value));
+    const ValueMap& top = *r.value.asObject();
+    for (const auto& [k, v] : top) {
+      (void)v;
+      keys.push_back(k);
+    }
+    {
+      const Key dropped = keys.front();  // a copy dropped while the document lives
+      EXPECT_EQ(dropped.view(), "alpha");
+    }
+    inner = *top.find(Key("alpha"))->asObject();
+    first = *top.find(Key("zeta"))->asString();
+  }
+  ASSERT_EQ(keys.size(), 3u);
+  EXPECT_EQ(keys[0].view(), "alpha");
+  EXPECT_EQ(keys[1].view(), "mid");
+  EXPECT_EQ(keys[2].view(), "zeta");
+  EXPECT_EQ(first.view(), "last key");
+  std::vector<std::string> innerKeys;
+  for (const auto& [k, v] : inner) innerKeys.emplace_back(k.view());
+  EXPECT_EQ(innerKeys, (std::vector<std::string>{"b", "beta-long-key-past-sixteen"}));
+  ASSERT_NE(inner.find(Key("b")), nullptr);
+  EXPECT_EQ(inner.find(Key("b"))->asString()->view(), "x");
+}
+
+// Whether the document of tape value v has made no view yet (its table is
+// made on the first).
+bool noViewMade(const Value& v) {
+  return internal::TapeDocument::of(internal::asSlot(v.rawNode()))->views.load() == nullptr;
+}
+
+// A document nesting arrays and objects (keys out of order) depth deep.
+std::string deepMixed(int depth) {
+  std::string t;
+  for (int i = 0; i < depth; ++i) t += i % 2 ? "{\"z\":1,\"k\":" : "[2,";
+  t += "\"leaf\"";
+  for (int i = depth; i-- > 0;) t += i % 2 ? ",\"a\":0}" : ",3]";
+  return t;
+}
+
+// The walks over whole values (==, compare, hashes, show, lift, detach,
+// rnf, the encoders) read a tape value where it lies: they agree with the
+// machine's value and with a second parse, and make no view.
+TEST(Tape, WalksReadTheTapeAndMakeNoView) {
+  const std::vector<std::string> docs = {
+      "{\"b\":1,\"a\":2,\"c\":3}",
+      "{\"z\":{\"y\":1,\"x\":[{\"q\":1,\"p\":2}]},\"a\":0}",
+      // Keys alike in their first eight bytes, and keys of one another's
+      // prefix.
+      "{\"abcdefghij2\":1,\"abcdefghij1\":2,\"abcdefgh\":3,\"abcdefghi\":4,\"abc\":5,\"ab\\u0000\":6}",
+      "{\"\\u00e9\":1,\"z\":2,\"\":3,\"\\u007f\":4}",
+      "[1,1.0,10e-1,100e-2,-0,0,0.0,1e2,100,-5e-1,12345678901234567,1.5e300,\"x\",true,false,null]",
+      "{\"n\":[0.1,1e-1,10e-2],\"m\":{\"k\":2,\"j\":2.0}}",
+      // Empty containers among scalars, and alone.
+      "[[],{},\"s\",[[]],[{}],{\"e\":[],\"d\":{}},[[],[1]]]",
+      deepMixed(5000),
+  };
+  for (const std::string& text : docs) {
+    const Value a = jsonEOF_().runStrict(text).value;
+    const Value b = jsonEOF_().runStrict(text).value;
+    const ParseResult machine = internal::runMachine(jsonEOF_(), bytesOf(text));
+    ASSERT_TRUE(machine.ok && onTape(a) && onTape(b)) << text;
+    const Value& m = machine.value;
+    EXPECT_TRUE(a == b) << text;
+    EXPECT_TRUE(a == m && m == a) << text;
+    EXPECT_EQ(compare(a, b), 0) << text;
+    EXPECT_EQ(compare(a, m), 0) << text;
+    EXPECT_EQ(compare(m, a), 0) << text;
+    EXPECT_EQ(hashValue(3, a), hashValue(3, m)) << text;
+    EXPECT_EQ(platform::show(a), platform::show(m)) << text;
+    std::string la, lm;
+    liftValue(a, la);
+    liftValue(m, lm);
+    EXPECT_EQ(la, lm) << text;
+    EXPECT_EQ(encoded(a), encoded(m)) << text;
+    const Value copy = internal::detach(a);
+    EXPECT_FALSE(onTape(copy)) << text;
+    EXPECT_TRUE(copy == m) << text;
+    EXPECT_EQ(platform::show(copy), platform::show(m)) << text;
+    rnf(a);
+    EXPECT_TRUE(noViewMade(a)) << text;
+    EXPECT_TRUE(noViewMade(b)) << text;
+  }
+}
+
+// Order and equality between two documents, over every pairing of the
+// tape's values and the machine's: the machine's pair is the reference,
+// and equal values hash alike.
+TEST(Tape, WalksOrderAsTheNodesDo) {
+  struct Case {
+    std::string x, y;
+  };
+  const std::vector<Case> cases = {
+      {"{\"b\":1,\"a\":2}", "{\"a\":2,\"b\":1}"},
+      {"{\"b\":1,\"a\":2}", "{\"b\":1,\"a\":3}"},
+      // In key order a decides; in text order b would.
+      {"{\"b\":2,\"a\":1}", "{\"b\":1,\"a\":2}"},
+      {"{\"b\":2,\"a\":1}", "{\"a\":2,\"b\":1}"},
+      {"{\"a\":1}", "{\"a\":1,\"b\":0}"},
+      {"{\"b\":1}", "{\"a\":1,\"c\":0}"},
+      {"{\"abcdefghij2\":1,\"abcdefghij1\":2}", "{\"abcdefghij1\":2,\"abcdefghij2\":1}"},
+      {"{\"abcdefghij2\":1,\"abcdefghij1\":2}", "{\"abcdefghij1\":1,\"abcdefghij2\":2}"},
+      {"{\"ab\":1,\"a\":2}", "{\"a\":2,\"ab\":1}"},
+      {"[1,2]", "[1,2,3]"},
+      {"[1.0]", "[1]"},
+      {"[10e-1]", "[1.5]"},
+      {"[-3]", "[-2e0]"},
+      {"[120e-1]", "[12]"},
+      {"[1e300]", "[12345678901234567]"},
+      {"\"abc\"", "\"abd\""},
+      {"\"ab\"", "\"abc\""},
+      {"\"\\u00e9\"", "\"z\""},
+      {"[true]", "[false]"},
+      {"[null]", "[0]"},
+      {"[{}]", "[[]]"},
+      {"[[],1]", "[[],2]"},
+      {"[[],{}]", "[{},[]]"},
+      {"[1,[]]", "[1,[2]]"},
+      {"{\"k\":[1,{\"b\":1,\"a\":2}]}", "{\"k\":[1,{\"a\":2,\"b\":2}]}"},
+      {"{\"k\":[1,{\"b\":1,\"a\":2}]}", "{\"k\":[1,{\"a\":2,\"b\":1}]}"},
+  };
+  auto sign = [](int c) { return c < 0 ? -1 : c > 0 ? 1 : 0; };
+  for (const Case& c : cases) {
+    const Value tx = jsonEOF_().runStrict(c.x).value, ty = jsonEOF_().runStrict(c.y).value;
+    const Value mx = internal::runMachine(jsonEOF_(), bytesOf(c.x)).value;
+    const Value my = internal::runMachine(jsonEOF_(), bytesOf(c.y)).value;
+    ASSERT_TRUE(onTape(tx) && onTape(ty) && !onTape(mx) && !onTape(my)) << c.x << " " << c.y;
+    const int want = sign(compare(mx, my));
+    const bool equal = mx == my;
+    EXPECT_EQ(equal, want == 0) << c.x << " " << c.y;
+    const std::pair<const Value*, const Value*> pairs[] = {{&tx, &ty}, {&tx, &my}, {&mx, &ty}};
+    for (const auto& [x, y] : pairs) {
+      EXPECT_EQ(sign(compare(*x, *y)), want) << c.x << " " << c.y;
+      EXPECT_EQ(sign(compare(*y, *x)), -want) << c.x << " " << c.y;
+      EXPECT_EQ(*x == *y, equal) << c.x << " " << c.y;
+      EXPECT_EQ(*y == *x, equal) << c.x << " " << c.y;
+      if (equal) {
+        EXPECT_EQ(hashValue(5, *x), hashValue(5, *y)) << c.x << " " << c.y;
+      }
+    }
+    EXPECT_TRUE(noViewMade(tx) && noViewMade(ty)) << c.x << " " << c.y;
+  }
+}
+
+// A tape value inside hand-built values, at several depths, against the
+// whole document parsed: the walks cross from nodes to slots on one side
+// where the other is all slots (or all nodes).
+TEST(Tape, WalksCrossFromNodesToTheTape) {
+  const std::string inner = "{\"b\":[1,2.50],\"a\":\"s\",\"c\":{\"y\":null,\"x\":true}}";
+  for (int depth = 0; depth < 4; ++depth) {
+    // depth levels around the inner document: [{"w":[{"w":...}]}] by hand.
+    Value built = jsonEOF_().runStrict(inner).value;
+    ASSERT_TRUE(onTape(built));
+    std::string text = inner;
+    for (int i = 0; i < depth; ++i) {
+      if (i % 2 == 0) {
+        built = Array(ValueVector{Number(platform::Decimal(7)), built});
+        text = "[7," + text + "]";
+      } else {
+        built = Object(keymap::fromList<Value>({{Key("w"), built}, {Key("v"), String(platform::Text::pack(U"t"))}}));
+        text = "{\"w\":" + text + ",\"v\":\"t\"}";
+      }
+    }
+    const Value tape = jsonEOF_().runStrict(text).value;
+    const Value machine = internal::runMachine(jsonEOF_(), bytesOf(text)).value;
+    for (const Value* other : {&tape, &machine}) {
+      EXPECT_TRUE(built == *other) << text;
+      EXPECT_TRUE(*other == built) << text;
+      EXPECT_EQ(compare(built, *other), 0) << text;
+      EXPECT_EQ(hashValue(1, built), hashValue(1, *other)) << text;
+      EXPECT_EQ(platform::show(built), platform::show(*other)) << text;
+      EXPECT_EQ(encoded(built), encoded(*other)) << text;
+    }
+    // One difference deep inside the tape part orders as the machine's.
+    const std::string changed = text.substr(0, text.find("2.50")) + "2.4" + text.substr(text.find("2.50") + 4);
+    const Value less = jsonEOF_().runStrict(changed).value;
+    const Value lessMachine = internal::runMachine(jsonEOF_(), bytesOf(changed)).value;
+    EXPECT_FALSE(built == less) << changed;
+    EXPECT_GT(compare(built, less), 0) << changed;
+    EXPECT_LT(compare(lessMachine, built), 0) << changed;
+    EXPECT_TRUE(noViewMade(tape) && noViewMade(less)) << text;
+  }
+}
+
+// A deferred value whose making gives a parsed document (a tape): read
+// through its accessors and walked, it is the machine's value.
+TEST(Tape, ADeferredValueMadeFromATape) {
+  const std::string text = "[1,{\"b\":\"x\",\"a\":[true,null]},2.50]";
+  const Value machine = internal::runMachine(jsonEOF_(), bytesOf(text)).value;
+  for (int walkFirst = 0; walkFirst < 2; ++walkFirst) {
+    const Value d = internal::deferred([&text] { return jsonEOF_().runStrict(text).value; });
+    const Value inside = Array(ValueVector{d});
+    const Value machineInside = Array(ValueVector{machine});
+    if (walkFirst) {
+      EXPECT_TRUE(d == machine);
+      EXPECT_TRUE(inside == machineInside);
+      EXPECT_EQ(compare(machineInside, inside), 0);
+      EXPECT_EQ(hashValue(2, d), hashValue(2, machine));
+      EXPECT_EQ(hashValue(2, inside), hashValue(2, machineInside));
+      EXPECT_EQ(platform::show(inside), platform::show(machineInside));
+    }
+    rnf(inside);
+    sameAnswers(d, machine, text);
+    EXPECT_TRUE(d == machine);
+    EXPECT_EQ(hashValue(2, d), hashValue(2, machine));
+    EXPECT_EQ(encoded(inside), encoded(machineInside));
+  }
+}
+
+// Hostile documents: deep nesting, many members, huge strings and keys,
+// a document cut inside a string; the machine's outcome.
+TEST(Tape, HostileDocuments) {
+  std::string deep(200000, '[');  // (non-const: one pointer type below)
+  deep.append(200000, ']');
+  std::string many = "{";
+  for (int i = 0; i < 1000000; ++i) many.append(i ? ",\"" : "\"").append(std::to_string(i)).append("\":0");
+  many += "}";
+  std::string huge = "[\"" + std::string(20'000'000, 'a') + "\"]";
+  std::string hugeKey = "{\"" + std::string(3'000'000, 'k') + "\":1}";
+  std::string cut = "{\"a\":[\"" + std::string(100000, 'c');
+  for (std::string* t : {&deep, &many, &huge, &hugeKey, &cut}) {
+    const ParseResult tape = jsonEOF_().runStrict(*t);
+    const ParseResult machine = internal::runMachine(jsonEOF_(), bytesOf(*t));
+    ASSERT_EQ(tape.ok, machine.ok);
+    EXPECT_EQ(tape.position, machine.position);
+    EXPECT_EQ(tape.message, machine.message);
+    if (tape.ok) {
+      EXPECT_TRUE(onTape(tape.value));
+      EXPECT_TRUE(tape.value == machine.value);
+      EXPECT_EQ(platform::hash(tape.value), platform::hash(machine.value));
+    }
+  }
+  const ParseResult m = jsonEOF_().runStrict(many);
+  ASSERT_TRUE(m.ok);
+  EXPECT_EQ(keymap::size(*m.value.asObject()), 1000000);
+  EXPECT_EQ(*m.value.asObject()->find(Key("999999")), Number(0));
+}
+
+}  // namespace
