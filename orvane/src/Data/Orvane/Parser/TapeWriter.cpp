@@ -154,6 +154,10 @@ class Writer {
   // takes it).
   bool shortKey(std::size_t& p);
   bool shortString(std::size_t& p);
+  // The n (1 to 47) bytes at body copied into the byte store: their place.
+  const std::uint8_t* storeShort(const std::uint8_t* body, std::size_t n);
+  // A String slot of the n bytes at at (a key's too).
+  void pushText(std::size_t n, const std::uint8_t* at);
   bool number(std::size_t& p);
   // The innermost open container closed at its end mark.
   bool close();
@@ -363,6 +367,20 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
   for (std::size_t i = 16; i < n; i += 8) std::memcpy(o + i, p + i, 8);
 }
 
+[[gnu::always_inline]] inline const std::uint8_t* Writer::storeShort(const std::uint8_t* body, std::size_t n) {
+  ByteStore& bs = doc_->bytes;
+  std::uint8_t* const room = bs.reserve(64);
+  copyWords(room, body, n);
+  bs.commit(room, n);
+  return room;
+}
+
+[[gnu::always_inline]] inline void Writer::pushText(std::size_t n, const std::uint8_t* at) {
+  Slot& s = push(Tag::String);
+  s.a = static_cast<std::uint32_t>(n);
+  s.b = reinterpret_cast<std::uintptr_t>(at);
+}
+
 [[gnu::always_inline]] inline bool Writer::shortKey(std::size_t& p) {
   const std::uint8_t* const body = d_ + p + 1;
   const std::uint8_t* const q = plainShortEnd(body);
@@ -394,15 +412,9 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
   if (k != 0) {
     at = reinterpret_cast<const std::uint8_t*>(tape_[k].b);
   } else if (n != 0) {
-    ByteStore& bs = doc_->bytes;
-    std::uint8_t* const room = bs.reserve(64);
-    copyWords(room, body, n);
-    bs.commit(room, n);
-    at = room;
+    at = storeShort(body, n);
   }
-  Slot& s = push(Tag::String);
-  s.a = static_cast<std::uint32_t>(n);
-  s.b = reinterpret_cast<std::uintptr_t>(at);
+  pushText(n, at);
   p = static_cast<std::size_t>(q - d_) + 1;
   if (o.ascending && o.count != 0 && !keyBefore(o.lastPrefix, o.lastKey, o.lastLen, prefix, at, n)) o.ascending = false;
   o.lastKey = at;
@@ -419,15 +431,9 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
   if (n > lim_.length) return false;
   const std::uint8_t* at = nullptr;
   if (n != 0) {
-    ByteStore& bs = doc_->bytes;
-    std::uint8_t* const room = bs.reserve(64);
-    copyWords(room, body, n);
-    bs.commit(room, n);
-    at = room;
+    at = storeShort(body, n);
   }
-  Slot& s = push(Tag::String);
-  s.a = static_cast<std::uint32_t>(n);
-  s.b = reinterpret_cast<std::uintptr_t>(at);
+  pushText(n, at);
   p = static_cast<std::size_t>(q - d_) + 1;
   return true;
 }
