@@ -154,6 +154,9 @@ class Writer {
   // takes it).
   bool shortKey(std::size_t& p);
   bool shortString(std::size_t& p);
+  // The end of the plain text of at most 47 bytes (and within the length
+  // limit) starting at body, or nullptr.
+  const std::uint8_t* shortTextEnd(const std::uint8_t* body) const;
   // The n (1 to 47) bytes at body copied into the byte store: their place.
   const std::uint8_t* storeShort(const std::uint8_t* body, std::size_t n);
   // A String slot of the n bytes at at (a key's too).
@@ -367,6 +370,11 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
   for (std::size_t i = 16; i < n; i += 8) std::memcpy(o + i, p + i, 8);
 }
 
+[[gnu::always_inline]] inline const std::uint8_t* Writer::shortTextEnd(const std::uint8_t* body) const {
+  const std::uint8_t* const q = plainShortEnd(body);
+  return q && static_cast<std::size_t>(q - body) <= lim_.length ? q : nullptr;
+}
+
 [[gnu::always_inline]] inline const std::uint8_t* Writer::storeShort(const std::uint8_t* body, std::size_t n) {
   ByteStore& bs = doc_->bytes;
   std::uint8_t* const room = bs.reserve(64);
@@ -383,10 +391,9 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
 
 [[gnu::always_inline]] inline bool Writer::shortKey(std::size_t& p) {
   const std::uint8_t* const body = d_ + p + 1;
-  const std::uint8_t* const q = plainShortEnd(body);
+  const std::uint8_t* const q = shortTextEnd(body);
   if (!q) return false;
   const auto n = static_cast<std::size_t>(q - body);
-  if (n > lim_.length) return false;
   std::uint64_t prefix = 0;
   if (n != 0) {
     std::memcpy(&prefix, body, 8);
@@ -425,10 +432,9 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
 
 [[gnu::always_inline]] inline bool Writer::shortString(std::size_t& p) {
   const std::uint8_t* const body = d_ + p + 1;
-  const std::uint8_t* const q = plainShortEnd(body);
+  const std::uint8_t* const q = shortTextEnd(body);
   if (!q) return false;
   const auto n = static_cast<std::size_t>(q - body);
-  if (n > lim_.length) return false;
   const std::uint8_t* at = nullptr;
   if (n != 0) {
     at = storeShort(body, n);
