@@ -268,6 +268,11 @@ class KeyCache {
 struct ThreadCaches {
   KeyCache keys;
   OrderCache orders;
+  // The tape writer's: the slots per input byte of this thread's last tape
+  // of a long text (0: none yet), and its repeat check's table for objects
+  // of many members.
+  double tapeDensity = 0;
+  std::vector<std::uint32_t> repeatTable;
 };
 ThreadCaches& threadCaches();
 

@@ -20,6 +20,7 @@
 
 #include <Data/Orvane/Parser/Tape.hpp>
 
+#include <Data/Orvane/Parser/Caches.hpp>
 #include <Data/Orvane/Parser/Scan.hpp>
 #include <Data/Orvane/Parser/Steps.hpp>
 #include <Data/Orvane/Parser/UnescapePure.hpp>
@@ -46,12 +47,8 @@ TapeLimits& limits() noexcept {
 
 using parsing::In;
 
-// The slots per input byte of this thread's last tape of a long text (0:
-// none yet).
-thread_local double lastDensity = 0;
-
-[[gnu::noinline]] void noteDensity(std::size_t slots, std::size_t bytes) noexcept {
-  lastDensity = static_cast<double>(slots) / static_cast<double>(bytes);
+[[gnu::noinline]] void noteDensity(std::size_t slots, std::size_t bytes) {
+  parsing::threadCaches().tapeDensity = static_cast<double>(slots) / static_cast<double>(bytes);
 }
 
 // The tape's first capacity for n bytes of text: the last tape's density
@@ -62,8 +59,9 @@ thread_local double lastDensity = 0;
 // heap instead of mapping it afresh (and faulting its pages in) for every
 // parse. With no tape before, one slot per 12 bytes (the corpus holds one
 // in 13 to 27). At most 24 MiB ahead (a long string alone takes one slot).
-[[gnu::noinline]] std::size_t firstCapacity(std::size_t n) noexcept {
+[[gnu::noinline]] std::size_t firstCapacity(std::size_t n) {
   constexpr std::size_t most = std::size_t{1} << 20;
+  const double lastDensity = parsing::threadCaches().tapeDensity;
   const double want = lastDensity > 0 ? static_cast<double>(n) * lastDensity * 1.03 : static_cast<double>(n) / 12;
   return want < static_cast<double>(most) ? static_cast<std::size_t>(want) + 16 : most;
 }
@@ -524,9 +522,6 @@ bool Writer::number(std::size_t& p) {
   return true;
 }
 
-// The repeat check's table for objects of many members, kept per thread.
-thread_local std::vector<std::uint32_t> bigTable;
-
 bool Writer::close() {
   const Open& o = top();
   const std::size_t span = n_ - o.at;
@@ -582,7 +577,7 @@ bool Writer::noRepeat(std::size_t at, std::size_t count) {
   std::uint32_t small[256];
   std::uint32_t* table = small;
   if (size > 256) {
-    std::vector<std::uint32_t>& big = bigTable;
+    std::vector<std::uint32_t>& big = parsing::threadCaches().repeatTable;
     big.assign(size, 0);
     table = big.data();
   } else {
