@@ -381,10 +381,16 @@ const ValueNode* tapeView(const Slot* s) {
       return s->a != 0 ? yes : no;
     }
     case Tag::Array:
-      if (s->a == 0) return emptyArray().rawNode();
+      if (s->a == 0) {
+        static const ValueNode* const none = emptyArray().rawNode();
+        return none;
+      }
       break;
     case Tag::Object:
-      if (s->a == 0) return parsing::emptyObject().rawNode();
+      if (s->a == 0) {
+        static const ValueNode* const none = parsing::emptyObject().rawNode();
+        return none;
+      }
       break;
     default: break;
   }

@@ -449,6 +449,11 @@ struct TapeHead : platform::detail::RegionDoc {
   Slot* tape = nullptr;
   platform::detail::Atomic<platform::detail::Atomic<ValueNode*>*> views{nullptr};
 };
+// The view of slot s (Parser/Tape.hpp), made on first use; nullptr for Null.
+// tapeMake: the same for a string, a number or a container with children
+// whose view the table does not hold yet.
+ORVANE_API const ValueNode* tapeView(const Slot* s);
+ORVANE_API const ValueNode* tapeMake(const Slot* s);
 // The view made for n, a slot of a tape (see isDeferred and units), as the
 // document's table holds it: nullptr while it is not made, and always for
 // a slot that takes no view of its own (Null, a boolean, an empty
@@ -505,12 +510,21 @@ inline const FieldOf<I>* fieldOf(const ValueNode* n) {
       if (n->kind != static_cast<Tag>(I)) return nullptr;
       // A container's or a string's view once made: read in line from its
       // document's table (a call only to make it, or for an empty one).
+      const auto* const s = reinterpret_cast<const Slot*>(n);
       if constexpr (I <= 2) {
         if (const ValueNode* v = tapeViewFound(n)) [[likely]]
           return &v->get<I>();
+        // (Not made yet: made now, but for an empty container, whose view
+        // is a shared constant.)
+        std::uint32_t count = 1;
+        if constexpr (I < 2) std::memcpy(&count, reinterpret_cast<const unsigned char*>(n) + 12, sizeof count);
+        n = count != 0 ? tapeMake(s) : tapeView(s);
+      } else {
+        n = tapeView(s);
       }
+    } else {
+      n = force(n);
     }
-    n = force(n);
   }
   return n && n->kind == static_cast<Tag>(I) ? &n->get<I>() : nullptr;
 }
