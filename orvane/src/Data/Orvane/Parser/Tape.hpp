@@ -13,10 +13,11 @@
 // A slot starts with the header of a value node (ValueNode): the count word
 // holds the document's mark, `isDeferred` is set and `units` is slotUnits,
 // so that a Value may point at a slot as at a node: a copy or a drop of it
-// counts the document (refcount.hpp), and an accessor asks `force`, which
-// gives the slot's view (but `Value::asNumber` reads a number's exponent
-// and coefficient from the slot itself). `kind` is the value's tag; `a` and
-// `b`:
+// counts the document (refcount.hpp), and an accessor reads the slot's
+// view: found made in the table in line, else from tapeMake (or tapeView
+// for a slot whose view is a constant); `force` gives the same (but
+// `Value::asNumber` reads a number's exponent and coefficient from the
+// slot itself). `kind` is the value's tag; `a` and `b`:
 //   Object, Array: a = members or elements, b = the container's span in
 //     slots (itself included) in its low 32 bits, and for an object bit 32
 //     set when its keys ascend in text order (the order of its map); the
