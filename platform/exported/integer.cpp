@@ -72,8 +72,6 @@ template float quotientToFloating<float>(bool, mpz_srcptr, mpz_srcptr);
 void Integer::divideByZero() { throw Error("divide by zero"); }
 void Integer::tooLarge() { throw Error("Integer too large"); }
 
-std::optional<long long> Integer::toLongLong() const noexcept { return to<long long>(); }
-
 std::optional<Integer> Integer::fromString(std::string_view s) {
   bool neg = false;
   if (!s.empty() && (s[0] == '-' || s[0] == '+')) {

@@ -226,7 +226,8 @@ class Integer {
     return std::nullopt;
   }
 
-  SUITE_VISIBLE std::optional<long long> toLongLong() const noexcept;
+  // (In line: a reader of many numbers takes no call for a small one.)
+  std::optional<long long> toLongLong() const noexcept { return to<long long>(); }
 
   // The low bits of the two's-complement form, as T (wraps by intent).
   template <std::integral T>

@@ -6,14 +6,18 @@
 //  - the byte store: every key's and string's bytes, validated and
 //    unescaped, in blocks of its own (nothing of the input is kept); keys
 //    of the same bytes may share them;
-//  - the view table, made on first use (TapeViews.cpp).
+//  - the view table, made on first use (TapeViews.cpp), with the tape the
+//    document's head (TapeHead, Types/Internal.hpp), so that an accessor
+//    finds a made view in line: the mark to the document, the slot's index
+//    to its cell, one acquire load.
 // A slot starts with the header of a value node (ValueNode): the count word
 // holds the document's mark, `isDeferred` is set and `units` is slotUnits,
 // so that a Value may point at a slot as at a node: a copy or a drop of it
-// counts the document (refcount.hpp), and an accessor asks `force`, which
-// gives the slot's view (but `Value::asNumber` reads a number's exponent
-// and coefficient from the slot itself). `kind` is the value's tag; `a` and
-// `b`:
+// counts the document (refcount.hpp), and an accessor reads the slot's
+// view: found made in the table in line, else from tapeMake (or tapeView
+// for a slot whose view is a constant); `force` gives the same (but
+// `Value::asNumber` reads a number's exponent and coefficient from the
+// slot itself). `kind` is the value's tag; `a` and `b`:
 //   Object, Array: a = members or elements, b = the container's span in
 //     slots (itself included) in its low 32 bits, and for an object bit 32
 //     set when its keys ascend in text order (the order of its map); the
@@ -58,7 +62,7 @@ struct Slot {
   std::uint32_t a;
   std::uint64_t b;
 };
-static_assert(sizeof(Slot) == 24);
+static_assert(sizeof(Slot) == 24 && sizeof(Slot) == slotSize);
 // (Value::asNumber reads a number's parts at these offsets.)
 static_assert(offsetof(Slot, a) == 12 && offsetof(Slot, b) == 16);
 static_assert(offsetof(ValueNode, rc) == offsetof(Slot, mark) && offsetof(ValueNode, isDeferred) == offsetof(Slot, isDeferred) &&
@@ -111,8 +115,9 @@ struct ByteStore {
   ORVANE_API std::uint8_t* reserveSlow(std::size_t n);
 };
 
-struct TapeDocument : platform::detail::RegionDoc {
-  Slot* tape = nullptr;
+// (The slots, `tape`, and the view table by slot index, `views`, are its
+// head, TapeHead, which the accessors read in line.)
+struct TapeDocument : TapeHead {
   std::size_t slots = 0;
   // The byte store as written; once a view's text shares it, its blocks
   // move to `shared` (made then, under `making`), which a text taken from
@@ -123,8 +128,6 @@ struct TapeDocument : platform::detail::RegionDoc {
   // stays below the region's smallest chunk).
   static constexpr std::size_t inlineSlots = 8;
   Slot inlineTape[inlineSlots];
-  // The views by slot index; the table itself made on first use.
-  std::atomic<std::atomic<ValueNode*>*> views{nullptr};
   // The making of views, one at a time (a flag taken by exchange: the
   // making is short and seldom met by two threads at once): they are placed
   // in the document's own region (their vectors' blocks and maps' leaves
@@ -195,8 +198,8 @@ ORVANE_API const ValueNode* tapeMake(const Slot* s);
 inline const ValueNode* tapeViewMade(const Slot* s) {
   if (s->kind <= Tag::Array ? s->a != 0 : s->kind == Tag::String || s->kind == Tag::Number) {
     const TapeDocument* doc = TapeDocument::of(s);
-    if (const std::atomic<ValueNode*>* t = doc->views.load(std::memory_order_acquire)) [[likely]]
-      if (ValueNode* v = t[static_cast<std::size_t>(s - doc->tape)].load(std::memory_order_acquire)) return v;
+    if (const platform::detail::Atomic<ValueNode*>* t = doc->views.load(platform::detail::Order::acquire)) [[likely]]
+      if (ValueNode* v = t[static_cast<std::size_t>(s - doc->tape)].load(platform::detail::Order::acquire)) return v;
     return tapeMake(s);
   }
   return tapeView(s);

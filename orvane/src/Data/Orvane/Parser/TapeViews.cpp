@@ -41,7 +41,7 @@
 namespace orvane::internal {
 
 using platform::detail::Order;
-using Cell = std::atomic<ValueNode*>;
+using Cell = platform::detail::Atomic<ValueNode*>;
 
 // ---- the byte store --------------------------------------------------------------
 
@@ -101,7 +101,7 @@ static_assert(alignof(platform::detail::wb::Node<Key, Value>) <= platform::detai
 void TapeDocument::free(platform::detail::RegionDoc* p) noexcept {
   auto* d = static_cast<TapeDocument*>(p);
   d->rc.store(freeing, Order::relaxed);
-  std::free(d->views.load(std::memory_order_acquire));
+  std::free(d->views.load(Order::acquire));
   d->region.close();
   d->freeChunks();
   if (d->tape != d->inlineTape) std::free(d->tape);
@@ -212,7 +212,7 @@ ValueNode* makeScalar(TapeDocument* doc, const Slot* s) {
 // holds `making`).
 void makeStringIn(TapeDocument* doc, const Slot* c, Cell* t) {
   Cell& cell = t[static_cast<std::size_t>(c - doc->tape)];
-  if (cell.load(std::memory_order_relaxed) == nullptr) cell.store(makeScalar(doc, c), std::memory_order_release);
+  if (cell.load(Order::relaxed) == nullptr) cell.store(makeScalar(doc, c), Order::release);
 }
 
 // Whether c is an array with elements, all of them strings, numbers,
@@ -221,7 +221,7 @@ inline bool isLeafArray(const Slot* c) noexcept {
   return c->kind == Tag::Array && c->a != 0 && (c->b & 0xFFFFFFFFu) == std::uint64_t{c->a} + 1;
 }
 
-void makeLeafArrayIn(TapeDocument* doc, const Slot* c, Cell* t);
+[[gnu::always_inline]] inline void makeLeafArrayIn(TapeDocument* doc, const Slot* c, Cell* t);
 
 // The view of array s (with elements): its node and its block of handles,
 // placed together in the document's region when they fit a chunk, the
@@ -230,19 +230,26 @@ void makeLeafArrayIn(TapeDocument* doc, const Slot* c, Cell* t);
 // that hold only scalars, so that a reader of every element takes no lock
 // for those either. (The block's elements are never destroyed: its memory
 // is the region's, and the handles in it are not counted; a failure past
-// the placing leaves its room unused.)
+// the placing leaves its room unused.) Leaves false: s is a leaf array
+// (isLeafArray), its children one slot each.
 template <bool Leaves>
 [[gnu::always_inline]] inline ValueNode* makeArray(TapeDocument* doc, const Slot* s, Cell* t) {
   using Node = FieldNode<1>;
   const std::uint32_t count = s->a;
   const auto fill = [doc, s, t, count](Value* out) {
     const Slot* c = s + 1;
+    if constexpr (!Leaves) {
+      for (std::uint32_t i = 0; i < count; ++i, ++c) {
+        ::new (static_cast<void*>(out + i)) Value(handleTo(c));
+        if (c->kind == Tag::String) [[unlikely]]
+          makeStringIn(doc, c, t);
+      }
+      return;
+    }
     for (std::uint32_t i = 0; i < count; ++i) {
       ::new (static_cast<void*>(out + i)) Value(handleTo(c));
       if (c->kind <= Tag::Array) {
-        if constexpr (Leaves) {
-          if (isLeafArray(c)) makeLeafArrayIn(doc, c, t);
-        }
+        if (isLeafArray(c)) makeLeafArrayIn(doc, c, t);
         c += static_cast<std::size_t>(c->b & 0xFFFFFFFFu);
       } else {
         if (c->kind == Tag::String) [[unlikely]]
@@ -269,10 +276,11 @@ template <bool Leaves>
 }
 
 // Makes the view of leaf array c into table t unless it is made (the
-// caller holds `making`).
-void makeLeafArrayIn(TapeDocument* doc, const Slot* c, Cell* t) {
+// caller holds `making`): in line in its parent's loop, which meets many
+// of them (arrays of a few numbers each).
+[[gnu::always_inline]] inline void makeLeafArrayIn(TapeDocument* doc, const Slot* c, Cell* t) {
   Cell& cell = t[static_cast<std::size_t>(c - doc->tape)];
-  if (cell.load(std::memory_order_relaxed) == nullptr) cell.store(makeArray<false>(doc, c, t), std::memory_order_release);
+  if (cell.load(Order::relaxed) == nullptr) cell.store(makeArray<false>(doc, c, t), Order::release);
 }
 
 // The view of s (a string, a number, or a container with children), made
@@ -373,16 +381,22 @@ const ValueNode* tapeView(const Slot* s) {
       return s->a != 0 ? yes : no;
     }
     case Tag::Array:
-      if (s->a == 0) return emptyArray().rawNode();
+      if (s->a == 0) {
+        static const ValueNode* const none = emptyArray().rawNode();
+        return none;
+      }
       break;
     case Tag::Object:
-      if (s->a == 0) return parsing::emptyObject().rawNode();
+      if (s->a == 0) {
+        static const ValueNode* const none = parsing::emptyObject().rawNode();
+        return none;
+      }
       break;
     default: break;
   }
   const TapeDocument* doc = TapeDocument::of(s);
-  if (const Cell* t = doc->views.load(std::memory_order_acquire)) [[likely]] {
-    if (ValueNode* v = t[static_cast<std::size_t>(s - doc->tape)].load(std::memory_order_acquire)) return v;
+  if (const Cell* t = doc->views.load(Order::acquire)) [[likely]] {
+    if (ValueNode* v = t[static_cast<std::size_t>(s - doc->tape)].load(Order::acquire)) return v;
   }
   return tapeMake(s);
 }
@@ -400,16 +414,16 @@ const ValueNode* tapeMake(const Slot* s) {
     Hold(const Hold&) = delete;
     Hold& operator=(const Hold&) = delete;
   } hold(doc->making);
-  Cell* t = doc->views.load(std::memory_order_acquire);
+  Cell* t = doc->views.load(Order::acquire);
   if (!t) [[unlikely]] {
     t = static_cast<Cell*>(std::calloc(doc->slots, sizeof(Cell)));
     if (!t) throw std::bad_alloc();
-    doc->views.store(t, std::memory_order_release);
+    doc->views.store(t, Order::release);
   }
   Cell& cell = t[static_cast<std::size_t>(s - doc->tape)];
-  if (ValueNode* seen = cell.load(std::memory_order_acquire)) return seen;  // made meanwhile
+  if (ValueNode* seen = cell.load(Order::acquire)) return seen;  // made meanwhile
   ValueNode* made = s->kind == Tag::Array ? makeArray<true>(doc, s, t) : makeView(doc, s, t);
-  cell.store(made, std::memory_order_release);
+  cell.store(made, Order::release);
   return made;
 }
 

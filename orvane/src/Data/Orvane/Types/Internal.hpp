@@ -225,7 +225,8 @@ struct FieldNode;
 // nested values never recurses. A node with `isDeferred` set is either a
 // DeferredNode of kind Null or (`units` 0xFFFF) a slot of a parsed
 // document's tape (Parser/Tape.hpp), whose kind is its value's: the
-// accessors read the view `force` gives for either.
+// accessors read the view `force` gives for either (a slot's made view
+// found in line, tapeViewFound).
 using NodeChunk = platform::detail::RegionChunk;
 struct ValueNode {
   explicit ValueNode(Tag k) noexcept : kind(k) {}
@@ -438,6 +439,34 @@ ORVANE_API bool isPending(const Value& v) noexcept;
 // Null); rethrows its failure.
 ORVANE_API const ValueNode* force(const ValueNode* n);
 
+// The head of a parsed document holding a tape (Parser/Tape.hpp's
+// TapeDocument): its slots, and the table of their views by slot index
+// (made on first use; a cell is written once, with release order, when
+// its view is made), so that an accessor finds a made view in line.
+struct Slot;
+inline constexpr std::size_t slotSize = 24;  // sizeof(Slot)
+struct TapeHead : platform::detail::RegionDoc {
+  Slot* tape = nullptr;
+  platform::detail::Atomic<platform::detail::Atomic<ValueNode*>*> views{nullptr};
+};
+// The view of slot s (Parser/Tape.hpp), made on first use; nullptr for Null.
+// tapeMake: the same for a string, a number or a container with children
+// whose view the table does not hold yet.
+ORVANE_API const ValueNode* tapeView(const Slot* s);
+ORVANE_API const ValueNode* tapeMake(const Slot* s);
+// The view made for n, a slot of a tape (see isDeferred and units), as the
+// document's table holds it: nullptr while it is not made, and always for
+// a slot that takes no view of its own (Null, a boolean, an empty
+// container: those answer through force).
+inline const ValueNode* tapeViewFound(const ValueNode* n) noexcept {
+  const auto* doc = static_cast<const TapeHead*>(platform::detail::RegionDoc::of(n->rc.load(platform::detail::Order::relaxed)));
+  const platform::detail::Atomic<ValueNode*>* t = doc->views.load(platform::detail::Order::acquire);
+  if (!t) [[unlikely]]
+    return nullptr;
+  const auto at = static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(n) - reinterpret_cast<const unsigned char*>(doc->tape));
+  return t[at / slotSize].load(platform::detail::Order::acquire);
+}
+
 }  // namespace internal
 
 // A copy of a handle to a node held by a document (NodeRegion) goes out of
@@ -477,8 +506,25 @@ namespace internal {
 template <std::size_t I>
 inline const FieldOf<I>* fieldOf(const ValueNode* n) {
   if (n && n->isDeferred) [[unlikely]] {
-    if (n->units == 0xFFFF && n->kind != static_cast<Tag>(I)) return nullptr;
-    n = force(n);
+    if (n->units == 0xFFFF) {
+      if (n->kind != static_cast<Tag>(I)) return nullptr;
+      // A container's or a string's view once made: read in line from its
+      // document's table (a call only to make it, or for an empty one).
+      const auto* const s = reinterpret_cast<const Slot*>(n);
+      if constexpr (I <= 2) {
+        if (const ValueNode* v = tapeViewFound(n)) [[likely]]
+          return &v->get<I>();
+        // (Not made yet: made now, but for an empty container, whose view
+        // is a shared constant.)
+        std::uint32_t count = 1;
+        if constexpr (I < 2) std::memcpy(&count, reinterpret_cast<const unsigned char*>(n) + 12, sizeof count);
+        n = count != 0 ? tapeMake(s) : tapeView(s);
+      } else {
+        n = tapeView(s);
+      }
+    } else {
+      n = force(n);
+    }
   }
   return n && n->kind == static_cast<Tag>(I) ? &n->get<I>() : nullptr;
 }
