@@ -144,13 +144,15 @@ class Writer {
   }
 
   // The string whose opening quotation mark is at p, into a slot of kind
-  // String (a key's too); p after its closing mark.
-  bool string(std::size_t& p, bool key);
+  // String (a key's too, of the object `key`; nullptr for a string): the
+  // position after its closing mark, 0 when it fails. (Positions are handed by value, so that the loop's position
+  // stays in a register.)
+  std::size_t string(std::size_t p, Open* key);
   // A key or a string of at most 47 plain bytes whose opening quotation
   // mark is at p, with 65 bytes of input from there: p after its closing
   // mark (true). false: it is not such a text (p as it was; `string`
   // takes it).
-  bool shortKey(std::size_t& p);
+  bool shortKey(std::size_t& p, Open& o);
   bool shortString(std::size_t& p);
   // The end of the plain text of at most 47 bytes (and within the length
   // limit) starting at body, or nullptr.
@@ -159,9 +161,10 @@ class Writer {
   const std::uint8_t* storeShort(const std::uint8_t* body, std::size_t n);
   // A String slot of the n bytes at at (a key's too).
   void pushText(std::size_t n, const std::uint8_t* at);
-  bool number(std::size_t& p);
-  // The innermost open container closed at its end mark.
-  bool close();
+  // The number at p into a slot: the position after it, 0 when it fails.
+  std::size_t number(std::size_t p);
+  // The innermost open container, o, closed at its end mark.
+  bool close(const Open& o);
   // Whether no key repeats among the count members of the object at slot at.
   bool noRepeat(std::size_t at, std::size_t count);
   // The bytes in the store of a key whose body (n bytes at body, no
@@ -198,7 +201,6 @@ class Writer {
   std::unique_ptr<Open[]> far_;
   Open* open_ = near_;
   std::size_t depth_ = 0, openCap_ = nearDepth;
-  Open& top() noexcept { return open_[depth_ - 1]; }
   Open& enter() {
     if (depth_ == openCap_) [[unlikely]]
       deeper();
@@ -387,7 +389,7 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
   s.b = reinterpret_cast<std::uintptr_t>(at);
 }
 
-[[gnu::always_inline]] inline bool Writer::shortKey(std::size_t& p) {
+[[gnu::always_inline]] inline bool Writer::shortKey(std::size_t& p, Open& o) {
   const std::uint8_t* const body = d_ + p + 1;
   const std::uint8_t* const q = shortTextEnd(body);
   if (!q) return false;
@@ -398,7 +400,6 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
     if constexpr (std::endian::native == std::endian::little) prefix = __builtin_bswap64(prefix);
     if (n < 8) prefix &= ~(~std::uint64_t{0} >> (8 * n));
   }
-  Open& o = top();
   std::size_t k = 0;  // the earlier object's key this one is
   // (16 bytes are readable from a text of the store.)
   const auto same = [&](const Slot& key) { return sameWords(reinterpret_cast<const std::uint8_t*>(key.b), body, n); };
@@ -442,23 +443,23 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
   return true;
 }
 
-bool Writer::string(std::size_t& p, bool key) {
+std::size_t Writer::string(std::size_t p, Open* key) {
   const std::uint8_t* const body = d_ + p + 1;
   const std::uint8_t* q = body;
   StringScan sc;
-  if (stringEnd(q, d_ + end_, sc) != StringStop::quote) return false;
+  if (stringEnd(q, d_ + end_, sc) != StringStop::quote) return 0;
   const auto n = static_cast<std::size_t>(q - body);
-  if (n > lim_.length) return false;
+  if (n > lim_.length) return 0;
   std::size_t len = n;
   const std::uint8_t* at = nullptr;
   // A key the same as the one at its place in an earlier object with the
   // same first key is that one's bytes: checked and in the store already.
   const std::uint8_t* like = nullptr;
   if (key && !sc.escapes) {
-    like = likeKey(top(), body, n);
+    like = likeKey(*key, body, n);
     if (like) at = like;
   } else if (key) {
-    Open& o = top();
+    Open& o = *key;
     if (o.count == 0) {
       o.likeSet = 0;  // (an escaped first key chooses no earlier object)
     } else if (o.likeEnd != 0) {
@@ -470,7 +471,7 @@ bool Writer::string(std::size_t& p, bool key) {
     // (16 bytes of room past every text: short ones are copied a block at
     // a time, and a key's prefix is read in one load.)
     std::uint8_t* const room = bs.reserve(n + 16);
-    if (sc.slow && !sc.escapes && !platform::utf8::isValid(body, n)) return false;
+    if (sc.slow && !sc.escapes && !platform::utf8::isValid(body, n)) return 0;
     if (!sc.escapes) {
       if (n <= 16 && end_ - static_cast<std::size_t>(body - d_) >= 16) {
         std::memcpy(room, body, 16);
@@ -479,7 +480,7 @@ bool Writer::string(std::size_t& p, bool key) {
       }
     } else {
       const std::optional<std::size_t> m = unescapeRaw(std::span<const std::uint8_t>(body, n), room);
-      if (!m) return false;
+      if (!m) return 0;
       len = *m;
     }
     bs.commit(room, len);
@@ -488,9 +489,8 @@ bool Writer::string(std::size_t& p, bool key) {
   Slot& s = push(Tag::String);
   s.a = static_cast<std::uint32_t>(len);
   s.b = reinterpret_cast<std::uintptr_t>(at);
-  p = static_cast<std::size_t>(q - d_) + 1;
   if (key) {
-    Open& o = top();
+    Open& o = *key;
     const std::uint64_t prefix = prefixOf(at, len);
     if (o.ascending && o.count != 0 && !keyBefore(o.lastPrefix, o.lastKey, o.lastLen, prefix, at, len))
       o.ascending = false;
@@ -498,32 +498,30 @@ bool Writer::string(std::size_t& p, bool key) {
     o.lastLen = static_cast<std::uint32_t>(len);
     o.lastPrefix = prefix;
   }
-  return true;
+  return static_cast<std::size_t>(q - d_) + 1;
 }
 
-bool Writer::number(std::size_t& p) {
+std::size_t Writer::number(std::size_t p) {
   const In in{d_, 0, end_, true};
   std::int64_t c, x;
   std::uint64_t after = 0;
   if (!parsing::readShortNumber(in, p, end_, c, x, after)) {
     platform::Decimal dec;
     parsing::TokFail f;
-    if (parsing::readNumberScanned(in, p, end_, dec, after, f, nullptr) != parsing::Tok::ok) return false;
+    if (parsing::readNumberScanned(in, p, end_, dec, after, f, nullptr) != parsing::Tok::ok) return 0;
     const std::optional<long long> cc = dec.coefficient().toLongLong();
-    if (!cc) return false;
+    if (!cc) return 0;
     c = *cc;
     x = dec.base10Exponent();
   }
-  if (x < INT32_MIN || x > INT32_MAX) return false;
+  if (x < INT32_MIN || x > INT32_MAX) return 0;
   Slot& s = push(Tag::Number);
   s.a = static_cast<std::uint32_t>(static_cast<std::int32_t>(x));
   s.b = static_cast<std::uint64_t>(c);
-  p = static_cast<std::size_t>(after);
-  return true;
+  return static_cast<std::size_t>(after);
 }
 
-bool Writer::close() {
-  const Open& o = top();
+bool Writer::close(const Open& o) {
   const std::size_t span = n_ - o.at;
   if (o.count > lim_.count || span > lim_.span) return false;
   Slot& s = tape_[o.at];
@@ -541,14 +539,17 @@ bool Writer::close() {
     }
     likes_[o.likeSet] = o.at + 1;
   }
-  --depth_;
   return ok;
 }
 
 bool Writer::unlike(const Open& o, std::size_t x) const noexcept {
+  // (Keys are texts of the byte store, whose room past each lets their
+  // words be compared whole, in line.)
   const Slot& key = tape_[o.at + x];
+  const auto* const at = reinterpret_cast<const std::uint8_t*>(key.b);
   for (std::size_t k = o.at + 1; k < n_; k += 1 + slotSpan(&tape_[k + 1]))
-    if (k != o.at + x && sameKey(tape_[k], key)) return false;
+    if (tape_[k].a == key.a && k != o.at + x && sameWords(reinterpret_cast<const std::uint8_t*>(tape_[k].b), at, key.a))
+      return false;
   return true;
 }
 
@@ -600,6 +601,10 @@ bool Writer::run(bool eof, std::size_t& position) {
   const std::uint8_t* const d = d_;
   const std::size_t e = end_;
   std::size_t p = 0;
+  // The innermost open container (nullptr at the top level), held here so
+  // that it stays in a register: the stores of slots and bytes could
+  // otherwise be taken to change the writer's own fields.
+  Open* top = nullptr;
 value:
   p = skip(d, p, e);
   if (p == e) return false;
@@ -608,6 +613,7 @@ value:
     case '[': {
       const bool object = d[p] == '{';
       Open& o = enter();
+      top = &o;
       o.at = n_;
       o.count = 0;
       o.object = object;
@@ -623,7 +629,8 @@ value:
       if (p == e) return false;
       if (d[p] == (object ? '}' : ']')) {
         ++p;
-        if (!close()) return false;
+        if (!close(o)) return false;
+        top = --depth_ != 0 ? top - 1 : nullptr;
         goto handOn;
       }
       if (object) goto key;
@@ -631,45 +638,61 @@ value:
     }
     case '"':
       if (e - p < 65 || !shortString(p)) {
-        if (!string(p, false)) return false;
+        p = string(p, nullptr);
+        if (p == 0) return false;
       }
       goto handOn;
     case 't':
     case 'f':
     case 'n': {
-      const std::string_view lit = literalAt(d[p]);
-      if (matchLiteral(d + p, e - p, lit) != LiteralMatch::whole) return false;
-      Slot& s = push(lit[0] == 'n' ? Tag::Null : Tag::Bool);
-      s.a = lit[0] == 't' ? 1 : 0;
-      p += lit.size();
+      // (A word's compare in line where eight bytes are at hand; the
+      // scanning core's match, a call of memcmp, near the end.)
+      const std::uint8_t c = d[p];
+      std::size_t size = c == 'f' ? 5 : 4;
+      if (e - p >= 8) {
+        std::uint32_t w;
+        std::memcpy(&w, d + p + size - 4, 4);
+        std::uint32_t want;
+        std::memcpy(&want, c == 't' ? "true" : c == 'f' ? "alse" : "null", 4);
+        if (w != want) return false;
+      } else {
+        const std::string_view lit = literalAt(c);
+        if (matchLiteral(d + p, e - p, lit) != LiteralMatch::whole) return false;
+      }
+      Slot& s = push(c == 'n' ? Tag::Null : Tag::Bool);
+      s.a = c == 't' ? 1 : 0;
+      p += size;
       goto handOn;
     }
     default:
       if (d[p] != '-' && !parsing::isDigit(d[p])) return false;
-      if (!number(p)) return false;
+      p = number(p);
+      if (p == 0) return false;
       goto handOn;
   }
 
 handOn:
-  if (depth_ == 0) goto finished;
-  ++top().count;
+  if (!top) goto finished;
+  ++top->count;
   p = skip(d, p, e);
   if (p == e) return false;
   if (d[p] == ',') {
     ++p;
-    if (top().object) goto key;
+    if (top->object) goto key;
     goto value;
   }
-  if (d[p] != (top().object ? '}' : ']')) return false;
+  if (d[p] != (top->object ? '}' : ']')) return false;
   ++p;
-  if (!close()) return false;
+  if (!close(*top)) return false;
+  top = --depth_ != 0 ? top - 1 : nullptr;
   goto handOn;
 
 key:
   p = skip(d, p, e);
   if (p == e || d[p] != '"') return false;
-  if (e - p < 65 || !shortKey(p)) {
-    if (!string(p, true)) return false;
+  if (e - p < 65 || !shortKey(p, *top)) {
+    p = string(p, top);
+    if (p == 0) return false;
   }
   if (p < e && d[p] == ':') {
     ++p;
