@@ -148,10 +148,10 @@ class Writer {
   // position after its closing mark, 0 when it fails. (Positions are handed by value, so that the loop's position
   // stays in a register.)
   std::size_t string(std::size_t p, Open* key);
-  // A key or a string of at most 47 plain bytes whose opening quotation
-  // mark is at p, with 65 bytes of input from there: p after its closing
-  // mark (true). false: it is not such a text (p as it was; `string`
-  // takes it).
+  // A key of at most 47 plain bytes, or a plain string, whose opening
+  // quotation mark is at p, with 65 bytes of input from there: p after its
+  // closing mark (true). false: it is not such a text (p as it was;
+  // `string` takes it).
   bool shortKey(std::size_t& p, Open& o);
   bool shortString(std::size_t& p);
   // The end of the plain text of at most 47 bytes (and within the length
@@ -322,21 +322,38 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
   return nullptr;
 }
 
-// The closing quotation mark of a plain body (no backslash, no byte below
-// 0x20 or above 0x7F) of at most 47 bytes at body, 64 bytes being readable
-// from there; nullptr for any other body.
-[[gnu::always_inline]] inline const std::uint8_t* plainShortEnd(const std::uint8_t* body) noexcept {
+// The first stop (a quotation mark, a backslash, a byte below 0x20 or
+// above 0x7F) in the 48 bytes at body, 64 bytes being readable from there;
+// body + 48 when there is none.
+[[gnu::always_inline]] inline const std::uint8_t* firstStop48(const std::uint8_t* body) noexcept {
   using platform::detail::simd::Class;
   using platform::detail::simd::findIn16;
   const std::uint8_t* q = findIn16<Class::stringStop>(body);
   if (q == body + 16) [[unlikely]] {
     q = findIn16<Class::stringStop>(q);
-    if (q == body + 32) {
-      q = findIn16<Class::stringStop>(q);
-      if (q == body + 48) return nullptr;
-    }
+    if (q == body + 32) q = findIn16<Class::stringStop>(q);
   }
-  return *q == '"' ? q : nullptr;
+  return q;
+}
+// The closing quotation mark of a plain body (no backslash, no byte below
+// 0x20 or above 0x7F) of at most 47 bytes at body, 64 bytes being readable
+// from there; nullptr for any other body.
+[[gnu::always_inline]] inline const std::uint8_t* plainShortEnd(const std::uint8_t* body) noexcept {
+  const std::uint8_t* const q = firstStop48(body);
+  return q != body + 48 && *q == '"' ? q : nullptr;
+}
+// The closing quotation mark of a plain body whose first 48 bytes, at
+// body, hold no stop: the blocks after them scanned while 16 bytes are
+// at hand before end; nullptr when another stop comes first or the input
+// runs short (the string step takes such a body from its start).
+[[gnu::noinline]] const std::uint8_t* plainLongEnd(const std::uint8_t* body, const std::uint8_t* end) noexcept {
+  using platform::detail::simd::Class;
+  using platform::detail::simd::findIn16;
+  for (const std::uint8_t* q = body + 48; end - q >= 16; q += 16) {
+    const std::uint8_t* const s = findIn16<Class::stringStop>(q);
+    if (s != q + 16) return *s == '"' ? s : nullptr;
+  }
+  return nullptr;
 }
 // Whether the n bytes at x and y are the same, with 16 bytes, or n rounded
 // up to a word, readable from each.
@@ -431,11 +448,25 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
 
 [[gnu::always_inline]] inline bool Writer::shortString(std::size_t& p) {
   const std::uint8_t* const body = d_ + p + 1;
-  const std::uint8_t* const q = shortTextEnd(body);
-  if (!q) return false;
+  const std::uint8_t* q = firstStop48(body);
+  // (A plain body past 47 bytes: its blocks scanned on, out of line.)
+  if (q == body + 48) [[unlikely]] {
+    q = plainLongEnd(body, d_ + end_);
+    if (!q) return false;
+  } else if (*q != '"') {
+    return false;
+  }
   const auto n = static_cast<std::size_t>(q - body);
+  if (n > lim_.length) return false;
   const std::uint8_t* at = nullptr;
-  if (n != 0) {
+  if (n > 47) [[unlikely]] {
+    ByteStore& bs = doc_->bytes;
+    // (16 bytes of room past every text, as the string step leaves.)
+    std::uint8_t* const room = bs.reserve(n + 16);
+    std::memcpy(room, body, n);
+    bs.commit(room, n);
+    at = room;
+  } else if (n != 0) {
     at = storeShort(body, n);
   }
   pushText(n, at);
@@ -501,19 +532,56 @@ std::size_t Writer::string(std::size_t p, Open* key) {
   return static_cast<std::size_t>(q - d_) + 1;
 }
 
+// The integer of 16 to 18 digits at p ('-' or a digit; no fraction nor
+// exponent part after it, no leading zero), 24 bytes being readable after
+// the sign: true with its value and its length in `after`; false for any
+// other number (the full scan takes it). Eight digits a step, as the
+// short forms read theirs.
+inline bool longInteger(const std::uint8_t* p, const std::uint8_t* end, std::int64_t& value, std::uint64_t& after) noexcept {
+  using namespace numberscan;
+  if constexpr (!littleEndian) return false;
+  const bool neg = *p == '-';
+  const std::uint8_t* const q = p + (neg ? 1 : 0);
+  if (end - q < 24 || *q == '0') return false;
+  const std::uint64_t w0 = word(q), w1 = word(q + 8);
+  if ((nonDigits(w0) | nonDigits(w1)) != 0) return false;
+  const std::uint64_t x = word(q + 16);
+  const unsigned xbits = leadingDigitBits(x);
+  if (xbits == 0 ? isDigit(q[16]) : xbits > 16) return false;  // (19 digits or more)
+  const std::uint8_t* const stop = q + 16 + xbits / 8;
+  if (stop != end && (*stop == '.' || (*stop | 0x20) == 'e')) return false;
+  std::uint64_t v = eightDigits(w0) * 100000000 + eightDigits(w1);
+  if (xbits != 0) v = v * pow10[xbits / 8] + leadingDigits(x, xbits);
+  const auto c = static_cast<std::int64_t>(v);
+  value = neg ? -c : c;
+  after = static_cast<std::uint64_t>(stop - p);
+  return true;
+}
+
+// The number at p that is not of the short form, out of line: an integer
+// of 16 to 18 digits (as ids are: its digits are its coefficient, as the
+// full scan would give them), else the full scan. false: it fails.
+[[gnu::noinline]] bool longNumber(const In& in, std::size_t p, std::int64_t& c, std::int64_t& x, std::uint64_t& after) {
+  if (longInteger(in.ptr(p), in.ptr(in.end), c, after)) {
+    x = 0;
+    after += p;
+    return true;
+  }
+  platform::Decimal dec;
+  parsing::TokFail f;
+  if (parsing::readNumberScanned(in, p, in.end, dec, after, f, nullptr) != parsing::Tok::ok) return false;
+  const std::optional<long long> cc = dec.coefficient().toLongLong();
+  if (!cc) return false;
+  c = *cc;
+  x = dec.base10Exponent();
+  return true;
+}
+
 std::size_t Writer::number(std::size_t p) {
   const In in{d_, 0, end_, true};
   std::int64_t c, x;
   std::uint64_t after = 0;
-  if (!parsing::readShortNumber(in, p, end_, c, x, after)) {
-    platform::Decimal dec;
-    parsing::TokFail f;
-    if (parsing::readNumberScanned(in, p, end_, dec, after, f, nullptr) != parsing::Tok::ok) return 0;
-    const std::optional<long long> cc = dec.coefficient().toLongLong();
-    if (!cc) return 0;
-    c = *cc;
-    x = dec.base10Exponent();
-  }
+  if (!parsing::readShortNumber(in, p, end_, c, x, after) && !longNumber(in, p, c, x, after)) return 0;
   if (x < INT32_MIN || x > INT32_MAX) return 0;
   Slot& s = push(Tag::Number);
   s.a = static_cast<std::uint32_t>(static_cast<std::int32_t>(x));
