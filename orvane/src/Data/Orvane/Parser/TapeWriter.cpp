@@ -676,6 +676,7 @@ bool Writer::run(bool eof, std::size_t& position) {
 value:
   p = skip(d, p, e);
   if (p == e) return false;
+dispatch:  // (p at a byte other than whitespace)
   switch (d[p]) {
     case '{':
     case '[': {
@@ -758,7 +759,23 @@ handOn:
 key:
   p = skip(d, p, e);
   if (p == e || d[p] != '"') return false;
-  if (e - p < 65 || !shortKey(p, *top)) {
+  if (e - p >= 65 && shortKey(p, *top)) {
+    // (At least 17 bytes of input are left after a short key.) The colon
+    // and one SPACE, as indented text has, then the value's first byte:
+    // its dispatch at once.
+    if (d[p] == ':') {
+      if (d[p + 1] > ' ') {
+        ++p;
+        goto dispatch;
+      }
+      if (d[p + 1] == ' ' && d[p + 2] > ' ') {
+        p += 2;
+        goto dispatch;
+      }
+      ++p;
+      goto value;
+    }
+  } else {
     p = string(p, top);
     if (p == 0) return false;
   }
