@@ -444,6 +444,62 @@ TEST(Tape, ScalarsReadInLineAreTheMachines) {
   }
 }
 
+// Keys after a line break and an indentation, as indented text has them:
+// runs of 0 to 40 SPACEs, alike key after key and object after object at
+// one depth or differing at one key, with a TAB, CR, LF or another break
+// after the SPACEs, a key that is not a string there, and the end of the
+// input close after the run: the machine's outcome, and every accepted
+// text held by the tape.
+TEST(Tape, IndentedKeysAreTheMachines) {
+  std::vector<std::pair<std::string, std::string>> cases;
+  const std::vector<std::string> after = {"", "\t", "\r", "\n", "\n  ", " \t "};
+  // (Texts joined by appends: GCC 12 warns wrongly of a concatenation
+  // chain that starts with a literal.)
+  const auto join = [](std::initializer_list<std::string_view> parts) {
+    std::string t;
+    for (const std::string_view part : parts) t.append(part);
+    return t;
+  };
+  for (std::size_t indent = 0; indent <= 40; ++indent) {
+    for (std::size_t other : {indent, std::size_t{0}, indent + 1, indent ? indent - 1 : 2, std::size_t{17}}) {
+      for (const std::string& tail : after) {
+        std::string run = "\n", odd = "\n";
+        run.append(indent, ' ');
+        odd.append(other, ' ');
+        odd += tail;
+        const std::string object = join({"{", run, "\"a\": 1,", run, "\"bb\": [2, 3],", odd, "\"ccc\": {", run, "  \"d\": 4", run,
+                                         "},", run, "\"e\": \"x\"", run, "}"});
+        const std::string n = std::to_string(indent);
+        cases.emplace_back("indent " + n, join({"[", object, ", ", object, ",", run, object, "]"}));
+        cases.emplace_back("indent at the end " + n, join({"{", run, "\"a\": 1,", odd, "\"b\": 2"}));
+        cases.emplace_back("no key after the run " + n, join({"{", run, "\"a\": 1,", odd, "2}"}));
+        cases.emplace_back("closed after the run " + n, join({"{", run, "\"a\": 1,", odd, "}"}));
+      }
+    }
+  }
+  for (const auto& [name, text] : cases) {
+    for (const ValueParser* p : {&json_(), &jsonEOF_()}) {
+      bothRoads(*p, text, name + ": " + text);
+      if (HasFatalFailure()) return;
+    }
+    // (Taken by the writer, not left to the machine: every accepted text
+    // here is one the tape holds.)
+    if (const ParseResult r = jsonEOF_().runStrict(text); r.ok) {
+      EXPECT_TRUE(onTape(r.value)) << name << ": " << text;
+    }
+    for (std::size_t cut = text.size() > 40 ? text.size() - 40 : 0; cut <= text.size(); ++cut) {
+      const std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[cut ? cut : 1]);
+      std::memcpy(block.get(), text.data(), cut);
+      const std::span<const std::uint8_t> in(block.get(), cut);
+      const ParseResult tape = jsonEOF_().runStrict(in);
+      const ParseResult machine = internal::runMachine(jsonEOF_(), in);
+      ASSERT_EQ(tape.ok, machine.ok) << name << ": " << text << " cut at " << cut;
+      ASSERT_EQ(tape.position, machine.position) << name << ": " << text << " cut at " << cut;
+      ASSERT_EQ(tape.message, machine.message) << name << ": " << text << " cut at " << cut;
+    }
+  }
+}
+
 // Past any slot field's limit, the document takes the machine: the same
 // outcome, a value of nodes.
 TEST(Tape, PastTheFieldLimitsTheMachine) {

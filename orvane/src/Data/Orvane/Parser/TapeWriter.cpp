@@ -97,6 +97,7 @@ class Writer {
   }
 
  private:
+  static constexpr std::uint8_t noIndent = 0xFF;
   struct Open {
     std::size_t at;     // the container's slot
     std::size_t count;  // its members or elements so far
@@ -113,6 +114,11 @@ class Writer {
     // Its keys not among the earlier object's (counted up to 3), and the
     // first two's offsets from its slot.
     std::uint8_t odd;
+    // The indentation (0 to 15 SPACEs after a line break) before its last
+    // key, kept from one container to the next at its depth: indented
+    // text indents every key of a depth alike (see `run`); noIndent after
+    // a longer run.
+    std::uint8_t indent = 0;
     std::uint32_t oddAt[2];
   };
 
@@ -757,7 +763,36 @@ handOn:
   goto handOn;
 
 key:
+#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
+  // A line break and the indentation of the last key at this depth: the
+  // key's place found by an addition, its test by one block beside it, so
+  // that the next steps need not wait for the search of the run's end.
+  if (e - p >= 34 && d[p] == '\n') {
+    using platform::detail::simd::blockShift;
+    const unsigned k = top->indent;
+    bool found = false;
+    if (k != noIndent) {
+      const auto m = platform::detail::simd::blockMask<platform::detail::simd::Class::notSpace>(d + p + 1);
+      using Mask = decltype(m);
+      found = ((m >> (k << blockShift)) & 1) != 0 && (m & ((Mask{1} << (k << blockShift)) - 1)) == 0;
+    }
+    if (found) [[likely]] {
+      p += 1 + k;
+      // (A TAB, CR or LF after the SPACEs: the run goes on.)
+      if (d[p] != '"') [[unlikely]]
+        p = skip(d, p, e);
+    } else {
+      const std::size_t lineBreak = p;
+      p = skip(d, p, e);
+      const std::size_t run = p - lineBreak - 1;
+      top->indent = run < 16 ? static_cast<std::uint8_t>(run) : noIndent;
+    }
+  } else {
+    p = skip(d, p, e);
+  }
+#else
   p = skip(d, p, e);
+#endif
   if (p == e || d[p] != '"') return false;
   if (e - p >= 65 && shortKey(p, *top)) {
     // (At least 17 bytes of input are left after a short key.) The colon
