@@ -416,6 +416,35 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
   const std::uint8_t* const body = d_ + p + 1;
   const std::uint8_t* const q = shortTextEnd(body);
   if (!q) return false;
+  // The key that o, following an earlier object, expects next: when this
+  // one is it, the position after it is taken from that key's length, not
+  // from the search of its end, so that the next steps need not wait for
+  // the search (the search only checks it). (The barrier keeps the
+  // compiler from taking the one for the other.)
+  if (o.count != 0 && o.likeEnd != 0 && o.likeNext != o.likeEnd) {
+    const std::size_t c = o.likeNext;
+    const Slot& key = tape_[c];
+    std::size_t m = key.a;
+    if (static_cast<std::size_t>(q - body) == key.a && sameWords(reinterpret_cast<const std::uint8_t*>(key.b), body, key.a))
+        [[likely]] {
+      __asm__("" : "+r"(m));
+      o.likeNext = c + 1 + slotSpan(&tape_[c + 1]);
+      std::uint64_t prefix = 0;
+      if (m != 0) {
+        std::memcpy(&prefix, body, 8);
+        if constexpr (std::endian::native == std::endian::little) prefix = __builtin_bswap64(prefix);
+        if (m < 8) prefix &= ~(~std::uint64_t{0} >> (8 * m));
+      }
+      const auto* const at = reinterpret_cast<const std::uint8_t*>(key.b);
+      pushText(m, at);
+      p += m + 2;
+      if (o.ascending && !keyBefore(o.lastPrefix, o.lastKey, o.lastLen, prefix, at, m)) o.ascending = false;
+      o.lastKey = at;
+      o.lastLen = static_cast<std::uint32_t>(m);
+      o.lastPrefix = prefix;
+      return true;
+    }
+  }
   const auto n = static_cast<std::size_t>(q - body);
   std::uint64_t prefix = 0;
   if (n != 0) {
