@@ -350,12 +350,15 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
 }
 // The closing quotation mark of a plain body whose first 48 bytes, at
 // body, hold no stop: the blocks after them scanned while 16 bytes are
-// at hand before end; nullptr when another stop comes first or the input
-// runs short (the string step takes such a body from its start).
+// at hand before end, up to 1 KiB of the body; nullptr when another stop
+// comes first, the input runs short or the body is longer (the string
+// step takes such a body from its start: what was scanned here is at most
+// that 1 KiB again).
 [[gnu::noinline]] const std::uint8_t* plainLongEnd(const std::uint8_t* body, const std::uint8_t* end) noexcept {
   using platform::detail::simd::Class;
   using platform::detail::simd::findIn16;
-  for (const std::uint8_t* q = body + 48; end - q >= 16; q += 16) {
+  const std::uint8_t* const last = end - body > 1024 ? body + 1024 : end;
+  for (const std::uint8_t* q = body + 48; last - q >= 16; q += 16) {
     const std::uint8_t* const s = findIn16<Class::stringStop>(q);
     if (s != q + 16) return *s == '"' ? s : nullptr;
   }
