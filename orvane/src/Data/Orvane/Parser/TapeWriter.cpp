@@ -117,8 +117,8 @@ class Writer {
     // The indentation (0 to 15 SPACEs after a line break) before its last
     // key, kept from one container to the next at its depth: indented
     // text indents every key of a depth alike (see `run`); noIndent after
-    // a longer run.
-    std::uint8_t indent = 0;
+    // a longer run. (Set when its depth is first reached: see `enter`.)
+    std::uint8_t indent;
     std::uint32_t oddAt[2];
   };
 
@@ -206,11 +206,20 @@ class Writer {
   Open near_[nearDepth];
   std::unique_ptr<Open[]> far_;
   Open* open_ = near_;
-  std::size_t depth_ = 0, openCap_ = nearDepth;
+  // The deepest the open containers have been (entries past it unset).
+  std::size_t depth_ = 0, openCap_ = nearDepth, reached_ = 0;
   Open& enter() {
     if (depth_ == openCap_) [[unlikely]]
       deeper();
-    return open_[depth_++];
+    Open& o = open_[depth_];
+    // (A depth first reached: its entry's fields kept from one container
+    // to the next are set. When the stack moves, every entry is in use.)
+    if (depth_ == reached_) [[unlikely]] {
+      o.indent = 0;
+      ++reached_;
+    }
+    ++depth_;
+    return o;
   }
   void deeper() {
     const std::size_t cap = 2 * openCap_;
