@@ -372,6 +372,134 @@ TEST(Tape, ObjectsRepeatingAnEarlierObjectsKeys) {
   }
 }
 
+// Scalars the writer reads in line, against the machine: the literals
+// (whole, misspelled at each byte, cut short), integers around the 16 to 18
+// digits read eight a step (signed, with a fraction, an exponent, a leading
+// zero or another byte after them), and plain strings past 47 bytes whose
+// first stop (the closing mark, a backslash, a byte past ASCII, a control
+// byte) comes at each place of their blocks. Each alone, in an array and
+// as a member, followed by the end or by more text, then in blocks of
+// their exact size cut after each of their last bytes (ASan sees a read
+// past the end).
+TEST(Tape, ScalarsReadInLineAreTheMachines) {
+  std::vector<std::string> scalars;
+  for (const std::string lit : {"true", "false", "null"}) {
+    scalars.push_back(lit);
+    for (std::size_t at = 0; at < lit.size(); ++at) {
+      std::string wrong = lit;
+      wrong[at] = wrong[at] == 'x' ? 'y' : 'x';
+      scalars.push_back(wrong);
+      scalars.push_back(lit.substr(0, at));
+    }
+    scalars.push_back(lit + "x");
+  }
+  for (std::size_t digits = 14; digits <= 20; ++digits) {
+    std::string n;
+    for (std::size_t i = 0; i < digits; ++i) n += static_cast<char>('1' + (i * 3) % 9);
+    for (const std::string& form : {n, "-" + n, n + ".5", n + "e3", n + "E-2", n + "0", "0" + n, "-0" + n, n + "x",
+                                    n.substr(0, digits - 1) + "a", std::string(digits, '9'), "-" + std::string(digits, '9')})
+      scalars.push_back(form);
+  }
+  for (std::size_t n : {47, 48, 49, 63, 64, 65, 79, 80, 81, 100, 150}) {
+    const std::string plain(n, 'p');
+    scalars.push_back("\"" + plain + "\"");
+    for (std::size_t stop : {48, 50, 63, 64, 70, 95, 96, 140}) {
+      if (stop >= n) continue;
+      for (const std::string& odd : {std::string("\\n"), std::string("\xc3\xa9"), std::string("\x01"), std::string("\xff")}) {
+        std::string body = plain;
+        body.replace(stop, odd.size() < n - stop ? odd.size() : n - stop, odd);
+        scalars.push_back("\"" + body + "\"");
+      }
+    }
+    scalars.push_back("\"" + plain);  // (never closed)
+  }
+  std::vector<std::pair<std::string, std::string>> cases;
+  for (const std::string& x : scalars) {
+    for (std::size_t pad : {0, 3, 7, 8, 20, 30, 70}) {
+      const std::string more(pad, ' ');
+      cases.emplace_back("alone", x + more);
+      cases.emplace_back("in an array", "[" + x + more + "]");
+      cases.emplace_back("in an array, cut", "[" + x + more);
+      cases.emplace_back("as a member", "{\"k\":" + x + more + ",\"l\":[" + x + "]}");
+    }
+  }
+  for (const auto& [name, text] : cases) {
+    for (const ValueParser* p : {&json_(), &jsonEOF_()}) {
+      bothRoads(*p, text, name + ": " + text);
+      if (HasFatalFailure()) return;
+    }
+    for (std::size_t cut = text.size() > 30 ? text.size() - 30 : 0; cut <= text.size(); ++cut) {
+      const std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[cut ? cut : 1]);
+      std::memcpy(block.get(), text.data(), cut);
+      const std::span<const std::uint8_t> in(block.get(), cut);
+      const ParseResult tape = jsonEOF_().runStrict(in);
+      const ParseResult machine = internal::runMachine(jsonEOF_(), in);
+      ASSERT_EQ(tape.ok, machine.ok) << name << ": " << text << " cut at " << cut;
+      ASSERT_EQ(tape.position, machine.position) << name << ": " << text << " cut at " << cut;
+      ASSERT_EQ(tape.message, machine.message) << name << ": " << text << " cut at " << cut;
+      if (tape.ok) {
+        EXPECT_TRUE(tape.value == machine.value) << name << ": " << text << " cut at " << cut;
+      }
+    }
+  }
+}
+
+// Keys after a line break and an indentation, as indented text has them:
+// runs of 0 to 40 SPACEs, alike key after key and object after object at
+// one depth or differing at one key, with a TAB, CR, LF or another break
+// after the SPACEs, a key that is not a string there, and the end of the
+// input close after the run: the machine's outcome, and every accepted
+// text held by the tape.
+TEST(Tape, IndentedKeysAreTheMachines) {
+  std::vector<std::pair<std::string, std::string>> cases;
+  const std::vector<std::string> after = {"", "\t", "\r", "\n", "\n  ", " \t "};
+  // (Texts joined by appends: GCC 12 warns wrongly of a concatenation
+  // chain that starts with a literal.)
+  const auto join = [](std::initializer_list<std::string_view> parts) {
+    std::string t;
+    for (const std::string_view part : parts) t.append(part);
+    return t;
+  };
+  for (std::size_t indent = 0; indent <= 40; ++indent) {
+    for (std::size_t other : {indent, std::size_t{0}, indent + 1, indent ? indent - 1 : 2, std::size_t{17}}) {
+      for (const std::string& tail : after) {
+        std::string run = "\n", odd = "\n";
+        run.append(indent, ' ');
+        odd.append(other, ' ');
+        odd += tail;
+        const std::string object = join({"{", run, "\"a\": 1,", run, "\"bb\": [2, 3],", odd, "\"ccc\": {", run, "  \"d\": 4", run,
+                                         "},", run, "\"e\": \"x\"", run, "}"});
+        const std::string n = std::to_string(indent);
+        cases.emplace_back("indent " + n, join({"[", object, ", ", object, ",", run, object, "]"}));
+        cases.emplace_back("indent at the end " + n, join({"{", run, "\"a\": 1,", odd, "\"b\": 2"}));
+        cases.emplace_back("no key after the run " + n, join({"{", run, "\"a\": 1,", odd, "2}"}));
+        cases.emplace_back("closed after the run " + n, join({"{", run, "\"a\": 1,", odd, "}"}));
+      }
+    }
+  }
+  for (const auto& [name, text] : cases) {
+    for (const ValueParser* p : {&json_(), &jsonEOF_()}) {
+      bothRoads(*p, text, name + ": " + text);
+      if (HasFatalFailure()) return;
+    }
+    // (Taken by the writer, not left to the machine: every accepted text
+    // here is one the tape holds.)
+    if (const ParseResult r = jsonEOF_().runStrict(text); r.ok) {
+      EXPECT_TRUE(onTape(r.value)) << name << ": " << text;
+    }
+    for (std::size_t cut = text.size() > 40 ? text.size() - 40 : 0; cut <= text.size(); ++cut) {
+      const std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[cut ? cut : 1]);
+      std::memcpy(block.get(), text.data(), cut);
+      const std::span<const std::uint8_t> in(block.get(), cut);
+      const ParseResult tape = jsonEOF_().runStrict(in);
+      const ParseResult machine = internal::runMachine(jsonEOF_(), in);
+      ASSERT_EQ(tape.ok, machine.ok) << name << ": " << text << " cut at " << cut;
+      ASSERT_EQ(tape.position, machine.position) << name << ": " << text << " cut at " << cut;
+      ASSERT_EQ(tape.message, machine.message) << name << ": " << text << " cut at " << cut;
+    }
+  }
+}
+
 // Past any slot field's limit, the document takes the machine: the same
 // outcome, a value of nodes.
 TEST(Tape, PastTheFieldLimitsTheMachine) {

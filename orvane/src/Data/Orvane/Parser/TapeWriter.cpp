@@ -97,6 +97,7 @@ class Writer {
   }
 
  private:
+  static constexpr std::uint8_t noIndent = 0xFF;
   struct Open {
     std::size_t at;     // the container's slot
     std::size_t count;  // its members or elements so far
@@ -113,6 +114,11 @@ class Writer {
     // Its keys not among the earlier object's (counted up to 3), and the
     // first two's offsets from its slot.
     std::uint8_t odd;
+    // The indentation (0 to 15 SPACEs after a line break) before its last
+    // key, kept from one container to the next at its depth: indented
+    // text indents every key of a depth alike (see `run`); noIndent after
+    // a longer run. (Set when its depth is first reached: see `enter`.)
+    std::uint8_t indent;
     std::uint32_t oddAt[2];
   };
 
@@ -144,13 +150,15 @@ class Writer {
   }
 
   // The string whose opening quotation mark is at p, into a slot of kind
-  // String (a key's too); p after its closing mark.
-  bool string(std::size_t& p, bool key);
-  // A key or a string of at most 47 plain bytes whose opening quotation
-  // mark is at p, with 65 bytes of input from there: p after its closing
-  // mark (true). false: it is not such a text (p as it was; `string`
-  // takes it).
-  bool shortKey(std::size_t& p);
+  // String (a key's too, of the object `key`; nullptr for a string): the
+  // position after its closing mark, 0 when it fails. (Positions are handed by value, so that the loop's position
+  // stays in a register.)
+  std::size_t string(std::size_t p, Open* key);
+  // A key of at most 47 plain bytes, or a plain string, whose opening
+  // quotation mark is at p, with 65 bytes of input from there: p after its
+  // closing mark (true). false: it is not such a text (p as it was;
+  // `string` takes it).
+  bool shortKey(std::size_t& p, Open& o);
   bool shortString(std::size_t& p);
   // The end of the plain text of at most 47 bytes (and within the length
   // limit) starting at body, or nullptr.
@@ -159,9 +167,10 @@ class Writer {
   const std::uint8_t* storeShort(const std::uint8_t* body, std::size_t n);
   // A String slot of the n bytes at at (a key's too).
   void pushText(std::size_t n, const std::uint8_t* at);
-  bool number(std::size_t& p);
-  // The innermost open container closed at its end mark.
-  bool close();
+  // The number at p into a slot: the position after it, 0 when it fails.
+  std::size_t number(std::size_t p);
+  // The innermost open container, o, closed at its end mark.
+  bool close(const Open& o);
   // Whether no key repeats among the count members of the object at slot at.
   bool noRepeat(std::size_t at, std::size_t count);
   // The bytes in the store of a key whose body (n bytes at body, no
@@ -197,12 +206,20 @@ class Writer {
   Open near_[nearDepth];
   std::unique_ptr<Open[]> far_;
   Open* open_ = near_;
-  std::size_t depth_ = 0, openCap_ = nearDepth;
-  Open& top() noexcept { return open_[depth_ - 1]; }
+  // The deepest the open containers have been (entries past it unset).
+  std::size_t depth_ = 0, openCap_ = nearDepth, reached_ = 0;
   Open& enter() {
     if (depth_ == openCap_) [[unlikely]]
       deeper();
-    return open_[depth_++];
+    Open& o = open_[depth_];
+    // (A depth first reached: its entry's fields kept from one container
+    // to the next are set. When the stack moves, every entry is in use.)
+    if (depth_ == reached_) [[unlikely]] {
+      o.indent = 0;
+      ++reached_;
+    }
+    ++depth_;
+    return o;
   }
   void deeper() {
     const std::size_t cap = 2 * openCap_;
@@ -320,21 +337,41 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
   return nullptr;
 }
 
-// The closing quotation mark of a plain body (no backslash, no byte below
-// 0x20 or above 0x7F) of at most 47 bytes at body, 64 bytes being readable
-// from there; nullptr for any other body.
-[[gnu::always_inline]] inline const std::uint8_t* plainShortEnd(const std::uint8_t* body) noexcept {
+// The first stop (a quotation mark, a backslash, a byte below 0x20 or
+// above 0x7F) in the 48 bytes at body, 64 bytes being readable from there;
+// body + 48 when there is none.
+[[gnu::always_inline]] inline const std::uint8_t* firstStop48(const std::uint8_t* body) noexcept {
   using platform::detail::simd::Class;
   using platform::detail::simd::findIn16;
   const std::uint8_t* q = findIn16<Class::stringStop>(body);
   if (q == body + 16) [[unlikely]] {
     q = findIn16<Class::stringStop>(q);
-    if (q == body + 32) {
-      q = findIn16<Class::stringStop>(q);
-      if (q == body + 48) return nullptr;
-    }
+    if (q == body + 32) q = findIn16<Class::stringStop>(q);
   }
-  return *q == '"' ? q : nullptr;
+  return q;
+}
+// The closing quotation mark of a plain body (no backslash, no byte below
+// 0x20 or above 0x7F) of at most 47 bytes at body, 64 bytes being readable
+// from there; nullptr for any other body.
+[[gnu::always_inline]] inline const std::uint8_t* plainShortEnd(const std::uint8_t* body) noexcept {
+  const std::uint8_t* const q = firstStop48(body);
+  return q != body + 48 && *q == '"' ? q : nullptr;
+}
+// The closing quotation mark of a plain body whose first 48 bytes, at
+// body, hold no stop: the blocks after them scanned while 16 bytes are
+// at hand before end, up to 1 KiB of the body; nullptr when another stop
+// comes first, the input runs short or the body is longer (the string
+// step takes such a body from its start: what was scanned here is at most
+// that 1 KiB again).
+[[gnu::noinline]] const std::uint8_t* plainLongEnd(const std::uint8_t* body, const std::uint8_t* end) noexcept {
+  using platform::detail::simd::Class;
+  using platform::detail::simd::findIn16;
+  const std::uint8_t* const last = end - body > 1024 ? body + 1024 : end;
+  for (const std::uint8_t* q = body + 48; last - q >= 16; q += 16) {
+    const std::uint8_t* const s = findIn16<Class::stringStop>(q);
+    if (s != q + 16) return *s == '"' ? s : nullptr;
+  }
+  return nullptr;
 }
 // Whether the n bytes at x and y are the same, with 16 bytes, or n rounded
 // up to a word, readable from each.
@@ -387,10 +424,39 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
   s.b = reinterpret_cast<std::uintptr_t>(at);
 }
 
-[[gnu::always_inline]] inline bool Writer::shortKey(std::size_t& p) {
+[[gnu::always_inline]] inline bool Writer::shortKey(std::size_t& p, Open& o) {
   const std::uint8_t* const body = d_ + p + 1;
   const std::uint8_t* const q = shortTextEnd(body);
   if (!q) return false;
+  // The key that o, following an earlier object, expects next: when this
+  // one is it, the position after it is taken from that key's length, not
+  // from the search of its end, so that the next steps need not wait for
+  // the search (the search only checks it). (The barrier keeps the
+  // compiler from taking the one for the other.)
+  if (o.count != 0 && o.likeEnd != 0 && o.likeNext != o.likeEnd) {
+    const std::size_t c = o.likeNext;
+    const Slot& key = tape_[c];
+    std::size_t m = key.a;
+    if (static_cast<std::size_t>(q - body) == key.a && sameWords(reinterpret_cast<const std::uint8_t*>(key.b), body, key.a))
+        [[likely]] {
+      __asm__("" : "+r"(m));
+      o.likeNext = c + 1 + slotSpan(&tape_[c + 1]);
+      std::uint64_t prefix = 0;
+      if (m != 0) {
+        std::memcpy(&prefix, body, 8);
+        if constexpr (std::endian::native == std::endian::little) prefix = __builtin_bswap64(prefix);
+        if (m < 8) prefix &= ~(~std::uint64_t{0} >> (8 * m));
+      }
+      const auto* const at = reinterpret_cast<const std::uint8_t*>(key.b);
+      pushText(m, at);
+      p += m + 2;
+      if (o.ascending && !keyBefore(o.lastPrefix, o.lastKey, o.lastLen, prefix, at, m)) o.ascending = false;
+      o.lastKey = at;
+      o.lastLen = static_cast<std::uint32_t>(m);
+      o.lastPrefix = prefix;
+      return true;
+    }
+  }
   const auto n = static_cast<std::size_t>(q - body);
   std::uint64_t prefix = 0;
   if (n != 0) {
@@ -398,7 +464,6 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
     if constexpr (std::endian::native == std::endian::little) prefix = __builtin_bswap64(prefix);
     if (n < 8) prefix &= ~(~std::uint64_t{0} >> (8 * n));
   }
-  Open& o = top();
   std::size_t k = 0;  // the earlier object's key this one is
   // (16 bytes are readable from a text of the store.)
   const auto same = [&](const Slot& key) { return sameWords(reinterpret_cast<const std::uint8_t*>(key.b), body, n); };
@@ -430,11 +495,25 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
 
 [[gnu::always_inline]] inline bool Writer::shortString(std::size_t& p) {
   const std::uint8_t* const body = d_ + p + 1;
-  const std::uint8_t* const q = shortTextEnd(body);
-  if (!q) return false;
+  const std::uint8_t* q = firstStop48(body);
+  // (A plain body past 47 bytes: its blocks scanned on, out of line.)
+  if (q == body + 48) [[unlikely]] {
+    q = plainLongEnd(body, d_ + end_);
+    if (!q) return false;
+  } else if (*q != '"') {
+    return false;
+  }
   const auto n = static_cast<std::size_t>(q - body);
+  if (n > lim_.length) return false;
   const std::uint8_t* at = nullptr;
-  if (n != 0) {
+  if (n > 47) [[unlikely]] {
+    ByteStore& bs = doc_->bytes;
+    // (16 bytes of room past every text, as the string step leaves.)
+    std::uint8_t* const room = bs.reserve(n + 16);
+    std::memcpy(room, body, n);
+    bs.commit(room, n);
+    at = room;
+  } else if (n != 0) {
     at = storeShort(body, n);
   }
   pushText(n, at);
@@ -442,23 +521,23 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
   return true;
 }
 
-bool Writer::string(std::size_t& p, bool key) {
+std::size_t Writer::string(std::size_t p, Open* key) {
   const std::uint8_t* const body = d_ + p + 1;
   const std::uint8_t* q = body;
   StringScan sc;
-  if (stringEnd(q, d_ + end_, sc) != StringStop::quote) return false;
+  if (stringEnd(q, d_ + end_, sc) != StringStop::quote) return 0;
   const auto n = static_cast<std::size_t>(q - body);
-  if (n > lim_.length) return false;
+  if (n > lim_.length) return 0;
   std::size_t len = n;
   const std::uint8_t* at = nullptr;
   // A key the same as the one at its place in an earlier object with the
   // same first key is that one's bytes: checked and in the store already.
   const std::uint8_t* like = nullptr;
   if (key && !sc.escapes) {
-    like = likeKey(top(), body, n);
+    like = likeKey(*key, body, n);
     if (like) at = like;
   } else if (key) {
-    Open& o = top();
+    Open& o = *key;
     if (o.count == 0) {
       o.likeSet = 0;  // (an escaped first key chooses no earlier object)
     } else if (o.likeEnd != 0) {
@@ -470,7 +549,7 @@ bool Writer::string(std::size_t& p, bool key) {
     // (16 bytes of room past every text: short ones are copied a block at
     // a time, and a key's prefix is read in one load.)
     std::uint8_t* const room = bs.reserve(n + 16);
-    if (sc.slow && !sc.escapes && !platform::utf8::isValid(body, n)) return false;
+    if (sc.slow && !sc.escapes && !platform::utf8::isValid(body, n)) return 0;
     if (!sc.escapes) {
       if (n <= 16 && end_ - static_cast<std::size_t>(body - d_) >= 16) {
         std::memcpy(room, body, 16);
@@ -479,7 +558,7 @@ bool Writer::string(std::size_t& p, bool key) {
       }
     } else {
       const std::optional<std::size_t> m = unescapeRaw(std::span<const std::uint8_t>(body, n), room);
-      if (!m) return false;
+      if (!m) return 0;
       len = *m;
     }
     bs.commit(room, len);
@@ -488,9 +567,8 @@ bool Writer::string(std::size_t& p, bool key) {
   Slot& s = push(Tag::String);
   s.a = static_cast<std::uint32_t>(len);
   s.b = reinterpret_cast<std::uintptr_t>(at);
-  p = static_cast<std::size_t>(q - d_) + 1;
   if (key) {
-    Open& o = top();
+    Open& o = *key;
     const std::uint64_t prefix = prefixOf(at, len);
     if (o.ascending && o.count != 0 && !keyBefore(o.lastPrefix, o.lastKey, o.lastLen, prefix, at, len))
       o.ascending = false;
@@ -498,32 +576,67 @@ bool Writer::string(std::size_t& p, bool key) {
     o.lastLen = static_cast<std::uint32_t>(len);
     o.lastPrefix = prefix;
   }
+  return static_cast<std::size_t>(q - d_) + 1;
+}
+
+// The integer of 16 to 18 digits at p ('-' or a digit; no fraction nor
+// exponent part after it, no leading zero), 24 bytes being readable after
+// the sign: true with its value and its length in `after`; false for any
+// other number (the full scan takes it). Eight digits a step, as the
+// short forms read theirs.
+inline bool longInteger(const std::uint8_t* p, const std::uint8_t* end, std::int64_t& value, std::uint64_t& after) noexcept {
+  using namespace numberscan;
+  if constexpr (!littleEndian) return false;
+  const bool neg = *p == '-';
+  const std::uint8_t* const q = p + (neg ? 1 : 0);
+  if (end - q < 24 || *q == '0') return false;
+  const std::uint64_t w0 = word(q), w1 = word(q + 8);
+  if ((nonDigits(w0) | nonDigits(w1)) != 0) return false;
+  const std::uint64_t x = word(q + 16);
+  const unsigned xbits = leadingDigitBits(x);
+  if (xbits == 0 ? isDigit(q[16]) : xbits > 16) return false;  // (19 digits or more)
+  const std::uint8_t* const stop = q + 16 + xbits / 8;
+  if (stop != end && (*stop == '.' || (*stop | 0x20) == 'e')) return false;
+  std::uint64_t v = eightDigits(w0) * 100000000 + eightDigits(w1);
+  if (xbits != 0) v = v * pow10[xbits / 8] + leadingDigits(x, xbits);
+  const auto c = static_cast<std::int64_t>(v);
+  value = neg ? -c : c;
+  after = static_cast<std::uint64_t>(stop - p);
   return true;
 }
 
-bool Writer::number(std::size_t& p) {
+// The number at p that is not of the short form, out of line: an integer
+// of 16 to 18 digits (as ids are: its digits are its coefficient, as the
+// full scan would give them), else the full scan. false: it fails.
+[[gnu::noinline]] bool longNumber(const In& in, std::size_t p, std::int64_t& c, std::int64_t& x, std::uint64_t& after) {
+  if (longInteger(in.ptr(p), in.ptr(in.end), c, after)) {
+    x = 0;
+    after += p;
+    return true;
+  }
+  platform::Decimal dec;
+  parsing::TokFail f;
+  if (parsing::readNumberScanned(in, p, in.end, dec, after, f, nullptr) != parsing::Tok::ok) return false;
+  const std::optional<long long> cc = dec.coefficient().toLongLong();
+  if (!cc) return false;
+  c = *cc;
+  x = dec.base10Exponent();
+  return true;
+}
+
+std::size_t Writer::number(std::size_t p) {
   const In in{d_, 0, end_, true};
   std::int64_t c, x;
   std::uint64_t after = 0;
-  if (!parsing::readShortNumber(in, p, end_, c, x, after)) {
-    platform::Decimal dec;
-    parsing::TokFail f;
-    if (parsing::readNumberScanned(in, p, end_, dec, after, f, nullptr) != parsing::Tok::ok) return false;
-    const std::optional<long long> cc = dec.coefficient().toLongLong();
-    if (!cc) return false;
-    c = *cc;
-    x = dec.base10Exponent();
-  }
-  if (x < INT32_MIN || x > INT32_MAX) return false;
+  if (!parsing::readShortNumber(in, p, end_, c, x, after) && !longNumber(in, p, c, x, after)) return 0;
+  if (x < INT32_MIN || x > INT32_MAX) return 0;
   Slot& s = push(Tag::Number);
   s.a = static_cast<std::uint32_t>(static_cast<std::int32_t>(x));
   s.b = static_cast<std::uint64_t>(c);
-  p = static_cast<std::size_t>(after);
-  return true;
+  return static_cast<std::size_t>(after);
 }
 
-bool Writer::close() {
-  const Open& o = top();
+bool Writer::close(const Open& o) {
   const std::size_t span = n_ - o.at;
   if (o.count > lim_.count || span > lim_.span) return false;
   Slot& s = tape_[o.at];
@@ -541,14 +654,17 @@ bool Writer::close() {
     }
     likes_[o.likeSet] = o.at + 1;
   }
-  --depth_;
   return ok;
 }
 
 bool Writer::unlike(const Open& o, std::size_t x) const noexcept {
+  // (Keys are texts of the byte store, whose room past each lets their
+  // words be compared whole, in line.)
   const Slot& key = tape_[o.at + x];
+  const auto* const at = reinterpret_cast<const std::uint8_t*>(key.b);
   for (std::size_t k = o.at + 1; k < n_; k += 1 + slotSpan(&tape_[k + 1]))
-    if (k != o.at + x && sameKey(tape_[k], key)) return false;
+    if (tape_[k].a == key.a && k != o.at + x && sameWords(reinterpret_cast<const std::uint8_t*>(tape_[k].b), at, key.a))
+      return false;
   return true;
 }
 
@@ -600,14 +716,20 @@ bool Writer::run(bool eof, std::size_t& position) {
   const std::uint8_t* const d = d_;
   const std::size_t e = end_;
   std::size_t p = 0;
+  // The innermost open container (nullptr at the top level), held here so
+  // that it stays in a register: the stores of slots and bytes could
+  // otherwise be taken to change the writer's own fields.
+  Open* top = nullptr;
 value:
   p = skip(d, p, e);
   if (p == e) return false;
+dispatch:  // (p at a byte other than whitespace)
   switch (d[p]) {
     case '{':
     case '[': {
       const bool object = d[p] == '{';
       Open& o = enter();
+      top = &o;
       o.at = n_;
       o.count = 0;
       o.object = object;
@@ -623,7 +745,8 @@ value:
       if (p == e) return false;
       if (d[p] == (object ? '}' : ']')) {
         ++p;
-        if (!close()) return false;
+        if (!close(o)) return false;
+        top = --depth_ != 0 ? top - 1 : nullptr;
         goto handOn;
       }
       if (object) goto key;
@@ -631,45 +754,106 @@ value:
     }
     case '"':
       if (e - p < 65 || !shortString(p)) {
-        if (!string(p, false)) return false;
+        p = string(p, nullptr);
+        if (p == 0) return false;
       }
       goto handOn;
     case 't':
     case 'f':
     case 'n': {
-      const std::string_view lit = literalAt(d[p]);
-      if (matchLiteral(d + p, e - p, lit) != LiteralMatch::whole) return false;
-      Slot& s = push(lit[0] == 'n' ? Tag::Null : Tag::Bool);
-      s.a = lit[0] == 't' ? 1 : 0;
-      p += lit.size();
+      // (A word's compare in line where eight bytes are at hand; the
+      // scanning core's match, a call of memcmp, near the end.)
+      const std::uint8_t c = d[p];
+      std::size_t size = c == 'f' ? 5 : 4;
+      if (e - p >= 8) {
+        std::uint32_t w;
+        std::memcpy(&w, d + p + size - 4, 4);
+        std::uint32_t want;
+        std::memcpy(&want, c == 't' ? "true" : c == 'f' ? "alse" : "null", 4);
+        if (w != want) return false;
+      } else {
+        const std::string_view lit = literalAt(c);
+        if (matchLiteral(d + p, e - p, lit) != LiteralMatch::whole) return false;
+      }
+      Slot& s = push(c == 'n' ? Tag::Null : Tag::Bool);
+      s.a = c == 't' ? 1 : 0;
+      p += size;
       goto handOn;
     }
     default:
       if (d[p] != '-' && !parsing::isDigit(d[p])) return false;
-      if (!number(p)) return false;
+      p = number(p);
+      if (p == 0) return false;
       goto handOn;
   }
 
 handOn:
-  if (depth_ == 0) goto finished;
-  ++top().count;
+  if (!top) goto finished;
+  ++top->count;
   p = skip(d, p, e);
   if (p == e) return false;
   if (d[p] == ',') {
     ++p;
-    if (top().object) goto key;
+    if (top->object) goto key;
     goto value;
   }
-  if (d[p] != (top().object ? '}' : ']')) return false;
+  if (d[p] != (top->object ? '}' : ']')) return false;
   ++p;
-  if (!close()) return false;
+  if (!close(*top)) return false;
+  top = --depth_ != 0 ? top - 1 : nullptr;
   goto handOn;
 
 key:
+#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
+  // A line break and the indentation of the last key at this depth: the
+  // key's place found by an addition, its test by one block beside it, so
+  // that the next steps need not wait for the search of the run's end.
+  if (e - p >= 34 && d[p] == '\n') {
+    using platform::detail::simd::blockShift;
+    const unsigned k = top->indent;
+    bool found = false;
+    if (k != noIndent) {
+      const auto m = platform::detail::simd::blockMask<platform::detail::simd::Class::notSpace>(d + p + 1);
+      using Mask = decltype(m);
+      found = ((m >> (k << blockShift)) & 1) != 0 && (m & ((Mask{1} << (k << blockShift)) - 1)) == 0;
+    }
+    if (found) [[likely]] {
+      p += 1 + k;
+      // (A TAB, CR or LF after the SPACEs: the run goes on.)
+      if (d[p] != '"') [[unlikely]]
+        p = skip(d, p, e);
+    } else {
+      const std::size_t lineBreak = p;
+      p = skip(d, p, e);
+      const std::size_t run = p - lineBreak - 1;
+      top->indent = run < 16 ? static_cast<std::uint8_t>(run) : noIndent;
+    }
+  } else {
+    p = skip(d, p, e);
+  }
+#else
   p = skip(d, p, e);
+#endif
   if (p == e || d[p] != '"') return false;
-  if (e - p < 65 || !shortKey(p)) {
-    if (!string(p, true)) return false;
+  if (e - p >= 65 && shortKey(p, *top)) {
+    // (At least 17 bytes of input are left after a short key.) The colon
+    // and one SPACE, as indented text has, then the value's first byte:
+    // its dispatch at once.
+    if (d[p] == ':') {
+      if (d[p + 1] > ' ') {
+        ++p;
+        goto dispatch;
+      }
+      if (d[p + 1] == ' ' && d[p + 2] > ' ') {
+        p += 2;
+        goto dispatch;
+      }
+      ++p;
+      goto value;
+    }
+  } else {
+    p = string(p, top);
+    if (p == 0) return false;
   }
   if (p < e && d[p] == ':') {
     ++p;
