@@ -544,7 +544,11 @@ void byteKeysAgreeWithStdMap(const std::function<K(const std::string&)>& make) {
   pool.push_back(std::string("a\0b", 3));
   pool.push_back("\xC3\xA9t\xC3\xA9");
   pool.push_back("\xF0\x9F\x98\x80");
-  for (int i = 0; i < 60; ++i) pool.push_back("k" + std::to_string(i * 7919 % 1000));
+  for (int i = 0; i < 60; ++i) {
+    std::string k = "k";
+    k += std::to_string(i * 7919 % 1000);
+    pool.push_back(k);
+  }
   std::sort(pool.begin(), pool.end());
   pool.erase(std::unique(pool.begin(), pool.end()), pool.end());
   std::vector<std::string> probes = pool;
