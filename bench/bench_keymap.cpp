@@ -1,13 +1,18 @@
 // orvane key maps: building from member lists of 10 to 100,000 members in
 // ascending, descending and random key order. The sorted orders build in
-// linear time; random order takes one insertion per member.
+// linear time; random order takes one insertion per member. Then lookups:
+// every key of an object of 10 or 30 members with the keys of a social feed
+// document, in a parsed object (one flat leaf) and in a map built member by
+// member (ordinary nodes), and keys the object lacks.
 #include <Data/Orvane/KeyMap.hpp>
+#include <Data/Orvane/Parser.hpp>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -60,6 +65,88 @@ void BM_CopyMembers(benchmark::State& st) {
   st.SetComplexityN(st.range(0));
 }
 BENCHMARK(BM_CopyMembers)->RangeMultiplier(10)->Range(10, 100000)->Complexity(benchmark::oN);
+
+// Member names as a social feed document has them: a media entry's ten and
+// the first thirty of a user's.
+const std::vector<std::string>& feedKeys(long long n) {
+  static const std::vector<std::string> ten{"id",         "id_str",      "indices",      "media_url", "media_url_https",
+                                            "url",        "display_url", "expanded_url", "type",      "sizes"};
+  static const std::vector<std::string> thirty{"id",
+                                               "id_str",
+                                               "name",
+                                               "screen_name",
+                                               "location",
+                                               "description",
+                                               "url",
+                                               "entities",
+                                               "protected",
+                                               "followers_count",
+                                               "friends_count",
+                                               "listed_count",
+                                               "created_at",
+                                               "favourites_count",
+                                               "utc_offset",
+                                               "time_zone",
+                                               "geo_enabled",
+                                               "verified",
+                                               "statuses_count",
+                                               "lang",
+                                               "contributors_enabled",
+                                               "is_translator",
+                                               "is_translation_enabled",
+                                               "profile_background_color",
+                                               "profile_background_image_url",
+                                               "profile_background_image_url_https",
+                                               "profile_background_tile",
+                                               "profile_image_url",
+                                               "profile_image_url_https",
+                                               "profile_banner_url"};
+  return n == 10 ? ten : thirty;
+}
+
+// The object {"k1":1,...} parsed: its members as one flat leaf.
+orvane::Value parsedObject(const std::vector<std::string>& ks) {
+  std::string text = "{";
+  for (std::size_t i = 0; i < ks.size(); ++i) text += (i ? ",\"" : "\"") + ks[i] + "\":" + std::to_string(i);
+  text += "}";
+  orvane::ParseResult r = orvane::jsonEOF_().runStrict(text);
+  if (!r.ok) std::abort();
+  return r.value;
+}
+
+enum class Probe { Parsed, Built, Absent };
+
+// One pass of lookups, apart so that its instructions can be counted alone.
+template <class M>
+[[gnu::noinline]] long long findEvery(const M& m, const std::vector<orvane::Key>& probes) {
+  long long found = 0;
+  for (const orvane::Key& k : probes) found += m.find(k) != nullptr ? 1 : 0;
+  return found;
+}
+
+template <Probe P>
+void BM_KeyMapFind(benchmark::State& st) {
+  const std::vector<std::string>& names = feedKeys(st.range(0));
+  const orvane::Value doc = parsedObject(names);
+  const orvane::ValueMap& parsed = *doc.asObject();
+  Members xs;
+  for (std::size_t i = 0; i < names.size(); ++i) xs.emplace_back(orvane::Key(names[i]), static_cast<long long>(i));
+  const orvane::KeyMap<long long> built = km::fromList(xs);
+  // Keys held apart from the maps' own, as a decoder holds its field names.
+  std::vector<orvane::Key> probes;
+  for (const std::string& s : names) probes.emplace_back(P == Probe::Absent ? s + "_x" : s);
+  for (auto _ : st) {
+    if constexpr (P == Probe::Built) {
+      benchmark::DoNotOptimize(findEvery(built, probes));
+    } else {
+      benchmark::DoNotOptimize(findEvery(parsed, probes));
+    }
+  }
+  st.SetItemsProcessed(st.iterations() * st.range(0));
+}
+BENCHMARK_TEMPLATE(BM_KeyMapFind, Probe::Parsed)->Arg(10)->Arg(30);
+BENCHMARK_TEMPLATE(BM_KeyMapFind, Probe::Built)->Arg(10)->Arg(30);
+BENCHMARK_TEMPLATE(BM_KeyMapFind, Probe::Absent)->Arg(10)->Arg(30);
 
 }  // namespace
 

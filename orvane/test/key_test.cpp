@@ -1,5 +1,6 @@
 #include <Data/Orvane/Key.hpp>
 #include <Data/Orvane/KeyMap.hpp>
+#include <Data/Orvane/Parser.hpp>
 
 #include <platform/forms/datawalk.hpp>
 #include <platform/containers/hashmap.hpp>
@@ -9,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
+#include <map>
 
 #include <string>
 #include <vector>
@@ -117,6 +120,72 @@ TEST(KeyMap, LookupPrefixes) {
   EXPECT_EQ(km::lookup("a", km::singleton<int>("a", 1)), 1);
   EXPECT_TRUE(km::member("a", km::singleton<int>("a", 1)));
   EXPECT_EQ(km::lookupFlipped(km::singleton<int>("a", 1), "a"), 1);
+}
+
+// Lookups in parsed objects (each one flat leaf of keys) and in maps built
+// by insertion agree with an ordered map of the same strings: objects of
+// sizes on both sides of those scanned by size, keys of every length up to
+// past the in-place comparison's, many of one size or one long prefix,
+// probed by keys of their own storage, by the objects' own keys, and by
+// keys the objects lack (prefixes, extensions, one byte changed).
+TEST(KeyMap, LookupsInParsedAndBuiltObjectsAgreeWithAnOrderedMap) {
+  std::vector<std::string> pool;
+  for (std::size_t n = 0; n <= 45; ++n) pool.push_back(std::string(n, 'k'));
+  for (const char* p : {"profile_", "profile_background_image_url", "id_"})
+    for (const char* q : {"", "a", "b", "_https", "color", "tile", "str"}) pool.push_back(std::string(p) + q);
+  for (const char* u : {"\xC3\xA9", "\xC3\xA9t\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "z\xC3\xA9"})
+    pool.push_back(u);
+  for (int i = 0; i < 30; ++i) {
+    std::string m = "m";
+    m += std::to_string(i * 37 % 100);
+    pool.push_back(m);
+  }
+  std::sort(pool.begin(), pool.end());
+  pool.erase(std::unique(pool.begin(), pool.end()), pool.end());
+  std::vector<std::string> probes = pool;
+  for (const std::string& s : pool) {
+    probes.push_back(s + "x");
+    if (s.size() > 1 && static_cast<unsigned char>(s.back()) < 0x80) {
+      probes.push_back(s.substr(0, s.size() - 1));
+      probes.push_back(s.substr(0, s.size() - 1) + "~");
+    }
+  }
+  for (std::size_t n : {1, 2, 3, 4, 5, 16, 40, 47, 48, 49, 60, 100}) {
+    std::map<std::string, int> want;
+    std::string text = "{";
+    std::vector<std::pair<Key, int>> members;
+    for (std::size_t i = n % 2; i < pool.size() && want.size() < n; i += 1 + (i % 3 == 0)) {
+      const int v = static_cast<int>(want.size());
+      want[pool[i]] = v;
+      if (v) text += ',';
+      text += '"';
+      text += pool[i];
+      text += "\":";
+      text += std::to_string(v);
+      members.emplace_back(Key(pool[i]), v);
+    }
+    text += "}";
+    const orvane::ParseResult r = orvane::jsonEOF_().runStrict(text);
+    ASSERT_TRUE(r.ok) << text;
+    const orvane::ValueMap& parsed = *r.value.asObject();
+    const orvane::KeyMap<int> built = km::fromList(members);
+    ASSERT_EQ(parsed.size(), static_cast<long long>(want.size()));
+    for (const std::string& p : probes) {
+      const Key k(p);
+      const auto it = want.find(p);
+      const orvane::Value* got = parsed.find(k);
+      ASSERT_EQ(got != nullptr, it != want.end()) << "n=" << n << " probe " << p;
+      if (got) {
+        EXPECT_EQ(*got, orvane::jsonEOF_().runStrict(std::to_string(it->second)).value) << p;
+      }
+      const int* b = built.find(k);
+      ASSERT_EQ(b ? *b : -1, it == want.end() ? -1 : it->second) << "n=" << n << " probe " << p;
+    }
+    for (const auto& [k, v] : parsed) {
+      const orvane::Value* got = parsed.find(k);
+      ASSERT_EQ(got, &v) << bytesOf(k);
+    }
+  }
 }
 
 TEST(KeyMap, BuildingAndCombining) {

@@ -54,7 +54,12 @@ TEST(Path, OrderAndEquality) {
   const E a = E::Key("k"), b = E::Key("k");
   EXPECT_EQ(&max(a, b), &b);
   EXPECT_EQ(&min(a, b), &a);
-  EXPECT_LT((JSONPath{E::Key("a")}), (JSONPath{E::Key("a"), Index(0)}));
+  // The longer path grown by a push: a list of both alternatives at once
+  // draws a false uninitialised-use warning from GCC 12 here.
+  const JSONPath shorter{E::Key("a")};
+  JSONPath longer = shorter;
+  longer.push_back(Index(0));
+  EXPECT_LT(shorter, longer);
 }
 
 // Copies, moves and assignments between the two alternatives keep each

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <compare>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,6 +65,70 @@ TEST(BytesTest, OrderIsUnsignedLexicographic) {
       EXPECT_EQ(ascending[i] < ascending[j], i < j) << i << " " << j;
       EXPECT_EQ(ascending[i] == ascending[j], i == j) << i << " " << j;
     }
+}
+
+// Strings of every length up to past the inline limit, each held in a heap
+// block of exactly its size (a read past either end is a sanitizer fault),
+// against each other: equal, differing at each position in either
+// direction (a byte below 0x80 against one above, zero against non-zero),
+// and as proper prefixes. The order must be memcmp's then the length's.
+TEST(BytesTest, OrderAndEqualityOfEveryLengthAgreeWithMemcmp) {
+  struct Held {
+    std::unique_ptr<std::uint8_t[]> p;
+    std::size_t n;
+    Bytes b;
+  };
+  auto hold = [](const std::vector<std::uint8_t>& v) {
+    Held h{std::unique_ptr<std::uint8_t[]>(new std::uint8_t[v.size() ? v.size() : 1]), v.size(), Bytes()};
+    std::copy(v.begin(), v.end(), h.p.get());
+    h.b = Bytes(std::shared_ptr<const void>(), h.p.get(), h.n);
+    return h;
+  };
+  auto want = [](const Held& a, const Held& b) {
+    const std::size_t m = std::min(a.n, b.n);
+    const int c = m ? std::memcmp(a.p.get(), b.p.get(), m) : 0;
+    if (c != 0) return c < 0 ? -1 : 1;
+    return a.n < b.n ? -1 : (a.n > b.n ? 1 : 0);
+  };
+  auto sign = [](std::strong_ordering o) { return o < 0 ? -1 : (o > 0 ? 1 : 0); };
+  for (std::size_t n = 0; n <= 50; ++n) {
+    std::vector<std::uint8_t> base(n);
+    for (std::size_t i = 0; i < n; ++i) base[i] = static_cast<std::uint8_t>('a' + i % 26);
+    std::vector<Held> xs;
+    xs.push_back(hold(base));
+    xs.push_back(hold(base));  // equal bytes, other storage
+    for (std::size_t i = 0; i < n; ++i) {
+      for (std::uint8_t d : {std::uint8_t{0x00}, std::uint8_t{0x7F}, std::uint8_t{0x80}, std::uint8_t{0xFF}}) {
+        std::vector<std::uint8_t> v = base;
+        v[i] = d;
+        xs.push_back(hold(v));
+      }
+    }
+    for (std::size_t m : {std::size_t{0}, n / 2, n ? n - 1 : 0})
+      xs.push_back(hold(std::vector<std::uint8_t>(base.begin(), base.begin() + static_cast<std::ptrdiff_t>(m))));
+    for (std::uint8_t d : {std::uint8_t{0x00}, std::uint8_t{0x61}, std::uint8_t{0xFF}}) {
+      std::vector<std::uint8_t> v = base;
+      v.push_back(d);
+      xs.push_back(hold(v));
+    }
+    for (const Held& a : xs) {
+      for (const Held& b : xs) {
+        const int w = want(a, b);
+        ASSERT_EQ(sign(a.b <=> b.b), w) << "n=" << n << " sizes " << a.n << " " << b.n;
+        ASSERT_EQ(a.b == b.b, w == 0) << "n=" << n << " sizes " << a.n << " " << b.n;
+        ASSERT_EQ(platform::detail::bytecmp::compare({a.p.get(), a.n}, {b.p.get(), b.n}) < 0, w < 0);
+        if (a.n == b.n) {
+          ASSERT_EQ(platform::detail::bytecmp::equal(a.p.get(), b.p.get(), a.n), w == 0);
+        }
+      }
+    }
+  }
+  // A view and a longer view from the same start.
+  const Bytes whole = Bytes::copy("abcdefghijklmnopqrstuvwxyz");
+  EXPECT_LT(whole.take(9), whole);
+  EXPECT_GT(whole, whole.take(25));
+  EXPECT_EQ(whole.take(9) <=> whole.take(9), std::strong_ordering::equal);
+  EXPECT_LT(Bytes(), whole);
 }
 
 TEST(BytesTest, Concatenation) {

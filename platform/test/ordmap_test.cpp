@@ -1,11 +1,15 @@
 #include <platform/containers/ordmap.hpp>
 #include <platform/containers/ordset.hpp>
 #include <platform/containers/vector.hpp>
+#include <platform/text/text.hpp>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -523,6 +527,67 @@ TEST(OrdMap, OperationsAgreeOnEveryKindOfLeaf) {
       }
     }
   }
+}
+
+// Keys ordered by their bytes (texts, byte strings) are searched by
+// comparing bytes in place, and small flat leaves by a scan over sizes: on
+// every kind of leaf, of sizes on both sides of the scanned ones, each probe
+// (present, absent, a prefix or an extension of a key, same size as a key,
+// bytes above 0x7F) finds what an ordered map of the same strings finds.
+template <class K>
+void byteKeysAgreeWithStdMap(const std::function<K(const std::string&)>& make) {
+  std::vector<std::string> pool = {"", "a", "ab", "abc", "abd", "b", "id", "id_str", "url", "urls", "text"};
+  for (const char* p : {"profile_", "profile_background_", "in_reply_to_status_id"}) {
+    for (const char* q : {"", "a", "color", "image_url", "image_url_https", "tile", "_str", "zz"})
+      pool.push_back(std::string(p) + q);
+  }
+  pool.push_back(std::string("a\0b", 3));
+  pool.push_back("\xC3\xA9t\xC3\xA9");
+  pool.push_back("\xF0\x9F\x98\x80");
+  for (int i = 0; i < 60; ++i) {
+    std::string k = "k";
+    k += std::to_string(i * 7919 % 1000);
+    pool.push_back(k);
+  }
+  std::sort(pool.begin(), pool.end());
+  pool.erase(std::unique(pool.begin(), pool.end()), pool.end());
+  std::vector<std::string> probes = pool;
+  for (const std::string& s : pool) {
+    probes.push_back(s + "x");
+    // (the last byte changed only where it is a whole character)
+    if (!s.empty() && static_cast<unsigned char>(s.back()) < 0x80) probes.push_back(s.substr(0, s.size() - 1) + "~");
+  }
+  auto opt = [](const auto& o) { return o ? platform::show(o->second) : std::string("none"); };
+  for (std::size_t n : {1, 2, 3, 4, 5, 7, 8, 15, 16, 17, 31, 32, 33, 47, 48, 49, 64, 90}) {
+    // Every other pooled string, from an offset, up to n of them.
+    std::vector<std::pair<K, int>> asc;
+    std::map<std::string, int> ref;
+    for (std::size_t i = n % 3; i < pool.size() && asc.size() < n; i += 2) {
+      asc.push_back({make(pool[i]), static_cast<int>(i)});
+      ref[pool[i]] = static_cast<int>(i);
+    }
+    for (Shape s : shapes) {
+      const OrdMap<K, int> m = build(s, asc);
+      ASSERT_TRUE(valid(m));
+      for (const std::string& p : probes) {
+        const K k = make(p);
+        const auto it = ref.find(p);
+        const int* got = m.find(k);
+        ASSERT_EQ(got ? *got : -1, it == ref.end() ? -1 : it->second) << "n=" << n << " probe " << p;
+        const auto lb = ref.lower_bound(p);
+        const long long below = std::distance(ref.begin(), lb);
+        EXPECT_EQ(m.lookupIndex(k), it == ref.end() ? std::nullopt : std::optional<long long>(below));
+        EXPECT_EQ(opt(m.lookupGE(k)), lb == ref.end() ? "none" : platform::show(lb->second)) << p;
+        EXPECT_EQ(opt(m.lookupLT(k)), lb == ref.begin() ? "none" : platform::show(std::prev(lb)->second)) << p;
+        EXPECT_EQ(m.insert(k, -1).size(), static_cast<long long>(ref.size() + (it == ref.end() ? 1 : 0)));
+      }
+    }
+  }
+}
+
+TEST(OrdMap, ByteOrderedKeysAgreeWithStdMapOnEveryKindOfLeaf) {
+  byteKeysAgreeWithStdMap<platform::Text>([](const std::string& s) { return platform::Text(s); });
+  byteKeysAgreeWithStdMap<platform::Bytes>([](const std::string& s) { return platform::Bytes::copy(s); });
 }
 
 // Flat leaves of values with destructors: copies taken out and changed,

@@ -8,6 +8,7 @@
 #include <platform/forms/lift.hpp>
 #include <platform/forms/readfwd.hpp>
 #include <platform/forms/show.hpp>
+#include <platform/detail/bytecompare.hpp>
 #include <platform/text/text.hpp>
 
 #include <compare>
@@ -87,6 +88,13 @@ ORVANE_API const platform::DataType& keyDataType();
 ORVANE_API void liftKey(const Key& k, std::string& out);
 
 }  // namespace orvane
+
+// Key's order is the order of its bytes: ordered maps of keys search in place.
+template <>
+struct platform::detail::ByteOrder<orvane::Key> {
+  static constexpr bool enabled = true;
+  static bytecmp::Span bytes(const orvane::Key& k) noexcept { return {k.toText().bytes().data(), k.size()}; }
+};
 
 template <>
 struct platform::Show<orvane::Key> {

@@ -12,19 +12,24 @@
 // A subtree may also be a flat leaf: one node holding `size` entries in key
 // order one after another (the first in `kv`, the rest right after the
 // node), with no children. It is one placement to build and one free to
-// drop; searches in it are binary, walks linear. It weighs as a subtree of
+// drop; searches in it are binary (a small one of keys ordered by their
+// bytes is scanned by size), walks linear. It weighs as a subtree of
 // its size, so balance and positions work as for ordinary nodes. Passes
 // that take a tree apart (rotations, joins, single-key updates) first copy
 // a flat leaf they must open into ordinary nodes (`open`), which costs its
 // size once: the result holds ordinary nodes, which later edits reuse.
 
+#include <platform/detail/bytecompare.hpp>
 #include <platform/detail/refcount.hpp>
 #include <platform/detail/region.hpp>
 
 #include <platform/detail/atomic.hpp>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <new>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -146,11 +151,31 @@ struct Tree {
     if (hold && r.get() == hold.get()) return share(t);
     return r;
   }
+  // Whether a search for q under cmp may compare keys' bytes in place
+  // (ByteOrder): cmp is the key type's std::less and q is a key.
+  template <class C, class Q>
+  static constexpr bool byByteOrder =
+      ByteOrder<K>::enabled && std::is_same_v<C, std::less<K>> && std::is_same_v<Q, K>;
+
   // The first entry of flat t whose key is not below k.
   template <class C, class Q>
   static long long lowerBound(const C& cmp, const Q& k, const N* t) {
     long long lo = 0, n = t->size;
     const KV* e = t->entries();
+    if constexpr (byByteOrder<C, Q>) {
+      const bytecmp::Span q = ByteOrder<K>::bytes(k);
+      const std::uint64_t qh = bytecmp::head(q.data, q.size);
+      while (n > 0) {
+        const long long half = n / 2;
+        if (bytecmp::compareWithHead(ByteOrder<K>::bytes(e[lo + half].first), q, qh) < 0) {
+          lo += half + 1;
+          n -= half + 1;
+        } else {
+          n = half;
+        }
+      }
+      return lo;
+    }
     while (n > 0) {
       const long long half = n / 2;
       if (cmp(e[lo + half].first, k)) {
@@ -355,9 +380,23 @@ struct Tree {
 
   // ---- search -------------------------------------------------------------
 
+  // Flat leaves of up to this many entries are searched for a key of byte
+  // order by a scan over the entries' sizes, the bytes compared only where
+  // the size is the key's: a step costs a load and a compare, where a step
+  // of a binary search costs a three-way comparison.
+  static constexpr long long scanMax = 48;
+
   // The entry of key k, or nullptr.
   template <class C, class Q>
   static const KV* find(const C& cmp, const Q& k, const N* t) {
+    if constexpr (byByteOrder<C, Q>) {
+      return findBytes(k, t);
+    } else {
+      return findBy(cmp, k, t);
+    }
+  }
+  template <class C, class Q>
+  static const KV* findBy(const C& cmp, const Q& k, const N* t) {
     while (t) {
       if (t->flat) [[unlikely]] {
         const long long i = lowerBound(cmp, k, t);
@@ -370,6 +409,52 @@ struct Tree {
       } else {
         return &t->kv;
       }
+    }
+    return nullptr;
+  }
+  // find for a key of byte order: one three-way comparison a node, with
+  // the key's head word taken once; a small flat leaf scanned.
+  static const KV* findBytes(const K& k, const N* t) {
+    const bytecmp::Span q = ByteOrder<K>::bytes(k);
+    const std::uint64_t qh = bytecmp::head(q.data, q.size);
+    while (t) {
+      if (t->flat) [[unlikely]] {
+        const KV* e = t->entries();
+        const long long n = t->size;
+        if (n <= scanMax) {
+          auto is = [&](long long i) {
+            const bytecmp::Span s = ByteOrder<K>::bytes(e[i].first);
+            return s.size == q.size && (s.data == q.data || bytecmp::equal(s.data, q.data, q.size));
+          };
+          // Four entries a round: a size compare each, one loop step.
+          long long i = 0;
+          for (; i + 4 <= n; i += 4) {
+            if (is(i)) return &e[i];
+            if (is(i + 1)) return &e[i + 1];
+            if (is(i + 2)) return &e[i + 2];
+            if (is(i + 3)) return &e[i + 3];
+          }
+          for (; i < n; ++i) {
+            if (is(i)) return &e[i];
+          }
+          return nullptr;
+        }
+        long long lo = 0, hi = n;
+        while (lo < hi) {
+          const long long mid = lo + (hi - lo) / 2;
+          const int c = bytecmp::compareWithHead(ByteOrder<K>::bytes(e[mid].first), q, qh);
+          if (c == 0) return &e[mid];
+          if (c < 0) {
+            lo = mid + 1;
+          } else {
+            hi = mid;
+          }
+        }
+        return nullptr;
+      }
+      const int c = bytecmp::compareWithHead(ByteOrder<K>::bytes(t->key()), q, qh);
+      if (c == 0) return &t->kv;
+      t = c > 0 ? t->left : t->right;
     }
     return nullptr;
   }

@@ -12,6 +12,7 @@
 #include <platform/core/iterator.hpp>
 #include <platform/forms/show.hpp>
 
+#include <platform/detail/bytecompare.hpp>
 #include <platform/detail/stdalgo.hpp>
 #include <compare>
 #include <cstddef>
@@ -104,7 +105,7 @@ class Bytes {
   bool sameStorage(const Bytes& o) const noexcept { return data_ == o.data_ && size_ == o.size_; }
 
   friend bool operator==(const Bytes& a, const Bytes& b) noexcept {
-    return a.size_ == b.size_ && (a.data_ == b.data_ || a.size_ == 0 || std::memcmp(a.data_, b.data_, a.size_) == 0);
+    return a.size_ == b.size_ && (a.data_ == b.data_ || detail::bytecmp::equal(a.data_, b.data_, a.size_));
   }
   // Lexicographic over unsigned bytes; a proper prefix sorts first.
   friend std::strong_ordering operator<=>(const Bytes& a, const Bytes& b) noexcept {
@@ -112,12 +113,7 @@ class Bytes {
   }
 
   static std::strong_ordering compareBytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) noexcept {
-    const std::size_t n = std::min(a.size(), b.size());
-    if (n != 0 && a.data() != b.data()) {
-      const int c = std::memcmp(a.data(), b.data(), n);
-      if (c != 0) return c < 0 ? std::strong_ordering::less : std::strong_ordering::greater;
-    }
-    return a.size() <=> b.size();
+    return detail::bytecmp::compare({a.data(), a.size()}, {b.data(), b.size()}) <=> 0;
   }
 
   // Concatenation (one copy of both operands).
@@ -164,6 +160,14 @@ class Bytes {
   const std::uint8_t* data_ = nullptr;
   std::size_t size_ = 0;
 };
+
+namespace detail {
+template <>
+struct ByteOrder<Bytes> {
+  static constexpr bool enabled = true;
+  static bytecmp::Span bytes(const Bytes& b) noexcept { return {b.data(), b.size()}; }
+};
+}  // namespace detail
 
 // A lazy byte string: a chain of non-empty chunks. A chain built from
 // chunks at hand is complete at once; one built from a generator calls the

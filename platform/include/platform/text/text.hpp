@@ -225,6 +225,14 @@ class Text {
   Bytes bytes_;
 };
 
+namespace detail {
+template <>
+struct ByteOrder<Text> {
+  static constexpr bool enabled = true;
+  static bytecmp::Span bytes(const Text& t) noexcept { return {t.bytes().data(), t.size()}; }
+};
+}  // namespace detail
+
 // A lazy text: a chain of non-empty `Text` chunks. Its chunks are those of a
 // `LazyBytes` whose every chunk is well-formed UTF-8 on its own.
 class LazyText {
