@@ -346,6 +346,45 @@ void sortKeys(const Slot* const* keys, std::uint32_t count, std::uint8_t* order)
   for (std::uint32_t i = 0; i < count; ++i) order[i] = static_cast<std::uint8_t>(sorted[i].at);
 }
 
+// The key slots of object s (its keys not ascending) in key order, into
+// local when they fit, else into many: the order of the earlier object of
+// the same key bytes in s's way when there is one, else sorted (and kept
+// for the next; the caller holds `making`).
+[[gnu::noinline]] const Slot* const* keyOrder(TapeDocument* doc, const Slot* s, const Slot** local, std::vector<const Slot*>& many) {
+  const std::uint32_t count = s->a;
+  constexpr std::size_t few = KeyOrders::most;
+  if (count <= few) {
+    const Slot* keys[few];
+    const Slot* c = s + 1;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      keys[i] = c;
+      c += 1 + slotSpan(c + 1);
+    }
+    KeyOrders::Entry* e = doc->orders ? &doc->orders->entries[KeyOrders::way(keys[0])] : nullptr;
+    KeyOrders::Entry spare;  // (when the table cannot be had)
+    if (!e || !e->sameKeys(count, keys)) {
+      if (!doc->orders) [[unlikely]]
+        doc->orders = static_cast<KeyOrders*>(std::calloc(1, sizeof(KeyOrders)));
+      e = doc->orders ? &doc->orders->entries[KeyOrders::way(keys[0])] : &spare;
+      sortKeys(keys, count, e->order);
+      e->object = s;
+    }
+    for (std::uint32_t i = 0; i < count; ++i) local[i] = keys[e->order[i]];
+    return local;
+  }
+  std::vector<Sorted> keys(count);
+  const Slot* c = s + 1;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint8_t* const b = bytesAt(c);
+    keys[i] = {textPrefix(b, c->a), c->a > 8 ? textPrefix(b + 8, c->a - 8) : 0, c};
+    c += 1 + slotSpan(c + 1);
+  }
+  std::sort(keys.begin(), keys.end(), sortedBefore);
+  many.resize(count);
+  for (std::uint32_t i = 0; i < count; ++i) many[i] = keys[i].key;
+  return many.data();
+}
+
 // The view of s (a string, a number, or a container with children), made
 // in the document's region (the caller holds `making`). A container's
 // strings get their views with it, in the same pass (table t), so that
@@ -396,43 +435,11 @@ ValueNode* makeView(TapeDocument* doc, const Slot* s, Cell* t) {
           return k;
         });
       } else {
-        // (The key slots in key order: one array for both roads, so that
-        // the leaf's making is in line once.)
-        const std::uint32_t count = s->a;
-        constexpr std::size_t few = KeyOrders::most;
-        const Slot* local[few];
+        // (The key slots in key order, made out of line: the leaf's
+        // making stays in line once for both roads.)
+        const Slot* local[KeyOrders::most];
         std::vector<const Slot*> many;
-        const Slot** ordered = local;
-        if (count <= few) {
-          const Slot* keys[few];
-          const Slot* c = s + 1;
-          for (std::uint32_t i = 0; i < count; ++i) {
-            keys[i] = c;
-            c += 1 + slotSpan(c + 1);
-          }
-          KeyOrders::Entry* e = doc->orders ? &doc->orders->entries[KeyOrders::way(keys[0])] : nullptr;
-          KeyOrders::Entry spare;  // (when the table cannot be had)
-          if (!e || !e->sameKeys(count, keys)) {
-            if (!doc->orders) [[unlikely]]
-              doc->orders = static_cast<KeyOrders*>(std::calloc(1, sizeof(KeyOrders)));
-            e = doc->orders ? &doc->orders->entries[KeyOrders::way(keys[0])] : &spare;
-            sortKeys(keys, count, e->order);
-            e->object = s;
-          }
-          for (std::uint32_t i = 0; i < count; ++i) local[i] = keys[e->order[i]];
-        } else {
-          std::vector<Sorted> keys(count);
-          const Slot* c = s + 1;
-          for (std::uint32_t i = 0; i < count; ++i) {
-            const std::uint8_t* const b = bytesAt(c);
-            keys[i] = {textPrefix(b, c->a), c->a > 8 ? textPrefix(b + 8, c->a - 8) : 0, c};
-            c += 1 + slotSpan(c + 1);
-          }
-          std::sort(keys.begin(), keys.end(), sortedBefore);
-          many.resize(count);
-          for (std::uint32_t i = 0; i < count; ++i) many[i] = keys[i].key;
-          ordered = many.data();
-        }
+        const Slot* const* ordered = keyOrder(doc, s, local, many);
         const Slot* const* k = ordered;
         build([&k] { return *k++; });
       }
