@@ -11,7 +11,14 @@
 // order; a reader of a made view loads it with acquire order and takes no
 // lock. A making may install, beside the view asked for, the views of
 // some of its children (an array's strings and its arrays of scalars, an
-// object's strings), each into its own cell that was empty, the same way. Views are placed in the document's region and carry its
+// object's strings), each into its own cell that was empty, the same way.
+// An object's map is in key order: its text order when its keys ascend,
+// else its key slots sorted, or (an object of at most 64 members whose key
+// slots point at the same bytes, one for one, as those of an earlier
+// sorted object in the same way of the document's `orders`) the earlier
+// object's order, kept there, without sorting again: the keys are the same
+// texts in the same text order, so the order is the same. Views are
+// placed in the document's region and carry its
 // mark, as do their vectors' blocks and maps' leaves: a handle to any of
 // them, or a container copied out of a view, counts the document like a
 // handle to a slot. The handles inside a view are not counted (the
@@ -403,8 +410,8 @@ ValueNode* makeView(TapeDocument* doc, const Slot* s, Cell* t) {
       bool strings = false;
       // No key repeats (the writer made sure): one flat leaf of the region,
       // each member made from its slots as the leaf takes it, in key
-      // order: the text order when the keys ascend, else the key slots
-      // sorted first (by their first sixteen bytes, then the rest). A member
+      // order: the text order when the keys ascend, else the key slots in
+      // key order first (keyOrder: sorted, or an earlier object's). A member
       // made is dropped whole if the leaf's making fails (its handle is
       // not counted: given its count back below).
       std::size_t produced = 0, texts = 0;
