@@ -372,6 +372,62 @@ TEST(Tape, ObjectsRepeatingAnEarlierObjectsKeys) {
   }
 }
 
+// Objects of the same keys read one after another in different text
+// orders (an object's key order taken from an earlier one must be its
+// own): each key list's rotations and its reversal, with the same first key
+// and the rest moved, one key more or fewer, in a row and nested, for
+// lists of a few keys, of 64 and of more.
+TEST(Tape, ObjectsOfTheSameKeysInOtherOrders) {
+  const auto object = [](const std::vector<std::string>& ks, int value) {
+    std::string o = "{";
+    for (std::size_t i = 0; i < ks.size(); ++i) o += (i ? ",\"" : "\"") + ks[i] + "\":" + std::to_string(value + static_cast<int>(i));
+    return o + "}";
+  };
+  std::vector<std::vector<std::string>> lists = {{"zeta", "beta", "alpha", "gamma"}, {"b", "a"}};
+  for (std::size_t n : {63, 64, 65, 70}) {
+    std::vector<std::string> ks;
+    for (std::size_t i = 0; i < n; ++i) {
+      std::string k = "k";
+      k.append(std::to_string((i * 37) % n)).append(i % 20, 'x');
+      ks.push_back(k);
+    }
+    lists.push_back(ks);
+  }
+  for (const std::vector<std::string>& ks : lists) {
+    std::vector<std::vector<std::string>> orders = {ks};
+    for (std::size_t r = 1; r < ks.size() && r < 6; ++r) {
+      std::vector<std::string> o = ks;
+      std::rotate(o.begin(), o.begin() + static_cast<std::ptrdiff_t>(r), o.end());
+      orders.push_back(o);
+    }
+    orders.emplace_back(ks.rbegin(), ks.rend());
+    std::vector<std::string> restMoved = ks;
+    std::reverse(restMoved.begin() + 1, restMoved.end());
+    orders.push_back(restMoved);
+    std::vector<std::string> more = ks, fewer = ks;
+    more.push_back("extra");
+    fewer.pop_back();
+    orders.push_back(more);
+    orders.push_back(fewer);
+    std::string row = "[", nested = "{\"x\":[";
+    for (std::size_t i = 0; i < orders.size(); ++i) {
+      const std::string o = object(orders[i], static_cast<int>(i) * 100);
+      if (i) {
+        row += ',';
+        nested += ',';
+      }
+      row.append(o).append(1, ',').append(o);
+      nested.append(o).append("],\"y").append(std::to_string(i)).append("\":[").append(o);
+    }
+    row += "]";
+    nested += "]}";
+    for (const std::string& text : {row, nested}) {
+      bothRoads(json_(), text, std::to_string(ks.size()) + " keys: " + text.substr(0, 200));
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
 // Scalars the writer reads in line, against the machine: the literals
 // (whole, misspelled at each byte, cut short), integers around the 16 to 18
 // digits read eight a step (signed, with a fraction, an exponent, a leading

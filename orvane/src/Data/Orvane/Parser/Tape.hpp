@@ -115,6 +115,8 @@ struct ByteStore {
   ORVANE_API std::uint8_t* reserveSlow(std::size_t n);
 };
 
+struct KeyOrders;
+
 // (The slots, `tape`, and the view table by slot index, `views`, are its
 // head, TapeHead, which the accessors read in line.)
 struct TapeDocument : TapeHead {
@@ -135,6 +137,9 @@ struct TapeDocument : TapeHead {
   // document). A reader of a made view takes no lock.
   std::atomic<bool> making{false};
   platform::detail::Region region{this};
+  // The key orders of objects whose views sorted their keys (TapeViews.cpp),
+  // made with the first such, under `making`; freed with the document.
+  KeyOrders* orders = nullptr;
   // (The views are never destroyed one by one: the texts of views take no
   // count of the byte store each, the document holding it (`shared`) for
   // all of them, and a copy taken out of a view counts it as any copy does;

@@ -11,7 +11,14 @@
 // order; a reader of a made view loads it with acquire order and takes no
 // lock. A making may install, beside the view asked for, the views of
 // some of its children (an array's strings and its arrays of scalars, an
-// object's strings), each into its own cell that was empty, the same way. Views are placed in the document's region and carry its
+// object's strings), each into its own cell that was empty, the same way.
+// An object's map is in key order: its text order when its keys ascend,
+// else its key slots sorted, or (an object of at most 64 members whose key
+// slots point at the same bytes, one for one, as those of an earlier
+// sorted object in the same way of the document's `orders`) the earlier
+// object's order, kept there, without sorting again: the keys are the same
+// texts in the same text order, so the order is the same. Views are
+// placed in the document's region and carry its
 // mark, as do their vectors' blocks and maps' leaves: a handle to any of
 // them, or a container copied out of a view, counts the document like a
 // handle to a slot. The handles inside a view are not counted (the
@@ -102,6 +109,7 @@ void TapeDocument::free(platform::detail::RegionDoc* p) noexcept {
   auto* d = static_cast<TapeDocument*>(p);
   d->rc.store(freeing, Order::relaxed);
   std::free(d->views.load(Order::acquire));
+  std::free(d->orders);
   d->region.close();
   d->freeChunks();
   if (d->tape != d->inlineTape) std::free(d->tape);
@@ -283,6 +291,107 @@ template <bool Leaves>
   if (cell.load(Order::relaxed) == nullptr) cell.store(makeArray<false>(doc, c, t), Order::release);
 }
 
+}  // namespace
+
+// The key orders of objects sorted before, one in each of a few ways by
+// the address of the first key's bytes. The writer gives a key the same
+// bytes as the key at its place in an earlier object of the same first
+// key, so an object whose key slots point at the same bytes (and lengths)
+// as those of the one in its way, one for one, has the same keys in the
+// same text order: it takes that one's order without sorting again (the
+// keys of the tape never change, so the order stays true).
+struct KeyOrders {
+  static constexpr std::size_t most = 64;  // members of an object kept
+  static constexpr std::size_t ways = 16;
+  struct Entry {
+    const Slot* object;          // the object sorted, nullptr when none
+    std::uint8_t order[most];    // its members' text positions in key order
+    bool sameKeys(std::uint32_t count, const Slot* const* keys) const noexcept {
+      if (!object || object->a != count) return false;
+      const Slot* c = object + 1;
+      for (std::uint32_t i = 0; i < count; ++i) {
+        if (c->b != keys[i]->b || c->a != keys[i]->a) return false;
+        c += 1 + slotSpan(c + 1);
+      }
+      return true;
+    }
+  };
+  Entry entries[ways];
+  static std::size_t way(const Slot* firstKey) noexcept {
+    const std::uint64_t b = firstKey->b;
+    return static_cast<std::size_t>((b >> 3) ^ (b >> 9)) % ways;
+  }
+};
+
+namespace {
+
+// A key slot with its first sixteen bytes, as the keys are sorted: by
+// those, then the rest.
+struct Sorted {
+  std::uint64_t prefix, next;  // bytes 0 to 7 and 8 to 15
+  const Slot* key;
+};
+// The same with its text position (for a key order kept).
+struct SortedAt : Sorted {
+  std::uint32_t at;
+};
+constexpr auto sortedBefore = [](const Sorted& x, const Sorted& y) noexcept {
+  if (x.prefix != y.prefix) return x.prefix < y.prefix;
+  return x.next != y.next ? x.next < y.next : keyBefore(x.key, y.key);
+};
+
+// The text positions of the count keys (key slots, at most
+// KeyOrders::most) in key order into order.
+void sortKeys(const Slot* const* keys, std::uint32_t count, std::uint8_t* order) {
+  SortedAt sorted[KeyOrders::most];
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const Slot* c = keys[i];
+    const std::uint8_t* const b = bytesAt(c);
+    sorted[i] = {{textPrefix(b, c->a), c->a > 8 ? textPrefix(b + 8, c->a - 8) : 0, c}, i};
+  }
+  std::sort(sorted, sorted + count, sortedBefore);
+  for (std::uint32_t i = 0; i < count; ++i) order[i] = static_cast<std::uint8_t>(sorted[i].at);
+}
+
+// The key slots of object s (its keys not ascending) in key order, into
+// local when they fit, else into many: the order of the earlier object of
+// the same key bytes in s's way when there is one, else sorted (and kept
+// for the next; the caller holds `making`).
+[[gnu::noinline]] const Slot* const* keyOrder(TapeDocument* doc, const Slot* s, const Slot** local, std::vector<const Slot*>& many) {
+  const std::uint32_t count = s->a;
+  constexpr std::size_t few = KeyOrders::most;
+  if (count <= few) {
+    const Slot* keys[few];
+    const Slot* c = s + 1;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      keys[i] = c;
+      c += 1 + slotSpan(c + 1);
+    }
+    KeyOrders::Entry* e = doc->orders ? &doc->orders->entries[KeyOrders::way(keys[0])] : nullptr;
+    KeyOrders::Entry spare;  // (when the table cannot be had)
+    if (!e || !e->sameKeys(count, keys)) {
+      if (!doc->orders) [[unlikely]]
+        doc->orders = static_cast<KeyOrders*>(std::calloc(1, sizeof(KeyOrders)));
+      e = doc->orders ? &doc->orders->entries[KeyOrders::way(keys[0])] : &spare;
+      sortKeys(keys, count, e->order);
+      e->object = s;
+    }
+    for (std::uint32_t i = 0; i < count; ++i) local[i] = keys[e->order[i]];
+    return local;
+  }
+  std::vector<Sorted> keys(count);
+  const Slot* c = s + 1;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint8_t* const b = bytesAt(c);
+    keys[i] = {textPrefix(b, c->a), c->a > 8 ? textPrefix(b + 8, c->a - 8) : 0, c};
+    c += 1 + slotSpan(c + 1);
+  }
+  std::sort(keys.begin(), keys.end(), sortedBefore);
+  many.resize(count);
+  for (std::uint32_t i = 0; i < count; ++i) many[i] = keys[i].key;
+  return many.data();
+}
+
 // The view of s (a string, a number, or a container with children), made
 // in the document's region (the caller holds `making`). A container's
 // strings get their views with it, in the same pass (table t), so that
@@ -301,8 +410,8 @@ ValueNode* makeView(TapeDocument* doc, const Slot* s, Cell* t) {
       bool strings = false;
       // No key repeats (the writer made sure): one flat leaf of the region,
       // each member made from its slots as the leaf takes it, in key
-      // order: the text order when the keys ascend, else the key slots
-      // sorted first (by their first sixteen bytes, then the rest). A member
+      // order: the text order when the keys ascend, else the key slots in
+      // key order first (keyOrder: sorted, or an earlier object's). A member
       // made is dropped whole if the leaf's making fails (its handle is
       // not counted: given its count back below).
       std::size_t produced = 0, texts = 0;
@@ -333,30 +442,13 @@ ValueNode* makeView(TapeDocument* doc, const Slot* s, Cell* t) {
           return k;
         });
       } else {
-        struct Sorted {
-          std::uint64_t prefix, next;  // bytes 0 to 7 and 8 to 15
-          const Slot* key;
-        };
-        constexpr std::size_t few = 64;
-        Sorted local[few];
-        std::vector<Sorted> many;
-        Sorted* keys = local;
-        if (s->a > few) {
-          many.resize(s->a);
-          keys = many.data();
-        }
-        const Slot* c = s + 1;
-        for (std::uint32_t i = 0; i < s->a; ++i) {
-          const std::uint8_t* const b = bytesAt(c);
-          keys[i] = {textPrefix(b, c->a), c->a > 8 ? textPrefix(b + 8, c->a - 8) : 0, c};
-          c += 1 + slotSpan(c + 1);
-        }
-        std::sort(keys, keys + s->a, [](const Sorted& x, const Sorted& y) {
-          if (x.prefix != y.prefix) return x.prefix < y.prefix;
-          return x.next != y.next ? x.next < y.next : keyBefore(x.key, y.key);
-        });
-        const Sorted* k = keys;
-        build([&k] { return (k++)->key; });
+        // (The key slots in key order, made out of line: the leaf's
+        // making stays in line once for both roads.)
+        const Slot* local[KeyOrders::most];
+        std::vector<const Slot*> many;
+        const Slot* const* ordered = keyOrder(doc, s, local, many);
+        const Slot* const* k = ordered;
+        build([&k] { return *k++; });
       }
       if (!strings) return n;
       made = n;
