@@ -118,6 +118,25 @@ void bothRoads(const ValueParser& p, const std::string& text, const std::string&
   sameAnswers(tape.value, machine.value, name);
 }
 
+// The last `last` prefixes of text, each in a block of its exact size (ASan
+// sees a read past the end, which a string's spare room hides), parsed by
+// both roads: the same outcome, and equal values where both accept.
+void bothRoadsCut(const std::string& text, std::size_t last, const std::string& name) {
+  for (std::size_t cut = text.size() > last ? text.size() - last : 0; cut <= text.size(); ++cut) {
+    const std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[cut ? cut : 1]);
+    std::memcpy(block.get(), text.data(), cut);
+    const std::span<const std::uint8_t> in(block.get(), cut);
+    const ParseResult tape = jsonEOF_().runStrict(in);
+    const ParseResult machine = internal::runMachine(jsonEOF_(), in);
+    ASSERT_EQ(tape.ok, machine.ok) << name << " cut at " << cut;
+    ASSERT_EQ(tape.position, machine.position) << name << " cut at " << cut;
+    ASSERT_EQ(tape.message, machine.message) << name << " cut at " << cut;
+    if (tape.ok) {
+      EXPECT_TRUE(tape.value == machine.value) << name << " cut at " << cut;
+    }
+  }
+}
+
 std::vector<std::pair<std::string, std::string>> documents() {
   std::vector<std::pair<std::string, std::string>> docs;
   for (const char* f : {"canada.json", "citm_catalog.json", "twitter.json"})
@@ -356,19 +375,8 @@ TEST(Tape, ObjectsRepeatingAnEarlierObjectsKeys) {
   // last 70 bytes (ASan sees a read past the end, which a string's spare
   // room hides).
   for (const auto& [name, text] : cases) {
-    for (std::size_t cut = text.size() > 70 ? text.size() - 70 : 0; cut <= text.size(); ++cut) {
-      const std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[cut ? cut : 1]);
-      std::memcpy(block.get(), text.data(), cut);
-      const std::span<const std::uint8_t> in(block.get(), cut);
-      const ParseResult tape = jsonEOF_().runStrict(in);
-      const ParseResult machine = internal::runMachine(jsonEOF_(), in);
-      ASSERT_EQ(tape.ok, machine.ok) << name << " cut at " << cut;
-      ASSERT_EQ(tape.position, machine.position) << name << " cut at " << cut;
-      ASSERT_EQ(tape.message, machine.message) << name << " cut at " << cut;
-      if (tape.ok) {
-        EXPECT_TRUE(tape.value == machine.value) << name << " cut at " << cut;
-      }
-    }
+    bothRoadsCut(text, 70, name);
+    if (HasFatalFailure()) return;
   }
 }
 
@@ -484,19 +492,8 @@ TEST(Tape, ScalarsReadInLineAreTheMachines) {
       bothRoads(*p, text, name + ": " + text);
       if (HasFatalFailure()) return;
     }
-    for (std::size_t cut = text.size() > 30 ? text.size() - 30 : 0; cut <= text.size(); ++cut) {
-      const std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[cut ? cut : 1]);
-      std::memcpy(block.get(), text.data(), cut);
-      const std::span<const std::uint8_t> in(block.get(), cut);
-      const ParseResult tape = jsonEOF_().runStrict(in);
-      const ParseResult machine = internal::runMachine(jsonEOF_(), in);
-      ASSERT_EQ(tape.ok, machine.ok) << name << ": " << text << " cut at " << cut;
-      ASSERT_EQ(tape.position, machine.position) << name << ": " << text << " cut at " << cut;
-      ASSERT_EQ(tape.message, machine.message) << name << ": " << text << " cut at " << cut;
-      if (tape.ok) {
-        EXPECT_TRUE(tape.value == machine.value) << name << ": " << text << " cut at " << cut;
-      }
-    }
+    bothRoadsCut(text, 30, name + ": " + text);
+    if (HasFatalFailure()) return;
   }
 }
 
@@ -543,16 +540,8 @@ TEST(Tape, IndentedKeysAreTheMachines) {
     if (const ParseResult r = jsonEOF_().runStrict(text); r.ok) {
       EXPECT_TRUE(onTape(r.value)) << name << ": " << text;
     }
-    for (std::size_t cut = text.size() > 40 ? text.size() - 40 : 0; cut <= text.size(); ++cut) {
-      const std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[cut ? cut : 1]);
-      std::memcpy(block.get(), text.data(), cut);
-      const std::span<const std::uint8_t> in(block.get(), cut);
-      const ParseResult tape = jsonEOF_().runStrict(in);
-      const ParseResult machine = internal::runMachine(jsonEOF_(), in);
-      ASSERT_EQ(tape.ok, machine.ok) << name << ": " << text << " cut at " << cut;
-      ASSERT_EQ(tape.position, machine.position) << name << ": " << text << " cut at " << cut;
-      ASSERT_EQ(tape.message, machine.message) << name << ": " << text << " cut at " << cut;
-    }
+    bothRoadsCut(text, 40, name + ": " + text);
+    if (HasFatalFailure()) return;
   }
 }
 
