@@ -335,6 +335,10 @@ struct Sorted {
 struct SortedAt : Sorted {
   std::uint32_t at;
 };
+Sorted sortedOf(const Slot* c) noexcept {
+  const std::uint8_t* const b = bytesAt(c);
+  return {textPrefix(b, c->a), c->a > 8 ? textPrefix(b + 8, c->a - 8) : 0, c};
+}
 constexpr auto sortedBefore = [](const Sorted& x, const Sorted& y) noexcept {
   if (x.prefix != y.prefix) return x.prefix < y.prefix;
   return x.next != y.next ? x.next < y.next : keyBefore(x.key, y.key);
@@ -345,9 +349,7 @@ constexpr auto sortedBefore = [](const Sorted& x, const Sorted& y) noexcept {
 void sortKeys(const Slot* const* keys, std::uint32_t count, std::uint8_t* order) {
   SortedAt sorted[KeyOrders::most];
   for (std::uint32_t i = 0; i < count; ++i) {
-    const Slot* c = keys[i];
-    const std::uint8_t* const b = bytesAt(c);
-    sorted[i] = {{textPrefix(b, c->a), c->a > 8 ? textPrefix(b + 8, c->a - 8) : 0, c}, i};
+    sorted[i] = {sortedOf(keys[i]), i};
   }
   std::sort(sorted, sorted + count, sortedBefore);
   for (std::uint32_t i = 0; i < count; ++i) order[i] = static_cast<std::uint8_t>(sorted[i].at);
@@ -382,8 +384,7 @@ void sortKeys(const Slot* const* keys, std::uint32_t count, std::uint8_t* order)
   std::vector<Sorted> keys(count);
   const Slot* c = s + 1;
   for (std::uint32_t i = 0; i < count; ++i) {
-    const std::uint8_t* const b = bytesAt(c);
-    keys[i] = {textPrefix(b, c->a), c->a > 8 ? textPrefix(b + 8, c->a - 8) : 0, c};
+    keys[i] = sortedOf(c);
     c += 1 + slotSpan(c + 1);
   }
   std::sort(keys.begin(), keys.end(), sortedBefore);
