@@ -64,6 +64,35 @@ TEST(Random, BoundedDrawsAndBytes) {
   EXPECT_EQ(s9, genWord64(genWord64(g0).second).second);
 }
 
+// Known bounded draws, some after rejected words (the successor tells how
+// many steps each took): a change to the step or to the loops shows here.
+TEST(Random, KnownBoundedDraws) {
+  struct Known {
+    std::int64_t n;
+    std::uint64_t w64, seed64;
+    std::uint32_t w32;
+    std::uint64_t seed32;
+  };
+  const Known known[] = {
+      {0, 8, 16294208416658607535ULL, 984, 16294208416658607535ULL},
+      {1, 5, 4999253871718377453ULL, 501, 4999253871718377453ULL},
+      {2, 10, 7597455871176946053ULL, 63, 15138674219130149558ULL},
+      {3, 9, 2908365115809753275ULL, 809, 2908365115809753275ULL},
+      {4, 7, 10586747494350895318ULL, 29, 13115581469951238976ULL},
+  };
+  for (const Known& k : known) {
+    const AssayonGen g = mkAssayonGen(k.n);
+    EXPECT_EQ(genWord64R(10, g), std::make_pair(k.w64, AssayonGen{k.seed64, g.gamma})) << k.n;
+    EXPECT_EQ(genWord32R(1000, g), std::make_pair(k.w32, AssayonGen{k.seed32, g.gamma})) << k.n;
+  }
+  // A draw of more than one word.
+  const platform::Integer hi = platform::Integer::pow2(64) * platform::Integer(5);
+  const std::pair<std::int64_t, const char*> wide[] = {
+      {0, "10697439907134545880"}, {1, "71545201752789268981"}, {2, "53231811191606728767"}};
+  for (const auto& [n, text] : wide)
+    EXPECT_EQ(platform::show(chooseInteger({platform::Integer(0), hi}).unGen(mkAssayonGen(n), 0)), text) << n;
+}
+
 TEST(Random, TextForm) {
   const AssayonGen g = mkAssayonGen(9);
   const std::string text = platform::show(g);
