@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace assayon;
 
@@ -106,6 +109,18 @@ TEST(Random, TextForm) {
   EXPECT_EQ(paren, "(" + text + ")");
   EXPECT_EQ(platform::readsPrec<AssayonGen>(11, paren).size(), 1U);
   EXPECT_TRUE(platform::readsPrec<AssayonGen>(0, "SMGen x").empty());
+}
+
+TEST(Random, EvenGammaRefusedWhenRead) {
+  for (std::uint64_t gamma : {0ULL, 2ULL, 1ULL << 62, 1ULL << 63, ~0ULL - 1}) {
+    const std::string text = platform::show(AssayonGen{5, gamma});
+    EXPECT_EQ(text, "SMGen 5 " + std::to_string(gamma));
+    EXPECT_EQ(platform::read<AssayonGen>(text), std::nullopt) << text;
+    EXPECT_TRUE(platform::readsPrec<AssayonGen>(11, "(" + text + ")").empty()) << text;
+    EXPECT_EQ(platform::read<std::vector<AssayonGen>>("[SMGen 1 1," + text + "]"), std::nullopt) << text;
+    // The odd gamma next to it reads back.
+    EXPECT_EQ(platform::read<AssayonGen>("SMGen 5 " + std::to_string(gamma + 1)), (AssayonGen{5, gamma + 1})) << text;
+  }
 }
 
 TEST(Random, ProcessGeneratorGivesDistinctSeedsAcrossThreads) {

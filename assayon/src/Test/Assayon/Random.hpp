@@ -174,6 +174,8 @@ S integerVariant(T n, const S& r) {
 // ---- text form -------------------------------------------------------------
 
 // "SMGen <seed> <gamma>" in decimal, parenthesised above precedence 10.
+// Reading gives no parse for an even gamma, which no seed of the library
+// has (a seed built by hand with one prints a text that does not read back).
 ASSAYON_API void showsPrecAssayonGen(int prec, const AssayonGen& r, std::string& out);
 ASSAYON_API platform::Readings<AssayonGen> readsPrecAssayonGen(int prec, std::string_view in);
 
