@@ -1,5 +1,7 @@
+#include <Test/Assayon/Arbitrary.hpp>
 #include <Test/Assayon/Gen.hpp>
 #include <Test/Assayon/Random.hpp>
+#include <Test/Assayon/Test.hpp>
 #include <platform/forms/read.hpp>
 
 #include <gtest/gtest.h>
@@ -111,6 +113,12 @@ TEST(Random, TextForm) {
   EXPECT_TRUE(platform::readsPrec<AssayonGen>(0, "SMGen x").empty());
 }
 
+// Every seed the library makes has an odd gamma; a seed built by hand may
+// not. Each of these is one whose words under its gamma, taken as it is,
+// are all odd, so that a draw of 0..0 would reject every one of them.
+constexpr std::pair<std::uint64_t, std::uint64_t> evenSeeds[] = {
+    {5, 0}, {2, 0}, {2, 1ULL << 63}, {6, 1ULL << 62}, {129, 1ULL << 61}, {5, 2}};
+
 TEST(Random, EvenGammaRefusedWhenRead) {
   for (std::uint64_t gamma : {0ULL, 2ULL, 1ULL << 62, 1ULL << 63, ~0ULL - 1}) {
     const std::string text = platform::show(AssayonGen{5, gamma});
@@ -120,6 +128,40 @@ TEST(Random, EvenGammaRefusedWhenRead) {
     EXPECT_EQ(platform::read<std::vector<AssayonGen>>("[SMGen 1 1," + text + "]"), std::nullopt) << text;
     // The odd gamma next to it reads back.
     EXPECT_EQ(platform::read<AssayonGen>("SMGen 5 " + std::to_string(gamma + 1)), (AssayonGen{5, gamma + 1})) << text;
+  }
+}
+
+TEST(Random, EvenGammaStepsThroughDistinctWords) {
+  for (const auto& [seed, gamma] : evenSeeds) {
+    std::set<std::uint64_t> words;
+    AssayonGen g{seed, gamma};
+    for (int i = 0; i < 16; ++i) {
+      auto [w, next] = genWord64(g);
+      words.insert(w);
+      EXPECT_EQ(next.gamma, gamma);
+      g = next;
+    }
+    EXPECT_EQ(words.size(), 16U) << platform::show(AssayonGen{seed, gamma});
+  }
+}
+
+bool prop_anyNumber(long long) { return true; }
+
+TEST(Random, EvenGammaDrawsEnd) {
+  const platform::Integer p64 = platform::Integer::pow2(64);
+  for (const auto& [seed, gamma] : evenSeeds) {
+    const AssayonGen g{seed, gamma};
+    SCOPED_TRACE(platform::show(g));
+    EXPECT_EQ(genWord64R(0, g).first, 0U);
+    EXPECT_EQ(genWord32R(0, g).first, 0U);
+    EXPECT_EQ(choose<long long>({0, 0}).unGen(g, 0), 0);
+    EXPECT_EQ(arbitrary<long long>().unGen(g, 0), 0);
+    EXPECT_LE(chooseInteger({platform::Integer(0), p64}).unGen(g, 0), p64);
+    // A replay of the seed from size 0 runs its tests to the end.
+    Args quiet = stdArgs();
+    quiet.chatty = false;
+    quiet.replay = {{g, 0}};
+    EXPECT_TRUE(isSuccess(assayonWithResult(quiet, prop_anyNumber)));
   }
 }
 
