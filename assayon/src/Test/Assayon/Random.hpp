@@ -68,11 +68,11 @@ ASSAYON_API AssayonGen newAssayonGen();
 
 // One generator step: the next output and the successor seed. The step
 // adds gamma | 1, which is the gamma itself for every seed the library
-// makes: an odd step runs through all 2^64 states before it repeats. An even
-// gamma, possible only in a seed built by hand, would repeat within
-// 2^64 / 2^k steps (gamma 0: one word for ever), and the mask-and-reject
-// loops, which take their words from this step, could spin on a rejected
-// cycle for ever. The successor keeps the gamma as given.
+// makes: an odd step runs through all 2^64 states before it repeats. A
+// gamma divisible by 2^k, possible only in a seed built by hand, would
+// repeat within 2^(64-k) steps (gamma 0: one word for ever), and the
+// mask-and-reject loops, which take their words from this step, could spin
+// on a rejected cycle for ever. The successor keeps the gamma as given.
 constexpr std::pair<std::uint64_t, AssayonGen> genWord64(const AssayonGen& r) noexcept {
   const std::uint64_t s = r.seed + (r.gamma | 1U);
   return {mix64(s), AssayonGen{s, r.gamma}};
