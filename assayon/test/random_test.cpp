@@ -1,11 +1,16 @@
+#include <Test/Assayon/Arbitrary.hpp>
 #include <Test/Assayon/Gen.hpp>
 #include <Test/Assayon/Random.hpp>
+#include <Test/Assayon/Test.hpp>
 #include <platform/forms/read.hpp>
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace assayon;
 
@@ -64,6 +69,35 @@ TEST(Random, BoundedDrawsAndBytes) {
   EXPECT_EQ(s9, genWord64(genWord64(g0).second).second);
 }
 
+// Known bounded draws, some after rejected words (the successor tells how
+// many steps each took): a change to the step or to the loops shows here.
+TEST(Random, KnownBoundedDraws) {
+  struct Known {
+    std::int64_t n;
+    std::uint64_t w64, seed64;
+    std::uint32_t w32;
+    std::uint64_t seed32;
+  };
+  const Known known[] = {
+      {0, 8, 16294208416658607535ULL, 984, 16294208416658607535ULL},
+      {1, 5, 4999253871718377453ULL, 501, 4999253871718377453ULL},
+      {2, 10, 7597455871176946053ULL, 63, 15138674219130149558ULL},
+      {3, 9, 2908365115809753275ULL, 809, 2908365115809753275ULL},
+      {4, 7, 10586747494350895318ULL, 29, 13115581469951238976ULL},
+  };
+  for (const Known& k : known) {
+    const AssayonGen g = mkAssayonGen(k.n);
+    EXPECT_EQ(genWord64R(10, g), std::make_pair(k.w64, AssayonGen{k.seed64, g.gamma})) << k.n;
+    EXPECT_EQ(genWord32R(1000, g), std::make_pair(k.w32, AssayonGen{k.seed32, g.gamma})) << k.n;
+  }
+  // A draw of more than one word.
+  const platform::Integer hi = platform::Integer::pow2(64) * platform::Integer(5);
+  const std::pair<std::int64_t, const char*> wide[] = {
+      {0, "10697439907134545880"}, {1, "71545201752789268981"}, {2, "53231811191606728767"}};
+  for (const auto& [n, text] : wide)
+    EXPECT_EQ(platform::show(chooseInteger({platform::Integer(0), hi}).unGen(mkAssayonGen(n), 0)), text) << n;
+}
+
 TEST(Random, TextForm) {
   const AssayonGen g = mkAssayonGen(9);
   const std::string text = platform::show(g);
@@ -77,6 +111,58 @@ TEST(Random, TextForm) {
   EXPECT_EQ(paren, "(" + text + ")");
   EXPECT_EQ(platform::readsPrec<AssayonGen>(11, paren).size(), 1U);
   EXPECT_TRUE(platform::readsPrec<AssayonGen>(0, "SMGen x").empty());
+}
+
+// Every seed the library makes has an odd gamma; a seed built by hand may
+// not. Each of these is one whose words under its gamma, taken as it is,
+// are all odd, so that a draw of 0..0 would reject every one of them.
+constexpr std::pair<std::uint64_t, std::uint64_t> evenSeeds[] = {
+    {5, 0}, {2, 0}, {2, 1ULL << 63}, {6, 1ULL << 62}, {129, 1ULL << 61}, {5, 2}};
+
+TEST(Random, EvenGammaRefusedWhenRead) {
+  for (std::uint64_t gamma : {0ULL, 2ULL, 1ULL << 62, 1ULL << 63, ~0ULL - 1}) {
+    const std::string text = platform::show(AssayonGen{5, gamma});
+    EXPECT_EQ(text, "SMGen 5 " + std::to_string(gamma));
+    EXPECT_EQ(platform::read<AssayonGen>(text), std::nullopt) << text;
+    EXPECT_TRUE(platform::readsPrec<AssayonGen>(11, "(" + text + ")").empty()) << text;
+    EXPECT_EQ(platform::read<std::vector<AssayonGen>>("[SMGen 1 1," + text + "]"), std::nullopt) << text;
+    // The odd gamma next to it reads back.
+    EXPECT_EQ(platform::read<AssayonGen>("SMGen 5 " + std::to_string(gamma + 1)), (AssayonGen{5, gamma + 1})) << text;
+  }
+}
+
+TEST(Random, EvenGammaStepsThroughDistinctWords) {
+  for (const auto& [seed, gamma] : evenSeeds) {
+    std::set<std::uint64_t> words;
+    AssayonGen g{seed, gamma};
+    for (int i = 0; i < 16; ++i) {
+      auto [w, next] = genWord64(g);
+      words.insert(w);
+      EXPECT_EQ(next.gamma, gamma);
+      g = next;
+    }
+    EXPECT_EQ(words.size(), 16U) << platform::show(AssayonGen{seed, gamma});
+  }
+}
+
+bool prop_anyNumber(long long) { return true; }
+
+TEST(Random, EvenGammaDrawsEnd) {
+  const platform::Integer p64 = platform::Integer::pow2(64);
+  for (const auto& [seed, gamma] : evenSeeds) {
+    const AssayonGen g{seed, gamma};
+    SCOPED_TRACE(platform::show(g));
+    EXPECT_EQ(genWord64R(0, g).first, 0U);
+    EXPECT_EQ(genWord32R(0, g).first, 0U);
+    EXPECT_EQ(choose<long long>({0, 0}).unGen(g, 0), 0);
+    EXPECT_EQ(arbitrary<long long>().unGen(g, 0), 0);
+    EXPECT_LE(chooseInteger({platform::Integer(0), p64}).unGen(g, 0), p64);
+    // A replay of the seed from size 0 runs its tests to the end.
+    Args quiet = stdArgs();
+    quiet.chatty = false;
+    quiet.replay = {{g, 0}};
+    EXPECT_TRUE(isSuccess(assayonWithResult(quiet, prop_anyNumber)));
+  }
 }
 
 TEST(Random, ProcessGeneratorGivesDistinctSeedsAcrossThreads) {

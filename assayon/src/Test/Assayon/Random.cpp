@@ -57,10 +57,12 @@ void showsPrecAssayonGen(int prec, const AssayonGen& r, std::string& out) {
 }
 
 platform::Readings<AssayonGen> readsPrecAssayonGen(int prec, std::string_view in) {
-  return platform::readConstructor<AssayonGen, std::uint64_t, std::uint64_t>(
+  auto out = platform::readConstructor<AssayonGen, std::uint64_t, std::uint64_t>(
       prec, in, "SMGen", [](std::tuple<std::uint64_t, std::uint64_t> t) {
         return AssayonGen{std::get<0>(t), std::get<1>(t)};
       });
+  std::erase_if(out, [](const auto& reading) { return (reading.first.gamma & 1U) == 0; });
+  return out;
 }
 
 }  // namespace assayon

@@ -66,9 +66,15 @@ ASSAYON_API AssayonGen newAssayonGen();
 
 // ---- the random-number interface -----------------------------------------------
 
-// One generator step: the next output and the successor seed.
+// One generator step: the next output and the successor seed. The step
+// adds gamma | 1, which is the gamma itself for every seed the library
+// makes: an odd step runs through all 2^64 states before it repeats. A
+// gamma divisible by 2^k, possible only in a seed built by hand, would
+// repeat within 2^(64-k) steps (gamma 0: one word for ever), and the
+// mask-and-reject loops, which take their words from this step, could spin
+// on a rejected cycle for ever. The successor keeps the gamma as given.
 constexpr std::pair<std::uint64_t, AssayonGen> genWord64(const AssayonGen& r) noexcept {
-  const std::uint64_t s = r.seed + r.gamma;
+  const std::uint64_t s = r.seed + (r.gamma | 1U);
   return {mix64(s), AssayonGen{s, r.gamma}};
 }
 namespace internal {
@@ -174,6 +180,8 @@ S integerVariant(T n, const S& r) {
 // ---- text form -------------------------------------------------------------
 
 // "SMGen <seed> <gamma>" in decimal, parenthesised above precedence 10.
+// Reading gives no parse for an even gamma, which no seed of the library
+// has (a seed built by hand with one prints a text that does not read back).
 ASSAYON_API void showsPrecAssayonGen(int prec, const AssayonGen& r, std::string& out);
 ASSAYON_API platform::Readings<AssayonGen> readsPrecAssayonGen(int prec, std::string_view in);
 
