@@ -35,10 +35,13 @@ ModSteps& ModCore::edit() {
   return *s_;
 }
 
-ModCore joinCores(ModCore a, const ModCore& b) {
+void joinInto(ModCore& a, const ModCore& b) {
   const ModSteps* y = b.steps();
-  if (!y) return a;
-  if (!a.steps()) return b;
+  if (!y) return;
+  if (!a.steps()) {
+    a = b;
+    return;
+  }
   ModSteps& x = a.edit();
   x.names.insert(x.names.end(), y->names.begin(), y->names.end());
   x.completer = x.completer + y->completer;
@@ -48,7 +51,23 @@ ModCore joinCores(ModCore a, const ModCore& b) {
   x.commands.insert(x.commands.end(), y->commands.begin(), y->commands.end());
   if (y->value) x.value = y->value;
   if (y->printer) x.printer = y->printer;
-  return a;
+}
+void joinInto(ModCore& a, ModCore&& b) {
+  if (!b.steps()) return;
+  if (!a.steps()) {
+    a = std::move(b);
+    return;
+  }
+  ModSteps& x = a.edit();
+  ModSteps& y = b.edit();
+  for (auto& n : y.names) x.names.push_back(std::move(n));
+  x.completer = x.completer + y.completer;
+  for (auto& g : y.props) x.props.push_back(std::move(g));
+  if (y.noArgError) x.noArgError = std::move(y.noArgError);
+  if (y.group) x.group = std::move(y.group);
+  for (auto& e : y.commands) x.commands.push_back(std::move(e));
+  if (y.value) x.value = std::move(y.value);
+  if (y.printer) x.printer = std::move(y.printer);
 }
 
 namespace {
@@ -61,26 +80,10 @@ const Val& noVal() {
 const Val& coreValue(const ModCore& c) { return c.steps() ? c.steps()->value : noVal(); }
 const Val& corePrinter(const ModCore& c) { return c.steps() ? c.steps()->printer : noVal(); }
 
-ModCore propsCore(std::function<void(OptProperties&)> g) {
-  ModCore c;
-  c.edit().props.push_back(std::move(g));
-  return c;
-}
-ModCore valueCore(Val v) {
-  ModCore c;
-  c.edit().value = std::move(v);
-  return c;
-}
-ModCore printerCore(Val g) {
-  ModCore c;
-  c.edit().printer = std::move(g);
-  return c;
-}
-ModCore commandCore(const std::string& name, InfoP info) {
-  ModCore c;
-  c.edit().commands.emplace_back(name, std::move(info));
-  return c;
-}
+void addProps(ModCore& c, const std::function<void(OptProperties&)>& g) { c.edit().props.push_back(g); }
+void setValue(ModCore& c, Val v) { c.edit().value = std::move(v); }
+void setPrinter(ModCore& c, Val g) { c.edit().printer = std::move(g); }
+void addCommand(ModCore& c, const std::string& name, InfoP info) { c.edit().commands.emplace_back(name, std::move(info)); }
 
 void applyProps(const ModCore& c, OptProperties& p) {
   if (const ModSteps* s = c.steps())
@@ -178,40 +181,23 @@ NodeP commandNode(const ModCore& c, const DefaultVal& d) {
 
 }  // namespace internal
 
-internal::ModCore ShortMod::modCore() const {
-  internal::ModCore m;
-  m.edit().names.push_back(OptName::short_(c));
-  return m;
-}
-internal::ModCore LongMod::modCore() const {
-  internal::ModCore m;
-  m.edit().names.push_back(OptName::long_(s));
-  return m;
-}
-internal::ModCore MetavarMod::modCore() const {
+void ShortMod::addTo(internal::ModCore& m) const { m.edit().names.push_back(OptName::short_(c)); }
+void LongMod::addTo(internal::ModCore& m) const { m.edit().names.push_back(OptName::long_(s)); }
+void MetavarMod::addTo(internal::ModCore& m) const {
   auto v = s;
-  return internal::propsCore([v](OptProperties& p) { p.propMetaVar = v; });
+  internal::addProps(m, [v](OptProperties& p) { p.propMetaVar = v; });
 }
-internal::ModCore CompleterMod::modCore() const {
-  internal::ModCore m;
-  m.edit().completer = c;
-  return m;
+void CompleterMod::addTo(internal::ModCore& m) const {
+  auto& x = m.edit().completer;
+  x = x + c;
 }
-internal::ModCore NoArgErrorMod::modCore() const {
-  internal::ModCore m;
-  m.edit().noArgError = e;
-  return m;
+void NoArgErrorMod::addTo(internal::ModCore& m) const { m.edit().noArgError = e; }
+void CommandGroupMod::addTo(internal::ModCore& m) const { m.edit().group = g; }
+void InternalMod::addTo(internal::ModCore& m) const {
+  internal::addProps(m, [](OptProperties& p) { p.propVisibility = OptVisibility::Internal; });
 }
-internal::ModCore CommandGroupMod::modCore() const {
-  internal::ModCore m;
-  m.edit().group = g;
-  return m;
-}
-internal::ModCore InternalMod::modCore() const {
-  return internal::propsCore([](OptProperties& p) { p.propVisibility = OptVisibility::Internal; });
-}
-internal::ModCore NoGlobalMod::modCore() const {
-  return internal::propsCore([](OptProperties& p) { p.propShowGlobal = false; });
+void NoGlobalMod::addTo(internal::ModCore& m) const {
+  internal::addProps(m, [](OptProperties& p) { p.propShowGlobal = false; });
 }
 
 ShortMod short_(char32_t c) { ShortMod m; m.c = c; return m; }
@@ -277,5 +263,18 @@ PrefsMod columns(int n) { return PrefsMod([n](ParserPrefs& p) { p.prefColumns = 
 PrefsMod helpLongEquals() { return PrefsMod([](ParserPrefs& p) { p.prefHelpLongEquals = true; }); }
 PrefsMod helpShowGlobals() { return PrefsMod([](ParserPrefs& p) { p.prefHelpShowGlobal = true; }); }
 PrefsMod helpIndent(int n) { return PrefsMod([n](ParserPrefs& p) { p.prefTabulateFill = n; }); }
+
+// The same from a literal: the text is made here, not at every call site.
+LongMod long_(const char* s) { return long_(std::string(s)); }
+PropsMod help(const char* s) { return help(std::string(s)); }
+MetavarMod metavar(const char* s) { return metavar(std::string(s)); }
+CompleterMod action(const char* a) { return action(std::string(a)); }
+CompleterMod completeWith(std::initializer_list<const char*> xs) {
+  return completeWith(std::vector<std::string>(xs.begin(), xs.end()));
+}
+CommandGroupMod commandGroup(const char* g) { return commandGroup(std::string(g)); }
+InfoMod header(const char* s) { return header(std::string(s)); }
+InfoMod footer(const char* s) { return footer(std::string(s)); }
+InfoMod progDesc(const char* s) { return progDesc(std::string(s)); }
 
 }  // namespace flagwise

@@ -10,6 +10,7 @@
 #include <platform/forms/show.hpp>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -66,9 +67,9 @@ ReadM<A> disabled() { return readerError<A>("disabled option"); }
 // ---- modifiers ------------------------------------------------------------------
 
 namespace internal {
-FLAGWISE_API ModCore valueCore(Val v);
-FLAGWISE_API ModCore printerCore(Val g);
-FLAGWISE_API ModCore commandCore(const std::string& name, InfoP info);
+FLAGWISE_API void setValue(ModCore& c, Val v);
+FLAGWISE_API void setPrinter(ModCore& c, Val g);
+FLAGWISE_API void addCommand(ModCore& c, const std::string& name, InfoP info);
 }  // namespace internal
 
 struct ShortMod : ModItem {
@@ -79,7 +80,12 @@ struct ShortMod : ModItem {
     auto n = OptName::short_(c);
     return fieldMod<F, A>([n](F& f) { name(n, f); });
   }
-  FLAGWISE_API internal::ModCore modCore() const;
+  FLAGWISE_API void addTo(internal::ModCore& c) const;
+  internal::ModCore modCore() const {
+    internal::ModCore c;
+    addTo(c);
+    return c;
+  }
 };
 struct LongMod : ModItem {
   std::string s;
@@ -89,7 +95,12 @@ struct LongMod : ModItem {
     auto n = OptName::long_(s);
     return fieldMod<F, A>([n](F& f) { name(n, f); });
   }
-  FLAGWISE_API internal::ModCore modCore() const;
+  FLAGWISE_API void addTo(internal::ModCore& c) const;
+  internal::ModCore modCore() const {
+    internal::ModCore c;
+    addTo(c);
+    return c;
+  }
 };
 template <class T>
 struct ValueMod : ModItem {
@@ -101,7 +112,12 @@ struct ValueMod : ModItem {
     m.defaults.value = A(x);
     return m;
   }
-  internal::ModCore modCore() const { return internal::valueCore(box<T>(x)); }
+  void addTo(internal::ModCore& c) const { internal::setValue(c, box<T>(x)); }
+  internal::ModCore modCore() const {
+    internal::ModCore c;
+    addTo(c);
+    return c;
+  }
 };
 template <class G>
 struct ShowDefaultWithMod : ModItem {
@@ -114,7 +130,12 @@ struct ShowDefaultWithMod : ModItem {
     m.defaults.printer = [gg](const A& a) { return std::string(gg(a)); };
     return m;
   }
-  internal::ModCore modCore() const { return internal::printerCore(box<G>(g)); }
+  void addTo(internal::ModCore& c) const { internal::setPrinter(c, box<G>(g)); }
+  internal::ModCore modCore() const {
+    internal::ModCore c;
+    addTo(c);
+    return c;
+  }
 };
 struct ShowDefaultMod : ModItem {
   template <class F, class A>
@@ -124,13 +145,19 @@ struct ShowDefaultMod : ModItem {
     m.defaults.printer = [](const A& a) { return platform::show(a); };
     return m;
   }
+  void addTo(internal::ModCore&) const {}
   internal::ModCore modCore() const { return {}; }
 };
 struct PropsMod : ModItem {
   std::function<void(OptProperties&)> g;
   template <class F, class A>
   Mod<F, A> toMod() const { return optionMod<F, A>(g); }
-  internal::ModCore modCore() const { return internal::propsCore(g); }
+  void addTo(internal::ModCore& c) const { internal::addProps(c, g); }
+  internal::ModCore modCore() const {
+    internal::ModCore c;
+    addTo(c);
+    return c;
+  }
 };
 struct MetavarMod : ModItem {
   std::string s;
@@ -140,7 +167,12 @@ struct MetavarMod : ModItem {
     auto v = s;
     return optionMod<F, A>([v](OptProperties& p) { p.propMetaVar = v; });
   }
-  FLAGWISE_API internal::ModCore modCore() const;
+  FLAGWISE_API void addTo(internal::ModCore& c) const;
+  internal::ModCore modCore() const {
+    internal::ModCore c;
+    addTo(c);
+    return c;
+  }
 };
 struct CompleterMod : ModItem {
   Completer c;
@@ -150,7 +182,12 @@ struct CompleterMod : ModItem {
     auto add = c;
     return fieldMod<F, A>([add](F& f) { modCompleter([add](const Completer& cur) { return cur + add; }, f); });
   }
-  FLAGWISE_API internal::ModCore modCore() const;
+  FLAGWISE_API void addTo(internal::ModCore& c) const;
+  internal::ModCore modCore() const {
+    internal::ModCore c;
+    addTo(c);
+    return c;
+  }
 };
 struct NoArgErrorMod : ModItem {
   ParseError e;
@@ -160,7 +197,12 @@ struct NoArgErrorMod : ModItem {
     auto err = e;
     return fieldMod<F, A>([err](F& f) { f.optNoArgError = [err](const std::string&) { return err; }; });
   }
-  FLAGWISE_API internal::ModCore modCore() const;
+  FLAGWISE_API void addTo(internal::ModCore& c) const;
+  internal::ModCore modCore() const {
+    internal::ModCore c;
+    addTo(c);
+    return c;
+  }
 };
 template <class C>
 struct CommandMod : ModItem {
@@ -172,7 +214,12 @@ struct CommandMod : ModItem {
     auto entry = std::make_pair(name, info);
     return fieldMod<F, A>([entry](F& f) { f.cmdCommands.insert(f.cmdCommands.begin(), entry); });
   }
-  internal::ModCore modCore() const { return internal::commandCore(name, info.erase()); }
+  void addTo(internal::ModCore& c) const { internal::addCommand(c, name, info.erase()); }
+  internal::ModCore modCore() const {
+    internal::ModCore c;
+    addTo(c);
+    return c;
+  }
 };
 struct CommandGroupMod : ModItem {
   std::string g;
@@ -182,11 +229,17 @@ struct CommandGroupMod : ModItem {
     auto v = g;
     return fieldMod<F, A>([v](F& f) { f.cmdGroup = v; });
   }
-  FLAGWISE_API internal::ModCore modCore() const;
+  FLAGWISE_API void addTo(internal::ModCore& c) const;
+  internal::ModCore modCore() const {
+    internal::ModCore c;
+    addTo(c);
+    return c;
+  }
 };
 
 FLAGWISE_API ShortMod short_(char32_t c);
 FLAGWISE_API LongMod long_(std::string s);
+FLAGWISE_API LongMod long_(const char* s);
 template <class T>
 ValueMod<std::decay_t<T>> value(T&& x) { ValueMod<std::decay_t<T>> m; m.x = std::forward<T>(x); return m; }
 FLAGWISE_API ValueMod<std::string> value(const char* s);
@@ -195,13 +248,17 @@ ShowDefaultWithMod<G> showDefaultWith(G g) { ShowDefaultWithMod<G> m; m.g = std:
 inline ShowDefaultMod showDefault() { return {}; }
 FLAGWISE_API DocChunk paragraph(const std::string& s);
 FLAGWISE_API PropsMod help(std::string s);
+FLAGWISE_API PropsMod help(const char* s);
 FLAGWISE_API PropsMod helpDoc(std::optional<Doc> d);
 FLAGWISE_API MetavarMod metavar(std::string s);
+FLAGWISE_API MetavarMod metavar(const char* s);
 FLAGWISE_API PropsMod hidden();
 FLAGWISE_API PropsMod style(std::function<Doc(const Doc&)> g);
 FLAGWISE_API CompleterMod completer(Completer c);
 FLAGWISE_API CompleterMod action(std::string a);
+FLAGWISE_API CompleterMod action(const char* a);
 FLAGWISE_API CompleterMod completeWith(std::vector<std::string> xs);
+FLAGWISE_API CompleterMod completeWith(std::initializer_list<const char*> xs);
 FLAGWISE_API NoArgErrorMod noArgError(ParseError e);
 template <class C>
 CommandMod<C> command(std::string name, ParserInfo<C> info) {
@@ -211,6 +268,7 @@ CommandMod<C> command(std::string name, ParserInfo<C> info) {
   return m;
 }
 FLAGWISE_API CommandGroupMod commandGroup(std::string g);
+FLAGWISE_API CommandGroupMod commandGroup(const char* g);
 
 // The library's modifiers take the road of ModCore.
 template <>
@@ -417,10 +475,13 @@ ParserInfo<A> info(Parser<A> p, const InfoMod& m = {}) {
 FLAGWISE_API InfoMod fullDesc();
 FLAGWISE_API InfoMod briefDesc();
 FLAGWISE_API InfoMod header(const std::string& s);
+FLAGWISE_API InfoMod header(const char* s);
 FLAGWISE_API InfoMod headerDoc(std::optional<Doc> d);
 FLAGWISE_API InfoMod footer(const std::string& s);
+FLAGWISE_API InfoMod footer(const char* s);
 FLAGWISE_API InfoMod footerDoc(std::optional<Doc> d);
 FLAGWISE_API InfoMod progDesc(const std::string& s);
+FLAGWISE_API InfoMod progDesc(const char* s);
 FLAGWISE_API InfoMod progDescDoc(std::optional<Doc> d);
 FLAGWISE_API InfoMod failureCode(int n);
 FLAGWISE_API InfoMod noIntersperse();

@@ -262,4 +262,13 @@ NodeP helpedCommands(const NodeP& group, const NodeP& h, Apply apply) {
 }
 }  // namespace internal
 
+namespace internal {
+NodeP helperNode(Val unchanged) {
+  Option o = helpOption({}, {OptName::short_('h'), OptName::long_("help")},
+                        [](const std::string&) { return ShowHelpText(std::nullopt); }, {});
+  o.optProps.propHelp = helpOptionText();
+  return altP(optP(std::move(o)), nilP(std::move(unchanged)));
+}
+}  // namespace internal
+
 }  // namespace flagwise

@@ -108,13 +108,14 @@ struct Unchanged {
 };
 }  // namespace internal
 
+namespace internal {
+// -h and --help, whose value when absent is `unchanged`.
+FLAGWISE_API NodeP helperNode(Val unchanged);
+}  // namespace internal
 template <class A>
 Parser<std::function<A(A)>> helper() {
   using T = std::function<A(A)>;
-  Option o = internal::helpOption({}, {OptName::short_('h'), OptName::long_("help")},
-                                [](const std::string&) { return ShowHelpText(std::nullopt); }, {});
-  o.optProps.propHelp = internal::helpOptionText();
-  return Parser<T>(altP(optP(std::move(o)), nilP(box<T>(T(internal::Unchanged<A>{})))));
+  return Parser<T>(internal::helperNode(box<T>(T(internal::Unchanged<A>{}))));
 }
 
 template <class A, class M>

@@ -147,7 +147,8 @@ class FLAGWISE_API ModCore {
  private:
   ModSteps* s_ = nullptr;
 };
-FLAGWISE_API ModCore joinCores(ModCore a, const ModCore& b);  // a's steps, then b's
+FLAGWISE_API void joinInto(ModCore& a, const ModCore& b);  // b's steps after a's
+FLAGWISE_API void joinInto(ModCore& a, ModCore&& b);
 FLAGWISE_API const Val& coreValue(const ModCore& c);          // the last value (null: none)
 FLAGWISE_API const Val& corePrinter(const ModCore& c);        // the last showDefaultWith's function
 
@@ -185,6 +186,7 @@ template <class... Ms>
 struct Joined : ModItem {
   ModCore core;
   const ModCore& modCore() const { return core; }
+  void addTo(ModCore& c) const { joinInto(c, core); }
   template <class F, class A>
     requires(AppliesTo<Ms, F, A> && ...)
   Mod<F, A> toMod() const;
@@ -204,7 +206,7 @@ struct ModListBase<true, Ms...> {
   ModListBase() = default;
   explicit ModListBase(ModCore c) : core(std::move(c)) {}
   explicit ModListBase(const std::tuple<Ms...>& t) {
-    std::apply([&](const auto&... m) { ((core = joinCores(std::move(core), m.modCore())), ...); }, t);
+    std::apply([&](const auto&... m) { (m.addTo(core), ...); }, t);
   }
 };
 
@@ -228,6 +230,11 @@ struct ModList : ModItem, internal::ModListBase<(internal::isFastMod<Ms> && ...)
     requires(internal::isFastMod<Ms> && ...)
   {
     return this->core;
+  }
+  void addTo(internal::ModCore& c) const
+    requires(internal::isFastMod<Ms> && ...)
+  {
+    internal::joinInto(c, this->core);
   }
 
   template <class F, class A>
@@ -293,12 +300,38 @@ auto asList(const ModList<Ms...>& m) { return m; }
 template <class... Ms>
 ModList<Ms...> listOf(std::tuple<Ms...> t) { return ModList<Ms...>(std::move(t)); }
 
-// The library's modifiers join their cores; a list with others joins its items.
+namespace internal {
+// The core a list starts from: a list's own, moved, or one modifier's.
+template <class M>
+ModCore takeCore(M&& m) {
+  return m.modCore();
+}
+template <class... Ms>
+ModCore takeCore(ModList<Ms...>&& m) {
+  return std::move(m.core);
+}
+template <class M>
+void addCore(ModCore& c, M&& m) {
+  m.addTo(c);
+}
+template <class... Ms>
+void addCore(ModCore& c, ModList<Ms...>&& m) {
+  joinInto(c, std::move(m.core));
+}
+}  // namespace internal
+
+// The library's modifiers join their cores (a chain moves its list along);
+// a list with others joins its items.
 template <ModLike X, ModLike Y>
-auto operator|(const X& x, const Y& y) {
+auto operator|(X x, Y y) {
   using L = typename internal::JoinedList<typename internal::AsListT<X>::type, typename internal::AsListT<Y>::type>::type;
-  if constexpr (internal::isFastMod<L>) return L(internal::joinCores(x.modCore(), y.modCore()));
-  else return listOf(std::tuple_cat(internal::itemsOf(x), internal::itemsOf(y)));
+  if constexpr (internal::isFastMod<L>) {
+    internal::ModCore c = internal::takeCore(std::move(x));
+    internal::addCore(c, std::move(y));
+    return L(std::move(c));
+  } else {
+    return listOf(std::tuple_cat(internal::itemsOf(x), internal::itemsOf(y)));
+  }
 }
 
 template <class F, class A, class M>
@@ -308,7 +341,7 @@ Mod<F, A> toModOf(const M& m) { return m.template toMod<F, A>(); }
 inline const ModList<> idm{};
 
 namespace internal {
-FLAGWISE_API ModCore propsCore(std::function<void(OptProperties&)> g);
+FLAGWISE_API void addProps(ModCore& c, const std::function<void(OptProperties&)>& g);
 }  // namespace internal
 
 // Sets propVisibility to Internal / propShowGlobal to false.
@@ -317,14 +350,24 @@ struct InternalMod : ModItem {
   Mod<F, A> toMod() const {
     return optionMod<F, A>([](OptProperties& p) { p.propVisibility = OptVisibility::Internal; });
   }
-  FLAGWISE_API internal::ModCore modCore() const;
+  FLAGWISE_API void addTo(internal::ModCore& c) const;
+  internal::ModCore modCore() const {
+    internal::ModCore c;
+    addTo(c);
+    return c;
+  }
 };
 struct NoGlobalMod : ModItem {
   template <class F, class A>
   Mod<F, A> toMod() const {
     return optionMod<F, A>([](OptProperties& p) { p.propShowGlobal = false; });
   }
-  FLAGWISE_API internal::ModCore modCore() const;
+  FLAGWISE_API void addTo(internal::ModCore& c) const;
+  internal::ModCore modCore() const {
+    internal::ModCore c;
+    addTo(c);
+    return c;
+  }
 };
 inline InternalMod internal_() { return {}; }
 inline NoGlobalMod noGlobal() { return {}; }
@@ -397,20 +440,18 @@ struct DefaultVal {
   std::optional<std::string> shown;
 };
 
-// The default that the modifiers of M give a builder of A.
-template <class A, class M>
-DefaultVal defaultOf(const ModCore& c) {
-  using P = ModParts<M>;
+// The default that modifiers whose last value has type T and last printer
+// G give a builder of A.
+template <class A, class T, class G>
+DefaultVal defaultFrom(const ModCore& c) {
   DefaultVal d;
-  if constexpr (!std::is_void_v<typename P::value>) {
-    using T = typename P::value;
+  if constexpr (!std::is_void_v<T>) {
     const Val& v = coreValue(c);
     if constexpr (std::is_same_v<T, A>) {
       d.value = v;
     } else {
       d.value = box<A>(A(unbox<T>(v)));
     }
-    using G = typename P::printer;
     if constexpr (std::is_same_v<G, ShowDefaultTag>) {
       d.shown = platform::show(unbox<A>(d.value));
     } else if constexpr (!std::is_void_v<G>) {
@@ -418,6 +459,11 @@ DefaultVal defaultOf(const ModCore& c) {
     }
   }
   return d;
+}
+// The default that the modifiers of M give a builder of A.
+template <class A, class M>
+DefaultVal defaultOf(const ModCore& c) {
+  return defaultFrom<A, typename ModParts<M>::value, typename ModParts<M>::printer>(c);
 }
 
 // The builders' bodies, compiled once: the reader (or flag value) and what
