@@ -2,8 +2,13 @@
 // Modifiers and field records. A modifier such as `long_("out")` is a small
 // pending value until a builder fixes its field record and value type; the
 // capabilities a modifier needs are checked then, at compile time. Pending
-// modifiers combine with `|` (the later wins every conflict); a builder turns
-// them into one `Mod`.
+// modifiers combine with `|` (the later wins every conflict). The library's
+// own modifiers gather what they do as data (`internal::ModCore`), which
+// the builders' bodies in Builder.cpp apply, compiled once: a program
+// instantiates per option only the list's type, the default's conversion
+// and printed form, and per value type its reader. A list that holds a
+// `Mod` of one's own is turned into one `Mod` by the builder, as `toModOf`
+// turns any list.
 
 #include "../Types.hpp"
 
