@@ -87,7 +87,11 @@ TEST(Completion, ListAndBashCompleters) {
   EXPECT_EQ(c("Alp"), std::vector<std::string>{});
   EXPECT_EQ(c("").size(), 4u);
   int calls = 0;
-  auto io = listIOCompleter([&] { return std::vector<std::string>{"n" + std::to_string(++calls)}; });
+  auto io = listIOCompleter([&] {
+    std::string w = "n";  // appended, not `"n" + ...`: GCC 12 warns falsely (-Wrestrict) on that form inlined here
+    w += std::to_string(++calls);
+    return std::vector<std::string>{w};
+  });
   EXPECT_EQ(io("n"), std::vector<std::string>{"n1"});
   EXPECT_EQ(io("n"), std::vector<std::string>{"n2"});
   struct Case { std::string in, out; };

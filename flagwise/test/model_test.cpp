@@ -3,6 +3,8 @@
 // preferences, outcomes, tree walks and arrows.
 
 #include <Options/Flagwise.hpp>
+#include <platform/forms/readnumber.hpp>  // auto_<double>
+#include <platform/numeric/floatfmt.hpp>  // showDefault() of a double
 
 #include <gtest/gtest.h>
 
@@ -131,6 +133,52 @@ TEST(Model, BuilderPresets) {
   static_assert(!AppliesTo<CompleterMod, CommandFields<int>, int>);
   static_assert(AppliesTo<MetavarMod, CommandFields<int>, int>);
   static_assert(!AppliesTo<decltype(long_("x") | metavar("M")), FlagFields<bool>, bool>);
+}
+
+// A chain of the library's modifiers, gathered as data, and the same chain
+// beside a modifier of one's own, kept item by item, make the same option:
+// names last given first, the later value, printer, metavar and
+// no-argument error, completers in order.
+TEST(Model, ModifierRoads) {
+  auto mine = optionMod<OptionFields<int>, int>([](OptProperties& p) { p.propShowGlobal = true; });
+  auto mods = long_("num") | short_('n') | metavar("N") | value(3) |
+              showDefaultWith([](int x) {
+                std::string s = "<";  // appended: GCC 12 warns falsely (-Wrestrict) on "<" + ... here
+                s += std::to_string(x);
+                return s + ">";
+              }) | help("A number") |
+              completeWith({"10", "20"}) | noArgError(ErrorMsg("need N")) | long_("number") | value(4) |
+              metavar("M") | completeWith({"11"});
+  static_assert(!AppliesTo<decltype(mods), FlagFields<int>, int>);
+  static_assert(!AppliesTo<decltype(mine | mods), OptionFields<long>, long>);
+  const Parser<int> roads[] = {option(auto_<int>(), mods), option(auto_<int>(), mine | mods),
+                               option(auto_<int>(), mods | mine)};
+  for (const Parser<int>& p : roads) {
+    const Option& o = leafOption(p.node());
+    EXPECT_EQ(o.optMain.names, (std::vector<OptName>{OptName::long_("number"), OptName::short_('n'), OptName::long_("num")}));
+    EXPECT_EQ(o.optMetaVar(), "M");
+    EXPECT_EQ(o.optShowDefault(), "<4>");
+    EXPECT_EQ(o.optMain.reader.crCompleter("1"), (std::vector<std::string>{"10", "11"}));
+    EXPECT_EQ(o.optMain.noArgError("--num").text, "need N");
+    EXPECT_FALSE(o.optHelp().isEmpty());
+    EXPECT_EQ(*execParserPure(defaultPrefs, info(p), {"--number", "7"}).success(), 7);
+    EXPECT_EQ(*execParserPure(defaultPrefs, info(p), {}).success(), 4);
+  }
+  // a value of another type, converted; the library's default error
+  auto wide = option(auto_<double>(), long_("x") | value(2) | showDefault());
+  EXPECT_EQ(unbox<double>(*evalParser(wide.node())), 2.0);
+  EXPECT_EQ(leafOption(wide.node()).optShowDefault(), platform::show(2.0));
+  EXPECT_EQ(leafOption(wide.node()).optMain.noArgError("--x").kind, ParseErrorKind::ExpectsArgError);
+  // the same modifiers as a Mod
+  auto m = toModOf<OptionFields<int>, int>(mods);
+  OptionFields<int> f;
+  m.field(f);
+  EXPECT_EQ(f.optNames.size(), 3u);
+  EXPECT_EQ(*m.defaults.value, 4);
+  EXPECT_EQ(m.defaults.printer(5), "<5>");
+  OptProperties props;
+  m.props(props);
+  EXPECT_EQ(props.propMetaVar, "M");
 }
 
 TEST(Model, CommandsInfoAndPrefs) {

@@ -10,6 +10,7 @@
 #include <platform/forms/show.hpp>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -65,6 +66,12 @@ ReadM<A> disabled() { return readerError<A>("disabled option"); }
 
 // ---- modifiers ------------------------------------------------------------------
 
+namespace internal {
+FLAGWISE_API void setValue(ModCore& c, Val v);
+FLAGWISE_API void setPrinter(ModCore& c, Val g);
+FLAGWISE_API void addCommand(ModCore& c, const std::string& name, InfoP info);
+}  // namespace internal
+
 struct ShortMod : ModItem {
   char32_t c;
   template <class F, class A>
@@ -72,6 +79,12 @@ struct ShortMod : ModItem {
   Mod<F, A> toMod() const {
     auto n = OptName::short_(c);
     return fieldMod<F, A>([n](F& f) { name(n, f); });
+  }
+  FLAGWISE_API void addTo(internal::ModCore& c) const;
+  internal::ModCore modCore() const {
+    internal::ModCore c;
+    addTo(c);
+    return c;
   }
 };
 struct LongMod : ModItem {
@@ -81,6 +94,12 @@ struct LongMod : ModItem {
   Mod<F, A> toMod() const {
     auto n = OptName::long_(s);
     return fieldMod<F, A>([n](F& f) { name(n, f); });
+  }
+  FLAGWISE_API void addTo(internal::ModCore& c) const;
+  internal::ModCore modCore() const {
+    internal::ModCore c;
+    addTo(c);
+    return c;
   }
 };
 template <class T>
@@ -92,6 +111,12 @@ struct ValueMod : ModItem {
     Mod<F, A> m;
     m.defaults.value = A(x);
     return m;
+  }
+  void addTo(internal::ModCore& c) const { internal::setValue(c, box<T>(x)); }
+  internal::ModCore modCore() const {
+    internal::ModCore c;
+    addTo(c);
+    return c;
   }
 };
 template <class G>
@@ -105,6 +130,12 @@ struct ShowDefaultWithMod : ModItem {
     m.defaults.printer = [gg](const A& a) { return std::string(gg(a)); };
     return m;
   }
+  void addTo(internal::ModCore& c) const { internal::setPrinter(c, box<G>(g)); }
+  internal::ModCore modCore() const {
+    internal::ModCore c;
+    addTo(c);
+    return c;
+  }
 };
 struct ShowDefaultMod : ModItem {
   template <class F, class A>
@@ -114,11 +145,19 @@ struct ShowDefaultMod : ModItem {
     m.defaults.printer = [](const A& a) { return platform::show(a); };
     return m;
   }
+  void addTo(internal::ModCore&) const {}
+  internal::ModCore modCore() const { return {}; }
 };
 struct PropsMod : ModItem {
   std::function<void(OptProperties&)> g;
   template <class F, class A>
   Mod<F, A> toMod() const { return optionMod<F, A>(g); }
+  void addTo(internal::ModCore& c) const { internal::addProps(c, g); }
+  internal::ModCore modCore() const {
+    internal::ModCore c;
+    addTo(c);
+    return c;
+  }
 };
 struct MetavarMod : ModItem {
   std::string s;
@@ -127,6 +166,12 @@ struct MetavarMod : ModItem {
   Mod<F, A> toMod() const {
     auto v = s;
     return optionMod<F, A>([v](OptProperties& p) { p.propMetaVar = v; });
+  }
+  FLAGWISE_API void addTo(internal::ModCore& c) const;
+  internal::ModCore modCore() const {
+    internal::ModCore c;
+    addTo(c);
+    return c;
   }
 };
 struct CompleterMod : ModItem {
@@ -137,6 +182,12 @@ struct CompleterMod : ModItem {
     auto add = c;
     return fieldMod<F, A>([add](F& f) { modCompleter([add](const Completer& cur) { return cur + add; }, f); });
   }
+  FLAGWISE_API void addTo(internal::ModCore& c) const;
+  internal::ModCore modCore() const {
+    internal::ModCore c;
+    addTo(c);
+    return c;
+  }
 };
 struct NoArgErrorMod : ModItem {
   ParseError e;
@@ -145,6 +196,12 @@ struct NoArgErrorMod : ModItem {
   Mod<F, A> toMod() const {
     auto err = e;
     return fieldMod<F, A>([err](F& f) { f.optNoArgError = [err](const std::string&) { return err; }; });
+  }
+  FLAGWISE_API void addTo(internal::ModCore& c) const;
+  internal::ModCore modCore() const {
+    internal::ModCore c;
+    addTo(c);
+    return c;
   }
 };
 template <class C>
@@ -157,6 +214,12 @@ struct CommandMod : ModItem {
     auto entry = std::make_pair(name, info);
     return fieldMod<F, A>([entry](F& f) { f.cmdCommands.insert(f.cmdCommands.begin(), entry); });
   }
+  void addTo(internal::ModCore& c) const { internal::addCommand(c, name, info.erase()); }
+  internal::ModCore modCore() const {
+    internal::ModCore c;
+    addTo(c);
+    return c;
+  }
 };
 struct CommandGroupMod : ModItem {
   std::string g;
@@ -166,36 +229,37 @@ struct CommandGroupMod : ModItem {
     auto v = g;
     return fieldMod<F, A>([v](F& f) { f.cmdGroup = v; });
   }
+  FLAGWISE_API void addTo(internal::ModCore& c) const;
+  internal::ModCore modCore() const {
+    internal::ModCore c;
+    addTo(c);
+    return c;
+  }
 };
 
-inline ShortMod short_(char32_t c) { ShortMod m; m.c = c; return m; }
-inline LongMod long_(std::string s) { LongMod m; m.s = std::move(s); return m; }
+FLAGWISE_API ShortMod short_(char32_t c);
+FLAGWISE_API LongMod long_(std::string s);
+FLAGWISE_API LongMod long_(const char* s);
 template <class T>
 ValueMod<std::decay_t<T>> value(T&& x) { ValueMod<std::decay_t<T>> m; m.x = std::forward<T>(x); return m; }
-inline ValueMod<std::string> value(const char* s) { ValueMod<std::string> m; m.x = s; return m; }
+FLAGWISE_API ValueMod<std::string> value(const char* s);
 template <class G>
 ShowDefaultWithMod<G> showDefaultWith(G g) { ShowDefaultWithMod<G> m; m.g = std::move(g); return m; }
 inline ShowDefaultMod showDefault() { return {}; }
 FLAGWISE_API DocChunk paragraph(const std::string& s);
-inline PropsMod help(std::string s) {
-  auto c = paragraph(s);
-  return PropsMod{{}, [c](OptProperties& p) { p.propHelp = c; }};
-}
-inline PropsMod helpDoc(std::optional<Doc> d) {
-  DocChunk c = d ? DocChunk(*d) : DocChunk();
-  return PropsMod{{}, [c](OptProperties& p) { p.propHelp = c; }};
-}
-inline MetavarMod metavar(std::string s) { MetavarMod m; m.s = std::move(s); return m; }
-inline PropsMod hidden() {
-  return PropsMod{{}, [](OptProperties& p) { p.propVisibility = std::min(p.propVisibility, OptVisibility::Hidden); }};
-}
-inline PropsMod style(std::function<Doc(const Doc&)> g) {
-  return PropsMod{{}, [g](OptProperties& p) { p.propDescMod = g; }};
-}
-inline CompleterMod completer(Completer c) { CompleterMod m; m.c = std::move(c); return m; }
-inline CompleterMod action(std::string a) { return completer(bashCompleter(std::move(a))); }
-inline CompleterMod completeWith(std::vector<std::string> xs) { return completer(listCompleter(std::move(xs))); }
-inline NoArgErrorMod noArgError(ParseError e) { NoArgErrorMod m; m.e = std::move(e); return m; }
+FLAGWISE_API PropsMod help(std::string s);
+FLAGWISE_API PropsMod help(const char* s);
+FLAGWISE_API PropsMod helpDoc(std::optional<Doc> d);
+FLAGWISE_API MetavarMod metavar(std::string s);
+FLAGWISE_API MetavarMod metavar(const char* s);
+FLAGWISE_API PropsMod hidden();
+FLAGWISE_API PropsMod style(std::function<Doc(const Doc&)> g);
+FLAGWISE_API CompleterMod completer(Completer c);
+FLAGWISE_API CompleterMod action(std::string a);
+FLAGWISE_API CompleterMod action(const char* a);
+FLAGWISE_API CompleterMod completeWith(std::vector<std::string> xs);
+FLAGWISE_API CompleterMod completeWith(std::initializer_list<const char*> xs);
+FLAGWISE_API NoArgErrorMod noArgError(ParseError e);
 template <class C>
 CommandMod<C> command(std::string name, ParserInfo<C> info) {
   CommandMod<C> m;
@@ -203,7 +267,38 @@ CommandMod<C> command(std::string name, ParserInfo<C> info) {
   m.info = std::move(info);
   return m;
 }
-inline CommandGroupMod commandGroup(std::string g) { CommandGroupMod m; m.g = std::move(g); return m; }
+FLAGWISE_API CommandGroupMod commandGroup(std::string g);
+FLAGWISE_API CommandGroupMod commandGroup(const char* g);
+
+// The library's modifiers take the road of ModCore.
+template <>
+struct internal::ModTraits<ShortMod> : internal::ModTraits<ModList<>> {};
+template <>
+struct internal::ModTraits<LongMod> : internal::ModTraits<ModList<>> {};
+template <class T>
+struct internal::ModTraits<ValueMod<T>> : internal::ModTraits<ModList<>> {
+  using value = T;
+};
+template <class G>
+struct internal::ModTraits<ShowDefaultWithMod<G>> : internal::ModTraits<ModList<>> {
+  using printer = G;
+};
+template <>
+struct internal::ModTraits<ShowDefaultMod> : internal::ModTraits<ModList<>> {
+  using printer = internal::ShowDefaultTag;
+};
+template <>
+struct internal::ModTraits<PropsMod> : internal::ModTraits<ModList<>> {};
+template <>
+struct internal::ModTraits<MetavarMod> : internal::ModTraits<ModList<>> {};
+template <>
+struct internal::ModTraits<CompleterMod> : internal::ModTraits<ModList<>> {};
+template <>
+struct internal::ModTraits<NoArgErrorMod> : internal::ModTraits<ModList<>> {};
+template <class C>
+struct internal::ModTraits<CommandMod<C>> : internal::ModTraits<ModList<>> {};
+template <>
+struct internal::ModTraits<CommandGroupMod> : internal::ModTraits<ModList<>> {};
 
 // ---- builders -------------------------------------------------------------------
 
@@ -241,7 +336,12 @@ Parser<A> argumentFrom(ReadM<A> r, const Mod<ArgumentFields<A>, A>& m) {
 template <class A, class M = ModList<>>
   requires AppliesTo<M, OptionFields<A>, A>
 Parser<A> option(ReadM<A> r, const M& m = {}) {
-  return internal::optionFrom(std::move(r), toModOf<OptionFields<A>, A>(m));
+  if constexpr (internal::isFastMod<M>) {
+    return Parser<A>(internal::optionNode(internal::boxReader(std::move(r)), m.modCore(),
+                                          internal::defaultOf<A, M>(m.modCore())));
+  } else {
+    return internal::optionFrom(std::move(r), toModOf<OptionFields<A>, A>(m));
+  }
 }
 template <class S = std::string, class M = ModList<>>
   requires AppliesTo<M, OptionFields<S>, S>
@@ -251,7 +351,12 @@ Parser<S> strOption(const M& m = {}) {
 template <class A, class M = ModList<>>
   requires AppliesTo<M, ArgumentFields<A>, A>
 Parser<A> argument(ReadM<A> r, const M& m = {}) {
-  return internal::argumentFrom(std::move(r), toModOf<ArgumentFields<A>, A>(m));
+  if constexpr (internal::isFastMod<M>) {
+    return Parser<A>(internal::argumentNode(internal::boxReader(std::move(r)), m.modCore(),
+                                            internal::defaultOf<A, M>(m.modCore())));
+  } else {
+    return internal::argumentFrom(std::move(r), toModOf<ArgumentFields<A>, A>(m));
+  }
 }
 template <class S = std::string, class M = ModList<>>
   requires AppliesTo<M, ArgumentFields<S>, S>
@@ -263,25 +368,33 @@ Parser<S> strArgument(const M& m = {}) {
 template <class A, class M = ModList<>>
   requires AppliesTo<M, FlagFields<A>, A>
 Parser<A> flag_(A active, const M& m = {}) {
-  auto mod = toModOf<FlagFields<A>, A>(m);
-  FlagFields<A> f{{}, std::move(active)};
-  if (mod.field) mod.field(f);
-  OptReader rd;
-  rd.kind = OptReader::FlagReader;
-  rd.names = std::move(f.flagNames);
-  rd.flagValue = box<A>(std::move(f.flagActive));
-  rd.flagNode = nilP(rd.flagValue);
-  return mkParser(mod.defaults, mod.props, std::move(rd));
+  if constexpr (internal::isFastMod<M>) {
+    return Parser<A>(internal::flagNode(box<A>(std::move(active)), m.modCore(), internal::defaultOf<A, M>(m.modCore())));
+  } else {
+    auto mod = toModOf<FlagFields<A>, A>(m);
+    FlagFields<A> f{{}, std::move(active)};
+    if (mod.field) mod.field(f);
+    OptReader rd;
+    rd.kind = OptReader::FlagReader;
+    rd.names = std::move(f.flagNames);
+    rd.flagValue = box<A>(std::move(f.flagActive));
+    rd.flagNode = nilP(rd.flagValue);
+    return mkParser(mod.defaults, mod.props, std::move(rd));
+  }
 }
 template <class A, class M = ModList<>>
   requires AppliesTo<M, FlagFields<A>, A>
 Parser<A> flag(A def, A active, const M& m = {}) {
   return flag_(std::move(active), m) | pure(std::move(def));
 }
+namespace internal {
+FLAGWISE_API NodeP switchNode(const ModCore& c);
+}  // namespace internal
 template <class M = ModList<>>
   requires AppliesTo<M, FlagFields<bool>, bool>
 Parser<bool> switch_(const M& m = {}) {
-  return flag(false, true, m);
+  if constexpr (internal::isFastMod<M>) return Parser<bool>(internal::switchNode(m.modCore()));
+  else return flag(false, true, m);
 }
 
 // An option that ends the parse with e; absent, the identity transformation.
@@ -289,17 +402,23 @@ template <class A, class M = ModList<>>
   requires AppliesTo<M, OptionFields<std::function<A(A)>>, std::function<A(A)>>
 Parser<std::function<A(A)>> abortOption(ParseError e, const M& m = {}) {
   using T = std::function<A(A)>;
-  auto mod = toModOf<OptionFields<T>, T>(m);
-  OptionFields<T> f{{}, {}, [e](const std::string&) { return e; }};
-  if (mod.field) mod.field(f);
-  OptReader rd;
-  rd.kind = OptReader::OptReader_;
-  rd.names = f.optNames;
-  rd.reader = CReader{f.optCompleter, readerAbort<Val>(e)};
-  rd.noArgError = f.optNoArgError;
-  DefaultProp<T> d = mod.defaults;
-  if (!d.value) d.value = T([](A x) { return x; });
-  return mkParser(d, mod.props, std::move(rd));
+  if constexpr (internal::isFastMod<M>) {
+    internal::DefaultVal d = internal::defaultOf<T, M>(m.modCore());
+    if (!d.value) d.value = box<T>(T([](A x) { return x; }));
+    return Parser<T>(internal::abortNode(e, m.modCore(), d));
+  } else {
+    auto mod = toModOf<OptionFields<T>, T>(m);
+    OptionFields<T> f{{}, {}, [e](const std::string&) { return e; }};
+    if (mod.field) mod.field(f);
+    OptReader rd;
+    rd.kind = OptReader::OptReader_;
+    rd.names = f.optNames;
+    rd.reader = CReader{f.optCompleter, readerAbort<Val>(e)};
+    rd.noArgError = f.optNoArgError;
+    DefaultProp<T> d = mod.defaults;
+    if (!d.value) d.value = T([](A x) { return x; });
+    return mkParser(d, mod.props, std::move(rd));
+  }
 }
 template <class A, class M = ModList<>>
 Parser<std::function<A(A)>> infoOption(std::string s, const M& m = {}) {
@@ -311,14 +430,18 @@ Parser<std::function<A(A)>> infoOption(std::string s, const M& m = {}) {
 template <class A, class M>
   requires AppliesTo<M, CommandFields<A>, A>
 Parser<A> subparser(const M& m) {
-  auto mod = toModOf<CommandFields<A>, A>(m);
-  auto set = mkCommand(mod);
-  OptReader rd;
-  rd.kind = OptReader::CmdReader;
-  rd.group = set.group;
-  rd.commands = set.names;
-  rd.lookup = set.lookup;
-  return mkParser(mod.defaults, mod.props, std::move(rd), internal::commandStart());
+  if constexpr (internal::isFastMod<M>) {
+    return Parser<A>(internal::commandNode(m.modCore(), internal::defaultOf<A, M>(m.modCore())));
+  } else {
+    auto mod = toModOf<CommandFields<A>, A>(m);
+    auto set = mkCommand(mod);
+    OptReader rd;
+    rd.kind = OptReader::CmdReader;
+    rd.group = set.group;
+    rd.commands = set.names;
+    rd.lookup = set.lookup;
+    return mkParser(mod.defaults, mod.props, std::move(rd), internal::commandStart());
+  }
 }
 
 // ---- program descriptions ---------------------------------------------------------
@@ -349,33 +472,21 @@ ParserInfo<A> info(Parser<A> p, const InfoMod& m = {}) {
   i.infoParser = std::move(p);
   return applyInfoMod(m, std::move(i));
 }
-inline InfoMod fullDesc() { return InfoMod([](InfoBase& i) { i.infoFullDesc = true; }); }
-inline InfoMod briefDesc() { return InfoMod([](InfoBase& i) { i.infoFullDesc = false; }); }
-inline InfoMod header(const std::string& s) {
-  auto c = paragraph(s);
-  return InfoMod([c](InfoBase& i) { i.infoHeader = c; });
-}
-inline InfoMod headerDoc(std::optional<Doc> d) {
-  return InfoMod([d](InfoBase& i) { i.infoHeader = d ? DocChunk(*d) : DocChunk(); });
-}
-inline InfoMod footer(const std::string& s) {
-  auto c = paragraph(s);
-  return InfoMod([c](InfoBase& i) { i.infoFooter = c; });
-}
-inline InfoMod footerDoc(std::optional<Doc> d) {
-  return InfoMod([d](InfoBase& i) { i.infoFooter = d ? DocChunk(*d) : DocChunk(); });
-}
-inline InfoMod progDesc(const std::string& s) {
-  auto c = paragraph(s);
-  return InfoMod([c](InfoBase& i) { i.infoProgDesc = c; });
-}
-inline InfoMod progDescDoc(std::optional<Doc> d) {
-  return InfoMod([d](InfoBase& i) { i.infoProgDesc = d ? DocChunk(*d) : DocChunk(); });
-}
-inline InfoMod failureCode(int n) { return InfoMod([n](InfoBase& i) { i.infoFailureCode = n; }); }
-inline InfoMod noIntersperse() { return InfoMod([](InfoBase& i) { i.infoPolicy = ArgPolicy::NoIntersperse; }); }
-inline InfoMod forwardOptions() { return InfoMod([](InfoBase& i) { i.infoPolicy = ArgPolicy::ForwardOptions; }); }
-inline InfoMod allPositional() { return InfoMod([](InfoBase& i) { i.infoPolicy = ArgPolicy::AllPositionals; }); }
+FLAGWISE_API InfoMod fullDesc();
+FLAGWISE_API InfoMod briefDesc();
+FLAGWISE_API InfoMod header(const std::string& s);
+FLAGWISE_API InfoMod header(const char* s);
+FLAGWISE_API InfoMod headerDoc(std::optional<Doc> d);
+FLAGWISE_API InfoMod footer(const std::string& s);
+FLAGWISE_API InfoMod footer(const char* s);
+FLAGWISE_API InfoMod footerDoc(std::optional<Doc> d);
+FLAGWISE_API InfoMod progDesc(const std::string& s);
+FLAGWISE_API InfoMod progDesc(const char* s);
+FLAGWISE_API InfoMod progDescDoc(std::optional<Doc> d);
+FLAGWISE_API InfoMod failureCode(int n);
+FLAGWISE_API InfoMod noIntersperse();
+FLAGWISE_API InfoMod forwardOptions();
+FLAGWISE_API InfoMod allPositional();
 
 // ---- preferences ------------------------------------------------------------------
 
@@ -397,17 +508,15 @@ inline ParserPrefs applyPrefsMod(const PrefsMod& m, ParserPrefs p) {
 }
 inline const ParserPrefs defaultPrefs{};
 inline ParserPrefs prefs(const PrefsMod& m) { return applyPrefsMod(m, defaultPrefs); }
-inline PrefsMod multiSuffix(std::string s) { return PrefsMod([s](ParserPrefs& p) { p.prefMultiSuffix = s; }); }
-inline PrefsMod disambiguate() { return PrefsMod([](ParserPrefs& p) { p.prefDisambiguate = true; }); }
-inline PrefsMod showHelpOnError() { return PrefsMod([](ParserPrefs& p) { p.prefShowHelpOnError = true; }); }
-inline PrefsMod showHelpOnEmpty() { return PrefsMod([](ParserPrefs& p) { p.prefShowHelpOnEmpty = true; }); }
-inline PrefsMod noBacktrack() { return PrefsMod([](ParserPrefs& p) { p.prefBacktrack = Backtracking::NoBacktrack; }); }
-inline PrefsMod subparserInline() {
-  return PrefsMod([](ParserPrefs& p) { p.prefBacktrack = Backtracking::SubparserInline; });
-}
-inline PrefsMod columns(int n) { return PrefsMod([n](ParserPrefs& p) { p.prefColumns = n; }); }
-inline PrefsMod helpLongEquals() { return PrefsMod([](ParserPrefs& p) { p.prefHelpLongEquals = true; }); }
-inline PrefsMod helpShowGlobals() { return PrefsMod([](ParserPrefs& p) { p.prefHelpShowGlobal = true; }); }
-inline PrefsMod helpIndent(int n) { return PrefsMod([n](ParserPrefs& p) { p.prefTabulateFill = n; }); }
+FLAGWISE_API PrefsMod multiSuffix(std::string s);
+FLAGWISE_API PrefsMod disambiguate();
+FLAGWISE_API PrefsMod showHelpOnError();
+FLAGWISE_API PrefsMod showHelpOnEmpty();
+FLAGWISE_API PrefsMod noBacktrack();
+FLAGWISE_API PrefsMod subparserInline();
+FLAGWISE_API PrefsMod columns(int n);
+FLAGWISE_API PrefsMod helpLongEquals();
+FLAGWISE_API PrefsMod helpShowGlobals();
+FLAGWISE_API PrefsMod helpIndent(int n);
 
 }  // namespace flagwise

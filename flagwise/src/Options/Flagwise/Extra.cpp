@@ -238,4 +238,37 @@ Option helpOption(std::function<void(OptProperties&)> props, std::vector<OptName
 
 }  // namespace internal
 
+namespace internal {
+NodeP helpedCommands(const NodeP& group, const NodeP& h, Apply apply) {
+  if (group->kind != Node::OptP) return group;
+  auto n = std::make_shared<Node>(*group);
+  Option o = n->option();
+  auto ap = std::make_shared<const Apply>(std::move(apply));
+  auto entries = std::make_shared<std::vector<std::pair<std::string, InfoP>>>();
+  for (const auto& name : o.optMain.commands) {
+    InfoP i = o.optMain.lookup(name);
+    if (!i) continue;
+    auto out = std::make_shared<InfoBase>(*i);
+    out->infoParser = multP(i->infoParser, h, ap);
+    entries->emplace_back(name, std::move(out));
+  }
+  o.optMain.lookup = [entries](const std::string& w) -> InfoP {
+    for (const auto& [name, i] : *entries)
+      if (name == w) return i;
+    return nullptr;
+  };
+  n->opt = std::make_shared<const Option>(std::move(o));
+  return n;
+}
+}  // namespace internal
+
+namespace internal {
+NodeP helperNode(Val unchanged) {
+  Option o = helpOption({}, {OptName::short_('h'), OptName::long_("help")},
+                        [](const std::string&) { return ShowHelpText(std::nullopt); }, {});
+  o.optProps.propHelp = helpOptionText();
+  return altP(optP(std::move(o)), nilP(std::move(unchanged)));
+}
+}  // namespace internal
+
 }  // namespace flagwise

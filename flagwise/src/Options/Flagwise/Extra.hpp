@@ -108,13 +108,14 @@ struct Unchanged {
 };
 }  // namespace internal
 
+namespace internal {
+// -h and --help, whose value when absent is `unchanged`.
+FLAGWISE_API NodeP helperNode(Val unchanged);
+}  // namespace internal
 template <class A>
 Parser<std::function<A(A)>> helper() {
   using T = std::function<A(A)>;
-  Option o = internal::helpOption({}, {OptName::short_('h'), OptName::long_("help")},
-                                [](const std::string&) { return ShowHelpText(std::nullopt); }, {});
-  o.optProps.propHelp = internal::helpOptionText();
-  return Parser<T>(altP(optP(std::move(o)), nilP(box<T>(T(internal::Unchanged<A>{})))));
+  return Parser<T>(internal::helperNode(box<T>(T(internal::Unchanged<A>{}))));
 }
 
 template <class A, class M>
@@ -130,42 +131,31 @@ Parser<std::function<A(A)>> helperWith(const M& m) {
   return Parser<T>(altP(optP(std::move(o)), nilP(box<T>(def))));
 }
 
+namespace internal {
+// The help option's function applied to the value before it.
+template <class A>
+Val applyHelp(const Val& v, const Val& f) {
+  const auto& g = unbox<std::function<A(A)>>(f);
+  if (g.template target<Unchanged<A>>()) return v;  // no help asked for: the value itself, uncopied
+  return box<A>(g(unbox<A>(v)));
+}
+// The command group `group` (an OptP of a CmdReader) with each command's
+// description followed by the help option h, applied by `apply`; each is
+// made here, once, rather than at every lookup.
+FLAGWISE_API NodeP helpedCommands(const NodeP& group, const NodeP& h, Apply apply);
+}  // namespace internal
+
 // p followed by the help option, which applies its function to p's value.
 template <class A>
 Parser<A> withHelper(const Parser<A>& p, const Parser<std::function<A(A)>>& h = helper<A>()) {
-  return Parser<A>(multP(p.node(), h.node(), [](const Val& v, const Val& f) {
-    const auto& g = unbox<std::function<A(A)>>(f);
-    if (g.template target<internal::Unchanged<A>>()) return v;  // no help asked for: the value itself, uncopied
-    return box<A>(g(unbox<A>(v)));
-  }));
+  return Parser<A>(multP(p.node(), h.node(), Apply(&internal::applyHelp<A>)));
 }
 
 // A command group whose commands each carry the help option.
 template <class A, class M>
   requires AppliesTo<M, CommandFields<A>, A>
 Parser<A> hsubparser(const M& m) {
-  Parser<A> p = subparser<A>(m);
-  if (p.node()->kind != Node::OptP) return p;
-  auto n = std::make_shared<Node>(*p.node());
-  Option o = n->option();
-  // Each command's description with the help option is made here, once,
-  // rather than at every lookup.
-  NodeP h = helper<A>().node();
-  auto entries = std::make_shared<std::vector<std::pair<std::string, InfoP>>>();
-  for (const auto& name : o.optMain.commands) {
-    InfoP i = o.optMain.lookup(name);
-    if (!i) continue;
-    auto out = std::make_shared<InfoBase>(*i);
-    out->infoParser = withHelper(Parser<A>(i->infoParser), Parser<std::function<A(A)>>(h)).node();
-    entries->emplace_back(name, std::move(out));
-  }
-  o.optMain.lookup = [entries](const std::string& w) -> InfoP {
-    for (const auto& [name, i] : *entries)
-      if (name == w) return i;
-    return nullptr;
-  };
-  n->opt = std::make_shared<const Option>(std::move(o));
-  return Parser<A>(n);
+  return Parser<A>(internal::helpedCommands(subparser<A>(m).node(), helper<A>().node(), Apply(&internal::applyHelp<A>)));
 }
 
 }  // namespace flagwise

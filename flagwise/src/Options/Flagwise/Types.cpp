@@ -97,6 +97,64 @@ struct MappedCont final : Cont {
 };
 }  // namespace
 
+namespace internal {
+namespace {
+// An inner node's value is the list of its parsers' values in order.
+using Vals = std::vector<Val>;
+struct Segment {
+  NodeP node;
+  bool leaf;
+};
+void appendVals(Vals& out, const Val& v, bool leaf) {
+  if (leaf) out.push_back(v);
+  else {
+    const Vals& xs = unbox<Vals>(v);
+    out.insert(out.end(), xs.begin(), xs.end());
+  }
+}
+std::size_t countVals(const Val& v, bool leaf) { return leaf ? 1 : unbox<Vals>(v).size(); }
+Segment balance(const NodeP* ps, std::size_t lo, std::size_t hi) {
+  if (hi - lo == 1) return {ps[lo], true};
+  std::size_t mid = lo + (hi - lo) / 2;
+  Segment l = balance(ps, lo, mid), r = balance(ps, mid, hi);
+  bool ll = l.leaf, rl = r.leaf;
+  return {multP(l.node, r.node, Apply([ll, rl](const Val& a, const Val& b) {
+            Vals out;
+            out.reserve(countVals(a, ll) + countVals(b, rl));
+            appendVals(out, a, ll);
+            appendVals(out, b, rl);
+            return box(std::move(out));
+          })),
+          false};
+}
+// The values of a whole sequence, gathered from its two sides without
+// copying: they live as long as the application that reads them.
+void addRefs(const Val** at, std::size_t& n, const Val& v, bool leaf) {
+  if (leaf) {
+    at[n++] = &v;
+    return;
+  }
+  for (const Val& x : unbox<Vals>(v)) at[n++] = &x;
+}
+}  // namespace
+
+NodeP combineNodes(const NodeP* nodes, std::size_t n, ApplyAll f) {
+  std::size_t mid = n / 2;
+  Segment l = balance(nodes, 0, mid), r = balance(nodes, mid, n);
+  bool ll = l.leaf, rl = r.leaf;
+  return multP(l.node, r.node, Apply([f = std::move(f), ll, rl, n](const Val& a, const Val& b) {
+    constexpr std::size_t kOnStack = 16;
+    const Val* small[kOnStack];
+    std::vector<const Val*> large(n > kOnStack ? n : 0);
+    const Val** at = n > kOnStack ? large.data() : small;
+    std::size_t k = 0;
+    addRefs(at, k, a, ll);
+    addRefs(at, k, b, rl);
+    return f(at);
+  }));
+}
+}  // namespace internal
+
 NodeP mapNode(const NodeP& p, Fn f) {
   switch (p->kind) {
     case Node::NilP: return p->value ? nilP(f(*p->value)) : p;

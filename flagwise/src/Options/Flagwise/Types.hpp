@@ -339,51 +339,14 @@ Parser<A> keepLeft(const Parser<A>& p, const Parser<B>& q) {
 }
 
 namespace internal {
-// `combine` builds a balanced sequence (searches stay shallow); an inner
-// node's value is the list of its parsers' values in order.
-using Vals = std::vector<Val>;
-struct Segment {
-  NodeP node;
-  bool leaf;
-};
-inline void appendVals(Vals& out, const Val& v, bool leaf) {
-  if (leaf) out.push_back(v);
-  else {
-    const Vals& xs = unbox<Vals>(v);
-    out.insert(out.end(), xs.begin(), xs.end());
-  }
-}
-inline Segment balance(const std::vector<NodeP>& ps, std::size_t lo, std::size_t hi) {
-  if (hi - lo == 1) return {ps[lo], true};
-  std::size_t mid = lo + (hi - lo) / 2;
-  Segment l = balance(ps, lo, mid), r = balance(ps, mid, hi);
-  bool ll = l.leaf, rl = r.leaf;
-  return {multP(l.node, r.node, Apply([ll, rl](const Val& a, const Val& b) {
-            Vals out;
-            out.reserve((ll ? 1 : unbox<Vals>(a).size()) + (rl ? 1 : unbox<Vals>(b).size()));
-            appendVals(out, a, ll);
-            appendVals(out, b, rl);
-            return box(std::move(out));
-          })),
-          false};
-}
-// The values of a whole sequence, gathered from its two sides without
-// copying: they live as long as the application that reads them.
-template <std::size_t N>
-struct ValRefs {
-  std::array<const Val*, N> at{};
-  std::size_t n = 0;
-  void add(const Val& v, bool leaf) {
-    if (leaf) {
-      at[n++] = &v;
-      return;
-    }
-    for (const Val& x : unbox<Vals>(v)) at[n++] = &x;
-  }
-};
+// f applied to the values of a sequence, given as pointers in order.
+using ApplyAll = std::function<Val(const Val* const* values)>;
+// `combine`'s tree, built by the library: a balanced sequence of the nodes
+// (searches stay shallow) whose value is f of their values in order.
+FLAGWISE_API NodeP combineNodes(const NodeP* nodes, std::size_t n, ApplyAll f);
 template <class R, class F, class... As, std::size_t... I>
-Val applyVals(const F& f, const ValRefs<sizeof...(As)>& vs, std::index_sequence<I...>) {
-  return box<R>(f(unbox<As>(*vs.at[I])...));
+Val applyVals(const F& f, const Val* const* vs, std::index_sequence<I...>) {
+  return box<R>(f(unbox<As>(*vs[I])...));
 }
 }  // namespace internal
 
@@ -392,19 +355,13 @@ template <class F, class... As>
 auto combine(F f, const Parser<As>&... ps) -> Parser<std::decay_t<std::invoke_result_t<F, const As&...>>> {
   using R = std::decay_t<std::invoke_result_t<F, const As&...>>;
   static_assert(sizeof...(As) >= 1);
-  std::vector<NodeP> nodes{ps.node()...};
   if constexpr (sizeof...(As) == 1) {
     return fmap(f, ps...);
   } else {
-    std::size_t mid = nodes.size() / 2;
-    internal::Segment l = internal::balance(nodes, 0, mid), r = internal::balance(nodes, mid, nodes.size());
-    bool ll = l.leaf, rl = r.leaf;
-    return Parser<R>(multP(l.node, r.node, Apply([f, ll, rl](const Val& a, const Val& b) {
-      internal::ValRefs<sizeof...(As)> vs;
-      vs.add(a, ll);
-      vs.add(b, rl);
+    const NodeP nodes[] = {ps.node()...};
+    return Parser<R>(internal::combineNodes(nodes, sizeof...(As), [f](const Val* const* vs) {
       return internal::applyVals<R, F, As...>(f, vs, std::index_sequence_for<As...>{});
-    })));
+    }));
   }
 }
 

@@ -2,8 +2,13 @@
 // Modifiers and field records. A modifier such as `long_("out")` is a small
 // pending value until a builder fixes its field record and value type; the
 // capabilities a modifier needs are checked then, at compile time. Pending
-// modifiers combine with `|` (the later wins every conflict); a builder turns
-// them into one `Mod`.
+// modifiers combine with `|` (the later wins every conflict). The library's
+// own modifiers gather what they do as data (`internal::ModCore`), which
+// the builders' bodies in Builder.cpp apply, compiled once: a program
+// instantiates per option only the list's type, the default's conversion
+// and printed form, and per value type its reader. A list that holds a
+// `Mod` of one's own is turned into one `Mod` by the builder, as `toModOf`
+// turns any list.
 
 #include "../Types.hpp"
 
@@ -123,21 +128,171 @@ Mod<F, A> fieldMod(std::function<void(F&)> f) {
 template <class M, class F, class A>
 concept AppliesTo = requires(const M& m) { m.template toMod<F, A>(); };
 
-// A list of pending modifiers, applied in order.
+namespace internal {
+struct ModSteps;  // the library's: Builder.cpp
+struct ShowDefaultTag;  // the printer of showDefault(): platform::show
+
+// What the library's modifiers in a list do, gathered as data that code
+// compiled once in the library applies: names, completers, property
+// changes in order, a no-argument error, a group, commands, and the boxed
+// default and default printer of the last `value` and `showDefaultWith`.
+// A list's value and printer types stay in its type (`ModParts`), so a
+// builder only converts and prints its one default.
+class FLAGWISE_API ModCore {
+ public:
+  ModCore() noexcept = default;
+  ModCore(const ModCore& o);
+  ModCore(ModCore&& o) noexcept : s_(o.s_) { o.s_ = nullptr; }
+  ModCore& operator=(const ModCore& o);
+  ModCore& operator=(ModCore&& o) noexcept;
+  ~ModCore();
+  const ModSteps* steps() const { return s_; }
+  ModSteps& edit();  // this core's own steps, made when it has none
+
+ private:
+  ModSteps* s_ = nullptr;
+};
+FLAGWISE_API void joinInto(ModCore& a, const ModCore& b);  // b's steps after a's
+FLAGWISE_API void joinInto(ModCore& a, ModCore&& b);
+FLAGWISE_API const Val& coreValue(const ModCore& c);          // the last value (null: none)
+FLAGWISE_API const Val& corePrinter(const ModCore& c);        // the last showDefaultWith's function
+
+// What a modifier type gives a list built by the library's road: `fast`
+// for the library's own modifiers, the value type of a `value` and the
+// printer (ShowDefaultMod, or a showDefaultWith function's type).
+template <class M>
+struct ModTraits {
+  static constexpr bool fast = false;
+  using value = void;
+  using printer = void;
+};
+// The value and printer types of the last modifiers in Ms that give them.
 template <class... Ms>
-struct ModList : ModItem {
+struct LastParts {
+  using value = void;
+  using printer = void;
+};
+template <class M, class... Ms>
+struct LastParts<M, Ms...> {
+  using value = std::conditional_t<std::is_void_v<typename LastParts<Ms...>::value>, typename ModTraits<M>::value,
+                                   typename LastParts<Ms...>::value>;
+  using printer = std::conditional_t<std::is_void_v<typename LastParts<Ms...>::printer>,
+                                     typename ModTraits<M>::printer, typename LastParts<Ms...>::printer>;
+};
+template <class M>
+struct ModParts : LastParts<M> {};
+
+template <class M>
+inline constexpr bool isFastMod = ModTraits<M>::fast;
+
+// A list made by the library's road, kept as one item of a list that also
+// holds other modifiers.
+template <class... Ms>
+struct Joined : ModItem {
+  ModCore core;
+  const ModCore& modCore() const { return core; }
+  void addTo(ModCore& c) const { joinInto(c, core); }
+  template <class F, class A>
+    requires(AppliesTo<Ms, F, A> && ...)
+  Mod<F, A> toMod() const;
+};
+template <class... Ms>
+struct ModParts<Joined<Ms...>> : LastParts<Ms...> {};
+
+template <bool Fast, class... Ms>
+struct ModListBase {
   std::tuple<Ms...> items;
+  ModListBase() = default;
+  explicit ModListBase(std::tuple<Ms...> t) : items(std::move(t)) {}
+};
+template <class... Ms>
+struct ModListBase<true, Ms...> {
+  ModCore core;
+  ModListBase() = default;
+  explicit ModListBase(ModCore c) : core(std::move(c)) {}
+  explicit ModListBase(const std::tuple<Ms...>& t) {
+    std::apply([&](const auto&... m) { (m.addTo(core), ...); }, t);
+  }
+};
+
+// The Mod that a list built by the library's road stands for.
+template <class F, class A, class P>
+Mod<F, A> modFromCore(const ModCore& c);
+}  // namespace internal
+
+// A list of pending modifiers, applied in order. A list of the library's
+// own modifiers keeps what they do as one `internal::ModCore`; a list that
+// holds others keeps its items.
+template <class... Ms>
+struct ModList : ModItem, internal::ModListBase<(internal::isFastMod<Ms> && ...), Ms...> {
+  using Base = internal::ModListBase<(internal::isFastMod<Ms> && ...), Ms...>;
   ModList() = default;
-  explicit ModList(std::tuple<Ms...> t) : items(std::move(t)) {}
+  explicit ModList(std::tuple<Ms...> t) : Base(std::move(t)) {}
+  explicit ModList(internal::ModCore c)
+    requires(internal::isFastMod<Ms> && ...)
+      : Base(std::move(c)) {}
+  const internal::ModCore& modCore() const
+    requires(internal::isFastMod<Ms> && ...)
+  {
+    return this->core;
+  }
+  void addTo(internal::ModCore& c) const
+    requires(internal::isFastMod<Ms> && ...)
+  {
+    internal::joinInto(c, this->core);
+  }
 
   template <class F, class A>
     requires(AppliesTo<Ms, F, A> && ...)
   Mod<F, A> toMod() const {
-    Mod<F, A> out;
-    std::apply([&](const auto&... m) { ((out = std::move(out) | m.template toMod<F, A>()), ...); }, items);
-    return out;
+    if constexpr ((internal::isFastMod<Ms> && ...)) {
+      return internal::modFromCore<F, A, internal::LastParts<Ms...>>(this->core);
+    } else {
+      Mod<F, A> out;
+      std::apply([&](const auto&... m) { ((out = std::move(out) | m.template toMod<F, A>()), ...); }, this->items);
+      return out;
+    }
   }
 };
+
+namespace internal {
+template <class... Ms>
+struct ModTraits<ModList<Ms...>> {
+  static constexpr bool fast = (isFastMod<Ms> && ...);
+  using value = void;
+  using printer = void;
+};
+template <class... Ms>
+struct ModParts<ModList<Ms...>> : LastParts<Ms...> {};
+template <class... Ms>
+template <class F, class A>
+  requires(AppliesTo<Ms, F, A> && ...)
+Mod<F, A> Joined<Ms...>::toMod() const {
+  return modFromCore<F, A, LastParts<Ms...>>(core);
+}
+// A list's items, for a list that holds modifiers of other kinds.
+template <class M>
+auto itemsOf(const M& m) { return std::tuple<M>(m); }
+template <class... Ms>
+auto itemsOf(const ModList<Ms...>& m) {
+  if constexpr ((isFastMod<Ms> && ...)) return std::tuple<Joined<Ms...>>(Joined<Ms...>{{}, m.core});
+  else return m.items;
+}
+template <class X, class Y>
+struct JoinedList;
+template <class... Xs, class... Ys>
+struct JoinedList<ModList<Xs...>, ModList<Ys...>> {
+  using type = ModList<Xs..., Ys...>;
+};
+template <class M>
+struct AsListT {
+  using type = ModList<M>;
+};
+template <class... Ms>
+struct AsListT<ModList<Ms...>> {
+  using type = ModList<Ms...>;
+};
+}  // namespace internal
 
 template <class M>
 concept ModLike = std::is_base_of_v<ModItem, M>;
@@ -150,10 +305,38 @@ auto asList(const ModList<Ms...>& m) { return m; }
 template <class... Ms>
 ModList<Ms...> listOf(std::tuple<Ms...> t) { return ModList<Ms...>(std::move(t)); }
 
-// Each item is copied once, from its side into the joined list.
+namespace internal {
+// The core a list starts from: a list's own, moved, or one modifier's.
+template <class M>
+ModCore takeCore(M&& m) {
+  return m.modCore();
+}
+template <class... Ms>
+ModCore takeCore(ModList<Ms...>&& m) {
+  return std::move(m.core);
+}
+template <class M>
+void addCore(ModCore& c, M&& m) {
+  m.addTo(c);
+}
+template <class... Ms>
+void addCore(ModCore& c, ModList<Ms...>&& m) {
+  joinInto(c, std::move(m.core));
+}
+}  // namespace internal
+
+// The library's modifiers join their cores (a chain moves its list along);
+// a list with others joins its items.
 template <ModLike X, ModLike Y>
-auto operator|(const X& x, const Y& y) {
-  return listOf(std::tuple_cat(asList(x).items, asList(y).items));
+auto operator|(X x, Y y) {
+  using L = typename internal::JoinedList<typename internal::AsListT<X>::type, typename internal::AsListT<Y>::type>::type;
+  if constexpr (internal::isFastMod<L>) {
+    internal::ModCore c = internal::takeCore(std::move(x));
+    internal::addCore(c, std::move(y));
+    return L(std::move(c));
+  } else {
+    return listOf(std::tuple_cat(internal::itemsOf(x), internal::itemsOf(y)));
+  }
 }
 
 template <class F, class A, class M>
@@ -162,11 +345,21 @@ Mod<F, A> toModOf(const M& m) { return m.template toMod<F, A>(); }
 // The empty modifier of every kind.
 inline const ModList<> idm{};
 
+namespace internal {
+FLAGWISE_API void addProps(ModCore& c, const std::function<void(OptProperties&)>& g);
+}  // namespace internal
+
 // Sets propVisibility to Internal / propShowGlobal to false.
 struct InternalMod : ModItem {
   template <class F, class A>
   Mod<F, A> toMod() const {
     return optionMod<F, A>([](OptProperties& p) { p.propVisibility = OptVisibility::Internal; });
+  }
+  FLAGWISE_API void addTo(internal::ModCore& c) const;
+  internal::ModCore modCore() const {
+    internal::ModCore c;
+    addTo(c);
+    return c;
   }
 };
 struct NoGlobalMod : ModItem {
@@ -174,9 +367,19 @@ struct NoGlobalMod : ModItem {
   Mod<F, A> toMod() const {
     return optionMod<F, A>([](OptProperties& p) { p.propShowGlobal = false; });
   }
+  FLAGWISE_API void addTo(internal::ModCore& c) const;
+  internal::ModCore modCore() const {
+    internal::ModCore c;
+    addTo(c);
+    return c;
+  }
 };
 inline InternalMod internal_() { return {}; }
 inline NoGlobalMod noGlobal() { return {}; }
+template <>
+struct internal::ModTraits<InternalMod> : internal::ModTraits<ModList<>> {};
+template <>
+struct internal::ModTraits<NoGlobalMod> : internal::ModTraits<ModList<>> {};
 
 inline const OptProperties baseProps{};
 
@@ -232,5 +435,102 @@ CommandSet<A> mkCommand(const Mod<CommandFields<A>, A>& m) {
             return nullptr;
           }};
 }
+
+// ---- the library's road -----------------------------------------------------------
+
+namespace internal {
+// A builder's default, boxed, and its printed form when a printer is given.
+struct DefaultVal {
+  Val value;                          // null: none
+  std::optional<std::string> shown;
+};
+
+// The default that modifiers whose last value has type T and last printer
+// G give a builder of A.
+template <class A, class T, class G>
+DefaultVal defaultFrom(const ModCore& c) {
+  DefaultVal d;
+  if constexpr (!std::is_void_v<T>) {
+    const Val& v = coreValue(c);
+    if constexpr (std::is_same_v<T, A>) {
+      d.value = v;
+    } else {
+      d.value = box<A>(A(unbox<T>(v)));
+    }
+    if constexpr (std::is_same_v<G, ShowDefaultTag>) {
+      d.shown = platform::show(unbox<A>(d.value));
+    } else if constexpr (!std::is_void_v<G>) {
+      d.shown = std::string(unbox<G>(corePrinter(c))(unbox<A>(d.value)));
+    }
+  }
+  return d;
+}
+// The default that the modifiers of M give a builder of A.
+template <class A, class M>
+DefaultVal defaultOf(const ModCore& c) {
+  return defaultFrom<A, typename ModParts<M>::value, typename ModParts<M>::printer>(c);
+}
+
+// The builders' bodies, compiled once: the reader (or flag value) and what
+// the modifiers gathered.
+FLAGWISE_API NodeP optionNode(ReadM<Val> r, const ModCore& c, const DefaultVal& d);
+FLAGWISE_API NodeP argumentNode(ReadM<Val> r, const ModCore& c, const DefaultVal& d);
+FLAGWISE_API NodeP flagNode(Val active, const ModCore& c, const DefaultVal& d);
+FLAGWISE_API NodeP abortNode(const ParseError& e, const ModCore& c, const DefaultVal& d);
+FLAGWISE_API NodeP commandNode(const ModCore& c, const DefaultVal& d);
+FLAGWISE_API Option helpOptionOf(const ModCore& c, const std::optional<std::string>& shown);
+
+// The parts of a Mod a core stands for.
+FLAGWISE_API void applyProps(const ModCore& c, OptProperties& p);
+FLAGWISE_API std::vector<OptName> coreNames(const ModCore& c);  // first given last, as `name` leaves them
+FLAGWISE_API Completer coreCompleter(const ModCore& c);
+FLAGWISE_API const ParseError* coreNoArgError(const ModCore& c);
+FLAGWISE_API const std::optional<std::string>& coreGroup(const ModCore& c);
+FLAGWISE_API std::vector<std::pair<std::string, InfoP>> coreCommands(const ModCore& c);  // last given first
+
+template <class F, class A, class P>
+Mod<F, A> modFromCore(const ModCore& c) {
+  Mod<F, A> m;
+  if (c.steps()) {
+    m.props = [c](OptProperties& p) { applyProps(c, p); };
+    m.field = [c](F& f) {
+      if constexpr (IsOptionFields<F>::value || IsFlagFields<F>::value) {
+        auto ns = coreNames(c);
+        auto& names = [&]() -> std::vector<OptName>& {
+          if constexpr (IsOptionFields<F>::value) return f.optNames;
+          else return f.flagNames;
+        }();
+        names.insert(names.begin(), ns.begin(), ns.end());
+      }
+      if constexpr (IsOptionFields<F>::value) {
+        f.optCompleter = f.optCompleter + coreCompleter(c);
+        if (const ParseError* e = coreNoArgError(c)) {
+          ParseError err = *e;
+          f.optNoArgError = [err](const std::string&) { return err; };
+        }
+      }
+      if constexpr (IsArgumentFields<F>::value) f.argCompleter = f.argCompleter + coreCompleter(c);
+      if constexpr (IsCommandFields<F>::value) {
+        auto cs = coreCommands(c);
+        std::vector<std::pair<std::string, ParserInfo<A>>> add;
+        for (auto& [n, i] : cs)
+          add.emplace_back(n, ParserInfo<A>{Parser<A>(i->infoParser), i->infoFullDesc, i->infoProgDesc, i->infoHeader,
+                                            i->infoFooter, i->infoFailureCode, i->infoPolicy});
+        f.cmdCommands.insert(f.cmdCommands.begin(), add.begin(), add.end());
+        if (coreGroup(c)) f.cmdGroup = coreGroup(c);
+      }
+    };
+  }
+  if constexpr (!std::is_void_v<typename P::value>) m.defaults.value = A(unbox<typename P::value>(coreValue(c)));
+  using G = typename P::printer;
+  if constexpr (std::is_same_v<G, ShowDefaultTag>) {
+    m.defaults.printer = [](const A& a) { return platform::show(a); };
+  } else if constexpr (!std::is_void_v<G>) {
+    G g = unbox<G>(corePrinter(c));
+    m.defaults.printer = [g](const A& a) { return std::string(g(a)); };
+  }
+  return m;
+}
+}  // namespace internal
 
 }  // namespace flagwise
