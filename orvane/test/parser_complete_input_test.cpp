@@ -48,7 +48,7 @@ testing::AssertionResult agree(const A& a, const B& b) {
   return testing::AssertionFailure() << describe(x) << "\n  vs " << describe(y);
 }
 
-platform::Bytes bytes(std::string_view s) { return platform::Bytes::copy(s); }
+platform::Bytes copied(std::string_view s) { return platform::Bytes::copy(s); }
 
 // Refuses an object with an empty key or a repeated key: the refusal
 // message comes from the builder.
@@ -89,15 +89,15 @@ void checkAgreement(const std::string& in, const std::string& where) {
     const ValueParser& p = v.parser;
     const ParseResult direct = p.runStrict(in);
     const std::string what = where + " " + v.name;
-    EXPECT_TRUE(agree(p.runLazy(platform::LazyBytes::fromChunks({bytes(in.substr(0, mid)), bytes(in.substr(mid))})),
+    EXPECT_TRUE(agree(p.runLazy(platform::LazyBytes::fromChunks({copied(in.substr(0, mid)), copied(in.substr(mid))})),
                       direct))
         << what;
     const pp::Result<Value> facility = pp::parseOnly(p.parser(), in);
     EXPECT_TRUE(agree(facility, direct)) << what;
     EXPECT_TRUE(agree(pp::parse(p.parser(), in.substr(0, mid)).feed(in.substr(mid)).feed(""), facility)) << what;
     if (!small) continue;
-    EXPECT_TRUE(agree(p.runStrict(bytes(in)), direct)) << what;
-    EXPECT_TRUE(agree(p.runLazy(platform::LazyBytes(bytes(in))), direct)) << what;
+    EXPECT_TRUE(agree(p.runStrict(copied(in)), direct)) << what;
+    EXPECT_TRUE(agree(p.runLazy(platform::LazyBytes(copied(in))), direct)) << what;
     const auto afterHash = pp::seqRight(pp::word8('#'), p.parser());
     const std::string shifted = "#" + in;
     EXPECT_TRUE(agree(pp::parseOnly(afterHash, shifted),
@@ -167,7 +167,7 @@ TEST(CompleteInput, DeepNestingRunsOnTheHeap) {
     const ParseResult r = p->runStrict(deep);
     ASSERT_TRUE(r.ok) << r.failureText();
     EXPECT_EQ(r.position, deep.size());
-    EXPECT_EQ(r.value, p->runLazy(platform::LazyBytes(bytes(deep))).value);
+    EXPECT_EQ(r.value, p->runLazy(platform::LazyBytes(copied(deep))).value);
     // Unclosed: one label per open array.
     const ParseResult cut = p->runStrict(open);
     ASSERT_FALSE(cut.ok);

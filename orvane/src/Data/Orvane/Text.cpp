@@ -95,7 +95,11 @@ struct Renderer {
     switch (v.tag()) {
       case Tag::Null: out += "null"; return;
       case Tag::Bool: out += *v.asBool() ? "true" : "false"; return;
-      case Tag::Number: appendNumber(*v.asNumber(), out); return;
+      case Tag::Number: {
+        const NumberRef n = v.asNumber();  // kept, so that `*n` is no copy
+        appendNumber(*n, out);
+        return;
+      }
       case Tag::String:
         out.push_back('"');
         pending = *v.asString();

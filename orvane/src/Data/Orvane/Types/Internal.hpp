@@ -58,9 +58,19 @@ struct ValueNode;
 // coefficient and exponent, so that reading a number makes no view. The
 // decimal it shows lives as long as the handle (a copy holds a copy), and
 // no longer: keep the handle, or copy the decimal, to use it later.
+//
+// The spellings written for a `const platform::Decimal*` stay safe or do not
+// compile: `*` on a temporary handle gives the decimal by value (a const
+// one, so that `const auto& d = *v.asNumber();` and `auto& d = ...` bind to
+// it and keep it), `*` on a kept handle the decimal it shows; the handle
+// converts to no pointer (that conversion fails with a message), and it is
+// made from nullptr so that `ok ? v.asNumber() : nullptr` is a handle too.
+// A reference into the decimal taken through `->` of a temporary handle
+// (`v.asNumber()->coefficient()`) lasts as long as its statement.
 class NumberRef {
  public:
   NumberRef() noexcept {}
+  NumberRef(std::nullptr_t) noexcept {}  // NOLINT: implicit, as a pointer's
   explicit NumberRef(const platform::Decimal* d) noexcept : p_(d) {}
   NumberRef(std::int64_t coefficient, std::int32_t exponent) noexcept {
     new (&own_) platform::Decimal(platform::Integer(coefficient), exponent);
@@ -84,11 +94,24 @@ class NumberRef {
   }
 
   explicit operator bool() const noexcept { return p_ != nullptr; }
-  const platform::Decimal& operator*() const noexcept { return *p_; }
+  const platform::Decimal& operator*() const& noexcept { return *p_; }
+  // (Const, so that `auto&` binds to it as it did to the pointer's.)
+  const platform::Decimal operator*() const&& { return *p_; }
   const platform::Decimal* operator->() const noexcept { return p_; }
   // The decimal's address while this handle lives (nullptr when empty).
   const platform::Decimal* get() const noexcept { return p_; }
   friend bool operator==(const NumberRef& r, std::nullptr_t) noexcept { return r.p_ == nullptr; }
+  // No pointer to the decimal outlives the handle: a conversion to one is
+  // refused (a template, so that only a use fails; to a decimal's pointer
+  // only, so that streams and test printers see no `const void*` in it).
+  template <class T>
+    requires std::is_same_v<std::remove_cv_t<T>, platform::Decimal>
+  operator const T*() const noexcept {
+    static_assert(sizeof(T*) == 0,
+                  "orvane::NumberRef is no pointer: the decimal it shows lives as long as the handle; "
+                  "keep the handle (`auto d = v.asNumber();`, then `*d`, `d->...` and `d.get()`)");
+    return nullptr;
+  }
 
  private:
   bool owned() const noexcept { return p_ == &own_; }
