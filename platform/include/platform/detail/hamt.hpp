@@ -3,7 +3,8 @@
 //
 // A node is one allocation of exact size: a header (count, the two bitmaps,
 // the entry and child counts), then the child pointers, then the entries
-// {hash, key, value}. A branch splits on 5 bits of the hash per level; bit i
+// {hash, key, value} ({key, value} for the keys whose hash is not kept, see
+// storesHash). A branch splits on 5 bits of the hash per level; bit i
 // of `datamap` says slot i holds an entry, bit i of `nodemap` that it holds a
 // child, and an entry's or child's place in its array is the number of set
 // bits below its slot (one popcount). Keys whose full hashes are equal share
@@ -22,6 +23,7 @@
 // returns a new reference; with unique == true the caller's reference is
 // consumed when the routine returns, and left untouched when it throws.
 
+#include <platform/core/hash.hpp>
 #include <platform/detail/refcount.hpp>
 
 #include <platform/detail/stdalgo.hpp>
@@ -48,11 +50,43 @@ inline unsigned below(std::uint32_t map, std::uint32_t bit) noexcept {
   return static_cast<unsigned>(std::popcount(map & (bit - 1U)));
 }
 
+// Whether entries keep their key's hash. An integer's or an enumeration's
+// hash is the key mixed with the salt by one multiply and one XOR, a
+// one-to-one map: the entry holds the key alone, its hash is recomputed where
+// a pass needs it, and equal hashes mean equal keys. Other keys' hashes walk
+// the key (the bytes of a string), so their entries keep them.
+template <class K>
+inline constexpr bool storesHash = !(std::is_integral_v<K> || std::is_enum_v<K>);
+
+// The hash member of an entry whose key's hash is not kept: it takes the
+// hash it is made from and drops it, and occupies no room.
+struct UnstoredHash {
+  constexpr UnstoredHash(std::uint64_t) noexcept {}  // NOLINT: made from the hash it drops
+};
+
 template <class K, class V>
 struct Entry {
-  std::uint64_t hash;
+  [[no_unique_address]] std::conditional_t<storesHash<K>, std::uint64_t, UnstoredHash> hash;
   std::pair<K, V> kv;
 };
+static_assert(sizeof(Entry<long long, long long>) == 2 * sizeof(long long), "an integer entry is its pair alone");
+
+// The hash of an entry's key: the stored one, or the key's own.
+template <class K, class V>
+inline std::uint64_t hashOf(const Entry<K, V>& e) noexcept {
+  if constexpr (storesHash<K>)
+    return e.hash;
+  else
+    return platform::hash(e.kv.first);
+}
+// Whether entry e holds the key k of hash h (a kept hash is compared first).
+template <class K, class V>
+inline bool holds(const Entry<K, V>& e, std::uint64_t h, const K& k) {
+  if constexpr (storesHash<K>)
+    return e.hash == h && e.kv.first == k;
+  else
+    return e.kv.first == k;
+}
 
 // Moves an entry out of a node being consumed when that cannot throw, and
 // copies it otherwise, so a failure never leaves a node with a moved-from
@@ -198,7 +232,7 @@ struct Trie {
 
   // A branch holding one entry, at its slot for `shift`.
   static N* singleton(E&& e, unsigned shift) {
-    N* n = N::make(false, 1U << frag(e.hash, shift), 0, 1, 0);
+    N* n = N::make(false, 1U << frag(hashOf(e), shift), 0, 1, 0);
     R guard = R::adopt(n);
     n->add(std::move_if_noexcept(e));
     return guard.leak();
@@ -208,16 +242,17 @@ struct Trie {
   // is allocated before either entry is placed, so a failure leaves a and b
   // as they were.
   static N* pair(E& a, E& b, unsigned shift) {
+    const std::uint64_t ha = hashOf(a), hb = hashOf(b);
     unsigned s = shift;
-    while (a.hash != b.hash && frag(a.hash, s) == frag(b.hash, s)) s += bitsPerLevel;
-    bool coll = a.hash == b.hash;
-    unsigned fa = frag(a.hash, s), fb = frag(b.hash, s);
+    while (ha != hb && frag(ha, s) == frag(hb, s)) s += bitsPerLevel;
+    bool coll = ha == hb;
+    unsigned fa = frag(ha, s), fb = frag(hb, s);
     R bottom = R::adopt(N::make(coll, coll ? 0 : (1U << fa) | (1U << fb), 0, 2, 0));
     R top = std::move(bottom);
     N* low = top.get();
     for (unsigned t = s; t > shift;) {
       t -= bitsPerLevel;
-      N* up = N::make(false, 0, 1U << frag(a.hash, t), 0, 1);
+      N* up = N::make(false, 0, 1U << frag(ha, t), 0, 1);
       up->kids()[0] = top.leak();
       top = R::adopt(up);
     }
@@ -234,8 +269,8 @@ struct Trie {
   // Branches at `shift` and below over the collision node c (borrowed:
   // shared into the result) and e, whose hash differs from c's.
   static N* splitCollision(N* c, E&& e, unsigned shift) {
-    std::uint64_t ch = c->entries()[0].hash;
-    unsigned fc = frag(ch, shift), fe = frag(e.hash, shift);
+    std::uint64_t ch = hashOf(c->entries()[0]);
+    unsigned fc = frag(ch, shift), fe = frag(hashOf(e), shift);
     if (fc == fe) {
       R sub = R::adopt(splitCollision(c, std::move(e), shift + bitsPerLevel));
       N* b = N::make(false, 0, 1U << fc, 0, 1);
@@ -260,7 +295,7 @@ struct Trie {
                                                        slot * sizeof(N*)));
       if (n->collision) {
         const E* e = n->entries();
-        if (e[0].hash != h) return nullptr;
+        if (hashOf(e[0]) != h) return nullptr;
         for (std::size_t i = 0; i < n->nd; ++i)
           if (e[i].kv.first == k) return &e[i];
         return nullptr;
@@ -268,7 +303,7 @@ struct Trie {
       std::uint32_t bit = 1U << slot;
       if (n->datamap & bit) {
         const E& e = n->entries()[below(n->datamap, bit)];
-        return e.hash == h && e.kv.first == k ? &e : nullptr;
+        return holds(e, h, k) ? &e : nullptr;
       }
       if (!(n->nodemap & bit)) return nullptr;
       n = n->kids()[below(n->nodemap, bit)];
@@ -288,7 +323,7 @@ struct Trie {
     }
     if (n->collision) {
       E* es = n->entries();
-      std::uint64_t ch = es[0].hash;
+      std::uint64_t ch = hashOf(es[0]);
       if (ch == h) {
         for (std::size_t i = 0; i < n->nd; ++i)
           if (es[i].kv.first == k) return withEntry(n, unique, static_cast<unsigned>(i), E{h, {k, f(&es[i].kv.second)}});
@@ -307,7 +342,7 @@ struct Trie {
     if (n->datamap & bit) {
       unsigned i = below(n->datamap, bit);
       E& old = n->entries()[i];
-      if (old.hash == h && old.kv.first == k) return withEntry(n, unique, i, E{h, {k, f(&old.kv.second)}});
+      if (holds(old, h, k)) return withEntry(n, unique, i, E{h, {k, f(&old.kv.second)}});
       E e{h, {k, f(static_cast<const V*>(nullptr))}};
       // The two entries move one level down into a new child.
       std::uint32_t nm = n->nodemap | bit;
@@ -387,7 +422,7 @@ struct Trie {
     };
     if (n->collision) {
       E* es = n->entries();
-      if (es[0].hash != h) return same();
+      if (hashOf(es[0]) != h) return same();
       for (std::size_t i = 0; i < n->nd; ++i) {
         if (!(es[i].kv.first == k)) continue;
         seen(std::as_const(es[i].kv.second));
@@ -408,7 +443,7 @@ struct Trie {
     if (n->datamap & bit) {
       unsigned i = below(n->datamap, bit);
       const E& e = n->entries()[i];
-      if (e.hash != h || !(e.kv.first == k)) return same();
+      if (!holds(e, h, k)) return same();
       seen(e.kv.second);
       removed = true;
       if (n->nd == 1 && n->nk == 0) {
@@ -528,19 +563,21 @@ Node<K, W>* prune(F& f, const Node<K, V>* n, unsigned shift) {
   std::uint32_t dm = 0;
   if (n->collision) {
     for (std::size_t i = 0; i < n->nd; ++i) {
-      std::optional<W> w = f(es[i].hash, es[i].kv.first, es[i].kv.second);
-      if (w) kept.push_back(E2{es[i].hash, {es[i].kv.first, std::move(*w)}});
+      const std::uint64_t h = hashOf(es[i]);
+      std::optional<W> w = f(h, es[i].kv.first, es[i].kv.second);
+      if (w) kept.push_back(E2{h, {es[i].kv.first, std::move(*w)}});
     }
     if (kept.empty()) return nullptr;
     bool coll = kept.size() > 1;
-    R2 r = R2::adopt(N2::make(coll, coll ? 0 : 1U << frag(kept[0].hash, shift), 0, kept.size(), 0));
+    R2 r = R2::adopt(N2::make(coll, coll ? 0 : 1U << frag(hashOf(kept[0]), shift), 0, kept.size(), 0));
     for (E2& e : kept) r->add(std::move(e));
     return r.leak();
   }
   for (std::uint32_t m = n->datamap, i = 0; m; m &= m - 1, ++i) {
-    std::optional<W> w = f(es[i].hash, es[i].kv.first, es[i].kv.second);
+    const std::uint64_t h = hashOf(es[i]);
+    std::optional<W> w = f(h, es[i].kv.first, es[i].kv.second);
     if (w) {
-      kept.push_back(E2{es[i].hash, {es[i].kv.first, std::move(*w)}});
+      kept.push_back(E2{h, {es[i].kv.first, std::move(*w)}});
       dm |= m & (~m + 1);
     }
   }
