@@ -269,6 +269,12 @@ void perKey(benchmark::State& st) {
                                               benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// The keys and the full map alone: the instructions of a row less this
+// row's are the row's own.
+template <class K>
+void MillionSetup(benchmark::State& st) {
+  for (auto _ : st) benchmark::DoNotOptimize(form<K>().full.size());
+}
 template <class K>
 void MillionInsertConsuming(benchmark::State& st) {
   const Form<K>& f = form<K>();
@@ -334,6 +340,7 @@ void MillionEraseKept(benchmark::State& st) {
 }
 
 #define MILLION_BENCH(K)                                                                                       \
+  BENCHMARK(MillionSetup<K>)->Name("Million/setup/" #K)->Unit(benchmark::kMillisecond)->Iterations(1);                      \
   BENCHMARK(MillionInsertConsuming<K>)->Name("Million/insert_consuming/" #K)->Unit(benchmark::kMillisecond)->Iterations(1); \
   BENCHMARK(MillionInsertKept<K>)->Name("Million/insert_kept/" #K)->Unit(benchmark::kMillisecond)->Iterations(1);           \
   BENCHMARK(MillionLookupHit<K>)->Name("Million/lookup_hit_shuffled/" #K)->Unit(benchmark::kMillisecond)->Iterations(1);    \
@@ -344,6 +351,16 @@ void MillionEraseKept(benchmark::State& st) {
 
 MILLION_BENCH(Int)
 MILLION_BENCH(Str)
+
+// The bytes of free nodes the trie's node cache keeps on this thread (a
+// build without the cache keeps none).
+std::size_t cachedNodeBytes() {
+#if __has_include(<platform/detail/nodecache.hpp>)
+  return platform::detail::nodeCacheHeld();
+#else
+  return 0;
+#endif
+}
 
 // Bytes per entry of a consuming build of n keys of the form, in a process
 // of its own: the growth of mallinfo2()'s bytes in use and mapped
@@ -363,7 +380,8 @@ void bytesPerEntry(const char* name, long long n) {
     platform::HashMap<K, long long> h = Form<K>::build(ks);
     const struct mallinfo2 after = mallinfo2();
     const double used = static_cast<double>((after.uordblks + after.hblkhd) - (before.uordblks + before.hblkhd));
-    std::printf("bytes per entry  HashMap<%s, long long>  %8lld keys  %6.2f\n", name, n, used / static_cast<double>(h.size()));
+    std::printf("bytes per entry  HashMap<%s, long long>  %8lld keys  %6.2f  (free nodes kept %zu bytes)\n", name, n,
+                used / static_cast<double>(h.size()), cachedNodeBytes());
     std::fflush(stdout);
     _exit(0);
   }

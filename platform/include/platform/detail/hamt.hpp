@@ -1,8 +1,9 @@
 #pragma once
 // The hash array mapped trie under HashMap and HashSet.
 //
-// A node is one allocation of exact size: a header (count, the two bitmaps,
-// the entry and child counts), then the child pointers, then the entries
+// A node is one allocation of exact size (from the thread's node cache up
+// to its largest class, nodecache.hpp): a header (count, the two bitmaps,
+// the entry and child counts, the size class), then the child pointers, then the entries
 // {hash, key, value} ({key, value} for the keys whose hash is not kept, see
 // storesHash). A branch splits on 5 bits of the hash per level; bit i
 // of `datamap` says slot i holds an entry, bit i of `nodemap` that it holds a
@@ -24,6 +25,7 @@
 // consumed when the routine returns, and left untouched when it throws.
 
 #include <platform/core/hash.hpp>
+#include <platform/detail/nodecache.hpp>
 #include <platform/detail/refcount.hpp>
 
 #include <platform/detail/stdalgo.hpp>
@@ -107,6 +109,7 @@ struct Node {
   std::uint32_t nd = 0;       // entries constructed
   std::uint16_t nk = 0;       // child pointers
   bool collision = false;     // all entries share one full hash
+  std::uint8_t cls = 0;       // the node cache's size class (nodecache.hpp), 0: not cached
 
   static constexpr std::size_t roundUp(std::size_t n, std::size_t a) noexcept { return (n + a - 1) / a * a; }
   static constexpr std::size_t align = alignof(E) > alignof(Node) ? alignof(E) : alignof(Node);
@@ -128,11 +131,15 @@ struct Node {
   static Node* make(bool coll, std::uint32_t dm, std::uint32_t nm, std::size_t nd, std::size_t nk) {
     std::size_t bytes = entriesOffset(nk) + nd * sizeof(E);
     void* mem;
-    if constexpr (align > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+    unsigned c = 0;
+    if constexpr (align > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
       mem = ::operator new(bytes, std::align_val_t(align));
-    else
-      mem = ::operator new(bytes);
+    } else {
+      c = NodeCache::classOf(bytes);
+      mem = c ? takeNode(c) : ::operator new(bytes);
+    }
     Node* n = ::new (mem) Node();
+    n->cls = static_cast<std::uint8_t>(c);
     n->collision = coll;
     n->datamap = dm;
     n->nodemap = nm;
@@ -156,9 +163,12 @@ struct Node {
   static void destroy(Node* n) noexcept {
     E* e = n->entries();
     for (std::size_t i = 0; i < n->nd; ++i) e[i].~E();
+    const unsigned c = n->cls;
     n->~Node();
     if constexpr (align > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
       ::operator delete(static_cast<void*>(n), std::align_val_t(align));
+    else if (c)
+      giveNode(static_cast<void*>(n), c);
     else
       ::operator delete(static_cast<void*>(n));
   }
@@ -380,7 +390,7 @@ struct Trie {
 
   // Fills `out` (allocated, empty) from src without src's entry dropE, with
   // the owned child addK at child index atK; consumes src when steal.
-  static N* fill(N* out, N* src, bool steal, int dropE, int atK, N* addK) noexcept(movable<E>) {
+  static N* fill(N* out, N* src, bool steal, int dropE, int atK, N* addK) {
     R guard = R::adopt(out);
     R keepK = R::adopt(addK);
     E* se = src->entries();
@@ -428,8 +438,14 @@ struct Trie {
         seen(std::as_const(es[i].kv.second));
         N* r;
         if (n->nd == 2) {
-          E other = (unique && movable<E>) ? std::move(es[1 - i]) : E(es[1 - i]);
-          r = singleton(std::move(other), shift);
+          // The node first, so that a failure leaves the other entry in n.
+          E& other = es[1 - i];
+          R one = R::adopt(N::make(false, 1U << frag(hashOf(other), shift), 0, 1, 0));
+          if (unique && movable<E>)
+            one->add(std::move(other));
+          else
+            one->add(std::as_const(other));
+          r = one.leak();
           if (unique) release(n);
         } else {
           r = rebuild(n, unique, 0, 0, static_cast<int>(i), -1, nullptr, -1, -1, nullptr);
@@ -455,7 +471,10 @@ struct Trie {
     if (!(n->nodemap & bit)) return same();
     unsigned i = below(n->nodemap, bit);
     N* c = n->kids()[i];
-    bool cu = unique && soleOwner(c);
+    // A child that may vanish or shrink to a lone entry is not consumed:
+    // n's replacement is then allocated after the child's removal, and a
+    // failure there must find the child as it was.
+    bool cu = unique && !mayCollapse(c) && soleOwner(c);
     N* r = remove(c, cu, shift + bitsPerLevel, h, k, removed, seen);
     if (!removed) {
       if (!cu) release(r);  // r is c again
@@ -470,30 +489,31 @@ struct Trie {
       }
       return rebuild(n, false, n->datamap, n->nodemap, -1, -1, nullptr, static_cast<int>(i), static_cast<int>(i), r);
     }
-    if (unique && !cu) {
-      // Drop n's own reference to c below, as consumed children are.
-      release(c);
-      cu = true;
-    }
+    // c was not consumed (see mayCollapse) and n's slot still holds it: n's
+    // reference to c goes once n's replacement is built (or n with it).
     std::uint32_t nm = n->nodemap ^ bit;
     N* out;
     if (!r) {
       if (n->nd == 0 && n->nk == 1) {
         if (unique) {
+          if (!cu) release(c);
           N::destroy(n);
         }
         return nullptr;
       }
-      out = N::make(false, n->datamap, nm, n->nd, n->nk - 1u);
+      out = dropKid(N::make(false, n->datamap, nm, n->nd, n->nk - 1u), n, unique, static_cast<int>(i));
     } else {
       // Pull the lone entry of r up into this node.
       R lone = R::adopt(r);
       std::uint32_t dm = n->datamap | bit;
       R o = R::adopt(N::make(false, dm, nm, n->nd + 1u, n->nk - 1u));
-      return liftEntry(o.leak(), n, unique, static_cast<int>(i), static_cast<int>(below(dm, bit)), lone.leak());
+      out = liftEntry(o.leak(), n, unique, static_cast<int>(i), static_cast<int>(below(dm, bit)), lone.leak());
     }
-    return dropKid(out, n, unique, static_cast<int>(i));
+    if (unique && !cu) release(c);
+    return out;
   }
+  // Whether removing one key below c may leave nothing or a lone entry.
+  static bool mayCollapse(const N* c) noexcept { return c->collision ? c->nd <= 2 : c->nd + c->nk <= 2u; }
 
   // out gets n's entries and children except child dropK, which the caller
   // has already dealt with.
