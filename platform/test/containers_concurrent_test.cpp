@@ -80,15 +80,18 @@ TEST(Containers, ConsumingUpdatesOfSharedIntMaps) { consumingUpdatesOfSharedMaps
 namespace {
 template <class K>
 K keyOf(int i) {
-  if constexpr (std::is_same_v<K, std::string>)
-    return "k" + std::to_string(i);
-  else
+  if constexpr (std::is_same_v<K, std::string>) {
+    std::string s = "k";
+    s += std::to_string(i);
+    return s;
+  } else {
     return static_cast<K>(i);
+  }
 }
 template <class K>
 void hashMapsAcrossThreads() {
   using H = platform::HashMap<K, int>;
-  constexpr int n = 3000;
+  static constexpr int n = 3000;
   for (int round = 0; round < 3; ++round) {
     H built;
     for (int i = 0; i < n; ++i) built = std::move(built).insert(keyOf<K>(i), i);

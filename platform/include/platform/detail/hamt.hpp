@@ -299,25 +299,29 @@ struct Trie {
     while (n) {
       unsigned slot = frag(h, shift);
       // A child's place is at most its slot, and is the slot itself in the
-      // full nodes near the root: fetching that line together with the
-      // header saves one dependent miss per level there.
-      __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(n) + N::kidsOffset +
-                                                       slot * sizeof(N*)));
-      if (n->collision) {
-        const E* e = n->entries();
-        if (hashOf(e[0]) != h) return nullptr;
-        for (std::size_t i = 0; i < n->nd; ++i)
-          if (e[i].kv.first == k) return &e[i];
-        return nullptr;
-      }
+      // full nodes near the root; an entry's, in a node of entries alone,
+      // likewise. Fetching those lines together with the header saves one
+      // dependent miss per level there.
+      const auto at = reinterpret_cast<std::uintptr_t>(n);
+      __builtin_prefetch(reinterpret_cast<const void*>(at + N::kidsOffset + slot * sizeof(N*)));
+      __builtin_prefetch(reinterpret_cast<const void*>(at + N::entriesOffset(0) + slot * sizeof(E)));
       std::uint32_t bit = 1U << slot;
+      // A collision node has neither map bit set: it is tested last.
       if (n->datamap & bit) {
         const E& e = n->entries()[below(n->datamap, bit)];
         return holds(e, h, k) ? &e : nullptr;
       }
-      if (!(n->nodemap & bit)) return nullptr;
-      n = n->kids()[below(n->nodemap, bit)];
-      shift += bitsPerLevel;
+      if (n->nodemap & bit) {
+        n = n->kids()[below(n->nodemap, bit)];
+        shift += bitsPerLevel;
+        continue;
+      }
+      if (!n->collision) return nullptr;
+      const E* e = n->entries();
+      if (hashOf(e[0]) != h) return nullptr;
+      for (std::size_t i = 0; i < n->nd; ++i)
+        if (e[i].kv.first == k) return &e[i];
+      return nullptr;
     }
     return nullptr;
   }

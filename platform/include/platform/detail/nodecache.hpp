@@ -30,8 +30,8 @@ struct NodeCache {
   static constexpr std::size_t unit = 16;
   static constexpr std::size_t maxBytes = 2048;
   static constexpr std::size_t classes = maxBytes / unit;
-  static constexpr std::size_t bound = std::size_t{64} << 10;
-  static constexpr std::size_t perClass = 16;
+  static constexpr std::size_t bound = std::size_t{32} << 10;
+  static constexpr std::size_t perClass = 8;
 
   // The class of a node of n bytes (1 .. classes), or 0 when it is not
   // cached; the bytes of a class: a multiple of 16 less the 8 bytes of the
