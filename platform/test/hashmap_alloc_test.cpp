@@ -55,7 +55,7 @@ K key(long long i) {
   else if constexpr (std::is_same_v<K, std::string>)
     return "a key too long for the string's own room " + std::to_string(i);
   else
-    return i * static_cast<long long>(0x9E3779B97F4A7C15ULL >> 1);
+    return static_cast<long long>(static_cast<unsigned long long>(i) * 0x9E3779B97F4A7C15ULL);
 }
 
 template <class K>

@@ -153,6 +153,46 @@ struct Node {
     ::new (static_cast<void*>(entries() + nd)) E{std::forward<A>(a)...};
     ++nd;
   }
+  // Entries from[b, e) after those made so far, skipping index `skip`
+  // (-1: none); moved when `move` (a move that cannot throw). Entries that
+  // cannot throw while copied are made in one tight loop and counted at
+  // its end; others one by one, each counted once made, so a throw leaves
+  // the node's count right.
+  void addRange(E* from, std::size_t b, std::size_t e, int skip, bool move) {
+    if (skip >= 0 && static_cast<std::size_t>(skip) >= b && static_cast<std::size_t>(skip) < e) {
+      addRange(from, b, static_cast<std::size_t>(skip), -1, move);
+      addRange(from, static_cast<std::size_t>(skip) + 1, e, -1, move);
+      return;
+    }
+    if constexpr (std::is_nothrow_copy_constructible_v<E> && movable<E>) {
+      E* out = entries() + nd;
+      if (move)
+        for (std::size_t i = b; i < e; ++i) ::new (static_cast<void*>(out++)) E(std::move(from[i]));
+      else
+        for (std::size_t i = b; i < e; ++i) ::new (static_cast<void*>(out++)) E(from[i]);
+      nd += static_cast<std::uint32_t>(e > b ? e - b : 0);
+    } else {
+      for (std::size_t i = b; i < e; ++i) {
+        if (move)
+          add(std::move(from[i]));
+        else
+          add(std::as_const(from[i]));
+      }
+    }
+  }
+  // Children from[b, e), skipping index `skip` (-1: none), placed from
+  // to[at] on; each gains a reference unless `steal` (handed over). Returns
+  // the next place.
+  static std::size_t passKids(Node** to, std::size_t at, Node* const* from, std::size_t b, std::size_t e, int skip,
+                              bool steal) noexcept {
+    for (std::size_t i = b; i < e; ++i) {
+      if (static_cast<int>(i) == skip) continue;
+      Node* c = from[i];
+      to[at++] = c;
+      if (!steal) retain(c);
+    }
+    return at;
+  }
 
   template <class F>
   static void forEachChild(Node* n, F&& f) {
@@ -202,34 +242,26 @@ struct Trie {
     N* d = r.get();
     E* se = src->entries();
     bool move = steal && movable<E>;
-    std::size_t s = 0;
-    for (std::size_t i = 0; i < nd; ++i) {
-      if (static_cast<int>(i) == atE) {
-        d->add(std::move_if_noexcept(*addE));
-        continue;
-      }
-      if (static_cast<int>(s) == dropE) ++s;
-      if (move)
-        d->add(std::move(se[s++]));
-      else
-        d->add(se[s++]);
-    }
+    // The source index before which the added entry (child) goes.
+    const std::size_t cutE = cut(src->nd, dropE, atE), cutK = cut(src->nk, dropK, atK);
+    d->addRange(se, 0, cutE, dropE, move);
+    if (addE) d->add(std::move_if_noexcept(*addE));
+    d->addRange(se, cutE, src->nd, dropE, move);
     N** sk = src->kids();
     N** dk = d->kids();
-    s = 0;
-    for (std::size_t i = 0; i < nk; ++i) {
-      if (static_cast<int>(i) == atK) {
-        dk[i] = keepK.leak();
-        continue;
-      }
-      if (static_cast<int>(s) == dropK) ++s;
-      dk[i] = sk[s++];
-      if (!steal) retain(dk[i]);
-    }
+    std::size_t at = N::passKids(dk, 0, sk, 0, cutK, dropK, steal);
+    if (addK) dk[at++] = keepK.leak();
+    N::passKids(dk, at, sk, cutK, src->nk, dropK, steal);
     if (steal) {
       N::destroy(src);
     }
     return r.leak();
+  }
+  // The source index before which an item placed at destination index `at`
+  // goes, `drop` skipped (n items; at, drop: -1 for none).
+  static std::size_t cut(std::size_t n, int drop, int at) noexcept {
+    if (at < 0) return n;
+    return static_cast<std::size_t>(drop >= 0 && at > drop ? at + 1 : at);
   }
   // Copy of n (steal == false) or n itself, with entry i replaced.
   static N* withEntry(N* n, bool unique, unsigned i, E&& e) {
@@ -397,26 +429,13 @@ struct Trie {
   static N* fill(N* out, N* src, bool steal, int dropE, int atK, N* addK) {
     R guard = R::adopt(out);
     R keepK = R::adopt(addK);
-    E* se = src->entries();
-    bool move = steal && movable<E>;
-    for (std::size_t s = 0; s < src->nd; ++s) {
-      if (static_cast<int>(s) == dropE) continue;
-      if (move)
-        out->add(std::move(se[s]));
-      else
-        out->add(se[s]);
-    }
+    out->addRange(src->entries(), 0, src->nd, dropE, steal && movable<E>);
     N** sk = src->kids();
     N** dk = out->kids();
-    std::size_t s = 0;
-    for (std::size_t i = 0; i < out->nk; ++i) {
-      if (static_cast<int>(i) == atK) {
-        dk[i] = keepK.leak();
-        continue;
-      }
-      dk[i] = sk[s++];
-      if (!steal) retain(dk[i]);
-    }
+    const std::size_t cutK = cut(src->nk, -1, atK);
+    std::size_t at = N::passKids(dk, 0, sk, 0, cutK, -1, steal);
+    dk[at++] = keepK.leak();
+    N::passKids(dk, at, sk, cutK, src->nk, -1, steal);
     if (steal) {
       N::destroy(src);
     }
@@ -523,14 +542,7 @@ struct Trie {
   // has already dealt with.
   static N* dropKid(N* out, N* n, bool steal, int dropK) {
     R guard = R::adopt(out);
-    E* se = n->entries();
-    bool move = steal && movable<E>;
-    for (std::size_t s = 0; s < n->nd; ++s) {
-      if (move)
-        out->add(std::move(se[s]));
-      else
-        out->add(se[s]);
-    }
+    out->addRange(n->entries(), 0, n->nd, -1, steal && movable<E>);
     copyKids(out, n, steal, dropK);
     return guard.leak();
   }
@@ -541,30 +553,14 @@ struct Trie {
     R l = R::adopt(lone);
     E* se = n->entries();
     bool move = steal && movable<E>;
-    std::size_t s = 0;
-    const std::size_t total = n->nd + 1u;
-    for (std::size_t i = 0; i < total; ++i) {
-      if (static_cast<int>(i) == atE) {
-        out->add(std::move_if_noexcept(lone->entries()[0]));
-        continue;
-      }
-      if (move)
-        out->add(std::move(se[s++]));
-      else
-        out->add(se[s++]);
-    }
+    out->addRange(se, 0, static_cast<std::size_t>(atE), -1, move);
+    out->add(std::move_if_noexcept(lone->entries()[0]));
+    out->addRange(se, static_cast<std::size_t>(atE), n->nd, -1, move);
     copyKids(out, n, steal, dropK);
     return guard.leak();
   }
   static void copyKids(N* out, N* n, bool steal, int dropK) noexcept {
-    N** sk = n->kids();
-    N** dk = out->kids();
-    std::size_t s = 0;
-    for (std::size_t i = 0; i < out->nk; ++i) {
-      if (static_cast<int>(s) == dropK) ++s;
-      dk[i] = sk[s++];
-      if (!steal) retain(dk[i]);
-    }
+    N::passKids(out->kids(), 0, n->kids(), 0, n->nk, dropK, steal);
     if (steal) {
       N::destroy(n);
     }
