@@ -327,17 +327,21 @@ struct Trie {
   }
 
   static const E* find(const N* n, std::uint64_t h, const K& k) {
-    unsigned shift = 0;
+    // The fragments not used yet, the next one lowest: shifting them out
+    // level by level gives frag(h, shift), slot 0 past the hash's width.
+    std::uint64_t rest = h;
     while (n) {
-      unsigned slot = frag(h, shift);
+      const unsigned slot = static_cast<unsigned>(rest & 31U);
+      rest >>= bitsPerLevel;
       // A child's place is at most its slot, and is the slot itself in the
-      // full nodes near the root; an entry's, in a node of entries alone,
-      // likewise. Fetching those lines together with the header saves one
-      // dependent miss per level there.
+      // full nodes near the root; an entry's, in a node of small entries
+      // alone, likewise. Fetching those lines together with the header
+      // saves one dependent miss per level there.
       const auto at = reinterpret_cast<std::uintptr_t>(n);
       __builtin_prefetch(reinterpret_cast<const void*>(at + N::kidsOffset + slot * sizeof(N*)));
-      __builtin_prefetch(reinterpret_cast<const void*>(at + N::entriesOffset(0) + slot * sizeof(E)));
-      std::uint32_t bit = 1U << slot;
+      if constexpr (sizeof(E) <= 2 * sizeof(N*))
+        __builtin_prefetch(reinterpret_cast<const void*>(at + N::entriesOffset(0) + slot * sizeof(E)));
+      const std::uint32_t bit = 1U << slot;
       // A collision node has neither map bit set: it is tested last.
       if (n->datamap & bit) {
         const E& e = n->entries()[below(n->datamap, bit)];
@@ -345,7 +349,6 @@ struct Trie {
       }
       if (n->nodemap & bit) {
         n = n->kids()[below(n->nodemap, bit)];
-        shift += bitsPerLevel;
         continue;
       }
       if (!n->collision) return nullptr;
