@@ -274,6 +274,7 @@ void perKey(benchmark::State& st) {
 template <class K>
 void MillionSetup(benchmark::State& st) {
   for (auto _ : st) benchmark::DoNotOptimize(form<K>().full.size());
+  perKey(st);
 }
 template <class K>
 void MillionInsertConsuming(benchmark::State& st) {
