@@ -158,21 +158,22 @@ struct Node {
   // cannot throw while copied are made in one tight loop and counted at
   // its end; others one by one, each counted once made, so a throw leaves
   // the node's count right.
-  void addRange(E* from, std::size_t b, std::size_t e, int skip, bool move) {
-    if (skip >= 0 && static_cast<std::size_t>(skip) >= b && static_cast<std::size_t>(skip) < e) {
-      addRange(from, b, static_cast<std::size_t>(skip), -1, move);
-      addRange(from, static_cast<std::size_t>(skip) + 1, e, -1, move);
-      return;
-    }
+  [[gnu::always_inline]] inline void addRange(E* from, std::size_t b, std::size_t e, int skip, bool move) {
+    const std::size_t skipped = skip < 0 ? e : static_cast<std::size_t>(skip);
     if constexpr (std::is_nothrow_copy_constructible_v<E> && movable<E>) {
       E* out = entries() + nd;
-      if (move)
-        for (std::size_t i = b; i < e; ++i) ::new (static_cast<void*>(out++)) E(std::move(from[i]));
-      else
-        for (std::size_t i = b; i < e; ++i) ::new (static_cast<void*>(out++)) E(from[i]);
-      nd += static_cast<std::uint32_t>(e > b ? e - b : 0);
+      E* const first = out;
+      for (std::size_t i = b; i < e; ++i) {
+        if (i == skipped) continue;
+        if (move)
+          ::new (static_cast<void*>(out++)) E(std::move(from[i]));
+        else
+          ::new (static_cast<void*>(out++)) E(from[i]);
+      }
+      nd += static_cast<std::uint32_t>(out - first);
     } else {
       for (std::size_t i = b; i < e; ++i) {
+        if (i == skipped) continue;
         if (move)
           add(std::move(from[i]));
         else
