@@ -2,6 +2,11 @@
 // descending keys (linear) against one insertion per key, lookups, union,
 // and the hash trie against std::unordered_map and tsl::ordered_map on 10^6
 // int and string keys (persistent and consuming builds, lookups, iteration).
+// The Million/ rows time each operation of the hash trie per key at 10^6
+// keys of the forms i * 0x9E3779B97F4A7C15 and "k" + decimal i, the misses
+// being the keys N..2N-1; `bench_containers --bytes` prints the bytes per
+// entry of consuming builds at 10^5 and 10^6 keys, each map built in a
+// process of its own.
 #include <platform/containers/hashmap.hpp>
 #include <platform/containers/ordmap.hpp>
 
@@ -10,9 +15,18 @@
 #include <benchmark/benchmark.h>
 #include <tsl/ordered_map.h>
 
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <map>
+#include <random>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -209,6 +223,186 @@ using Ordered = tsl::ordered_map<K, long long>;
 KEYS_BENCH(Int)
 KEYS_BENCH(Str)
 
+// ---- 10^6 keys in the forms of the trie's figures ----
+
+constexpr long long millionKeys = 1000000;
+
+// Key i of a form: the integers spread by the golden-ratio multiplier, the
+// strings "k" + decimal.
+template <class K>
+K formKey(long long i) {
+  if constexpr (std::is_same_v<K, std::string>)
+    return "k" + std::to_string(i);
+  else
+    return static_cast<K>(static_cast<std::uint64_t>(i) * 0x9E3779B97F4A7C15ULL);
+}
+// Keys [b, e) of the form, in order (shuffled when asked, by a fixed seed).
+template <class K>
+std::vector<K> formKeys(long long b, long long e, bool shuffled = false) {
+  std::vector<K> v;
+  v.reserve(static_cast<std::size_t>(e - b));
+  for (long long i = b; i < e; ++i) v.push_back(formKey<K>(i));
+  if (shuffled) std::shuffle(v.begin(), v.end(), std::mt19937_64(42));
+  return v;
+}
+template <class K>
+struct Form {
+  std::vector<K> hits = formKeys<K>(0, millionKeys);
+  std::vector<K> shuffledHits = formKeys<K>(0, millionKeys, true);
+  std::vector<K> misses = formKeys<K>(millionKeys, 2 * millionKeys);
+  platform::HashMap<K, long long> full = build(hits);
+  static platform::HashMap<K, long long> build(const std::vector<K>& ks) {
+    platform::HashMap<K, long long> h;
+    long long i = 0;
+    for (const K& k : ks) h = std::move(h).insert(k, i++);
+    return h;
+  }
+};
+template <class K>
+const Form<K>& form() {
+  static const Form<K> f;
+  return f;
+}
+// Time per key.
+void perKey(benchmark::State& st) {
+  st.counters["per_key"] = benchmark::Counter(static_cast<double>(millionKeys),
+                                              benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// The keys and the full map alone: the instructions of a row less this
+// row's are the row's own.
+template <class K>
+void MillionSetup(benchmark::State& st) {
+  for (auto _ : st) benchmark::DoNotOptimize(form<K>().full.size());
+  perKey(st);
+}
+template <class K>
+void MillionInsertConsuming(benchmark::State& st) {
+  const Form<K>& f = form<K>();
+  for (auto _ : st) benchmark::DoNotOptimize(Form<K>::build(f.hits).size());
+  perKey(st);
+}
+template <class K>
+void MillionInsertKept(benchmark::State& st) {
+  const Form<K>& f = form<K>();
+  for (auto _ : st) {
+    long long n = 0;
+    for (const K& k : f.misses) n += f.full.insert(k, 1).size();
+    benchmark::DoNotOptimize(n);
+  }
+  perKey(st);
+}
+template <class K>
+void MillionLookupHit(benchmark::State& st) {
+  const Form<K>& f = form<K>();
+  for (auto _ : st) {
+    long long found = 0;
+    for (const K& k : f.shuffledHits) found += f.full.find(k) != nullptr ? 1 : 0;
+    benchmark::DoNotOptimize(found);
+  }
+  perKey(st);
+}
+template <class K>
+void MillionLookupMiss(benchmark::State& st) {
+  const Form<K>& f = form<K>();
+  for (auto _ : st) {
+    long long found = 0;
+    for (const K& k : f.misses) found += f.full.find(k) != nullptr ? 1 : 0;
+    benchmark::DoNotOptimize(found);
+  }
+  perKey(st);
+}
+template <class K>
+void MillionIterate(benchmark::State& st) {
+  IterateSum(st, form<K>().full);
+  perKey(st);
+}
+template <class K>
+void MillionEraseConsuming(benchmark::State& st) {
+  const Form<K>& f = form<K>();
+  for (auto _ : st) {
+    st.PauseTiming();
+    platform::HashMap<K, long long> copy = Form<K>::build(f.hits);
+    st.ResumeTiming();
+    for (const K& k : f.hits) copy = std::move(copy).delete_(k);
+    benchmark::DoNotOptimize(copy.size());
+  }
+  perKey(st);
+}
+template <class K>
+void MillionEraseKept(benchmark::State& st) {
+  const Form<K>& f = form<K>();
+  for (auto _ : st) {
+    long long n = 0;
+    for (const K& k : f.hits) n += f.full.delete_(k).size();
+    benchmark::DoNotOptimize(n);
+  }
+  perKey(st);
+}
+
+#define MILLION_BENCH(K)                                                                                       \
+  BENCHMARK(MillionSetup<K>)->Name("Million/setup/" #K)->Unit(benchmark::kMillisecond)->Iterations(1);                      \
+  BENCHMARK(MillionInsertConsuming<K>)->Name("Million/insert_consuming/" #K)->Unit(benchmark::kMillisecond)->Iterations(1); \
+  BENCHMARK(MillionInsertKept<K>)->Name("Million/insert_kept/" #K)->Unit(benchmark::kMillisecond)->Iterations(1);           \
+  BENCHMARK(MillionLookupHit<K>)->Name("Million/lookup_hit_shuffled/" #K)->Unit(benchmark::kMillisecond)->Iterations(1);    \
+  BENCHMARK(MillionLookupMiss<K>)->Name("Million/lookup_miss/" #K)->Unit(benchmark::kMillisecond)->Iterations(1);           \
+  BENCHMARK(MillionIterate<K>)->Name("Million/iterate/" #K)->Unit(benchmark::kMillisecond)->Iterations(1);                  \
+  BENCHMARK(MillionEraseConsuming<K>)->Name("Million/erase_consuming/" #K)->Unit(benchmark::kMillisecond)->Iterations(1);   \
+  BENCHMARK(MillionEraseKept<K>)->Name("Million/erase_kept/" #K)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+MILLION_BENCH(Int)
+MILLION_BENCH(Str)
+
+// The bytes of free nodes the trie's node cache keeps on this thread (a
+// build without the cache keeps none).
+std::size_t cachedNodeBytes() {
+#if __has_include(<platform/detail/nodecache.hpp>)
+  return platform::detail::nodeCacheHeld();
+#else
+  return 0;
+#endif
+}
+
+// Bytes per entry of a consuming build of n keys of the form, in a process
+// of its own: the growth of mallinfo2()'s bytes in use and mapped
+// (uordblks + hblkhd) over the build, free room the map's allocator keeps
+// for its nodes counted in, divided by n.
+template <class K>
+void bytesPerEntry(const char* name, long long n) {
+  std::fflush(stdout);
+  const pid_t pid = fork();
+  if (pid < 0) {
+    std::perror("fork");
+    return;
+  }
+  if (pid == 0) {
+    const std::vector<K> ks = formKeys<K>(0, n);
+    const struct mallinfo2 before = mallinfo2();
+    platform::HashMap<K, long long> h = Form<K>::build(ks);
+    const struct mallinfo2 after = mallinfo2();
+    const double used = static_cast<double>((after.uordblks + after.hblkhd) - (before.uordblks + before.hblkhd));
+    std::printf("bytes per entry  HashMap<%s, long long>  %8lld keys  %6.2f  (free nodes kept %zu bytes)\n", name, n,
+                used / static_cast<double>(h.size()), cachedNodeBytes());
+    std::fflush(stdout);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--bytes") == 0) {
+    for (long long n : {100000LL, 1000000LL}) {
+      bytesPerEntry<long long>("long long", n);
+      bytesPerEntry<std::string>("std::string", n);
+    }
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -8,7 +8,9 @@
 
 #include <atomic>
 #include <deque>
+#include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 // Threads read and derive new versions from shared versions at once; the
@@ -70,6 +72,59 @@ void consumingUpdatesOfSharedMaps() {
 
 TEST(Containers, ConsumingUpdatesOfSharedHashMaps) { consumingUpdatesOfSharedMaps<platform::HashMap<int, int>>(); }
 TEST(Containers, ConsumingUpdatesOfSharedIntMaps) { consumingUpdatesOfSharedMaps<platform::IntMap<int>>(); }
+
+// Hash maps built on one thread are read and dropped on others while one
+// thread consumes a copy: the nodes a thread frees join that thread's node
+// cache, the nodes it takes from its cache are its own, and no version
+// another thread holds changes.
+namespace {
+template <class K>
+K keyOf(int i) {
+  if constexpr (std::is_same_v<K, std::string>) {
+    std::string s = "k";
+    s += std::to_string(i);
+    return s;
+  } else {
+    return static_cast<K>(i);
+  }
+}
+template <class K>
+void hashMapsAcrossThreads() {
+  using H = platform::HashMap<K, int>;
+  static constexpr int n = 3000;
+  for (int round = 0; round < 3; ++round) {
+    H built;
+    for (int i = 0; i < n; ++i) built = std::move(built).insert(keyOf<K>(i), i);
+    H kept = built.insert(keyOf<K>(-1), -1);
+    std::vector<std::thread> ts;
+    for (int t = 0; t < 3; ++t) {
+      ts.emplace_back([h = built, t] {
+        for (int i = 0; i < n; ++i) EXPECT_EQ(*h.find(keyOf<K>(i)), i);
+        H derived = h.delete_(keyOf<K>(t)).insert(keyOf<K>(n + t), t);
+        EXPECT_EQ(derived.size(), n);
+      });  // h and derived are dropped on this thread
+    }
+    ts.emplace_back([mine = built] {
+      H m = mine;  // shared with the readers until changed
+      for (int i = 0; i < n; ++i) {
+        m = std::move(m).insert(keyOf<K>(i), -i);
+        if (i % 2 == 0) m = std::move(m).delete_(keyOf<K>(i));
+      }
+      EXPECT_EQ(m.size(), n / 2);
+      EXPECT_EQ(*m.find(keyOf<K>(1)), -1);
+    });
+    built = H();  // the readers hold the last references now
+    for (auto& th : ts) th.join();
+    EXPECT_EQ(kept.size(), n + 1);
+    for (int i = 0; i < n; ++i) ASSERT_EQ(*kept.find(keyOf<K>(i)), i);
+  }
+}
+}  // namespace
+
+TEST(Containers, HashMapsBuiltOnOneThreadReadDroppedAndConsumedOnOthers) {
+  hashMapsAcrossThreads<long long>();
+  hashMapsAcrossThreads<std::string>();
+}
 
 // Consuming pushes on copies of one sequence in several threads: each
 // thread's buffers are its own once it has pushed.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -364,4 +365,88 @@ TEST(HashMap, FailedUpdateLeavesMapWhole) {
   failCopy = false;
   ASSERT_EQ(m.size(), 200);
   for (int i = 0; i < 200; ++i) ASSERT_EQ(m.find(Bad{i})->v, i);
+}
+
+// Integer keys keep no hash: iteration's hash() is the key's own, and keys
+// that differ only in their top bits (the same low fragments, so a chain of
+// branches 13 levels deep) are told apart by every operation.
+TEST(HashMap, IntegerKeysDifferingOnlyInTopBits) {
+  using M = HashMap<long long, int>;
+  std::vector<long long> ks;
+  for (long long top = 0; top < 32; ++top) ks.push_back(static_cast<long long>(static_cast<unsigned long long>(top) << 59));
+  ks.push_back(1LL << 58);
+  ks.push_back(1);
+  std::map<long long, int> ref;
+  M kept, consumed;
+  for (std::size_t i = 0; i < ks.size(); ++i) {
+    kept = kept.insert(ks[i], static_cast<int>(i));
+    consumed = std::move(consumed).insert(ks[i], static_cast<int>(i));
+    ref[ks[i]] = static_cast<int>(i);
+  }
+  EXPECT_EQ(kept, consumed);
+  EXPECT_TRUE(kept == M::fromList(std::vector<std::pair<long long, int>>(ref.begin(), ref.end())));
+  for (auto it = kept.begin(); it != kept.end(); ++it) EXPECT_EQ(it.hash(), platform::hash(it->first));
+  for (const auto& [k, v] : ref) ASSERT_EQ(*kept.find(k), v);
+  EXPECT_EQ(kept.find(3LL << 57), nullptr);
+  M before = kept;
+  for (std::size_t i = 0; i < ks.size(); i += 2) {
+    kept = kept.delete_(ks[i]);
+    consumed = std::move(consumed).delete_(ks[i]);
+    ref.erase(ks[i]);
+  }
+  EXPECT_EQ(kept, consumed);
+  ASSERT_EQ(kept.size(), static_cast<long long>(ref.size()));
+  for (const auto& [k, v] : ref) ASSERT_EQ(*consumed.find(k), v);
+  EXPECT_EQ(before.size(), static_cast<long long>(ks.size()));  // the kept version is untouched
+  for (std::size_t i = 0; i < ks.size(); ++i) ASSERT_EQ(*before.find(ks[i]), static_cast<int>(i));
+}
+
+namespace {
+// A key of which every 300th shares one full hash with the others of its
+// kind; the rest hash as their integer.
+struct OftenSame {
+  long long v;
+  friend bool operator==(const OftenSame& a, const OftenSame& b) { return a.v == b.v; }
+};
+}  // namespace
+
+template <>
+struct platform::Hash<OftenSame> {
+  static std::uint64_t hashWithSalt(std::uint64_t s, const OftenSame& k) {
+    return k.v % 300 == 0 ? 0x5555555555555555ULL : platform::hashWithSalt(s, k.v);
+  }
+};
+
+// 10^6 keys, 3334 of them in one collision node: every operation stays
+// correct, the kept versions unchanged.
+TEST(HashMap, MillionKeysThousandsSharingOneHash) {
+  using M = HashMap<OftenSame, long long>;
+  constexpr long long n = 1000000;
+  M m;
+  for (long long i = 0; i < n; ++i) m = std::move(m).insert(OftenSame{i}, i);
+  ASSERT_EQ(m.size(), n);
+  std::vector<std::pair<OftenSame, long long>> xs;
+  for (long long i = 0; i < n; ++i) xs.push_back({OftenSame{i}, i});
+  EXPECT_TRUE(M::fromList(xs) == m);
+  for (long long i = 0; i < n; i += 7) ASSERT_EQ(*m.find(OftenSame{i}), i);
+  EXPECT_EQ(m.find(OftenSame{3 * n}), nullptr);  // the shared hash, absent
+  EXPECT_EQ(m.find(OftenSame{n + 1}), nullptr);
+  M kept = m;
+  M fewer = m;
+  for (long long i = 0; i < n; i += 600) fewer = std::move(fewer).delete_(OftenSame{i});
+  for (long long i = 300; i < 30000; i += 600) fewer = fewer.insert(OftenSame{i}, -i).delete_(OftenSame{i + 1});
+  EXPECT_EQ(fewer.size(), n - 1667 - 50);
+  for (long long i = 0; i < n; i += 300) {
+    const long long* v = fewer.find(OftenSame{i});
+    if (i % 600 == 0) {
+      ASSERT_EQ(v, nullptr);
+    } else {
+      ASSERT_NE(v, nullptr);
+      ASSERT_EQ(*v, i < 30000 ? -i : i);
+    }
+  }
+  EXPECT_TRUE(kept == m);
+  long long sum = 0;
+  for (const auto& kv : kept) sum += kv.second;
+  EXPECT_EQ(sum, n * (n - 1) / 2);
 }

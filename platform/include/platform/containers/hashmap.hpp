@@ -4,7 +4,9 @@
 // Keys are hashed once, with `platform::hash` (the `hashWithSalt`
 // customisation point), and compared with `==`. Each entry keeps its key's
 // hash, so filtering, mapping and rebuilding passes never hash or compare a
-// key again. The trie itself is in platform/detail/hamt.hpp.
+// key again; integer and enumeration keys, whose hash is one multiply and
+// one XOR away, keep none, and their passes recompute it from the key. The
+// trie itself is in platform/detail/hamt.hpp.
 //
 // Style as OrdMap: const member functions returning new maps that share
 // structure; concurrent readers are safe; dropping a map frees it with a
@@ -18,6 +20,7 @@
 #include <platform/detail/hamt.hpp>
 #include <platform/detail/refcount.hpp>
 #include <platform/core/hash.hpp>
+#include <platform/core/iterator.hpp>
 #include <platform/containers/ordmap.hpp>
 #include <platform/forms/show.hpp>
 
@@ -48,8 +51,24 @@ class HashMap : public detail::MapCommon<HashMap<K, V>, K, V> {
   using value_type = std::pair<K, V>;
   using Node = detail::hamt::Node<K, V>;
 
-  // it.hash() is the stored hash of the current key.
-  using iterator = detail::WalkIterator<HashMap, detail::hamt::Walk<K, V>, value_type>;
+  // it.hash() is the hash of the current key: the stored one, or the key's
+  // own for the keys whose entries keep none (see hamt.hpp).
+  class iterator : public ForwardIteratorBase<iterator, value_type> {
+   public:
+    iterator() = default;
+    const value_type& operator*() const { return walk_.current()->kv; }
+    std::uint64_t hash() const { return detail::hamt::hashOf(*walk_.current()); }
+    iterator& operator++() {
+      walk_.next();
+      return *this;
+    }
+    bool operator==(const iterator& o) const noexcept { return walk_ == o.walk_; }
+
+   private:
+    friend HashMap;
+    explicit iterator(const Node* root) : walk_(root) {}
+    detail::hamt::Walk<K, V> walk_;
+  };
   using const_iterator = iterator;
 
   HashMap() = default;
@@ -276,14 +295,15 @@ class HashMap : public detail::MapCommon<HashMap<K, V>, K, V> {
         // Beyond the builder's 32-bit indices: one insertion at a time.
         HashMap m;
         for (const auto& x : xs) {
-          E e{platform::hash(key(x)), {key(x), value(x)}};
+          const std::uint64_t h = platform::hash(key(x));
+          E e{h, {key(x), value(x)}};
           auto f = [&](const V* old) -> V {
             if (!old) return e.kv.second;
-            E stored{e.hash, {e.kv.first, *old}};
+            E stored{h, {e.kv.first, *old}};
             merge(stored, std::move(e));
             return std::move(stored.kv.second);
           };
-          m = std::move(m).upsertIn(e.hash, e.kv.first, f, true);
+          m = std::move(m).upsertIn(h, e.kv.first, f, true);
         }
         return m;
       }
@@ -294,7 +314,7 @@ class HashMap : public detail::MapCommon<HashMap<K, V>, K, V> {
         M& mergeWith;
         std::uint64_t hash(std::uint32_t i) { return platform::hash(key(at[i])); }
         E make(std::uint32_t i, std::uint64_t h) { return E{h, {key(at[i]), value(at[i])}}; }
-        void merge(E& stored, std::uint32_t i) { mergeWith(stored, make(i, stored.hash)); }
+        void merge(E& stored, std::uint32_t i) { mergeWith(stored, make(i, detail::hamt::hashOf(stored))); }
       } src{first, key, value, merge};
       long long count = 0;
       R r = R::adopt(detail::hamt::BulkBuild<K, V>::build(static_cast<std::uint32_t>(n), src, count));

@@ -1,9 +1,11 @@
 #pragma once
 // The hash array mapped trie under HashMap and HashSet.
 //
-// A node is one allocation of exact size: a header (count, the two bitmaps,
-// the entry and child counts), then the child pointers, then the entries
-// {hash, key, value}. A branch splits on 5 bits of the hash per level; bit i
+// A node is one allocation of exact size (from the thread's node cache up
+// to its largest class, nodecache.hpp): a header (count, the two bitmaps,
+// the entry and child counts, the size class), then the child pointers, then the entries
+// {hash, key, value} ({key, value} for the keys whose hash is not kept, see
+// storesHash). A branch splits on 5 bits of the hash per level; bit i
 // of `datamap` says slot i holds an entry, bit i of `nodemap` that it holds a
 // child, and an entry's or child's place in its array is the number of set
 // bits below its slot (one popcount). Keys whose full hashes are equal share
@@ -22,6 +24,8 @@
 // returns a new reference; with unique == true the caller's reference is
 // consumed when the routine returns, and left untouched when it throws.
 
+#include <platform/core/hash.hpp>
+#include <platform/detail/nodecache.hpp>
 #include <platform/detail/refcount.hpp>
 
 #include <platform/detail/stdalgo.hpp>
@@ -48,11 +52,43 @@ inline unsigned below(std::uint32_t map, std::uint32_t bit) noexcept {
   return static_cast<unsigned>(std::popcount(map & (bit - 1U)));
 }
 
+// Whether entries keep their key's hash. An integer's or an enumeration's
+// hash is the key mixed with the salt by one multiply and one XOR, a
+// one-to-one map: the entry holds the key alone, its hash is recomputed where
+// a pass needs it, and equal hashes mean equal keys. Other keys' hashes walk
+// the key (the bytes of a string), so their entries keep them.
+template <class K>
+inline constexpr bool storesHash = !(std::is_integral_v<K> || std::is_enum_v<K>);
+
+// The hash member of an entry whose key's hash is not kept: it takes the
+// hash it is made from and drops it, and occupies no room.
+struct UnstoredHash {
+  constexpr UnstoredHash(std::uint64_t) noexcept {}  // NOLINT: made from the hash it drops
+};
+
 template <class K, class V>
 struct Entry {
-  std::uint64_t hash;
+  [[no_unique_address]] std::conditional_t<storesHash<K>, std::uint64_t, UnstoredHash> hash;
   std::pair<K, V> kv;
 };
+static_assert(sizeof(Entry<long long, long long>) == 2 * sizeof(long long), "an integer entry is its pair alone");
+
+// The hash of an entry's key: the stored one, or the key's own.
+template <class K, class V>
+inline std::uint64_t hashOf(const Entry<K, V>& e) noexcept {
+  if constexpr (storesHash<K>)
+    return e.hash;
+  else
+    return platform::hash(e.kv.first);
+}
+// Whether entry e holds the key k of hash h (a kept hash is compared first).
+template <class K, class V>
+inline bool holds(const Entry<K, V>& e, std::uint64_t h, const K& k) {
+  if constexpr (storesHash<K>)
+    return e.hash == h && e.kv.first == k;
+  else
+    return e.kv.first == k;
+}
 
 // Moves an entry out of a node being consumed when that cannot throw, and
 // copies it otherwise, so a failure never leaves a node with a moved-from
@@ -73,6 +109,7 @@ struct Node {
   std::uint32_t nd = 0;       // entries constructed
   std::uint16_t nk = 0;       // child pointers
   bool collision = false;     // all entries share one full hash
+  std::uint8_t cls = 0;       // the node cache's size class (nodecache.hpp), 0: not cached
 
   static constexpr std::size_t roundUp(std::size_t n, std::size_t a) noexcept { return (n + a - 1) / a * a; }
   static constexpr std::size_t align = alignof(E) > alignof(Node) ? alignof(E) : alignof(Node);
@@ -94,11 +131,15 @@ struct Node {
   static Node* make(bool coll, std::uint32_t dm, std::uint32_t nm, std::size_t nd, std::size_t nk) {
     std::size_t bytes = entriesOffset(nk) + nd * sizeof(E);
     void* mem;
-    if constexpr (align > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+    unsigned c = 0;
+    if constexpr (align > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
       mem = ::operator new(bytes, std::align_val_t(align));
-    else
-      mem = ::operator new(bytes);
+    } else {
+      c = NodeCache::classOf(bytes);
+      mem = c ? takeNode(c) : ::operator new(bytes);
+    }
     Node* n = ::new (mem) Node();
+    n->cls = static_cast<std::uint8_t>(c);
     n->collision = coll;
     n->datamap = dm;
     n->nodemap = nm;
@@ -112,6 +153,47 @@ struct Node {
     ::new (static_cast<void*>(entries() + nd)) E{std::forward<A>(a)...};
     ++nd;
   }
+  // Entries from[b, e) after those made so far, skipping index `skip`
+  // (-1: none); moved when `move` (a move that cannot throw). Entries that
+  // cannot throw while copied are made in one tight loop and counted at
+  // its end; others one by one, each counted once made, so a throw leaves
+  // the node's count right.
+  [[gnu::always_inline]] inline void addRange(E* from, std::size_t b, std::size_t e, int skip, bool move) {
+    const std::size_t skipped = skip < 0 ? e : static_cast<std::size_t>(skip);
+    if constexpr (std::is_nothrow_copy_constructible_v<E> && movable<E>) {
+      E* out = entries() + nd;
+      E* const first = out;
+      for (std::size_t i = b; i < e; ++i) {
+        if (i == skipped) continue;
+        if (move)
+          ::new (static_cast<void*>(out++)) E(std::move(from[i]));
+        else
+          ::new (static_cast<void*>(out++)) E(from[i]);
+      }
+      nd += static_cast<std::uint32_t>(out - first);
+    } else {
+      for (std::size_t i = b; i < e; ++i) {
+        if (i == skipped) continue;
+        if (move)
+          add(std::move(from[i]));
+        else
+          add(std::as_const(from[i]));
+      }
+    }
+  }
+  // Children from[b, e), skipping index `skip` (-1: none), placed from
+  // to[at] on; each gains a reference unless `steal` (handed over). Returns
+  // the next place.
+  static std::size_t passKids(Node** to, std::size_t at, Node* const* from, std::size_t b, std::size_t e, int skip,
+                              bool steal) noexcept {
+    for (std::size_t i = b; i < e; ++i) {
+      if (static_cast<int>(i) == skip) continue;
+      Node* c = from[i];
+      to[at++] = c;
+      if (!steal) retain(c);
+    }
+    return at;
+  }
 
   template <class F>
   static void forEachChild(Node* n, F&& f) {
@@ -122,9 +204,12 @@ struct Node {
   static void destroy(Node* n) noexcept {
     E* e = n->entries();
     for (std::size_t i = 0; i < n->nd; ++i) e[i].~E();
+    const unsigned c = n->cls;
     n->~Node();
     if constexpr (align > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
       ::operator delete(static_cast<void*>(n), std::align_val_t(align));
+    else if (c)
+      giveNode(static_cast<void*>(n), c);
     else
       ::operator delete(static_cast<void*>(n));
   }
@@ -158,34 +243,26 @@ struct Trie {
     N* d = r.get();
     E* se = src->entries();
     bool move = steal && movable<E>;
-    std::size_t s = 0;
-    for (std::size_t i = 0; i < nd; ++i) {
-      if (static_cast<int>(i) == atE) {
-        d->add(std::move_if_noexcept(*addE));
-        continue;
-      }
-      if (static_cast<int>(s) == dropE) ++s;
-      if (move)
-        d->add(std::move(se[s++]));
-      else
-        d->add(se[s++]);
-    }
+    // The source index before which the added entry (child) goes.
+    const std::size_t cutE = cut(src->nd, dropE, atE), cutK = cut(src->nk, dropK, atK);
+    d->addRange(se, 0, cutE, dropE, move);
+    if (addE) d->add(std::move_if_noexcept(*addE));
+    d->addRange(se, cutE, src->nd, dropE, move);
     N** sk = src->kids();
     N** dk = d->kids();
-    s = 0;
-    for (std::size_t i = 0; i < nk; ++i) {
-      if (static_cast<int>(i) == atK) {
-        dk[i] = keepK.leak();
-        continue;
-      }
-      if (static_cast<int>(s) == dropK) ++s;
-      dk[i] = sk[s++];
-      if (!steal) retain(dk[i]);
-    }
+    std::size_t at = N::passKids(dk, 0, sk, 0, cutK, dropK, steal);
+    if (addK) dk[at++] = keepK.leak();
+    N::passKids(dk, at, sk, cutK, src->nk, dropK, steal);
     if (steal) {
       N::destroy(src);
     }
     return r.leak();
+  }
+  // The source index before which an item placed at destination index `at`
+  // goes, `drop` skipped (n items; at, drop: -1 for none).
+  static std::size_t cut(std::size_t n, int drop, int at) noexcept {
+    if (at < 0) return n;
+    return static_cast<std::size_t>(drop >= 0 && at > drop ? at + 1 : at);
   }
   // Copy of n (steal == false) or n itself, with entry i replaced.
   static N* withEntry(N* n, bool unique, unsigned i, E&& e) {
@@ -198,7 +275,7 @@ struct Trie {
 
   // A branch holding one entry, at its slot for `shift`.
   static N* singleton(E&& e, unsigned shift) {
-    N* n = N::make(false, 1U << frag(e.hash, shift), 0, 1, 0);
+    N* n = N::make(false, 1U << frag(hashOf(e), shift), 0, 1, 0);
     R guard = R::adopt(n);
     n->add(std::move_if_noexcept(e));
     return guard.leak();
@@ -208,16 +285,17 @@ struct Trie {
   // is allocated before either entry is placed, so a failure leaves a and b
   // as they were.
   static N* pair(E& a, E& b, unsigned shift) {
+    const std::uint64_t ha = hashOf(a), hb = hashOf(b);
     unsigned s = shift;
-    while (a.hash != b.hash && frag(a.hash, s) == frag(b.hash, s)) s += bitsPerLevel;
-    bool coll = a.hash == b.hash;
-    unsigned fa = frag(a.hash, s), fb = frag(b.hash, s);
+    while (ha != hb && frag(ha, s) == frag(hb, s)) s += bitsPerLevel;
+    bool coll = ha == hb;
+    unsigned fa = frag(ha, s), fb = frag(hb, s);
     R bottom = R::adopt(N::make(coll, coll ? 0 : (1U << fa) | (1U << fb), 0, 2, 0));
     R top = std::move(bottom);
     N* low = top.get();
     for (unsigned t = s; t > shift;) {
       t -= bitsPerLevel;
-      N* up = N::make(false, 0, 1U << frag(a.hash, t), 0, 1);
+      N* up = N::make(false, 0, 1U << frag(ha, t), 0, 1);
       up->kids()[0] = top.leak();
       top = R::adopt(up);
     }
@@ -234,8 +312,8 @@ struct Trie {
   // Branches at `shift` and below over the collision node c (borrowed:
   // shared into the result) and e, whose hash differs from c's.
   static N* splitCollision(N* c, E&& e, unsigned shift) {
-    std::uint64_t ch = c->entries()[0].hash;
-    unsigned fc = frag(ch, shift), fe = frag(e.hash, shift);
+    std::uint64_t ch = hashOf(c->entries()[0]);
+    unsigned fc = frag(ch, shift), fe = frag(hashOf(e), shift);
     if (fc == fe) {
       R sub = R::adopt(splitCollision(c, std::move(e), shift + bitsPerLevel));
       N* b = N::make(false, 0, 1U << fc, 0, 1);
@@ -250,29 +328,36 @@ struct Trie {
   }
 
   static const E* find(const N* n, std::uint64_t h, const K& k) {
-    unsigned shift = 0;
+    // The fragments not used yet, the next one lowest: shifting them out
+    // level by level gives frag(h, shift), slot 0 past the hash's width.
+    std::uint64_t rest = h;
     while (n) {
-      unsigned slot = frag(h, shift);
+      const unsigned slot = static_cast<unsigned>(rest & 31U);
+      rest >>= bitsPerLevel;
       // A child's place is at most its slot, and is the slot itself in the
-      // full nodes near the root: fetching that line together with the
-      // header saves one dependent miss per level there.
-      __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(n) + N::kidsOffset +
-                                                       slot * sizeof(N*)));
-      if (n->collision) {
-        const E* e = n->entries();
-        if (e[0].hash != h) return nullptr;
-        for (std::size_t i = 0; i < n->nd; ++i)
-          if (e[i].kv.first == k) return &e[i];
-        return nullptr;
-      }
-      std::uint32_t bit = 1U << slot;
+      // full nodes near the root; an entry's, in a node of small entries
+      // alone, likewise. Fetching those lines together with the header
+      // saves one dependent miss per level there.
+      const auto at = reinterpret_cast<std::uintptr_t>(n);
+      __builtin_prefetch(reinterpret_cast<const void*>(at + N::kidsOffset + slot * sizeof(N*)));
+      if constexpr (sizeof(E) <= 2 * sizeof(N*))
+        __builtin_prefetch(reinterpret_cast<const void*>(at + N::entriesOffset(0) + slot * sizeof(E)));
+      const std::uint32_t bit = 1U << slot;
+      // A collision node has neither map bit set: it is tested last.
       if (n->datamap & bit) {
         const E& e = n->entries()[below(n->datamap, bit)];
-        return e.hash == h && e.kv.first == k ? &e : nullptr;
+        return holds(e, h, k) ? &e : nullptr;
       }
-      if (!(n->nodemap & bit)) return nullptr;
-      n = n->kids()[below(n->nodemap, bit)];
-      shift += bitsPerLevel;
+      if (n->nodemap & bit) {
+        n = n->kids()[below(n->nodemap, bit)];
+        continue;
+      }
+      if (!n->collision) return nullptr;
+      const E* e = n->entries();
+      if (hashOf(e[0]) != h) return nullptr;
+      for (std::size_t i = 0; i < n->nd; ++i)
+        if (e[i].kv.first == k) return &e[i];
+      return nullptr;
     }
     return nullptr;
   }
@@ -288,7 +373,7 @@ struct Trie {
     }
     if (n->collision) {
       E* es = n->entries();
-      std::uint64_t ch = es[0].hash;
+      std::uint64_t ch = hashOf(es[0]);
       if (ch == h) {
         for (std::size_t i = 0; i < n->nd; ++i)
           if (es[i].kv.first == k) return withEntry(n, unique, static_cast<unsigned>(i), E{h, {k, f(&es[i].kv.second)}});
@@ -307,7 +392,7 @@ struct Trie {
     if (n->datamap & bit) {
       unsigned i = below(n->datamap, bit);
       E& old = n->entries()[i];
-      if (old.hash == h && old.kv.first == k) return withEntry(n, unique, i, E{h, {k, f(&old.kv.second)}});
+      if (holds(old, h, k)) return withEntry(n, unique, i, E{h, {k, f(&old.kv.second)}});
       E e{h, {k, f(static_cast<const V*>(nullptr))}};
       // The two entries move one level down into a new child.
       std::uint32_t nm = n->nodemap | bit;
@@ -345,29 +430,16 @@ struct Trie {
 
   // Fills `out` (allocated, empty) from src without src's entry dropE, with
   // the owned child addK at child index atK; consumes src when steal.
-  static N* fill(N* out, N* src, bool steal, int dropE, int atK, N* addK) noexcept(movable<E>) {
+  static N* fill(N* out, N* src, bool steal, int dropE, int atK, N* addK) {
     R guard = R::adopt(out);
     R keepK = R::adopt(addK);
-    E* se = src->entries();
-    bool move = steal && movable<E>;
-    for (std::size_t s = 0; s < src->nd; ++s) {
-      if (static_cast<int>(s) == dropE) continue;
-      if (move)
-        out->add(std::move(se[s]));
-      else
-        out->add(se[s]);
-    }
+    out->addRange(src->entries(), 0, src->nd, dropE, steal && movable<E>);
     N** sk = src->kids();
     N** dk = out->kids();
-    std::size_t s = 0;
-    for (std::size_t i = 0; i < out->nk; ++i) {
-      if (static_cast<int>(i) == atK) {
-        dk[i] = keepK.leak();
-        continue;
-      }
-      dk[i] = sk[s++];
-      if (!steal) retain(dk[i]);
-    }
+    const std::size_t cutK = cut(src->nk, -1, atK);
+    std::size_t at = N::passKids(dk, 0, sk, 0, cutK, -1, steal);
+    dk[at++] = keepK.leak();
+    N::passKids(dk, at, sk, cutK, src->nk, -1, steal);
     if (steal) {
       N::destroy(src);
     }
@@ -387,14 +459,20 @@ struct Trie {
     };
     if (n->collision) {
       E* es = n->entries();
-      if (es[0].hash != h) return same();
+      if (hashOf(es[0]) != h) return same();
       for (std::size_t i = 0; i < n->nd; ++i) {
         if (!(es[i].kv.first == k)) continue;
         seen(std::as_const(es[i].kv.second));
         N* r;
         if (n->nd == 2) {
-          E other = (unique && movable<E>) ? std::move(es[1 - i]) : E(es[1 - i]);
-          r = singleton(std::move(other), shift);
+          // The node first, so that a failure leaves the other entry in n.
+          E& other = es[1 - i];
+          R one = R::adopt(N::make(false, 1U << frag(hashOf(other), shift), 0, 1, 0));
+          if (unique && movable<E>)
+            one->add(std::move(other));
+          else
+            one->add(std::as_const(other));
+          r = one.leak();
           if (unique) release(n);
         } else {
           r = rebuild(n, unique, 0, 0, static_cast<int>(i), -1, nullptr, -1, -1, nullptr);
@@ -408,7 +486,7 @@ struct Trie {
     if (n->datamap & bit) {
       unsigned i = below(n->datamap, bit);
       const E& e = n->entries()[i];
-      if (e.hash != h || !(e.kv.first == k)) return same();
+      if (!holds(e, h, k)) return same();
       seen(e.kv.second);
       removed = true;
       if (n->nd == 1 && n->nk == 0) {
@@ -420,7 +498,10 @@ struct Trie {
     if (!(n->nodemap & bit)) return same();
     unsigned i = below(n->nodemap, bit);
     N* c = n->kids()[i];
-    bool cu = unique && soleOwner(c);
+    // A child that may vanish or shrink to a lone entry is not consumed:
+    // n's replacement is then allocated after the child's removal, and a
+    // failure there must find the child as it was.
+    bool cu = unique && !mayCollapse(c) && soleOwner(c);
     N* r = remove(c, cu, shift + bitsPerLevel, h, k, removed, seen);
     if (!removed) {
       if (!cu) release(r);  // r is c again
@@ -435,43 +516,37 @@ struct Trie {
       }
       return rebuild(n, false, n->datamap, n->nodemap, -1, -1, nullptr, static_cast<int>(i), static_cast<int>(i), r);
     }
-    if (unique && !cu) {
-      // Drop n's own reference to c below, as consumed children are.
-      release(c);
-      cu = true;
-    }
+    // c was not consumed (see mayCollapse) and n's slot still holds it: n's
+    // reference to c goes once n's replacement is built (or n with it).
     std::uint32_t nm = n->nodemap ^ bit;
     N* out;
     if (!r) {
       if (n->nd == 0 && n->nk == 1) {
         if (unique) {
+          if (!cu) release(c);
           N::destroy(n);
         }
         return nullptr;
       }
-      out = N::make(false, n->datamap, nm, n->nd, n->nk - 1u);
+      out = dropKid(N::make(false, n->datamap, nm, n->nd, n->nk - 1u), n, unique, static_cast<int>(i));
     } else {
       // Pull the lone entry of r up into this node.
       R lone = R::adopt(r);
       std::uint32_t dm = n->datamap | bit;
       R o = R::adopt(N::make(false, dm, nm, n->nd + 1u, n->nk - 1u));
-      return liftEntry(o.leak(), n, unique, static_cast<int>(i), static_cast<int>(below(dm, bit)), lone.leak());
+      out = liftEntry(o.leak(), n, unique, static_cast<int>(i), static_cast<int>(below(dm, bit)), lone.leak());
     }
-    return dropKid(out, n, unique, static_cast<int>(i));
+    if (unique && !cu) release(c);
+    return out;
   }
+  // Whether removing one key below c may leave nothing or a lone entry.
+  static bool mayCollapse(const N* c) noexcept { return c->collision ? c->nd <= 2 : c->nd + c->nk <= 2u; }
 
   // out gets n's entries and children except child dropK, which the caller
   // has already dealt with.
   static N* dropKid(N* out, N* n, bool steal, int dropK) {
     R guard = R::adopt(out);
-    E* se = n->entries();
-    bool move = steal && movable<E>;
-    for (std::size_t s = 0; s < n->nd; ++s) {
-      if (move)
-        out->add(std::move(se[s]));
-      else
-        out->add(se[s]);
-    }
+    out->addRange(n->entries(), 0, n->nd, -1, steal && movable<E>);
     copyKids(out, n, steal, dropK);
     return guard.leak();
   }
@@ -482,30 +557,14 @@ struct Trie {
     R l = R::adopt(lone);
     E* se = n->entries();
     bool move = steal && movable<E>;
-    std::size_t s = 0;
-    const std::size_t total = n->nd + 1u;
-    for (std::size_t i = 0; i < total; ++i) {
-      if (static_cast<int>(i) == atE) {
-        out->add(std::move_if_noexcept(lone->entries()[0]));
-        continue;
-      }
-      if (move)
-        out->add(std::move(se[s++]));
-      else
-        out->add(se[s++]);
-    }
+    out->addRange(se, 0, static_cast<std::size_t>(atE), -1, move);
+    out->add(std::move_if_noexcept(lone->entries()[0]));
+    out->addRange(se, static_cast<std::size_t>(atE), n->nd, -1, move);
     copyKids(out, n, steal, dropK);
     return guard.leak();
   }
   static void copyKids(N* out, N* n, bool steal, int dropK) noexcept {
-    N** sk = n->kids();
-    N** dk = out->kids();
-    std::size_t s = 0;
-    for (std::size_t i = 0; i < out->nk; ++i) {
-      if (static_cast<int>(s) == dropK) ++s;
-      dk[i] = sk[s++];
-      if (!steal) retain(dk[i]);
-    }
+    N::passKids(out->kids(), 0, n->kids(), 0, n->nk, dropK, steal);
     if (steal) {
       N::destroy(n);
     }
@@ -528,19 +587,21 @@ Node<K, W>* prune(F& f, const Node<K, V>* n, unsigned shift) {
   std::uint32_t dm = 0;
   if (n->collision) {
     for (std::size_t i = 0; i < n->nd; ++i) {
-      std::optional<W> w = f(es[i].hash, es[i].kv.first, es[i].kv.second);
-      if (w) kept.push_back(E2{es[i].hash, {es[i].kv.first, std::move(*w)}});
+      const std::uint64_t h = hashOf(es[i]);
+      std::optional<W> w = f(h, es[i].kv.first, es[i].kv.second);
+      if (w) kept.push_back(E2{h, {es[i].kv.first, std::move(*w)}});
     }
     if (kept.empty()) return nullptr;
     bool coll = kept.size() > 1;
-    R2 r = R2::adopt(N2::make(coll, coll ? 0 : 1U << frag(kept[0].hash, shift), 0, kept.size(), 0));
+    R2 r = R2::adopt(N2::make(coll, coll ? 0 : 1U << frag(hashOf(kept[0]), shift), 0, kept.size(), 0));
     for (E2& e : kept) r->add(std::move(e));
     return r.leak();
   }
   for (std::uint32_t m = n->datamap, i = 0; m; m &= m - 1, ++i) {
-    std::optional<W> w = f(es[i].hash, es[i].kv.first, es[i].kv.second);
+    const std::uint64_t h = hashOf(es[i]);
+    std::optional<W> w = f(h, es[i].kv.first, es[i].kv.second);
     if (w) {
-      kept.push_back(E2{es[i].hash, {es[i].kv.first, std::move(*w)}});
+      kept.push_back(E2{h, {es[i].kv.first, std::move(*w)}});
       dm |= m & (~m + 1);
     }
   }

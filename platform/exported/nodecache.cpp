@@ -1,0 +1,149 @@
+// The per-thread cache of free trie nodes (platform/detail/nodecache.hpp).
+// Every library carries this code and exports it; the process binds every
+// call, and the thread's state below, to one definition.
+
+#include <platform/detail/nodecache.hpp>
+
+#include <new>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define PLATFORM_NODECACHE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PLATFORM_NODECACHE_ASAN 1
+#endif
+#endif
+#ifdef PLATFORM_NODECACHE_ASAN
+#include <sanitizer/asan_interface.h>
+#define PLATFORM_NODECACHE_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define PLATFORM_NODECACHE_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define PLATFORM_NODECACHE_POISON(p, n) ((void)(p), (void)(n))
+#define PLATFORM_NODECACHE_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace platform::detail::nodecache {
+
+// One thread's free nodes. The lists are kept outside the nodes: a cached
+// node is poisoned, and the leak checker does not follow pointers stored in
+// poisoned memory.
+class Cache {
+ public:
+  void* take(unsigned c) {
+    std::vector<void*>& list = lists_[c - 1];
+    if (list.empty()) return ::operator new(NodeCache::classBytes(c));
+    void* p = list.back();
+    list.pop_back();
+    const std::size_t bytes = NodeCache::classBytes(c);
+    PLATFORM_NODECACHE_UNPOISON(p, bytes);
+    held_ -= bytes;
+    return p;
+  }
+  void give(void* p, unsigned c) noexcept {
+    const std::size_t bytes = NodeCache::classBytes(c);
+    std::vector<void*>& list = lists_[c - 1];
+    if (held_ + bytes > NodeCache::bound || list.size() >= NodeCache::perClass || !record(list, p)) {
+      ::operator delete(p);
+      return;
+    }
+    held_ += bytes;
+    PLATFORM_NODECACHE_POISON(p, bytes);
+  }
+  ~Cache() { clear(); }
+  void clear() noexcept {
+    for (unsigned c = 1; c <= NodeCache::classes; ++c) {
+      for (void* p : lists_[c - 1]) {
+        PLATFORM_NODECACHE_UNPOISON(p, NodeCache::classBytes(c));
+        ::operator delete(p);
+      }
+      lists_[c - 1].clear();
+    }
+    held_ = 0;
+  }
+  std::size_t held() const noexcept { return held_; }
+
+ private:
+  static bool record(std::vector<void*>& list, void* p) noexcept {
+    try {
+      list.push_back(p);
+      return true;
+    } catch (...) {
+      return false;
+    }
+  }
+  std::vector<void*> lists_[NodeCache::classes];
+  std::size_t held_ = 0;
+};
+
+// The thread's cache once made, and whether it has been freed (the thread
+// is ending): trivially destroyed, so it stays readable while the thread's
+// other objects are destroyed, and exported, so that the libraries' copies
+// of this code share it. The cache itself is on the heap, so a thread that
+// never updates a trie pays a pointer and a flag of its static TLS.
+struct State {
+  Cache* cache = nullptr;
+  bool gone = false;
+};
+SUITE_VISIBLE thread_local State state;
+
+namespace {
+
+// Frees the thread's cache when the thread ends.
+struct Reaper {
+  ~Reaper() {
+    Cache* c = state.cache;
+    state.gone = true;
+    state.cache = nullptr;
+    delete c;
+  }
+};
+
+// Makes the calling thread's cache (nullptr when there is no memory for
+// it: nodes then go straight to the allocator, and the next call tries
+// again).
+[[gnu::noinline]] Cache* makeCache() noexcept {
+  static thread_local Reaper reaper;
+  (void)reaper;
+  try {
+    state.cache = new Cache;
+  } catch (...) {
+    state.cache = nullptr;
+  }
+  return state.cache;
+}
+
+Cache* threadCache() noexcept {
+  if (state.cache || state.gone) [[likely]]
+    return state.cache;
+  return makeCache();
+}
+
+}  // namespace
+
+}  // namespace platform::detail::nodecache
+
+namespace platform::detail {
+
+void* takeNode(unsigned c) {
+  if (nodecache::Cache* k = nodecache::threadCache()) return k->take(c);
+  return ::operator new(NodeCache::classBytes(c));
+}
+
+void giveNode(void* p, unsigned c) noexcept {
+  if (nodecache::Cache* k = nodecache::threadCache())
+    k->give(p, c);
+  else
+    ::operator delete(p);
+}
+
+void releaseNodeCache() noexcept {
+  if (nodecache::Cache* k = nodecache::threadCache()) k->clear();
+}
+
+std::size_t nodeCacheHeld() noexcept {
+  const nodecache::Cache* k = nodecache::threadCache();
+  return k ? k->held() : 0;
+}
+
+}  // namespace platform::detail

@@ -1,0 +1,56 @@
+#pragma once
+// A per-thread cache of free trie nodes by size, for the hash trie
+// (hamt.hpp): an update frees the nodes of the path it replaced and
+// allocates nodes of the same sizes, and a consuming insert frees a node
+// of one size for one a slot larger, so the nodes a thread frees are what
+// its next updates ask for. Taking one from the cache is a pop from a list
+// instead of a walk through the general allocator's bins.
+//
+// Sizes come in classes of 16 bytes up to `NodeCache::maxBytes`; larger
+// nodes go to the allocator. A node goes back to the cache of the thread
+// that frees it (a node dropped on another thread joins that thread's
+// cache: a cache is only ever touched by its own thread). Each thread keeps
+// at most `NodeCache::bound` bytes of free nodes, and at most
+// `NodeCache::perClass` nodes of one size; a node beyond either goes to
+// the allocator at once. A thread's cache is freed when the thread ends. In
+// a library built with AddressSanitizer a cached node is poisoned, so a use
+// after its drop is still reported.
+//
+// Taking, giving back and poisoning are compiled once
+// (platform/exported/nodecache.cpp) into every library and exported, as
+// the chunk cache's are (chunkcache.hpp).
+
+#include <platform/core/export.hpp>
+
+#include <cstddef>
+
+namespace platform::detail {
+
+struct NodeCache {
+  static constexpr std::size_t unit = 16;
+  static constexpr std::size_t maxBytes = 2048;
+  static constexpr std::size_t classes = maxBytes / unit;
+  static constexpr std::size_t bound = std::size_t{32} << 10;
+  static constexpr std::size_t perClass = 8;
+
+  // The class of a node of n bytes (1 .. classes), or 0 when it is not
+  // cached; the bytes of a class: a multiple of 16 less the 8 bytes of the
+  // allocator's own header, the sizes it hands out without rounding up.
+  static constexpr unsigned classOf(std::size_t n) noexcept {
+    return n <= maxBytes ? static_cast<unsigned>((n + 8 + unit - 1) / unit) : 0U;
+  }
+  static constexpr std::size_t classBytes(unsigned c) noexcept { return c * unit - 8; }
+};
+
+// A node of class c (1 .. NodeCache::classes), from the calling thread's
+// cache when it holds one; throws std::bad_alloc as operator new does.
+SUITE_VISIBLE void* takeNode(unsigned c);
+// Gives back a node from takeNode(c): to the calling thread's cache, or to
+// the allocator beyond the cache's bounds.
+SUITE_VISIBLE void giveNode(void* p, unsigned c) noexcept;
+// The bytes of free nodes the calling thread keeps.
+SUITE_VISIBLE std::size_t nodeCacheHeld() noexcept;
+// Frees the free nodes the calling thread keeps.
+SUITE_VISIBLE void releaseNodeCache() noexcept;
+
+}  // namespace platform::detail

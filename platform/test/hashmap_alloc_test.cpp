@@ -1,0 +1,153 @@
+// An allocation that fails during an insert or a delete, from a kept map or
+// a consumed one, throws std::bad_alloc and leaves every map whole. The
+// program's operator new fails on the n-th call once armed, for every n up
+// to the first that lets the update through; the node cache's own
+// allocations fail alike.
+
+#include <platform/containers/hashmap.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <new>
+#include <string>
+#include <type_traits>
+
+namespace {
+long long failIn = 0;  // 0: never; else the calls left until one fails
+}  // namespace
+
+// Out of line, so that the compiler pairs no inlined malloc or free with a
+// new or delete expression of its own.
+[[gnu::noinline]] void* operator new(std::size_t n) {
+  if (failIn > 0 && --failIn == 0) throw std::bad_alloc();
+  void* p = std::malloc(n == 0 ? 1 : n);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+  if (p) std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+
+namespace {
+
+// A key whose hash keeps two bits: collision nodes at every slot.
+struct Few {
+  long long v;
+  friend bool operator==(const Few& a, const Few& b) { return a.v == b.v; }
+};
+
+}  // namespace
+
+template <>
+struct platform::Hash<Few> {
+  static std::uint64_t hashWithSalt(std::uint64_t, const Few& k) { return static_cast<std::uint64_t>(k.v & 3); }
+};
+
+namespace {
+
+template <class K>
+K key(long long i) {
+  if constexpr (std::is_same_v<K, Few>)
+    return Few{i};
+  else if constexpr (std::is_same_v<K, std::string>)
+    return "a key too long for the string's own room " + std::to_string(i);
+  else
+    return static_cast<long long>(static_cast<unsigned long long>(i) * 0x9E3779B97F4A7C15ULL);
+}
+
+template <class K>
+using M = platform::HashMap<K, std::string>;
+
+template <class K>
+std::string value(long long i) {
+  return "a value too long for the string's own room " + std::to_string(i);
+}
+
+template <class K>
+M<K> build(long long n) {
+  M<K> m;
+  for (long long i = 0; i < n; ++i) m = std::move(m).insert(key<K>(i), value<K>(i));
+  return m;
+}
+
+// m holds exactly the keys 0..n-1 with their values.
+template <class K>
+void expectWhole(const M<K>& m, long long n) {
+  ASSERT_EQ(m.size(), n);
+  long long seen = 0;
+  for (const auto& kv : m) {
+    ++seen;
+    (void)kv;
+  }
+  ASSERT_EQ(seen, n);
+  for (long long i = 0; i < n; ++i) {
+    const std::string* v = m.find(key<K>(i));
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(*v, value<K>(i));
+  }
+}
+
+// Runs update(m) with the n-th allocation failing, n = 1, 2, ... until it
+// succeeds (with sizeAfter entries); after each failure the map handed in,
+// and a version sharing it, are whole. Returns the number of failures seen.
+template <class K, class U>
+int failEachAllocation(long long size, bool consume, U update, long long sizeAfter) {
+  int failures = 0;
+  for (long long n = 1;; ++n) {
+    M<K> m = build<K>(size);
+    M<K> other = consume ? M<K>() : m;
+    M<K> out;
+    bool threw = false;
+#if __has_include(<platform/detail/nodecache.hpp>)
+    platform::detail::releaseNodeCache();  // every node from the allocator
+#endif
+    failIn = n;
+    try {
+      out = consume ? update(std::move(m)) : update(m);
+    } catch (const std::bad_alloc&) {
+      threw = true;
+    }
+    failIn = 0;
+    if (!threw) {
+      EXPECT_EQ(out.size(), sizeAfter);
+      return failures;
+    }
+    ++failures;
+    expectWhole<K>(m, size);
+    if (!consume) expectWhole<K>(other, size);
+  }
+}
+
+template <class K>
+void everyUpdate() {
+  for (long long size : {1LL, 2LL, 5LL, 40LL, 2000LL}) {
+    if (std::is_same_v<K, Few> && size > 40) continue;  // nodes of hundreds of entries: slow, and no new case
+    for (bool consume : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "size " << size << (consume ? " consumed" : " kept"));
+      auto fresh = [&](auto&& m) { return std::forward<decltype(m)>(m).insert(key<K>(size + 3), value<K>(7)); };
+      auto again = [&](auto&& m) { return std::forward<decltype(m)>(m).insert(key<K>(size / 2), value<K>(8)); };
+      auto erase = [&](auto&& m) { return std::forward<decltype(m)>(m).delete_(key<K>(size / 3)); };
+      {
+        SCOPED_TRACE("a new key");
+        EXPECT_GT(failEachAllocation<K>(size, consume, fresh, size + 1), 0);
+      }
+      {
+        SCOPED_TRACE("a present key");
+        failEachAllocation<K>(size, consume, again, size);  // in place when consumed: may allocate nothing
+      }
+      if (size > 1) {
+        SCOPED_TRACE("a delete");
+        EXPECT_GT(failEachAllocation<K>(size, consume, erase, size - 1), 0);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+TEST(HashMapAllocation, FailureLeavesIntegerKeyedMapsWhole) { everyUpdate<long long>(); }
+TEST(HashMapAllocation, FailureLeavesStringKeyedMapsWhole) { everyUpdate<std::string>(); }
+TEST(HashMapAllocation, FailureLeavesCollidingMapsWhole) { everyUpdate<Few>(); }
