@@ -352,8 +352,9 @@ inline void copyShort(std::uint8_t* o, const std::uint8_t* p, std::size_t n) noe
 // The copying step (copyCheckedUtf8) by the form K: each block is read
 // once, stored whole, checked and tested for the bytes a JSON writer
 // escapes; a block of ASCII after ASCII takes one test for the check, so a
-// run of ASCII goes at the pace of a copy. A fault found anywhere in a
-// block read (after the stop too) makes the text ill-formed.
+// run of ASCII goes at the pace of a copy. The faults of the blocks are
+// gathered and tested once, where the step stops: a fault found anywhere in
+// a block read (after the stop too) makes the text ill-formed.
 template <class K>
 const std::uint8_t* copyChecked(std::uint8_t* o, const std::uint8_t* p, const std::uint8_t* e) noexcept {
   if (e - p < 16) {
@@ -367,13 +368,16 @@ const std::uint8_t* copyChecked(std::uint8_t* o, const std::uint8_t* p, const st
     return p + k;
   }
   const std::uint8_t* const start = p;
+  // The stop q + k, unless a fault was found.
+  Vec bad = zero();
+  const auto stop = [&bad](const std::uint8_t* q, std::size_t k) { return anySet(bad) ? nullptr : q + k; };
   // Nothing is open before p, so the first block is checked as a text's
   // first; each later one with the three bytes before it.
   {
     const Vec v = load(p);
-    if (anyHigh(v) && anySet(firstFaults<K>(v))) return nullptr;
     store(o, v);
-    if (const auto m = bits(escapes(v)); m != 0) return p + lowest(m);
+    if (anyHigh(v)) bad = firstFaults<K>(v);
+    if (const auto m = bits(escapes(v)); m != 0) return stop(p, lowest(m));
   }
   const std::uint8_t* q = p + 16;
   std::uint8_t* w = o + 16;
@@ -382,44 +386,46 @@ const std::uint8_t* copyChecked(std::uint8_t* o, const std::uint8_t* p, const st
     const Vec a = load(q), b = load(q + 16);
     store(w, a);
     store(w + 16, b);
-    if (anyHigh(either(either(a, b), load(q - 3))) &&
-        anySet(either(K::faults(a, load(q - 1), load(q - 2), load(q - 3)),
-                      K::faults(b, load(q + 15), load(q + 14), load(q + 13)))))
-      return nullptr;
+    if (anyHigh(either(either(a, b), load(q - 3))))
+      bad = either(bad, either(K::faults(a, load(q - 1), load(q - 2), load(q - 3)),
+                               K::faults(b, load(q + 15), load(q + 14), load(q + 13))));
     const Vec ea = escapes(a), eb = escapes(b);
     if (anyHigh(either(ea, eb))) {
       const auto ma = bits(ea);
-      return q + (ma != 0 ? lowest(ma) : 16 + lowest(bits(eb)));
+      return stop(q, ma != 0 ? lowest(ma) : 16 + lowest(bits(eb)));
     }
   }
   if (e - q >= 16) {
     const Vec a = load(q), back = load(q - 3);
     store(w, a);
-    if (anyHigh(either(a, back)) && anySet(K::faults(a, load(q - 1), load(q - 2), back))) return nullptr;
-    if (const auto m = bits(escapes(a)); m != 0) return q + lowest(m);
+    if (anyHigh(either(a, back))) bad = either(bad, K::faults(a, load(q - 1), load(q - 2), back));
+    if (const auto m = bits(escapes(a)); m != 0) return stop(q, lowest(m));
     q += 16;
     w += 16;
   }
   // The block that ends at e, with the three bytes before it, and nothing
   // asked for past e (as the last block of checkedFrom).
-  if (q == e) return anySet(minus(load(e - 16), load(lastAllowed))) ? nullptr : e;
+  if (q == e) {
+    bad = either(bad, minus(load(e - 16), load(lastAllowed)));
+    return stop(q, 0);
+  }
   if (e - start < 19) {
     // The three bytes before that block are not all in the text.
     const auto n = static_cast<std::size_t>(e - start);
-    if (checkedPrefix<Only<K>>(start, n) != n) return nullptr;
+    if (anySet(bad) || checkedPrefix<Only<K>>(start, n) != n) return nullptr;
     std::size_t k = 0;
     for (; q + k < e && q[k] >= 0x20 && q[k] != '"' && q[k] != '\\'; ++k) w[k] = q[k];
     return q + k;
   }
   const std::uint8_t* const t = e - 16;
   const Vec v = load(t);
-  if (anySet(either(K::faults(v, load(t - 1), load(t - 2), load(t - 3)), minus(v, load(lastAllowed))))) return nullptr;
+  bad = either(bad, either(K::faults(v, load(t - 1), load(t - 2), load(t - 3)), minus(v, load(lastAllowed))));
   const auto back = static_cast<std::size_t>(q - t);  // 1..15 bytes of the block copied already
   // The block stored again at its own place in the output: the bytes it
   // shares with the one before are the same.
   store(w - back, v);
   const auto m = bits(escapes(v)) >> (back << blockShift);
-  return q + (m != 0 ? lowest(m) : 16 - back);
+  return stop(q, m != 0 ? lowest(m) : 16 - back);
 }
 #endif
 
