@@ -5,6 +5,7 @@
 #include <platform/detail/simd.hpp>
 #include <platform/text/utf8.hpp>
 
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -179,6 +180,22 @@ bool haveSsse3() noexcept {
   }();
   return ssse3;
 }
+
+// The form of a function this processor runs best, chosen on its first
+// call; later calls go straight to it through a pointer (an atomic one:
+// first calls may race, all choosing the same).
+template <auto blocksForm, auto tablesForm>
+struct Chosen;
+template <class R, class... A, R (*blocksForm)(A...) noexcept, R (*tablesForm)(A...) noexcept>
+struct Chosen<blocksForm, tablesForm> {
+  static R first(A... a) noexcept {
+    const auto f = haveSsse3() ? tablesForm : blocksForm;
+    fn.store(f, std::memory_order_relaxed);
+    return f(a...);
+  }
+  static constinit inline std::atomic<R (*)(A...) noexcept> fn{&first};
+  [[gnu::always_inline]] static R call(A... a) noexcept { return fn.load(std::memory_order_relaxed)(a...); }
+};
 #endif
 
 // The faults of the first block of a text, which has nothing before it
@@ -311,15 +328,17 @@ struct Only {
 struct Best {
   static bool shortFaulty(Vec v) noexcept {
 #if defined(PLATFORM_UTF8_TABLES)
-    if (haveSsse3()) return Only<Tables>::shortFaulty(v);
-#endif
+    return Chosen<&Only<Comparisons>::shortFaulty, &Only<Tables>::shortFaulty>::call(v);
+#else
     return Only<Comparisons>::shortFaulty(v);
+#endif
   }
   static std::size_t from(const std::uint8_t* p, std::size_t n, std::size_t i) noexcept {
 #if defined(PLATFORM_UTF8_TABLES)
-    if (haveSsse3()) return checkedFrom<Tables>(p, n, i);
-#endif
+    return Chosen<&checkedFrom<Comparisons>, &checkedFrom<Tables>>::call(p, n, i);
+#else
     return checkedFrom<Comparisons>(p, n, i);
+#endif
   }
 };
 
@@ -438,9 +457,10 @@ bool validUtf8(const std::uint8_t* p, std::size_t n) noexcept { return checkedPr
 
 const std::uint8_t* copyCheckedUtf8(std::uint8_t* o, const std::uint8_t* p, const std::uint8_t* e) noexcept {
 #if defined(PLATFORM_UTF8_TABLES)
-  if (haveSsse3()) return copyChecked<Tables>(o, p, e);
-#endif
+  return Chosen<&copyChecked<Comparisons>, &copyChecked<Tables>>::call(o, p, e);
+#else
   return copyChecked<Comparisons>(o, p, e);
+#endif
 }
 #else
 const std::uint8_t* copyCheckedUtf8(std::uint8_t* o, const std::uint8_t* p, const std::uint8_t* e) noexcept {
