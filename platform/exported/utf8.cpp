@@ -5,10 +5,7 @@
 #include <platform/detail/simd.hpp>
 #include <platform/text/utf8.hpp>
 
-#if defined(__SSE2__) && defined(__x86_64__)
-#include <tmmintrin.h>
-#endif
-
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -45,6 +42,16 @@ inline Vec after(Vec v) noexcept { return _mm_slli_si128(v, K); }
 inline Vec fromWords(std::uint64_t lo, std::uint64_t hi) noexcept {
   return _mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo));
 }
+inline void store(std::uint8_t* o, Vec v) noexcept { _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v); }
+// All ones where v holds a quotation mark, a backslash or a byte below
+// 0x20 (Class::escape).
+inline Vec escapes(Vec v) noexcept {
+  return either(either(equal(v, splat('"')), equal(v, splat('\\'))), equal(_mm_min_epu8(v, splat(0x1F)), v));
+}
+// A comparison's lanes as blockMask gives them: one bit per byte.
+inline std::uint32_t bits(Vec m) noexcept { return static_cast<std::uint32_t>(_mm_movemask_epi8(m)); }
+// The bits of the first n bytes (n < 16).
+inline std::uint32_t firstBytes(std::size_t n) noexcept { return (std::uint32_t{1} << n) - 1; }
 #else
 using Vec = uint8x16_t;
 inline Vec load(const std::uint8_t* p) noexcept { return vld1q_u8(p); }
@@ -63,12 +70,32 @@ inline Vec after(Vec v) noexcept { return vextq_u8(vdupq_n_u8(0), v, 16 - K); }
 inline Vec fromWords(std::uint64_t lo, std::uint64_t hi) noexcept {
   return vcombine_u8(vcreate_u8(lo), vcreate_u8(hi));
 }
+inline void store(std::uint8_t* o, Vec v) noexcept { vst1q_u8(o, v); }
+inline Vec escapes(Vec v) noexcept {
+  return either(either(equal(v, splat('"')), equal(v, splat('\\'))), vcltq_u8(v, splat(0x20)));
+}
+// Four bits per byte.
+inline std::uint64_t bits(Vec m) noexcept {
+  return vget_lane_u64(vreinterpret_u64_u8(vshrn_n_u16(vreinterpretq_u16_u8(m), 4)), 0);
+}
+inline std::uint64_t firstBytes(std::size_t n) noexcept { return (std::uint64_t{1} << (4 * n)) - 1; }
 #endif
 
-// Nonzero bytes where the block v breaks UTF-8, given for each of its bytes
-// the one (b1), two (b2) and three (b3) bytes before it. Every marked
-// position is a fault of the text, and a text with a fault has a mark at
-// or after the start of its first faulty sequence:
+// The byte index of the lowest lane set in m (one that is set).
+template <class Bits>
+inline std::size_t lowest(Bits m) noexcept {
+  return static_cast<std::size_t>(std::countr_zero(m) >> blockShift);
+}
+
+// The check comes in two forms, each a kernel giving the nonzero bytes
+// where the block v breaks UTF-8 from v and, for each of its bytes, the
+// one (b1), two (b2) and three (b3) bytes before it. Both mark the same
+// texts: every marked position is a fault of the text, and a text with a
+// fault has a mark at or after the start of its first faulty sequence (a
+// lead byte whose continuations do not come is marked on the byte that
+// should be one). One walk over the blocks (below) serves both.
+//
+// By comparisons, every target with vector registers:
 // - a continuation byte must stand exactly where a lead byte before it asks
 //   for one (a byte of C0 and above asks for one after it, E0 and above for
 //   a second, F0 and above for a third);
@@ -80,33 +107,116 @@ inline Vec fromWords(std::uint64_t lo, std::uint64_t hi) noexcept {
 // The last two rules are for lead bytes that most texts hold few of (E0
 // and ED for some scripts, F0 for emoji): a block none of whose bytes
 // follows one of them is done after one test.
-[[gnu::always_inline]] inline Vec faults(Vec v, Vec b1, Vec b2, Vec b3) noexcept {
-  const Vec wanted = either(either(minus(b1, splat(0xBF)), minus(b2, splat(0xDF))), minus(b3, splat(0xEF)));
-  const Vec cont = lessSigned(v, splat(0xC0));  // 0x80-0xBF
-  Vec f = equal(equal(wanted, zero()), cont);   // set where wanted and present differ
-  // High bits where the byte before is C0, C1, E0, ED, or F0 and above
-  // (F0 less 0x70 is the least difference that reaches 0x80).
-  const Vec pairC0 = equal(both(b1, splat(0xFE)), splat(0xC0));
-  const Vec isE0 = equal(b1, splat(0xE0)), isED = equal(b1, splat(0xED));
-  if (anyHigh(either(either(pairC0, minus(b1, splat(0x70))), either(isE0, isED)))) {
-    const Vec belowA0 = lessSigned(v, splat(0xA0));  // 0x80-0x9F
-    const Vec below90 = lessSigned(v, splat(0x90));  // 0x80-0x8F
-    f = either(f, either(pairC0, minus(b1, splat(0xF4))));
-    f = either(f, either(both(isE0, belowA0), without(isED, belowA0)));
-    f = either(f, either(both(equal(b1, splat(0xF0)), below90), without(equal(b1, splat(0xF4)), below90)));
+struct Comparisons {
+  [[gnu::always_inline]] static Vec faults(Vec v, Vec b1, Vec b2, Vec b3) noexcept {
+    const Vec wanted = either(either(minus(b1, splat(0xBF)), minus(b2, splat(0xDF))), minus(b3, splat(0xEF)));
+    const Vec cont = lessSigned(v, splat(0xC0));  // 0x80-0xBF
+    Vec f = equal(equal(wanted, zero()), cont);   // set where wanted and present differ
+    // High bits where the byte before is C0, C1, E0, ED, or F0 and above
+    // (F0 less 0x70 is the least difference that reaches 0x80).
+    const Vec pairC0 = equal(both(b1, splat(0xFE)), splat(0xC0));
+    const Vec isE0 = equal(b1, splat(0xE0)), isED = equal(b1, splat(0xED));
+    if (anyHigh(either(either(pairC0, minus(b1, splat(0x70))), either(isE0, isED)))) {
+      const Vec belowA0 = lessSigned(v, splat(0xA0));  // 0x80-0x9F
+      const Vec below90 = lessSigned(v, splat(0x90));  // 0x80-0x8F
+      f = either(f, either(pairC0, minus(b1, splat(0xF4))));
+      f = either(f, either(both(isE0, belowA0), without(isED, belowA0)));
+      f = either(f, either(both(equal(b1, splat(0xF0)), below90), without(equal(b1, splat(0xF4)), below90)));
+    }
+    return f;
   }
-  return f;
+};
+
+#if defined(PLATFORM_SIMD_SSE2) && defined(__x86_64__)
+#define PLATFORM_UTF8_TABLES 1
+// In table form, with SSSE3's byte shuffle (taken at run time where the
+// processor has it; a 32-byte form with AVX2 took fewer instructions but
+// more time). For each byte, three tables looked up by the high and low
+// half of the byte before it and the high half of the byte itself give the
+// faults the pair can be part of, one bit each; a bit set in all three is
+// a fault of the pair:
+//   0x01 a lead byte (C0 and above) not followed by a continuation byte
+//   0x02 a continuation byte after an ASCII byte
+//   0x04 E0 then 80-9F (overlong)
+//   0x08 ED then A0-BF (a surrogate)
+//   0x10 C0 or C1 then a continuation byte (overlong)
+//   0x20 F4 and above then 90-BF (above U+10FFFF)
+//   0x40 F0, or F5 and above, then 80-8F (overlong; above U+10FFFF)
+//   0x80 a continuation byte after a continuation byte
+// The last is a fault exactly where neither the second byte before is E0
+// and above nor the third F0 and above (the third or fourth byte of a
+// sequence), so that bit is flipped where one of them is.
+//
+// The shuffle is written as the instruction itself, so that the kernel
+// needs no SSSE3 target of its own and goes in line in the walk that the
+// other form shares (the walk runs it only where the processor has it).
+inline Vec shuffle(Vec table, Vec index) noexcept {
+  __asm__("pshufb %1, %0" : "+x"(table) : "x"(index));
+  return table;
 }
 
-// The faults of the first block of a text, which has nothing before it.
+struct Tables {
+  [[gnu::always_inline]] static Vec faults(Vec v, Vec b1, Vec b2, Vec b3) noexcept {
+    const auto c = [](int b) { return static_cast<char>(b); };
+    const Vec low = splat(0x0F);
+    const Vec prevHigh = _mm_setr_epi8(0x02, 0x02, 0x02, 0x02, 0x02, 0x02, 0x02, 0x02, c(0x80), c(0x80), c(0x80),
+                                       c(0x80), 0x11, 0x01, 0x0D, 0x61);
+    const Vec prevLow = _mm_setr_epi8(c(0xD7), c(0x93), c(0x83), c(0x83), c(0xA3), c(0xE3), c(0xE3), c(0xE3), c(0xE3),
+                                      c(0xE3), c(0xE3), c(0xE3), c(0xE3), c(0xEB), c(0xE3), c(0xE3));
+    const Vec high = _mm_setr_epi8(0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, c(0xD6), c(0xB6), c(0xBA), c(0xBA),
+                                   0x01, 0x01, 0x01, 0x01);
+    const Vec pair = both(both(shuffle(prevHigh, both(_mm_srli_epi16(b1, 4), low)), shuffle(prevLow, both(b1, low))),
+                          shuffle(high, both(_mm_srli_epi16(v, 4), low)));
+    const Vec later = both(either(minus(b2, splat(0x60)), minus(b3, splat(0x70))), splat(0x80));
+    return _mm_xor_si128(pair, later);
+  }
+};
+
+// Whether this processor runs the table form (asked once).
+bool haveSsse3() noexcept {
+  static const bool ssse3 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3") != 0;
+  }();
+  return ssse3;
+}
+
+// The form of a function this processor runs best, chosen on its first
+// call; later calls go straight to it through a pointer (an atomic one:
+// first calls may race, all choosing the same).
+template <auto blocksForm, auto tablesForm>
+struct Chosen;
+template <class R, class... A, R (*blocksForm)(A...) noexcept, R (*tablesForm)(A...) noexcept>
+struct Chosen<blocksForm, tablesForm> {
+  static R first(A... a) noexcept {
+    const auto f = haveSsse3() ? tablesForm : blocksForm;
+    fn.store(f, std::memory_order_relaxed);
+    return f(a...);
+  }
+  static constinit inline std::atomic<R (*)(A...) noexcept> fn{&first};
+  [[gnu::always_inline]] static R call(A... a) noexcept { return fn.load(std::memory_order_relaxed)(a...); }
+};
+#endif
+
+// The faults of the first block of a text, which has nothing before it
+// (or ASCII: both ask for nothing).
+template <class K>
 [[gnu::always_inline]] inline Vec firstFaults(Vec v) noexcept {
-  return faults(v, after<1>(v), after<2>(v), after<3>(v));
+  return K::faults(v, after<1>(v), after<2>(v), after<3>(v));
 }
 
 // The faults of the block at q, which has at least three bytes before it.
+template <class K>
 [[gnu::always_inline]] inline Vec blockFaults(const std::uint8_t* q) noexcept {
-  return faults(load(q), load(q - 1), load(q - 2), load(q - 3));
+  return K::faults(load(q), load(q - 1), load(q - 2), load(q - 3));
 }
+
+// The bytes of the last block of a text that may end it: past the end
+// nothing may be asked for, so no byte of C0 and above last, E0 and above
+// second to last, F0 and above third to last (minus gives nonzero where
+// one is).
+alignas(16) constexpr std::uint8_t lastAllowed[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xEF, 0xDF, 0xBF};
 
 inline std::uint64_t word64(const std::uint8_t* p) noexcept {
   std::uint64_t w;
@@ -141,29 +251,42 @@ inline Vec shortBlock(const std::uint8_t* p, std::size_t n) noexcept {
   }
 }
 
-// The position up to which p[0, n) is known free of faults: n when it is
-// well-formed, else a position below n before which the text is whole
-// well-formed sequences, its first fault being at most 67 bytes on.
-// (checkedPrefix below chooses between this and the table form.)
-std::size_t checkedPrefixBlocks(const std::uint8_t* p, std::size_t n) noexcept {
-  if (n < 16) {
-    const Vec v = shortBlock(p, n);
-    if (!anyHigh(v)) return n;
-    return anySet(firstFaults(v)) ? 0 : n;
-  }
-  if (n < 19) {
-    // Two blocks that overlap; the second reads before p, so go by a copy.
-    std::uint8_t b[35] = {};
-    std::memcpy(b + 3, p, n);
-    const Vec v = load(b + 3);
-    const Vec e = either(firstFaults(v), blockFaults(b + 3 + 16));
-    return anySet(e) ? 0 : n;
-  }
-  {
-    const Vec v = load(p);
-    if (anyHigh(v) && anySet(firstFaults(v))) return 0;
-  }
+// The length of the run of ASCII blocks at the start of p[0, n) (n >= 16),
+// n when the text is all ASCII. Otherwise a place from which the walk
+// below goes on: 0, or a multiple of 16 with n >= 19 (so that the walk's
+// reads three bytes back stay in the text). The same in both forms, and
+// taken before either is chosen: an ASCII text costs no choice.
+[[gnu::always_inline]] inline std::size_t asciiBlocks(const std::uint8_t* p, std::size_t n) noexcept {
+  if (anyHigh(load(p))) return 0;
   std::size_t i = 16;
+  for (; n - i >= 64; i += 64) {
+    const std::uint8_t* q = p + i;
+    if (anyHigh(either(either(load(q), load(q + 16)), either(load(q + 32), load(q + 48))))) return i;
+  }
+  for (; n - i >= 16; i += 16)
+    if (anyHigh(load(p + i))) return i;
+  if (i == n || !anyHigh(load(p + n - 16))) return n;
+  return n < 19 ? 0 : i;
+}
+
+// The position up to which p[0, n) (n >= 16) is known free of faults, from
+// i (as asciiBlocks gives it): n when it is well-formed, else a position
+// below n before which the text is whole well-formed sequences, its first
+// fault being at most 67 bytes on.
+template <class K>
+std::size_t checkedFrom(const std::uint8_t* p, std::size_t n, std::size_t i) noexcept {
+  if (i == 0) {
+    if (n < 19) {
+      // Two blocks that overlap; the second reads before p, so go by a copy.
+      std::uint8_t b[35] = {};
+      std::memcpy(b + 3, p, n);
+      const Vec e = either(firstFaults<K>(load(b + 3)), blockFaults<K>(b + 3 + 16));
+      return anySet(e) ? 0 : n;
+    }
+    const Vec v = load(p);
+    if (anyHigh(v) && anySet(firstFaults<K>(v))) return 0;
+    i = 16;
+  }
   // Four blocks a step: a step of ASCII after ASCII (nothing pending from
   // the three bytes before it) needs one test.
   for (; n - i >= 64; i += 64) {
@@ -174,206 +297,62 @@ std::size_t checkedPrefixBlocks(const std::uint8_t* p, std::size_t n) noexcept {
     // registers).
     Vec e = zero();
 #pragma GCC unroll 1
-    for (int k = 0; k < 64; k += 16) e = either(e, blockFaults(q + k));
+    for (int k = 0; k < 64; k += 16) e = either(e, blockFaults<K>(q + k));
     if (anySet(e)) return i;
   }
   for (; n - i >= 16; i += 16) {
     const std::uint8_t* q = p + i;
     const Vec a = load(q), back = load(q - 3);
     if (!anyHigh(either(a, back))) continue;
-    if (anySet(faults(a, load(q - 1), load(q - 2), back))) return i;
+    if (anySet(K::faults(a, load(q - 1), load(q - 2), back))) return i;
   }
   // The last block ends at the text's end (and may go over bytes checked
-  // already); past the end nothing may be asked for: no byte of C0 and
-  // above last, E0 and above second to last, F0 and above third to last.
+  // already).
   const std::uint8_t* q = p + n - 16;
   const Vec a = load(q);
   const Vec back = load(q - 3);
   if (!anyHigh(either(a, back))) return n;
-  alignas(16) static constexpr std::uint8_t lastAllowed[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                                               0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xEF, 0xDF, 0xBF};
-  const Vec e = either(faults(a, load(q - 1), load(q - 2), back), minus(a, load(lastAllowed)));
+  const Vec e = either(K::faults(a, load(q - 1), load(q - 2), back), minus(a, load(lastAllowed)));
   return anySet(e) ? n - 16 : n;
 }
 
-#if defined(PLATFORM_SIMD_SSE2) && defined(__x86_64__)
-#define PLATFORM_UTF8_TABLES 1
-// The same check in table form, with SSSE3's byte shuffle (chosen at run
-// time by checkedPrefix; a 32-byte form with AVX2 took fewer instructions
-// but more time). For each byte, three tables looked up by the high
-// and low half of the byte before it and the high half of the byte itself
-// give the faults the pair can be part of, one bit each; a bit set in all
-// three is a fault of the pair:
-//   0x01 a lead byte (C0 and above) not followed by a continuation byte
-//   0x02 a continuation byte after an ASCII byte
-//   0x04 E0 then 80-9F (overlong)
-//   0x08 ED then A0-BF (a surrogate)
-//   0x10 C0 or C1 then a continuation byte (overlong)
-//   0x20 F4 and above then 90-BF (above U+10FFFF)
-//   0x40 F0, or F5 and above, then 80-8F (overlong; above U+10FFFF)
-//   0x80 a continuation byte after a continuation byte
-// The last is a fault exactly where neither the second byte before is E0
-// and above nor the third F0 and above (the third or fourth byte of a
-// sequence), so that bit is flipped where one of them is. A lead byte
-// whose continuations do not come is marked on the byte that should be
-// one, as in the form above, so both forms mark the same texts and
-// checkedPrefix keeps its promise in either.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("ssse3"))), apply_to = function)
+// The forms as the check's frame takes them: one form, or the best this
+// processor runs (asked only for a text that is not all ASCII).
+template <class K>
+struct Only {
+  static bool shortFaulty(Vec v) noexcept { return anySet(firstFaults<K>(v)); }
+  static std::size_t from(const std::uint8_t* p, std::size_t n, std::size_t i) noexcept {
+    return checkedFrom<K>(p, n, i);
+  }
+};
+struct Best {
+  static bool shortFaulty(Vec v) noexcept {
+#if defined(PLATFORM_UTF8_TABLES)
+    return Chosen<&Only<Comparisons>::shortFaulty, &Only<Tables>::shortFaulty>::call(v);
 #else
-#pragma GCC push_options
-#pragma GCC target("ssse3")
+    return Only<Comparisons>::shortFaulty(v);
 #endif
+  }
+  static std::size_t from(const std::uint8_t* p, std::size_t n, std::size_t i) noexcept {
+#if defined(PLATFORM_UTF8_TABLES)
+    return Chosen<&checkedFrom<Comparisons>, &checkedFrom<Tables>>::call(p, n, i);
+#else
+    return checkedFrom<Comparisons>(p, n, i);
+#endif
+  }
+};
 
-// The tables, indexed by a half byte.
-#define PLATFORM_UTF8_PREV_HIGH 0x02, 0x02, 0x02, 0x02, 0x02, 0x02, 0x02, 0x02, \
-  static_cast<char>(0x80), static_cast<char>(0x80), static_cast<char>(0x80), static_cast<char>(0x80), \
-  0x11, 0x01, 0x0D, 0x61
-#define PLATFORM_UTF8_PREV_LOW static_cast<char>(0xD7), static_cast<char>(0x93), static_cast<char>(0x83), \
-  static_cast<char>(0x83), static_cast<char>(0xA3), static_cast<char>(0xE3), static_cast<char>(0xE3), \
-  static_cast<char>(0xE3), static_cast<char>(0xE3), static_cast<char>(0xE3), static_cast<char>(0xE3), \
-  static_cast<char>(0xE3), static_cast<char>(0xE3), static_cast<char>(0xEB), static_cast<char>(0xE3), \
-  static_cast<char>(0xE3)
-#define PLATFORM_UTF8_HIGH 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, static_cast<char>(0xD6), \
-  static_cast<char>(0xB6), static_cast<char>(0xBA), static_cast<char>(0xBA), 0x01, 0x01, 0x01, 0x01
-
-// Nonzero bytes where v (b1, b2, b3: the bytes one, two and three before
-// each of its bytes) breaks UTF-8.
-[[gnu::always_inline]] inline __m128i tableFaults(__m128i v, __m128i b1, __m128i b2, __m128i b3) noexcept {
-  const __m128i low = _mm_set1_epi8(0x0F);
-  const __m128i prevHigh = _mm_setr_epi8(PLATFORM_UTF8_PREV_HIGH);
-  const __m128i prevLow = _mm_setr_epi8(PLATFORM_UTF8_PREV_LOW);
-  const __m128i high = _mm_setr_epi8(PLATFORM_UTF8_HIGH);
-  const __m128i pair =
-      _mm_and_si128(_mm_and_si128(_mm_shuffle_epi8(prevHigh, _mm_and_si128(_mm_srli_epi16(b1, 4), low)),
-                                  _mm_shuffle_epi8(prevLow, _mm_and_si128(b1, low))),
-                    _mm_shuffle_epi8(high, _mm_and_si128(_mm_srli_epi16(v, 4), low)));
-  const __m128i later = _mm_and_si128(_mm_or_si128(_mm_subs_epu8(b2, _mm_set1_epi8(0x60)), _mm_subs_epu8(b3, _mm_set1_epi8(0x70))),
-                                      _mm_set1_epi8(static_cast<char>(0x80)));
-  return _mm_xor_si128(pair, later);
-}
-#undef PLATFORM_UTF8_PREV_HIGH
-#undef PLATFORM_UTF8_PREV_LOW
-#undef PLATFORM_UTF8_HIGH
-
-// The faults of the block at q, which has at least three bytes before it.
-[[gnu::always_inline]] inline __m128i blockFaults16(const std::uint8_t* q) noexcept {
-  return tableFaults(load(q), load(q - 1), load(q - 2), load(q - 3));
-}
-
-// checkedPrefixBlocks in table form, 16 bytes a block. The walk is written
-// again rather than shared as a template over the kernel: it must itself be
-// compiled for SSSE3 (this region) to take the table kernel in line.
-std::size_t checkedPrefixTables(const std::uint8_t* p, std::size_t n) noexcept {
+// The position up to which p[0, n) is known free of faults (see
+// checkedFrom; 0 or n for a text under a block).
+template <class Form>
+[[gnu::always_inline]] inline std::size_t checkedPrefix(const std::uint8_t* p, std::size_t n) noexcept {
   if (n < 16) {
     const Vec v = shortBlock(p, n);
     if (!anyHigh(v)) return n;
-    return anySet(tableFaults(v, after<1>(v), after<2>(v), after<3>(v))) ? 0 : n;
+    return Form::shortFaulty(v) ? 0 : n;
   }
-  if (n < 19) {
-    std::uint8_t b[35] = {};
-    std::memcpy(b + 3, p, n);
-    const Vec v = load(b + 3);
-    const Vec e = either(tableFaults(v, after<1>(v), after<2>(v), after<3>(v)), blockFaults16(b + 3 + 16));
-    return anySet(e) ? 0 : n;
-  }
-  {
-    const Vec v = load(p);
-    if (anyHigh(v) && anySet(tableFaults(v, after<1>(v), after<2>(v), after<3>(v)))) return 0;
-  }
-  std::size_t i = 16;
-  for (; n - i >= 64; i += 64) {
-    const std::uint8_t* q = p + i;
-    if (!anyHigh(either(either(either(load(q), load(q + 16)), either(load(q + 32), load(q + 48))), load(q - 3))))
-      continue;
-    // (One block after another, as above.)
-    Vec e = zero();
-#pragma GCC unroll 1
-    for (int k = 0; k < 64; k += 16) e = either(e, blockFaults16(q + k));
-    if (anySet(e)) return i;
-  }
-  for (; n - i >= 16; i += 16) {
-    const std::uint8_t* q = p + i;
-    const Vec a = load(q), back = load(q - 3);
-    if (!anyHigh(either(a, back))) continue;
-    if (anySet(tableFaults(a, load(q - 1), load(q - 2), back))) return i;
-  }
-  const std::uint8_t* q = p + n - 16;
-  const Vec a = load(q);
-  const Vec back = load(q - 3);
-  if (!anyHigh(either(a, back))) return n;
-  alignas(16) static constexpr std::uint8_t lastAllowed[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                                               0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xEF, 0xDF, 0xBF};
-  const Vec e = either(tableFaults(a, load(q - 1), load(q - 2), back), minus(a, load(lastAllowed)));
-  return anySet(e) ? n - 16 : n;
-}
-
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
-#endif
-
-// The block check: in table form where the processor has SSSE3 (asked
-// once), else by the comparisons above.
-#if defined(PLATFORM_UTF8_TABLES)
-bool haveSsse3() noexcept {
-  static const bool ssse3 = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("ssse3") != 0;
-  }();
-  return ssse3;
-}
-#endif
-std::size_t checkedPrefix(const std::uint8_t* p, std::size_t n) noexcept {
-#if defined(PLATFORM_UTF8_TABLES)
-  if (haveSsse3()) return checkedPrefixTables(p, n);
-#endif
-  return checkedPrefixBlocks(p, n);
-}
-#endif
-
-}  // namespace
-
-#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
-// Whether p[0, n) is well-formed UTF-8 (no overlong forms, no surrogates,
-// nothing above U+10FFFF, no sequence cut short), a block at a time.
-bool validUtf8(const std::uint8_t* p, std::size_t n) noexcept { return checkedPrefix(p, n) == n; }
-#endif
-
-// The block step for scanners that copy as they check (the JSON writers):
-// each block is read once, checked by the same rules as above and tested
-// for the bytes a JSON writer escapes.
-#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
-namespace {
-#if defined(PLATFORM_SIMD_SSE2)
-inline void store(std::uint8_t* o, Vec v) noexcept { _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v); }
-// All ones where v holds a quotation mark, a backslash or a byte below
-// 0x20 (Class::escape).
-inline Vec escapes(Vec v) noexcept {
-  return either(either(equal(v, splat('"')), equal(v, splat('\\'))), equal(_mm_min_epu8(v, splat(0x1F)), v));
-}
-// A comparison's lanes as blockMask gives them: one bit per byte.
-inline std::uint32_t bits(Vec m) noexcept { return static_cast<std::uint32_t>(_mm_movemask_epi8(m)); }
-// The bits of the first n bytes (n < 16).
-inline std::uint32_t firstBytes(std::size_t n) noexcept { return (std::uint32_t{1} << n) - 1; }
-#else
-inline void store(std::uint8_t* o, Vec v) noexcept { vst1q_u8(o, v); }
-inline Vec escapes(Vec v) noexcept {
-  return either(either(equal(v, splat('"')), equal(v, splat('\\'))), vcltq_u8(v, splat(0x20)));
-}
-// Four bits per byte.
-inline std::uint64_t bits(Vec m) noexcept {
-  return vget_lane_u64(vreinterpret_u64_u8(vshrn_n_u16(vreinterpretq_u16_u8(m), 4)), 0);
-}
-inline std::uint64_t firstBytes(std::size_t n) noexcept { return (std::uint64_t{1} << (4 * n)) - 1; }
-#endif
-
-// The byte index of the lowest lane set in m (one that is set).
-template <class Bits>
-inline std::size_t lowest(Bits m) noexcept {
-  return static_cast<std::size_t>(std::countr_zero(m) >> blockShift);
+  const std::size_t i = asciiBlocks(p, n);
+  return i == n ? n : Form::from(p, n, i);
 }
 
 // Copies n < 16 bytes.
@@ -388,81 +367,100 @@ inline void copyShort(std::uint8_t* o, const std::uint8_t* p, std::size_t n) noe
     for (std::size_t i = 0; i < n; ++i) o[i] = p[i];
   }
 }
-}  // namespace
 
-const std::uint8_t* copyCheckedUtf8(std::uint8_t* o, const std::uint8_t* p, const std::uint8_t* e) noexcept {
-  const std::uint8_t* const start = p;
-  const std::uint8_t* q = p;
-  std::uint8_t* w = o;
-  // The stop, k bytes from q.
-  const auto stop = [&](std::size_t k) { return q + k; };
-  if (e - q < 16) {
+// The copying step (copyCheckedUtf8) by the form K: each block is read
+// once, stored whole, checked and tested for the bytes a JSON writer
+// escapes; a block of ASCII after ASCII takes one test for the check, so a
+// run of ASCII goes at the pace of a copy. The faults of the blocks are
+// gathered and tested once, where the step stops: a fault found anywhere in
+// a block read (after the stop too) makes the text ill-formed.
+template <class K>
+const std::uint8_t* copyChecked(std::uint8_t* o, const std::uint8_t* p, const std::uint8_t* e) noexcept {
+  if (e - p < 16) {
     // One short block, zeros after it (which mark a sequence cut short).
-    const auto n = static_cast<std::size_t>(e - q);
-    const Vec v = shortBlock(q, n);
-    if (anyHigh(v) && anySet(firstFaults(v))) return nullptr;
+    const auto n = static_cast<std::size_t>(e - p);
+    const Vec v = shortBlock(p, n);
+    if (anyHigh(v) && anySet(firstFaults<K>(v))) return nullptr;
     const auto m = bits(escapes(v)) & firstBytes(n);
     const std::size_t k = m != 0 ? lowest(m) : n;
-    copyShort(w, q, k);
-    return stop(k);
+    copyShort(o, p, k);
+    return p + k;
   }
+  const std::uint8_t* const start = p;
+  // The stop q + k, unless a fault was found.
+  Vec bad = zero();
+  const auto stop = [&bad](const std::uint8_t* q, std::size_t k) { return anySet(bad) ? nullptr : q + k; };
   // Nothing is open before p, so the first block is checked as a text's
   // first; each later one with the three bytes before it.
-  Vec v = load(q);
-  Vec f = firstFaults(v);
-  for (;;) {
-    if (anySet(f)) return nullptr;
-    const auto m = bits(escapes(v));
-    store(w, v);
-    if (m != 0) return stop(lowest(m));
-    const bool high = anyHigh(v);
+  {
+    const Vec v = load(p);
+    store(o, v);
+    if (anyHigh(v)) bad = firstFaults<K>(v);
+    if (const auto m = bits(escapes(v)); m != 0) return stop(p, lowest(m));
+  }
+  const std::uint8_t* q = p + 16;
+  std::uint8_t* w = o + 16;
+  // Two blocks a step, tested together.
+  for (; e - q >= 32; q += 32, w += 32) {
+    const Vec a = load(q), b = load(q + 16);
+    store(w, a);
+    store(w + 16, b);
+    if (anyHigh(either(either(a, b), load(q - 3))))
+      bad = either(bad, either(K::faults(a, load(q - 1), load(q - 2), load(q - 3)),
+                               K::faults(b, load(q + 15), load(q + 14), load(q + 13))));
+    const Vec ea = escapes(a), eb = escapes(b);
+    if (anyHigh(either(ea, eb))) {
+      const auto ma = bits(ea);
+      return stop(q, ma != 0 ? lowest(ma) : 16 + lowest(bits(eb)));
+    }
+  }
+  if (e - q >= 16) {
+    const Vec a = load(q), back = load(q - 3);
+    store(w, a);
+    if (anyHigh(either(a, back))) bad = either(bad, K::faults(a, load(q - 1), load(q - 2), back));
+    if (const auto m = bits(escapes(a)); m != 0) return stop(q, lowest(m));
     q += 16;
     w += 16;
-    // A block of ASCII ends the run: nothing is left open.
-    if (!high) return stop(0);
-    // Two blocks a step, tested together.
-    while (e - q >= 32) {
-      const Vec a = load(q), b = load(q + 16);
-      const Vec fa = faults(a, load(q - 1), load(q - 2), load(q - 3));
-      const Vec fb = faults(b, load(q + 15), load(q + 14), load(q + 13));
-      if (anySet(either(fa, fb))) return nullptr;
-      const Vec ea = escapes(a), eb = escapes(b);
-      store(w, a);
-      store(w + 16, b);
-      if (anyHigh(either(ea, eb))) {
-        const auto ma = bits(ea);
-        return stop(ma != 0 ? lowest(ma) : 16 + lowest(bits(eb)));
-      }
-      q += 32;
-      w += 32;
-      if (!anyHigh(b)) return stop(0);
-    }
-    if (e - q < 16) break;
-    v = load(q);
-    f = faults(v, load(q - 1), load(q - 2), load(q - 3));
   }
-  // Fewer than sixteen bytes left, after a block with bytes of 0x80 and
-  // above: the block that ends at e, with the three bytes before it (all
-  // from p on when the run has nineteen bytes), and nothing asked for past
-  // e (as the last block of checkedPrefix).
+  // The block that ends at e, with the three bytes before it, and nothing
+  // asked for past e (as the last block of checkedFrom).
+  if (q == e) {
+    bad = either(bad, minus(load(e - 16), load(lastAllowed)));
+    return stop(q, 0);
+  }
   if (e - start < 19) {
-    if (checkedPrefix(start, static_cast<std::size_t>(e - start)) != static_cast<std::size_t>(e - start)) return nullptr;
+    // The three bytes before that block are not all in the text.
+    const auto n = static_cast<std::size_t>(e - start);
+    if (anySet(bad) || checkedPrefix<Only<K>>(start, n) != n) return nullptr;
     std::size_t k = 0;
     for (; q + k < e && q[k] >= 0x20 && q[k] != '"' && q[k] != '\\'; ++k) w[k] = q[k];
-    return stop(k);
+    return q + k;
   }
-  alignas(16) static constexpr std::uint8_t lastAllowed[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                                               0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xEF, 0xDF, 0xBF};
   const std::uint8_t* const t = e - 16;
-  v = load(t);
-  if (anySet(either(faults(v, load(t - 1), load(t - 2), load(t - 3)), minus(v, load(lastAllowed))))) return nullptr;
-  const auto back = static_cast<std::size_t>(q - t);  // 1..16 bytes of the block copied already
-  if (back == 16) return stop(0);
+  const Vec v = load(t);
+  bad = either(bad, either(K::faults(v, load(t - 1), load(t - 2), load(t - 3)), minus(v, load(lastAllowed))));
+  const auto back = static_cast<std::size_t>(q - t);  // 1..15 bytes of the block copied already
   // The block stored again at its own place in the output: the bytes it
   // shares with the one before are the same.
   store(w - back, v);
   const auto m = bits(escapes(v)) >> (back << blockShift);
-  return stop(m != 0 ? lowest(m) : 16 - back);
+  return stop(q, m != 0 ? lowest(m) : 16 - back);
+}
+#endif
+
+}  // namespace
+
+#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
+// Whether p[0, n) is well-formed UTF-8 (no overlong forms, no surrogates,
+// nothing above U+10FFFF, no sequence cut short), a block at a time.
+bool validUtf8(const std::uint8_t* p, std::size_t n) noexcept { return checkedPrefix<Best>(p, n) == n; }
+
+const std::uint8_t* copyCheckedUtf8(std::uint8_t* o, const std::uint8_t* p, const std::uint8_t* e) noexcept {
+#if defined(PLATFORM_UTF8_TABLES)
+  return Chosen<&copyChecked<Comparisons>, &copyChecked<Tables>>::call(o, p, e);
+#else
+  return copyChecked<Comparisons>(o, p, e);
+#endif
 }
 #else
 const std::uint8_t* copyCheckedUtf8(std::uint8_t* o, const std::uint8_t* p, const std::uint8_t* e) noexcept {
@@ -514,7 +512,7 @@ std::size_t validPrefixAfter(const std::uint8_t* p, std::size_t n, std::size_t a
 
 std::size_t validPrefix(const std::uint8_t* p, std::size_t n) noexcept {
 #if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
-  return validPrefixAfter(p, n, detail::simd::checkedPrefix(p, n));
+  return validPrefixAfter(p, n, detail::simd::checkedPrefix<detail::simd::Best>(p, n));
 #else
   return validPrefixFrom(p, n, 0);
 #endif
@@ -569,10 +567,18 @@ bool hasUtf8Form(Utf8Form f) noexcept {
 
 std::size_t validUtf8PrefixBy(Utf8Form f, const std::uint8_t* p, std::size_t n) noexcept {
 #if defined(PLATFORM_UTF8_TABLES)
-  if (f == Utf8Form::tables && haveSsse3()) return utf8::validPrefixAfter(p, n, checkedPrefixTables(p, n));
+  if (f == Utf8Form::tables && haveSsse3()) return utf8::validPrefixAfter(p, n, checkedPrefix<Only<Tables>>(p, n));
 #endif
   (void)f;
-  return utf8::validPrefixAfter(p, n, checkedPrefixBlocks(p, n));
+  return utf8::validPrefixAfter(p, n, checkedPrefix<Only<Comparisons>>(p, n));
+}
+
+const std::uint8_t* copyCheckedUtf8By(Utf8Form f, std::uint8_t* o, const std::uint8_t* p, const std::uint8_t* e) noexcept {
+#if defined(PLATFORM_UTF8_TABLES)
+  if (f == Utf8Form::tables && haveSsse3()) return copyChecked<Tables>(o, p, e);
+#endif
+  (void)f;
+  return copyChecked<Comparisons>(o, p, e);
 }
 
 }  // namespace platform::detail::simd

@@ -4,8 +4,9 @@
 // sequences at the edges of each length and range, and each kind of
 // ill-formed one, at every position around the 16-byte blocks, after ASCII
 // and inside runs of two-, three- and four-byte text, the text ending 0 to
-// 40 bytes after. Each text is in a block of its own exact size, so that a
-// read past either end is a fault the sanitizer build reports.
+// 40 bytes after, by each form of the check this processor runs. Each text
+// is in a block of its own exact size, so that a read past either end is a
+// fault the sanitizer build reports.
 
 #include <platform/detail/simd.hpp>
 #include <platform/text/utf8.hpp>
@@ -43,8 +44,8 @@ std::string hex(std::string_view s) {
 // byte written as '#' and itself, a byte of 0x80 and above handed to the
 // step), checking what the step promises at each stop; nothing when the
 // step finds the text ill-formed.
-std::optional<std::string> drive(std::string_view in) {
-  const auto block = std::make_unique<std::uint8_t[]>(in.size() + 1);
+std::optional<std::string> drive(std::string_view in, simd::Utf8Form form) {
+  const auto block = std::make_unique<std::uint8_t[]>(in.size());
   std::copy(in.begin(), in.end(), block.get());
   const std::uint8_t* p = block.get();
   const std::uint8_t* const e = p + in.size();
@@ -52,7 +53,7 @@ std::optional<std::string> drive(std::string_view in) {
   std::uint8_t* o = out.data();
   while (p < e) {
     if (*p >= 0x80) {
-      const std::uint8_t* const stop = simd::copyCheckedUtf8(o, p, e);
+      const std::uint8_t* const stop = simd::copyCheckedUtf8By(form, o, p, e);
       if (stop == nullptr) return std::nullopt;
       EXPECT_GT(stop, p) << hex(in);
       EXPECT_LE(stop, e) << hex(in);
@@ -86,7 +87,10 @@ TEST(Utf8CopyStep, CopiesWellFormedTextAndRefusesEveryIllFormedOne) {
                         "\xFF", "\xC3\"", "\xE2\x82\n", "\xC3\xA9\xA9", "\xE2\x82\xAC\x80"})
     pieces.emplace_back(x);
   const std::string fills[] = {"a", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"};
+  std::vector<simd::Utf8Form> forms = {simd::Utf8Form::blocks};
+  if (simd::hasUtf8Form(simd::Utf8Form::tables)) forms.push_back(simd::Utf8Form::tables);
   int failures = 0;
+  for (const simd::Utf8Form form : forms)
   for (const std::string& fill : fills)
     for (std::size_t at = 0; at <= 40; ++at)
       for (const std::string& piece : pieces)
@@ -100,10 +104,11 @@ TEST(Utf8CopyStep, CopiesWellFormedTextAndRefusesEveryIllFormedOne) {
             if (stopsHere(static_cast<std::uint8_t>(c))) want.push_back('#');
             want.push_back(c);
           }
-          const std::optional<std::string> got = drive(in);
+          const std::optional<std::string> got = drive(in, form);
           const bool wellFormed = utf8::validPrefix(in) == in.size();
           if (got.has_value() != wellFormed || (got && *got != want)) {
-            ADD_FAILURE() << hex(in) << (got ? " copied as " + hex(*got) : std::string(" refused"));
+            ADD_FAILURE() << (form == simd::Utf8Form::tables ? "tables " : "blocks ") << hex(in)
+                          << (got ? " copied as " + hex(*got) : std::string(" refused"));
             if (++failures == 10) return;
           }
         }

@@ -124,21 +124,25 @@ enum class Utf8Form { blocks, tables };
 SUITE_VISIBLE bool hasUtf8Form(Utf8Form f) noexcept;
 // What utf8::validPrefix gives, by the form (which this processor runs).
 SUITE_VISIBLE std::size_t validUtf8PrefixBy(Utf8Form f, const std::uint8_t* p, std::size_t n) noexcept;
+// What copyCheckedUtf8 gives, by the form (which this processor runs).
+SUITE_VISIBLE const std::uint8_t* copyCheckedUtf8By(Utf8Form f, std::uint8_t* o, const std::uint8_t* p,
+                                                    const std::uint8_t* e) noexcept;
 #endif
 
 // The check as a step of a scanner that copies as it checks (the JSON
 // writers, which stop at the bytes they escape): copies bytes from p to o,
 // checking them as UTF-8 a block at a time, and returns where it stopped:
-// at the first byte of class `escape`, at e, or earlier at the end of a
-// block of ASCII; the bytes before the stop are whole sequences, copied to
-// the same distance from o. The bytes before p must be none or end with an
-// ASCII byte (no sequence open at p); o needs room for e - p bytes (more may
-// be written past the stop's place). Returns nullptr when the bytes from p
-// hold an ill-formed sequence, a sequence cut short by e among them, at or
-// before the stop or in the last block read. Every target: blocks of
-// sixteen with vector registers, one sequence at a time elsewhere (stopping
-// at the first ASCII byte). Compiled once, in platform/exported/utf8.cpp,
-// beside validUtf8.
+// at the first byte of class `escape` or at e (elsewhere than with vector
+// registers, earlier at any ASCII byte); the bytes before the stop are
+// whole sequences, copied to the same distance from o. The bytes before p
+// must be none or end with an ASCII byte (no sequence open at p); o needs
+// room for e - p bytes (more may be written past the stop's place).
+// Returns nullptr when the bytes from p hold an ill-formed sequence, a
+// sequence cut short by e among them, at or before the stop or in a block
+// read past it. With vector registers a run of ASCII costs about a copy
+// and the rest is checked by the best form this processor runs (the table
+// form where it can); one sequence at a time elsewhere. Compiled once, in
+// platform/exported/utf8.cpp, beside validUtf8.
 SUITE_VISIBLE const std::uint8_t* copyCheckedUtf8(std::uint8_t* o, const std::uint8_t* p, const std::uint8_t* e) noexcept;
 
 // The first byte of class C in [p, e), or e.

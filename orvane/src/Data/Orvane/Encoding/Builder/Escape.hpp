@@ -260,10 +260,10 @@ inline void quotedThen(Sink& s, std::span<const std::uint8_t> in, std::uint8_t a
 // The same for bytes not yet known to be UTF-8, checked as they are
 // escaped, so that each is read once: a text of plain ASCII is copied whole
 // by plainPrefix; from the first block that is not, a block of ASCII is one
-// test (a byte to escape or one of 0x80 and above) and a run of bytes from
-// 0x80 up is copied by the platform's UTF-8 block step, which checks each
-// block as it copies it and stops at a byte to escape or after a block of
-// ASCII. nullptr (and nothing meant to be kept at o) when [p, e) is not
+// test (a byte to escape or one of 0x80 and above), and from a byte of 0x80
+// and above the platform's UTF-8 step copies and checks the bytes a block at
+// a time (ASCII among them at the pace of a copy) up to the next byte to
+// escape. nullptr (and nothing meant to be kept at o) when [p, e) is not
 // UTF-8, [p, e) being taken as a whole text (a sequence cut short by e is
 // ill-formed); otherwise [p, e) is whole sequences.
 [[gnu::always_inline]] inline std::uint8_t* escapeKernelChecked(std::uint8_t* o, const std::uint8_t* p,
