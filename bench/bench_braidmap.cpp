@@ -310,7 +310,11 @@ void BM_Count(benchmark::State& st) {
   const auto plus = [](long long a, long long b) { return a + b; };
   double held = 0;
   for (auto _ : st) {
+    // glibc's count walks its free lists (long after the rows before): out
+    // of the timed part.
+    st.PauseTiming();
     const long long before = heapInUse();
+    st.ResumeTiming();
     M m;
     for (long long i = 0; i < kIncrements; ++i) {
       const long long k = i % 3;
@@ -321,21 +325,24 @@ void BM_Count(benchmark::State& st) {
         m = std::move(m).insert(k, n);
       }
     }
+    st.PauseTiming();
     held = static_cast<double>(heapInUse() - before) / static_cast<double>(kIncrements);
+    st.ResumeTiming();
     benchmark::DoNotOptimize(m.at(0) + m.at(1) + m.at(2));
   }
   st.counters["held_per_increment"] = held;
 }
+// The constant-memory count first: the pending rows leave glibc's free lists long.
+BENCHMARK(BM_Count<braidmap::seq::BraidMap<long long, long long>, false>)
+    ->Name("Count/lookupDefault+insert/Seq")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_Count<braidmap::seq::BraidMap<long long, long long>, true>)
     ->Name("Count/insertWith/Seq")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(BM_Count<braidmap::intmap::BraidMap<long long, long long>, true>)
     ->Name("Count/insertWith/IntMap")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-BENCHMARK(BM_Count<braidmap::seq::BraidMap<long long, long long>, false>)
-    ->Name("Count/lookupDefault+insert/Seq")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
