@@ -6,7 +6,8 @@
 // map. The per-key rows (EraseEach, EraseEachKept, DeletePastHalf,
 // InsertEach, InsertEachKept; 10^5 and 10^6 keys, time per key in the
 // per_key column) set both forms beside platform's HashMap, the hash map
-// under their key tables. The run closes with each braidmap form's CPU-time
+// under their key tables. The Count rows count 10^6 increments on three keys
+// by insertWith and by lookupDefault and insert. The run closes with each braidmap form's CPU-time
 // ratio to tsl::ordered_map per row, and to HashMap per per-key row.
 #include <Data/BraidMap/IntMap.hpp>
 #include <Data/BraidMap/Seq.hpp>
@@ -20,6 +21,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <malloc.h>
 #include <map>
 #include <span>
 #include <string>
@@ -295,6 +297,54 @@ void BM_InsertEach(benchmark::State& st) {
 
 PER_KEY_ROWS(Int)
 PER_KEY_ROWS(Str)
+
+// Counting: 10^6 increments spread over three keys, by insertWith (each
+// increment kept until the count is read, then read) and by reading and
+// storing each count at once; the held_per_increment column is the heap the
+// map holds before the read, per increment (glibc's count of bytes in use,
+// its bookkeeping included).
+constexpr long long kIncrements = 1'000'000;
+long long heapInUse() { return static_cast<long long>(mallinfo2().uordblks); }
+template <class M, bool combining>
+void BM_Count(benchmark::State& st) {
+  const auto plus = [](long long a, long long b) { return a + b; };
+  double held = 0;
+  for (auto _ : st) {
+    // glibc's count walks its free lists (long after the rows before): out
+    // of the timed part.
+    st.PauseTiming();
+    const long long before = heapInUse();
+    st.ResumeTiming();
+    M m;
+    for (long long i = 0; i < kIncrements; ++i) {
+      const long long k = i % 3;
+      if constexpr (combining)
+        m = std::move(m).insertWith(plus, k, 1);
+      else {
+        const long long n = m.lookupDefault(0, k) + 1;
+        m = std::move(m).insert(k, n);
+      }
+    }
+    st.PauseTiming();
+    held = static_cast<double>(heapInUse() - before) / static_cast<double>(kIncrements);
+    st.ResumeTiming();
+    benchmark::DoNotOptimize(m.at(0) + m.at(1) + m.at(2));
+  }
+  st.counters["held_per_increment"] = held;
+}
+// The constant-memory count first: the pending rows leave glibc's free lists long.
+BENCHMARK(BM_Count<braidmap::seq::BraidMap<long long, long long>, false>)
+    ->Name("Count/lookupDefault+insert/Seq")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_Count<braidmap::seq::BraidMap<long long, long long>, true>)
+    ->Name("Count/insertWith/Seq")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_Count<braidmap::intmap::BraidMap<long long, long long>, true>)
+    ->Name("Count/insertWith/IntMap")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 

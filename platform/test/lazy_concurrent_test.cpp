@@ -62,6 +62,33 @@ TEST(LazyConcurrent, FailureSeenByEveryThread) {
   EXPECT_EQ(caught.load(), kThreads);
 }
 
+TEST(LazyConcurrent, ChainForcedFromEightPointsAtOnce) {
+  // Each thread forces another cell of one chain: a thread that meets a cell
+  // another thread is making waits for it, holding the cells it has claimed.
+  for (int round = 0; round < 10; ++round) {
+    constexpr int kCells = 20'000;
+    std::atomic<int> calls{0};
+    std::vector<Lazy<long long>> chain;
+    chain.reserve(kCells);
+    chain.push_back(Lazy<long long>([&] {
+      calls.fetch_add(1);
+      return 1LL;
+    }));
+    for (int i = 1; i < kCells; ++i)
+      chain.push_back(Lazy<long long>::after(chain.back(), [&](long long x) {
+        calls.fetch_add(1);
+        return x + 1;
+      }));
+    std::vector<long long> seen(kThreads);
+    together([&](int t) {
+      const int at = kCells / kThreads * (kThreads - t) - 1;
+      seen[t] = chain[at].get() * 1'000'000 + chain.back().get();
+    });
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(seen[t], (kCells / kThreads * (kThreads - t)) * 1'000'000LL + kCells);
+    EXPECT_EQ(calls.load(), kCells);
+  }
+}
+
 TEST(LazyConcurrent, SharedLazyListWalkedByEightThreads) {
   std::atomic<int> calls{0};
   auto nats = ll::iterate(

@@ -67,6 +67,15 @@ TEST(Lazy, SelfDependencyFails) {
   self->reset();  // break the ownership cycle
 }
 
+TEST(Lazy, PlainMakerReadingItsOwnCellFails) {
+  std::shared_ptr<std::optional<Lazy<int>>> self = std::make_shared<std::optional<Lazy<int>>>();
+  *self = Lazy<int>([self] { return (**self).get() + 1; });
+  Lazy<int> l = **self;
+  EXPECT_THROW((void)l.get(), platform::Error);
+  EXPECT_TRUE(l.isMade());
+  self->reset();
+}
+
 TEST(Lazy, LongDependencyChainUsesNoNativeRecursion) {
   constexpr int n = 200000;
   Lazy<long long> l = Lazy<long long>::ready(0);

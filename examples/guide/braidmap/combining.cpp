@@ -7,13 +7,20 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 
 using Counts = braidmap::seq::BraidMap<std::string, long long>;
 
 int main() {
   const auto plus = [](long long a, long long b) { return a + b; };
-  // Counting words: fromListWith combines the values of a repeated key.
-  const Counts words = Counts::fromListWith(plus, {{"to", 1}, {"be", 1}, {"or", 1}, {"not", 1}, {"to", 1}, {"be", 1}});
+  // Counting words: each count is read and stored at once, so the map holds
+  // one number a word however often the word comes. (fromListWith(plus,
+  // pairs) gives the same map, but keeps every combination until it is read.)
+  Counts words;
+  for (const char* w : {"to", "be", "or", "not", "to", "be"}) {
+    const long long n = words.lookupDefault(0, w) + 1;
+    words = std::move(words).insert(w, n);
+  }
   std::cout << platform::show(words) << "\n";
 
   const Counts more = words.insertWith(plus, "or", 10).insert("question", 1);

@@ -121,10 +121,44 @@ class Deferred {
   unsigned char tag_ = kNone;
 };
 
+// The functions of the deferred values' steps: f with the arguments already
+// known kept beside it. An f without state takes no room, so that the step
+// of a pending combination with one known argument (a handle and a word)
+// fits a lazy cell's slot: a pending `insertWith(plus, k, 1)` on a long long
+// is one cell of 40 bytes.
+namespace defer {
+template <class W, class F, class X>
+struct Applied {
+  [[no_unique_address]] F f;
+  X x;
+  W operator()() const { return W(f(x)); }
+};
+template <class W, class F, class X, class Y>
+struct Combined {
+  [[no_unique_address]] F f;
+  X x;
+  Y y;
+  W operator()() const { return W(f(x, y)); }
+};
+// f(kept, x) (first) or f(x, kept): the step's function after another cell.
+template <class W, class F, class Kept, bool first>
+struct WithKept {
+  [[no_unique_address]] F f;
+  Kept kept;
+  template <class X>
+  W operator()(const X& x) const {
+    if constexpr (first)
+      return W(f(kept, x));
+    else
+      return W(f(x, kept));
+  }
+};
+}  // namespace defer
+
 // f(x), computed when first read. f is kept by value.
 template <class W, class V, class F>
 Deferred<W> deferApply(const Deferred<V>& x, F f) {
-  if (x.isPlain()) return Deferred<W>(platform::Lazy<W>([v = x.plain(), f]() { return W(f(v)); }));
+  if (x.isPlain()) return Deferred<W>(platform::Lazy<W>(defer::Applied<W, F, V>{f, x.plain()}));
   return Deferred<W>(platform::Lazy<W>::after(x.lazy(), [f](const V& v) { return W(f(v)); }));
 }
 
@@ -132,11 +166,11 @@ Deferred<W> deferApply(const Deferred<V>& x, F f) {
 template <class W, class A, class B, class F>
 Deferred<W> deferCombine(const Deferred<A>& a, const Deferred<B>& b, F f) {
   using L = platform::Lazy<W>;
-  if (a.isPlain() && b.isPlain()) return Deferred<W>(L([x = a.plain(), y = b.plain(), f]() { return W(f(x, y)); }));
-  if (b.isPlain()) return Deferred<W>(L::after(a.lazy(), [y = b.plain(), f](const A& x) { return W(f(x, y)); }));
-  if (a.isPlain()) return Deferred<W>(L::after(b.lazy(), [x = a.plain(), f](const B& y) { return W(f(x, y)); }));
+  if (a.isPlain() && b.isPlain()) return Deferred<W>(L(defer::Combined<W, F, A, B>{f, a.plain(), b.plain()}));
+  if (b.isPlain()) return Deferred<W>(L::after(a.lazy(), defer::WithKept<W, F, B, false>{f, b.plain()}));
+  if (a.isPlain()) return Deferred<W>(L::after(b.lazy(), defer::WithKept<W, F, A, true>{f, a.plain()}));
   return Deferred<W>(L::bind(a.lazy(), [lb = b.lazy(), f](const A& x) {
-    return L::after(lb, [x, f](const B& y) { return W(f(x, y)); });
+    return L::after(lb, defer::WithKept<W, F, A, true>{f, x});
   }));
 }
 
