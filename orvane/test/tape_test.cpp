@@ -658,6 +658,36 @@ TEST(Tape, KeysCopiedOutOfViewsOutliveTheDocument) {
   EXPECT_EQ(inner.find(Key("b"))->asString()->view(), "x");
 }
 
+// The texts of a document's views borrow its byte store: making them
+// counts nothing (the document holds the store once), a copy taken out of
+// a view counts the store itself, and the document's drop gives back its
+// own count alone.
+TEST(Tape, ViewsTextsBorrowTheStoreAndTheirCopiesCountIt) {
+  ParseResult r = jsonEOF_().runStrict(std::string("{\"key\":\"v\",\"list\":[\"a\",\"b\"]}"));
+  ASSERT_TRUE(r.ok && onTape(r.value));
+  const internal::TapeDocument* doc = internal::TapeDocument::of(internal::asSlot(r.value.rawNode()));
+  const ValueMap& top = *r.value.asObject();
+  const ValueVector& list = *top.find(Key("list"))->asArray();
+  EXPECT_EQ(list[0].asString()->view(), "a");
+  ASSERT_TRUE(doc->shared);
+  const platform::detail::BytesOwner* store = doc->shared.get();
+  EXPECT_EQ(doc->lent.rc.load(), platform::detail::BytesOwner::borrowing(store));
+  EXPECT_EQ(store->rc.load(), 1u);  // the document's count alone
+  platform::Text kept = *list[1].asString();
+  std::vector<Key> keys;
+  for (const auto& [k, v] : top) {
+    (void)v;
+    keys.push_back(k);
+  }
+  EXPECT_EQ(store->rc.load(), 4u);
+  r = ParseResult();
+  EXPECT_EQ(store->rc.load(), 3u);
+  EXPECT_EQ(kept.view(), "b");
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[0].view(), "key");
+  EXPECT_EQ(keys[1].view(), "list");
+}
+
 // Whether the document of tape value v has made no view yet (its table is
 // made on the first).
 bool noViewMade(const Value& v) {

@@ -1,7 +1,8 @@
 // The views of one tape document made by eight threads at once: every
 // thread sees the same view of each value (made once, installed by
 // compare-and-swap, no lock), and the same answers; copies and drops of its
-// sub-values on all threads leave the document's count whole.
+// sub-values on all threads leave the document's count whole, and texts
+// copied out of its views on all threads outlive it, whichever goes first.
 
 #include <Data/Orvane/Encoding/Builder.hpp>
 #include <Data/Orvane/Parser.hpp>
@@ -78,6 +79,67 @@ TEST(TapeConcurrent, EightThreadsMakeTheSameViews) {
       EXPECT_EQ(out[i], out[0]);
     }
     EXPECT_GT(seen[0].size(), 5000u);
+  }
+}
+
+// The texts of views (keys and strings) copied out on eight threads at
+// once, then dropped in every order against the document: each thread
+// drops its handle to the document before its copies, after them or
+// between them, and the texts left (each counting the byte store, none the
+// document) read whole after the document's last drop, wherever it ran
+// (ASan checks the reads and the store's free, TSan the counts).
+TEST(TapeConcurrent, TextsCopiedOutOfViewsOutliveTheDocumentInEveryOrder) {
+  const std::string text = suite_test::readFile(std::string(SUITE_DATA_DIR) + "/json-corpus/citm_catalog.json");
+  constexpr std::size_t threads = 8;
+  for (int round = 0; round < 3; ++round) {
+    std::vector<std::vector<platform::Text>> kept(threads);
+    std::vector<std::vector<std::string>> read(threads);
+    {
+      ParseResult r = jsonEOF_().runStrict(text);
+      ASSERT_TRUE(r.ok);
+      std::atomic<int> ready{0};
+      std::vector<std::thread> ts;
+      for (std::size_t i = 0; i < threads; ++i) {
+        ts.emplace_back([&, i, doc = r.value]() mutable {
+          ready.fetch_add(1);
+          while (ready.load() < static_cast<int>(threads)) {
+          }
+          std::vector<platform::Text> mine;
+          std::vector<const Value*> todo{&doc};
+          while (!todo.empty()) {
+            const Value* x = todo.back();
+            todo.pop_back();
+            if (const ValueMap* m = x->asObject()) {
+              for (const auto& [k, member] : *m) {
+                mine.push_back(k.toText());
+                todo.push_back(&member);
+              }
+            } else if (const ValueVector* a = x->asArray()) {
+              for (const Value& e : *a) todo.push_back(&e);
+            } else if (const platform::Text* t = x->asString()) {
+              mine.push_back(*t);
+            }
+          }
+          for (const platform::Text& t : mine) read[i].emplace_back(t.view());
+          // (The order of the drops by thread: the document first, the
+          // copies first, or half of them, the document, the rest.)
+          const std::size_t way = (i + static_cast<std::size_t>(round)) % 3;
+          if (way == 0) doc = Value();
+          if (way == 2) mine.resize(mine.size() / 2);
+          if (way == 2) doc = Value();
+          for (std::size_t j = 0; j < mine.size(); j += 2) kept[i].push_back(mine[j]);
+          mine.clear();
+          doc = Value();
+        });
+      }
+      r = ParseResult();  // (the document's last drop is a thread's)
+      for (auto& t : ts) t.join();
+    }
+    for (std::size_t i = 0; i < threads; ++i) {
+      ASSERT_GT(read[i].size(), 10000u);
+      EXPECT_EQ(read[i], read[0]);
+      for (std::size_t j = 0; j < kept[i].size(); ++j) EXPECT_EQ(kept[i][j].view(), read[i][2 * j]) << i << " " << j;
+    }
   }
 }
 

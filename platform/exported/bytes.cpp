@@ -6,10 +6,12 @@
 
 #include <platform/text/bytes.hpp>
 
+#include <cstdlib>
 #include <cstring>
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -22,34 +24,84 @@ namespace platform {
 namespace {
 // The buffer behind allocate, built here for assignCopy too: a call to the
 // exported allocate would go through the symbol table on every copy.
-std::shared_ptr<std::uint8_t[]> buffer(std::size_t n) { return std::make_shared_for_overwrite<std::uint8_t[]>(n); }
+std::shared_ptr<std::uint8_t[]> sharedBuffer(std::size_t n) { return std::make_shared_for_overwrite<std::uint8_t[]>(n); }
+
+// The owner of n bytes that follow it in its allocation.
+void freeBuffer(detail::BytesOwner* o) noexcept { ::operator delete(static_cast<void*>(o)); }
+Bytes::Buffer ownedBuffer(std::size_t n) {
+  constexpr std::size_t head = sizeof(detail::BytesOwner);
+  static_assert(head % alignof(std::max_align_t) == 0, "the bytes start aligned");
+  if (n > static_cast<std::size_t>(-1) - head) throw std::bad_alloc();
+  void* room = ::operator new(head + n);
+  auto* o = ::new (room) detail::BytesOwner();
+  o->free = &freeBuffer;
+  return {detail::OwnerRef::adopt(o), static_cast<std::uint8_t*>(room) + head};
+}
+
+// The owner of a value of type T that keeps the bytes (a user's shared
+// owner, an adopted vector or string).
+template <class T>
+struct Keeper : detail::BytesOwner {
+  T kept;
+  explicit Keeper(T&& k) : kept(std::move(k)) { free = &release; }
+  static void release(detail::BytesOwner* o) noexcept { delete static_cast<Keeper*>(o); }
+};
+template <class T>
+std::pair<detail::OwnerRef, const T*> keep(T&& k) {
+  auto* o = new Keeper<T>(std::move(k));
+  return {detail::OwnerRef::adopt(o), &o->kept};
+}
 }  // namespace
 
-std::shared_ptr<std::uint8_t[]> Bytes::allocate(std::size_t n) { return buffer(n == 0 ? 1 : n); }
+namespace {
+struct MallocOwner : detail::BytesOwner {
+  void* p;
+  explicit MallocOwner(void* q) noexcept : p(q) { free = &release; }
+  static void release(detail::BytesOwner* o) noexcept {
+    auto* m = static_cast<MallocOwner*>(o);
+    std::free(m->p);
+    delete m;
+  }
+};
+}  // namespace
+
+detail::OwnerRef detail::mallocOwner(void* p) {
+  auto* o = new (std::nothrow) MallocOwner(p);
+  if (!o) {
+    std::free(p);
+    throw std::bad_alloc();
+  }
+  return OwnerRef::adopt(o);
+}
+
+Bytes::Bytes(std::shared_ptr<const void> owner, const std::uint8_t* data, std::size_t n)
+    : data_(n == 0 ? nullptr : data), size_(n) {
+  if (n != 0 && owner) owner_ = keep(std::move(owner)).first;
+}
+
+std::shared_ptr<std::uint8_t[]> Bytes::allocate(std::size_t n) { return sharedBuffer(n == 0 ? 1 : n); }
+
+Bytes::Buffer Bytes::buffer(std::size_t n) { return ownedBuffer(n == 0 ? 1 : n); }
 
 void Bytes::assignCopy(const std::uint8_t* p, std::size_t n) {
   if (n == 0) return;
-  auto buf = buffer(n);
-  std::memcpy(buf.get(), p, n);
-  data_ = buf.get();
+  Buffer buf = ownedBuffer(n);
+  std::memcpy(buf.data, p, n);
+  data_ = buf.data;
   size_ = n;
-  owner_ = std::move(buf);
+  owner_ = std::move(buf.owner);
 }
 
 Bytes Bytes::adopt(std::vector<std::uint8_t>&& v) {
   if (v.empty()) return Bytes();
-  auto owner = std::make_shared<std::vector<std::uint8_t>>(std::move(v));
-  const std::uint8_t* p = owner->data();
-  const std::size_t n = owner->size();
-  return Bytes(std::shared_ptr<const void>(std::move(owner)), p, n);
+  auto [owner, kept] = keep(std::move(v));
+  return Bytes(std::move(owner), kept->data(), kept->size());
 }
 
 Bytes Bytes::adopt(std::string&& s) {
   if (s.empty()) return Bytes();
-  auto owner = std::make_shared<std::string>(std::move(s));
-  const auto* p = reinterpret_cast<const std::uint8_t*>(owner->data());
-  const std::size_t n = owner->size();
-  return Bytes(std::shared_ptr<const void>(std::move(owner)), p, n);
+  auto [owner, kept] = keep(std::move(s));
+  return Bytes(std::move(owner), reinterpret_cast<const std::uint8_t*>(kept->data()), kept->size());
 }
 
 std::string Bytes::toString() const { return std::string(charView()); }

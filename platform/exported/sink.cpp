@@ -13,14 +13,14 @@ namespace platform {
 
 void Sink::Free::operator()(std::uint8_t* p) const noexcept { std::free(p); }
 
-std::shared_ptr<std::uint8_t[]> Sink::takeGrown() {
+Bytes::Buffer Sink::takeGrown() {
   // Shrunk in place to the bytes written (an allocator keeps the block
   // where it is when it shrinks).
   std::uint8_t* p = grown_.release();
   if (pos_ > 0 && pos_ < cap_) {
     if (void* q = std::realloc(p, pos_)) p = static_cast<std::uint8_t*>(q);
   }
-  return std::shared_ptr<std::uint8_t[]>(p, Free{});
+  return {detail::mallocOwner(p), p};
 }
 
 void Sink::endChunk() {
@@ -28,11 +28,11 @@ void Sink::endChunk() {
     // The buffer ends here: its bytes become chunks of the cut size, and
     // the next write starts a fresh buffer.
     const std::size_t from = start_, to = pos_;
-    const std::shared_ptr<std::uint8_t[]> owner = takeGrown();
+    const Bytes::Buffer grown = takeGrown();
     base_ = nullptr;
     cap_ = pos_ = start_ = 0;
     const std::size_t cut = std::max<std::size_t>(opts_.cutSize, 1);
-    for (std::size_t at = from; at < to; at += cut) emit(Bytes(owner, owner.get() + at, std::min(cut, to - at)));
+    for (std::size_t at = from; at < to; at += cut) emit(Bytes(grown.owner, grown.data + at, std::min(cut, to - at)));
     return;
   }
   if (base_ != nullptr && pos_ > start_) {
@@ -59,21 +59,22 @@ void Sink::newBuffer(std::size_t atLeast) {
   const std::size_t want = first_ ? opts_.firstChunkSize : opts_.chunkSize;
   first_ = false;
   cap_ = std::max(want, atLeast);
-  buf_ = Bytes::allocate(cap_);
-  base_ = buf_.get();
+  Bytes::Buffer b = Bytes::buffer(cap_);
+  buf_ = std::move(b.owner);
+  base_ = b.data;
   pos_ = start_ = 0;
 }
 
 Bytes Sink::finishStrict() {
   if (grown_ != nullptr && ready_.empty()) {
     const std::size_t from = start_, n = pos_ - start_;
-    const std::shared_ptr<std::uint8_t[]> owner = takeGrown();
+    Bytes::Buffer grown = takeGrown();
     base_ = nullptr;
     cap_ = pos_ = start_ = 0;
     first_ = true;
     emitted_ = 0;
     if (n == 0) return Bytes();
-    return Bytes(owner, owner.get() + from, n);
+    return Bytes(std::move(grown.owner), grown.data + from, n);
   }
   return Bytes::concat(finishChunks());
 }

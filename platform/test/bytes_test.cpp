@@ -131,6 +131,86 @@ TEST(BytesTest, OrderAndEqualityOfEveryLengthAgreeWithMemcmp) {
   EXPECT_LT(Bytes(), whole);
 }
 
+// A byte string's owner is counted once whatever the copies: a user's
+// shared owner is kept by one node of the byte string's own (its count rises
+// by one, not once a copy), and goes with the last copy or slice.
+TEST(BytesTest, ASharedOwnerIsKeptOnceAndGoesWithTheLastCopy) {
+  auto buf = std::make_shared<std::vector<std::uint8_t>>(std::vector<std::uint8_t>{1, 2, 3, 4});
+  std::weak_ptr<std::vector<std::uint8_t>> seen = buf;
+  {
+    const Bytes b(std::shared_ptr<const void>(buf), buf->data(), buf->size());
+    EXPECT_EQ(buf.use_count(), 2);
+    std::vector<Bytes> copies(5, b);
+    const Bytes tail = copies[2].drop(1);
+    EXPECT_EQ(buf.use_count(), 2);
+    buf.reset();
+    copies.clear();
+    EXPECT_FALSE(seen.expired());
+    EXPECT_EQ(tail, (Bytes{2, 3, 4}));
+    EXPECT_EQ(b.take(2), (Bytes{1, 2}));
+  }
+  EXPECT_TRUE(seen.expired());
+  // No bytes, or no owner (the caller keeps the memory): nothing is kept.
+  const std::uint8_t fixed[2] = {7, 8};
+  auto other = std::make_shared<int>(1);
+  EXPECT_TRUE(Bytes(std::shared_ptr<const void>(other), fixed, 0).empty());
+  EXPECT_EQ(other.use_count(), 1);
+  EXPECT_EQ(Bytes(std::shared_ptr<const void>(), fixed, 2), (Bytes{7, 8}));
+}
+
+// The owners' contract (detail::BytesOwner): a counted owner is freed with
+// its last reference; a pinned one never; a borrower's references count
+// nothing, and a copy of one counts the lender and outlives the borrower.
+TEST(BytesTest, OwnersCountPinAndLend) {
+  using platform::detail::BytesOwner;
+  using platform::detail::OwnerRef;
+  struct Counted : BytesOwner {
+    int* freed;
+    explicit Counted(int* f) : freed(f) { free = &release; }
+    static void release(BytesOwner* o) noexcept {
+      auto* c = static_cast<Counted*>(o);
+      ++*c->freed;
+      delete c;
+    }
+  };
+  const std::uint8_t text[3] = {'a', 'b', 'c'};
+  int freed = 0;
+  auto* lender = new Counted(&freed);
+  OwnerRef held = OwnerRef::adopt(lender);  // the borrower's maker's count
+  Bytes copy;
+  {
+    auto borrower = std::make_unique<BytesOwner>();
+    borrower->rc.store(BytesOwner::borrowing(lender));
+    std::vector<Bytes> lent;
+    for (int i = 0; i < 4; ++i) lent.emplace_back(OwnerRef::adopt(borrower.get()), text, 3);
+    EXPECT_EQ(lender->rc.load(), 1u);  // the views count nothing
+    copy = lent[1];                   // counts the lender
+    EXPECT_EQ(lender->rc.load(), 2u);
+    Bytes copyOfCopy = copy.slice(1);
+    EXPECT_EQ(lender->rc.load(), 3u);
+    lent.clear();  // drops that give nothing back
+    EXPECT_EQ(lender->rc.load(), 3u);
+  }  // the borrower is gone: its copies refer to the lender
+  EXPECT_EQ(lender->rc.load(), 2u);
+  EXPECT_EQ(copy, (Bytes{'a', 'b', 'c'}));
+  Bytes last = copy;
+  copy = Bytes();
+  EXPECT_EQ(freed, 0);
+  held = OwnerRef();  // the maker's count goes first
+  EXPECT_EQ(freed, 0);
+  last = Bytes();
+  EXPECT_EQ(freed, 1);
+
+  BytesOwner pinned;
+  pinned.rc.store(platform::detail::pinnedCount);
+  {
+    const Bytes p(OwnerRef::adopt(&pinned), text, 3);
+    const Bytes q = p;
+    EXPECT_EQ(q.size(), 3u);
+  }
+  EXPECT_EQ(pinned.rc.load(), platform::detail::pinnedCount);
+}
+
 TEST(BytesTest, Concatenation) {
   const Bytes a{1, 2}, b{3};
   EXPECT_EQ(a + b, (Bytes{1, 2, 3}));

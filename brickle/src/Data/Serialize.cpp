@@ -408,7 +408,7 @@ class GrowBuffer {
     std::uint8_t* p = std::exchange(p_, nullptr);
     const std::size_t n = std::exchange(n_, 0);
     cap_ = 0;
-    return Bytes(std::shared_ptr<const void>(p, [](const void* q) { std::free(const_cast<void*>(q)); }), p, n);
+    return Bytes(platform::detail::mallocOwner(p), p, n);
   }
 
  private:

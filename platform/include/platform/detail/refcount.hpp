@@ -35,6 +35,12 @@ struct RegionChunk;
 
 inline constexpr std::size_t regionHeld = std::size_t{1} << 61;
 
+// A count in the pinned range with this bit set marks a borrowing owner of
+// byte strings (detail::BytesOwner, text/bytes.hpp): its low bits are the
+// address of the owner it lends from. A drop of a reference to it counts
+// nothing; a copy counts that owner instead and refers to it.
+inline constexpr std::size_t borrowedCount = std::size_t{1} << 60;
+
 // The one count of the nodes of a document built in a region (region.hpp:
 // a parsed value's nodes, tree nodes and vector blocks). A handle to any of
 // them holds the document; the references between its nodes are not

@@ -3,6 +3,9 @@
 //
 // `Bytes` is a strict byte string: a view of a shared, immutable buffer
 // (owner, pointer, length). Copies and slices cost O(1) and share storage.
+// The owner is one word: a reference to a `detail::BytesOwner`, an
+// intrusive count (its contract below); an owner given as a
+// `std::shared_ptr` is kept by an owner node of its own.
 // `LazyBytes` is a sequence of non-empty `Bytes` chunks, either given at once
 // or produced on demand by a generator; every chunk is produced once and then
 // shared by all copies (first forcing is thread-safe).
@@ -13,6 +16,7 @@
 #include <platform/forms/show.hpp>
 
 #include <platform/detail/bytecompare.hpp>
+#include <platform/detail/refcount.hpp>
 #include <platform/detail/stdalgo.hpp>
 #include <compare>
 #include <cstddef>
@@ -32,6 +36,95 @@
 #include <vector>
 
 namespace platform {
+
+namespace detail {
+
+// The owner of the memory that byte strings share. Contract:
+//  - `rc` below pinnedCount (refcount.hpp) counts the references to the
+//    owner (an `OwnerRef` each): a copy of a reference adds one, a drop
+//    takes one, and the drop of the last calls `free` (ordered after every
+//    other holder's drop), which frees the owner and the memory it keeps;
+//  - `rc` at or above pinnedCount pins the owner: copies and drops of its
+//    references leave the count alone, and they never free it;
+//  - a pinned `rc` with `borrowedCount` set (refcount.hpp) marks a
+//    borrowing owner: its low bits are the address of the lender, a
+//    counted owner whose memory the references to the borrower share
+//    without counting anything. A drop of such a reference does nothing;
+//    a copy of it counts the lender and refers to the lender, so the copy
+//    keeps the memory alive on its own. Whoever makes a borrower holds a
+//    counted reference to the lender for as long as the borrower lives,
+//    and keeps every reference to the borrower within the borrower's life
+//    (a parsed document does so for the texts of its views).
+struct BytesOwner {
+  Atomic<std::size_t> rc{1};
+  void (*free)(BytesOwner*) noexcept = nullptr;
+
+  // The count of a borrower of `lender` (see the contract).
+  static std::size_t borrowing(const BytesOwner* lender) noexcept {
+    return pinnedCount | borrowedCount | static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(lender));
+  }
+};
+
+// One reference to a BytesOwner (or none), one word, counted as the owner's
+// contract says.
+class OwnerRef {
+ public:
+  OwnerRef() noexcept = default;
+  OwnerRef(const OwnerRef& o) noexcept : p_(share(o.p_)) {}
+  OwnerRef(OwnerRef&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+  OwnerRef& operator=(const OwnerRef& o) noexcept {
+    BytesOwner* q = share(o.p_);
+    drop(std::exchange(p_, q));
+    return *this;
+  }
+  OwnerRef& operator=(OwnerRef&& o) noexcept {
+    if (this != &o) drop(std::exchange(p_, std::exchange(o.p_, nullptr)));
+    return *this;
+  }
+  ~OwnerRef() { drop(p_); }
+
+  // Takes over a reference the caller holds (a new owner's count of 1), or
+  // refers to a pinned owner or a borrower (nothing counted).
+  static OwnerRef adopt(BytesOwner* o) noexcept {
+    OwnerRef r;
+    r.p_ = o;
+    return r;
+  }
+  BytesOwner* get() const noexcept { return p_; }
+  explicit operator bool() const noexcept { return p_ != nullptr; }
+
+ private:
+  // A new reference to o: o counted, or (a borrower) its lender.
+  static BytesOwner* share(BytesOwner* o) noexcept {
+    if (!o) return o;
+    const std::size_t c = o->rc.load(Order::relaxed);
+    if (c < pinnedCount) [[likely]] {
+      o->rc.fetch_add(1, Order::relaxed);
+      return o;
+    }
+    if (!(c & borrowedCount)) return o;
+    auto* lender = reinterpret_cast<BytesOwner*>(static_cast<std::uintptr_t>(c & (borrowedCount - 1)));
+    lender->rc.fetch_add(1, Order::relaxed);
+    return lender;
+  }
+  // Gives back one reference to o (the last frees it). A count of 1 seen by
+  // the holder of that reference cannot rise meanwhile (nobody else holds
+  // one to copy): the last is dropped with a load, whose acquire still
+  // orders the other holders' drops before the free.
+  static void drop(BytesOwner* o) noexcept {
+    if (!o) return;
+    const std::size_t c = o->rc.load(Order::acquire);
+    if (c == 1 || (c < pinnedCount && o->rc.fetch_sub(1, Order::acqRel) == 1)) o->free(o);
+  }
+
+  BytesOwner* p_ = nullptr;
+};
+
+// The owner of p, memory from std::malloc (freed with std::free with the
+// owner). When the owner cannot be made, p is freed and bad_alloc thrown.
+SUITE_VISIBLE OwnerRef mallocOwner(void* p);
+
+}  // namespace detail
 
 class Bytes {
  public:
@@ -64,15 +157,26 @@ class Bytes {
   template <class F>
   static Bytes generate(std::size_t n, F&& fill) {
     if (n == 0) return Bytes();
-    auto buf = allocate(n);
-    std::uint8_t* p = buf.get();
-    fill(p);
-    return Bytes(std::shared_ptr<const void>(std::move(buf)), p, n);
+    Buffer buf = buffer(n);
+    fill(buf.data);
+    return Bytes(std::move(buf.owner), buf.data, n);
   }
 
-  // Shares `n` bytes at `data`, kept alive by `owner`.
-  Bytes(std::shared_ptr<const void> owner, const std::uint8_t* data, std::size_t n) noexcept
-      : owner_(n == 0 ? nullptr : std::move(owner)), data_(n == 0 ? nullptr : data), size_(n) {}
+  // Shares `n` bytes at `data`, kept alive by `owner` (which a node of its
+  // own keeps, unless it is empty or n is 0: one allocation).
+  SUITE_VISIBLE Bytes(std::shared_ptr<const void> owner, const std::uint8_t* data, std::size_t n);
+  // Shares `n` bytes at `data`, kept alive by `owner` (the suite's own
+  // owners, detail::BytesOwner).
+  Bytes(detail::OwnerRef owner, const std::uint8_t* data, std::size_t n) noexcept
+      : owner_(n == 0 ? detail::OwnerRef() : std::move(owner)), data_(n == 0 ? nullptr : data), size_(n) {}
+
+  // A writable buffer of n bytes (n > 0, uninitialised) and its owner, in
+  // one allocation: written, then shared by the byte strings made over it.
+  struct Buffer {
+    detail::OwnerRef owner;
+    std::uint8_t* data = nullptr;
+  };
+  SUITE_VISIBLE static Buffer buffer(std::size_t n);
 
   std::size_t size() const noexcept { return size_; }
   bool empty() const noexcept { return size_ == 0; }
@@ -144,7 +248,8 @@ class Bytes {
   }
   SUITE_VISIBLE static Bytes concat(std::initializer_list<Bytes> pieces);
 
-  // A writable buffer of n bytes, uninitialised (one allocation).
+  // A writable buffer of n bytes, uninitialised (one allocation; buffer()
+  // gives one that a byte string shares without a node of its own).
   SUITE_VISIBLE static std::shared_ptr<std::uint8_t[]> allocate(std::size_t n);
 
   static std::size_t checkedSum(std::size_t a, std::size_t b) {
@@ -156,7 +261,7 @@ class Bytes {
   // Takes a copy of the n bytes at p (nothing when n is 0).
   SUITE_VISIBLE void assignCopy(const std::uint8_t* p, std::size_t n);
 
-  std::shared_ptr<const void> owner_;
+  detail::OwnerRef owner_;
   const std::uint8_t* data_ = nullptr;
   std::size_t size_ = 0;
 };

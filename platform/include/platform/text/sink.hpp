@@ -196,7 +196,7 @@ class Sink {
   // over empty.
   std::vector<Bytes> finishChunks() {
     endChunk();
-    buf_.reset();
+    buf_ = detail::OwnerRef();
     base_ = nullptr;
     cap_ = pos_ = start_ = 0;
     first_ = true;
@@ -235,8 +235,8 @@ class Sink {
   SUITE_VISIBLE void endChunk();
   SUITE_VISIBLE void newBuffer(std::size_t atLeast);
   SUITE_VISIBLE void emit(const Bytes& b);
-  // A contiguous sink's buffer as a shared owner, shrunk to its bytes.
-  SUITE_VISIBLE std::shared_ptr<std::uint8_t[]> takeGrown();
+  // A contiguous sink's buffer, shrunk to its bytes, and its owner.
+  SUITE_VISIBLE Bytes::Buffer takeGrown();
 
   struct Free {
     SUITE_VISIBLE void operator()(std::uint8_t* p) const noexcept;
@@ -244,7 +244,7 @@ class Sink {
 
   Options opts_;
   Consumer consumer_;
-  std::shared_ptr<std::uint8_t[]> buf_;          // the chunked sink's buffer
+  detail::OwnerRef buf_;                         // the chunked sink's buffer
   std::unique_ptr<std::uint8_t, Free> grown_;   // the contiguous sink's
   std::uint8_t* base_ = nullptr;                 // the one being written
   std::size_t cap_ = 0, pos_ = 0, start_ = 0;

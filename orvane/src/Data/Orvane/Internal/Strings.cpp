@@ -13,10 +13,18 @@ static_assert(platform::detail::ChunkCache::classBytes(TextArena::blockSize) == 
 
 // The blocks come from the thread's region chunk cache and go back to the
 // cache of the thread that drops the last text of one.
+namespace {
+// The owner of an arena's block, at the block's start; its texts follow.
+void freeBlock(platform::detail::BytesOwner* o) noexcept { platform::detail::giveChunk(static_cast<void*>(o), TextArena::blockSize); }
+}  // namespace
+
 void TextArena::newBlock() {
-  auto* p = static_cast<std::uint8_t*>(platform::detail::takeChunk(blockSize));
-  block_ = std::shared_ptr<std::uint8_t[]>(p, [](std::uint8_t* b) { platform::detail::giveChunk(b, blockSize); });
-  used_ = 0;
+  void* p = platform::detail::takeChunk(blockSize);
+  auto* o = ::new (p) platform::detail::BytesOwner();
+  o->free = &freeBlock;
+  owner_ = platform::detail::OwnerRef::adopt(o);
+  at_ = static_cast<std::uint8_t*>(p) + sizeof(platform::detail::BytesOwner);
+  end_ = static_cast<std::uint8_t*>(p) + blockSize;
 }
 
 std::optional<platform::Text> bodyText(std::span<const std::uint8_t> body, bool escapes, TextArena* arena) {
@@ -32,12 +40,11 @@ std::optional<platform::Text> bodyText(std::span<const std::uint8_t> body, bool 
     if (*len == 0) return platform::Text();
     return platform::Text::unchecked(arena->take(*len));
   }
-  std::shared_ptr<std::uint8_t[]> buf = platform::Bytes::allocate(n);
-  const std::optional<std::size_t> len = unescapeRaw(body, buf.get());
+  platform::Bytes::Buffer buf = platform::Bytes::buffer(n);
+  const std::optional<std::size_t> len = unescapeRaw(body, buf.data);
   if (!len) return std::nullopt;
   if (*len == 0) return platform::Text();
-  const std::uint8_t* data = buf.get();
-  return platform::Text::unchecked(platform::Bytes(std::shared_ptr<const void>(std::move(buf)), data, *len));
+  return platform::Text::unchecked(platform::Bytes(std::move(buf.owner), buf.data, *len));
 }
 
 }  // namespace orvane::internal

@@ -38,20 +38,21 @@ class ORVANE_API TextArena {
   static constexpr std::size_t maxShared = 256;
   // Room for n bytes (n <= maxShared): fill them, then `take` how many.
   std::uint8_t* room(std::size_t n) {
-    if (blockSize - used_ < n) [[unlikely]]
+    if (end_ - at_ < static_cast<std::ptrdiff_t>(n)) [[unlikely]]
       newBlock();
-    return block_.get() + used_;
+    return at_;
   }
   platform::Bytes take(std::size_t n) {
-    const std::uint8_t* at = block_.get() + used_;
-    used_ += n;
-    return platform::Bytes(std::shared_ptr<const void>(block_, at), at, n);
+    const std::uint8_t* at = at_;
+    at_ += n;
+    return platform::Bytes(owner_, at, n);
   }
 
  private:
   void newBlock();
-  std::shared_ptr<std::uint8_t[]> block_;
-  std::size_t used_ = blockSize;
+  platform::detail::OwnerRef owner_;  // the block's owner, at its start
+  std::uint8_t* at_ = nullptr;        // the block's free room
+  std::uint8_t* end_ = nullptr;
 };
 
 // A text of n bytes the caller has checked: in the arena when there is one

@@ -122,10 +122,14 @@ struct KeyOrders;
 struct TapeDocument : TapeHead {
   std::size_t slots = 0;
   // The byte store as written; once a view's text shares it, its blocks
-  // move to `shared` (made then, under `making`), which a text taken from
-  // a view may keep after the document is gone.
+  // move to a counted owner (made then, under `making`), which a text taken
+  // from a view may keep after the document is gone: `shared` is the
+  // document's reference to it, and `lent` the borrower of it that the
+  // texts of views refer to (platform::detail::BytesOwner): such a text
+  // counts nothing, a copy of it counts the store.
   ByteStore bytes;
-  std::shared_ptr<ByteStore> shared;
+  platform::detail::OwnerRef shared;
+  platform::detail::BytesOwner lent;
   // The tape of a short text, in the document's own allocation (which
   // stays below the region's smallest chunk).
   static constexpr std::size_t inlineSlots = 8;
@@ -140,10 +144,10 @@ struct TapeDocument : TapeHead {
   // The key orders of objects whose views sorted their keys (TapeViews.cpp),
   // made with the first such, under `making`; freed with the document.
   KeyOrders* orders = nullptr;
-  // (The views are never destroyed one by one: the texts of views take no
-  // count of the byte store each, the document holding it (`shared`) for
-  // all of them, and a copy taken out of a view counts it as any copy does;
-  // the blocks of arrays and the leaves of maps are the region's.)
+  // (The views are never destroyed one by one: the texts of views borrow
+  // the byte store (`lent`), the document holding it (`shared`) for all of
+  // them, and a copy taken out of a view counts it as any copy does; the
+  // blocks of arrays and the leaves of maps are the region's.)
 
   ORVANE_API static TapeDocument* make();
   ORVANE_API static void free(platform::detail::RegionDoc* d) noexcept;

@@ -26,10 +26,10 @@
 // booleans, Null and the empty containers are the shared constants, never
 // views. Only bad_alloc can leave a view's making.
 //
-// The document's last drop destroys the object views' maps in place, then
-// gives back the region's chunks, the tape and the document (with its
-// count of the byte store, which the views' texts share uncounted): no walk
-// over the tape, none over the keys.
+// The document's last drop gives back the region's chunks, the tape and
+// the document (with its count of the byte store, which the views' texts
+// borrow, counting nothing): no walk over the tape, none over the keys,
+// no view destroyed.
 
 #include <Data/Orvane/Parser/Tape.hpp>
 
@@ -38,7 +38,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
 #include <iterator>
 #include <thread>
@@ -93,13 +92,10 @@ TapeDocument* TapeDocument::make() {
 
 namespace {
 
-// A count out of reach of the views' inner drops at the document's free.
-constexpr std::size_t freeing = std::size_t{1} << 60;
-
-// (A document's views are never destroyed one by one: a string's text
-// holds no count of its own, a number's coefficient fits a word, and an
-// array's block and an object's map leaf are the region's, held by the
-// document, whose count is already past reach here.)
+// (A document's views are never destroyed: a string's text borrows the
+// byte store and counts nothing, a number's coefficient fits a word, and
+// an array's block and an object's map leaf are the region's, held by the
+// document.)
 static_assert(alignof(platform::detail::wb::Node<Key, Value>) <= platform::detail::RegionChunk::unit,
               "an object view's leaf is placed in the region");
 
@@ -107,7 +103,6 @@ static_assert(alignof(platform::detail::wb::Node<Key, Value>) <= platform::detai
 
 void TapeDocument::free(platform::detail::RegionDoc* p) noexcept {
   auto* d = static_cast<TapeDocument*>(p);
-  d->rc.store(freeing, Order::relaxed);
   std::free(d->views.load(Order::acquire));
   std::free(d->orders);
   d->region.close();
@@ -124,59 +119,32 @@ Value handleTo(const Slot* s) noexcept { return Value::adopt(reinterpret_cast<Va
 
 const std::uint8_t* bytesAt(const Slot* s) noexcept { return reinterpret_cast<const std::uint8_t*>(s->b); }
 
-// The byte store as texts share it (its blocks moved into a shared owner
-// the first time; the caller holds `making`).
-const std::shared_ptr<ByteStore>& sharedBytes(TapeDocument* doc) {
-  if (!doc->shared) [[unlikely]] {
-    auto owner = std::make_shared<ByteStore>();
-    owner->blocks = std::exchange(doc->bytes.blocks, nullptr);
-    doc->shared = std::move(owner);
-  }
-  return doc->shared;
-}
-
-// The texts of views hold no count of their own: the document holds the
-// byte store (`shared`) for all of them, so making a view's keys and
-// strings and dropping the document touch no count per text. Such a text
-// is an owner word pair (the bytes, the store's control block) written
-// without the increment a copy makes; a copy of it (a key or a string
-// taken out of a view) counts the store as any copy does, and so outlives
-// the document. The texts of views are never destroyed (their memory is
-// the region's; the maps' leaves of a document are held by it, never
-// disposed) but on a failed making, which gives a count back for each
-// (see `recount`).
-using Owner = std::shared_ptr<const void>;
-struct OwnerWords {
-  const void* at;
-  void* block;
+// The byte store as texts share it: its blocks moved, the first time, into
+// a counted owner that the document holds (`shared`), lent to the views'
+// texts through `lent` (the caller holds `making`). A text of a view refers
+// to the borrower and counts nothing; a copy of it (a key or a string taken
+// out of a view) counts the store, and so outlives the document; a text of
+// a view dropped (on a failed making) gives nothing back.
+struct SharedStore : platform::detail::BytesOwner {
+  ByteStore store;
+  SharedStore() noexcept { free = &release; }
+  static void release(platform::detail::BytesOwner* o) noexcept { delete static_cast<SharedStore*>(o); }
 };
-static_assert(sizeof(Owner) == sizeof(OwnerWords));
 
-// The control block of the store as texts share it (read in place: a
-// shared pointer of any type to the store names the same block).
-void* storeBlock(const std::shared_ptr<ByteStore>& store) noexcept {
-  static_assert(sizeof(std::shared_ptr<ByteStore>) == sizeof(OwnerWords));
-  OwnerWords w;
-  std::memcpy(&w, static_cast<const void*>(&store), sizeof w);
-  return w.block;
-}
-
-// The text of key or string slot s, sharing the store of control block
-// `block` uncounted.
-platform::Text textOf(const Slot* s, void* block) noexcept {
-  if (s->a == 0) return platform::Text();
-  const OwnerWords w{bytesAt(s), block};
-  Owner owner;
-  std::memcpy(static_cast<void*>(&owner), &w, sizeof w);
-  return platform::Text::unchecked(platform::Bytes(std::move(owner), bytesAt(s), s->a));
-}
-
-// Gives the store n counts (those of uncounted texts about to be destroyed).
-void recount(const std::shared_ptr<ByteStore>& store, std::size_t n) noexcept {
-  for (std::size_t i = 0; i < n; ++i) {
-    alignas(Owner) unsigned char room[sizeof(Owner)];
-    ::new (static_cast<void*>(room)) Owner(store);  // (never destroyed: the count stays)
+platform::detail::BytesOwner* lentBytes(TapeDocument* doc) {
+  if (!doc->shared) [[unlikely]] {
+    auto* owner = new SharedStore();
+    owner->store.blocks = std::exchange(doc->bytes.blocks, nullptr);
+    doc->shared = platform::detail::OwnerRef::adopt(owner);
+    doc->lent.rc.store(platform::detail::BytesOwner::borrowing(owner), Order::relaxed);
   }
+  return &doc->lent;
+}
+
+// The text of key or string slot s, borrowing the store through `lent`.
+platform::Text textOf(const Slot* s, platform::detail::BytesOwner* lent) noexcept {
+  if (s->a == 0) return platform::Text();
+  return platform::Text::unchecked(platform::Bytes(platform::detail::OwnerRef::adopt(lent), bytesAt(s), s->a));
 }
 
 platform::Decimal decimalOf(const Slot* s) noexcept {
@@ -204,15 +172,7 @@ struct Children {
 };
 
 ValueNode* makeScalar(TapeDocument* doc, const Slot* s) {
-  if (s->kind == Tag::String) {
-    const std::shared_ptr<ByteStore>& store = sharedBytes(doc);
-    try {
-      return placed<2>(doc, textOf(s, storeBlock(store)));
-    } catch (...) {
-      recount(store, s->a != 0 ? 1 : 0);
-      throw;
-    }
-  }
+  if (s->kind == Tag::String) return placed<2>(doc, textOf(s, lentBytes(doc)));
   return placed<3>(doc, decimalOf(s));
 }
 
@@ -406,32 +366,29 @@ ValueNode* makeView(TapeDocument* doc, const Slot* s, Cell* t) {
     case Tag::Number: return makeScalar(doc, s);
     case Tag::Object: {
       auto* n = static_cast<FieldNode<0>*>(placed<0>(doc, ValueMap()));
-      const std::shared_ptr<ByteStore>& store = sharedBytes(doc);
-      void* const block = storeBlock(store);
+      platform::detail::BytesOwner* const lent = lentBytes(doc);
       bool strings = false;
       // No key repeats (the writer made sure): one flat leaf of the region,
       // each member made from its slots as the leaf takes it, in key
       // order: the text order when the keys ascend, else the key slots in
       // key order first (keyOrder: sorted, or an earlier object's). A member
       // made is dropped whole if the leaf's making fails (its handle is
-      // not counted: given its count back below).
-      std::size_t produced = 0, texts = 0;
+      // not counted: given its count back below; its key borrows).
+      std::size_t produced = 0;
       const auto build = [&](auto&& next) __attribute__((always_inline)) {
         const auto at = [&](std::size_t) {
           const Slot* c = next();
-          Member m(Key(textOf(c, block)), handleTo(c + 1));
+          Member m(Key(textOf(c, lent)), handleTo(c + 1));
           strings |= c[1].kind == Tag::String;
           ++produced;
-          texts += c->a != 0;
           return m;
         };
         try {
           n->field = parsing::flatMap(at, s->a, &doc->region);
         } catch (...) {
-          // (The members made are destroyed: their handles and texts
-          // given the counts they did not take.)
+          // (The members made are destroyed: their handles given the
+          // counts they did not take.)
           for (std::size_t i = 0; i < produced; ++i) doc->retain();
-          recount(store, texts);
           throw;
         }
       };
