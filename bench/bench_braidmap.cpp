@@ -6,7 +6,8 @@
 // map. The per-key rows (EraseEach, EraseEachKept, DeletePastHalf,
 // InsertEach, InsertEachKept; 10^5 and 10^6 keys, time per key in the
 // per_key column) set both forms beside platform's HashMap, the hash map
-// under their key tables. The Count rows count 10^6 increments on three keys
+// under their key tables; the FormEraseEach rows do the same erases on 10^6
+// keys of the forms of the hash trie's figures (benchkeys::formKey). The Count rows count 10^6 increments on three keys
 // by insertWith and by lookupDefault and insert. The run closes with each braidmap form's CPU-time
 // ratio to tsl::ordered_map per row, and to HashMap per per-key row.
 #include <Data/BraidMap/IntMap.hpp>
@@ -96,6 +97,28 @@ const std::vector<std::pair<K, long long>>& pairs() {
     v.reserve(keys<K>().size());
     long long i = 0;
     for (const K& k : keys<K>()) v.emplace_back(k, i++);
+    return v;
+  }();
+  return xs;
+}
+// The same for the keys of the trie's figures (benchkeys::formKey).
+template <class K>
+const std::vector<K>& formKeys() {
+  static const std::vector<K> ks = [] {
+    std::vector<K> v;
+    v.reserve(static_cast<std::size_t>(kN));
+    for (long long i = 0; i < kN; ++i) v.push_back(benchkeys::formKey<K>(i));
+    return v;
+  }();
+  return ks;
+}
+template <class K>
+const std::vector<std::pair<K, long long>>& formPairs() {
+  static const std::vector<std::pair<K, long long>> xs = [] {
+    std::vector<std::pair<K, long long>> v;
+    v.reserve(static_cast<std::size_t>(kN));
+    long long i = 0;
+    for (const K& k : formKeys<K>()) v.emplace_back(k, i++);
     return v;
   }();
   return xs;
@@ -199,10 +222,10 @@ constexpr bool isTsl = false;
 template <class K>
 constexpr bool isTsl<TslM<K>> = true;
 
-// The map of the first n pairs.
-template <class M, class K>
+// The map of the first n pairs (of the figures' key forms when Forms).
+template <class M, class K, bool Forms = false>
 M prefixMap(long long n) {
-  const auto* first = pairs<K>().data();
+  const auto* first = Forms ? formPairs<K>().data() : pairs<K>().data();
   if constexpr (isTsl<M>) {
     return M(first, first + n);
   } else {
@@ -213,10 +236,10 @@ M prefixMap(long long n) {
 // over the whole map (n is a power of ten, the stride prime to it); for
 // tsl::ordered_map, whose erase shifts the values after the erased one, the
 // keys from the last inserted back.
-template <class M, class K>
+template <class M, class K, bool Forms = false>
 const K& deleteOrder(long long i, long long n) {
   const long long at = isTsl<M> ? n - 1 - i : i * 387419 % n;
-  return keys<K>()[static_cast<std::size_t>(at)];
+  return (Forms ? formKeys<K>() : keys<K>())[static_cast<std::size_t>(at)];
 }
 void perKey(benchmark::State& st, long long keysPerIteration) {
   st.counters["per_key"] = benchmark::Counter(static_cast<double>(keysPerIteration),
@@ -224,18 +247,19 @@ void perKey(benchmark::State& st, long long keysPerIteration) {
 }
 
 // The first `part` of n keys deleted one after another; Kept: each map
-// kept while the next is made (a persistent delete), otherwise consumed.
-template <class M, class K, bool Kept, long long PartPercent>
+// kept while the next is made (a persistent delete), otherwise consumed;
+// Forms: the keys of the trie's figures (benchkeys::formKey).
+template <class M, class K, bool Kept, long long PartPercent, bool Forms = false>
 void BM_DeleteEach(benchmark::State& st) {
   const long long n = st.range(0);
   const long long count = n * PartPercent / 100;
   M m;
   for (auto _ : st) {
     st.PauseTiming();
-    m = prefixMap<M, K>(n);
+    m = prefixMap<M, K, Forms>(n);
     st.ResumeTiming();
     for (long long i = 0; i < count; ++i) {
-      const K& k = deleteOrder<M, K>(i, n);
+      const K& k = deleteOrder<M, K, Forms>(i, n);
       if constexpr (isTsl<M>) {
         m.erase(k);
       } else if constexpr (Kept) {
@@ -297,6 +321,23 @@ void BM_InsertEach(benchmark::State& st) {
 
 PER_KEY_ROWS(Int)
 PER_KEY_ROWS(Str)
+
+// The erase rows on the keys of the trie's figures, 10^6 keys.
+#define FORM_ERASE(row, Kind, M, K, Kept)                                                           \
+  BENCHMARK((BM_DeleteEach<M<K>, K, Kept, 100, true>))                                              \
+      ->Name(row "/" #Kind "/" #K)                                                                  \
+      ->Arg(kN)                                                                                     \
+      ->Unit(benchmark::kMillisecond)                                                               \
+      ->Iterations(1);
+#define FORM_ERASE_ROWS(K)                                  \
+  FORM_ERASE("FormEraseEach", Seq, SeqM, K, false)          \
+  FORM_ERASE("FormEraseEach", IntMap, IntM, K, false)       \
+  FORM_ERASE("FormEraseEach", Hash, HashM, K, false)        \
+  FORM_ERASE("FormEraseEachKept", Seq, SeqM, K, true)       \
+  FORM_ERASE("FormEraseEachKept", IntMap, IntM, K, true)    \
+  FORM_ERASE("FormEraseEachKept", Hash, HashM, K, true)
+FORM_ERASE_ROWS(Int)
+FORM_ERASE_ROWS(Str)
 
 // Counting: 10^6 increments spread over three keys, by insertWith (each
 // increment kept until the count is read, then read) and by reading and
@@ -363,7 +404,8 @@ int main(int argc, char** argv) {
         std::printf("  %-10s %-12s %-3s %6.2fx\n", row, form, key, self / peer);
       }
   std::printf("\nTime per key beside platform's HashMap (x its time):\n");
-  for (const char* row : {"EraseEach", "EraseEachKept", "DeletePastHalf", "InsertEach", "InsertEachKept"})
+  for (const char* row : {"EraseEach", "EraseEachKept", "DeletePastHalf", "InsertEach", "InsertEachKept",
+                          "FormEraseEach", "FormEraseEachKept"})
     for (const char* form : {"Seq", "IntMap"})
       for (const char* key : {"Int", "Str"})
         for (const char* n : {"100000", "1000000"}) {

@@ -3,6 +3,7 @@
 // shared by the container benchmarks.
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace benchkeys {
@@ -36,6 +37,16 @@ inline const std::vector<std::string>& keys<std::string>() {
     return v;
   }();
   return ks;
+}
+
+// Key i of the forms of the hash trie's 10^6-key figures: the integers
+// spread by the golden-ratio multiplier, the strings "k" + decimal.
+template <class K>
+K formKey(long long i) {
+  if constexpr (std::is_same_v<K, std::string>)
+    return "k" + std::to_string(i);
+  else
+    return static_cast<K>(static_cast<std::uint64_t>(i) * 0x9E3779B97F4A7C15ULL);
 }
 
 }  // namespace benchkeys

@@ -140,7 +140,12 @@ void everyUpdate() {
       }
       if (size > 1) {
         SCOPED_TRACE("a delete");
-        EXPECT_GT(failEachAllocation<K>(size, consume, erase, size - 1), 0);
+        // Consumed: in place when the key's node keeps other entries, so it
+        // may allocate nothing.
+        const int failures = failEachAllocation<K>(size, consume, erase, size - 1);
+        if (!consume) {
+          EXPECT_GT(failures, 0);
+        }
       }
     }
   }

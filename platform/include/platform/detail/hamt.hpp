@@ -493,6 +493,9 @@ struct Trie {
         if (unique) release(n);
         return nullptr;
       }
+      if constexpr (movable<E>) {
+        if (unique) return eraseInPlace(n, i, bit);
+      }
       return rebuild(n, unique, n->datamap ^ bit, n->nodemap, static_cast<int>(i), -1, nullptr, -1, -1, nullptr);
     }
     if (!(n->nodemap & bit)) return same();
@@ -538,6 +541,21 @@ struct Trie {
     }
     if (unique && !cu) release(c);
     return out;
+  }
+  // n (owned alone) without its entry i at slot bit: the entries after it
+  // move down one place, and the node keeps its allocation (and size
+  // class) with one entry's room unused. Moves that cannot throw, and no
+  // allocation, so nothing can fail.
+  static N* eraseInPlace(N* n, unsigned i, std::uint32_t bit) noexcept {
+    E* es = n->entries();
+    es[i].~E();
+    for (std::size_t j = i; j + 1 < n->nd; ++j) {
+      ::new (static_cast<void*>(es + j)) E(std::move(es[j + 1]));
+      es[j + 1].~E();
+    }
+    --n->nd;
+    n->datamap ^= bit;
+    return n;
   }
   // Whether removing one key below c may leave nothing or a lone entry.
   static bool mayCollapse(const N* c) noexcept { return c->collision ? c->nd <= 2 : c->nd + c->nk <= 2u; }
