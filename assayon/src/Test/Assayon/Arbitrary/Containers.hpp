@@ -141,11 +141,37 @@ Shrinks<std::vector<T>> shrinkList(S s, const std::vector<T>& xs) {
   });
 }
 
+namespace internal {
+// A vector type's steps for shrinkBoxedList (not for std::vector<bool>,
+// whose elements have no address).
+template <class T>
+struct BoxedListOpsOf {
+  using V = std::vector<T>;
+  static std::size_t size(const void* v) { return static_cast<const V*>(v)->size(); }
+  static Boxed without(const void* v, std::size_t from, std::size_t k) {
+    return std::make_shared<const V>(internal::without(*static_cast<const V*>(v), from, k));
+  }
+  static const void* element(const void* v, std::size_t i) { return std::addressof((*static_cast<const V*>(v))[i]); }
+  static Boxed replaced(const void* v, std::size_t i, const void* e) {
+    auto c = std::make_shared<V>(*static_cast<const V*>(v));
+    (*c)[i] = *static_cast<const T*>(e);
+    return c;
+  }
+  static constexpr BoxedListOps value{&size, &without, &element, &replaced, &boxedShrinksOf<T>};
+};
+}  // namespace internal
+
 // std::vector is the list: listOf and shrinkList.
 template <class T>
 struct Arbitrary<std::vector<T>> {
   static Gen<std::vector<T>> arbitrary() { return listOf(assayon::arbitrary<T>()); }
   static Shrinks<std::vector<T>> shrink(const std::vector<T>& xs) { return shrinkList(Shrinker<T>{}, xs); }
+  // shrinkList's candidates, boxed.
+  static internal::BoxedShrinks boxedShrinks(const void* p)
+    requires(!std::is_same_v<T, bool>)
+  {
+    return internal::shrinkBoxedList(internal::copyBoxed<std::vector<T>>(p), internal::BoxedListOpsOf<T>::value);
+  }
 };
 
 template <>

@@ -83,10 +83,6 @@ void fieldAddressesOf(void* c, void** at) {
     ((at[J] = static_cast<void*>(std::addressof(platform::getField<J>(*static_cast<C*>(c))))), ...);
   }(std::make_index_sequence<platform::fieldCount<C>>{});
 }
-template <class C>
-std::shared_ptr<void> copyBoxed(const void* c) {
-  return std::make_shared<C>(*static_cast<const C*>(c));
-}
 
 template <class C>
 struct FieldsGenTableOf {
@@ -346,6 +342,14 @@ struct Arbitrary<T> {
     }
   }
   static Shrinks<T> shrink(const T& x) { return genericShrink(x); }
+  // A record without subterms: genericShrink's candidates are the field
+  // walk's, which makes them boxed already.
+  static internal::BoxedShrinks boxedShrinks(const void* x)
+    requires(platform::typeKind<T> != platform::TypeKind::Enum && platform::typeKind<T> != platform::TypeKind::Sum &&
+             platform::fieldCount<T> > 0 && !internal::mayHaveSubterms<T>())
+  {
+    return internal::shrinkFields(internal::copyBoxed<T>(x), internal::FieldsShrinkTableOf<T>::value);
+  }
 };
 template <platform::Described T>
 struct CoArbitrary<T> {

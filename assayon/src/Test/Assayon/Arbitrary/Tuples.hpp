@@ -172,6 +172,16 @@ template <class A>
 struct Arbitrary<std::optional<A>> {
   static Gen<std::optional<A>> arbitrary() { return internal::optionalGen(assayon::arbitrary<A>()); }
   static Shrinks<std::optional<A>> shrink(const std::optional<A>& o) { return internal::optionalShrink(Shrinker<A>{}, o); }
+  // optionalShrink's candidates, boxed.
+  static internal::BoxedShrinks boxedShrinks(const void* p) {
+    const auto& o = *static_cast<const std::optional<A>*>(p);
+    if (!o) return internal::BoxedShrinks();
+    return internal::shrinkBoxedOptional(std::make_shared<const std::optional<A>>(), internal::copyBoxed<A>(&*o),
+                                         &internal::boxedShrinksOf<A>, &wrap);
+  }
+
+ private:
+  static internal::Boxed wrap(const void* a) { return std::make_shared<const std::optional<A>>(*static_cast<const A*>(a)); }
 };
 template <>
 struct Arbitrary1<platform::StdOptionalTag> {
