@@ -94,6 +94,12 @@ BoxedShrinks shrinkFields(Boxed c, const FieldsShrinkTable& t) {
   return concatIndices<Boxed>([c = std::move(c), tp](std::size_t j) { return shrinkField(c, tp, j); }, 0, t.count);
 }
 
+bool optionalPresent(const AssayonGen& r) {
+  // frequency over the weights {1, 3}: absent when the draw is the first.
+  static const long long total = frequencyTotal({1, 3});
+  return drawInt64(1, total, left(r)) > 1;
+}
+
 BoxedShrinks shrinkBoxedOptional(Boxed none, Boxed x, BoxedShrinks (*inner)(const void*), Boxed (*wrap)(const void*)) {
   return appendLazy(single(std::move(none)), [x = std::move(x), inner, wrap]() {
     return mapL([wrap](const Boxed& c) { return wrap(c.get()); }, inner(x.get()));

@@ -278,6 +278,9 @@ constexpr bool generatedInPlace() {
 // compiled once, over boxed values).
 template <class A>
 BoxedShrinks boxedShrinksOf(const void* x);
+// A value of type F generated into the object at `out` (Arbitrary/Described.hpp).
+template <class F>
+void generateFieldInto(void* out, const AssayonGen& r, long long n);
 
 }  // namespace internal
 

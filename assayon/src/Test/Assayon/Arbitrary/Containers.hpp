@@ -166,6 +166,31 @@ template <class T>
 struct Arbitrary<std::vector<T>> {
   static Gen<std::vector<T>> arbitrary() { return listOf(assayon::arbitrary<T>()); }
   static Shrinks<std::vector<T>> shrink(const std::vector<T>& xs) { return shrinkList(Shrinker<T>{}, xs); }
+  // listOf's draw into the vector at `out`: the elements of a record type
+  // generated where they lie, the others by one generator.
+  static void generateInto(void* out, const AssayonGen& r, long long n)
+    requires std::is_default_constructible_v<T> && std::is_move_assignable_v<T> && (!std::is_same_v<T, bool>)
+  {
+    auto& v = *static_cast<std::vector<T>*>(out);
+    const long long k = internal::drawInt64(0, n, left(r));
+    v.clear();
+    if (k <= 0) return;
+    v.reserve(static_cast<std::size_t>(std::min<long long>(k, 1 << 20)));
+    AssayonGen s = right(r);
+    if constexpr (internal::generatedInPlace<T>()) {
+      for (long long i = 0; i < k; ++i) {
+        v.push_back(T{});
+        internal::generateFieldInto<T>(std::addressof(v.back()), left(s), n);
+        s = left(right(s));
+      }
+    } else {
+      const Gen<T> g = assayon::arbitrary<T>();
+      for (long long i = 0; i < k; ++i) {
+        v.push_back(g.unGen(left(s), n));
+        s = left(right(s));
+      }
+    }
+  }
   // shrinkList's candidates, boxed.
   static internal::BoxedShrinks boxedShrinks(const void* p)
     requires(!std::is_same_v<T, bool>)

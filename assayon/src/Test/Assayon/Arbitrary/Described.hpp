@@ -72,8 +72,6 @@ ASSAYON_API void generateFields(void* c, const FieldsGenTable& t, const AssayonG
 ASSAYON_API BoxedShrinks shrinkFields(Boxed c, const FieldsShrinkTable& t);
 
 template <class F>
-void generateFieldInto(void* out, const AssayonGen& r, long long n);
-template <class F>
 void assignFieldFrom(void* out, const void* v) {
   *static_cast<F*>(out) = *static_cast<const F*>(v);
 }
@@ -112,6 +110,8 @@ template <class F>
 void generateFieldInto(void* out, const AssayonGen& r, long long n) {
   if constexpr (generatedInPlace<F>())
     generateFields(out, FieldsGenTableOf<F>::value, r, n);  // the field holds a value-initialised F
+  else if constexpr (!CompiledArbitrary<F>::value && requires { Arbitrary<F>::generateInto(out, r, n); })
+    Arbitrary<F>::generateInto(out, r, n);  // the same draws as arbitrary<F>(), without building it
   else
     *static_cast<F*>(out) = assayon::arbitrary<F>().unGen(r, n);
 }
