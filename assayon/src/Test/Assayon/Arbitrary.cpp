@@ -93,6 +93,45 @@ BoxedShrinks shrinkFields(Boxed c, const FieldsShrinkTable& t) {
   const FieldsShrinkTable* tp = &t;
   return concatIndices<Boxed>([c = std::move(c), tp](std::size_t j) { return shrinkField(c, tp, j); }, 0, t.count);
 }
+
+bool optionalPresent(const AssayonGen& r) {
+  // frequency over the weights {1, 3}: absent when the draw is the first.
+  static const long long total = frequencyTotal({1, 3});
+  return drawInt64(1, total, left(r)) > 1;
+}
+
+BoxedShrinks shrinkBoxedOptional(Boxed none, Boxed x, BoxedShrinks (*inner)(const void*), Boxed (*wrap)(const void*)) {
+  return appendLazy(single(std::move(none)), [x = std::move(x), inner, wrap]() {
+    return mapL([wrap](const Boxed& c) { return wrap(c.get()); }, inner(x.get()));
+  });
+}
+
+BoxedShrinks shrinkBoxedList(Boxed v, const BoxedListOps& ops) {
+  const BoxedListOps* op = &ops;
+  const std::size_t n = op->size(v.get());
+  if (n == 0) return BoxedShrinks();
+  struct St {
+    std::size_t k, i;
+  };
+  auto removal = [v, op, n](const St& st) -> std::optional<std::pair<Boxed, St>> {
+    std::size_t k = st.k, i = st.i;
+    while (k >= 1 && (i + 1) * k > n) {
+      k /= 2;
+      i = 0;
+    }
+    if (k == 0) return std::nullopt;
+    return std::make_pair(op->without(v.get(), i * k, k), St{k, i + 1});
+  };
+  BoxedShrinks removals = unfold<Boxed>(St{n, 0}, removal);
+  return appendLazy(removals, [v, op, n]() {
+    return concatIndices<Boxed>(
+        [v, op](std::size_t i) {
+          return mapL([v, op, i](const Boxed& e) { return op->replaced(v.get(), i, e.get()); },
+                      op->elementShrinks(op->element(v.get(), i)));
+        },
+        0, n);
+  });
+}
 }  // namespace internal
 
 // ---- the instances of the types without parameters ----------------------------------------

@@ -241,6 +241,26 @@ template <class A>
 struct BoxCandidate {
   Boxed operator()(const A& y) const { return std::make_shared<A>(y); }
 };
+template <class C>
+std::shared_ptr<void> copyBoxed(const void* c) {
+  return std::make_shared<C>(*static_cast<const C*>(c));
+}
+// The boxed candidates of an optional value that holds x (boxed): `none`
+// first, then each of inner(x) wrapped.
+ASSAYON_API BoxedShrinks shrinkBoxedOptional(Boxed none, Boxed x, BoxedShrinks (*inner)(const void*),
+                                             Boxed (*wrap)(const void*));
+// One vector type's steps, for the boxed list shrink: its size, a copy
+// without k elements from `from`, an element's address, a copy with
+// element i replaced by e, and an element's boxed candidates.
+struct BoxedListOps {
+  std::size_t (*size)(const void* v);
+  Boxed (*without)(const void* v, std::size_t from, std::size_t k);
+  const void* (*element)(const void* v, std::size_t i);
+  Boxed (*replaced)(const void* v, std::size_t i, const void* e);
+  BoxedShrinks (*elementShrinks)(const void* e);
+};
+// shrinkList's candidates of the boxed vector v, each boxed.
+ASSAYON_API BoxedShrinks shrinkBoxedList(Boxed v, const BoxedListOps& ops);
 // Whether arbitrary<T>() is the described record generator that fills an
 // object's fields in place (the walk of Arbitrary/Described.hpp), so that a
 // box or a field of T is generated where it lies.
@@ -253,11 +273,14 @@ constexpr bool generatedInPlace() {
   else
     return false;
 }
-// The candidates of the boxed value x of type A, each boxed.
+// The candidates of the boxed value x of type A, each boxed (defined at the
+// end of this header: records, optional values and vectors take walks
+// compiled once, over boxed values).
 template <class A>
-BoxedShrinks boxedShrinksOf(const void* x) {
-  return mapL(BoxCandidate<A>{}, assayon::shrink(*static_cast<const A*>(x)));
-}
+BoxedShrinks boxedShrinksOf(const void* x);
+// A value of type F generated into the object at `out` (Arbitrary/Described.hpp).
+template <class F>
+void generateFieldInto(void* out, const AssayonGen& r, long long n);
 
 }  // namespace internal
 
@@ -292,6 +315,17 @@ using MapTag = platform::StdMapTag::With<K>;
   X(std::optional<int>)
 
 namespace assayon::internal {
+// Records, optional values and vectors whose shrink is the library's own
+// (their Arbitrary says so) are shrunk boxed, by the walks of Arbitrary.cpp:
+// a field of such a type costs a few shims, not a typed lazy list per type.
+// The candidates are the typed shrink's, in its order.
+template <class A>
+BoxedShrinks boxedShrinksOf(const void* x) {
+  if constexpr (!CompiledArbitrary<A>::value && requires { Arbitrary<A>::boxedShrinks(x); })
+    return Arbitrary<A>::boxedShrinks(x);
+  else
+    return mapL(BoxCandidate<A>{}, assayon::shrink(*static_cast<const A*>(x)));
+}
 #define ASSAYON_COMPILED_ARBITRARY_(T)                 \
   template <>                                          \
   struct CompiledArbitrary<T> : std::true_type {       \

@@ -141,11 +141,62 @@ Shrinks<std::vector<T>> shrinkList(S s, const std::vector<T>& xs) {
   });
 }
 
+namespace internal {
+// A vector type's steps for shrinkBoxedList (not for std::vector<bool>,
+// whose elements have no address).
+template <class T>
+struct BoxedListOpsOf {
+  using V = std::vector<T>;
+  static std::size_t size(const void* v) { return static_cast<const V*>(v)->size(); }
+  static Boxed without(const void* v, std::size_t from, std::size_t k) {
+    return std::make_shared<const V>(internal::without(*static_cast<const V*>(v), from, k));
+  }
+  static const void* element(const void* v, std::size_t i) { return std::addressof((*static_cast<const V*>(v))[i]); }
+  static Boxed replaced(const void* v, std::size_t i, const void* e) {
+    auto c = std::make_shared<V>(*static_cast<const V*>(v));
+    (*c)[i] = *static_cast<const T*>(e);
+    return c;
+  }
+  static constexpr BoxedListOps value{&size, &without, &element, &replaced, &boxedShrinksOf<T>};
+};
+}  // namespace internal
+
 // std::vector is the list: listOf and shrinkList.
 template <class T>
 struct Arbitrary<std::vector<T>> {
   static Gen<std::vector<T>> arbitrary() { return listOf(assayon::arbitrary<T>()); }
   static Shrinks<std::vector<T>> shrink(const std::vector<T>& xs) { return shrinkList(Shrinker<T>{}, xs); }
+  // listOf's draw into the vector at `out`: the elements of a record type
+  // generated where they lie, the others by one generator.
+  static void generateInto(void* out, const AssayonGen& r, long long n)
+    requires std::is_default_constructible_v<T> && std::is_move_assignable_v<T> && (!std::is_same_v<T, bool>)
+  {
+    auto& v = *static_cast<std::vector<T>*>(out);
+    const long long k = internal::drawInt64(0, n, left(r));
+    v.clear();
+    if (k <= 0) return;
+    v.reserve(static_cast<std::size_t>(std::min<long long>(k, 1 << 20)));
+    AssayonGen s = right(r);
+    if constexpr (internal::generatedInPlace<T>()) {
+      for (long long i = 0; i < k; ++i) {
+        v.push_back(T{});
+        internal::generateFieldInto<T>(std::addressof(v.back()), left(s), n);
+        s = left(right(s));
+      }
+    } else {
+      const Gen<T> g = assayon::arbitrary<T>();
+      for (long long i = 0; i < k; ++i) {
+        v.push_back(g.unGen(left(s), n));
+        s = left(right(s));
+      }
+    }
+  }
+  // shrinkList's candidates, boxed.
+  static internal::BoxedShrinks boxedShrinks(const void* p)
+    requires(!std::is_same_v<T, bool>)
+  {
+    return internal::shrinkBoxedList(internal::copyBoxed<std::vector<T>>(p), internal::BoxedListOpsOf<T>::value);
+  }
 };
 
 template <>

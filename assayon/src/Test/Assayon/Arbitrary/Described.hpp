@@ -72,8 +72,6 @@ ASSAYON_API void generateFields(void* c, const FieldsGenTable& t, const AssayonG
 ASSAYON_API BoxedShrinks shrinkFields(Boxed c, const FieldsShrinkTable& t);
 
 template <class F>
-void generateFieldInto(void* out, const AssayonGen& r, long long n);
-template <class F>
 void assignFieldFrom(void* out, const void* v) {
   *static_cast<F*>(out) = *static_cast<const F*>(v);
 }
@@ -82,10 +80,6 @@ void fieldAddressesOf(void* c, void** at) {
   [&]<std::size_t... J>(std::index_sequence<J...>) {
     ((at[J] = static_cast<void*>(std::addressof(platform::getField<J>(*static_cast<C*>(c))))), ...);
   }(std::make_index_sequence<platform::fieldCount<C>>{});
-}
-template <class C>
-std::shared_ptr<void> copyBoxed(const void* c) {
-  return std::make_shared<C>(*static_cast<const C*>(c));
 }
 
 template <class C>
@@ -116,6 +110,8 @@ template <class F>
 void generateFieldInto(void* out, const AssayonGen& r, long long n) {
   if constexpr (generatedInPlace<F>())
     generateFields(out, FieldsGenTableOf<F>::value, r, n);  // the field holds a value-initialised F
+  else if constexpr (!CompiledArbitrary<F>::value && requires { Arbitrary<F>::generateInto(out, r, n); })
+    Arbitrary<F>::generateInto(out, r, n);  // the same draws as arbitrary<F>(), without building it
   else
     *static_cast<F*>(out) = assayon::arbitrary<F>().unGen(r, n);
 }
@@ -346,6 +342,14 @@ struct Arbitrary<T> {
     }
   }
   static Shrinks<T> shrink(const T& x) { return genericShrink(x); }
+  // A record without subterms: genericShrink's candidates are the field
+  // walk's, which makes them boxed already.
+  static internal::BoxedShrinks boxedShrinks(const void* x)
+    requires(platform::typeKind<T> != platform::TypeKind::Enum && platform::typeKind<T> != platform::TypeKind::Sum &&
+             platform::fieldCount<T> > 0 && !internal::mayHaveSubterms<T>())
+  {
+    return internal::shrinkFields(internal::copyBoxed<T>(x), internal::FieldsShrinkTableOf<T>::value);
+  }
 };
 template <platform::Described T>
 struct CoArbitrary<T> {

@@ -151,6 +151,10 @@ struct Arbitrary<std::complex<T>> {
 // ---- optional and alternative values ------------------------------------------------------
 
 namespace internal {
+// optionalGen's draw in place: whether the value is present on r, and the
+// seed of the value then.
+ASSAYON_API bool optionalPresent(const AssayonGen& r);
+inline AssayonGen optionalValueSeed(const AssayonGen& r) { return left(right(r)); }
 // Absent with weight 1, present (g on the left half of its seed) with weight 3.
 template <class A>
 Gen<std::optional<A>> optionalGen(Gen<A> g) {
@@ -172,6 +176,28 @@ template <class A>
 struct Arbitrary<std::optional<A>> {
   static Gen<std::optional<A>> arbitrary() { return internal::optionalGen(assayon::arbitrary<A>()); }
   static Shrinks<std::optional<A>> shrink(const std::optional<A>& o) { return internal::optionalShrink(Shrinker<A>{}, o); }
+  // optionalGen's draw into the optional value at `out`.
+  static void generateInto(void* out, const AssayonGen& r, long long n)
+    requires std::is_default_constructible_v<A> && std::is_move_assignable_v<A>
+  {
+    auto& o = *static_cast<std::optional<A>*>(out);
+    if (!internal::optionalPresent(r)) {
+      o.reset();
+      return;
+    }
+    o = A{};
+    internal::generateFieldInto<A>(std::addressof(*o), internal::optionalValueSeed(r), n);
+  }
+  // optionalShrink's candidates, boxed.
+  static internal::BoxedShrinks boxedShrinks(const void* p) {
+    const auto& o = *static_cast<const std::optional<A>*>(p);
+    if (!o) return internal::BoxedShrinks();
+    return internal::shrinkBoxedOptional(std::make_shared<const std::optional<A>>(), internal::copyBoxed<A>(&*o),
+                                         &internal::boxedShrinksOf<A>, &wrap);
+  }
+
+ private:
+  static internal::Boxed wrap(const void* a) { return std::make_shared<const std::optional<A>>(*static_cast<const A*>(a)); }
 };
 template <>
 struct Arbitrary1<platform::StdOptionalTag> {
