@@ -36,40 +36,26 @@ struct RecordAt {
   Table f;
 };
 
-// How a plan's step writes its field: a number, boolean or null within the
-// record's reservation (Double too when finite); the others call out (the
-// reservation is committed first and taken anew after).
-// (the inline field types first, numbered as InlineField is)
-enum class StepKind : std::uint8_t {
-  Entry,
-  Bool,
-  Int,
-  LongLong,
-  Double,
-  String,
-  OptionalString,
-  OptionalLongLong,
-  Record,
-  List
-};
-static_assert(static_cast<int>(StepKind::OptionalLongLong) == static_cast<int>(InlineField::OptionalLongLong) &&
-              static_cast<int>(StepKind::Bool) == static_cast<int>(InlineField::Bool));
-
 // One member of a plan.
 struct PlanStep {
   const std::uint8_t* key;  // the separator and `"key":`; 32 bytes may be read from it
   std::uint32_t keyLen;
   std::uint32_t offset;     // of the field in the record
   std::uint32_t need;       // the reservation after a call out: the run up to the next one
-  StepKind kind;
+  // How the step writes its field (None: through its entry): a number,
+  // boolean or null within the record's reservation (Double too when
+  // finite); the others call out (the reservation is committed first and
+  // taken anew after).
+  InlineField kind;
   const FieldEncoder* entry;
 };
 
-inline StepKind stepKind(const FieldEncoder& e) {
-  if (e.inlined != InlineField::None) return static_cast<StepKind>(e.inlined);
-  if (e.record) return StepKind::Record;
-  if (e.list) return StepKind::List;
-  return StepKind::Entry;
+// A field's kind as a plan's step writes it.
+inline InlineField stepKind(const FieldEncoder& e) {
+  if (e.inlined != InlineField::None) return e.inlined;
+  if (e.record) return InlineField::Record;
+  if (e.list) return InlineField::List;
+  return InlineField::None;
 }
 
 // Key bytes past a run's end that a step's copy may write (a key of up to

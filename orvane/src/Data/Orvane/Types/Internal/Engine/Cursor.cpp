@@ -110,29 +110,29 @@ constexpr std::size_t kInlineText = 4096;
 }
 
 // The kinds a fixed room holds (a finite double's shortest form at most).
-constexpr bool fixedSize(StepKind k) {
-  return k == StepKind::LongLong || k == StepKind::Int || k == StepKind::Bool || k == StepKind::OptionalLongLong ||
-         k == StepKind::Double;
+constexpr bool fixedSize(InlineField k) {
+  return k == InlineField::LongLong || k == InlineField::Int || k == InlineField::Bool ||
+         k == InlineField::OptionalLongLong || k == InlineField::Double;
 }
 // Such a value at p (room for kShortestMax bytes); null for a double that
 // is not finite, which its encoder writes.
-[[gnu::always_inline]] inline std::uint8_t* fixedAt(std::uint8_t* p, StepKind kind, const char* at) {
+[[gnu::always_inline]] inline std::uint8_t* fixedAt(std::uint8_t* p, InlineField kind, const char* at) {
   switch (kind) {
-    case StepKind::LongLong:
+    case InlineField::LongLong:
       return platform::detail::digits::writeI64(p, *reinterpret_cast<const long long*>(at));
-    case StepKind::Int:
+    case InlineField::Int:
       return platform::detail::digits::writeI64(p, *reinterpret_cast<const int*>(at));
-    case StepKind::Bool: {
+    case InlineField::Bool: {
       const bool b = *reinterpret_cast<const bool*>(at);
       std::memcpy(p, b ? "true" : "false", 5);
       return p + (b ? 4 : 5);
     }
-    case StepKind::OptionalLongLong:
+    case InlineField::OptionalLongLong:
       if (const auto& x = *reinterpret_cast<const std::optional<long long>*>(at))
         return platform::detail::digits::writeI64(p, *x);
       std::memcpy(p, "null", 4);
       return p + 4;
-    case StepKind::Double:
+    case InlineField::Double:
       if (const double d = *reinterpret_cast<const double*>(at); std::isfinite(d))
         return reinterpret_cast<std::uint8_t*>(platform::detail::writeShortest(reinterpret_cast<char*>(p), d));
       return nullptr;
@@ -144,7 +144,7 @@ constexpr bool fixedSize(StepKind k) {
 void planAt(PlanCursor& c, const MemberPlan& plan, const char* self, std::uint8_t separator);
 void elementsAt(PlanCursor& c, const FieldEncoder& e, const char* at, std::size_t n, std::size_t size,
                 std::size_t after);
-void valueAt(PlanCursor& c, StepKind kind, const FieldEncoder& e, const char* at, std::size_t after);
+void valueAt(PlanCursor& c, InlineField kind, const FieldEncoder& e, const char* at, std::size_t after);
 
 // One record at the cursor, after `separator` (none when 0): each run of
 // steps written at the pointer within the room taken for it; a step whose
@@ -170,13 +170,13 @@ void valueAt(PlanCursor& c, StepKind kind, const FieldEncoder& e, const char* at
     // The fixed kinds written here as fixedAt writes them, in this one
     // switch: a test of fixedSize ahead of it costs the loop about 1 %.
     switch (st.kind) {
-      case StepKind::LongLong:
+      case InlineField::LongLong:
         p = platform::detail::digits::writeI64(p, *reinterpret_cast<const long long*>(at));
         continue;
-      case StepKind::Int:
+      case InlineField::Int:
         p = platform::detail::digits::writeI64(p, *reinterpret_cast<const int*>(at));
         continue;
-      case StepKind::Bool:
+      case InlineField::Bool:
         if (*reinterpret_cast<const bool*>(at)) {
           std::memcpy(p, "true", 4);
           p += 4;
@@ -185,7 +185,7 @@ void valueAt(PlanCursor& c, StepKind kind, const FieldEncoder& e, const char* at
           p += 5;
         }
         continue;
-      case StepKind::OptionalLongLong:
+      case InlineField::OptionalLongLong:
         if (const auto& x = *reinterpret_cast<const std::optional<long long>*>(at)) {
           p = platform::detail::digits::writeI64(p, *x);
         } else {
@@ -193,13 +193,13 @@ void valueAt(PlanCursor& c, StepKind kind, const FieldEncoder& e, const char* at
           p += 4;
         }
         continue;
-      case StepKind::Double:
+      case InlineField::Double:
         if (const double d = *reinterpret_cast<const double*>(at); std::isfinite(d)) {
           p = reinterpret_cast<std::uint8_t*>(platform::detail::writeShortest(reinterpret_cast<char*>(p), d));
           continue;
         }
         break;
-      case StepKind::List: {
+      case InlineField::List: {
         // An empty list (and below a null text) in the slack after the
         // key (at least kKeySlack bytes), then the room for the steps
         // after; a text at the cursor.
@@ -216,12 +216,12 @@ void valueAt(PlanCursor& c, StepKind kind, const FieldEncoder& e, const char* at
         p = c.p;
         continue;
       }
-      case StepKind::String:
+      case InlineField::String:
         c.p = p;
         textAt(c, *reinterpret_cast<const std::string*>(at), st.need);
         p = c.p;
         continue;
-      case StepKind::OptionalString:
+      case InlineField::OptionalString:
         c.p = p;
         if (const auto& x = *reinterpret_cast<const std::optional<std::string>*>(at)) {
           textAt(c, *x, st.need);
@@ -274,7 +274,7 @@ void valueAt(PlanCursor& c, StepKind kind, const FieldEncoder& e, const char* at
       i += m;
     }
   } else {
-    const StepKind kind = stepKind(e);
+    const InlineField kind = stepKind(e);
     for (std::size_t i = 0; i < n; ++i, at += size) {
       c.room(1);
       *c.p++ = i == 0 ? '[' : ',';
@@ -288,7 +288,7 @@ void valueAt(PlanCursor& c, StepKind kind, const FieldEncoder& e, const char* at
 // One value at the cursor by its entry (of the step kind `kind`), then
 // room for `after` bytes: the engine's own kinds here, any other by the
 // entry's encoder.
-void valueAt(PlanCursor& c, StepKind kind, const FieldEncoder& e, const char* at, std::size_t after) {
+void valueAt(PlanCursor& c, InlineField kind, const FieldEncoder& e, const char* at, std::size_t after) {
   if (fixedSize(kind)) {
     c.room(platform::kShortestMax + after);
     if (std::uint8_t* const q = fixedAt(c.p, kind, at)) {
@@ -297,21 +297,21 @@ void valueAt(PlanCursor& c, StepKind kind, const FieldEncoder& e, const char* at
     }
   }
   switch (kind) {
-    case StepKind::String:
+    case InlineField::String:
       return textAt(c, *reinterpret_cast<const std::string*>(at), after);
-    case StepKind::OptionalString:
+    case InlineField::OptionalString:
       if (const auto& x = *reinterpret_cast<const std::optional<std::string>*>(at)) return textAt(c, *x, after);
       c.room(4 + after);
       std::memcpy(c.p, "null", 4);
       c.p += 4;
       return;
-    case StepKind::Record:
+    case InlineField::Record:
       if (const MemberPlan* p = e.record->plan.load(platform::detail::Order::acquire)) {
         planAt(c, *p, at, 0);
         return c.room(after);
       }
       break;
-    case StepKind::List: {
+    case InlineField::List: {
       const ListEntry& l = *e.list;
       const auto [data, n] = l.items(at);
       if (n == 0) {
@@ -362,7 +362,7 @@ void writeMembers(platform::Sink& s, const FieldEncoder& e, const MapEntry& m, c
   struct At {
     PlanCursor c;
     const FieldEncoder& e;
-    StepKind kind;
+    InlineField kind;
     std::uint8_t separator;
   };
   At at{PlanCursor(s, 0), e, stepKind(e), '{'};

@@ -44,6 +44,8 @@ namespace {
     case InlineField::OptionalLongLong:
       return readInto<std::optional<long long>>(r, at);
     case InlineField::None:
+    case InlineField::Record:
+    case InlineField::List:
       break;
   }
   return e.read(r, at);

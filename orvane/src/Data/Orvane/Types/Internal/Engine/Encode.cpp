@@ -44,6 +44,8 @@ namespace {
     case InlineField::OptionalLongLong:
       return toEncoding(s, *static_cast<const std::optional<long long>*>(at));
     case InlineField::None:
+    case InlineField::Record:
+    case InlineField::List:
       break;
   }
   e.encode(s, at);

@@ -20,21 +20,21 @@ namespace orvane::internal {
 namespace {
 
 // The most a step writes after its key within the reservation.
-constexpr std::uint32_t valueMax(StepKind k) {
+constexpr std::uint32_t valueMax(InlineField k) {
   switch (k) {
-    case StepKind::Bool:
+    case InlineField::Bool:
       return 5;
-    case StepKind::Int:
-    case StepKind::LongLong:
-    case StepKind::OptionalLongLong:
+    case InlineField::Int:
+    case InlineField::LongLong:
+    case InlineField::OptionalLongLong:
       return 20;
-    case StepKind::Double:
+    case InlineField::Double:
       return static_cast<std::uint32_t>(platform::kShortestMax);
     default:
       return 0;
   }
 }
-constexpr bool callsOut(StepKind k) { return valueMax(k) == 0; }
+constexpr bool callsOut(InlineField k) { return valueMax(k) == 0; }
 
 std::mutex& plansLock() {
   static std::mutex m;
