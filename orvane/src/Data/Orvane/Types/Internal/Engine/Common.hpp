@@ -9,9 +9,15 @@
 #include <Data/Orvane/Types/Internal/GenericInfo.hpp>
 #include <Data/Orvane/Types/Internal/Options.hpp>
 
+#include <platform/detail/digits.hpp>
+#include <platform/numeric/floatfmt.hpp>
+
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -67,6 +73,59 @@ struct MemberPlan {
   std::unique_ptr<std::uint8_t[]> keys;  // each step's key, padded to be read 32 bytes at a time
   std::uint32_t need;                    // the first run's reservation
 };
+
+// The kinds a fixed room holds (a finite double's shortest form at most).
+constexpr bool fixedSize(InlineField k) {
+  return k == InlineField::LongLong || k == InlineField::Int || k == InlineField::Bool ||
+         k == InlineField::OptionalLongLong || k == InlineField::Double;
+}
+// The field at `at` of fixed kind K written at p (room for kShortestMax
+// bytes): an integer, a boolean, an optional integer or null, a finite
+// double's shortest form; the end of what is written, or null for a double
+// that is not finite (which its encoder writes) and for any other kind.
+template <InlineField K>
+[[gnu::always_inline]] inline std::uint8_t* fixedValueAt(std::uint8_t* p, const char* at) {
+  if constexpr (K == InlineField::LongLong) {
+    return platform::detail::digits::writeI64(p, *reinterpret_cast<const long long*>(at));
+  } else if constexpr (K == InlineField::Int) {
+    return platform::detail::digits::writeI64(p, *reinterpret_cast<const int*>(at));
+  } else if constexpr (K == InlineField::Bool) {
+    if (*reinterpret_cast<const bool*>(at)) {
+      std::memcpy(p, "true", 4);
+      return p + 4;
+    }
+    std::memcpy(p, "false", 5);
+    return p + 5;
+  } else if constexpr (K == InlineField::OptionalLongLong) {
+    if (const auto& x = *reinterpret_cast<const std::optional<long long>*>(at))
+      return platform::detail::digits::writeI64(p, *x);
+    std::memcpy(p, "null", 4);
+    return p + 4;
+  } else if constexpr (K == InlineField::Double) {
+    if (const double d = *reinterpret_cast<const double*>(at); std::isfinite(d))
+      return reinterpret_cast<std::uint8_t*>(platform::detail::writeShortest(reinterpret_cast<char*>(p), d));
+    return nullptr;
+  } else {
+    return nullptr;
+  }
+}
+// The same for a kind known at run time.
+[[gnu::always_inline]] inline std::uint8_t* fixedAt(std::uint8_t* p, InlineField kind, const char* at) {
+  switch (kind) {
+    case InlineField::LongLong:
+      return fixedValueAt<InlineField::LongLong>(p, at);
+    case InlineField::Int:
+      return fixedValueAt<InlineField::Int>(p, at);
+    case InlineField::Bool:
+      return fixedValueAt<InlineField::Bool>(p, at);
+    case InlineField::OptionalLongLong:
+      return fixedValueAt<InlineField::OptionalLongLong>(p, at);
+    case InlineField::Double:
+      return fixedValueAt<InlineField::Double>(p, at);
+    default:
+      return nullptr;
+  }
+}
 
 // The plan of a record whose members are all written, each after its key,
 // the first after '{'; null when a field is written through a table's

@@ -109,38 +109,6 @@ constexpr std::size_t kInlineText = 4096;
   c.take(after);
 }
 
-// The kinds a fixed room holds (a finite double's shortest form at most).
-constexpr bool fixedSize(InlineField k) {
-  return k == InlineField::LongLong || k == InlineField::Int || k == InlineField::Bool ||
-         k == InlineField::OptionalLongLong || k == InlineField::Double;
-}
-// Such a value at p (room for kShortestMax bytes); null for a double that
-// is not finite, which its encoder writes.
-[[gnu::always_inline]] inline std::uint8_t* fixedAt(std::uint8_t* p, InlineField kind, const char* at) {
-  switch (kind) {
-    case InlineField::LongLong:
-      return platform::detail::digits::writeI64(p, *reinterpret_cast<const long long*>(at));
-    case InlineField::Int:
-      return platform::detail::digits::writeI64(p, *reinterpret_cast<const int*>(at));
-    case InlineField::Bool: {
-      const bool b = *reinterpret_cast<const bool*>(at);
-      std::memcpy(p, b ? "true" : "false", 5);
-      return p + (b ? 4 : 5);
-    }
-    case InlineField::OptionalLongLong:
-      if (const auto& x = *reinterpret_cast<const std::optional<long long>*>(at))
-        return platform::detail::digits::writeI64(p, *x);
-      std::memcpy(p, "null", 4);
-      return p + 4;
-    case InlineField::Double:
-      if (const double d = *reinterpret_cast<const double*>(at); std::isfinite(d))
-        return reinterpret_cast<std::uint8_t*>(platform::detail::writeShortest(reinterpret_cast<char*>(p), d));
-      return nullptr;
-    default:
-      return nullptr;
-  }
-}
-
 void planAt(PlanCursor& c, const MemberPlan& plan, const char* self, std::uint8_t separator);
 void elementsAt(PlanCursor& c, const FieldEncoder& e, const char* at, std::size_t n, std::size_t size,
                 std::size_t after);
@@ -167,35 +135,25 @@ void valueAt(PlanCursor& c, InlineField kind, const FieldEncoder& e, const char*
     }
     p += st.keyLen;
     const char* const at = self + st.offset;
-    // The fixed kinds written here as fixedAt writes them, in this one
-    // switch: a test of fixedSize ahead of it costs the loop about 1 %.
+    // The fixed kinds by the fixed-value writer, each case with its kind
+    // known, in this one switch: a test of fixedSize ahead of it costs the
+    // loop about 1 %.
     switch (st.kind) {
       case InlineField::LongLong:
-        p = platform::detail::digits::writeI64(p, *reinterpret_cast<const long long*>(at));
+        p = fixedValueAt<InlineField::LongLong>(p, at);
         continue;
       case InlineField::Int:
-        p = platform::detail::digits::writeI64(p, *reinterpret_cast<const int*>(at));
+        p = fixedValueAt<InlineField::Int>(p, at);
         continue;
       case InlineField::Bool:
-        if (*reinterpret_cast<const bool*>(at)) {
-          std::memcpy(p, "true", 4);
-          p += 4;
-        } else {
-          std::memcpy(p, "false", 5);
-          p += 5;
-        }
+        p = fixedValueAt<InlineField::Bool>(p, at);
         continue;
       case InlineField::OptionalLongLong:
-        if (const auto& x = *reinterpret_cast<const std::optional<long long>*>(at)) {
-          p = platform::detail::digits::writeI64(p, *x);
-        } else {
-          std::memcpy(p, "null", 4);
-          p += 4;
-        }
+        p = fixedValueAt<InlineField::OptionalLongLong>(p, at);
         continue;
       case InlineField::Double:
-        if (const double d = *reinterpret_cast<const double*>(at); std::isfinite(d)) {
-          p = reinterpret_cast<std::uint8_t*>(platform::detail::writeShortest(reinterpret_cast<char*>(p), d));
+        if (std::uint8_t* const q = fixedValueAt<InlineField::Double>(p, at)) {
+          p = q;
           continue;
         }
         break;

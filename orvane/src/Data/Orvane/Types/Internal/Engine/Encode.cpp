@@ -67,33 +67,13 @@ namespace {
     platform::Sink::copyShort(p0 + 1, reinterpret_cast<const std::uint8_t*>(key.data()), n);
     return p0;
   };
-  if (n <= 32 && kind == InlineField::Double && std::isfinite(*static_cast<const double*>(at))) {
-    // A finite double: its shortest form in the same reservation.
-    std::uint8_t* const p0 = head(platform::kShortestMax);
-    char* const q = reinterpret_cast<char*>(p0 + 1 + n);
-    s.advance(n + 1 + static_cast<std::size_t>(platform::detail::writeShortest(q, *static_cast<const double*>(at)) - q));
-    return;
-  }
-  if (n <= 32 && (kind == InlineField::LongLong || kind == InlineField::Int || kind == InlineField::Bool ||
-                  kind == InlineField::OptionalLongLong)) {
-    // A short key and a number, boolean or null: the separator, the key's
-    // bytes and the value in one reservation.
-    std::uint8_t* const p0 = head(20);
-    std::uint8_t* p = p0 + 1 + n;
-    if (kind == InlineField::LongLong) {
-      p = platform::detail::digits::writeI64(p, *static_cast<const long long*>(at));
-    } else if (kind == InlineField::Int) {
-      p = platform::detail::digits::writeI64(p, *static_cast<const int*>(at));
-    } else if (kind == InlineField::Bool) {
-      const bool b = *static_cast<const bool*>(at);
-      std::memcpy(p, b ? "true" : "false", 5);
-      p += b ? 4 : 5;
-    } else if (const auto& x = *static_cast<const std::optional<long long>*>(at)) {
-      p = platform::detail::digits::writeI64(p, *x);
-    } else {
-      std::memcpy(p, "null", 4);
-      p += 4;
-    }
+  if (n <= 32 && fixedSize(kind) &&
+      (kind != InlineField::Double || std::isfinite(*static_cast<const double*>(at)))) {
+    // A short key and a number, boolean or null (a finite double's shortest
+    // form): the separator, the key's bytes and the value in one
+    // reservation.
+    std::uint8_t* const p0 = head(kind == InlineField::Double ? platform::kShortestMax : 20);
+    std::uint8_t* const p = fixedAt(p0 + 1 + n, kind, static_cast<const char*>(at));
     s.advance(static_cast<std::size_t>(p - p0));
     return;
   }
