@@ -64,9 +64,19 @@ inline InlineField stepKind(const FieldEncoder& e) {
   return InlineField::None;
 }
 
-// Key bytes past a run's end that a step's copy may write (a key of up to
-// 32 bytes is copied in whole 16-byte moves).
-constexpr std::uint32_t kKeySlack = 32;
+// The room the writers take, named once:
+// a key of up to this many bytes is copied in whole 16-byte moves;
+inline constexpr std::size_t kShortKey = 32;
+// the most bytes of an integer of 64 bits, its sign included
+// ("-9223372036854775808");
+inline constexpr std::size_t kIntegerMax = 20;
+// the most bytes of a quoted text of n bytes: six a byte (an escape
+// \u00XX) and the two quotes.
+constexpr std::size_t textRoom(std::size_t n) { return 6 * n + 2; }
+
+// Key bytes past a run's end that a step's copy may write (a short key is
+// copied in whole 16-byte moves).
+constexpr std::uint32_t kKeySlack = kShortKey;
 
 struct MemberPlan {
   std::vector<PlanStep> steps;

@@ -97,7 +97,7 @@ constexpr std::size_t kInlineText = 4096;
   const std::size_t n = v.size();
   const auto* const b = reinterpret_cast<const std::uint8_t*>(v.data());
   if (n <= kInlineText) [[likely]] {
-    c.room(6 * n + 2 + after);
+    c.room(textRoom(n) + after);
     if (std::uint8_t* const q = builder::detail::quotedCheckedAt(c.p, b, n)) [[likely]] {
       c.p = q;
       return;
@@ -127,7 +127,7 @@ void valueAt(PlanCursor& c, InlineField kind, const FieldEncoder& e, const char*
   for (const PlanStep& st : plan.steps) {
     if (st.keyLen <= 16) {
       std::memcpy(p, st.key, 16);
-    } else if (st.keyLen <= 32) {
+    } else if (st.keyLen <= kShortKey) {
       std::memcpy(p, st.key, 16);
       std::memcpy(p + 16, st.key + 16, 16);
     } else {
@@ -221,7 +221,7 @@ void valueAt(PlanCursor& c, InlineField kind, const FieldEncoder& e, const char*
     std::uint8_t separator = '[';
     for (std::size_t i = 0; i < n;) {
       const std::size_t m = std::min<std::size_t>(64, n - i);
-      c.room(21 * m);
+      c.room((1 + kIntegerMax) * m);
       std::uint8_t* p = c.p;
       for (const char* const stop = at + m * size; at != stop; at += size) {
         *p++ = separator;
@@ -331,7 +331,7 @@ void writeMembers(platform::Sink& s, const FieldEncoder& e, const MapEntry& m, c
         const std::size_t n = k.size();
         if (fixedSize(a.kind) && n <= kInlineText) {
           // A number, boolean or null after a key: the member in one room.
-          a.c.room(6 * n + 4 + platform::kShortestMax);
+          a.c.room(textRoom(n) + 2 + platform::kShortestMax);
           std::uint8_t* q = a.c.p;
           *q++ = a.separator;
           q = builder::detail::quotedCheckedAt(q, reinterpret_cast<const std::uint8_t*>(k.data()), n);

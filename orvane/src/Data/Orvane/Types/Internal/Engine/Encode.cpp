@@ -59,7 +59,7 @@ namespace {
                                    const FieldEncoder& e, const void* at) {
   const std::size_t n = key.size();
   const InlineField kind = e.inlined;
-  // A reservation of the separator, the key's bytes (n <= 32) and `extra`
+  // A reservation of the separator, the key's bytes (n <= kShortKey) and `extra`
   // bytes more, the first two written.
   const auto head = [&](std::size_t extra) {
     std::uint8_t* const p0 = s.ensure(n + 1 + extra);
@@ -67,17 +67,17 @@ namespace {
     platform::Sink::copyShort(p0 + 1, reinterpret_cast<const std::uint8_t*>(key.data()), n);
     return p0;
   };
-  if (n <= 32 && fixedSize(kind) &&
+  if (n <= kShortKey && fixedSize(kind) &&
       (kind != InlineField::Double || std::isfinite(*static_cast<const double*>(at)))) {
     // A short key and a number, boolean or null (a finite double's shortest
     // form): the separator, the key's bytes and the value in one
     // reservation.
-    std::uint8_t* const p0 = head(kind == InlineField::Double ? platform::kShortestMax : 20);
+    std::uint8_t* const p0 = head(kind == InlineField::Double ? platform::kShortestMax : kIntegerMax);
     std::uint8_t* const p = fixedAt(p0 + 1 + n, kind, static_cast<const char*>(at));
     s.advance(static_cast<std::size_t>(p - p0));
     return;
   }
-  if (n <= 32) {
+  if (n <= kShortKey) {
     head(0);
     s.advance(n + 1);
   } else {

@@ -27,7 +27,7 @@ constexpr std::uint32_t valueMax(InlineField k) {
     case InlineField::Int:
     case InlineField::LongLong:
     case InlineField::OptionalLongLong:
-      return 20;
+      return static_cast<std::uint32_t>(kIntegerMax);
     case InlineField::Double:
       return static_cast<std::uint32_t>(platform::kShortestMax);
     default:
