@@ -60,9 +60,25 @@ struct FieldDecoder {
   std::optional<IError> (*decodeWith)(const void* ctx, const Value& v, const ParseContext& c, void* out) = nullptr;
 };
 
-// The field types that the byte roads read and write in the engine itself,
-// without a call through their entry (the common scalars and texts).
-enum class InlineField : unsigned char { None, Bool, Int, LongLong, Double, String, OptionalString, OptionalLongLong };
+// A field's kind as the engine reaches it: the field types that the byte
+// roads read and write in the engine itself, without a call through their
+// entry (the common scalars and texts; None for any other type), and, as a
+// member plan's step sees a field of another type, a record or list whose
+// elements the engine writes itself. An entry's `inlined` is None or one of
+// the common types, never Record or List (FieldEncoder::record and ::list
+// tell those).
+enum class InlineField : unsigned char {
+  None,
+  Bool,
+  Int,
+  LongLong,
+  Double,
+  String,
+  OptionalString,
+  OptionalLongLong,
+  Record,
+  List
+};
 template <class F>
 constexpr InlineField inlineField() {
   if constexpr (std::is_same_v<F, bool>) return InlineField::Bool;
