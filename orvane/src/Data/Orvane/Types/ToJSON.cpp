@@ -23,7 +23,7 @@ namespace internal {
 
 // Read and written once per record and container: the initial-exec model
 // reaches it without a call (the library is loaded with its program). The
-// engine's record plans (Internal/Engine.cpp) count on it too.
+// engine's record plans (Internal/Engine/Cursor.cpp) count on it too.
 [[gnu::visibility("hidden"), gnu::tls_model("initial-exec")]] constinit thread_local int encodingDepth = 0;
 
 void enterEncodingLevel() {
