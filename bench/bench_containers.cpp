@@ -227,21 +227,12 @@ KEYS_BENCH(Str)
 
 constexpr long long millionKeys = 1000000;
 
-// Key i of a form: the integers spread by the golden-ratio multiplier, the
-// strings "k" + decimal.
-template <class K>
-K formKey(long long i) {
-  if constexpr (std::is_same_v<K, std::string>)
-    return "k" + std::to_string(i);
-  else
-    return static_cast<K>(static_cast<std::uint64_t>(i) * 0x9E3779B97F4A7C15ULL);
-}
 // Keys [b, e) of the form, in order (shuffled when asked, by a fixed seed).
 template <class K>
 std::vector<K> formKeys(long long b, long long e, bool shuffled = false) {
   std::vector<K> v;
   v.reserve(static_cast<std::size_t>(e - b));
-  for (long long i = b; i < e; ++i) v.push_back(formKey<K>(i));
+  for (long long i = b; i < e; ++i) v.push_back(benchkeys::formKey<K>(i));
   if (shuffled) std::shuffle(v.begin(), v.end(), std::mt19937_64(42));
   return v;
 }
