@@ -9,6 +9,7 @@
 // a cell, or needs more of <atomic>, uses std::atomic.
 //
 // T is an integer or a pointer; fetch_add and fetch_sub are for integers.
+// Values made once and published through such a cell: <platform/detail/once.hpp>.
 
 #include <type_traits>
 
@@ -43,6 +44,12 @@ class Atomic {
     requires std::is_integral_v<T>
   {
     return __atomic_fetch_sub(&v_, d, static_cast<int>(o));
+  }
+  // Sets the cell to `desired` if it holds `expected`; else loads what it
+  // holds into `expected`. Whether it was set.
+  bool compare_exchange_strong(T& expected, T desired, Order success, Order failure) noexcept {
+    return __atomic_compare_exchange_n(&v_, &expected, desired, false, static_cast<int>(success),
+                                       static_cast<int>(failure));
   }
 
  private:

@@ -8,6 +8,7 @@
 #include <Data/Orvane/Types/Internal/FieldWalk.hpp>
 #include <Data/Orvane/Types/Internal/GenericInfo.hpp>
 
+#include <platform/detail/once.hpp>
 #include <platform/text/sink.hpp>
 
 #include <algorithm>
@@ -57,13 +58,7 @@ RecordNames::RecordNames(const RecordText& t)
 }
 
 const RecordNames& recordNames(const RecordText& t, RecordNamesCell& cell) {
-  if (const RecordNames* n = cell.made.load(std::memory_order_acquire)) return *n;
-  auto made = std::make_unique<const RecordNames>(t);
-  const RecordNames* expected = nullptr;
-  // Another thread may have made them first: its names are kept.
-  if (cell.made.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel, std::memory_order_acquire))
-    return *made.release();
-  return *expected;
+  return *platform::detail::publishOnce(cell.made, [&] { return std::make_unique<const RecordNames>(t); });
 }
 
 // ---- the value road ------------------------------------------------------------------------

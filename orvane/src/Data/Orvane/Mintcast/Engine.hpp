@@ -20,8 +20,8 @@
 #include <Data/Orvane/Types/Internal/Path.hpp>
 
 #include <platform/core/export.hpp>
+#include <platform/detail/atomic.hpp>
 
-#include <atomic>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -65,7 +65,7 @@ struct ORVANE_API RecordNames {
 // per record, filled by the engine on first use and kept for the run, so
 // that the record's entries carry no guarded static of their own.
 struct RecordNamesCell {
-  std::atomic<const RecordNames*> made{nullptr};
+  platform::detail::Atomic<const RecordNames*> made{nullptr};
   // The byte road's member plan of a record whose members are all written.
   ::orvane::internal::PlanCell plan{};
 };

@@ -8,8 +8,9 @@
 #include <Data/Orvane/Types/Internal/Engine.hpp>
 #include <Data/Orvane/Types/ToJSON/Generic.hpp>
 
+#include <platform/detail/once.hpp>
+
 #include <algorithm>
-#include <mutex>
 
 namespace orvane::internal {
 
@@ -112,36 +113,20 @@ std::string showKeyList(std::span<const Key> keys) {
 
 // ---- a type's views under defaultOptions ------------------------------------------------------
 
-namespace {
-
-// One lock for every type's views: each is made once, and the fast path
-// (the atomic pointer read) never takes it. The views live as long as the
-// program, so a static destructor of the user's that codes a value still
-// finds them.
-std::mutex& viewsLock() {
-  static std::mutex m;
-  return m;
-}
-
-const GenericInfo& infoLocked(TypeViews& t) {
-  if (const GenericInfo* p = t.info.load(platform::detail::Order::acquire)) return *p;
-  const GenericInfo* p = new GenericInfo(*t.description, defaultOptions());
-  t.info.store(p, platform::detail::Order::release);
-  return *p;
-}
-
-}  // namespace
+// Each view is made once per type and published in its cell
+// (platform/detail/once.hpp); the views live as long as the program, so a
+// static destructor of the user's that codes a value still finds them.
 
 const GenericInfo& makeDefaultInfo(TypeViews& t) {
-  std::lock_guard<std::mutex> hold(viewsLock());
-  return infoLocked(t);
+  return *platform::detail::publishOnce(
+      t.info, [&] { return std::make_unique<const GenericInfo>(*t.description, defaultOptions()); });
 }
 
 const GenericInfo& makeCheckedInfo(TypeViews& t) {
-  std::lock_guard<std::mutex> hold(viewsLock());
   if (const GenericInfo* p = t.checkedInfo.load(platform::detail::Order::acquire)) return *p;
-  const GenericInfo& info = infoLocked(t);
+  const GenericInfo& info = makeDefaultInfo(t);
   refuseCollidingLabels(info);
+  // Every thread that gets here stores the same pointer.
   t.checkedInfo.store(&info, platform::detail::Order::release);
   return info;
 }
@@ -151,11 +136,7 @@ namespace {
 // A view made from the type's info, kept in its cell of the views.
 template <class V>
 const V& viewFromInfo(TypeViews& t, platform::detail::Atomic<const V*> TypeViews::*cell) {
-  std::lock_guard<std::mutex> hold(viewsLock());
-  if (const V* p = (t.*cell).load(platform::detail::Order::acquire)) return *p;
-  const V* p = new V(infoLocked(t));
-  (t.*cell).store(p, platform::detail::Order::release);
-  return *p;
+  return *platform::detail::publishOnce(t.*cell, [&] { return std::make_unique<const V>(makeDefaultInfo(t)); });
 }
 
 }  // namespace

@@ -1,17 +1,17 @@
-// A record type's member plan, made once per type on first use under a
-// lock and kept in its cell: a step per member (the separator and key
+// A record type's member plan, made once per type on first use and
+// published in its cell (platform/detail/once.hpp): a step per member (the separator and key
 // bytes padded for whole 16-byte copies, the field's offset, its kind) and
 // each run's reservation up to the next step that calls out.
 #include <Data/Orvane/Types/Internal/Engine/Common.hpp>
 
 #include <Data/Orvane/Types/ToJSON/Generic.hpp>
 
+#include <platform/detail/once.hpp>
 #include <platform/numeric/floatfmt.hpp>
 
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <string_view>
 
 namespace orvane::internal {
@@ -36,20 +36,12 @@ constexpr std::uint32_t valueMax(InlineField k) {
 }
 constexpr bool callsOut(InlineField k) { return valueMax(k) == 0; }
 
-std::mutex& plansLock() {
-  static std::mutex m;
-  return m;
-}
-
 }  // namespace
 
-const MemberPlan* makePlan(PlanCell& cell, std::size_t count, std::string_view (*member)(const void*, std::size_t),
-                           const void* names, EncodeTable f, const void* self) {
-  std::lock_guard<std::mutex> hold(plansLock());
-  if (const MemberPlan* p = cell.plan.load(platform::detail::Order::acquire)) return p;
-  if (count == 0 || count != f.entries.size()) return nullptr;
-  for (const FieldEncoder* e : f.entries)
-    if (e->encodeWith) return nullptr;
+namespace {
+
+std::unique_ptr<MemberPlan> planOf(std::size_t count, std::string_view (*member)(const void*, std::size_t),
+                                   const void* names, EncodeTable f, const void* self) {
   auto plan = std::make_unique<MemberPlan>();
   std::size_t bytes = 0;
   for (std::size_t j = 0; j < count; ++j) bytes += member(names, j).size() + 1 + kKeySlack;
@@ -75,9 +67,17 @@ const MemberPlan* makePlan(PlanCell& cell, std::size_t count, std::string_view (
     run += st.keyLen + valueMax(st.kind);
   }
   plan->need = run;
-  const MemberPlan* made = plan.release();
-  cell.plan.store(made, platform::detail::Order::release);
-  return made;
+  return plan;
+}
+
+}  // namespace
+
+const MemberPlan* makePlan(PlanCell& cell, std::size_t count, std::string_view (*member)(const void*, std::size_t),
+                           const void* names, EncodeTable f, const void* self) {
+  if (count == 0 || count != f.entries.size()) return nullptr;
+  for (const FieldEncoder* e : f.entries)
+    if (e->encodeWith) return nullptr;
+  return platform::detail::publishOnce(cell.plan, [&] { return planOf(count, member, names, f, self); });
 }
 
 }  // namespace orvane::internal
