@@ -13,7 +13,8 @@
 //   SUITE_OPAQUE(x)        the compiler forgets what it knows of x (a
 //                          general register) here: no computation of it is
 //                          moved across this point, nothing is emitted
-//   SUITE_OPAQUE_VECTOR(x) the same for a value in a vector register
+// (A vector register's barrier depends on the target: SUITE_OPAQUE_VECTOR in
+// <platform/detail/simd.hpp>.)
 
 #define SUITE_INLINE [[gnu::always_inline]]
 #define SUITE_INLINE_LAMBDA __attribute__((always_inline))
@@ -21,4 +22,3 @@
 #define SUITE_FLATTEN [[gnu::flatten]]
 #define SUITE_NOINLINE_FLATTEN [[gnu::noinline, gnu::flatten]]
 #define SUITE_OPAQUE(x) __asm__("" : "+r"(x))
-#define SUITE_OPAQUE_VECTOR(x) __asm__("" : "+x"(x))
