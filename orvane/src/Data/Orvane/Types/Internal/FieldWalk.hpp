@@ -1,6 +1,6 @@
 #pragma once
 // The one walk over a record's fields from an object on the value road,
-// shared by the engine of the derived codecs (Engine.cpp) and that of the
+// shared by the engine of the derived codecs (Types/Internal/Engine/) and that of the
 // generated ones (Mintcast/Engine.cpp). Each engine gives its own table:
 // where field j's member lies in the object (`member`, null where absent)
 // and the path element its decoder runs under; and its own wording of the
