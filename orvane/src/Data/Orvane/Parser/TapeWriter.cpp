@@ -640,8 +640,7 @@ bool Writer::close(const Open& o) {
   const std::size_t span = n_ - o.at;
   if (o.count > lim_.count || span > lim_.span) return false;
   Slot& s = tape_[o.at];
-  s.a = static_cast<std::uint32_t>(o.count);
-  s.b = span | (o.object && o.ascending ? keysAscend : 0);
+  s.setContainer(static_cast<std::uint32_t>(o.count), static_cast<std::uint32_t>(span), o.object && o.ascending);
   bool ok = true;
   // Keys that are among the earlier object's, in its order, do not repeat,
   // as its keys do not: only the others are compared with the rest. An

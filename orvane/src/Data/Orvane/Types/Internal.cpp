@@ -531,7 +531,7 @@ int compareSlots(const internal::Slot* x, const internal::Slot* y, bool eqOnly) 
           if (const int c = compareSlotScalars(x + i, y + i, eqOnly)) return c;
         if (x->a != y->a) return x->a < y->a ? -1 : 1;
       } else {
-        const bool keyOrder = !(eqOnly && x->kind == Tag::Object && (x->b & y->b & internal::keysAscend) == 0 &&
+        const bool keyOrder = !(eqOnly && x->kind == Tag::Object && !(x->keysAscend() && y->keysAscend()) &&
                                 internal::sameKeysInTextOrder(x, y));
         stack.push(SlotPair{SlotChildren::open(x, oa, keyOrder), SlotChildren::open(y, ob, keyOrder)});
       }

@@ -103,9 +103,7 @@ class TreeWalks {
   ChunkStack<Step> steps_;
 };
 
-inline std::span<const std::uint8_t> slotBytes(const Slot* s) noexcept {
-  return {reinterpret_cast<const std::uint8_t*>(s->b), s->a};
-}
+inline std::span<const std::uint8_t> slotBytes(const Slot* s) noexcept { return s->bytes(); }
 
 // The key slots of the open objects walked in key order, each object's run
 // sorted, the runs nesting as the objects do.
@@ -166,7 +164,7 @@ struct SlotChildren {
   [[gnu::always_inline]] static SlotChildren open(const Slot* s, KeyOrder& order, bool keyOrder = true) {
     SlotChildren c;
     c.object = s->kind == Tag::Object;
-    c.sorted = c.object && keyOrder && (s->b & keysAscend) == 0 && s->a > 1;
+    c.sorted = c.object && keyOrder && !s->keysAscend() && s->count() > 1;
     if (c.sorted) {
       c.next.key = order.push(s);
       c.end.key = c.next.key + s->a;
