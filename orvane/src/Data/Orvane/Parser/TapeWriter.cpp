@@ -640,7 +640,8 @@ bool Writer::close(const Open& o) {
   const std::size_t span = n_ - o.at;
   if (o.count > lim_.count || span > lim_.span) return false;
   Slot& s = tape_[o.at];
-  s.setContainer(static_cast<std::uint32_t>(o.count), static_cast<std::uint32_t>(span), o.object && o.ascending);
+  s.setCount(o.count);
+  s.setSpan(span, o.object && o.ascending);
   bool ok = true;
   // Keys that are among the earlier object's, in its order, do not repeat,
   // as its keys do not: only the others are compared with the rest. An

@@ -514,10 +514,10 @@ struct Slot {
   const Slot* nextMember() const noexcept { return this + memberSpan(); }
 
   // The words of each kind, as the tape writer sets them.
-  void setContainer(std::uint32_t n, std::uint32_t slots, bool ascending) noexcept {
-    a = n;
-    b = std::uint64_t{slots} | (ascending ? keysAscendBit : 0);
-  }
+  // A container's count and span, and an object's key order (within the
+  // tape's limits, at most 2^32 - 1).
+  void setCount(std::size_t n) noexcept { a = static_cast<std::uint32_t>(n); }
+  void setSpan(std::size_t slots, bool ascending) noexcept { b = slots | (ascending ? keysAscendBit : 0); }
   void setText(std::uint32_t n, const std::uint8_t* at) noexcept {
     a = n;
     b = reinterpret_cast<std::uintptr_t>(at);
