@@ -135,6 +135,11 @@ class Writer {
     return s;
   }
   void grow() { reserve(cap_ < 64 ? 64 : cap_ + cap_ / 2); }
+  // The index of the member after the one whose key is at slot k (or of
+  // its object's end).
+  std::size_t nextMember(std::size_t k) const noexcept { return k + 1 + tape_[k + 1].span(); }
+  // The index after the value at slot at and its children.
+  std::size_t endOf(std::size_t at) const noexcept { return at + tape_[at].span(); }
   void reserve(std::size_t cap) {
     if (cap <= TapeDocument::inlineSlots && n_ == 0) {
       tape_ = doc_->inlineTape;
@@ -253,17 +258,18 @@ inline bool keyBefore(std::uint64_t pa, const std::uint8_t* a, std::size_t na, s
 
 // A hash of a key for the repeat check of an object's members.
 inline std::uint64_t keyHash(const Slot& k) noexcept {
-  const auto* at = reinterpret_cast<const std::uint8_t*>(k.b);
-  std::uint64_t h = prefixOf(at, k.a) ^ (std::uint64_t{k.a} * 0x9E3779B97F4A7C15ULL);
-  if (k.a > 8) {
+  const std::uint8_t* const at = k.data();
+  const std::uint32_t n = k.length();
+  std::uint64_t h = prefixOf(at, n) ^ (std::uint64_t{n} * 0x9E3779B97F4A7C15ULL);
+  if (n > 8) {
     std::uint64_t w;
-    std::memcpy(&w, at + k.a - 8, 8);
+    std::memcpy(&w, at + n - 8, 8);
     h ^= w * 0xC2B2AE3D27D4EB4FULL;
   }
   return (h ^ (h >> 29)) * 0xBF58476D1CE4E5B9ULL;
 }
 inline bool sameKey(const Slot& x, const Slot& y) noexcept {
-  return x.a == y.a && (x.a == 0 || std::memcmp(reinterpret_cast<const void*>(x.b), reinterpret_cast<const void*>(y.b), x.a) == 0);
+  return x.length() == y.length() && (x.length() == 0 || std::memcmp(x.data(), y.data(), x.length()) == 0);
 }
 
 // The entry of the earlier objects' table for a first key (its prefix and
@@ -305,8 +311,8 @@ template <class Same>
 [[gnu::always_inline]] inline std::size_t Writer::follow(Open& o, std::size_t n, Same same) {
   std::size_t c = o.likeNext;
   for (int skipped = 0; skipped < 3 && c != o.likeEnd; ++skipped) {
-    const std::size_t next = c + 1 + slotSpan(&tape_[c + 1]);
-    if (tape_[c].a == n && same(tape_[c])) {
+    const std::size_t next = nextMember(c);
+    if (tape_[c].length() == n && same(tape_[c])) {
       o.likeNext = next;
       return c;
     }
@@ -317,7 +323,7 @@ template <class Same>
 
 const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size_t n) {
   const bool room16 = end_ - static_cast<std::size_t>(body - d_) >= 16;
-  const auto same = [&](const Slot& k) { return sameBytes(reinterpret_cast<const std::uint8_t*>(k.b), body, n, room16); };
+  const auto same = [&](const Slot& k) { return sameBytes(k.data(), body, n, room16); };
   if (o.count == 0) {
     // The first key chooses the earlier object: by its first bytes and its
     // length.
@@ -326,13 +332,13 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
     const std::size_t t = likes_[h];
     if (t == 0) return nullptr;
     const Slot& k = tape_[t];  // (its first key: the slot after the object's)
-    if (k.a != n || !same(k)) return nullptr;
-    o.likeEnd = t - 1 + slotSpan(&tape_[t - 1]);
-    o.likeNext = t + 1 + slotSpan(&tape_[t + 1]);
-    return reinterpret_cast<const std::uint8_t*>(k.b);
+    if (k.length() != n || !same(k)) return nullptr;
+    o.likeEnd = endOf(t - 1);
+    o.likeNext = nextMember(t);
+    return k.data();
   }
   if (o.likeEnd == 0) return nullptr;
-  if (const std::size_t k = follow(o, n, same)) return reinterpret_cast<const std::uint8_t*>(tape_[k].b);
+  if (const std::size_t k = follow(o, n, same)) return tape_[k].data();
   oddKey(o);
   return nullptr;
 }
@@ -419,9 +425,7 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
 }
 
 [[gnu::always_inline]] inline void Writer::pushText(std::size_t n, const std::uint8_t* at) {
-  Slot& s = push(Tag::String);
-  s.a = static_cast<std::uint32_t>(n);
-  s.b = reinterpret_cast<std::uintptr_t>(at);
+  push(Tag::String).setText(static_cast<std::uint32_t>(n), at);
 }
 
 [[gnu::always_inline]] inline bool Writer::shortKey(std::size_t& p, Open& o) {
@@ -436,18 +440,18 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
   if (o.count != 0 && o.likeEnd != 0 && o.likeNext != o.likeEnd) {
     const std::size_t c = o.likeNext;
     const Slot& key = tape_[c];
-    std::size_t m = key.a;
-    if (static_cast<std::size_t>(q - body) == key.a && sameWords(reinterpret_cast<const std::uint8_t*>(key.b), body, key.a))
+    std::size_t m = key.length();
+    if (static_cast<std::size_t>(q - body) == key.length() && sameWords(key.data(), body, key.length()))
         [[likely]] {
       __asm__("" : "+r"(m));
-      o.likeNext = c + 1 + slotSpan(&tape_[c + 1]);
+      o.likeNext = nextMember(c);
       std::uint64_t prefix = 0;
       if (m != 0) {
         std::memcpy(&prefix, body, 8);
         if constexpr (std::endian::native == std::endian::little) prefix = __builtin_bswap64(prefix);
         if (m < 8) prefix &= ~(~std::uint64_t{0} >> (8 * m));
       }
-      const auto* const at = reinterpret_cast<const std::uint8_t*>(key.b);
+      const std::uint8_t* const at = key.data();
       pushText(m, at);
       p += m + 2;
       if (o.ascending && !keyBefore(o.lastPrefix, o.lastKey, o.lastLen, prefix, at, m)) o.ascending = false;
@@ -466,13 +470,13 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
   }
   std::size_t k = 0;  // the earlier object's key this one is
   // (16 bytes are readable from a text of the store.)
-  const auto same = [&](const Slot& key) { return sameWords(reinterpret_cast<const std::uint8_t*>(key.b), body, n); };
+  const auto same = [&](const Slot& key) { return sameWords(key.data(), body, n); };
   if (o.count == 0) {
     o.likeSet = static_cast<std::uint8_t>(likeSet(prefix, n));
-    if (const std::size_t t = likes_[o.likeSet]; t != 0 && tape_[t].a == n && same(tape_[t])) {
+    if (const std::size_t t = likes_[o.likeSet]; t != 0 && tape_[t].length() == n && same(tape_[t])) {
       k = t;
-      o.likeEnd = t - 1 + slotSpan(&tape_[t - 1]);
-      o.likeNext = t + 1 + slotSpan(&tape_[t + 1]);
+      o.likeEnd = endOf(t - 1);
+      o.likeNext = nextMember(t);
     }
   } else if (o.likeEnd != 0) {
     k = follow(o, n, same);
@@ -480,7 +484,7 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
   }
   const std::uint8_t* at = nullptr;
   if (k != 0) {
-    at = reinterpret_cast<const std::uint8_t*>(tape_[k].b);
+    at = tape_[k].data();
   } else if (n != 0) {
     at = storeShort(body, n);
   }
@@ -564,9 +568,7 @@ std::size_t Writer::string(std::size_t p, Open* key) {
     bs.commit(room, len);
     if (len) at = room;
   }
-  Slot& s = push(Tag::String);
-  s.a = static_cast<std::uint32_t>(len);
-  s.b = reinterpret_cast<std::uintptr_t>(at);
+  push(Tag::String).setText(static_cast<std::uint32_t>(len), at);
   if (key) {
     Open& o = *key;
     const std::uint64_t prefix = prefixOf(at, len);
@@ -630,9 +632,7 @@ std::size_t Writer::number(std::size_t p) {
   std::uint64_t after = 0;
   if (!parsing::readShortNumber(in, p, end_, c, x, after) && !longNumber(in, p, c, x, after)) return 0;
   if (x < INT32_MIN || x > INT32_MAX) return 0;
-  Slot& s = push(Tag::Number);
-  s.a = static_cast<std::uint32_t>(static_cast<std::int32_t>(x));
-  s.b = static_cast<std::uint64_t>(c);
+  push(Tag::Number).setNumber(static_cast<std::int32_t>(x), c);
   return static_cast<std::size_t>(after);
 }
 
@@ -661,9 +661,9 @@ bool Writer::unlike(const Open& o, std::size_t x) const noexcept {
   // (Keys are texts of the byte store, whose room past each lets their
   // words be compared whole, in line.)
   const Slot& key = tape_[o.at + x];
-  const auto* const at = reinterpret_cast<const std::uint8_t*>(key.b);
-  for (std::size_t k = o.at + 1; k < n_; k += 1 + slotSpan(&tape_[k + 1]))
-    if (tape_[k].a == key.a && k != o.at + x && sameWords(reinterpret_cast<const std::uint8_t*>(tape_[k].b), at, key.a))
+  const std::uint8_t* const at = key.data();
+  for (std::size_t k = o.at + 1; k < n_; k = nextMember(k))
+    if (tape_[k].length() == key.length() && k != o.at + x && sameWords(tape_[k].data(), at, key.length()))
       return false;
   return true;
 }
@@ -675,11 +675,12 @@ bool Writer::noRepeat(std::size_t at, std::size_t count) {
     const Slot* keys[8];
     std::uint64_t prefixes[8];
     std::size_t m = 0;
-    for (std::size_t k = at + 1; k < n_; k += 1 + slotSpan(&tape_[k + 1])) {
+    for (std::size_t k = at + 1; k < n_; k = nextMember(k)) {
       const Slot& key = tape_[k];
-      const std::uint64_t prefix = prefixOf(reinterpret_cast<const std::uint8_t*>(key.b), key.a);
+      const std::uint64_t prefix = prefixOf(key.data(), key.length());
       for (std::size_t j = 0; j < m; ++j)
-        if (prefixes[j] == prefix && keys[j]->a == key.a && (key.a <= 8 || sameKey(*keys[j], key))) return false;
+        if (prefixes[j] == prefix && keys[j]->length() == key.length() && (key.length() <= 8 || sameKey(*keys[j], key)))
+          return false;
       keys[m] = &key;
       prefixes[m++] = prefix;
     }
@@ -707,7 +708,7 @@ bool Writer::noRepeat(std::size_t at, std::size_t count) {
       i = (i + 1) & mask;
     }
     table[i] = static_cast<std::uint32_t>(k - at);
-    k += 1 + slotSpan(&tape_[k + 1]);
+    k = nextMember(k);
   }
   return true;
 }
@@ -775,8 +776,7 @@ dispatch:  // (p at a byte other than whitespace)
         const std::string_view lit = literalAt(c);
         if (matchLiteral(d + p, e - p, lit) != LiteralMatch::whole) return false;
       }
-      Slot& s = push(c == 'n' ? Tag::Null : Tag::Bool);
-      s.a = c == 't' ? 1 : 0;
+      push(c == 'n' ? Tag::Null : Tag::Bool).setBool(c == 't');
       p += size;
       goto handOn;
     }
