@@ -175,7 +175,7 @@ ORVANE_API const ValueNode* tapeMake(const Slot* s);
 // The same as tapeView, a made view found in line (a load and no call);
 // else a call, to make it (tapeMake) or for a slot without a view.
 inline const ValueNode* tapeViewMade(const Slot* s) {
-  if (s->kind <= Tag::Array ? s->a != 0 : s->kind == Tag::String || s->kind == Tag::Number) {
+  if (s->kind <= Tag::Array ? s->count() != 0 : s->kind == Tag::String || s->kind == Tag::Number) {
     const TapeDocument* doc = TapeDocument::of(s);
     if (const platform::detail::Atomic<ValueNode*>* t = doc->views.load(platform::detail::Order::acquire)) [[likely]]
       if (ValueNode* v = t[static_cast<std::size_t>(s - doc->tape)].load(platform::detail::Order::acquire)) return v;

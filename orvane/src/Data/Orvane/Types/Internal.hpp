@@ -494,8 +494,9 @@ struct Slot {
   std::size_t span() const noexcept { return kind <= Tag::Array ? static_cast<std::size_t>(b & 0xFFFFFFFFu) : 1; }
   // An object's keys ascend in text order.
   bool keysAscend() const noexcept { return (b & keysAscendBit) != 0; }
-  // An array whose elements take a slot each (scalars, empty containers).
-  bool flat() const noexcept { return span() == std::size_t{a} + 1; }
+  // A container whose children take one slot each (scalars, empty
+  // containers): an array of leaves.
+  bool leafChildren() const noexcept { return span() == std::size_t{a} + 1; }
   // A string's or key's bytes: their length and address (nullptr when
   // empty), and both.
   std::uint32_t length() const noexcept { return a; }

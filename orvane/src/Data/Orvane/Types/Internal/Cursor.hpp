@@ -114,9 +114,8 @@ class KeyOrder {
   std::size_t push(const Slot* s) {
     const std::size_t base = v_.size();
     runs_.push_back(base);
-    const Slot* const end = s + slotSpan(s);
-    for (const Slot* k = s + 1; k != end; k += 1 + slotSpan(k + 1))
-      v_.push_back(Entry{textPrefix(reinterpret_cast<const std::uint8_t*>(k->b), k->a), k});
+    const Slot* const end = s->nextSibling();
+    for (const Slot* k = s + 1; k != end; k = k->nextMember()) v_.push_back(Entry{textPrefix(k->data(), k->length()), k});
     std::sort(v_.begin() + static_cast<std::ptrdiff_t>(base), v_.end(), before);
     return base;
   }
@@ -136,13 +135,12 @@ class KeyOrder {
   // eight bytes, and a text's bytes beyond them are read only on a tie.
   static bool before(const Entry& x, const Entry& y) noexcept {
     if (x.prefix != y.prefix) return x.prefix < y.prefix;
-    const std::size_t n = std::min(x.key->a, y.key->a);
+    const std::size_t n = std::min(x.key->length(), y.key->length());
     if (n > 8) {
-      const int c = std::memcmp(reinterpret_cast<const std::uint8_t*>(x.key->b) + 8,
-                                reinterpret_cast<const std::uint8_t*>(y.key->b) + 8, n - 8);
+      const int c = std::memcmp(x.key->data() + 8, y.key->data() + 8, n - 8);
       if (c != 0) return c < 0;
     }
-    return x.key->a < y.key->a;
+    return x.key->length() < y.key->length();
   }
   std::vector<Entry> v_;
   std::vector<std::size_t> runs_;
@@ -167,10 +165,10 @@ struct SlotChildren {
     c.sorted = c.object && keyOrder && !s->keysAscend() && s->count() > 1;
     if (c.sorted) {
       c.next.key = order.push(s);
-      c.end.key = c.next.key + s->a;
+      c.end.key = c.next.key + s->count();
     } else {
       c.next.slot = s + 1;
-      c.end.slot = s + slotSpan(s);
+      c.end.slot = s->nextSibling();
     }
     return c;
   }
@@ -188,7 +186,7 @@ struct SlotChildren {
       key = c;
       ++c;
     }
-    next.slot = c + slotSpan(c);
+    next.slot = c->nextSibling();
     return c;
   }
   // After the last child.
@@ -200,13 +198,12 @@ struct SlotChildren {
 // Whether objects x and y (slots, equal counts) have the same keys in the
 // same text order.
 inline bool sameKeysInTextOrder(const Slot* x, const Slot* y) noexcept {
-  const Slot* const xe = x + slotSpan(x);
+  const Slot* const xe = x->nextSibling();
   const Slot* kx = x + 1;
   const Slot* ky = y + 1;
-  for (; kx != xe; kx += 1 + slotSpan(kx + 1), ky += 1 + slotSpan(ky + 1)) {
-    if (kx->a != ky->a) return false;
-    if (kx->a != 0 && std::memcmp(reinterpret_cast<const void*>(kx->b), reinterpret_cast<const void*>(ky->b), kx->a) != 0)
-      return false;
+  for (; kx != xe; kx = kx->nextMember(), ky = ky->nextMember()) {
+    if (kx->length() != ky->length()) return false;
+    if (kx->length() != 0 && std::memcmp(kx->data(), ky->data(), kx->length()) != 0) return false;
   }
   return true;
 }
@@ -241,7 +238,7 @@ class ValueAt {
   Tag kind() const noexcept { return p_ != nullptr ? p_->kind : Tag::Null; }
   // Members or elements (Object, Array).
   std::uint64_t count() const noexcept {
-    if (onTape()) return slot()->a;
+    if (onTape()) return slot()->count();
     return p_->kind == Tag::Object ? static_cast<std::uint64_t>(p_->get<0>().size())
                                    : static_cast<std::uint64_t>(p_->get<1>().size());
   }
@@ -252,11 +249,10 @@ class ValueAt {
   // A number: a node's own, or a slot's made in room.
   [[gnu::always_inline]] const platform::Decimal& number(platform::Decimal& room) const noexcept {
     if (!onTape()) return p_->get<3>();
-    room = platform::Decimal(platform::Integer(static_cast<std::int64_t>(slot()->b)),
-                             static_cast<std::int32_t>(slot()->a));
+    room = platform::Decimal(platform::Integer(slot()->coefficient()), slot()->exponent());
     return room;
   }
-  bool boolean() const noexcept { return onTape() ? slot()->a != 0 : p_->get<4>(); }
+  bool boolean() const noexcept { return onTape() ? slot()->boolean() : p_->get<4>(); }
 
  private:
   const ValueNode* p_ = nullptr;
