@@ -35,6 +35,7 @@
 #include <Data/Orvane/Types/Internal.hpp>
 
 #include <platform/core/export.hpp>
+#include <platform/detail/bytecompare.hpp>
 
 #include <atomic>
 #include <bit>
@@ -135,24 +136,17 @@ struct TapeDocument : TapeHead {
 // The slots a value at s takes (itself and its children's).
 inline std::size_t slotSpan(const Slot* s) noexcept { return s->span(); }
 // The first eight bytes of a text of the byte store as a number that
-// orders as the bytes do (zeros past its end): the store keeps 16 bytes of
-// room after every text, so the load stays inside its block.
+// orders as the bytes do (bytecmp::head): the store keeps 16 bytes of room
+// after every text, so it is one load.
 inline std::uint64_t textPrefix(const std::uint8_t* at, std::size_t len) noexcept {
-  if (len == 0) return 0;
-  std::uint64_t w;
-  std::memcpy(&w, at, 8);
-  if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
-  return len >= 8 ? w : w & ~(~std::uint64_t{0} >> (8 * len));
+  return platform::detail::bytecmp::headPadded(at, len);
 }
-// Whether the text of key slot x orders before that of y (bytes, unsigned;
-// a proper prefix first).
+// Whether the text of key slot x orders before that of y (the map's order
+// of their bytes).
 inline bool keyBefore(const Slot* x, const Slot* y) noexcept {
-  const std::uint32_t nx = x->length(), ny = y->length();
-  const std::uint64_t px = textPrefix(x->data(), nx), py = textPrefix(y->data(), ny);
-  if (px != py) return px < py;
-  const std::size_t n = nx < ny ? nx : ny;
-  const int c = n == 0 ? 0 : std::memcmp(x->data(), y->data(), n);
-  return c != 0 ? c < 0 : nx < ny;
+  namespace bytecmp = platform::detail::bytecmp;
+  return bytecmp::compareWithHeads({x->data(), x->length()}, textPrefix(x->data(), x->length()), {y->data(), y->length()},
+                                   textPrefix(y->data(), y->length())) < 0;
 }
 // The tape writer over complete input: the value (and, with eof, nothing but
 // whitespace after it) into a tape document; dup is the first-or-last or

@@ -25,6 +25,7 @@
 #include <Data/Orvane/Parser/Steps.hpp>
 #include <Data/Orvane/Parser/UnescapePure.hpp>
 
+#include <platform/detail/bytecompare.hpp>
 #include <platform/text/utf8.hpp>
 
 #include <algorithm>
@@ -245,22 +246,20 @@ class Writer {
   return static_cast<std::size_t>(spaceEnd(d + p, d + e) - d);
 }
 
-inline std::uint64_t prefixOf(const std::uint8_t* at, std::size_t len) noexcept { return textPrefix(at, len); }
+namespace bytecmp = platform::detail::bytecmp;
 
-// Whether key a orders before key b (bytes, unsigned; a proper prefix
-// first), given their prefixes.
-inline bool keyBefore(std::uint64_t pa, const std::uint8_t* a, std::size_t na, std::uint64_t pb,
-                      const std::uint8_t* b, std::size_t nb) noexcept {
-  if (pa != pb) return pa < pb;
-  const std::string_view x(reinterpret_cast<const char*>(a), na), y(reinterpret_cast<const char*>(b), nb);
-  return x < y;
+// Whether key a orders before key b (the map's order of their bytes),
+// given their heads (bytecmp::head).
+[[gnu::always_inline]] inline bool keyBefore(std::uint64_t pa, const std::uint8_t* a, std::size_t na, std::uint64_t pb,
+                                             const std::uint8_t* b, std::size_t nb) noexcept {
+  return bytecmp::compareWithHeads({a, na}, pa, {b, nb}, pb) < 0;
 }
 
 // A hash of a key for the repeat check of an object's members.
 inline std::uint64_t keyHash(const Slot& k) noexcept {
   const std::uint8_t* const at = k.data();
   const std::uint32_t n = k.length();
-  std::uint64_t h = prefixOf(at, n) ^ (std::uint64_t{n} * 0x9E3779B97F4A7C15ULL);
+  std::uint64_t h = bytecmp::headPadded(at, n) ^ (std::uint64_t{n} * 0x9E3779B97F4A7C15ULL);
   if (n > 8) {
     std::uint64_t w;
     std::memcpy(&w, at + n - 8, 8);
@@ -269,7 +268,7 @@ inline std::uint64_t keyHash(const Slot& k) noexcept {
   return (h ^ (h >> 29)) * 0xBF58476D1CE4E5B9ULL;
 }
 inline bool sameKey(const Slot& x, const Slot& y) noexcept {
-  return x.length() == y.length() && (x.length() == 0 || std::memcmp(x.data(), y.data(), x.length()) == 0);
+  return x.length() == y.length() && bytecmp::equal(x.data(), y.data(), x.length());
 }
 
 // The entry of the earlier objects' table for a first key (its prefix and
@@ -278,33 +277,16 @@ inline bool sameKey(const Slot& x, const Slot& y) noexcept {
   return static_cast<std::size_t>(((prefix ^ n) * 0x9E3779B97F4A7C15ULL) >> 58);
 }
 
-// textPrefix of the n bytes at p of the input, of which `readable` are
+// The head of the n bytes at p of the input, of which `readable` are
 // there (the word is read whole only when it is all in the input).
 inline std::uint64_t inputPrefix(const std::uint8_t* p, std::size_t n, std::size_t readable) noexcept {
-  if (readable >= 8) return textPrefix(p, n);
-  std::uint64_t w = 0;
-  for (std::size_t i = 0; i < 8; ++i) w = (w << 8) | (i < n ? p[i] : 0u);
-  return w;
+  return readable >= 8 ? bytecmp::headPadded(p, n) : bytecmp::head(p, n);
 }
 
-// Whether the n bytes at x and y are the same, each with 16 bytes readable
-// from it when n is at most 16.
-[[gnu::always_inline]] inline bool sameBytes(const std::uint8_t* x, const std::uint8_t* y, std::size_t n, bool room16) noexcept {
-  if (n == 0) return true;
-  if (n <= 16 && room16) {
-    std::uint64_t x0, x1, y0, y1;
-    std::memcpy(&x0, x, 8);
-    std::memcpy(&x1, x + 8, 8);
-    std::memcpy(&y0, y, 8);
-    std::memcpy(&y1, y + 8, 8);
-    // (The bytes past n do not count: shifted out, little-endian order.)
-    const std::uint64_t d0 = x0 ^ y0, d1 = x1 ^ y1;
-    if constexpr (std::endian::native == std::endian::little) {
-      if (n >= 8) return d0 == 0 && (n == 8 || (d1 << (8 * (16 - n))) == 0);
-      return (d0 << (8 * (8 - n))) == 0;
-    }
-  }
-  return std::memcmp(x, y, n) == 0;
+// Whether the n bytes of a key of the store at x are those of the input at
+// y, 16 bytes being readable from y when room16 (and from x always).
+[[gnu::always_inline]] inline bool sameAsInput(const std::uint8_t* x, const std::uint8_t* y, std::size_t n, bool room16) noexcept {
+  return n <= 16 && room16 ? bytecmp::equalIn16(x, y, n) : bytecmp::equal(x, y, n);
 }
 
 template <class Same>
@@ -323,7 +305,7 @@ template <class Same>
 
 const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size_t n) {
   const bool room16 = end_ - static_cast<std::size_t>(body - d_) >= 16;
-  const auto same = [&](const Slot& k) { return sameBytes(k.data(), body, n, room16); };
+  const auto same = [&](const Slot& k) { return sameAsInput(k.data(), body, n, room16); };
   if (o.count == 0) {
     // The first key chooses the earlier object: by its first bytes and its
     // length.
@@ -379,32 +361,6 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
   }
   return nullptr;
 }
-// Whether the n bytes at x and y are the same, with 16 bytes, or n rounded
-// up to a word, readable from each.
-[[gnu::always_inline]] inline bool sameWords(const std::uint8_t* x, const std::uint8_t* y, std::size_t n) noexcept {
-  if (n <= 16) [[likely]]
-    return sameBytes(x, y, n, true);
-  std::size_t i = 0;
-  std::uint64_t a, b;
-  for (; i + 8 < n; i += 8) {
-    std::memcpy(&a, x + i, 8);
-    std::memcpy(&b, y + i, 8);
-    if (a != b) return false;
-  }
-  std::memcpy(&a, x + i, 8);
-  std::memcpy(&b, y + i, 8);
-  // (The bytes past n do not count: shifted out.)
-  const unsigned past = static_cast<unsigned>(8 * (8 - (n - i)));
-  std::uint64_t d = a ^ b;
-  if (past != 0) {
-    if constexpr (std::endian::native == std::endian::little) {
-      d <<= past;
-    } else {
-      d >>= past;
-    }
-  }
-  return d == 0;
-}
 // The n bytes at p to o, 16 at least, a word at a time.
 [[gnu::always_inline]] inline void copyWords(std::uint8_t* o, const std::uint8_t* p, std::size_t n) noexcept {
   std::memcpy(o, p, 16);
@@ -441,16 +397,11 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
     const std::size_t c = o.likeNext;
     const Slot& key = tape_[c];
     std::size_t m = key.length();
-    if (static_cast<std::size_t>(q - body) == key.length() && sameWords(key.data(), body, key.length()))
+    if (static_cast<std::size_t>(q - body) == key.length() && bytecmp::equalPadded(key.data(), body, key.length()))
         [[likely]] {
       __asm__("" : "+r"(m));
       o.likeNext = nextMember(c);
-      std::uint64_t prefix = 0;
-      if (m != 0) {
-        std::memcpy(&prefix, body, 8);
-        if constexpr (std::endian::native == std::endian::little) prefix = __builtin_bswap64(prefix);
-        if (m < 8) prefix &= ~(~std::uint64_t{0} >> (8 * m));
-      }
+      const std::uint64_t prefix = bytecmp::headPadded(body, m);
       const std::uint8_t* const at = key.data();
       pushText(m, at);
       p += m + 2;
@@ -462,15 +413,10 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
     }
   }
   const auto n = static_cast<std::size_t>(q - body);
-  std::uint64_t prefix = 0;
-  if (n != 0) {
-    std::memcpy(&prefix, body, 8);
-    if constexpr (std::endian::native == std::endian::little) prefix = __builtin_bswap64(prefix);
-    if (n < 8) prefix &= ~(~std::uint64_t{0} >> (8 * n));
-  }
+  const std::uint64_t prefix = bytecmp::headPadded(body, n);
   std::size_t k = 0;  // the earlier object's key this one is
   // (16 bytes are readable from a text of the store.)
-  const auto same = [&](const Slot& key) { return sameWords(key.data(), body, n); };
+  const auto same = [&](const Slot& key) { return bytecmp::equalPadded(key.data(), body, n); };
   if (o.count == 0) {
     o.likeSet = static_cast<std::uint8_t>(likeSet(prefix, n));
     if (const std::size_t t = likes_[o.likeSet]; t != 0 && tape_[t].length() == n && same(tape_[t])) {
@@ -571,7 +517,7 @@ std::size_t Writer::string(std::size_t p, Open* key) {
   push(Tag::String).setText(static_cast<std::uint32_t>(len), at);
   if (key) {
     Open& o = *key;
-    const std::uint64_t prefix = prefixOf(at, len);
+    const std::uint64_t prefix = bytecmp::headPadded(at, len);
     if (o.ascending && o.count != 0 && !keyBefore(o.lastPrefix, o.lastKey, o.lastLen, prefix, at, len))
       o.ascending = false;
     o.lastKey = at;
@@ -657,13 +603,13 @@ bool Writer::close(const Open& o) {
   return ok;
 }
 
-bool Writer::unlike(const Open& o, std::size_t x) const noexcept {
+[[gnu::noinline]] bool Writer::unlike(const Open& o, std::size_t x) const noexcept {
   // (Keys are texts of the byte store, whose room past each lets their
   // words be compared whole, in line.)
   const Slot& key = tape_[o.at + x];
   const std::uint8_t* const at = key.data();
   for (std::size_t k = o.at + 1; k < n_; k = nextMember(k))
-    if (tape_[k].length() == key.length() && k != o.at + x && sameWords(tape_[k].data(), at, key.length()))
+    if (tape_[k].length() == key.length() && k != o.at + x && bytecmp::equalPadded(tape_[k].data(), at, key.length()))
       return false;
   return true;
 }
@@ -677,7 +623,7 @@ bool Writer::noRepeat(std::size_t at, std::size_t count) {
     std::size_t m = 0;
     for (std::size_t k = at + 1; k < n_; k = nextMember(k)) {
       const Slot& key = tape_[k];
-      const std::uint64_t prefix = prefixOf(key.data(), key.length());
+      const std::uint64_t prefix = bytecmp::headPadded(key.data(), key.length());
       for (std::size_t j = 0; j < m; ++j)
         if (prefixes[j] == prefix && keys[j]->length() == key.length() && (key.length() <= 8 || sameKey(*keys[j], key)))
           return false;

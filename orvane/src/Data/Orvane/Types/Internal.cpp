@@ -442,7 +442,8 @@ int compareKeys(const KeyAt& a, const KeyAt& b) noexcept {
   if (a.key != nullptr && b.key != nullptr) return sign(*a.key <=> *b.key);
   return sign(platform::Bytes::compareBytes(a.bytes, b.bytes));
 }
-bool sameBytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) noexcept {
+// Whether a and b hold the same bytes (lengths first).
+bool equalBytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) noexcept {
   return a.size() == b.size() && (a.data() == b.data() || a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
 }
 
@@ -467,7 +468,7 @@ int compareSlotNumbers(const internal::Slot* a, const internal::Slot* b, bool eq
   if (x->kind != y->kind) return x->kind < y->kind ? -1 : 1;
   switch (x->kind) {
     case Tag::String:
-      if (eqOnly) return sameBytes(internal::slotBytes(x), internal::slotBytes(y)) ? 0 : 1;
+      if (eqOnly) return equalBytes(internal::slotBytes(x), internal::slotBytes(y)) ? 0 : 1;
       return sign(platform::Bytes::compareBytes(internal::slotBytes(x), internal::slotBytes(y)));
     case Tag::Number:
       return compareSlotNumbers(x, y, eqOnly);
@@ -560,7 +561,7 @@ int compareSlots(const internal::Slot* x, const internal::Slot* y, bool eqOnly) 
       }
       if (ka != nullptr) {
         if (eqOnly) {
-          if (!sameBytes(internal::slotBytes(ka), internal::slotBytes(kb))) return 1;
+          if (!equalBytes(internal::slotBytes(ka), internal::slotBytes(kb))) return 1;
         } else if (const int c = sign(platform::Bytes::compareBytes(internal::slotBytes(ka), internal::slotBytes(kb)))) {
           return c;
         }
@@ -601,7 +602,7 @@ int compareMixed(ValueAt va, ValueAt vb, bool eqOnly) {
         return 0;
       }
       case Tag::String:
-        if (eqOnly) return sameBytes(x.text(), y.text()) ? 0 : 1;
+        if (eqOnly) return equalBytes(x.text(), y.text()) ? 0 : 1;
         return sign(platform::Bytes::compareBytes(x.text(), y.text()));
       case Tag::Number: {
         const platform::Decimal& da = x.number(roomA);
@@ -634,7 +635,7 @@ int compareMixed(ValueAt va, ValueAt vb, bool eqOnly) {
     }
     if (f.a.object) {
       if (eqOnly) {
-        if (!sameBytes(ka.bytes, kb.bytes)) return 1;
+        if (!equalBytes(ka.bytes, kb.bytes)) return 1;
       } else if (const int c = compareKeys(ka, kb)) {
         return c;
       }

@@ -131,16 +131,10 @@ class KeyOrder {
     std::uint64_t prefix;  // the first eight bytes, as textPrefix orders them
     const Slot* key;
   };
-  // Bytes, unsigned, a proper prefix first; the prefixes decide the first
-  // eight bytes, and a text's bytes beyond them are read only on a tie.
+  // The map's order of the keys' bytes, the prefixes their heads.
   static bool before(const Entry& x, const Entry& y) noexcept {
-    if (x.prefix != y.prefix) return x.prefix < y.prefix;
-    const std::size_t n = std::min(x.key->length(), y.key->length());
-    if (n > 8) {
-      const int c = std::memcmp(x.key->data() + 8, y.key->data() + 8, n - 8);
-      if (c != 0) return c < 0;
-    }
-    return x.key->length() < y.key->length();
+    return platform::detail::bytecmp::compareWithHeads({x.key->data(), x.key->length()}, x.prefix,
+                                                       {y.key->data(), y.key->length()}, y.prefix) < 0;
   }
   std::vector<Entry> v_;
   std::vector<std::size_t> runs_;
@@ -203,7 +197,7 @@ inline bool sameKeysInTextOrder(const Slot* x, const Slot* y) noexcept {
   const Slot* ky = y + 1;
   for (; kx != xe; kx = kx->nextMember(), ky = ky->nextMember()) {
     if (kx->length() != ky->length()) return false;
-    if (kx->length() != 0 && std::memcmp(kx->data(), ky->data(), kx->length()) != 0) return false;
+    if (!platform::detail::bytecmp::equal(kx->data(), ky->data(), kx->length())) return false;
   }
   return true;
 }
