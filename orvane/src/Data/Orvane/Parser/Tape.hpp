@@ -49,16 +49,13 @@
 
 namespace orvane::internal {
 
-// The limits of the slot fields; a document past any takes the parse
-// machine. (Lowered in tests through setTapeLimits.)
+// The limits of the slot fields, the widths of their words by default; the
+// writer fails on a document past any (the parse machine then takes it).
 struct TapeLimits {
   std::uint64_t count = 0xFFFFFFFFu;   // members or elements of one container
   std::uint64_t span = 0xFFFFFFFFu;    // slots of one container
   std::uint64_t length = 0xFFFFFFFFu;  // bytes of one string or key
 };
-ORVANE_API TapeLimits tapeLimits() noexcept;
-// Sets the limits (for tests of the machine's road past them); the old ones.
-ORVANE_API TapeLimits setTapeLimits(TapeLimits l) noexcept;
 
 // The bytes of the strings and keys of one document: blocks, each freed
 // with the store. A text of a view shares the store (see views).
@@ -158,7 +155,7 @@ struct TapeOutcome {
   Value value;
   std::size_t position = 0;
 };
-ORVANE_API TapeOutcome writeTape(std::span<const std::uint8_t> input, bool eof);
+ORVANE_API TapeOutcome writeTape(std::span<const std::uint8_t> input, bool eof, const TapeLimits& limits = {});
 
 // The view of slot s (see the contract): the node the accessors read,
 // nullptr for Null. Only bad_alloc can leave it.

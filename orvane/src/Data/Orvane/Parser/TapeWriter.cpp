@@ -41,10 +41,27 @@ namespace orvane::internal {
 
 namespace {
 
-TapeLimits& limits() noexcept {
-  static TapeLimits l;
-  return l;
-}
+// The windows of the in-line steps. A short text's body (a key's or a
+// string's) is at most shortMax bytes: its closing quotation mark is looked
+// for in the shortWindow bytes after the opening one, three blocks of 16,
+// and its bytes are copied a word at a time, so shortAtHand bytes of input
+// from the opening mark must be there (which leaves at least 17 after a
+// short key: its colon, a SPACE and the value's first byte are read without
+// a test). A plain body past the window is scanned on in line up to
+// longScanMax bytes. Every text of the byte store has textRoom bytes of
+// room after it.
+constexpr std::size_t block = 16;
+constexpr std::size_t shortWindow = 3 * block;
+constexpr std::size_t shortMax = shortWindow - 1;
+constexpr std::size_t shortAtHand = 1 + 4 * block;
+constexpr std::size_t longScanMax = 1024;
+constexpr std::size_t textRoom = 16;
+// Indentation: the SPACEs after a line break, up to indentMax of them, are
+// passed by one block's test where indentAtHand bytes from the line break
+// are at hand; a longer run is noIndent.
+constexpr std::size_t indentMax = 15;
+constexpr std::size_t indentAtHand = 34;
+constexpr std::uint8_t noIndent = 0xFF;
 
 using parsing::In;
 
@@ -98,7 +115,6 @@ class Writer {
   }
 
  private:
-  static constexpr std::uint8_t noIndent = 0xFF;
   struct Open {
     std::size_t at;     // the container's slot
     std::size_t count;  // its members or elements so far
@@ -123,14 +139,15 @@ class Writer {
     std::uint32_t oddAt[2];
   };
 
-  Slot& push(Tag k) {
+  // A new slot of kind k (units: plainTextUnits for a plain text).
+  Slot& push(Tag k, std::uint16_t units = slotUnits) {
     if (n_ == cap_) [[unlikely]]
       grow();
     Slot& s = tape_[n_++];
     s.mark = mark_;
     s.isDeferred = true;
     s.kind = k;
-    s.units = slotUnits;
+    s.units = units;
     s.a = 0;
     s.b = 0;
     return s;
@@ -160,18 +177,19 @@ class Writer {
   // position after its closing mark, 0 when it fails. (Positions are handed by value, so that the loop's position
   // stays in a register.)
   std::size_t string(std::size_t p, Open* key);
-  // A key of at most 47 plain bytes, or a plain string, whose opening
-  // quotation mark is at p, with 65 bytes of input from there: p after its
-  // closing mark (true). false: it is not such a text (p as it was;
-  // `string` takes it).
+  // A key of at most shortMax plain bytes, or a plain string, whose opening
+  // quotation mark is at p, with shortAtHand bytes of input from there: p
+  // after its closing mark (true). false: it is not such a text (p as it
+  // was; `string` takes it).
   bool shortKey(std::size_t& p, Open& o);
   bool shortString(std::size_t& p);
-  // The end of the plain text of at most 47 bytes (and within the length
-  // limit) starting at body, or nullptr.
+  // The end of the plain text of at most shortMax bytes (and within the
+  // length limit) starting at body, or nullptr.
   const std::uint8_t* shortTextEnd(const std::uint8_t* body) const;
-  // The n (1 to 47) bytes at body copied into the byte store: their place.
+  // The n (1 to shortMax) bytes at body copied into the byte store: their
+  // place.
   const std::uint8_t* storeShort(const std::uint8_t* body, std::size_t n);
-  // A String slot of the n bytes at at (a key's too).
+  // A String slot of the n plain bytes at at (a key's too).
   void pushText(std::size_t n, const std::uint8_t* at);
   // The number at p into a slot: the position after it, 0 when it fails.
   std::size_t number(std::size_t p);
@@ -246,6 +264,46 @@ class Writer {
   return static_cast<std::size_t>(spaceEnd(d + p, d + e) - d);
 }
 
+// The whitespace before a key at p passed. With blocks of the SIMD layer,
+// after a line break the indentation of the last key at this depth
+// (`indent`, kept by its container) is tried first: the key's place found
+// by an addition, its test by one block beside it, so that the next steps
+// need not wait for the search of the run's end; a run of another length
+// sets `indent`.
+[[gnu::always_inline]] inline std::size_t passToKey(const std::uint8_t* d, std::size_t p, std::size_t e,
+                                                    std::uint8_t& indent) {
+#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
+  if (e - p >= indentAtHand && d[p] == '\n') {
+    using platform::detail::simd::blockShift;
+    const unsigned k = indent;
+    bool found = false;
+    if (k != noIndent) {
+      const auto m = platform::detail::simd::blockMask<platform::detail::simd::Class::notSpace>(d + p + 1);
+      using Mask = decltype(m);
+      found = ((m >> (k << blockShift)) & 1) != 0 && (m & ((Mask{1} << (k << blockShift)) - 1)) == 0;
+    }
+    if (found) [[likely]] {
+      p += 1 + k;
+      // (A TAB, CR or LF after the SPACEs: the run goes on.)
+      if (d[p] != '"') [[unlikely]]
+        p = skip(d, p, e);
+    } else {
+      const std::size_t lineBreak = p;
+      p = skip(d, p, e);
+      const std::size_t run = p - lineBreak - 1;
+      indent = run <= indentMax ? static_cast<std::uint8_t>(run) : noIndent;
+    }
+    return p;
+  }
+#else
+  (void)indent;
+#endif
+  return skip(d, p, e);
+}
+
+// Keys: their order, the repeat check at '}', and the keys of earlier
+// objects that an object's keys follow.
+
 namespace bytecmp = platform::detail::bytecmp;
 
 // Whether key a orders before key b (the map's order of their bytes),
@@ -304,7 +362,7 @@ template <class Same>
 }
 
 const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size_t n) {
-  const bool room16 = end_ - static_cast<std::size_t>(body - d_) >= 16;
+  const bool room16 = end_ - static_cast<std::size_t>(body - d_) >= textRoom;
   const auto same = [&](const Slot& k) { return sameAsInput(k.data(), body, n, room16); };
   if (o.count == 0) {
     // The first key chooses the earlier object: by its first bytes and its
@@ -325,39 +383,41 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
   return nullptr;
 }
 
+// Short texts, scanned, compared and copied in line (see the windows).
+
 // The first stop (a quotation mark, a backslash, a byte below 0x20 or
-// above 0x7F) in the 48 bytes at body, 64 bytes being readable from there;
-// body + 48 when there is none.
-[[gnu::always_inline]] inline const std::uint8_t* firstStop48(const std::uint8_t* body) noexcept {
+// above 0x7F) in the shortWindow bytes at body, shortAtHand - 1 bytes being
+// readable from there; body + shortWindow when there is none.
+[[gnu::always_inline]] inline const std::uint8_t* firstStop(const std::uint8_t* body) noexcept {
   using platform::detail::simd::Class;
   using platform::detail::simd::findIn16;
   const std::uint8_t* q = findIn16<Class::stringStop>(body);
-  if (q == body + 16) [[unlikely]] {
+  if (q == body + block) [[unlikely]] {
     q = findIn16<Class::stringStop>(q);
-    if (q == body + 32) q = findIn16<Class::stringStop>(q);
+    if (q == body + 2 * block) q = findIn16<Class::stringStop>(q);
   }
   return q;
 }
 // The closing quotation mark of a plain body (no backslash, no byte below
-// 0x20 or above 0x7F) of at most 47 bytes at body, 64 bytes being readable
-// from there; nullptr for any other body.
+// 0x20 or above 0x7F) of at most shortMax bytes at body, as firstStop
+// reads; nullptr for any other body.
 [[gnu::always_inline]] inline const std::uint8_t* plainShortEnd(const std::uint8_t* body) noexcept {
-  const std::uint8_t* const q = firstStop48(body);
-  return q != body + 48 && *q == '"' ? q : nullptr;
+  const std::uint8_t* const q = firstStop(body);
+  return q != body + shortWindow && *q == '"' ? q : nullptr;
 }
-// The closing quotation mark of a plain body whose first 48 bytes, at
-// body, hold no stop: the blocks after them scanned while 16 bytes are
-// at hand before end, up to 1 KiB of the body; nullptr when another stop
-// comes first, the input runs short or the body is longer (the string
-// step takes such a body from its start: what was scanned here is at most
-// that 1 KiB again).
+// The closing quotation mark of a plain body whose first shortWindow
+// bytes, at body, hold no stop: the blocks after them scanned while a
+// block is at hand before end, up to longScanMax bytes of the body;
+// nullptr when another stop comes first, the input runs short or the body
+// is longer (the string step takes such a body from its start: what was
+// scanned here is at most that much again).
 [[gnu::noinline]] const std::uint8_t* plainLongEnd(const std::uint8_t* body, const std::uint8_t* end) noexcept {
   using platform::detail::simd::Class;
   using platform::detail::simd::findIn16;
-  const std::uint8_t* const last = end - body > 1024 ? body + 1024 : end;
-  for (const std::uint8_t* q = body + 48; last - q >= 16; q += 16) {
+  const std::uint8_t* const last = end - body > static_cast<std::ptrdiff_t>(longScanMax) ? body + longScanMax : end;
+  for (const std::uint8_t* q = body + shortWindow; last - q >= static_cast<std::ptrdiff_t>(block); q += block) {
     const std::uint8_t* const s = findIn16<Class::stringStop>(q);
-    if (s != q + 16) return *s == '"' ? s : nullptr;
+    if (s != q + block) return *s == '"' ? s : nullptr;
   }
   return nullptr;
 }
@@ -374,14 +434,14 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
 
 [[gnu::always_inline]] inline const std::uint8_t* Writer::storeShort(const std::uint8_t* body, std::size_t n) {
   ByteStore& bs = doc_->bytes;
-  std::uint8_t* const room = bs.reserve(64);
+  std::uint8_t* const room = bs.reserve(shortWindow + textRoom);
   copyWords(room, body, n);
   bs.commit(room, n);
   return room;
 }
 
 [[gnu::always_inline]] inline void Writer::pushText(std::size_t n, const std::uint8_t* at) {
-  push(Tag::String).setText(static_cast<std::uint32_t>(n), at);
+  push(Tag::String, plainTextUnits).setText(static_cast<std::uint32_t>(n), at);
 }
 
 [[gnu::always_inline]] inline bool Writer::shortKey(std::size_t& p, Open& o) {
@@ -445,9 +505,9 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
 
 [[gnu::always_inline]] inline bool Writer::shortString(std::size_t& p) {
   const std::uint8_t* const body = d_ + p + 1;
-  const std::uint8_t* q = firstStop48(body);
-  // (A plain body past 47 bytes: its blocks scanned on, out of line.)
-  if (q == body + 48) [[unlikely]] {
+  const std::uint8_t* q = firstStop(body);
+  // (A plain body past shortMax bytes: its blocks scanned on, out of line.)
+  if (q == body + shortWindow) [[unlikely]] {
     q = plainLongEnd(body, d_ + end_);
     if (!q) return false;
   } else if (*q != '"') {
@@ -456,10 +516,10 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
   const auto n = static_cast<std::size_t>(q - body);
   if (n > lim_.length) return false;
   const std::uint8_t* at = nullptr;
-  if (n > 47) [[unlikely]] {
+  if (n > shortMax) [[unlikely]] {
     ByteStore& bs = doc_->bytes;
-    // (16 bytes of room past every text, as the string step leaves.)
-    std::uint8_t* const room = bs.reserve(n + 16);
+    // (Room past every text, as the string step leaves.)
+    std::uint8_t* const room = bs.reserve(n + textRoom);
     std::memcpy(room, body, n);
     bs.commit(room, n);
     at = room;
@@ -496,13 +556,13 @@ std::size_t Writer::string(std::size_t p, Open* key) {
   }
   if (n != 0 && !like) {
     ByteStore& bs = doc_->bytes;
-    // (16 bytes of room past every text: short ones are copied a block at
-    // a time, and a key's prefix is read in one load.)
-    std::uint8_t* const room = bs.reserve(n + 16);
+    // (Room past every text: short ones are copied a block at a time, and
+    // a key's prefix is read in one load.)
+    std::uint8_t* const room = bs.reserve(n + textRoom);
     if (sc.slow && !sc.escapes && !platform::utf8::isValid(body, n)) return 0;
     if (!sc.escapes) {
-      if (n <= 16 && end_ - static_cast<std::size_t>(body - d_) >= 16) {
-        std::memcpy(room, body, 16);
+      if (n <= textRoom && end_ - static_cast<std::size_t>(body - d_) >= textRoom) {
+        std::memcpy(room, body, textRoom);
       } else {
         std::memcpy(room, body, n);
       }
@@ -514,7 +574,8 @@ std::size_t Writer::string(std::size_t p, Open* key) {
     bs.commit(room, len);
     if (len) at = room;
   }
-  push(Tag::String).setText(static_cast<std::uint32_t>(len), at);
+  // (No backslash and no byte of 0x80 or above: plain.)
+  push(Tag::String, sc.slow ? slotUnits : plainTextUnits).setText(static_cast<std::uint32_t>(len), at);
   if (key) {
     Open& o = *key;
     const std::uint64_t prefix = bytecmp::headPadded(at, len);
@@ -526,6 +587,8 @@ std::size_t Writer::string(std::size_t p, Open* key) {
   }
   return static_cast<std::size_t>(q - d_) + 1;
 }
+
+// Numbers.
 
 // The integer of 16 to 18 digits at p ('-' or a digit; no fraction nor
 // exponent part after it, no leading zero), 24 bytes being readable after
@@ -581,6 +644,9 @@ std::size_t Writer::number(std::size_t p) {
   push(Tag::Number).setNumber(static_cast<std::int32_t>(x), c);
   return static_cast<std::size_t>(after);
 }
+
+// Containers closed: their slot's count and span, and an object's repeat
+// check.
 
 bool Writer::close(const Open& o) {
   const std::size_t span = n_ - o.at;
@@ -659,6 +725,9 @@ bool Writer::noRepeat(std::size_t at, std::size_t count) {
   return true;
 }
 
+// The loop: one pass over the input, a token at a time, its open
+// containers on the writer's stack.
+
 bool Writer::run(bool eof, std::size_t& position) {
   const std::uint8_t* const d = d_;
   const std::size_t e = end_;
@@ -700,7 +769,7 @@ dispatch:  // (p at a byte other than whitespace)
       goto value;
     }
     case '"':
-      if (e - p < 65 || !shortString(p)) {
+      if (e - p < shortAtHand || !shortString(p)) {
         p = string(p, nullptr);
         if (p == 0) return false;
       }
@@ -750,38 +819,9 @@ handOn:
   goto handOn;
 
 key:
-#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
-  // A line break and the indentation of the last key at this depth: the
-  // key's place found by an addition, its test by one block beside it, so
-  // that the next steps need not wait for the search of the run's end.
-  if (e - p >= 34 && d[p] == '\n') {
-    using platform::detail::simd::blockShift;
-    const unsigned k = top->indent;
-    bool found = false;
-    if (k != noIndent) {
-      const auto m = platform::detail::simd::blockMask<platform::detail::simd::Class::notSpace>(d + p + 1);
-      using Mask = decltype(m);
-      found = ((m >> (k << blockShift)) & 1) != 0 && (m & ((Mask{1} << (k << blockShift)) - 1)) == 0;
-    }
-    if (found) [[likely]] {
-      p += 1 + k;
-      // (A TAB, CR or LF after the SPACEs: the run goes on.)
-      if (d[p] != '"') [[unlikely]]
-        p = skip(d, p, e);
-    } else {
-      const std::size_t lineBreak = p;
-      p = skip(d, p, e);
-      const std::size_t run = p - lineBreak - 1;
-      top->indent = run < 16 ? static_cast<std::uint8_t>(run) : noIndent;
-    }
-  } else {
-    p = skip(d, p, e);
-  }
-#else
-  p = skip(d, p, e);
-#endif
+  p = passToKey(d, p, e, top->indent);
   if (p == e || d[p] != '"') return false;
-  if (e - p >= 65 && shortKey(p, *top)) {
+  if (e - p >= shortAtHand && shortKey(p, *top)) {
     // (At least 17 bytes of input are left after a short key.) The colon
     // and one SPACE, as indented text has, then the value's first byte:
     // its dispatch at once.
@@ -823,14 +863,7 @@ finished:
 
 }  // namespace
 
-TapeLimits tapeLimits() noexcept { return limits(); }
-TapeLimits setTapeLimits(TapeLimits l) noexcept {
-  const TapeLimits old = limits();
-  limits() = l;
-  return old;
-}
-
-TapeOutcome writeTape(std::span<const std::uint8_t> input, bool eof) {
+TapeOutcome writeTape(std::span<const std::uint8_t> input, bool eof, const TapeLimits& limits) {
   TapeOutcome out;
   TapeDocument* doc = TapeDocument::make();
   // (A short text's bytes need no more than its size and the room past the last.)
@@ -838,7 +871,7 @@ TapeOutcome writeTape(std::span<const std::uint8_t> input, bool eof) {
   bool ok = false;
   std::size_t position = 0;
   try {
-    Writer w(input.data(), input.size(), doc, limits());
+    Writer w(input.data(), input.size(), doc, limits);
     ok = w.run(eof, position);
     if (ok) w.handOver();
   } catch (...) {

@@ -464,8 +464,10 @@ ORVANE_API bool isPending(const Value& v) noexcept;
 ORVANE_API const ValueNode* force(const ValueNode* n);
 
 // The `units` a slot of a tape carries (a node of a region carries its
-// offset, at most 8 KiB / 8; an allocation of its own 0).
+// offset, at most 8 KiB / 8; an allocation of its own 0), and those of a
+// text slot whose text is plain (Slot::plain).
 inline constexpr std::uint16_t slotUnits = 0xFFFF;
+inline constexpr std::uint16_t plainTextUnits = 0xFFFE;
 // An object's keys ascend in text order (the order of its map): bit 32 of
 // its slot's second word.
 inline constexpr std::uint64_t keysAscendBit = std::uint64_t{1} << 32;
@@ -484,7 +486,7 @@ struct Slot {
   std::uint64_t mark;  // the document's mark (the count word of a node)
   bool isDeferred;     // true
   Tag kind;
-  std::uint16_t units;  // slotUnits
+  std::uint16_t units;  // slotUnits, or plainTextUnits
   std::uint32_t a;
   std::uint64_t b;
 
@@ -502,6 +504,11 @@ struct Slot {
   std::uint32_t length() const noexcept { return a; }
   const std::uint8_t* data() const noexcept { return reinterpret_cast<const std::uint8_t*>(b); }
   std::span<const std::uint8_t> bytes() const noexcept { return {data(), a}; }
+  // The text is plain: ASCII with no quotation mark, backslash or byte
+  // below 0x20, so it is written as it stands, with no escape. (The writer
+  // marks the texts it finds plain on its way; an unmarked text may be
+  // plain too.)
+  bool plain() const noexcept { return units == plainTextUnits; }
   // A number's exponent and coefficient.
   std::int32_t exponent() const noexcept { return static_cast<std::int32_t>(a); }
   std::int64_t coefficient() const noexcept { return static_cast<std::int64_t>(b); }
@@ -535,7 +542,7 @@ static_assert(offsetof(ValueNode, rc) == offsetof(Slot, mark) && offsetof(ValueN
               offsetof(ValueNode, kind) == offsetof(Slot, kind) && offsetof(ValueNode, units) == offsetof(Slot, units));
 
 // Whether n, a node header, is a slot of a tape, and the slot.
-inline bool isSlot(const ValueNode* n) noexcept { return n->isDeferred && n->units == slotUnits; }
+inline bool isSlot(const ValueNode* n) noexcept { return n->isDeferred && n->units >= plainTextUnits; }
 inline const Slot* asSlot(const ValueNode* n) noexcept { return reinterpret_cast<const Slot*>(n); }
 
 // The head of a parsed document holding a tape (Parser/Tape.hpp's
@@ -603,7 +610,7 @@ namespace internal {
 template <std::size_t I>
 inline const FieldOf<I>* fieldOf(const ValueNode* n) {
   if (n && n->isDeferred) [[unlikely]] {
-    if (n->units == slotUnits) {
+    if (isSlot(n)) {
       if (n->kind != static_cast<Tag>(I)) return nullptr;
       // A container's or a string's view once made: read in line from its
       // document's table (a call only to make it, or for an empty one).

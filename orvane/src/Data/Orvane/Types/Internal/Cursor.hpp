@@ -208,7 +208,7 @@ class ValueAt {
   ValueAt() noexcept = default;
   [[gnu::always_inline]] explicit ValueAt(const Value& v) {
     const ValueNode* r = v.rawNode();
-    p_ = r != nullptr && r->isDeferred && r->units != slotUnits ? force(r) : r;
+    p_ = r != nullptr && r->isDeferred && !isSlot(r) ? force(r) : r;
   }
   // p: a made node, nullptr or a slot.
   static ValueAt at(const ValueNode* p) noexcept {
