@@ -11,8 +11,8 @@
 //    finds a made view in line: the mark to the document, the slot's index
 //    to its cell, one acquire load.
 // A slot starts with the header of a value node (ValueNode): the count word
-// holds the document's mark, `isDeferred` is set and `units` is slotUnits,
-// so that a Value may point at a slot as at a node: a copy or a drop of it
+// holds the document's mark, `isDeferred` is set and `units` is slotUnits
+// (plainTextUnits for a text known plain), so that a Value may point at a slot as at a node: a copy or a drop of it
 // counts the document (refcount.hpp), and an accessor reads the slot's
 // view: found made in the table in line, else from tapeMake (or tapeView
 // for a slot whose view is a constant); `force` gives the same (but

@@ -247,10 +247,10 @@ struct FieldNode;
 // number 40 bytes, a string 48, an array 40, an object 24; Null has no
 // field). Nodes are freed through the containers' shared queue, so dropping
 // nested values never recurses. A node with `isDeferred` set is either a
-// DeferredNode of kind Null or (`units` 0xFFFF) a slot of a parsed
-// document's tape (Parser/Tape.hpp), whose kind is its value's: the
-// accessors read the view `force` gives for either (a slot's made view
-// found in line, tapeViewFound).
+// DeferredNode of kind Null or (`units` slotUnits or plainTextUnits, see
+// isSlot) a slot of a parsed document's tape (Parser/Tape.hpp), whose kind
+// is its value's: the accessors read the view `force` gives for either (a
+// slot's made view found in line, tapeViewFound).
 using NodeChunk = platform::detail::RegionChunk;
 struct ValueNode {
   explicit ValueNode(Tag k) noexcept : kind(k) {}
