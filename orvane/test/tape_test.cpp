@@ -4,7 +4,7 @@
 // by the machine alone is the same, and the two values agree in every
 // operation (==, compare, hashes, show, lift, the encoders, every
 // accessor). Sub-values kept after the document is dropped stay whole, and
-// documents past the tape's field limits take the machine.
+// the writer fails on documents past the field limits handed to it.
 
 #include <Data/Orvane/Encoding.hpp>
 #include <Data/Orvane/Encoding/Builder.hpp>
@@ -545,9 +545,10 @@ TEST(Tape, IndentedKeysAreTheMachines) {
   }
 }
 
-// Past any slot field's limit, the document takes the machine: the same
-// outcome, a value of nodes.
-TEST(Tape, PastTheFieldLimitsTheMachine) {
+// Past any slot field's limit handed to it, the writer fails (its caller
+// then runs the machine, whose value the writer's agrees with within the
+// limits); one field short of the limit is taken.
+TEST(Tape, PastTheFieldLimitsTheWriterFails) {
   struct Case {
     internal::TapeLimits limits;
     std::string text;
@@ -559,20 +560,45 @@ TEST(Tape, PastTheFieldLimitsTheMachine) {
       {{wide.count, 4, wide.length}, "[[1,2],[3]]"},
       {{wide.count, wide.span, 3}, "[\"abcd\"]"},
       {{wide.count, wide.span, 3}, "{\"abcd\":1}"},
+      {{wide.count, wide.span, 3}, "{\"ab\\u0063d\":1}"},
+  };
+  const std::string within = "[1,\"abc\"]";
+  for (const Case& c : cases) {
+    const internal::TapeOutcome wideOut = internal::writeTape(bytesOf(c.text), true);
+    ASSERT_TRUE(wideOut.ok) << c.text;
+    const ParseResult machine = internal::runMachine(jsonEOF_(), bytesOf(c.text));
+    ASSERT_TRUE(machine.ok) << c.text;
+    EXPECT_TRUE(wideOut.value == machine.value) << c.text;
+    EXPECT_FALSE(internal::writeTape(bytesOf(c.text), true, c.limits).ok) << c.text;
+    EXPECT_TRUE(internal::writeTape(bytesOf(within), true, c.limits).ok) << c.text;
+  }
+}
+
+// The texts the writer finds plain (ASCII with no quotation mark, backslash
+// or byte below 0x20) are marked so, as keys and as strings, by the short
+// steps (the input padded) and the general one (at its end); escaped and
+// non-ASCII texts are not.
+TEST(Tape, PlainTextsAreMarked) {
+  struct Case {
+    std::string text;
+    bool plain;
+  };
+  const std::vector<Case> cases = {
+      {"a", true},         {"", true},          {std::string(100, 'x'), true}, {"tab\\tstop", false},
+      {"caf\xc3\xa9", false}, {"q\\\"q", false}, {std::string(60, 'y') + "\\n", false},
   };
   for (const Case& c : cases) {
-    const ParseResult before = jsonEOF_().runStrict(c.text);
-    EXPECT_TRUE(before.ok && onTape(before.value)) << c.text;
-    const internal::TapeLimits old = internal::setTapeLimits(c.limits);
-    const ParseResult past = jsonEOF_().runStrict(c.text);
-    // One field short of the limit is taken.
-    const ParseResult within = jsonEOF_().runStrict(std::string("[1,\"abc\"]"));
-    internal::setTapeLimits(old);
-    ASSERT_TRUE(past.ok) << c.text;
-    EXPECT_FALSE(onTape(past.value)) << c.text;
-    EXPECT_TRUE(past.value == before.value) << c.text;
-    EXPECT_EQ(encoded(past.value), encoded(before.value)) << c.text;
-    EXPECT_TRUE(within.ok && onTape(within.value)) << c.text;
+    for (const bool asKey : {false, true}) {
+      for (const std::size_t pad : {std::size_t{0}, std::size_t{80}}) {
+        const std::string doc = asKey ? "{\"" + c.text + "\":1" + std::string(pad, ' ') + "}"
+                                      : "[\"" + c.text + "\"" + std::string(pad, ' ') + "]";
+        const internal::TapeOutcome t = internal::writeTape(bytesOf(doc), true);
+        ASSERT_TRUE(t.ok) << doc;
+        const internal::Slot* text = internal::asSlot(t.value.rawNode()) + 1;
+        ASSERT_EQ(text->kind, Tag::String) << doc;
+        EXPECT_EQ(text->plain(), c.plain) << doc;
+      }
+    }
   }
 }
 

@@ -5,7 +5,9 @@
 // are done by whole-word loads inline, with no call; every load lies inside
 // both strings (a short tail is read by a word that ends at the string's
 // end and overlaps bytes already known equal), so nothing is read past
-// either end. Long strings go to memcmp.
+// either end. Long strings go to memcmp. The forms named Padded and In16
+// are for texts kept with room after them: they read whole words past the
+// end, as their comments say.
 //
 // ByteOrder<K> marks a key type whose std::less is this order of its bytes
 // and whose equivalence is equality of its bytes; it gives the bytes of a
@@ -68,6 +70,14 @@ inline std::uint64_t head(const std::uint8_t* p, std::size_t n) noexcept {
          (std::uint64_t{p[n - 1]} << (56 - 8 * (n - 1)));
 }
 
+// The same head from one load, where 8 bytes are readable from p whatever
+// n (a text kept with room after it).
+inline std::uint64_t headPadded(const std::uint8_t* p, std::size_t n) noexcept {
+  if (n == 0) return 0;
+  const std::uint64_t w = big64(p);
+  return n >= 8 ? w : w & ~(~std::uint64_t{0} >> (8 * n));
+}
+
 // Whether the n bytes at a and at b are the same.
 inline bool equal(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) noexcept {
   if (n >= 8) {
@@ -82,6 +92,38 @@ inline bool equal(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) n
   return a[0] == b[0] && a[n >> 1] == b[n >> 1] && a[n - 1] == b[n - 1];
 }
 
+// Whether the n (at most 16) bytes at a and at b are the same, 16 bytes
+// being readable from each: two words a side, the bytes past n shifted out.
+inline bool equalIn16(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) noexcept {
+  if (n == 0) return true;
+  if constexpr (std::endian::native != std::endian::little) return std::memcmp(a, b, n) == 0;
+  const std::uint64_t d0 = load64(a) ^ load64(b), d1 = load64(a + 8) ^ load64(b + 8);
+  if (n >= 8) return d0 == 0 && (n == 8 || (d1 << (8 * (16 - n))) == 0);
+  return (d0 << (8 * (8 - n))) == 0;
+}
+
+// Whether the n bytes at a and at b are the same, 16 bytes or n rounded up
+// to a word, whichever is more, being readable from each: a word at a time
+// with no tail loop.
+inline bool equalPadded(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) noexcept {
+  if (n <= 16) [[likely]]
+    return equalIn16(a, b, n);
+  std::size_t i = 0;
+  for (; i + 8 < n; i += 8)
+    if (load64(a + i) != load64(b + i)) return false;
+  // (The bytes past n do not count: shifted out.)
+  const auto past = static_cast<unsigned>(8 * (8 - (n - i)));
+  std::uint64_t d = load64(a + i) ^ load64(b + i);
+  if (past != 0) {
+    if constexpr (std::endian::native == std::endian::little) {
+      d <<= past;
+    } else {
+      d >>= past;
+    }
+  }
+  return d == 0;
+}
+
 // Bytes [8, m) at a against those at b (m > 8, the first eight equal).
 inline int compareAfterHead(const std::uint8_t* a, const std::uint8_t* b, std::size_t m) noexcept {
   if (m > inlineMax) return std::memcmp(a + 8, b + 8, m - 8);
@@ -94,10 +136,11 @@ inline int compareAfterHead(const std::uint8_t* a, const std::uint8_t* b, std::s
   return x == y ? 0 : (x < y ? -1 : 1);
 }
 
-// a against b, b's head already taken (`bh` = head(b.data, b.size)):
-// negative, zero or positive.
-inline int compareWithHead(Span a, Span b, std::uint64_t bh) noexcept {
-  const std::uint64_t ah = head(a.data, a.size);
+// a against b, both heads already taken (`ah` = head(a.data, a.size), `bh`
+// = head(b.data, b.size), or headPadded where it may read): negative, zero
+// or positive. The heads decide most pairs; bytes past them are read only
+// on a tie.
+inline int compareWithHeads(Span a, std::uint64_t ah, Span b, std::uint64_t bh) noexcept {
   if (ah != bh) return ah < bh ? -1 : 1;
   const std::size_t m = a.size < b.size ? a.size : b.size;
   if (m > 8) {
@@ -105,6 +148,11 @@ inline int compareWithHead(Span a, Span b, std::uint64_t bh) noexcept {
     if (c != 0) return c;
   }
   return a.size < b.size ? -1 : (a.size > b.size ? 1 : 0);
+}
+
+// a against b, b's head already taken.
+inline int compareWithHead(Span a, Span b, std::uint64_t bh) noexcept {
+  return compareWithHeads(a, head(a.data, a.size), b, bh);
 }
 
 inline int compare(Span a, Span b) noexcept {

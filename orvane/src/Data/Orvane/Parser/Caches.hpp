@@ -11,6 +11,7 @@
 #include <Data/Orvane/Parser/Internal.hpp>
 #include <Data/Orvane/Parser/Scan.hpp>
 
+#include <platform/detail/bytecompare.hpp>
 #include <platform/text/bytes.hpp>
 #include <platform/text/text.hpp>
 
@@ -31,28 +32,11 @@ using numberscan::word;
 using platform::Bytes;
 using platform::Text;
 
-// Up to eight leading bytes as a big-endian number (missing bytes as 0):
-// comparing two of them orders most keys.
+// Up to eight leading bytes as a big-endian number (missing bytes as 0),
+// the map's key order's head (bytecmp::head): comparing two of them orders
+// most keys.
 inline std::uint64_t prefix64(std::string_view v) {
-  std::uint64_t x = 0;
-  const auto* q = reinterpret_cast<const std::uint8_t*>(v.data());
-  const std::size_t n = v.size();
-  if (n >= 8) {
-    x = word(q);
-  } else if constexpr (littleEndian) {
-    // Byte k at bits 8k, from loads inside the key (no call for a short copy).
-    if (n >= 4) {
-      std::uint32_t a = 0, b = 0;
-      std::memcpy(&a, q, 4);
-      std::memcpy(&b, q + n - 4, 4);
-      x = a | std::uint64_t{b} << (8 * (n - 4));
-    } else if (n != 0) {
-      x = std::uint64_t{q[0]} | std::uint64_t{q[n / 2]} << (8 * (n / 2)) | std::uint64_t{q[n - 1]} << (8 * (n - 1));
-    }
-  } else if (n != 0) {
-    std::memcpy(&x, q, n);
-  }
-  return littleEndian ? __builtin_bswap64(x) : x;
+  return platform::detail::bytecmp::head(reinterpret_cast<const std::uint8_t*>(v.data()), v.size());
 }
 
 struct SortKey {
@@ -218,6 +202,8 @@ class KeyCache {
     for (std::size_t i = 0; i < full; ++i) w[i] = word(p + 8 * i);
     if (n % 8 != 0) w[full] = tailWord(p + 8 * full, n % 8, lo, hi);
     const std::size_t words = (n + 7) / 8;
+    // (The head from the words already loaded: w[0] holds the first
+    // bytes, zeros past the key.)
     if constexpr (littleEndian) prefix = __builtin_bswap64(w[0]);
     else prefix = prefix64(std::string_view(reinterpret_cast<const char*>(p), n));
     std::uint64_t h = n;

@@ -169,7 +169,7 @@ class ORVANE_API Reader {
   bool matchKey(std::string_view name) noexcept {
     skipSpace();
     const std::size_t n = name.size();
-    if (static_cast<std::size_t>(e_ - p_) < n + 2 || *p_ != '"' || p_[n + 1] != '"' || !sameBytes(p_ + 1, name.data(), n))
+    if (static_cast<std::size_t>(e_ - p_) < n + 2 || *p_ != '"' || p_[n + 1] != '"' || !sameAsName(p_ + 1, name.data(), n))
       return false;
     const std::uint8_t* q = p_ + n + 2;
     if (q != e_ && *q <= internal::W8_SPACE) q = internal::spaceEndCalled(q, e_);
@@ -266,7 +266,7 @@ class ORVANE_API Reader {
     return true;
   }
   // The n bytes at a equal those at b (names are short: words, then bytes).
-  static bool sameBytes(const std::uint8_t* a, const char* b, std::size_t n) noexcept {
+  static bool sameAsName(const std::uint8_t* a, const char* b, std::size_t n) noexcept {
     for (; n >= 8; a += 8, b += 8, n -= 8) {
       std::uint64_t x, y;
       std::memcpy(&x, a, 8);

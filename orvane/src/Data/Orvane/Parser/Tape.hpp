@@ -11,21 +11,19 @@
 //    finds a made view in line: the mark to the document, the slot's index
 //    to its cell, one acquire load.
 // A slot starts with the header of a value node (ValueNode): the count word
-// holds the document's mark, `isDeferred` is set and `units` is slotUnits,
-// so that a Value may point at a slot as at a node: a copy or a drop of it
+// holds the document's mark, `isDeferred` is set and `units` is slotUnits
+// (plainTextUnits for a text known plain), so that a Value may point at a slot as at a node: a copy or a drop of it
 // counts the document (refcount.hpp), and an accessor reads the slot's
 // view: found made in the table in line, else from tapeMake (or tapeView
 // for a slot whose view is a constant); `force` gives the same (but
 // `Value::asNumber` reads a number's exponent and coefficient from the
-// slot itself). `kind` is the value's tag; `a` and `b`:
-//   Object, Array: a = members or elements, b = the container's span in
-//     slots (itself included) in its low 32 bits, and for an object bit 32
-//     set when its keys ascend in text order (the order of its map); the
-//     children follow in text order, an object's as a key slot then the
-//     value's slots;
-//   String and a key (kind String): a = length, b = the bytes' address;
-//   Number: a = exponent (as int32), b = coefficient (as int64);
-//   Bool: a = 0 or 1; Null: nothing.
+// slot itself). `kind` is the value's tag; the two words after the header
+// hold the value's own fields, read and written through Slot's accessors
+// (Types/Internal.hpp, where the in-line accessors of Value see them): a
+// container's count, span and key order, a text's length and address, a
+// number's exponent and coefficient, a boolean. A container's children
+// follow it in text order, an object's as a key slot then the value's
+// slots.
 // The tape and the byte store are never written after the parse; a view is
 // an index over them, a pure function of what the parse checked, written
 // once into the table by compare-and-swap (no lock on the read path).
@@ -37,6 +35,7 @@
 #include <Data/Orvane/Types/Internal.hpp>
 
 #include <platform/core/export.hpp>
+#include <platform/detail/bytecompare.hpp>
 
 #include <atomic>
 #include <bit>
@@ -50,38 +49,13 @@
 
 namespace orvane::internal {
 
-// The `units` a slot carries (a node of a region carries its offset, at
-// most 8 KiB / 8; an allocation of its own 0).
-inline constexpr std::uint16_t slotUnits = 0xFFFF;
-
-struct Slot {
-  std::uint64_t mark;  // the document's mark (the count word of a node)
-  bool isDeferred;     // true
-  Tag kind;
-  std::uint16_t units;  // slotUnits
-  std::uint32_t a;
-  std::uint64_t b;
-};
-static_assert(sizeof(Slot) == 24 && sizeof(Slot) == slotSize);
-// (Value::asNumber reads a number's parts at these offsets.)
-static_assert(offsetof(Slot, a) == 12 && offsetof(Slot, b) == 16);
-static_assert(offsetof(ValueNode, rc) == offsetof(Slot, mark) && offsetof(ValueNode, isDeferred) == offsetof(Slot, isDeferred) &&
-              offsetof(ValueNode, kind) == offsetof(Slot, kind) && offsetof(ValueNode, units) == offsetof(Slot, units));
-
-// Whether n, a node header, is a slot of a tape.
-inline bool isSlot(const ValueNode* n) noexcept { return n->isDeferred && n->units == slotUnits; }
-inline const Slot* asSlot(const ValueNode* n) noexcept { return reinterpret_cast<const Slot*>(n); }
-
-// The limits of the slot fields; a document past any takes the parse
-// machine. (Lowered in tests through setTapeLimits.)
+// The limits of the slot fields, the widths of their words by default; the
+// writer fails on a document past any (the parse machine then takes it).
 struct TapeLimits {
   std::uint64_t count = 0xFFFFFFFFu;   // members or elements of one container
   std::uint64_t span = 0xFFFFFFFFu;    // slots of one container
   std::uint64_t length = 0xFFFFFFFFu;  // bytes of one string or key
 };
-ORVANE_API TapeLimits tapeLimits() noexcept;
-// Sets the limits (for tests of the machine's road past them); the old ones.
-ORVANE_API TapeLimits setTapeLimits(TapeLimits l) noexcept;
 
 // The bytes of the strings and keys of one document: blocks, each freed
 // with the store. A text of a view shares the store (see views).
@@ -157,33 +131,20 @@ struct TapeDocument : TapeHead {
 };
 
 // The slots a value at s takes (itself and its children's).
-inline std::size_t slotSpan(const Slot* s) noexcept {
-  return s->kind <= Tag::Array ? static_cast<std::size_t>(s->b & 0xFFFFFFFFu) : 1;
-}
+inline std::size_t slotSpan(const Slot* s) noexcept { return s->span(); }
 // The first eight bytes of a text of the byte store as a number that
-// orders as the bytes do (zeros past its end): the store keeps 16 bytes of
-// room after every text, so the load stays inside its block.
+// orders as the bytes do (bytecmp::head): the store keeps 16 bytes of room
+// after every text, so it is one load.
 inline std::uint64_t textPrefix(const std::uint8_t* at, std::size_t len) noexcept {
-  if (len == 0) return 0;
-  std::uint64_t w;
-  std::memcpy(&w, at, 8);
-  if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
-  return len >= 8 ? w : w & ~(~std::uint64_t{0} >> (8 * len));
+  return platform::detail::bytecmp::headPadded(at, len);
 }
-// Whether the text of key slot x orders before that of y (bytes, unsigned;
-// a proper prefix first).
+// Whether the text of key slot x orders before that of y (the map's order
+// of their bytes).
 inline bool keyBefore(const Slot* x, const Slot* y) noexcept {
-  const auto* bx = reinterpret_cast<const std::uint8_t*>(x->b);
-  const auto* by = reinterpret_cast<const std::uint8_t*>(y->b);
-  const std::uint64_t px = textPrefix(bx, x->a), py = textPrefix(by, y->a);
-  if (px != py) return px < py;
-  const std::size_t n = x->a < y->a ? x->a : y->a;
-  const int c = n == 0 ? 0 : std::memcmp(bx, by, n);
-  return c != 0 ? c < 0 : x->a < y->a;
+  namespace bytecmp = platform::detail::bytecmp;
+  return bytecmp::compareWithHeads({x->data(), x->length()}, textPrefix(x->data(), x->length()), {y->data(), y->length()},
+                                   textPrefix(y->data(), y->length())) < 0;
 }
-// Whether the keys of the object at s ascend in text order.
-inline constexpr std::uint64_t keysAscend = std::uint64_t{1} << 32;
-
 // The tape writer over complete input: the value (and, with eof, nothing but
 // whitespace after it) into a tape document; dup is the first-or-last or
 // the reject policy (a repeated key fails either way: the machine settles
@@ -194,7 +155,7 @@ struct TapeOutcome {
   Value value;
   std::size_t position = 0;
 };
-ORVANE_API TapeOutcome writeTape(std::span<const std::uint8_t> input, bool eof);
+ORVANE_API TapeOutcome writeTape(std::span<const std::uint8_t> input, bool eof, const TapeLimits& limits = {});
 
 // The view of slot s (see the contract): the node the accessors read,
 // nullptr for Null. Only bad_alloc can leave it.
@@ -205,7 +166,7 @@ ORVANE_API const ValueNode* tapeMake(const Slot* s);
 // The same as tapeView, a made view found in line (a load and no call);
 // else a call, to make it (tapeMake) or for a slot without a view.
 inline const ValueNode* tapeViewMade(const Slot* s) {
-  if (s->kind <= Tag::Array ? s->a != 0 : s->kind == Tag::String || s->kind == Tag::Number) {
+  if (s->kind <= Tag::Array ? s->count() != 0 : s->kind == Tag::String || s->kind == Tag::Number) {
     const TapeDocument* doc = TapeDocument::of(s);
     if (const platform::detail::Atomic<ValueNode*>* t = doc->views.load(platform::detail::Order::acquire)) [[likely]]
       if (ValueNode* v = t[static_cast<std::size_t>(s - doc->tape)].load(platform::detail::Order::acquire)) return v;

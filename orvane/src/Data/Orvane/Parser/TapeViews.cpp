@@ -392,7 +392,7 @@ ValueNode* makeView(TapeDocument* doc, const Slot* s, Cell* t) {
           throw;
         }
       };
-      if (s->b & keysAscend) {
+      if (s->keysAscend()) {
         const Slot* c = s + 1;
         build([&c] {
           const Slot* k = c;

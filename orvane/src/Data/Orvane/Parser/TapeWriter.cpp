@@ -25,6 +25,7 @@
 #include <Data/Orvane/Parser/Steps.hpp>
 #include <Data/Orvane/Parser/UnescapePure.hpp>
 
+#include <platform/detail/bytecompare.hpp>
 #include <platform/text/utf8.hpp>
 
 #include <algorithm>
@@ -40,10 +41,27 @@ namespace orvane::internal {
 
 namespace {
 
-TapeLimits& limits() noexcept {
-  static TapeLimits l;
-  return l;
-}
+// The windows of the in-line steps. A short text's body (a key's or a
+// string's) is at most shortMax bytes: its closing quotation mark is looked
+// for in the shortWindow bytes after the opening one, three blocks of 16,
+// and its bytes are copied a word at a time, so shortAtHand bytes of input
+// from the opening mark must be there (which leaves at least 17 after a
+// short key: its colon, a SPACE and the value's first byte are read without
+// a test). A plain body past the window is scanned on in line up to
+// longScanMax bytes. Every text of the byte store has textRoom bytes of
+// room after it.
+constexpr std::size_t block = 16;
+constexpr std::size_t shortWindow = 3 * block;
+constexpr std::size_t shortMax = shortWindow - 1;
+constexpr std::size_t shortAtHand = 1 + 4 * block;
+constexpr std::size_t longScanMax = 1024;
+constexpr std::size_t textRoom = 16;
+// Indentation: the SPACEs after a line break, up to indentMax of them, are
+// passed by one block's test where indentAtHand bytes from the line break
+// are at hand; a longer run is noIndent.
+constexpr std::size_t indentMax = 15;
+constexpr std::size_t indentAtHand = 34;
+constexpr std::uint8_t noIndent = 0xFF;
 
 using parsing::In;
 
@@ -97,7 +115,6 @@ class Writer {
   }
 
  private:
-  static constexpr std::uint8_t noIndent = 0xFF;
   struct Open {
     std::size_t at;     // the container's slot
     std::size_t count;  // its members or elements so far
@@ -122,19 +139,25 @@ class Writer {
     std::uint32_t oddAt[2];
   };
 
-  Slot& push(Tag k) {
+  // A new slot of kind k (units: plainTextUnits for a plain text).
+  Slot& push(Tag k, std::uint16_t units = slotUnits) {
     if (n_ == cap_) [[unlikely]]
       grow();
     Slot& s = tape_[n_++];
     s.mark = mark_;
     s.isDeferred = true;
     s.kind = k;
-    s.units = slotUnits;
+    s.units = units;
     s.a = 0;
     s.b = 0;
     return s;
   }
   void grow() { reserve(cap_ < 64 ? 64 : cap_ + cap_ / 2); }
+  // The index of the member after the one whose key is at slot k (or of
+  // its object's end).
+  std::size_t nextMember(std::size_t k) const noexcept { return k + 1 + tape_[k + 1].span(); }
+  // The index after the value at slot at and its children.
+  std::size_t endOf(std::size_t at) const noexcept { return at + tape_[at].span(); }
   void reserve(std::size_t cap) {
     if (cap <= TapeDocument::inlineSlots && n_ == 0) {
       tape_ = doc_->inlineTape;
@@ -154,18 +177,19 @@ class Writer {
   // position after its closing mark, 0 when it fails. (Positions are handed by value, so that the loop's position
   // stays in a register.)
   std::size_t string(std::size_t p, Open* key);
-  // A key of at most 47 plain bytes, or a plain string, whose opening
-  // quotation mark is at p, with 65 bytes of input from there: p after its
-  // closing mark (true). false: it is not such a text (p as it was;
-  // `string` takes it).
+  // A key of at most shortMax plain bytes, or a plain string, whose opening
+  // quotation mark is at p, with shortAtHand bytes of input from there: p
+  // after its closing mark (true). false: it is not such a text (p as it
+  // was; `string` takes it).
   bool shortKey(std::size_t& p, Open& o);
   bool shortString(std::size_t& p);
-  // The end of the plain text of at most 47 bytes (and within the length
-  // limit) starting at body, or nullptr.
+  // The end of the plain text of at most shortMax bytes (and within the
+  // length limit) starting at body, or nullptr.
   const std::uint8_t* shortTextEnd(const std::uint8_t* body) const;
-  // The n (1 to 47) bytes at body copied into the byte store: their place.
+  // The n (1 to shortMax) bytes at body copied into the byte store: their
+  // place.
   const std::uint8_t* storeShort(const std::uint8_t* body, std::size_t n);
-  // A String slot of the n bytes at at (a key's too).
+  // A String slot of the n plain bytes at at (a key's too).
   void pushText(std::size_t n, const std::uint8_t* at);
   // The number at p into a slot: the position after it, 0 when it fails.
   std::size_t number(std::size_t p);
@@ -240,30 +264,69 @@ class Writer {
   return static_cast<std::size_t>(spaceEnd(d + p, d + e) - d);
 }
 
-inline std::uint64_t prefixOf(const std::uint8_t* at, std::size_t len) noexcept { return textPrefix(at, len); }
+// The whitespace before a key at p passed. With blocks of the SIMD layer,
+// after a line break the indentation of the last key at this depth
+// (`indent`, kept by its container) is tried first: the key's place found
+// by an addition, its test by one block beside it, so that the next steps
+// need not wait for the search of the run's end; a run of another length
+// sets `indent`.
+[[gnu::always_inline]] inline std::size_t passToKey(const std::uint8_t* d, std::size_t p, std::size_t e,
+                                                    std::uint8_t& indent) {
+#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
+  if (e - p >= indentAtHand && d[p] == '\n') {
+    using platform::detail::simd::blockShift;
+    const unsigned k = indent;
+    bool found = false;
+    if (k != noIndent) {
+      const auto m = platform::detail::simd::blockMask<platform::detail::simd::Class::notSpace>(d + p + 1);
+      using Mask = decltype(m);
+      found = ((m >> (k << blockShift)) & 1) != 0 && (m & ((Mask{1} << (k << blockShift)) - 1)) == 0;
+    }
+    if (found) [[likely]] {
+      p += 1 + k;
+      // (A TAB, CR or LF after the SPACEs: the run goes on.)
+      if (d[p] != '"') [[unlikely]]
+        p = skip(d, p, e);
+    } else {
+      const std::size_t lineBreak = p;
+      p = skip(d, p, e);
+      const std::size_t run = p - lineBreak - 1;
+      indent = run <= indentMax ? static_cast<std::uint8_t>(run) : noIndent;
+    }
+    return p;
+  }
+#else
+  (void)indent;
+#endif
+  return skip(d, p, e);
+}
 
-// Whether key a orders before key b (bytes, unsigned; a proper prefix
-// first), given their prefixes.
-inline bool keyBefore(std::uint64_t pa, const std::uint8_t* a, std::size_t na, std::uint64_t pb,
-                      const std::uint8_t* b, std::size_t nb) noexcept {
-  if (pa != pb) return pa < pb;
-  const std::string_view x(reinterpret_cast<const char*>(a), na), y(reinterpret_cast<const char*>(b), nb);
-  return x < y;
+// Keys: their order, the repeat check at '}', and the keys of earlier
+// objects that an object's keys follow.
+
+namespace bytecmp = platform::detail::bytecmp;
+
+// Whether key a orders before key b (the map's order of their bytes),
+// given their heads (bytecmp::head).
+[[gnu::always_inline]] inline bool keyBefore(std::uint64_t pa, const std::uint8_t* a, std::size_t na, std::uint64_t pb,
+                                             const std::uint8_t* b, std::size_t nb) noexcept {
+  return bytecmp::compareWithHeads({a, na}, pa, {b, nb}, pb) < 0;
 }
 
 // A hash of a key for the repeat check of an object's members.
 inline std::uint64_t keyHash(const Slot& k) noexcept {
-  const auto* at = reinterpret_cast<const std::uint8_t*>(k.b);
-  std::uint64_t h = prefixOf(at, k.a) ^ (std::uint64_t{k.a} * 0x9E3779B97F4A7C15ULL);
-  if (k.a > 8) {
+  const std::uint8_t* const at = k.data();
+  const std::uint32_t n = k.length();
+  std::uint64_t h = bytecmp::headPadded(at, n) ^ (std::uint64_t{n} * 0x9E3779B97F4A7C15ULL);
+  if (n > 8) {
     std::uint64_t w;
-    std::memcpy(&w, at + k.a - 8, 8);
+    std::memcpy(&w, at + n - 8, 8);
     h ^= w * 0xC2B2AE3D27D4EB4FULL;
   }
   return (h ^ (h >> 29)) * 0xBF58476D1CE4E5B9ULL;
 }
 inline bool sameKey(const Slot& x, const Slot& y) noexcept {
-  return x.a == y.a && (x.a == 0 || std::memcmp(reinterpret_cast<const void*>(x.b), reinterpret_cast<const void*>(y.b), x.a) == 0);
+  return x.length() == y.length() && bytecmp::equal(x.data(), y.data(), x.length());
 }
 
 // The entry of the earlier objects' table for a first key (its prefix and
@@ -272,41 +335,24 @@ inline bool sameKey(const Slot& x, const Slot& y) noexcept {
   return static_cast<std::size_t>(((prefix ^ n) * 0x9E3779B97F4A7C15ULL) >> 58);
 }
 
-// textPrefix of the n bytes at p of the input, of which `readable` are
+// The head of the n bytes at p of the input, of which `readable` are
 // there (the word is read whole only when it is all in the input).
 inline std::uint64_t inputPrefix(const std::uint8_t* p, std::size_t n, std::size_t readable) noexcept {
-  if (readable >= 8) return textPrefix(p, n);
-  std::uint64_t w = 0;
-  for (std::size_t i = 0; i < 8; ++i) w = (w << 8) | (i < n ? p[i] : 0u);
-  return w;
+  return readable >= 8 ? bytecmp::headPadded(p, n) : bytecmp::head(p, n);
 }
 
-// Whether the n bytes at x and y are the same, each with 16 bytes readable
-// from it when n is at most 16.
-[[gnu::always_inline]] inline bool sameBytes(const std::uint8_t* x, const std::uint8_t* y, std::size_t n, bool room16) noexcept {
-  if (n == 0) return true;
-  if (n <= 16 && room16) {
-    std::uint64_t x0, x1, y0, y1;
-    std::memcpy(&x0, x, 8);
-    std::memcpy(&x1, x + 8, 8);
-    std::memcpy(&y0, y, 8);
-    std::memcpy(&y1, y + 8, 8);
-    // (The bytes past n do not count: shifted out, little-endian order.)
-    const std::uint64_t d0 = x0 ^ y0, d1 = x1 ^ y1;
-    if constexpr (std::endian::native == std::endian::little) {
-      if (n >= 8) return d0 == 0 && (n == 8 || (d1 << (8 * (16 - n))) == 0);
-      return (d0 << (8 * (8 - n))) == 0;
-    }
-  }
-  return std::memcmp(x, y, n) == 0;
+// Whether the n bytes of a key of the store at x are those of the input at
+// y, 16 bytes being readable from y when room16 (and from x always).
+[[gnu::always_inline]] inline bool sameAsInput(const std::uint8_t* x, const std::uint8_t* y, std::size_t n, bool room16) noexcept {
+  return n <= 16 && room16 ? bytecmp::equalIn16(x, y, n) : bytecmp::equal(x, y, n);
 }
 
 template <class Same>
 [[gnu::always_inline]] inline std::size_t Writer::follow(Open& o, std::size_t n, Same same) {
   std::size_t c = o.likeNext;
   for (int skipped = 0; skipped < 3 && c != o.likeEnd; ++skipped) {
-    const std::size_t next = c + 1 + slotSpan(&tape_[c + 1]);
-    if (tape_[c].a == n && same(tape_[c])) {
+    const std::size_t next = nextMember(c);
+    if (tape_[c].length() == n && same(tape_[c])) {
       o.likeNext = next;
       return c;
     }
@@ -316,8 +362,8 @@ template <class Same>
 }
 
 const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size_t n) {
-  const bool room16 = end_ - static_cast<std::size_t>(body - d_) >= 16;
-  const auto same = [&](const Slot& k) { return sameBytes(reinterpret_cast<const std::uint8_t*>(k.b), body, n, room16); };
+  const bool room16 = end_ - static_cast<std::size_t>(body - d_) >= textRoom;
+  const auto same = [&](const Slot& k) { return sameAsInput(k.data(), body, n, room16); };
   if (o.count == 0) {
     // The first key chooses the earlier object: by its first bytes and its
     // length.
@@ -326,78 +372,54 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
     const std::size_t t = likes_[h];
     if (t == 0) return nullptr;
     const Slot& k = tape_[t];  // (its first key: the slot after the object's)
-    if (k.a != n || !same(k)) return nullptr;
-    o.likeEnd = t - 1 + slotSpan(&tape_[t - 1]);
-    o.likeNext = t + 1 + slotSpan(&tape_[t + 1]);
-    return reinterpret_cast<const std::uint8_t*>(k.b);
+    if (k.length() != n || !same(k)) return nullptr;
+    o.likeEnd = endOf(t - 1);
+    o.likeNext = nextMember(t);
+    return k.data();
   }
   if (o.likeEnd == 0) return nullptr;
-  if (const std::size_t k = follow(o, n, same)) return reinterpret_cast<const std::uint8_t*>(tape_[k].b);
+  if (const std::size_t k = follow(o, n, same)) return tape_[k].data();
   oddKey(o);
   return nullptr;
 }
 
+// Short texts, scanned, compared and copied in line (see the windows).
+
 // The first stop (a quotation mark, a backslash, a byte below 0x20 or
-// above 0x7F) in the 48 bytes at body, 64 bytes being readable from there;
-// body + 48 when there is none.
-[[gnu::always_inline]] inline const std::uint8_t* firstStop48(const std::uint8_t* body) noexcept {
+// above 0x7F) in the shortWindow bytes at body, shortAtHand - 1 bytes being
+// readable from there; body + shortWindow when there is none.
+[[gnu::always_inline]] inline const std::uint8_t* firstStop(const std::uint8_t* body) noexcept {
   using platform::detail::simd::Class;
   using platform::detail::simd::findIn16;
   const std::uint8_t* q = findIn16<Class::stringStop>(body);
-  if (q == body + 16) [[unlikely]] {
+  if (q == body + block) [[unlikely]] {
     q = findIn16<Class::stringStop>(q);
-    if (q == body + 32) q = findIn16<Class::stringStop>(q);
+    if (q == body + 2 * block) q = findIn16<Class::stringStop>(q);
   }
   return q;
 }
 // The closing quotation mark of a plain body (no backslash, no byte below
-// 0x20 or above 0x7F) of at most 47 bytes at body, 64 bytes being readable
-// from there; nullptr for any other body.
+// 0x20 or above 0x7F) of at most shortMax bytes at body, as firstStop
+// reads; nullptr for any other body.
 [[gnu::always_inline]] inline const std::uint8_t* plainShortEnd(const std::uint8_t* body) noexcept {
-  const std::uint8_t* const q = firstStop48(body);
-  return q != body + 48 && *q == '"' ? q : nullptr;
+  const std::uint8_t* const q = firstStop(body);
+  return q != body + shortWindow && *q == '"' ? q : nullptr;
 }
-// The closing quotation mark of a plain body whose first 48 bytes, at
-// body, hold no stop: the blocks after them scanned while 16 bytes are
-// at hand before end, up to 1 KiB of the body; nullptr when another stop
-// comes first, the input runs short or the body is longer (the string
-// step takes such a body from its start: what was scanned here is at most
-// that 1 KiB again).
+// The closing quotation mark of a plain body whose first shortWindow
+// bytes, at body, hold no stop: the blocks after them scanned while a
+// block is at hand before end, up to longScanMax bytes of the body;
+// nullptr when another stop comes first, the input runs short or the body
+// is longer (the string step takes such a body from its start: what was
+// scanned here is at most that much again).
 [[gnu::noinline]] const std::uint8_t* plainLongEnd(const std::uint8_t* body, const std::uint8_t* end) noexcept {
   using platform::detail::simd::Class;
   using platform::detail::simd::findIn16;
-  const std::uint8_t* const last = end - body > 1024 ? body + 1024 : end;
-  for (const std::uint8_t* q = body + 48; last - q >= 16; q += 16) {
+  const std::uint8_t* const last = end - body > static_cast<std::ptrdiff_t>(longScanMax) ? body + longScanMax : end;
+  for (const std::uint8_t* q = body + shortWindow; last - q >= static_cast<std::ptrdiff_t>(block); q += block) {
     const std::uint8_t* const s = findIn16<Class::stringStop>(q);
-    if (s != q + 16) return *s == '"' ? s : nullptr;
+    if (s != q + block) return *s == '"' ? s : nullptr;
   }
   return nullptr;
-}
-// Whether the n bytes at x and y are the same, with 16 bytes, or n rounded
-// up to a word, readable from each.
-[[gnu::always_inline]] inline bool sameWords(const std::uint8_t* x, const std::uint8_t* y, std::size_t n) noexcept {
-  if (n <= 16) [[likely]]
-    return sameBytes(x, y, n, true);
-  std::size_t i = 0;
-  std::uint64_t a, b;
-  for (; i + 8 < n; i += 8) {
-    std::memcpy(&a, x + i, 8);
-    std::memcpy(&b, y + i, 8);
-    if (a != b) return false;
-  }
-  std::memcpy(&a, x + i, 8);
-  std::memcpy(&b, y + i, 8);
-  // (The bytes past n do not count: shifted out.)
-  const unsigned past = static_cast<unsigned>(8 * (8 - (n - i)));
-  std::uint64_t d = a ^ b;
-  if (past != 0) {
-    if constexpr (std::endian::native == std::endian::little) {
-      d <<= past;
-    } else {
-      d >>= past;
-    }
-  }
-  return d == 0;
 }
 // The n bytes at p to o, 16 at least, a word at a time.
 [[gnu::always_inline]] inline void copyWords(std::uint8_t* o, const std::uint8_t* p, std::size_t n) noexcept {
@@ -412,16 +434,14 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
 
 [[gnu::always_inline]] inline const std::uint8_t* Writer::storeShort(const std::uint8_t* body, std::size_t n) {
   ByteStore& bs = doc_->bytes;
-  std::uint8_t* const room = bs.reserve(64);
+  std::uint8_t* const room = bs.reserve(shortWindow + textRoom);
   copyWords(room, body, n);
   bs.commit(room, n);
   return room;
 }
 
 [[gnu::always_inline]] inline void Writer::pushText(std::size_t n, const std::uint8_t* at) {
-  Slot& s = push(Tag::String);
-  s.a = static_cast<std::uint32_t>(n);
-  s.b = reinterpret_cast<std::uintptr_t>(at);
+  push(Tag::String, plainTextUnits).setText(static_cast<std::uint32_t>(n), at);
 }
 
 [[gnu::always_inline]] inline bool Writer::shortKey(std::size_t& p, Open& o) {
@@ -436,18 +456,13 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
   if (o.count != 0 && o.likeEnd != 0 && o.likeNext != o.likeEnd) {
     const std::size_t c = o.likeNext;
     const Slot& key = tape_[c];
-    std::size_t m = key.a;
-    if (static_cast<std::size_t>(q - body) == key.a && sameWords(reinterpret_cast<const std::uint8_t*>(key.b), body, key.a))
+    std::size_t m = key.length();
+    if (static_cast<std::size_t>(q - body) == key.length() && bytecmp::equalPadded(key.data(), body, key.length()))
         [[likely]] {
       __asm__("" : "+r"(m));
-      o.likeNext = c + 1 + slotSpan(&tape_[c + 1]);
-      std::uint64_t prefix = 0;
-      if (m != 0) {
-        std::memcpy(&prefix, body, 8);
-        if constexpr (std::endian::native == std::endian::little) prefix = __builtin_bswap64(prefix);
-        if (m < 8) prefix &= ~(~std::uint64_t{0} >> (8 * m));
-      }
-      const auto* const at = reinterpret_cast<const std::uint8_t*>(key.b);
+      o.likeNext = nextMember(c);
+      const std::uint64_t prefix = bytecmp::headPadded(body, m);
+      const std::uint8_t* const at = key.data();
       pushText(m, at);
       p += m + 2;
       if (o.ascending && !keyBefore(o.lastPrefix, o.lastKey, o.lastLen, prefix, at, m)) o.ascending = false;
@@ -458,21 +473,16 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
     }
   }
   const auto n = static_cast<std::size_t>(q - body);
-  std::uint64_t prefix = 0;
-  if (n != 0) {
-    std::memcpy(&prefix, body, 8);
-    if constexpr (std::endian::native == std::endian::little) prefix = __builtin_bswap64(prefix);
-    if (n < 8) prefix &= ~(~std::uint64_t{0} >> (8 * n));
-  }
+  const std::uint64_t prefix = bytecmp::headPadded(body, n);
   std::size_t k = 0;  // the earlier object's key this one is
   // (16 bytes are readable from a text of the store.)
-  const auto same = [&](const Slot& key) { return sameWords(reinterpret_cast<const std::uint8_t*>(key.b), body, n); };
+  const auto same = [&](const Slot& key) { return bytecmp::equalPadded(key.data(), body, n); };
   if (o.count == 0) {
     o.likeSet = static_cast<std::uint8_t>(likeSet(prefix, n));
-    if (const std::size_t t = likes_[o.likeSet]; t != 0 && tape_[t].a == n && same(tape_[t])) {
+    if (const std::size_t t = likes_[o.likeSet]; t != 0 && tape_[t].length() == n && same(tape_[t])) {
       k = t;
-      o.likeEnd = t - 1 + slotSpan(&tape_[t - 1]);
-      o.likeNext = t + 1 + slotSpan(&tape_[t + 1]);
+      o.likeEnd = endOf(t - 1);
+      o.likeNext = nextMember(t);
     }
   } else if (o.likeEnd != 0) {
     k = follow(o, n, same);
@@ -480,7 +490,7 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
   }
   const std::uint8_t* at = nullptr;
   if (k != 0) {
-    at = reinterpret_cast<const std::uint8_t*>(tape_[k].b);
+    at = tape_[k].data();
   } else if (n != 0) {
     at = storeShort(body, n);
   }
@@ -495,9 +505,9 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
 
 [[gnu::always_inline]] inline bool Writer::shortString(std::size_t& p) {
   const std::uint8_t* const body = d_ + p + 1;
-  const std::uint8_t* q = firstStop48(body);
-  // (A plain body past 47 bytes: its blocks scanned on, out of line.)
-  if (q == body + 48) [[unlikely]] {
+  const std::uint8_t* q = firstStop(body);
+  // (A plain body past shortMax bytes: its blocks scanned on, out of line.)
+  if (q == body + shortWindow) [[unlikely]] {
     q = plainLongEnd(body, d_ + end_);
     if (!q) return false;
   } else if (*q != '"') {
@@ -506,10 +516,10 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
   const auto n = static_cast<std::size_t>(q - body);
   if (n > lim_.length) return false;
   const std::uint8_t* at = nullptr;
-  if (n > 47) [[unlikely]] {
+  if (n > shortMax) [[unlikely]] {
     ByteStore& bs = doc_->bytes;
-    // (16 bytes of room past every text, as the string step leaves.)
-    std::uint8_t* const room = bs.reserve(n + 16);
+    // (Room past every text, as the string step leaves.)
+    std::uint8_t* const room = bs.reserve(n + textRoom);
     std::memcpy(room, body, n);
     bs.commit(room, n);
     at = room;
@@ -546,13 +556,13 @@ std::size_t Writer::string(std::size_t p, Open* key) {
   }
   if (n != 0 && !like) {
     ByteStore& bs = doc_->bytes;
-    // (16 bytes of room past every text: short ones are copied a block at
-    // a time, and a key's prefix is read in one load.)
-    std::uint8_t* const room = bs.reserve(n + 16);
+    // (Room past every text: short ones are copied a block at a time, and
+    // a key's prefix is read in one load.)
+    std::uint8_t* const room = bs.reserve(n + textRoom);
     if (sc.slow && !sc.escapes && !platform::utf8::isValid(body, n)) return 0;
     if (!sc.escapes) {
-      if (n <= 16 && end_ - static_cast<std::size_t>(body - d_) >= 16) {
-        std::memcpy(room, body, 16);
+      if (n <= textRoom && end_ - static_cast<std::size_t>(body - d_) >= textRoom) {
+        std::memcpy(room, body, textRoom);
       } else {
         std::memcpy(room, body, n);
       }
@@ -564,12 +574,11 @@ std::size_t Writer::string(std::size_t p, Open* key) {
     bs.commit(room, len);
     if (len) at = room;
   }
-  Slot& s = push(Tag::String);
-  s.a = static_cast<std::uint32_t>(len);
-  s.b = reinterpret_cast<std::uintptr_t>(at);
+  // (No backslash and no byte of 0x80 or above: plain.)
+  push(Tag::String, sc.slow ? slotUnits : plainTextUnits).setText(static_cast<std::uint32_t>(len), at);
   if (key) {
     Open& o = *key;
-    const std::uint64_t prefix = prefixOf(at, len);
+    const std::uint64_t prefix = bytecmp::headPadded(at, len);
     if (o.ascending && o.count != 0 && !keyBefore(o.lastPrefix, o.lastKey, o.lastLen, prefix, at, len))
       o.ascending = false;
     o.lastKey = at;
@@ -578,6 +587,8 @@ std::size_t Writer::string(std::size_t p, Open* key) {
   }
   return static_cast<std::size_t>(q - d_) + 1;
 }
+
+// Numbers.
 
 // The integer of 16 to 18 digits at p ('-' or a digit; no fraction nor
 // exponent part after it, no leading zero), 24 bytes being readable after
@@ -630,18 +641,19 @@ std::size_t Writer::number(std::size_t p) {
   std::uint64_t after = 0;
   if (!parsing::readShortNumber(in, p, end_, c, x, after) && !longNumber(in, p, c, x, after)) return 0;
   if (x < INT32_MIN || x > INT32_MAX) return 0;
-  Slot& s = push(Tag::Number);
-  s.a = static_cast<std::uint32_t>(static_cast<std::int32_t>(x));
-  s.b = static_cast<std::uint64_t>(c);
+  push(Tag::Number).setNumber(static_cast<std::int32_t>(x), c);
   return static_cast<std::size_t>(after);
 }
+
+// Containers closed: their slot's count and span, and an object's repeat
+// check.
 
 bool Writer::close(const Open& o) {
   const std::size_t span = n_ - o.at;
   if (o.count > lim_.count || span > lim_.span) return false;
   Slot& s = tape_[o.at];
-  s.a = static_cast<std::uint32_t>(o.count);
-  s.b = span | (o.object && o.ascending ? keysAscend : 0);
+  s.setCount(o.count);
+  s.setSpan(span, o.object && o.ascending);
   bool ok = true;
   // Keys that are among the earlier object's, in its order, do not repeat,
   // as its keys do not: only the others are compared with the rest. An
@@ -657,13 +669,13 @@ bool Writer::close(const Open& o) {
   return ok;
 }
 
-bool Writer::unlike(const Open& o, std::size_t x) const noexcept {
+[[gnu::noinline]] bool Writer::unlike(const Open& o, std::size_t x) const noexcept {
   // (Keys are texts of the byte store, whose room past each lets their
   // words be compared whole, in line.)
   const Slot& key = tape_[o.at + x];
-  const auto* const at = reinterpret_cast<const std::uint8_t*>(key.b);
-  for (std::size_t k = o.at + 1; k < n_; k += 1 + slotSpan(&tape_[k + 1]))
-    if (tape_[k].a == key.a && k != o.at + x && sameWords(reinterpret_cast<const std::uint8_t*>(tape_[k].b), at, key.a))
+  const std::uint8_t* const at = key.data();
+  for (std::size_t k = o.at + 1; k < n_; k = nextMember(k))
+    if (tape_[k].length() == key.length() && k != o.at + x && bytecmp::equalPadded(tape_[k].data(), at, key.length()))
       return false;
   return true;
 }
@@ -675,11 +687,12 @@ bool Writer::noRepeat(std::size_t at, std::size_t count) {
     const Slot* keys[8];
     std::uint64_t prefixes[8];
     std::size_t m = 0;
-    for (std::size_t k = at + 1; k < n_; k += 1 + slotSpan(&tape_[k + 1])) {
+    for (std::size_t k = at + 1; k < n_; k = nextMember(k)) {
       const Slot& key = tape_[k];
-      const std::uint64_t prefix = prefixOf(reinterpret_cast<const std::uint8_t*>(key.b), key.a);
+      const std::uint64_t prefix = bytecmp::headPadded(key.data(), key.length());
       for (std::size_t j = 0; j < m; ++j)
-        if (prefixes[j] == prefix && keys[j]->a == key.a && (key.a <= 8 || sameKey(*keys[j], key))) return false;
+        if (prefixes[j] == prefix && keys[j]->length() == key.length() && (key.length() <= 8 || sameKey(*keys[j], key)))
+          return false;
       keys[m] = &key;
       prefixes[m++] = prefix;
     }
@@ -707,10 +720,13 @@ bool Writer::noRepeat(std::size_t at, std::size_t count) {
       i = (i + 1) & mask;
     }
     table[i] = static_cast<std::uint32_t>(k - at);
-    k += 1 + slotSpan(&tape_[k + 1]);
+    k = nextMember(k);
   }
   return true;
 }
+
+// The loop: one pass over the input, a token at a time, its open
+// containers on the writer's stack.
 
 bool Writer::run(bool eof, std::size_t& position) {
   const std::uint8_t* const d = d_;
@@ -753,7 +769,7 @@ dispatch:  // (p at a byte other than whitespace)
       goto value;
     }
     case '"':
-      if (e - p < 65 || !shortString(p)) {
+      if (e - p < shortAtHand || !shortString(p)) {
         p = string(p, nullptr);
         if (p == 0) return false;
       }
@@ -775,8 +791,7 @@ dispatch:  // (p at a byte other than whitespace)
         const std::string_view lit = literalAt(c);
         if (matchLiteral(d + p, e - p, lit) != LiteralMatch::whole) return false;
       }
-      Slot& s = push(c == 'n' ? Tag::Null : Tag::Bool);
-      s.a = c == 't' ? 1 : 0;
+      push(c == 'n' ? Tag::Null : Tag::Bool).setBool(c == 't');
       p += size;
       goto handOn;
     }
@@ -804,38 +819,9 @@ handOn:
   goto handOn;
 
 key:
-#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
-  // A line break and the indentation of the last key at this depth: the
-  // key's place found by an addition, its test by one block beside it, so
-  // that the next steps need not wait for the search of the run's end.
-  if (e - p >= 34 && d[p] == '\n') {
-    using platform::detail::simd::blockShift;
-    const unsigned k = top->indent;
-    bool found = false;
-    if (k != noIndent) {
-      const auto m = platform::detail::simd::blockMask<platform::detail::simd::Class::notSpace>(d + p + 1);
-      using Mask = decltype(m);
-      found = ((m >> (k << blockShift)) & 1) != 0 && (m & ((Mask{1} << (k << blockShift)) - 1)) == 0;
-    }
-    if (found) [[likely]] {
-      p += 1 + k;
-      // (A TAB, CR or LF after the SPACEs: the run goes on.)
-      if (d[p] != '"') [[unlikely]]
-        p = skip(d, p, e);
-    } else {
-      const std::size_t lineBreak = p;
-      p = skip(d, p, e);
-      const std::size_t run = p - lineBreak - 1;
-      top->indent = run < 16 ? static_cast<std::uint8_t>(run) : noIndent;
-    }
-  } else {
-    p = skip(d, p, e);
-  }
-#else
-  p = skip(d, p, e);
-#endif
+  p = passToKey(d, p, e, top->indent);
   if (p == e || d[p] != '"') return false;
-  if (e - p >= 65 && shortKey(p, *top)) {
+  if (e - p >= shortAtHand && shortKey(p, *top)) {
     // (At least 17 bytes of input are left after a short key.) The colon
     // and one SPACE, as indented text has, then the value's first byte:
     // its dispatch at once.
@@ -877,14 +863,7 @@ finished:
 
 }  // namespace
 
-TapeLimits tapeLimits() noexcept { return limits(); }
-TapeLimits setTapeLimits(TapeLimits l) noexcept {
-  const TapeLimits old = limits();
-  limits() = l;
-  return old;
-}
-
-TapeOutcome writeTape(std::span<const std::uint8_t> input, bool eof) {
+TapeOutcome writeTape(std::span<const std::uint8_t> input, bool eof, const TapeLimits& limits) {
   TapeOutcome out;
   TapeDocument* doc = TapeDocument::make();
   // (A short text's bytes need no more than its size and the room past the last.)
@@ -892,7 +871,7 @@ TapeOutcome writeTape(std::span<const std::uint8_t> input, bool eof) {
   bool ok = false;
   std::size_t position = 0;
   try {
-    Writer w(input.data(), input.size(), doc, limits());
+    Writer w(input.data(), input.size(), doc, limits);
     ok = w.run(eof, position);
     if (ok) w.handOver();
   } catch (...) {

@@ -442,15 +442,16 @@ int compareKeys(const KeyAt& a, const KeyAt& b) noexcept {
   if (a.key != nullptr && b.key != nullptr) return sign(*a.key <=> *b.key);
   return sign(platform::Bytes::compareBytes(a.bytes, b.bytes));
 }
-bool sameBytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) noexcept {
+// Whether a and b hold the same bytes (lengths first).
+bool equalBytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) noexcept {
   return a.size() == b.size() && (a.data() == b.data() || a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
 }
 
 // The order of numbers a and b, slots: one exponent, the coefficients
 // decide; else their Decimals (1 == 1.0 == 10e-1).
 int compareSlotNumbers(const internal::Slot* a, const internal::Slot* b, bool eqOnly) {
-  if (a->a == b->a) {
-    const auto ca = static_cast<std::int64_t>(a->b), cb = static_cast<std::int64_t>(b->b);
+  if (a->exponent() == b->exponent()) {
+    const std::int64_t ca = a->coefficient(), cb = b->coefficient();
     return ca == cb ? 0 : eqOnly ? 1 : ca < cb ? -1 : 1;
   }
   platform::Decimal roomA, roomB;
@@ -467,12 +468,12 @@ int compareSlotNumbers(const internal::Slot* a, const internal::Slot* b, bool eq
   if (x->kind != y->kind) return x->kind < y->kind ? -1 : 1;
   switch (x->kind) {
     case Tag::String:
-      if (eqOnly) return sameBytes(internal::slotBytes(x), internal::slotBytes(y)) ? 0 : 1;
+      if (eqOnly) return equalBytes(internal::slotBytes(x), internal::slotBytes(y)) ? 0 : 1;
       return sign(platform::Bytes::compareBytes(internal::slotBytes(x), internal::slotBytes(y)));
     case Tag::Number:
       return compareSlotNumbers(x, y, eqOnly);
     case Tag::Bool:
-      return x->a == y->a ? 0 : x->a != 0 ? 1 : -1;
+      return x->boolean() == y->boolean() ? 0 : x->boolean() ? 1 : -1;
     default:
       return 0;
   }
@@ -482,23 +483,30 @@ int compareSlotNumbers(const internal::Slot* a, const internal::Slot* b, bool eq
 // (the same kinds, counts, texts, numbers in the same form, keys in the
 // same text order): then they are equal. (Two parses of one text are.)
 bool sameSlots(const internal::Slot* x, const internal::Slot* y) noexcept {
-  const std::size_t n = internal::slotSpan(x);
-  if (internal::slotSpan(y) != n) return false;
+  const std::size_t n = x->span();
+  if (y->span() != n) return false;
   for (std::size_t i = 0; i < n; ++i) {
     const internal::Slot& p = x[i];
     const internal::Slot& q = y[i];
-    if (p.kind != q.kind || p.a != q.a) return false;
+    if (p.kind != q.kind) return false;
     switch (p.kind) {
+      case Tag::Object:
+      case Tag::Array:
+        if (p.count() != q.count() || p.span() != q.span() || p.keysAscend() != q.keysAscend()) return false;
+        break;
       case Tag::String:
-        if (p.b != q.b && p.a != 0 &&
-            std::memcmp(reinterpret_cast<const void*>(p.b), reinterpret_cast<const void*>(q.b), p.a) != 0)
+        if (p.length() != q.length() ||
+            (p.data() != q.data() && p.length() != 0 && std::memcmp(p.data(), q.data(), p.length()) != 0))
           return false;
         break;
+      case Tag::Number:
+        if (p.exponent() != q.exponent() || p.coefficient() != q.coefficient()) return false;
+        break;
       case Tag::Bool:
+        if (p.boolean() != q.boolean()) return false;
+        break;
       case Tag::Null:
         break;
-      default:  // containers: the span and the keys' order bit; numbers
-        if (p.b != q.b) return false;
     }
   }
   return true;
@@ -523,15 +531,15 @@ int compareSlots(const internal::Slot* x, const internal::Slot* y, bool eqOnly) 
     if (x->kind != y->kind || x->kind > Tag::Array) {
       if (const int c = compareSlotScalars(x, y, eqOnly)) return c;
     } else if (x != y) {
-      if (eqOnly && x->a != y->a) return 1;
-      if (x->kind == Tag::Array && internal::slotSpan(x) == x->a + 1u && internal::slotSpan(y) == y->a + 1u) {
+      if (eqOnly && x->count() != y->count()) return 1;
+      if (x->kind == Tag::Array && x->leafChildren() && y->leafChildren()) {
         // Slots of one only (scalars, empty containers).
-        const std::uint32_t n = std::min(x->a, y->a);
+        const std::uint32_t n = std::min(x->count(), y->count());
         for (std::uint32_t i = 1; i <= n; ++i)
           if (const int c = compareSlotScalars(x + i, y + i, eqOnly)) return c;
-        if (x->a != y->a) return x->a < y->a ? -1 : 1;
+        if (x->count() != y->count()) return x->count() < y->count() ? -1 : 1;
       } else {
-        const bool keyOrder = !(eqOnly && x->kind == Tag::Object && (x->b & y->b & internal::keysAscend) == 0 &&
+        const bool keyOrder = !(eqOnly && x->kind == Tag::Object && !(x->keysAscend() && y->keysAscend()) &&
                                 internal::sameKeysInTextOrder(x, y));
         stack.push(SlotPair{SlotChildren::open(x, oa, keyOrder), SlotChildren::open(y, ob, keyOrder)});
       }
@@ -553,7 +561,7 @@ int compareSlots(const internal::Slot* x, const internal::Slot* y, bool eqOnly) 
       }
       if (ka != nullptr) {
         if (eqOnly) {
-          if (!sameBytes(internal::slotBytes(ka), internal::slotBytes(kb))) return 1;
+          if (!equalBytes(internal::slotBytes(ka), internal::slotBytes(kb))) return 1;
         } else if (const int c = sign(platform::Bytes::compareBytes(internal::slotBytes(ka), internal::slotBytes(kb)))) {
           return c;
         }
@@ -594,7 +602,7 @@ int compareMixed(ValueAt va, ValueAt vb, bool eqOnly) {
         return 0;
       }
       case Tag::String:
-        if (eqOnly) return sameBytes(x.text(), y.text()) ? 0 : 1;
+        if (eqOnly) return equalBytes(x.text(), y.text()) ? 0 : 1;
         return sign(platform::Bytes::compareBytes(x.text(), y.text()));
       case Tag::Number: {
         const platform::Decimal& da = x.number(roomA);
@@ -627,7 +635,7 @@ int compareMixed(ValueAt va, ValueAt vb, bool eqOnly) {
     }
     if (f.a.object) {
       if (eqOnly) {
-        if (!sameBytes(ka.bytes, kb.bytes)) return 1;
+        if (!equalBytes(ka.bytes, kb.bytes)) return 1;
       } else if (const int c = compareKeys(ka, kb)) {
         return c;
       }
@@ -805,11 +813,11 @@ void walkValue(const Value& v, Visitor& vis) {
     case Tag::Array:
       return hashMix(h, 1);
     case Tag::String:
-      return platform::hashByteString(hashMix(h, 2), reinterpret_cast<const std::uint8_t*>(s->b), s->a);
+      return platform::hashByteString(hashMix(h, 2), s->data(), s->length());
     case Tag::Number:
       return platform::hashWithSalt(hashMix(h, 3), ValueAt::ofSlot(s).number(room));
     case Tag::Bool:
-      return hashMix(hashMix(h, 4), s->a != 0 ? 1 : 0);
+      return hashMix(hashMix(h, 4), s->boolean() ? 1 : 0);
     default:
       return hashMix(h, 5);
   }
@@ -826,12 +834,12 @@ std::uint64_t hashSlots(std::uint64_t h, const internal::Slot* s, internal::KeyO
   platform::Decimal room;
   for (;;) {
     if (s->kind == Tag::Object) {
-      h = hashMix(hashMix(h, 0), s->a);
-      if (s->a != 0) stack.push(SlotChildren::open(s, order));
+      h = hashMix(hashMix(h, 0), s->count());
+      if (s->count() != 0) stack.push(SlotChildren::open(s, order));
     } else if (s->kind == Tag::Array) {
       h = hashMix(h, 1);
-      if (internal::slotSpan(s) == s->a + 1u) {
-        for (std::uint32_t i = 1; i <= s->a; ++i) h = hashScalarSlot(h, s + i, room);
+      if (s->leafChildren()) {
+        for (std::uint32_t i = 1; i <= s->count(); ++i) h = hashScalarSlot(h, s + i, room);
       } else {
         stack.push(SlotChildren::open(s, order));
       }
@@ -849,7 +857,7 @@ std::uint64_t hashSlots(std::uint64_t h, const internal::Slot* s, internal::KeyO
         stack.pop();
         continue;
       }
-      if (key != nullptr) h = platform::hashByteString(h, reinterpret_cast<const std::uint8_t*>(key->b), key->a);
+      if (key != nullptr) h = platform::hashByteString(h, key->data(), key->length());
       break;
     }
   }

@@ -30,6 +30,7 @@
 #include <exception>
 #include <functional>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -246,10 +247,10 @@ struct FieldNode;
 // number 40 bytes, a string 48, an array 40, an object 24; Null has no
 // field). Nodes are freed through the containers' shared queue, so dropping
 // nested values never recurses. A node with `isDeferred` set is either a
-// DeferredNode of kind Null or (`units` 0xFFFF) a slot of a parsed
-// document's tape (Parser/Tape.hpp), whose kind is its value's: the
-// accessors read the view `force` gives for either (a slot's made view
-// found in line, tapeViewFound).
+// DeferredNode of kind Null or (`units` slotUnits or plainTextUnits, see
+// isSlot) a slot of a parsed document's tape (Parser/Tape.hpp), whose kind
+// is its value's: the accessors read the view `force` gives for either (a
+// slot's made view found in line, tapeViewFound).
 using NodeChunk = platform::detail::RegionChunk;
 struct ValueNode {
   explicit ValueNode(Tag k) noexcept : kind(k) {}
@@ -462,12 +463,92 @@ ORVANE_API bool isPending(const Value& v) noexcept;
 // Null); rethrows its failure.
 ORVANE_API const ValueNode* force(const ValueNode* n);
 
+// The `units` a slot of a tape carries (a node of a region carries its
+// offset, at most 8 KiB / 8; an allocation of its own 0), and those of a
+// text slot whose text is plain (Slot::plain).
+inline constexpr std::uint16_t slotUnits = 0xFFFF;
+inline constexpr std::uint16_t plainTextUnits = 0xFFFE;
+// An object's keys ascend in text order (the order of its map): bit 32 of
+// its slot's second word.
+inline constexpr std::uint64_t keysAscendBit = std::uint64_t{1} << 32;
+
+// One slot of a parsed document's tape (Parser/Tape.hpp has the tape's
+// contract). It starts with the header of a value node, so that a Value may
+// point at it; its two words `a` and `b` are read and written only through
+// the accessors below, which say what each kind keeps in them:
+//   Object, Array: a = members or elements; b = the container's span in
+//     slots (itself included) in its low 32 bits, and for an object
+//     keysAscendBit when its keys ascend;
+//   String and a key (kind String): a = length, b = the bytes' address;
+//   Number: a = exponent (as int32), b = coefficient (as int64);
+//   Bool: a = 0 or 1; Null: nothing.
+struct Slot {
+  std::uint64_t mark;  // the document's mark (the count word of a node)
+  bool isDeferred;     // true
+  Tag kind;
+  std::uint16_t units;  // slotUnits, or plainTextUnits
+  std::uint32_t a;
+  std::uint64_t b;
+
+  // A container's members or elements.
+  std::uint32_t count() const noexcept { return a; }
+  // The slots the value takes: itself and its children's.
+  std::size_t span() const noexcept { return kind <= Tag::Array ? static_cast<std::size_t>(b & 0xFFFFFFFFu) : 1; }
+  // An object's keys ascend in text order.
+  bool keysAscend() const noexcept { return (b & keysAscendBit) != 0; }
+  // A container whose children take one slot each (scalars, empty
+  // containers): an array of leaves.
+  bool leafChildren() const noexcept { return span() == std::size_t{a} + 1; }
+  // A string's or key's bytes: their length and address (nullptr when
+  // empty), and both.
+  std::uint32_t length() const noexcept { return a; }
+  const std::uint8_t* data() const noexcept { return reinterpret_cast<const std::uint8_t*>(b); }
+  std::span<const std::uint8_t> bytes() const noexcept { return {data(), a}; }
+  // The text is plain: ASCII with no quotation mark, backslash or byte
+  // below 0x20, so it is written as it stands, with no escape. (The writer
+  // marks the texts it finds plain on its way; an unmarked text may be
+  // plain too.)
+  bool plain() const noexcept { return units == plainTextUnits; }
+  // A number's exponent and coefficient.
+  std::int32_t exponent() const noexcept { return static_cast<std::int32_t>(a); }
+  std::int64_t coefficient() const noexcept { return static_cast<std::int64_t>(b); }
+  bool boolean() const noexcept { return a != 0; }
+  // The value after this one and its children (within its container, its
+  // next sibling, or its container's end).
+  const Slot* nextSibling() const noexcept { return this + span(); }
+  // For a key slot: the slots its member takes (the key and its value's),
+  // and the next member's key (or the object's end).
+  std::size_t memberSpan() const noexcept { return 1 + this[1].span(); }
+  const Slot* nextMember() const noexcept { return this + memberSpan(); }
+
+  // The words of each kind, as the tape writer sets them.
+  // A container's count and span, and an object's key order (within the
+  // tape's limits, at most 2^32 - 1).
+  void setCount(std::size_t n) noexcept { a = static_cast<std::uint32_t>(n); }
+  void setSpan(std::size_t slots, bool ascending) noexcept { b = slots | (ascending ? keysAscendBit : 0); }
+  void setText(std::uint32_t n, const std::uint8_t* at) noexcept {
+    a = n;
+    b = reinterpret_cast<std::uintptr_t>(at);
+  }
+  void setNumber(std::int32_t exponent, std::int64_t coefficient) noexcept {
+    a = static_cast<std::uint32_t>(exponent);
+    b = static_cast<std::uint64_t>(coefficient);
+  }
+  void setBool(bool v) noexcept { a = v ? 1 : 0; }
+};
+inline constexpr std::size_t slotSize = sizeof(Slot);
+static_assert(sizeof(Slot) == 24);
+static_assert(offsetof(ValueNode, rc) == offsetof(Slot, mark) && offsetof(ValueNode, isDeferred) == offsetof(Slot, isDeferred) &&
+              offsetof(ValueNode, kind) == offsetof(Slot, kind) && offsetof(ValueNode, units) == offsetof(Slot, units));
+
+// Whether n, a node header, is a slot of a tape, and the slot.
+inline bool isSlot(const ValueNode* n) noexcept { return n->isDeferred && n->units >= plainTextUnits; }
+inline const Slot* asSlot(const ValueNode* n) noexcept { return reinterpret_cast<const Slot*>(n); }
+
 // The head of a parsed document holding a tape (Parser/Tape.hpp's
 // TapeDocument): its slots, and the table of their views by slot index
 // (made on first use; a cell is written once, with release order, when
 // its view is made), so that an accessor finds a made view in line.
-struct Slot;
-inline constexpr std::size_t slotSize = 24;  // sizeof(Slot)
 struct TapeHead : platform::detail::RegionDoc {
   Slot* tape = nullptr;
   platform::detail::Atomic<platform::detail::Atomic<ValueNode*>*> views{nullptr};
@@ -518,7 +599,7 @@ inline const internal::ValueNode* Value::node() const {
 }
 inline Tag Value::tag() const {
   // (A slot of a tape document holds its kind: no view is made for it.)
-  if (n_ && n_->isDeferred && n_->units == 0xFFFF) return n_->kind;
+  if (n_ && internal::isSlot(n_)) return n_->kind;
   const internal::ValueNode* n = node();
   return n ? n->tag() : Tag::Null;
 }
@@ -529,19 +610,17 @@ namespace internal {
 template <std::size_t I>
 inline const FieldOf<I>* fieldOf(const ValueNode* n) {
   if (n && n->isDeferred) [[unlikely]] {
-    if (n->units == 0xFFFF) {
+    if (isSlot(n)) {
       if (n->kind != static_cast<Tag>(I)) return nullptr;
       // A container's or a string's view once made: read in line from its
       // document's table (a call only to make it, or for an empty one).
-      const auto* const s = reinterpret_cast<const Slot*>(n);
+      const Slot* const s = asSlot(n);
       if constexpr (I <= 2) {
         if (const ValueNode* v = tapeViewFound(n)) [[likely]]
           return &v->get<I>();
         // (Not made yet: made now, but for an empty container, whose view
         // is a shared constant.)
-        std::uint32_t count = 1;
-        if constexpr (I < 2) std::memcpy(&count, reinterpret_cast<const unsigned char*>(n) + 12, sizeof count);
-        n = count != 0 ? tapeMake(s) : tapeView(s);
+        n = I == 2 || s->count() != 0 ? tapeMake(s) : tapeView(s);
       } else {
         n = tapeView(s);
       }
@@ -558,15 +637,11 @@ inline const platform::Text* Value::asString() const { return internal::fieldOf<
 inline NumberRef Value::asNumber() const {
   const internal::ValueNode* n = n_;
   if (n && n->isDeferred) [[unlikely]] {
-    // A slot of a tape document holds a number inline: the exponent at
-    // byte 12, the coefficient at byte 16 (Parser/Tape.hpp's Slot).
-    if (n->units == 0xFFFF) {
+    // A slot of a tape document holds a number inline.
+    if (internal::isSlot(n)) {
       if (n->kind != Tag::Number) return NumberRef();
-      std::int32_t e;
-      std::int64_t c;
-      std::memcpy(&e, reinterpret_cast<const unsigned char*>(n) + 12, sizeof e);
-      std::memcpy(&c, reinterpret_cast<const unsigned char*>(n) + 16, sizeof c);
-      return NumberRef(c, e);
+      const internal::Slot* const s = internal::asSlot(n);
+      return NumberRef(s->coefficient(), s->exponent());
     }
     n = internal::force(n);
   }

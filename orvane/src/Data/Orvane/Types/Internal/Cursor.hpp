@@ -103,9 +103,7 @@ class TreeWalks {
   ChunkStack<Step> steps_;
 };
 
-inline std::span<const std::uint8_t> slotBytes(const Slot* s) noexcept {
-  return {reinterpret_cast<const std::uint8_t*>(s->b), s->a};
-}
+inline std::span<const std::uint8_t> slotBytes(const Slot* s) noexcept { return s->bytes(); }
 
 // The key slots of the open objects walked in key order, each object's run
 // sorted, the runs nesting as the objects do.
@@ -116,9 +114,8 @@ class KeyOrder {
   std::size_t push(const Slot* s) {
     const std::size_t base = v_.size();
     runs_.push_back(base);
-    const Slot* const end = s + slotSpan(s);
-    for (const Slot* k = s + 1; k != end; k += 1 + slotSpan(k + 1))
-      v_.push_back(Entry{textPrefix(reinterpret_cast<const std::uint8_t*>(k->b), k->a), k});
+    const Slot* const end = s->nextSibling();
+    for (const Slot* k = s + 1; k != end; k = k->nextMember()) v_.push_back(Entry{textPrefix(k->data(), k->length()), k});
     std::sort(v_.begin() + static_cast<std::ptrdiff_t>(base), v_.end(), before);
     return base;
   }
@@ -134,17 +131,10 @@ class KeyOrder {
     std::uint64_t prefix;  // the first eight bytes, as textPrefix orders them
     const Slot* key;
   };
-  // Bytes, unsigned, a proper prefix first; the prefixes decide the first
-  // eight bytes, and a text's bytes beyond them are read only on a tie.
+  // The map's order of the keys' bytes, the prefixes their heads.
   static bool before(const Entry& x, const Entry& y) noexcept {
-    if (x.prefix != y.prefix) return x.prefix < y.prefix;
-    const std::size_t n = std::min(x.key->a, y.key->a);
-    if (n > 8) {
-      const int c = std::memcmp(reinterpret_cast<const std::uint8_t*>(x.key->b) + 8,
-                                reinterpret_cast<const std::uint8_t*>(y.key->b) + 8, n - 8);
-      if (c != 0) return c < 0;
-    }
-    return x.key->a < y.key->a;
+    return platform::detail::bytecmp::compareWithHeads({x.key->data(), x.key->length()}, x.prefix,
+                                                       {y.key->data(), y.key->length()}, y.prefix) < 0;
   }
   std::vector<Entry> v_;
   std::vector<std::size_t> runs_;
@@ -166,13 +156,13 @@ struct SlotChildren {
   [[gnu::always_inline]] static SlotChildren open(const Slot* s, KeyOrder& order, bool keyOrder = true) {
     SlotChildren c;
     c.object = s->kind == Tag::Object;
-    c.sorted = c.object && keyOrder && (s->b & keysAscend) == 0 && s->a > 1;
+    c.sorted = c.object && keyOrder && !s->keysAscend() && s->count() > 1;
     if (c.sorted) {
       c.next.key = order.push(s);
-      c.end.key = c.next.key + s->a;
+      c.end.key = c.next.key + s->count();
     } else {
       c.next.slot = s + 1;
-      c.end.slot = s + slotSpan(s);
+      c.end.slot = s->nextSibling();
     }
     return c;
   }
@@ -190,7 +180,7 @@ struct SlotChildren {
       key = c;
       ++c;
     }
-    next.slot = c + slotSpan(c);
+    next.slot = c->nextSibling();
     return c;
   }
   // After the last child.
@@ -202,13 +192,12 @@ struct SlotChildren {
 // Whether objects x and y (slots, equal counts) have the same keys in the
 // same text order.
 inline bool sameKeysInTextOrder(const Slot* x, const Slot* y) noexcept {
-  const Slot* const xe = x + slotSpan(x);
+  const Slot* const xe = x->nextSibling();
   const Slot* kx = x + 1;
   const Slot* ky = y + 1;
-  for (; kx != xe; kx += 1 + slotSpan(kx + 1), ky += 1 + slotSpan(ky + 1)) {
-    if (kx->a != ky->a) return false;
-    if (kx->a != 0 && std::memcmp(reinterpret_cast<const void*>(kx->b), reinterpret_cast<const void*>(ky->b), kx->a) != 0)
-      return false;
+  for (; kx != xe; kx = kx->nextMember(), ky = ky->nextMember()) {
+    if (kx->length() != ky->length()) return false;
+    if (!platform::detail::bytecmp::equal(kx->data(), ky->data(), kx->length())) return false;
   }
   return true;
 }
@@ -219,7 +208,7 @@ class ValueAt {
   ValueAt() noexcept = default;
   [[gnu::always_inline]] explicit ValueAt(const Value& v) {
     const ValueNode* r = v.rawNode();
-    p_ = r != nullptr && r->isDeferred && r->units != slotUnits ? force(r) : r;
+    p_ = r != nullptr && r->isDeferred && !isSlot(r) ? force(r) : r;
   }
   // p: a made node, nullptr or a slot.
   static ValueAt at(const ValueNode* p) noexcept {
@@ -243,7 +232,7 @@ class ValueAt {
   Tag kind() const noexcept { return p_ != nullptr ? p_->kind : Tag::Null; }
   // Members or elements (Object, Array).
   std::uint64_t count() const noexcept {
-    if (onTape()) return slot()->a;
+    if (onTape()) return slot()->count();
     return p_->kind == Tag::Object ? static_cast<std::uint64_t>(p_->get<0>().size())
                                    : static_cast<std::uint64_t>(p_->get<1>().size());
   }
@@ -254,11 +243,10 @@ class ValueAt {
   // A number: a node's own, or a slot's made in room.
   [[gnu::always_inline]] const platform::Decimal& number(platform::Decimal& room) const noexcept {
     if (!onTape()) return p_->get<3>();
-    room = platform::Decimal(platform::Integer(static_cast<std::int64_t>(slot()->b)),
-                             static_cast<std::int32_t>(slot()->a));
+    room = platform::Decimal(platform::Integer(slot()->coefficient()), slot()->exponent());
     return room;
   }
-  bool boolean() const noexcept { return onTape() ? slot()->a != 0 : p_->get<4>(); }
+  bool boolean() const noexcept { return onTape() ? slot()->boolean() : p_->get<4>(); }
 
  private:
   const ValueNode* p_ = nullptr;
