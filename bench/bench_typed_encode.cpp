@@ -5,7 +5,9 @@
 // each and orvane's ratio to each are printed. Two rows of records holding
 // runs of doubles follow (orvane's generic encoder only): price lists of
 // two-decimal prices, and canada-like shapes (rings of [longitude,
-// latitude] pairs of seventeen significant digits).
+// latitude] pairs of seventeen significant digits). Last, 10^5 documents of
+// one order each (the orders of the typed decoding benchmark), by `encode`
+// and by `encodeStrict`: the cost of a small output, one call a document.
 
 #include <Data/Orvane.hpp>
 
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <map>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -93,6 +96,22 @@ const std::vector<bench::Shape>& shapes() {
   return ls;
 }
 
+// The 10^5 orders of the decoding benchmark's order texts.
+constexpr std::size_t kOrders = 100000;
+const std::vector<bench::Order>& orders() {
+  static const std::vector<bench::Order> os = [] {
+    std::vector<bench::Order> v;
+    v.reserve(kOrders);
+    for (const std::string& t : bench::makeOrderTexts(kOrders)) {
+      auto r = orvane::eitherDecodeStrict<bench::Order>(std::string_view(t));
+      if (r.isLeft()) throw std::runtime_error(r.left());
+      v.push_back(std::move(r).right());
+    }
+    return v;
+  }();
+  return os;
+}
+
 void record(benchmark::State& state, const char* who, std::size_t bytes) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kRecords));
   state.counters["bytes"] = static_cast<double>(bytes);
@@ -129,6 +148,25 @@ void orvaneRows(benchmark::State& state, const std::vector<R>& rs) {
 // Records holding runs of doubles.
 void BM_OrvanePrices(benchmark::State& state) { orvaneRows(state, priceLists()); }
 void BM_OrvaneShapes(benchmark::State& state) { orvaneRows(state, shapes()); }
+// Each order its own document: one iteration encodes all 10^5.
+template <class E>
+void orderDocuments(benchmark::State& state, E encodeOne) {
+  const std::vector<bench::Order>& os = orders();
+  std::size_t n = 0;
+  for (auto _ : state) {
+    n = 0;
+    for (const bench::Order& o : os) n += encodeOne(o);
+    benchmark::DoNotOptimize(n);
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * os.size()));
+  state.counters["bytes"] = static_cast<double>(n);
+}
+void BM_OrderDocuments(benchmark::State& state) {
+  orderDocuments(state, [](const bench::Order& o) { return static_cast<std::size_t>(orvane::encode(o).size()); });
+}
+void BM_OrderDocumentsStrict(benchmark::State& state) {
+  orderDocuments(state, [](const bench::Order& o) { return orvane::encodeStrict(o).size(); });
+}
 void BM_BoostJson(benchmark::State& state) {
   const auto& rs = records();
   std::size_t n = 0;
@@ -154,6 +192,8 @@ BENCHMARK(BM_Orvane)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_OrvaneGenerated)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_OrvanePrices)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_OrvaneShapes)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_OrderDocuments)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrderDocumentsStrict)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoostJson)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_Nlohmann)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
@@ -166,6 +206,7 @@ int main(int argc, char** argv) {
   const std::string b = boost::json::serialize(boost::json::value_from(records()));
   if (orvane::encodeStrict(genRecords()).toString() != a) std::fprintf(stderr, "warning: the generated encoder wrote other bytes\n");
   if (a.size() != b.size()) std::fprintf(stderr, "warning: orvane wrote %zu bytes, Boost.JSON %zu\n", a.size(), b.size());
+  (void)orders();  // made before the rows, outside their calls
   bench::Collect reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const char* self : {"BM_Orvane", "BM_OrvaneGenerated"}) {

@@ -1,4 +1,5 @@
 #include <Data/Orvane/Encoding/Builder.hpp>
+#include <Data/Orvane/Parser.hpp>
 #include <Data/Orvane/Types/ToJSON.hpp>
 
 #include <gtest/gtest.h>
@@ -446,6 +447,35 @@ TEST(EncodingLazy, AValueIsWrittenAChunkAtATime) {
   std::size_t encLargest = 0;
   EXPECT_EQ(readChunks(encode(v), [](std::size_t, std::size_t) {}, &encLargest), whole);
   EXPECT_LE(encLargest, 65536u);
+}
+
+// A parsed value (its scalars read from the parser's tape as the walk
+// pauses and goes on): the same bytes as the strict writer, chunk by chunk.
+TEST(EncodingLazy, AParsedValueIsWrittenAChunkAtATime) {
+  std::string text = "[";
+  for (int i = 0; i < 20000; ++i) {
+    if (i > 0) text += ',';
+    text += "{\"i\":";
+    text += std::to_string(i - 10000);
+    text += ",\"d\":[";
+    text += std::to_string(i);
+    text += ".375,-";
+    text += std::to_string(i % 97);
+    text += "e-7,1e300],\"b\":";
+    text += i % 3 ? "true" : "false";
+    text += ",\"n\":null,\"s\":\"x";
+    text += std::to_string(i);
+    text += "\",\"e\":[{},[]]}";
+  }
+  text += "]";
+  const ParseResult r = jsonEOF_().runStrict(text);
+  ASSERT_TRUE(r.ok);
+  const std::string whole = encodeStrict(r.value).toString();
+  ASSERT_GT(whole.size(), 3u * 65536);
+  std::size_t largest = 0;
+  EXPECT_EQ(readChunks(encode(r.value), [](std::size_t, std::size_t) {}, &largest), whole);
+  EXPECT_LE(largest, 65536u);
+  EXPECT_EQ(jsonEOF_().runStrict(whole).value, r.value);
 }
 
 TEST(EncodingLazy, ABuilderIsWalkedAChunkAtATime) {

@@ -415,6 +415,27 @@ TEST(ToJSONMembers, KeyValueIntoEachCollection) {
   EXPECT_EQ(fromPairs(pair("a", encoding::int_(1))).toBytes().toString(), R"({"a":1})");
 }
 
+// Outputs of one type small and large, growing and shrinking from one call
+// to the next (each call starts from the size the last one left): the same
+// bytes on both roads, a lazy output up to 64 KiB in one chunk.
+TEST(ToJSONStructures, OutputsOfEverySizeOnBothRoads) {
+  for (const int n : {0, 1, 300, 900, 2000, 30000, 3, 12000, 800, 30000}) {
+    std::vector<int> xs(static_cast<std::size_t>(n));
+    std::string expect = "[";
+    for (int i = 0; i < n; ++i) {
+      xs[static_cast<std::size_t>(i)] = i * 7;
+      if (i > 0) expect += ',';
+      expect += std::to_string(i * 7);
+    }
+    expect += "]";
+    const platform::Bytes strict = encodeStrict(xs);
+    const platform::LazyBytes lazy = encode(xs);
+    EXPECT_EQ(strict.charView(), expect) << n;
+    EXPECT_EQ(lazy.toStrict().charView(), expect) << n;
+    EXPECT_EQ(lazy.chunks().size(), (expect.size() + 65535) / 65536) << n;
+  }
+}
+
 // A large value reaches a consumer chunk by chunk while it is written: the
 // first chunk arrives when a small part of the output exists, and every
 // chunk is a bounded piece. encode and encodeStrict give the same bytes, the

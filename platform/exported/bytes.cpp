@@ -285,6 +285,69 @@ LazyBytes LazyBytes::fromLive(const Bytes* const* chunks, std::size_t n) {
   return r;
 }
 
+namespace {
+// A single chunk's block: the node's shared state first, then the owner of
+// the chunk's bytes and the bytes. The block has two holders, the node (its
+// control block deallocates it) and the bytes' owner (its last reference
+// frees it, when copies of the chunk outlive the node); the second to let
+// go deletes the block.
+struct SoloTail : detail::BytesOwner {
+  std::atomic<int> holders{2};
+  void* block = nullptr;
+};
+void letGo(SoloTail* t) noexcept {
+  if (t->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    void* block = t->block;
+    t->~SoloTail();
+    ::operator delete(block);
+  }
+}
+void freeSoloBytes(detail::BytesOwner* o) noexcept { letGo(static_cast<SoloTail*>(o)); }
+
+// The allocator of such a block: the node's room, rounded to the tail's
+// alignment, then the tail and `bytes` bytes.
+template <class T>
+struct SoloAlloc {
+  using value_type = T;
+  std::size_t bytes;
+  SoloTail** tail;
+  SoloAlloc(std::size_t n, SoloTail** t) noexcept : bytes(n), tail(t) {}
+  template <class U>
+  SoloAlloc(const SoloAlloc<U>& o) noexcept : bytes(o.bytes), tail(o.tail) {}
+  static std::size_t head(std::size_t n) noexcept {
+    constexpr std::size_t a = alignof(SoloTail);
+    return (n * sizeof(T) + a - 1) / a * a;
+  }
+  T* allocate(std::size_t n) {
+    const std::size_t h = head(n);
+    if (bytes > static_cast<std::size_t>(-1) - h - sizeof(SoloTail)) throw std::bad_alloc();
+    void* p = ::operator new(h + sizeof(SoloTail) + bytes);
+    auto* t = ::new (static_cast<void*>(static_cast<char*>(p) + h)) SoloTail();
+    t->free = &freeSoloBytes;
+    t->block = p;
+    *tail = t;
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, std::size_t n) noexcept {
+    letGo(std::launder(reinterpret_cast<SoloTail*>(reinterpret_cast<char*>(p) + head(n))));
+  }
+  friend bool operator==(const SoloAlloc&, const SoloAlloc&) noexcept { return true; }
+};
+}  // namespace
+
+LazyBytes LazyBytes::copyOf(std::span<const std::uint8_t> b) {
+  LazyBytes r;
+  if (b.empty()) return r;
+  SoloTail* t = nullptr;
+  std::shared_ptr<Node> n = std::allocate_shared<Node>(SoloAlloc<Node>(b.size(), &t));
+  auto* data = reinterpret_cast<std::uint8_t*>(t + 1);
+  std::memcpy(data, b.data(), b.size());
+  n->chunk_ = Bytes(detail::OwnerRef::adopt(t), data, b.size());
+  n->done_.store(true, std::memory_order_relaxed);
+  r.head_ = std::move(n);
+  return r;
+}
+
 LazyBytes LazyBytes::cons(Bytes chunk, LazyBytes rest) {
   if (chunk.empty()) return rest;
   LazyBytes r;
@@ -322,8 +385,9 @@ std::vector<Bytes> LazyBytes::chunks() const {
 }
 
 std::uint64_t LazyBytes::size() const {
+  // Along the links, each node kept by the one before it (or the handle).
   std::uint64_t n = 0;
-  forEachChunk([&](const Bytes& c) { n += c.size(); });
+  for (const Node* c = Node::force(head_); c != nullptr; c = Node::force(c->next_)) n += c->chunk_.size();
   return n;
 }
 

@@ -237,6 +237,28 @@ TEST(LazyBytesTest, ChunksDropEmptyPieces) {
   EXPECT_TRUE(LazyBytes(one).toStrict().sameStorage(one));  // one chunk: no copy
 }
 
+// One chunk copied with its node in one block: its copies and the chunk
+// taken out keep the bytes, whichever goes last.
+TEST(LazyBytesTest, CopyOfIsOneChunkThatOutlivesItsNode) {
+  EXPECT_TRUE(LazyBytes::copyOf({}).empty());
+  std::string text(300, 'q');
+  text[7] = 'z';
+  Bytes chunk;
+  {
+    const LazyBytes a = LazyBytes::copyOf(Bytes::copy(text).span());
+    const LazyBytes b = a;
+    EXPECT_EQ(a.size(), text.size());
+    ASSERT_EQ(b.chunks().size(), 1u);
+    EXPECT_EQ(b.toStrict().charView(), text);
+    EXPECT_EQ(a, LazyBytes(Bytes::copy(text)));
+    chunk = a.uncons()->first;
+  }
+  EXPECT_EQ(chunk.charView(), text);
+  const LazyBytes c = LazyBytes::copyOf(chunk.span());
+  chunk = Bytes();
+  EXPECT_EQ(c.toStrict().charView(), text);
+}
+
 TEST(LazyBytesTest, GeneratorRunsOnDemandOncePerChunk) {
   int calls = 0;
   const LazyBytes l = LazyBytes::generate([&]() -> std::optional<Bytes> {

@@ -292,6 +292,83 @@ TEST(SinkTest, ContiguousSinkGrowsOneBuffer) {
   EXPECT_EQ(v.finishStrict().charView(), "z");
 }
 
+// A contiguous sink over the caller's room: an output that ends there is
+// copied out once (never left pointing into the room), a flush copies the
+// chunk out and writing starts in the room again, an output that outgrows
+// the room moves to one heap buffer of at least the size expected, and a
+// sink moved from forgets the room.
+TEST(SinkTest, ContiguousSinkStartsInTheCallersRoom) {
+  std::uint8_t room[64];
+  const auto outside = [&](const Bytes& b) { return b.data() + b.size() <= room || b.data() >= room + sizeof room; };
+  Sink::Options o{16, 16, 8160, true, 100};
+  o.scratch = room;
+  o.scratchSize = sizeof room;
+
+  Sink a(o);
+  a.append(std::string_view("hello"));
+  const Bytes strict = a.finishStrict();
+  EXPECT_EQ(strict.charView(), "hello");
+  EXPECT_TRUE(outside(strict));
+  a.append(std::string_view("again"));  // the room once more
+  Bytes chunk;
+  {
+    const LazyBytes lazy = a.finish();
+    ASSERT_EQ(lazy.chunks().size(), 1u);
+    chunk = lazy.chunks().front();
+  }
+  EXPECT_EQ(chunk.charView(), "again");  // outlives its lazy bytes
+  EXPECT_TRUE(outside(chunk));
+  EXPECT_TRUE(a.finish().empty());
+  EXPECT_TRUE(a.finishStrict().empty());
+
+  Sink b(o);
+  b.append(std::string_view("ab"));
+  b.flush();
+  b.append(std::string_view("cd"));
+  const auto bs = b.finishChunks();
+  ASSERT_EQ(bs.size(), 2u);
+  EXPECT_EQ(bs[0].charView(), "ab");
+  EXPECT_EQ(bs[1].charView(), "cd");
+  EXPECT_TRUE(outside(bs[0]) && outside(bs[1]));
+
+  // Out of the room, into a buffer of the size expected: no growth after.
+  o.expect = 1000;
+  Sink c(o);
+  std::string expect;
+  for (int i = 0; i < 10; ++i) {
+    c.append(std::string_view("0123456789"));
+    c.writeBe<std::uint16_t>(0x4142);
+    expect += "0123456789AB";
+  }
+  ASSERT_GT(expect.size(), sizeof room);
+  EXPECT_GE(c.available(), 1000 - expect.size());
+  const std::uint8_t* at = c.ensure(1);
+  while (expect.size() < 999) {
+    c.put('x');
+    expect += 'x';
+  }
+  EXPECT_EQ(c.ensure(1), at + (999 - 120));
+  const Bytes grown = c.finishStrict();
+  EXPECT_EQ(grown.charView(), expect);
+  EXPECT_TRUE(outside(grown));
+
+  // A long strict string is copied in, the output stays one piece.
+  Sink d(o);
+  d.append(std::string_view("ab"));
+  d.append(Bytes::copy(std::string(9000, 'y')));
+  const auto ds = d.finishChunks();
+  ASSERT_EQ(ds.size(), (9002u + 99) / 100);
+  EXPECT_EQ(Bytes::concat(ds).charView(), "ab" + std::string(9000, 'y'));
+
+  Sink e(o);
+  e.append(std::string_view("abc"));
+  Sink f = std::move(e);
+  e.append(std::string_view("zz"));
+  f.put('d');
+  EXPECT_EQ(f.finishStrict().charView(), "abcd");
+  EXPECT_EQ(e.finishStrict().charView(), "zz");
+}
+
 // With a consumer, a contiguous sink hands over its chunks as they fill.
 TEST(SinkTest, ContiguousSinkWithConsumerStreams) {
   std::vector<Bytes> got;

@@ -300,6 +300,10 @@ class LazyBytes {
   }
   SUITE_VISIBLE static LazyBytes fromChunks(std::initializer_list<Bytes> chunks);
 
+  // One chunk, a copy of `b`: the chunk's bytes and its node in one
+  // allocation (nothing, if b is empty).
+  SUITE_VISIBLE static LazyBytes copyOf(std::span<const std::uint8_t> b);
+
   // `chunk` followed by `rest`.
   SUITE_VISIBLE static LazyBytes cons(Bytes chunk, LazyBytes rest);
 

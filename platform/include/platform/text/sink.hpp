@@ -20,7 +20,13 @@
 // bytes in one buffer that grows geometrically, in place where the
 // allocator can; the output is cut from it without a copy: the whole in one
 // piece, or as chunks of `cutSize` bytes. Splices and flushes end the
-// buffer there and writing goes on in a fresh one.
+// buffer there and writing goes on in a fresh one. The buffer carries the
+// owner of its bytes in its own allocation. Such a sink may be given room
+// of the caller's (`scratch`, alive while the sink writes): writing starts
+// there, and an output that ends within it is copied once into a buffer of
+// its final size; one that outgrows it moves to a buffer of at least
+// `expect` bytes, so that an output of a size known beforehand grows no
+// more.
 
 #include <platform/text/bytes.hpp>
 
@@ -47,6 +53,9 @@ class Sink {
     std::size_t copyLimit = 8160;       // longer strict byte strings are spliced
     bool contiguous = false;            // one growing buffer (see above)
     std::size_t cutSize = 65536;        // a contiguous sink's chunks
+    std::uint8_t* scratch = nullptr;    // a contiguous sink's first room (see above)
+    std::size_t scratchSize = 0;
+    std::size_t expect = 0;             // a contiguous sink's first buffer, at least
   };
   // Receives each chunk as soon as it is complete.
   using Consumer = std::function<void(const Bytes&)>;
@@ -57,6 +66,13 @@ class Sink {
   explicit Sink(Options o, Consumer consumer = {}) : opts_(o), consumer_(std::move(consumer)) {
     opts_.firstChunkSize = std::max<std::size_t>(opts_.firstChunkSize, 1);
     opts_.chunkSize = std::max<std::size_t>(opts_.chunkSize, 1);
+    if (opts_.contiguous && !consumer_ && opts_.scratch != nullptr && opts_.scratchSize != 0) {
+      // Writing starts in the caller's room.
+      base_ = opts_.scratch;
+      cap_ = opts_.scratchSize;
+      inScratch_ = true;
+      first_ = false;
+    }
   }
   // A contiguous sink of the default sizes.
   static Sink growing() {
@@ -70,6 +86,10 @@ class Sink {
   Sink& operator=(Sink&& o) noexcept {
     if (this != &o) {
       opts_ = o.opts_;
+      // The caller's room goes with the sink: the one moved from starts
+      // over on the heap.
+      o.opts_.scratch = nullptr;
+      o.opts_.scratchSize = 0;
       consumer_ = std::move(o.consumer_);
       buf_ = std::move(o.buf_);
       grown_ = std::move(o.grown_);
@@ -78,6 +98,7 @@ class Sink {
       pos_ = std::exchange(o.pos_, 0);
       start_ = std::exchange(o.start_, 0);
       first_ = std::exchange(o.first_, true);
+      inScratch_ = std::exchange(o.inScratch_, false);
       emitted_ = std::exchange(o.emitted_, 0);
       ready_ = std::move(o.ready_);
     }
@@ -148,7 +169,7 @@ class Sink {
   // Copied up to the copy limit, spliced beyond it (copied into a
   // contiguous sink's open buffer, which stays whole).
   void append(const Bytes& b) {
-    if (b.size() > opts_.copyLimit && grown_ == nullptr) {
+    if (b.size() > opts_.copyLimit && grown_ == nullptr && !inScratch_) {
       splice(b);
     } else {
       appendCopy(b.span());
@@ -197,10 +218,7 @@ class Sink {
   std::vector<Bytes> finishChunks() {
     endChunk();
     buf_ = detail::OwnerRef();
-    base_ = nullptr;
-    cap_ = pos_ = start_ = 0;
-    first_ = true;
-    emitted_ = 0;
+    reset();
     return std::exchange(ready_, {});
   }
   // (compiled once: the lazy string's builder over the vector of chunks)
@@ -237,6 +255,19 @@ class Sink {
   SUITE_VISIBLE void emit(const Bytes& b);
   // A contiguous sink's buffer, shrunk to its bytes, and its owner.
   SUITE_VISIBLE Bytes::Buffer takeGrown();
+  // Whether the output is all in the open buffer of a contiguous sink
+  // (the caller's room or the growing buffer), nothing emitted before it.
+  bool whole() const noexcept { return ready_.empty() && emitted_ == 0 && (inScratch_ || grown_ != nullptr); }
+  // A growing buffer's output as one byte string; the sink starts over
+  // empty.
+  SUITE_VISIBLE Bytes takeWhole();
+  void reset() noexcept {
+    base_ = nullptr;
+    cap_ = pos_ = start_ = 0;
+    first_ = true;
+    inScratch_ = false;
+    emitted_ = 0;
+  }
 
   struct Free {
     SUITE_VISIBLE void operator()(std::uint8_t* p) const noexcept;
@@ -249,6 +280,7 @@ class Sink {
   std::uint8_t* base_ = nullptr;                 // the one being written
   std::size_t cap_ = 0, pos_ = 0, start_ = 0;
   bool first_ = true;
+  bool inScratch_ = false;  // base_ is Options::scratch
   std::uint64_t emitted_ = 0;
   std::vector<Bytes> ready_;
 };

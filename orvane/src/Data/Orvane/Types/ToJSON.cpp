@@ -33,19 +33,9 @@ void enterEncodingLevel() {
 }
 void leaveEncodingLevel() noexcept { --encodingDepth; }
 
-// Into one growing buffer: the strict bytes are that buffer, the lazy ones
-// its 64 KiB pieces, neither copied again.
-platform::LazyBytes encodeBy(void (*write)(Sink&, const void*), const void* in) {
-  Sink s = Sink::growing();
-  write(s, in);
-  return s.finish();
-}
+// (encodeBy and encodeStrictBy, the typed roads, are the engine's:
+// Internal/Engine/Encode.cpp)
 platform::LazyBytes encodeValue(const Value& v) { return builder::encodeToBuilder(v).toLazyBytes(); }
-platform::Bytes encodeStrictBy(void (*write)(Sink&, const void*), const void* in) {
-  Sink s = Sink::growing();
-  write(s, in);
-  return s.finishStrict();
-}
 
 Value pairValue(Value a, Value b) {
   std::vector<Value> two;

@@ -158,6 +158,25 @@ struct Walker {
   std::vector<TapeFrame> tapeFrames;
   internal::KeyOrder order;
 
+  // A number or boolean slot, written from the slot (no node made).
+  [[gnu::always_inline]] void slotScalar(const internal::Slot* v) {
+    if (v->kind == Tag::Bool) {
+      if (v->a != 0) {
+        o->literal("true", 4);
+      } else {
+        o->literal("false", 5);
+      }
+      return;
+    }
+    const auto c = static_cast<std::int64_t>(v->b);
+    if (v->a == 0) {
+      o->done(writeI64(o->need(20), c));
+    } else {
+      const platform::Decimal d(platform::Integer(c), static_cast<std::int32_t>(v->a));
+      o->viaSink([&](Sink& s) { scientific(s, d); });
+    }
+  }
+
   [[gnu::noinline]] void writeTape(const internal::Slot* v) {
     using internal::Slot;
     using internal::slotBytes;
@@ -166,23 +185,8 @@ struct Walker {
       if (v != nullptr) {
         switch (v->kind) {
           case Tag::String: o->quoted(slotBytes(v), 0); break;
-          case Tag::Number: {
-            const auto c = static_cast<std::int64_t>(v->b);
-            if (v->a == 0) {
-              o->done(writeI64(o->need(20), c));
-            } else {
-              const platform::Decimal d(platform::Integer(c), static_cast<std::int32_t>(v->a));
-              o->viaSink([&](Sink& s) { scientific(s, d); });
-            }
-            break;
-          }
-          case Tag::Bool:
-            if (v->a != 0) {
-              o->literal("true", 4);
-            } else {
-              o->literal("false", 5);
-            }
-            break;
+          case Tag::Number:
+          case Tag::Bool: slotScalar(v); break;
           case Tag::Null: o->literal("null", 4); break;
           case Tag::Array:
           case Tag::Object: {
@@ -301,7 +305,17 @@ struct Walker {
   // open.
   [[gnu::always_inline]] const Value* openInLoop(const Value& v) {
     const internal::ValueNode* node = v.rawNode();
-    if (node != nullptr && !node->isDeferred) {
+    if (node != nullptr && node->isDeferred) {
+      // A tape's number or boolean (the pausing walk reads the tape's
+      // values one by one).
+      if (internal::isSlot(node)) {
+        const internal::Slot* slot = internal::asSlot(node);
+        if (slot->kind == Tag::Number || slot->kind == Tag::Bool) {
+          slotScalar(slot);
+          return nullptr;
+        }
+      }
+    } else if (node != nullptr) {
       if (node->tag() == Tag::Number) {
         const platform::Decimal& d = node->get<3>();
         if (d.base10Exponent() == 0 && d.coefficient().isSmall()) {

@@ -1,8 +1,9 @@
 // The byte road's records and sums through the sink: a member (the
 // separator, the key and the field, the common field types written here),
 // a record's members under any options, a sum's constructor under each sum
-// encoding, a record type untagged or tagged. The plans' loops that write a
-// record under the default options are Cursor.cpp's.
+// encoding, a record type untagged or tagged; and the typed entries' sink
+// (encode, encodeStrict). The plans' loops that write a record under the
+// default options are Cursor.cpp's.
 #include <Data/Orvane/Types/Internal/Engine/Common.hpp>
 
 #include <Data/Orvane/Encoding/Builder.hpp>
@@ -13,6 +14,7 @@
 #include <platform/detail/digits.hpp>
 #include <platform/numeric/floatfmt.hpp>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -194,6 +196,78 @@ void encodeRecordType(const Options& o, const EncodedNames& n, EncodeTable f, pl
         encodeFields(a.o, a.n, 0, a.f, out, tagged);
       },
       &at);
+}
+
+// ---- the typed entries' output ----------------------------------------------------------------
+
+namespace {
+
+// A document starts in room on the stack: one that ends within it is
+// copied once into a buffer of its size, with no buffer grown or shrunk.
+constexpr std::size_t kStackRoom = 4080;
+
+// The size of the last output larger than the room, per type's entry: the
+// next output of that type starts in a buffer of about that size, rather
+// than growing to it. A slot is one word, a tag of the entry above the
+// size, so a reader sees a size with the tag it was stored with; two entries
+// of one slot only cost each other the hint.
+constexpr unsigned kSlotBits = 6;
+constexpr unsigned kSizeBits = 40;
+std::atomic<std::uint64_t> learntSizes[std::size_t{1} << kSlotBits];
+
+struct LearntSlot {
+  std::atomic<std::uint64_t>* slot;
+  std::uint64_t tag;
+};
+LearntSlot learntSlot(void (*write)(platform::Sink&, const void*)) noexcept {
+  const std::uint64_t h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(write)) * 0x9E3779B97F4A7C15ull;
+  return {&learntSizes[h >> (64 - kSlotBits)], (h >> kSizeBits) & ((std::uint64_t{1} << (64 - kSizeBits)) - 1)};
+}
+
+// A contiguous sink over the room, its first heap buffer the size learnt for
+// `write` and a sixteenth more.
+platform::Sink entrySink(void (*write)(platform::Sink&, const void*), std::uint8_t* room) {
+  platform::Sink::Options o;
+  o.contiguous = true;
+  o.scratch = room;
+  o.scratchSize = kStackRoom;
+  const LearntSlot l = learntSlot(write);
+  const std::uint64_t w = l.slot->load(std::memory_order_relaxed);
+  if (w >> kSizeBits == l.tag) {
+    const std::uint64_t n = w & ((std::uint64_t{1} << kSizeBits) - 1);
+    o.expect = static_cast<std::size_t>(n + n / 16);
+  }
+  return platform::Sink(o);
+}
+
+void learn(void (*write)(platform::Sink&, const void*), std::uint64_t n) noexcept {
+  if (n <= kStackRoom || n >> kSizeBits != 0) return;
+  const LearntSlot l = learntSlot(write);
+  l.slot->store(l.tag << kSizeBits | n, std::memory_order_relaxed);
+}
+
+// The value at `in` written by `write` in the room, then finished by
+// `finish` (in line in each entry, so the room is its frame's).
+template <class Finish>
+[[gnu::always_inline]] inline auto encodeInRoom(void (*write)(platform::Sink&, const void*), const void* in,
+                                                Finish finish) {
+  std::uint8_t room[kStackRoom];
+  platform::Sink s = entrySink(write, room);
+  write(s, in);
+  learn(write, s.size());
+  return finish(s);
+}
+
+}  // namespace
+
+// A small output in one allocation of its size (the lazy bytes' one node
+// beside it); a larger one in one growing buffer, handed over whole as the
+// strict bytes or in 64 KiB pieces as the lazy ones, neither copied again.
+platform::LazyBytes encodeBy(void (*write)(platform::Sink&, const void*), const void* in) {
+  return encodeInRoom(write, in, [](platform::Sink& s) { return s.finish(); });
+}
+platform::Bytes encodeStrictBy(void (*write)(platform::Sink&, const void*), const void* in) {
+  return encodeInRoom(write, in, [](platform::Sink& s) { return s.finishStrict(); });
 }
 
 }  // namespace orvane::internal
