@@ -158,9 +158,21 @@ struct Walker {
   std::vector<TapeFrame> tapeFrames;
   internal::KeyOrder order;
 
+  // The walk writes through a cursor of its own, taking over the sink from
+  // the walker's (whose bytes are given first): a local whose address no
+  // call takes keeps its position and end in registers, where the walker's
+  // cursor, reached by pointer, is read again after every byte stored (a
+  // byte store may alias it).
   [[gnu::noinline]] void writeTape(const internal::Slot* v) {
+    o->viaSink([&](Sink& s) {
+      Cursor c(s);
+      writeTapeTo(c, v);
+    });
+  }
+  [[gnu::always_inline]] void writeTapeTo(Cursor& c, const internal::Slot* v) {
     using internal::Slot;
     using internal::slotBytes;
+    Cursor* const o = &c;
     tapeFrames.clear();
     for (;;) {
       if (v != nullptr) {
