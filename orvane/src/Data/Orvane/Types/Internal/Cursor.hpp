@@ -119,7 +119,10 @@ class KeyOrder {
     const Slot* const end = s + slotSpan(s);
     for (const Slot* k = s + 1; k != end; k += 1 + slotSpan(k + 1))
       v_.push_back(Entry{textPrefix(reinterpret_cast<const std::uint8_t*>(k->b), k->a), k});
-    std::sort(v_.begin() + static_cast<std::ptrdiff_t>(base), v_.end(), before);
+    // The comparison in a lambda, so that the sort has it in line (through
+    // a function pointer each comparison is a call).
+    std::sort(v_.begin() + static_cast<std::ptrdiff_t>(base), v_.end(),
+              [](const Entry& x, const Entry& y) noexcept { return before(x, y); });
     return base;
   }
   const Slot* at(std::size_t i) const noexcept { return v_[i].key; }
