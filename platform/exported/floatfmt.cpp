@@ -317,6 +317,12 @@ struct Width<double> {
   static constexpr int places = 17;  // d × 10^-16 in [1, 10)
   static constexpr int fillSteps = 1;  // 2^52 - 1 <= the usual step's d < 10^17
   static constexpr int minSci = -324, maxSci = 308;
+  // exactDecimal's bound, 10^Dig (the digits every such decimal keeps
+  // through the type), and the zero bits at the bottom of the significand
+  // that every such decimal has (its odd part m × 5^k below 10^15 has at
+  // most 50 bits).
+  static constexpr std::uint64_t shortLimit = 1000000000000000ULL;
+  static constexpr Bits shortLowBits = 7;
   // The usual road in line in the entry costs the short road's registers:
   // out of line.
   static constexpr bool usualInLine = false;
@@ -361,6 +367,8 @@ struct Width<float> {
   static constexpr int places = 9;     // d × 10^-8 in [1, 10)
   static constexpr int fillSteps = 2;  // 2^23 - 10 < the usual step's d < 2^24 × 10 + 10
   static constexpr int minSci = -45, maxSci = 38;
+  static constexpr std::uint64_t shortLimit = 1000000ULL;  // m × 5^k below 10^6: at most 20 bits
+  static constexpr Bits shortLowBits = 15;
   static constexpr bool usualInLine = true;
 
   using Exact = std::uint32_t;
@@ -678,9 +686,9 @@ template <class F>
 template <class F>
 [[gnu::always_inline]] inline bool exactDecimal(BitsOf<F> bits, Decimal10& v) noexcept {
   constexpr bool isDouble = std::is_same_v<F, double>;
-  constexpr int mantBits = isDouble ? 52 : 23;
-  constexpr int bias = isDouble ? 1075 : 150;
-  constexpr std::uint64_t limit = isDouble ? 1000000000000000ULL : 1000000ULL;  // 10^Dig
+  constexpr int mantBits = Width<F>::mantBits;
+  constexpr int bias = Width<F>::bias;
+  constexpr std::uint64_t limit = Width<F>::shortLimit;  // 10^Dig
   static constexpr std::uint64_t pow5[] = {1ULL,
                                           5ULL,
                                           25ULL,
@@ -711,7 +719,7 @@ template <class F>
     for (std::size_t i = 0; i < std::size(pow5); ++i) t.v[i] = (limit - 1) / pow5[i];
     return t;
   }();
-  const auto be = static_cast<int>(bits >> mantBits) & (isDouble ? 0x7FF : 0xFF);
+  const auto be = static_cast<int>((bits >> mantBits) & Width<F>::expMask);
   if (be == 0) return false;  // subnormal: never a short exact decimal
   std::uint64_t m = (static_cast<std::uint64_t>(bits) & ((std::uint64_t{1} << mantBits) - 1)) | (std::uint64_t{1} << mantBits);
   const int tz = std::countr_zero(m);
@@ -846,8 +854,7 @@ template <class F>
   // A short exact decimal has at least three (float: four) zero bits at the
   // bottom of its significand: its odd part m × 5^k below 10^15 (10^6) has
   // at most 50 (20) bits. Zero and the infinities have none set either.
-  constexpr BitsOf<F> lowBits = isDouble ? 7 : 15;
-  if ((bits & lowBits) != 0) {
+  if ((bits & Width<F>::shortLowBits) != 0) {
     if constexpr (Width<F>::usualInLine) {
       return writeUsualOf<F>(p, bits);
     } else {
@@ -866,21 +873,23 @@ template <class F>
   if (!exactDecimal<F>(bits, v)) {
     // Zero, and (though not asked for) NaN and the infinities: "0.0". The
     // magnitude's bits less one wrap for zero.
-    constexpr auto infinity = static_cast<BitsOf<F>>(isDouble ? 0x7FF0000000000000ULL : 0x7F800000ULL);
+    constexpr auto infinity = static_cast<BitsOf<F>>(BitsOf<F>{Width<F>::expMask} << Width<F>::mantBits);
     if (static_cast<BitsOf<F>>(static_cast<BitsOf<F>>(bits << 1) - 1) >= static_cast<BitsOf<F>>((infinity << 1) - 1)) {
       std::memcpy(p, "0.0", 3);
       return p + 3;
     }
     // A binade's lowest significand (its interval narrower below) has no
     // low bits set: only this road brings it.
-    constexpr BitsOf<F> fraction = (BitsOf<F>{1} << (isDouble ? 52 : 23)) - 1;
+    constexpr BitsOf<F> fraction = (BitsOf<F>{1} << Width<F>::mantBits) - 1;
     return (bits & fraction) == 0 ? writeExact<F>(p, bits) : writeUsual(p, bits);
   }
   if constexpr (!isDouble) {
     // v.d < 10^6, no trailing zeros when it has a fraction: its eight
     // digits, zero-padded, in one word; in the fixed form the integer part
     // (or the zero before the point) with the digits after it, then the
-    // fraction, each the word shifted and stored whole.
+    // fraction, each the word shifted and stored whole. (Apart from the
+    // double's form below: a float's six digits fit one word in a register,
+    // a double's fifteen need the sixteen-digit row.)
     const std::uint64_t raw = detail::digits::digitLanes8(static_cast<std::uint32_t>(v.d));
     const std::uint64_t w = raw | 0x3030303030303030ULL;
     const long frac = -static_cast<long>(v.k);
@@ -911,7 +920,8 @@ template <class F>
     // v.d < 10^15, no trailing zeros when it has a fraction: its sixteen
     // digits, zero-padded, in a row with '0's after; in the fixed form the
     // integer part (or the zero before the point) and the fraction each
-    // moved whole.
+    // moved whole. (Apart from the float's form above: fifteen digits do
+    // not fit the one word in a register that a float's six do.)
     constexpr std::uint64_t e8 = 100000000ULL;
     alignas(16) std::uint8_t b[32];
     std::memset(b + 16, '0', 16);
