@@ -13,9 +13,9 @@
 // at most one multiple of ten, which, when it is there, is the one shorter
 // candidate; otherwise the answer is floor(x × 10^-k) or the next integer,
 // whichever of them lies in the interval, the closer one if both do. The
-// usual step (fastDouble, fastFloat) reads the ends from one product of c
-// and 10^-k and decides unless an end lies within its few units of error of
-// a whole number; the exact step (shortestDouble, shortestFloat) computes
+// usual step (Width<F>::fast) reads the ends from one product of c and
+// 10^-k and decides unless an end lies within its few units of error of a
+// whole number; the exact step (shortest<F>) computes
 // the scaled ends and x (each × 4) rounded to odd from a 126-bit
 // approximation of 10^-k, which the method shows to decide every
 // comparison exactly. The digits are then made in whole words (sixteen at a
@@ -26,6 +26,7 @@
 #include "bigconst.hpp"
 
 #include <platform/detail/digits.hpp>
+#include <platform/detail/simd.hpp>
 
 #include <bit>
 #include <charconv>
@@ -36,9 +37,6 @@
 #include <string_view>
 #include <type_traits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace platform {
 
@@ -220,77 +218,41 @@ template <class U>
   return {vb < mid || (vb == mid && (s & 1) == 0) ? s : t, k};
 }
 
-// The shortest digits of a finite non-zero double, from its bits (the sign
-// ignored): the exact step, for the values the usual step below leaves.
-[[gnu::noinline]] Decimal10 shortestDouble(std::uint64_t bits) noexcept {
-  constexpr std::uint64_t hidden = std::uint64_t{1} << 52;
-  const std::uint64_t t = bits & (hidden - 1);
-  const auto bq = static_cast<int>((bits >> 52) & 0x7FF);
-  const std::uint64_t c = bq != 0 ? t | hidden : t;
-  const int q = bq != 0 ? bq - 1075 : -1074;
-  const std::uint64_t cb = c << 2;
-  // The interval is narrower below when c is a binade's lowest significand
-  // (and the binade is not the lowest).
-  const bool regular = t != 0 || bq <= 1;
-  const std::uint64_t cbl = regular ? cb - 2 : cb - 1;
-  const int k = regular ? flog10pow2(q) : flog10threeQuartersPow2(q);
-  const int h = q + flog2pow10(-k) + 2;
-  const G126 g = g126(table.g[-k - kMinE]);
-  return choose<std::uint64_t>(roundToOdd(g, cb << h), roundToOdd(g, cbl << h), roundToOdd(g, (cb + 2) << h), c & 1,
-                               k);
-}
-
-// The same for a float, its bits in the low 32.
-[[gnu::noinline]] Decimal10 shortestFloat(std::uint32_t bits) noexcept {
-  constexpr std::uint32_t hidden = std::uint32_t{1} << 23;
-  const std::uint32_t t = bits & (hidden - 1);
-  const auto bq = static_cast<int>((bits >> 23) & 0xFF);
-  const std::uint64_t c = bq != 0 ? t | hidden : t;
-  const int q = bq != 0 ? bq - 150 : -149;
-  const std::uint64_t cb = c << 2;
-  const bool regular = t != 0 || bq <= 1;
-  const std::uint64_t cbl = regular ? cb - 2 : cb - 1;
-  const int k = regular ? flog10pow2(q) : flog10threeQuartersPow2(q);
-  const int h = q + flog2pow10(-k) + 33;
-  const std::uint64_t g = g126(table.g[-k - kMinE]).g1 + 1;
-  const Decimal10 r = choose<std::uint32_t>(roundToOdd32(g, cb << h), roundToOdd32(g, cbl << h),
-                                            roundToOdd32(g, (cb + 2) << h), static_cast<std::uint32_t>(c & 1), k);
-  return r;
-}
-
 // ---- the usual step: one product ------------------------------------------------
 // For a normal x whose significand is not a binade's lowest, the same choice
-// from v = x × 10^-k alone, as a fixed-point number of 64 fraction bits, and
-// the interval's half width h in the same units: its ends are v - h and v + h,
-// the integers inside from floor(v - h) + 1 to floor(v + h). Both products are
-// within a few units (below 16; the float's form below: 4 units of 2^-32) of
+// from v = x × 10^-k alone, as a fixed-point number (64 fraction bits for a
+// double, 32 for a float), and the interval's half width h in the same
+// units: its ends are v - h and v + h, the integers inside from
+// floor(v - h) + 1 to floor(v + h). Both products are within a few units
+// (below 16 for a double, 4 units of 2^-32 for a float: the width's band) of
 // the exact values, so when neither end's fraction is that close to a whole
 // number, those floors are the exact ends' and no end is a whole number,
-// whether the ends are in or out; the same for the tie of the two nearest, v's
-// fraction against a half. Otherwise (a few values in 2^50 by chance; exact
-// ends and halves land there) the caller takes the exact step. The interval is
-// one to ten units wide: the one multiple of ten inside if there is one, else
-// floor(v) or the next integer, whichever is inside, the nearer one (a tie to
-// the even one) when both are.
-[[gnu::always_inline]] inline bool chooseFast(Wide v, Wide h, std::uint64_t band, int k, Decimal10& out) noexcept {
-  using U = std::uint64_t;
-  const Wide lw = v - h, uw = v + h;
-  const auto lf = static_cast<std::uint64_t>(lw) + band, uf = static_cast<std::uint64_t>(uw) + band;
+// whether the ends are in or out; the same for the tie of the two nearest,
+// v's fraction against a half. Otherwise (a few values in 2^50 by chance;
+// exact ends and halves land there) the caller takes the exact step. The
+// interval is one to ten units wide: the one multiple of ten inside if there
+// is one, else floor(v) or the next integer, whichever is inside, the nearer
+// one (a tie to the even one) when both are.
+//
+// The choice from the parts of the ends and of v, which each width's
+// product gives in its own words: lf and uf the ends' fractions moved up by
+// the band (each end is that close to a whole number when so moved it is at
+// most 2 × band), lo = floor(v - h) + 1, hi = floor(v + h), s = floor(v) and
+// a its fraction.
+template <class U, class L, class S>
+[[gnu::always_inline]] inline bool chooseFast(U lf, U uf, L lo, L hi, S s, U a, U band, int k,
+                                              Decimal10& out) noexcept {
   if ((lf < uf ? lf : uf) <= 2 * band) return false;
-  const auto lo = static_cast<U>(static_cast<std::uint64_t>(lw >> 64) + 1);
-  const auto hi = static_cast<U>(uw >> 64);
-  const U t10 = hi / 10 * 10;
+  const L t10 = hi / 10 * 10;
   if (t10 >= lo) {
     out = {t10, k};
     return true;
   }
-  const auto s = static_cast<U>(v >> 64);
   if (s < lo || s + 1 > hi) {
     out = {s < lo ? s + 1U : s, k};
     return true;
   }
-  constexpr std::uint64_t half = std::uint64_t{1} << 63;
-  const auto a = static_cast<std::uint64_t>(v);
+  constexpr U half = U{1} << (8 * sizeof(U) - 1);
   if (a - half + band <= 2 * band) return false;
   out = {a < half ? s : s + 1U, k};
   return true;
@@ -305,21 +267,6 @@ constexpr bool betasFit() {
   return true;
 }
 static_assert(betasFit());
-
-// A double's: c a normal significand (not 2^52), bq its biased exponent.
-[[gnu::always_inline]] inline bool fastDouble(std::uint64_t c, unsigned bq, Decimal10& out) noexcept {
-  const unsigned row = doubleRows.r[bq];
-  const unsigned beta = row & 3;
-  const G& g = table.g[row >> 2];
-  const int k = -static_cast<int>(row >> 2) - kMinE;
-  // x × 10^-k × 2^64 = c × G × 2^(beta - 63); h × 2^64 = G × 2^(beta - 64).
-  const std::uint64_t cp = c << (beta + 1);
-  const Wide v = Wide{g.hi} * cp + ((Wide{g.lo} * cp) >> 64);
-  // G's top half × 2^beta.
-  if (beta > 3) __builtin_unreachable();
-  const Wide h = Wide{g.hi} << beta;
-  return chooseFast(v, h, 16, k, out);
-}
 
 // The float step's constants by biased exponent, in one object (one base
 // address, each array reached by its offset): g, the top half of G plus one
@@ -351,57 +298,138 @@ constexpr FloatSteps makeFloatSteps() {
 }
 constexpr FloatSteps floatSteps = makeFloatSteps();
 
-// A float's, from one 64 × 64-bit product: v = x × 10^-k and h within 3
-// units of 2^-32, and the tests on the low 32 bits as above. bits: a float
-// whose significand is not a binade's lowest (any exponent, the sign
-// ignored).
-[[gnu::always_inline]] inline bool fastFloat(std::uint32_t bits, Decimal10& out) noexcept {
-  const unsigned bq = (bits >> 23) & 0xFF;
-  const std::uint64_t c = (bits & 0x7FFFFFU) | 0x800000U;
-  const auto v = static_cast<std::uint64_t>((Wide{floatSteps.g[bq]} * (c << floatSteps.shift[bq])) >> 64);
-  // The ends moved up by the band, v - (h - band) and v + (h - band) +
-  // 2 × band: each end is that close to a whole number when its fraction so
-  // moved is at most 2 × band, and otherwise the floors are the ends' own.
-  constexpr std::uint32_t band = 4;
-  const std::uint64_t hb = floatSteps.hLessBand[bq];
-  const std::uint64_t lw = v - hb, uw = v + hb + 2 * band;
-  const int k = floatSteps.k[bq];
-  const auto lf = static_cast<std::uint32_t>(lw), uf = static_cast<std::uint32_t>(uw);
-  if ((lf < uf ? lf : uf) <= 2 * band) return false;
-  const auto lo = static_cast<std::uint32_t>((lw >> 32) + 1);
-  const auto hi = static_cast<std::uint32_t>(uw >> 32);
-  const std::uint32_t t10 = hi / 10 * 10;
-  if (t10 >= lo) {
-    out = {t10, k};
-    return true;
+// ---- the two widths --------------------------------------------------------------
+// What the one algorithm needs of each type: its bit layout; the exact
+// step's scale of 10^-k and its products (the scaled values × 4 rounded to
+// odd, in the candidates' word); the usual step's product, into the parts
+// chooseFast takes; the filled digits' places and the steps of ten the
+// usual step's digits may be short of them; the range of the scientific
+// exponent.
+template <class F>
+struct Width;
+
+template <>
+struct Width<double> {
+  using Bits = std::uint64_t;
+  static constexpr int mantBits = 52;
+  static constexpr unsigned expMask = 0x7FF;
+  static constexpr int bias = 1075;  // x = c × 2^(biased exponent - bias)
+  static constexpr int places = 17;  // d × 10^-16 in [1, 10)
+  static constexpr int fillSteps = 1;  // 2^52 - 1 <= the usual step's d < 10^17
+  static constexpr int minSci = -324, maxSci = 308;
+  // exactDecimal's bound, 10^Dig (the digits every such decimal keeps
+  // through the type), and the zero bits at the bottom of the significand
+  // that every such decimal has (its odd part m × 5^k below 10^15 has at
+  // most 50 bits).
+  static constexpr std::uint64_t shortLimit = 1000000000000000ULL;
+  static constexpr Bits shortLowBits = 7;
+  // The usual road in line in the entry costs the short road's registers:
+  // out of line.
+  static constexpr bool usualInLine = false;
+
+  using Exact = std::uint64_t;
+  using Scale = G126;
+  static constexpr int exactShift = 2;  // the products' bits from 2^127 up
+  [[gnu::always_inline]] static Scale scale(const G& g) noexcept { return g126(g); }
+  [[gnu::always_inline]] static Exact scaled(const Scale& g, std::uint64_t cp) noexcept { return roundToOdd(g, cp); }
+
+  // bits: a double whose significand is not a binade's lowest (the sign
+  // ignored); the subnormals, the infinities and NaN go to the exact step.
+  [[gnu::always_inline]] static bool fast(Bits bits, Decimal10& out) noexcept {
+    constexpr std::uint64_t hidden = std::uint64_t{1} << 52;
+    const auto bq = static_cast<int>((bits >> 52) & 0x7FF);
+    if (static_cast<unsigned>(bq - 1) >= 2046) return false;
+    const std::uint64_t c = (bits & (hidden - 1)) | hidden;
+    const unsigned row = doubleRows.r[bq];
+    const unsigned beta = row & 3;
+    const G& g = table.g[row >> 2];
+    const int k = -static_cast<int>(row >> 2) - kMinE;
+    // x × 10^-k × 2^64 = c × G × 2^(beta - 63); h × 2^64 = G × 2^(beta - 64).
+    const std::uint64_t cp = c << (beta + 1);
+    const Wide v = Wide{g.hi} * cp + ((Wide{g.lo} * cp) >> 64);
+    // G's top half × 2^beta.
+    if (beta > 3) __builtin_unreachable();
+    const Wide h = Wide{g.hi} << beta;
+    constexpr std::uint64_t band = 16;
+    const Wide lw = v - h, uw = v + h;
+    using U = std::uint64_t;
+    return chooseFast<U, U, U>(static_cast<U>(lw) + band, static_cast<U>(uw) + band, static_cast<U>(lw >> 64) + 1,
+                               static_cast<U>(uw >> 64), static_cast<U>(v >> 64), static_cast<U>(v), band, k, out);
   }
-  const std::uint64_t s = v >> 32;
-  if (s < lo || s + 1 > hi) {
-    out = {s < lo ? s + 1U : s, k};
-    return true;
+};
+
+template <>
+struct Width<float> {
+  using Bits = std::uint32_t;
+  static constexpr int mantBits = 23;
+  static constexpr unsigned expMask = 0xFF;
+  static constexpr int bias = 150;
+  static constexpr int places = 9;     // d × 10^-8 in [1, 10)
+  static constexpr int fillSteps = 2;  // 2^23 - 10 < the usual step's d < 2^24 × 10 + 10
+  static constexpr int minSci = -45, maxSci = 38;
+  static constexpr std::uint64_t shortLimit = 1000000ULL;  // m × 5^k below 10^6: at most 20 bits
+  static constexpr Bits shortLowBits = 15;
+  static constexpr bool usualInLine = true;
+
+  using Exact = std::uint32_t;
+  using Scale = std::uint64_t;          // a 63-bit approximation from above of 10^-k
+  static constexpr int exactShift = 33;  // the products' bits from 2^95 up
+  [[gnu::always_inline]] static Scale scale(const G& g) noexcept { return g126(g).g1 + 1; }
+  [[gnu::always_inline]] static Exact scaled(Scale g, std::uint64_t cp) noexcept { return roundToOdd32(g, cp); }
+
+  // From one 64 × 64-bit product: v = x × 10^-k and h within 3 units of
+  // 2^-32. bits: a float whose significand is not a binade's lowest (any
+  // exponent, the sign ignored).
+  [[gnu::always_inline]] static bool fast(Bits bits, Decimal10& out) noexcept {
+    const unsigned bq = (bits >> 23) & 0xFF;
+    const std::uint64_t c = (bits & 0x7FFFFFU) | 0x800000U;
+    const auto v = static_cast<std::uint64_t>((Wide{floatSteps.g[bq]} * (c << floatSteps.shift[bq])) >> 64);
+    // The ends moved up by the band, v - (h - band) and v + (h - band) +
+    // 2 × band.
+    constexpr std::uint32_t band = 4;
+    const std::uint64_t hb = floatSteps.hLessBand[bq];
+    const std::uint64_t lw = v - hb, uw = v + hb + 2 * band;
+    const int k = floatSteps.k[bq];
+    using U = std::uint32_t;
+    return chooseFast<U, U, std::uint64_t>(static_cast<U>(lw), static_cast<U>(uw), static_cast<U>((lw >> 32) + 1),
+                                           static_cast<U>(uw >> 32), v >> 32, static_cast<U>(v), band, k, out);
   }
-  constexpr std::uint32_t half = std::uint32_t{1} << 31;
-  const auto a = static_cast<std::uint32_t>(v);
-  if (a - half + band <= 2 * band) return false;
-  out = {a < half ? s : s + 1U, k};
-  return true;
+};
+
+template <class F>
+using BitsOf = typename Width<F>::Bits;
+
+// The shortest digits of a finite non-zero x, from its bits (the sign
+// ignored): the exact step, for the values the usual step leaves.
+template <class F>
+[[gnu::noinline]] Decimal10 shortest(BitsOf<F> bits) noexcept {
+  using W = Width<F>;
+  constexpr BitsOf<F> hidden = BitsOf<F>{1} << W::mantBits;
+  const BitsOf<F> t = bits & (hidden - 1);
+  const auto bq = static_cast<int>((bits >> W::mantBits) & W::expMask);
+  const std::uint64_t c = bq != 0 ? t | hidden : t;
+  const int q = bq != 0 ? bq - W::bias : 1 - W::bias;
+  const std::uint64_t cb = c << 2;
+  // The interval is narrower below when c is a binade's lowest significand
+  // (and the binade is not the lowest).
+  const bool regular = t != 0 || bq <= 1;
+  const std::uint64_t cbl = regular ? cb - 2 : cb - 1;
+  const int k = regular ? flog10pow2(q) : flog10threeQuartersPow2(q);
+  const int h = q + flog2pow10(-k) + W::exactShift;
+  const typename W::Scale g = W::scale(table.g[-k - kMinE]);
+  using U = typename W::Exact;
+  return choose<U>(W::scaled(g, cb << h), W::scaled(g, cbl << h), W::scaled(g, (cb + 2) << h), static_cast<U>(c & 1),
+                   k);
 }
 
 // The shortest digits of a finite non-zero x from its bits, by the usual
 // step when it decides, else by the exact one.
-[[gnu::always_inline]] inline Decimal10 decimalOf(std::uint64_t bits) noexcept {
-  constexpr std::uint64_t hidden = std::uint64_t{1} << 52;
-  const std::uint64_t t = bits & (hidden - 1);
-  const auto bq = static_cast<int>((bits >> 52) & 0x7FF);
+template <class F>
+[[gnu::always_inline]] inline Decimal10 decimalOf(BitsOf<F> bits) noexcept {
+  constexpr BitsOf<F> fraction = (BitsOf<F>{1} << Width<F>::mantBits) - 1;
   Decimal10 v;
-  if (bq != 0 && t != 0 && fastDouble(t | hidden, static_cast<unsigned>(bq), v)) return v;
-  return shortestDouble(bits);
-}
-[[gnu::always_inline]] inline Decimal10 decimalOf(std::uint32_t bits) noexcept {
-  constexpr std::uint32_t hidden = std::uint32_t{1} << 23;
-  Decimal10 v;
-  if ((bits & (hidden - 1)) != 0 && fastFloat(bits, v)) return v;
-  return shortestFloat(bits);
+  if ((bits & fraction) != 0 && Width<F>::fast(bits, v)) return v;
+  return shortest<F>(bits);
 }
 
 // ---- the digits in a scratch row -------------------------------------------------
@@ -416,7 +444,7 @@ struct Row {
 };
 
 
-#if defined(__SSE2__)
+#if defined(PLATFORM_SIMD_SSE2)
 // The sixteen digits of hi and lo (each < 10^8) at out, as '0'..'9'; bit i
 // of the result set when digit i is not zero. Four lanes of four digits
 // (each quotient by 10^4 a multiply and shift), split into eight of two,
@@ -488,37 +516,40 @@ template <bool Small>
 // At p there is room for kShortestMax bytes; those past the end are left as
 // they fall.
 
-// The digits of 0..324 in the bytes of a 32-bit word, as stored, and their
-// count in the byte after them (the fourth).
-struct ExpDigits {
-  std::uint32_t w[325] = {};
+// "e", the sign and the digits of a scientific exponent in [Min, Max] as
+// the bytes of a 64-bit word, as stored, with their count in the last byte:
+// one load and one store.
+template <int Min, int Max>
+struct ExpWords {
+  std::uint64_t w[Max - Min + 1] = {};
+
+  [[gnu::always_inline]] char* write(char* p, int sci) const noexcept {
+    const std::uint64_t x = w[sci - Min];
+    std::memcpy(p, &x, 8);
+    return p + (std::endian::native == std::endian::little ? x >> 56 : x & 0xFF);
+  }
 };
-constexpr ExpDigits makeExpDigits() {
-  ExpDigits t;
-  for (std::uint32_t u = 0; u < 325; ++u) {
-    std::uint32_t bytes[4] = {};
-    std::uint32_t n = 0;
-    if (u >= 100) bytes[n++] = '0' + u / 100;
-    if (u >= 10) bytes[n++] = '0' + u / 10 % 10;
-    bytes[n++] = '0' + u % 10;
-    bytes[3] = n;
-    t.w[u] = std::endian::native == std::endian::little
-                 ? bytes[0] | bytes[1] << 8 | bytes[2] << 16 | bytes[3] << 24
-                 : bytes[0] << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3];
+template <int Min, int Max>
+constexpr ExpWords<Min, Max> makeExpWords() {
+  ExpWords<Min, Max> t;
+  for (int sci = Min; sci <= Max; ++sci) {
+    std::uint64_t bytes[8] = {};
+    unsigned n = 0;
+    bytes[n++] = 'e';
+    if (sci < 0) bytes[n++] = '-';
+    const int u = sci < 0 ? -sci : sci;
+    if (u >= 100) bytes[n++] = static_cast<std::uint64_t>('0' + u / 100);
+    if (u >= 10) bytes[n++] = static_cast<std::uint64_t>('0' + u / 10 % 10);
+    bytes[n++] = static_cast<std::uint64_t>('0' + u % 10);
+    bytes[7] = n;
+    std::uint64_t w = 0;
+    for (int i = 0; i < 8; ++i) w |= bytes[i] << (8 * (std::endian::native == std::endian::little ? i : 7 - i));
+    t.w[sci - Min] = w;
   }
   return t;
 }
-constexpr ExpDigits expDigits = makeExpDigits();
-
-// "e" and the exponent (-324 <= sci <= 308), the digits one word stored whole.
-[[gnu::always_inline]] inline char* writeExponent(char* p, int sci) noexcept {
-  p[0] = 'e';
-  p[1] = '-';
-  p += sci < 0 ? 2 : 1;
-  const std::uint32_t w = expDigits.w[sci < 0 ? -sci : sci];
-  std::memcpy(p, &w, 4);
-  return p + (std::endian::native == std::endian::little ? w >> 24 : w & 0xFF);
-}
+template <class F>
+constexpr auto expWords = makeExpWords<Width<F>::minSci, Width<F>::maxSci>();
 
 constexpr std::uint64_t kPow10[] = {1ULL,
                                     10ULL,
@@ -550,119 +581,100 @@ template <int Places>
   return {v.d * kPow10[Places - digits], v.k - (Places - digits)};
 }
 
-// A double's: 10^16 <= d < 10^17.
-[[gnu::always_inline]] inline char* layOut17(char* p, std::uint64_t d, int sci) noexcept {
-  constexpr std::uint32_t e8 = 100000000U;
-  const auto upper = static_cast<std::uint32_t>(d / e8);  // nine digits
-  const auto lo = static_cast<std::uint32_t>(d - std::uint64_t{upper} * e8);
-  const std::uint32_t top = upper / e8;
-  const std::uint32_t hi = upper - top * e8;
-  // The sixteen digits after the first, '0's after them.
-  alignas(16) std::uint8_t b[32];
-  std::memset(b + 16, '0', 16);
-  const std::uint32_t nonZero = digits16(hi, lo, b);
-  const int n = 33 - std::countl_zero(nonZero);  // the digits without the trailing zeros
-  const char first = static_cast<char>('0' + top);
-  if (static_cast<unsigned>(sci + 1) <= 7) {
-    if (sci < 0) {
-      std::memcpy(p, "0.", 2);
-      p[2] = first;
-      std::memcpy(p + 3, b, 16);
-      return p + 2 + n;
-    }
-    p[0] = first;
-    std::memcpy(p + 1, b, 8);
-    p[1 + sci] = '.';
-    std::memcpy(p + 2 + sci, b + sci, 16);
-    // The point and n digits, or sci + 1 before the point and a zero after.
-    return p + 1 + (n > sci + 2 ? n : sci + 2);
-  }
-  p[0] = first;
-  p[1] = '.';
-  std::memcpy(p + 2, b, 16);
-  return writeExponent(p + 2 + (n > 1 ? n - 1 : 1), sci);
-}
-
-// "e", the sign and the digits of a float's scientific exponent
-// (-45 <= sci <= 38) as the bytes of a 64-bit word, as stored, with their
-// count in the last byte: one load and one store.
-struct FloatExponents {
-  std::uint64_t w[84] = {};
-};
-constexpr FloatExponents makeFloatExponents() {
-  FloatExponents t;
-  for (int sci = -45; sci <= 38; ++sci) {
-    std::uint64_t bytes[8] = {};
-    unsigned n = 0;
-    bytes[n++] = 'e';
-    if (sci < 0) bytes[n++] = '-';
-    const int u = sci < 0 ? -sci : sci;
-    if (u >= 10) bytes[n++] = static_cast<std::uint64_t>('0' + u / 10);
-    bytes[n++] = static_cast<std::uint64_t>('0' + u % 10);
-    bytes[7] = n;
-    std::uint64_t w = 0;
-    for (int i = 0; i < 8; ++i) w |= bytes[i] << (8 * (std::endian::native == std::endian::little ? i : 7 - i));
-    t.w[sci + 45] = w;
-  }
-  return t;
-}
-constexpr FloatExponents floatExponents = makeFloatExponents();
-
-// A float's: 10^8 <= d < 10^9. The eight digits after the first are one
-// word, the first digit in its low byte.
-[[gnu::always_inline]] inline char* layOut9(char* p, std::uint64_t d, int sci) noexcept {
-  namespace digits = detail::digits;
-  constexpr std::uint32_t e8 = 100000000U;
-  const auto d32 = static_cast<std::uint32_t>(d);
-  const std::uint32_t top = d32 / e8;
-  const std::uint64_t raw = detail::digits::digitLanes8(d32 - top * e8);
-  const std::uint64_t w = raw | 0x3030303030303030ULL;
-  // The zero bytes at the top of the digits are the trailing zeros: j is
-  // the place of the last digit after the first that is not zero, 0 when
-  // all are (the bit or'ed in), so j + 1 digits follow the point in the
-  // scientific form and the digits without the trailing zeros are j + 2
-  // (or 1).
-  const auto j = static_cast<unsigned>(std::bit_width(raw | 1) - 1) / 8;
-  auto* const u = reinterpret_cast<std::uint8_t*>(p);
-  const auto first = static_cast<std::uint8_t>('0' + top);
-  if (static_cast<unsigned>(sci + 1) <= 7) {
-    if (sci < 0) {
-      std::memcpy(p, "0.", 2);
-      u[2] = first;
-      digits::store8(u + 3, w, 0);
-      return p + 3 + (raw != 0 ? j + 1 : 0);
-    }
-    u[0] = first;
-    digits::store8(u + 1, w, 0);
-    p[1 + sci] = '.';
-    digits::store8(u + 2 + sci, w, static_cast<unsigned>(sci));
-    // The point and the digits, or sci + 1 before the point and a zero after.
-    const auto n = static_cast<int>(j) + 2;
-    return p + 1 + (n > sci + 2 ? n : sci + 2);
-  }
-  u[0] = first;
-  p[1] = '.';
-  digits::store8(u + 2, w, 0);
-  char* const e = p + 3 + j;
-  const std::uint64_t x = floatExponents.w[sci + 45];
-  std::memcpy(e, &x, 8);
-  return e + (std::endian::native == std::endian::little ? x >> 56 : x & 0xFF);
-}
-
-// The printed form of |x| = v.d × 10^v.k (any v.d below 10^17, or 10^9 for a float).
-template <bool IsDouble>
-[[gnu::noinline]] char* layOutAny(char* p, Decimal10 v) noexcept {
-  if constexpr (IsDouble) {
-    v = fillPlaces<17>(v);
-    return layOut17(p, v.d, v.k + 16);
-  } else {
-    v = fillPlaces<9>(v);
-    return layOut9(p, v.d, v.k + 8);
-  }
-}
-
+// The digits of a filled d, made whole words at a time: `first` the first;
+// after() the count of those after it up to the last that is not zero,
+// afterOne() the same but at least one; store(p, i) puts those after the
+// first from the i-th (i <= 6) on at p, a whole block (a double's sixteen
+// from the caller's row of 32 bytes on the stack, '0's past them; a
+// float's eight from a word in a register, zero bytes past them, the row
+// unused). The row is the caller's, not a member: an object holding it
+// would keep the counts in memory too.
 template <class F>
-using BitsOf = std::conditional_t<std::is_same_v<F, double>, std::uint64_t, std::uint32_t>;
+struct Tail;
+
+template <>
+struct Tail<double> {
+  const std::uint8_t* b;
+  std::uint32_t nonZero;  // bit i: digit 1 + i is not zero
+  char first;
+
+  [[gnu::always_inline]] Tail(std::uint64_t d, std::uint8_t* row) noexcept : b(row) {
+    constexpr std::uint32_t e8 = 100000000U;
+    const auto upper = static_cast<std::uint32_t>(d / e8);  // nine digits
+    const auto lo = static_cast<std::uint32_t>(d - std::uint64_t{upper} * e8);
+    const std::uint32_t top = upper / e8;
+    const std::uint32_t hi = upper - top * e8;
+    std::memset(row + 16, '0', 16);
+    nonZero = digits16(hi, lo, row);
+    first = static_cast<char>('0' + top);
+  }
+  [[gnu::always_inline]] unsigned after() const noexcept { return static_cast<unsigned>(std::bit_width(nonZero)); }
+  [[gnu::always_inline]] unsigned afterOne() const noexcept {
+    return static_cast<unsigned>(std::bit_width(nonZero | 1));
+  }
+  [[gnu::always_inline]] void store(char* p, unsigned from) const noexcept { std::memcpy(p, b + from, 16); }
+};
+
+template <>
+struct Tail<float> {
+  std::uint64_t raw;  // the eight digits after the first, as bytes 0..9
+  std::uint64_t w;    // the same as ASCII
+  char first;
+
+  [[gnu::always_inline]] Tail(std::uint64_t d, std::uint8_t*) noexcept {
+    constexpr std::uint32_t e8 = 100000000U;
+    const auto d32 = static_cast<std::uint32_t>(d);
+    const std::uint32_t top = d32 / e8;
+    raw = detail::digits::digitLanes8(d32 - top * e8);
+    w = raw | 0x3030303030303030ULL;
+    first = static_cast<char>('0' + top);
+  }
+  // The zero bytes at the top of the digits are the trailing zeros: the
+  // place of the last digit that is not zero from the bit width (0 when all
+  // are, by the bit or'ed in), plus one.
+  [[gnu::always_inline]] unsigned afterOne() const noexcept {
+    return static_cast<unsigned>(std::bit_width(raw | 1) - 1) / 8 + 1;
+  }
+  [[gnu::always_inline]] unsigned after() const noexcept { return raw != 0 ? afterOne() : 0; }
+  [[gnu::always_inline]] void store(char* p, unsigned from) const noexcept {
+    detail::digits::store8(reinterpret_cast<std::uint8_t*>(p), w, from);
+  }
+};
+
+// The printed form of a filled d (Width<F>::places digits) with the
+// scientific exponent sci.
+template <class F>
+[[gnu::always_inline]] inline char* layOut(char* p, std::uint64_t d, int sci) noexcept {
+  alignas(16) std::uint8_t row[32];
+  const Tail<F> t(d, row);
+  if (static_cast<unsigned>(sci + 1) <= 7) {
+    if (sci < 0) {
+      std::memcpy(p, "0.", 2);
+      p[2] = t.first;
+      t.store(p + 3, 0);
+      return p + 3 + t.after();
+    }
+    p[0] = t.first;
+    t.store(p + 1, 0);
+    p[1 + sci] = '.';
+    t.store(p + 2 + sci, static_cast<unsigned>(sci));
+    // The point and the digits, or sci + 1 before the point and a zero after.
+    const int n = static_cast<int>(t.afterOne()) + 1;
+    return p + 1 + (n > sci + 2 ? n : sci + 2);
+  }
+  p[0] = t.first;
+  p[1] = '.';
+  t.store(p + 2, 0);
+  return expWords<F>.write(p + 2 + t.afterOne(), sci);
+}
+
+// The printed form of |x| = v.d × 10^v.k (any v.d below 10^Width<F>::places).
+template <class F>
+[[gnu::noinline]] char* layOutAny(char* p, Decimal10 v) noexcept {
+  constexpr int places = Width<F>::places;
+  v = fillPlaces<places>(v);
+  return layOut<F>(p, v.d, v.k + places - 1);
+}
 
 // A finite non-zero x that is exactly a decimal of at most Dig significant
 // digits (Dig: the digits every such decimal keeps through the type, 15 for
@@ -674,9 +686,9 @@ using BitsOf = std::conditional_t<std::is_same_v<F, double>, std::uint64_t, std:
 template <class F>
 [[gnu::always_inline]] inline bool exactDecimal(BitsOf<F> bits, Decimal10& v) noexcept {
   constexpr bool isDouble = std::is_same_v<F, double>;
-  constexpr int mantBits = isDouble ? 52 : 23;
-  constexpr int bias = isDouble ? 1075 : 150;
-  constexpr std::uint64_t limit = isDouble ? 1000000000000000ULL : 1000000ULL;  // 10^Dig
+  constexpr int mantBits = Width<F>::mantBits;
+  constexpr int bias = Width<F>::bias;
+  constexpr std::uint64_t limit = Width<F>::shortLimit;  // 10^Dig
   static constexpr std::uint64_t pow5[] = {1ULL,
                                           5ULL,
                                           25ULL,
@@ -707,7 +719,7 @@ template <class F>
     for (std::size_t i = 0; i < std::size(pow5); ++i) t.v[i] = (limit - 1) / pow5[i];
     return t;
   }();
-  const auto be = static_cast<int>(bits >> mantBits) & (isDouble ? 0x7FF : 0xFF);
+  const auto be = static_cast<int>((bits >> mantBits) & Width<F>::expMask);
   if (be == 0) return false;  // subnormal: never a short exact decimal
   std::uint64_t m = (static_cast<std::uint64_t>(bits) & ((std::uint64_t{1} << mantBits) - 1)) | (std::uint64_t{1} << mantBits);
   const int tz = std::countr_zero(m);
@@ -746,7 +758,7 @@ template <class F>
 [[gnu::always_inline]] inline int digitsOf(F x, Row& r) noexcept {
   const auto bits = std::bit_cast<BitsOf<F>>(x);
   Decimal10 v;
-  if (!exactDecimal<F>(bits, v)) v = decimalOf(bits);
+  if (!exactDecimal<F>(bits, v)) v = decimalOf<F>(bits);
   fillRow<std::is_same_v<F, float>>(r, v.d);
   return 17 - r.first + v.k;
 }
@@ -754,57 +766,42 @@ template <class F>
 // The values the usual step leaves, by the exact step (a call of its own, so
 // that the usual step keeps no register across a call).
 // A NaN comes here too: "0.0", as in writeOf.
-[[gnu::noinline]] char* writeExact(char* p, std::uint64_t bits) noexcept {
-  if ((bits & 0x7FF0000000000000ULL) == 0x7FF0000000000000ULL) {
+template <class F>
+[[gnu::noinline]] char* writeExact(char* p, BitsOf<F> bits) noexcept {
+  constexpr auto expBits = static_cast<BitsOf<F>>(BitsOf<F>{Width<F>::expMask} << Width<F>::mantBits);
+  if ((bits & expBits) == expBits) {
     std::memcpy(p, "0.0", 3);
     return p + 3;
   }
-  return layOutAny<true>(p, shortestDouble(bits));
-}
-[[gnu::noinline]] char* writeExact(char* p, std::uint32_t bits) noexcept {
-  if ((bits & 0x7F800000U) == 0x7F800000U) {
-    std::memcpy(p, "0.0", 3);
-    return p + 3;
-  }
-  return layOutAny<false>(p, shortestFloat(bits));
+  return layOutAny<F>(p, shortest<F>(bits));
 }
 
 // Every finite non-zero x that is not a short exact decimal in the fixed
 // form, nor a binade's lowest significand (and NaN): its digits by the
-// usual step when it decides (filled to all places with at most one step of
-// ten), else by the exact step.
-[[gnu::noinline]] char* writeUsual(char* p, std::uint64_t bits) noexcept {
-  constexpr std::uint64_t hidden = std::uint64_t{1} << 52;
-  const std::uint64_t t = bits & (hidden - 1);
-  const auto bq = static_cast<int>((bits >> 52) & 0x7FF);
+// usual step when it decides (filled to all places with at most
+// Width<F>::fillSteps steps of ten), else by the exact step.
+template <class F>
+[[gnu::always_inline]] inline char* writeUsualOf(char* p, BitsOf<F> bits) noexcept {
+  using W = Width<F>;
   Decimal10 v;
-  if (static_cast<unsigned>(bq - 1) < 2046 && fastDouble(t | hidden, static_cast<unsigned>(bq), v)) [[likely]] {
-    // 2^52 - 1 <= v.d < 10^17.
-    if (v.d < kPow10[16]) {
+  if (W::fast(bits, v)) [[likely]] {
+    constexpr std::uint64_t filled = kPow10[W::places - 1];
+    if (v.d < filled) {
       v.d *= 10;
       --v.k;
-    }
-    return layOut17(p, v.d, v.k + 16);
-  }
-  return writeExact(p, bits);
-}
-[[gnu::always_inline]] inline char* writeUsualFloat(char* p, std::uint32_t bits) noexcept {
-  Decimal10 v;
-  if (fastFloat(bits, v)) [[likely]] {
-    // 2^23 - 10 < v.d < 2^24 × 10 + 10.
-    if (v.d < kPow10[8]) {
-      v.d *= 10;
-      --v.k;
-      if (v.d < kPow10[8]) {
-        v.d *= 10;
-        --v.k;
+      if constexpr (W::fillSteps > 1) {
+        if (v.d < filled) {
+          v.d *= 10;
+          --v.k;
+        }
       }
     }
-    return layOut9(p, v.d, v.k + 8);
+    return layOut<F>(p, v.d, v.k + W::places - 1);
   }
-  return writeExact(p, bits);
+  return writeExact<F>(p, bits);
 }
-[[gnu::noinline]] char* writeUsual(char* p, std::uint32_t bits) noexcept { return writeUsualFloat(p, bits); }
+[[gnu::noinline]] char* writeUsual(char* p, std::uint64_t bits) noexcept { return writeUsualOf<double>(p, bits); }
+[[gnu::noinline]] char* writeUsual(char* p, std::uint32_t bits) noexcept { return writeUsualOf<float>(p, bits); }
 
 // For each biased exponent of a normal double, 64 less the fewest zero bits
 // at the bottom of the significand that a short exact decimal with that
@@ -857,12 +854,11 @@ template <class F>
   // A short exact decimal has at least three (float: four) zero bits at the
   // bottom of its significand: its odd part m × 5^k below 10^15 (10^6) has
   // at most 50 (20) bits. Zero and the infinities have none set either.
-  constexpr BitsOf<F> lowBits = isDouble ? 7 : 15;
-  if ((bits & lowBits) != 0) {
-    if constexpr (isDouble) {
-      return writeUsual(p, bits);
+  if ((bits & Width<F>::shortLowBits) != 0) {
+    if constexpr (Width<F>::usualInLine) {
+      return writeUsualOf<F>(p, bits);
     } else {
-      return writeUsualFloat(p, bits);
+      return writeUsual(p, bits);
     }
   }
   if constexpr (isDouble) {
@@ -877,21 +873,23 @@ template <class F>
   if (!exactDecimal<F>(bits, v)) {
     // Zero, and (though not asked for) NaN and the infinities: "0.0". The
     // magnitude's bits less one wrap for zero.
-    constexpr auto infinity = static_cast<BitsOf<F>>(isDouble ? 0x7FF0000000000000ULL : 0x7F800000ULL);
+    constexpr auto infinity = static_cast<BitsOf<F>>(BitsOf<F>{Width<F>::expMask} << Width<F>::mantBits);
     if (static_cast<BitsOf<F>>(static_cast<BitsOf<F>>(bits << 1) - 1) >= static_cast<BitsOf<F>>((infinity << 1) - 1)) {
       std::memcpy(p, "0.0", 3);
       return p + 3;
     }
     // A binade's lowest significand (its interval narrower below) has no
     // low bits set: only this road brings it.
-    constexpr BitsOf<F> fraction = (BitsOf<F>{1} << (isDouble ? 52 : 23)) - 1;
-    return (bits & fraction) == 0 ? writeExact(p, bits) : writeUsual(p, bits);
+    constexpr BitsOf<F> fraction = (BitsOf<F>{1} << Width<F>::mantBits) - 1;
+    return (bits & fraction) == 0 ? writeExact<F>(p, bits) : writeUsual(p, bits);
   }
   if constexpr (!isDouble) {
     // v.d < 10^6, no trailing zeros when it has a fraction: its eight
     // digits, zero-padded, in one word; in the fixed form the integer part
     // (or the zero before the point) with the digits after it, then the
-    // fraction, each the word shifted and stored whole.
+    // fraction, each the word shifted and stored whole. (Apart from the
+    // double's form below: a float's six digits fit one word in a register,
+    // a double's fifteen need the sixteen-digit row.)
     const std::uint64_t raw = detail::digits::digitLanes8(static_cast<std::uint32_t>(v.d));
     const std::uint64_t w = raw | 0x3030303030303030ULL;
     const long frac = -static_cast<long>(v.k);
@@ -917,12 +915,13 @@ template <class F>
       std::memcpy(p + whole + 1, &fw, 8);
       return p + whole + 1 + (frac == 0 ? 1 : frac);
     }
-    return layOutAny<isDouble>(p, v);
+    return layOutAny<F>(p, v);
   } else {
     // v.d < 10^15, no trailing zeros when it has a fraction: its sixteen
     // digits, zero-padded, in a row with '0's after; in the fixed form the
     // integer part (or the zero before the point) and the fraction each
-    // moved whole.
+    // moved whole. (Apart from the float's form above: fifteen digits do
+    // not fit the one word in a register that a float's six do.)
     constexpr std::uint64_t e8 = 100000000ULL;
     alignas(16) std::uint8_t b[32];
     std::memset(b + 16, '0', 16);
@@ -937,7 +936,7 @@ template <class F>
       std::memcpy(p + whole + 1, b + 16 - frac, 16);
       return p + whole + 1 + (frac == 0 ? 1 : frac);
     }
-    return layOutAny<isDouble>(p, v);
+    return layOutAny<F>(p, v);
   }
 }
 

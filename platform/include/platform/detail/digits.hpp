@@ -24,7 +24,7 @@ constexpr char kPairs[] =
 // Exactly four ASCII digits of v < 10^4 in a 32-bit word, the first in the
 // low byte: two lanes of two digits, then four of one (each quotient by a
 // multiply and shift exact over its lane's range).
-[[gnu::always_inline]] inline std::uint32_t fourDigits(std::uint32_t v) noexcept {
+[[gnu::always_inline]] inline std::uint32_t fourAscii(std::uint32_t v) noexcept {
   const std::uint32_t q = (v * 5243) >> 19;  // v / 100
   std::uint32_t a = q | ((v - q * 100) << 16);
   const std::uint32_t t = ((a * 103) >> 10) & 0x000F000FU;  // each lane / 10
@@ -44,19 +44,20 @@ constexpr char kPairs[] =
 }
 
 // Exactly eight ASCII digits of v < 10^8 in a 64-bit word, the first in the
-// low byte.
-[[gnu::always_inline]] inline std::uint64_t eightDigits(std::uint32_t v) noexcept {
+// low byte: a value made into digits (the number scanners' eightDigits goes
+// the other way, from a word of digits to their value).
+[[gnu::always_inline]] inline std::uint64_t eightAscii(std::uint32_t v) noexcept {
   return digitLanes8(v) | 0x3030303030303030ULL;
 }
 
-// The count of leading zeros of a word of fourDigits / eightDigits that
+// The count of leading zeros of a word of fourAscii / eightAscii that
 // holds a digit other than 0 (each byte less '0' is its digit, the first
 // in the low byte).
 [[gnu::always_inline]] inline unsigned leadingZeros(std::uint64_t w) noexcept {
   return static_cast<unsigned>(std::countr_zero(w ^ 0x3030303030303030ULL)) / 8;
 }
 
-// The digits of a word of fourDigits / eightDigits stored at p in one go,
+// The digits of a word of fourAscii / eightAscii stored at p in one go,
 // the first `drop` of them (leading zeros) left out: the word's bytes
 // after the digits are stored too, so the whole word's room must be there.
 [[gnu::always_inline]] inline void store4(std::uint8_t* p, std::uint32_t w, unsigned drop) noexcept {
@@ -78,7 +79,7 @@ constexpr char kPairs[] =
 
 // Exactly eight digits of v < 10^8, made in one word and stored at once.
 [[gnu::always_inline]] inline void write8Word(std::uint8_t* p, std::uint32_t v) noexcept {
-  store8(p, eightDigits(v), 0);
+  store8(p, eightAscii(v), 0);
 }
 
 // The decimal digits of v at p (at most 20); returns their end. The value
@@ -106,11 +107,11 @@ constexpr char kPairs[] =
       pair(p + 1, static_cast<std::uint32_t>(v) - q * 100);
       return p + 3;
     }
-    store4(p, fourDigits(static_cast<std::uint32_t>(v)), 0);
+    store4(p, fourAscii(static_cast<std::uint32_t>(v)), 0);
     return p + 4;
   }
   if (v < e8) {
-    const std::uint64_t w = eightDigits(static_cast<std::uint32_t>(v));
+    const std::uint64_t w = eightAscii(static_cast<std::uint32_t>(v));
     const unsigned z = leadingZeros(w);
     store8(p, w, z);
     return p + 8 - z;
@@ -126,32 +127,32 @@ constexpr char kPairs[] =
       pair(p, static_cast<std::uint32_t>(hi));
       p += 2;
     }
-    store8(p, eightDigits(lo), 0);
+    store8(p, eightAscii(lo), 0);
     return p + 8;
   }
   if (v < e8 * 10000) {
-    const std::uint32_t w = fourDigits(static_cast<std::uint32_t>(v / e8));
+    const std::uint32_t w = fourAscii(static_cast<std::uint32_t>(v / e8));
     const unsigned z = leadingZeros(w);
     store4(p, w, z);
     p += 4 - z;
-    store8(p, eightDigits(static_cast<std::uint32_t>(v % e8)), 0);
+    store8(p, eightAscii(static_cast<std::uint32_t>(v % e8)), 0);
     return p + 8;
   }
   if (v < e8 * e8) {
-    const std::uint64_t w = eightDigits(static_cast<std::uint32_t>(v / e8));
+    const std::uint64_t w = eightAscii(static_cast<std::uint32_t>(v / e8));
     const unsigned z = leadingZeros(w);
     store8(p, w, z);
     p += 8 - z;
-    store8(p, eightDigits(static_cast<std::uint32_t>(v % e8)), 0);
+    store8(p, eightAscii(static_cast<std::uint32_t>(v % e8)), 0);
     return p + 8;
   }
   const std::uint64_t rest = v % (e8 * e8);
-  const std::uint32_t w = fourDigits(static_cast<std::uint32_t>(v / (e8 * e8)));
+  const std::uint32_t w = fourAscii(static_cast<std::uint32_t>(v / (e8 * e8)));
   const unsigned z = leadingZeros(w);
   store4(p, w, z);
   p += 4 - z;
-  store8(p, eightDigits(static_cast<std::uint32_t>(rest / e8)), 0);
-  store8(p + 8, eightDigits(static_cast<std::uint32_t>(rest % e8)), 0);
+  store8(p, eightAscii(static_cast<std::uint32_t>(rest / e8)), 0);
+  store8(p + 8, eightAscii(static_cast<std::uint32_t>(rest % e8)), 0);
   return p + 16;
 }
 

@@ -21,7 +21,8 @@ inline std::uint64_t word(const std::uint8_t* p) noexcept {
 }
 
 // The value of eight ASCII digits loaded little-endian: adjacent digits
-// combine into pairs, pairs into quads, quads into the eight.
+// combine into pairs, pairs into quads, quads into the eight (digits read
+// into a value; the writers' digits::eightAscii goes the other way).
 inline std::uint64_t eightDigits(std::uint64_t v) noexcept {
   v = ((v & 0x0F0F0F0F0F0F0F0FULL) * (10 * 256 + 1)) >> 8;
   v = ((v & 0x00FF00FF00FF00FFULL) * (100 * 65536 + 1)) >> 16;

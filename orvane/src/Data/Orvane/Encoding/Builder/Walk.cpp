@@ -158,8 +158,8 @@ struct Walker {
   std::vector<TapeFrame> tapeFrames;
   internal::KeyOrder order;
 
-  // A number or boolean slot, written from the slot (no node made).
-  [[gnu::always_inline]] void slotScalar(const internal::Slot* v) {
+  // A number or boolean slot, written from the slot to o (no node made).
+  [[gnu::always_inline]] static void slotScalar(Cursor* o, const internal::Slot* v) {
     if (v->kind == Tag::Bool) {
       if (v->a != 0) {
         o->literal("true", 4);
@@ -177,16 +177,28 @@ struct Walker {
     }
   }
 
+  // The walk writes through a cursor of its own, taking over the sink from
+  // the walker's (whose bytes are given first): a local whose address no
+  // call takes keeps its position and end in registers, where the walker's
+  // cursor, reached by pointer, is read again after every byte stored (a
+  // byte store may alias it).
   [[gnu::noinline]] void writeTape(const internal::Slot* v) {
+    o->viaSink([&](Sink& s) {
+      Cursor c(s);
+      writeTapeTo(c, v);
+    });
+  }
+  [[gnu::always_inline]] void writeTapeTo(Cursor& c, const internal::Slot* v) {
     using internal::Slot;
     using internal::slotBytes;
+    Cursor* const o = &c;
     tapeFrames.clear();
     for (;;) {
       if (v != nullptr) {
         switch (v->kind) {
           case Tag::String: o->quoted(slotBytes(v), 0); break;
           case Tag::Number:
-          case Tag::Bool: slotScalar(v); break;
+          case Tag::Bool: slotScalar(o, v); break;
           case Tag::Null: o->literal("null", 4); break;
           case Tag::Array:
           case Tag::Object: {
@@ -311,7 +323,7 @@ struct Walker {
       if (internal::isSlot(node)) {
         const internal::Slot* slot = internal::asSlot(node);
         if (slot->kind == Tag::Number || slot->kind == Tag::Bool) {
-          slotScalar(slot);
+          slotScalar(o, slot);
           return nullptr;
         }
       }

@@ -116,7 +116,10 @@ class KeyOrder {
     runs_.push_back(base);
     const Slot* const end = s->nextSibling();
     for (const Slot* k = s + 1; k != end; k = k->nextMember()) v_.push_back(Entry{textPrefix(k->data(), k->length()), k});
-    std::sort(v_.begin() + static_cast<std::ptrdiff_t>(base), v_.end(), before);
+    // The comparison in a lambda, so that the sort has it in line (through
+    // a function pointer each comparison is a call).
+    std::sort(v_.begin() + static_cast<std::ptrdiff_t>(base), v_.end(),
+              [](const Entry& x, const Entry& y) noexcept { return before(x, y); });
     return base;
   }
   const Slot* at(std::size_t i) const noexcept { return v_[i].key; }
