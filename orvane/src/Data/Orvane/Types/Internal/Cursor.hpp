@@ -107,25 +107,125 @@ inline std::span<const std::uint8_t> slotBytes(const Slot* s) noexcept {
   return {reinterpret_cast<const std::uint8_t*>(s->b), s->a};
 }
 
+// The key orders of objects sorted before, one in each of a few ways by
+// the addresses of the first and last keys' bytes and the count, for a
+// walk or a document whose objects stay where they are while it lasts. Keys repeated from an earlier
+// object with the same first key point at that object's key bytes (the tape
+// writer shares them), so an object whose key slots point at the same bytes
+// with the same lengths as those of the one in its way, one for one, has
+// the same keys in the same text order: it takes that one's order without
+// sorting again (one compare of an address and a length a key). Objects of
+// more than `most` members are not kept.
+class KeyOrderCache {
+ public:
+  static constexpr std::uint32_t most = 64;
+  static constexpr std::size_t ways = 16;
+
+  // The text positions in key order of the count keys (1 to most) of
+  // object s, keys its key slots in text order: an earlier object's order
+  // when its keys are these, else sorted now (and kept for the next of its
+  // way). Valid until the next call.
+  const std::uint8_t* positions(const Slot* s, const Slot* const* keys, std::uint32_t count) noexcept {
+    Entry& e = entries_[way(keys[0], keys[count - 1], count)];
+    if (!e.sameKeys(count, keys)) {
+      sort(keys, count, e.order);
+      e.object = s;
+    }
+    return e.order;
+  }
+
+  // A key slot with its first sixteen bytes, as keys are sorted: by those,
+  // then the rest.
+  struct Sorted {
+    std::uint64_t prefix, next;  // bytes 0 to 7 and 8 to 15, as textPrefix orders them
+    const Slot* key;
+    std::uint32_t at;  // its text position
+  };
+  static Sorted sorted(const Slot* k, std::uint32_t at) noexcept {
+    const auto* b = reinterpret_cast<const std::uint8_t*>(k->b);
+    return {textPrefix(b, k->a), k->a > 8 ? textPrefix(b + 8, k->a - 8) : 0, k, at};
+  }
+  // Bytes, unsigned, a proper prefix first; the prefixes decide the first
+  // sixteen bytes, and a text's bytes beyond them are read only on a tie.
+  static bool before(const Sorted& x, const Sorted& y) noexcept {
+    if (x.prefix != y.prefix) return x.prefix < y.prefix;
+    if (x.next != y.next) return x.next < y.next;
+    const std::size_t n = std::min(x.key->a, y.key->a);
+    if (n > 16) {
+      const int c = std::memcmp(reinterpret_cast<const std::uint8_t*>(x.key->b) + 16,
+                                reinterpret_cast<const std::uint8_t*>(y.key->b) + 16, n - 16);
+      if (c != 0) return c < 0;
+    }
+    return x.key->a < y.key->a;
+  }
+
+ private:
+  struct Entry {
+    const Slot* object = nullptr;  // the object sorted, nullptr when none
+    std::uint8_t order[most];      // its keys' text positions in key order
+    bool sameKeys(std::uint32_t count, const Slot* const* keys) const noexcept {
+      if (object == nullptr || object->a != count) return false;
+      const Slot* c = object + 1;
+      for (std::uint32_t i = 0; i < count; ++i) {
+        if (c->b != keys[i]->b || c->a != keys[i]->a) return false;
+        c += 1 + slotSpan(c + 1);
+      }
+      return true;
+    }
+  };
+  // By the first and last keys' bytes and the count: objects that begin
+  // alike and differ further on (an object and one nested in it with a
+  // member fewer) take ways apart, and do not put each other out.
+  static std::size_t way(const Slot* first, const Slot* last, std::uint32_t count) noexcept {
+    const std::uint64_t b = first->b ^ (last->b << 5) ^ count;
+    return static_cast<std::size_t>((b >> 3) ^ (b >> 9)) % ways;
+  }
+  // The text positions of the count keys (at most `most`) in key order.
+  // (The comparison in a lambda, so that the sort has it in line: through
+  // a function pointer each comparison is a call.)
+  static void sort(const Slot* const* keys, std::uint32_t count, std::uint8_t* order) noexcept {
+    Sorted s[most];
+    for (std::uint32_t i = 0; i < count; ++i) s[i] = sorted(keys[i], i);
+    std::sort(s, s + count, [](const Sorted& x, const Sorted& y) noexcept { return before(x, y); });
+    for (std::uint32_t i = 0; i < count; ++i) order[i] = static_cast<std::uint8_t>(s[i].at);
+  }
+
+  Entry entries_[ways];
+};
+
 // The key slots of the open objects walked in key order, each object's run
-// sorted, the runs nesting as the objects do.
+// sorted (or taken from an earlier object's of the same walk, through the
+// walk's KeyOrderCache), the runs nesting as the objects do.
 class KeyOrder {
  public:
-  // Pushes the keys of object s (count > 0) sorted by their bytes; gives
-  // the run's base.
+  // Pushes the keys of object s (count > 0) in key order; gives the run's
+  // base.
   std::size_t push(const Slot* s) {
     const std::size_t base = v_.size();
     runs_.push_back(base);
-    const Slot* const end = s + slotSpan(s);
-    for (const Slot* k = s + 1; k != end; k += 1 + slotSpan(k + 1))
-      v_.push_back(Entry{textPrefix(reinterpret_cast<const std::uint8_t*>(k->b), k->a), k});
-    // The comparison in a lambda, so that the sort has it in line (through
-    // a function pointer each comparison is a call).
-    std::sort(v_.begin() + static_cast<std::ptrdiff_t>(base), v_.end(),
-              [](const Entry& x, const Entry& y) noexcept { return before(x, y); });
+    const std::uint32_t count = static_cast<std::uint32_t>(s->a);
+    v_.resize(base + count);
+    const Slot** const out = v_.data() + base;
+    if (count <= KeyOrderCache::most) {
+      // (The first key set apart: count > 0.)
+      const Slot* keys[KeyOrderCache::most];
+      const Slot* k = keys[0] = s + 1;
+      for (std::uint32_t i = 1; i < count; ++i) keys[i] = k += 1 + slotSpan(k + 1);
+      const std::uint8_t* const at = cache_.positions(s, keys, count);
+      for (std::uint32_t i = 0; i < count; ++i) out[i] = keys[at[i]];
+      return base;
+    }
+    std::vector<KeyOrderCache::Sorted> many;
+    many.reserve(count);
+    const Slot* k = s + 1;
+    for (std::uint32_t i = 0; i < count; ++i, k += 1 + slotSpan(k + 1)) many.push_back(KeyOrderCache::sorted(k, i));
+    std::sort(many.begin(), many.end(), [](const KeyOrderCache::Sorted& x, const KeyOrderCache::Sorted& y) noexcept {
+      return KeyOrderCache::before(x, y);
+    });
+    for (std::uint32_t i = 0; i < count; ++i) out[i] = many[i].key;
     return base;
   }
-  const Slot* at(std::size_t i) const noexcept { return v_[i].key; }
+  const Slot* at(std::size_t i) const noexcept { return v_[i]; }
   // Drops the newest run.
   void pop() noexcept {
     v_.resize(runs_.back());
@@ -133,24 +233,9 @@ class KeyOrder {
   }
 
  private:
-  struct Entry {
-    std::uint64_t prefix;  // the first eight bytes, as textPrefix orders them
-    const Slot* key;
-  };
-  // Bytes, unsigned, a proper prefix first; the prefixes decide the first
-  // eight bytes, and a text's bytes beyond them are read only on a tie.
-  static bool before(const Entry& x, const Entry& y) noexcept {
-    if (x.prefix != y.prefix) return x.prefix < y.prefix;
-    const std::size_t n = std::min(x.key->a, y.key->a);
-    if (n > 8) {
-      const int c = std::memcmp(reinterpret_cast<const std::uint8_t*>(x.key->b) + 8,
-                                reinterpret_cast<const std::uint8_t*>(y.key->b) + 8, n - 8);
-      if (c != 0) return c < 0;
-    }
-    return x.key->a < y.key->a;
-  }
-  std::vector<Entry> v_;
+  std::vector<const Slot*> v_;
   std::vector<std::size_t> runs_;
+  KeyOrderCache cache_;
 };
 
 // The children of a slot container (kind Object or Array), as the contract
