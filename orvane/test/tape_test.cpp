@@ -436,6 +436,41 @@ TEST(Tape, ObjectsOfTheSameKeysInOtherOrders) {
   }
 }
 
+// Key lists that share their first key and differ further on, each
+// coming back several times among the others (more lists than the kept
+// orders have ways, so that they put each other out): keys equal in their
+// first 8 and 16 bytes and a proper prefix of another, escaped keys, lists
+// of a member more or fewer, nested in each other and in a row.
+TEST(Tape, KeyOrdersTakenFromEarlierObjects) {
+  const std::string p16 = "abcdefghijklmnop";
+  const std::vector<std::string> base = {"zz", p16 + "b", p16, p16 + "a", "abcdefgh", "abcdefgh\\\\", "b\\u0061", "bb", "a"};
+  std::vector<std::vector<std::string>> lists;
+  for (std::size_t n = 2; n <= base.size(); ++n) {
+    std::vector<std::string> ks(base.begin(), base.begin() + static_cast<std::ptrdiff_t>(n));
+    lists.push_back(ks);
+    std::reverse(ks.begin() + 1, ks.end());
+    lists.push_back(ks);
+    ks.back() += "q";
+    lists.push_back(ks);
+  }
+  const auto object = [](const std::vector<std::string>& ks, const std::string& inner) {
+    std::string o = "{";
+    for (std::size_t i = 0; i < ks.size(); ++i) o += (i ? ",\"" : "\"") + ks[i] + "\":" + (i == 1 ? inner : std::to_string(i));
+    return o + "}";
+  };
+  std::string row = "[";
+  for (std::size_t round = 0; round < 3; ++round) {
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+      const std::size_t j = (i * 7 + round) % lists.size();
+      if (row.size() > 1) row += ',';
+      row += object(lists[i], object(lists[j], "null"));
+    }
+  }
+  row += "]";
+  ASSERT_TRUE(jsonNoDup_().runStrict(row).ok) << row.substr(0, 200);
+  bothRoads(json_(), row, "key lists: " + row.substr(0, 200));
+}
+
 // Scalars the writer reads in line, against the machine: the literals
 // (whole, misspelled at each byte, cut short), integers around the 16 to 18
 // digits read eight a step (signed, with a fraction, an exponent, a leading
