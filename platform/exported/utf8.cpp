@@ -147,8 +147,9 @@ struct Comparisons {
 #if defined(PLATFORM_SIMD_SSE2) && defined(__x86_64__)
 #define PLATFORM_UTF8_TABLES 1
 // In table form, with SSSE3's byte shuffle (taken at run time where the
-// processor has it; a 32-byte form with AVX2 took fewer instructions but
-// more time). For each byte, three tables looked up by the high and low
+// processor has it; for the reading walk a 32-byte form with AVX2 took
+// fewer instructions but more time, the copying step has one: wide, below).
+// For each byte, three tables looked up by the high and low
 // half of the byte before it and the high half of the byte itself give the
 // faults the pair can be part of, one bit each; a bit set in all three is
 // a fault of the pair:
