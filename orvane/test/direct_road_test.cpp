@@ -458,7 +458,8 @@ TEST(DirectRoad, EscapesAcrossTheCopySteps) {
     std::string_view escape;
     std::optional<std::string_view> text;
   } escapes[] = {{"\\n", "\n"},         {"\\u00e9", "\xC3\xA9"}, {"\\ud83d\\ude00", "\xF0\x9F\x98\x80"},
-                 {"\\q", std::nullopt}, {"\\ud800", std::nullopt}, {"\\u12g4", std::nullopt}};
+                 {"\\q", std::nullopt}, {"\\ud800", std::nullopt}, {"\\u12g4", std::nullopt},
+                 {"\\udc00", std::nullopt}, {"\\ud800\\u0041", std::nullopt}, {"\\", std::nullopt}};
   for (std::size_t n = 0; n <= 40; ++n)
     for (const auto& e : escapes)
       for (const std::string_view after : {"", "0123456789abcdef\\\"x"}) {

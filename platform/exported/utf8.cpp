@@ -5,6 +5,10 @@
 #include <platform/detail/simd.hpp>
 #include <platform/text/utf8.hpp>
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <atomic>
 #include <bit>
 #include <cstddef>
@@ -21,7 +25,17 @@ namespace {
 #if defined(PLATFORM_SIMD_SSE2)
 using Vec = __m128i;
 inline Vec load(const std::uint8_t* p) noexcept { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-inline Vec splat(std::uint8_t b) noexcept { return _mm_set1_epi8(static_cast<char>(b)); }
+// A constant in every byte, read from memory (as the instructions that use
+// it take it; the wide form's function, whose target would make it from a
+// byte in three instructions, included).
+template <std::uint8_t B>
+struct Filled16 {
+  alignas(16) static constexpr std::uint8_t bytes[16] = {B, B, B, B, B, B, B, B, B, B, B, B, B, B, B, B};
+};
+template <std::uint8_t B>
+inline Vec splat() noexcept {
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(Filled16<B>::bytes));
+}
 inline Vec zero() noexcept { return _mm_setzero_si128(); }
 inline Vec either(Vec a, Vec b) noexcept { return _mm_or_si128(a, b); }
 inline Vec both(Vec a, Vec b) noexcept { return _mm_and_si128(a, b); }
@@ -46,7 +60,7 @@ inline void store(std::uint8_t* o, Vec v) noexcept { _mm_storeu_si128(reinterpre
 // All ones where v holds a quotation mark, a backslash or a byte below
 // 0x20 (Class::escape).
 inline Vec escapes(Vec v) noexcept {
-  return either(either(equal(v, splat('"')), equal(v, splat('\\'))), equal(_mm_min_epu8(v, splat(0x1F)), v));
+  return either(either(equal(v, splat<'"'>()), equal(v, splat<'\\'>())), equal(_mm_min_epu8(v, splat<0x1F>()), v));
 }
 // A comparison's lanes as blockMask gives them: one bit per byte.
 inline std::uint32_t bits(Vec m) noexcept { return static_cast<std::uint32_t>(_mm_movemask_epi8(m)); }
@@ -55,7 +69,10 @@ inline std::uint32_t firstBytes(std::size_t n) noexcept { return (std::uint32_t{
 #else
 using Vec = uint8x16_t;
 inline Vec load(const std::uint8_t* p) noexcept { return vld1q_u8(p); }
-inline Vec splat(std::uint8_t b) noexcept { return vdupq_n_u8(b); }
+template <std::uint8_t B>
+inline Vec splat() noexcept {
+  return vdupq_n_u8(B);
+}
 inline Vec zero() noexcept { return vdupq_n_u8(0); }
 inline Vec either(Vec a, Vec b) noexcept { return vorrq_u8(a, b); }
 inline Vec both(Vec a, Vec b) noexcept { return vandq_u8(a, b); }
@@ -72,7 +89,7 @@ inline Vec fromWords(std::uint64_t lo, std::uint64_t hi) noexcept {
 }
 inline void store(std::uint8_t* o, Vec v) noexcept { vst1q_u8(o, v); }
 inline Vec escapes(Vec v) noexcept {
-  return either(either(equal(v, splat('"')), equal(v, splat('\\'))), vcltq_u8(v, splat(0x20)));
+  return either(either(equal(v, splat<'"'>()), equal(v, splat<'\\'>())), vcltq_u8(v, splat<0x20>()));
 }
 // Four bits per byte.
 inline std::uint64_t bits(Vec m) noexcept {
@@ -109,19 +126,19 @@ inline std::size_t lowest(Bits m) noexcept {
 // follows one of them is done after one test.
 struct Comparisons {
   [[gnu::always_inline]] static Vec faults(Vec v, Vec b1, Vec b2, Vec b3) noexcept {
-    const Vec wanted = either(either(minus(b1, splat(0xBF)), minus(b2, splat(0xDF))), minus(b3, splat(0xEF)));
-    const Vec cont = lessSigned(v, splat(0xC0));  // 0x80-0xBF
+    const Vec wanted = either(either(minus(b1, splat<0xBF>()), minus(b2, splat<0xDF>())), minus(b3, splat<0xEF>()));
+    const Vec cont = lessSigned(v, splat<0xC0>());  // 0x80-0xBF
     Vec f = equal(equal(wanted, zero()), cont);   // set where wanted and present differ
     // High bits where the byte before is C0, C1, E0, ED, or F0 and above
     // (F0 less 0x70 is the least difference that reaches 0x80).
-    const Vec pairC0 = equal(both(b1, splat(0xFE)), splat(0xC0));
-    const Vec isE0 = equal(b1, splat(0xE0)), isED = equal(b1, splat(0xED));
-    if (anyHigh(either(either(pairC0, minus(b1, splat(0x70))), either(isE0, isED)))) {
-      const Vec belowA0 = lessSigned(v, splat(0xA0));  // 0x80-0x9F
-      const Vec below90 = lessSigned(v, splat(0x90));  // 0x80-0x8F
-      f = either(f, either(pairC0, minus(b1, splat(0xF4))));
+    const Vec pairC0 = equal(both(b1, splat<0xFE>()), splat<0xC0>());
+    const Vec isE0 = equal(b1, splat<0xE0>()), isED = equal(b1, splat<0xED>());
+    if (anyHigh(either(either(pairC0, minus(b1, splat<0x70>())), either(isE0, isED)))) {
+      const Vec belowA0 = lessSigned(v, splat<0xA0>());  // 0x80-0x9F
+      const Vec below90 = lessSigned(v, splat<0x90>());  // 0x80-0x8F
+      f = either(f, either(pairC0, minus(b1, splat<0xF4>())));
       f = either(f, either(both(isE0, belowA0), without(isED, belowA0)));
-      f = either(f, either(both(equal(b1, splat(0xF0)), below90), without(equal(b1, splat(0xF4)), below90)));
+      f = either(f, either(both(equal(b1, splat<0xF0>()), below90), without(equal(b1, splat<0xF4>()), below90)));
     }
     return f;
   }
@@ -130,8 +147,9 @@ struct Comparisons {
 #if defined(PLATFORM_SIMD_SSE2) && defined(__x86_64__)
 #define PLATFORM_UTF8_TABLES 1
 // In table form, with SSSE3's byte shuffle (taken at run time where the
-// processor has it; a 32-byte form with AVX2 took fewer instructions but
-// more time). For each byte, three tables looked up by the high and low
+// processor has it; for the reading walk a 32-byte form with AVX2 took
+// fewer instructions but more time, the copying step has one: wide, below).
+// For each byte, three tables looked up by the high and low
 // half of the byte before it and the high half of the byte itself give the
 // faults the pair can be part of, one bit each; a bit set in all three is
 // a fault of the pair:
@@ -150,27 +168,42 @@ struct Comparisons {
 // The shuffle is written as the instruction itself, so that the kernel
 // needs no SSSE3 target of its own and goes in line in the walk that the
 // other form shares (the walk runs it only where the processor has it).
+// Vex: in the encoding of the wide form's function (below), which mixes no
+// legacy instruction with its 32-byte registers (a change of state that
+// some processors pay for).
+template <bool Vex>
 inline Vec shuffle(Vec table, Vec index) noexcept {
-  __asm__("pshufb %1, %0" : "+x"(table) : "x"(index));
-  return table;
+  if constexpr (Vex) {
+    Vec r;
+    __asm__("vpshufb %2, %1, %0" : "=x"(r) : "x"(table), "x"(index));
+    return r;
+  } else {
+    __asm__("pshufb %1, %0" : "+x"(table) : "x"(index));
+    return table;
+  }
 }
 
-struct Tables {
+// The three tables, by the high and low half of the byte before and the
+// high half of the byte itself.
+alignas(16) constexpr std::uint8_t prevHighTable[16] = {0x02, 0x02, 0x02, 0x02, 0x02, 0x02, 0x02, 0x02,
+                                                        0x80, 0x80, 0x80, 0x80, 0x11, 0x01, 0x0D, 0x61};
+alignas(16) constexpr std::uint8_t prevLowTable[16] = {0xD7, 0x93, 0x83, 0x83, 0xA3, 0xE3, 0xE3, 0xE3,
+                                                       0xE3, 0xE3, 0xE3, 0xE3, 0xE3, 0xEB, 0xE3, 0xE3};
+alignas(16) constexpr std::uint8_t highTable[16] = {0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01,
+                                                    0xD6, 0xB6, 0xBA, 0xBA, 0x01, 0x01, 0x01, 0x01};
+
+template <bool Vex>
+struct TablesBy {
   [[gnu::always_inline]] static Vec faults(Vec v, Vec b1, Vec b2, Vec b3) noexcept {
-    const auto c = [](int b) { return static_cast<char>(b); };
-    const Vec low = splat(0x0F);
-    const Vec prevHigh = _mm_setr_epi8(0x02, 0x02, 0x02, 0x02, 0x02, 0x02, 0x02, 0x02, c(0x80), c(0x80), c(0x80),
-                                       c(0x80), 0x11, 0x01, 0x0D, 0x61);
-    const Vec prevLow = _mm_setr_epi8(c(0xD7), c(0x93), c(0x83), c(0x83), c(0xA3), c(0xE3), c(0xE3), c(0xE3), c(0xE3),
-                                      c(0xE3), c(0xE3), c(0xE3), c(0xE3), c(0xEB), c(0xE3), c(0xE3));
-    const Vec high = _mm_setr_epi8(0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, c(0xD6), c(0xB6), c(0xBA), c(0xBA),
-                                   0x01, 0x01, 0x01, 0x01);
-    const Vec pair = both(both(shuffle(prevHigh, both(_mm_srli_epi16(b1, 4), low)), shuffle(prevLow, both(b1, low))),
-                          shuffle(high, both(_mm_srli_epi16(v, 4), low)));
-    const Vec later = both(either(minus(b2, splat(0x60)), minus(b3, splat(0x70))), splat(0x80));
+    const Vec low = splat<0x0F>();
+    const Vec pair = both(both(shuffle<Vex>(load(prevHighTable), both(_mm_srli_epi16(b1, 4), low)),
+                               shuffle<Vex>(load(prevLowTable), both(b1, low))),
+                          shuffle<Vex>(load(highTable), both(_mm_srli_epi16(v, 4), low)));
+    const Vec later = both(either(minus(b2, splat<0x60>()), minus(b3, splat<0x70>())), splat<0x80>());
     return _mm_xor_si128(pair, later);
   }
 };
+using Tables = TablesBy<false>;
 
 // Whether this processor runs the table form (asked once).
 bool haveSsse3() noexcept {
@@ -181,15 +214,26 @@ bool haveSsse3() noexcept {
   return ssse3;
 }
 
+// Whether it runs the copying step's wide form (AVX2, asked once).
+bool haveAvx2() noexcept {
+  static const bool avx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return avx2;
+}
+
 // The form of a function this processor runs best, chosen on its first
 // call; later calls go straight to it through a pointer (an atomic one:
-// first calls may race, all choosing the same).
-template <auto blocksForm, auto tablesForm>
+// first calls may race, all choosing the same). A function with a wide
+// form takes it where the processor has AVX2.
+template <auto blocksForm, auto tablesForm, auto wideForm = tablesForm>
 struct Chosen;
-template <class R, class... A, R (*blocksForm)(A...) noexcept, R (*tablesForm)(A...) noexcept>
-struct Chosen<blocksForm, tablesForm> {
+template <class R, class... A, R (*blocksForm)(A...) noexcept, R (*tablesForm)(A...) noexcept,
+          R (*wideForm)(A...) noexcept>
+struct Chosen<blocksForm, tablesForm, wideForm> {
   static R first(A... a) noexcept {
-    const auto f = haveSsse3() ? tablesForm : blocksForm;
+    const auto f = wideForm != tablesForm && haveAvx2() ? wideForm : haveSsse3() ? tablesForm : blocksForm;
     fn.store(f, std::memory_order_relaxed);
     return f(a...);
   }
@@ -375,7 +419,8 @@ inline void copyShort(std::uint8_t* o, const std::uint8_t* p, std::size_t n) noe
 // gathered and tested once, where the step stops: a fault found anywhere in
 // a block read (after the stop too) makes the text ill-formed.
 template <class K>
-const std::uint8_t* copyChecked(std::uint8_t* o, const std::uint8_t* p, const std::uint8_t* e) noexcept {
+[[gnu::always_inline]] inline const std::uint8_t* copyCheckedIn(std::uint8_t* o, const std::uint8_t* p,
+                                                                const std::uint8_t* e) noexcept {
   if (e - p < 16) {
     // One short block, zeros after it (which mark a sequence cut short).
     const auto n = static_cast<std::size_t>(e - p);
@@ -446,6 +491,119 @@ const std::uint8_t* copyChecked(std::uint8_t* o, const std::uint8_t* p, const st
   const auto m = bits(escapes(v)) >> (back << blockShift);
   return stop(q, m != 0 ? lowest(m) : 16 - back);
 }
+template <class K>
+const std::uint8_t* copyChecked(std::uint8_t* o, const std::uint8_t* p, const std::uint8_t* e) noexcept {
+  return copyCheckedIn<K>(o, p, e);
+}
+
+#if defined(PLATFORM_UTF8_TABLES)
+#define PLATFORM_UTF8_WIDE 1
+// The copying step's wide form: the table form 32 bytes a step with AVX2
+// (taken at run time where the processor has it), for the long runs of
+// two- and three-byte text that a writer copies (whose kernel widens the
+// table form's).
+namespace wide {
+using W = __m256i;
+[[gnu::always_inline, gnu::target("avx2")]] inline W load(const std::uint8_t* p) noexcept {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+// The kernel's constants as 32 bytes in memory: the loop holds more than
+// the registers do, and a constant read from memory goes in the
+// instruction that uses it (one made from a byte takes three).
+struct Wide {
+  alignas(32) std::uint8_t bytes[32];
+};
+constexpr Wide filled(std::uint8_t b) {
+  Wide w{};
+  for (std::uint8_t& x : w.bytes) x = b;
+  return w;
+}
+constexpr Wide twice(const std::uint8_t (&t)[16]) {
+  Wide w{};
+  for (int i = 0; i < 32; ++i) w.bytes[i] = t[i & 15];
+  return w;
+}
+template <std::uint8_t B>
+inline constexpr Wide filledWith = filled(B);
+template <std::uint8_t B>
+[[gnu::always_inline, gnu::target("avx2")]] inline W splat() noexcept {
+  return load(filledWith<B>.bytes);
+}
+// (the shuffle looks up within each half, so each half holds the table)
+constexpr Wide prevHighWide = twice(prevHighTable), prevLowWide = twice(prevLowTable), highWide = twice(highTable);
+[[gnu::always_inline, gnu::target("avx2")]] inline std::uint32_t bits(W m) noexcept {
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(m));
+}
+// TablesBy::faults over 32 bytes.
+[[gnu::always_inline, gnu::target("avx2")]] inline W faults(W v, W b1, W b2, W b3) noexcept {
+  const W low = splat<0x0F>();
+  const W pair = _mm256_and_si256(
+      _mm256_and_si256(_mm256_shuffle_epi8(load(prevHighWide.bytes), _mm256_and_si256(_mm256_srli_epi16(b1, 4), low)),
+                       _mm256_shuffle_epi8(load(prevLowWide.bytes), _mm256_and_si256(b1, low))),
+      _mm256_shuffle_epi8(load(highWide.bytes), _mm256_and_si256(_mm256_srli_epi16(v, 4), low)));
+  const W later = _mm256_and_si256(
+      _mm256_or_si256(_mm256_subs_epu8(b2, splat<0x60>()), _mm256_subs_epu8(b3, splat<0x70>())), splat<0x80>());
+  return _mm256_xor_si256(pair, later);
+}
+// The bytes a JSON writer escapes (as escapes above).
+[[gnu::always_inline, gnu::target("avx2")]] inline W escapes(W v) noexcept {
+  return _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, splat<'"'>()), _mm256_cmpeq_epi8(v, splat<'\\'>())),
+                         _mm256_cmpeq_epi8(_mm256_min_epu8(v, splat<0x1F>()), v));
+}
+// The stop q + k, unless the gathered faults hold one.
+[[gnu::always_inline, gnu::target("avx2")]] inline const std::uint8_t* stop(W bad, const std::uint8_t* q,
+                                                                            std::size_t k) noexcept {
+  return _mm256_testz_si256(bad, bad) ? q + k : nullptr;
+}
+// lastAllowed for a block of 32.
+alignas(32) constexpr std::uint8_t lastAllowed32[32] = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xEF, 0xDF, 0xBF};
+
+// copyChecked as the table form does it, but a block of 32 a step: the
+// faults of every block read gathered and tested where the step stops. A
+// run under 35 bytes (whose last block would reach before p) goes by the
+// table form.
+[[gnu::target("avx2")]] const std::uint8_t* copyChecked(std::uint8_t* o, const std::uint8_t* p,
+                                                        const std::uint8_t* e) noexcept {
+  if (e - p < 35) return copyCheckedIn<TablesBy<true>>(o, p, e);
+  W bad = _mm256_setzero_si256();
+  {
+    // The first block has nothing open before it: the bytes before each of
+    // its bytes are its own moved up, zeros before p (the upper half takes
+    // the end of the lower).
+    const W v = load(p);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), v);
+    if (bits(v) != 0) {
+      const W before = _mm256_permute2x128_si256(v, v, 0x08);
+      bad = faults(v, _mm256_alignr_epi8(v, before, 15), _mm256_alignr_epi8(v, before, 14),
+                   _mm256_alignr_epi8(v, before, 13));
+    }
+    if (const auto m = bits(escapes(v)); m != 0) return stop(bad, p, static_cast<std::size_t>(std::countr_zero(m)));
+  }
+  const std::uint8_t* q = p + 32;
+  std::uint8_t* w = o + 32;
+  for (; e - q >= 32; q += 32, w += 32) {
+    const W a = load(q), back = load(q - 3);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(w), a);
+    if (bits(_mm256_or_si256(a, back)) != 0) bad = _mm256_or_si256(bad, faults(a, load(q - 1), load(q - 2), back));
+    if (const auto m = bits(escapes(a)); m != 0) return stop(bad, q, static_cast<std::size_t>(std::countr_zero(m)));
+  }
+  // The block of 32 that ends at e, with the three bytes before it (in the
+  // text: e - p >= 35) and nothing asked for past e; where bytes are left,
+  // stored again at its own place as in the table form.
+  const std::uint8_t* const t = e - 32;
+  const W v = load(t);
+  bad = _mm256_or_si256(bad, _mm256_subs_epu8(v, load(lastAllowed32)));
+  if (q == e) return stop(bad, q, 0);
+  bad = _mm256_or_si256(bad, faults(v, load(t - 1), load(t - 2), load(t - 3)));
+  const auto back = static_cast<std::size_t>(q - t);  // 1..31 bytes of the block copied already
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(w - back), v);
+  const std::uint32_t m = bits(escapes(v)) >> back;
+  return stop(bad, q, m != 0 ? static_cast<std::size_t>(std::countr_zero(m)) : 32 - back);
+}
+}  // namespace wide
+#endif
 #endif
 
 }  // namespace
@@ -456,7 +614,9 @@ const std::uint8_t* copyChecked(std::uint8_t* o, const std::uint8_t* p, const st
 bool validUtf8(const std::uint8_t* p, std::size_t n) noexcept { return checkedPrefix<Best>(p, n) == n; }
 
 const std::uint8_t* copyCheckedUtf8(std::uint8_t* o, const std::uint8_t* p, const std::uint8_t* e) noexcept {
-#if defined(PLATFORM_UTF8_TABLES)
+#if defined(PLATFORM_UTF8_WIDE)
+  return Chosen<&copyChecked<Comparisons>, &copyChecked<Tables>, &wide::copyChecked>::call(o, p, e);
+#elif defined(PLATFORM_UTF8_TABLES)
   return Chosen<&copyChecked<Comparisons>, &copyChecked<Tables>>::call(o, p, e);
 #else
   return copyChecked<Comparisons>(o, p, e);
@@ -558,8 +718,10 @@ std::string encode(std::u32string_view in) {
 namespace platform::detail::simd {
 
 bool hasUtf8Form(Utf8Form f) noexcept {
-#if defined(PLATFORM_UTF8_TABLES)
-  return f == Utf8Form::blocks || haveSsse3();
+#if defined(PLATFORM_UTF8_WIDE)
+  return f == Utf8Form::blocks || (f == Utf8Form::tables && haveSsse3()) || (f == Utf8Form::wide && haveAvx2());
+#elif defined(PLATFORM_UTF8_TABLES)
+  return f == Utf8Form::blocks || (f == Utf8Form::tables && haveSsse3());
 #else
   return f == Utf8Form::blocks;
 #endif
@@ -567,15 +729,19 @@ bool hasUtf8Form(Utf8Form f) noexcept {
 
 std::size_t validUtf8PrefixBy(Utf8Form f, const std::uint8_t* p, std::size_t n) noexcept {
 #if defined(PLATFORM_UTF8_TABLES)
-  if (f == Utf8Form::tables && haveSsse3()) return utf8::validPrefixAfter(p, n, checkedPrefix<Only<Tables>>(p, n));
+  // (the reading side has no wide form: its table form)
+  if (f != Utf8Form::blocks && haveSsse3()) return utf8::validPrefixAfter(p, n, checkedPrefix<Only<Tables>>(p, n));
 #endif
   (void)f;
   return utf8::validPrefixAfter(p, n, checkedPrefix<Only<Comparisons>>(p, n));
 }
 
 const std::uint8_t* copyCheckedUtf8By(Utf8Form f, std::uint8_t* o, const std::uint8_t* p, const std::uint8_t* e) noexcept {
+#if defined(PLATFORM_UTF8_WIDE)
+  if (f == Utf8Form::wide && haveAvx2()) return wide::copyChecked(o, p, e);
+#endif
 #if defined(PLATFORM_UTF8_TABLES)
-  if (f == Utf8Form::tables && haveSsse3()) return copyChecked<Tables>(o, p, e);
+  if (f != Utf8Form::blocks && haveSsse3()) return copyChecked<Tables>(o, p, e);
 #endif
   (void)f;
   return copyChecked<Comparisons>(o, p, e);

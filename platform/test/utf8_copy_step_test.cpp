@@ -89,6 +89,7 @@ TEST(Utf8CopyStep, CopiesWellFormedTextAndRefusesEveryIllFormedOne) {
   const std::string fills[] = {"a", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"};
   std::vector<simd::Utf8Form> forms = {simd::Utf8Form::blocks};
   if (simd::hasUtf8Form(simd::Utf8Form::tables)) forms.push_back(simd::Utf8Form::tables);
+  if (simd::hasUtf8Form(simd::Utf8Form::wide)) forms.push_back(simd::Utf8Form::wide);
   int failures = 0;
   for (const simd::Utf8Form form : forms)
   for (const std::string& fill : fills)
@@ -107,7 +108,10 @@ TEST(Utf8CopyStep, CopiesWellFormedTextAndRefusesEveryIllFormedOne) {
           const std::optional<std::string> got = drive(in, form);
           const bool wellFormed = utf8::validPrefix(in) == in.size();
           if (got.has_value() != wellFormed || (got && *got != want)) {
-            ADD_FAILURE() << (form == simd::Utf8Form::tables ? "tables " : "blocks ") << hex(in)
+            ADD_FAILURE() << (form == simd::Utf8Form::wide     ? "wide "
+                              : form == simd::Utf8Form::tables ? "tables "
+                                                               : "blocks ")
+                          << hex(in)
                           << (got ? " copied as " + hex(*got) : std::string(" refused"));
             if (++failures == 10) return;
           }

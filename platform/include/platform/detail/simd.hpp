@@ -118,8 +118,10 @@ SUITE_VISIBLE bool validUtf8(const std::uint8_t* p, std::size_t n) noexcept;
 // The forms of that check: by comparisons, a block at a time (every target
 // with vector registers), and in table form with SSSE3's byte shuffle
 // (x86_64, where the processor has it; validUtf8 then takes it). For tests
-// that run each.
-enum class Utf8Form { blocks, tables };
+// that run each. The copying step has a third, wide, form: the table form
+// 32 bytes a step with AVX2 (where the processor has it; copyCheckedUtf8
+// then takes it); the reading side takes its table form for it.
+enum class Utf8Form { blocks, tables, wide };
 // Whether this processor runs the form.
 SUITE_VISIBLE bool hasUtf8Form(Utf8Form f) noexcept;
 // What utf8::validPrefix gives, by the form (which this processor runs).

@@ -14,6 +14,7 @@
 #include <exception>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -39,9 +40,17 @@ struct ReaderPieces {
 namespace {
 enum class Got : std::uint8_t { read, refused, cut };
 
+// What a string passed over is handed: nothing (its escapes are checked,
+// not decoded).
+struct Ignore {
+  void operator()(std::span<const std::uint8_t>) const noexcept {}
+};
+constexpr Ignore ignore;
+
 // The one string step of the reader (texts, std::strings, keys, skipped
 // strings): the string at p (its opening quote) handed to `make` as bytes,
-// in place when its body holds no escape, else decoded into `spill`; p
+// in place when its body holds no escape, else decoded into `spill` (for a
+// string passed over, `ignore`, only checked); p
 // after its closing quote. A body without escapes is checked as UTF-8 from
 // the byte that ended its plain run (the bytes before it are ASCII). Where
 // it refuses (or the bytes end in the body: cut), p is left at the string.
@@ -58,8 +67,12 @@ template <class Make>
       return s == internal::StringStop::end ? Got::cut : Got::refused;
     bytes = {p + 1, q};
     if (scan.escapes) {
-      if (!internal::unescapeInto(bytes, spill)) return Got::refused;
-      bytes = {reinterpret_cast<const std::uint8_t*>(spill.data()), spill.size()};
+      if constexpr (std::is_same_v<Make, Ignore>) {
+        if (!internal::unescapable(bytes)) return Got::refused;
+      } else {
+        if (!internal::unescapeInto(bytes, spill)) return Got::refused;
+        bytes = {reinterpret_cast<const std::uint8_t*>(spill.data()), spill.size()};
+      }
     } else if (!platform::utf8::isValid(stop, static_cast<std::size_t>(q - stop))) {
       return Got::refused;
     }
@@ -91,7 +104,6 @@ template <class F>
   return Reader::FloatingRead::other;
 }
 
-constexpr auto ignore = [](std::span<const std::uint8_t>) {};
 }  // namespace
 
 Reader::Reader(const platform::LazyBytes& input)

@@ -32,6 +32,12 @@ long hex4(const std::uint8_t* p, std::size_t n) {
   return v;
 }
 
+// One byte written (where the walk writes).
+template <bool Write>
+inline void put(char*& o, char c) {
+  if constexpr (Write) *o++ = c;
+}
+
 char* putUtf8(char* o, std::uint32_t c) {
   if (c < 0x80) {
     *o++ = static_cast<char>(c);
@@ -61,7 +67,11 @@ bool unescapeInto(std::span<const std::uint8_t> body, std::string& out) {
   return true;
 }
 
-std::optional<std::size_t> unescapeRaw(std::span<const std::uint8_t> body, std::uint8_t* outBytes) {
+namespace {
+// unescapeRaw's walk; with Write false the same checks, nothing written
+// (out unused).
+template <bool Write>
+std::optional<std::size_t> walkEscapes(std::span<const std::uint8_t> body, std::uint8_t* outBytes) {
   const std::size_t n = body.size();
   const std::uint8_t* in = body.data();
   char* const base = reinterpret_cast<char*>(outBytes);
@@ -83,7 +93,7 @@ std::optional<std::size_t> unescapeRaw(std::span<const std::uint8_t> body, std::
     for (int step = 0; step < 4 && n - i - k >= 16; ++step, k += 16) {
       const std::uint8_t* const b = in + i + k;
       const std::uint8_t* const s = platform::detail::simd::findIn16<Class::quoteOrBackslash>(b);
-      std::memcpy(o + k, b, 16);
+      if constexpr (Write) std::memcpy(o + k, b, 16);
       if (s != b + 16) {
         if (*s == '\\') q = s;
         break;
@@ -96,30 +106,31 @@ std::optional<std::size_t> unescapeRaw(std::span<const std::uint8_t> body, std::
       const std::uint8_t* const b = in + i + k;
       q = find<Class::quoteOrBackslash>(b, in + n);
       while (q != in + n && *q == '"') q = find<Class::quoteOrBackslash>(q + 1, in + n);
-      if (q != b) std::memcpy(o + k, b, static_cast<std::size_t>(q - b));
+      if constexpr (Write)
+        if (q != b) std::memcpy(o + k, b, static_cast<std::size_t>(q - b));
     }
-    o += q - (in + i);
+    if constexpr (Write) o += q - (in + i);
     i = static_cast<std::size_t>(q - in);
     if (i == n) break;
     // A backslash.
     if (i + 1 >= n) return std::nullopt;
     const std::uint8_t e = in[i + 1];
     switch (e) {
-      case '"': *o++ = '"'; i += 2; continue;
-      case '/': *o++ = '/'; i += 2; continue;
-      case '\\': *o++ = '\\'; i += 2; continue;
-      case 'b': *o++ = '\b'; i += 2; continue;
-      case 'f': *o++ = '\f'; i += 2; continue;
-      case 'n': *o++ = '\n'; i += 2; continue;
-      case 'r': *o++ = '\r'; i += 2; continue;
-      case 't': *o++ = '\t'; i += 2; continue;
+      case '"': put<Write>(o, '"'); i += 2; continue;
+      case '/': put<Write>(o, '/'); i += 2; continue;
+      case '\\': put<Write>(o, '\\'); i += 2; continue;
+      case 'b': put<Write>(o, '\b'); i += 2; continue;
+      case 'f': put<Write>(o, '\f'); i += 2; continue;
+      case 'n': put<Write>(o, '\n'); i += 2; continue;
+      case 'r': put<Write>(o, '\r'); i += 2; continue;
+      case 't': put<Write>(o, '\t'); i += 2; continue;
       case 'u': break;
       default: return std::nullopt;
     }
     const long u1 = hex4(in + i + 2, n - i - 2);
     if (u1 < 0) return std::nullopt;
     if (u1 < 0xD800 || u1 > 0xDFFF) {
-      o = putUtf8(o, static_cast<std::uint32_t>(u1));
+      if constexpr (Write) o = putUtf8(o, static_cast<std::uint32_t>(u1));
       i += 6;
       continue;
     }
@@ -128,12 +139,19 @@ std::optional<std::size_t> unescapeRaw(std::span<const std::uint8_t> body, std::
     if (n - i < 12 || in[i + 6] != '\\' || in[i + 7] != 'u') return std::nullopt;
     const long u2 = hex4(in + i + 8, n - i - 8);
     if (u2 < 0xDC00 || u2 > 0xDFFF) return std::nullopt;
-    const auto c = static_cast<std::uint32_t>(((u1 - 0xD800) << 10) + (u2 - 0xDC00) + 0x10000);
-    o = putUtf8(o, c);
+    [[maybe_unused]] const auto c = static_cast<std::uint32_t>(((u1 - 0xD800) << 10) + (u2 - 0xDC00) + 0x10000);
+    if constexpr (Write) o = putUtf8(o, c);
     i += 12;
   }
   return static_cast<std::size_t>(o - base);
 }
+}  // namespace
+
+std::optional<std::size_t> unescapeRaw(std::span<const std::uint8_t> body, std::uint8_t* out) {
+  return walkEscapes<true>(body, out);
+}
+
+bool unescapable(std::span<const std::uint8_t> body) { return walkEscapes<false>(body, nullptr).has_value(); }
 
 platform::Either<platform::DecodeError, platform::Text> unescapeText(std::span<const std::uint8_t> body) {
   using R = platform::Either<platform::DecodeError, platform::Text>;

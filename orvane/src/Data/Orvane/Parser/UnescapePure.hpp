@@ -29,4 +29,8 @@ ORVANE_API bool unescapeInto(std::span<const std::uint8_t> body, std::string& ou
 // nothing on a fault.
 ORVANE_API std::optional<std::size_t> unescapeRaw(std::span<const std::uint8_t> body, std::uint8_t* out);
 
+// Whether unescapeRaw takes the body: the same checks, nothing written (a
+// string passed over).
+ORVANE_API bool unescapable(std::span<const std::uint8_t> body);
+
 }  // namespace orvane::internal

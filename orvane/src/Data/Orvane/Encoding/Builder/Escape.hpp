@@ -76,6 +76,76 @@ inline std::uint64_t load8(const std::uint8_t* p) noexcept {
 
 namespace simd = platform::detail::simd;
 
+// ---- The block kernels ----
+// One name per kernel, each given here with vector registers and without;
+// the writers below are written once over them.
+
+// Whether the writers go a block of 16 bytes at a time (with vector
+// registers); without, a word at a time.
+#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
+inline constexpr bool kBlocks = true;
+inline constexpr int kBlockShift = simd::blockShift;
+#else
+inline constexpr bool kBlocks = false;
+inline constexpr int kBlockShift = 0;
+#endif
+
+// The bytes of class C in the 16 bytes at p, kBlockShift + 1 bits each
+// (lowest first): one vector test, or (where kBlocks is false and nothing
+// asks for it) a byte at a time.
+template <simd::Class C>
+[[gnu::always_inline]] inline auto blockStops(const std::uint8_t* p) noexcept {
+#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
+  return simd::blockMask<C>(p);
+#else
+  std::uint32_t m = 0;
+  for (int i = 0; i < 16; ++i)
+    if (simd::find<C>(p + i, p + i + 1) == p + i) m |= std::uint32_t{1} << i;
+  return m;
+#endif
+}
+
+// plainPrefix of a text of n >= 16 bytes by blocks (where kBlocks): whole
+// blocks (two at a time), then one last block that ends where the text
+// ends (overlapping the one before; its bytes before the end are known to
+// be plain).
+template <simd::Class C>
+[[gnu::always_inline]] inline std::size_t plainBlocks(std::uint8_t* o, const std::uint8_t* p, std::size_t n) noexcept {
+  std::size_t i = 0;
+  for (; n - i >= 32; i += 32) {
+    const auto m = blockStops<C>(p + i) | blockStops<C>(p + i + 16);
+    std::memcpy(o + i, p + i, 32);
+    if (m != 0) return i;
+  }
+  if (n - i >= 16) {
+    const auto m = blockStops<C>(p + i);
+    std::memcpy(o + i, p + i, 16);
+    if (m != 0) return i;
+    i += 16;
+  }
+  if (i == n) return n;
+  const auto m = blockStops<C>(p + n - 16);
+  std::memcpy(o + n - 16, p + n - 16, 16);
+  return m != 0 ? i : n;
+}
+
+// Whether no byte of the two words lo and hi is of class C: tested as one
+// block where kBlocks (fewer instructions than the word test of two
+// words), as words elsewhere.
+template <simd::Class C>
+[[gnu::always_inline]] inline bool plainWords(std::uint64_t lo, std::uint64_t hi) noexcept {
+  if constexpr (kBlocks) {
+    alignas(16) std::uint8_t both[16];
+    std::memcpy(both, &lo, 8);
+    std::memcpy(both + 8, &hi, 8);
+    return blockStops<C>(both) == 0;
+  } else {
+    return (simd::word::flags<C>(lo) | simd::word::flags<C>(hi)) == 0;
+  }
+}
+
+// ---- The writers ----
+
 // One escaped byte at o (six bytes free); returns the end.
 inline std::uint8_t* escapeOne(std::uint8_t* o, std::uint8_t b) noexcept {
   const Escape& esc = kEscape[b];
@@ -89,20 +159,20 @@ inline std::uint8_t* escapeOne(std::uint8_t* o, std::uint8_t b) noexcept {
 // o are left at the stop (p == e when none).
 template <simd::Class C>
 [[gnu::always_inline]] inline void copyRun(std::uint8_t*& o, const std::uint8_t*& p, const std::uint8_t* e) noexcept {
-#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
-  while (e - p >= 16) {
-    const auto m = simd::blockMask<C>(p);
-    std::memcpy(o, p, 16);
-    if (m != 0) {
-      const auto k = static_cast<std::size_t>(std::countr_zero(m) >> simd::blockShift);
-      p += k;
-      o += k;
-      return;
+  if constexpr (kBlocks) {
+    while (e - p >= 16) {
+      const auto m = blockStops<C>(p);
+      std::memcpy(o, p, 16);
+      if (m != 0) {
+        const auto k = static_cast<std::size_t>(std::countr_zero(m) >> kBlockShift);
+        p += k;
+        o += k;
+        return;
+      }
+      p += 16;
+      o += 16;
     }
-    p += 16;
-    o += 16;
   }
-#endif
   // The rest of a block: a word at a time, stored whole the same way, then
   // byte by byte.
   if constexpr (std::endian::native == std::endian::little) {
@@ -143,38 +213,17 @@ template <simd::Class C>
 }
 
 // The whole of [p, p + n) copied to o when no byte of it is of class C,
-// tested with one check per block: whole blocks (two at a time), then one
-// last block that ends where the text ends (overlapping the one before; its
-// bytes before the end are known to be plain), so a text of any length
+// tested with one check per block (plainBlocks), so a text of any length
 // takes no byte-by-byte tail. A text under a block is tested as two
-// overlapping words, put side by side in one block where there are vector
-// registers. Returns n when every byte was plain, else a count of
+// overlapping words (plainWords). Returns n when every byte was plain, else a count of
 // leading bytes known to be plain (up to the block that holds the stop),
 // from which the escaping kernel goes on; o has room for 6 bytes per input
 // byte, so every store fits.
 template <simd::Class C>
 [[gnu::always_inline]] inline std::size_t plainPrefix(std::uint8_t* o, const std::uint8_t* p, std::size_t n) noexcept {
   if (n >= 8) {
+    if (kBlocks && n >= 16) return plainBlocks<C>(o, p, n);
     std::size_t i = 0;
-#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
-    if (n >= 16) {
-      for (; n - i >= 32; i += 32) {
-        const auto m = simd::blockMask<C>(p + i) | simd::blockMask<C>(p + i + 16);
-        std::memcpy(o + i, p + i, 32);
-        if (m != 0) return i;
-      }
-      if (n - i >= 16) {
-        const auto m = simd::blockMask<C>(p + i);
-        std::memcpy(o + i, p + i, 16);
-        if (m != 0) return i;
-        i += 16;
-      }
-      if (i == n) return n;
-      const auto m = simd::blockMask<C>(p + n - 16);
-      std::memcpy(o + n - 16, p + n - 16, 16);
-      return m != 0 ? i : n;
-    }
-#endif
     for (; n - i >= 16; i += 8) {
       const std::uint64_t w = load8(p + i);
       std::memcpy(o + i, &w, 8);
@@ -183,29 +232,14 @@ template <simd::Class C>
     const std::uint64_t lo = load8(p + i), hi = load8(p + n - 8);
     std::memcpy(o + i, &lo, 8);
     std::memcpy(o + n - 8, &hi, 8);
-#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
-    // The two words tested as one block.
-    alignas(16) std::uint8_t both[16];
-    std::memcpy(both, &lo, 8);
-    std::memcpy(both + 8, &hi, 8);
-    return simd::blockMask<C>(both) != 0 ? i : n;
-#else
-    return (simd::word::flags<C>(lo) | simd::word::flags<C>(hi)) != 0 ? i : n;
-#endif
+    return plainWords<C>(lo, hi) ? n : i;
   }
   if (n >= 4) {
     std::uint32_t lo, hi;
     std::memcpy(&lo, p, 4);
     std::memcpy(&hi, p + n - 4, 4);
     const std::uint64_t w = std::uint64_t{lo} | (std::uint64_t{hi} << 32);
-#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
-    alignas(16) std::uint8_t both[16];
-    std::memcpy(both, &w, 8);
-    std::memcpy(both + 8, &w, 8);
-    if (simd::blockMask<C>(both) != 0) return 0;
-#else
-    if (simd::word::flags<C>(w) != 0) return 0;
-#endif
+    if (!plainWords<C>(w, w)) return 0;
     std::memcpy(o, &lo, 4);
     std::memcpy(o + n - 4, &hi, 4);
     return n;
