@@ -30,6 +30,7 @@
 
 #include <platform/containers/array.hpp>
 #include <platform/forms/describe.hpp>
+#include <platform/forms/fieldtable.hpp>
 #include <platform/values/either.hpp>
 #include <platform/core/error.hpp>
 #include <platform/core/export.hpp>
@@ -949,26 +950,16 @@ struct ReadEntryOf {
   }();
 };
 
-// A constructor's table on one road: each field type's entry, in
-// declaration order.
+// A constructor's table on one road and the addresses of its fields are
+// the platform's field-table form (<platform/forms/fieldtable.hpp>).
+using platform::fieldAddresses;
 template <class C, class Entry, template <class> class E>
-struct EntriesOf {
-  static constexpr auto value = []<std::size_t... J>(std::index_sequence<J...>) {
-    return std::array<Entry, sizeof...(J)>{E<platform::FieldType<C, J>>::value...};
-  }(std::make_index_sequence<platform::fieldCount<C>>{});
-};
+using EntriesOf = platform::FieldEntries<C, Entry, E>;
 
-// The address of each field of a constructor object, in declaration order.
-template <class P, class C>
-std::array<P, platform::fieldCount<std::remove_const_t<C>>> fieldAddresses(C& c) {
-  return [&]<std::size_t... J>(std::index_sequence<J...>) {
-    return std::array<P, sizeof...(J)>{static_cast<P>(std::addressof(platform::getField<J>(c)))...};
-  }(std::make_index_sequence<platform::fieldCount<std::remove_const_t<C>>>{});
-}
-
+// The decoder keeps a field's value in a std::any of its type.
 template <class F>
 void assignField(void* out, const std::any& v) {
-  *static_cast<F*>(out) = std::any_cast<const F&>(v);
+  platform::assignFieldFrom<F>(out, std::any_cast<F>(&v));
 }
 template <class F>
 struct AssignEntryOf {
