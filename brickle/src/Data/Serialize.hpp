@@ -673,6 +673,38 @@ struct Serialize<std::variant<Ts...>> {
       return g;
     }
   }
+  // The same bytes as put, written in place: a record holding a variant
+  // then writes and reads directly too, and its encoder needs no output
+  // computation of its own.
+  static void write(platform::Sink& s, const V& x)
+    requires(DirectWrite<Ts> && ...)
+  {
+    if (x.valueless_by_exception()) throw platform::Error("brickle: a variant without a value has no form");
+    if constexpr (n >= 2) writeSumTag(s, n, x.index());
+    std::visit([&s](const auto& e) { Serialize<std::decay_t<decltype(e)>>::write(s, e); }, x);
+  }
+  static std::optional<V> read(internal::Cursor& c)
+    requires(DirectRead<Ts> && ...)
+  {
+    static constexpr auto alts = []<std::size_t... I>(std::index_sequence<I...>) {
+      return std::array<internal::FastRead<V>, n>{&readAlternative<I>...};
+    }(std::index_sequence_for<Ts...>{});
+    std::uint64_t t = 0;
+    if constexpr (n >= 2) {
+      const std::optional<std::uint64_t> tag = readSumTag(c, n);
+      if (!tag) return std::nullopt;
+      t = *tag;
+    }
+    return alts[t](c);
+  }
+
+ private:
+  template <std::size_t I>
+  static std::optional<V> readAlternative(internal::Cursor& c) {
+    std::optional<std::variant_alternative_t<I, V>> e = Serialize<std::variant_alternative_t<I, V>>::read(c);
+    if (!e) return std::nullopt;
+    return std::optional<V>(std::in_place, std::in_place_index<I>, std::move(*e));
+  }
 };
 
 // ---- common containers -------------------------------------------------------
