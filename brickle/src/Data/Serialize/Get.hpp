@@ -496,8 +496,12 @@ void pushList(void* xs, const std::any& x) {
 }
 template <class T>
 void appendList(void* xs, const void* more) {
+  // Element by element by the copying push_back that pushList makes anyway:
+  // a range insert is one more large body per element type.
   const auto& m = *static_cast<const std::vector<T>*>(more);
-  static_cast<std::vector<T>*>(xs)->insert(static_cast<std::vector<T>*>(xs)->end(), m.begin(), m.end());
+  auto& out = *static_cast<std::vector<T>*>(xs);
+  out.reserve(out.size() + m.size());
+  for (const T& x : m) out.push_back(x);
 }
 template <class T>
 std::any finishList(void* xs) {
