@@ -277,6 +277,24 @@ TEST(SerializeContainers, WireForms) {
 
 // A value of nested containers decodes the same however its input is cut,
 // and a suspended decode can be resumed more than once.
+TEST(SerializeContainers, VariantDirectFormsAgreeWithGeneral) {
+  // A variant of direct types writes and reads in place: the bytes of put,
+  // and on every input the outcome of the general decoder (the direct read
+  // gives way to it on a short input or a tag out of range).
+  using W = std::uint8_t;
+  using V3 = std::variant<W, std::string, std::vector<W>>;
+  static_assert(DirectWrite<V3> && DirectRead<V3>);
+  for (const V3& v : {V3(W{7}), V3(std::string("ab")), V3(std::vector<W>{1, 2}), V3(std::in_place_index<2>)})
+    EXPECT_EQ(encode(v), runPut(Serialize<V3>::put(v)));
+  const auto outcome = [](const platform::Either<std::string, V3>& e) {
+    return e.isRight() ? "index " + std::to_string(e.right().index()) : e.left();
+  };
+  for (const char* b : {"00 07", "01 00 00 00 00 00 00 00 01 61", "02 00 00 00 00 00 00 00 00", "03 07", "FF", "00",
+                        "01 00 00 00 00 00 00 00 05 61", ""})
+    EXPECT_EQ(outcome(decode<V3>(hex(b))), outcome(runGet(Serialize<V3>::get(), hex(b)))) << b;
+  EXPECT_EQ(decode<V3>(hex("02 00 00 00 00 00 00 00 01 05")).right(), V3(std::vector<W>{5}));
+}
+
 TEST(SerializeContainers, IncrementalInput) {
   using Value = std::vector<std::pair<std::string, std::vector<std::optional<std::int32_t>>>>;
   const Value v = {{"alpha", {1, std::nullopt, -3}}, {"", {}}, {"be", {std::int32_t{1} << 30}}};

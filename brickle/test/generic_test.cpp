@@ -68,6 +68,19 @@ struct Pinned {
 PLATFORM_RECORD(Pinned, "Shapes", odd, name)
 using Pinnable = std::variant<Pinned, Header>;
 PLATFORM_SUM(Pinnable, "Shapes")
+// Records in records, in lists and in optionals (read in place), beside a
+// variant and a map.
+struct Nest {
+  Header head;
+  std::vector<Label> labels;
+  std::optional<Header> extra;
+  std::optional<Header> none;
+  std::variant<std::uint8_t, std::string> either;
+  std::map<std::string, std::uint8_t> counts;
+  std::vector<Header> empty;
+  friend bool operator==(const Nest&, const Nest&) = default;
+};
+PLATFORM_RECORD(Nest, "Shapes", head, labels, extra, none, either, counts, empty)
 }  // namespace shapes
 
 // Odd bytes only: an even byte fails.
@@ -182,6 +195,28 @@ TEST(Generic, EveryCutGivesTheSameOutcome) {
   EXPECT_EQ(r.value(), v);
   // Complete input cut short fails at the end, whatever the cut.
   for (std::size_t i = 0; i < b.size(); i += 7) EXPECT_TRUE(decode<Value>(b.take(i)).isLeft()) << i;
+}
+
+// Nested records read in place give the general decoder's outcome on the
+// whole input, on every cut of it and on a byte changed anywhere in it.
+TEST(Generic, NestedRecordsReadInPlaceAsGeneral) {
+  const Nest v{Header{7, true}, {Label{"ab", {1, -2}}, Label{"", {}}}, Header{9, false}, std::nullopt,
+               std::string("x"), {{"a", 1}, {"b", 2}}, {}};
+  const Bytes b = encode(v);
+  EXPECT_EQ(runPut(Serialize<Nest>::put(v)), b);
+  EXPECT_EQ(decode<Nest>(b).right(), v);
+  const auto outcome = [](const platform::Either<std::string, Nest>& e) { return e.isRight() ? std::string("ok") : e.left(); };
+  for (std::size_t i = 0; i <= b.size(); ++i) {
+    const Bytes cut = b.take(i);
+    EXPECT_EQ(outcome(decode<Nest>(cut)), outcome(runGet(Serialize<Nest>::get(), cut))) << "cut at " << i;
+    std::vector<std::uint8_t> changed(b.data(), b.data() + b.size());
+    if (i < changed.size()) changed[i] = static_cast<std::uint8_t>(changed[i] + 0x81);
+    const platform::Either<std::string, Nest> direct = decode<Nest>(Bytes(changed));
+    const platform::Either<std::string, Nest> general = runGet(Serialize<Nest>::get(), Bytes(changed));
+    ASSERT_EQ(direct.isRight(), general.isRight()) << "byte " << i;
+    if (direct.isRight()) EXPECT_EQ(direct.right(), general.right()) << "byte " << i;
+    else EXPECT_EQ(direct.left(), general.left()) << "byte " << i;
+  }
 }
 
 // Records read directly and by the general decoder alike, whether the

@@ -30,6 +30,7 @@
 
 #include <platform/containers/array.hpp>
 #include <platform/forms/describe.hpp>
+#include <platform/forms/fieldtable.hpp>
 #include <platform/values/either.hpp>
 #include <platform/core/error.hpp>
 #include <platform/core/export.hpp>
@@ -672,6 +673,38 @@ struct Serialize<std::variant<Ts...>> {
       return g;
     }
   }
+  // The same bytes as put, written in place: a record holding a variant
+  // then writes and reads directly too, and its encoder needs no output
+  // computation of its own.
+  static void write(platform::Sink& s, const V& x)
+    requires(DirectWrite<Ts> && ...)
+  {
+    if (x.valueless_by_exception()) throw platform::Error("brickle: a variant without a value has no form");
+    if constexpr (n >= 2) writeSumTag(s, n, x.index());
+    std::visit([&s](const auto& e) { Serialize<std::decay_t<decltype(e)>>::write(s, e); }, x);
+  }
+  static std::optional<V> read(internal::Cursor& c)
+    requires(DirectRead<Ts> && ...)
+  {
+    static constexpr auto alts = []<std::size_t... I>(std::index_sequence<I...>) {
+      return std::array<internal::FastRead<V>, n>{&readAlternative<I>...};
+    }(std::index_sequence_for<Ts...>{});
+    std::uint64_t t = 0;
+    if constexpr (n >= 2) {
+      const std::optional<std::uint64_t> tag = readSumTag(c, n);
+      if (!tag) return std::nullopt;
+      t = *tag;
+    }
+    return alts[t](c);
+  }
+
+ private:
+  template <std::size_t I>
+  static std::optional<V> readAlternative(internal::Cursor& c) {
+    std::optional<std::variant_alternative_t<I, V>> e = Serialize<std::variant_alternative_t<I, V>>::read(c);
+    if (!e) return std::nullopt;
+    return std::optional<V>(std::in_place, std::in_place_index<I>, std::move(*e));
+  }
 };
 
 // ---- common containers -------------------------------------------------------
@@ -923,13 +956,6 @@ template <class F>
 NodeP getField() {
   return Serialize<F>::get().node();
 }
-template <class F>
-bool readField(Cursor& c, void* out) {
-  std::optional<F> v = Serialize<F>::read(c);
-  if (!v) return false;
-  *static_cast<F*>(out) = std::move(*v);
-  return true;
-}
 
 template <class F>
 struct PutEntryOf {
@@ -939,6 +965,92 @@ template <class F>
 struct GetEntryOf {
   static constexpr GetField value = &getField<F>;
 };
+
+// A constructor's table on one road and the addresses of its fields are
+// the platform's field-table form (<platform/forms/fieldtable.hpp>).
+using platform::fieldAddresses;
+template <class C, class Entry, template <class> class E>
+using EntriesOf = platform::FieldEntries<C, Entry, E>;
+
+// ---- reading in place ----
+//
+// A field that is a record (one constructor that reads in place), a list
+// of such records or an optional one is read straight into the field, the
+// record's fields by the engine through the record's own table: no value
+// of the record is made aside and moved in, so a record type costs its
+// table and these shims, not a reader, a move and an optional of its own
+// per place it appears.
+
+template <class F>
+struct ReadEntryOf;
+template <class F>
+constexpr bool recordReadsInPlace() {
+  if constexpr (platform::Described<F>) {
+    if constexpr (platform::constructorCount<F> == 1 && std::is_same_v<platform::ConstructorType<F, 0>, F> &&
+                  platform::fieldCount<F> != 0) {
+      using D = FieldsDirect<F, std::make_index_sequence<platform::fieldCount<F>>>;
+      return D::read && D::readInPlace;
+    } else {
+      return false;
+    }
+  } else {
+    return false;
+  }
+}
+// The fields of the record at `out` (value-initialised) from held input.
+template <class F>
+bool readRecordInPlace(Cursor& c, F& out) {
+  return readRecordFields(c, fieldAddresses<void*>(out), EntriesOf<F, ReadEntry, ReadEntryOf>::value.data());
+}
+// The list form into the empty list at `out`: the count, then each record
+// in place (the checks of readListDirect: nothing reserved beyond what the
+// held input could fill, and the budget of elements that take no input).
+template <class T>
+bool readRecordListInPlace(Cursor& c, std::vector<T>& out) {
+  if (c.left() < 8) return false;
+  std::uint64_t n = 0;
+  for (int i = 0; i < 8; ++i) n = (n << 8) | c.p[i];
+  c.p += 8;
+  out.reserve(reserveFor<T>(n, c.left()));
+  for (std::uint64_t i = 0; i < n; ++i) {
+    const std::uint8_t* start = c.p;
+    out.push_back(T());
+    if (!readRecordInPlace(c, out.back())) return false;
+    if (c.p == start && ++c.zeros > kZeroWidthLimit) return false;
+  }
+  return true;
+}
+template <class F>
+struct InPlaceShape {
+  static constexpr int value = recordReadsInPlace<F>() ? 1 : 0;
+};
+template <class T, class A>
+struct InPlaceShape<std::vector<T, A>> {
+  static constexpr int value = std::is_same_v<A, std::allocator<T>> && recordReadsInPlace<T>() ? 2 : 0;
+};
+template <class T>
+struct InPlaceShape<std::optional<T>> {
+  static constexpr int value = recordReadsInPlace<T>() ? 3 : 0;
+};
+
+template <class F>
+bool readField(Cursor& c, void* out) {
+  F& f = *static_cast<F*>(out);
+  if constexpr (InPlaceShape<F>::value == 1) {
+    return readRecordInPlace(c, f);
+  } else if constexpr (InPlaceShape<F>::value == 2) {
+    return readRecordListInPlace(c, f);
+  } else if constexpr (InPlaceShape<F>::value == 3) {
+    if (c.p == c.end) return false;
+    if (*c.p++ == 0) return true;  // the field is empty already
+    return readRecordInPlace(c, f.emplace());
+  } else {
+    std::optional<F> v = Serialize<F>::read(c);
+    if (!v) return false;
+    f = std::move(*v);
+    return true;
+  }
+}
 template <class F>
 struct ReadEntryOf {
   static constexpr ReadEntry value = [] {
@@ -949,26 +1061,10 @@ struct ReadEntryOf {
   }();
 };
 
-// A constructor's table on one road: each field type's entry, in
-// declaration order.
-template <class C, class Entry, template <class> class E>
-struct EntriesOf {
-  static constexpr auto value = []<std::size_t... J>(std::index_sequence<J...>) {
-    return std::array<Entry, sizeof...(J)>{E<platform::FieldType<C, J>>::value...};
-  }(std::make_index_sequence<platform::fieldCount<C>>{});
-};
-
-// The address of each field of a constructor object, in declaration order.
-template <class P, class C>
-std::array<P, platform::fieldCount<std::remove_const_t<C>>> fieldAddresses(C& c) {
-  return [&]<std::size_t... J>(std::index_sequence<J...>) {
-    return std::array<P, sizeof...(J)>{static_cast<P>(std::addressof(platform::getField<J>(c)))...};
-  }(std::make_index_sequence<platform::fieldCount<std::remove_const_t<C>>>{});
-}
-
+// The decoder keeps a field's value in a std::any of its type.
 template <class F>
 void assignField(void* out, const std::any& v) {
-  *static_cast<F*>(out) = std::any_cast<const F&>(v);
+  platform::assignFieldFrom<F>(out, std::any_cast<F>(&v));
 }
 template <class F>
 struct AssignEntryOf {

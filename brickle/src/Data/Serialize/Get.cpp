@@ -201,6 +201,14 @@ NodeP listNode(NodeP element, const ListOps& ops) {
   return bindNode(getWord64beNode(), [sp](const std::any& v) { return loopNode(sp, std::any_cast<std::uint64_t>(v)); });
 }
 
+NodeP maybeNode(NodeP element, const MaybeOps& ops) {
+  const MaybeOps* o = &ops;
+  return bindNode(getWord8().node(), [element, o](const std::any& t) {
+    if (std::any_cast<std::uint8_t>(t) == 0) return pureNode(o->none());
+    return bindNode(element, [o](const std::any& x) { return pureNode(o->some(x)); });
+  });
+}
+
 NodeP fixedListNode(NodeP element, const ListOps& ops, std::uint64_t n) {
   return loopNode(listLoop(std::move(element), ops), n);
 }

@@ -490,14 +490,20 @@ std::uint64_t fastList(void* xs, Cursor& c, std::uint64_t remaining) {
   }
   return n;
 }
+// Every push of the list reader moves a T in (a copy made first where it
+// copies), so one growth path per element type serves them all.
 template <class T>
 void pushList(void* xs, const std::any& x) {
-  static_cast<std::vector<T>*>(xs)->push_back(std::any_cast<const T&>(x));
+  static_cast<std::vector<T>*>(xs)->push_back(T(std::any_cast<const T&>(x)));
 }
 template <class T>
 void appendList(void* xs, const void* more) {
+  // Element by element by the push that pushList makes anyway: a range
+  // insert is one more large body per element type.
   const auto& m = *static_cast<const std::vector<T>*>(more);
-  static_cast<std::vector<T>*>(xs)->insert(static_cast<std::vector<T>*>(xs)->end(), m.begin(), m.end());
+  auto& out = *static_cast<std::vector<T>*>(xs);
+  out.reserve(out.size() + m.size());
+  for (const T& x : m) out.push_back(T(x));
 }
 template <class T>
 std::any finishList(void* xs) {
@@ -579,13 +585,32 @@ template <class A, class B>
 Get<std::pair<A, B>> getTwoOf(const Get<A>& a, const Get<B>& b) {
   return a.combine(b, [](const A& x, const B& y) { return std::pair<A, B>(x, y); });
 }
+namespace internal {
+// A std::optional<T> as the library's optional reader makes it, once per
+// T: the reader itself (the tag, then nothing or the value) is compiled
+// once, in the library.
+struct MaybeOps {
+  std::any (*none)();
+  std::any (*some)(const std::any& x);  // x holds a T
+};
+template <class T>
+std::any noneOf() {
+  return std::any(std::optional<T>());
+}
+template <class T>
+std::any someOf(const std::any& x) {
+  return std::any(std::optional<T>(std::any_cast<const T&>(x)));
+}
+template <class T>
+struct MaybeOpsOf {
+  static constexpr MaybeOps value{&noneOf<T>, &someOf<T>};
+};
+BRICKLE_API NodeP maybeNode(NodeP element, const MaybeOps& ops);
+}  // namespace internal
 // Tag 00: absent; any other tag: present.
 template <class T>
 Get<std::optional<T>> getMaybeOf(const Get<T>& g) {
-  return getWord8().bind([g](std::uint8_t tag) {
-    if (tag == 0) return pureGet(std::optional<T>());
-    return g.map([](const T& x) { return std::optional<T>(x); });
-  });
+  return Get<std::optional<T>>(internal::maybeNode(g.node(), internal::MaybeOpsOf<T>::value));
 }
 // Tag 00: left; any other tag: right.
 template <class L, class R>

@@ -23,6 +23,7 @@
 #define TEST_ASSAYON_ARBITRARY_DESCRIBED_HPP
 
 #include <platform/forms/describe.hpp>
+#include <platform/forms/fieldtable.hpp>
 
 #include <array>
 #include <cstddef>
@@ -71,31 +72,20 @@ ASSAYON_API void generateFields(void* c, const FieldsGenTable& t, const AssayonG
 // of that field's candidates, field by field in order, each boxed.
 ASSAYON_API BoxedShrinks shrinkFields(Boxed c, const FieldsShrinkTable& t);
 
-template <class F>
-void assignFieldFrom(void* out, const void* v) {
-  *static_cast<F*>(out) = *static_cast<const F*>(v);
-}
-template <class C>
-void fieldAddressesOf(void* c, void** at) {
-  [&]<std::size_t... J>(std::index_sequence<J...>) {
-    ((at[J] = static_cast<void*>(std::addressof(platform::getField<J>(*static_cast<C*>(c))))), ...);
-  }(std::make_index_sequence<platform::fieldCount<C>>{});
-}
-
 template <class C>
 struct FieldsGenTableOf {
   static constexpr auto steps = []<std::size_t... J>(std::index_sequence<J...>) {
     return std::array<FieldGenStep, sizeof...(J)>{FieldGenStep{&generateFieldInto<platform::FieldType<C, J>>}...};
   }(std::make_index_sequence<platform::fieldCount<C>>{});
-  static constexpr FieldsGenTable value{platform::fieldCount<C>, steps.data(), &fieldAddressesOf<C>};
+  static constexpr FieldsGenTable value{platform::fieldCount<C>, steps.data(), &platform::writeFieldAddresses<C>};
 };
 template <class C>
 struct FieldsShrinkTableOf {
   static constexpr auto steps = []<std::size_t... J>(std::index_sequence<J...>) {
     return std::array<FieldShrinkStep, sizeof...(J)>{
-        FieldShrinkStep{&boxedShrinksOf<platform::FieldType<C, J>>, &assignFieldFrom<platform::FieldType<C, J>>}...};
+        FieldShrinkStep{&boxedShrinksOf<platform::FieldType<C, J>>, &platform::assignFieldFrom<platform::FieldType<C, J>>}...};
   }(std::make_index_sequence<platform::fieldCount<C>>{});
-  static constexpr FieldsShrinkTable value{platform::fieldCount<C>, steps.data(), &fieldAddressesOf<C>, &copyBoxed<C>};
+  static constexpr FieldsShrinkTable value{platform::fieldCount<C>, steps.data(), &platform::writeFieldAddresses<C>, &copyBoxed<C>};
 };
 
 // Whether the walk can make C: default-constructed, then each field

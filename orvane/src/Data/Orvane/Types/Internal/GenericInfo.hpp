@@ -20,6 +20,7 @@
 #include <Data/Orvane/KeyMap.hpp>
 #include <Data/Orvane/Types/Internal/Options.hpp>
 #include <platform/forms/describe.hpp>
+#include <platform/forms/fieldtable.hpp>
 #include <platform/core/export.hpp>
 
 #include <array>
@@ -225,23 +226,13 @@ inline const GenericInfo& defaultInfo(TypeViews& t) {
   return makeDefaultInfo(t);
 }
 
-// The address of each field of a constructor object, in declaration order:
-// the engine's way to reach the fields (Engine.hpp).
-template <class P = void*, class K>
-std::array<P, platform::fieldCount<std::remove_const_t<K>>> fieldAddresses(K& k) {
-  return [&]<std::size_t... J>(std::index_sequence<J...>) {
-    return std::array<P, sizeof...(J)>{static_cast<P>(std::addressof(platform::getField<J>(k)))...};
-  }(std::make_index_sequence<platform::fieldCount<std::remove_const_t<K>>>{});
-}
-
-// Each field type's entry of a road (E<F> the entry of type F), in
-// declaration order: one table per constructor and road.
+// The address of each field of a constructor object, in declaration order
+// (the engine's way to reach the fields, Engine.hpp), and each field
+// type's entry of a road (the address of E<F>::value, the entry of type F),
+// one table per constructor and road: the platform's field-table form.
+using platform::fieldAddresses;
 template <class K, class Entry, template <class> class E>
-struct EntriesOf {
-  static constexpr auto value = []<std::size_t... J>(std::index_sequence<J...>) {
-    return std::array<const Entry*, sizeof...(J)>{&E<platform::FieldType<K, J>>::value...};
-  }(std::make_index_sequence<platform::fieldCount<K>>{});
-};
+using EntriesOf = platform::FieldEntryAddresses<K, Entry, E>;
 
 // Under defaultOptions, made once per type (thread-safe).
 template <platform::Described T>
