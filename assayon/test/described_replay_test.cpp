@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -144,6 +145,17 @@ TEST(DescribedReplay, ShrinkOrder) {
   EXPECT_EQ(digest(shape), 0x2afe96ff9fd3e187ULL);
   EXPECT_EQ(digest(shrinks<Rec>("Rec", 3, 12, 40)), 0xd51df4bf8fb3f9c7ULL);
   EXPECT_EQ(digest(shrinks<Outer>("Outer", 8, 6, 60)), 0x6437445bc0d01ca8ULL);
+}
+
+// Lists and maps of records and pairs, as a property's own arguments: the
+// elements generated where they lie and the candidates of the walk over
+// boxed lists, the same as the typed list walk gave.
+TEST(DescribedReplay, ListsOfRecords) {
+  EXPECT_EQ(digest(generated<std::vector<Leaf>>("Leaves")), 0x8c24b22faf412a05ULL);
+  EXPECT_EQ(digest(shrinks<std::vector<Leaf>>("Leaves", 4, 12, 60)), 0x514b009a49c2cd5bULL);
+  EXPECT_EQ(digest(shrinks<std::vector<std::pair<std::string, long long>>>("Pairs", 6, 10, 60)), 0x62f32f7755bdf40bULL);
+  EXPECT_EQ(digest(shrinks<std::map<std::string, std::vector<Leaf>>>("Map", 7, 8, 60)), 0xe0e6fe68e7302df4ULL);
+  EXPECT_EQ(digest(shrinks<std::vector<std::vector<Leaf>>>("Nested", 2, 8, 80)), 0xd93d5825851b961eULL);
 }
 
 TEST(DescribedReplay, GeneratedFunctions) {

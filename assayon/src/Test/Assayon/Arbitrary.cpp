@@ -106,6 +106,26 @@ BoxedShrinks shrinkBoxedOptional(Boxed none, Boxed x, BoxedShrinks (*inner)(cons
   });
 }
 
+void generateListInto(void* out, const ListGenOps& ops, const AssayonGen& r, long long n) {
+  const long long k = drawInt64(0, n, left(r));
+  ops.resize(out, 0);
+  if (k <= 0) return;
+  // Grown as the elements are made, from at most 2^20 at first, so that a
+  // length drawn at a huge size fails the way pushing each element would.
+  const std::size_t count = static_cast<std::size_t>(k);
+  std::size_t room = std::min<std::size_t>(count, std::size_t{1} << 20);
+  ops.resize(out, room);
+  AssayonGen s = right(r);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i == room) {
+      room = count - room < room ? count : 2 * room;
+      ops.resize(out, room);
+    }
+    ops.generate(ops.element(out, i), left(s), n);
+    s = left(right(s));
+  }
+}
+
 BoxedShrinks shrinkBoxedList(Boxed v, const BoxedListOps& ops) {
   const BoxedListOps* op = &ops;
   const std::size_t n = op->size(v.get());

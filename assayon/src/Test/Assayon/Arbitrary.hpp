@@ -261,6 +261,17 @@ struct BoxedListOps {
 };
 // shrinkList's candidates of the boxed vector v, each boxed.
 ASSAYON_API BoxedShrinks shrinkBoxedList(Boxed v, const BoxedListOps& ops);
+// One vector type's steps, for generating its elements where they lie:
+// the vector resized to k value-initialised elements, an element's
+// address, and an element generated into its place.
+struct ListGenOps {
+  void (*resize)(void* v, std::size_t k);
+  void* (*element)(void* v, std::size_t i);
+  void (*generate)(void* out, const AssayonGen& r, long long n);
+};
+// listOf's draw into the vector at `out`: its length from left(r), then
+// element i on left(s_i), where s_0 = right(r) and s_{i+1} = left(right(s_i)).
+ASSAYON_API void generateListInto(void* out, const ListGenOps& ops, const AssayonGen& r, long long n);
 // Whether arbitrary<T>() is the described record generator that fills an
 // object's fields in place (the walk of Arbitrary/Described.hpp), so that a
 // box or a field of T is generated where it lies.

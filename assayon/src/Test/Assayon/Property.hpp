@@ -529,7 +529,7 @@ template <class A, class S, class PF>
 Property quantify(Gen<A> gen, S shr, PF pf) {
   return Property([gen = std::move(gen), shr = std::move(shr), pf = std::move(pf)](const AssayonGen& g, long long n) {
     return quantified([gen, shr, pf, g, n]() {
-      auto x = std::make_shared<const A>(gen.unGen(left(g), n));
+      std::shared_ptr<const A> x = std::make_shared<A>(gen.unGen(left(g), n));
       return shrinkTree<A>(std::move(x), shr, pf, left(right(g)), n);
     });
   });
@@ -663,7 +663,7 @@ Property forAll(Gen<A> gen, PF pf) {
 // The tree of x0 and its shrink candidates, each a complete re-run of pf.
 template <class A, class S, class PF>
 Property shrinking(S shr, A x0, PF pf) {
-  auto x = std::make_shared<const A>(std::move(x0));
+  std::shared_ptr<const A> x = std::make_shared<A>(std::move(x0));
   return Property([x, shr = std::move(shr), pf = std::move(pf)](const AssayonGen& g, long long n) {
     auto run = [pf](const std::shared_ptr<const A>& y, const AssayonGen& s, long long m) {
       return std::pair{internal::protectedTreeOf([&] { return pf(*y); }, s, m), internal::NoLines()};

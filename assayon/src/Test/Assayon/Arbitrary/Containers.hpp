@@ -112,7 +112,7 @@ Shrinks<std::vector<T>> shrinkList(S s, const std::vector<T>& xs) {
   using V = std::vector<T>;
   const std::size_t n = xs.size();
   if (n == 0) return Shrinks<V>();
-  auto shared = std::make_shared<const V>(xs);
+  auto shared = std::make_shared<V>(xs);
   struct St {
     std::size_t k, i;
   };
@@ -149,7 +149,18 @@ struct BoxedListOpsOf {
   using V = std::vector<T>;
   static std::size_t size(const void* v) { return static_cast<const V*>(v)->size(); }
   static Boxed without(const void* v, std::size_t from, std::size_t k) {
-    return std::make_shared<const V>(internal::without(*static_cast<const V*>(v), from, k));
+    const V& xs = *static_cast<const V*>(v);
+    if constexpr (std::is_default_constructible_v<T> && std::is_copy_assignable_v<T>) {
+      // By the element's assignment, which the replacing step needs anyway,
+      // in place of a range insertion instantiated per element type.
+      auto out = std::make_shared<V>(xs.size() - k);
+      std::copy(xs.begin(), xs.begin() + static_cast<std::ptrdiff_t>(from), out->begin());
+      std::copy(xs.begin() + static_cast<std::ptrdiff_t>(from + k), xs.end(),
+                out->begin() + static_cast<std::ptrdiff_t>(from));
+      return out;
+    } else {
+      return std::make_shared<V>(internal::without(xs, from, k));
+    }
   }
   static const void* element(const void* v, std::size_t i) { return std::addressof((*static_cast<const V*>(v))[i]); }
   static Boxed replaced(const void* v, std::size_t i, const void* e) {
@@ -159,31 +170,78 @@ struct BoxedListOpsOf {
   }
   static constexpr BoxedListOps value{&size, &without, &element, &replaced, &boxedShrinksOf<T>};
 };
+
+// A vector type's steps for generateListInto (elements of a record type
+// generated in place).
+template <class T>
+struct ListGenOpsOf {
+  using V = std::vector<T>;
+  static void resize(void* v, std::size_t k) { static_cast<V*>(v)->resize(k); }
+  static void* element(void* v, std::size_t i) { return std::addressof((*static_cast<V*>(v))[i]); }
+  static constexpr ListGenOps value{&resize, &element, &generateFieldInto<T>};
+};
+
+// A boxed vector seen as f of it: a copy, or a container made from it.
+template <class V, class F>
+struct UnboxedAs {
+  F f;
+  auto operator()(const Boxed& b) const { return f(*static_cast<const V*>(b.get())); }
+};
+struct CopyOf {
+  template <class V>
+  V operator()(const V& v) const {
+    return v;
+  }
+};
+// f of a vector, boxed.
+template <class C, class F>
+struct BoxedVia {
+  template <class V>
+  Boxed operator()(const V& v) const {
+    return std::make_shared<C>(F{}(v));
+  }
+};
+// Whether shrinkList(Shrinker<T>{}, xs) is made by the boxed walk: every
+// element type but bool (whose elements have no address), and not for the
+// vectors compiled into the library, which keep the typed walk.
+template <class T>
+constexpr bool listShrunkBoxed() {
+  return !std::is_same_v<T, bool> && !CompiledArbitrary<std::vector<T>>::value;
+}
+// shrinkList(Shrinker<T>{}, xs), each candidate seen as f of it: the walk
+// compiled once over boxed vectors, and one map of its candidates, in
+// place of a typed walk per element type.
+template <class T, class F>
+auto boxedListShrinks(F f, const std::vector<T>& xs) {
+  return mapL(UnboxedAs<std::vector<T>, F>{std::move(f)},
+              shrinkBoxedList(std::make_shared<std::vector<T>>(xs), BoxedListOpsOf<T>::value));
+}
 }  // namespace internal
 
 // std::vector is the list: listOf and shrinkList.
 template <class T>
 struct Arbitrary<std::vector<T>> {
   static Gen<std::vector<T>> arbitrary() { return listOf(assayon::arbitrary<T>()); }
-  static Shrinks<std::vector<T>> shrink(const std::vector<T>& xs) { return shrinkList(Shrinker<T>{}, xs); }
+  static Shrinks<std::vector<T>> shrink(const std::vector<T>& xs) {
+    if constexpr (internal::listShrunkBoxed<T>())
+      return internal::boxedListShrinks(internal::CopyOf{}, xs);
+    else
+      return shrinkList(Shrinker<T>{}, xs);
+  }
   // listOf's draw into the vector at `out`: the elements of a record type
   // generated where they lie, the others by one generator.
   static void generateInto(void* out, const AssayonGen& r, long long n)
     requires std::is_default_constructible_v<T> && std::is_move_assignable_v<T> && (!std::is_same_v<T, bool>)
   {
-    auto& v = *static_cast<std::vector<T>*>(out);
-    const long long k = internal::drawInt64(0, n, left(r));
-    v.clear();
-    if (k <= 0) return;
-    v.reserve(static_cast<std::size_t>(std::min<long long>(k, 1 << 20)));
-    AssayonGen s = right(r);
     if constexpr (internal::generatedInPlace<T>()) {
-      for (long long i = 0; i < k; ++i) {
-        v.push_back(T{});
-        internal::generateFieldInto<T>(std::addressof(v.back()), left(s), n);
-        s = left(right(s));
-      }
+      internal::generateListInto(out, internal::ListGenOpsOf<T>::value, r, n);
     } else {
+      auto& v = *static_cast<std::vector<T>*>(out);
+      const long long k = internal::drawInt64(0, n, left(r));
+      v.clear();
+      if (k <= 0) return;
+      v.reserve(static_cast<std::size_t>(std::min<long long>(k, 1 << 20)));
+      AssayonGen s = right(r);
       const Gen<T> g = assayon::arbitrary<T>();
       for (long long i = 0; i < k; ++i) {
         v.push_back(g.unGen(left(s), n));
@@ -216,7 +274,18 @@ namespace internal {
 template <class C, class E, class FromList, class ToList>
 struct ThroughList {
   static Gen<C> arbitrary() { return fmap(FromList{}, listOf(assayon::arbitrary<E>())); }
-  static Shrinks<C> shrink(const C& c) { return mapL(FromList{}, shrinkList(Shrinker<E>{}, ToList{}(c))); }
+  static Shrinks<C> shrink(const C& c) {
+    if constexpr (!std::is_same_v<E, bool>)
+      return boxedListShrinks(FromList{}, ToList{}(c));
+    else
+      return mapL(FromList{}, shrinkList(Shrinker<E>{}, ToList{}(c)));
+  }
+  // The same candidates, boxed.
+  static BoxedShrinks boxedShrinks(const void* p)
+    requires(!std::is_same_v<E, bool>)
+  {
+    return boxedListShrinks(BoxedVia<C, FromList>{}, ToList{}(*static_cast<const C*>(p)));
+  }
 };
 template <class C>
 struct RangeFrom {
