@@ -316,8 +316,11 @@ struct IntMapCore {
       if (added) ++n->size;
       return added;
     }
+    // t is handed to the new branch only once that is made: a failed
+    // allocation leaves t in place.
     NodeRef one = single(u, f(static_cast<const V*>(nullptr)));
-    t = join(u, std::move(one), n->bits, std::move(t));
+    NodeRef joined = join(u, std::move(one), n->bits, t);
+    t = std::move(joined);
     return true;
   }
   // eraseGo in place.
