@@ -34,8 +34,14 @@ class Cache {
  public:
   void* take(unsigned c) {
     List& list = lists_[c - 1];
-    if (list.count == 0) return ::operator new(NodeCache::classBytes(c));
     const std::size_t bytes = NodeCache::classBytes(c);
+    if (list.count == 0) {
+      // A size in demand that the cache has none of: when the cache is
+      // full, a node of another size goes back to the allocator, so that
+      // the room held by sizes no longer asked for moves to this one.
+      if (held_ + bytes > NodeCache::bound) evictOne();
+      return ::operator new(bytes);
+    }
     void* p = pop(list);
     PLATFORM_NODECACHE_UNPOISON(p, bytes);
     held_ -= bytes;
@@ -66,6 +72,21 @@ class Cache {
   std::size_t held() const noexcept { return held_; }
 
  private:
+  // Frees one cached node, of the next class holding any after the last
+  // one evicted from.
+  void evictOne() noexcept {
+    for (unsigned i = 0; i < NodeCache::classes; ++i) {
+      cursor_ = cursor_ + 1 < NodeCache::classes ? cursor_ + 1 : 0;
+      List& list = lists_[cursor_];
+      if (list.count == 0) continue;
+      const std::size_t bytes = NodeCache::classBytes(cursor_ + 1);
+      void* p = pop(list);
+      PLATFORM_NODECACHE_UNPOISON(p, bytes);
+      held_ -= bytes;
+      ::operator delete(p);
+      return;
+    }
+  }
 #ifdef PLATFORM_NODECACHE_ASAN
   struct List {
     std::vector<void*> nodes;
@@ -108,6 +129,7 @@ class Cache {
 #endif
   List lists_[NodeCache::classes];
   std::size_t held_ = 0;
+  unsigned cursor_ = 0;  // the class evictOne last freed a node of
 };
 
 // The thread's cache once made, and whether it has been freed (the thread
