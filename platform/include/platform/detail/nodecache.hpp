@@ -14,7 +14,9 @@
 // `NodeCache::perClass` nodes or, for small nodes, as many as fill
 // `NodeCache::classRoom` bytes (the path of a tree's update is a dozen or
 // more nodes of one size); a node beyond either goes to the allocator at
-// once. A thread's cache is freed when the thread ends. In
+// once. A full cache asked for a size it has none of frees a node of
+// another size, so the room left by sizes no longer asked for moves to
+// the sizes in demand. A thread's cache is freed when the thread ends. In
 // a library built with AddressSanitizer a cached node is poisoned, so a use
 // after its drop is still reported.
 //
