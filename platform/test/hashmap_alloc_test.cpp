@@ -1,10 +1,14 @@
 // An allocation that fails during an insert or a delete, from a kept map or
-// a consumed one, throws std::bad_alloc and leaves every map whole. The
+// a consumed one, throws std::bad_alloc and leaves every map whole; so does
+// one during an update of the integer map and of the sequence, whose nodes
+// come from the same node cache. The
 // program's operator new fails on the n-th call once armed, for every n up
 // to the first that lets the update through; the node cache's own
 // allocations fail alike.
 
 #include <platform/containers/hashmap.hpp>
+#include <platform/containers/intmap.hpp>
+#include <platform/containers/seq.hpp>
 
 #include <gtest/gtest.h>
 
@@ -156,3 +160,112 @@ void everyUpdate() {
 TEST(HashMapAllocation, FailureLeavesIntegerKeyedMapsWhole) { everyUpdate<long long>(); }
 TEST(HashMapAllocation, FailureLeavesStringKeyedMapsWhole) { everyUpdate<std::string>(); }
 TEST(HashMapAllocation, FailureLeavesCollidingMapsWhole) { everyUpdate<Few>(); }
+
+namespace {
+
+// The same for any container: build(n) makes a container of n entries,
+// whole(c, n) checks one, update(c) is the operation under test.
+template <class C, class Build, class Whole, class U>
+int failEachAllocationOf(long long size, bool consume, Build build, Whole whole, U update, long long sizeAfter) {
+  int failures = 0;
+  for (long long n = 1;; ++n) {
+    C m = build(size);
+    C other = consume ? C() : m;
+    C out;
+    bool threw = false;
+    platform::detail::releaseNodeCache();
+    failIn = n;
+    try {
+      out = consume ? update(std::move(m)) : update(m);
+    } catch (const std::bad_alloc&) {
+      threw = true;
+    }
+    failIn = 0;
+    if (!threw) {
+      EXPECT_EQ(out.size(), sizeAfter);
+      return failures;
+    }
+    ++failures;
+    whole(m, size);
+    if (!consume) whole(other, size);
+  }
+}
+
+// Integer keys spread over the whole range, two of them differing in the
+// top bit alone, so the trie has branches at every depth.
+long long intKey(long long i) {
+  if (i == 1) return static_cast<long long>(0x8000000000000000ULL);
+  return static_cast<long long>(static_cast<unsigned long long>(i) * 0x9E3779B97F4A7C15ULL >> 1);
+}
+
+using IM = platform::IntMap<std::string>;
+IM buildIntMap(long long n) {
+  IM m;
+  for (long long i = 0; i < n; ++i) m = std::move(m).insert(intKey(i), value<long long>(i));
+  return m;
+}
+void intMapWhole(const IM& m, long long n) {
+  ASSERT_EQ(m.size(), n);
+  for (long long i = 0; i < n; ++i) {
+    const std::string* v = m.find(intKey(i));
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(*v, value<long long>(i));
+  }
+}
+
+using S = platform::Seq<std::string>;
+S buildSeq(long long n) {
+  S s;
+  for (long long i = 0; i < n; ++i) s = std::move(s).pushBack(value<long long>(i));
+  return s;
+}
+void seqWhole(const S& s, long long n) {
+  ASSERT_EQ(s.size(), n);
+  long long i = 0;
+  for (const std::string& x : s) ASSERT_EQ(x, value<long long>(i++));
+  ASSERT_EQ(i, n);
+}
+
+}  // namespace
+
+TEST(HashMapAllocation, FailureLeavesIntMapsWhole) {
+  for (long long size : {1LL, 2LL, 5LL, 40LL, 2000LL}) {
+    for (bool consume : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "size " << size << (consume ? " consumed" : " kept"));
+      auto fresh = [&](auto&& m) { return std::forward<decltype(m)>(m).insert(intKey(size + 3), value<long long>(7)); };
+      auto again = [&](auto&& m) { return std::forward<decltype(m)>(m).insert(intKey(size / 2), value<long long>(8)); };
+      auto erase = [&](auto&& m) { return std::forward<decltype(m)>(m).delete_(intKey(size / 3)); };
+      {
+        SCOPED_TRACE("a new key");
+        EXPECT_GT((failEachAllocationOf<IM>(size, consume, buildIntMap, intMapWhole, fresh, size + 1)), 0);
+      }
+      {
+        SCOPED_TRACE("a present key");
+        failEachAllocationOf<IM>(size, consume, buildIntMap, intMapWhole, again, size);
+      }
+      {
+        SCOPED_TRACE("a delete");  // a branch that collapses allocates nothing
+        failEachAllocationOf<IM>(size, consume, buildIntMap, intMapWhole, erase, size - 1);
+      }
+    }
+  }
+}
+
+TEST(HashMapAllocation, FailureLeavesSequencesWhole) {
+  // Past a few thousand elements the tree holds many pieces: a kept update
+  // copies a path of nodes and a window of elements.
+  for (long long size : {1LL, 40LL, 2000LL, 20000LL}) {
+    for (bool consume : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "size " << size << (consume ? " consumed" : " kept"));
+      for (long long at : {0LL, size / 2, size - 1}) {
+        auto update = [&](auto&& s) { return std::forward<decltype(s)>(s).update(at, value<long long>(at)); };
+        const int failures = failEachAllocationOf<S>(size, consume, buildSeq, seqWhole, update, size);
+        if (!consume) {
+          EXPECT_GT(failures, 0);
+        }
+      }
+      auto push = [&](auto&& s) { return std::forward<decltype(s)>(s).pushBack(value<long long>(size)); };
+      failEachAllocationOf<S>(size, consume, buildSeq, seqWhole, push, size + 1);
+    }
+  }
+}

@@ -146,7 +146,7 @@ class Seq : private detail::seqcore::SeqCore<T> {
 
   // The element at i, or nullptr when i is out of range.
   const T* find(long long i) const noexcept {
-    if (i < 0 || static_cast<std::size_t>(i) >= size_) return nullptr;
+    if (!inRange(i)) return nullptr;
     std::size_t k = static_cast<std::size_t>(i);
     std::size_t nf = count(front_);
     if (k < nf) return front_.begin() + k;
@@ -183,11 +183,11 @@ class Seq : private detail::seqcore::SeqCore<T> {
 
   // Out-of-range indices give back the same sequence.
   Seq update(long long i, T x) const& {
-    if (find(i) == nullptr) return *this;
+    if (!inRange(i)) return *this;
     return Seq(*this).updateIn(static_cast<std::size_t>(i), std::move(x), false);
   }
   Seq update(long long i, T x) && {
-    if (find(i) == nullptr) return std::move(*this);
+    if (!inRange(i)) return std::move(*this);
     return std::move(*this).updateIn(static_cast<std::size_t>(i), std::move(x), true);
   }
   template <class F>
@@ -660,6 +660,9 @@ class Seq : private detail::seqcore::SeqCore<T> {
     extendFront(nf, std::forward<X>(x));
     front_ = std::move(nf);
   }
+  // Whether i indexes an element (update checks this alone: the descent
+  // that places the new element is its only walk of the tree).
+  bool inRange(long long i) const noexcept { return i >= 0 && static_cast<std::size_t>(i) < size_; }
   Seq updateIn(std::size_t i, T&& x, bool consume) && {
     ownTree();
     std::size_t nf = count(front_), st = sz(tree_);

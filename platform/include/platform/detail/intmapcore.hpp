@@ -5,6 +5,7 @@
 #include <platform/detail/refcount.hpp>
 
 #include <platform/detail/atomic.hpp>
+#include <platform/detail/nodecache.hpp>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -61,7 +62,8 @@ struct IntMapCore {
       auto* b = static_cast<Branch*>(n);
       b->left.leak();
       b->right.leak();
-      delete b;
+      b->~Branch();
+      giveNode(static_cast<void*>(b), branchClass);
     }
   };
   struct Branch : Node {
@@ -72,9 +74,27 @@ struct IntMapCore {
   // The values follow the header in the same allocation.
   struct Leaf : Node {
     Occ occ;
+    unsigned cls = 0;  // the node cache's size class of the block (nodecache.hpp), 0: from the allocator
     Leaf(std::uint64_t prefix, Occ o) noexcept : Node(prefix, 0, static_cast<std::size_t>(std::popcount(o))), occ(o) {}
   };
+  // Branches and leaves come from the per-thread node cache (a persistent
+  // update frees the path it replaced and makes one of the same sizes),
+  // leaves whose values need no wider alignment than the allocator's.
+  static constexpr unsigned branchClass = NodeCache::classOf(sizeof(Branch));
+  static_assert(branchClass != 0 && alignof(Branch) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
   static constexpr std::size_t leafAlign = alignof(Leaf) > alignof(V) ? alignof(Leaf) : alignof(V);
+  static constexpr bool leafCached = leafAlign <= __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+  static void* leafMemory(std::size_t bytes, unsigned& cls) {
+    cls = leafCached ? NodeCache::classOf(bytes) : 0;
+    if (cls) return takeNode(cls);
+    return ::operator new(bytes, std::align_val_t(leafAlign));
+  }
+  static void leafFree(void* raw, unsigned cls) noexcept {
+    if (cls)
+      giveNode(raw, cls);
+    else
+      ::operator delete(raw, std::align_val_t(leafAlign));
+  }
   static constexpr std::size_t valuesAt = (sizeof(Leaf) + alignof(V) - 1) / alignof(V) * alignof(V);
   static const V* valuesOf(const Leaf* l) noexcept {
     return std::launder(reinterpret_cast<const V*>(reinterpret_cast<const unsigned char*>(l) + valuesAt));
@@ -85,8 +105,9 @@ struct IntMapCore {
   static void freeLeaf(Leaf* l) noexcept {
     V* v = valuesOf(l);
     for (std::size_t i = l->size; i-- > 0;) v[i].~V();
+    const unsigned cls = l->cls;
     l->~Leaf();
-    ::operator delete(static_cast<void*>(l), std::align_val_t(leafAlign));
+    leafFree(static_cast<void*>(l), cls);
   }
   // A leaf of the slots occ (not empty) under prefix; fill(V* at, j, slot)
   // constructs the j-th value (slots ascending) at `at`, in that order.
@@ -97,8 +118,10 @@ struct IntMapCore {
   template <class Fill>
   static NodeRef makeLeaf(std::uint64_t prefix, Occ occ, Fill&& fill) {
     const std::size_t n = static_cast<std::size_t>(std::popcount(occ));
-    void* raw = ::operator new(valuesAt + std::bit_ceil(n) * sizeof(V), std::align_val_t(leafAlign));
+    unsigned cls = 0;
+    void* raw = leafMemory(valuesAt + std::bit_ceil(n) * sizeof(V), cls);
     Leaf* l = ::new (raw) Leaf(prefix, occ);
+    l->cls = cls;
     V* v = valuesOf(l);
     std::size_t j = 0;
     try {
@@ -107,7 +130,7 @@ struct IntMapCore {
     } catch (...) {
       while (j-- > 0) v[j].~V();
       l->~Leaf();
-      ::operator delete(raw, std::align_val_t(leafAlign));
+      leafFree(raw, cls);
       throw;
     }
     return NodeRef::adopt(l);
@@ -170,7 +193,7 @@ struct IntMapCore {
   }
 
   static NodeRef bin(std::uint64_t p, std::uint64_t m, NodeRef l, NodeRef r) {
-    return NodeRef::adopt(new Branch(p, m, std::move(l), std::move(r)));
+    return NodeRef::adopt(::new (takeNode(branchClass)) Branch(p, m, std::move(l), std::move(r)));
   }
   // A branch that collapses when one side became empty.
   static NodeRef binCheck(std::uint64_t p, std::uint64_t m, NodeRef l, NodeRef r) {
@@ -316,8 +339,11 @@ struct IntMapCore {
       if (added) ++n->size;
       return added;
     }
+    // t is handed to the new branch only once that is made: a failed
+    // allocation leaves t in place.
     NodeRef one = single(u, f(static_cast<const V*>(nullptr)));
-    t = join(u, std::move(one), n->bits, std::move(t));
+    NodeRef joined = join(u, std::move(one), n->bits, t);
+    t = std::move(joined);
     return true;
   }
   // eraseGo in place.

@@ -10,9 +10,13 @@
 // nodes go to the allocator. A node goes back to the cache of the thread
 // that frees it (a node dropped on another thread joins that thread's
 // cache: a cache is only ever touched by its own thread). Each thread keeps
-// at most `NodeCache::bound` bytes of free nodes, and at most
-// `NodeCache::perClass` nodes of one size; a node beyond either goes to
-// the allocator at once. A thread's cache is freed when the thread ends. In
+// at most `NodeCache::bound` bytes of free nodes, and of one size at most
+// `NodeCache::perClass` nodes or, for small nodes, as many as fill
+// `NodeCache::classRoom` bytes (the path of a tree's update is a dozen or
+// more nodes of one size); a node beyond either goes to the allocator at
+// once. A full cache asked for a size it has none of frees a node of
+// another size, so the room left by sizes no longer asked for moves to
+// the sizes in demand. A thread's cache is freed when the thread ends. In
 // a library built with AddressSanitizer a cached node is poisoned, so a use
 // after its drop is still reported.
 //
@@ -32,6 +36,11 @@ struct NodeCache {
   static constexpr std::size_t classes = maxBytes / unit;
   static constexpr std::size_t bound = std::size_t{32} << 10;
   static constexpr std::size_t perClass = 8;
+  static constexpr std::size_t classRoom = 2048;
+  // The nodes of class c a thread keeps at most.
+  static constexpr std::size_t keepOf(unsigned c) noexcept {
+    return classRoom / classBytes(c) > perClass ? classRoom / classBytes(c) : perClass;
+  }
 
   // The class of a node of n bytes (1 .. classes), or 0 when it is not
   // cached; the bytes of a class: a multiple of 16 less the 8 bytes of the

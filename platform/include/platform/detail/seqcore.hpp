@@ -5,6 +5,7 @@
 #include <platform/detail/refcount.hpp>
 
 #include <platform/detail/atomic.hpp>
+#include <platform/detail/nodecache.hpp>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -30,7 +31,11 @@ struct SeqCore {
     // chunk as its back buffer (see Seq::anchored_), or null.
     Node* anchor = nullptr;
     const void* owner = thisThread();  // the thread that made the chunk
-    static constexpr std::size_t head = sizeof(detail::Atomic<std::size_t>) + 8 + sizeof(Node*) + sizeof(void*);
+    // The node cache's size class of the block (nodecache.hpp), 0: from
+    // the allocator. The window copies of a persistent update are small
+    // enough to be cached; full chunks are not.
+    std::uint32_t cls = 0;
+    static constexpr std::size_t head = sizeof(detail::Atomic<std::size_t>) + 8 + sizeof(Node*) + sizeof(void*) + 8;
     static constexpr std::size_t offset = (head + alignof(T) - 1) / alignof(T) * alignof(T);
     static constexpr std::size_t align = alignof(T) > alignof(std::size_t) ? alignof(T) : alignof(std::size_t);
     T* data() noexcept { return reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(this) + offset); }
@@ -40,11 +45,15 @@ struct SeqCore {
     // tree pieces view, which never grow).
     static Chunk* make(std::uint32_t start, std::uint32_t room = B) {
       void* mem;
-      if constexpr (align > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+      unsigned cl = 0;
+      if constexpr (align > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
         mem = ::operator new(offset + room * sizeof(T), std::align_val_t(align));
-      else
-        mem = ::operator new(offset + room * sizeof(T));
+      } else {
+        cl = NodeCache::classOf(offset + room * sizeof(T));
+        mem = cl ? takeNode(cl) : ::operator new(offset + room * sizeof(T));
+      }
       Chunk* c = ::new (mem) Chunk();
+      c->cls = cl;
       c->lo.store(start, detail::Order::relaxed);
       c->hi.store(start, detail::Order::relaxed);
       return c;
@@ -62,9 +71,12 @@ struct SeqCore {
       std::uint32_t h = c->hi.load(detail::Order::relaxed);
       for (std::uint32_t i = c->lo.load(detail::Order::relaxed); i < h; ++i) c->data()[i].~T();
       detail::release(c->anchor);  // joins the running free loop
+      const unsigned cl = c->cls;
       c->~Chunk();
       if constexpr (align > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
         ::operator delete(static_cast<void*>(c), std::align_val_t(align));
+      else if (cl)
+        giveNode(static_cast<void*>(c), cl);
       else
         ::operator delete(static_cast<void*>(c));
     }
@@ -141,10 +153,15 @@ struct SeqCore {
     static void destroy(Node* n) noexcept {
       n->left.leak();
       n->right.leak();
-      delete n;
+      n->~Node();
+      giveNode(static_cast<void*>(n), nodeClass);
     }
   };
   using NodeRef = detail::Ref<Node>;
+  // Tree nodes come from the per-thread node cache: a persistent update
+  // frees the path it replaced and makes one of the same length.
+  static constexpr unsigned nodeClass = NodeCache::classOf(sizeof(Node));
+  static_assert(nodeClass != 0 && alignof(Node) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
 
   static constexpr std::size_t delta = 3;
   static constexpr std::size_t ratio = 2;
@@ -152,7 +169,7 @@ struct SeqCore {
   static std::size_t sz(const NodeRef& t) noexcept { return t ? t->size : 0; }
   static std::size_t cnt(const NodeRef& t) noexcept { return t ? t->nodes : 0; }
   static NodeRef node(Piece p, NodeRef l, NodeRef r) {
-    return NodeRef::adopt(new Node(std::move(p), std::move(l), std::move(r)));
+    return NodeRef::adopt(::new (takeNode(nodeClass)) Node(std::move(p), std::move(l), std::move(r)));
   }
 
   static NodeRef rotateL(const Piece& x, NodeRef l, const NodeRef& r) {
