@@ -71,7 +71,7 @@ inline std::uint64_t flags(std::uint64_t v) noexcept {
 #if defined(PLATFORM_SIMD_SSE2)
 // One bit per byte.
 template <Class C>
-inline std::uint32_t blockMask(const std::uint8_t* p) noexcept {
+[[gnu::always_inline]] inline std::uint32_t blockMask(const std::uint8_t* p) noexcept {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   if constexpr (C == Class::nonAscii) {
     return static_cast<std::uint32_t>(_mm_movemask_epi8(v));
@@ -90,7 +90,7 @@ inline constexpr int blockShift = 0;
 #elif defined(PLATFORM_SIMD_NEON)
 // Four bits per byte: the comparison narrowed by a shift.
 template <Class C>
-inline std::uint64_t blockMask(const std::uint8_t* p) noexcept {
+[[gnu::always_inline]] inline std::uint64_t blockMask(const std::uint8_t* p) noexcept {
   const uint8x16_t v = vld1q_u8(p);
   uint8x16_t m;
   if constexpr (C == Class::nonAscii) {

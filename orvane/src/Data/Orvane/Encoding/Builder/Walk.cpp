@@ -53,11 +53,9 @@ class Cursor {
   Cursor& operator=(const Cursor&) = delete;
   ~Cursor() { give(); }
 
-  std::uint8_t* need(std::size_t n) {
-    if (static_cast<std::size_t>(end_ - p_) < n) {
-      give();
-      take(n);
-    }
+  // In line: the room test is every write's; taking more room is not.
+  [[gnu::always_inline]] std::uint8_t* need(std::size_t n) {
+    if (static_cast<std::size_t>(end_ - p_) < n) more(n);
     return p_;
   }
   void done(std::uint8_t* q) noexcept { p_ = q; }
@@ -103,6 +101,10 @@ class Cursor {
   }
 
  private:
+  [[gnu::noinline]] void more(std::size_t n) {
+    give();
+    take(n);
+  }
   void give() noexcept { s_.advance(static_cast<std::size_t>(p_ - start_)); start_ = p_; }
   // In line: a number written through the sink takes the buffer back once
   // per number.
