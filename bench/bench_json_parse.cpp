@@ -29,7 +29,9 @@
 // keeps it, and gives the heap bytes in use because of it per input byte
 // ("held/byte", mallinfo2 before and after; orvane's cache of free region
 // memory emptied before and not counted after; simdjson's is the reused
-// parser's own buffers, made for the document). "memory/orvane-kept-string"
+// parser's own buffers, made for the document); "memory/orvane+walk/<file>"
+// the same after every value of it is read (readAll: what reading leaves
+// behind). "memory/orvane-kept-string"
 // keeps one 18-byte string of twitter.json (statuses[0].id_str) and drops
 // the rest: the bytes it still holds ("held bytes"); "memory/orvane-kept-
 // object" the same for a small object (statuses[0].metadata, two members).
@@ -37,7 +39,8 @@
 // Parse and use: "parse/orvane+read-all/<file>" parses, then reads every
 // value through the public accessors (every member looked up by its key,
 // every string's bytes and every number's parts read), then drops, all
-// timed; "parse/orvane+encode/<file>" parses, encodes the value to bytes
+// timed ("parse/orvane+read-all-twice/<file>" reads it all twice over one
+// parse); "parse/orvane+encode/<file>" parses, encodes the value to bytes
 // and drops. They show work a parse leaves for first use.
 //
 // Walks over parsed values: "value/equal/<file>", "value/compare/<file>"
@@ -71,6 +74,7 @@
 #include <sys/resource.h>
 
 #include "bench_collect.hpp"
+#include "json_read_all.hpp"
 
 // Counting allocations: every malloc-family call passes through here.
 std::atomic<bool> counting{false};
@@ -272,36 +276,7 @@ void orvaneSmall(benchmark::State& state) {
   record(state, "small-document", "orvane+drop", text.size());
 }
 
-// Every value of v read through the public accessors, with a stack of its
-// own: each member found again by its key, each string's bytes and each
-// number's coefficient and exponent read. Returns a sum of what it read.
-std::uint64_t readAll(const orvane::Value& v) {
-  std::uint64_t sum = 0;
-  std::vector<const orvane::Value*> todo{&v};
-  while (!todo.empty()) {
-    const orvane::Value* x = todo.back();
-    todo.pop_back();
-    if (const orvane::ValueMap* m = x->asObject()) {
-      for (const auto& [k, member] : *m) {
-        (void)member;
-        const orvane::Value* found = m->find(k);
-        if (!found) std::abort();
-        todo.push_back(found);
-      }
-    } else if (const orvane::ValueVector* a = x->asArray()) {
-      for (const orvane::Value& e : *a) todo.push_back(&e);
-    } else if (const platform::Text* t = x->asString()) {
-      sum += t->size();
-      for (const char c : std::string_view(t->data(), t->size())) sum += static_cast<unsigned char>(c);
-    } else if (const auto d = x->asNumber()) {
-      sum += static_cast<std::uint64_t>(d->base10Exponent()) + static_cast<std::uint64_t>(d->signum());
-      sum += static_cast<std::uint64_t>(d->coefficient().toLongLong().value_or(1));
-    } else if (const bool* b = x->asBool()) {
-      sum += *b ? 1 : 0;
-    }
-  }
-  return sum;
-}
+using bench::readAll;
 
 // Parse, then read every value (readAll), then drop; all timed.
 void orvaneReadAll(benchmark::State& state, const std::string& file) {
@@ -311,6 +286,18 @@ void orvaneReadAll(benchmark::State& state, const std::string& file) {
     benchmark::DoNotOptimize(readAll(r.value));
   }
   record(state, file, "orvane+read-all", text.size());
+}
+
+// The same reading every value twice over one parse: the second walk meets
+// what the first left (see json_parse_counts for each walk's own count).
+void orvaneReadAllTwice(benchmark::State& state, const std::string& file) {
+  const std::string& text = corpus(file);
+  for (auto _ : state) {
+    orvane::ParseResult r = orvaneParse(text, state);
+    benchmark::DoNotOptimize(readAll(r.value));
+    benchmark::DoNotOptimize(readAll(r.value));
+  }
+  record(state, file, "orvane+read-all-twice", text.size());
 }
 
 // Parse, then encode the value to bytes, then drop; all timed.
@@ -444,8 +431,9 @@ void memoryHeld(benchmark::State& state, const std::string& file, const std::str
   for (auto _ : state) {
     platform::releaseRegionCache();
     const double before = heapInUse();
-    if (who == "orvane") {
+    if (who == "orvane" || who == "orvane+walk") {
       orvane::ParseResult r = orvaneParse(text, state);
+      if (who == "orvane+walk") benchmark::DoNotOptimize(readAll(r.value));
       held = heapInUse() - static_cast<double>(platform::regionCacheHeld()) - before;
       benchmark::DoNotOptimize(r);
     } else if (who == "RapidJSON") {
@@ -567,6 +555,8 @@ struct Registrar {
           ->Unit(benchmark::kMillisecond);
       benchmark::RegisterBenchmark(("parse/orvane+read-all/" + file).c_str(), orvaneReadAll, file)
           ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(("parse/orvane+read-all-twice/" + file).c_str(), orvaneReadAllTwice, file)
+          ->Unit(benchmark::kMillisecond);
       benchmark::RegisterBenchmark(("parse/orvane+encode/" + file).c_str(), orvaneEncode, file)
           ->Unit(benchmark::kMillisecond);
       struct WalkRow {
@@ -586,7 +576,7 @@ struct Registrar {
             ->Unit(benchmark::kMillisecond);
     }
     for (const char* f : files) {
-      for (const char* who : {"orvane", "RapidJSON", "simdjson"}) {
+      for (const char* who : {"orvane", "orvane+walk", "RapidJSON", "simdjson"}) {
         benchmark::RegisterBenchmark(("memory/" + std::string(who) + "/" + f).c_str(), memoryHeld, std::string(f),
                                      std::string(who))
             ->Iterations(1);
@@ -655,6 +645,10 @@ int main(int argc, char** argv) {
     if (o == 0) continue;
     std::printf("  %-18s orvane %.2f   RapidJSON %.2f (%.2fx)   simdjson %.2f (%.2fx)\n", f, o, rj,
                 rj > 0 ? o / rj : 0.0, sj, sj > 0 ? o / sj : 0.0);
+    const double w = reporter.row(std::string("memory/orvane+walk/") + f).counter("held/byte");
+    if (w != 0)
+      std::printf("  %-18s orvane after a full walk %.2f (%.2fx RapidJSON's parsed document)\n", f, w,
+                  rj > 0 ? w / rj : 0.0);
   }
   if (reporter.ran("memory/orvane-kept-string/twitter.json"))
     std::printf("  one 18-byte string kept from twitter.json, the rest dropped: %.0f bytes held\n",

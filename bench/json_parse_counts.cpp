@@ -2,12 +2,17 @@
 // counting instructions under callgrind: per document, one warm-up parse
 // and drop (warmUp), then four parses whose values are kept (parseKept),
 // their four drops (dropKept) and four parses each dropped at once
-// (parseAndDrop). Each counted call is a function of its own, never in
+// (parseAndDrop), then four parses each read whole twice through the public
+// accessors (bench::readAll: firstWalk, then secondWalk over the same
+// value). Each counted call is a function of its own, never in
 // line, so `callgrind_annotate --inclusive=yes` gives its cost, which
 // divided by its calls (4 per document given) is the figure per document:
 //
 //   valgrind --tool=callgrind --callgrind-out-file=out json_parse_counts twitter.json
-//   callgrind_annotate --inclusive=yes out | grep -E 'parseKept|dropKept|parseAndDrop'
+//   callgrind_annotate --inclusive=yes out | grep -E 'parseKept|dropKept|parseAndDrop|firstWalk|secondWalk'
+//
+// The cost of reading a document whole above its parse is firstWalk's; a
+// walk over what an earlier walk made, secondWalk's.
 //
 // Usage: json_parse_counts [file...] (names in data/json-corpus; none: the
 // three documents).
@@ -21,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "json_read_all.hpp"
+
 namespace {
 
 [[gnu::noinline]] orvane::ParseResult parseKept(const std::string& text) { return orvane::jsonEOF_().runStrict(text); }
@@ -28,6 +35,10 @@ namespace {
 [[gnu::noinline]] void dropKept(orvane::ParseResult& r) { r = orvane::ParseResult(); }
 
 [[gnu::noinline]] bool parseAndDrop(const std::string& text) { return orvane::jsonEOF_().runStrict(text).ok; }
+
+[[gnu::noinline]] std::uint64_t firstWalk(const orvane::Value& v) { return bench::readAll(v); }
+
+[[gnu::noinline]] std::uint64_t secondWalk(const orvane::Value& v) { return bench::readAll(v) + 1; }
 
 // (Its own body, so that the compiler does not fold it into parseAndDrop.)
 [[gnu::noinline]] std::uint64_t warmUp(const std::string& text) { return orvane::jsonEOF_().runStrict(text).position; }
@@ -50,6 +61,11 @@ int main(int argc, char** argv) {
       dropKept(r);
     }
     for (int i = 0; i < 4; ++i) ok = parseAndDrop(text) && ok;
+    for (int i = 0; i < 4; ++i) {
+      orvane::ParseResult r = parseKept(text);
+      const std::uint64_t first = firstWalk(r.value);
+      ok = ok && r.ok && secondWalk(r.value) == first + 1;
+    }
     std::printf("%s: %s\n", name.c_str(), ok ? "parsed" : "FAILED");
   }
   return 0;
