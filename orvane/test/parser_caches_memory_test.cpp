@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define CACHES_TEST_SANITIZER_HEAP 1
@@ -174,6 +175,62 @@ TEST(ParserCachesMemory, FreshShortKeysPastTheKeyStoreKeepOnlyTheSlotsKeys) {
   // texts kept per slot instead, some 330 KiB after this run, and up to
   // 16 MiB).
   EXPECT_LT(cachesHeld, 256 * 1024) << cachesHeld << " bytes held by a thread's caches";
+}
+
+}  // namespace
+
+namespace {
+
+// Every value of v read through the accessors, with a stack of its own:
+// each member found again by its key, each string's and number's parts.
+std::size_t readWhole(const Value& v) {
+  std::size_t seen = 0;
+  std::vector<const Value*> todo{&v};
+  while (!todo.empty()) {
+    const Value* x = todo.back();
+    todo.pop_back();
+    ++seen;
+    if (const orvane::ValueMap* m = x->asObject()) {
+      for (const auto& [k, member] : *m) {
+        (void)member;
+        todo.push_back(m->find(k));
+      }
+    } else if (const orvane::ValueVector* a = x->asArray()) {
+      for (const Value& e : *a) todo.push_back(&e);
+    } else if (const platform::Text* t = x->asString()) {
+      seen += t->size() != 0;
+    } else if (const auto d = x->asNumber()) {
+      seen += d->signum() != 0;
+    }
+  }
+  return seen;
+}
+
+// Hostile documents (deep arrays, 10^6 members, huge keys and strings)
+// read whole through the accessors: what the parsed document holds then
+// is in proportion to its text, and its drop gives it all back.
+TEST(ParserCachesMemory, HostileDocumentsReadWholeHoldInProportion) {
+  std::string deep(200000, '[');
+  deep.append(200000, ']');
+  std::string many = "{";
+  for (int i = 0; i < 1000000; ++i) many.append(i ? ",\"" : "\"").append(std::to_string(i)).append("\":[0]");
+  many += "}";
+  std::string hugeKeys = "{\"" + std::string(3'000'000, 'k') + "\":1,\"" + std::string(2'000'000, 'j') + "\":\"" +
+                               std::string(1'000'000, 's') + "\"}";
+  for (const std::string* t : {&deep, &many, &hugeKeys}) {
+    // (The parser's per-thread scratch, made by a first parse, stays for
+    // the next: not counted.)
+    ASSERT_TRUE(orvane::jsonEOF_().runStrict(*t).ok);
+    const long long before = heapInUse();
+    {
+      const orvane::ParseResult r = orvane::jsonEOF_().runStrict(*t);
+      ASSERT_TRUE(r.ok);
+      EXPECT_GT(readWhole(r.value), 2u);
+      const long long held = heapInUse() - before;
+      EXPECT_LE(held, 64LL * static_cast<long long>(t->size())) << t->size();
+    }
+    EXPECT_LE(heapInUse() - before, 1 << 20) << t->size();
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The views of one tape document made by eight threads at once: every
+// The views of one tape document made by many threads at once: every
 // thread sees the same view of each value (made once, installed by
 // compare-and-swap, no lock), and the same answers; copies and drops of its
 // sub-values on all threads leave the document's count whole, and texts
@@ -48,37 +48,42 @@ void visit(const Value& v, std::vector<const void*>& seen, std::uint64_t& sum) {
   }
 }
 
-TEST(TapeConcurrent, EightThreadsMakeTheSameViews) {
-  const std::string text = suite_test::readFile(std::string(SUITE_DATA_DIR) + "/json-corpus/twitter.json");
-  for (int round = 0; round < 3; ++round) {
-    std::vector<std::vector<const void*>> seen(8);
-    std::vector<std::uint64_t> sums(8, 0);
-    std::vector<std::string> out(8);
-    {
-      const ParseResult r = jsonEOF_().runStrict(text);
-      ASSERT_TRUE(r.ok);
-      std::atomic<int> ready{0};
-      std::vector<std::thread> ts;
-      for (std::size_t i = 0; i < 8; ++i) {
-        ts.emplace_back([&, i] {
-          const Value mine = r.value;
-          ready.fetch_add(1);
-          while (ready.load() < 8) {
-          }
-          visit(mine, seen[i], sums[i]);
-          platform::Sink s(64);
-          builder::encodeToBuilder(s, mine);
-          out[i] = s.finish().toStrict().toString();
-        });
+// Sixteen threads at once over documents of objects (twitter) and of many
+// short arrays of numbers (canada, whose arrays share their blocks).
+TEST(TapeConcurrent, SixteenThreadsMakeTheSameViews) {
+  constexpr std::size_t threads = 16;
+  for (const char* file : {"twitter.json", "canada.json"}) {
+    const std::string text = suite_test::readFile(std::string(SUITE_DATA_DIR) + "/json-corpus/" + file);
+    for (int round = 0; round < 3; ++round) {
+      std::vector<std::vector<const void*>> seen(threads);
+      std::vector<std::uint64_t> sums(threads, 0);
+      std::vector<std::string> out(threads);
+      {
+        const ParseResult r = jsonEOF_().runStrict(text);
+        ASSERT_TRUE(r.ok);
+        std::atomic<int> ready{0};
+        std::vector<std::thread> ts;
+        for (std::size_t i = 0; i < threads; ++i) {
+          ts.emplace_back([&, i] {
+            const Value mine = r.value;
+            ready.fetch_add(1);
+            while (ready.load() < static_cast<int>(threads)) {
+            }
+            visit(mine, seen[i], sums[i]);
+            platform::Sink s(64);
+            builder::encodeToBuilder(s, mine);
+            out[i] = s.finish().toStrict().toString();
+          });
+        }
+        for (auto& t : ts) t.join();
       }
-      for (auto& t : ts) t.join();
+      for (std::size_t i = 1; i < threads; ++i) {
+        EXPECT_EQ(seen[i], seen[0]) << file;
+        EXPECT_EQ(sums[i], sums[0]) << file;
+        EXPECT_EQ(out[i], out[0]) << file;
+      }
+      EXPECT_GT(seen[0].size(), 5000u) << file;
     }
-    for (std::size_t i = 1; i < 8; ++i) {
-      EXPECT_EQ(seen[i], seen[0]);
-      EXPECT_EQ(sums[i], sums[0]);
-      EXPECT_EQ(out[i], out[0]);
-    }
-    EXPECT_GT(seen[0].size(), 5000u);
   }
 }
 
