@@ -52,6 +52,7 @@
 // `*valueWalkOnce*`.)
 
 #include <Data/Orvane/Decoding.hpp>
+#include <platform/core/inline.hpp>
 #include <Data/Orvane/Encoding/Builder.hpp>
 #include <Data/Orvane/Parser.hpp>
 
@@ -316,7 +317,7 @@ void orvaneEncode(benchmark::State& state, const std::string& file) {
 enum class ValueWalk { equal, compare, hash };
 
 // One walk of a row: what it gives, kept from the optimiser.
-[[gnu::noinline]] std::uint64_t valueWalkOnce(ValueWalk w, const orvane::Value& a, const orvane::Value& b) {
+SUITE_NOINLINE std::uint64_t valueWalkOnce(ValueWalk w, const orvane::Value& a, const orvane::Value& b) {
   switch (w) {
     case ValueWalk::equal: return a == b ? 1 : 0;
     case ValueWalk::compare: return static_cast<std::uint64_t>(compare(a, b) + 1);  // (found by argument)

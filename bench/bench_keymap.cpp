@@ -5,6 +5,7 @@
 // document, in a parsed object (one flat leaf) and in a map built member by
 // member (ordinary nodes), and keys the object lacks.
 #include <Data/Orvane/KeyMap.hpp>
+#include <platform/core/inline.hpp>
 #include <Data/Orvane/Parser.hpp>
 
 #include <benchmark/benchmark.h>
@@ -118,7 +119,7 @@ enum class Probe { Parsed, Built, Absent };
 
 // One pass of lookups, apart so that its instructions can be counted alone.
 template <class M>
-[[gnu::noinline]] long long findEvery(const M& m, const std::vector<orvane::Key>& probes) {
+SUITE_NOINLINE long long findEvery(const M& m, const std::vector<orvane::Key>& probes) {
   long long found = 0;
   for (const orvane::Key& k : probes) found += m.find(k) != nullptr ? 1 : 0;
   return found;

@@ -14,6 +14,7 @@
 // then the total over `calls` (the row's counter) gives instructions a double.
 
 #include <platform/numeric/decimal.hpp>
+#include <platform/core/inline.hpp>
 #include <platform/numeric/floatfmt.hpp>
 #include <platform/numeric/integer.hpp>
 #include <platform/numeric/rational.hpp>
@@ -212,12 +213,12 @@ constexpr int kClassIterations = 20;
 
 // Calls of their own, so that callgrind counts the writer alone (see the
 // top of this file).
-[[gnu::noinline]] char* writeDouble(char* out, double x) noexcept { return platform::writeShortest(out, x); }
-[[gnu::noinline]] char* writeFloat(char* out, float x) noexcept { return platform::writeShortest(out, x); }
-[[gnu::noinline]] std::uint8_t* writeU64(std::uint8_t* out, std::uint64_t x) noexcept {
+SUITE_NOINLINE char* writeDouble(char* out, double x) noexcept { return platform::writeShortest(out, x); }
+SUITE_NOINLINE char* writeFloat(char* out, float x) noexcept { return platform::writeShortest(out, x); }
+SUITE_NOINLINE std::uint8_t* writeU64(std::uint8_t* out, std::uint64_t x) noexcept {
   return platform::detail::digits::writeU64(out, x);
 }
-[[gnu::noinline]] std::uint8_t* writeI64(std::uint8_t* out, std::int64_t x) noexcept {
+SUITE_NOINLINE std::uint8_t* writeI64(std::uint8_t* out, std::int64_t x) noexcept {
   return platform::detail::digits::writeI64(out, x);
 }
 

@@ -18,6 +18,7 @@
 // three documents).
 
 #include <Data/Orvane/Parser.hpp>
+#include <platform/core/inline.hpp>
 
 #include <cstdint>
 #include <cstdio>
@@ -30,18 +31,18 @@
 
 namespace {
 
-[[gnu::noinline]] orvane::ParseResult parseKept(const std::string& text) { return orvane::jsonEOF_().runStrict(text); }
+SUITE_NOINLINE orvane::ParseResult parseKept(const std::string& text) { return orvane::jsonEOF_().runStrict(text); }
 
-[[gnu::noinline]] void dropKept(orvane::ParseResult& r) { r = orvane::ParseResult(); }
+SUITE_NOINLINE void dropKept(orvane::ParseResult& r) { r = orvane::ParseResult(); }
 
-[[gnu::noinline]] bool parseAndDrop(const std::string& text) { return orvane::jsonEOF_().runStrict(text).ok; }
+SUITE_NOINLINE bool parseAndDrop(const std::string& text) { return orvane::jsonEOF_().runStrict(text).ok; }
 
-[[gnu::noinline]] std::uint64_t firstWalk(const orvane::Value& v) { return bench::readAll(v); }
+SUITE_NOINLINE std::uint64_t firstWalk(const orvane::Value& v) { return bench::readAll(v); }
 
-[[gnu::noinline]] std::uint64_t secondWalk(const orvane::Value& v) { return bench::readAll(v) + 1; }
+SUITE_NOINLINE std::uint64_t secondWalk(const orvane::Value& v) { return bench::readAll(v) + 1; }
 
 // (Its own body, so that the compiler does not fold it into parseAndDrop.)
-[[gnu::noinline]] std::uint64_t warmUp(const std::string& text) { return orvane::jsonEOF_().runStrict(text).position; }
+SUITE_NOINLINE std::uint64_t warmUp(const std::string& text) { return orvane::jsonEOF_().runStrict(text).position; }
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // values, failure positions, context labels and messages.
 
 #include <Data/Orvane/Decoding.hpp>
+#include <platform/core/inline.hpp>
 #include <Data/Orvane/Internal/Integer.hpp>
 #include <Data/Orvane/Parser.hpp>
 #include <Data/Orvane/Parser/UnescapePure.hpp>
@@ -496,7 +497,7 @@ TEST(Builders, MemberOrderOverEveryKindOfKey) {
 // them in text order (the builders' reference): the object, and whether a
 // key repeats.
 enum class Keeps { first, last, all, refuses };
-[[gnu::noinline]] std::pair<Value, bool> inserted(Keeps keeps, const std::vector<Member>& members) {
+SUITE_NOINLINE std::pair<Value, bool> inserted(Keeps keeps, const std::vector<Member>& members) {
   ValueMap m;
   bool repeats = false;
   std::vector<Key> keys;

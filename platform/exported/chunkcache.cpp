@@ -5,6 +5,7 @@
 // unit that takes or gives back a block.
 
 #include <platform/detail/chunkcache.hpp>
+#include <platform/core/inline.hpp>
 
 #include <atomic>
 #include <new>
@@ -137,7 +138,7 @@ struct Reaper {
 
 // Makes the calling thread's cache (nullptr when there is no memory for it:
 // blocks then go straight to the allocator, and the next call tries again).
-[[gnu::noinline]] Cache* makeCache() noexcept {
+SUITE_NOINLINE Cache* makeCache() noexcept {
   static thread_local Reaper reaper;
   (void)reaper;
   // (The plain form, not the nothrow one: a program that replaces the

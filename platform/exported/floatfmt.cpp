@@ -22,6 +22,7 @@
 // time for a double, eight for a float) and laid out in the printed style.
 
 #include <platform/numeric/floatfmt.hpp>
+#include <platform/core/inline.hpp>
 
 #include "bigconst.hpp"
 
@@ -146,7 +147,7 @@ constexpr const auto& floatRows = usualTables.floatRows;
 struct G126 {
   std::uint64_t g1, g0;
 };
-[[gnu::always_inline]] inline G126 g126(const G& g) noexcept {
+SUITE_INLINE inline G126 g126(const G& g) noexcept {
   const Wide f = ((Wide{g.hi} << 64) | g.lo) - 1;
   const Wide h = (f >> 2) + 1;
   constexpr std::uint64_t mask63 = (std::uint64_t{1} << 63) - 1;
@@ -172,7 +173,7 @@ static_assert(table.g[0 - kMinE].hi == (std::uint64_t{1} << 63) && table.g[0 - k
 // x × cp rounded to odd at the scale of the result (see the top of the
 // file): the bits of g × cp from 2^127 up, with a one put in the last place
 // when the bits below (from 2^64) are not all zero.
-[[gnu::always_inline]] inline std::uint64_t roundToOdd(const G126& g, std::uint64_t cp) noexcept {
+SUITE_INLINE inline std::uint64_t roundToOdd(const G126& g, std::uint64_t cp) noexcept {
   const auto x1 = static_cast<std::uint64_t>((Wide{g.g0} * cp) >> 64);
   const Wide y = Wide{g.g1} * cp;
   const std::uint64_t z = (static_cast<std::uint64_t>(y) >> 1) + x1;
@@ -183,7 +184,7 @@ static_assert(table.g[0 - kMinE].hi == (std::uint64_t{1} << 63) && table.g[0 - k
 
 // The float form: g a 63-bit approximation from above of 10^-k, the result
 // the bits of g × cp from 2^95 up, rounded to odd.
-[[gnu::always_inline]] inline std::uint32_t roundToOdd32(std::uint64_t g, std::uint64_t cp) noexcept {
+SUITE_INLINE inline std::uint32_t roundToOdd32(std::uint64_t g, std::uint64_t cp) noexcept {
   const auto x1 = static_cast<std::uint64_t>((Wide{g} * cp) >> 64);
   constexpr std::uint64_t mask32 = (std::uint64_t{1} << 32) - 1;
   return static_cast<std::uint32_t>((x1 >> 31) | (((x1 & mask32) + mask32) >> 32));
@@ -199,7 +200,7 @@ struct Decimal10 {
 // vbr are 4x, 4 × the interval's low end and 4 × its high end at 10^-k
 // (rounded to odd); `open` is 1 when the ends are outside the interval.
 template <class U>
-[[gnu::always_inline]] inline Decimal10 choose(U vb, U vbl, U vbr, U open, int k) noexcept {
+SUITE_INLINE inline Decimal10 choose(U vb, U vbl, U vbr, U open, int k) noexcept {
   const U s = vb >> 2;
   if (s >= 10) {
     // The one multiple of ten that may lie inside: shorter than s.
@@ -240,7 +241,7 @@ template <class U>
 // most 2 × band), lo = floor(v - h) + 1, hi = floor(v + h), s = floor(v) and
 // a its fraction.
 template <class U, class L, class S>
-[[gnu::always_inline]] inline bool chooseFast(U lf, U uf, L lo, L hi, S s, U a, U band, int k,
+SUITE_INLINE inline bool chooseFast(U lf, U uf, L lo, L hi, S s, U a, U band, int k,
                                               Decimal10& out) noexcept {
   if ((lf < uf ? lf : uf) <= 2 * band) return false;
   const L t10 = hi / 10 * 10;
@@ -330,12 +331,12 @@ struct Width<double> {
   using Exact = std::uint64_t;
   using Scale = G126;
   static constexpr int exactShift = 2;  // the products' bits from 2^127 up
-  [[gnu::always_inline]] static Scale scale(const G& g) noexcept { return g126(g); }
-  [[gnu::always_inline]] static Exact scaled(const Scale& g, std::uint64_t cp) noexcept { return roundToOdd(g, cp); }
+  SUITE_INLINE static Scale scale(const G& g) noexcept { return g126(g); }
+  SUITE_INLINE static Exact scaled(const Scale& g, std::uint64_t cp) noexcept { return roundToOdd(g, cp); }
 
   // bits: a double whose significand is not a binade's lowest (the sign
   // ignored); the subnormals, the infinities and NaN go to the exact step.
-  [[gnu::always_inline]] static bool fast(Bits bits, Decimal10& out) noexcept {
+  SUITE_INLINE static bool fast(Bits bits, Decimal10& out) noexcept {
     constexpr std::uint64_t hidden = std::uint64_t{1} << 52;
     const auto bq = static_cast<int>((bits >> 52) & 0x7FF);
     if (static_cast<unsigned>(bq - 1) >= 2046) return false;
@@ -374,13 +375,13 @@ struct Width<float> {
   using Exact = std::uint32_t;
   using Scale = std::uint64_t;          // a 63-bit approximation from above of 10^-k
   static constexpr int exactShift = 33;  // the products' bits from 2^95 up
-  [[gnu::always_inline]] static Scale scale(const G& g) noexcept { return g126(g).g1 + 1; }
-  [[gnu::always_inline]] static Exact scaled(Scale g, std::uint64_t cp) noexcept { return roundToOdd32(g, cp); }
+  SUITE_INLINE static Scale scale(const G& g) noexcept { return g126(g).g1 + 1; }
+  SUITE_INLINE static Exact scaled(Scale g, std::uint64_t cp) noexcept { return roundToOdd32(g, cp); }
 
   // From one 64 × 64-bit product: v = x × 10^-k and h within 3 units of
   // 2^-32. bits: a float whose significand is not a binade's lowest (any
   // exponent, the sign ignored).
-  [[gnu::always_inline]] static bool fast(Bits bits, Decimal10& out) noexcept {
+  SUITE_INLINE static bool fast(Bits bits, Decimal10& out) noexcept {
     const unsigned bq = (bits >> 23) & 0xFF;
     const std::uint64_t c = (bits & 0x7FFFFFU) | 0x800000U;
     const auto v = static_cast<std::uint64_t>((Wide{floatSteps.g[bq]} * (c << floatSteps.shift[bq])) >> 64);
@@ -402,7 +403,7 @@ using BitsOf = typename Width<F>::Bits;
 // The shortest digits of a finite non-zero x, from its bits (the sign
 // ignored): the exact step, for the values the usual step leaves.
 template <class F>
-[[gnu::noinline]] Decimal10 shortest(BitsOf<F> bits) noexcept {
+SUITE_NOINLINE Decimal10 shortest(BitsOf<F> bits) noexcept {
   using W = Width<F>;
   constexpr BitsOf<F> hidden = BitsOf<F>{1} << W::mantBits;
   const BitsOf<F> t = bits & (hidden - 1);
@@ -425,7 +426,7 @@ template <class F>
 // The shortest digits of a finite non-zero x from its bits, by the usual
 // step when it decides, else by the exact one.
 template <class F>
-[[gnu::always_inline]] inline Decimal10 decimalOf(BitsOf<F> bits) noexcept {
+SUITE_INLINE inline Decimal10 decimalOf(BitsOf<F> bits) noexcept {
   constexpr BitsOf<F> fraction = (BitsOf<F>{1} << Width<F>::mantBits) - 1;
   Decimal10 v;
   if ((bits & fraction) != 0 && Width<F>::fast(bits, v)) return v;
@@ -449,7 +450,7 @@ struct Row {
 // of the result set when digit i is not zero. Four lanes of four digits
 // (each quotient by 10^4 a multiply and shift), split into eight of two,
 // then sixteen of one, as digits::write8Word does in a 64-bit word.
-[[gnu::always_inline]] inline std::uint32_t digits16(std::uint32_t hi, std::uint32_t lo, std::uint8_t* out) noexcept {
+SUITE_INLINE inline std::uint32_t digits16(std::uint32_t hi, std::uint32_t lo, std::uint8_t* out) noexcept {
   const __m128i x = _mm_set_epi64x(lo, hi);
   const __m128i q = _mm_srli_epi64(_mm_mul_epu32(x, _mm_set1_epi64x(3518437209LL)), 45);
   const __m128i r = _mm_sub_epi32(x, _mm_mul_epu32(q, _mm_set1_epi64x(10000)));
@@ -457,7 +458,7 @@ struct Row {
   // The multipliers by 100 and 10 stay one multiplication each (left to
   // itself, the compiler makes them three to five shifts and adds).
   __m128i hundred = _mm_set1_epi16(100), ten = _mm_set1_epi16(10);
-  __asm__("" : "+x"(hundred), "+x"(ten));
+  SUITE_OPAQUE_VECTOR(hundred); SUITE_OPAQUE_VECTOR(ten);
   const __m128i q2 = _mm_srli_epi16(_mm_mulhi_epu16(a, _mm_set1_epi16(5243)), 3);
   const __m128i r2 = _mm_sub_epi16(a, _mm_mullo_epi16(q2, hundred));
   const __m128i b = _mm_or_si128(q2, _mm_slli_epi32(r2, 16));
@@ -472,12 +473,12 @@ struct Row {
 // One bit a byte of an eight-digit word (bytes 0..9): bit i set when byte i
 // is not zero (the bytes are below 0x80, so adding 0x7F carries into bit 7
 // of a non-zero byte only, and never into the next byte).
-[[gnu::always_inline]] inline std::uint32_t nonZeroBytes(std::uint64_t lanes) noexcept {
+SUITE_INLINE inline std::uint32_t nonZeroBytes(std::uint64_t lanes) noexcept {
   const std::uint64_t t = ((lanes + 0x7F7F7F7F7F7F7F7FULL) & 0x8080808080808080ULL) >> 7;
   return static_cast<std::uint32_t>((t * 0x0102040810204080ULL) >> 56);
 }
 
-[[gnu::always_inline]] inline std::uint32_t digits16(std::uint32_t hi, std::uint32_t lo, std::uint8_t* out) noexcept {
+SUITE_INLINE inline std::uint32_t digits16(std::uint32_t hi, std::uint32_t lo, std::uint8_t* out) noexcept {
   constexpr std::uint64_t zeros = 0x3030303030303030ULL;
   const std::uint64_t a = detail::digits::digitLanes8(hi), b = detail::digits::digitLanes8(lo);
   std::uint64_t az = a | zeros, bz = b | zeros;
@@ -493,7 +494,7 @@ struct Row {
 
 // The row of d: d < 10^17, or d < 10^9 when Small.
 template <bool Small>
-[[gnu::always_inline]] inline void fillRow(Row& r, std::uint64_t d) noexcept {
+SUITE_INLINE inline void fillRow(Row& r, std::uint64_t d) noexcept {
   constexpr std::uint64_t e8 = 100000000ULL, e16 = e8 * e8;
   const std::uint64_t top = Small ? 0 : d / e16;
   const std::uint64_t rest = d - top * e16;
@@ -523,7 +524,7 @@ template <int Min, int Max>
 struct ExpWords {
   std::uint64_t w[Max - Min + 1] = {};
 
-  [[gnu::always_inline]] char* write(char* p, int sci) const noexcept {
+  SUITE_INLINE char* write(char* p, int sci) const noexcept {
     const std::uint64_t x = w[sci - Min];
     std::memcpy(p, &x, 8);
     return p + (std::endian::native == std::endian::little ? x >> 56 : x & 0xFF);
@@ -573,7 +574,7 @@ constexpr std::uint64_t kPow10[] = {1ULL,
 // v.d (0 < v.d < 10^Places) times the power of ten that gives it Places
 // digits, v.k lowered to match.
 template <int Places>
-[[gnu::always_inline]] inline Decimal10 fillPlaces(Decimal10 v) noexcept {
+SUITE_INLINE inline Decimal10 fillPlaces(Decimal10 v) noexcept {
   // floor(log10(2) × bit length) is the digit count or one less.
   const int bitLen = 64 - std::countl_zero(v.d);
   int digits = (bitLen * 1233) >> 12;
@@ -598,7 +599,7 @@ struct Tail<double> {
   std::uint32_t nonZero;  // bit i: digit 1 + i is not zero
   char first;
 
-  [[gnu::always_inline]] Tail(std::uint64_t d, std::uint8_t* row) noexcept : b(row) {
+  SUITE_INLINE Tail(std::uint64_t d, std::uint8_t* row) noexcept : b(row) {
     constexpr std::uint32_t e8 = 100000000U;
     const auto upper = static_cast<std::uint32_t>(d / e8);  // nine digits
     const auto lo = static_cast<std::uint32_t>(d - std::uint64_t{upper} * e8);
@@ -608,11 +609,11 @@ struct Tail<double> {
     nonZero = digits16(hi, lo, row);
     first = static_cast<char>('0' + top);
   }
-  [[gnu::always_inline]] unsigned after() const noexcept { return static_cast<unsigned>(std::bit_width(nonZero)); }
-  [[gnu::always_inline]] unsigned afterOne() const noexcept {
+  SUITE_INLINE unsigned after() const noexcept { return static_cast<unsigned>(std::bit_width(nonZero)); }
+  SUITE_INLINE unsigned afterOne() const noexcept {
     return static_cast<unsigned>(std::bit_width(nonZero | 1));
   }
-  [[gnu::always_inline]] void store(char* p, unsigned from) const noexcept { std::memcpy(p, b + from, 16); }
+  SUITE_INLINE void store(char* p, unsigned from) const noexcept { std::memcpy(p, b + from, 16); }
 };
 
 template <>
@@ -621,7 +622,7 @@ struct Tail<float> {
   std::uint64_t w;    // the same as ASCII
   char first;
 
-  [[gnu::always_inline]] Tail(std::uint64_t d, std::uint8_t*) noexcept {
+  SUITE_INLINE Tail(std::uint64_t d, std::uint8_t*) noexcept {
     constexpr std::uint32_t e8 = 100000000U;
     const auto d32 = static_cast<std::uint32_t>(d);
     const std::uint32_t top = d32 / e8;
@@ -632,11 +633,11 @@ struct Tail<float> {
   // The zero bytes at the top of the digits are the trailing zeros: the
   // place of the last digit that is not zero from the bit width (0 when all
   // are, by the bit or'ed in), plus one.
-  [[gnu::always_inline]] unsigned afterOne() const noexcept {
+  SUITE_INLINE unsigned afterOne() const noexcept {
     return static_cast<unsigned>(std::bit_width(raw | 1) - 1) / 8 + 1;
   }
-  [[gnu::always_inline]] unsigned after() const noexcept { return raw != 0 ? afterOne() : 0; }
-  [[gnu::always_inline]] void store(char* p, unsigned from) const noexcept {
+  SUITE_INLINE unsigned after() const noexcept { return raw != 0 ? afterOne() : 0; }
+  SUITE_INLINE void store(char* p, unsigned from) const noexcept {
     detail::digits::store8(reinterpret_cast<std::uint8_t*>(p), w, from);
   }
 };
@@ -644,7 +645,7 @@ struct Tail<float> {
 // The printed form of a filled d (Width<F>::places digits) with the
 // scientific exponent sci.
 template <class F>
-[[gnu::always_inline]] inline char* layOut(char* p, std::uint64_t d, int sci) noexcept {
+SUITE_INLINE inline char* layOut(char* p, std::uint64_t d, int sci) noexcept {
   alignas(16) std::uint8_t row[32];
   const Tail<F> t(d, row);
   if (static_cast<unsigned>(sci + 1) <= 7) {
@@ -670,7 +671,7 @@ template <class F>
 
 // The printed form of |x| = v.d × 10^v.k (any v.d below 10^Width<F>::places).
 template <class F>
-[[gnu::noinline]] char* layOutAny(char* p, Decimal10 v) noexcept {
+SUITE_NOINLINE char* layOutAny(char* p, Decimal10 v) noexcept {
   constexpr int places = Width<F>::places;
   v = fillPlaces<places>(v);
   return layOut<F>(p, v.d, v.k + places - 1);
@@ -684,7 +685,7 @@ template <class F>
 // decimal is m × 5^-e × 10^e for e < 0, the integer m × 2^e for e >= 0
 // (trailing zeros left in). False for every other x.
 template <class F>
-[[gnu::always_inline]] inline bool exactDecimal(BitsOf<F> bits, Decimal10& v) noexcept {
+SUITE_INLINE inline bool exactDecimal(BitsOf<F> bits, Decimal10& v) noexcept {
   constexpr bool isDouble = std::is_same_v<F, double>;
   constexpr int mantBits = Width<F>::mantBits;
   constexpr int bias = Width<F>::bias;
@@ -755,7 +756,7 @@ template <class F>
 // The shortest digits of a finite non-zero x in r; returns the scientific
 // exponent (x = D[0].D[1..] × 10^sci).
 template <class F>
-[[gnu::always_inline]] inline int digitsOf(F x, Row& r) noexcept {
+SUITE_INLINE inline int digitsOf(F x, Row& r) noexcept {
   const auto bits = std::bit_cast<BitsOf<F>>(x);
   Decimal10 v;
   if (!exactDecimal<F>(bits, v)) v = decimalOf<F>(bits);
@@ -767,7 +768,7 @@ template <class F>
 // that the usual step keeps no register across a call).
 // A NaN comes here too: "0.0", as in writeOf.
 template <class F>
-[[gnu::noinline]] char* writeExact(char* p, BitsOf<F> bits) noexcept {
+SUITE_NOINLINE char* writeExact(char* p, BitsOf<F> bits) noexcept {
   constexpr auto expBits = static_cast<BitsOf<F>>(BitsOf<F>{Width<F>::expMask} << Width<F>::mantBits);
   if ((bits & expBits) == expBits) {
     std::memcpy(p, "0.0", 3);
@@ -781,7 +782,7 @@ template <class F>
 // usual step when it decides (filled to all places with at most
 // Width<F>::fillSteps steps of ten), else by the exact step.
 template <class F>
-[[gnu::always_inline]] inline char* writeUsualOf(char* p, BitsOf<F> bits) noexcept {
+SUITE_INLINE inline char* writeUsualOf(char* p, BitsOf<F> bits) noexcept {
   using W = Width<F>;
   Decimal10 v;
   if (W::fast(bits, v)) [[likely]] {
@@ -800,8 +801,8 @@ template <class F>
   }
   return writeExact<F>(p, bits);
 }
-[[gnu::noinline]] char* writeUsual(char* p, std::uint64_t bits) noexcept { return writeUsualOf<double>(p, bits); }
-[[gnu::noinline]] char* writeUsual(char* p, std::uint32_t bits) noexcept { return writeUsualOf<float>(p, bits); }
+SUITE_NOINLINE char* writeUsual(char* p, std::uint64_t bits) noexcept { return writeUsualOf<double>(p, bits); }
+SUITE_NOINLINE char* writeUsual(char* p, std::uint32_t bits) noexcept { return writeUsualOf<float>(p, bits); }
 
 // For each biased exponent of a normal double, 64 less the fewest zero bits
 // at the bottom of the significand that a short exact decimal with that
@@ -843,7 +844,7 @@ constexpr ShortZeros makeShortZeros() {
 constexpr ShortZeros shortZeros = makeShortZeros();
 
 template <class F>
-[[gnu::always_inline]] inline char* writeOf(char* out, F x) noexcept {
+SUITE_INLINE inline char* writeOf(char* out, F x) noexcept {
   static_assert(std::is_same_v<F, double> || std::is_same_v<F, float>);
   constexpr bool isDouble = std::is_same_v<F, double>;
   const auto bits = std::bit_cast<BitsOf<F>>(x);

@@ -3,6 +3,7 @@
 // call, and the thread's state below, to one definition.
 
 #include <platform/detail/nodecache.hpp>
+#include <platform/core/inline.hpp>
 
 #include <new>
 #include <vector>
@@ -161,7 +162,7 @@ struct Reaper {
 // Makes the calling thread's cache (nullptr when there is no memory for
 // it: nodes then go straight to the allocator, and the next call tries
 // again).
-[[gnu::noinline]] Cache* makeCache() noexcept {
+SUITE_NOINLINE Cache* makeCache() noexcept {
   static thread_local Reaper reaper;
   (void)reaper;
   try {

@@ -3,6 +3,7 @@
 // carries this code and exports it.
 
 #include <platform/detail/simd.hpp>
+#include <platform/core/inline.hpp>
 #include <platform/text/utf8.hpp>
 
 #if defined(__SSE2__) && defined(__x86_64__)
@@ -125,7 +126,7 @@ inline std::size_t lowest(Bits m) noexcept {
 // and ED for some scripts, F0 for emoji): a block none of whose bytes
 // follows one of them is done after one test.
 struct Comparisons {
-  [[gnu::always_inline]] static Vec faults(Vec v, Vec b1, Vec b2, Vec b3) noexcept {
+  SUITE_INLINE static Vec faults(Vec v, Vec b1, Vec b2, Vec b3) noexcept {
     const Vec wanted = either(either(minus(b1, splat<0xBF>()), minus(b2, splat<0xDF>())), minus(b3, splat<0xEF>()));
     const Vec cont = lessSigned(v, splat<0xC0>());  // 0x80-0xBF
     Vec f = equal(equal(wanted, zero()), cont);   // set where wanted and present differ
@@ -194,7 +195,7 @@ alignas(16) constexpr std::uint8_t highTable[16] = {0x01, 0x01, 0x01, 0x01, 0x01
 
 template <bool Vex>
 struct TablesBy {
-  [[gnu::always_inline]] static Vec faults(Vec v, Vec b1, Vec b2, Vec b3) noexcept {
+  SUITE_INLINE static Vec faults(Vec v, Vec b1, Vec b2, Vec b3) noexcept {
     const Vec low = splat<0x0F>();
     const Vec pair = both(both(shuffle<Vex>(load(prevHighTable), both(_mm_srli_epi16(b1, 4), low)),
                                shuffle<Vex>(load(prevLowTable), both(b1, low))),
@@ -238,20 +239,20 @@ struct Chosen<blocksForm, tablesForm, wideForm> {
     return f(a...);
   }
   static constinit inline std::atomic<R (*)(A...) noexcept> fn{&first};
-  [[gnu::always_inline]] static R call(A... a) noexcept { return fn.load(std::memory_order_relaxed)(a...); }
+  SUITE_INLINE static R call(A... a) noexcept { return fn.load(std::memory_order_relaxed)(a...); }
 };
 #endif
 
 // The faults of the first block of a text, which has nothing before it
 // (or ASCII: both ask for nothing).
 template <class K>
-[[gnu::always_inline]] inline Vec firstFaults(Vec v) noexcept {
+SUITE_INLINE inline Vec firstFaults(Vec v) noexcept {
   return K::faults(v, after<1>(v), after<2>(v), after<3>(v));
 }
 
 // The faults of the block at q, which has at least three bytes before it.
 template <class K>
-[[gnu::always_inline]] inline Vec blockFaults(const std::uint8_t* q) noexcept {
+SUITE_INLINE inline Vec blockFaults(const std::uint8_t* q) noexcept {
   return K::faults(load(q), load(q - 1), load(q - 2), load(q - 3));
 }
 
@@ -300,7 +301,7 @@ inline Vec shortBlock(const std::uint8_t* p, std::size_t n) noexcept {
 // below goes on: 0, or a multiple of 16 with n >= 19 (so that the walk's
 // reads three bytes back stay in the text). The same in both forms, and
 // taken before either is chosen: an ASCII text costs no choice.
-[[gnu::always_inline]] inline std::size_t asciiBlocks(const std::uint8_t* p, std::size_t n) noexcept {
+SUITE_INLINE inline std::size_t asciiBlocks(const std::uint8_t* p, std::size_t n) noexcept {
   if (anyHigh(load(p))) return 0;
   std::size_t i = 16;
   for (; n - i >= 64; i += 64) {
@@ -389,7 +390,7 @@ struct Best {
 // The position up to which p[0, n) is known free of faults (see
 // checkedFrom; 0 or n for a text under a block).
 template <class Form>
-[[gnu::always_inline]] inline std::size_t checkedPrefix(const std::uint8_t* p, std::size_t n) noexcept {
+SUITE_INLINE inline std::size_t checkedPrefix(const std::uint8_t* p, std::size_t n) noexcept {
   if (n < 16) {
     const Vec v = shortBlock(p, n);
     if (!anyHigh(v)) return n;
@@ -419,7 +420,7 @@ inline void copyShort(std::uint8_t* o, const std::uint8_t* p, std::size_t n) noe
 // gathered and tested once, where the step stops: a fault found anywhere in
 // a block read (after the stop too) makes the text ill-formed.
 template <class K>
-[[gnu::always_inline]] inline const std::uint8_t* copyCheckedIn(std::uint8_t* o, const std::uint8_t* p,
+SUITE_INLINE inline const std::uint8_t* copyCheckedIn(std::uint8_t* o, const std::uint8_t* p,
                                                                 const std::uint8_t* e) noexcept {
   if (e - p < 16) {
     // One short block, zeros after it (which mark a sequence cut short).
@@ -504,7 +505,7 @@ const std::uint8_t* copyChecked(std::uint8_t* o, const std::uint8_t* p, const st
 // table form's).
 namespace wide {
 using W = __m256i;
-[[gnu::always_inline, gnu::target("avx2")]] inline W load(const std::uint8_t* p) noexcept {
+SUITE_INLINE [[gnu::target("avx2")]] inline W load(const std::uint8_t* p) noexcept {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 // The kernel's constants as 32 bytes in memory: the loop holds more than
@@ -526,16 +527,16 @@ constexpr Wide twice(const std::uint8_t (&t)[16]) {
 template <std::uint8_t B>
 inline constexpr Wide filledWith = filled(B);
 template <std::uint8_t B>
-[[gnu::always_inline, gnu::target("avx2")]] inline W splat() noexcept {
+SUITE_INLINE [[gnu::target("avx2")]] inline W splat() noexcept {
   return load(filledWith<B>.bytes);
 }
 // (the shuffle looks up within each half, so each half holds the table)
 constexpr Wide prevHighWide = twice(prevHighTable), prevLowWide = twice(prevLowTable), highWide = twice(highTable);
-[[gnu::always_inline, gnu::target("avx2")]] inline std::uint32_t bits(W m) noexcept {
+SUITE_INLINE [[gnu::target("avx2")]] inline std::uint32_t bits(W m) noexcept {
   return static_cast<std::uint32_t>(_mm256_movemask_epi8(m));
 }
 // TablesBy::faults over 32 bytes.
-[[gnu::always_inline, gnu::target("avx2")]] inline W faults(W v, W b1, W b2, W b3) noexcept {
+SUITE_INLINE [[gnu::target("avx2")]] inline W faults(W v, W b1, W b2, W b3) noexcept {
   const W low = splat<0x0F>();
   const W pair = _mm256_and_si256(
       _mm256_and_si256(_mm256_shuffle_epi8(load(prevHighWide.bytes), _mm256_and_si256(_mm256_srli_epi16(b1, 4), low)),
@@ -546,12 +547,12 @@ constexpr Wide prevHighWide = twice(prevHighTable), prevLowWide = twice(prevLowT
   return _mm256_xor_si256(pair, later);
 }
 // The bytes a JSON writer escapes (as escapes above).
-[[gnu::always_inline, gnu::target("avx2")]] inline W escapes(W v) noexcept {
+SUITE_INLINE [[gnu::target("avx2")]] inline W escapes(W v) noexcept {
   return _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, splat<'"'>()), _mm256_cmpeq_epi8(v, splat<'\\'>())),
                          _mm256_cmpeq_epi8(_mm256_min_epu8(v, splat<0x1F>()), v));
 }
 // The stop q + k, unless the gathered faults hold one.
-[[gnu::always_inline, gnu::target("avx2")]] inline const std::uint8_t* stop(W bad, const std::uint8_t* q,
+SUITE_INLINE [[gnu::target("avx2")]] inline const std::uint8_t* stop(W bad, const std::uint8_t* q,
                                                                             std::size_t k) noexcept {
   return _mm256_testz_si256(bad, bad) ? q + k : nullptr;
 }

@@ -7,6 +7,7 @@
 // allocations fail alike.
 
 #include <platform/containers/hashmap.hpp>
+#include <platform/core/inline.hpp>
 #include <platform/containers/intmap.hpp>
 #include <platform/containers/seq.hpp>
 
@@ -24,13 +25,13 @@ long long failIn = 0;  // 0: never; else the calls left until one fails
 
 // Out of line, so that the compiler pairs no inlined malloc or free with a
 // new or delete expression of its own.
-[[gnu::noinline]] void* operator new(std::size_t n) {
+SUITE_NOINLINE void* operator new(std::size_t n) {
   if (failIn > 0 && --failIn == 0) throw std::bad_alloc();
   void* p = std::malloc(n == 0 ? 1 : n);
   if (!p) throw std::bad_alloc();
   return p;
 }
-[[gnu::noinline]] void operator delete(void* p) noexcept {
+SUITE_NOINLINE void operator delete(void* p) noexcept {
   if (p) std::free(p);
 }
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }

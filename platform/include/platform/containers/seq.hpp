@@ -19,6 +19,7 @@
 // counts, so readers on several threads may share one sequence.
 
 #include <platform/containers/fwd.hpp>
+#include <platform/core/inline.hpp>
 #include <platform/detail/refcount.hpp>
 #include <platform/detail/seqcore.hpp>
 #include <platform/functional/effect.hpp>
@@ -625,7 +626,7 @@ class Seq : private detail::seqcore::SeqCore<T> {
     ++size_;
   }
   template <class X>
-  [[gnu::noinline]] void growBack(X&& x) {
+  SUITE_NOINLINE void growBack(X&& x) {
     if (extendBack(back_, std::forward<X>(x))) return;
     Piece nb;
     if (count(back_) && back_.off + back_.len < B) {
@@ -644,7 +645,7 @@ class Seq : private detail::seqcore::SeqCore<T> {
     anchorTree();
   }
   template <class X>
-  [[gnu::noinline]] void growFront(X&& x) {
+  SUITE_NOINLINE void growFront(X&& x) {
     if (extendFront(front_, std::forward<X>(x))) return;
     Piece nf;
     if (count(front_) && front_.off > 0) {

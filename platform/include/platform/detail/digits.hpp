@@ -6,6 +6,7 @@
 // exact decimal.
 
 #include <bit>
+#include <platform/core/inline.hpp>
 #include <cstdint>
 #include <cstring>
 
@@ -16,7 +17,7 @@ constexpr char kPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-[[gnu::always_inline]] inline void pair(std::uint8_t* p, std::uint32_t v) noexcept {
+SUITE_INLINE inline void pair(std::uint8_t* p, std::uint32_t v) noexcept {
   p[0] = static_cast<std::uint8_t>(kPairs[v * 2]);
   p[1] = static_cast<std::uint8_t>(kPairs[v * 2 + 1]);
 }
@@ -24,7 +25,7 @@ constexpr char kPairs[] =
 // Exactly four ASCII digits of v < 10^4 in a 32-bit word, the first in the
 // low byte: two lanes of two digits, then four of one (each quotient by a
 // multiply and shift exact over its lane's range).
-[[gnu::always_inline]] inline std::uint32_t fourAscii(std::uint32_t v) noexcept {
+SUITE_INLINE inline std::uint32_t fourAscii(std::uint32_t v) noexcept {
   const std::uint32_t q = (v * 5243) >> 19;  // v / 100
   std::uint32_t a = q | ((v - q * 100) << 16);
   const std::uint32_t t = ((a * 103) >> 10) & 0x000F000FU;  // each lane / 10
@@ -35,7 +36,7 @@ constexpr char kPairs[] =
 // first in the low byte: two lanes of four digits, split into four of two,
 // then eight of one (the shortest float writer counts trailing zeros as
 // the zero bytes at the top).
-[[gnu::always_inline]] inline std::uint64_t digitLanes8(std::uint32_t v) noexcept {
+SUITE_INLINE inline std::uint64_t digitLanes8(std::uint32_t v) noexcept {
   std::uint64_t a = (v / 10000) | (static_cast<std::uint64_t>(v % 10000) << 32);
   const std::uint64_t q = ((a * 5243) >> 19) & 0x0000007F0000007FULL;  // each lane / 100
   a = q | ((a - q * 100) << 16);
@@ -46,21 +47,21 @@ constexpr char kPairs[] =
 // Exactly eight ASCII digits of v < 10^8 in a 64-bit word, the first in the
 // low byte: a value made into digits (the number scanners' eightDigits goes
 // the other way, from a word of digits to their value).
-[[gnu::always_inline]] inline std::uint64_t eightAscii(std::uint32_t v) noexcept {
+SUITE_INLINE inline std::uint64_t eightAscii(std::uint32_t v) noexcept {
   return digitLanes8(v) | 0x3030303030303030ULL;
 }
 
 // The count of leading zeros of a word of fourAscii / eightAscii that
 // holds a digit other than 0 (each byte less '0' is its digit, the first
 // in the low byte).
-[[gnu::always_inline]] inline unsigned leadingZeros(std::uint64_t w) noexcept {
+SUITE_INLINE inline unsigned leadingZeros(std::uint64_t w) noexcept {
   return static_cast<unsigned>(std::countr_zero(w ^ 0x3030303030303030ULL)) / 8;
 }
 
 // The digits of a word of fourAscii / eightAscii stored at p in one go,
 // the first `drop` of them (leading zeros) left out: the word's bytes
 // after the digits are stored too, so the whole word's room must be there.
-[[gnu::always_inline]] inline void store4(std::uint8_t* p, std::uint32_t w, unsigned drop) noexcept {
+SUITE_INLINE inline void store4(std::uint8_t* p, std::uint32_t w, unsigned drop) noexcept {
   if constexpr (std::endian::native == std::endian::big) {
     w = __builtin_bswap32(w) << (8 * drop);
   } else {
@@ -68,7 +69,7 @@ constexpr char kPairs[] =
   }
   std::memcpy(p, &w, 4);
 }
-[[gnu::always_inline]] inline void store8(std::uint8_t* p, std::uint64_t w, unsigned drop) noexcept {
+SUITE_INLINE inline void store8(std::uint8_t* p, std::uint64_t w, unsigned drop) noexcept {
   if constexpr (std::endian::native == std::endian::big) {
     w = __builtin_bswap64(w) << (8 * drop);
   } else {
@@ -78,7 +79,7 @@ constexpr char kPairs[] =
 }
 
 // Exactly eight digits of v < 10^8, made in one word and stored at once.
-[[gnu::always_inline]] inline void write8Word(std::uint8_t* p, std::uint32_t v) noexcept {
+SUITE_INLINE inline void write8Word(std::uint8_t* p, std::uint32_t v) noexcept {
   store8(p, eightAscii(v), 0);
 }
 
@@ -90,7 +91,7 @@ constexpr char kPairs[] =
 // zeros (counted in its word) shifted out. The stores may write past the
 // digits' end, never past p + 20: the caller makes room of 20 bytes
 // whatever the value.
-[[gnu::always_inline]] inline std::uint8_t* writeU64(std::uint8_t* p, std::uint64_t v) noexcept {
+SUITE_INLINE inline std::uint8_t* writeU64(std::uint8_t* p, std::uint64_t v) noexcept {
   constexpr std::uint64_t e8 = 100000000ULL;
   if (v < 10000) {
     if (v < 10) {
@@ -158,7 +159,7 @@ constexpr char kPairs[] =
 
 // "-" for a negative value, then the digits (at most 20 bytes; the stores
 // stay within the 20 bytes at p).
-[[gnu::always_inline]] inline std::uint8_t* writeI64(std::uint8_t* p, std::int64_t v) noexcept {
+SUITE_INLINE inline std::uint8_t* writeI64(std::uint8_t* p, std::int64_t v) noexcept {
   std::uint64_t m = static_cast<std::uint64_t>(v);
   if (v < 0) {
     *p++ = '-';

@@ -25,6 +25,7 @@
 // consumed when the routine returns, and left untouched when it throws.
 
 #include <platform/core/hash.hpp>
+#include <platform/core/inline.hpp>
 #include <platform/detail/nodecache.hpp>
 #include <platform/detail/refcount.hpp>
 
@@ -158,7 +159,7 @@ struct Node {
   // cannot throw while copied are made in one tight loop and counted at
   // its end; others one by one, each counted once made, so a throw leaves
   // the node's count right.
-  [[gnu::always_inline]] inline void addRange(E* from, std::size_t b, std::size_t e, int skip, bool move) {
+  SUITE_INLINE inline void addRange(E* from, std::size_t b, std::size_t e, int skip, bool move) {
     const std::size_t skipped = skip < 0 ? e : static_cast<std::size_t>(skip);
     if constexpr (std::is_nothrow_copy_constructible_v<E> && movable<E>) {
       E* out = entries() + nd;

@@ -18,6 +18,7 @@
 // frees them all at once when its last handle goes.
 
 #include <platform/detail/refcount.hpp>
+#include <platform/core/inline.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -131,7 +132,7 @@ class Region {
   }
   // Out of line, so that the placing loops stay as small as before the
   // chunk was taken by a call into the library.
-  [[gnu::noinline]] void grow(std::size_t need) {
+  SUITE_NOINLINE void grow(std::size_t need) {
     retire();
     std::size_t bytes = nextBytes_;
     if (nextBytes_ < RegionChunk::maxBytes) nextBytes_ *= 2;

@@ -3,6 +3,7 @@
 // (platform/containers/seq.hpp), and the routines over them.
 
 #include <platform/detail/refcount.hpp>
+#include <platform/core/inline.hpp>
 
 #include <platform/detail/atomic.hpp>
 #include <platform/detail/nodecache.hpp>
@@ -102,7 +103,7 @@ struct SeqCore {
   static std::size_t take(std::size_t& n) noexcept {
     std::size_t v = n;
 #if defined(__GNUC__)
-    __asm__("" : "+r"(v));
+    SUITE_OPAQUE(v);
 #endif
     n = 0;
     return v;

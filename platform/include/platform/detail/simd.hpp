@@ -19,6 +19,7 @@
 // same check as a step of a scanner that copies as it goes.
 
 #include <platform/core/export.hpp>
+#include <platform/core/inline.hpp>
 
 #include <bit>
 #include <cstddef>
@@ -28,9 +29,13 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #define PLATFORM_SIMD_SSE2 1
+// The compiler forgets what it knows of x, a vector register, here (see
+// SUITE_OPAQUE in <platform/core/inline.hpp>).
+#define SUITE_OPAQUE_VECTOR(x) __asm__("" : "+x"(x))
 #elif defined(__aarch64__) && defined(__ARM_NEON)
 #include <arm_neon.h>
 #define PLATFORM_SIMD_NEON 1
+#define SUITE_OPAQUE_VECTOR(x) __asm__("" : "+w"(x))
 #endif
 
 namespace platform::detail::simd {
@@ -71,7 +76,7 @@ inline std::uint64_t flags(std::uint64_t v) noexcept {
 #if defined(PLATFORM_SIMD_SSE2)
 // One bit per byte.
 template <Class C>
-[[gnu::always_inline]] inline std::uint32_t blockMask(const std::uint8_t* p) noexcept {
+SUITE_INLINE inline std::uint32_t blockMask(const std::uint8_t* p) noexcept {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   if constexpr (C == Class::nonAscii) {
     return static_cast<std::uint32_t>(_mm_movemask_epi8(v));
@@ -90,7 +95,7 @@ inline constexpr int blockShift = 0;
 #elif defined(PLATFORM_SIMD_NEON)
 // Four bits per byte: the comparison narrowed by a shift.
 template <Class C>
-[[gnu::always_inline]] inline std::uint64_t blockMask(const std::uint8_t* p) noexcept {
+SUITE_INLINE inline std::uint64_t blockMask(const std::uint8_t* p) noexcept {
   const uint8x16_t v = vld1q_u8(p);
   uint8x16_t m;
   if constexpr (C == Class::nonAscii) {
@@ -149,7 +154,7 @@ SUITE_VISIBLE const std::uint8_t* copyCheckedUtf8(std::uint8_t* o, const std::ui
 
 // The first byte of class C in [p, e), or e.
 template <Class C>
-[[gnu::always_inline]] inline const std::uint8_t* find(const std::uint8_t* p, const std::uint8_t* e) noexcept {
+SUITE_INLINE inline const std::uint8_t* find(const std::uint8_t* p, const std::uint8_t* e) noexcept {
 #if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
   for (; e - p >= 16; p += 16) {
     const auto m = blockMask<C>(p);
@@ -184,7 +189,7 @@ template <Class C>
 // The first byte of class C in [p, p + 16), or p + 16 when none is (all 16
 // bytes readable): one block, for a run that mostly ends in it.
 template <Class C>
-[[gnu::always_inline]] inline const std::uint8_t* findIn16(const std::uint8_t* p) noexcept {
+SUITE_INLINE inline const std::uint8_t* findIn16(const std::uint8_t* p) noexcept {
 #if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
   const auto m = blockMask<C>(p);
   return m != 0 ? p + (std::countr_zero(m) >> blockShift) : p + 16;

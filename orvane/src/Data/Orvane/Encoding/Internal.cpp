@@ -1,6 +1,7 @@
 // Encoding and Series operations compiled once: joining members and elements,
 // and the encodings of the scalars, numbers and texts over the byte writers.
 #include "Internal.hpp"
+#include <platform/core/inline.hpp>
 
 #include <platform/numeric/floatfmt.hpp>
 
@@ -165,7 +166,7 @@ void writeFloating(Sink& s, F x) {
 // One element of a run: the shortest form, or the non-finite forms
 // (at most kShortestMax bytes).
 template <class F>
-[[gnu::always_inline]] inline std::uint8_t* putFloating(std::uint8_t* p, F d) {
+SUITE_INLINE inline std::uint8_t* putFloating(std::uint8_t* p, F d) {
   if (std::isfinite(d)) [[likely]]
     return reinterpret_cast<std::uint8_t*>(platform::detail::writeShortest(reinterpret_cast<char*>(p), d));
   if (std::isnan(d)) {

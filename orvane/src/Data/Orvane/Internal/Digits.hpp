@@ -4,6 +4,7 @@
 // and the short decimal form the pull reader converts in line.
 
 #include <bit>
+#include <platform/core/inline.hpp>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -52,7 +53,7 @@ constexpr bool isDigit(std::uint8_t b) noexcept { return b >= '0' && b <= '9'; }
 // 2^64): eight per step where eight bytes are left (one by one while
 // compiling).
 // In line: a call per run costs a tenth of a number-heavy parse.
-[[gnu::always_inline]] constexpr const std::uint8_t* foldDigits(const std::uint8_t* p, const std::uint8_t* end,
+SUITE_INLINE constexpr const std::uint8_t* foldDigits(const std::uint8_t* p, const std::uint8_t* end,
                                                                 std::uint64_t& v) noexcept {
   if constexpr (littleEndian) {
     while (!std::is_constant_evaluated() && end - p >= 8) {
@@ -80,7 +81,7 @@ constexpr bool isDigit(std::uint8_t b) noexcept { return b >= '0' && b <= '9'; }
 // any other form (left to the full scan, which finds the same end and
 // digits where this finds any). The caller sees that 16 bytes are there
 // from p: up to 7 fraction digits take one word and no test of the end.
-[[gnu::always_inline]] inline const std::uint8_t* shortDecimal(const std::uint8_t* p, const std::uint8_t* end,
+SUITE_INLINE inline const std::uint8_t* shortDecimal(const std::uint8_t* p, const std::uint8_t* end,
                                                                std::uint64_t& v, unsigned& nFrac) noexcept {
   if constexpr (!littleEndian) return nullptr;
   const std::uint64_t w = word(p);
@@ -114,7 +115,7 @@ constexpr bool isDigit(std::uint8_t b) noexcept { return b >= '0' && b <= '9'; }
 // integer digits (the first not 0), with neither a fraction nor an exponent
 // part. Gives the end of the number and its value in `v`; nullptr for any
 // other form. The caller sees that 16 bytes are there from p.
-[[gnu::always_inline]] inline const std::uint8_t* shortInteger(const std::uint8_t* p, const std::uint8_t* end,
+SUITE_INLINE inline const std::uint8_t* shortInteger(const std::uint8_t* p, const std::uint8_t* end,
                                                                std::uint64_t& v) noexcept {
   if constexpr (!littleEndian) return nullptr;
   const std::uint64_t w = word(p);

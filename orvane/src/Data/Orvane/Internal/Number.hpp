@@ -14,6 +14,7 @@
 // The scanner takes no sign: a road reads its own ('-' only, or '+' too).
 
 #include <Data/Orvane/Internal/Digits.hpp>
+#include <platform/core/inline.hpp>
 
 #include <platform/numeric/decimal.hpp>
 #include <platform/core/error.hpp>
@@ -92,7 +93,7 @@ inline const std::uint8_t* numberRunEnd(const std::uint8_t* p, const std::uint8_
 // (the JSON-literal checker). The parts are plain locals and the scan is
 // built where it stops (by a step forced in line: a call would take the
 // locals' addresses), so that in line it lives in registers.
-[[gnu::always_inline]] constexpr NumberScan scanNumber(const std::uint8_t* p, const std::uint8_t* end) noexcept {
+SUITE_INLINE constexpr NumberScan scanNumber(const std::uint8_t* p, const std::uint8_t* end) noexcept {
   using numberscan::isDigit;
   using Stop = NumberScan::Stop;
   const std::uint8_t* const start = p;
@@ -102,7 +103,7 @@ inline const std::uint8_t* numberRunEnd(const std::uint8_t* p, const std::uint8_
   platform::detail::Int128 written = 0;
   bool beyond = false, small = false;
   std::int64_t exponent = 0;
-  const auto stopped = [&](Stop why) __attribute__((always_inline)) {
+  const auto stopped = [&](Stop why) SUITE_INLINE_LAMBDA {
     return NumberScan{intEnd, fracBegin, fracEnd, expAt, p, v, written, beyond, fracBegin != intEnd, why, small, exponent};
   };
   if (p == start) return stopped(Stop::noDigit);
@@ -182,7 +183,7 @@ enum class NumberRefusal : std::uint8_t { none, tooLarge, exponent };
 // with the failure text in `message`: for more significant digits than an
 // Integer holds (checked first), then for an exponent out of range. (In
 // line: a call per number costs a few percent of a number-heavy parse.)
-[[gnu::always_inline]] inline NumberRefusal decimalParts(const std::uint8_t* start, const NumberScan& s, bool negative,
+SUITE_INLINE inline NumberRefusal decimalParts(const std::uint8_t* start, const NumberScan& s, bool negative,
                                                          platform::Integer& coeff, std::int64_t& exponent,
                                                          std::string& message) {
   // The exponent is read first: it may drop trailing zeros of the fraction.

@@ -4,6 +4,7 @@
 // shared blocks, and a body to its text.
 
 #include <platform/text/bytes.hpp>
+#include <platform/core/inline.hpp>
 #include <platform/detail/simd.hpp>
 #include <platform/core/export.hpp>
 #include <platform/text/text.hpp>
@@ -19,11 +20,11 @@ namespace orvane::internal {
 
 // The first byte in [p, e) that ends a plain run: a quotation mark, a
 // backslash, a byte below 0x20 or one of 0x80 and above (e when none does).
-[[gnu::always_inline]] inline const std::uint8_t* plainEnd(const std::uint8_t* p, const std::uint8_t* e) noexcept {
+SUITE_INLINE inline const std::uint8_t* plainEnd(const std::uint8_t* p, const std::uint8_t* e) noexcept {
   return platform::detail::simd::find<platform::detail::simd::Class::stringStop>(p, e);
 }
 // The first quotation mark or backslash in [p, e).
-[[gnu::always_inline]] inline const std::uint8_t* quoteOrBackslash(const std::uint8_t* p,
+SUITE_INLINE inline const std::uint8_t* quoteOrBackslash(const std::uint8_t* p,
                                                                   const std::uint8_t* e) noexcept {
   return platform::detail::simd::find<platform::detail::simd::Class::quoteOrBackslash>(p, e);
 }

@@ -26,6 +26,7 @@
 // user's ObjectBuilder.
 
 #include <Data/Orvane/Internal/Strings.hpp>
+#include <platform/core/inline.hpp>
 #include <Data/Orvane/Parser/Caches.hpp>
 #include <Data/Orvane/Parser/Internal.hpp>
 
@@ -107,7 +108,7 @@ struct BuildScratch {
 // Cuts a work stack back to `base`, in line (its tail is mostly moved-from
 // members or elements, whose destruction is a test each).
 template <class V>
-[[gnu::always_inline]] inline void cutBack(V& v, std::size_t base) {
+SUITE_INLINE inline void cutBack(V& v, std::size_t base) {
   v.erase(v.begin() + static_cast<std::ptrdiff_t>(base), v.end());
 }
 

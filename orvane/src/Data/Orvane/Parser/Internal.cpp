@@ -3,6 +3,7 @@
 // Steps.hpp, what an object becomes in Builders.hpp, its caches in
 // Caches.hpp, the scanners on the facility in Adapters.cpp.
 #include <Data/Orvane/Parser/Internal.hpp>
+#include <platform/core/inline.hpp>
 
 #include <Data/Orvane/Parser/Builders.hpp>
 #include <Data/Orvane/Parser/Caches.hpp>
@@ -232,7 +233,7 @@ class Machine final : public platform::parser::Suspension {
   // A value that is not a container, from p; fail when it fails (recorded),
   // more when the bytes at hand end inside it (the run resumes there).
   template <bool Complete>
-  [[gnu::always_inline]] Tok scalar(const In& in, std::uint64_t& p, Value& v) {
+  SUITE_INLINE Tok scalar(const In& in, std::uint64_t& p, Value& v) {
     if (p == in.end) return missing<Complete>(in, Phase::value, p);
     const std::uint8_t b = *in.ptr(p);
     switch (b) {
@@ -250,7 +251,7 @@ class Machine final : public platform::parser::Suspension {
   }
 
   template <bool Complete>
-  [[gnu::always_inline]] Tok literal(const In& in, std::uint64_t& p, std::string_view lit, Value& v) {
+  SUITE_INLINE Tok literal(const In& in, std::uint64_t& p, std::string_view lit, Value& v) {
     switch (matchLiteral(in.ptr(p), in.end - p, lit)) {
       case LiteralMatch::differs: return failAt(p, std::string("string"), Phase::value);
       case LiteralMatch::cut: return missing<Complete>(in, Phase::value, p);
@@ -271,7 +272,7 @@ class Machine final : public platform::parser::Suspension {
   // The string from str_ (resumed where it stopped) into t (see scanString),
   // after it past its closing quotation mark, in phase ph (key or string).
   template <bool Complete>
-  [[gnu::always_inline]] Tok stringStep(const In& in, Text& t, std::uint64_t& after, bool makePlain, Phase ph) {
+  SUITE_INLINE Tok stringStep(const In& in, Text& t, std::uint64_t& after, bool makePlain, Phase ph) {
     TokFail f;
     const Tok r = scanString(in, str_, t, after, f, &texts_, makePlain);
     if (!Complete && r == Tok::more) phase_ = ph;
@@ -321,18 +322,18 @@ class Machine final : public platform::parser::Suspension {
     return Tok::ok;
   }
 
-  [[gnu::flatten]] void pushFrame(bool object, std::size_t base) { frames_.emplace_back(object, base); }
+  SUITE_FLATTEN void pushFrame(bool object, std::size_t base) { frames_.emplace_back(object, base); }
   // An element of the innermost open array, appended in line.
-  [[gnu::flatten]] void pushElement(Value&& v) { elems_.push_back(std::move(v)); }
+  SUITE_FLATTEN void pushElement(Value&& v) { elems_.push_back(std::move(v)); }
 
   // The value of a string just scanned (body from str_.bodyStart, closing
   // quotation mark at after - 1).
-  [[gnu::flatten]] Value stringValue(const In& in, std::uint64_t after, Text&& t) {
+  SUITE_FLATTEN Value stringValue(const In& in, std::uint64_t after, Text&& t) {
     if constexpr (OnDemand) return deferString(in, after, std::move(t));
     else return region_.make<2>(std::move(t));
   }
 
-  [[gnu::flatten]] Value numberValue(Decimal&& d, bool exponent) {
+  SUITE_FLATTEN Value numberValue(Decimal&& d, bool exponent) {
     if constexpr (OnDemand) {
       // The on-demand build never holds a document (see region_).
       if (exponent) return deferred([d]() { return Number(d); });
@@ -343,7 +344,7 @@ class Machine final : public platform::parser::Suspension {
   }
 
   // A member with the key just scanned, its value to come.
-  [[gnu::flatten]] void addKey(const In& in, std::uint64_t after, Text& t) {
+  SUITE_FLATTEN void addKey(const In& in, std::uint64_t after, Text& t) {
     std::uint64_t prefix;
     if (!str_.scan.slow) {
       const auto n = static_cast<std::size_t>(after - 1 - str_.bodyStart);
@@ -362,7 +363,7 @@ class Machine final : public platform::parser::Suspension {
   // What the object's keys show so far (see KeysSeen), with the key just
   // added (its prefix64 given): an object's first key opens its run. (The
   // on-demand builds keep no runs.)
-  [[gnu::always_inline]] void seeKey(std::uint64_t prefix) {
+  SUITE_INLINE void seeKey(std::uint64_t prefix) {
     if constexpr (!OnDemand) {
       if (&members_.back() == members_.data() + frames_.back().second) {
         runs_.push_back(KeyRun{prefix, KeyListHash::step(KeyListHash::start(), prefix), true});
@@ -377,7 +378,7 @@ class Machine final : public platform::parser::Suspension {
   }
 
   // The innermost open array, closed.
-  [[gnu::flatten]] Value closeArray() {
+  SUITE_FLATTEN Value closeArray() {
     const std::size_t base = frames_.back().second;
     frames_.pop_back();
     const auto first = std::make_move_iterator(elems_.begin() + static_cast<std::ptrdiff_t>(base));

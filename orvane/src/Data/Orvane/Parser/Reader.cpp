@@ -2,6 +2,7 @@
 // escape), keys, numbers, values, and skipping what a decoder does not want;
 // lazy input taken piece by piece.
 #include <Data/Orvane/Parser/Reader.hpp>
+#include <platform/core/inline.hpp>
 
 #include <Data/Orvane/Internal/Number.hpp>
 #include <Data/Orvane/Parser/Internal.hpp>
@@ -55,7 +56,7 @@ constexpr Ignore ignore;
 // the byte that ended its plain run (the bytes before it are ASCII). Where
 // it refuses (or the bytes end in the body: cut), p is left at the string.
 template <class Make>
-[[gnu::always_inline]] inline Got readStringWith(const std::uint8_t*& p, const std::uint8_t* e, std::string& spill,
+SUITE_INLINE inline Got readStringWith(const std::uint8_t*& p, const std::uint8_t* e, std::string& spill,
                                                  const Make& make) {
   if (*p != '"') return Got::refused;
   const std::uint8_t* q = internal::plainEnd(p + 1, e);
@@ -83,7 +84,7 @@ template <class Make>
 }
 
 // A number at p (Reader::readNumber) by the shared scanner, p after it.
-[[gnu::always_inline]] inline bool numberAt(const std::uint8_t*& p, const std::uint8_t* e, Reader::NumberText& out) {
+SUITE_INLINE inline bool numberAt(const std::uint8_t*& p, const std::uint8_t* e, Reader::NumberText& out) {
   const std::uint8_t* const start = p != e && *p == '-' ? p + 1 : p;
   const internal::NumberScan n = internal::scanNumber(start, e);
   if (n.stop != internal::NumberScan::Stop::done) return false;
@@ -96,7 +97,7 @@ template <class Make>
 
 // The number at p as the nearest F (Reader::readFloating), from its scan.
 template <class F>
-[[gnu::always_inline]] inline Reader::FloatingRead floatingOf(const Reader::NumberText& n, F& out) {
+SUITE_INLINE inline Reader::FloatingRead floatingOf(const Reader::NumberText& n, F& out) {
   if (n.small && platform::detail::nearestFloating(n.digits, n.exponent, out)) {
     if (n.negative && n.digits != 0) out = -out;
     return Reader::FloatingRead::read;
@@ -196,7 +197,7 @@ bool Reader::across() noexcept {
 // In line, a string or a number in the bytes at hand; out of line, one
 // that runs into their end (over lazy input: across pieces).
 template <class Make>
-[[gnu::always_inline]] inline bool Reader::string(std::string& spill, const Make& make) {
+SUITE_INLINE inline bool Reader::string(std::string& spill, const Make& make) {
   skipSpace();
   if (p_ != e_) {
     const Got g = readStringWith(p_, e_, spill, make);
@@ -206,7 +207,7 @@ template <class Make>
   return in_ && stringAcross(spill, make);
 }
 template <class Make>
-[[gnu::noinline]] bool Reader::stringAcross(std::string& spill, const Make& make) {
+SUITE_NOINLINE bool Reader::stringAcross(std::string& spill, const Make& make) {
   if (p_ == e_ && !moreInput()) return false;
   for (;;) {
     const Got g = readStringWith(p_, e_, spill, make);
@@ -215,7 +216,7 @@ template <class Make>
   }
 }
 
-[[gnu::always_inline]] inline bool Reader::number(NumberText& out) noexcept {
+SUITE_INLINE inline bool Reader::number(NumberText& out) noexcept {
   if (p_ != e_) {
     const bool ok = numberAt(p_, e_, out);
     if (ok && p_ != e_) [[likely]]

@@ -25,6 +25,7 @@
 // and a whole document is never held at once.
 
 #include <Data/Orvane/Internal/Digits.hpp>
+#include <platform/core/inline.hpp>
 #include <Data/Orvane/Parser/Scan.hpp>
 #include <Data/Orvane/Types/Internal.hpp>
 #include <Data/Orvane/Types/Internal/Parser.hpp>
@@ -103,7 +104,7 @@ class ORVANE_API Reader {
   };
 
   // The kind of the next value, whitespace passed.
-  [[gnu::always_inline]] Kind peek() noexcept {
+  SUITE_INLINE Kind peek() noexcept {
     skipSpace();
     if (p_ == e_ && !moreInput()) return Kind::End;
     return kindOf(*p_);
@@ -150,15 +151,15 @@ class ORVANE_API Reader {
 
   // Arrays: beginArray takes the '['; firstElement and nextElement say
   // whether an element follows (taking the ',' or the closing ']').
-  [[gnu::always_inline]] bool beginArray() noexcept { return open('['); }
-  [[gnu::always_inline]] bool firstElement(bool& more) noexcept { return first(']', more); }
-  [[gnu::always_inline]] bool nextElement(bool& more) noexcept { return next(']', more, false); }
+  SUITE_INLINE bool beginArray() noexcept { return open('['); }
+  SUITE_INLINE bool firstElement(bool& more) noexcept { return first(']', more); }
+  SUITE_INLINE bool nextElement(bool& more) noexcept { return next(']', more, false); }
 
   // Objects: beginObject takes the '{'; firstMember and nextMember say
   // whether a member follows; readKey reads its name and the ':'.
-  [[gnu::always_inline]] bool beginObject() noexcept { return open('{'); }
-  [[gnu::always_inline]] bool firstMember(bool& more) noexcept { return first('}', more); }
-  [[gnu::always_inline]] bool nextMember(bool& more) noexcept { return next('}', more, true); }
+  SUITE_INLINE bool beginObject() noexcept { return open('{'); }
+  SUITE_INLINE bool firstMember(bool& more) noexcept { return first('}', more); }
+  SUITE_INLINE bool nextMember(bool& more) noexcept { return next('}', more, true); }
   bool readKey(KeyText& out);
   // Whether the next member name is exactly `name`, taking it and its ':'
   // when it is (the reader stays where it was otherwise). `name` is a plain
@@ -222,7 +223,7 @@ class ORVANE_API Reader {
   // that reads the numbers; any other number by the full scan, out of line
   // (and one that reaches the end of the bytes at hand: more may follow).
   template <class F>
-  [[gnu::always_inline]] FloatingRead floating(F& out) noexcept {
+  SUITE_INLINE FloatingRead floating(F& out) noexcept {
     skipSpace();
     const std::uint8_t* const s = p_ + (p_ != e_ && *p_ == '-');
     std::uint64_t v;
@@ -239,28 +240,28 @@ class ORVANE_API Reader {
   FloatingRead floatingFull(double& out) noexcept;
   FloatingRead floatingFull(float& out) noexcept;
   // Whitespace passed: the test for none in line, any run out of line.
-  [[gnu::always_inline]] void skipSpace() noexcept {
+  SUITE_INLINE void skipSpace() noexcept {
     if (p_ != e_ && *p_ <= internal::W8_SPACE) p_ = internal::spaceEndCalled(p_, e_);
   }
   // After a member's ':', the one SPACE that usually comes before its value
   // (indented or spaced-out text) passed in line, so that the value's own
   // test for whitespace finds none and calls nothing; any other run is left
   // to that test.
-  [[gnu::always_inline]] void passSpaceAfterColon() noexcept {
+  SUITE_INLINE void passSpaceAfterColon() noexcept {
     if (p_ != e_ && *p_ == internal::W8_SPACE) ++p_;
   }
   // After a ',': a line break and its indentation (the usual whitespace
   // between the members of indented text) passed in line by lineBreakEnd,
   // as spaceEndCalled looks at them first; the next read's own test for
   // whitespace takes any other run.
-  [[gnu::always_inline]] void passLineBreak() noexcept {
+  SUITE_INLINE void passLineBreak() noexcept {
     if (p_ != e_ && *p_ == internal::W8_NL && e_ - p_ > 33) {
       const std::uint8_t* const q = internal::lineBreakEnd(p_);
       if (*q > internal::W8_SPACE) p_ = q;
     }
   }
   // open(':') followed by that.
-  [[gnu::always_inline]] bool colon() noexcept {
+  SUITE_INLINE bool colon() noexcept {
     if (!open(':')) return false;
     passSpaceAfterColon();
     return true;
@@ -303,7 +304,7 @@ class ORVANE_API Reader {
   // The same where fewer bytes are at hand: more may come in the next
   // piece of lazy input.
   bool literalAcross(std::string_view lit) noexcept;
-  [[gnu::always_inline]] bool open(std::uint8_t c) noexcept {
+  SUITE_INLINE bool open(std::uint8_t c) noexcept {
     skipSpace();
     if ((p_ == e_ && !moreInput()) || *p_ != c) return false;
     ++p_;
@@ -311,7 +312,7 @@ class ORVANE_API Reader {
   }
   // The first element or member follows unless the closing byte does
   // (taken).
-  [[gnu::always_inline]] bool first(std::uint8_t close, bool& more) noexcept {
+  SUITE_INLINE bool first(std::uint8_t close, bool& more) noexcept {
     skipSpace();
     if (p_ == e_ && !moreInput()) return false;
     more = *p_ != close;
@@ -320,7 +321,7 @@ class ORVANE_API Reader {
   }
   // (lines: a line break after the ',' is passed in line, as between the
   // members of indented text.)
-  [[gnu::always_inline]] bool next(std::uint8_t close, bool& more, bool lines) noexcept {
+  SUITE_INLINE bool next(std::uint8_t close, bool& more, bool lines) noexcept {
     skipSpace();
     if (p_ == e_ && !moreInput()) return false;
     if (*p_ == ',') {
@@ -360,7 +361,7 @@ class ORVANE_API Reader {
   bool across() noexcept;
   // The same, with the test for lazy input in line: over one buffer (the
   // strict entry points, every document's end) no call.
-  [[gnu::always_inline]] bool moreInput() noexcept { return in_ && across(); }
+  SUITE_INLINE bool moreInput() noexcept { return in_ && across(); }
   // A string's bytes handed to `make` (in the bytes at hand or in `spill`),
   // across pieces; a number.
   template <class Make>

@@ -7,6 +7,7 @@
 // compiling (byte by byte there), so that the literal checker shares them.
 
 #include <Data/Orvane/Internal/Strings.hpp>
+#include <platform/core/inline.hpp>
 #include <Data/Orvane/Internal/Word8.hpp>
 
 #include <platform/detail/simd.hpp>
@@ -79,7 +80,7 @@ struct Cursor {
 // the LF and a second when the first was all SPACEs (e - p > 33, so both
 // are in the input): the first byte other than SPACE, which ends the run
 // when it is not whitespace either (otherwise a byte loop takes it on).
-[[gnu::always_inline]] inline const std::uint8_t* lineBreakEnd(const std::uint8_t* p) noexcept {
+SUITE_INLINE inline const std::uint8_t* lineBreakEnd(const std::uint8_t* p) noexcept {
   using platform::detail::simd::Class;
   using platform::detail::simd::findIn16;
   p = findIn16<Class::notSpace>(p + 1);
@@ -94,7 +95,7 @@ struct Cursor {
 // other than SPACE ends the run when it is not whitespace either; any other
 // run (and indentation past 32 bytes) by the byte loop, whose runs of
 // spaces go a block at a time by the platform's byte search.
-[[gnu::always_inline]] constexpr const std::uint8_t* spaceEnd(const std::uint8_t* p, const std::uint8_t* e) noexcept {
+SUITE_INLINE constexpr const std::uint8_t* spaceEnd(const std::uint8_t* p, const std::uint8_t* e) noexcept {
   if (p == e || *p > W8_SPACE) [[likely]]
     return p;
   if (!std::is_constant_evaluated() && *p == W8_NL && e - p > 33) {
@@ -113,7 +114,7 @@ struct Cursor {
 // break and its indentation is looked at first, in one block after the LF
 // (two past 16 bytes of indentation); a single SPACE, as after a member's
 // colon, is taken at once.
-[[gnu::noinline]] inline const std::uint8_t* spaceEndCalled(const std::uint8_t* p, const std::uint8_t* e) noexcept {
+SUITE_NOINLINE inline const std::uint8_t* spaceEndCalled(const std::uint8_t* p, const std::uint8_t* e) noexcept {
   if (*p == W8_NL && e - p > 33) {
     p = lineBreakEnd(p);
     if (*p > W8_SPACE) [[likely]]
@@ -137,7 +138,7 @@ enum class LiteralMatch : std::uint8_t { whole, differs, cut };
 // How the n bytes at p stand to lit: they begin with all of it (whole), a
 // byte differs (differs), or they are a proper prefix of it (cut: the rest
 // may follow in more input).
-[[gnu::always_inline]] constexpr LiteralMatch matchLiteral(const std::uint8_t* p, std::size_t n,
+SUITE_INLINE constexpr LiteralMatch matchLiteral(const std::uint8_t* p, std::size_t n,
                                                            std::string_view lit) noexcept {
   const std::size_t m = n < lit.size() ? n : lit.size();
   if (std::is_constant_evaluated() || m < lit.size()) {
@@ -165,7 +166,7 @@ struct StringScan {
 enum class StringStop : std::uint8_t { quote, control, end };
 
 // Past the plain run: to the first quotation mark no backslash escapes.
-[[gnu::noinline]] constexpr StringStop stringRest(const std::uint8_t*& p, const std::uint8_t* e, StringScan& s) noexcept {
+SUITE_NOINLINE constexpr StringStop stringRest(const std::uint8_t*& p, const std::uint8_t* e, StringScan& s) noexcept {
   if (!s.slow) {
     if (p == e) return StringStop::end;
     if (*p < 0x20) return StringStop::control;
@@ -193,7 +194,7 @@ enum class StringStop : std::uint8_t { quote, control, end };
 // Scans a string body from p (after the opening quotation mark, or where
 // the scan s stopped in the bytes before) up to e; p is left at the byte
 // it stopped at (e when the bytes ran out).
-[[gnu::always_inline]] constexpr StringStop stringEnd(const std::uint8_t*& p, const std::uint8_t* e,
+SUITE_INLINE constexpr StringStop stringEnd(const std::uint8_t*& p, const std::uint8_t* e,
                                                       StringScan& s) noexcept {
   if (!s.slow) {
     if (std::is_constant_evaluated()) {

@@ -5,6 +5,7 @@
 // offers on the facility (Parser/Adapters.cpp) take them from here.
 
 #include <Data/Orvane/Internal/Number.hpp>
+#include <platform/core/inline.hpp>
 #include <Data/Orvane/Internal/Strings.hpp>
 #include <Data/Orvane/Parser/Scan.hpp>
 
@@ -52,7 +53,7 @@ using numberscan::isDigit;
 using numberscan::littleEndian;
 using numberscan::word;
 
-[[gnu::always_inline]] inline std::uint64_t skipWs(const In& in, std::uint64_t p) {
+SUITE_INLINE inline std::uint64_t skipWs(const In& in, std::uint64_t p) {
   return p + static_cast<std::uint64_t>(spaceEnd(in.ptr(p), in.ptr(in.end)) - in.ptr(p));
 }
 
@@ -76,7 +77,7 @@ struct StrScan {
 
 // The outcome of a string scan that did not close a plain body in the
 // bytes at hand (see scanString).
-[[gnu::noinline]] Tok stringOutcome(const In& in, StrScan& s, StringStop stop, Text& text, std::uint64_t& after,
+SUITE_NOINLINE Tok stringOutcome(const In& in, StrScan& s, StringStop stop, Text& text, std::uint64_t& after,
                                     TokFail& f, TextArena* arena);
 
 // Scans a string body from s.off. ok: *after = the position after the
@@ -85,7 +86,7 @@ struct StrScan {
 // stays false: the body is the bytes from s.bodyStart to after - 1).
 // The plain body closed in the bytes at hand is made in line; anything else
 // is worded in stringOutcome.
-[[gnu::always_inline]] inline Tok scanString(const In& in, StrScan& s, Text& text, std::uint64_t& after, TokFail& f,
+SUITE_INLINE inline Tok scanString(const In& in, StrScan& s, Text& text, std::uint64_t& after, TokFail& f,
                                              TextArena* arena, bool makePlain = true) {
   const std::uint8_t* q = in.ptr(s.off);
   const StringStop stop = stringEnd(q, in.ptr(in.end), s.scan);
@@ -116,7 +117,7 @@ inline Tok scanNumberRun(const In& in, std::uint64_t& off) {
 // False for every other form (and every failure), which the full scan takes,
 // finding the same value and end where this finds one. In line, so that a
 // road builds its Decimal where it keeps it.
-[[gnu::always_inline]] inline bool readShortNumber(const In& in, std::uint64_t s, std::uint64_t e,
+SUITE_INLINE inline bool readShortNumber(const In& in, std::uint64_t s, std::uint64_t e,
                                                    std::int64_t& coefficient, std::int64_t& exponent,
                                                    std::uint64_t& after) {
   const bool neg = in.at(s) == '-';

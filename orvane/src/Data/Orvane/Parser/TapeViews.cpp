@@ -32,6 +32,7 @@
 // no view destroyed.
 
 #include <Data/Orvane/Parser/Tape.hpp>
+#include <platform/core/inline.hpp>
 
 #include <Data/Orvane/Parser/Builders.hpp>
 #include <Data/Orvane/Parser/Internal.hpp>
@@ -189,7 +190,7 @@ inline bool isLeafArray(const Slot* c) noexcept {
   return c->kind == Tag::Array && c->a != 0 && (c->b & 0xFFFFFFFFu) == std::uint64_t{c->a} + 1;
 }
 
-[[gnu::always_inline]] inline void makeLeafArrayIn(TapeDocument* doc, const Slot* c, Cell* t);
+SUITE_INLINE inline void makeLeafArrayIn(TapeDocument* doc, const Slot* c, Cell* t);
 
 // The view of array s (with elements): its node and its block of handles,
 // placed together in the document's region when they fit a chunk, the
@@ -201,7 +202,7 @@ inline bool isLeafArray(const Slot* c) noexcept {
 // the placing leaves its room unused.) Leaves false: s is a leaf array
 // (isLeafArray), its children one slot each.
 template <bool Leaves>
-[[gnu::always_inline]] inline ValueNode* makeArray(TapeDocument* doc, const Slot* s, Cell* t) {
+SUITE_INLINE inline ValueNode* makeArray(TapeDocument* doc, const Slot* s, Cell* t) {
   using Node = FieldNode<1>;
   const std::uint32_t count = s->a;
   const auto fill = [doc, s, t, count](Value* out) {
@@ -246,7 +247,7 @@ template <bool Leaves>
 // Makes the view of leaf array c into table t unless it is made (the
 // caller holds `making`): in line in its parent's loop, which meets many
 // of them (arrays of a few numbers each).
-[[gnu::always_inline]] inline void makeLeafArrayIn(TapeDocument* doc, const Slot* c, Cell* t) {
+SUITE_INLINE inline void makeLeafArrayIn(TapeDocument* doc, const Slot* c, Cell* t) {
   Cell& cell = t[static_cast<std::size_t>(c - doc->tape)];
   if (cell.load(Order::relaxed) == nullptr) cell.store(makeArray<false>(doc, c, t), Order::release);
 }
@@ -319,7 +320,7 @@ void sortKeys(const Slot* const* keys, std::uint32_t count, std::uint8_t* order)
 // local when they fit, else into many: the order of the earlier object of
 // the same key bytes in s's way when there is one, else sorted (and kept
 // for the next; the caller holds `making`).
-[[gnu::noinline]] const Slot* const* keyOrder(TapeDocument* doc, const Slot* s, const Slot** local, std::vector<const Slot*>& many) {
+SUITE_NOINLINE const Slot* const* keyOrder(TapeDocument* doc, const Slot* s, const Slot** local, std::vector<const Slot*>& many) {
   const std::uint32_t count = s->a;
   constexpr std::size_t few = KeyOrders::most;
   if (count <= few) {
@@ -375,7 +376,7 @@ ValueNode* makeView(TapeDocument* doc, const Slot* s, Cell* t) {
       // made is dropped whole if the leaf's making fails (its handle is
       // not counted: given its count back below; its key borrows).
       std::size_t produced = 0;
-      const auto build = [&](auto&& next) __attribute__((always_inline)) {
+      const auto build = [&](auto&& next) SUITE_INLINE_LAMBDA {
         const auto at = [&](std::size_t) {
           const Slot* c = next();
           Member m(Key(textOf(c, lent)), handleTo(c + 1));

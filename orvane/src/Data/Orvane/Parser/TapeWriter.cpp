@@ -19,6 +19,7 @@
 // (no key repeats), every key and text in the byte store.
 
 #include <Data/Orvane/Parser/Tape.hpp>
+#include <platform/core/inline.hpp>
 
 #include <Data/Orvane/Parser/Caches.hpp>
 #include <Data/Orvane/Parser/Scan.hpp>
@@ -65,7 +66,7 @@ constexpr std::uint8_t noIndent = 0xFF;
 
 using parsing::In;
 
-[[gnu::noinline]] void noteDensity(std::size_t slots, std::size_t bytes) {
+SUITE_NOINLINE void noteDensity(std::size_t slots, std::size_t bytes) {
   parsing::threadCaches().tapeDensity = static_cast<double>(slots) / static_cast<double>(bytes);
 }
 
@@ -77,7 +78,7 @@ using parsing::In;
 // heap instead of mapping it afresh (and faulting its pages in) for every
 // parse. With no tape before, one slot per 12 bytes (the corpus holds one
 // in 13 to 27). At most 24 MiB ahead (a long string alone takes one slot).
-[[gnu::noinline]] std::size_t firstCapacity(std::size_t n) {
+SUITE_NOINLINE std::size_t firstCapacity(std::size_t n) {
   constexpr std::size_t most = std::size_t{1} << 20;
   const double lastDensity = parsing::threadCaches().tapeDensity;
   const double want = lastDensity > 0 ? static_cast<double>(n) * lastDensity * 1.03 : static_cast<double>(n) / 12;
@@ -260,7 +261,7 @@ class Writer {
   std::size_t likes_[likeSets] = {};
 };
 
-[[gnu::always_inline]] inline std::size_t skip(const std::uint8_t* d, std::size_t p, std::size_t e) {
+SUITE_INLINE inline std::size_t skip(const std::uint8_t* d, std::size_t p, std::size_t e) {
   return static_cast<std::size_t>(spaceEnd(d + p, d + e) - d);
 }
 
@@ -270,7 +271,7 @@ class Writer {
 // by an addition, its test by one block beside it, so that the next steps
 // need not wait for the search of the run's end; a run of another length
 // sets `indent`.
-[[gnu::always_inline]] inline std::size_t passToKey(const std::uint8_t* d, std::size_t p, std::size_t e,
+SUITE_INLINE inline std::size_t passToKey(const std::uint8_t* d, std::size_t p, std::size_t e,
                                                     std::uint8_t& indent) {
 #if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
   if (e - p >= indentAtHand && d[p] == '\n') {
@@ -308,7 +309,7 @@ namespace bytecmp = platform::detail::bytecmp;
 
 // Whether key a orders before key b (the map's order of their bytes),
 // given their heads (bytecmp::head).
-[[gnu::always_inline]] inline bool keyBefore(std::uint64_t pa, const std::uint8_t* a, std::size_t na, std::uint64_t pb,
+SUITE_INLINE inline bool keyBefore(std::uint64_t pa, const std::uint8_t* a, std::size_t na, std::uint64_t pb,
                                              const std::uint8_t* b, std::size_t nb) noexcept {
   return bytecmp::compareWithHeads({a, na}, pa, {b, nb}, pb) < 0;
 }
@@ -331,7 +332,7 @@ inline bool sameKey(const Slot& x, const Slot& y) noexcept {
 
 // The entry of the earlier objects' table for a first key (its prefix and
 // length).
-[[gnu::always_inline]] inline std::size_t likeSet(std::uint64_t prefix, std::size_t n) noexcept {
+SUITE_INLINE inline std::size_t likeSet(std::uint64_t prefix, std::size_t n) noexcept {
   return static_cast<std::size_t>(((prefix ^ n) * 0x9E3779B97F4A7C15ULL) >> 58);
 }
 
@@ -343,12 +344,12 @@ inline std::uint64_t inputPrefix(const std::uint8_t* p, std::size_t n, std::size
 
 // Whether the n bytes of a key of the store at x are those of the input at
 // y, 16 bytes being readable from y when room16 (and from x always).
-[[gnu::always_inline]] inline bool sameAsInput(const std::uint8_t* x, const std::uint8_t* y, std::size_t n, bool room16) noexcept {
+SUITE_INLINE inline bool sameAsInput(const std::uint8_t* x, const std::uint8_t* y, std::size_t n, bool room16) noexcept {
   return n <= 16 && room16 ? bytecmp::equalIn16(x, y, n) : bytecmp::equal(x, y, n);
 }
 
 template <class Same>
-[[gnu::always_inline]] inline std::size_t Writer::follow(Open& o, std::size_t n, Same same) {
+SUITE_INLINE inline std::size_t Writer::follow(Open& o, std::size_t n, Same same) {
   std::size_t c = o.likeNext;
   for (int skipped = 0; skipped < 3 && c != o.likeEnd; ++skipped) {
     const std::size_t next = nextMember(c);
@@ -388,7 +389,7 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
 // The first stop (a quotation mark, a backslash, a byte below 0x20 or
 // above 0x7F) in the shortWindow bytes at body, shortAtHand - 1 bytes being
 // readable from there; body + shortWindow when there is none.
-[[gnu::always_inline]] inline const std::uint8_t* firstStop(const std::uint8_t* body) noexcept {
+SUITE_INLINE inline const std::uint8_t* firstStop(const std::uint8_t* body) noexcept {
   using platform::detail::simd::Class;
   using platform::detail::simd::findIn16;
   const std::uint8_t* q = findIn16<Class::stringStop>(body);
@@ -401,7 +402,7 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
 // The closing quotation mark of a plain body (no backslash, no byte below
 // 0x20 or above 0x7F) of at most shortMax bytes at body, as firstStop
 // reads; nullptr for any other body.
-[[gnu::always_inline]] inline const std::uint8_t* plainShortEnd(const std::uint8_t* body) noexcept {
+SUITE_INLINE inline const std::uint8_t* plainShortEnd(const std::uint8_t* body) noexcept {
   const std::uint8_t* const q = firstStop(body);
   return q != body + shortWindow && *q == '"' ? q : nullptr;
 }
@@ -411,7 +412,7 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
 // nullptr when another stop comes first, the input runs short or the body
 // is longer (the string step takes such a body from its start: what was
 // scanned here is at most that much again).
-[[gnu::noinline]] const std::uint8_t* plainLongEnd(const std::uint8_t* body, const std::uint8_t* end) noexcept {
+SUITE_NOINLINE const std::uint8_t* plainLongEnd(const std::uint8_t* body, const std::uint8_t* end) noexcept {
   using platform::detail::simd::Class;
   using platform::detail::simd::findIn16;
   const std::uint8_t* const last = end - body > static_cast<std::ptrdiff_t>(longScanMax) ? body + longScanMax : end;
@@ -422,17 +423,17 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
   return nullptr;
 }
 // The n bytes at p to o, 16 at least, a word at a time.
-[[gnu::always_inline]] inline void copyWords(std::uint8_t* o, const std::uint8_t* p, std::size_t n) noexcept {
+SUITE_INLINE inline void copyWords(std::uint8_t* o, const std::uint8_t* p, std::size_t n) noexcept {
   std::memcpy(o, p, 16);
   for (std::size_t i = 16; i < n; i += 8) std::memcpy(o + i, p + i, 8);
 }
 
-[[gnu::always_inline]] inline const std::uint8_t* Writer::shortTextEnd(const std::uint8_t* body) const {
+SUITE_INLINE inline const std::uint8_t* Writer::shortTextEnd(const std::uint8_t* body) const {
   const std::uint8_t* const q = plainShortEnd(body);
   return q && static_cast<std::size_t>(q - body) <= lim_.length ? q : nullptr;
 }
 
-[[gnu::always_inline]] inline const std::uint8_t* Writer::storeShort(const std::uint8_t* body, std::size_t n) {
+SUITE_INLINE inline const std::uint8_t* Writer::storeShort(const std::uint8_t* body, std::size_t n) {
   ByteStore& bs = doc_->bytes;
   std::uint8_t* const room = bs.reserve(shortWindow + textRoom);
   copyWords(room, body, n);
@@ -440,11 +441,11 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
   return room;
 }
 
-[[gnu::always_inline]] inline void Writer::pushText(std::size_t n, const std::uint8_t* at) {
+SUITE_INLINE inline void Writer::pushText(std::size_t n, const std::uint8_t* at) {
   push(Tag::String, plainTextUnits).setText(static_cast<std::uint32_t>(n), at);
 }
 
-[[gnu::always_inline]] inline bool Writer::shortKey(std::size_t& p, Open& o) {
+SUITE_INLINE inline bool Writer::shortKey(std::size_t& p, Open& o) {
   const std::uint8_t* const body = d_ + p + 1;
   const std::uint8_t* const q = shortTextEnd(body);
   if (!q) return false;
@@ -459,7 +460,7 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
     std::size_t m = key.length();
     if (static_cast<std::size_t>(q - body) == key.length() && bytecmp::equalPadded(key.data(), body, key.length()))
         [[likely]] {
-      __asm__("" : "+r"(m));
+      SUITE_OPAQUE(m);
       o.likeNext = nextMember(c);
       const std::uint64_t prefix = bytecmp::headPadded(body, m);
       const std::uint8_t* const at = key.data();
@@ -503,7 +504,7 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
   return true;
 }
 
-[[gnu::always_inline]] inline bool Writer::shortString(std::size_t& p) {
+SUITE_INLINE inline bool Writer::shortString(std::size_t& p) {
   const std::uint8_t* const body = d_ + p + 1;
   const std::uint8_t* q = firstStop(body);
   // (A plain body past shortMax bytes: its blocks scanned on, out of line.)
@@ -619,7 +620,7 @@ inline bool longInteger(const std::uint8_t* p, const std::uint8_t* end, std::int
 // The number at p that is not of the short form, out of line: an integer
 // of 16 to 18 digits (as ids are: its digits are its coefficient, as the
 // full scan would give them), else the full scan. false: it fails.
-[[gnu::noinline]] bool longNumber(const In& in, std::size_t p, std::int64_t& c, std::int64_t& x, std::uint64_t& after) {
+SUITE_NOINLINE bool longNumber(const In& in, std::size_t p, std::int64_t& c, std::int64_t& x, std::uint64_t& after) {
   if (longInteger(in.ptr(p), in.ptr(in.end), c, after)) {
     x = 0;
     after += p;
@@ -669,7 +670,7 @@ bool Writer::close(const Open& o) {
   return ok;
 }
 
-[[gnu::noinline]] bool Writer::unlike(const Open& o, std::size_t x) const noexcept {
+SUITE_NOINLINE bool Writer::unlike(const Open& o, std::size_t x) const noexcept {
   // (Keys are texts of the byte store, whose room past each lets their
   // words be compared whole, in line.)
   const Slot& key = tape_[o.at + x];

@@ -1,6 +1,7 @@
 // Value's node and operations: the constructors, deferred values, equality
 // and order, hashing, printing, lifting and detaching, each walked without recursion.
 #include "Internal.hpp"
+#include <platform/core/inline.hpp>
 
 #include <Data/Orvane/Types/Internal/Cursor.hpp>
 #include <Data/Orvane/Types/Internal/ValueRep.hpp>
@@ -384,7 +385,7 @@ bool isPending(const Value& v) noexcept {
 namespace {
 // The making of a deferred node, out of line so that force's slot road
 // saves none of its registers.
-[[gnu::noinline]] const ValueNode* forceDeferred(const ValueNode* p) {
+SUITE_NOINLINE const ValueNode* forceDeferred(const ValueNode* p) {
   DeferredNode* n = asDeferred(p);
   std::uint8_t st = n->state.load(std::memory_order_acquire);
   if (st != Made && st != Failed) {
@@ -464,7 +465,7 @@ int compareSlotNumbers(const internal::Slot* a, const internal::Slot* b, bool eq
 
 // The order of two slots of one (scalars, empty containers), or of the
 // kinds of any two.
-[[gnu::always_inline]] inline int compareSlotScalars(const internal::Slot* x, const internal::Slot* y, bool eqOnly) {
+SUITE_INLINE inline int compareSlotScalars(const internal::Slot* x, const internal::Slot* y, bool eqOnly) {
   if (x->kind != y->kind) return x->kind < y->kind ? -1 : 1;
   switch (x->kind) {
     case Tag::String:
@@ -584,7 +585,7 @@ int compareMixed(ValueAt va, ValueAt vb, bool eqOnly) {
   Walks wa, wb;
   platform::Decimal roomA, roomB;
   // Compares the tops of x and y; containers are pushed to be walked.
-  auto enter = [&](ValueAt x, ValueAt y) __attribute__((always_inline)) -> int {
+  auto enter = [&](ValueAt x, ValueAt y) SUITE_INLINE_LAMBDA -> int {
     if (x.same(y)) return 0;
     if (x.onTape() && y.onTape()) return compareSlots(x.slot(), y.slot(), eqOnly);
     const Tag tx = x.kind(), ty = y.kind();
@@ -660,7 +661,7 @@ int walkCompare(const Value& va, const Value& vb, bool eqOnly) {
   // Compares the tops of x and y; containers are pushed to be walked. A
   // slot on either side hands the pair to the walks through the cursor.
   // x, y: Values' raw nodes.
-  auto enter = [&](const ValueNode* x, const ValueNode* y) __attribute__((always_inline)) -> int {
+  auto enter = [&](const ValueNode* x, const ValueNode* y) SUITE_INLINE_LAMBDA -> int {
     if (x == y) return 0;
     if ((x != nullptr && x->isDeferred) || (y != nullptr && y->isDeferred)) [[unlikely]] {
       if (x != nullptr && x->isDeferred && !internal::isSlot(x)) x = internal::force(x);
@@ -776,7 +777,7 @@ template <class Visitor>
 void walkValue(const Value& v, Visitor& vis) {
   ChunkStack<WalkFrame> stack;
   Walks walks;
-  auto enter = [&](ValueAt n, bool root) __attribute__((always_inline)) {
+  auto enter = [&](ValueAt n, bool root) SUITE_INLINE_LAMBDA {
     const std::optional<bool> flag = vis.open(n, root);
     if (!flag) return;
     stack.push(WalkFrame{Children::open(n, walks), 0, *flag});
@@ -804,7 +805,7 @@ void walkValue(const Value& v, Visitor& vis) {
 
 // A slot of one (a scalar, an empty container) mixed into h as HashVisitor
 // mixes a node of its kind.
-[[gnu::always_inline]] inline std::uint64_t hashScalarSlot(std::uint64_t h, const internal::Slot* s,
+SUITE_INLINE inline std::uint64_t hashScalarSlot(std::uint64_t h, const internal::Slot* s,
                                                            platform::Decimal& room) {
   using platform::hashMix;
   switch (s->kind) {
@@ -877,7 +878,7 @@ std::uint64_t hashNodes(std::uint64_t h, const Value& v) {
   internal::TreeWalks walks;
   internal::KeyOrder order;
   // n: a Value's raw node.
-  auto enter = [&](const ValueNode* n) __attribute__((always_inline)) {
+  auto enter = [&](const ValueNode* n) SUITE_INLINE_LAMBDA {
     if (n != nullptr && n->isDeferred) [[unlikely]] {
       if (internal::isSlot(n)) {
         h = hashSlots(h, internal::asSlot(n), order);

@@ -7,6 +7,7 @@
 // Internal to the library's writers.
 
 #include <Data/Orvane/Encoding/Builder.hpp>
+#include <platform/core/inline.hpp>
 
 #include <platform/detail/simd.hpp>
 #include <platform/text/sink.hpp>
@@ -94,7 +95,7 @@ inline constexpr int kBlockShift = 0;
 // (lowest first): one vector test, or (where kBlocks is false and nothing
 // asks for it) a byte at a time.
 template <simd::Class C>
-[[gnu::always_inline]] inline auto blockStops(const std::uint8_t* p) noexcept {
+SUITE_INLINE inline auto blockStops(const std::uint8_t* p) noexcept {
 #if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
   return simd::blockMask<C>(p);
 #else
@@ -110,7 +111,7 @@ template <simd::Class C>
 // ends (overlapping the one before; its bytes before the end are known to
 // be plain).
 template <simd::Class C>
-[[gnu::always_inline]] inline std::size_t plainBlocks(std::uint8_t* o, const std::uint8_t* p, std::size_t n) noexcept {
+SUITE_INLINE inline std::size_t plainBlocks(std::uint8_t* o, const std::uint8_t* p, std::size_t n) noexcept {
   std::size_t i = 0;
   for (; n - i >= 32; i += 32) {
     const auto m = blockStops<C>(p + i) | blockStops<C>(p + i + 16);
@@ -133,7 +134,7 @@ template <simd::Class C>
 // block where kBlocks (fewer instructions than the word test of two
 // words), as words elsewhere.
 template <simd::Class C>
-[[gnu::always_inline]] inline bool plainWords(std::uint64_t lo, std::uint64_t hi) noexcept {
+SUITE_INLINE inline bool plainWords(std::uint64_t lo, std::uint64_t hi) noexcept {
   if constexpr (kBlocks) {
     alignas(16) std::uint8_t both[16];
     std::memcpy(both, &lo, 8);
@@ -158,7 +159,7 @@ inline std::uint8_t* escapeOne(std::uint8_t* o, std::uint8_t b) noexcept {
 // has room for 6 bytes per input byte, so a whole block always fits). p and
 // o are left at the stop (p == e when none).
 template <simd::Class C>
-[[gnu::always_inline]] inline void copyRun(std::uint8_t*& o, const std::uint8_t*& p, const std::uint8_t* e) noexcept {
+SUITE_INLINE inline void copyRun(std::uint8_t*& o, const std::uint8_t*& p, const std::uint8_t* e) noexcept {
   if constexpr (kBlocks) {
     while (e - p >= 16) {
       const auto m = blockStops<C>(p);
@@ -220,7 +221,7 @@ template <simd::Class C>
 // from which the escaping kernel goes on; o has room for 6 bytes per input
 // byte, so every store fits.
 template <simd::Class C>
-[[gnu::always_inline]] inline std::size_t plainPrefix(std::uint8_t* o, const std::uint8_t* p, std::size_t n) noexcept {
+SUITE_INLINE inline std::size_t plainPrefix(std::uint8_t* o, const std::uint8_t* p, std::size_t n) noexcept {
   if (n >= 8) {
     if (kBlocks && n >= 16) return plainBlocks<C>(o, p, n);
     std::size_t i = 0;
@@ -257,7 +258,7 @@ template <simd::Class C>
 // plainPrefix; from the first block that holds a byte to escape, runs
 // needing none are copied a block at a time, found by the platform's byte
 // search.
-[[gnu::always_inline]] inline std::uint8_t* escapeKernel(std::uint8_t* o, const std::uint8_t* p,
+SUITE_INLINE inline std::uint8_t* escapeKernel(std::uint8_t* o, const std::uint8_t* p,
                                                        const std::uint8_t* e) noexcept {
   const auto n = static_cast<std::size_t>(e - p);
   const std::size_t k = plainPrefix<simd::Class::escape>(o, p, n);
@@ -300,7 +301,7 @@ inline void quotedThen(Sink& s, std::span<const std::uint8_t> in, std::uint8_t a
 // escape. nullptr (and nothing meant to be kept at o) when [p, e) is not
 // UTF-8, [p, e) being taken as a whole text (a sequence cut short by e is
 // ill-formed); otherwise [p, e) is whole sequences.
-[[gnu::always_inline]] inline std::uint8_t* escapeKernelChecked(std::uint8_t* o, const std::uint8_t* p,
+SUITE_INLINE inline std::uint8_t* escapeKernelChecked(std::uint8_t* o, const std::uint8_t* p,
                                                               const std::uint8_t* e) noexcept {
   const auto n = static_cast<std::size_t>(e - p);
   const std::size_t k = plainPrefix<simd::Class::stringStop>(o, p, n);
@@ -326,7 +327,7 @@ inline void quotedThen(Sink& s, std::span<const std::uint8_t> in, std::uint8_t a
 // room for 6 * n + 2 bytes; returns the end, or nullptr when the bytes are
 // not UTF-8 (then nothing at o is meant to be kept: the caller writes the
 // lenient text instead).
-[[gnu::always_inline]] inline std::uint8_t* quotedCheckedAt(std::uint8_t* o, const std::uint8_t* p,
+SUITE_INLINE inline std::uint8_t* quotedCheckedAt(std::uint8_t* o, const std::uint8_t* p,
                                                           std::size_t n) noexcept {
   *o++ = '"';
   o = escapeKernelChecked(o, p, p + n);

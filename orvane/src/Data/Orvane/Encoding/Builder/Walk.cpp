@@ -6,6 +6,7 @@
 // lazy bytes of a builder run it pausing after a token once 64 KiB are
 // written, a chunk at a time as they are read.
 #include <Data/Orvane/Encoding/Builder.hpp>
+#include <platform/core/inline.hpp>
 #include <Data/Orvane/Encoding/Builder/Escape.hpp>
 #include <Data/Orvane/Encoding/Builder/Node.hpp>
 #include <Data/Orvane/Parser/Tape.hpp>
@@ -54,7 +55,7 @@ class Cursor {
   ~Cursor() { give(); }
 
   // In line: the room test is every write's; taking more room is not.
-  [[gnu::always_inline]] std::uint8_t* need(std::size_t n) {
+  SUITE_INLINE std::uint8_t* need(std::size_t n) {
     if (static_cast<std::size_t>(end_ - p_) < n) more(n);
     return p_;
   }
@@ -63,7 +64,7 @@ class Cursor {
   // target.
   bool full() const noexcept { return reinterpret_cast<std::uintptr_t>(p_) >= limit_; }
   void put(std::uint8_t c) { *need(1) = c; ++p_; }
-  [[gnu::always_inline]] void literal(const char* lit, std::size_t n) {
+  SUITE_INLINE void literal(const char* lit, std::size_t n) {
     std::memcpy(need(n), lit, n);
     p_ += n;
   }
@@ -77,7 +78,7 @@ class Cursor {
   }
 
   // A quoted string then `after` (0 for none).
-  [[gnu::always_inline]] void quoted(std::span<const std::uint8_t> in, std::uint8_t after) {
+  SUITE_INLINE void quoted(std::span<const std::uint8_t> in, std::uint8_t after) {
     const std::size_t n = in.size();
     if (n < (std::size_t{1} << 40) && static_cast<std::size_t>(end_ - p_) >= 6 * n + 3) {
       std::uint8_t* q = p_;
@@ -101,14 +102,14 @@ class Cursor {
   }
 
  private:
-  [[gnu::noinline]] void more(std::size_t n) {
+  SUITE_NOINLINE void more(std::size_t n) {
     give();
     take(n);
   }
   void give() noexcept { s_.advance(static_cast<std::size_t>(p_ - start_)); start_ = p_; }
   // In line: a number written through the sink takes the buffer back once
   // per number.
-  [[gnu::always_inline]] void take(std::size_t n) {
+  SUITE_INLINE void take(std::size_t n) {
     start_ = p_ = s_.ensure(n);
     end_ = p_ + s_.available();
     // The address at which the output reaches the target (compared as a
@@ -161,7 +162,7 @@ struct Walker {
   internal::KeyOrder order;
 
   // A number or boolean slot, written from the slot to o (no node made).
-  [[gnu::always_inline]] static void slotScalar(Cursor* o, const internal::Slot* v) {
+  SUITE_INLINE static void slotScalar(Cursor* o, const internal::Slot* v) {
     if (v->kind == Tag::Bool) {
       if (v->a != 0) {
         o->literal("true", 4);
@@ -184,13 +185,13 @@ struct Walker {
   // call takes keeps its position and end in registers, where the walker's
   // cursor, reached by pointer, is read again after every byte stored (a
   // byte store may alias it).
-  [[gnu::noinline]] void writeTape(const internal::Slot* v) {
+  SUITE_NOINLINE void writeTape(const internal::Slot* v) {
     o->viaSink([&](Sink& s) {
       Cursor c(s);
       writeTapeTo(c, v);
     });
   }
-  [[gnu::always_inline]] void writeTapeTo(Cursor& c, const internal::Slot* v) {
+  SUITE_INLINE void writeTapeTo(Cursor& c, const internal::Slot* v) {
     using internal::Slot;
     using internal::slotBytes;
     Cursor* const o = &c;
@@ -246,7 +247,7 @@ struct Walker {
   void leftSpine(const ValueMap::Map::Node* n) { MapStep::descend(n, pushStep()); }
   // The next member of the innermost object: its key written, its value
   // returned; nullptr when the object has no more members.
-  [[gnu::always_inline]] const Value* nextMember(std::size_t base) {
+  SUITE_INLINE const Value* nextMember(std::size_t base) {
     if (nodes.size() == base) return nullptr;
     MapStep& top = nodes.back();
     // Inside a flat leaf, the member after this one.
@@ -259,7 +260,7 @@ struct Walker {
   // Writes a scalar, or opens a container and returns its first child;
   // nullptr when v is complete. (One body for both forms of the walk, out
   // of their loops, where the string and number writers are inlined.)
-  [[gnu::noinline, gnu::flatten]] const Value* open(const Value& v) {
+  SUITE_NOINLINE_FLATTEN const Value* open(const Value& v) {
     if (const internal::ValueNode* raw = v.rawNode(); tapeWalk && raw && internal::isSlot(raw)) {
       writeTape(internal::asSlot(raw));
       return nullptr;
@@ -317,7 +318,7 @@ struct Walker {
 
   // Numbers and booleans written in the walk's loop; anything else by
   // open.
-  [[gnu::always_inline]] const Value* openInLoop(const Value& v) {
+  SUITE_INLINE const Value* openInLoop(const Value& v) {
     const internal::ValueNode* node = v.rawNode();
     if (node != nullptr && node->isDeferred) {
       // A tape's number or boolean (the pausing walk reads the tape's

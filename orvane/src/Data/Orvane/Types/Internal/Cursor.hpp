@@ -30,6 +30,7 @@
 // The walks' values are held by their callers for the walk's length.
 
 #include <Data/Orvane/Parser/Tape.hpp>
+#include <platform/core/inline.hpp>
 #include <Data/Orvane/Types/Internal.hpp>
 
 #include <platform/detail/wbtree.hpp>
@@ -90,7 +91,7 @@ class TreeWalks {
     return base;
   }
   // The next member of the walk with this base, or nullptr at its end.
-  [[gnu::always_inline]] const Member* next(std::size_t base) {
+  SUITE_INLINE const Member* next(std::size_t base) {
     if (steps_.size() == base) return nullptr;
     return Step::next(steps_.back(), [this] { steps_.pop(); }, Push{this});
   }
@@ -241,7 +242,7 @@ struct SlotChildren {
   bool object;
 
   // keyOrder false: an object in text order whatever its keys.
-  [[gnu::always_inline]] static SlotChildren open(const Slot* s, KeyOrder& order, bool keyOrder = true) {
+  SUITE_INLINE static SlotChildren open(const Slot* s, KeyOrder& order, bool keyOrder = true) {
     SlotChildren c;
     c.object = s->kind == Tag::Object;
     c.sorted = c.object && keyOrder && !s->keysAscend() && s->count() > 1;
@@ -256,7 +257,7 @@ struct SlotChildren {
   }
   // The next child, or nullptr at the end; for an object, key is set to
   // its key slot.
-  [[gnu::always_inline]] const Slot* step(const KeyOrder& order, const Slot*& key) noexcept {
+  SUITE_INLINE const Slot* step(const KeyOrder& order, const Slot*& key) noexcept {
     if (sorted) {
       if (next.key == end.key) return nullptr;
       key = order.at(next.key++);
@@ -294,7 +295,7 @@ inline bool sameKeysInTextOrder(const Slot* x, const Slot* y) noexcept {
 class ValueAt {
  public:
   ValueAt() noexcept = default;
-  [[gnu::always_inline]] explicit ValueAt(const Value& v) {
+  SUITE_INLINE explicit ValueAt(const Value& v) {
     const ValueNode* r = v.rawNode();
     p_ = r != nullptr && r->isDeferred && !isSlot(r) ? force(r) : r;
   }
@@ -329,7 +330,7 @@ class ValueAt {
     return onTape() ? slotBytes(slot()) : p_->get<2>().bytes().span();
   }
   // A number: a node's own, or a slot's made in room.
-  [[gnu::always_inline]] const platform::Decimal& number(platform::Decimal& room) const noexcept {
+  SUITE_INLINE const platform::Decimal& number(platform::Decimal& room) const noexcept {
     if (!onTape()) return p_->get<3>();
     room = platform::Decimal(platform::Integer(slot()->coefficient()), slot()->exponent());
     return room;
@@ -370,7 +371,7 @@ struct Children {
   };
 
   // c: a container.
-  [[gnu::always_inline]] static Children open(ValueAt c, Walks& w, bool keyOrder = true) {
+  SUITE_INLINE static Children open(ValueAt c, Walks& w, bool keyOrder = true) {
     Children ch;
     ch.object = c.kind() == Tag::Object;
     if (c.onTape()) {
@@ -389,7 +390,7 @@ struct Children {
   }
   // The next child into v (and for an object its key into k); false at the
   // end, after which the frame is closed.
-  [[gnu::always_inline]] bool step(Walks& w, ValueAt& v, KeyAt& k) {
+  SUITE_INLINE bool step(Walks& w, ValueAt& v, KeyAt& k) {
     switch (way) {
       case Way::elements:
         if (elements.next == elements.end) return false;

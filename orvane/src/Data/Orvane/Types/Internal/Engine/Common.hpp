@@ -6,6 +6,7 @@
 // Within the library only.
 
 #include <Data/Orvane/Types/Internal/Engine.hpp>
+#include <platform/core/inline.hpp>
 #include <Data/Orvane/Types/Internal/GenericInfo.hpp>
 #include <Data/Orvane/Types/Internal/Options.hpp>
 
@@ -94,7 +95,7 @@ constexpr bool fixedSize(InlineField k) {
 // double's shortest form; the end of what is written, or null for a double
 // that is not finite (which its encoder writes) and for any other kind.
 template <InlineField K>
-[[gnu::always_inline]] inline std::uint8_t* fixedValueAt(std::uint8_t* p, const char* at) {
+SUITE_INLINE inline std::uint8_t* fixedValueAt(std::uint8_t* p, const char* at) {
   if constexpr (K == InlineField::LongLong) {
     return platform::detail::digits::writeI64(p, *reinterpret_cast<const long long*>(at));
   } else if constexpr (K == InlineField::Int) {
@@ -120,7 +121,7 @@ template <InlineField K>
   }
 }
 // The same for a kind known at run time.
-[[gnu::always_inline]] inline std::uint8_t* fixedAt(std::uint8_t* p, InlineField kind, const char* at) {
+SUITE_INLINE inline std::uint8_t* fixedAt(std::uint8_t* p, InlineField kind, const char* at) {
   switch (kind) {
     case InlineField::LongLong:
       return fixedValueAt<InlineField::LongLong>(p, at);

@@ -5,6 +5,7 @@
 // time, and commits to the sink once a buffer; the byte road's entry points
 // that run it (a field, a planned record, a list's elements).
 #include <Data/Orvane/Types/Internal/Engine/Common.hpp>
+#include <platform/core/inline.hpp>
 
 #include <Data/Orvane/Encoding/Builder.hpp>
 #include <Data/Orvane/Encoding/Builder/Escape.hpp>
@@ -61,7 +62,7 @@ struct PlanCursor {
   PlanCursor& operator=(const PlanCursor&) = delete;
 
   // One record deeper (past the limit: the failure of EncodingLevel).
-  [[gnu::always_inline]] void enter() {
+  SUITE_INLINE void enter() {
     if (depth > encodingDepthLimit) [[unlikely]] {
       encodingDepth = depth;
       enterEncodingLevel();  // throws
@@ -79,7 +80,7 @@ struct PlanCursor {
     start = p;
   }
   // At least k free bytes at p.
-  [[gnu::always_inline]] void room(std::size_t k) {
+  SUITE_INLINE void room(std::size_t k) {
     if (static_cast<std::size_t>(end - p) < k) [[unlikely]] {
       commit();
       take(k);
@@ -93,7 +94,7 @@ struct PlanCursor {
 constexpr std::size_t kInlineText = 4096;
 
 // A std::string's quoted text at the cursor, then room for `after` bytes.
-[[gnu::always_inline]] inline void textAt(PlanCursor& c, const std::string& v, std::size_t after) {
+SUITE_INLINE inline void textAt(PlanCursor& c, const std::string& v, std::size_t after) {
   const std::size_t n = v.size();
   const auto* const b = reinterpret_cast<const std::uint8_t*>(v.data());
   if (n <= kInlineText) [[likely]] {
@@ -118,7 +119,7 @@ void valueAt(PlanCursor& c, InlineField kind, const FieldEncoder& e, const char*
 // steps written at the pointer within the room taken for it; a step whose
 // size is known only at run time (a text, a list, a record) tests the room
 // for itself and the run after it.
-[[gnu::always_inline]] inline void planBody(PlanCursor& c, const MemberPlan& plan, const char* self,
+SUITE_INLINE inline void planBody(PlanCursor& c, const MemberPlan& plan, const char* self,
                                              std::uint8_t separator) {
   c.enter();
   c.room(plan.need + 1);
@@ -207,7 +208,7 @@ void valueAt(PlanCursor& c, InlineField kind, const FieldEncoder& e, const char*
 // writer, integers up to 64 to a test of the room; then room for `after`.
 // (out of the plans' loop, flattened: a list of records runs a copy of the record's
 // loop of its own, for each element without a call)
-[[gnu::noinline, gnu::flatten]] void elementsAt(PlanCursor& c, const FieldEncoder& e, const char* at, std::size_t n,
+SUITE_NOINLINE_FLATTEN void elementsAt(PlanCursor& c, const FieldEncoder& e, const char* at, std::size_t n,
                                   std::size_t size, std::size_t after) {
   if (e.inlined == InlineField::Double && size == sizeof(double)) {
     c.commit();
@@ -289,7 +290,7 @@ void valueAt(PlanCursor& c, InlineField kind, const FieldEncoder& e, const char*
   c.take(after);
 }
 
-[[gnu::flatten]] void planAt(PlanCursor& c, const MemberPlan& plan, const char* self, std::uint8_t separator) {
+SUITE_FLATTEN void planAt(PlanCursor& c, const MemberPlan& plan, const char* self, std::uint8_t separator) {
   planBody(c, plan, self, separator);
 }
 

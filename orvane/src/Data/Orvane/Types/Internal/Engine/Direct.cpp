@@ -4,6 +4,7 @@
 // cannot read it), and a type's slot filled from the bytes; false where the
 // road refuses the text.
 #include <Data/Orvane/Types/Internal/Engine/Common.hpp>
+#include <platform/core/inline.hpp>
 
 #include <Data/Orvane/Parser/Reader.hpp>
 #include <Data/Orvane/Types/FromJSON/Direct.hpp>
@@ -27,7 +28,7 @@ namespace {
 // nothing when optional, else the road refuses.
 // One field or element: the common types read here, any other through its
 // entry.
-[[gnu::always_inline]] inline bool readField(const FieldReader& e, Reader& r, void* at) {
+SUITE_INLINE inline bool readField(const FieldReader& e, Reader& r, void* at) {
   switch (e.inlined) {
     case InlineField::Bool:
       return readInto<bool>(r, at);

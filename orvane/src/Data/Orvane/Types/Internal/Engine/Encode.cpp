@@ -5,6 +5,7 @@
 // (encode, encodeStrict). The plans' loops that write a record under the
 // default options are Cursor.cpp's.
 #include <Data/Orvane/Types/Internal/Engine/Common.hpp>
+#include <platform/core/inline.hpp>
 
 #include <Data/Orvane/Encoding/Builder.hpp>
 #include <Data/Orvane/Encoding/Internal.hpp>
@@ -29,7 +30,7 @@ namespace orvane::internal {
 // One field on the byte road: the common types written here, any other
 // through its entry.
 namespace {
-[[gnu::always_inline]] inline void encodeFieldHere(const FieldEncoder& e, platform::Sink& s, const void* at) {
+SUITE_INLINE inline void encodeFieldHere(const FieldEncoder& e, platform::Sink& s, const void* at) {
   switch (e.inlined) {
     case InlineField::Bool:
       return toEncoding(s, *static_cast<const bool*>(at));
@@ -57,7 +58,7 @@ namespace {
 
 // (flattened: the sink's short copy and reservation inline in the member's
 // step)
-[[gnu::flatten]] void encodeMember(platform::Sink& s, std::uint8_t separator, std::string_view key,
+SUITE_FLATTEN void encodeMember(platform::Sink& s, std::uint8_t separator, std::string_view key,
                                    const FieldEncoder& e, const void* at) {
   const std::size_t n = key.size();
   const InlineField kind = e.inlined;
@@ -92,7 +93,7 @@ namespace {
 namespace {
 
 // (flattened: each member's step inline in the loop)
-[[gnu::flatten]] inline void encodeFields(const Options& o, const EncodedNames& n, std::size_t ci, EncodeTable f,
+SUITE_FLATTEN inline void encodeFields(const Options& o, const EncodedNames& n, std::size_t ci, EncodeTable f,
                                           platform::Sink& s, bool tagged) {
   const std::size_t count = f.entries.size();
   if (!tagged && count == 1 && o.unwrapUnaryRecords) {
@@ -249,7 +250,7 @@ void learn(void (*write)(platform::Sink&, const void*), std::uint64_t n) noexcep
 // The value at `in` written by `write` in the room, then finished by
 // `finish` (in line in each entry, so the room is its frame's).
 template <class Finish>
-[[gnu::always_inline]] inline auto encodeInRoom(void (*write)(platform::Sink&, const void*), const void* in,
+SUITE_INLINE inline auto encodeInRoom(void (*write)(platform::Sink&, const void*), const void* in,
                                                 Finish finish) {
   std::uint8_t room[kStackRoom];
   platform::Sink s = entrySink(write, room);
