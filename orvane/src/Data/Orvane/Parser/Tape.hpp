@@ -89,7 +89,7 @@ struct ByteStore {
   ORVANE_API std::uint8_t* reserveSlow(std::size_t n);
 };
 
-struct KeyOrders;
+class KeyOrderCache;
 
 // (The slots, `tape`, and the view table by slot index, `views`, are its
 // head, TapeHead, which the accessors read in line.)
@@ -117,7 +117,7 @@ struct TapeDocument : TapeHead {
   platform::detail::Region region{this};
   // The key orders of objects whose views sorted their keys (TapeViews.cpp),
   // made with the first such, under `making`; freed with the document.
-  KeyOrders* orders = nullptr;
+  KeyOrderCache* orders = nullptr;
   // (The views are never destroyed one by one: the texts of views borrow
   // the byte store (`lent`), the document holding it (`shared`) for all of
   // them, and a copy taken out of a view counts it as any copy does; the
@@ -137,13 +137,6 @@ inline std::size_t slotSpan(const Slot* s) noexcept { return s->span(); }
 // after every text, so it is one load.
 inline std::uint64_t textPrefix(const std::uint8_t* at, std::size_t len) noexcept {
   return platform::detail::bytecmp::headPadded(at, len);
-}
-// Whether the text of key slot x orders before that of y (the map's order
-// of their bytes).
-inline bool keyBefore(const Slot* x, const Slot* y) noexcept {
-  namespace bytecmp = platform::detail::bytecmp;
-  return bytecmp::compareWithHeads({x->data(), x->length()}, textPrefix(x->data(), x->length()), {y->data(), y->length()},
-                                   textPrefix(y->data(), y->length())) < 0;
 }
 // The tape writer over complete input: the value (and, with eof, nothing but
 // whitespace after it) into a tape document; dup is the first-or-last or

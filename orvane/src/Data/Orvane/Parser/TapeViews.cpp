@@ -36,6 +36,7 @@
 
 #include <Data/Orvane/Parser/Builders.hpp>
 #include <Data/Orvane/Parser/Internal.hpp>
+#include <Data/Orvane/Types/Internal/Cursor.hpp>
 
 #include <algorithm>
 #include <cstdlib>
@@ -105,7 +106,7 @@ static_assert(alignof(platform::detail::wb::Node<Key, Value>) <= platform::detai
 void TapeDocument::free(platform::detail::RegionDoc* p) noexcept {
   auto* d = static_cast<TapeDocument*>(p);
   std::free(d->views.load(Order::acquire));
-  std::free(d->orders);
+  delete d->orders;
   d->region.close();
   d->freeChunks();
   if (d->tape != d->inlineTape) std::free(d->tape);
@@ -254,104 +255,28 @@ SUITE_INLINE inline void makeLeafArrayIn(TapeDocument* doc, const Slot* c, Cell*
 
 }  // namespace
 
-// The key orders of objects sorted before, one in each of a few ways by
-// the address of the first key's bytes. The writer gives a key the same
-// bytes as the key at its place in an earlier object of the same first
-// key, so an object whose key slots point at the same bytes (and lengths)
-// as those of the one in its way, one for one, has the same keys in the
-// same text order: it takes that one's order without sorting again (the
-// keys of the tape never change, so the order stays true).
-struct KeyOrders {
-  static constexpr std::size_t most = 64;  // members of an object kept
-  static constexpr std::size_t ways = 16;
-  struct Entry {
-    const Slot* object;          // the object sorted, nullptr when none
-    std::uint8_t order[most];    // its members' text positions in key order
-    bool sameKeys(std::uint32_t count, const Slot* const* keys) const noexcept {
-      if (!object || object->a != count) return false;
-      const Slot* c = object + 1;
-      for (std::uint32_t i = 0; i < count; ++i) {
-        if (c->b != keys[i]->b || c->a != keys[i]->a) return false;
-        c += 1 + slotSpan(c + 1);
-      }
-      return true;
-    }
-  };
-  Entry entries[ways];
-  static std::size_t way(const Slot* firstKey) noexcept {
-    const std::uint64_t b = firstKey->b;
-    return static_cast<std::size_t>((b >> 3) ^ (b >> 9)) % ways;
-  }
-};
-
 namespace {
 
-// A key slot with its first sixteen bytes, as the keys are sorted: by
-// those, then the rest.
-struct Sorted {
-  std::uint64_t prefix, next;  // bytes 0 to 7 and 8 to 15
-  const Slot* key;
-};
-// The same with its text position (for a key order kept).
-struct SortedAt : Sorted {
-  std::uint32_t at;
-};
-Sorted sortedOf(const Slot* c) noexcept {
-  const std::uint8_t* const b = bytesAt(c);
-  return {textPrefix(b, c->a), c->a > 8 ? textPrefix(b + 8, c->a - 8) : 0, c};
-}
-constexpr auto sortedBefore = [](const Sorted& x, const Sorted& y) noexcept {
-  if (x.prefix != y.prefix) return x.prefix < y.prefix;
-  return x.next != y.next ? x.next < y.next : keyBefore(x.key, y.key);
-};
-
-// The text positions of the count keys (key slots, at most
-// KeyOrders::most) in key order into order.
-void sortKeys(const Slot* const* keys, std::uint32_t count, std::uint8_t* order) {
-  SortedAt sorted[KeyOrders::most];
-  for (std::uint32_t i = 0; i < count; ++i) {
-    sorted[i] = {sortedOf(keys[i]), i};
-  }
-  std::sort(sorted, sorted + count, sortedBefore);
-  for (std::uint32_t i = 0; i < count; ++i) order[i] = static_cast<std::uint8_t>(sorted[i].at);
-}
-
 // The key slots of object s (its keys not ascending) in key order, into
-// local when they fit, else into many: the order of the earlier object of
-// the same key bytes in s's way when there is one, else sorted (and kept
-// for the next; the caller holds `making`).
+// local when they fit (at most KeyOrderCache::most), else into many: the
+// order of an earlier object of the same key bytes when the document's
+// cache has one, else sorted (and kept for the next; the caller holds
+// `making`).
 SUITE_NOINLINE const Slot* const* keyOrder(TapeDocument* doc, const Slot* s, const Slot** local, std::vector<const Slot*>& many) {
-  const std::uint32_t count = s->a;
-  constexpr std::size_t few = KeyOrders::most;
-  if (count <= few) {
-    const Slot* keys[few];
-    const Slot* c = s + 1;
-    for (std::uint32_t i = 0; i < count; ++i) {
-      keys[i] = c;
-      c += 1 + slotSpan(c + 1);
-    }
-    KeyOrders::Entry* e = doc->orders ? &doc->orders->entries[KeyOrders::way(keys[0])] : nullptr;
-    KeyOrders::Entry spare;  // (when the table cannot be had)
-    if (!e || !e->sameKeys(count, keys)) {
-      if (!doc->orders) [[unlikely]]
-        doc->orders = static_cast<KeyOrders*>(std::calloc(1, sizeof(KeyOrders)));
-      e = doc->orders ? &doc->orders->entries[KeyOrders::way(keys[0])] : &spare;
-      sortKeys(keys, count, e->order);
-      e->object = s;
-    }
-    for (std::uint32_t i = 0; i < count; ++i) local[i] = keys[e->order[i]];
-    return local;
+  const Slot** out = local;
+  if (s->count() > KeyOrderCache::most) {
+    many.resize(s->count());
+    out = many.data();
   }
-  std::vector<Sorted> keys(count);
-  const Slot* c = s + 1;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    keys[i] = sortedOf(c);
-    c += 1 + slotSpan(c + 1);
+  if (!doc->orders) [[unlikely]]
+    doc->orders = new (std::nothrow) KeyOrderCache;
+  if (doc->orders) [[likely]] {
+    doc->orders->inKeyOrder(s, out);
+  } else {
+    KeyOrderCache spare;  // (when the cache cannot be had)
+    spare.inKeyOrder(s, out);
   }
-  std::sort(keys.begin(), keys.end(), sortedBefore);
-  many.resize(count);
-  for (std::uint32_t i = 0; i < count; ++i) many[i] = keys[i].key;
-  return many.data();
+  return out;
 }
 
 // The view of s (a string, a number, or a container with children), made
@@ -403,7 +328,7 @@ ValueNode* makeView(TapeDocument* doc, const Slot* s, Cell* t) {
       } else {
         // (The key slots in key order, made out of line: the leaf's
         // making stays in line once for both roads.)
-        const Slot* local[KeyOrders::most];
+        const Slot* local[KeyOrderCache::most];
         std::vector<const Slot*> many;
         const Slot* const* ordered = keyOrder(doc, s, local, many);
         const Slot* const* k = ordered;

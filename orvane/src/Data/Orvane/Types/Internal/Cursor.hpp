@@ -120,6 +120,27 @@ class KeyOrderCache {
   static constexpr std::uint32_t most = 64;
   static constexpr std::size_t ways = 16;
 
+  // The count key slots of object s (count > 0) in key order into out:
+  // through positions when there are at most `most`, else sorted.
+  void inKeyOrder(const Slot* s, const Slot** out) {
+    const std::uint32_t count = s->count();
+    if (count <= most) {
+      // (The first key set apart: count > 0.)
+      const Slot* keys[most];
+      const Slot* k = keys[0] = s + 1;
+      for (std::uint32_t i = 1; i < count; ++i) keys[i] = k = k->nextMember();
+      const std::uint8_t* const at = positions(s, keys, count);
+      for (std::uint32_t i = 0; i < count; ++i) out[i] = keys[at[i]];
+      return;
+    }
+    std::vector<Sorted> many;
+    many.reserve(count);
+    const Slot* k = s + 1;
+    for (std::uint32_t i = 0; i < count; ++i, k = k->nextMember()) many.push_back(sorted(k, i));
+    std::sort(many.begin(), many.end(), [](const Sorted& x, const Sorted& y) noexcept { return before(x, y); });
+    for (std::uint32_t i = 0; i < count; ++i) out[i] = many[i].key;
+  }
+
   // The text positions in key order of the count keys (1 to most) of
   // object s, keys its key slots in text order: an earlier object's order
   // when its keys are these, else sorted now (and kept for the next of its
@@ -194,26 +215,8 @@ class KeyOrder {
   std::size_t push(const Slot* s) {
     const std::size_t base = v_.size();
     runs_.push_back(base);
-    const std::uint32_t count = s->count();
-    v_.resize(base + count);
-    const Slot** const out = v_.data() + base;
-    if (count <= KeyOrderCache::most) {
-      // (The first key set apart: count > 0.)
-      const Slot* keys[KeyOrderCache::most];
-      const Slot* k = keys[0] = s + 1;
-      for (std::uint32_t i = 1; i < count; ++i) keys[i] = k = k->nextMember();
-      const std::uint8_t* const at = cache_.positions(s, keys, count);
-      for (std::uint32_t i = 0; i < count; ++i) out[i] = keys[at[i]];
-      return base;
-    }
-    std::vector<KeyOrderCache::Sorted> many;
-    many.reserve(count);
-    const Slot* k = s + 1;
-    for (std::uint32_t i = 0; i < count; ++i, k = k->nextMember()) many.push_back(KeyOrderCache::sorted(k, i));
-    std::sort(many.begin(), many.end(), [](const KeyOrderCache::Sorted& x, const KeyOrderCache::Sorted& y) noexcept {
-      return KeyOrderCache::before(x, y);
-    });
-    for (std::uint32_t i = 0; i < count; ++i) out[i] = many[i].key;
+    v_.resize(base + s->count());
+    cache_.inKeyOrder(s, v_.data() + base);
     return base;
   }
   const Slot* at(std::size_t i) const noexcept { return v_[i]; }
