@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <type_traits>
 #include <utility>
 #include <iterator>
 #include <thread>
@@ -106,7 +107,8 @@ static_assert(alignof(platform::detail::wb::Node<Key, Value>) <= platform::detai
 void TapeDocument::free(platform::detail::RegionDoc* p) noexcept {
   auto* d = static_cast<TapeDocument*>(p);
   std::free(d->views.load(Order::acquire));
-  delete d->orders;
+  static_assert(std::is_trivially_destructible_v<KeyOrderCache>, "the key order cache is freed as memory");
+  std::free(d->orders);
   d->region.close();
   d->freeChunks();
   if (d->tape != d->inlineTape) std::free(d->tape);
@@ -268,8 +270,11 @@ SUITE_NOINLINE const Slot* const* keyOrder(TapeDocument* doc, const Slot* s, con
     many.resize(s->count());
     out = many.data();
   }
-  if (!doc->orders) [[unlikely]]
-    doc->orders = new (std::nothrow) KeyOrderCache;
+  if (!doc->orders) [[unlikely]] {
+    // (Made in memory of the C allocator, as the document's other tables,
+    // and given back with them.)
+    if (void* p = std::malloc(sizeof(KeyOrderCache))) doc->orders = new (p) KeyOrderCache;
+  }
   if (doc->orders) [[likely]] {
     doc->orders->inKeyOrder(s, out);
   } else {
