@@ -95,20 +95,18 @@ void expectWhole(const M<K>& m, long long n) {
   }
 }
 
-// Runs update(m) with the n-th allocation failing, n = 1, 2, ... until it
-// succeeds (with sizeAfter entries); after each failure the map handed in,
-// and a version sharing it, are whole. Returns the number of failures seen.
-template <class K, class U>
-int failEachAllocation(long long size, bool consume, U update, long long sizeAfter) {
+// The loop of every container's case: build(n) makes a container of n
+// entries, whole(c, n) checks one, update(c) is the operation under test
+// (each run takes every node from the allocator, not the node cache).
+template <class C, class Build, class Whole, class U>
+int failEachAllocationOf(long long size, bool consume, Build build, Whole whole, U update, long long sizeAfter) {
   int failures = 0;
   for (long long n = 1;; ++n) {
-    M<K> m = build<K>(size);
-    M<K> other = consume ? M<K>() : m;
-    M<K> out;
+    C m = build(size);
+    C other = consume ? C() : m;
+    C out;
     bool threw = false;
-#if __has_include(<platform/detail/nodecache.hpp>)
-    platform::detail::releaseNodeCache();  // every node from the allocator
-#endif
+    platform::detail::releaseNodeCache();
     failIn = n;
     try {
       out = consume ? update(std::move(m)) : update(m);
@@ -121,9 +119,19 @@ int failEachAllocation(long long size, bool consume, U update, long long sizeAft
       return failures;
     }
     ++failures;
-    expectWhole<K>(m, size);
-    if (!consume) expectWhole<K>(other, size);
+    whole(m, size);
+    if (!consume) whole(other, size);
   }
+}
+
+// Runs update(m) with the n-th allocation failing, n = 1, 2, ... until it
+// succeeds (with sizeAfter entries); after each failure the map handed in,
+// and a version sharing it, are whole. Returns the number of failures seen.
+template <class K, class U>
+int failEachAllocation(long long size, bool consume, U update, long long sizeAfter) {
+  return failEachAllocationOf<M<K>>(
+      size, consume, [](long long n) { return build<K>(n); }, [](const M<K>& m, long long n) { expectWhole<K>(m, n); },
+      update, sizeAfter);
 }
 
 template <class K>
@@ -164,33 +172,6 @@ TEST(HashMapAllocation, FailureLeavesCollidingMapsWhole) { everyUpdate<Few>(); }
 
 namespace {
 
-// The same for any container: build(n) makes a container of n entries,
-// whole(c, n) checks one, update(c) is the operation under test.
-template <class C, class Build, class Whole, class U>
-int failEachAllocationOf(long long size, bool consume, Build build, Whole whole, U update, long long sizeAfter) {
-  int failures = 0;
-  for (long long n = 1;; ++n) {
-    C m = build(size);
-    C other = consume ? C() : m;
-    C out;
-    bool threw = false;
-    platform::detail::releaseNodeCache();
-    failIn = n;
-    try {
-      out = consume ? update(std::move(m)) : update(m);
-    } catch (const std::bad_alloc&) {
-      threw = true;
-    }
-    failIn = 0;
-    if (!threw) {
-      EXPECT_EQ(out.size(), sizeAfter);
-      return failures;
-    }
-    ++failures;
-    whole(m, size);
-    if (!consume) whole(other, size);
-  }
-}
 
 // Integer keys spread over the whole range, two of them differing in the
 // top bit alone, so the trie has branches at every depth.
