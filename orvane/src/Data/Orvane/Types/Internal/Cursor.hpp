@@ -122,7 +122,7 @@ class KeyOrderCache {
 
   // The count key slots of object s (count > 0) in key order into out:
   // through positions when there are at most `most`, else sorted.
-  void inKeyOrder(const Slot* s, const Slot** out) {
+  SUITE_INLINE void inKeyOrder(const Slot* s, const Slot** out) {
     const std::uint32_t count = s->count();
     if (count <= most) {
       // (The first key set apart: count > 0.)
