@@ -5,27 +5,11 @@
 // unit that takes or gives back a block.
 
 #include <platform/detail/chunkcache.hpp>
-#include <platform/core/inline.hpp>
+#include "threadcache.hpp"
 
 #include <atomic>
 #include <new>
 #include <vector>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define PLATFORM_CHUNKCACHE_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PLATFORM_CHUNKCACHE_ASAN 1
-#endif
-#endif
-#ifdef PLATFORM_CHUNKCACHE_ASAN
-#include <sanitizer/asan_interface.h>
-#define PLATFORM_CHUNKCACHE_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
-#define PLATFORM_CHUNKCACHE_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
-#else
-#define PLATFORM_CHUNKCACHE_POISON(p, n) ((void)(p), (void)(n))
-#define PLATFORM_CHUNKCACHE_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
 
 namespace platform::detail::chunkcache {
 
@@ -57,7 +41,7 @@ class Cache {
       if (!list.empty()) {
         void* p = list.back();
         list.pop_back();
-        PLATFORM_CHUNKCACHE_UNPOISON(p, bytes);
+        PLATFORM_THREADCACHE_UNPOISON(p, bytes);
         held_ -= bytes;
         return p;
       }
@@ -72,7 +56,7 @@ class Cache {
       return;
     }
     held_ += bytes;
-    PLATFORM_CHUNKCACHE_POISON(p, bytes);
+    PLATFORM_THREADCACHE_POISON(p, bytes);
   }
   // Frees cached blocks until at most `keep` bytes are held.
   void trim(std::size_t keep) noexcept {
@@ -82,13 +66,14 @@ class Cache {
       while (!list.empty() && held_ > keep) {
         void* p = list.back();
         list.pop_back();
-        PLATFORM_CHUNKCACHE_UNPOISON(p, bytes);
+        PLATFORM_THREADCACHE_UNPOISON(p, bytes);
         held_ -= bytes;
         ::operator delete(p);
       }
     }
   }
   std::size_t held() const noexcept { return held_; }
+  ~Cache() { trim(0); }
 
  private:
   // Records a free block in its list; false when the list cannot grow.
@@ -107,58 +92,13 @@ class Cache {
   std::size_t held_ = 0;
 };
 
-// The thread's cache once made, and whether it has been freed (the thread
-// is ending). Trivially destroyed, so it stays readable while the thread's
-// other objects are destroyed; exported, so that the libraries' copies of
-// this code share it. The cache itself is on the heap: a thread-local
-// object is room in every thread's static TLS, which each library that
-// carries this code would reserve for it (and a thread's stack pays for),
-// whether the thread ever takes a chunk or not.
-struct State {
-  Cache* cache = nullptr;
-  bool gone = false;
-};
-SUITE_VISIBLE thread_local State state;
+// The thread's state (platform/exported/threadcache.hpp).
+SUITE_VISIBLE thread_local ThreadCacheState<Cache> state;
 
 namespace {
 
-// Frees the thread's cache when the thread ends; made by the thread's first
-// use of the cache (an empty object: its room in TLS is a byte and a guard).
-struct Reaper {
-  ~Reaper() {
-    Cache* c = state.cache;
-    state.gone = true;
-    state.cache = nullptr;
-    if (c) {
-      c->trim(0);
-      delete c;
-    }
-  }
-};
-
-// Makes the calling thread's cache (nullptr when there is no memory for it:
-// blocks then go straight to the allocator, and the next call tries again).
-SUITE_NOINLINE Cache* makeCache() noexcept {
-  static thread_local Reaper reaper;
-  (void)reaper;
-  // (The plain form, not the nothrow one: a program that replaces the
-  // allocation functions pairs each with its own; a sanitizer's runtime
-  // gives its own nothrow form, which the program's delete would not pair.)
-  try {
-    state.cache = new Cache;
-  } catch (...) {
-    state.cache = nullptr;
-  }
-  return state.cache;
-}
-
-// The calling thread's cache; nullptr once it has been freed (while the
-// thread ends), when blocks go straight to the allocator.
-Cache* threadCache() noexcept {
-  if (state.cache || state.gone) [[likely]]
-    return state.cache;
-  return makeCache();
-}
+ThreadCacheState<Cache>& stateOf() noexcept { return state; }
+Cache* threadCache() noexcept { return ThreadCache<Cache, &stateOf>::get(); }
 
 }  // namespace
 

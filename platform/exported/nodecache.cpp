@@ -3,26 +3,10 @@
 // call, and the thread's state below, to one definition.
 
 #include <platform/detail/nodecache.hpp>
-#include <platform/core/inline.hpp>
+#include "threadcache.hpp"
 
 #include <new>
 #include <vector>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define PLATFORM_NODECACHE_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PLATFORM_NODECACHE_ASAN 1
-#endif
-#endif
-#ifdef PLATFORM_NODECACHE_ASAN
-#include <sanitizer/asan_interface.h>
-#define PLATFORM_NODECACHE_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
-#define PLATFORM_NODECACHE_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
-#else
-#define PLATFORM_NODECACHE_POISON(p, n) ((void)(p), (void)(n))
-#define PLATFORM_NODECACHE_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
 
 namespace platform::detail::nodecache {
 
@@ -44,7 +28,7 @@ class Cache {
       return ::operator new(bytes);
     }
     void* p = pop(list);
-    PLATFORM_NODECACHE_UNPOISON(p, bytes);
+    PLATFORM_THREADCACHE_UNPOISON(p, bytes);
     held_ -= bytes;
     return p;
   }
@@ -56,7 +40,7 @@ class Cache {
       return;
     }
     held_ += bytes;
-    PLATFORM_NODECACHE_POISON(p, bytes);
+    PLATFORM_THREADCACHE_POISON(p, bytes);
   }
   ~Cache() { clear(); }
   void clear() noexcept {
@@ -64,7 +48,7 @@ class Cache {
       List& list = lists_[c - 1];
       while (list.count != 0) {
         void* p = pop(list);
-        PLATFORM_NODECACHE_UNPOISON(p, NodeCache::classBytes(c));
+        PLATFORM_THREADCACHE_UNPOISON(p, NodeCache::classBytes(c));
         ::operator delete(p);
       }
     }
@@ -82,13 +66,13 @@ class Cache {
       if (list.count == 0) continue;
       const std::size_t bytes = NodeCache::classBytes(cursor_ + 1);
       void* p = pop(list);
-      PLATFORM_NODECACHE_UNPOISON(p, bytes);
+      PLATFORM_THREADCACHE_UNPOISON(p, bytes);
       held_ -= bytes;
       ::operator delete(p);
       return;
     }
   }
-#ifdef PLATFORM_NODECACHE_ASAN
+#ifdef PLATFORM_THREADCACHE_ASAN
   struct List {
     std::vector<void*> nodes;
     std::size_t count = 0;
@@ -133,51 +117,16 @@ class Cache {
   unsigned cursor_ = 0;  // the class evictOne last freed a node of
 };
 
-// The thread's cache once made, and whether it has been freed (the thread
-// is ending): trivially destroyed, so it stays readable while the thread's
-// other objects are destroyed, and exported, so that the libraries' copies
-// of this code share it. The cache itself is on the heap, so a thread that
-// never updates a trie pays a pointer and a flag of its static TLS. It is
-// read at every take and give: in the initial-exec model, an offset from
-// the thread pointer, not a call into the dynamic linker (the libraries are
-// loaded with the program, whose static TLS has room for it).
-struct State {
-  Cache* cache = nullptr;
-  bool gone = false;
-};
-SUITE_VISIBLE thread_local State state __attribute__((tls_model("initial-exec")));
+// The thread's state (platform/exported/threadcache.hpp). It is read at
+// every take and give: in the initial-exec model, an offset from the thread
+// pointer, not a call into the dynamic linker (the libraries are loaded
+// with the program, whose static TLS has room for it).
+SUITE_VISIBLE thread_local ThreadCacheState<Cache> state __attribute__((tls_model("initial-exec")));
 
 namespace {
 
-// Frees the thread's cache when the thread ends.
-struct Reaper {
-  ~Reaper() {
-    Cache* c = state.cache;
-    state.gone = true;
-    state.cache = nullptr;
-    delete c;
-  }
-};
-
-// Makes the calling thread's cache (nullptr when there is no memory for
-// it: nodes then go straight to the allocator, and the next call tries
-// again).
-SUITE_NOINLINE Cache* makeCache() noexcept {
-  static thread_local Reaper reaper;
-  (void)reaper;
-  try {
-    state.cache = new Cache;
-  } catch (...) {
-    state.cache = nullptr;
-  }
-  return state.cache;
-}
-
-Cache* threadCache() noexcept {
-  if (state.cache || state.gone) [[likely]]
-    return state.cache;
-  return makeCache();
-}
+ThreadCacheState<Cache>& stateOf() noexcept { return state; }
+Cache* threadCache() noexcept { return ThreadCache<Cache, &stateOf>::get(); }
 
 }  // namespace
 
