@@ -5,7 +5,10 @@
 // unit that takes or gives back a block.
 
 #include <platform/detail/chunkcache.hpp>
-#include "threadcache.hpp"
+#include <platform/core/inline.hpp>
+#include <platform/detail/perthread.hpp>
+
+#include "poison.hpp"
 
 #include <atomic>
 #include <new>
@@ -41,7 +44,7 @@ class Cache {
       if (!list.empty()) {
         void* p = list.back();
         list.pop_back();
-        PLATFORM_THREADCACHE_UNPOISON(p, bytes);
+        PLATFORM_CACHE_UNPOISON(p, bytes);
         held_ -= bytes;
         return p;
       }
@@ -56,7 +59,7 @@ class Cache {
       return;
     }
     held_ += bytes;
-    PLATFORM_THREADCACHE_POISON(p, bytes);
+    PLATFORM_CACHE_POISON(p, bytes);
   }
   // Frees cached blocks until at most `keep` bytes are held.
   void trim(std::size_t keep) noexcept {
@@ -66,7 +69,7 @@ class Cache {
       while (!list.empty() && held_ > keep) {
         void* p = list.back();
         list.pop_back();
-        PLATFORM_THREADCACHE_UNPOISON(p, bytes);
+        PLATFORM_CACHE_UNPOISON(p, bytes);
         held_ -= bytes;
         ::operator delete(p);
       }
@@ -92,13 +95,13 @@ class Cache {
   std::size_t held_ = 0;
 };
 
-// The thread's state (platform/exported/threadcache.hpp).
-SUITE_VISIBLE thread_local ThreadCacheState<Cache> state;
+// The thread's state (platform/detail/perthread.hpp).
+SUITE_VISIBLE thread_local PerThreadState<Cache> state;
 
 namespace {
 
-ThreadCacheState<Cache>& stateOf() noexcept { return state; }
-Cache* threadCache() noexcept { return ThreadCache<Cache, &stateOf>::get(); }
+PerThreadState<Cache>& stateOf() noexcept { return state; }
+Cache* threadCache() noexcept { return PerThread<Cache, &stateOf>::get(); }
 
 }  // namespace
 

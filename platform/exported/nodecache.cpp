@@ -3,7 +3,10 @@
 // call, and the thread's state below, to one definition.
 
 #include <platform/detail/nodecache.hpp>
-#include "threadcache.hpp"
+#include <platform/core/inline.hpp>
+#include <platform/detail/perthread.hpp>
+
+#include "poison.hpp"
 
 #include <new>
 #include <vector>
@@ -28,7 +31,7 @@ class Cache {
       return ::operator new(bytes);
     }
     void* p = pop(list);
-    PLATFORM_THREADCACHE_UNPOISON(p, bytes);
+    PLATFORM_CACHE_UNPOISON(p, bytes);
     held_ -= bytes;
     return p;
   }
@@ -40,7 +43,7 @@ class Cache {
       return;
     }
     held_ += bytes;
-    PLATFORM_THREADCACHE_POISON(p, bytes);
+    PLATFORM_CACHE_POISON(p, bytes);
   }
   ~Cache() { clear(); }
   void clear() noexcept {
@@ -48,7 +51,7 @@ class Cache {
       List& list = lists_[c - 1];
       while (list.count != 0) {
         void* p = pop(list);
-        PLATFORM_THREADCACHE_UNPOISON(p, NodeCache::classBytes(c));
+        PLATFORM_CACHE_UNPOISON(p, NodeCache::classBytes(c));
         ::operator delete(p);
       }
     }
@@ -66,13 +69,13 @@ class Cache {
       if (list.count == 0) continue;
       const std::size_t bytes = NodeCache::classBytes(cursor_ + 1);
       void* p = pop(list);
-      PLATFORM_THREADCACHE_UNPOISON(p, bytes);
+      PLATFORM_CACHE_UNPOISON(p, bytes);
       held_ -= bytes;
       ::operator delete(p);
       return;
     }
   }
-#ifdef PLATFORM_THREADCACHE_ASAN
+#ifdef PLATFORM_CACHE_ASAN
   struct List {
     std::vector<void*> nodes;
     std::size_t count = 0;
@@ -117,16 +120,16 @@ class Cache {
   unsigned cursor_ = 0;  // the class evictOne last freed a node of
 };
 
-// The thread's state (platform/exported/threadcache.hpp). It is read at
+// The thread's state (platform/detail/perthread.hpp). It is read at
 // every take and give: in the initial-exec model, an offset from the thread
 // pointer, not a call into the dynamic linker (the libraries are loaded
 // with the program, whose static TLS has room for it).
-SUITE_VISIBLE thread_local ThreadCacheState<Cache> state __attribute__((tls_model("initial-exec")));
+SUITE_VISIBLE thread_local PerThreadState<Cache> state __attribute__((tls_model("initial-exec")));
 
 namespace {
 
-ThreadCacheState<Cache>& stateOf() noexcept { return state; }
-Cache* threadCache() noexcept { return ThreadCache<Cache, &stateOf>::get(); }
+PerThreadState<Cache>& stateOf() noexcept { return state; }
+Cache* threadCache() noexcept { return PerThread<Cache, &stateOf>::get(); }
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // over them, and rebuilding the tree as options are consumed.
 #include "Common.hpp"
 
+#include <platform/detail/perthread.hpp>
 #include <platform/text/utf8.hpp>
 
 #include <memory>
@@ -149,21 +150,10 @@ struct ScratchStack {
   std::vector<std::unique_ptr<SearchScratch>> levels;
   std::size_t depth = 0;
 };
-struct ScratchSlot {
-  ScratchStack* stack;
-  bool gone;  // the thread is ending: each search has a record of its own
-};
-__attribute__((tls_model("initial-exec"))) thread_local ScratchSlot scratchSlot{};
-struct ScratchOwner {
-  ScratchStack stack;
-  ~ScratchOwner() { scratchSlot = {nullptr, true}; }
-};
-ScratchStack* threadScratch() {
-  if (scratchSlot.stack || scratchSlot.gone) return scratchSlot.stack;
-  static thread_local ScratchOwner owner;
-  scratchSlot.stack = &owner.stack;
-  return scratchSlot.stack;
-}
+// The thread's records (platform/detail/perthread.hpp).
+__attribute__((tls_model("initial-exec"))) thread_local platform::detail::PerThreadState<ScratchStack> scratchState{};
+platform::detail::PerThreadState<ScratchStack>& scratchStateOf() noexcept { return scratchState; }
+ScratchStack* threadScratch() { return platform::detail::PerThread<ScratchStack, &scratchStateOf>::get(); }
 struct PathBuffer {
   ScratchStack* stack = threadScratch();
   SearchScratch own;  // used only while the thread ends
