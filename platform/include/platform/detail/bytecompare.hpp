@@ -14,6 +14,8 @@
 // key (`bytes(k)`). Searches of the ordered trees use it to compare in
 // place and to find a key in a small flat leaf by its size first.
 
+#include <platform/detail/load.hpp>
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -36,16 +38,8 @@ struct Span {
 // Beyond this many bytes, memcmp's wide loops beat a word at a time.
 inline constexpr std::size_t inlineMax = 40;
 
-inline std::uint64_t load64(const std::uint8_t* p) noexcept {
-  std::uint64_t w;
-  std::memcpy(&w, p, sizeof w);
-  return w;
-}
-inline std::uint32_t load32(const std::uint8_t* p) noexcept {
-  std::uint32_t w;
-  std::memcpy(&w, p, sizeof w);
-  return w;
-}
+using detail::load32;
+using detail::load64;
 // Eight (four) bytes as a number whose order is their order as bytes.
 inline std::uint64_t big64(const std::uint8_t* p) noexcept {
   if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(load64(p));
