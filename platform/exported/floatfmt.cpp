@@ -700,6 +700,11 @@ struct ShortScales {
   static constexpr int most = std::is_same_v<F, double> ? 21 : 8;    // the largest j: 5^j below 10^Dig
   F pow[whole + most + 1] = {};  // by j + whole: 10^max(j, 0)
   std::uint8_t places[whole + most + 1] = {};  // max(j, 0)
+  // The short road's point lane (placeShort): 16 - max(j, 0), but 0 for
+  // fifteen places (whose form with no integer part takes seventeen bytes)
+  // and below zero past them: the fixed form's test sends those to the
+  // scientific layout.
+  std::int8_t point[whole + most + 1] = {};
 };
 template <class F>
 constexpr ShortScales<F> makeShortScales() {
@@ -710,6 +715,7 @@ constexpr ShortScales<F> makeShortScales() {
     for (int n = 0; n < j; ++n) p *= 10;
     t.pow[i] = p;
     t.places[i] = static_cast<std::uint8_t>(j > 0 ? j : 0);
+    t.point[i] = static_cast<std::int8_t>(j == 15 ? 0 : 16 - (j > 0 ? j : 0));
   }
   return t;
 }
@@ -721,7 +727,7 @@ constexpr auto shortScales = makeShortScales<F>();
 // no short decimal has the exponent: past the table's end either way, so
 // those leave before the product.
 template <class F>
-SUITE_INLINE inline bool exactDecimalFrom(F x, BitsOf<F> bits, unsigned top, Decimal10& v) noexcept {
+SUITE_INLINE inline bool exactDecimalFrom(F x, BitsOf<F> bits, unsigned top, Decimal10& v, unsigned& at) noexcept {
   using W = Width<F>;
   using S = ShortScales<F>;
   constexpr auto& t = shortScales<F>;
@@ -732,13 +738,15 @@ SUITE_INLINE inline bool exactDecimalFrom(F x, BitsOf<F> bits, unsigned top, Dec
   const F y = std::fabs(x) * t.pow[i];
   if (y >= static_cast<F>(W::shortLimit)) return false;
   v = {static_cast<std::uint64_t>(static_cast<std::int64_t>(y)), -static_cast<int>(t.places[i])};
+  at = i;
   return true;
 }
 template <class F>
 SUITE_INLINE inline bool exactDecimal(F x, BitsOf<F> bits, Decimal10& v) noexcept {
   using W = Width<F>;
   const auto be = static_cast<unsigned>((bits >> W::mantBits) & W::expMask);
-  return exactDecimalFrom<F>(x, bits, W::bias + ShortScales<F>::whole - be, v);
+  unsigned at;
+  return exactDecimalFrom<F>(x, bits, W::bias + ShortScales<F>::whole - be, v, at);
 }
 
 // The shortest digits of a finite non-zero x in r; returns the scientific
@@ -841,27 +849,27 @@ constexpr ShortZeros shortZeros = makeShortZeros();
 // laid out by one byte shuffle of its sixteen digit lanes, with the point
 // in one lane of the same vector: lane 0, always a leading zero (the digits
 // are below 10^15), holds the point, the digits follow with the last in
-// lane 15. With f digits after the point, row f of the table, read from
-// byte s on (s the lane of the first printed digit), takes the lanes from
-// s up to the point's place, the point, then the f digits: the integer part
+// lane 15. With f digits after the point, row 16 - f of the table (by the
+// point's lane), read from byte s on (s the lane of the first printed
+// digit), takes the lanes from s up to the point's lane, the point, then
+// the f digits: the integer part
 // (or the zero before the point, a leading zero's lane), the point and the
 // fraction in their places, stored at once. A whole number's '0' after the
 // point is lane 1 (a leading zero: its integer part has at most seven
 // digits). The last byte of a row, never read as an index, is the printed
 // length less s.
 struct PlaceRows {
-  alignas(16) std::uint8_t r[16][32];
+  alignas(16) std::uint8_t r[17][32];  // row 0 unused
 };
 constexpr PlaceRows makePlaceRows() {
   PlaceRows t{};
-  for (int f = 0; f < 16; ++f) {
-    const int point = 16 - f;
+  for (int point = 1; point <= 16; ++point) {
     for (int j = 0; j < 31; ++j) {
       const int lane = j < point ? j : j == point ? 0 : j - 1 < 16 ? j - 1 : 1;
-      t.r[f][j] = static_cast<std::uint8_t>(lane);
+      t.r[point][j] = static_cast<std::uint8_t>(lane);
     }
     // The lanes from s, the point, and a '0' after it for a whole number.
-    t.r[f][31] = static_cast<std::uint8_t>(17 + (f == 0 ? 1 : 0));
+    t.r[point][31] = static_cast<std::uint8_t>(17 + (point == 16 ? 1 : 0));
   }
   return t;
 }
@@ -873,27 +881,27 @@ bool byteShuffle = detail::simd::hasByteShuffle();
 
 // A short exact decimal v (v.d below 10^15, not zero; below 10^6 for a
 // float) in the fixed form at p, or in the scientific form by layOutAny;
-// hi and lo are v.d's two halves (each < 10^8; hi 0 for a float).
+// hi and lo are v.d's two halves (each < 10^8; hi 0 for a float), point
+// the lane its point goes before (ShortScales::point).
 template <class F>
-SUITE_INLINE inline char* placeShort(char* p, std::uint32_t hi, std::uint32_t lo, Decimal10 v) noexcept {
+SUITE_INLINE inline char* placeShort(char* p, std::uint32_t hi, std::uint32_t lo, Decimal10 v, long point) noexcept {
   const __m128i c = digitLanes16(hi, lo);
   // Not zero (d is not): the lanes are 0..9, so above zero signed.
-  const auto nonZero = static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(c, _mm_setzero_si128())));
-  const auto lead = static_cast<unsigned long>(std::countr_zero(nonZero));
-  const auto frac = static_cast<unsigned long>(-v.k);
-  const auto intLen = 16 - frac - lead;
-  // s is 0 only for a fraction of fifteen digits and no integer part,
-  // whose printed form takes seventeen bytes.
-  const unsigned long s = intLen == 0 ? lead - 1 : lead;
-  if (intLen > 7 || s == 0) return layOutAny<F>(p, v);
-  const std::uint8_t* const row = placeRows.r[frac];
+  const auto nonZero = static_cast<unsigned long>(_mm_movemask_epi8(_mm_cmpgt_epi8(c, _mm_setzero_si128())));
+  if (nonZero == 0) __builtin_unreachable();
+  const auto lead = static_cast<long>(__builtin_ctzl(nonZero));
+  const long intLen = point - lead;
+  if (static_cast<unsigned long>(intLen) > 7) [[unlikely]]
+    return layOutAny<F>(p, v);
+  // The first printed lane: the first digit's, or the zero's before it.
+  const long s = intLen == 0 ? lead - 1 : lead;
+  const std::uint8_t* const row = placeRows.r[point];
   const __m128i index = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + s));
   const __m128i lanes = _mm_add_epi8(c, _mm_setr_epi8('.', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0',
                                                       '0', '0', '0', '0'));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(p), detail::simd::shuffleBytes(lanes, index));
   return p + row[31] - s;
 }
-
 #endif
 
 template <class F>
@@ -931,7 +939,8 @@ SUITE_INLINE inline char* writeOf(char* out, F x) noexcept {
     top = Width<F>::bias + ShortScales<F>::whole - be;
   }
   Decimal10 v;
-  if (!exactDecimalFrom<F>(x, bits, top, v)) {
+  unsigned at;
+  if (!exactDecimalFrom<F>(x, bits, top, v, at)) {
     // Zero, and (though not asked for) NaN and the infinities: "0.0". The
     // magnitude's bits less one wrap for zero.
     constexpr auto infinity = static_cast<BitsOf<F>>(BitsOf<F>{Width<F>::expMask} << Width<F>::mantBits);
@@ -952,7 +961,7 @@ SUITE_INLINE inline char* writeOf(char* out, F x) noexcept {
     // double's form below: a float's six digits fit one word in a register,
     // a double's fifteen need the sixteen-digit row.)
 #if defined(PLATFORM_SIMD_SSE2)
-    if (byteShuffle) return placeShort<F>(p, 0, static_cast<std::uint32_t>(v.d), v);
+    if (byteShuffle) return placeShort<F>(p, 0, static_cast<std::uint32_t>(v.d), v, shortScales<F>.point[at]);
 #endif
     const std::uint64_t raw = detail::digits::digitLanes8(static_cast<std::uint32_t>(v.d));
     const std::uint64_t w = raw | 0x3030303030303030ULL;
@@ -990,7 +999,7 @@ SUITE_INLINE inline char* writeOf(char* out, F x) noexcept {
     const auto hi = static_cast<std::uint32_t>(v.d / e8);
     const auto lo = static_cast<std::uint32_t>(v.d - hi * e8);
 #if defined(PLATFORM_SIMD_SSE2)
-    if (byteShuffle) return placeShort<F>(p, hi, lo, v);
+    if (byteShuffle) return placeShort<F>(p, hi, lo, v, shortScales<F>.point[at]);
 #endif
     alignas(16) std::uint8_t b[32];
     std::memset(b + 16, '0', 16);
