@@ -843,9 +843,10 @@ constexpr ShortZeros makeShortZeros() {
 }
 constexpr ShortZeros shortZeros = makeShortZeros();
 
-#if defined(PLATFORM_SIMD_SSE2)
+#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
 // ---- the short road's layout by the byte shuffle ---------------------------------
-// Where the processor has SSSE3, a short exact decimal in the fixed form is
+// Where the processor has a byte shuffle (SSSE3's, asked at run time; NEON's
+// table lookup, always there), a short exact decimal in the fixed form is
 // laid out by one byte shuffle of its sixteen digit lanes, with the point
 // in one lane of the same vector: lane 0, always a leading zero (the digits
 // are below 10^15), holds the point, the digits follow with the last in
@@ -875,9 +876,50 @@ constexpr PlaceRows makePlaceRows() {
 }
 constexpr PlaceRows placeRows = makePlaceRows();
 
+#if defined(PLATFORM_SIMD_SSE2)
 // Asked of the processor once, as the library loads (false until then:
 // the two-store layout, which prints the same bytes).
 bool byteShuffle = detail::simd::hasByteShuffle();
+
+// The sixteen digit lanes of hi and lo (each < 10^8), the leading zero
+// lanes among them (they are not all zero), and the lanes shuffled by the
+// sixteen indices at `index` with the point and the '0's added, stored at p.
+struct DigitLanes {
+  __m128i c;
+  SUITE_INLINE DigitLanes(std::uint32_t hi, std::uint32_t lo) noexcept : c(digitLanes16(hi, lo)) {}
+  SUITE_INLINE long lead() const noexcept {
+    // The lanes are 0..9, so those not zero are above zero signed.
+    const auto nonZero = static_cast<unsigned long>(_mm_movemask_epi8(_mm_cmpgt_epi8(c, _mm_setzero_si128())));
+    if (nonZero == 0) __builtin_unreachable();
+    return static_cast<long>(__builtin_ctzl(nonZero));
+  }
+  SUITE_INLINE void store(char* p, const std::uint8_t* index) const noexcept {
+    const __m128i lanes = _mm_add_epi8(c, _mm_setr_epi8('.', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0',
+                                                        '0', '0', '0', '0'));
+    const __m128i i = _mm_loadu_si128(reinterpret_cast<const __m128i*>(index));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), detail::simd::shuffleBytes(lanes, i));
+  }
+};
+#else
+constexpr bool byteShuffle = true;
+
+// The same with NEON: the lanes made as two words (digits16's form
+// without SSE2), the leading zeros counted in the words.
+struct DigitLanes {
+  std::uint64_t a, b;
+  SUITE_INLINE DigitLanes(std::uint32_t hi, std::uint32_t lo) noexcept
+      : a(detail::digits::digitLanes8(hi)), b(detail::digits::digitLanes8(lo)) {}
+  SUITE_INLINE long lead() const noexcept {
+    return a != 0 ? std::countr_zero(a) / 8 : 8 + std::countr_zero(b) / 8;
+  }
+  SUITE_INLINE void store(char* p, const std::uint8_t* index) const noexcept {
+    static constexpr std::uint8_t pointAndZeros[16] = {'.', '0', '0', '0', '0', '0', '0', '0',
+                                                       '0', '0', '0', '0', '0', '0', '0', '0'};
+    const uint8x16_t lanes = vaddq_u8(vcombine_u8(vcreate_u8(a), vcreate_u8(b)), vld1q_u8(pointAndZeros));
+    vst1q_u8(reinterpret_cast<std::uint8_t*>(p), vqtbl1q_u8(lanes, vld1q_u8(index)));
+  }
+};
+#endif
 
 // A short exact decimal v (v.d below 10^15, not zero; below 10^6 for a
 // float) in the fixed form at p, or in the scientific form by layOutAny;
@@ -885,21 +927,15 @@ bool byteShuffle = detail::simd::hasByteShuffle();
 // the lane its point goes before (ShortScales::point).
 template <class F>
 SUITE_INLINE inline char* placeShort(char* p, std::uint32_t hi, std::uint32_t lo, Decimal10 v, long point) noexcept {
-  const __m128i c = digitLanes16(hi, lo);
-  // Not zero (d is not): the lanes are 0..9, so above zero signed.
-  const auto nonZero = static_cast<unsigned long>(_mm_movemask_epi8(_mm_cmpgt_epi8(c, _mm_setzero_si128())));
-  if (nonZero == 0) __builtin_unreachable();
-  const auto lead = static_cast<long>(__builtin_ctzl(nonZero));
+  const DigitLanes c(hi, lo);
+  const long lead = c.lead();
   const long intLen = point - lead;
   if (static_cast<unsigned long>(intLen) > 7) [[unlikely]]
     return layOutAny<F>(p, v);
   // The first printed lane: the first digit's, or the zero's before it.
   const long s = intLen == 0 ? lead - 1 : lead;
   const std::uint8_t* const row = placeRows.r[point];
-  const __m128i index = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + s));
-  const __m128i lanes = _mm_add_epi8(c, _mm_setr_epi8('.', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0',
-                                                      '0', '0', '0', '0'));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), detail::simd::shuffleBytes(lanes, index));
+  c.store(p, row + s);
   return p + row[31] - s;
 }
 #endif
@@ -960,7 +996,7 @@ SUITE_INLINE inline char* writeOf(char* out, F x) noexcept {
     // fraction, each the word shifted and stored whole. (Apart from the
     // double's form below: a float's six digits fit one word in a register,
     // a double's fifteen need the sixteen-digit row.)
-#if defined(PLATFORM_SIMD_SSE2)
+#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
     if (byteShuffle) return placeShort<F>(p, 0, static_cast<std::uint32_t>(v.d), v, shortScales<F>.point[at]);
 #endif
     const std::uint64_t raw = detail::digits::digitLanes8(static_cast<std::uint32_t>(v.d));
@@ -998,7 +1034,7 @@ SUITE_INLINE inline char* writeOf(char* out, F x) noexcept {
     constexpr std::uint64_t e8 = 100000000ULL;
     const auto hi = static_cast<std::uint32_t>(v.d / e8);
     const auto lo = static_cast<std::uint32_t>(v.d - hi * e8);
-#if defined(PLATFORM_SIMD_SSE2)
+#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
     if (byteShuffle) return placeShort<F>(p, hi, lo, v, shortScales<F>.point[at]);
 #endif
     alignas(16) std::uint8_t b[32];
