@@ -446,11 +446,12 @@ struct Row {
 
 
 #if defined(PLATFORM_SIMD_SSE2)
-// The sixteen digits of hi and lo (each < 10^8) at out, as '0'..'9'; bit i
-// of the result set when digit i is not zero. Four lanes of four digits
+// The sixteen digits of hi and lo (each < 10^8) as byte values 0..9, the
+// first in lane 0 (digitLanes16), or at out as '0'..'9' (digits16, whose
+// bit i of the result is set when digit i is not zero). Four lanes of four digits
 // (each quotient by 10^4 a multiply and shift), split into eight of two,
 // then sixteen of one, as digits::write8Word does in a 64-bit word.
-SUITE_INLINE inline std::uint32_t digits16(std::uint32_t hi, std::uint32_t lo, std::uint8_t* out) noexcept {
+SUITE_INLINE inline __m128i digitLanes16(std::uint32_t hi, std::uint32_t lo) noexcept {
   const __m128i x = _mm_set_epi64x(lo, hi);
   const __m128i q = _mm_srli_epi64(_mm_mul_epu32(x, _mm_set1_epi64x(3518437209LL)), 45);
   const __m128i r = _mm_sub_epi32(x, _mm_mul_epu32(q, _mm_set1_epi64x(10000)));
@@ -464,7 +465,10 @@ SUITE_INLINE inline std::uint32_t digits16(std::uint32_t hi, std::uint32_t lo, s
   const __m128i b = _mm_or_si128(q2, _mm_slli_epi32(r2, 16));
   const __m128i q3 = _mm_mulhi_epu16(b, _mm_set1_epi16(6554));
   const __m128i r3 = _mm_sub_epi16(b, _mm_mullo_epi16(q3, ten));
-  const __m128i c = _mm_or_si128(q3, _mm_slli_epi16(r3, 8));
+  return _mm_or_si128(q3, _mm_slli_epi16(r3, 8));
+}
+SUITE_INLINE inline std::uint32_t digits16(std::uint32_t hi, std::uint32_t lo, std::uint8_t* out) noexcept {
+  const __m128i c = digitLanes16(hi, lo);
   const auto zeros = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(c, _mm_setzero_si128())));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi8(c, _mm_set1_epi8('0')));
   return ~zeros & 0xFFFF;
@@ -681,76 +685,68 @@ SUITE_NOINLINE char* layOutAny(char* p, Decimal10 v) noexcept {
 // digits (Dig: the digits every such decimal keeps through the type, 15 for
 // double, 6 for float): those digits are the shortest that read back to x,
 // since no other decimal of that many digits or fewer reads as x, so they
-// need no search. Found exactly from the binary form x = m × 2^e: the
-// decimal is m × 5^-e × 10^e for e < 0, the integer m × 2^e for e >= 0
-// (trailing zeros left in). False for every other x.
+// need no search. Found from the binary form x = m × 2^-j (m odd): for
+// j > 0 the decimal is m × 5^j × 10^-j, for j <= 0 the whole number x
+// (trailing zeros left in). Both are x × 10^max(j, 0), made by one
+// multiplication in the type itself: 10^j is exact there for the j a short
+// decimal can have (at most 21 for a double, 8 for a float), and the
+// product, a whole number, is exact when below 10^Dig (a bound the type
+// holds exactly; a product at or above it rounds to no less). False for
+// every other x: zero and the subnormals (j past the table), the infinities
+// and NaN (no product below the bound).
 template <class F>
-SUITE_INLINE inline bool exactDecimal(BitsOf<F> bits, Decimal10& v) noexcept {
-  constexpr bool isDouble = std::is_same_v<F, double>;
-  constexpr int mantBits = Width<F>::mantBits;
-  constexpr int bias = Width<F>::bias;
-  constexpr std::uint64_t limit = Width<F>::shortLimit;  // 10^Dig
-  static constexpr std::uint64_t pow5[] = {1ULL,
-                                          5ULL,
-                                          25ULL,
-                                          125ULL,
-                                          625ULL,
-                                          3125ULL,
-                                          15625ULL,
-                                          78125ULL,
-                                          390625ULL,
-                                          1953125ULL,
-                                          9765625ULL,
-                                          48828125ULL,
-                                          244140625ULL,
-                                          1220703125ULL,
-                                          6103515625ULL,
-                                          30517578125ULL,
-                                          152587890625ULL,
-                                          762939453125ULL,
-                                          3814697265625ULL,
-                                          19073486328125ULL,
-                                          95367431640625ULL,
-                                          476837158203125ULL};
-  // The largest m of each power whose m × 5^k stays below 10^Dig.
-  static constexpr auto maxM = [] {
-    struct {
-      std::uint64_t v[std::size(pow5)];
-    } t{};
-    for (std::size_t i = 0; i < std::size(pow5); ++i) t.v[i] = (limit - 1) / pow5[i];
-    return t;
-  }();
-  const auto be = static_cast<int>((bits >> mantBits) & Width<F>::expMask);
-  if (be == 0) return false;  // subnormal: never a short exact decimal
-  std::uint64_t m = (static_cast<std::uint64_t>(bits) & ((std::uint64_t{1} << mantBits) - 1)) | (std::uint64_t{1} << mantBits);
-  const int tz = std::countr_zero(m);
-  m >>= tz;
-  const int e = be - bias + tz;
-  if (e >= 0) {
-    if (e >= 50 || m > ((limit - 1) >> e)) return false;
-    v = {m << e, 0};
-    return true;
+struct ShortScales {
+  static constexpr int whole = std::is_same_v<F, double> ? 49 : 19;  // the largest -j: m × 2^-j below 10^Dig
+  static constexpr int most = std::is_same_v<F, double> ? 21 : 8;    // the largest j: 5^j below 10^Dig
+  F pow[whole + most + 1] = {};  // by j + whole: 10^max(j, 0)
+  std::uint8_t places[whole + most + 1] = {};  // max(j, 0)
+  // The short road's point lane (placeShort): 16 - max(j, 0), but 0 for
+  // fifteen places (whose form with no integer part takes seventeen bytes)
+  // and below zero past them: the fixed form's test sends those to the
+  // scientific layout.
+  std::int8_t point[whole + most + 1] = {};
+};
+template <class F>
+constexpr ShortScales<F> makeShortScales() {
+  ShortScales<F> t;
+  for (int i = 0; i <= t.whole + t.most; ++i) {
+    const int j = i - t.whole;
+    F p = 1;
+    for (int n = 0; n < j; ++n) p *= 10;
+    t.pow[i] = p;
+    t.places[i] = static_cast<std::uint8_t>(j > 0 ? j : 0);
+    t.point[i] = static_cast<std::int8_t>(j == 15 ? 0 : 16 - (j > 0 ? j : 0));
   }
-  const auto k = static_cast<unsigned>(-e);
-  if constexpr (isDouble) {
-    if (k >= std::size(pow5) || m > maxM.v[k]) return false;
-    v = {m * pow5[k], -static_cast<int>(k)};
-  } else {
-    // A float's k is at most 8 (5^9 > 10^6), its two tables one object.
-    static constexpr auto fives = [] {
-      struct {
-        std::uint64_t maxM[9], pow5[9];
-      } t{};
-      for (std::size_t i = 0; i < 9; ++i) {
-        t.maxM[i] = maxM.v[i];
-        t.pow5[i] = pow5[i];
-      }
-      return t;
-    }();
-    if (k >= 9 || m > fives.maxM[k]) return false;
-    v = {m * fives.pow5[k], -static_cast<int>(k)};
-  }
+  return t;
+}
+template <class F>
+constexpr auto shortScales = makeShortScales<F>();
+
+// top: bias + whole less x's biased exponent (wrapped below zero for the
+// exponents above it, the infinities' and NaN's among them), or 255 where
+// no short decimal has the exponent: past the table's end either way, so
+// those leave before the product.
+template <class F>
+SUITE_INLINE inline bool exactDecimalFrom(F x, BitsOf<F> bits, unsigned top, Decimal10& v, unsigned& at) noexcept {
+  using W = Width<F>;
+  using S = ShortScales<F>;
+  constexpr auto& t = shortScales<F>;
+  // The significand's zero bits at the bottom (all of them for zero: 52 or 23).
+  const auto tz = static_cast<unsigned>(std::countr_zero(static_cast<BitsOf<F>>(bits | BitsOf<F>{1} << W::mantBits)));
+  const unsigned i = top - tz;  // j + whole
+  if (i > static_cast<unsigned>(S::whole + S::most)) return false;
+  const F y = std::fabs(x) * t.pow[i];
+  if (y >= static_cast<F>(W::shortLimit)) return false;
+  v = {static_cast<std::uint64_t>(static_cast<std::int64_t>(y)), -static_cast<int>(t.places[i])};
+  at = i;
   return true;
+}
+template <class F>
+SUITE_INLINE inline bool exactDecimal(F x, BitsOf<F> bits, Decimal10& v) noexcept {
+  using W = Width<F>;
+  const auto be = static_cast<unsigned>((bits >> W::mantBits) & W::expMask);
+  unsigned at;
+  return exactDecimalFrom<F>(x, bits, W::bias + ShortScales<F>::whole - be, v, at);
 }
 
 // The shortest digits of a finite non-zero x in r; returns the scientific
@@ -759,7 +755,7 @@ template <class F>
 SUITE_INLINE inline int digitsOf(F x, Row& r) noexcept {
   const auto bits = std::bit_cast<BitsOf<F>>(x);
   Decimal10 v;
-  if (!exactDecimal<F>(bits, v)) v = decimalOf<F>(bits);
+  if (!exactDecimal<F>(x, bits, v)) v = decimalOf<F>(bits);
   fillRow<std::is_same_v<F, float>>(r, v.d);
   return 17 - r.first + v.k;
 }
@@ -814,12 +810,13 @@ SUITE_NOINLINE char* writeUsual(char* p, std::uint32_t bits) noexcept { return w
 // where no short exact decimal has the exponent; 61 (the low bits' test
 // before it) for zero and subnormals, the infinities and NaN, which take
 // the road they took.
+// Its high byte: exactDecimalFrom's top for that exponent (255 where no
+// short exact decimal has it).
 struct ShortZeros {
-  std::uint8_t n[4096] = {};  // by the sign and biased exponent
+  std::uint16_t n[4096] = {};  // by the sign and biased exponent
 };
 constexpr ShortZeros makeShortZeros() {
   ShortZeros t;
-  t.n[0] = t.n[2047] = t.n[2048] = t.n[4095] = 61;
   constexpr std::uint64_t limit = 1000000000000000ULL;  // 10^15
   for (int bq = 1; bq < 2047; ++bq) {
     const int q = bq - 1075;
@@ -837,11 +834,111 @@ constexpr ShortZeros makeShortZeros() {
       }
       if (fits) need = z;
     }
-    t.n[bq] = t.n[2048 + bq] = static_cast<std::uint8_t>(64 - (need > 52 ? 52 : need));
+    const int top = ShortScales<double>::whole + 1075 - bq;
+    const unsigned high = need > 52 || top < 0 || top > 254 ? 255 : static_cast<unsigned>(top);
+    t.n[bq] = t.n[2048 + bq] = static_cast<std::uint16_t>(high << 8 | static_cast<unsigned>(64 - (need > 52 ? 52 : need)));
   }
+  for (const int i : {0, 2047, 2048, 4095}) t.n[i] = 255 << 8 | 61;
   return t;
 }
 constexpr ShortZeros shortZeros = makeShortZeros();
+
+#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
+// ---- the short road's layout by the byte shuffle ---------------------------------
+// Where the processor has a byte shuffle (SSSE3's, asked at run time; NEON's
+// table lookup, always there), a short exact decimal in the fixed form is
+// laid out by one byte shuffle of its sixteen digit lanes, with the point
+// in one lane of the same vector: lane 0, always a leading zero (the digits
+// are below 10^15), holds the point, the digits follow with the last in
+// lane 15. With f digits after the point, row 16 - f of the table (by the
+// point's lane), read from byte s on (s the lane of the first printed
+// digit), takes the lanes from s up to the point's lane, the point, then
+// the f digits: the integer part
+// (or the zero before the point, a leading zero's lane), the point and the
+// fraction in their places, stored at once. A whole number's '0' after the
+// point is lane 1 (a leading zero: its integer part has at most seven
+// digits). The last byte of a row, never read as an index, is the printed
+// length less s.
+struct PlaceRows {
+  alignas(16) std::uint8_t r[17][32];  // row 0 unused
+};
+constexpr PlaceRows makePlaceRows() {
+  PlaceRows t{};
+  for (int point = 1; point <= 16; ++point) {
+    for (int j = 0; j < 31; ++j) {
+      const int lane = j < point ? j : j == point ? 0 : j - 1 < 16 ? j - 1 : 1;
+      t.r[point][j] = static_cast<std::uint8_t>(lane);
+    }
+    // The lanes from s, the point, and a '0' after it for a whole number.
+    t.r[point][31] = static_cast<std::uint8_t>(17 + (point == 16 ? 1 : 0));
+  }
+  return t;
+}
+constexpr PlaceRows placeRows = makePlaceRows();
+
+#if defined(PLATFORM_SIMD_SSE2)
+// Asked of the processor once, as the library loads (false until then:
+// the two-store layout, which prints the same bytes).
+bool byteShuffle = detail::simd::hasByteShuffle();
+
+// The sixteen digit lanes of hi and lo (each < 10^8), the leading zero
+// lanes among them (they are not all zero), and the lanes shuffled by the
+// sixteen indices at `index` with the point and the '0's added, stored at p.
+struct DigitLanes {
+  __m128i c;
+  SUITE_INLINE DigitLanes(std::uint32_t hi, std::uint32_t lo) noexcept : c(digitLanes16(hi, lo)) {}
+  SUITE_INLINE long lead() const noexcept {
+    // The lanes are 0..9, so those not zero are above zero signed.
+    const auto nonZero = static_cast<unsigned long>(_mm_movemask_epi8(_mm_cmpgt_epi8(c, _mm_setzero_si128())));
+    if (nonZero == 0) __builtin_unreachable();
+    return static_cast<long>(__builtin_ctzl(nonZero));
+  }
+  SUITE_INLINE void store(char* p, const std::uint8_t* index) const noexcept {
+    const __m128i lanes = _mm_add_epi8(c, _mm_setr_epi8('.', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0',
+                                                        '0', '0', '0', '0'));
+    const __m128i i = _mm_loadu_si128(reinterpret_cast<const __m128i*>(index));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), detail::simd::shuffleBytes(lanes, i));
+  }
+};
+#else
+constexpr bool byteShuffle = true;
+
+// The same with NEON: the lanes made as two words (digits16's form
+// without SSE2), the leading zeros counted in the words.
+struct DigitLanes {
+  std::uint64_t a, b;
+  SUITE_INLINE DigitLanes(std::uint32_t hi, std::uint32_t lo) noexcept
+      : a(detail::digits::digitLanes8(hi)), b(detail::digits::digitLanes8(lo)) {}
+  SUITE_INLINE long lead() const noexcept {
+    return a != 0 ? std::countr_zero(a) / 8 : 8 + std::countr_zero(b) / 8;
+  }
+  SUITE_INLINE void store(char* p, const std::uint8_t* index) const noexcept {
+    static constexpr std::uint8_t pointAndZeros[16] = {'.', '0', '0', '0', '0', '0', '0', '0',
+                                                       '0', '0', '0', '0', '0', '0', '0', '0'};
+    const uint8x16_t lanes = vaddq_u8(vcombine_u8(vcreate_u8(a), vcreate_u8(b)), vld1q_u8(pointAndZeros));
+    vst1q_u8(reinterpret_cast<std::uint8_t*>(p), vqtbl1q_u8(lanes, vld1q_u8(index)));
+  }
+};
+#endif
+
+// A short exact decimal v (v.d below 10^15, not zero; below 10^6 for a
+// float) in the fixed form at p, or in the scientific form by layOutAny;
+// hi and lo are v.d's two halves (each < 10^8; hi 0 for a float), point
+// the lane its point goes before (ShortScales::point).
+template <class F>
+SUITE_INLINE inline char* placeShort(char* p, std::uint32_t hi, std::uint32_t lo, Decimal10 v, long point) noexcept {
+  const DigitLanes c(hi, lo);
+  const long lead = c.lead();
+  const long intLen = point - lead;
+  if (static_cast<unsigned long>(intLen) > 7) [[unlikely]]
+    return layOutAny<F>(p, v);
+  // The first printed lane: the first digit's, or the zero's before it.
+  const long s = intLen == 0 ? lead - 1 : lead;
+  const std::uint8_t* const row = placeRows.r[point];
+  c.store(p, row + s);
+  return p + row[31] - s;
+}
+#endif
 
 template <class F>
 SUITE_INLINE inline char* writeOf(char* out, F x) noexcept {
@@ -862,16 +959,24 @@ SUITE_INLINE inline char* writeOf(char* out, F x) noexcept {
       return writeUsual(p, bits);
     }
   }
+  unsigned top;
   if constexpr (isDouble) {
     // The zero bits its exponent asks of a short exact decimal (none of
     // them the exponent's).
-    if ((bits << shortZeros.n[bits >> 52]) != 0) return writeUsual(p, bits);
+    const unsigned zeros = shortZeros.n[bits >> 52];
+    if ((bits << (zeros & 63)) != 0) return writeUsual(p, bits);
+    top = zeros >> 8;
   }
   // exactDecimal is false for zero, NaN and the infinities (no significand,
   // or an exponent past every short decimal's), so they are told apart on
   // its false road only, and the short exact decimals skip that test.
+  if constexpr (!isDouble) {
+    const auto be = static_cast<unsigned>(bits >> Width<F>::mantBits) & Width<F>::expMask;
+    top = Width<F>::bias + ShortScales<F>::whole - be;
+  }
   Decimal10 v;
-  if (!exactDecimal<F>(bits, v)) {
+  unsigned at;
+  if (!exactDecimalFrom<F>(x, bits, top, v, at)) {
     // Zero, and (though not asked for) NaN and the infinities: "0.0". The
     // magnitude's bits less one wrap for zero.
     constexpr auto infinity = static_cast<BitsOf<F>>(BitsOf<F>{Width<F>::expMask} << Width<F>::mantBits);
@@ -891,6 +996,9 @@ SUITE_INLINE inline char* writeOf(char* out, F x) noexcept {
     // fraction, each the word shifted and stored whole. (Apart from the
     // double's form below: a float's six digits fit one word in a register,
     // a double's fifteen need the sixteen-digit row.)
+#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
+    if (byteShuffle) return placeShort<F>(p, 0, static_cast<std::uint32_t>(v.d), v, shortScales<F>.point[at]);
+#endif
     const std::uint64_t raw = detail::digits::digitLanes8(static_cast<std::uint32_t>(v.d));
     const std::uint64_t w = raw | 0x3030303030303030ULL;
     const long frac = -static_cast<long>(v.k);
@@ -924,10 +1032,14 @@ SUITE_INLINE inline char* writeOf(char* out, F x) noexcept {
     // moved whole. (Apart from the float's form above: fifteen digits do
     // not fit the one word in a register that a float's six do.)
     constexpr std::uint64_t e8 = 100000000ULL;
+    const auto hi = static_cast<std::uint32_t>(v.d / e8);
+    const auto lo = static_cast<std::uint32_t>(v.d - hi * e8);
+#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
+    if (byteShuffle) return placeShort<F>(p, hi, lo, v, shortScales<F>.point[at]);
+#endif
     alignas(16) std::uint8_t b[32];
     std::memset(b + 16, '0', 16);
-    const auto hi = static_cast<std::uint32_t>(v.d / e8);
-    const std::uint32_t mask = digits16(hi, static_cast<std::uint32_t>(v.d - hi * e8), b);
+    const std::uint32_t mask = digits16(hi, lo, b);
     const int frac = -v.k;
     const int intLen = 16 - std::countr_zero(mask) - frac;
     if (static_cast<unsigned>(intLen) <= 7) {

@@ -229,6 +229,38 @@ TEST(FloatFormat, WholeNumberEndsMatchTheReference) {
   }
 }
 
+// Exact decimals n × 2^-f (n odd: f digits after the point) with every
+// count of digits after the point and before it, across the edges of the
+// fixed form (no integer part, seven digits of one, fifteen significant
+// digits, fifteen after the point and none before, whole numbers) and of
+// the short decimals (past fifteen digits, past the powers of five a
+// double or float holds), both signs.
+TEST(FloatFormat, ExactDecimalsOfEveryLayoutMatchTheReference) {
+  std::mt19937_64 rng(31);
+  for (int f = -4; f <= 24; ++f) {
+    for (int top = -3; top <= 17; ++top) {
+      // n about 10^top × 2^f, so that x is about 10^top.
+      const double scale = std::ldexp(std::pow(10.0, top), f);
+      for (int i = 0; i < 12; ++i) {
+        const double want = scale * (1.0 + static_cast<double>(rng() % 9000) / 1000.0);
+        if (want < 1 || want >= 9007199254740992.0) continue;
+        const auto n = static_cast<std::uint64_t>(want) | 1;
+        const double x = std::ldexp(static_cast<double>(n), -f);
+        expectLikeReference(x);
+        expectLikeReference(-x);
+        if (n < (std::uint64_t{1} << 24)) {
+          expectLikeReference(std::ldexp(static_cast<float>(n), -f));
+          expectLikeReference(-std::ldexp(static_cast<float>(n), -f));
+        }
+      }
+    }
+  }
+  // Fifteen digits after the point and none before (seventeen bytes), and
+  // the largest of every digit count.
+  for (const double x : {3277.0 / 32768, 32767.0 / 32768, 9999999.5, 999999.75, 99999999999999.5, 0.5, 1.0, 8.0})
+    expectLikeReference(x);
+}
+
 TEST(FloatFormat, FloatsMatchTheToCharsReference) {
   std::mt19937_64 rng(23);
   std::vector<float> xs = {std::bit_cast<float>(0x7F800001U), std::bit_cast<float>(0x7FC0000FU),

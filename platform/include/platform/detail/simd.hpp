@@ -152,6 +152,22 @@ SUITE_VISIBLE const std::uint8_t* copyCheckedUtf8By(Utf8Form f, std::uint8_t* o,
 // platform/exported/utf8.cpp, beside validUtf8.
 SUITE_VISIBLE const std::uint8_t* copyCheckedUtf8(std::uint8_t* o, const std::uint8_t* p, const std::uint8_t* e) noexcept;
 
+#if defined(PLATFORM_SIMD_SSE2)
+// SSSE3's byte shuffle: byte i of the result is byte index[i] & 15 of
+// table, or zero where index[i] has its top bit set. Written as the
+// instruction itself so that its callers need no SSSE3 target of their own;
+// they run it only where hasByteShuffle() (the processor asked: a caller
+// asks once and keeps the answer).
+SUITE_INLINE inline __m128i shuffleBytes(__m128i table, __m128i index) noexcept {
+  __asm__("pshufb %1, %0" : "+x"(table) : "x"(index));
+  return table;
+}
+inline bool hasByteShuffle() noexcept {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("ssse3") != 0;
+}
+#endif
+
 // The first byte of class C in [p, e), or e.
 template <Class C>
 SUITE_INLINE inline const std::uint8_t* find(const std::uint8_t* p, const std::uint8_t* e) noexcept {
