@@ -115,6 +115,20 @@ void elementsAt(PlanCursor& c, const FieldEncoder& e, const char* at, std::size_
                 std::size_t after);
 void valueAt(PlanCursor& c, InlineField kind, const FieldEncoder& e, const char* at, std::size_t after);
 
+// A step's field other than the fixed kinds, lists and texts, then room for
+// the run after it: a planned record straight from its entry's plan, any
+// other by valueAt. (Out of the member loop: in it, the loop's registers
+// move.)
+SUITE_NOINLINE void recordOrValueAt(PlanCursor& c, const PlanStep& st, const char* at) {
+  if (st.kind == InlineField::Record) {
+    if (const MemberPlan* sub = st.entry->record->plan.load(platform::detail::Order::acquire)) {
+      planAt(c, *sub, at, 0);
+      return c.room(st.need);
+    }
+  }
+  valueAt(c, st.kind, *st.entry, at, st.need);
+}
+
 // One record at the cursor, after `separator` (none when 0): each run of
 // steps written at the pointer within the room taken for it; a step whose
 // size is known only at run time (a text, a list, a record) tests the room
@@ -191,22 +205,11 @@ SUITE_INLINE inline void planBody(PlanCursor& c, const MemberPlan& plan, const c
         }
         p = c.p;
         continue;
-      case InlineField::Record:
-        // A planned record straight from here (the step's entry read, no
-        // call through valueAt).
-        if (const MemberPlan* sub = st.entry->record->plan.load(platform::detail::Order::acquire)) {
-          c.p = p;
-          planAt(c, *sub, at, 0);
-          c.room(st.need);
-          p = c.p;
-          continue;
-        }
-        break;
       default:
         break;
     }
     c.p = p;
-    valueAt(c, st.kind, *st.entry, at, st.need);
+    recordOrValueAt(c, st, at);
     p = c.p;
   }
   *p++ = '}';
