@@ -449,6 +449,28 @@ TEST(EncodingLazy, AValueIsWrittenAChunkAtATime) {
   EXPECT_LE(encLargest, 65536u);
 }
 
+// A parsed document's keys and strings of every length up to a few blocks,
+// plain (copied as they stand) and not (an escape, a character of two
+// bytes, a quotation mark), each byte told apart by its position: the
+// value writers give the text back as it was.
+TEST(EncodingBuilder, AParsedDocumentsTextsOfEveryLength) {
+  constexpr std::string_view kPlainBytes = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 -_.,;:!?/";
+  std::string text = "[";
+  for (std::size_t n = 0; n <= 70; ++n) {
+    std::string plain;
+    for (std::size_t i = 0; i < n; ++i) plain += kPlainBytes[(i * 7 + n) % kPlainBytes.size()];
+    for (const std::string& t : {plain, plain + "\\n", "\xc3\xa9" + plain, plain + "\\\"" + plain}) {
+      if (text.size() > 1) text += ',';
+      text += "{\"" + t + "\":\"" + t + "\"}";
+    }
+  }
+  text += "]";
+  const ParseResult r = jsonEOF_().runStrict(text);
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(encodeStrict(r.value).toString(), text);
+  EXPECT_EQ(render([&](Sink& s) { b::encodeToBuilder(s, r.value); }), text);
+}
+
 // A parsed value (its scalars read from the parser's tape as the walk
 // pauses and goes on): the same bytes as the strict writer, chunk by chunk.
 TEST(EncodingLazy, AParsedValueIsWrittenAChunkAtATime) {

@@ -357,7 +357,8 @@ PLATFORM_RECORD(Ring, "Plan", links)
 // Members whose size is known only as they are written: a list of
 // integers longer than one reservation's batch, texts longer than what a
 // plan writes at its pointer (one of them not UTF-8), text-keyed maps of
-// integers, texts and records, and optional texts in a list.
+// integers, texts and records, optional texts in a list, and lists of
+// integers, optional integers and texts (a long one, one not UTF-8).
 struct Sized {
   std::vector<long long> many;
   std::string longText;
@@ -367,8 +368,11 @@ struct Sized {
   std::map<std::string, Inner> inners;
   std::vector<std::optional<std::string>> maybe;
   std::map<std::string, long long> none;
+  std::vector<int> ints;
+  std::vector<std::optional<long long>> someNumbers;
+  std::vector<std::string> texts;
 };
-PLATFORM_RECORD(Sized, "Plan", many, longText, longBad, counts, names, inners, maybe, none)
+PLATFORM_RECORD(Sized, "Plan", many, longText, longBad, counts, names, inners, maybe, none, ints, someNumbers, texts)
 }  // namespace plan
 
 template <>
@@ -438,13 +442,25 @@ TEST(GenericToJSON, MemberPlansOfSizesKnownAsTheyAreWritten) {
   x.names = {{"k", "v"}, {"\xc3\xa9", "\xff"}};
   x.inners = {{"x", {1, {2, 3}}}, {"y", {4, {}}}};
   x.maybe = {"p", std::nullopt, "q\n"};
+  std::string ints = "[";
+  for (int i = 0; i < 70; ++i) {
+    const int v = i == 0 ? std::numeric_limits<int>::min() : i == 69 ? std::numeric_limits<int>::max() : i * 30011 - 999;
+    x.ints.push_back(v);
+    if (i != 0) ints += ',';
+    ints += std::to_string(v);
+  }
+  ints += "]";
+  x.someNumbers = {std::nullopt, -1, 9223372036854775807LL};
+  x.texts = {"", "\xff", std::string(4100, 'd') + "\xc3", "a\tb\xe2\x82\xac"};
   const std::string expected =
       "{\"many\":" + many + ",\"longText\":\"" + std::string(5000, 'a') + "\\\"\xc3\xa9\\u0001\"" +
       ",\"longBad\":\"" + std::string(4090, 'b') + "\xef\xbf\xbd" + std::string(6000, 'c') + "\"" +
       R"(,"counts":{"a":1,"b\"":-2,")" + std::string(40, 'k') + R"(":123456789012})" +
       R"(,"names":{"k":"v",")" + "\xc3\xa9\":\"\xef\xbf\xbd" +
       R"("},"inners":{"x":{"n":1,"ns":[2,3]},"y":{"n":4,"ns":[]}})" +
-      R"(,"maybe":["p",null,"q\n"],"none":{}})";
+      R"(,"maybe":["p",null,"q\n"],"none":{},"ints":)" + ints +
+      R"(,"someNumbers":[null,-1,9223372036854775807],"texts":["",")" + "\xef\xbf\xbd\",\"" + std::string(4100, 'd') +
+      "\xef\xbf\xbd\",\"a\\tb\xe2\x82\xac\"]}";
   for (int round = 0; round < 2; ++round) {
     for (std::size_t n : {1, 2, 3, 5, 8, 13, 21, 34, 64, 100, 4096, 5003, 9000}) {
       Sink s(n);

@@ -253,6 +253,35 @@ SUITE_INLINE inline std::size_t plainPrefix(std::uint8_t* o, const std::uint8_t*
   return n;
 }
 
+// Copies the n bytes at p to o, known to need no escape (a plain text),
+// with no test: blocks of 16 and one last block ending where the text
+// ends, or two overlapping words under a block; every store lies within
+// [o, o + n). Returns the end of the output.
+SUITE_INLINE inline std::uint8_t* copyPlain(std::uint8_t* o, const std::uint8_t* p, std::size_t n) noexcept {
+  if (n >= 16) {
+    std::uint8_t block[16];
+    for (std::size_t i = 0; i + 16 < n; i += 16) {
+      std::memcpy(block, p + i, 16);
+      std::memcpy(o + i, block, 16);
+    }
+    std::memcpy(block, p + n - 16, 16);
+    std::memcpy(o + n - 16, block, 16);
+  } else if (n >= 8) {
+    const std::uint64_t lo = load8(p), hi = load8(p + n - 8);
+    std::memcpy(o, &lo, 8);
+    std::memcpy(o + n - 8, &hi, 8);
+  } else if (n >= 4) {
+    std::uint32_t lo, hi;
+    std::memcpy(&lo, p, 4);
+    std::memcpy(&hi, p + n - 4, 4);
+    std::memcpy(o, &lo, 4);
+    std::memcpy(o + n - 4, &hi, 4);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) o[i] = p[i];
+  }
+  return o + n;
+}
+
 // Escapes [p, e) to o, which has room for 6 bytes per input byte; returns
 // the end of the output. A text that needs no escape is copied whole by
 // plainPrefix; from the first block that holds a byte to escape, runs

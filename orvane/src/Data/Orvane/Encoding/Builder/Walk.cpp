@@ -92,6 +92,30 @@ class Cursor {
     viaSink([&](Sink& s) { quotedThen(s, in, after); });
   }
 
+  // The same for a text known plain (Slot::plain): copied with no escape
+  // scan.
+  SUITE_INLINE void quotedPlain(std::span<const std::uint8_t> in, std::uint8_t after) {
+    const std::size_t n = in.size();
+    if (static_cast<std::size_t>(end_ - p_) >= n + 3) {
+      std::uint8_t* q = p_;
+      *q++ = '"';
+      q = detail::copyPlain(q, in.data(), n);
+      *q++ = '"';
+      if (after != 0) *q++ = after;
+      p_ = q;
+      return;
+    }
+    quoted(in, after);
+  }
+  // A text slot's text, plain or not.
+  SUITE_INLINE void slotText(const internal::Slot* s, std::uint8_t after) {
+    if (s->plain()) {
+      quotedPlain(s->bytes(), after);
+    } else {
+      quoted(s->bytes(), after);
+    }
+  }
+
   void number(const platform::Decimal& d) {
     const platform::Integer& c = d.coefficient();
     if (d.base10Exponent() == 0 && c.isSmall()) {
@@ -193,13 +217,12 @@ struct Walker {
   }
   SUITE_INLINE void writeTapeTo(Cursor& c, const internal::Slot* v) {
     using internal::Slot;
-    using internal::slotBytes;
     Cursor* const o = &c;
     tapeFrames.clear();
     for (;;) {
       if (v != nullptr) {
         switch (v->kind) {
-          case Tag::String: o->quoted(slotBytes(v), 0); break;
+          case Tag::String: o->slotText(v, 0); break;
           case Tag::Number:
           case Tag::Bool: slotScalar(o, v); break;
           case Tag::Null: o->literal("null", 4); break;
@@ -229,7 +252,7 @@ struct Walker {
       }
       if (f.started) o->put(',');
       f.started = true;
-      if (key != nullptr) o->quoted(slotBytes(key), ':');
+      if (key != nullptr) o->slotText(key, ':');
       v = child;
     }
   }

@@ -115,6 +115,20 @@ void elementsAt(PlanCursor& c, const FieldEncoder& e, const char* at, std::size_
                 std::size_t after);
 void valueAt(PlanCursor& c, InlineField kind, const FieldEncoder& e, const char* at, std::size_t after);
 
+// A step's field other than the fixed kinds, lists and texts, then room for
+// the run after it: a planned record straight from its entry's plan, any
+// other by valueAt. (Out of the member loop: in it, the loop's registers
+// move.)
+SUITE_NOINLINE void recordOrValueAt(PlanCursor& c, const PlanStep& st, const char* at) {
+  if (st.kind == InlineField::Record) {
+    if (const MemberPlan* sub = st.entry->record->plan.load(platform::detail::Order::acquire)) {
+      planAt(c, *sub, at, 0);
+      return c.room(st.need);
+    }
+  }
+  valueAt(c, st.kind, *st.entry, at, st.need);
+}
+
 // One record at the cursor, after `separator` (none when 0): each run of
 // steps written at the pointer within the room taken for it; a step whose
 // size is known only at run time (a text, a list, a record) tests the room
@@ -195,12 +209,33 @@ SUITE_INLINE inline void planBody(PlanCursor& c, const MemberPlan& plan, const c
         break;
     }
     c.p = p;
-    valueAt(c, st.kind, *st.entry, at, st.need);
+    recordOrValueAt(c, st, at);
     p = c.p;
   }
   *p++ = '}';
   c.p = p;
   c.leave();
+}
+
+// The n > 0 elements of fixed kind K at `at`, `size` bytes apart, each
+// after its separator (the first '['), in runs of up to 64 under one test
+// of the room.
+template <InlineField K>
+SUITE_INLINE inline void fixedElementsAt(PlanCursor& c, const char* at, std::size_t n, std::size_t size) {
+  constexpr std::size_t most = K == InlineField::Bool ? 5 : kIntegerMax;
+  std::uint8_t separator = '[';
+  for (std::size_t i = 0; i < n;) {
+    const std::size_t m = std::min<std::size_t>(64, n - i);
+    c.room((1 + most) * m);
+    std::uint8_t* p = c.p;
+    for (const char* const stop = at + m * size; at != stop; at += size) {
+      *p++ = separator;
+      separator = ',';
+      p = fixedValueAt<K>(p, at);
+    }
+    c.p = p;
+    i += m;
+  }
 }
 
 // The elements of a list (n > 0) with their brackets at the cursor, each
@@ -219,18 +254,19 @@ SUITE_NOINLINE_FLATTEN void elementsAt(PlanCursor& c, const FieldEncoder& e, con
   if (plan) {
     for (std::size_t i = 0; i < n; ++i, at += size) planBody(c, *plan, at, i == 0 ? '[' : ',');
   } else if (e.inlined == InlineField::LongLong) {
-    std::uint8_t separator = '[';
-    for (std::size_t i = 0; i < n;) {
-      const std::size_t m = std::min<std::size_t>(64, n - i);
-      c.room((1 + kIntegerMax) * m);
-      std::uint8_t* p = c.p;
-      for (const char* const stop = at + m * size; at != stop; at += size) {
-        *p++ = separator;
-        separator = ',';
-        p = platform::detail::digits::writeI64(p, *reinterpret_cast<const long long*>(at));
-      }
-      c.p = p;
-      i += m;
+    fixedElementsAt<InlineField::LongLong>(c, at, n, size);
+  } else if (e.inlined == InlineField::Int) {
+    fixedElementsAt<InlineField::Int>(c, at, n, size);
+  } else if (e.inlined == InlineField::Bool) {
+    fixedElementsAt<InlineField::Bool>(c, at, n, size);
+  } else if (e.inlined == InlineField::OptionalLongLong) {
+    fixedElementsAt<InlineField::OptionalLongLong>(c, at, n, size);
+  } else if (e.inlined == InlineField::String) {
+    c.room(1);
+    for (std::size_t i = 0; i < n; ++i, at += size) {
+      *c.p++ = i == 0 ? '[' : ',';
+      // (room for the next separator, or the closing bracket, after each)
+      textAt(c, *reinterpret_cast<const std::string*>(at), 1);
     }
   } else {
     const InlineField kind = stepKind(e);
