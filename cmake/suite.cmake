@@ -59,13 +59,14 @@ set(SUITE_INCLUDE_DEST ${CMAKE_INSTALL_INCLUDEDIR}/libsuite)
 set(SUITE_DATA_DIR ${PROJECT_SOURCE_DIR}/data)
 
 # suite_library(<name> [DEPS <deliverable>...] [SRC_ROOT <dir>]
-#               [TEST_GROUP <n>] [TEST_ALONE <stem>...])
+#               [TEST_GROUP <n>] [TEST_ALONE <stem>...] [TEST_OPTIMIZED <stem>...])
 # One shared library from every .cpp under its module root; its headers are
 # installed under include/libsuite/ with the same relative paths. The build
 # tree has the ALIAS suite::<name>, the name a consumer of dist/ links.
-# TEST_GROUP and TEST_ALONE are suite_tests' GROUP and ALONE.
+# TEST_GROUP, TEST_ALONE and TEST_OPTIMIZED are suite_tests' GROUP, ALONE
+# and OPTIMIZED.
 function(suite_library name)
-  cmake_parse_arguments(ARG "" "SRC_ROOT;TEST_GROUP" "DEPS;TEST_ALONE" ${ARGN})
+  cmake_parse_arguments(ARG "" "SRC_ROOT;TEST_GROUP" "DEPS;TEST_ALONE;TEST_OPTIMIZED" ${ARGN})
   if(NOT ARG_SRC_ROOT)
     set(ARG_SRC_ROOT ${CMAKE_CURRENT_SOURCE_DIR}/src)
   endif()
@@ -95,7 +96,8 @@ function(suite_library name)
   set_property(GLOBAL PROPERTY SUITE_LIBRARY_DEPS_${name} ${ARG_DEPS})
   suite_install_headers(${ARG_SRC_ROOT} OWNER ${name})
   if(SUITE_TESTS)
-    suite_tests(${name} ${CMAKE_CURRENT_SOURCE_DIR}/test GROUP ${ARG_TEST_GROUP} ALONE ${ARG_TEST_ALONE})
+    suite_tests(${name} ${CMAKE_CURRENT_SOURCE_DIR}/test GROUP ${ARG_TEST_GROUP} ALONE ${ARG_TEST_ALONE}
+                OPTIMIZED ${ARG_TEST_OPTIMIZED})
     suite_compile_fail_tests(${name} ${CMAKE_CURRENT_SOURCE_DIR}/test/compile_fail)
     suite_needs_tests(${name} ${ARG_DEPS})
   endif()
@@ -236,7 +238,7 @@ function(suite_needs_tests name)
   endforeach()
 endfunction()
 
-# suite_tests(<lib> <dir> [GROUP <n>] [ALONE <stem>...])
+# suite_tests(<lib> <dir> [GROUP <n>] [ALONE <stem>...] [OPTIMIZED <stem>...])
 # The test executables of the files under <dir>. Without GROUP, one per file,
 # named <lib>_<file stem>. With GROUP, the files are compiled in groups of at
 # most <n> (in name order, split evenly), each group one unit and one
@@ -246,7 +248,10 @@ endfunction()
 # ThreadSanitizer build runs, and keep an executable each, so that build
 # compiles nothing else; so do the files named in ALONE (the heaviest
 # units: grouped, they cost more time than apart and more memory than a
-# compile job may take).
+# compile job may take). The files named in OPTIMIZED keep an executable
+# each too, compiled at the build type's optimisation whatever
+# SUITE_TEST_OPTIMIZE says: tests whose own code recurses as deep as a
+# library allows, which an unoptimised sanitized frame would overflow.
 # Every test is registered under its own GoogleTest name, grouped or not.
 # Tests include the shared helpers of tests/support/ as <test_support.hpp>
 # and find the repository's data/ at SUITE_DATA_DIR. SUITE_TEST_GROUPS OFF
@@ -255,7 +260,7 @@ endfunction()
 # the file <stem>.cpp.
 set(SUITE_TEST_GROUPS ON CACHE BOOL "Compile the test files of a library in groups where it asks for them")
 function(suite_tests name dir)
-  cmake_parse_arguments(ARG "" "GROUP" "ALONE" ${ARGN})
+  cmake_parse_arguments(ARG "" "GROUP" "ALONE;OPTIMIZED" ${ARGN})
   if(NOT SUITE_TEST_GROUPS)
     set(ARG_GROUP)
   endif()
@@ -263,7 +268,12 @@ function(suite_tests name dir)
   set(grouped)
   foreach(file ${files})
     get_filename_component(stem ${file} NAME_WE)
-    if(ARG_GROUP AND NOT stem MATCHES "_concurrent_test$" AND NOT stem IN_LIST ARG_ALONE)
+    if(stem IN_LIST ARG_OPTIMIZED)
+      # A normal variable of the same name hides the cache entry here.
+      set(SUITE_TEST_OPTIMIZE "")
+      suite_test_executable(${name} ${dir} ${name}_${stem} ${file} ${file})
+      unset(SUITE_TEST_OPTIMIZE)
+    elseif(ARG_GROUP AND NOT stem MATCHES "_concurrent_test$" AND NOT stem IN_LIST ARG_ALONE)
       list(APPEND grouped ${file})
     else()
       suite_test_executable(${name} ${dir} ${name}_${stem} ${file} ${file})
