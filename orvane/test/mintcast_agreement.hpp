@@ -4,10 +4,11 @@
 // over a fixture of record, positional, nullary, sum (of one alternative
 // too) and one-parameter types (a template of two with its first parameter
 // bound among them), under a covering table of the options. Each sum
-// encoding is checked in a unit of its own (mintcast_agreement_*_test.cpp):
-// the table instantiates every codec of the fixture once per row, too much
-// for one unit to compile in bounded memory. The generic side and the
-// checks are compiled once, in mintcast_agreement_checks.hpp's library.
+// encoding is checked in a file of its own
+// (cases/mintcast_agreement_*_test.cpp), two to a unit: the table
+// instantiates every codec of the fixture once per row, too much for one
+// unit to compile in bounded memory. The generic side and the checks are
+// compiled once, in mintcast_agreement_checks.hpp's library.
 
 #include <Data/Orvane.hpp>
 #include <Data/Orvane/Mintcast.hpp>

@@ -48,4 +48,17 @@ std::string both(const T& x) {
   return bothRoads(valueBytes(x), std::move(b));
 }
 
+// An element or list encoder that must never be called: either road.
+struct Unused {
+  template <class... Xs>
+  orvane::Value operator()(const Xs&...) const {
+    ADD_FAILURE() << "encoder called";
+    return orvane::Value();
+  }
+  template <class... Xs>
+  void operator()(platform::Sink&, const Xs&...) const {
+    ADD_FAILURE() << "encoder called";
+  }
+};
+
 }  // namespace tojson_support

@@ -8,9 +8,10 @@
 // numbers out of range, invalid UTF-8 and truncated text; strict input and
 // lazy input whole and in pieces of several sizes.
 //
-// The fixture and the check are shared by the units of this table, one per
-// group of types: each type instantiates every entry point, too much for one
-// unit to compile in bounded memory.
+// The fixture and the check are shared by the files of this table, one per
+// group of types (cases/typed_road_agreement_*_test.cpp), compiled in two
+// units: each type instantiates every entry point, too much for one unit
+// to compile in bounded memory.
 
 #include <Data/Orvane.hpp>
 #include <Data/Orvane/Mintcast.hpp>

@@ -1,7 +1,7 @@
 // The typed roads agree with the value road on every file of the JSON test
 // suite and around the decoding limit of nesting.
 
-#include "typed_road_agreement.hpp"
+#include "../typed_road_agreement.hpp"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // The generated codecs agree with the generic ones with sums encoded as
 // two-element arrays.
 
-#include "mintcast_agreement.hpp"
+#include "../mintcast_agreement.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The typed roads agree with the value road on records, sums under every
 // encoding, unknown fields rejected and users' own decoders.
 
-#include "typed_road_agreement.hpp"
+#include "../typed_road_agreement.hpp"
 
 #include <string>
 #include <vector>

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tojson_support.hpp"
+#include "../tojson_support.hpp"
 
 #include <platform/forms/describe.hpp>
 
@@ -49,14 +49,7 @@ using tojson_support::bytes;
 using tojson_support::valueBytes;
 
 
-// An element encoder that must never be called.
-struct Unused {
-  template <class... Xs>
-  Value operator()(const Xs&...) const {
-    ADD_FAILURE() << "list encoder called";
-    return Value();
-  }
-};
+using tojson_support::Unused;
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-#include "fromjson_support.hpp"
+#include "../fromjson_support.hpp"
 #include <Data/Orvane/Collections.hpp>
 #include <Data/Orvane/Functors.hpp>
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tojson_support.hpp"
+#include "../tojson_support.hpp"
 
 #include <chrono>
 #include <cmath>

@@ -1,6 +1,6 @@
 // The typed roads agree with the value road on maps with every key form.
 
-#include "typed_road_agreement.hpp"
+#include "../typed_road_agreement.hpp"
 
 #include <platform/containers/hashmap.hpp>
 #include <platform/containers/intmap.hpp>

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tojson_support.hpp"
+#include "../tojson_support.hpp"
 
 #include <map>
 #include <optional>
@@ -45,17 +45,7 @@ struct Count {
     s.put('0');
   }
 };
-struct Unused {
-  template <class... Xs>
-  Value operator()(const Xs&...) const {
-    ADD_FAILURE() << "encoder called";
-    return Value();
-  }
-  template <class... Xs>
-  void operator()(Sink&, const Xs&...) const {
-    ADD_FAILURE() << "encoder called";
-  }
-};
+using tojson_support::Unused;
 
 using platform::Identity;
 using IdTag = platform::IdentityTag;

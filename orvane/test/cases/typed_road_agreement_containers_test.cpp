@@ -1,6 +1,6 @@
 // The typed roads agree with the value road on containers and tuples.
 
-#include "typed_road_agreement.hpp"
+#include "../typed_road_agreement.hpp"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 // The typed roads agree with the value road on numbers and strings.
 
-#include "typed_road_agreement.hpp"
+#include "../typed_road_agreement.hpp"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "fromjson_support.hpp"
+#include "../fromjson_support.hpp"
 
 #include <platform/containers/hashmap.hpp>
 #include <platform/containers/intmap.hpp>
