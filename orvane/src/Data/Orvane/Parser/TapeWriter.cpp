@@ -214,6 +214,15 @@ class Writer {
       ++o.odd;
     }
   }
+  // The next key of o, about to be pushed, has escapes: an escaped first
+  // key chooses no earlier object, a later one is none of its keys.
+  void noEarlierKey(Open& o) noexcept {
+    if (o.count == 0) {
+      o.likeSet = 0;
+    } else if (o.likeEnd != 0) {
+      oddKey(o);
+    }
+  }
   // Whether the key at offset x of the object o differs from all its others.
   bool unlike(const Open& o, std::size_t x) const noexcept;
 
@@ -532,28 +541,81 @@ SUITE_INLINE inline bool Writer::shortString(std::size_t& p) {
   return true;
 }
 
+// The body at `body` whose plain run stops at a byte of 0x80 or above,
+// copied to `room` and checked as UTF-8 in one pass up to its closing
+// quotation mark or its first backslash, when that comes before `last`
+// and no byte below 0x20 does: the mark or the backslash, else nullptr (a
+// text not so taken: the general steps scan it from its start, and word
+// any fault). `room` takes last - body bytes.
+const std::uint8_t* copiedEnd(std::uint8_t* room, const std::uint8_t* body, const std::uint8_t* last) noexcept {
+  const std::uint8_t* s = body;
+  for (;;) {
+    // (Where the step has no blocks it stops at every ASCII byte.)
+    s = platform::detail::simd::copyCheckedUtf8(room + (s - body), s, last);
+    if (!s || s == last) return nullptr;
+    if (*s == '"' || *s == '\\') return s;
+    if (*s < 0x20) return nullptr;
+    room[s - body] = *s;
+    ++s;
+  }
+}
+
 std::size_t Writer::string(std::size_t p, Open* key) {
   const std::uint8_t* const body = d_ + p + 1;
-  const std::uint8_t* q = body;
+  const std::uint8_t* q = plainEnd(body, d_ + end_);
+  std::size_t len = 0;
+  const std::uint8_t* at = nullptr;
+  const std::uint8_t* like = nullptr;
   StringScan sc;
+  if (q != d_ + end_ && *q >= 0x80) {
+    // Text past ASCII: scanned, checked and copied into the store's free
+    // room in one pass, when it fits there.
+    ByteStore& bs = doc_->bytes;
+    const std::size_t fits = std::min(end_ - p - 1, bs.room > textRoom ? bs.room - textRoom : 0);
+    const std::uint8_t* const last = body + fits;
+    if (const std::uint8_t* const stop = fits != 0 ? copiedEnd(bs.at, body, last) : nullptr) {
+      q = stop;
+      sc.slow = true;
+      if (*stop == '"') {
+        len = static_cast<std::size_t>(q - body);
+        if (len > lim_.length) return 0;
+        if (key) like = likeKey(*key, body, len);
+        at = like ? like : bs.at;
+        if (!like) bs.commit(bs.at, len);
+        goto pushed;
+      }
+      // An escape: the rest of the body from it, unescaped after the
+      // bytes copied (whole sequences, so the rest checks alone).
+      if (stringRest(q, d_ + end_, sc) != StringStop::quote) return 0;
+      if (q < last) {
+        const auto n = static_cast<std::size_t>(q - body);
+        if (n > lim_.length) return 0;
+        const auto done = static_cast<std::size_t>(stop - body);
+        const std::optional<std::size_t> m =
+            unescapeRaw(std::span<const std::uint8_t>(stop, n - done), bs.at + done);
+        if (!m) return 0;
+        if (key) noEarlierKey(*key);
+        len = done + *m;
+        at = bs.at;
+        bs.commit(bs.at, len);
+        goto pushed;
+      }
+      sc = StringScan();
+    }
+  }
+  q = body;
   if (stringEnd(q, d_ + end_, sc) != StringStop::quote) return 0;
+  {
   const auto n = static_cast<std::size_t>(q - body);
   if (n > lim_.length) return 0;
-  std::size_t len = n;
-  const std::uint8_t* at = nullptr;
+  len = n;
   // A key the same as the one at its place in an earlier object with the
   // same first key is that one's bytes: checked and in the store already.
-  const std::uint8_t* like = nullptr;
   if (key && !sc.escapes) {
     like = likeKey(*key, body, n);
     if (like) at = like;
   } else if (key) {
-    Open& o = *key;
-    if (o.count == 0) {
-      o.likeSet = 0;  // (an escaped first key chooses no earlier object)
-    } else if (o.likeEnd != 0) {
-      oddKey(o);
-    }
+    noEarlierKey(*key);
   }
   if (n != 0 && !like) {
     ByteStore& bs = doc_->bytes;
@@ -575,6 +637,8 @@ std::size_t Writer::string(std::size_t p, Open* key) {
     bs.commit(room, len);
     if (len) at = room;
   }
+  }
+pushed:
   // (No backslash and no byte of 0x80 or above: plain.)
   push(Tag::String, sc.slow ? slotUnits : plainTextUnits).setText(static_cast<std::uint32_t>(len), at);
   if (key) {
