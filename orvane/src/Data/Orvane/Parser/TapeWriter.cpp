@@ -58,9 +58,9 @@ constexpr std::size_t shortAtHand = 1 + 4 * block;
 constexpr std::size_t longScanMax = 1024;
 constexpr std::size_t textRoom = 16;
 // Indentation: the SPACEs after a line break, up to indentMax of them, are
-// passed by one block's test where indentAtHand bytes from the line break
-// are at hand; a longer run is noIndent.
-constexpr std::size_t indentMax = 15;
+// passed by the test of a block (two past 15) where indentAtHand bytes from
+// the line break are at hand; a longer run is noIndent.
+constexpr std::size_t indentMax = 2 * block - 1;
 constexpr std::size_t indentAtHand = 34;
 constexpr std::uint8_t noIndent = 0xFF;
 
@@ -132,7 +132,7 @@ class Writer {
     // Its keys not among the earlier object's (counted up to 3), and the
     // first two's offsets from its slot.
     std::uint8_t odd;
-    // The indentation (0 to 15 SPACEs after a line break) before its last
+    // The indentation (0 to indentMax SPACEs after a line break) before its last
     // key, kept from one container to the next at its depth: indented
     // text indents every key of a depth alike (see `run`); noIndent after
     // a longer run. (Set when its depth is first reached: see `enter`.)
@@ -287,10 +287,20 @@ SUITE_INLINE inline std::size_t passToKey(const std::uint8_t* d, std::size_t p, 
     using platform::detail::simd::blockShift;
     const unsigned k = indent;
     bool found = false;
-    if (k != noIndent) {
-      const auto m = platform::detail::simd::blockMask<platform::detail::simd::Class::notSpace>(d + p + 1);
+    using platform::detail::simd::blockMask;
+    using platform::detail::simd::Class;
+    // (The run's end in the block of its last SPACEs: past 15 of them, the
+    // second, the first being all SPACEs.)
+    if (k < block) {
+      const auto m = blockMask<Class::notSpace>(d + p + 1);
       using Mask = decltype(m);
       found = ((m >> (k << blockShift)) & 1) != 0 && (m & ((Mask{1} << (k << blockShift)) - 1)) == 0;
+    } else if (k != noIndent) {
+      const unsigned in = k - block;
+      const auto m = blockMask<Class::notSpace>(d + p + 1 + block);
+      using Mask = decltype(m);
+      found = ((m >> (in << blockShift)) & 1) != 0 && (m & ((Mask{1} << (in << blockShift)) - 1)) == 0 &&
+              blockMask<Class::notSpace>(d + p + 1) == 0;
     }
     if (found) [[likely]] {
       p += 1 + k;
