@@ -538,7 +538,7 @@ TEST(Tape, ScalarsReadInLineAreTheMachines) {
 // after the SPACEs, a key that is not a string there, and the end of the
 // input close after the run: the machine's outcome, and every accepted
 // text held by the tape.
-TEST(Tape, IndentedKeysAreTheMachines) {
+TEST(Tape, IndentedKeysAndElementsAreTheMachines) {
   std::vector<std::pair<std::string, std::string>> cases;
   const std::vector<std::string> after = {"", "\t", "\r", "\n", "\n  ", " \t "};
   // (Texts joined by appends: GCC 12 warns wrongly of a concatenation
@@ -562,6 +562,10 @@ TEST(Tape, IndentedKeysAreTheMachines) {
         cases.emplace_back("indent at the end " + n, join({"{", run, "\"a\": 1,", odd, "\"b\": 2"}));
         cases.emplace_back("no key after the run " + n, join({"{", run, "\"a\": 1,", odd, "2}"}));
         cases.emplace_back("closed after the run " + n, join({"{", run, "\"a\": 1,", odd, "}"}));
+        cases.emplace_back("indented elements " + n,
+                           join({"[", run, "1,", run, "[2,", run, "  3],", odd, "\"x\",", run, "{}", odd, "]"}));
+        cases.emplace_back("element at the end " + n, join({"[", run, "1,", odd}));
+        cases.emplace_back("array closed after the run " + n, join({"[", run, "1,", odd, "]"}));
       }
     }
   }

@@ -280,8 +280,12 @@ SUITE_INLINE inline std::size_t skip(const std::uint8_t* d, std::size_t p, std::
 // by an addition, its test by one block beside it, so that the next steps
 // need not wait for the search of the run's end; a run of another length
 // sets `indent`.
-SUITE_INLINE inline std::size_t passToKey(const std::uint8_t* d, std::size_t p, std::size_t e,
-                                                    std::uint8_t& indent) {
+// An array's element, after its comma, the same (Key false), its entry's
+// `indent` kept as an object's is: indented text indents an element as a
+// key at its depth.
+template <bool Key>
+SUITE_INLINE inline std::size_t passIndented(const std::uint8_t* d, std::size_t p, std::size_t e,
+                                                       std::uint8_t& indent) {
 #if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
   if (e - p >= indentAtHand && d[p] == '\n') {
     using platform::detail::simd::blockShift;
@@ -305,7 +309,7 @@ SUITE_INLINE inline std::size_t passToKey(const std::uint8_t* d, std::size_t p, 
     if (found) [[likely]] {
       p += 1 + k;
       // (A TAB, CR or LF after the SPACEs: the run goes on.)
-      if (d[p] != '"') [[unlikely]]
+      if (Key ? d[p] != '"' : d[p] <= ' ') [[unlikely]]
         p = skip(d, p, e);
     } else {
       const std::size_t lineBreak = p;
@@ -319,6 +323,9 @@ SUITE_INLINE inline std::size_t passToKey(const std::uint8_t* d, std::size_t p, 
   (void)indent;
 #endif
   return skip(d, p, e);
+}
+SUITE_INLINE inline std::size_t passToKey(const std::uint8_t* d, std::size_t p, std::size_t e, std::uint8_t& indent) {
+  return passIndented<true>(d, p, e, indent);
 }
 
 // Keys: their order, the repeat check at '}', and the keys of earlier
@@ -885,7 +892,10 @@ handOn:
   if (d[p] == ',') {
     ++p;
     if (top->object) goto key;
-    goto value;
+    if (p != e && d[p] > ' ') goto dispatch;
+    p = passIndented<false>(d, p, e, top->indent);
+    if (p == e) return false;
+    goto dispatch;
   }
   if (d[p] != (top->object ? '}' : ']')) return false;
   ++p;
