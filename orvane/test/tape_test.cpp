@@ -187,6 +187,14 @@ std::vector<std::pair<std::string, std::string>> documents() {
       "{\"a\": }",
       "{\"a\": ",
       "{\"a\": 1",
+      // An earlier object's key expected next that is not plain, or longer
+      // than the in-line window: its bytes unescaped are not the key's.
+      // (Room after them, as the in-line steps need.)
+      "[{\"k\":1,\"a\\\"b\":2},{\"k\":1,\"a\"b\":2}]" + std::string(80, ' '),
+      "[{\"k\":1,\"a\\u0022b\":2},{\"k\":1,\"a\"b\":2}]" + std::string(80, ' '),
+      "[{\"k\":1,\"a\\\"b\":2},{\"k\":1,\"a\\\"b\":3}]" + std::string(80, ' '),
+      "[{\"k\":1,\"" + std::string(60, 'x') + "\":2},{\"k\":1,\"" + std::string(60, 'x') + "\":3,\"" +
+          std::string(60, 'x') + "\":4}]" + std::string(80, ' '),
   };
   for (std::size_t i = 0; i < own.size(); ++i) docs.emplace_back("own case " + std::to_string(i), own[i]);
   // Objects whose keys do not ascend, past the views' sort buffer of a few

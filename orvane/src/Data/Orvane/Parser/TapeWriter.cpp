@@ -473,20 +473,15 @@ SUITE_INLINE inline void Writer::pushText(std::size_t n, const std::uint8_t* at)
 
 SUITE_INLINE inline bool Writer::shortKey(std::size_t& p, Open& o) {
   const std::uint8_t* const body = d_ + p + 1;
-  const std::uint8_t* const q = shortTextEnd(body);
-  if (!q) return false;
-  // The key that o, following an earlier object, expects next: when this
-  // one is it, the position after it is taken from that key's length, not
-  // from the search of its end, so that the next steps need not wait for
-  // the search (the search only checks it). (The barrier keeps the
-  // compiler from taking the one for the other.)
+  // The key that o, following an earlier object, expects next: a plain key
+  // of at most shortMax bytes, which this one is when its bytes are those
+  // and a quotation mark follows them (they are plain, so that mark closes
+  // it): no search of its end.
   if (o.count != 0 && o.likeEnd != 0 && o.likeNext != o.likeEnd) {
     const std::size_t c = o.likeNext;
     const Slot& key = tape_[c];
-    std::size_t m = key.length();
-    if (static_cast<std::size_t>(q - body) == key.length() && bytecmp::equalPadded(key.data(), body, key.length()))
-        [[likely]] {
-      SUITE_OPAQUE(m);
+    const std::size_t m = key.length();
+    if (key.plain() && m <= shortMax && body[m] == '"' && bytecmp::equalPadded(key.data(), body, m)) [[likely]] {
       o.likeNext = nextMember(c);
       const std::uint64_t prefix = bytecmp::headPadded(body, m);
       const std::uint8_t* const at = key.data();
@@ -499,6 +494,8 @@ SUITE_INLINE inline bool Writer::shortKey(std::size_t& p, Open& o) {
       return true;
     }
   }
+  const std::uint8_t* const q = shortTextEnd(body);
+  if (!q) return false;
   const auto n = static_cast<std::size_t>(q - body);
   const std::uint64_t prefix = bytecmp::headPadded(body, n);
   std::size_t k = 0;  // the earlier object's key this one is
