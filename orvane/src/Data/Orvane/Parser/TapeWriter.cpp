@@ -697,8 +697,12 @@ inline bool longInteger(const std::uint8_t* p, const std::uint8_t* end, std::int
 
 // The number at p that is not of the short form, out of line: an integer
 // of 16 to 18 digits (as ids are: its digits are its coefficient, as the
-// full scan would give them), else the full scan. false: it fails.
-SUITE_NOINLINE bool longNumber(const In& in, std::size_t p, std::int64_t& c, std::int64_t& x, std::uint64_t& after) {
+// full scan would give them), else the full scan. false: it fails, or its
+// exponent is past 32 bits. (Its input is made here, so that the loop's
+// stays in registers.)
+SUITE_NOINLINE bool longNumber(const std::uint8_t* d, std::size_t end, std::size_t p, std::int64_t& c, std::int64_t& x,
+                               std::uint64_t& after) {
+  const In in{d, 0, end, true};
   if (longInteger(in.ptr(p), in.ptr(in.end), c, after)) {
     x = 0;
     after += p;
@@ -711,15 +715,16 @@ SUITE_NOINLINE bool longNumber(const In& in, std::size_t p, std::int64_t& c, std
   if (!cc) return false;
   c = *cc;
   x = dec.base10Exponent();
-  return true;
+  return x >= INT32_MIN && x <= INT32_MAX;
 }
 
 std::size_t Writer::number(std::size_t p) {
+  // (The short form's exponent is at least -18; the long forms check
+  // theirs.)
   const In in{d_, 0, end_, true};
   std::int64_t c, x;
   std::uint64_t after = 0;
-  if (!parsing::readShortNumber(in, p, end_, c, x, after) && !longNumber(in, p, c, x, after)) return 0;
-  if (x < INT32_MIN || x > INT32_MAX) return 0;
+  if (!parsing::readShortNumber(in, p, end_, c, x, after) && !longNumber(d_, end_, p, c, x, after)) return 0;
   push(Tag::Number).setNumber(static_cast<std::int32_t>(x), c);
   return static_cast<std::size_t>(after);
 }
