@@ -122,7 +122,8 @@ class Writer {
     const std::uint8_t* lastKey;  // its last key's bytes
     std::uint64_t lastPrefix;
     // The earlier object whose keys this one's follow (see `follow`): the
-    // next of its keys to look at and its end; likeEnd 0 when none.
+    // next of its keys to look at and its end; both 0 when none (so that
+    // likeNext != likeEnd when there is a next key to expect).
     std::size_t likeNext;
     std::size_t likeEnd;
     std::uint32_t lastLen;
@@ -477,7 +478,7 @@ SUITE_INLINE inline bool Writer::shortKey(std::size_t& p, Open& o) {
   // of at most shortMax bytes, which this one is when its bytes are those
   // and a quotation mark follows them (they are plain, so that mark closes
   // it): no search of its end.
-  if (o.count != 0 && o.likeEnd != 0 && o.likeNext != o.likeEnd) {
+  if (o.likeNext != o.likeEnd) {
     const std::size_t c = o.likeNext;
     const Slot& key = tape_[c];
     const std::size_t m = key.length();
@@ -838,6 +839,7 @@ dispatch:  // (p at a byte other than whitespace)
         // object's, there when one is chosen.)
         o.ascending = true;
         o.likeEnd = 0;
+        o.likeNext = 0;
         o.odd = 0;
       }
       push(object ? Tag::Object : Tag::Array);
