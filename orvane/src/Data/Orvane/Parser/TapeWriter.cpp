@@ -577,7 +577,9 @@ const std::uint8_t* copiedEnd(std::uint8_t* room, const std::uint8_t* body, cons
 
 std::size_t Writer::string(std::size_t p, Open* key) {
   const std::uint8_t* const body = d_ + p + 1;
-  const std::uint8_t* q = plainEnd(body, d_ + end_);
+  // (The plain run's end: the general scan goes on from there.)
+  const std::uint8_t* const plain = plainEnd(body, d_ + end_);
+  const std::uint8_t* q = plain;
   std::size_t len = 0;
   const std::uint8_t* at = nullptr;
   const std::uint8_t* like = nullptr;
@@ -615,12 +617,15 @@ std::size_t Writer::string(std::size_t p, Open* key) {
         bs.commit(bs.at, len);
         goto pushed;
       }
-      sc = StringScan();
+      // (Past the room: the body is scanned, and goes as any other.)
+      goto scanned;
     }
   }
-  q = body;
-  if (stringEnd(q, d_ + end_, sc) != StringStop::quote) return 0;
-  {
+  q = plain;
+  if (q == d_ + end_ || *q != '"') {
+    if (stringRest(q, d_ + end_, sc) != StringStop::quote) return 0;
+  }
+scanned: {
   const auto n = static_cast<std::size_t>(q - body);
   if (n > lim_.length) return 0;
   len = n;
