@@ -187,6 +187,14 @@ std::vector<std::pair<std::string, std::string>> documents() {
       "{\"a\": }",
       "{\"a\": ",
       "{\"a\": 1",
+      // An earlier object's key expected next that is not plain, or longer
+      // than the in-line window: its bytes unescaped are not the key's.
+      // (Room after them, as the in-line steps need.)
+      "[{\"k\":1,\"a\\\"b\":2},{\"k\":1,\"a\"b\":2}]" + std::string(80, ' '),
+      "[{\"k\":1,\"a\\u0022b\":2},{\"k\":1,\"a\"b\":2}]" + std::string(80, ' '),
+      "[{\"k\":1,\"a\\\"b\":2},{\"k\":1,\"a\\\"b\":3}]" + std::string(80, ' '),
+      "[{\"k\":1,\"" + std::string(60, 'x') + "\":2},{\"k\":1,\"" + std::string(60, 'x') + "\":3,\"" +
+          std::string(60, 'x') + "\":4}]" + std::string(80, ' '),
   };
   for (std::size_t i = 0; i < own.size(); ++i) docs.emplace_back("own case " + std::to_string(i), own[i]);
   // Objects whose keys do not ascend, past the views' sort buffer of a few
@@ -538,7 +546,7 @@ TEST(Tape, ScalarsReadInLineAreTheMachines) {
 // after the SPACEs, a key that is not a string there, and the end of the
 // input close after the run: the machine's outcome, and every accepted
 // text held by the tape.
-TEST(Tape, IndentedKeysAreTheMachines) {
+TEST(Tape, IndentedKeysAndElementsAreTheMachines) {
   std::vector<std::pair<std::string, std::string>> cases;
   const std::vector<std::string> after = {"", "\t", "\r", "\n", "\n  ", " \t "};
   // (Texts joined by appends: GCC 12 warns wrongly of a concatenation
@@ -562,6 +570,10 @@ TEST(Tape, IndentedKeysAreTheMachines) {
         cases.emplace_back("indent at the end " + n, join({"{", run, "\"a\": 1,", odd, "\"b\": 2"}));
         cases.emplace_back("no key after the run " + n, join({"{", run, "\"a\": 1,", odd, "2}"}));
         cases.emplace_back("closed after the run " + n, join({"{", run, "\"a\": 1,", odd, "}"}));
+        cases.emplace_back("indented elements " + n,
+                           join({"[", run, "1,", run, "[2,", run, "  3],", odd, "\"x\",", run, "{}", odd, "]"}));
+        cases.emplace_back("element at the end " + n, join({"[", run, "1,", odd}));
+        cases.emplace_back("array closed after the run " + n, join({"[", run, "1,", odd, "]"}));
       }
     }
   }
@@ -578,6 +590,56 @@ TEST(Tape, IndentedKeysAreTheMachines) {
     bothRoadsCut(text, 40, name + ": " + text);
     if (HasFatalFailure()) return;
   }
+}
+
+// Texts past ASCII (checked and copied in one pass where the byte store's
+// free room takes them, by the general steps otherwise), as values and as
+// keys, an earlier object's and escaped ones among them: each the
+// machine's, and a fault (a bad or cut sequence, a bad escape, a control
+// byte, a fault just past the text) the machine's outcome.
+TEST(Tape, TextsPastAsciiAreTheMachines) {
+  const std::string e = "\xc3\xa9", kana = "\xe3\x81\x82", smile = "\xf0\x9f\x98\x8a";
+  const std::vector<std::string> bodies = {
+      e, "a" + e + "b", kana + kana + smile, std::string(40, 'x') + e + std::string(40, 'y'),
+      e + "\\n", e + "\\u00e9\\\"x", "x" + e + "\\ud83d\\ude00" + kana, e + "\\", e + "\\q", e + "\\u12",
+      e + "\x01", e + "\x7f", e + "\xff", "\xc3", "a\xc3", e + "\xe3\x81", "\xed\xa0\x80", "\xc0\xaf",
+      smile + std::string(30, 'z') + "\xf4\x90\x80\x80",
+  };
+  const auto join = [](std::initializer_list<std::string_view> parts) {
+    std::string t;
+    for (const std::string_view part : parts) t.append(part);
+    return t;
+  };
+  std::vector<std::pair<std::string, std::string>> cases;
+  for (const std::string& b : bodies) {
+    cases.emplace_back("string", join({"[\"", b, "\", 1]"}));
+    cases.emplace_back("key", join({"{\"", b, "\": 1, \"z\": 2}"}));
+    cases.emplace_back("keys of an earlier object",
+                       join({"[{\"a\": 1, \"", b, "\": 2}, {\"a\": 3, \"", b, "\": 4}, {\"a\": 5, \"", b, "x\": 6}]"}));
+    cases.emplace_back("first key of an earlier object", join({"[{\"", b, "\": 1}, {\"", b, "\": 2}]"}));
+    cases.emplace_back("repeated key", join({"{\"", b, "\": 1, \"", b, "\": 2}"}));
+    cases.emplace_back("a fault just past it", join({"[\"", b, "\"\xff]"}));
+    cases.emplace_back("at the end", join({"\"", b, "\""}));
+  }
+  // Texts that fill the store's blocks, so that some do not fit the room
+  // left in one; one longer than a block.
+  std::string many = "[";
+  for (int i = 0; i < 60; ++i) many += join({i ? "," : "", "\"", std::string(static_cast<std::size_t>(i * 97 % 2900), 'k'), kana, "\\n", e, "\""});
+  many += join({",\"", std::string(40000, 'w'), e, "\"]"});
+  cases.emplace_back("texts past the store's room", many);
+  for (const auto& [name, text] : cases) {
+    for (const ValueParser* p : {&json_(), &jsonEOF_(), &jsonNoDup_()}) {
+      bothRoads(*p, text, name + ": " + text.substr(0, 80));
+      if (HasFatalFailure()) return;
+    }
+    if (text.size() < 1000) {
+      bothRoadsCut(text, 30, name + ": " + text);
+      if (HasFatalFailure()) return;
+    }
+  }
+  // (Taken by the writer: the first document of each body that is valid.)
+  EXPECT_TRUE(onTape(jsonEOF_().runStrict(cases.front().second).value));
+  EXPECT_TRUE(onTape(jsonEOF_().runStrict(many).value));
 }
 
 // Past any slot field's limit handed to it, the writer fails (its caller

@@ -58,9 +58,9 @@ constexpr std::size_t shortAtHand = 1 + 4 * block;
 constexpr std::size_t longScanMax = 1024;
 constexpr std::size_t textRoom = 16;
 // Indentation: the SPACEs after a line break, up to indentMax of them, are
-// passed by one block's test where indentAtHand bytes from the line break
-// are at hand; a longer run is noIndent.
-constexpr std::size_t indentMax = 15;
+// passed by the test of a block (two past 15) where indentAtHand bytes from
+// the line break are at hand; a longer run is noIndent.
+constexpr std::size_t indentMax = 2 * block - 1;
 constexpr std::size_t indentAtHand = 34;
 constexpr std::uint8_t noIndent = 0xFF;
 
@@ -122,7 +122,8 @@ class Writer {
     const std::uint8_t* lastKey;  // its last key's bytes
     std::uint64_t lastPrefix;
     // The earlier object whose keys this one's follow (see `follow`): the
-    // next of its keys to look at and its end; likeEnd 0 when none.
+    // next of its keys to look at and its end; both 0 when none (so that
+    // likeNext != likeEnd when there is a next key to expect).
     std::size_t likeNext;
     std::size_t likeEnd;
     std::uint32_t lastLen;
@@ -132,7 +133,7 @@ class Writer {
     // Its keys not among the earlier object's (counted up to 3), and the
     // first two's offsets from its slot.
     std::uint8_t odd;
-    // The indentation (0 to 15 SPACEs after a line break) before its last
+    // The indentation (0 to indentMax SPACEs after a line break) before its last
     // key, kept from one container to the next at its depth: indented
     // text indents every key of a depth alike (see `run`); noIndent after
     // a longer run. (Set when its depth is first reached: see `enter`.)
@@ -214,6 +215,15 @@ class Writer {
       ++o.odd;
     }
   }
+  // The next key of o, about to be pushed, has escapes: an escaped first
+  // key chooses no earlier object, a later one is none of its keys.
+  void noEarlierKey(Open& o) noexcept {
+    if (o.count == 0) {
+      o.likeSet = 0;
+    } else if (o.likeEnd != 0) {
+      oddKey(o);
+    }
+  }
   // Whether the key at offset x of the object o differs from all its others.
   bool unlike(const Open& o, std::size_t x) const noexcept;
 
@@ -271,22 +281,36 @@ SUITE_INLINE inline std::size_t skip(const std::uint8_t* d, std::size_t p, std::
 // by an addition, its test by one block beside it, so that the next steps
 // need not wait for the search of the run's end; a run of another length
 // sets `indent`.
-SUITE_INLINE inline std::size_t passToKey(const std::uint8_t* d, std::size_t p, std::size_t e,
-                                                    std::uint8_t& indent) {
+// An array's element, after its comma, the same (Key false), its entry's
+// `indent` kept as an object's is: indented text indents an element as a
+// key at its depth.
+template <bool Key>
+SUITE_INLINE inline std::size_t passIndented(const std::uint8_t* d, std::size_t p, std::size_t e,
+                                                       std::uint8_t& indent) {
 #if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
   if (e - p >= indentAtHand && d[p] == '\n') {
     using platform::detail::simd::blockShift;
     const unsigned k = indent;
     bool found = false;
-    if (k != noIndent) {
-      const auto m = platform::detail::simd::blockMask<platform::detail::simd::Class::notSpace>(d + p + 1);
+    using platform::detail::simd::blockMask;
+    using platform::detail::simd::Class;
+    // (The run's end in the block of its last SPACEs: past 15 of them, the
+    // second, the first being all SPACEs.)
+    if (k < block) {
+      const auto m = blockMask<Class::notSpace>(d + p + 1);
       using Mask = decltype(m);
       found = ((m >> (k << blockShift)) & 1) != 0 && (m & ((Mask{1} << (k << blockShift)) - 1)) == 0;
+    } else if (k != noIndent) {
+      const unsigned in = k - block;
+      const auto m = blockMask<Class::notSpace>(d + p + 1 + block);
+      using Mask = decltype(m);
+      found = ((m >> (in << blockShift)) & 1) != 0 && (m & ((Mask{1} << (in << blockShift)) - 1)) == 0 &&
+              blockMask<Class::notSpace>(d + p + 1) == 0;
     }
     if (found) [[likely]] {
       p += 1 + k;
       // (A TAB, CR or LF after the SPACEs: the run goes on.)
-      if (d[p] != '"') [[unlikely]]
+      if (Key ? d[p] != '"' : d[p] <= ' ') [[unlikely]]
         p = skip(d, p, e);
     } else {
       const std::size_t lineBreak = p;
@@ -300,6 +324,9 @@ SUITE_INLINE inline std::size_t passToKey(const std::uint8_t* d, std::size_t p, 
   (void)indent;
 #endif
   return skip(d, p, e);
+}
+SUITE_INLINE inline std::size_t passToKey(const std::uint8_t* d, std::size_t p, std::size_t e, std::uint8_t& indent) {
+  return passIndented<true>(d, p, e, indent);
 }
 
 // Keys: their order, the repeat check at '}', and the keys of earlier
@@ -447,20 +474,15 @@ SUITE_INLINE inline void Writer::pushText(std::size_t n, const std::uint8_t* at)
 
 SUITE_INLINE inline bool Writer::shortKey(std::size_t& p, Open& o) {
   const std::uint8_t* const body = d_ + p + 1;
-  const std::uint8_t* const q = shortTextEnd(body);
-  if (!q) return false;
-  // The key that o, following an earlier object, expects next: when this
-  // one is it, the position after it is taken from that key's length, not
-  // from the search of its end, so that the next steps need not wait for
-  // the search (the search only checks it). (The barrier keeps the
-  // compiler from taking the one for the other.)
-  if (o.count != 0 && o.likeEnd != 0 && o.likeNext != o.likeEnd) {
+  // The key that o, following an earlier object, expects next: a plain key
+  // of at most shortMax bytes, which this one is when its bytes are those
+  // and a quotation mark follows them (they are plain, so that mark closes
+  // it): no search of its end.
+  if (o.likeNext != o.likeEnd) {
     const std::size_t c = o.likeNext;
     const Slot& key = tape_[c];
-    std::size_t m = key.length();
-    if (static_cast<std::size_t>(q - body) == key.length() && bytecmp::equalPadded(key.data(), body, key.length()))
-        [[likely]] {
-      SUITE_OPAQUE(m);
+    const std::size_t m = key.length();
+    if (key.plain() && m <= shortMax && body[m] == '"' && bytecmp::equalPadded(key.data(), body, m)) [[likely]] {
       o.likeNext = nextMember(c);
       const std::uint64_t prefix = bytecmp::headPadded(body, m);
       const std::uint8_t* const at = key.data();
@@ -473,6 +495,8 @@ SUITE_INLINE inline bool Writer::shortKey(std::size_t& p, Open& o) {
       return true;
     }
   }
+  const std::uint8_t* const q = shortTextEnd(body);
+  if (!q) return false;
   const auto n = static_cast<std::size_t>(q - body);
   const std::uint64_t prefix = bytecmp::headPadded(body, n);
   std::size_t k = 0;  // the earlier object's key this one is
@@ -532,28 +556,86 @@ SUITE_INLINE inline bool Writer::shortString(std::size_t& p) {
   return true;
 }
 
+// The body at `body` whose plain run stops at a byte of 0x80 or above,
+// copied to `room` and checked as UTF-8 in one pass up to its closing
+// quotation mark or its first backslash, when that comes before `last`
+// and no byte below 0x20 does: the mark or the backslash, else nullptr (a
+// text not so taken: the general steps scan it from its start, and word
+// any fault). `room` takes last - body bytes.
+const std::uint8_t* copiedEnd(std::uint8_t* room, const std::uint8_t* body, const std::uint8_t* last) noexcept {
+  const std::uint8_t* s = body;
+  for (;;) {
+    // (Where the step has no blocks it stops at every ASCII byte.)
+    s = platform::detail::simd::copyCheckedUtf8(room + (s - body), s, last);
+    if (!s || s == last) return nullptr;
+    if (*s == '"' || *s == '\\') return s;
+    if (*s < 0x20) return nullptr;
+    room[s - body] = *s;
+    ++s;
+  }
+}
+
 std::size_t Writer::string(std::size_t p, Open* key) {
   const std::uint8_t* const body = d_ + p + 1;
-  const std::uint8_t* q = body;
+  // (The plain run's end: the general scan goes on from there.)
+  const std::uint8_t* const plain = plainEnd(body, d_ + end_);
+  const std::uint8_t* q = plain;
+  std::size_t len = 0;
+  const std::uint8_t* at = nullptr;
+  const std::uint8_t* like = nullptr;
   StringScan sc;
-  if (stringEnd(q, d_ + end_, sc) != StringStop::quote) return 0;
+  if (q != d_ + end_ && *q >= 0x80) {
+    // Text past ASCII: scanned, checked and copied into the store's free
+    // room in one pass, when it fits there.
+    ByteStore& bs = doc_->bytes;
+    const std::size_t fits = std::min(end_ - p - 1, bs.room > textRoom ? bs.room - textRoom : 0);
+    const std::uint8_t* const last = body + fits;
+    if (const std::uint8_t* const stop = fits != 0 ? copiedEnd(bs.at, body, last) : nullptr) {
+      q = stop;
+      sc.slow = true;
+      if (*stop == '"') {
+        len = static_cast<std::size_t>(q - body);
+        if (len > lim_.length) return 0;
+        if (key) like = likeKey(*key, body, len);
+        at = like ? like : bs.at;
+        if (!like) bs.commit(bs.at, len);
+        goto pushed;
+      }
+      // An escape: the rest of the body from it, unescaped after the
+      // bytes copied (whole sequences, so the rest checks alone).
+      if (stringRest(q, d_ + end_, sc) != StringStop::quote) return 0;
+      if (q < last) {
+        const auto n = static_cast<std::size_t>(q - body);
+        if (n > lim_.length) return 0;
+        const auto done = static_cast<std::size_t>(stop - body);
+        const std::optional<std::size_t> m =
+            unescapeRaw(std::span<const std::uint8_t>(stop, n - done), bs.at + done);
+        if (!m) return 0;
+        if (key) noEarlierKey(*key);
+        len = done + *m;
+        at = bs.at;
+        bs.commit(bs.at, len);
+        goto pushed;
+      }
+      // (Past the room: the body is scanned, and goes as any other.)
+      goto scanned;
+    }
+  }
+  q = plain;
+  if (q == d_ + end_ || *q != '"') {
+    if (stringRest(q, d_ + end_, sc) != StringStop::quote) return 0;
+  }
+scanned: {
   const auto n = static_cast<std::size_t>(q - body);
   if (n > lim_.length) return 0;
-  std::size_t len = n;
-  const std::uint8_t* at = nullptr;
+  len = n;
   // A key the same as the one at its place in an earlier object with the
   // same first key is that one's bytes: checked and in the store already.
-  const std::uint8_t* like = nullptr;
   if (key && !sc.escapes) {
     like = likeKey(*key, body, n);
     if (like) at = like;
   } else if (key) {
-    Open& o = *key;
-    if (o.count == 0) {
-      o.likeSet = 0;  // (an escaped first key chooses no earlier object)
-    } else if (o.likeEnd != 0) {
-      oddKey(o);
-    }
+    noEarlierKey(*key);
   }
   if (n != 0 && !like) {
     ByteStore& bs = doc_->bytes;
@@ -575,6 +657,8 @@ std::size_t Writer::string(std::size_t p, Open* key) {
     bs.commit(room, len);
     if (len) at = room;
   }
+  }
+pushed:
   // (No backslash and no byte of 0x80 or above: plain.)
   push(Tag::String, sc.slow ? slotUnits : plainTextUnits).setText(static_cast<std::uint32_t>(len), at);
   if (key) {
@@ -619,8 +703,12 @@ inline bool longInteger(const std::uint8_t* p, const std::uint8_t* end, std::int
 
 // The number at p that is not of the short form, out of line: an integer
 // of 16 to 18 digits (as ids are: its digits are its coefficient, as the
-// full scan would give them), else the full scan. false: it fails.
-SUITE_NOINLINE bool longNumber(const In& in, std::size_t p, std::int64_t& c, std::int64_t& x, std::uint64_t& after) {
+// full scan would give them), else the full scan. false: it fails, or its
+// exponent is past 32 bits. (Its input is made here, so that the loop's
+// stays in registers.)
+SUITE_NOINLINE bool longNumber(const std::uint8_t* d, std::size_t end, std::size_t p, std::int64_t& c, std::int64_t& x,
+                               std::uint64_t& after) {
+  const In in{d, 0, end, true};
   if (longInteger(in.ptr(p), in.ptr(in.end), c, after)) {
     x = 0;
     after += p;
@@ -633,15 +721,16 @@ SUITE_NOINLINE bool longNumber(const In& in, std::size_t p, std::int64_t& c, std
   if (!cc) return false;
   c = *cc;
   x = dec.base10Exponent();
-  return true;
+  return x >= INT32_MIN && x <= INT32_MAX;
 }
 
 std::size_t Writer::number(std::size_t p) {
+  // (The short form's exponent is at least -18; the long forms check
+  // theirs.)
   const In in{d_, 0, end_, true};
   std::int64_t c, x;
   std::uint64_t after = 0;
-  if (!parsing::readShortNumber(in, p, end_, c, x, after) && !longNumber(in, p, c, x, after)) return 0;
-  if (x < INT32_MIN || x > INT32_MAX) return 0;
+  if (!parsing::readShortNumber(in, p, end_, c, x, after) && !longNumber(d_, end_, p, c, x, after)) return 0;
   push(Tag::Number).setNumber(static_cast<std::int32_t>(x), c);
   return static_cast<std::size_t>(after);
 }
@@ -755,6 +844,7 @@ dispatch:  // (p at a byte other than whitespace)
         // object's, there when one is chosen.)
         o.ascending = true;
         o.likeEnd = 0;
+        o.likeNext = 0;
         o.odd = 0;
       }
       push(object ? Tag::Object : Tag::Array);
@@ -811,7 +901,10 @@ handOn:
   if (d[p] == ',') {
     ++p;
     if (top->object) goto key;
-    goto value;
+    if (p != e && d[p] > ' ') goto dispatch;
+    p = passIndented<false>(d, p, e, top->indent);
+    if (p == e) return false;
+    goto dispatch;
   }
   if (d[p] != (top->object ? '}' : ']')) return false;
   ++p;
