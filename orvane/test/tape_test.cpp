@@ -34,7 +34,8 @@ std::span<const std::uint8_t> bytesOf(const std::string& s) {
   return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
-bool onTape(const Value& v) { return v.rawNode() && internal::isSlot(v.rawNode()); }
+// (A slot, or the pending view of a container inside the document.)
+bool onTape(const Value& v) { return v.rawNode() && internal::isTapeHandle(v.rawNode()); }
 
 std::string encoded(const Value& v) {
   platform::Sink s(64);

@@ -157,102 +157,110 @@ platform::Decimal decimalOf(const Slot* s) noexcept {
 
 // A node of kind I built from x in the document's region, with its mark.
 template <std::size_t I, class X>
-ValueNode* placed(TapeDocument* doc, X&& x) {
+SUITE_INLINE inline ValueNode* placed(TapeDocument* doc, X&& x) {
   FieldNode<I>* n = doc->region.build<FieldNode<I>>(std::forward<X>(x)).first;
   doc->region.hold(static_cast<ValueNode*>(n));
   return n;
 }
-
-// The handles to the children of a container in text order (for an
-// object, step over the keys): a Value made from each slot, not counted.
-struct Children {
-  const Slot* at;
-  bool object;
-  Value operator*() const noexcept { return handleTo(object ? at + 1 : at); }
-  Children& operator++() noexcept {
-    at += object ? 1 + slotSpan(at + 1) : slotSpan(at);
-    return *this;
-  }
-};
 
 ValueNode* makeScalar(TapeDocument* doc, const Slot* s) {
   if (s->kind == Tag::String) return placed<2>(doc, textOf(s, lentBytes(doc)));
   return placed<3>(doc, decimalOf(s));
 }
 
-// Makes the view of string c into table t unless it is made (the caller
-// holds `making`).
-void makeStringIn(TapeDocument* doc, const Slot* c, Cell* t) {
-  Cell& cell = t[static_cast<std::size_t>(c - doc->tape)];
-  if (cell.load(Order::relaxed) == nullptr) cell.store(makeScalar(doc, c), Order::release);
-}
+// The longest array of leaves whose view is made with its parent's.
+inline constexpr std::uint32_t withParentMost = 16;
 
-// Whether c is an array with elements, all of them strings, numbers,
-// booleans or Null (its span is one slot each).
-inline bool isLeafArray(const Slot* c) noexcept {
-  return c->kind == Tag::Array && c->a != 0 && (c->b & 0xFFFFFFFFu) == std::uint64_t{c->a} + 1;
-}
+// Whether the handle childHandle gives for slot c counts the document when
+// dropped (all but the shared empty containers, which are pinned).
+inline bool countedChild(const Slot* c) noexcept { return !(c->kind <= Tag::Array && c->count() == 0); }
 
-SUITE_INLINE inline void makeLeafArrayIn(TapeDocument* doc, const Slot* c, Cell* t);
-
-// The view of array s (with elements): its node and its block of handles,
-// placed together in the document's region when they fit a chunk, the
-// handles written in one loop over the children, which makes the views of
-// the strings among them on the way, and (Leaves) of the arrays among them
-// that hold only scalars, so that a reader of every element takes no lock
-// for those either. (The block's elements are never destroyed: its memory
-// is the region's, and the handles in it are not counted; a failure past
-// the placing leaves its room unused.) Leaves false: s is a leaf array
-// (isLeafArray), its children one slot each.
-template <bool Leaves>
-SUITE_INLINE inline ValueNode* makeArray(TapeDocument* doc, const Slot* s, Cell* t) {
-  using Node = FieldNode<1>;
-  const std::uint32_t count = s->a;
-  const auto fill = [doc, s, t, count](Value* out) {
-    const Slot* c = s + 1;
-    if constexpr (!Leaves) {
-      for (std::uint32_t i = 0; i < count; ++i, ++c) {
-        ::new (static_cast<void*>(out + i)) Value(handleTo(c));
-        if (c->kind == Tag::String) [[unlikely]]
-          makeStringIn(doc, c, t);
-      }
-      return;
-    }
-    for (std::uint32_t i = 0; i < count; ++i) {
-      ::new (static_cast<void*>(out + i)) Value(handleTo(c));
-      if (c->kind <= Tag::Array) {
-        if (isLeafArray(c)) makeLeafArrayIn(doc, c, t);
-        c += static_cast<std::size_t>(c->b & 0xFFFFFFFFu);
-      } else {
-        if (c->kind == Tag::String) [[unlikely]]
-          makeStringIn(doc, c, t);
-        ++c;
-      }
-    }
-  };
-  constexpr std::size_t unit = platform::detail::RegionChunk::unit;
-  constexpr std::size_t head = (sizeof(Node) + unit - 1) / unit * unit;
-  const std::size_t bytes = head + ValueVector::blockBytes(count);
-  platform::detail::Region& r = doc->region;
-  if (bytes <= platform::detail::Region::maxPlaced) [[likely]] {
-    const platform::detail::Region::Slot room = r.place(bytes);
-    auto* const block = static_cast<unsigned char*>(room.at) + head;
-    Node* n = ::new (room.at) Node(ValueVector::fillAt(r, block, static_cast<std::uint16_t>(room.units + head / unit), count, fill));
-    r.hold(static_cast<ValueNode*>(n));
-    return n;
+// The handle the view of a container holds for its child at slot c, a
+// leaf (a scalar or an empty container), not counted (the caller holds
+// `making`): a string's view, made now; the shared constant for an empty
+// container; the slot itself for a number, a boolean or Null (which make
+// no view).
+SUITE_INLINE inline Value leafHandle(TapeDocument* doc, const Slot* c) {
+  switch (c->kind) {
+    case Tag::String: return Value::adopt(makeScalar(doc, c));
+    case Tag::Array: return Value::adopt(const_cast<ValueNode*>(emptyArray().rawNode()));
+    case Tag::Object: return Value::adopt(const_cast<ValueNode*>(parsing::emptyObject().rawNode()));
+    default: return handleTo(c);
   }
-  // The node first, so that a failure past it leaves nothing to undo.
-  auto* n = static_cast<Node*>(placed<1>(doc, ValueVector()));
-  n->field = ValueVector::fillIn(r, count, fill);
-  return n;
 }
 
-// Makes the view of leaf array c into table t unless it is made (the
-// caller holds `making`): in line in its parent's loop, which meets many
-// of them (arrays of a few numbers each).
-SUITE_INLINE inline void makeLeafArrayIn(TapeDocument* doc, const Slot* c, Cell* t) {
-  Cell& cell = t[static_cast<std::size_t>(c - doc->tape)];
-  if (cell.load(Order::relaxed) == nullptr) cell.store(makeArray<false>(doc, c, t), Order::release);
+// A pending view of container c (with children), placed in the document's
+// region with its mark.
+template <std::size_t I>
+ValueNode* pendingOf(TapeDocument* doc, const Slot* c) {
+  PendingView<I>* p = doc->region.build<PendingView<I>>(c).first;
+  doc->region.hold(static_cast<ValueNode*>(p));
+  return p;
+}
+
+// Whether the view of child c is made with its parent's: a short array of
+// leaves (a point's coordinates), whose making is short and in cache with
+// its parent's (a longer one is made when it is read, as any container).
+inline bool withParent(const Slot* c) noexcept {
+  return c->kind == Tag::Array && c->count() - 1 < withParentMost && c->leafChildren();
+}
+
+// The handle for any child at slot c that is not an array of leaves
+// (those the parent array makes together, arrayVector): a pending view
+// for a container with children, else leafHandle's.
+SUITE_INLINE inline Value childHandle(TapeDocument* doc, const Slot* c) {
+  if (c->kind > Tag::Array || c->count() == 0) return leafHandle(doc, c);
+  return Value::adopt(c->kind == Tag::Array ? pendingOf<1>(doc, c) : pendingOf<0>(doc, c));
+}
+
+// The vector of leaf array s's handles, made in the region.
+ValueVector leafVector(TapeDocument* doc, const Slot* s) {
+  return ValueVector::fillIn(doc->region, s->count(), [doc, s](Value* out) SUITE_INLINE_LAMBDA {
+    const Slot* c = s + 1;
+    for (std::uint32_t i = 0, n = s->count(); i < n; ++i, ++c) ::new (static_cast<void*>(out + i)) Value(leafHandle(doc, c));
+  });
+}
+
+// The vector of the handles of array s's children, made in the region (the
+// caller holds `making`). Its children that are arrays of leaves get their
+// views now, all of their elements in one block of the region shared by
+// them (each view a slice of it, taking no block header of its own: an
+// array of many points takes one block for all of their coordinates); its
+// other container children get pending views.
+ValueVector arrayVector(TapeDocument* doc, const Slot* s) {
+  if (s->leafChildren()) return leafVector(doc, s);
+  const std::uint32_t count = s->count();
+  std::size_t leaves = 0;
+  for (const Slot* c = s + 1, *e = s->nextSibling(); c != e; c = c->nextSibling())
+    if (withParent(c)) leaves += c->count();
+  // (Never destroyed: the block is the region's and counts nothing; the
+  // views' vectors are its slices.)
+  union Whole {
+    Whole() : v() {}
+    ~Whole() {}
+    ValueVector v;
+  } whole;
+  if (leaves != 0) {
+    whole.v = ValueVector::fillIn(doc->region, leaves, [doc, s](Value* out) SUITE_INLINE_LAMBDA {
+      for (const Slot* c = s + 1, *e = s->nextSibling(); c != e; c = c->nextSibling()) {
+        if (!withParent(c)) continue;
+        const Slot* k = c + 1;
+        for (std::uint32_t i = 0, n = c->count(); i < n; ++i, ++k) ::new (static_cast<void*>(out++)) Value(leafHandle(doc, k));
+      }
+    });
+  }
+  return ValueVector::fillIn(doc->region, count, [doc, s, count, &whole](Value* out) SUITE_INLINE_LAMBDA {
+    const Slot* c = s + 1;
+    std::size_t at = 0;
+    for (std::uint32_t i = 0; i < count; ++i, c = c->nextSibling()) {
+      if (withParent(c)) {
+        ::new (static_cast<void*>(out + i)) Value(Value::adopt(placed<1>(doc, ValueVector::heldSlice(whole.v, at, c->count()))));
+        at += c->count();
+      } else {
+        ::new (static_cast<void*>(out + i)) Value(childHandle(doc, c));
+      }
+    }
+  });
 }
 
 }  // namespace
@@ -284,69 +292,93 @@ SUITE_NOINLINE const Slot* const* keyOrder(TapeDocument* doc, const Slot* s, con
   return out;
 }
 
+// The key map of object s (with members), made in the document's region
+// (the caller holds `making`), its members' handles made in the same pass
+// (childHandle; an array of leaves among them gets its view now, with a
+// block of its own).
+ValueMap objectMap(TapeDocument* doc, const Slot* s) {
+  platform::detail::BytesOwner* const lent = lentBytes(doc);
+  // No key repeats (the writer made sure): one flat leaf of the region,
+  // each member made from its slots as the leaf takes it, in key order:
+  // the text order when the keys ascend, else the key slots in key order
+  // first (keyOrder: sorted, or an earlier object's). A member made is
+  // dropped whole if the leaf's making fails (its handle is not counted:
+  // given its count back below; its key borrows).
+  std::size_t produced = 0;
+  const auto build = [&](auto&& next) SUITE_INLINE_LAMBDA {
+    const auto at = [&](std::size_t) {
+      const Slot* c = next();
+      const Slot* v = c + 1;
+      Member m(Key(textOf(c, lent)), withParent(v)
+                                         ? Value::adopt(placed<1>(doc, leafVector(doc, v)))
+                                         : childHandle(doc, v));
+      produced += countedChild(v) ? 1 : 0;
+      return m;
+    };
+    try {
+      return parsing::flatMap(at, s->count(), &doc->region);
+    } catch (...) {
+      // (The members made are destroyed: their handles given the
+      // counts they did not take.)
+      for (std::size_t i = 0; i < produced; ++i) doc->retain();
+      throw;
+    }
+  };
+  if (s->keysAscend()) {
+    const Slot* c = s + 1;
+    return build([&c] {
+      const Slot* k = c;
+      c = c->nextMember();
+      return k;
+    });
+  }
+  // (The key slots in key order, made out of line: the leaf's making
+  // stays in line once for both roads.)
+  const Slot* local[KeyOrderCache::most];
+  std::vector<const Slot*> many;
+  const Slot* const* k = keyOrder(doc, s, local, many);
+  return build([&k] { return *k++; });
+}
+
 // The view of s (a string, a number, or a container with children), made
-// in the document's region (the caller holds `making`). A container's
-// strings get their views with it, in the same pass (table t), so that
-// reading its elements or members after it takes no lock; its numbers do
-// not (`asNumber` reads a number from its slot, with no view; a number's
-// view is made only for a reader of its node).
-ValueNode* makeView(TapeDocument* doc, const Slot* s, Cell* t) {
-  ValueNode* made = nullptr;
+// in the document's region (the caller holds `making`).
+ValueNode* makeView(TapeDocument* doc, const Slot* s) {
   switch (s->kind) {
-    case Tag::String:
-    case Tag::Number: return makeScalar(doc, s);
+    case Tag::Array: {
+      // (The node first, so that a failure past it leaves nothing to undo.)
+      auto* n = static_cast<FieldNode<1>*>(placed<1>(doc, ValueVector()));
+      n->field = arrayVector(doc, s);
+      return n;
+    }
     case Tag::Object: {
       auto* n = static_cast<FieldNode<0>*>(placed<0>(doc, ValueMap()));
-      platform::detail::BytesOwner* const lent = lentBytes(doc);
-      bool strings = false;
-      // No key repeats (the writer made sure): one flat leaf of the region,
-      // each member made from its slots as the leaf takes it, in key
-      // order: the text order when the keys ascend, else the key slots in
-      // key order first (keyOrder: sorted, or an earlier object's). A member
-      // made is dropped whole if the leaf's making fails (its handle is
-      // not counted: given its count back below; its key borrows).
-      std::size_t produced = 0;
-      const auto build = [&](auto&& next) SUITE_INLINE_LAMBDA {
-        const auto at = [&](std::size_t) {
-          const Slot* c = next();
-          Member m(Key(textOf(c, lent)), handleTo(c + 1));
-          strings |= c[1].kind == Tag::String;
-          ++produced;
-          return m;
-        };
-        try {
-          n->field = parsing::flatMap(at, s->a, &doc->region);
-        } catch (...) {
-          // (The members made are destroyed: their handles given the
-          // counts they did not take.)
-          for (std::size_t i = 0; i < produced; ++i) doc->retain();
-          throw;
-        }
-      };
-      if (s->keysAscend()) {
-        const Slot* c = s + 1;
-        build([&c] {
-          const Slot* k = c;
-          c += 1 + slotSpan(c + 1);
-          return k;
-        });
-      } else {
-        // (The key slots in key order, made out of line: the leaf's
-        // making stays in line once for both roads.)
-        const Slot* local[KeyOrderCache::most];
-        std::vector<const Slot*> many;
-        const Slot* const* ordered = keyOrder(doc, s, local, many);
-        const Slot* const* k = ordered;
-        build([&k] { return *k++; });
-      }
-      if (!strings) return n;
-      made = n;
-      break;
+      n->field = objectMap(doc, s);
+      return n;
     }
+    case Tag::String:
+    case Tag::Number: return makeScalar(doc, s);
     default: return nullptr;
   }
-  for (Children c{s + 1, true}; c.at != s + slotSpan(s); ++c)
-    if (c.at[1].kind == Tag::String) makeStringIn(doc, c.at + 1, t);
+}
+
+// The making of views of one document, one at a time.
+struct Hold {
+  std::atomic<bool>& f;
+  explicit Hold(std::atomic<bool>& g) noexcept : f(g) {
+    while (f.exchange(true, std::memory_order_acquire)) {
+      while (f.load(std::memory_order_relaxed)) std::this_thread::yield();
+    }
+  }
+  ~Hold() { f.store(false, std::memory_order_release); }
+  Hold(const Hold&) = delete;
+  Hold& operator=(const Hold&) = delete;
+};
+
+// Makes the view of s into cell unless it is made (found made meanwhile).
+const ValueNode* makeInto(TapeDocument* doc, const Slot* s, Cell& cell) {
+  if (ValueNode* seen = cell.load(Order::acquire)) return seen;
+  ValueNode* made = makeView(doc, s);
+  cell.store(made, Order::release);
   return made;
 }
 
@@ -375,37 +407,38 @@ const ValueNode* tapeView(const Slot* s) {
       break;
     default: break;
   }
-  const TapeDocument* doc = TapeDocument::of(s);
-  if (const Cell* t = doc->views.load(Order::acquire)) [[likely]] {
-    if (ValueNode* v = t[static_cast<std::size_t>(s - doc->tape)].load(Order::acquire)) return v;
-  }
+  if (const ValueNode* v = tapeViewFound(reinterpret_cast<const ValueNode*>(s))) [[likely]]
+    return v;
   return tapeMake(s);
 }
 
 const ValueNode* tapeMake(const Slot* s) {
   TapeDocument* doc = TapeDocument::of(s);
-  struct Hold {
-    std::atomic<bool>& f;
-    explicit Hold(std::atomic<bool>& g) noexcept : f(g) {
-      while (f.exchange(true, std::memory_order_acquire)) {
-        while (f.load(std::memory_order_relaxed)) std::this_thread::yield();
-      }
-    }
-    ~Hold() { f.store(false, std::memory_order_release); }
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
-  } hold(doc->making);
+  Hold hold(doc->making);
+  if (s == doc->tape) return makeInto(doc, s, doc->whole);
+  // (A handle to a slot inside the document: its view kept in the table
+  // by slot, made for the first such.)
   Cell* t = doc->views.load(Order::acquire);
   if (!t) [[unlikely]] {
     t = static_cast<Cell*>(std::calloc(doc->slots, sizeof(Cell)));
     if (!t) throw std::bad_alloc();
     doc->views.store(t, Order::release);
   }
-  Cell& cell = t[static_cast<std::size_t>(s - doc->tape)];
-  if (ValueNode* seen = cell.load(Order::acquire)) return seen;  // made meanwhile
-  ValueNode* made = s->kind == Tag::Array ? makeArray<true>(doc, s, t) : makeView(doc, s, t);
-  cell.store(made, Order::release);
-  return made;
+  return makeInto(doc, s, t[static_cast<std::size_t>(s - doc->tape)]);
+}
+
+const ValueNode* tapeMakePending(const ValueNode* n) {
+  const Slot* const s = pendingSlot(n);
+  TapeDocument* doc = TapeDocument::of(s);
+  Hold hold(doc->making);
+  if (pendingIsMade(n)) return n;  // made meanwhile
+  auto& word = const_cast<platform::detail::Atomic<std::uintptr_t>&>(pendingWord(n));
+  if (n->kind == Tag::Array)
+    const_cast<ValueNode*>(n)->get<1>() = arrayVector(doc, s);
+  else
+    const_cast<ValueNode*>(n)->get<0>() = objectMap(doc, s);
+  word.store(reinterpret_cast<std::uintptr_t>(s) | pendingMade, Order::release);
+  return n;
 }
 
 ValueNode* tapeShare(const Slot* s) noexcept {
