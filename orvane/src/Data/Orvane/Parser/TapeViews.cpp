@@ -181,12 +181,13 @@ inline bool countedChild(const Slot* c) noexcept { return !(c->kind <= Tag::Arra
 // container; the slot itself for a number, a boolean or Null (which make
 // no view).
 SUITE_INLINE inline Value leafHandle(TapeDocument* doc, const Slot* c) {
-  switch (c->kind) {
-    case Tag::String: return Value::adopt(makeScalar(doc, c));
-    case Tag::Array: return Value::adopt(const_cast<ValueNode*>(emptyArray().rawNode()));
-    case Tag::Object: return Value::adopt(const_cast<ValueNode*>(parsing::emptyObject().rawNode()));
-    default: return handleTo(c);
-  }
+  if (c->kind > Tag::String) [[likely]]
+    return handleTo(c);
+  if (c->kind == Tag::String) return Value::adopt(makeScalar(doc, c));
+  // (The shared constants, pinned for the life of the process.)
+  static ValueNode* const noElements = const_cast<ValueNode*>(emptyArray().rawNode());
+  static ValueNode* const noMembers = const_cast<ValueNode*>(parsing::emptyObject().rawNode());
+  return Value::adopt(c->kind == Tag::Array ? noElements : noMembers);
 }
 
 // A pending view of container c (with children), placed in the document's
@@ -230,34 +231,42 @@ ValueVector leafVector(TapeDocument* doc, const Slot* s) {
 ValueVector arrayVector(TapeDocument* doc, const Slot* s) {
   if (s->leafChildren()) return leafVector(doc, s);
   const std::uint32_t count = s->count();
+  // The elements of the children made with it (withParent), in one pass
+  // over the children's slots.
   std::size_t leaves = 0;
-  for (const Slot* c = s + 1, *e = s->nextSibling(); c != e; c = c->nextSibling())
-    if (withParent(c)) leaves += c->count();
+  for (const Slot* c = s + 1, *e = s->nextSibling(); c != e;) {
+    if (c->kind > Tag::Array) {
+      ++c;
+      continue;
+    }
+    const std::size_t span = c->span();
+    if (c->kind == Tag::Array && span == std::size_t{c->count()} + 1 && c->count() - 1 < withParentMost) leaves += c->count();
+    c += span;
+  }
   // (Never destroyed: the block is the region's and counts nothing; the
-  // views' vectors are its slices.)
+  // views' vectors are its slices. Its elements are written below, in the
+  // same pass as the parent's handles; a failure past it leaves its room
+  // unused and unread.)
   union Whole {
     Whole() : v() {}
     ~Whole() {}
     ValueVector v;
   } whole;
-  if (leaves != 0) {
-    whole.v = ValueVector::fillIn(doc->region, leaves, [doc, s](Value* out) SUITE_INLINE_LAMBDA {
-      for (const Slot* c = s + 1, *e = s->nextSibling(); c != e; c = c->nextSibling()) {
-        if (!withParent(c)) continue;
-        const Slot* k = c + 1;
-        for (std::uint32_t i = 0, n = c->count(); i < n; ++i, ++k) ::new (static_cast<void*>(out++)) Value(leafHandle(doc, k));
-      }
-    });
-  }
-  return ValueVector::fillIn(doc->region, count, [doc, s, count, &whole](Value* out) SUITE_INLINE_LAMBDA {
+  Value* shared = nullptr;
+  if (leaves != 0) whole.v = ValueVector::fillIn(doc->region, leaves, [&shared](Value* out) { shared = out; });
+  return ValueVector::fillIn(doc->region, count, [doc, s, count, &whole, shared](Value* out) SUITE_INLINE_LAMBDA {
     const Slot* c = s + 1;
     std::size_t at = 0;
-    for (std::uint32_t i = 0; i < count; ++i, c = c->nextSibling()) {
+    for (std::uint32_t i = 0; i < count; ++i) {
       if (withParent(c)) {
-        ::new (static_cast<void*>(out + i)) Value(Value::adopt(placed<1>(doc, ValueVector::heldSlice(whole.v, at, c->count()))));
-        at += c->count();
+        const std::uint32_t n = c->count();
+        for (std::uint32_t k = 0; k < n; ++k) ::new (static_cast<void*>(shared + at + k)) Value(leafHandle(doc, c + 1 + k));
+        ::new (static_cast<void*>(out + i)) Value(Value::adopt(placed<1>(doc, ValueVector::heldSlice(whole.v, at, n))));
+        at += n;
+        c += n + 1;
       } else {
         ::new (static_cast<void*>(out + i)) Value(childHandle(doc, c));
+        c = c->nextSibling();
       }
     }
   });
