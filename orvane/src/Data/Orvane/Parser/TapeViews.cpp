@@ -171,22 +171,21 @@ ValueNode* makeScalar(TapeDocument* doc, const Slot* s) {
 // The longest array of leaves whose view is made with its parent's.
 inline constexpr std::uint32_t withParentMost = 16;
 
-// Whether the handle childHandle gives for slot c counts the document when
-// dropped (all but the shared empty containers, which are pinned).
-inline bool countedChild(const Slot* c) noexcept { return !(c->kind <= Tag::Array && c->count() == 0); }
-
 // The handle the view of a container holds for its child at slot c, a
 // leaf (a scalar or an empty container), not counted (the caller holds
 // `making`): a string's view, made now; the shared constant for an empty
 // container; the slot itself for a number, a boolean or Null (which make
 // no view).
-SUITE_INLINE inline Value leafHandle(TapeDocument* doc, const Slot* c) {
+// (pinned: counts the shared constants handed out, whose drop counts
+// nothing, when not null.)
+SUITE_INLINE inline Value leafHandle(TapeDocument* doc, const Slot* c, std::size_t* pinned = nullptr) {
   if (c->kind > Tag::String) [[likely]]
     return handleTo(c);
   if (c->kind == Tag::String) return Value::adopt(makeScalar(doc, c));
   // (The shared constants, pinned for the life of the process.)
   static ValueNode* const noElements = const_cast<ValueNode*>(emptyArray().rawNode());
   static ValueNode* const noMembers = const_cast<ValueNode*>(parsing::emptyObject().rawNode());
+  if (pinned) ++*pinned;
   return Value::adopt(c->kind == Tag::Array ? noElements : noMembers);
 }
 
@@ -209,8 +208,8 @@ inline bool withParent(const Slot* c) noexcept {
 // The handle for any child at slot c that is not an array of leaves
 // (those the parent array makes together, arrayVector): a pending view
 // for a container with children, else leafHandle's.
-SUITE_INLINE inline Value childHandle(TapeDocument* doc, const Slot* c) {
-  if (c->kind > Tag::Array || c->count() == 0) return leafHandle(doc, c);
+SUITE_INLINE inline Value childHandle(TapeDocument* doc, const Slot* c, std::size_t* pinned = nullptr) {
+  if (c->kind > Tag::Array || c->count() == 0) return leafHandle(doc, c, pinned);
   return Value::adopt(c->kind == Tag::Array ? pendingOf<1>(doc, c) : pendingOf<0>(doc, c));
 }
 
@@ -313,15 +312,15 @@ ValueMap objectMap(TapeDocument* doc, const Slot* s) {
   // first (keyOrder: sorted, or an earlier object's). A member made is
   // dropped whole if the leaf's making fails (its handle is not counted:
   // given its count back below; its key borrows).
-  std::size_t produced = 0;
+  std::size_t produced = 0, pinned = 0;
   const auto build = [&](auto&& next) SUITE_INLINE_LAMBDA {
     const auto at = [&](std::size_t) {
       const Slot* c = next();
       const Slot* v = c + 1;
       Member m(Key(textOf(c, lent)), withParent(v)
                                          ? Value::adopt(placed<1>(doc, leafVector(doc, v)))
-                                         : childHandle(doc, v));
-      produced += countedChild(v) ? 1 : 0;
+                                         : childHandle(doc, v, &pinned));
+      ++produced;
       return m;
     };
     try {
@@ -329,7 +328,7 @@ ValueMap objectMap(TapeDocument* doc, const Slot* s) {
     } catch (...) {
       // (The members made are destroyed: their handles given the
       // counts they did not take.)
-      for (std::size_t i = 0; i < produced; ++i) doc->retain();
+      for (std::size_t i = pinned; i < produced; ++i) doc->retain();
       throw;
     }
   };
