@@ -1,30 +1,37 @@
 // The views of a tape document, its copies and its drop.
 //
-// Contract. A view is the value node the accessors read for a slot: a
-// string's Text (sharing the document's byte store), an array's vector and
-// an object's map (one flat leaf, in key order) of handles to the
-// children's slots, and a number's Decimal for a reader of its node
-// (`asNumber` reads a number from its slot and makes no view). It is made
-// on first use, by whichever thread asks first, from the tape alone (which
+// Contract. A view is the value node the accessors read for a container or
+// a string: a string's Text (sharing the document's byte store), an array's
+// vector and an object's map (one flat leaf, in key order) of handles to
+// the children. Numbers, booleans and Null make no view (`asNumber` and
+// the other accessors read them from their slots; a number's Decimal is
+// made only for a reader of its node), and the empty containers are the
+// shared constants.
+//
+// Views are made per container, on its first read, in one pass over that
+// container's own slots, which writes each child's handle: the slot itself
+// for a number, a boolean or Null; a string's view, made now; for an array
+// of at most withParentMost leaves, its view, made now (the elements of all
+// such children in one block shared by their views, each a slice of it);
+// for any other container with children a pending view (Types/Internal.hpp,
+// PendingView): its node, empty, whose field is made on its first read the
+// same way. So a reader of one member makes the views on its path only. The
+// document's value (its first slot) has its view in the head (`whole`); a
+// handle to another slot, which no accessor hands out, finds its view in a
+// table by slot made for the first such.
+//
+// A view is made by whichever thread asks first, from the tape alone (which
 // is never written after the parse), one making at a time per document
-// (under `making`), and installed into the document's table with release
-// order; a reader of a made view loads it with acquire order and takes no
-// lock. A making may install, beside the view asked for, the views of
-// some of its children (an array's strings and its arrays of scalars, an
-// object's strings), each into its own cell that was empty, the same way.
-// An object's map is in key order: its text order when its keys ascend,
-// else its key slots sorted, or (an object of at most 64 members whose key
-// slots point at the same bytes, one for one, as those of an earlier
-// sorted object in the same way of the document's `orders`) the earlier
-// object's order, kept there, without sorting again: the keys are the same
-// texts in the same text order, so the order is the same. Views are
-// placed in the document's region and carry its
-// mark, as do their vectors' blocks and maps' leaves: a handle to any of
-// them, or a container copied out of a view, counts the document like a
-// handle to a slot. The handles inside a view are not counted (the
-// region's memory is dropped whole, never element by element). The
-// booleans, Null and the empty containers are the shared constants, never
-// views. Only bad_alloc can leave a view's making.
+// (under `making`), and installed with release order; a reader of a made
+// view loads it with acquire order and takes no lock. An object's map is in
+// key order: its text order when its keys ascend, else its key slots
+// sorted, or the order of an earlier object of the same key bytes (the
+// document's `orders`). Views are placed in the document's region and carry
+// its mark, as do their vectors' blocks and maps' leaves: a handle to any
+// of them, or a container copied out of a view, counts the document like a
+// handle to a slot. The handles inside a view are not counted (the region's
+// memory is dropped whole, never element by element). Only bad_alloc can
+// leave a view's making.
 //
 // The document's last drop gives back the region's chunks, the tape and
 // the document (with its count of the byte store, which the views' texts

@@ -246,11 +246,13 @@ struct FieldNode;
 // (FieldNode<I>), so that each node takes the size its kind needs (a
 // number 40 bytes, a string 48, an array 40, an object 24; Null has no
 // field). Nodes are freed through the containers' shared queue, so dropping
-// nested values never recurses. A node with `isDeferred` set is either a
-// DeferredNode of kind Null or (`units` slotUnits or plainTextUnits, see
-// isSlot) a slot of a parsed document's tape (Parser/Tape.hpp), whose kind
-// is its value's: the accessors read the view `force` gives for either (a
-// slot's made view found in line, tapeViewFound).
+// nested values never recurses. A node with `isDeferred` set is a
+// DeferredNode of kind Null, or (`units` slotUnits or plainTextUnits, see
+// isSlot) a slot of a parsed document's tape (Parser/Tape.hpp), or
+// (pendingUnits) a pending view of a container of such a document
+// (PendingView); the last two have their value's kind. The accessors read
+// the view `force` gives for any of them (a slot's made view found in
+// line, tapeViewFound; a pending view's field once made).
 using NodeChunk = platform::detail::RegionChunk;
 struct ValueNode {
   explicit ValueNode(Tag k) noexcept : kind(k) {}
