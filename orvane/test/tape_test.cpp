@@ -677,6 +677,11 @@ TEST(Tape, KeptSubValuesOutliveTheDocument) {
   EXPECT_FALSE(onTape(forever));
   EXPECT_EQ(forever.asArray()->size(), 3);
   EXPECT_EQ(encoded(Value(forever)), "[1,\"a\",{\"k\":[]}]");
+  // (So is a container inside a parsed document, whose view is its
+  // document's.)
+  static const Value& foreverInner = internal::immortal((*jsonEOF_().runStrict(std::string("[1,{\"k\":[{}]}]")).value.asArray())[1]);
+  EXPECT_FALSE(onTape(foreverInner));
+  EXPECT_EQ(encoded(Value(foreverInner)), "{\"k\":[{}]}");
   const Value inner = (*arr.asArray())[2];
   arr = Value();
   EXPECT_EQ(encoded(inner), "{\"x\":null}");
