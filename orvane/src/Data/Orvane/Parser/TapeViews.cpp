@@ -200,7 +200,8 @@ SUITE_INLINE inline Value leafHandle(TapeDocument* doc, const Slot* c, std::size
 // region with its mark.
 template <std::size_t I>
 ValueNode* pendingOf(TapeDocument* doc, const Slot* c) {
-  PendingView<I>* p = doc->region.build<PendingView<I>>(c).first;
+  // (Its empty field's making throws nothing: no room to give back.)
+  auto* p = ::new (doc->region.place(sizeof(PendingView<I>)).at) PendingView<I>(c);
   doc->region.hold(static_cast<ValueNode*>(p));
   return p;
 }
@@ -442,18 +443,30 @@ const ValueNode* tapeMake(const Slot* s) {
   return makeInto(doc, s, t[static_cast<std::size_t>(s - doc->tape)]);
 }
 
-const ValueNode* tapeMakePending(const ValueNode* n) {
-  const Slot* const s = pendingSlot(n);
+namespace {
+
+// Makes the field of pending view p unless it is made meanwhile.
+template <std::size_t I>
+const ValueNode* makePending(PendingView<I>* p) {
+  const std::uintptr_t word = p->slot.load(Order::relaxed);
+  const auto* const s = reinterpret_cast<const Slot*>(word & ~pendingMade);
   TapeDocument* doc = TapeDocument::of(s);
   Hold hold(doc->making);
-  if (pendingIsMade(n)) return n;  // made meanwhile
-  auto& word = const_cast<platform::detail::Atomic<std::uintptr_t>&>(pendingWord(n));
-  if (n->kind == Tag::Array)
-    const_cast<ValueNode*>(n)->get<1>() = arrayVector(doc, s);
+  if (p->slot.load(Order::acquire) & pendingMade) return p;  // made meanwhile
+  if constexpr (I == 1)
+    p->field = arrayVector(doc, s);
   else
-    const_cast<ValueNode*>(n)->get<0>() = objectMap(doc, s);
-  word.store(reinterpret_cast<std::uintptr_t>(s) | pendingMade, Order::release);
-  return n;
+    p->field = objectMap(doc, s);
+  p->slot.store(word | pendingMade, Order::release);
+  return p;
+}
+
+}  // namespace
+
+const ValueNode* tapeMakePending(const ValueNode* n) {
+  auto* const m = const_cast<ValueNode*>(n);
+  if (n->kind == Tag::Array) return makePending(static_cast<PendingView<1>*>(m));
+  return makePending(static_cast<PendingView<0>*>(m));
 }
 
 ValueNode* tapeShare(const Slot* s) noexcept {
