@@ -233,4 +233,29 @@ TEST(ParserCachesMemory, HostileDocumentsReadWholeHoldInProportion) {
   }
 }
 
+// Reading one member of a large document makes the views on its path only
+// (a container's view is made from its own slots, its child containers'
+// left pending), and a string kept out of a view takes its own bytes, not
+// the document's byte store.
+TEST(ParserCachesMemory, ReadingOneMemberMakesOnlyItsPath) {
+  std::string text = "{\"list\":[";
+  for (int i = 0; i < 100000; ++i) text.append(i ? ",\"" : "\"").append(std::to_string(i)).append("\"");
+  text += "],\"one\":{\"name\":\"a string of its own\",\"more\":[[1,2],[3,4]]}}";
+  ASSERT_TRUE(orvane::jsonEOF_().runStrict(text).ok);
+  const long long before = heapInUse();
+  orvane::Value kept;
+  {
+    const orvane::ParseResult r = orvane::jsonEOF_().runStrict(text);
+    ASSERT_TRUE(r.ok);
+    const long long parsed = heapInUse() - before;
+    const orvane::Value& one = *r.value.asObject()->find(orvane::Key("one"));
+    kept = *one.asObject()->find(orvane::Key("name"));
+    // (The views of the root and of "one", against 800 KB for a table by
+    // slot, or 4.8 MB for the views of the list's strings.)
+    EXPECT_LE(heapInUse() - before - parsed, 16 * 1024);
+  }
+  EXPECT_EQ(kept.asString()->view(), "a string of its own");
+  EXPECT_LE(heapInUse() - before, 4 * 1024);
+}
+
 }  // namespace

@@ -34,7 +34,8 @@ std::span<const std::uint8_t> bytesOf(const std::string& s) {
   return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
-bool onTape(const Value& v) { return v.rawNode() && internal::isSlot(v.rawNode()); }
+// (A slot, or the pending view of a container inside the document.)
+bool onTape(const Value& v) { return v.rawNode() && internal::isTapeHandle(v.rawNode()); }
 
 std::string encoded(const Value& v) {
   platform::Sink s(64);
@@ -738,6 +739,11 @@ TEST(Tape, KeptSubValuesOutliveTheDocument) {
   EXPECT_FALSE(onTape(forever));
   EXPECT_EQ(forever.asArray()->size(), 3);
   EXPECT_EQ(encoded(Value(forever)), "[1,\"a\",{\"k\":[]}]");
+  // (So is a container inside a parsed document, whose view is its
+  // document's.)
+  static const Value& foreverInner = internal::immortal((*jsonEOF_().runStrict(std::string("[1,{\"k\":[{}]}]")).value.asArray())[1]);
+  EXPECT_FALSE(onTape(foreverInner));
+  EXPECT_EQ(encoded(Value(foreverInner)), "{\"k\":[{}]}");
   const Value inner = (*arr.asArray())[2];
   arr = Value();
   EXPECT_EQ(encoded(inner), "{\"x\":null}");

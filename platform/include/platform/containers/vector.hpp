@@ -249,6 +249,18 @@ class Vector {
     v.len_ = static_cast<std::size_t>(n);
     return v;
   }
+  // Internal: elements [at, at + n) of whole's block (at + n at most
+  // whole's size), taking no count of it: for a block a region's document
+  // holds (fillIn, fillAt) and a vector that is never destroyed (a parsed
+  // document's views), so that many such share one block with no count
+  // traffic. A copy of it counts the block as any copy does.
+  static Vector heldSlice(const Vector& whole, std::size_t at, std::size_t n) noexcept {
+    Vector v;
+    v.b_ = whole.b_;
+    v.off_ = whole.off_ + at;
+    v.len_ = n;
+    return v;
+  }
   Vector take(long long n) const noexcept { return slice(0, n); }
   Vector drop(long long n) const noexcept { return slice(n < 0 ? 0 : n, size()); }
 

@@ -1,30 +1,37 @@
 // The views of a tape document, its copies and its drop.
 //
-// Contract. A view is the value node the accessors read for a slot: a
-// string's Text (sharing the document's byte store), an array's vector and
-// an object's map (one flat leaf, in key order) of handles to the
-// children's slots, and a number's Decimal for a reader of its node
-// (`asNumber` reads a number from its slot and makes no view). It is made
-// on first use, by whichever thread asks first, from the tape alone (which
+// Contract. A view is the value node the accessors read for a container or
+// a string: a string's Text (sharing the document's byte store), an array's
+// vector and an object's map (one flat leaf, in key order) of handles to
+// the children. Numbers, booleans and Null make no view (`asNumber` and
+// the other accessors read them from their slots; a number's Decimal is
+// made only for a reader of its node), and the empty containers are the
+// shared constants.
+//
+// Views are made per container, on its first read, in one pass over that
+// container's own slots, which writes each child's handle: the slot itself
+// for a number, a boolean or Null; a string's view, made now; for an array
+// of at most withParentMost leaves, its view, made now (the elements of all
+// such children in one block shared by their views, each a slice of it);
+// for any other container with children a pending view (Types/Internal.hpp,
+// PendingView): its node, empty, whose field is made on its first read the
+// same way. So a reader of one member makes the views on its path only. The
+// document's value (its first slot) has its view in the head (`whole`); a
+// handle to another slot, which no accessor hands out, finds its view in a
+// table by slot made for the first such.
+//
+// A view is made by whichever thread asks first, from the tape alone (which
 // is never written after the parse), one making at a time per document
-// (under `making`), and installed into the document's table with release
-// order; a reader of a made view loads it with acquire order and takes no
-// lock. A making may install, beside the view asked for, the views of
-// some of its children (an array's strings and its arrays of scalars, an
-// object's strings), each into its own cell that was empty, the same way.
-// An object's map is in key order: its text order when its keys ascend,
-// else its key slots sorted, or (an object of at most 64 members whose key
-// slots point at the same bytes, one for one, as those of an earlier
-// sorted object in the same way of the document's `orders`) the earlier
-// object's order, kept there, without sorting again: the keys are the same
-// texts in the same text order, so the order is the same. Views are
-// placed in the document's region and carry its
-// mark, as do their vectors' blocks and maps' leaves: a handle to any of
-// them, or a container copied out of a view, counts the document like a
-// handle to a slot. The handles inside a view are not counted (the
-// region's memory is dropped whole, never element by element). The
-// booleans, Null and the empty containers are the shared constants, never
-// views. Only bad_alloc can leave a view's making.
+// (under `making`), and installed with release order; a reader of a made
+// view loads it with acquire order and takes no lock. An object's map is in
+// key order: its text order when its keys ascend, else its key slots
+// sorted, or the order of an earlier object of the same key bytes (the
+// document's `orders`). Views are placed in the document's region and carry
+// its mark, as do their vectors' blocks and maps' leaves: a handle to any
+// of them, or a container copied out of a view, counts the document like a
+// handle to a slot. The handles inside a view are not counted (the region's
+// memory is dropped whole, never element by element). Only bad_alloc can
+// leave a view's making.
 //
 // The document's last drop gives back the region's chunks, the tape and
 // the document (with its count of the byte store, which the views' texts
@@ -157,102 +164,119 @@ platform::Decimal decimalOf(const Slot* s) noexcept {
 
 // A node of kind I built from x in the document's region, with its mark.
 template <std::size_t I, class X>
-ValueNode* placed(TapeDocument* doc, X&& x) {
+SUITE_INLINE inline ValueNode* placed(TapeDocument* doc, X&& x) {
   FieldNode<I>* n = doc->region.build<FieldNode<I>>(std::forward<X>(x)).first;
   doc->region.hold(static_cast<ValueNode*>(n));
   return n;
 }
-
-// The handles to the children of a container in text order (for an
-// object, step over the keys): a Value made from each slot, not counted.
-struct Children {
-  const Slot* at;
-  bool object;
-  Value operator*() const noexcept { return handleTo(object ? at + 1 : at); }
-  Children& operator++() noexcept {
-    at += object ? 1 + slotSpan(at + 1) : slotSpan(at);
-    return *this;
-  }
-};
 
 ValueNode* makeScalar(TapeDocument* doc, const Slot* s) {
   if (s->kind == Tag::String) return placed<2>(doc, textOf(s, lentBytes(doc)));
   return placed<3>(doc, decimalOf(s));
 }
 
-// Makes the view of string c into table t unless it is made (the caller
-// holds `making`).
-void makeStringIn(TapeDocument* doc, const Slot* c, Cell* t) {
-  Cell& cell = t[static_cast<std::size_t>(c - doc->tape)];
-  if (cell.load(Order::relaxed) == nullptr) cell.store(makeScalar(doc, c), Order::release);
+// The longest array of leaves whose view is made with its parent's.
+inline constexpr std::uint32_t withParentMost = 16;
+
+// The handle the view of a container holds for its child at slot c, a
+// leaf (a scalar or an empty container), not counted (the caller holds
+// `making`): a string's view, made now; the shared constant for an empty
+// container; the slot itself for a number, a boolean or Null (which make
+// no view).
+// (pinned: counts the shared constants handed out, whose drop counts
+// nothing, when not null.)
+SUITE_INLINE inline Value leafHandle(TapeDocument* doc, const Slot* c, std::size_t* pinned = nullptr) {
+  if (c->kind > Tag::String) [[likely]]
+    return handleTo(c);
+  if (c->kind == Tag::String) return Value::adopt(makeScalar(doc, c));
+  // (The shared constants, pinned for the life of the process.)
+  static ValueNode* const noElements = const_cast<ValueNode*>(emptyArray().rawNode());
+  static ValueNode* const noMembers = const_cast<ValueNode*>(parsing::emptyObject().rawNode());
+  if (pinned) ++*pinned;
+  return Value::adopt(c->kind == Tag::Array ? noElements : noMembers);
 }
 
-// Whether c is an array with elements, all of them strings, numbers,
-// booleans or Null (its span is one slot each).
-inline bool isLeafArray(const Slot* c) noexcept {
-  return c->kind == Tag::Array && c->a != 0 && (c->b & 0xFFFFFFFFu) == std::uint64_t{c->a} + 1;
+// A pending view of container c (with children), placed in the document's
+// region with its mark.
+template <std::size_t I>
+ValueNode* pendingOf(TapeDocument* doc, const Slot* c) {
+  // (Its empty field's making throws nothing: no room to give back.)
+  auto* p = ::new (doc->region.place(sizeof(PendingView<I>)).at) PendingView<I>(c);
+  doc->region.hold(static_cast<ValueNode*>(p));
+  return p;
 }
 
-SUITE_INLINE inline void makeLeafArrayIn(TapeDocument* doc, const Slot* c, Cell* t);
+// Whether the view of child c is made with its parent's: a short array of
+// leaves (a point's coordinates), whose making is short and in cache with
+// its parent's (a longer one is made when it is read, as any container).
+inline bool withParent(const Slot* c) noexcept {
+  return c->kind == Tag::Array && c->count() - 1 < withParentMost && c->leafChildren();
+}
 
-// The view of array s (with elements): its node and its block of handles,
-// placed together in the document's region when they fit a chunk, the
-// handles written in one loop over the children, which makes the views of
-// the strings among them on the way, and (Leaves) of the arrays among them
-// that hold only scalars, so that a reader of every element takes no lock
-// for those either. (The block's elements are never destroyed: its memory
-// is the region's, and the handles in it are not counted; a failure past
-// the placing leaves its room unused.) Leaves false: s is a leaf array
-// (isLeafArray), its children one slot each.
-template <bool Leaves>
-SUITE_INLINE inline ValueNode* makeArray(TapeDocument* doc, const Slot* s, Cell* t) {
-  using Node = FieldNode<1>;
-  const std::uint32_t count = s->a;
-  const auto fill = [doc, s, t, count](Value* out) {
+// The handle for any child at slot c that is not an array of leaves
+// (those the parent array makes together, arrayVector): a pending view
+// for a container with children, else leafHandle's.
+SUITE_INLINE inline Value childHandle(TapeDocument* doc, const Slot* c, std::size_t* pinned = nullptr) {
+  if (c->kind > Tag::Array || c->count() == 0) return leafHandle(doc, c, pinned);
+  return Value::adopt(c->kind == Tag::Array ? pendingOf<1>(doc, c) : pendingOf<0>(doc, c));
+}
+
+// The vector of leaf array s's handles, made in the region.
+ValueVector leafVector(TapeDocument* doc, const Slot* s) {
+  return ValueVector::fillIn(doc->region, s->count(), [doc, s](Value* out) SUITE_INLINE_LAMBDA {
     const Slot* c = s + 1;
-    if constexpr (!Leaves) {
-      for (std::uint32_t i = 0; i < count; ++i, ++c) {
-        ::new (static_cast<void*>(out + i)) Value(handleTo(c));
-        if (c->kind == Tag::String) [[unlikely]]
-          makeStringIn(doc, c, t);
-      }
-      return;
-    }
-    for (std::uint32_t i = 0; i < count; ++i) {
-      ::new (static_cast<void*>(out + i)) Value(handleTo(c));
-      if (c->kind <= Tag::Array) {
-        if (isLeafArray(c)) makeLeafArrayIn(doc, c, t);
-        c += static_cast<std::size_t>(c->b & 0xFFFFFFFFu);
-      } else {
-        if (c->kind == Tag::String) [[unlikely]]
-          makeStringIn(doc, c, t);
-        ++c;
-      }
-    }
-  };
-  constexpr std::size_t unit = platform::detail::RegionChunk::unit;
-  constexpr std::size_t head = (sizeof(Node) + unit - 1) / unit * unit;
-  const std::size_t bytes = head + ValueVector::blockBytes(count);
-  platform::detail::Region& r = doc->region;
-  if (bytes <= platform::detail::Region::maxPlaced) [[likely]] {
-    const platform::detail::Region::Slot room = r.place(bytes);
-    auto* const block = static_cast<unsigned char*>(room.at) + head;
-    Node* n = ::new (room.at) Node(ValueVector::fillAt(r, block, static_cast<std::uint16_t>(room.units + head / unit), count, fill));
-    r.hold(static_cast<ValueNode*>(n));
-    return n;
-  }
-  // The node first, so that a failure past it leaves nothing to undo.
-  auto* n = static_cast<Node*>(placed<1>(doc, ValueVector()));
-  n->field = ValueVector::fillIn(r, count, fill);
-  return n;
+    for (std::uint32_t i = 0, n = s->count(); i < n; ++i, ++c) ::new (static_cast<void*>(out + i)) Value(leafHandle(doc, c));
+  });
 }
 
-// Makes the view of leaf array c into table t unless it is made (the
-// caller holds `making`): in line in its parent's loop, which meets many
-// of them (arrays of a few numbers each).
-SUITE_INLINE inline void makeLeafArrayIn(TapeDocument* doc, const Slot* c, Cell* t) {
-  Cell& cell = t[static_cast<std::size_t>(c - doc->tape)];
-  if (cell.load(Order::relaxed) == nullptr) cell.store(makeArray<false>(doc, c, t), Order::release);
+// The vector of the handles of array s's children, made in the region (the
+// caller holds `making`). Its children that are arrays of leaves get their
+// views now, all of their elements in one block of the region shared by
+// them (each view a slice of it, taking no block header of its own: an
+// array of many points takes one block for all of their coordinates); its
+// other container children get pending views.
+ValueVector arrayVector(TapeDocument* doc, const Slot* s) {
+  if (s->leafChildren()) return leafVector(doc, s);
+  const std::uint32_t count = s->count();
+  // The elements of the children made with it (withParent), in one pass
+  // over the children's slots.
+  std::size_t leaves = 0;
+  for (const Slot* c = s + 1, *e = s->nextSibling(); c != e;) {
+    if (c->kind > Tag::Array) {
+      ++c;
+      continue;
+    }
+    const std::size_t span = c->span();
+    if (c->kind == Tag::Array && span == std::size_t{c->count()} + 1 && c->count() - 1 < withParentMost) leaves += c->count();
+    c += span;
+  }
+  // (Never destroyed: the block is the region's and counts nothing; the
+  // views' vectors are its slices. Its elements are written below, in the
+  // same pass as the parent's handles; a failure past it leaves its room
+  // unused and unread.)
+  union Whole {
+    Whole() : v() {}
+    ~Whole() {}
+    ValueVector v;
+  } whole;
+  Value* shared = nullptr;
+  if (leaves != 0) whole.v = ValueVector::fillIn(doc->region, leaves, [&shared](Value* out) { shared = out; });
+  return ValueVector::fillIn(doc->region, count, [doc, s, count, &whole, shared](Value* out) SUITE_INLINE_LAMBDA {
+    const Slot* c = s + 1;
+    std::size_t at = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      if (withParent(c)) {
+        const std::uint32_t n = c->count();
+        for (std::uint32_t k = 0; k < n; ++k) ::new (static_cast<void*>(shared + at + k)) Value(leafHandle(doc, c + 1 + k));
+        ::new (static_cast<void*>(out + i)) Value(Value::adopt(placed<1>(doc, ValueVector::heldSlice(whole.v, at, n))));
+        at += n;
+        c += n + 1;
+      } else {
+        ::new (static_cast<void*>(out + i)) Value(childHandle(doc, c));
+        c = c->nextSibling();
+      }
+    }
+  });
 }
 
 }  // namespace
@@ -284,69 +308,93 @@ SUITE_NOINLINE const Slot* const* keyOrder(TapeDocument* doc, const Slot* s, con
   return out;
 }
 
+// The key map of object s (with members), made in the document's region
+// (the caller holds `making`), its members' handles made in the same pass
+// (childHandle; an array of leaves among them gets its view now, with a
+// block of its own).
+ValueMap objectMap(TapeDocument* doc, const Slot* s) {
+  platform::detail::BytesOwner* const lent = lentBytes(doc);
+  // No key repeats (the writer made sure): one flat leaf of the region,
+  // each member made from its slots as the leaf takes it, in key order:
+  // the text order when the keys ascend, else the key slots in key order
+  // first (keyOrder: sorted, or an earlier object's). A member made is
+  // dropped whole if the leaf's making fails (its handle is not counted:
+  // given its count back below; its key borrows).
+  std::size_t produced = 0, pinned = 0;
+  const auto build = [&](auto&& next) SUITE_INLINE_LAMBDA {
+    const auto at = [&](std::size_t) {
+      const Slot* c = next();
+      const Slot* v = c + 1;
+      Member m(Key(textOf(c, lent)), withParent(v)
+                                         ? Value::adopt(placed<1>(doc, leafVector(doc, v)))
+                                         : childHandle(doc, v, &pinned));
+      ++produced;
+      return m;
+    };
+    try {
+      return parsing::flatMap(at, s->count(), &doc->region);
+    } catch (...) {
+      // (The members made are destroyed: their handles given the
+      // counts they did not take.)
+      for (std::size_t i = pinned; i < produced; ++i) doc->retain();
+      throw;
+    }
+  };
+  if (s->keysAscend()) {
+    const Slot* c = s + 1;
+    return build([&c] {
+      const Slot* k = c;
+      c = c->nextMember();
+      return k;
+    });
+  }
+  // (The key slots in key order, made out of line: the leaf's making
+  // stays in line once for both roads.)
+  const Slot* local[KeyOrderCache::most];
+  std::vector<const Slot*> many;
+  const Slot* const* k = keyOrder(doc, s, local, many);
+  return build([&k] { return *k++; });
+}
+
 // The view of s (a string, a number, or a container with children), made
-// in the document's region (the caller holds `making`). A container's
-// strings get their views with it, in the same pass (table t), so that
-// reading its elements or members after it takes no lock; its numbers do
-// not (`asNumber` reads a number from its slot, with no view; a number's
-// view is made only for a reader of its node).
-ValueNode* makeView(TapeDocument* doc, const Slot* s, Cell* t) {
-  ValueNode* made = nullptr;
+// in the document's region (the caller holds `making`).
+ValueNode* makeView(TapeDocument* doc, const Slot* s) {
   switch (s->kind) {
-    case Tag::String:
-    case Tag::Number: return makeScalar(doc, s);
+    case Tag::Array: {
+      // (The node first, so that a failure past it leaves nothing to undo.)
+      auto* n = static_cast<FieldNode<1>*>(placed<1>(doc, ValueVector()));
+      n->field = arrayVector(doc, s);
+      return n;
+    }
     case Tag::Object: {
       auto* n = static_cast<FieldNode<0>*>(placed<0>(doc, ValueMap()));
-      platform::detail::BytesOwner* const lent = lentBytes(doc);
-      bool strings = false;
-      // No key repeats (the writer made sure): one flat leaf of the region,
-      // each member made from its slots as the leaf takes it, in key
-      // order: the text order when the keys ascend, else the key slots in
-      // key order first (keyOrder: sorted, or an earlier object's). A member
-      // made is dropped whole if the leaf's making fails (its handle is
-      // not counted: given its count back below; its key borrows).
-      std::size_t produced = 0;
-      const auto build = [&](auto&& next) SUITE_INLINE_LAMBDA {
-        const auto at = [&](std::size_t) {
-          const Slot* c = next();
-          Member m(Key(textOf(c, lent)), handleTo(c + 1));
-          strings |= c[1].kind == Tag::String;
-          ++produced;
-          return m;
-        };
-        try {
-          n->field = parsing::flatMap(at, s->a, &doc->region);
-        } catch (...) {
-          // (The members made are destroyed: their handles given the
-          // counts they did not take.)
-          for (std::size_t i = 0; i < produced; ++i) doc->retain();
-          throw;
-        }
-      };
-      if (s->keysAscend()) {
-        const Slot* c = s + 1;
-        build([&c] {
-          const Slot* k = c;
-          c += 1 + slotSpan(c + 1);
-          return k;
-        });
-      } else {
-        // (The key slots in key order, made out of line: the leaf's
-        // making stays in line once for both roads.)
-        const Slot* local[KeyOrderCache::most];
-        std::vector<const Slot*> many;
-        const Slot* const* ordered = keyOrder(doc, s, local, many);
-        const Slot* const* k = ordered;
-        build([&k] { return *k++; });
-      }
-      if (!strings) return n;
-      made = n;
-      break;
+      n->field = objectMap(doc, s);
+      return n;
     }
+    case Tag::String:
+    case Tag::Number: return makeScalar(doc, s);
     default: return nullptr;
   }
-  for (Children c{s + 1, true}; c.at != s + slotSpan(s); ++c)
-    if (c.at[1].kind == Tag::String) makeStringIn(doc, c.at + 1, t);
+}
+
+// The making of views of one document, one at a time.
+struct Hold {
+  std::atomic<bool>& f;
+  explicit Hold(std::atomic<bool>& g) noexcept : f(g) {
+    while (f.exchange(true, std::memory_order_acquire)) {
+      while (f.load(std::memory_order_relaxed)) std::this_thread::yield();
+    }
+  }
+  ~Hold() { f.store(false, std::memory_order_release); }
+  Hold(const Hold&) = delete;
+  Hold& operator=(const Hold&) = delete;
+};
+
+// Makes the view of s into cell unless it is made (found made meanwhile).
+const ValueNode* makeInto(TapeDocument* doc, const Slot* s, Cell& cell) {
+  if (ValueNode* seen = cell.load(Order::acquire)) return seen;
+  ValueNode* made = makeView(doc, s);
+  cell.store(made, Order::release);
   return made;
 }
 
@@ -375,37 +423,50 @@ const ValueNode* tapeView(const Slot* s) {
       break;
     default: break;
   }
-  const TapeDocument* doc = TapeDocument::of(s);
-  if (const Cell* t = doc->views.load(Order::acquire)) [[likely]] {
-    if (ValueNode* v = t[static_cast<std::size_t>(s - doc->tape)].load(Order::acquire)) return v;
-  }
+  if (const ValueNode* v = tapeViewFound(reinterpret_cast<const ValueNode*>(s))) [[likely]]
+    return v;
   return tapeMake(s);
 }
 
 const ValueNode* tapeMake(const Slot* s) {
   TapeDocument* doc = TapeDocument::of(s);
-  struct Hold {
-    std::atomic<bool>& f;
-    explicit Hold(std::atomic<bool>& g) noexcept : f(g) {
-      while (f.exchange(true, std::memory_order_acquire)) {
-        while (f.load(std::memory_order_relaxed)) std::this_thread::yield();
-      }
-    }
-    ~Hold() { f.store(false, std::memory_order_release); }
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
-  } hold(doc->making);
+  Hold hold(doc->making);
+  if (s == doc->tape) return makeInto(doc, s, doc->whole);
+  // (A handle to a slot inside the document: its view kept in the table
+  // by slot, made for the first such.)
   Cell* t = doc->views.load(Order::acquire);
   if (!t) [[unlikely]] {
     t = static_cast<Cell*>(std::calloc(doc->slots, sizeof(Cell)));
     if (!t) throw std::bad_alloc();
     doc->views.store(t, Order::release);
   }
-  Cell& cell = t[static_cast<std::size_t>(s - doc->tape)];
-  if (ValueNode* seen = cell.load(Order::acquire)) return seen;  // made meanwhile
-  ValueNode* made = s->kind == Tag::Array ? makeArray<true>(doc, s, t) : makeView(doc, s, t);
-  cell.store(made, Order::release);
-  return made;
+  return makeInto(doc, s, t[static_cast<std::size_t>(s - doc->tape)]);
+}
+
+namespace {
+
+// Makes the field of pending view p unless it is made meanwhile.
+template <std::size_t I>
+const ValueNode* makePending(PendingView<I>* p) {
+  const std::uintptr_t word = p->slot.load(Order::relaxed);
+  const auto* const s = reinterpret_cast<const Slot*>(word & ~pendingMade);
+  TapeDocument* doc = TapeDocument::of(s);
+  Hold hold(doc->making);
+  if (p->slot.load(Order::acquire) & pendingMade) return p;  // made meanwhile
+  if constexpr (I == 1)
+    p->field = arrayVector(doc, s);
+  else
+    p->field = objectMap(doc, s);
+  p->slot.store(word | pendingMade, Order::release);
+  return p;
+}
+
+}  // namespace
+
+const ValueNode* tapeMakePending(const ValueNode* n) {
+  auto* const m = const_cast<ValueNode*>(n);
+  if (n->kind == Tag::Array) return makePending(static_cast<PendingView<1>*>(m));
+  return makePending(static_cast<PendingView<0>*>(m));
 }
 
 ValueNode* tapeShare(const Slot* s) noexcept {

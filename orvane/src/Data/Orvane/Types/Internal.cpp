@@ -126,9 +126,10 @@ struct DeferredNode : ValueNode {
   std::exception_ptr error;
 };
 
-// Whether n is a DeferredNode (a slot of a tape document also has
-// `isDeferred` set: its view is made on first use, see Parser/Tape.hpp).
-bool isDeferredNode(const ValueNode* n) noexcept { return n->isDeferred && !isSlot(n); }
+// Whether n is a DeferredNode (a slot of a tape document and a pending
+// view also have `isDeferred` set: their views are made on first use, see
+// Parser/Tape.hpp).
+bool isDeferredNode(const ValueNode* n) noexcept { return n->isDeferred && !isTapeHandle(n); }
 
 DeferredNode* asDeferred(const ValueNode* n) noexcept {
   return static_cast<DeferredNode*>(const_cast<ValueNode*>(n));
@@ -280,7 +281,9 @@ void makeAllWith(std::vector<ForceFrame>& stack) {
 
 const Value& immortal(Value v) {
   // (A slot of a tape is never written: a copy of its own is pinned.)
-  if (v.rawNode() && isSlot(v.rawNode())) v = detach(v);
+  // (Nor a node of a document's region, whose count word is its mark.)
+  if (v.rawNode() && (isSlot(v.rawNode()) || (v.rawNode()->rc.load(platform::detail::Order::relaxed) & platform::detail::regionHeld) != 0))
+    v = detach(v);
   platform::detail::pin(const_cast<ValueNode*>(v.rawNode()));  // its one reference is never dropped
   return *new Value(std::move(v));
 }
@@ -320,8 +323,15 @@ ValueNode* shareHeld(ValueNode* n) noexcept {
   if (isSlot(n)) return tapeShare(asSlot(n));
   try {
     switch (n->kind) {
-      case Tag::String:
-        return new FieldNode<2>(n->get<2>());
+      case Tag::String: {
+        const platform::Text& t = n->get<2>();
+        // (A string view of a tape document borrows the document's whole
+        // byte store: a kept copy takes its own bytes, as a slot's does.)
+        if (t.size() != 0 && platform::detail::RegionDoc::of(n->rc.load(platform::detail::Order::relaxed))->freeDoc == &TapeDocument::free)
+          return new FieldNode<2>(platform::Text::unchecked(
+              platform::Bytes(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(t.data()), t.size()))));
+        return new FieldNode<2>(t);
+      }
       case Tag::Number:
         return new FieldNode<3>(n->get<3>());
       default:  // a document's booleans and nulls are the shared constants, never its own nodes
@@ -395,12 +405,20 @@ SUITE_NOINLINE const ValueNode* forceDeferred(const ValueNode* p) {
   if (st == Failed) std::rethrow_exception(n->error);
   // A value made as a tape's (a parse's) is read through its slot's view.
   const ValueNode* r = n->result.rawNode();
-  return r != nullptr && isSlot(r) ? tapeViewMade(asSlot(r)) : r;
+  return r != nullptr && isTapeHandle(r) ? force(r) : r;
 }
 }  // namespace
 
 const ValueNode* force(const ValueNode* p) {
-  if (isSlot(p)) return tapeViewMade(asSlot(p));
+  if (isSlot(p)) {
+    const Slot* const s = asSlot(p);
+    if (s->kind <= Tag::Array ? s->count() != 0 : s->kind == Tag::String || s->kind == Tag::Number) {
+      if (const ValueNode* v = tapeViewFound(p)) return v;
+      return tapeMake(s);
+    }
+    return tapeView(s);
+  }
+  if (isPendingView(p)) return pendingIsMade(p) ? p : tapeMakePending(p);
   return forceDeferred(p);
 }
 
@@ -415,7 +433,7 @@ void rnf(const Value& v) {
   while (!stack.empty()) {
     const Value* x = stack.back();
     stack.pop_back();
-    if (const ValueNode* r = x->rawNode(); r != nullptr && internal::isSlot(r)) continue;
+    if (const ValueNode* r = x->rawNode(); r != nullptr && internal::isTapeHandle(r)) continue;
     const ValueNode* n = x->node();
     if (!n) continue;
     if (const ValueVector* a = n->getIf<1>()) {
@@ -664,6 +682,8 @@ int walkCompare(const Value& va, const Value& vb, bool eqOnly) {
   auto enter = [&](const ValueNode* x, const ValueNode* y) SUITE_INLINE_LAMBDA -> int {
     if (x == y) return 0;
     if ((x != nullptr && x->isDeferred) || (y != nullptr && y->isDeferred)) [[unlikely]] {
+      x = internal::onTapeAsSlot(x);
+      y = internal::onTapeAsSlot(y);
       if (x != nullptr && x->isDeferred && !internal::isSlot(x)) x = internal::force(x);
       if (y != nullptr && y->isDeferred && !internal::isSlot(y)) y = internal::force(y);
       const ValueAt ax = ValueAt::at(x), ay = ValueAt::at(y);
@@ -880,6 +900,7 @@ std::uint64_t hashNodes(std::uint64_t h, const Value& v) {
   // n: a Value's raw node.
   auto enter = [&](const ValueNode* n) SUITE_INLINE_LAMBDA {
     if (n != nullptr && n->isDeferred) [[unlikely]] {
+      n = internal::onTapeAsSlot(n);
       if (internal::isSlot(n)) {
         h = hashSlots(h, internal::asSlot(n), order);
         return;

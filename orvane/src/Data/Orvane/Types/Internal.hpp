@@ -246,11 +246,13 @@ struct FieldNode;
 // (FieldNode<I>), so that each node takes the size its kind needs (a
 // number 40 bytes, a string 48, an array 40, an object 24; Null has no
 // field). Nodes are freed through the containers' shared queue, so dropping
-// nested values never recurses. A node with `isDeferred` set is either a
-// DeferredNode of kind Null or (`units` slotUnits or plainTextUnits, see
-// isSlot) a slot of a parsed document's tape (Parser/Tape.hpp), whose kind
-// is its value's: the accessors read the view `force` gives for either (a
-// slot's made view found in line, tapeViewFound).
+// nested values never recurses. A node with `isDeferred` set is a
+// DeferredNode of kind Null, or (`units` slotUnits or plainTextUnits, see
+// isSlot) a slot of a parsed document's tape (Parser/Tape.hpp), or
+// (pendingUnits) a pending view of a container of such a document
+// (PendingView); the last two have their value's kind. The accessors read
+// the view `force` gives for any of them (a slot's made view found in
+// line, tapeViewFound; a pending view's field once made).
 using NodeChunk = platform::detail::RegionChunk;
 struct ValueNode {
   explicit ValueNode(Tag k) noexcept : kind(k) {}
@@ -545,25 +547,77 @@ static_assert(offsetof(ValueNode, rc) == offsetof(Slot, mark) && offsetof(ValueN
 inline bool isSlot(const ValueNode* n) noexcept { return n->isDeferred && n->units >= plainTextUnits; }
 inline const Slot* asSlot(const ValueNode* n) noexcept { return reinterpret_cast<const Slot*>(n); }
 
+// The `units` of a pending view (PendingView).
+inline constexpr std::uint16_t pendingUnits = 0xFFFD;
+// The handle a container's view holds for a child container that has
+// children of its own and whose view is not made with its parent's: the
+// child's view itself, made empty: a node of the document's region (with
+// its mark, so that a copy or a drop counts the document) of the child's
+// kind, `isDeferred` set and `units` pendingUnits, whose field (the key map
+// or the vector the accessors hand out) is made on its first use
+// (tapeMakePending). `slot` names the child's slot, with bit 0 set once
+// the field is made (written once, with release order; a reader loads it
+// with acquire order and takes no lock). It is never destroyed one by one:
+// the region's memory goes with the document.
+inline constexpr std::uintptr_t pendingMade = 1;
+template <std::size_t I>
+struct PendingView : FieldNode<I> {
+  explicit PendingView(const Slot* s) : FieldNode<I>(FieldOf<I>()), slot(reinterpret_cast<std::uintptr_t>(s)) {
+    this->isDeferred = true;
+    this->units = pendingUnits;
+  }
+  platform::detail::Atomic<std::uintptr_t> slot;
+};
+inline bool isPendingView(const ValueNode* n) noexcept { return n->isDeferred && n->units == pendingUnits; }
+// The slot word of pending view n (an object or an array).
+inline const platform::detail::Atomic<std::uintptr_t>& pendingWord(const ValueNode* n) noexcept {
+  return n->kind == Tag::Object ? static_cast<const PendingView<0>*>(n)->slot : static_cast<const PendingView<1>*>(n)->slot;
+}
+inline const Slot* pendingSlot(const ValueNode* n) noexcept {
+  return reinterpret_cast<const Slot*>(pendingWord(n).load(platform::detail::Order::relaxed) & ~pendingMade);
+}
+// Whether pending view n's field is made (acquire: its field may be read).
+inline bool pendingIsMade(const ValueNode* n) noexcept {
+  return (pendingWord(n).load(platform::detail::Order::acquire) & pendingMade) != 0;
+}
+// A slot or a pending view: a handle that holds its value's kind, whose
+// value lies on a tape.
+inline bool isTapeHandle(const ValueNode* n) noexcept { return n->isDeferred && n->units >= pendingUnits; }
+// n as a walk over the tape reads it: a pending view as its slot, any other
+// node as itself.
+inline const ValueNode* onTapeAsSlot(const ValueNode* n) noexcept {
+  return n != nullptr && isPendingView(n) ? reinterpret_cast<const ValueNode*>(pendingSlot(n)) : n;
+}
+
 // The head of a parsed document holding a tape (Parser/Tape.hpp's
 // TapeDocument): its slots, and the table of their views by slot index
 // (made on first use; a cell is written once, with release order, when
 // its view is made), so that an accessor finds a made view in line.
+//
+// The view of the first slot (the document's value) is kept in `whole`; the
+// views of the containers inside it are reached through their parents'
+// views (PendingView), so the table is made only for a handle to another
+// slot (never met on a read through the accessors).
 struct TapeHead : platform::detail::RegionDoc {
   Slot* tape = nullptr;
   platform::detail::Atomic<platform::detail::Atomic<ValueNode*>*> views{nullptr};
+  platform::detail::Atomic<ValueNode*> whole{nullptr};
 };
 // The view of slot s (Parser/Tape.hpp), made on first use; nullptr for Null.
 // tapeMake: the same for a string, a number or a container with children
 // whose view the table does not hold yet.
 ORVANE_API const ValueNode* tapeView(const Slot* s);
 ORVANE_API const ValueNode* tapeMake(const Slot* s);
+// Makes the field of pending view n (unless it is made meanwhile); n.
+ORVANE_API const ValueNode* tapeMakePending(const ValueNode* n);
 // The view made for n, a slot of a tape (see isDeferred and units), as the
 // document's table holds it: nullptr while it is not made, and always for
 // a slot that takes no view of its own (Null, a boolean, an empty
 // container: those answer through force).
 inline const ValueNode* tapeViewFound(const ValueNode* n) noexcept {
   const auto* doc = static_cast<const TapeHead*>(platform::detail::RegionDoc::of(n->rc.load(platform::detail::Order::relaxed)));
+  if (reinterpret_cast<const Slot*>(n) == doc->tape) [[likely]]
+    return doc->whole.load(platform::detail::Order::acquire);
   const platform::detail::Atomic<ValueNode*>* t = doc->views.load(platform::detail::Order::acquire);
   if (!t) [[unlikely]]
     return nullptr;
@@ -599,7 +653,7 @@ inline const internal::ValueNode* Value::node() const {
 }
 inline Tag Value::tag() const {
   // (A slot of a tape document holds its kind: no view is made for it.)
-  if (n_ && internal::isSlot(n_)) return n_->kind;
+  if (n_ && internal::isTapeHandle(n_)) return n_->kind;
   const internal::ValueNode* n = node();
   return n ? n->tag() : Tag::Null;
 }
@@ -624,6 +678,15 @@ inline const FieldOf<I>* fieldOf(const ValueNode* n) {
       } else {
         n = tapeView(s);
       }
+    } else if (isPendingView(n)) {
+      // (A container with children: its view read in line once made.)
+      if (n->kind != static_cast<Tag>(I)) return nullptr;
+      if constexpr (I <= 1) {
+        const auto* const p = static_cast<const PendingView<I>*>(n);
+        if ((p->slot.load(platform::detail::Order::acquire) & pendingMade) == 0) [[unlikely]]
+          tapeMakePending(n);
+        return &p->field;
+      }
     } else {
       n = force(n);
     }
@@ -643,6 +706,7 @@ inline NumberRef Value::asNumber() const {
       const internal::Slot* const s = internal::asSlot(n);
       return NumberRef(s->coefficient(), s->exponent());
     }
+    if (internal::isPendingView(n)) return NumberRef();  // (a container)
     n = internal::force(n);
   }
   return NumberRef(n && n->kind == Tag::Number ? &n->get<3>() : nullptr);

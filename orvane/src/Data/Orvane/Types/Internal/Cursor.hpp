@@ -299,7 +299,7 @@ class ValueAt {
  public:
   ValueAt() noexcept = default;
   SUITE_INLINE explicit ValueAt(const Value& v) {
-    const ValueNode* r = v.rawNode();
+    const ValueNode* r = onTapeAsSlot(v.rawNode());
     p_ = r != nullptr && r->isDeferred && !isSlot(r) ? force(r) : r;
   }
   // p: a made node, nullptr or a slot.
