@@ -1054,6 +1054,35 @@ TEST(DirectRoad, LazyInputInAnyPieces) {
   EXPECT_EQ(o, internal::readStrict<direct::Order>(bytesOf(text)));
 }
 
+TEST(DirectRoad, PassedOverAsTheValueParserTakesThem) {
+  // Each file of the conformance suite as an unknown member's value: first,
+  // between the line breaks and indentation of indented text, and last (a
+  // value ending a few bytes before the input does, where the scan of a
+  // passed-over value can read no whole block).
+  const std::string dir = std::string(SUITE_DATA_DIR) + "/json-test-suite/test_parsing/";
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    const std::string text = suite_test::readFile(e.path());
+    for (const std::string& doc : {R"({"zz":)" + text + R"(,"sku":"s","qty":1,"price":2})",
+                                   "{\n  \"zz\": " + text + ",\n  \"sku\": \"s\",\n  \"qty\": 1,\n  \"price\": 2\n}",
+                                   R"({"sku":"s","qty":1,"price":2,"zz":)" + text + "}"})
+      EXPECT_TRUE(agrees<direct::Item>(doc)) << e.path();
+  }
+  // Every byte of an indented unknown member changed to each byte that
+  // ends or begins a token, or breaks a name, a text or a number.
+  const std::string doc =
+      "{\n  \"sku\": \"s\",\n  \"zz\": {\n    \"a\": [\n      1,\n      -2.5e3,\n      true,\n"
+      "      \"t\\u00e9\\/x\\\"y\",\n      \"caf\xc3\xa9\"\n    ],\n    \"b\": {},\n    \"c\": [],\n"
+      "    \"d\": null,\n    \"e\": false\n  },\n  \"qty\": 1,\n  \"price\": 2\n}";
+  ASSERT_TRUE(internal::readStrict<direct::Item>(bytesOf(doc)).has_value());
+  const std::size_t from = doc.find("\"zz\""), to = doc.find("\"qty\"");
+  for (std::size_t i = from; i < to; ++i)
+    for (const char c : std::string_view(" \n\"\\:,{}[]0-.eatx\x80\xc3\x01", 21)) {
+      std::string t = doc;
+      t[i] = c;
+      EXPECT_TRUE(agrees<direct::Item>(t)) << i << " " << static_cast<int>(c);
+    }
+}
+
 TEST(DirectRoad, ConformanceSuite) {
   // Values and arrays of them: the road hands the sub-documents to the
   // value parser, so both roads accept the same files.

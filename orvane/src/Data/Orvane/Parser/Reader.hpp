@@ -304,6 +304,10 @@ class ORVANE_API Reader {
   // The same where fewer bytes are at hand: more may come in the next
   // piece of lazy input.
   bool literalAcross(std::string_view lit) noexcept;
+  // skip by the token readers, one call per value: for what the one-pass
+  // scan leaves (a value that runs past the bytes at hand, a number the
+  // value parser's range rules decide, nesting past 64 levels, a refusal).
+  bool skipByTokens();
   SUITE_INLINE bool open(std::uint8_t c) noexcept {
     skipSpace();
     if ((p_ == e_ && !moreInput()) || *p_ != c) return false;
