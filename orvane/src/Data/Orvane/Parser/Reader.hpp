@@ -32,6 +32,7 @@
 
 #include <platform/text/bytes.hpp>
 #include <platform/core/export.hpp>
+#include <platform/detail/bytecompare.hpp>
 #include <platform/detail/decimalfloat.hpp>
 #include <platform/text/text.hpp>
 
@@ -176,6 +177,41 @@ class ORVANE_API Reader {
     if (q != e_ && *q <= internal::W8_SPACE) q = internal::spaceEndCalled(q, e_);
     if (q == e_ || *q != ':') return false;
     p_ = q + 1;
+    passSpaceAfterColon();
+    return true;
+  }
+  // A plain member name laid out to be matched by whole words: its bytes
+  // between quotes and the ':' (`"name":`, `size` bytes), zeros after them
+  // to the end of `bytes`; size 0 for a name too long for them (matched by
+  // matchKey).
+  struct Label {
+    static constexpr std::size_t room = 48;
+    std::uint8_t bytes[room] = {};
+    std::uint32_t size = 0;
+    std::string_view name;
+  };
+  // The label of a plain name (plainName).
+  static Label labelOf(std::string_view name) noexcept {
+    Label l;
+    l.name = name;
+    if (name.size() + 3 <= Label::room) {
+      l.bytes[0] = '"';
+      std::memcpy(l.bytes + 1, name.data(), name.size());
+      l.bytes[name.size() + 1] = '"';
+      l.bytes[name.size() + 2] = ':';
+      l.size = static_cast<std::uint32_t>(name.size() + 3);
+    }
+    return l;
+  }
+  // matchKey for a label: where its room is at hand, the name, its quotes
+  // and a ':' right after them compared a word at a time before anything
+  // is scanned (any other spacing is left to readKey).
+  SUITE_INLINE bool matchLabel(const Label& l) noexcept {
+    skipSpace();
+    if (l.size == 0 || static_cast<std::size_t>(e_ - p_) < Label::room) [[unlikely]]
+      return matchKey(l.name);
+    if (!platform::detail::bytecmp::equalPadded(p_, l.bytes, l.size)) return false;
+    p_ += l.size;
     passSpaceAfterColon();
     return true;
   }

@@ -24,6 +24,8 @@ RecordLabels::RecordLabels(std::vector<std::string_view> fieldLabels, bool rejec
   direct = labels.size() <= 64 && std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
   plain = std::all_of(labels.begin(), labels.end(), [](std::string_view l) { return Reader::plainName(l); });
   for (const std::string_view l : labels) lengths |= std::uint64_t(1) << lengthBit(l.size());
+  if (plain)
+    for (const std::string_view l : labels) matched.push_back(Reader::labelOf(l));
 }
 
 bool readViaValueWith(Reader& r, DocumentDecoder decode, void* out) {

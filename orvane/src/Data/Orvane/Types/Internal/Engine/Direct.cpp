@@ -53,7 +53,7 @@ SUITE_INLINE inline bool readField(const FieldReader& e, Reader& r, void* at) {
 }
 
 template <class Find>
-bool fieldsFrom(Reader& r, bool rejectUnknown, const std::string_view* expected, const Find& find, ReadTable f) {
+bool fieldsFrom(Reader& r, bool rejectUnknown, const Reader::Label* expected, const Find& find, ReadTable f) {
   const std::size_t n = f.entries.size();
   std::uint64_t seen = 0;
   const auto field = [&](std::size_t j) {
