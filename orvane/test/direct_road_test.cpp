@@ -1071,7 +1071,7 @@ TEST(DirectRoad, PassedOverAsTheValueParserTakesThem) {
   // ends or begins a token, or breaks a name, a text or a number.
   const std::string doc =
       "{\n  \"sku\": \"s\",\n  \"zz\": {\n    \"a\": [\n      1,\n      -2.5e3,\n      true,\n"
-      "      \"t\\u00e9\\/x\\\"y\",\n      \"caf\xc3\xa9\"\n    ],\n    \"b\": {},\n    \"c\": [],\n"
+      "      \"t\\u00e9\\/x\\\"y\",\n      \"caf\xc3\xa9\",\n      \"\xc3\xa9\\n\xc3\xbc\\/x\"\n    ],\n    \"b\": {},\n    \"c\": [],\n"
       "    \"d\": null,\n    \"e\": false\n  },\n  \"qty\": 1,\n  \"price\": 2\n}";
   ASSERT_TRUE(internal::readStrict<direct::Item>(bytesOf(doc)).has_value());
   const std::size_t from = doc.find("\"zz\""), to = doc.find("\"qty\"");

@@ -11,6 +11,7 @@
 #include <platform/text/utf8.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <exception>
 #include <span>
@@ -311,11 +312,39 @@ SUITE_INLINE inline const std::uint8_t* passSpace(const std::uint8_t* p, const s
   return p;
 }
 
+// The letters after a backslash that make an escape of two bytes.
+constexpr std::array<bool, 256> oneLetterEscape = [] {
+  std::array<bool, 256> t{};
+  for (const char c : std::string_view("\"\\/bfnrt")) t[static_cast<std::uint8_t>(c)] = true;
+  return t;
+}();
+
 // The rest of a string body that is not one plain run (from `stop`, where
 // the plain run ended): escapes and UTF-8 checked as readStringWith checks
 // a string passed over; after the closing quote, or null.
 SUITE_NOINLINE const std::uint8_t* passStringRest(const std::uint8_t* body, const std::uint8_t* stop,
                                                   const std::uint8_t* e) noexcept {
+  // One walk over the runs: an escape of one letter (the `\/` of URLs,
+  // quotes, line breaks) passed, a run holding bytes of 0x80 and above
+  // checked as UTF-8 up to the next quote or backslash (bytes of ASCII
+  // part any sequences, so the runs checked apart are the body checked
+  // whole), a plain run searched for its end. From any other escape or
+  // byte, the rest is checked by the token readers' steps.
+  using platform::detail::simd::Class;
+  for (const std::uint8_t* q = stop;;) {
+    if (e - q < 2) break;
+    if (*q == internal::W8_BACKSLASH) {
+      if (!oneLetterEscape[q[1]]) break;
+      q = internal::plainEnd(q + 2, e);
+    } else if (*q >= 0x80) {
+      const std::uint8_t* const r = platform::detail::simd::find<Class::escape>(q, e);
+      if (r == e || *r < 0x20 || !platform::utf8::isValid(q, static_cast<std::size_t>(r - q))) break;
+      q = r;
+    } else {
+      break;
+    }
+    if (q != e && *q == internal::W8_DOUBLE_QUOTE) return q + 1;
+  }
   const std::uint8_t* q = stop;
   internal::StringScan scan;
   if (internal::stringRest(q, e, scan) != internal::StringStop::quote) return nullptr;
