@@ -367,6 +367,9 @@ SUITE_INLINE inline const std::uint8_t* passString(const std::uint8_t* p, const 
 SUITE_INLINE inline const std::uint8_t* passName(const std::uint8_t* p, const std::uint8_t* e) noexcept {
   p = passSpace(p, e);
   if (p == e || *p != internal::W8_DOUBLE_QUOTE || !(p = passString(p + 1, e))) return nullptr;
+  // ": " before a value, as in indented text, in one test.
+  if (e - p >= 3 && p[0] == ':' && p[1] == internal::W8_SPACE && p[2] > internal::W8_SPACE) [[likely]]
+    return p + 2;
   p = passSpace(p, e);
   if (p == e || *p != ':') return nullptr;
   ++p;
@@ -392,48 +395,48 @@ const std::uint8_t* passOver(const std::uint8_t* p, const std::uint8_t* const e)
   std::uint64_t objects = 0;  // bit 0: the innermost open container is an object
   unsigned levels = 0;
   for (;;) {
-    // A value.
-    p = passSpace(p, e);
+    // A value (whitespace passed).
     if (p == e) return nullptr;
-    switch (*p) {
-      case internal::W8_DOUBLE_QUOTE:
-        if (!(p = passString(p + 1, e))) return nullptr;
-        break;
-      case '{':
-      case '[': {
-        const bool object = *p == '{';
-        p = passSpace(p + 1, e);
-        if (p == e) return nullptr;
-        if (*p == (object ? '}' : ']')) {
-          ++p;
+    if (*p == internal::W8_DOUBLE_QUOTE) {
+      if (!(p = passString(p + 1, e))) return nullptr;
+    } else {
+      switch (*p) {
+        case '{':
+        case '[': {
+          const bool object = *p == '{';
+          p = passSpace(p + 1, e);
+          if (p == e) return nullptr;
+          if (*p == (object ? '}' : ']')) {
+            ++p;
+            break;
+          }
+          if (levels == maxLevels) return nullptr;
+          objects = objects << 1 | static_cast<std::uint64_t>(object);
+          ++levels;
+          if (object && !(p = passName(p, e))) return nullptr;
+          continue;
+        }
+        case 't':
+        case 'n':
+          if (e - p < 5 || !fourAre(p, *p == 't' ? "true" : "null")) return nullptr;
+          p += 4;
+          break;
+        case 'f':
+          if (e - p < 6 || !fourAre(p + 1, "alse")) return nullptr;
+          p += 5;
+          break;
+        case '-': case '0': case '1': case '2': case '3': case '4':
+        case '5': case '6': case '7': case '8': case '9': {
+          const internal::NumberScan n = internal::scanNumber(p + (*p == '-'), e);
+          // A number that is not small goes by the value parser's range
+          // rules; one that reaches the end may go on past it.
+          if (n.stop != internal::NumberScan::Stop::done || !n.small || n.end == e) return nullptr;
+          p = n.end;
           break;
         }
-        if (levels == maxLevels) return nullptr;
-        objects = objects << 1 | static_cast<std::uint64_t>(object);
-        ++levels;
-        if (object && !(p = passName(p, e))) return nullptr;
-        continue;
+        default:
+          return nullptr;
       }
-      case 't':
-      case 'n':
-        if (e - p < 5 || !fourAre(p, *p == 't' ? "true" : "null")) return nullptr;
-        p += 4;
-        break;
-      case 'f':
-        if (e - p < 6 || !fourAre(p + 1, "alse")) return nullptr;
-        p += 5;
-        break;
-      case '-': case '0': case '1': case '2': case '3': case '4':
-      case '5': case '6': case '7': case '8': case '9': {
-        const internal::NumberScan n = internal::scanNumber(p + (*p == '-'), e);
-        // A number that is not small goes by the value parser's range
-        // rules; one that reaches the end may go on past it.
-        if (n.stop != internal::NumberScan::Stop::done || !n.small || n.end == e) return nullptr;
-        p = n.end;
-        break;
-      }
-      default:
-        return nullptr;
     }
     // After a value: close what ends here.
     for (;;) {
@@ -447,6 +450,8 @@ const std::uint8_t* passOver(const std::uint8_t* p, const std::uint8_t* const e)
           const std::uint8_t* const q = internal::lineBreakEnd(p);
           if (*q > internal::W8_SPACE) p = q;
         }
+        p = objects & 1 ? passName(p, e) : passSpace(p, e);
+        if (!p) return nullptr;
         break;
       }
       if (*p != (objects & 1 ? '}' : ']')) return nullptr;
@@ -454,7 +459,6 @@ const std::uint8_t* passOver(const std::uint8_t* p, const std::uint8_t* const e)
       objects >>= 1;
       --levels;
     }
-    if (objects & 1 && !(p = passName(p, e))) return nullptr;
   }
 }
 
