@@ -248,7 +248,7 @@ bool Reader::literalAcross(std::string_view lit) noexcept {
   return true;
 }
 
-bool Reader::readNumber(NumberText& out) noexcept {
+bool Reader::numberFull(NumberText& out) noexcept {
   skipSpace();
   return number(out);
 }

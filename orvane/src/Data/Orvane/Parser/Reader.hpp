@@ -128,8 +128,23 @@ class ORVANE_API Reader {
     return false;
   }
 
-  // A number in JSON's grammar; whitespace passed first.
-  bool readNumber(NumberText& out) noexcept;
+  // A number in JSON's grammar; whitespace passed first. The short decimal
+  // form (numberscan::shortDecimal: up to 7 integer digits, a fraction, no
+  // exponent) in line, where 16 bytes are at hand and the number ends
+  // before them; any other by the full scan, out of line.
+  SUITE_INLINE bool readNumber(NumberText& out) noexcept {
+    skipSpace();
+    const std::uint8_t* const s = p_ + (p_ != e_ && *p_ == '-');
+    std::uint64_t v;
+    unsigned nFrac;
+    const std::uint8_t* end;
+    if (e_ - s >= 16 && (end = internal::numberscan::shortDecimal(s, e_, v, nFrac)) != nullptr && end != e_) {
+      out = {p_, end, v, -static_cast<int>(nFrac), s != p_, nFrac == 0, true};
+      p_ = end;
+      return true;
+    }
+    return numberFull(out);
+  }
   // The next number as the nearest double or float (a zero is +0 whatever
   // its sign), in one step for the common short numbers: `read` when the
   // short form and the conversion's fast path decide it; `refused` when the
@@ -409,6 +424,7 @@ class ORVANE_API Reader {
   template <class Make>
   bool stringAcross(std::string& spill, const Make& make);
   bool number(NumberText& out) noexcept;
+  bool numberFull(NumberText& out) noexcept;
   bool numberAcross(NumberText& out) noexcept;
   bool valueAcross(Value& out);
 
