@@ -30,8 +30,14 @@ namespace {
 // entry.
 SUITE_INLINE inline bool readField(const FieldReader& e, Reader& r, void* at) {
   switch (e.inlined) {
-    case InlineField::Bool:
-      return readInto<bool>(r, at);
+    case InlineField::Bool: {
+      // (readInto<bool> and readInto<std::string>, the readers' own steps
+      // in line.)
+      bool b = false;
+      if (!r.readBool(b)) return false;
+      *static_cast<bool*>(at) = b;
+      return true;
+    }
     case InlineField::Int:
       return readInto<int>(r, at);
     case InlineField::LongLong:
@@ -39,7 +45,7 @@ SUITE_INLINE inline bool readField(const FieldReader& e, Reader& r, void* at) {
     case InlineField::Double:
       return readInto<double>(r, at);
     case InlineField::String:
-      return readInto<std::string>(r, at);
+      return r.peek() == Reader::Kind::String && r.readString(*static_cast<std::string*>(at));
     case InlineField::OptionalString:
       return readInto<std::optional<std::string>>(r, at);
     case InlineField::OptionalLongLong:
