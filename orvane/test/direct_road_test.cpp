@@ -623,6 +623,21 @@ TEST(DirectRoad, ListsOfEveryLength) {
     }
     EXPECT_TRUE(agrees<std::vector<direct::Item>>(xs));
   }
+  // Lists longer and shorter than the one read before them into a vector of
+  // the same type (whose length is where the next starts); lists nested in
+  // lists of their own type.
+  for (const std::size_t n : {40, 3, 17, 0, 9, 40, 5, 1, 64}) {
+    std::string xs = "[", kids = "[";
+    for (std::size_t i = 0; i < n; ++i) {
+      xs += (i ? "," : "") + item;
+      kids += std::string(i ? "," : "") + R"({"v":2,"kids":[)";
+      for (std::size_t k = 0; k < (n + i) % 7; ++k) kids += std::string(k ? "," : "") + R"({"v":3,"kids":[]})";
+      kids += "]}";
+    }
+    EXPECT_TRUE(agrees<std::vector<direct::Item>>(xs + "]"));
+    EXPECT_TRUE(agrees<direct::Tree>(R"({"v":1,"kids":)" + kids + "]}"));
+    EXPECT_TRUE(agrees<std::vector<direct::Item>>(xs + R"(,{"sku":1}])"));
+  }
 }
 
 // Whitespace runs of every length up to past two vector blocks, of spaces

@@ -11,6 +11,8 @@
 #include <Data/Orvane/Types/FromJSON/Generic.hpp>
 #include <Data/Orvane/Types/Internal/FieldWalk.hpp>
 
+#include <platform/detail/atomic.hpp>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -87,19 +89,56 @@ bool readRecord(Reader& r, const RecordLabels& labels, ReadTable f) {
       [&](std::string_view k, std::size_t guess) { return labels.find(k, guess); }, f);
 }
 
+namespace {
+
+// The length of the last array read into a vector of each entry: the next
+// array of that entry is made room for at that length at once (where it is
+// past the first room and the room within kLearntRoomMax bytes), rather
+// than grown to it by doubling, each step of which moves every element read
+// so far. A slot is one word, a tag of the entry above the length, so a
+// reader sees a length with the tag it was stored with; two entries of one
+// slot only cost each other the hint.
+constexpr unsigned kLengthSlotBits = 6;
+constexpr unsigned kLengthBits = 32;
+constexpr std::size_t kFirstRoom = 4;
+constexpr std::size_t kLearntRoomMax = 256 * 1024;
+platform::detail::Atomic<std::uint64_t> learntLengths[std::size_t{1} << kLengthSlotBits];
+
+struct LearntLength {
+  platform::detail::Atomic<std::uint64_t>* slot;
+  std::uint64_t tag;
+};
+LearntLength learntLength(const VectorEntry& x) noexcept {
+  const std::uint64_t h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&x)) * 0x9E3779B97F4A7C15ull;
+  return {&learntLengths[h >> (64 - kLengthSlotBits)], (h >> kLengthBits) & ((std::uint64_t{1} << (64 - kLengthBits)) - 1)};
+}
+
+}  // namespace
+
 bool readElementsInto(Reader& r, const FieldReader& e, const VectorEntry& x, void* xs) {
   // The vector is made room for in doubling steps (elements made default,
-  // then read over), and cut to the elements read at the end.
+  // then read over) from the learnt length, and cut to the elements read
+  // at the end.
+  const LearntLength l = learntLength(x);
+  const std::uint64_t w = l.slot->load(platform::detail::Order::relaxed);
+  const std::size_t learnt =
+      w >> kLengthBits == l.tag ? static_cast<std::size_t>(w & ((std::uint64_t{1} << kLengthBits) - 1)) : 0;
   std::size_t n = 0, room = 0;
   char* data = static_cast<char*>(x.resize(xs, 0));
+  if (learnt > kFirstRoom && learnt * x.size <= kLearntRoomMax) {
+    room = learnt;
+    data = static_cast<char*>(x.resize(xs, room));
+  }
   const bool ok = readArray(r, [&] {
     if (n == room) {
-      room = room < 4 ? 4 : 2 * room;
+      room = room < kFirstRoom ? kFirstRoom : 2 * room;
       data = static_cast<char*>(x.resize(xs, room));
     }
     return readField(e, r, data + n++ * x.size);
   });
   x.resize(xs, n);
+  if (ok && n != learnt && (n > kFirstRoom || learnt > kFirstRoom) && n >> kLengthBits == 0)
+    l.slot->store(l.tag << kLengthBits | n, platform::detail::Order::relaxed);
   return ok;
 }
 
