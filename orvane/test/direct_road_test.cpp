@@ -377,6 +377,16 @@ TEST(DirectRoad, NumbersAtTheFastFormsEdges) {
     EXPECT_TRUE(agrees<long long>(t));
     EXPECT_TRUE(agrees<direct::Rect>(std::string(R"({"x":)") + t + R"(,"w":1})"));
   }
+  // Integers of every length to 26 digits, and each with a fraction, an
+  // exponent or a byte that ends no number after it, followed by enough
+  // bytes for the forms read in line.
+  for (std::size_t n = 1; n <= 26; ++n)
+    for (const char* first : {"9", "0", "-1"})
+      for (const char* after : {"", ".5", "e2", "E-1", ".", "x", "0"}) {
+        const std::string t = first + std::string("1234567890123456789012345").substr(0, n - 1) + after;
+        EXPECT_TRUE(agrees<long long>(t));
+        EXPECT_TRUE(agrees<direct::Rect>(R"({"w":)" + t + R"(,"h":)" + t + R"(,"zz":"a text of some length"})"));
+      }
 }
 
 TEST(DirectRoad, Strings) {

@@ -128,17 +128,18 @@ class ORVANE_API Reader {
     return false;
   }
 
-  // A number in JSON's grammar; whitespace passed first. The short decimal
-  // form (numberscan::shortDecimal: up to 7 integer digits, a fraction, no
-  // exponent) in line, where 16 bytes are at hand and the number ends
-  // before them; any other by the full scan, out of line.
+  // A number in JSON's grammar; whitespace passed first. The short forms in
+  // line, where 24 bytes are at hand and the number ends before them: up to
+  // 7 integer digits and a fraction (numberscan::shortDecimal), and plain
+  // integers of 8 to 18 digits (numberscan::shortInteger, longInteger);
+  // any other by the full scan, out of line.
   SUITE_INLINE bool readNumber(NumberText& out) noexcept {
     skipSpace();
     const std::uint8_t* const s = p_ + (p_ != e_ && *p_ == '-');
     std::uint64_t v;
     unsigned nFrac;
     const std::uint8_t* end;
-    if (e_ - s >= 16 && (end = internal::numberscan::shortDecimal(s, e_, v, nFrac)) != nullptr && end != e_) {
+    if (e_ - s >= 24 && (end = shortNumber(s, e_, v, nFrac)) != nullptr && end != e_) {
       out = {p_, end, v, -static_cast<int>(nFrac), s != p_, nFrac == 0, true};
       p_ = end;
       return true;
@@ -287,6 +288,30 @@ class ORVANE_API Reader {
       return FloatingRead::read;
     }
     return floatingFull(out);
+  }
+  // A plain integer of 16 to 18 digits at p (the first not 0), 24 bytes
+  // readable from p: its end and its value in v, or null for any other form.
+  static const std::uint8_t* longInteger(const std::uint8_t* p, std::uint64_t& v) noexcept {
+    using namespace internal::numberscan;
+    if constexpr (!littleEndian) return nullptr;
+    const std::uint64_t w0 = word(p), w1 = word(p + 8), w2 = word(p + 16);
+    if ((nonDigits(w0) | nonDigits(w1)) != 0 || *p == '0') return nullptr;
+    const unsigned bits = leadingDigitBits(w2);
+    if (bits > 16 || (bits == 0 && isDigit(p[16]))) return nullptr;
+    const std::uint8_t* const end = p + 16 + bits / 8;
+    if (*end == '.' || (*end | 0x20) == 'e') return nullptr;
+    v = eightDigits(w0) * 100000000 + eightDigits(w1);
+    if (bits != 0) v = v * pow10[bits / 8] + leadingDigits(w2, bits);
+    return end;
+  }
+  // The short forms readNumber takes in line (24 bytes readable from p):
+  // the end, the digits in v and the fraction's length, or null.
+  SUITE_INLINE static const std::uint8_t* shortNumber(const std::uint8_t* p, const std::uint8_t* e, std::uint64_t& v,
+                                                      unsigned& nFrac) noexcept {
+    if (const std::uint8_t* const end = internal::numberscan::shortDecimal(p, e, v, nFrac)) return end;
+    nFrac = 0;
+    if (const std::uint8_t* const end = internal::numberscan::shortInteger(p, e, v)) return end;
+    return longInteger(p, v);
   }
   FloatingRead floatingFull(double& out) noexcept;
   FloatingRead floatingFull(float& out) noexcept;
