@@ -746,6 +746,19 @@ TEST(DirectRoad, NestingAtTheDepthLimit) {
 // Sums, positional types and enumerations under the default options: the
 // road reads each well-formed text itself (no Value), and agrees with the
 // value road on every text.
+TEST(DirectRoad, EachRecordLeavesTheLevelItEntered) {
+  // More records in one list than the depth limit has levels, on the direct
+  // road alone: read whole, and refused after a field as one alternative
+  // (then read as the other).
+  std::string xs = "[", vs = "[";
+  for (int i = 0; i < 3000; ++i) {
+    xs += std::string(i ? "," : "") + R"({"sku":"s","qty":1,"price":2})";
+    vs += std::string(i ? "," : "") + R"({"w":1,"h":"x","sku":"s","qty":1,"price":2})";
+  }
+  EXPECT_TRUE(internal::readStrict<std::vector<direct::Item>>(bytesOf(xs + "]")).has_value());
+  EXPECT_TRUE((internal::readStrict<std::vector<std::variant<direct::Rect, direct::Item>>>(bytesOf(vs + "]")).has_value()));
+}
+
 TEST(DirectRoad, SumsAndPositionalTypes) {
   struct Case {
     const char* text;

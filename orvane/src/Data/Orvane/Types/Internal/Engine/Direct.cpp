@@ -24,10 +24,6 @@ namespace orvane::internal {
 
 namespace {
 
-// The fields of f read from an object's members, find(name, guess) giving
-// a member's field (n when none, more for a member passed over without
-// being unknown); each field one level deeper; fields left absent are
-// nothing when optional, else the road refuses.
 // One field or element: the common types read here, any other through its
 // entry.
 SUITE_INLINE inline bool readField(const FieldReader& e, Reader& r, void* at) {
@@ -60,17 +56,28 @@ SUITE_INLINE inline bool readField(const FieldReader& e, Reader& r, void* at) {
   return e.read(r, at);
 }
 
+// The fields of f read from an object's members, find(name, guess) giving
+// a member's field (n when none, more for a member passed over without
+// being unknown); each field one level deeper; fields left absent are
+// nothing when optional, else the road refuses.
 template <class Find>
 bool fieldsFrom(Reader& r, bool rejectUnknown, const Reader::Label* expected, const Find& find, ReadTable f) {
   const std::size_t n = f.entries.size();
   std::uint64_t seen = 0;
+  // Each field one level deeper: the level entered once, at the first field
+  // read (what enter tests is the same for every field of the object), and
+  // left after the last.
+  bool entered = false;
   const auto field = [&](std::size_t j) {
-    if (!r.enter()) return false;
-    const bool ok = readField(*f.entries[j], r, f.at[j]);
-    r.leave();
-    return ok;
+    if (!entered) [[unlikely]] {
+      if (!r.enter()) return false;
+      entered = true;
+    }
+    return readField(*f.entries[j], r, f.at[j]);
   };
-  if (!readMembers(r, n, rejectUnknown, expected, find, field, seen)) return false;
+  const bool ok = readMembers(r, n, rejectUnknown, expected, find, field, seen);
+  if (entered) r.leave();
+  if (!ok) return false;
   // Every field read (the usual case): none to make nothing.
   if (n < 64 ? seen == (std::uint64_t(1) << n) - 1 : n == 64 && seen == ~std::uint64_t(0)) return true;
   for (std::size_t j = 0; j < n; ++j) {
