@@ -26,6 +26,14 @@ RecordLabels::RecordLabels(std::vector<std::string_view> fieldLabels, bool rejec
   for (const std::string_view l : labels) lengths |= std::uint64_t(1) << lengthBit(l.size());
   if (plain)
     for (const std::string_view l : labels) matched.push_back(Reader::labelOf(l));
+  if (labels.size() <= 0xFFFF) {
+    for (unsigned b = 0; b < 64; ++b) {
+      lengthStart[b] = static_cast<std::uint16_t>(byLength.size());
+      for (std::size_t j = 0; j < labels.size(); ++j)
+        if (lengthBit(labels[j].size()) == b) byLength.push_back(static_cast<std::uint16_t>(j));
+    }
+    lengthStart[64] = static_cast<std::uint16_t>(byLength.size());
+  }
 }
 
 bool readViaValueWith(Reader& r, DocumentDecoder decode, void* out) {

@@ -22,6 +22,7 @@
 #include <platform/time/chronofwd.hpp>
 #include <platform/forms/describe.hpp>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -439,6 +440,11 @@ struct ORVANE_API RecordLabels {
   // label's length (most members a record does not describe) is looked up
   // no further.
   std::uint64_t lengths = 0;
+  // The labels' indices by that bit, in field order: those of bit b are
+  // byLength[lengthStart[b], lengthStart[b + 1]) (none when the labels are
+  // too many for the index).
+  std::vector<std::uint16_t> byLength;
+  std::array<std::uint16_t, 65> lengthStart{};
   // The labels laid out to be matched against the bytes (none unless plain).
   std::vector<Reader::Label> matched;
   // The labels to try first against the bytes (null when they cannot be).
@@ -448,7 +454,13 @@ struct ORVANE_API RecordLabels {
   std::size_t find(std::string_view k, std::size_t guess) const noexcept {
     const std::size_t n = labels.size();
     if (guess < n && labels[guess] == k) return guess;
-    if (!(lengths >> lengthBit(k.size()) & 1)) return n;
+    const unsigned b = lengthBit(k.size());
+    if (!(lengths >> b & 1)) return n;
+    if (!byLength.empty()) {
+      for (std::size_t i = lengthStart[b]; i < lengthStart[b + 1]; ++i)
+        if (labels[byLength[i]] == k) return byLength[i];
+      return n;
+    }
     for (std::size_t j = 0; j < n; ++j)
       if (labels[j] == k) return j;
     return n;
