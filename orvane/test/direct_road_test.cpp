@@ -613,6 +613,13 @@ TEST(DirectRoad, MemberNamesMatchedInFieldOrder) {
            // Not a name "id" followed by ':' (a name "id::1," without its ':').
            R"({"id::1,"id_str":"a"})", R"({"id" "id_str":"a"})"})
     EXPECT_TRUE(agrees<direct::Named>(t));
+  // Out of field order, among unknown names of the labels' lengths: found
+  // by the direct road itself.
+  for (const char* t : {R"({"idx":"b","id_str":"a","id":1})",
+                        R"({"ix":0,"idx":"b","idy":2,"id_str":"a","id_stx":3,"id":1,"iz":4})"}) {
+    EXPECT_TRUE(internal::readStrict<direct::Named>(bytesOf(t)).has_value()) << t;
+    EXPECT_TRUE(agrees<direct::Named>(t));
+  }
 }
 
 // Elements are read into room made in doubling steps: every count around
