@@ -3,6 +3,7 @@
 #include <Data/Orvane/Types/FromJSON/Direct.hpp>
 
 #include <algorithm>
+#include <array>
 
 namespace orvane::internal {
 
@@ -27,12 +28,13 @@ RecordLabels::RecordLabels(std::vector<std::string_view> fieldLabels, bool rejec
   if (plain)
     for (const std::string_view l : labels) matched.push_back(Reader::labelOf(l));
   if (labels.size() <= 0xFFFF) {
-    for (unsigned b = 0; b < 64; ++b) {
-      lengthStart[b] = static_cast<std::uint16_t>(byLength.size());
-      for (std::size_t j = 0; j < labels.size(); ++j)
-        if (lengthBit(labels[j].size()) == b) byLength.push_back(static_cast<std::uint16_t>(j));
-    }
-    lengthStart[64] = static_cast<std::uint16_t>(byLength.size());
+    // Counted by length, then placed in field order.
+    for (const std::string_view l : labels) ++lengthStart[lengthBit(l.size()) + 1];
+    for (unsigned b = 0; b < 64; ++b) lengthStart[b + 1] = static_cast<std::uint16_t>(lengthStart[b + 1] + lengthStart[b]);
+    byLength.resize(labels.size());
+    std::array<std::uint16_t, 64> next{};
+    std::copy(lengthStart.begin(), lengthStart.begin() + 64, next.begin());
+    for (std::size_t j = 0; j < labels.size(); ++j) byLength[next[lengthBit(labels[j].size())]++] = static_cast<std::uint16_t>(j);
   }
 }
 
