@@ -377,6 +377,16 @@ TEST(DirectRoad, NumbersAtTheFastFormsEdges) {
     EXPECT_TRUE(agrees<long long>(t));
     EXPECT_TRUE(agrees<direct::Rect>(std::string(R"({"x":)") + t + R"(,"w":1})"));
   }
+  // Integers of every length to 26 digits, and each with a fraction, an
+  // exponent or a byte that ends no number after it, followed by enough
+  // bytes for the forms read in line.
+  for (std::size_t n = 1; n <= 26; ++n)
+    for (const char* first : {"9", "0", "-1"})
+      for (const char* after : {"", ".5", "e2", "E-1", ".", "x", "0"}) {
+        const std::string t = first + std::string("1234567890123456789012345").substr(0, n - 1) + after;
+        EXPECT_TRUE(agrees<long long>(t));
+        EXPECT_TRUE(agrees<direct::Rect>(R"({"w":)" + t + R"(,"h":)" + t + R"(,"zz":"a text of some length"})"));
+      }
 }
 
 TEST(DirectRoad, Strings) {
@@ -603,6 +613,13 @@ TEST(DirectRoad, MemberNamesMatchedInFieldOrder) {
            // Not a name "id" followed by ':' (a name "id::1," without its ':').
            R"({"id::1,"id_str":"a"})", R"({"id" "id_str":"a"})"})
     EXPECT_TRUE(agrees<direct::Named>(t));
+  // Out of field order, among unknown names of the labels' lengths: found
+  // by the direct road itself.
+  for (const char* t : {R"({"idx":"b","id_str":"a","id":1})",
+                        R"({"ix":0,"idx":"b","idy":2,"id_str":"a","id_stx":3,"id":1,"iz":4})"}) {
+    EXPECT_TRUE(internal::readStrict<direct::Named>(bytesOf(t)).has_value()) << t;
+    EXPECT_TRUE(agrees<direct::Named>(t));
+  }
 }
 
 // Elements are read into room made in doubling steps: every count around
@@ -622,6 +639,21 @@ TEST(DirectRoad, ListsOfEveryLength) {
       EXPECT_TRUE(agrees<std::vector<direct::Item>>(ys + "]"));
     }
     EXPECT_TRUE(agrees<std::vector<direct::Item>>(xs));
+  }
+  // Lists longer and shorter than the one read before them into a vector of
+  // the same type (whose length is where the next starts); lists nested in
+  // lists of their own type.
+  for (const std::size_t n : {40, 3, 17, 0, 9, 40, 5, 1, 64}) {
+    std::string xs = "[", kids = "[";
+    for (std::size_t i = 0; i < n; ++i) {
+      xs += (i ? "," : "") + item;
+      kids += std::string(i ? "," : "") + R"({"v":2,"kids":[)";
+      for (std::size_t k = 0; k < (n + i) % 7; ++k) kids += std::string(k ? "," : "") + R"({"v":3,"kids":[]})";
+      kids += "]}";
+    }
+    EXPECT_TRUE(agrees<std::vector<direct::Item>>(xs + "]"));
+    EXPECT_TRUE(agrees<direct::Tree>(R"({"v":1,"kids":)" + kids + "]}"));
+    EXPECT_TRUE(agrees<std::vector<direct::Item>>(xs + R"(,{"sku":1}])"));
   }
 }
 
@@ -721,6 +753,19 @@ TEST(DirectRoad, NestingAtTheDepthLimit) {
 // Sums, positional types and enumerations under the default options: the
 // road reads each well-formed text itself (no Value), and agrees with the
 // value road on every text.
+TEST(DirectRoad, EachRecordLeavesTheLevelItEntered) {
+  // More records in one list than the depth limit has levels, on the direct
+  // road alone: read whole, and refused after a field as one alternative
+  // (then read as the other).
+  std::string xs = "[", vs = "[";
+  for (int i = 0; i < 3000; ++i) {
+    xs += std::string(i ? "," : "") + R"({"sku":"s","qty":1,"price":2})";
+    vs += std::string(i ? "," : "") + R"({"w":1,"h":"x","sku":"s","qty":1,"price":2})";
+  }
+  EXPECT_TRUE(internal::readStrict<std::vector<direct::Item>>(bytesOf(xs + "]")).has_value());
+  EXPECT_TRUE((internal::readStrict<std::vector<std::variant<direct::Rect, direct::Item>>>(bytesOf(vs + "]")).has_value()));
+}
+
 TEST(DirectRoad, SumsAndPositionalTypes) {
   struct Case {
     const char* text;
@@ -1052,6 +1097,35 @@ TEST(DirectRoad, LazyInputInAnyPieces) {
   std::optional<direct::Order> o;
   EXPECT_TRUE(readAt<direct::Order>(r, o) && r.atEnd());
   EXPECT_EQ(o, internal::readStrict<direct::Order>(bytesOf(text)));
+}
+
+TEST(DirectRoad, PassedOverAsTheValueParserTakesThem) {
+  // Each file of the conformance suite as an unknown member's value: first,
+  // between the line breaks and indentation of indented text, and last (a
+  // value ending a few bytes before the input does, where the scan of a
+  // passed-over value can read no whole block).
+  const std::string dir = std::string(SUITE_DATA_DIR) + "/json-test-suite/test_parsing/";
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    const std::string text = suite_test::readFile(e.path());
+    for (const std::string& doc : {R"({"zz":)" + text + R"(,"sku":"s","qty":1,"price":2})",
+                                   "{\n  \"zz\": " + text + ",\n  \"sku\": \"s\",\n  \"qty\": 1,\n  \"price\": 2\n}",
+                                   R"({"sku":"s","qty":1,"price":2,"zz":)" + text + "}"})
+      EXPECT_TRUE(agrees<direct::Item>(doc)) << e.path();
+  }
+  // Every byte of an indented unknown member changed to each byte that
+  // ends or begins a token, or breaks a name, a text or a number.
+  const std::string doc =
+      "{\n  \"sku\": \"s\",\n  \"zz\": {\n    \"a\": [\n      1,\n      -2.5e3,\n      true,\n"
+      "      \"t\\u00e9\\/x\\\"y\",\n      \"caf\xc3\xa9\",\n      \"\xc3\xa9\\n\xc3\xbc\\/x\"\n    ],\n    \"b\": {},\n    \"c\": [],\n"
+      "    \"d\": null,\n    \"e\": false\n  },\n  \"qty\": 1,\n  \"price\": 2\n}";
+  ASSERT_TRUE(internal::readStrict<direct::Item>(bytesOf(doc)).has_value());
+  const std::size_t from = doc.find("\"zz\""), to = doc.find("\"qty\"");
+  for (std::size_t i = from; i < to; ++i)
+    for (const char c : std::string_view(" \n\"\\:,{}[]0-.eatx\x80\xc3\x01", 21)) {
+      std::string t = doc;
+      t[i] = c;
+      EXPECT_TRUE(agrees<direct::Item>(t)) << i << " " << static_cast<int>(c);
+    }
 }
 
 TEST(DirectRoad, ConformanceSuite) {

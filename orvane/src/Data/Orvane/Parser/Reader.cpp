@@ -11,6 +11,7 @@
 #include <platform/text/utf8.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <exception>
 #include <span>
@@ -247,7 +248,7 @@ bool Reader::literalAcross(std::string_view lit) noexcept {
   return true;
 }
 
-bool Reader::readNumber(NumberText& out) noexcept {
+bool Reader::numberFull(NumberText& out) noexcept {
   skipSpace();
   return number(out);
 }
@@ -296,7 +297,185 @@ bool Reader::readKey(KeyText& out) {
   return colon();
 }
 
+namespace {
+
+// ---- the one-pass scan of a value passed over ----------------------------------------------
+//
+// Each step takes the position and the end of the bytes at hand and gives
+// the position after what it passed, or null where it cannot decide there
+// (the token readers then take the value from its start): the reader's
+// position stays in a register through the whole value.
+
+// Whitespace: none in line, a single SPACE in line, any other run called.
+SUITE_INLINE inline const std::uint8_t* passSpace(const std::uint8_t* p, const std::uint8_t* e) noexcept {
+  if (p != e && *p <= internal::W8_SPACE) p = internal::spaceEndCalled(p, e);
+  return p;
+}
+
+// The letters after a backslash that make an escape of two bytes.
+constexpr std::array<bool, 256> oneLetterEscape = [] {
+  std::array<bool, 256> t{};
+  for (const char c : std::string_view("\"\\/bfnrt")) t[static_cast<std::uint8_t>(c)] = true;
+  return t;
+}();
+
+// The rest of a string body that is not one plain run (from `stop`, where
+// the plain run ended): escapes and UTF-8 checked as readStringWith checks
+// a string passed over; after the closing quote, or null.
+SUITE_NOINLINE const std::uint8_t* passStringRest(const std::uint8_t* body, const std::uint8_t* stop,
+                                                  const std::uint8_t* e) noexcept {
+  // One walk over the runs: an escape of one letter (the `\/` of URLs,
+  // quotes, line breaks) passed, a run holding bytes of 0x80 and above
+  // checked as UTF-8 up to the next quote or backslash (bytes of ASCII
+  // part any sequences, so the runs checked apart are the body checked
+  // whole), a plain run searched for its end. From any other escape or
+  // byte, the rest is checked by the token readers' steps.
+  using platform::detail::simd::Class;
+  for (const std::uint8_t* q = stop;;) {
+    if (e - q < 2) break;
+    if (*q == internal::W8_BACKSLASH) {
+      if (!oneLetterEscape[q[1]]) break;
+      q = internal::plainEnd(q + 2, e);
+    } else if (*q >= 0x80) {
+      const std::uint8_t* const r = platform::detail::simd::find<Class::escape>(q, e);
+      if (r == e || *r < 0x20 || !platform::utf8::isValid(q, static_cast<std::size_t>(r - q))) break;
+      q = r;
+    } else {
+      break;
+    }
+    if (q != e && *q == internal::W8_DOUBLE_QUOTE) return q + 1;
+  }
+  const std::uint8_t* q = stop;
+  internal::StringScan scan;
+  if (internal::stringRest(q, e, scan) != internal::StringStop::quote) return nullptr;
+  const std::span<const std::uint8_t> bytes(body, q);
+  if (scan.escapes ? !internal::unescapable(bytes)
+                   : !platform::utf8::isValid(stop, static_cast<std::size_t>(q - stop)))
+    return nullptr;
+  return q + 1;
+}
+
+// A string whose opening quote is at p - 1.
+SUITE_INLINE inline const std::uint8_t* passString(const std::uint8_t* p, const std::uint8_t* e) noexcept {
+  const std::uint8_t* const q = internal::plainEnd(p, e);
+  if (q != e && *q == internal::W8_DOUBLE_QUOTE) [[likely]]
+    return q + 1;
+  return passStringRest(p, q, e);
+}
+
+// A member name and its ':' at p, and the whitespace after them.
+SUITE_INLINE inline const std::uint8_t* passName(const std::uint8_t* p, const std::uint8_t* e) noexcept {
+  p = passSpace(p, e);
+  if (p == e || *p != internal::W8_DOUBLE_QUOTE || !(p = passString(p + 1, e))) return nullptr;
+  // ": " before a value, as in indented text, in one test.
+  if (e - p >= 3 && p[0] == ':' && p[1] == internal::W8_SPACE && p[2] > internal::W8_SPACE) [[likely]]
+    return p + 2;
+  p = passSpace(p, e);
+  if (p == e || *p != ':') return nullptr;
+  ++p;
+  if (p != e && *p == internal::W8_SPACE) ++p;
+  return passSpace(p, e);
+}
+
+// The four bytes at p equal those of `word`.
+SUITE_INLINE inline bool fourAre(const std::uint8_t* p, const char* word) noexcept {
+  std::uint32_t have, want;
+  std::memcpy(&have, p, 4);
+  std::memcpy(&want, word, 4);
+  return have == want;
+}
+
+// The value at p, passed over: structure, strings, numbers and literals
+// checked as the token readers check them, the open containers a bit each
+// (at most 64 levels). Null where the token readers must decide: the value
+// runs to the end of the bytes at hand, a number is not of the short form
+// whose value the scan decides alone, or the text is refused.
+const std::uint8_t* passOver(const std::uint8_t* p, const std::uint8_t* const e) noexcept {
+  constexpr unsigned maxLevels = 64;
+  std::uint64_t objects = 0;  // bit 0: the innermost open container is an object
+  unsigned levels = 0;
+  for (;;) {
+    // A value (whitespace passed).
+    if (p == e) return nullptr;
+    if (*p == internal::W8_DOUBLE_QUOTE) {
+      if (!(p = passString(p + 1, e))) return nullptr;
+    } else {
+      switch (*p) {
+        case '{':
+        case '[': {
+          const bool object = *p == '{';
+          p = passSpace(p + 1, e);
+          if (p == e) return nullptr;
+          if (*p == (object ? '}' : ']')) {
+            ++p;
+            break;
+          }
+          if (levels == maxLevels) return nullptr;
+          objects = objects << 1 | static_cast<std::uint64_t>(object);
+          ++levels;
+          if (object && !(p = passName(p, e))) return nullptr;
+          continue;
+        }
+        case 't':
+        case 'n':
+          if (e - p < 5 || !fourAre(p, *p == 't' ? "true" : "null")) return nullptr;
+          p += 4;
+          break;
+        case 'f':
+          if (e - p < 6 || !fourAre(p + 1, "alse")) return nullptr;
+          p += 5;
+          break;
+        case '-': case '0': case '1': case '2': case '3': case '4':
+        case '5': case '6': case '7': case '8': case '9': {
+          const internal::NumberScan n = internal::scanNumber(p + (*p == '-'), e);
+          // A number that is not small goes by the value parser's range
+          // rules; one that reaches the end may go on past it.
+          if (n.stop != internal::NumberScan::Stop::done || !n.small || n.end == e) return nullptr;
+          p = n.end;
+          break;
+        }
+        default:
+          return nullptr;
+      }
+    }
+    // After a value: close what ends here.
+    for (;;) {
+      if (levels == 0) return p;
+      p = passSpace(p, e);
+      if (p == e) return nullptr;
+      if (*p == ',') {
+        ++p;
+        // The line break and indentation of indented text, in line.
+        if (p != e && *p == internal::W8_NL && e - p > 33) {
+          const std::uint8_t* const q = internal::lineBreakEnd(p);
+          if (*q > internal::W8_SPACE) p = q;
+        }
+        p = objects & 1 ? passName(p, e) : passSpace(p, e);
+        if (!p) return nullptr;
+        break;
+      }
+      if (*p != (objects & 1 ? '}' : ']')) return nullptr;
+      ++p;
+      objects >>= 1;
+      --levels;
+    }
+  }
+}
+
+}  // namespace
+
 bool Reader::skip() {
+  skipSpace();
+  if (p_ != e_) [[likely]] {
+    if (const std::uint8_t* const q = passOver(p_, e_)) {
+      p_ = q;
+      return true;
+    }
+  }
+  return skipByTokens();
+}
+
+bool Reader::skipByTokens() {
   // The closing bytes of the open containers, innermost last (in place for
   // the first levels); names and texts checked, not kept.
   std::string closes;

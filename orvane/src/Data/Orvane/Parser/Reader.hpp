@@ -32,6 +32,7 @@
 
 #include <platform/text/bytes.hpp>
 #include <platform/core/export.hpp>
+#include <platform/detail/bytecompare.hpp>
 #include <platform/detail/decimalfloat.hpp>
 #include <platform/text/text.hpp>
 
@@ -127,8 +128,24 @@ class ORVANE_API Reader {
     return false;
   }
 
-  // A number in JSON's grammar; whitespace passed first.
-  bool readNumber(NumberText& out) noexcept;
+  // A number in JSON's grammar; whitespace passed first. The short forms in
+  // line, where 24 bytes are at hand and the number ends before them: up to
+  // 7 integer digits and a fraction (numberscan::shortDecimal), and plain
+  // integers of 8 to 18 digits (numberscan::shortInteger, longInteger);
+  // any other by the full scan, out of line.
+  SUITE_INLINE bool readNumber(NumberText& out) noexcept {
+    skipSpace();
+    const std::uint8_t* const s = p_ + (p_ != e_ && *p_ == '-');
+    std::uint64_t v;
+    unsigned nFrac;
+    const std::uint8_t* end;
+    if (e_ - s >= 24 && (end = shortNumber(s, e_, v, nFrac)) != nullptr && end != e_) {
+      out = {p_, end, v, -static_cast<int>(nFrac), s != p_, nFrac == 0, true};
+      p_ = end;
+      return true;
+    }
+    return numberFull(out);
+  }
   // The next number as the nearest double or float (a zero is +0 whatever
   // its sign), in one step for the common short numbers: `read` when the
   // short form and the conversion's fast path decide it; `refused` when the
@@ -176,6 +193,41 @@ class ORVANE_API Reader {
     if (q != e_ && *q <= internal::W8_SPACE) q = internal::spaceEndCalled(q, e_);
     if (q == e_ || *q != ':') return false;
     p_ = q + 1;
+    passSpaceAfterColon();
+    return true;
+  }
+  // A plain member name laid out to be matched by whole words: its bytes
+  // between quotes and the ':' (`"name":`, `size` bytes), zeros after them
+  // to the end of `bytes`; size 0 for a name too long for them (matched by
+  // matchKey).
+  struct Label {
+    static constexpr std::size_t room = 48;
+    std::uint8_t bytes[room] = {};
+    std::uint32_t size = 0;
+    std::string_view name;
+  };
+  // The label of a plain name (plainName).
+  static Label labelOf(std::string_view name) noexcept {
+    Label l;
+    l.name = name;
+    if (name.size() + 3 <= Label::room) {
+      l.bytes[0] = '"';
+      std::memcpy(l.bytes + 1, name.data(), name.size());
+      l.bytes[name.size() + 1] = '"';
+      l.bytes[name.size() + 2] = ':';
+      l.size = static_cast<std::uint32_t>(name.size() + 3);
+    }
+    return l;
+  }
+  // matchKey for a label: where its room is at hand, the name, its quotes
+  // and a ':' right after them compared a word at a time before anything
+  // is scanned (any other spacing is left to readKey).
+  SUITE_INLINE bool matchLabel(const Label& l) noexcept {
+    skipSpace();
+    if (l.size == 0 || static_cast<std::size_t>(e_ - p_) < Label::room) [[unlikely]]
+      return matchKey(l.name);
+    if (!platform::detail::bytecmp::equalPadded(p_, l.bytes, l.size)) return false;
+    p_ += l.size;
     passSpaceAfterColon();
     return true;
   }
@@ -236,6 +288,30 @@ class ORVANE_API Reader {
       return FloatingRead::read;
     }
     return floatingFull(out);
+  }
+  // A plain integer of 16 to 18 digits at p (the first not 0), 24 bytes
+  // readable from p: its end and its value in v, or null for any other form.
+  static const std::uint8_t* longInteger(const std::uint8_t* p, std::uint64_t& v) noexcept {
+    using namespace internal::numberscan;
+    if constexpr (!littleEndian) return nullptr;
+    const std::uint64_t w0 = word(p), w1 = word(p + 8), w2 = word(p + 16);
+    if ((nonDigits(w0) | nonDigits(w1)) != 0 || *p == '0') return nullptr;
+    const unsigned bits = leadingDigitBits(w2);
+    if (bits > 16 || (bits == 0 && isDigit(p[16]))) return nullptr;
+    const std::uint8_t* const end = p + 16 + bits / 8;
+    if (*end == '.' || (*end | 0x20) == 'e') return nullptr;
+    v = eightDigits(w0) * 100000000 + eightDigits(w1);
+    if (bits != 0) v = v * pow10[bits / 8] + leadingDigits(w2, bits);
+    return end;
+  }
+  // The short forms readNumber takes in line (24 bytes readable from p):
+  // the end, the digits in v and the fraction's length, or null.
+  SUITE_INLINE static const std::uint8_t* shortNumber(const std::uint8_t* p, const std::uint8_t* e, std::uint64_t& v,
+                                                      unsigned& nFrac) noexcept {
+    if (const std::uint8_t* const end = internal::numberscan::shortDecimal(p, e, v, nFrac)) return end;
+    nFrac = 0;
+    if (const std::uint8_t* const end = internal::numberscan::shortInteger(p, e, v)) return end;
+    return longInteger(p, v);
   }
   FloatingRead floatingFull(double& out) noexcept;
   FloatingRead floatingFull(float& out) noexcept;
@@ -304,6 +380,10 @@ class ORVANE_API Reader {
   // The same where fewer bytes are at hand: more may come in the next
   // piece of lazy input.
   bool literalAcross(std::string_view lit) noexcept;
+  // skip by the token readers, one call per value: for what the one-pass
+  // scan leaves (a value that runs past the bytes at hand, a number the
+  // value parser's range rules decide, nesting past 64 levels, a refusal).
+  bool skipByTokens();
   SUITE_INLINE bool open(std::uint8_t c) noexcept {
     skipSpace();
     if ((p_ == e_ && !moreInput()) || *p_ != c) return false;
@@ -369,6 +449,7 @@ class ORVANE_API Reader {
   template <class Make>
   bool stringAcross(std::string& spill, const Make& make);
   bool number(NumberText& out) noexcept;
+  bool numberFull(NumberText& out) noexcept;
   bool numberAcross(NumberText& out) noexcept;
   bool valueAcross(Value& out);
 

@@ -22,6 +22,7 @@
 #include <platform/time/chronofwd.hpp>
 #include <platform/forms/describe.hpp>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -439,14 +440,27 @@ struct ORVANE_API RecordLabels {
   // label's length (most members a record does not describe) is looked up
   // no further.
   std::uint64_t lengths = 0;
+  // The labels' indices by that bit, in field order: those of bit b are
+  // byLength[lengthStart[b], lengthStart[b + 1]) (none when the labels are
+  // too many for the index).
+  std::vector<std::uint16_t> byLength;
+  std::array<std::uint16_t, 65> lengthStart{};
+  // The labels laid out to be matched against the bytes (none unless plain).
+  std::vector<Reader::Label> matched;
   // The labels to try first against the bytes (null when they cannot be).
-  const std::string_view* expected() const noexcept { return plain ? labels.data() : nullptr; }
+  const Reader::Label* expected() const noexcept { return plain ? matched.data() : nullptr; }
   // The field of a member name (labels.size() when none); `guess` is tried
   // first (members usually come in field order).
   std::size_t find(std::string_view k, std::size_t guess) const noexcept {
     const std::size_t n = labels.size();
     if (guess < n && labels[guess] == k) return guess;
-    if (!(lengths >> lengthBit(k.size()) & 1)) return n;
+    const unsigned b = lengthBit(k.size());
+    if (!(lengths >> b & 1)) return n;
+    if (!byLength.empty()) {
+      for (std::size_t i = lengthStart[b]; i < lengthStart[b + 1]; ++i)
+        if (labels[byLength[i]] == k) return byLength[i];
+      return n;
+    }
     for (std::size_t j = 0; j < n; ++j)
       if (labels[j] == k) return j;
     return n;
@@ -465,7 +479,7 @@ struct ORVANE_API RecordLabels {
 // (plain ones, distinct), its label is matched against the bytes before
 // any name is scanned. Shared by the record engine and the per-type readers.
 template <class Find, class Field>
-bool readMembers(Reader& r, std::size_t n, bool rejectUnknown, const std::string_view* expected, const Find& find,
+bool readMembers(Reader& r, std::size_t n, bool rejectUnknown, const Reader::Label* expected, const Find& find,
                  const Field& field, std::uint64_t& seen) {
   if (!r.beginObject()) return false;
   bool more = false;
@@ -474,7 +488,7 @@ bool readMembers(Reader& r, std::size_t n, bool rejectUnknown, const std::string
   Reader::KeyText k;
   while (more) {
     std::size_t j = guess;
-    if (!(expected && guess < n && r.matchKey(expected[guess]))) {
+    if (!(expected && guess < n && r.matchLabel(expected[guess]))) {
       if (!r.readKey(k)) return false;
       j = find(k.view(), guess);
     }
@@ -543,7 +557,7 @@ struct RecordReader {
   // The same with find(name, guess) giving the field of a member name (n
   // when none), `expected` as readMembers takes it.
   template <class Find>
-  static bool read(Reader& r, bool rejectUnknown, const std::string_view* expected, const Find& find,
+  static bool read(Reader& r, bool rejectUnknown, const Reader::Label* expected, const Find& find,
                    std::optional<T>& out) {
     Slots slots;
     std::uint64_t seen = 0;

@@ -11,6 +11,8 @@
 #include <Data/Orvane/Types/FromJSON/Generic.hpp>
 #include <Data/Orvane/Types/Internal/FieldWalk.hpp>
 
+#include <platform/detail/atomic.hpp>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,16 +24,18 @@ namespace orvane::internal {
 
 namespace {
 
-// The fields of f read from an object's members, find(name, guess) giving
-// a member's field (n when none, more for a member passed over without
-// being unknown); each field one level deeper; fields left absent are
-// nothing when optional, else the road refuses.
 // One field or element: the common types read here, any other through its
 // entry.
 SUITE_INLINE inline bool readField(const FieldReader& e, Reader& r, void* at) {
   switch (e.inlined) {
-    case InlineField::Bool:
-      return readInto<bool>(r, at);
+    case InlineField::Bool: {
+      // (readInto<bool> and readInto<std::string>, the readers' own steps
+      // in line.)
+      bool b = false;
+      if (!r.readBool(b)) return false;
+      *static_cast<bool*>(at) = b;
+      return true;
+    }
     case InlineField::Int:
       return readInto<int>(r, at);
     case InlineField::LongLong:
@@ -39,7 +43,7 @@ SUITE_INLINE inline bool readField(const FieldReader& e, Reader& r, void* at) {
     case InlineField::Double:
       return readInto<double>(r, at);
     case InlineField::String:
-      return readInto<std::string>(r, at);
+      return r.peek() == Reader::Kind::String && r.readString(*static_cast<std::string*>(at));
     case InlineField::OptionalString:
       return readInto<std::optional<std::string>>(r, at);
     case InlineField::OptionalLongLong:
@@ -52,17 +56,28 @@ SUITE_INLINE inline bool readField(const FieldReader& e, Reader& r, void* at) {
   return e.read(r, at);
 }
 
+// The fields of f read from an object's members, find(name, guess) giving
+// a member's field (n when none, more for a member passed over without
+// being unknown); each field one level deeper; fields left absent are
+// nothing when optional, else the road refuses.
 template <class Find>
-bool fieldsFrom(Reader& r, bool rejectUnknown, const std::string_view* expected, const Find& find, ReadTable f) {
+bool fieldsFrom(Reader& r, bool rejectUnknown, const Reader::Label* expected, const Find& find, ReadTable f) {
   const std::size_t n = f.entries.size();
   std::uint64_t seen = 0;
+  // Each field one level deeper: the level entered once, at the first field
+  // read (what enter tests is the same for every field of the object), and
+  // left after the last.
+  bool entered = false;
   const auto field = [&](std::size_t j) {
-    if (!r.enter()) return false;
-    const bool ok = readField(*f.entries[j], r, f.at[j]);
-    r.leave();
-    return ok;
+    if (!entered) [[unlikely]] {
+      if (!r.enter()) return false;
+      entered = true;
+    }
+    return readField(*f.entries[j], r, f.at[j]);
   };
-  if (!readMembers(r, n, rejectUnknown, expected, find, field, seen)) return false;
+  const bool ok = readMembers(r, n, rejectUnknown, expected, find, field, seen);
+  if (entered) r.leave();
+  if (!ok) return false;
   // Every field read (the usual case): none to make nothing.
   if (n < 64 ? seen == (std::uint64_t(1) << n) - 1 : n == 64 && seen == ~std::uint64_t(0)) return true;
   for (std::size_t j = 0; j < n; ++j) {
@@ -81,19 +96,56 @@ bool readRecord(Reader& r, const RecordLabels& labels, ReadTable f) {
       [&](std::string_view k, std::size_t guess) { return labels.find(k, guess); }, f);
 }
 
+namespace {
+
+// The length of the last array read into a vector of each entry: the next
+// array of that entry is made room for at that length at once (where it is
+// past the first room and the room within kLearntRoomMax bytes), rather
+// than grown to it by doubling, each step of which moves every element read
+// so far. A slot is one word, a tag of the entry above the length, so a
+// reader sees a length with the tag it was stored with; two entries of one
+// slot only cost each other the hint.
+constexpr unsigned kLengthSlotBits = 6;
+constexpr unsigned kLengthBits = 32;
+constexpr std::size_t kFirstRoom = 4;
+constexpr std::size_t kLearntRoomMax = 256 * 1024;
+platform::detail::Atomic<std::uint64_t> learntLengths[std::size_t{1} << kLengthSlotBits];
+
+struct LearntLength {
+  platform::detail::Atomic<std::uint64_t>* slot;
+  std::uint64_t tag;
+};
+LearntLength learntLength(const VectorEntry& x) noexcept {
+  const std::uint64_t h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&x)) * 0x9E3779B97F4A7C15ull;
+  return {&learntLengths[h >> (64 - kLengthSlotBits)], (h >> kLengthBits) & ((std::uint64_t{1} << (64 - kLengthBits)) - 1)};
+}
+
+}  // namespace
+
 bool readElementsInto(Reader& r, const FieldReader& e, const VectorEntry& x, void* xs) {
   // The vector is made room for in doubling steps (elements made default,
-  // then read over), and cut to the elements read at the end.
+  // then read over) from the learnt length, and cut to the elements read
+  // at the end.
+  const LearntLength l = learntLength(x);
+  const std::uint64_t w = l.slot->load(platform::detail::Order::relaxed);
+  const std::size_t learnt =
+      w >> kLengthBits == l.tag ? static_cast<std::size_t>(w & ((std::uint64_t{1} << kLengthBits) - 1)) : 0;
   std::size_t n = 0, room = 0;
   char* data = static_cast<char*>(x.resize(xs, 0));
+  if (learnt > kFirstRoom && learnt * x.size <= kLearntRoomMax) {
+    room = learnt;
+    data = static_cast<char*>(x.resize(xs, room));
+  }
   const bool ok = readArray(r, [&] {
     if (n == room) {
-      room = room < 4 ? 4 : 2 * room;
+      room = room < kFirstRoom ? kFirstRoom : 2 * room;
       data = static_cast<char*>(x.resize(xs, room));
     }
     return readField(e, r, data + n++ * x.size);
   });
   x.resize(xs, n);
+  if (ok && n != learnt && (n > kFirstRoom || learnt > kFirstRoom) && n >> kLengthBits == 0)
+    l.slot->store(l.tag << kLengthBits | n, platform::detail::Order::relaxed);
   return ok;
 }
 
