@@ -71,6 +71,39 @@ bool readRecordFields(Cursor& c, std::span<void* const> at, const ReadEntry* ent
   return true;
 }
 
+std::uint64_t readRecordsInPlace(const InPlaceRead& r, void* xs, Cursor& c, std::uint64_t remaining) {
+  constexpr std::size_t kHeld = 64;
+  void* held[kHeld];
+  std::vector<void*> many;
+  void** at = held;
+  if (r.count > kHeld) {
+    many.resize(r.count);
+    at = many.data();
+  }
+  std::uint64_t n = 0;
+  while (n != remaining) {
+    const Cursor start = c;
+    r.addresses(r.grow(xs), at);
+    if (!readRecordFields(c, std::span<void* const>(at, r.count), r.entries) ||
+        (c.p == start.p && ++c.zeros > kZeroWidthLimit)) {
+      r.drop(xs);
+      c = start;
+      break;
+    }
+    ++n;
+  }
+  return n;
+}
+
+bool readRecordListInPlace(const ListOps& ops, void* xs, Cursor& c) {
+  if (c.left() < 8) return false;
+  std::uint64_t n = 0;
+  for (int i = 0; i < 8; ++i) n = (n << 8) | c.p[i];
+  c.p += 8;
+  ops.reserve(xs, reserveFor(n, c.left(), ops.size));
+  return readRecordsInPlace(*ops.inPlace, xs, c, n) == n;
+}
+
 void assignFields(const std::any* const* values, std::span<void* const> at, const AssignField* entries) {
   for (std::size_t j = 0; j < at.size(); ++j) entries[j](at[j], *values[j]);
 }
