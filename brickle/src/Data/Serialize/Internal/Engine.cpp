@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace brickle::internal {
 
@@ -71,15 +72,25 @@ bool readRecordFields(Cursor& c, std::span<void* const> at, const ReadEntry* ent
   return true;
 }
 
-std::uint64_t readRecordsInPlace(const InPlaceRead& r, void* xs, Cursor& c, std::uint64_t remaining) {
-  constexpr std::size_t kHeld = 64;
-  void* held[kHeld];
-  std::vector<void*> many;
-  void** at = held;
-  if (r.count > kHeld) {
-    many.resize(r.count);
-    at = many.data();
+namespace {
+// Room for the addresses of a record's fields: on the stack up to 64.
+class AddressRoom {
+ public:
+  explicit AddressRoom(std::size_t count) {
+    if (count > kHeld) many_.resize(count);
   }
+  void** at() noexcept { return many_.empty() ? held_ : many_.data(); }
+
+ private:
+  static constexpr std::size_t kHeld = 64;
+  void* held_[kHeld];
+  std::vector<void*> many_;
+};
+}  // namespace
+
+std::uint64_t readRecordsInPlace(const InPlaceRead& r, void* xs, Cursor& c, std::uint64_t remaining) {
+  AddressRoom room(r.count);
+  void** at = room.at();
   std::uint64_t n = 0;
   while (n != remaining) {
     const Cursor start = c;
@@ -106,6 +117,14 @@ bool readRecordListInPlace(const ListOps& ops, void* xs, Cursor& c) {
 
 void assignFields(const std::any* const* values, std::span<void* const> at, const AssignField* entries) {
   for (std::size_t j = 0; j < at.size(); ++j) entries[j](at[j], *values[j]);
+}
+
+void assignRecordFields(const std::any* const* values, void* record, void (*addresses)(void*, void**),
+                        std::size_t count, const AssignField* entries) {
+  AddressRoom room(count);
+  void** at = room.at();
+  addresses(record, at);
+  assignFields(values, std::span<void* const>(at, count), entries);
 }
 
 NodeP sumGetNode(std::uint64_t n, std::vector<NodeP> constructors) {
