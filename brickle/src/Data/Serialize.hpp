@@ -1104,9 +1104,7 @@ std::any buildConstructor([[maybe_unused]] const std::any* const* values) {
   if constexpr (nf != 0 && FieldsAssignable<C, std::make_index_sequence<nf>>::value) {
     if constexpr (std::is_same_v<C, T>) {
       std::any out(std::in_place_type<T>);
-      // The addresses by the function the in-place reads of T use too.
-      assignRecordFields(values, std::any_cast<T>(&out), &platform::writeFieldAddresses<T>, nf,
-                         EntriesOf<C, AssignField, AssignEntryOf>::value.data());
+      assignFields(values, fieldAddresses<void*>(*std::any_cast<T>(&out)), EntriesOf<C, AssignField, AssignEntryOf>::value.data());
       return out;
     } else {
       C k{};

@@ -119,14 +119,6 @@ void assignFields(const std::any* const* values, std::span<void* const> at, cons
   for (std::size_t j = 0; j < at.size(); ++j) entries[j](at[j], *values[j]);
 }
 
-void assignRecordFields(const std::any* const* values, void* record, void (*addresses)(void*, void**),
-                        std::size_t count, const AssignField* entries) {
-  AddressRoom room(count);
-  void** at = room.at();
-  addresses(record, at);
-  assignFields(values, std::span<void* const>(at, count), entries);
-}
-
 NodeP sumGetNode(std::uint64_t n, std::vector<NodeP> constructors) {
   auto table = std::make_shared<const std::vector<NodeP>>(std::move(constructors));
   return bindNode(getSumTag(n).node(),

@@ -76,10 +76,6 @@ struct ConsGet {
 // at[j] by its entry.
 using AssignField = void (*)(void* out, const std::any& v);
 BRICKLE_API void assignFields(const std::any* const* values, std::span<void* const> at, const AssignField* entries);
-// The same into the `count` fields of the record at `record`, whose
-// addresses `addresses` writes (the platform's writeFieldAddresses).
-BRICKLE_API void assignRecordFields(const std::any* const* values, void* record, void (*addresses)(void*, void**),
-                                    std::size_t count, const AssignField* entries);
 // The decoder of one constructor: its fields in order, then the value. One
 // node of the decoder's machine (Get.cpp), whose frame keeps the values
 // read so far in a list that the snapshots of a suspended decode share and
