@@ -686,9 +686,9 @@ inline bool longInteger(const std::uint8_t* p, const std::uint8_t* end, std::int
   const bool neg = *p == '-';
   const std::uint8_t* const q = p + (neg ? 1 : 0);
   if (end - q < 24 || *q == '0') return false;
-  const std::uint64_t w0 = word(q), w1 = word(q + 8);
+  const std::uint64_t w0 = load64(q), w1 = load64(q + 8);
   if ((nonDigits(w0) | nonDigits(w1)) != 0) return false;
-  const std::uint64_t x = word(q + 16);
+  const std::uint64_t x = load64(q + 16);
   const unsigned xbits = leadingDigitBits(x);
   if (xbits == 0 ? isDigit(q[16]) : xbits > 16) return false;  // (19 digits or more)
   const std::uint8_t* const stop = q + 16 + xbits / 8;

@@ -9,6 +9,7 @@
 #include <Data/Orvane/Encoding/Builder.hpp>
 #include <platform/core/inline.hpp>
 
+#include <platform/detail/load.hpp>
 #include <platform/detail/simd.hpp>
 #include <platform/text/sink.hpp>
 
@@ -69,11 +70,7 @@ constexpr std::array<Escape, 256> makeTable() {
 
 inline constexpr std::array<Escape, 256> kEscape = makeTable();
 
-inline std::uint64_t load8(const std::uint8_t* p) noexcept {
-  std::uint64_t w;
-  std::memcpy(&w, p, 8);
-  return w;
-}
+using platform::detail::load64;
 
 namespace simd = platform::detail::simd;
 
@@ -178,7 +175,7 @@ SUITE_INLINE inline void copyRun(std::uint8_t*& o, const std::uint8_t*& p, const
   // byte by byte.
   if constexpr (std::endian::native == std::endian::little) {
     while (e - p >= 8) {
-      const std::uint64_t w = load8(p);
+      const std::uint64_t w = load64(p);
       const std::uint64_t m = simd::word::flags<C>(w);
       std::memcpy(o, &w, 8);
       if (m != 0) {
@@ -226,11 +223,11 @@ SUITE_INLINE inline std::size_t plainPrefix(std::uint8_t* o, const std::uint8_t*
     if (kBlocks && n >= 16) return plainBlocks<C>(o, p, n);
     std::size_t i = 0;
     for (; n - i >= 16; i += 8) {
-      const std::uint64_t w = load8(p + i);
+      const std::uint64_t w = load64(p + i);
       std::memcpy(o + i, &w, 8);
       if (simd::word::flags<C>(w) != 0) return i;
     }
-    const std::uint64_t lo = load8(p + i), hi = load8(p + n - 8);
+    const std::uint64_t lo = load64(p + i), hi = load64(p + n - 8);
     std::memcpy(o + i, &lo, 8);
     std::memcpy(o + n - 8, &hi, 8);
     return plainWords<C>(lo, hi) ? n : i;
@@ -267,7 +264,7 @@ SUITE_INLINE inline std::uint8_t* copyPlain(std::uint8_t* o, const std::uint8_t*
     std::memcpy(block, p + n - 16, 16);
     std::memcpy(o + n - 16, block, 16);
   } else if (n >= 8) {
-    const std::uint64_t lo = load8(p), hi = load8(p + n - 8);
+    const std::uint64_t lo = load64(p), hi = load64(p + n - 8);
     std::memcpy(o, &lo, 8);
     std::memcpy(o + n - 8, &hi, 8);
   } else if (n >= 4) {
