@@ -84,10 +84,17 @@ template <class T>
 std::optional<T> directRead(Cursor& c) {
   return Serialize<T>::read(c);
 }
-// The list form of T's decoder, with T's direct reader if it has one.
+template <class F>
+constexpr bool recordReadsInPlace();  // below, with the generic derivation
+template <class T>
+struct RecordListOpsOf;
+// The list form of T's decoder, with T's direct reader if it has one (a
+// record that reads in place: the library's loop over its table).
 template <class T>
 Get<std::vector<T>> listOfSerialize() {
-  if constexpr (DirectRead<T>)
+  if constexpr (recordReadsInPlace<T>())
+    return Get<std::vector<T>>(listNode(Serialize<T>::get().node(), RecordListOpsOf<T>::value));
+  else if constexpr (DirectRead<T>)
     return listOf<T, &directRead<T>>(Serialize<T>::get());
   else
     return listOf<T>(Serialize<T>::get());
@@ -1002,24 +1009,33 @@ template <class F>
 bool readRecordInPlace(Cursor& c, F& out) {
   return readRecordFields(c, fieldAddresses<void*>(out), EntriesOf<F, ReadEntry, ReadEntryOf>::value.data());
 }
-// The list form into the empty list at `out`: the count, then each record
-// in place (the checks of readListDirect: nothing reserved beyond what the
-// held input could fill, and the budget of elements that take no input).
+// A vector of such records grows by a value-initialised element read in
+// place; the loop (the list form's count, the checks of readListDirect,
+// the budget of elements that take no input) is the library's.
 template <class T>
-bool readRecordListInPlace(Cursor& c, std::vector<T>& out) {
-  if (c.left() < 8) return false;
-  std::uint64_t n = 0;
-  for (int i = 0; i < 8; ++i) n = (n << 8) | c.p[i];
-  c.p += 8;
-  out.reserve(reserveFor<T>(n, c.left()));
-  for (std::uint64_t i = 0; i < n; ++i) {
-    const std::uint8_t* start = c.p;
-    out.push_back(T());
-    if (!readRecordInPlace(c, out.back())) return false;
-    if (c.p == start && ++c.zeros > kZeroWidthLimit) return false;
-  }
-  return true;
+void* growRecords(void* xs) {
+  auto& v = *static_cast<std::vector<T>*>(xs);
+  v.push_back(T());
+  return &v.back();
 }
+template <class T>
+void dropRecord(void* xs) noexcept {
+  static_cast<std::vector<T>*>(xs)->pop_back();
+}
+template <class T>
+struct InPlaceReadOf {
+  static constexpr InPlaceRead value{EntriesOf<T, ReadEntry, ReadEntryOf>::value.data(),
+                                     &platform::writeFieldAddresses<T>, platform::fieldCount<T>, &growRecords<T>,
+                                     &dropRecord<T>};
+};
+template <class T>
+struct RecordListOpsOf {
+  static constexpr ListOps value = [] {
+    ListOps o = ListOpsOf<T>::value;
+    o.inPlace = &InPlaceReadOf<T>::value;
+    return o;
+  }();
+};
 template <class F>
 struct InPlaceShape {
   static constexpr int value = recordReadsInPlace<F>() ? 1 : 0;
@@ -1039,7 +1055,7 @@ bool readField(Cursor& c, void* out) {
   if constexpr (InPlaceShape<F>::value == 1) {
     return readRecordInPlace(c, f);
   } else if constexpr (InPlaceShape<F>::value == 2) {
-    return readRecordListInPlace(c, f);
+    return readRecordListInPlace(RecordListOpsOf<typename F::value_type>::value, &f, c);
   } else if constexpr (InPlaceShape<F>::value == 3) {
     if (c.p == c.end) return false;
     if (*c.p++ == 0) return true;  // the field is empty already

@@ -147,11 +147,12 @@ class ListAcc final : public LoopAcc {
     cur_ = fresh;
   }
   void fast(Cursor& c) override {
-    if (ops_->fast == nullptr) return;
+    if (ops_->fast == nullptr && ops_->inPlace == nullptr) return;
     if (frozen_ == nullptr && ops_->count(cur_) == 0) ops_->reserve(cur_, reserveFor(remaining, c.left(), ops_->size));
-    remaining -= ops_->fast(cur_, c, remaining);
+    remaining -= ops_->inPlace != nullptr ? readRecordsInPlace(*ops_->inPlace, cur_, c, remaining)
+                                          : ops_->fast(cur_, c, remaining);
   }
-  void push(const std::any& v) override { ops_->push(cur_, v); }
+  void push(const std::any& v) override { ops_->push(cur_, ops_->peek(v)); }
   std::any finish() override {
     if (frozen_ == nullptr) return ops_->finish(cur_);
     std::vector<const FrozenCell*> cells;
@@ -159,8 +160,8 @@ class ListAcc final : public LoopAcc {
     void* out = ops_->make();
     try {
       ops_->reserve(out, frozenSize_ + ops_->count(cur_));
-      for (auto it = cells.rbegin(); it != cells.rend(); ++it) ops_->append(out, (*it)->xs);
-      ops_->append(out, cur_);
+      for (auto it = cells.rbegin(); it != cells.rend(); ++it) append(out, (*it)->xs);
+      append(out, cur_);
       std::any v = ops_->finish(out);
       ops_->destroy(out);
       return v;
@@ -171,6 +172,18 @@ class ListAcc final : public LoopAcc {
   }
 
  private:
+  // Copies of the elements of `more` appended to `out`, by the entry's push.
+  void append(void* out, const void* more) const {
+    if (ops_->data == nullptr) {
+      ops_->append(out, more);
+      return;
+    }
+    const std::size_t n = ops_->count(more);
+    if (n == 0) return;
+    const auto* at = static_cast<const unsigned char*>(ops_->data(more));
+    for (std::size_t i = 0; i < n; ++i) ops_->push(out, at + i * ops_->size);
+  }
+
   const ListOps* ops_;
   void* cur_;
   std::shared_ptr<const FrozenCell> frozen_;

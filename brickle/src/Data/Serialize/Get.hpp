@@ -437,6 +437,18 @@ std::size_t reserveFor(std::uint64_t count, std::size_t held) {
 // A std::vector<T> as the library's list reader reaches it (the counted
 // loop's elements so far, shared between snapshots once frozen), made once
 // per element type: the reader itself is compiled once, in the library.
+struct ReadEntry;  // Internal/Engine.hpp
+// A record that reads in place, as a list of it reads it: its fields'
+// direct-read table and addresses, and the two steps on the vector that
+// the library's loop takes (a value-initialised element appended, its
+// address; the last element dropped).
+struct InPlaceRead {
+  const ReadEntry* entries;
+  void (*addresses)(void* record, void** at);
+  std::size_t count;  // fields
+  void* (*grow)(void* xs);
+  void (*drop)(void* xs) noexcept;
+};
 struct ListOps {
   std::size_t size;  // sizeof(T)
   void* (*make)();   // a new empty vector
@@ -449,9 +461,16 @@ struct ListOps {
   // it was before that element) at an element that needs more input or
   // that the general reader must decide. Null without a direct reader.
   std::uint64_t (*fast)(void* xs, Cursor& c, std::uint64_t remaining);
-  void (*push)(void* xs, const std::any& x);
-  void (*append)(void* xs, const void* more);  // copies of more's elements
+  const void* (*peek)(const std::any& x);      // the T that x holds
+  void (*push)(void* xs, const void* x);       // a copy of the T at x appended
+  // The first element (the next ones `size` apart), or null where the
+  // vector has no elements of its own to point at (std::vector<bool>),
+  // which appends a list's copies by `append` instead.
+  const void* (*data)(const void* xs);
+  void (*append)(void* xs, const void* more);
   std::any (*finish)(void* xs);                // the vector, moved out
+  // Elements read in place by the library's loop instead of `fast`, or null.
+  const InPlaceRead* inPlace = nullptr;
 };
 
 template <class T>
@@ -490,20 +509,24 @@ std::uint64_t fastList(void* xs, Cursor& c, std::uint64_t remaining) {
   }
   return n;
 }
-// Every push of the list reader moves a T in (a copy made first where it
-// copies), so one growth path per element type serves them all.
+// Every push of the list reader moves a T in (a copy made first), so one
+// growth path per element type serves them all; the library appends a
+// snapshot's elements by this push too, one element at a time.
 template <class T>
-void pushList(void* xs, const std::any& x) {
-  static_cast<std::vector<T>*>(xs)->push_back(T(std::any_cast<const T&>(x)));
+const void* peekList(const std::any& x) {
+  return std::any_cast<T>(&x);
 }
 template <class T>
-void appendList(void* xs, const void* more) {
-  // Element by element by the push that pushList makes anyway: a range
-  // insert is one more large body per element type.
-  const auto& m = *static_cast<const std::vector<T>*>(more);
-  auto& out = *static_cast<std::vector<T>*>(xs);
-  out.reserve(out.size() + m.size());
-  for (const T& x : m) out.push_back(T(x));
+void pushList(void* xs, const void* x) {
+  static_cast<std::vector<T>*>(xs)->push_back(T(*static_cast<const T*>(x)));
+}
+template <class T>
+const void* dataList(const void* xs) {
+  return static_cast<const std::vector<T>*>(xs)->data();
+}
+inline void appendBools(void* xs, const void* more) {
+  const auto& m = *static_cast<const std::vector<bool>*>(more);
+  static_cast<std::vector<bool>*>(xs)->insert(static_cast<std::vector<bool>*>(xs)->end(), m.begin(), m.end());
 }
 template <class T>
 std::any finishList(void* xs) {
@@ -524,8 +547,15 @@ struct ListOpsOf {
                                    else
                                      return &fastList<T, Read...>;
                                  }(),
+                                 &peekList<T>,
                                  &pushList<T>,
-                                 &appendList<T>,
+                                 [] {
+                                   if constexpr (std::is_same_v<T, bool>)
+                                     return static_cast<const void* (*)(const void*)>(nullptr);
+                                   else
+                                     return &dataList<T>;
+                                 }(),
+                                 std::is_same_v<T, bool> ? &appendBools : nullptr,
                                  &finishList<T>};
 };
 
@@ -595,11 +625,12 @@ struct MaybeOps {
 };
 template <class T>
 std::any noneOf() {
-  return std::any(std::optional<T>());
+  return std::any(std::in_place_type<std::optional<T>>);
 }
+// Made in the std::any's own room: no optional moved in.
 template <class T>
 std::any someOf(const std::any& x) {
-  return std::any(std::optional<T>(std::any_cast<const T&>(x)));
+  return std::any(std::in_place_type<std::optional<T>>, std::in_place, std::any_cast<const T&>(x));
 }
 template <class T>
 struct MaybeOpsOf {

@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cstddef>
+#include <new>
 #include <platform/detail/stdmemory.hpp>
 #include <type_traits>
 #include <utility>
@@ -63,10 +64,29 @@ struct FieldEntryAddresses {
   }(std::make_index_sequence<fieldCount<K>>{});
 };
 
-// The field of type F at `out` assigned a copy of the F at `v`.
+// The field of type F at `out` given a copy of the F at `v`. Made by F's
+// copy constructor in the field's place (the old value destroyed first)
+// where F is copy-constructible and its default constructor cannot throw:
+// a program that copies an F already has that constructor, so the entry
+// adds no copy assignment of F (and of each of its fields) of its own. If
+// the copy throws, the field is left default-made, a value of its type.
 template <class F>
 void assignFieldFrom(void* out, const void* v) {
-  *static_cast<F*>(out) = *static_cast<const F*>(v);
+  F* f = static_cast<F*>(out);
+  const F& x = *static_cast<const F*>(v);
+  if constexpr (!std::is_empty_v<F> && std::is_nothrow_default_constructible_v<F> && std::is_copy_constructible_v<F> &&
+                std::is_nothrow_destructible_v<F>) {
+    if (f == &x) return;
+    f->~F();
+    try {
+      ::new (static_cast<void*>(f)) F(x);
+    } catch (...) {
+      ::new (static_cast<void*>(f)) F();
+      throw;
+    }
+  } else {
+    *f = x;
+  }
 }
 
 }  // namespace platform

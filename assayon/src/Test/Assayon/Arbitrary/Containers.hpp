@@ -34,6 +34,7 @@
 #include <platform/detail/stdalgo.hpp>
 #include <platform/detail/stdseqfwd.hpp>
 #include <platform/detail/stdsetfwd.hpp>
+#include <platform/forms/fieldtable.hpp>
 
 #include <array>
 #include <cstdint>
@@ -151,12 +152,14 @@ struct BoxedListOpsOf {
   static Boxed without(const void* v, std::size_t from, std::size_t k) {
     const V& xs = *static_cast<const V*>(v);
     if constexpr (std::is_default_constructible_v<T> && std::is_copy_assignable_v<T>) {
-      // By the element's assignment, which the replacing step needs anyway,
-      // in place of a range insertion instantiated per element type.
+      // Each kept element given to its slot by the field-table form's
+      // assignment (a copy made in the slot's place), which the replacing
+      // step uses too, in place of a range insertion or a copy assignment
+      // instantiated per element type.
       auto out = std::make_shared<V>(xs.size() - k);
-      std::copy(xs.begin(), xs.begin() + static_cast<std::ptrdiff_t>(from), out->begin());
-      std::copy(xs.begin() + static_cast<std::ptrdiff_t>(from + k), xs.end(),
-                out->begin() + static_cast<std::ptrdiff_t>(from));
+      for (std::size_t j = 0; j < from; ++j) platform::assignFieldFrom<T>(std::addressof((*out)[j]), std::addressof(xs[j]));
+      for (std::size_t j = from + k; j < xs.size(); ++j)
+        platform::assignFieldFrom<T>(std::addressof((*out)[j - k]), std::addressof(xs[j]));
       return out;
     } else {
       return std::make_shared<V>(internal::without(xs, from, k));
@@ -165,7 +168,7 @@ struct BoxedListOpsOf {
   static const void* element(const void* v, std::size_t i) { return std::addressof((*static_cast<const V*>(v))[i]); }
   static Boxed replaced(const void* v, std::size_t i, const void* e) {
     auto c = std::make_shared<V>(*static_cast<const V*>(v));
-    (*c)[i] = *static_cast<const T*>(e);
+    platform::assignFieldFrom<T>(std::addressof((*c)[i]), e);
     return c;
   }
   static constexpr BoxedListOps value{&size, &without, &element, &replaced, &boxedShrinksOf<T>};

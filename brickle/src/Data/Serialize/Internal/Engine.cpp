@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace brickle::internal {
 
@@ -69,6 +70,49 @@ bool readRecordFields(Cursor& c, std::span<void* const> at, const ReadEntry* ent
     }
   }
   return true;
+}
+
+namespace {
+// Room for the addresses of a record's fields: on the stack up to 64.
+class AddressRoom {
+ public:
+  explicit AddressRoom(std::size_t count) {
+    if (count > kHeld) many_.resize(count);
+  }
+  void** at() noexcept { return many_.empty() ? held_ : many_.data(); }
+
+ private:
+  static constexpr std::size_t kHeld = 64;
+  void* held_[kHeld];
+  std::vector<void*> many_;
+};
+}  // namespace
+
+std::uint64_t readRecordsInPlace(const InPlaceRead& r, void* xs, Cursor& c, std::uint64_t remaining) {
+  AddressRoom room(r.count);
+  void** at = room.at();
+  std::uint64_t n = 0;
+  while (n != remaining) {
+    const Cursor start = c;
+    r.addresses(r.grow(xs), at);
+    if (!readRecordFields(c, std::span<void* const>(at, r.count), r.entries) ||
+        (c.p == start.p && ++c.zeros > kZeroWidthLimit)) {
+      r.drop(xs);
+      c = start;
+      break;
+    }
+    ++n;
+  }
+  return n;
+}
+
+bool readRecordListInPlace(const ListOps& ops, void* xs, Cursor& c) {
+  if (c.left() < 8) return false;
+  std::uint64_t n = 0;
+  for (int i = 0; i < 8; ++i) n = (n << 8) | c.p[i];
+  c.p += 8;
+  ops.reserve(xs, reserveFor(n, c.left(), ops.size));
+  return readRecordsInPlace(*ops.inPlace, xs, c, n) == n;
 }
 
 void assignFields(const std::any* const* values, std::span<void* const> at, const AssignField* entries) {

@@ -51,6 +51,16 @@ BRICKLE_API Builder putRecordFields(std::uint64_t n, std::uint64_t code, std::sp
 // cannot be read directly (see ReadEntry).
 BRICKLE_API bool readRecordFields(Cursor& c, std::span<void* const> at, const ReadEntry* entries);
 
+// Up to `remaining` records appended to the vector at `xs`, each read in
+// place from held input; the number read. Stops (the cursor as it was
+// before that record, the record dropped) at one that cannot be read
+// directly, or past the budget of elements that take no input.
+BRICKLE_API std::uint64_t readRecordsInPlace(const InPlaceRead& r, void* xs, Cursor& c, std::uint64_t remaining);
+// The list form into the empty vector at `xs` by the direct road: the
+// count, then each record in place, with nothing reserved beyond what the
+// held input could fill; false when the general reader must decide.
+BRICKLE_API bool readRecordListInPlace(const ListOps& ops, void* xs, Cursor& c);
+
 // One constructor on the decoding road: its fields' decoders (the first
 // made with the constructor's decoder, each other one when the decode
 // reaches its field, so that a recursive type's decoder can be made while
