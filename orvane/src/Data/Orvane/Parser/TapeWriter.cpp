@@ -287,8 +287,7 @@ SUITE_INLINE inline std::size_t skip(const std::uint8_t* d, std::size_t p, std::
 template <bool Key>
 SUITE_INLINE inline std::size_t passIndented(const std::uint8_t* d, std::size_t p, std::size_t e,
                                                        std::uint8_t& indent) {
-#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
-  if (e - p >= indentAtHand && d[p] == '\n') {
+  if (platform::detail::simd::hasBlocks && e - p >= indentAtHand && d[p] == '\n') {
     using platform::detail::simd::blockShift;
     const unsigned k = indent;
     bool found = false;
@@ -320,9 +319,6 @@ SUITE_INLINE inline std::size_t passIndented(const std::uint8_t* d, std::size_t 
     }
     return p;
   }
-#else
-  (void)indent;
-#endif
   return skip(d, p, e);
 }
 SUITE_INLINE inline std::size_t passToKey(const std::uint8_t* d, std::size_t p, std::size_t e, std::uint8_t& indent) {
