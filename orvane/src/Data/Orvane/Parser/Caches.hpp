@@ -28,7 +28,7 @@
 namespace orvane::internal::parsing {
 
 using numberscan::littleEndian;
-using numberscan::word;
+using numberscan::load64;
 using platform::Bytes;
 using platform::Text;
 

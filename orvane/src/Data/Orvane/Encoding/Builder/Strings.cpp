@@ -18,7 +18,7 @@ namespace orvane::builder {
 using platform::Sink;
 using detail::Escape;
 using detail::kEscape;
-using detail::load8;
+using detail::load64;
 using detail::escapeOne;
 using detail::copyRun;
 using detail::escapeKernel;
