@@ -2,6 +2,7 @@
 // check of the vector targets (platform/detail/simd.hpp). Every library
 // carries this code and exports it.
 
+#include <platform/detail/load.hpp>
 #include <platform/detail/simd.hpp>
 #include <platform/core/inline.hpp>
 #include <platform/text/utf8.hpp>
@@ -263,16 +264,6 @@ SUITE_INLINE inline Vec blockFaults(const std::uint8_t* q) noexcept {
 alignas(16) constexpr std::uint8_t lastAllowed[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                                       0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xEF, 0xDF, 0xBF};
 
-inline std::uint64_t word64(const std::uint8_t* p) noexcept {
-  std::uint64_t w;
-  std::memcpy(&w, p, 8);
-  return w;
-}
-inline std::uint64_t word32(const std::uint8_t* p) noexcept {
-  std::uint32_t w;
-  std::memcpy(&w, p, 4);
-  return w;
-}
 
 // A text of fewer than sixteen bytes as one block, zeros after it (which
 // end every sequence, so a cut-short one is marked), read without going
@@ -281,10 +272,10 @@ inline Vec shortBlock(const std::uint8_t* p, std::size_t n) noexcept {
   if constexpr (std::endian::native == std::endian::little) {
     // Overlapping reads: the bytes they share are the same in both.
     if (n >= 8) {
-      const std::uint64_t hi = n > 8 ? word64(p + n - 8) >> (8 * (16 - n)) : 0;
-      return fromWords(word64(p), hi);
+      const std::uint64_t hi = n > 8 ? load64(p + n - 8) >> (8 * (16 - n)) : 0;
+      return fromWords(load64(p), hi);
     }
-    if (n >= 4) return fromWords(word32(p) | (word32(p + n - 4) << (8 * (n - 4))), 0);
+    if (n >= 4) return fromWords(std::uint64_t{load32(p)} | (std::uint64_t{load32(p + n - 4)} << (8 * (n - 4))), 0);
     if (n == 0) return zero();
     const std::uint64_t w = std::uint64_t{p[0]} | (std::uint64_t{p[n / 2]} << (8 * (n / 2))) |
                             (std::uint64_t{p[n - 1]} << (8 * (n - 1)));

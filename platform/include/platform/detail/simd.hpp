@@ -115,6 +115,17 @@ SUITE_INLINE inline std::uint64_t blockMask(const std::uint8_t* p) noexcept {
 inline constexpr int blockShift = 2;
 #endif
 
+// Whether the scanners go a block of 16 bytes at a time (with vector
+// registers); without, a word at a time. Where false, blockMask is the
+// same test a byte at a time, for code that names it in a branch it never
+// takes.
+#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
+inline constexpr bool hasBlocks = true;
+#else
+inline constexpr bool hasBlocks = false;
+inline constexpr int blockShift = 0;
+#endif
+
 #if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
 // Whether p[0, n) is well-formed UTF-8 (no overlong forms, no surrogates,
 // nothing above U+10FFFF, no sequence cut short), a block at a time.
@@ -201,6 +212,17 @@ SUITE_INLINE inline const std::uint8_t* find(const std::uint8_t* p, const std::u
   }
   return p;
 }
+
+#if !defined(PLATFORM_SIMD_SSE2) && !defined(PLATFORM_SIMD_NEON)
+// The bytes of class C in the 16 bytes at p, a bit each (lowest first).
+template <Class C>
+SUITE_INLINE inline std::uint32_t blockMask(const std::uint8_t* p) noexcept {
+  std::uint32_t m = 0;
+  for (int i = 0; i < 16; ++i)
+    if (find<C>(p + i, p + i + 1) == p + i) m |= std::uint32_t{1} << i;
+  return m;
+}
+#endif
 
 // The first byte of class C in [p, p + 16), or p + 16 when none is (all 16
 // bytes readable): one block, for a run that mostly ends in it.

@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <platform/core/inline.hpp>
+#include <platform/detail/load.hpp>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -15,11 +16,7 @@ namespace orvane::internal::numberscan {
 inline constexpr std::uint64_t pow10[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
 inline constexpr bool littleEndian = std::endian::native == std::endian::little;
-inline std::uint64_t word(const std::uint8_t* p) noexcept {
-  std::uint64_t v;
-  std::memcpy(&v, p, 8);
-  return v;
-}
+using platform::detail::load64;
 
 // The value of eight ASCII digits loaded little-endian: adjacent digits
 // combine into pairs, pairs into quads, quads into the eight (digits read
@@ -57,7 +54,7 @@ SUITE_INLINE constexpr const std::uint8_t* foldDigits(const std::uint8_t* p, con
                                                                 std::uint64_t& v) noexcept {
   if constexpr (littleEndian) {
     while (!std::is_constant_evaluated() && end - p >= 8) {
-      const std::uint64_t w = word(p);
+      const std::uint64_t w = load64(p);
       const std::uint64_t m = nonDigits(w);
       if (m == 0) {
         v = v * 100000000 + eightDigits(w);
@@ -84,7 +81,7 @@ SUITE_INLINE constexpr const std::uint8_t* foldDigits(const std::uint8_t* p, con
 SUITE_INLINE inline const std::uint8_t* shortDecimal(const std::uint8_t* p, const std::uint8_t* end,
                                                                std::uint64_t& v, unsigned& nFrac) noexcept {
   if constexpr (!littleEndian) return nullptr;
-  const std::uint64_t w = word(p);
+  const std::uint64_t w = load64(p);
   const unsigned bits = leadingDigitBits(w);
   if (bits == 0 || (bits > 8 && (w & 0xFF) == '0')) return nullptr;
   v = leadingDigits(w, bits);
@@ -92,7 +89,7 @@ SUITE_INLINE inline const std::uint8_t* shortDecimal(const std::uint8_t* p, cons
   nFrac = 0;
   if (*p == '.') {
     const std::uint8_t* const f = p + 1;
-    const std::uint64_t x = word(f);
+    const std::uint64_t x = load64(f);
     const unsigned fbits = leadingDigitBits(x);
     if (fbits != 0) {
       nFrac = fbits / 8;
@@ -118,9 +115,9 @@ SUITE_INLINE inline const std::uint8_t* shortDecimal(const std::uint8_t* p, cons
 SUITE_INLINE inline const std::uint8_t* shortInteger(const std::uint8_t* p, const std::uint8_t* end,
                                                                std::uint64_t& v) noexcept {
   if constexpr (!littleEndian) return nullptr;
-  const std::uint64_t w = word(p);
+  const std::uint64_t w = load64(p);
   if (nonDigits(w) != 0 || *p == '0') return nullptr;
-  const std::uint64_t x = word(p + 8);
+  const std::uint64_t x = load64(p + 8);
   const unsigned xbits = leadingDigitBits(x);
   if (xbits == 0 && isDigit(p[8])) return nullptr;  // 16 digits or more
   p += 8 + xbits / 8;

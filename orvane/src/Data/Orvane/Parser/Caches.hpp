@@ -28,7 +28,7 @@
 namespace orvane::internal::parsing {
 
 using numberscan::littleEndian;
-using numberscan::word;
+using numberscan::load64;
 using platform::Bytes;
 using platform::Text;
 
@@ -199,7 +199,7 @@ class KeyCache {
     }
     std::uint64_t w[maxLength / 8];
     const std::size_t full = n / 8;
-    for (std::size_t i = 0; i < full; ++i) w[i] = word(p + 8 * i);
+    for (std::size_t i = 0; i < full; ++i) w[i] = load64(p + 8 * i);
     if (n % 8 != 0) w[full] = tailWord(p + 8 * full, n % 8, lo, hi);
     const std::size_t words = (n + 7) / 8;
     // (The head from the words already loaded: w[0] holds the first
@@ -236,8 +236,8 @@ class KeyCache {
   // readable bytes around them (no store and reload of a copy).
   static std::uint64_t tailWord(const std::uint8_t* q, std::size_t r, const std::uint8_t* lo, const std::uint8_t* hi) {
     if constexpr (littleEndian) {
-      if (hi - q >= 8) return word(q) & ((std::uint64_t{1} << (8 * r)) - 1);
-      if (q + r - lo >= 8) return word(q + r - 8) >> (8 * (8 - r));
+      if (hi - q >= 8) return load64(q) & ((std::uint64_t{1} << (8 * r)) - 1);
+      if (q + r - lo >= 8) return load64(q + r - 8) >> (8 * (8 - r));
     }
     std::uint64_t v = 0;
     for (std::size_t k = 0; k < r; ++k) v |= static_cast<std::uint64_t>(q[k]) << (8 * k);

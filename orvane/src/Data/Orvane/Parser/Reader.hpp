@@ -294,7 +294,7 @@ class ORVANE_API Reader {
   static const std::uint8_t* longInteger(const std::uint8_t* p, std::uint64_t& v) noexcept {
     using namespace internal::numberscan;
     if constexpr (!littleEndian) return nullptr;
-    const std::uint64_t w0 = word(p), w1 = word(p + 8), w2 = word(p + 16);
+    const std::uint64_t w0 = load64(p), w1 = load64(p + 8), w2 = load64(p + 16);
     if ((nonDigits(w0) | nonDigits(w1)) != 0 || *p == '0') return nullptr;
     const unsigned bits = leadingDigitBits(w2);
     if (bits > 16 || (bits == 0 && isDigit(p[16]))) return nullptr;

@@ -51,7 +51,7 @@ struct In {
 
 using numberscan::isDigit;
 using numberscan::littleEndian;
-using numberscan::word;
+using numberscan::load64;
 
 SUITE_INLINE inline std::uint64_t skipWs(const In& in, std::uint64_t p) {
   return p + static_cast<std::uint64_t>(spaceEnd(in.ptr(p), in.ptr(in.end)) - in.ptr(p));

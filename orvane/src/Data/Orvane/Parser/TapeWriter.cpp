@@ -287,8 +287,7 @@ SUITE_INLINE inline std::size_t skip(const std::uint8_t* d, std::size_t p, std::
 template <bool Key>
 SUITE_INLINE inline std::size_t passIndented(const std::uint8_t* d, std::size_t p, std::size_t e,
                                                        std::uint8_t& indent) {
-#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
-  if (e - p >= indentAtHand && d[p] == '\n') {
+  if (platform::detail::simd::hasBlocks && e - p >= indentAtHand && d[p] == '\n') {
     using platform::detail::simd::blockShift;
     const unsigned k = indent;
     bool found = false;
@@ -320,9 +319,6 @@ SUITE_INLINE inline std::size_t passIndented(const std::uint8_t* d, std::size_t 
     }
     return p;
   }
-#else
-  (void)indent;
-#endif
   return skip(d, p, e);
 }
 SUITE_INLINE inline std::size_t passToKey(const std::uint8_t* d, std::size_t p, std::size_t e, std::uint8_t& indent) {
@@ -686,9 +682,9 @@ inline bool longInteger(const std::uint8_t* p, const std::uint8_t* end, std::int
   const bool neg = *p == '-';
   const std::uint8_t* const q = p + (neg ? 1 : 0);
   if (end - q < 24 || *q == '0') return false;
-  const std::uint64_t w0 = word(q), w1 = word(q + 8);
+  const std::uint64_t w0 = load64(q), w1 = load64(q + 8);
   if ((nonDigits(w0) | nonDigits(w1)) != 0) return false;
-  const std::uint64_t x = word(q + 16);
+  const std::uint64_t x = load64(q + 16);
   const unsigned xbits = leadingDigitBits(x);
   if (xbits == 0 ? isDigit(q[16]) : xbits > 16) return false;  // (19 digits or more)
   const std::uint8_t* const stop = q + 16 + xbits / 8;

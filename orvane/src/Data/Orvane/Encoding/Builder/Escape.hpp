@@ -9,6 +9,7 @@
 #include <Data/Orvane/Encoding/Builder.hpp>
 #include <platform/core/inline.hpp>
 
+#include <platform/detail/load.hpp>
 #include <platform/detail/simd.hpp>
 #include <platform/text/sink.hpp>
 
@@ -69,11 +70,7 @@ constexpr std::array<Escape, 256> makeTable() {
 
 inline constexpr std::array<Escape, 256> kEscape = makeTable();
 
-inline std::uint64_t load8(const std::uint8_t* p) noexcept {
-  std::uint64_t w;
-  std::memcpy(&w, p, 8);
-  return w;
-}
+using platform::detail::load64;
 
 namespace simd = platform::detail::simd;
 
@@ -83,28 +80,8 @@ namespace simd = platform::detail::simd;
 
 // Whether the writers go a block of 16 bytes at a time (with vector
 // registers); without, a word at a time.
-#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
-inline constexpr bool kBlocks = true;
+inline constexpr bool kBlocks = simd::hasBlocks;
 inline constexpr int kBlockShift = simd::blockShift;
-#else
-inline constexpr bool kBlocks = false;
-inline constexpr int kBlockShift = 0;
-#endif
-
-// The bytes of class C in the 16 bytes at p, kBlockShift + 1 bits each
-// (lowest first): one vector test, or (where kBlocks is false and nothing
-// asks for it) a byte at a time.
-template <simd::Class C>
-SUITE_INLINE inline auto blockStops(const std::uint8_t* p) noexcept {
-#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
-  return simd::blockMask<C>(p);
-#else
-  std::uint32_t m = 0;
-  for (int i = 0; i < 16; ++i)
-    if (simd::find<C>(p + i, p + i + 1) == p + i) m |= std::uint32_t{1} << i;
-  return m;
-#endif
-}
 
 // plainPrefix of a text of n >= 16 bytes by blocks (where kBlocks): whole
 // blocks (two at a time), then one last block that ends where the text
@@ -114,18 +91,18 @@ template <simd::Class C>
 SUITE_INLINE inline std::size_t plainBlocks(std::uint8_t* o, const std::uint8_t* p, std::size_t n) noexcept {
   std::size_t i = 0;
   for (; n - i >= 32; i += 32) {
-    const auto m = blockStops<C>(p + i) | blockStops<C>(p + i + 16);
+    const auto m = simd::blockMask<C>(p + i) | simd::blockMask<C>(p + i + 16);
     std::memcpy(o + i, p + i, 32);
     if (m != 0) return i;
   }
   if (n - i >= 16) {
-    const auto m = blockStops<C>(p + i);
+    const auto m = simd::blockMask<C>(p + i);
     std::memcpy(o + i, p + i, 16);
     if (m != 0) return i;
     i += 16;
   }
   if (i == n) return n;
-  const auto m = blockStops<C>(p + n - 16);
+  const auto m = simd::blockMask<C>(p + n - 16);
   std::memcpy(o + n - 16, p + n - 16, 16);
   return m != 0 ? i : n;
 }
@@ -139,7 +116,7 @@ SUITE_INLINE inline bool plainWords(std::uint64_t lo, std::uint64_t hi) noexcept
     alignas(16) std::uint8_t both[16];
     std::memcpy(both, &lo, 8);
     std::memcpy(both + 8, &hi, 8);
-    return blockStops<C>(both) == 0;
+    return simd::blockMask<C>(both) == 0;
   } else {
     return (simd::word::flags<C>(lo) | simd::word::flags<C>(hi)) == 0;
   }
@@ -162,7 +139,7 @@ template <simd::Class C>
 SUITE_INLINE inline void copyRun(std::uint8_t*& o, const std::uint8_t*& p, const std::uint8_t* e) noexcept {
   if constexpr (kBlocks) {
     while (e - p >= 16) {
-      const auto m = blockStops<C>(p);
+      const auto m = simd::blockMask<C>(p);
       std::memcpy(o, p, 16);
       if (m != 0) {
         const auto k = static_cast<std::size_t>(std::countr_zero(m) >> kBlockShift);
@@ -178,7 +155,7 @@ SUITE_INLINE inline void copyRun(std::uint8_t*& o, const std::uint8_t*& p, const
   // byte by byte.
   if constexpr (std::endian::native == std::endian::little) {
     while (e - p >= 8) {
-      const std::uint64_t w = load8(p);
+      const std::uint64_t w = load64(p);
       const std::uint64_t m = simd::word::flags<C>(w);
       std::memcpy(o, &w, 8);
       if (m != 0) {
@@ -226,11 +203,11 @@ SUITE_INLINE inline std::size_t plainPrefix(std::uint8_t* o, const std::uint8_t*
     if (kBlocks && n >= 16) return plainBlocks<C>(o, p, n);
     std::size_t i = 0;
     for (; n - i >= 16; i += 8) {
-      const std::uint64_t w = load8(p + i);
+      const std::uint64_t w = load64(p + i);
       std::memcpy(o + i, &w, 8);
       if (simd::word::flags<C>(w) != 0) return i;
     }
-    const std::uint64_t lo = load8(p + i), hi = load8(p + n - 8);
+    const std::uint64_t lo = load64(p + i), hi = load64(p + n - 8);
     std::memcpy(o + i, &lo, 8);
     std::memcpy(o + n - 8, &hi, 8);
     return plainWords<C>(lo, hi) ? n : i;
@@ -267,7 +244,7 @@ SUITE_INLINE inline std::uint8_t* copyPlain(std::uint8_t* o, const std::uint8_t*
     std::memcpy(block, p + n - 16, 16);
     std::memcpy(o + n - 16, block, 16);
   } else if (n >= 8) {
-    const std::uint64_t lo = load8(p), hi = load8(p + n - 8);
+    const std::uint64_t lo = load64(p), hi = load64(p + n - 8);
     std::memcpy(o, &lo, 8);
     std::memcpy(o + n - 8, &hi, 8);
   } else if (n >= 4) {

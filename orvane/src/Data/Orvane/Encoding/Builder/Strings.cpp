@@ -18,7 +18,7 @@ namespace orvane::builder {
 using platform::Sink;
 using detail::Escape;
 using detail::kEscape;
-using detail::load8;
+using detail::load64;
 using detail::escapeOne;
 using detail::copyRun;
 using detail::escapeKernel;
@@ -55,7 +55,7 @@ void unquotedBytes(Sink& s, std::span<const std::uint8_t> in) {
       const std::size_t lim = std::min(static_cast<std::size_t>(oe - o), static_cast<std::size_t>(e - p));
       const std::uint8_t* const runEnd = p + lim;
       const std::uint8_t* q = p;
-      while (runEnd - q >= 8 && needsEscape8(load8(q)) == 0) q += 8;
+      while (runEnd - q >= 8 && needsEscape8(load64(q)) == 0) q += 8;
       while (q < runEnd && kEscape[*q].len == 1) ++q;
       const auto k = static_cast<std::size_t>(q - p);
       if (k != 0) {
