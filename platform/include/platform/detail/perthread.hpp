@@ -4,7 +4,8 @@
 // Its user keeps the thread's state in a thread-local variable of its own
 // (`PerThreadState<T>`): trivially destroyed, so it stays readable while
 // the thread's other objects are destroyed (a use then finds no object and
-// does without). The object itself is on the heap: a thread-local object is
+// does without; the parser's caches, which a parse needs whenever it runs,
+// keep a form of their own for that reason). The object itself is on the heap: a thread-local object is
 // room in every thread's static TLS, which each library that carries the
 // code would reserve for it (and a thread's stack pays for), whether the
 // thread ever uses it or not.

@@ -11,6 +11,10 @@ namespace {
 
 // The thread's caches once made (trivial, so its room in TLS is a pointer),
 // and whether the thread's first ones have been freed (it is ending).
+// Not platform/detail/perthread.hpp's form, which gives no object once the
+// thread is ending: a parse must have caches whenever it runs, so caches
+// asked for after the reaper are made again and freed with the thread's
+// keyed data.
 thread_local ThreadCaches* made = nullptr;
 thread_local bool gone = false;
 
