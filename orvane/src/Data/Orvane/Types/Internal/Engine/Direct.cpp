@@ -4,6 +4,7 @@
 // cannot read it), and a type's slot filled from the bytes; false where the
 // road refuses the text.
 #include <Data/Orvane/Types/Internal/Engine/Common.hpp>
+#include <Data/Orvane/Types/Internal/Engine/Learnt.hpp>
 #include <platform/core/inline.hpp>
 
 #include <Data/Orvane/Parser/Reader.hpp>
@@ -11,7 +12,6 @@
 #include <Data/Orvane/Types/FromJSON/Generic.hpp>
 #include <Data/Orvane/Types/Internal/FieldWalk.hpp>
 
-#include <platform/detail/atomic.hpp>
 
 #include <cstdint>
 #include <string>
@@ -102,23 +102,10 @@ namespace {
 // array of that entry is made room for at that length at once (where it is
 // past the first room and the room within kLearntRoomMax bytes), rather
 // than grown to it by doubling, each step of which moves every element read
-// so far. A slot is one word, a tag of the entry above the length, so a
-// reader sees a length with the tag it was stored with; two entries of one
-// slot only cost each other the hint.
-constexpr unsigned kLengthSlotBits = 6;
-constexpr unsigned kLengthBits = 32;
+// so far.
 constexpr std::size_t kFirstRoom = 4;
 constexpr std::size_t kLearntRoomMax = 256 * 1024;
-platform::detail::Atomic<std::uint64_t> learntLengths[std::size_t{1} << kLengthSlotBits];
-
-struct LearntLength {
-  platform::detail::Atomic<std::uint64_t>* slot;
-  std::uint64_t tag;
-};
-LearntLength learntLength(const VectorEntry& x) noexcept {
-  const std::uint64_t h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&x)) * 0x9E3779B97F4A7C15ull;
-  return {&learntLengths[h >> (64 - kLengthSlotBits)], (h >> kLengthBits) & ((std::uint64_t{1} << (64 - kLengthBits)) - 1)};
-}
+LearntSizes<6, 32> learntLengths;
 
 }  // namespace
 
@@ -126,10 +113,8 @@ bool readElementsInto(Reader& r, const FieldReader& e, const VectorEntry& x, voi
   // The vector is made room for in doubling steps (elements made default,
   // then read over) from the learnt length, and cut to the elements read
   // at the end.
-  const LearntLength l = learntLength(x);
-  const std::uint64_t w = l.slot->load(platform::detail::Order::relaxed);
-  const std::size_t learnt =
-      w >> kLengthBits == l.tag ? static_cast<std::size_t>(w & ((std::uint64_t{1} << kLengthBits) - 1)) : 0;
+  const auto key = reinterpret_cast<std::uintptr_t>(&x);
+  const auto learnt = static_cast<std::size_t>(learntLengths.get(key));
   std::size_t n = 0, room = 0;
   char* data = static_cast<char*>(x.resize(xs, 0));
   if (learnt > kFirstRoom && learnt * x.size <= kLearntRoomMax) {
@@ -144,8 +129,8 @@ bool readElementsInto(Reader& r, const FieldReader& e, const VectorEntry& x, voi
     return readField(e, r, data + n++ * x.size);
   });
   x.resize(xs, n);
-  if (ok && n != learnt && (n > kFirstRoom || learnt > kFirstRoom) && n >> kLengthBits == 0)
-    l.slot->store(l.tag << kLengthBits | n, platform::detail::Order::relaxed);
+  if (ok && n != learnt && (n > kFirstRoom || learnt > kFirstRoom) && n <= decltype(learntLengths)::most)
+    learntLengths.put(key, n);
   return ok;
 }
 

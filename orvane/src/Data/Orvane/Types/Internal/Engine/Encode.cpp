@@ -5,6 +5,7 @@
 // (encode, encodeStrict). The plans' loops that write a record under the
 // default options are Cursor.cpp's.
 #include <Data/Orvane/Types/Internal/Engine/Common.hpp>
+#include <Data/Orvane/Types/Internal/Engine/Learnt.hpp>
 #include <platform/core/inline.hpp>
 
 #include <Data/Orvane/Encoding/Builder.hpp>
@@ -15,7 +16,6 @@
 #include <platform/detail/digits.hpp>
 #include <platform/numeric/floatfmt.hpp>
 
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -209,20 +209,11 @@ constexpr std::size_t kStackRoom = 4080;
 
 // The size of the last output larger than the room, per type's entry: the
 // next output of that type starts in a buffer of about that size, rather
-// than growing to it. A slot is one word, a tag of the entry above the
-// size, so a reader sees a size with the tag it was stored with; two entries
-// of one slot only cost each other the hint.
-constexpr unsigned kSlotBits = 6;
-constexpr unsigned kSizeBits = 40;
-std::atomic<std::uint64_t> learntSizes[std::size_t{1} << kSlotBits];
+// than growing to it.
+LearntSizes<6, 40> learntSizes;
 
-struct LearntSlot {
-  std::atomic<std::uint64_t>* slot;
-  std::uint64_t tag;
-};
-LearntSlot learntSlot(void (*write)(platform::Sink&, const void*)) noexcept {
-  const std::uint64_t h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(write)) * 0x9E3779B97F4A7C15ull;
-  return {&learntSizes[h >> (64 - kSlotBits)], (h >> kSizeBits) & ((std::uint64_t{1} << (64 - kSizeBits)) - 1)};
+std::uintptr_t keyOf(void (*write)(platform::Sink&, const void*)) noexcept {
+  return reinterpret_cast<std::uintptr_t>(write);
 }
 
 // A contiguous sink over the room, its first heap buffer the size learnt for
@@ -232,19 +223,13 @@ platform::Sink entrySink(void (*write)(platform::Sink&, const void*), std::uint8
   o.contiguous = true;
   o.scratch = room;
   o.scratchSize = kStackRoom;
-  const LearntSlot l = learntSlot(write);
-  const std::uint64_t w = l.slot->load(std::memory_order_relaxed);
-  if (w >> kSizeBits == l.tag) {
-    const std::uint64_t n = w & ((std::uint64_t{1} << kSizeBits) - 1);
-    o.expect = static_cast<std::size_t>(n + n / 16);
-  }
+  if (const std::uint64_t n = learntSizes.get(keyOf(write))) o.expect = static_cast<std::size_t>(n + n / 16);
   return platform::Sink(o);
 }
 
 void learn(void (*write)(platform::Sink&, const void*), std::uint64_t n) noexcept {
-  if (n <= kStackRoom || n >> kSizeBits != 0) return;
-  const LearntSlot l = learntSlot(write);
-  l.slot->store(l.tag << kSizeBits | n, std::memory_order_relaxed);
+  if (n <= kStackRoom || n > decltype(learntSizes)::most) return;
+  learntSizes.put(keyOf(write), n);
 }
 
 // The value at `in` written by `write` in the room, then finished by
