@@ -643,6 +643,53 @@ TEST(Tape, TextsPastAsciiAreTheMachines) {
   EXPECT_TRUE(onTape(jsonEOF_().runStrict(many).value));
 }
 
+// Escaped texts are unescaped, checked and ended in one pass: each escape
+// at every place of the blocks the pass reads (before, at and after 16-
+// and 32-byte edges), beside text past ASCII, as keys and as strings, in
+// the middle of the input and at its end; faulty escapes and surrogates
+// and faults just past the closing mark are the machine's.
+TEST(Tape, EscapedTextsAreTheMachines) {
+  const std::string e = "\xc3\xa9", kana = "\xe3\x81\x82", smile = "\xf0\x9f\x98\x8a";
+  const std::vector<std::string> escapes = {"\\n", "\\\"", "\\\\", "\\/", "\\u00e9", "\\u3042", "\\ud83d\\ude00", "\\u0000"};
+  const std::vector<std::string> faulty = {"\\x", "\\u12g4", "\\ud83d", "\\ud83dx", "\\ud83d\\u0041", "\\ude00",
+                                           "\\ud83d\\n", "\x01", "\xff", "\xed\xa0\x80", "\\"};
+  std::vector<std::string> bodies;
+  for (const std::string& x : escapes) {
+    for (std::size_t at = 0; at <= 70; ++at) {
+      bodies.push_back(std::string(at, 'a') + x + std::string(70 - at, 'b'));
+      bodies.push_back(kana + std::string(at, 'c') + x + e + std::string(at % 7, 'd'));
+    }
+    bodies.push_back(x);
+    bodies.push_back(x + x + x);
+    bodies.push_back(smile + x + smile + x + kana);
+    bodies.push_back(std::string(2000, 'q') + x + kana);
+  }
+  for (const std::string& x : faulty) {
+    for (const std::size_t at : {0, 1, 15, 16, 31, 32, 33, 50}) {
+      bodies.push_back(std::string(at, 'a') + "\\n" + x + "z");
+      bodies.push_back(kana + std::string(at, 'a') + x);
+    }
+  }
+  std::vector<std::pair<std::string, std::string>> cases;
+  for (const std::string& b : bodies) {
+    cases.emplace_back("string", "[\"" + b + "\", 1]");
+    cases.emplace_back("key", "{\"a\": 0, \"" + b + "\": 1}");
+    cases.emplace_back("at the end", "\"" + b + "\"");
+    cases.emplace_back("a fault just past it", "[\"" + b + "\"\xff]");
+  }
+  for (const auto& [name, text] : cases) {
+    bothRoads(jsonEOF_(), text, name + ": " + text.substr(0, 90));
+    if (HasFatalFailure()) return;
+    if (text.size() < 100) {
+      bothRoadsCut(text, 20, name + ": " + text);
+      if (HasFatalFailure()) return;
+    }
+  }
+  // (Taken by the writer: the valid texts.)
+  EXPECT_TRUE(onTape(jsonEOF_().runStrict("[\"" + kana + "\\n" + e + "\"]").value));
+  EXPECT_TRUE(onTape(jsonEOF_().runStrict("{\"a\\\"b\": \"\\ud83d\\ude00\"}").value));
+}
+
 // Past any slot field's limit handed to it, the writer fails (its caller
 // then runs the machine, whose value the writer's agrees with within the
 // limits); one field short of the limit is taken.

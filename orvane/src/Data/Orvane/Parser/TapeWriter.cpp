@@ -552,25 +552,6 @@ SUITE_INLINE inline bool Writer::shortString(std::size_t& p) {
   return true;
 }
 
-// The body at `body` whose plain run stops at a byte of 0x80 or above,
-// copied to `room` and checked as UTF-8 in one pass up to its closing
-// quotation mark or its first backslash, when that comes before `last`
-// and no byte below 0x20 does: the mark or the backslash, else nullptr (a
-// text not so taken: the general steps scan it from its start, and word
-// any fault). `room` takes last - body bytes.
-const std::uint8_t* copiedEnd(std::uint8_t* room, const std::uint8_t* body, const std::uint8_t* last) noexcept {
-  const std::uint8_t* s = body;
-  for (;;) {
-    // (Where the step has no blocks it stops at every ASCII byte.)
-    s = platform::detail::simd::copyCheckedUtf8(room + (s - body), s, last);
-    if (!s || s == last) return nullptr;
-    if (*s == '"' || *s == '\\') return s;
-    if (*s < 0x20) return nullptr;
-    room[s - body] = *s;
-    ++s;
-  }
-}
-
 std::size_t Writer::string(std::size_t p, Open* key) {
   const std::uint8_t* const body = d_ + p + 1;
   // (The plain run's end: the general scan goes on from there.)
@@ -580,48 +561,35 @@ std::size_t Writer::string(std::size_t p, Open* key) {
   const std::uint8_t* at = nullptr;
   const std::uint8_t* like = nullptr;
   StringScan sc;
-  if (q != d_ + end_ && *q >= 0x80) {
-    // Text past ASCII: scanned, checked and copied into the store's free
-    // room in one pass, when it fits there.
+  if (q != d_ + end_ && (*q >= 0x80 || *q == '\\')) {
+    // Text past ASCII or with escapes: copied into the store's free room,
+    // unescaped and checked in one pass that also finds its closing
+    // quotation mark, when it fits there.
     ByteStore& bs = doc_->bytes;
     const std::size_t fits = std::min(end_ - p - 1, bs.room > textRoom ? bs.room - textRoom : 0);
-    const std::uint8_t* const last = body + fits;
-    if (const std::uint8_t* const stop = fits != 0 ? copiedEnd(bs.at, body, last) : nullptr) {
-      q = stop;
+    if (const std::uint8_t* const mark = fits != 0 ? unescapeToQuote(body, body + fits, bs.at, len) : nullptr) {
+      q = mark;
       sc.slow = true;
-      if (*stop == '"') {
-        len = static_cast<std::size_t>(q - body);
-        if (len > lim_.length) return 0;
-        if (key) like = likeKey(*key, body, len);
-        at = like ? like : bs.at;
-        if (!like) bs.commit(bs.at, len);
-        goto pushed;
+      const auto n = static_cast<std::size_t>(q - body);
+      if (n > lim_.length) return 0;
+      // (An escape is longer than what it stands for: a text as long as
+      // its body has none.)
+      if (key && len == n) {
+        like = likeKey(*key, body, len);
+      } else if (key) {
+        noEarlierKey(*key);
       }
-      // An escape: the rest of the body from it, unescaped after the
-      // bytes copied (whole sequences, so the rest checks alone).
-      if (stringRest(q, d_ + end_, sc) != StringStop::quote) return 0;
-      if (q < last) {
-        const auto n = static_cast<std::size_t>(q - body);
-        if (n > lim_.length) return 0;
-        const auto done = static_cast<std::size_t>(stop - body);
-        const std::optional<std::size_t> m =
-            unescapeRaw(std::span<const std::uint8_t>(stop, n - done), bs.at + done);
-        if (!m) return 0;
-        if (key) noEarlierKey(*key);
-        len = done + *m;
-        at = bs.at;
-        bs.commit(bs.at, len);
-        goto pushed;
-      }
-      // (Past the room: the body is scanned, and goes as any other.)
-      goto scanned;
+      at = like ? like : bs.at;
+      if (!like) bs.commit(bs.at, len);
+      goto pushed;
     }
   }
-  q = plain;
+  // Any other text (or one past the room): scanned, then copied or
+  // unescaped.
   if (q == d_ + end_ || *q != '"') {
     if (stringRest(q, d_ + end_, sc) != StringStop::quote) return 0;
   }
-scanned: {
+  {
   const auto n = static_cast<std::size_t>(q - body);
   if (n > lim_.length) return 0;
   len = n;

@@ -2,6 +2,7 @@
 // with the failure a malformed escape gives.
 #include <Data/Orvane/Parser/UnescapePure.hpp>
 
+#include <platform/core/inline.hpp>
 #include <platform/detail/simd.hpp>
 #include <platform/text/utf8.hpp>
 
@@ -55,6 +56,41 @@ char* putUtf8(char* o, std::uint32_t c) {
     *o++ = static_cast<char>(0x80 | (c & 0x3F));
   }
   return o;
+}
+
+// The escape whose backslash is at s, n bytes being there (n >= 1): the
+// bytes it takes (2, 6, or 12 for a surrogate pair), its UTF-8 written at
+// o (where the walk writes; o moved past it); 0 when it is not one (an
+// unknown escape, a cut one, a bad or unpaired surrogate).
+template <bool Write>
+SUITE_INLINE inline std::size_t decodeEscape(const std::uint8_t* s, std::size_t n, char*& o) {
+  if (n < 2) return 0;
+  switch (s[1]) {
+    case '"': put<Write>(o, '"'); return 2;
+    case '/': put<Write>(o, '/'); return 2;
+    case '\\': put<Write>(o, '\\'); return 2;
+    case 'b': put<Write>(o, '\b'); return 2;
+    case 'f': put<Write>(o, '\f'); return 2;
+    case 'n': put<Write>(o, '\n'); return 2;
+    case 'r': put<Write>(o, '\r'); return 2;
+    case 't': put<Write>(o, '\t'); return 2;
+    case 'u': break;
+    default: return 0;
+  }
+  const long u1 = hex4(s + 2, n - 2);
+  if (u1 < 0) return 0;
+  if (u1 < 0xD800 || u1 > 0xDFFF) {
+    if constexpr (Write) o = putUtf8(o, static_cast<std::uint32_t>(u1));
+    return 6;
+  }
+  if (u1 >= 0xDC00) return 0;
+  // A high surrogate must be followed by \u and a low surrogate.
+  if (n < 12 || s[6] != '\\' || s[7] != 'u') return 0;
+  const long u2 = hex4(s + 8, n - 8);
+  if (u2 < 0xDC00 || u2 > 0xDFFF) return 0;
+  [[maybe_unused]] const auto c = static_cast<std::uint32_t>(((u1 - 0xD800) << 10) + (u2 - 0xDC00) + 0x10000);
+  if constexpr (Write) o = putUtf8(o, c);
+  return 12;
 }
 
 }  // namespace
@@ -113,35 +149,9 @@ std::optional<std::size_t> walkEscapes(std::span<const std::uint8_t> body, std::
     i = static_cast<std::size_t>(q - in);
     if (i == n) break;
     // A backslash.
-    if (i + 1 >= n) return std::nullopt;
-    const std::uint8_t e = in[i + 1];
-    switch (e) {
-      case '"': put<Write>(o, '"'); i += 2; continue;
-      case '/': put<Write>(o, '/'); i += 2; continue;
-      case '\\': put<Write>(o, '\\'); i += 2; continue;
-      case 'b': put<Write>(o, '\b'); i += 2; continue;
-      case 'f': put<Write>(o, '\f'); i += 2; continue;
-      case 'n': put<Write>(o, '\n'); i += 2; continue;
-      case 'r': put<Write>(o, '\r'); i += 2; continue;
-      case 't': put<Write>(o, '\t'); i += 2; continue;
-      case 'u': break;
-      default: return std::nullopt;
-    }
-    const long u1 = hex4(in + i + 2, n - i - 2);
-    if (u1 < 0) return std::nullopt;
-    if (u1 < 0xD800 || u1 > 0xDFFF) {
-      if constexpr (Write) o = putUtf8(o, static_cast<std::uint32_t>(u1));
-      i += 6;
-      continue;
-    }
-    if (u1 >= 0xDC00) return std::nullopt;
-    // A high surrogate must be followed by \u and a low surrogate.
-    if (n - i < 12 || in[i + 6] != '\\' || in[i + 7] != 'u') return std::nullopt;
-    const long u2 = hex4(in + i + 8, n - i - 8);
-    if (u2 < 0xDC00 || u2 > 0xDFFF) return std::nullopt;
-    [[maybe_unused]] const auto c = static_cast<std::uint32_t>(((u1 - 0xD800) << 10) + (u2 - 0xDC00) + 0x10000);
-    if constexpr (Write) o = putUtf8(o, c);
-    i += 12;
+    const std::size_t taken = decodeEscape<Write>(in + i, n - i, o);
+    if (taken == 0) return std::nullopt;
+    i += taken;
   }
   return static_cast<std::size_t>(o - base);
 }
@@ -152,6 +162,36 @@ std::optional<std::size_t> unescapeRaw(std::span<const std::uint8_t> body, std::
 }
 
 bool unescapable(std::span<const std::uint8_t> body) { return walkEscapes<false>(body, nullptr).has_value(); }
+
+const std::uint8_t* unescapeToQuote(const std::uint8_t* p, const std::uint8_t* last, std::uint8_t* out,
+                                    std::size_t& written) noexcept {
+  // Each run between escapes copied and checked by the copying step, which
+  // stops at a quotation mark, a backslash or a byte below 0x20 (and, where
+  // it has no blocks, at any ASCII byte). The output never runs ahead of the
+  // input (no escape is shorter than what it stands for), so the step's
+  // room, last - p bytes from where it writes, is within out's; and an
+  // escape's bytes are ASCII, so no sequence is open where the next run
+  // starts.
+  char* o = reinterpret_cast<char*>(out);
+  for (;;) {
+    const std::uint8_t* const s = platform::detail::simd::copyCheckedUtf8(reinterpret_cast<std::uint8_t*>(o), p, last);
+    if (!s || s == last) return nullptr;
+    o += s - p;
+    if (*s == '"') {
+      written = static_cast<std::size_t>(o - reinterpret_cast<char*>(out));
+      return s;
+    }
+    if (*s != '\\') {
+      if (*s < 0x20) return nullptr;
+      *o++ = static_cast<char>(*s);
+      p = s + 1;
+      continue;
+    }
+    const std::size_t taken = decodeEscape<true>(s, static_cast<std::size_t>(last - s), o);
+    if (taken == 0) return nullptr;
+    p = s + taken;
+  }
+}
 
 platform::Either<platform::DecodeError, platform::Text> unescapeText(std::span<const std::uint8_t> body) {
   using R = platform::Either<platform::DecodeError, platform::Text>;

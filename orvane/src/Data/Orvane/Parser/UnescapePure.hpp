@@ -33,4 +33,16 @@ ORVANE_API std::optional<std::size_t> unescapeRaw(std::span<const std::uint8_t> 
 // string passed over).
 ORVANE_API bool unescapable(std::span<const std::uint8_t> body);
 
+// The body from p up to its closing quotation mark, copied to out with its
+// escapes decoded and checked as UTF-8 in one pass (the work of unescapeRaw
+// and of the search for the mark together), when the mark comes before
+// `last` and the body is taken: the mark, with the length written in
+// `written`. nullptr when the mark does not come before last, or the body
+// holds a byte below 0x20 or any fault (or a block read past the mark
+// does): a text so left is for the caller's general steps, which word any
+// fault. The bytes before p must be none or end with an ASCII byte; out
+// takes last - p bytes (more than the text may be written).
+ORVANE_API const std::uint8_t* unescapeToQuote(const std::uint8_t* p, const std::uint8_t* last, std::uint8_t* out,
+                                               std::size_t& written) noexcept;
+
 }  // namespace orvane::internal
