@@ -226,6 +226,16 @@ class Writer {
   }
   // Whether the key at offset x of the object o differs from all its others.
   bool unlike(const Open& o, std::size_t x) const noexcept;
+  // The key just pushed, n bytes at `at` of the store, the last of o:
+  // whether o's keys still ascend (its last key kept while they do; once
+  // they do not, no later key is compared). Its head, when known, handed.
+  // (Later: o has a key before this one.)
+  template <bool Later = false>
+  static void keyOrder(Open& o, const std::uint8_t* at, std::size_t n) noexcept {
+    if (o.ascending) keyOrder<Later>(o, at, n, platform::detail::bytecmp::headPadded(at, n));
+  }
+  template <bool Later = false>
+  static void keyOrder(Open& o, const std::uint8_t* at, std::size_t n, std::uint64_t prefix) noexcept;
 
   const std::uint8_t* d_;
   std::size_t end_;
@@ -295,15 +305,14 @@ SUITE_INLINE inline std::size_t passIndented(const std::uint8_t* d, std::size_t 
     using platform::detail::simd::Class;
     // (The run's end in the block of its last SPACEs: past 15 of them, the
     // second, the first being all SPACEs.)
+    // (The run ends at byte k of the block when that is its first byte
+    // other than SPACE.)
     if (k < block) {
-      const auto m = blockMask<Class::notSpace>(d + p + 1);
-      using Mask = decltype(m);
-      found = ((m >> (k << blockShift)) & 1) != 0 && (m & ((Mask{1} << (k << blockShift)) - 1)) == 0;
+      found = static_cast<unsigned>(std::countr_zero(blockMask<Class::notSpace>(d + p + 1))) == k << blockShift;
     } else if (k != noIndent) {
       const unsigned in = k - block;
-      const auto m = blockMask<Class::notSpace>(d + p + 1 + block);
-      using Mask = decltype(m);
-      found = ((m >> (in << blockShift)) & 1) != 0 && (m & ((Mask{1} << (in << blockShift)) - 1)) == 0 &&
+      found = static_cast<unsigned>(std::countr_zero(blockMask<Class::notSpace>(d + p + 1 + block))) ==
+                  in << blockShift &&
               blockMask<Class::notSpace>(d + p + 1) == 0;
     }
     if (found) [[likely]] {
@@ -407,6 +416,18 @@ const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size
   return nullptr;
 }
 
+template <bool Later>
+SUITE_INLINE inline void Writer::keyOrder(Open& o, const std::uint8_t* at, std::size_t n, std::uint64_t prefix) noexcept {
+  if (!o.ascending) return;
+  if ((Later || o.count != 0) && !keyBefore(o.lastPrefix, o.lastKey, o.lastLen, prefix, at, n)) {
+    o.ascending = false;
+    return;
+  }
+  o.lastKey = at;
+  o.lastLen = static_cast<std::uint32_t>(n);
+  o.lastPrefix = prefix;
+}
+
 // Short texts, scanned, compared and copied in line (see the windows).
 
 // The first stop (a quotation mark, a backslash, a byte below 0x20 or
@@ -480,14 +501,10 @@ SUITE_INLINE inline bool Writer::shortKey(std::size_t& p, Open& o) {
     const std::size_t m = key.length();
     if (key.plain() && m <= shortMax && body[m] == '"' && bytecmp::equalPadded(key.data(), body, m)) [[likely]] {
       o.likeNext = nextMember(c);
-      const std::uint64_t prefix = bytecmp::headPadded(body, m);
       const std::uint8_t* const at = key.data();
       pushText(m, at);
       p += m + 2;
-      if (o.ascending && !keyBefore(o.lastPrefix, o.lastKey, o.lastLen, prefix, at, m)) o.ascending = false;
-      o.lastKey = at;
-      o.lastLen = static_cast<std::uint32_t>(m);
-      o.lastPrefix = prefix;
+      keyOrder<true>(o, at, m);
       return true;
     }
   }
@@ -517,10 +534,7 @@ SUITE_INLINE inline bool Writer::shortKey(std::size_t& p, Open& o) {
   }
   pushText(n, at);
   p = static_cast<std::size_t>(q - d_) + 1;
-  if (o.ascending && o.count != 0 && !keyBefore(o.lastPrefix, o.lastKey, o.lastLen, prefix, at, n)) o.ascending = false;
-  o.lastKey = at;
-  o.lastLen = static_cast<std::uint32_t>(n);
-  o.lastPrefix = prefix;
+  keyOrder(o, at, n, prefix);
   return true;
 }
 
@@ -625,15 +639,7 @@ std::size_t Writer::string(std::size_t p, Open* key) {
 pushed:
   // (No backslash and no byte of 0x80 or above: plain.)
   push(Tag::String, sc.slow ? slotUnits : plainTextUnits).setText(static_cast<std::uint32_t>(len), at);
-  if (key) {
-    Open& o = *key;
-    const std::uint64_t prefix = bytecmp::headPadded(at, len);
-    if (o.ascending && o.count != 0 && !keyBefore(o.lastPrefix, o.lastKey, o.lastLen, prefix, at, len))
-      o.ascending = false;
-    o.lastKey = at;
-    o.lastLen = static_cast<std::uint32_t>(len);
-    o.lastPrefix = prefix;
-  }
+  if (key) keyOrder(*key, at, len);
   return static_cast<std::size_t>(q - d_) + 1;
 }
 
