@@ -104,15 +104,16 @@ class Writer {
   // The tape, trimmed, handed to the document.
   void handOver() {
     Slot* t = tape_;
-    if (t != doc_->inlineTape && cap_ - n_ > cap_ / 16) {
-      if (auto* s = static_cast<Slot*>(std::realloc(tape_, (n_ ? n_ : 1) * sizeof(Slot)))) t = s;
+    const std::size_t n = slots(), cap = static_cast<std::size_t>(limit_ - tape_);
+    if (t != doc_->inlineTape && cap - n > cap / 16) {
+      if (auto* s = static_cast<Slot*>(std::realloc(tape_, (n ? n : 1) * sizeof(Slot)))) t = s;
     }
     tape_ = nullptr;
     doc_->tape = t;
-    doc_->slots = n_;
+    doc_->slots = n;
     // (Only a long text's density counts: a short one's tape is small
     // whatever its first capacity.)
-    if (end_ >= 65536) noteDensity(n_, end_);
+    if (end_ >= 65536) noteDensity(n, end_);
   }
 
  private:
@@ -143,9 +144,9 @@ class Writer {
 
   // A new slot of kind k (units: plainTextUnits for a plain text).
   Slot& push(Tag k, std::uint16_t units = slotUnits) {
-    if (n_ == cap_) [[unlikely]]
+    if (next_ == limit_) [[unlikely]]
       grow();
-    Slot& s = tape_[n_++];
+    Slot& s = *next_++;
     s.mark = mark_;
     s.isDeferred = true;
     s.kind = k;
@@ -154,24 +155,31 @@ class Writer {
     s.b = 0;
     return s;
   }
-  void grow() { reserve(cap_ < 64 ? 64 : cap_ + cap_ / 2); }
+  void grow() {
+    const auto cap = static_cast<std::size_t>(limit_ - tape_);
+    reserve(cap < 64 ? 64 : cap + cap / 2);
+  }
+  // The slots written so far (the index of the next).
+  std::size_t slots() const noexcept { return static_cast<std::size_t>(next_ - tape_); }
   // The index of the member after the one whose key is at slot k (or of
   // its object's end).
   std::size_t nextMember(std::size_t k) const noexcept { return k + 1 + tape_[k + 1].span(); }
   // The index after the value at slot at and its children.
   std::size_t endOf(std::size_t at) const noexcept { return at + tape_[at].span(); }
   void reserve(std::size_t cap) {
-    if (cap <= TapeDocument::inlineSlots && n_ == 0) {
-      tape_ = doc_->inlineTape;
-      cap_ = TapeDocument::inlineSlots;
+    const std::size_t n = slots();
+    if (cap <= TapeDocument::inlineSlots && n == 0) {
+      tape_ = next_ = doc_->inlineTape;
+      limit_ = tape_ + TapeDocument::inlineSlots;
       return;
     }
     const bool moving = tape_ == doc_->inlineTape;
     auto* t = static_cast<Slot*>(std::realloc(moving ? nullptr : tape_, cap * sizeof(Slot)));
     if (!t) throw std::bad_alloc();
-    if (moving) std::memcpy(static_cast<void*>(t), tape_, n_ * sizeof(Slot));
+    if (moving) std::memcpy(static_cast<void*>(t), tape_, n * sizeof(Slot));
     tape_ = t;
-    cap_ = cap;
+    next_ = t + n;
+    limit_ = t + cap;
   }
 
   // The string whose opening quotation mark is at p, into a slot of kind
@@ -211,7 +219,7 @@ class Writer {
   // The next key of o, about to be pushed, is none of the earlier object's.
   void oddKey(Open& o) noexcept {
     if (o.odd < 3) {
-      if (o.odd < 2) o.oddAt[o.odd] = static_cast<std::uint32_t>(n_ - o.at);
+      if (o.odd < 2) o.oddAt[o.odd] = static_cast<std::uint32_t>(slots() - o.at);
       ++o.odd;
     }
   }
@@ -242,8 +250,11 @@ class Writer {
   TapeDocument* doc_;
   const TapeLimits& lim_;
   std::uint64_t mark_;
+  // (The next slot and the end of the block, as pointers: a push takes no
+  // index arithmetic.)
   Slot* tape_ = nullptr;
-  std::size_t n_ = 0, cap_ = 0;
+  Slot* next_ = nullptr;
+  Slot* limit_ = nullptr;
   // The open containers, innermost last (fields set as they are needed:
   // an array's entry is its slot, count and kind alone): in the writer
   // itself up to 16 deep, past that in a block of its own.
@@ -709,7 +720,7 @@ std::size_t Writer::number(std::size_t p) {
 // check.
 
 bool Writer::close(const Open& o) {
-  const std::size_t span = n_ - o.at;
+  const std::size_t span = slots() - o.at;
   if (o.count > lim_.count || span > lim_.span) return false;
   Slot& s = tape_[o.at];
   s.setCount(o.count);
@@ -734,7 +745,8 @@ SUITE_NOINLINE bool Writer::unlike(const Open& o, std::size_t x) const noexcept 
   // words be compared whole, in line.)
   const Slot& key = tape_[o.at + x];
   const std::uint8_t* const at = key.data();
-  for (std::size_t k = o.at + 1; k < n_; k = nextMember(k))
+  const std::size_t end = slots();
+  for (std::size_t k = o.at + 1; k < end; k = nextMember(k))
     if (tape_[k].length() == key.length() && k != o.at + x && bytecmp::equalPadded(tape_[k].data(), at, key.length()))
       return false;
   return true;
@@ -747,7 +759,8 @@ bool Writer::noRepeat(std::size_t at, std::size_t count) {
     const Slot* keys[8];
     std::uint64_t prefixes[8];
     std::size_t m = 0;
-    for (std::size_t k = at + 1; k < n_; k = nextMember(k)) {
+    const std::size_t end = slots();
+    for (std::size_t k = at + 1; k < end; k = nextMember(k)) {
       const Slot& key = tape_[k];
       const std::uint64_t prefix = bytecmp::headPadded(key.data(), key.length());
       for (std::size_t j = 0; j < m; ++j)
@@ -773,7 +786,8 @@ bool Writer::noRepeat(std::size_t at, std::size_t count) {
     std::memset(small, 0, size * sizeof(std::uint32_t));
   }
   const std::size_t mask = size - 1;
-  for (std::size_t k = at + 1; k < n_;) {
+  const std::size_t end = slots();
+  for (std::size_t k = at + 1; k < end;) {
     std::size_t i = keyHash(tape_[k]) & mask;
     while (table[i] != 0) {
       if (sameKey(tape_[at + table[i]], tape_[k])) return false;
@@ -806,7 +820,7 @@ dispatch:  // (p at a byte other than whitespace)
       const bool object = d[p] == '{';
       Open& o = enter();
       top = &o;
-      o.at = n_;
+      o.at = slots();
       o.count = 0;
       o.object = object;
       if (object) {
