@@ -593,6 +593,36 @@ TEST(Tape, IndentedKeysAndElementsAreTheMachines) {
   }
 }
 
+// The colon after a key and the whitespace around it (the short key's
+// step compares a colon and a SPACE as one pair): every value kind after
+// each, for a short key and a long one, in the middle of the input and at
+// its end.
+TEST(Tape, ColonsAndTheirSpacesAreTheMachines) {
+  const std::vector<std::string> colons = {":", ": ", ":  ", ": \t", ":\t", ":\n", " : ", " :", ": \n  ", "; ", " ", ""};
+  const std::vector<std::string> values = {"1", "-2.5", "\"s\"", "[3]", "{\"k\": 4}", "true", "null", "", "}"};
+  std::vector<std::string> texts;
+  for (const std::string& key : {std::string("a"), std::string(60, 'b')}) {
+    for (const std::string& colon : colons) {
+      for (const std::string& value : values) {
+        const std::string member = "\"" + key + "\"" + colon + value;
+        texts.push_back("{" + member + ", \"z\": 0, \"filler\": \"" + std::string(40, 'f') + "\"}");
+        texts.push_back("[{" + member + "}, {" + member + "}]");
+        texts.push_back("{" + member + "}");
+      }
+    }
+  }
+  for (const std::string& text : texts) {
+    bothRoads(jsonEOF_(), text, text);
+    if (HasFatalFailure()) return;
+    // (Taken by the writer: every accepted text here is one the tape holds.)
+    if (const ParseResult r = jsonEOF_().runStrict(text); r.ok) {
+      EXPECT_TRUE(onTape(r.value)) << text;
+    }
+    bothRoadsCut(text, 12, text);
+    if (HasFatalFailure()) return;
+  }
+}
+
 // Texts past ASCII (checked and copied in one pass where the byte store's
 // free room takes them, by the general steps otherwise), as values and as
 // keys, an earlier object's and escaped ones among them: each the

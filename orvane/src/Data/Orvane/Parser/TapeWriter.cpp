@@ -27,6 +27,7 @@
 #include <Data/Orvane/Parser/UnescapePure.hpp>
 
 #include <platform/detail/bytecompare.hpp>
+#include <platform/detail/load.hpp>
 #include <platform/text/utf8.hpp>
 
 #include <algorithm>
@@ -65,6 +66,13 @@ constexpr std::size_t indentAtHand = 34;
 constexpr std::uint8_t noIndent = 0xFF;
 
 using parsing::In;
+using platform::detail::load32;
+
+// A colon and a SPACE, as the first two bytes of a word read (load32),
+// and the bits of a word those bytes take.
+constexpr bool little = std::endian::native == std::endian::little;
+constexpr std::uint32_t colonSpace = little ? ':' | ' ' << 8 : std::uint32_t{':'} << 24 | ' ' << 16;
+constexpr std::uint32_t firstTwo = little ? 0xFFFF : 0xFFFF0000;
 
 SUITE_NOINLINE void noteDensity(std::size_t slots, std::size_t bytes) {
   parsing::threadCaches().tapeDensity = static_cast<double>(slots) / static_cast<double>(bytes);
@@ -903,13 +911,14 @@ key:
     // (At least 17 bytes of input are left after a short key.) The colon
     // and one SPACE, as indented text has, then the value's first byte:
     // its dispatch at once.
+    // (The colon and the SPACE compared as one pair of bytes.)
+    if ((load32(d + p) & firstTwo) == colonSpace && d[p + 2] > ' ') {
+      p += 2;
+      goto dispatch;
+    }
     if (d[p] == ':') {
       if (d[p + 1] > ' ') {
         ++p;
-        goto dispatch;
-      }
-      if (d[p + 1] == ' ' && d[p + 2] > ' ') {
-        p += 2;
         goto dispatch;
       }
       ++p;
