@@ -86,6 +86,12 @@ struct ByteStore {
     at += used;
     room -= used;
   }
+  // The same for room of the shared block, as `reserve` of at most
+  // blockSize / 4 bytes gives (a short text's).
+  void commitShared(std::size_t used) noexcept {
+    at += used;
+    room -= used;
+  }
   ORVANE_API std::uint8_t* reserveSlow(std::size_t n);
 };
 

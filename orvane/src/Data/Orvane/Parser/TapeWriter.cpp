@@ -256,7 +256,7 @@ class Writer {
   const std::uint8_t* d_;
   std::size_t end_;
   TapeDocument* doc_;
-  const TapeLimits& lim_;
+  const TapeLimits lim_;
   std::uint64_t mark_;
   // (The next slot and the end of the block, as pointers: a push takes no
   // index arithmetic.)
@@ -485,10 +485,15 @@ SUITE_NOINLINE const std::uint8_t* plainLongEnd(const std::uint8_t* body, const 
   }
   return nullptr;
 }
-// The n bytes at p to o, 16 at least, a word at a time.
-SUITE_INLINE inline void copyWords(std::uint8_t* o, const std::uint8_t* p, std::size_t n) noexcept {
-  std::memcpy(o, p, 16);
-  for (std::size_t i = 16; i < n; i += 8) std::memcpy(o + i, p + i, 8);
+// The n bytes (at most shortWindow) at p to o, a block at a time: a whole
+// block past them is read and written (shortWindow bytes readable at p,
+// writable at o).
+SUITE_INLINE inline void copyBlocks(std::uint8_t* o, const std::uint8_t* p, std::size_t n) noexcept {
+  std::memcpy(o, p, block);
+  if (n > block) [[unlikely]] {
+    std::memcpy(o + block, p + block, block);
+    if (n > 2 * block) std::memcpy(o + 2 * block, p + 2 * block, block);
+  }
 }
 
 SUITE_INLINE inline const std::uint8_t* Writer::shortTextEnd(const std::uint8_t* body) const {
@@ -499,8 +504,8 @@ SUITE_INLINE inline const std::uint8_t* Writer::shortTextEnd(const std::uint8_t*
 SUITE_INLINE inline const std::uint8_t* Writer::storeShort(const std::uint8_t* body, std::size_t n) {
   ByteStore& bs = doc_->bytes;
   std::uint8_t* const room = bs.reserve(shortWindow + textRoom);
-  copyWords(room, body, n);
-  bs.commit(room, n);
+  copyBlocks(room, body, n);
+  bs.commitShared(n);
   return room;
 }
 
