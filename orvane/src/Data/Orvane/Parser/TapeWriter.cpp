@@ -304,6 +304,22 @@ SUITE_INLINE inline std::size_t skip(const std::uint8_t* d, std::size_t p, std::
   return static_cast<std::size_t>(spaceEnd(d + p, d + e) - d);
 }
 
+// Whether the run of SPACEs after the line break at p is k long (0 to
+// indentMax; noIndent: no), by one block after the line break, or two past
+// 15 SPACEs (the first all SPACEs), indentAtHand bytes being at hand: the
+// run ends at byte k when that is its first byte other than SPACE.
+SUITE_INLINE inline bool indentIs(const std::uint8_t* d, std::size_t p, unsigned k) noexcept {
+  using platform::detail::simd::blockMask;
+  using platform::detail::simd::blockShift;
+  using platform::detail::simd::Class;
+  if (k < block)
+    return static_cast<unsigned>(std::countr_zero(blockMask<Class::notSpace>(d + p + 1))) == k << blockShift;
+  if (k == noIndent) return false;
+  return static_cast<unsigned>(std::countr_zero(blockMask<Class::notSpace>(d + p + 1 + block))) ==
+             (k - block) << blockShift &&
+         blockMask<Class::notSpace>(d + p + 1) == 0;
+}
+
 // The whitespace before a key at p passed. With blocks of the SIMD layer,
 // after a line break the indentation of the last key at this depth
 // (`indent`, kept by its container) is tried first: the key's place found
@@ -317,25 +333,8 @@ template <bool Key>
 SUITE_INLINE inline std::size_t passIndented(const std::uint8_t* d, std::size_t p, std::size_t e,
                                                        std::uint8_t& indent) {
   if (platform::detail::simd::hasBlocks && e - p >= indentAtHand && d[p] == '\n') {
-    using platform::detail::simd::blockShift;
-    const unsigned k = indent;
-    bool found = false;
-    using platform::detail::simd::blockMask;
-    using platform::detail::simd::Class;
-    // (The run's end in the block of its last SPACEs: past 15 of them, the
-    // second, the first being all SPACEs.)
-    // (The run ends at byte k of the block when that is its first byte
-    // other than SPACE.)
-    if (k < block) {
-      found = static_cast<unsigned>(std::countr_zero(blockMask<Class::notSpace>(d + p + 1))) == k << blockShift;
-    } else if (k != noIndent) {
-      const unsigned in = k - block;
-      found = static_cast<unsigned>(std::countr_zero(blockMask<Class::notSpace>(d + p + 1 + block))) ==
-                  in << blockShift &&
-              blockMask<Class::notSpace>(d + p + 1) == 0;
-    }
-    if (found) [[likely]] {
-      p += 1 + k;
+    if (indentIs(d, p, indent)) [[likely]] {
+      p += 1 + indent;
       // (A TAB, CR or LF after the SPACEs: the run goes on.)
       if (Key ? d[p] != '"' : d[p] <= ' ') [[unlikely]]
         p = skip(d, p, e);
@@ -349,7 +348,16 @@ SUITE_INLINE inline std::size_t passIndented(const std::uint8_t* d, std::size_t 
   }
   return skip(d, p, e);
 }
+// The same before a key: the position after the whitespace, with
+// keyAtHand set when it is the key's opening quotation mark found after
+// the indentation predicted where shortAtHand bytes of input from there
+// are sure to be at hand (so that the short key's step needs no test of
+// them; without, the caller tests the place).
+constexpr std::size_t keyAtHand = std::size_t{1} << 63;
 SUITE_INLINE inline std::size_t passToKey(const std::uint8_t* d, std::size_t p, std::size_t e, std::uint8_t& indent) {
+  if (platform::detail::simd::hasBlocks && e - p >= 1 + indentMax + shortAtHand && d[p] == '\n' &&
+      indentIs(d, p, indent) && d[p + 1 + indent] == '"') [[likely]]
+    return (p + 1 + indent) | keyAtHand;
   return passIndented<true>(d, p, e, indent);
 }
 
@@ -911,8 +919,13 @@ handOn:
 
 key:
   p = passToKey(d, p, e, top->indent);
-  if (p == e || d[p] != '"') return false;
-  if (e - p >= shortAtHand && shortKey(p, *top)) {
+  if (p & keyAtHand) [[likely]] {
+    p ^= keyAtHand;
+  } else {
+    if (p == e || d[p] != '"') return false;
+    if (e - p < shortAtHand) goto longKey;
+  }
+  if (shortKey(p, *top)) {
     // (At least 17 bytes of input are left after a short key.) The colon
     // and one SPACE, as indented text has, then the value's first byte:
     // its dispatch at once.
@@ -930,6 +943,7 @@ key:
       goto value;
     }
   } else {
+  longKey:
     p = string(p, top);
     if (p == 0) return false;
   }
