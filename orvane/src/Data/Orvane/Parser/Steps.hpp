@@ -116,12 +116,14 @@ inline Tok scanNumberRun(const In& in, std::uint64_t& off) {
 // exponent minus the fraction's length; `after` is the position after it.
 // False for every other form (and every failure), which the full scan takes,
 // finding the same value and end where this finds one. In line, so that a
-// road builds its Decimal where it keeps it.
+// road builds its Decimal where it keeps it. (PlusSign false: a caller
+// that never hands it a '+' saves its test.)
+template <bool PlusSign = true>
 SUITE_INLINE inline bool readShortNumber(const In& in, std::uint64_t s, std::uint64_t e,
                                                    std::int64_t& coefficient, std::int64_t& exponent,
                                                    std::uint64_t& after) {
   const bool neg = in.at(s) == '-';
-  const std::uint64_t i = s + (neg || in.at(s) == '+' ? 1 : 0);
+  const std::uint64_t i = s + (neg || (PlusSign && in.at(s) == '+') ? 1 : 0);
   if (in.end - i < 16) return false;
   std::uint64_t v;
   unsigned nFrac;

@@ -732,7 +732,8 @@ std::size_t Writer::number(std::size_t p) {
   const In in{d_, 0, end_, true};
   std::int64_t c, x;
   std::uint64_t after = 0;
-  if (!parsing::readShortNumber(in, p, end_, c, x, after) && !longNumber(d_, end_, p, c, x, after)) return 0;
+  // (The loop hands it '-' or a digit.)
+  if (!parsing::readShortNumber<false>(in, p, end_, c, x, after) && !longNumber(d_, end_, p, c, x, after)) return 0;
   push(Tag::Number).setNumber(static_cast<std::int32_t>(x), c);
   return static_cast<std::size_t>(after);
 }
