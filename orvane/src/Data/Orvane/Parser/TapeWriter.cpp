@@ -353,7 +353,7 @@ SUITE_INLINE inline std::size_t passIndented(const std::uint8_t* d, std::size_t 
 // the indentation predicted where shortAtHand bytes of input from there
 // are sure to be at hand (so that the short key's step needs no test of
 // them; without, the caller tests the place).
-constexpr std::size_t keyAtHand = std::size_t{1} << 63;
+constexpr std::size_t keyAtHand = std::size_t{1} << (8 * sizeof(std::size_t) - 1);  // (no position has it)
 SUITE_INLINE inline std::size_t passToKey(const std::uint8_t* d, std::size_t p, std::size_t e, std::uint8_t& indent) {
   if (platform::detail::simd::hasBlocks && e - p >= 1 + indentMax + shortAtHand && d[p] == '\n' &&
       indentIs(d, p, indent) && d[p + 1 + indent] == '"') [[likely]]
