@@ -5,7 +5,7 @@
 // outcome and its failure text. So the road needs to be right only where it
 // succeeds: whatever it accepts, the value road accepts with an equal value.
 //
-// A type gives this road a slot of its own with
+// A type gives this road an operation of its own with
 //   static std::optional<T> readJSON(orvane::Reader& r);
 // in its FromJSON specialisation (nothing: the text is refused here). A
 // type without it is read as a Value for its own sub-document and decoded
@@ -300,8 +300,8 @@ namespace internal {
 template <class F>
 struct FieldReaderOf;
 
-// Whether A's list slot is the default one (an Array, each element by A's
-// own decoder); std::vector's own list slot is of that form too.
+// Whether A's list operation is the default one (an Array, each element by A's
+// own decoder); std::vector's own list operation is of that form too.
 template <class A>
 struct ListOfElements : std::bool_constant<!HasDecodeList<A> && !HasParseJSONList<A>> {};
 template <class A>

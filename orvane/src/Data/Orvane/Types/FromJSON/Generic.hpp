@@ -183,7 +183,7 @@ concept DecodesInPlace = requires(const Value& v, const ParseContext& c, void* o
 };
 // Whether a field of type F is a std::vector that the library's own
 // FromJSON<std::vector<A>> decodes by the engine's list loop (elements of a
-// described type without a list slot of their own): its entries then run
+// described type without a list operation of their own): its entries then run
 // the loop straight into the field.
 template <class F>
 inline constexpr bool engineVector = false;

@@ -138,8 +138,8 @@ template <class F>
 constexpr const ListEntry* listEntryOf() {
   if constexpr (requires { typename ToJSON<F>::EngineElements; }) {
     using E = typename ToJSON<F>::EngineElements;
-    // (A list of its own form is written by its list slot; doubles' slot
-    // is the run writer, which the engine calls too.)
+    // (A list of its own form is written by its list operation; doubles'
+    // operation is the run writer, which the engine calls too.)
     if constexpr (std::is_same_v<F, std::vector<E>> && !std::is_same_v<E, bool> &&
                   (std::is_same_v<E, double> ||
                    !requires(platform::Sink& s, const F& xs) { ToJSON<E>::toEncodingList(s, xs); }))
@@ -464,7 +464,7 @@ inline constexpr bool plainRecord = [] {
 
 template <class F>
 constexpr PlanCell* planCellOf() {
-  if constexpr (!HasSinkSlot<F> && !HasEncodingSlot<F> && Generic<F>) {
+  if constexpr (!HasSinkOperation<F> && !HasEncodingOperation<F> && Generic<F>) {
     if constexpr (!describedEnumeration<F> && plainRecord<F>)
       return &typeViews<F>.plan;
     else
