@@ -361,12 +361,12 @@ Value consToJSON(const Options& o, const internal::GenericInfo& n, const FW& fw,
   } else if constexpr (count == 1) {
     return fw.template val<CI, 0>(platform::getField<0>(c));
   } else {
-    internal::DependentOn<C, std::vector<Value>> slots;
-    slots.reserve(count);
+    internal::DependentOn<C, std::vector<Value>> elements;
+    elements.reserve(count);
     platform::forEachField(c, [&](auto j, std::string_view, const auto& v) {
-      slots.push_back(fw.template val<CI, decltype(j)::value>(v));
+      elements.push_back(fw.template val<CI, decltype(j)::value>(v));
     });
-    return Array(ValueVector(std::move(slots)));
+    return Array(ValueVector(std::move(elements)));
   }
 }
 
