@@ -317,7 +317,7 @@ class Vector {
   static std::size_t blockBytes(std::size_t count) { return Block::bytesFor(count); }
   // As fillIn (count above 0), the block built at `at`: blockBytes(count)
   // bytes that the caller placed in region r, `units` their offset in the
-  // chunk (Region::Slot), so that a node of the caller's and the block can
+  // chunk (Region::Placement), so that a node of the caller's and the block can
   // share one placement.
   template <class Fill>
   static Vector fillAt(detail::Region& r, void* at, std::uint16_t units, std::size_t count, Fill&& fill) {

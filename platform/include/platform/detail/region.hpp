@@ -32,9 +32,10 @@ class Region {
   // Nodes larger than this are placed alone (placeAlone).
   static constexpr std::size_t maxPlaced = 4096;
 
-  // Room for one node: where it goes, and its offset from its chunk's start
-  // in units of RegionChunk::unit (never 0: the chunk header comes first).
-  struct Slot {
+  // A placement, room for one node: where it goes, and its offset from its
+  // chunk's start in units of RegionChunk::unit (never 0: the chunk header
+  // comes first).
+  struct Placement {
     void* at;
     std::uint16_t units;
   };
@@ -50,7 +51,7 @@ class Region {
   // Room for a node of `bytes` (alignment at most 8, bytes at most
   // maxPlaced), counted as one live node of the current chunk. The node
   // must be built there; `unplace` takes the count back if that fails.
-  Slot place(std::size_t bytes) {
+  Placement place(std::size_t bytes) {
     bytes = (bytes + RegionChunk::unit - 1) & ~(RegionChunk::unit - 1);
     if (used_ + bytes > size_) [[unlikely]]
       grow(bytes);
@@ -64,7 +65,7 @@ class Region {
   // Room for one node of `bytes` (alignment at most 8, any size) in a chunk
   // of its own, counted as its one live node: when it dies the chunk goes
   // back to the cache, as every chunk does. For nodes above maxPlaced.
-  static Slot placeAlone(std::size_t bytes) {
+  static Placement placeAlone(std::size_t bytes) {
     if (bytes > static_cast<std::size_t>(-1) - RegionChunk::header) throw std::bad_alloc();
     const std::size_t total = RegionChunk::header + bytes;
     const std::size_t size = total <= ChunkCache::maxCached ? ChunkCache::classBytes(total) : total;
@@ -76,9 +77,9 @@ class Region {
   }
   // Room for a node of any size: placed when it fits a chunk, else alone
   // (linked into the document for a document's region).
-  Slot placeLarge(std::size_t bytes) {
+  Placement placeLarge(std::size_t bytes) {
     if (bytes <= maxPlaced) return place(bytes);
-    const Slot s = placeAlone(bytes);
+    const Placement s = placeAlone(bytes);
     if (doc_) doc_->adopt(RegionChunk::of(s.at, s.units));
     return s;
   }
@@ -99,11 +100,11 @@ class Region {
   // document, which then holds every chunk). Placing again starts another.
   void close() noexcept { retire(); }
 
-  // A T built in place from args, with its offset units (see Slot).
+  // A T built in place from args, with its offset units (see Placement).
   template <class T, class... A>
   std::pair<T*, std::uint16_t> build(A&&... args) {
     static_assert(alignof(T) <= RegionChunk::unit && sizeof(T) <= maxPlaced, "a region node of at most 4 KiB, 8-aligned");
-    const Slot s = place(sizeof(T));
+    const Placement s = place(sizeof(T));
     try {
       return {::new (s.at) T(std::forward<A>(args)...), s.units};
     } catch (...) {
