@@ -609,11 +609,11 @@ bool readInto(Reader& r, void* out) {
 }
 
 // The labels of a record read directly under defaultOptions, worked out
-// once per type, in the library, and kept with the type's views.
-ORVANE_API const RecordLabels& makeDefaultLabels(TypeViews& t);
+// once per type, in the library, and kept with the type's tables.
+ORVANE_API const RecordLabels& makeDefaultLabels(TypeTables& t);
 template <class T>
 const RecordLabels& defaultRecordLabels() {
-  TypeViews& t = typeViews<T>;
+  TypeTables& t = typeTables<T>;
   if (const RecordLabels* p = t.labels.load(platform::detail::Order::acquire)) return *p;
   return makeDefaultLabels(t);
 }

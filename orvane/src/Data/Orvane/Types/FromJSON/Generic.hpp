@@ -44,7 +44,7 @@ class GenericDecoder;
 
 namespace internal {
 
-// The generic decoder's view: the shared info and the path elements of its
+// The generic decoder's table: the shared info and the path elements of its
 // labels, tag and contents members.
 struct ORVANE_API GenericDecoding {
   explicit GenericDecoding(GenericInfo i);
@@ -54,17 +54,17 @@ struct ORVANE_API GenericDecoding {
   JSONPathElement contentsElement;
 };
 
-// The view of a described type under o, made in the library.
+// The table of a described type under o, made in the library.
 ORVANE_API std::shared_ptr<const GenericDecoding> makeGenericDecoding(const TypeDescription& d, const Options& o);
-// The view under defaultOptions, made once per type (TypeViews).
-ORVANE_API const GenericDecoding& makeDefaultDecoding(TypeViews& t);
-inline const GenericDecoding& defaultDecoding(TypeViews& t) {
+// The table under defaultOptions, made once per type (TypeTables).
+ORVANE_API const GenericDecoding& makeDefaultDecoding(TypeTables& t);
+inline const GenericDecoding& defaultDecoding(TypeTables& t) {
   if (const GenericDecoding* p = t.decoding.load(platform::detail::Order::acquire)) return *p;
   return makeDefaultDecoding(t);
 }
 template <platform::Described T>
 const GenericDecoding& defaultGenericDecoding() {
-  return defaultDecoding(typeViews<T>);
+  return defaultDecoding(typeTables<T>);
 }
 // The same as a decoder holds it: it lives as long as the program, so the
 // pointer owns nothing (no count to keep).
@@ -762,7 +762,7 @@ class GenericDecoder {
 };
 
 namespace internal {
-// The decoder under defaultOptions: the type's view is made once.
+// The decoder under defaultOptions: the type's table is made once.
 template <platform::Described T>
 GenericDecoder<T> defaultGenericDecoder() {
   return GenericDecoder<T>(defaultDecodingPointer<T>());

@@ -41,7 +41,7 @@ struct GenericDecoding;
 struct GenericInfo;
 struct RecordLabels;
 struct TypeDescription;
-struct TypeViews;
+struct TypeTables;
 struct PlanCell;
 struct ListEntry;
 
@@ -281,10 +281,10 @@ ORVANE_API Value sumValue(const Options& o, const GenericInfo& n, std::size_t ci
 // made once per type on first use and kept in its cell, then run by one
 // loop per record. `self` is the record, `f` its fields (their addresses in
 // `self`); `members` each member's `"key":` bytes. Under the default
-// options (encodeDefaultRecord, the type's views and names) or a generated
+// options (encodeDefaultRecord, the type's tables and names) or a generated
 // codec's plain record (encodePlannedRecord, every member written; false
 // when the record has no plan, and nothing is written).
-ORVANE_API void encodeDefaultRecord(TypeViews& t, EncodeTable f, const void* self, platform::Sink& s);
+ORVANE_API void encodeDefaultRecord(TypeTables& t, EncodeTable f, const void* self, platform::Sink& s);
 ORVANE_API bool encodePlannedRecord(PlanCell& cell, std::span<const std::string_view> members, EncodeTable f,
                                     const void* self, platform::Sink& s);
 // A type that is one record on the two encoding roads: untagged, or, under
