@@ -5,7 +5,7 @@
 
 #include <Data/Orvane.hpp>
 
-#include <platform/detail/chunkcache.hpp>
+#include <platform/detail/regioncache.hpp>
 
 #include <gtest/gtest.h>
 

@@ -64,9 +64,9 @@ class Vector {
     static constexpr bool documentHeld = true;
     detail::Atomic<std::size_t> rc{1};
     std::size_t n : 48 = 0;
-    // Offset from the region chunk holding the block (RegionChunk::of), 0
+    // Offset from the region slab holding the block (RegionSlab::of), 0
     // for a block of its own allocation.
-    std::size_t chunkUnits : 16 = 0;
+    std::size_t slabUnits : 16 = 0;
 
     static constexpr std::size_t align() noexcept { return alignof(T) > alignof(Block) ? alignof(T) : alignof(Block); }
     static constexpr std::size_t offset() noexcept { return (sizeof(Block) + alignof(T) - 1) / alignof(T) * alignof(T); }
@@ -95,7 +95,7 @@ class Vector {
     template <class F>
     static void forEachChild(Block*, F&&) {}
     // A block of `count` elements placed in region r, or alone in a region
-    // chunk of its own when too large (see Region::placeAlone); put as in
+    // slab of its own when too large (see Region::placeAlone); put as in
     // build.
     template <class Put>
     static Block* buildIn(detail::Region& r, std::size_t count, Put&& put) {
@@ -103,7 +103,7 @@ class Vector {
       const std::size_t bytes = bytesFor(count);
       const auto [at, units] = r.placeLarge(bytes);
       Block* b = ::new (at) Block();
-      b->chunkUnits = units;
+      b->slabUnits = units;
       r.hold(b);
       fill(b, count, put);
       return b;
@@ -128,7 +128,7 @@ class Vector {
       for (std::size_t i = b->n; i-- > 0;) xs[i].~T();
       // A document's block (see fill): its memory is the document's.
       if (b->rc.load(detail::Order::relaxed) & detail::regionHeld) return;
-      if (const std::size_t u = b->chunkUnits) {
+      if (const std::size_t u = b->slabUnits) {
         b->~Block();
         detail::regionNodeDiedAt(b, u);
         return;
@@ -141,8 +141,8 @@ class Vector {
         detail::releaseIn(xs[i], l);
         xs[i].~T();
       }
-      if (const std::size_t u = b->chunkUnits) {
-        detail::RegionChunk* c = detail::RegionChunk::of(b, u);
+      if (const std::size_t u = b->slabUnits) {
+        detail::RegionSlab* c = detail::RegionSlab::of(b, u);
         b->~Block();
         detail::regionNodeDied(c, l);
         return;
@@ -299,7 +299,7 @@ class Vector {
 
   // The `count` elements from `first` (a forward iterator, moving or not),
   // the block placed in region r: with the region's other nodes when it is
-  // small enough, else alone in a chunk of the region's cache (see
+  // small enough, else alone in a slab of the region's cache (see
   // region.hpp).
   // The `count` elements that fill(items) builds at items, all of them in
   // one call (a loop of the caller's, with no call per element), the block
@@ -317,13 +317,13 @@ class Vector {
   static std::size_t blockBytes(std::size_t count) { return Block::bytesFor(count); }
   // As fillIn (count above 0), the block built at `at`: blockBytes(count)
   // bytes that the caller placed in region r, `units` their offset in the
-  // chunk (Region::Placement), so that a node of the caller's and the block can
+  // slab (Region::Placement), so that a node of the caller's and the block can
   // share one placement.
   template <class Fill>
   static Vector fillAt(detail::Region& r, void* at, std::uint16_t units, std::size_t count, Fill&& fill) {
     static_assert(!Block::overAligned(), "region blocks are 8-aligned");
     Block* b = ::new (at) Block();
-    b->chunkUnits = units;
+    b->slabUnits = units;
     r.hold(b);
     fill(b->items());
     b->n = count;

@@ -22,7 +22,7 @@
 //
 // Taking, giving back and poisoning are compiled once
 // (platform/exported/nodecache.cpp) into every library and exported, as
-// the chunk cache's are (chunkcache.hpp).
+// the region cache's are (regioncache.hpp).
 
 #include <platform/core/export.hpp>
 
