@@ -83,7 +83,7 @@ class Vector {
       void* p = overAligned() ? ::operator new(bytes, std::align_val_t(align())) : ::operator new(bytes);
       return ::new (p) Block();
     }
-    // A block of `count` elements; put(slot, i) constructs element i at slot,
+    // A block of `count` elements; put(at, i) constructs element i at `at`,
     // in order. Empty gives nullptr.
     template <class Put>
     static Block* build(std::size_t count, Put&& put) {
@@ -164,8 +164,8 @@ class Vector {
   // From a forward range of known length, element by element.
   template <class It>
   static Block* buildFrom(It first, std::size_t count) {
-    return Block::build(count, [&](T* slot, std::size_t) {
-      ::new (static_cast<void*>(slot)) T(*first);
+    return Block::build(count, [&](T* at, std::size_t) {
+      ::new (static_cast<void*>(at)) T(*first);
       ++first;
     });
   }
@@ -203,13 +203,13 @@ class Vector {
   template <class F>
   static Vector generate(long long n, F f) {
     if (n <= 0) return Vector();
-    return own(Block::build(static_cast<std::size_t>(n), [&](T* slot, std::size_t i) {
-      ::new (static_cast<void*>(slot)) T(f(static_cast<long long>(i)));
+    return own(Block::build(static_cast<std::size_t>(n), [&](T* at, std::size_t i) {
+      ::new (static_cast<void*>(at)) T(f(static_cast<long long>(i)));
     }));
   }
   static Vector replicate(long long n, const T& x) {
     if (n <= 0) return Vector();
-    return own(Block::build(static_cast<std::size_t>(n), [&](T* slot, std::size_t) { ::new (static_cast<void*>(slot)) T(x); }));
+    return own(Block::build(static_cast<std::size_t>(n), [&](T* at, std::size_t) { ::new (static_cast<void*>(at)) T(x); }));
   }
 
   long long size() const noexcept { return static_cast<long long>(len_); }
@@ -269,20 +269,20 @@ class Vector {
     if (null()) return o;
     const T* a = data();
     const T* b = o.data();
-    return own(Block::build(len_ + o.len_, [&](T* slot, std::size_t i) {
-      ::new (static_cast<void*>(slot)) T(i < len_ ? a[i] : b[i - len_]);
+    return own(Block::build(len_ + o.len_, [&](T* at, std::size_t i) {
+      ::new (static_cast<void*>(at)) T(i < len_ ? a[i] : b[i - len_]);
     }));
   }
   Vector pushBack(const T& x) const {
     const T* a = data();
-    return own(Block::build(len_ + 1, [&](T* slot, std::size_t i) {
-      ::new (static_cast<void*>(slot)) T(i < len_ ? a[i] : x);
+    return own(Block::build(len_ + 1, [&](T* at, std::size_t i) {
+      ::new (static_cast<void*>(at)) T(i < len_ ? a[i] : x);
     }));
   }
   Vector pushFront(const T& x) const {
     const T* a = data();
-    return own(Block::build(len_ + 1, [&](T* slot, std::size_t i) {
-      ::new (static_cast<void*>(slot)) T(i == 0 ? x : a[i - 1]);
+    return own(Block::build(len_ + 1, [&](T* at, std::size_t i) {
+      ::new (static_cast<void*>(at)) T(i == 0 ? x : a[i - 1]);
     }));
   }
   // A copy with element i replaced; an index out of range raises platform::Error.
@@ -290,8 +290,8 @@ class Vector {
     (void)at(i);
     const T* a = data();
     const auto k = static_cast<std::size_t>(i);
-    return own(Block::build(len_, [&](T* slot, std::size_t j) {
-      ::new (static_cast<void*>(slot)) T(j == k ? x : a[j]);
+    return own(Block::build(len_, [&](T* at, std::size_t j) {
+      ::new (static_cast<void*>(at)) T(j == k ? x : a[j]);
     }));
   }
 
@@ -332,8 +332,8 @@ class Vector {
   template <class It>
   static Vector fromRangeIn(detail::Region& r, It first, std::size_t count) {
     if (count == 0) return Vector();
-    const auto put = [&](T* slot, std::size_t) {
-      ::new (static_cast<void*>(slot)) T(*first);
+    const auto put = [&](T* at, std::size_t) {
+      ::new (static_cast<void*>(at)) T(*first);
       ++first;
     };
     if constexpr (!Block::overAligned())
@@ -347,11 +347,11 @@ class Vector {
     using W = std::decay_t<std::invoke_result_t<F&, const T&>>;
     using Out = Vector<W, Kind>;
     const T* a = data();
-    return Out::own(Out::Block::build(len_, [&](W* slot, std::size_t i) { ::new (static_cast<void*>(slot)) W(f(a[i])); }));
+    return Out::own(Out::Block::build(len_, [&](W* at, std::size_t i) { ::new (static_cast<void*>(at)) W(f(a[i])); }));
   }
   // A vector of at most `bound` elements made in one allocation of `bound`
-  // slots: fill(put) calls put(x) for each element in order (never more
-  // than `bound` times). The unused slots stay unbuilt and are never read.
+  // places: fill(put) calls put(x) for each element in order (never more
+  // than `bound` times). The unused places stay unbuilt and are never read.
   template <class Fill>
   static Vector collect(std::size_t bound, Fill&& fill) {
     if (bound == 0) return Vector();
@@ -372,7 +372,7 @@ class Vector {
     }
     return own(b);
   }
-  // n elements written in place: write(slots) is handed the n slots of the
+  // n elements written in place: write(places) is handed the n places of the
   // new block, in one allocation, and writes every one of them. Trivially
   // copyable elements only, which need no constructor run; n <= 0 gives
   // the empty vector, and a write that throws frees the block.
