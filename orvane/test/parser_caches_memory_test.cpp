@@ -149,7 +149,7 @@ TEST(ParserCachesMemory, FreshLongKeysOutOfOrderLeaveTheHeapFlat) {
 // long run of fresh short keys, what the thread's caches hold (freed when
 // the thread ends) is their own structures and the buckets' keys (1,024 of
 // up to 48 bytes), not a shared block of texts kept alive per bucket.
-TEST(ParserCachesMemory, FreshShortKeysPastTheKeyStoreKeepOnlyTheSlotsKeys) {
+TEST(ParserCachesMemory, FreshShortKeysPastTheKeyStoreKeepOnlyTheBucketsKeys) {
   std::size_t tag = 0;
   // 100 documents of 400 keys of 40 bytes: 1.6 MB of keys, past the store.
   const auto run = [&tag] {

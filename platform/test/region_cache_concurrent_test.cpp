@@ -59,7 +59,7 @@ long long sum(const std::vector<Longs>& parts) {
   return s;
 }
 
-TEST(RegionCacheConcurrent, ChunksJoinTheCacheOfTheThreadThatFreesThem) {
+TEST(RegionCacheConcurrent, SlabsJoinTheCacheOfTheThreadThatFreesThem) {
   std::vector<long long> xs(20000);
   std::iota(xs.begin(), xs.end(), 0);
   const long long expected = sum(build(xs));

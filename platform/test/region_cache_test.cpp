@@ -87,7 +87,7 @@ TEST_F(RegionCache, DroppedStructureIsReusedByTheNext) {
   EXPECT_EQ(platform::regionCacheHeld(), held);
 }
 
-TEST_F(RegionCache, KeptPartKeepsOnlyItsChunk) {
+TEST_F(RegionCache, KeptPartKeepsOnlyItsSlab) {
   Longs kept;
   {
     Document d = build(xs, 20000);
@@ -121,7 +121,7 @@ TEST_F(RegionCache, BoundAndRelease) {
 }
 
 #ifdef REGION_CACHE_TEST_ASAN
-TEST_F(RegionCache, CachedChunksArePoisoned) {
+TEST_F(RegionCache, CachedSlabsArePoisoned) {
   const long long* small;
   const long long* large;
   {
@@ -139,7 +139,7 @@ TEST_F(RegionCache, CachedChunksArePoisoned) {
 
 // Cached blocks are still reachable for the leak checker while they sit in
 // the cache, however many blocks of one size it holds.
-TEST_F(RegionCache, CachedChunksAreNotLeaks) {
+TEST_F(RegionCache, CachedSlabsAreNotLeaks) {
   for (int i = 0; i < 3; ++i) { Document d = build(xs, 20000); }
   { Document a = build(xs, 20000), b = build(xs, 20000), c = build(xs, 20000); }
   EXPECT_GT(platform::regionCacheHeld(), 0u);
