@@ -1,4 +1,4 @@
-// Integer maps and sequences: building, lookups, one-slot updates, splits.
+// Integer maps and sequences: building, lookups, one-element updates, splits.
 #include <platform/containers/intmap.hpp>
 #include <platform/containers/seq.hpp>
 

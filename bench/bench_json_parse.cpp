@@ -7,7 +7,7 @@
 // (simdjson reuses its parser: nothing to drop). Each run also counts the
 // heap allocations (malloc calls, which every allocation reaches) of one
 // parse and drop ("allocs/doc") and the bytes they asked for ("bytes/doc":
-// the tree, region chunks whole, and the parse's scratch).
+// the tree, region slabs whole, and the parse's scratch).
 //
 // Also: the same documents as lazy input in 64 KiB pieces, and a 100 MB
 // string document (strict and lazy).
@@ -265,8 +265,8 @@ void nlohmannJson(benchmark::State& state, const std::string& file, bool timedDr
 }
 
 // A small document parsed and dropped, both timed, as a server parsing
-// short requests does: each document takes one region chunk from the
-// thread's chunk cache and gives it back, so the cache's own cost per
+// short requests does: each document takes one region slab from the
+// thread's region cache and gives it back, so the cache's own cost per
 // document shows here.
 void orvaneSmall(benchmark::State& state) {
   const std::string text = R"([1.5e3, {"a": [true]}])";
@@ -599,7 +599,7 @@ const Registrar registrar;
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   // --region-cache-bound=N: the bytes of free region memory the thread keeps
-  // (0: none, every chunk goes back to the allocator as it is freed).
+  // (0: none, every slab goes back to the allocator as it is freed).
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const std::string flag = "--region-cache-bound=";

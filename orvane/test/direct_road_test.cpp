@@ -86,7 +86,7 @@ struct Celsius {
   double degrees;
   friend bool operator==(const Celsius&, const Celsius&) = default;
 };
-// A decoder with a slot for this road that refuses what it does not know.
+// A decoder with an operation for this road that refuses what it does not know.
 struct Flag {
   bool on;
   friend bool operator==(const Flag&, const Flag&) = default;
@@ -908,7 +908,7 @@ TEST(DirectRoad, DecodersOfTheirOwn) {
   EXPECT_EQ(eitherDecodeStrict<direct::Strict>(R"({"a":1,"zz":2,"b":3})").left(),
             "Error in $: parsing Direct.Strict(Strict) failed, unknown fields: [\"b\",\"zz\"]");
   for (const char* t : {"[1.5, 2]", "[\"x\"]", "[1e3000]"}) EXPECT_TRUE(agrees<std::vector<direct::Celsius>>(t));
-  // The road's own slot refuses null; the value road then decodes it.
+  // The road's own operation refuses null; the value road then decodes it.
   for (const char* t : {"[true,false]", "[null,true]", "[1]"}) EXPECT_TRUE(agrees<std::vector<direct::Flag>>(t));
   EXPECT_EQ(eitherDecodeStrict<std::vector<direct::Flag>>("[null,true]").right(),
             (std::vector<direct::Flag>{{false}, {true}}));

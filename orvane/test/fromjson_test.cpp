@@ -77,7 +77,7 @@ TEST(FromJSONInterfaces, ListDecodersDifferInPrefixAndIndex) {
             "Error in $[1]: parsing Int32 failed, expected Number, but encountered Boolean");
 }
 
-TEST(FromJSONInterfaces, RunnersAndTheComputationSlot) {
+TEST(FromJSONInterfaces, RunnersAndTheComputationOperation) {
   const Value v = J("{\"a\":[1,{\"b\":\"x\"}]}");
   struct Inner {
     static IResult<long long> at(const Value& v, const ParseContext& c) {
@@ -122,7 +122,7 @@ struct orvane::FromJSON<OnlyParser> {
 
 namespace {
 
-TEST(FromJSONInterfaces, AComputationSlotServesTheDirectOne) {
+TEST(FromJSONInterfaces, AComputationOperationServesTheDirectOne) {
   EXPECT_EQ(ok<OnlyParser>(J("21")).v, 42);
   EXPECT_EQ(outcome<std::vector<OnlyParser>>(J("[1,\"x\"]")),
             "Error in $[1]: parsing Int failed, expected Number, but encountered String");

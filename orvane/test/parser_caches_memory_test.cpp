@@ -5,7 +5,7 @@
 
 #include <Data/Orvane.hpp>
 
-#include <platform/detail/chunkcache.hpp>
+#include <platform/detail/regioncache.hpp>
 
 #include <gtest/gtest.h>
 
@@ -145,11 +145,11 @@ TEST(ParserCachesMemory, FreshLongKeysOutOfOrderLeaveTheHeapFlat) {
 }
 
 // Once the process's key store is full (more than 1 MiB of distinct keys
-// of up to 48 bytes), the key cache keeps its slots' keys itself: after a
+// of up to 48 bytes), the key cache keeps its buckets' keys itself: after a
 // long run of fresh short keys, what the thread's caches hold (freed when
-// the thread ends) is their own structures and the slots' keys (1,024 of
-// up to 48 bytes), not a shared block of texts kept alive per slot.
-TEST(ParserCachesMemory, FreshShortKeysPastTheKeyStoreKeepOnlyTheSlotsKeys) {
+// the thread ends) is their own structures and the buckets' keys (1,024 of
+// up to 48 bytes), not a shared block of texts kept alive per bucket.
+TEST(ParserCachesMemory, FreshShortKeysPastTheKeyStoreKeepOnlyTheBucketsKeys) {
   std::size_t tag = 0;
   // 100 documents of 400 keys of 40 bytes: 1.6 MB of keys, past the store.
   const auto run = [&tag] {
@@ -170,9 +170,9 @@ TEST(ParserCachesMemory, FreshShortKeysPastTheKeyStoreKeepOnlyTheSlotsKeys) {
   }).join();
   const long long cachesHeld = held - heapInUse();
   // The caches' own structures (some 70 KiB, counted where a sanitizer
-  // counts their aligned allocation) and the slots' 1,024 keys, each in an
+  // counts their aligned allocation) and the buckets' 1,024 keys, each in an
   // allocation of its own: about 120 KiB in all (with a 16 KiB block of
-  // texts kept per slot instead, some 330 KiB after this run, and up to
+  // texts kept per bucket instead, some 330 KiB after this run, and up to
   // 16 MiB).
   EXPECT_LT(cachesHeld, 256 * 1024) << cachesHeld << " bytes held by a thread's caches";
 }

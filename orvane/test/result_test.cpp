@@ -86,7 +86,7 @@ TEST(Result, CopiesMovesAndAssignmentsKeepEachState) {
 }
 
 // A value whose copy throws leaves the target of an assignment a failure it
-// can drop and assign again, never a slot without a value.
+// can drop and assign again, never an outcome that holds neither.
 struct Fragile {
   bool throws = false;
   explicit Fragile(bool t) : throws(t) {}

@@ -144,7 +144,7 @@ struct GenericStrict {
 PLATFORM_RECORD(GenericStrict, "Agreement", a, b, c)
 
 // Users' own decoders over the whole Value of their sub-document: the
-// direct slot, and the computation slot through withObject.
+// direct operation, and the computation operation through withObject.
 struct Celsius {
   double degrees;
 };

@@ -1,5 +1,5 @@
 // Nodes of one parsed document dropped on several threads at once: each
-// region chunk is freed exactly once, after its last node.
+// region slab is freed exactly once, after its last node.
 
 #include <Data/Orvane/Parser.hpp>
 

@@ -1,4 +1,4 @@
-// Parsed documents place their nodes in region chunks: handles that escape
+// Parsed documents place their nodes in region slabs: handles that escape
 // keep what they reach alive after the document is dropped, and detach
 // copies a value out of its document's memory.
 

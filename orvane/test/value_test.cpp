@@ -276,11 +276,11 @@ TEST(Value, DeferredFailureReachesEveryUser) {
 
 // A value whose making demands itself fails instead of waiting for ever.
 TEST(Value, DeferredCycleFails) {
-  auto slot = std::make_shared<Value>();
-  *slot = internal::deferred([slot] { return Array(ValueVector{Bool(slot->isNull())}); });
-  EXPECT_THROW(slot->tag(), CallError);
-  EXPECT_THROW(platform::show(*slot), CallError);
-  *slot = Null();  // breaks the cycle, so the value is freed
+  auto self = std::make_shared<Value>();
+  *self = internal::deferred([self] { return Array(ValueVector{Bool(self->isNull())}); });
+  EXPECT_THROW(self->tag(), CallError);
+  EXPECT_THROW(platform::show(*self), CallError);
+  *self = Null();  // breaks the cycle, so the value is freed
 }
 
 TEST(Value, DeepDeferredChainsNeverRecurse) {

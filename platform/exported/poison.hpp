@@ -1,4 +1,4 @@
-// Whether memory the per-thread caches hold (chunkcache.cpp, nodecache.cpp)
+// Whether memory the per-thread caches hold (regioncache.cpp, nodecache.cpp)
 // is poisoned: under AddressSanitizer a cached block or node is, so that a
 // use of it is reported as it would be had it gone back to the allocator.
 

@@ -24,6 +24,6 @@ void freeInOwnLoop(FreeLoop& loop, void* p, void (*run)(void*, FreeLoop&) noexce
   loop.queue = nullptr;
 }
 
-void regionNodeDiedAt(const void* node, std::size_t units) noexcept { regionNodeDied(RegionChunk::of(node, units)); }
+void regionNodeDiedAt(const void* node, std::size_t units) noexcept { regionNodeDied(RegionSlab::of(node, units)); }
 
 }  // namespace platform::detail

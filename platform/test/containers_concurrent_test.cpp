@@ -143,7 +143,7 @@ TEST(Containers, ConsumingPushesOfSharedSequences) {
         ref.push_front(t);
         ref[static_cast<std::size_t>(i % 2000)] = t;
       }
-      EXPECT_EQ(mine.toList(), std::vector<int>(ref.begin(), ref.end()));  // no slot was taken by another thread
+      EXPECT_EQ(mine.toList(), std::vector<int>(ref.begin(), ref.end()));  // no place was taken by another thread
       EXPECT_EQ(mine.size(), 2000 + 6000);
       EXPECT_EQ(*mine.back(), t);
       EXPECT_EQ(base.size(), 2000);
@@ -211,7 +211,7 @@ TEST(Containers, PersistentPushesAcrossThreadsFreeEverything) {
 }
 
 // Persistent pushes onto versions whose chunks another thread keeps growing
-// in place: the other threads copy the shared buffers, so no slot is taken
+// in place: the other threads copy the shared buffers, so no place is taken
 // twice and every version keeps its elements.
 TEST(Containers, PushesBesideTheChunksOwnThread) {
   using S = platform::Seq<int>;

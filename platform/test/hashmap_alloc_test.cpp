@@ -38,7 +38,7 @@ void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
-// A key whose hash keeps two bits: collision nodes at every slot.
+// A key whose hash keeps two bits: collision nodes at every fragment.
 struct Few {
   long long v;
   friend bool operator==(const Few& a, const Few& b) { return a.v == b.v; }

@@ -1,4 +1,4 @@
-// Region chunks freed on other threads than the one that built them: they
+// Region slabs freed on other threads than the one that built them: they
 // join the freeing thread's cache without a race, and a thread's cache is
 // freed when the thread ends.
 
@@ -17,7 +17,7 @@
 #include <vector>
 
 // The bytes of live allocations of at least 512 bytes (the sizes of region
-// chunks), counted by the program's operator new and delete.
+// slabs), counted by the program's operator new and delete.
 namespace {
 std::atomic<long long> liveLarge{0};
 long long largeSize(void* p) {
@@ -59,13 +59,13 @@ long long sum(const std::vector<Longs>& parts) {
   return s;
 }
 
-TEST(RegionCacheConcurrent, ChunksJoinTheCacheOfTheThreadThatFreesThem) {
+TEST(RegionCacheConcurrent, SlabsJoinTheCacheOfTheThreadThatFreesThem) {
   std::vector<long long> xs(20000);
   std::iota(xs.begin(), xs.end(), 0);
   const long long expected = sum(build(xs));
   platform::releaseRegionCache();
   // Four threads, each building structures and dropping those another
-  // built, while the builder's chunks are reused by the dropper.
+  // built, while the builder's slabs are reused by the dropper.
   constexpr int threads = 4, rounds = 40;
   std::vector<std::vector<Longs>> mailbox(threads);
   std::vector<std::mutex> locks(threads);
@@ -94,7 +94,7 @@ TEST(RegionCacheConcurrent, ChunksJoinTheCacheOfTheThreadThatFreesThem) {
   for (auto& t : ts) t.join();
   EXPECT_EQ(failures.load(), 0);
   // A structure built here and dropped on another thread: this thread's
-  // cache stays empty, the other's takes the chunks.
+  // cache stays empty, the other's takes the slabs.
   std::vector<Longs> parts = build(xs);
   std::size_t heldThere = 0;
   std::thread([&] {

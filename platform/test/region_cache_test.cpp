@@ -1,6 +1,6 @@
-// The per-thread cache of free region chunks: memory of a dropped structure
+// The per-thread cache of free region slabs: memory of a dropped structure
 // is reused by the next one, the bound holds, the release call empties the
-// cache, and a cached chunk stays poisoned under AddressSanitizer.
+// cache, and a cached slab stays poisoned under AddressSanitizer.
 
 #include <platform/detail/region.hpp>
 #include <platform/containers/vector.hpp>
@@ -26,7 +26,7 @@
 namespace {
 
 using platform::Vector;
-using platform::detail::ChunkCache;
+using Cache = platform::detail::RegionCache;
 using platform::detail::Region;
 using Longs = Vector<long long>;
 
@@ -49,7 +49,7 @@ class RegionCache : public ::testing::Test {
  protected:
   void SetUp() override { platform::releaseRegionCache(); }
   void TearDown() override {
-    platform::setRegionCacheBound(ChunkCache::defaultBound);
+    platform::setRegionCacheBound(Cache::defaultBound);
     platform::releaseRegionCache();
   }
   std::vector<long long> xs = std::vector<long long>(100000);
@@ -57,12 +57,12 @@ class RegionCache : public ::testing::Test {
 };
 
 TEST_F(RegionCache, ClassSizes) {
-  // Powers of two (every region chunk) are classes of their own; other
+  // Powers of two (every region slab) are classes of their own; other
   // sizes round up by at most an eighth.
-  for (std::size_t p = 512; p <= ChunkCache::maxCached; p *= 2) EXPECT_EQ(ChunkCache::classBytes(p), p);
+  for (std::size_t p = 512; p <= Cache::maxCached; p *= 2) EXPECT_EQ(Cache::classBytes(p), p);
   const std::pair<std::size_t, std::size_t> cases[] = {
       {1, 512}, {512, 512}, {513, 576}, {1000, 1024}, {65537, 73728}, {80016, 81920}, {131073, 147456}};
-  for (const auto& [n, c] : cases) EXPECT_EQ(ChunkCache::classBytes(n), c) << n;
+  for (const auto& [n, c] : cases) EXPECT_EQ(Cache::classBytes(n), c) << n;
 }
 
 TEST_F(RegionCache, DroppedStructureIsReusedByTheNext) {
@@ -74,8 +74,8 @@ TEST_F(RegionCache, DroppedStructureIsReusedByTheNext) {
     EXPECT_EQ(d.parts[150][3], 3);
   }
   const std::size_t held = platform::regionCacheHeld();
-  // Every chunk came back: 200 blocks of 16 need more than 512 bytes of
-  // chunks, and the large block's chunk is at least its 160,000 bytes.
+  // Every slab came back: 200 blocks of 16 need more than 512 bytes of
+  // slabs, and the large block's slab is at least its 160,000 bytes.
   EXPECT_GT(held, 160000u + 512u);
   for (int round = 0; round < 3; ++round) {
     Document d = build(xs, 20000);
@@ -87,7 +87,7 @@ TEST_F(RegionCache, DroppedStructureIsReusedByTheNext) {
   EXPECT_EQ(platform::regionCacheHeld(), held);
 }
 
-TEST_F(RegionCache, KeptPartKeepsOnlyItsChunk) {
+TEST_F(RegionCache, KeptPartKeepsOnlyItsSlab) {
   Longs kept;
   {
     Document d = build(xs, 20000);
@@ -97,23 +97,23 @@ TEST_F(RegionCache, KeptPartKeepsOnlyItsChunk) {
   EXPECT_GT(held, 160000u);
   EXPECT_EQ(kept[5], 5);
   kept = Longs();
-  EXPECT_EQ(platform::regionCacheHeld(), held + 512);  // the first chunk, 512 bytes
+  EXPECT_EQ(platform::regionCacheHeld(), held + 512);  // the first slab, 512 bytes
 }
 
 TEST_F(RegionCache, BoundAndRelease) {
   platform::setRegionCacheBound(100000);
   { Document d = build(xs, 20000); }
-  // The large chunk (above 100,000 bytes) went back to the allocator; the
+  // The large slab (above 100,000 bytes) went back to the allocator; the
   // small ones stayed.
   const std::size_t held = platform::regionCacheHeld();
   EXPECT_GT(held, 0u);
   EXPECT_LE(held, 100000u);
   { Document d = build(xs, 20000); }
   EXPECT_EQ(platform::regionCacheHeld(), held);
-  // Lowering the bound trims at once; raising it lets the large chunk in.
+  // Lowering the bound trims at once; raising it lets the large slab in.
   platform::setRegionCacheBound(600);
   EXPECT_LE(platform::regionCacheHeld(), 600u);
-  platform::setRegionCacheBound(ChunkCache::defaultBound);
+  platform::setRegionCacheBound(Cache::defaultBound);
   { Document d = build(xs, 20000); }
   EXPECT_GT(platform::regionCacheHeld(), 160000u);
   platform::releaseRegionCache();
@@ -121,7 +121,7 @@ TEST_F(RegionCache, BoundAndRelease) {
 }
 
 #ifdef REGION_CACHE_TEST_ASAN
-TEST_F(RegionCache, CachedChunksArePoisoned) {
+TEST_F(RegionCache, CachedSlabsArePoisoned) {
   const long long* small;
   const long long* large;
   {
@@ -139,7 +139,7 @@ TEST_F(RegionCache, CachedChunksArePoisoned) {
 
 // Cached blocks are still reachable for the leak checker while they sit in
 // the cache, however many blocks of one size it holds.
-TEST_F(RegionCache, CachedChunksAreNotLeaks) {
+TEST_F(RegionCache, CachedSlabsAreNotLeaks) {
   for (int i = 0; i < 3; ++i) { Document d = build(xs, 20000); }
   { Document a = build(xs, 20000), b = build(xs, 20000), c = build(xs, 20000); }
   EXPECT_GT(platform::regionCacheHeld(), 0u);

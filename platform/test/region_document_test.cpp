@@ -1,7 +1,7 @@
 // A region made for a document: each block placed in it carries the
 // document's mark, so a copy or a drop of any of them counts the document,
 // no block is ever sole owner of itself (a change copies), and the
-// document's last drop frees it, with every chunk, exactly once.
+// document's last drop frees it, with every slab, exactly once.
 
 #include <platform/containers/vector.hpp>
 #include <platform/detail/region.hpp>
@@ -25,7 +25,7 @@ struct Doc : RegionDoc {
   static void free(RegionDoc* p) noexcept {
     auto* d = static_cast<Doc*>(p);
     ++*d->freed;
-    d->freeChunks();
+    d->freeSlabs();
     delete d;
   }
 };
@@ -40,8 +40,8 @@ TEST(RegionDocument, OneCountForEveryBlock) {
   std::vector<Longs> kept;
   {
     Region r(d);
-    // Small blocks placed together over several chunks, and one above
-    // Region::maxPlaced placed alone: the document holds its chunk too.
+    // Small blocks placed together over several slabs, and one above
+    // Region::maxPlaced placed alone: the document holds its slab too.
     for (int i = 0; i < 300; ++i) kept.push_back(Longs::fromRangeIn(r, xs.begin() + i, 16));
     kept.push_back(Longs::fromRangeIn(r, xs.begin(), xs.size()));
     r.close();

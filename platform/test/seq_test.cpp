@@ -309,16 +309,16 @@ struct Fragile {
 }  // namespace
 
 // Versions pushed from one base share its buffers' chunks: each branch sees
-// its own element, a dropped branch's slot is reused by the next push, and
+// its own element, a dropped branch's place is reused by the next push, and
 // a push whose element copy throws leaves the chunk claimable again.
 TEST(Seq, BranchesPushedFromOneVersion) {
   using S = Seq<std::string>;
   S base;
   for (int i = 0; i < 10; ++i) base = std::move(base).pushBack("b" + std::to_string(i)).pushFront("f" + std::to_string(i));
   S a = base.pushBack("a").pushFront("A");
-  S b = base.pushBack("b").pushFront("B");  // the slots beside base's views are a's
+  S b = base.pushBack("b").pushFront("B");  // the places beside base's views are a's
   { S dropped = b.pushBack("gone").pushFront("gone"); }
-  b = std::move(b).pushBack("b2").pushFront("B2");  // over the dropped branch's slots
+  b = std::move(b).pushBack("b2").pushFront("B2");  // over the dropped branch's places
   for (const S* s : {&a, &b, &base}) ASSERT_TRUE(s->valid());
   EXPECT_EQ(base.size(), 20);
   EXPECT_EQ(*base.back(), "b9");
@@ -452,7 +452,7 @@ TEST(Seq, PushesOntoOlderVersionsCopyTheirBuffers) {
     S s0;
     for (int i = 0; i < 5; ++i) s0 = s0.pushBack(Tracked(i));
     S s1 = s0.pushBack(Tracked(5));          // in place, past s0's view
-    S s2 = s0.pushBack(Tracked(50));         // that slot is s1's: a copy
+    S s2 = s0.pushBack(Tracked(50));         // that place is s1's: a copy
     S s3 = S(s0).pushBack(Tracked(500));     // consuming, onto a shared chunk: a copy
     S s4 = s1;
     s1 = s1.pushBack(Tracked(6));            // s4 still views s1's elements
@@ -517,7 +517,7 @@ std::vector<std::string> strings(const Seq<Counted>& s) {
 
 }  // namespace
 
-// A moved element is moved into its slot, never copied, by the consuming and
+// A moved element is moved into its place, never copied, by the consuming and
 // the persistent pushes at both ends; the version pushed onto keeps its
 // elements, and the moved-from value is left usable.
 TEST(Seq, MovedPushesCopyNothingAndKeepTheOldVersion) {
@@ -541,11 +541,11 @@ TEST(Seq, MovedPushesCopyNothingAndKeepTheOldVersion) {
   Counted::copies = 0;
   Seq<Counted> back = s.pushBack(std::move(x));
   Seq<Counted> front = s.pushFront(std::move(y));
-  EXPECT_EQ(Counted::copies, 0);  // both grow into free slots of the shared chunks
+  EXPECT_EQ(Counted::copies, 0);  // both grow into free places of the shared chunks
   x = Counted("reused");          // moved-from values can be assigned and dropped
   EXPECT_EQ(x.s, "reused");
 
-  // A second push onto the same version finds its slot taken and copies the
+  // A second push onto the same version finds its place taken and copies the
   // buffer, but still moves the new element.
   Counted z(word(2002));
   Seq<Counted> other = s.pushBack(std::move(z));

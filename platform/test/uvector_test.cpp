@@ -45,8 +45,8 @@ TEST(UVector, SlicesShareTheBuffer) {
 }
 
 TEST(UVector, FilledInPlace) {
-  const auto v = UVector<std::int64_t>::filled(5, [](std::int64_t* slots) {
-    for (std::int64_t i = 0; i < 5; ++i) slots[i] = 10 * i;
+  const auto v = UVector<std::int64_t>::filled(5, [](std::int64_t* at) {
+    for (std::int64_t i = 0; i < 5; ++i) at[i] = 10 * i;
   });
   EXPECT_EQ(v.toList(), (std::vector<std::int64_t>{0, 10, 20, 30, 40}));
   bool called = false;
@@ -54,8 +54,8 @@ TEST(UVector, FilledInPlace) {
   EXPECT_TRUE(UVector<double>::filled(-3, [&](double*) { called = true; }).null());
   EXPECT_FALSE(called);
   // A write that throws frees the block (the sanitizer build checks the leak).
-  EXPECT_THROW((void)UVector<int>::filled(4, [](int* slots) {
-                 slots[0] = 1;
+  EXPECT_THROW((void)UVector<int>::filled(4, [](int* at) {
+                 at[0] = 1;
                  throw std::runtime_error("stop");
                }),
                std::runtime_error);

@@ -7,7 +7,7 @@
 
 #include <Data/Orvane.hpp>
 
-#include <platform/detail/chunkcache.hpp>
+#include <platform/detail/regioncache.hpp>
 
 #include <gtest/gtest.h>
 
@@ -79,7 +79,7 @@ long long heapInUse() {
 }
 
 // Threads that parse (which makes each one's key cache, key-order cache
-// and chunk cache, some 70 KiB) and end: afterwards the heap holds no
+// and region cache, some 70 KiB) and end: afterwards the heap holds no
 // thread's caches.
 TEST(SuiteThreads, ThreadsThatParseAndEndFreeTheirCaches) {
   std::string doc = "[";

@@ -170,7 +170,7 @@ constexpr DocumentReader documentReader() {
     return nullptr;
 }
 
-// The outcome from the slot: the value moved once, straight into the Either.
+// The outcome from the destination: the value moved once, straight into the Either.
 template <class T>
 platform::Either<std::string, T> eitherOf(DependentOn<T, std::optional<std::string>>&& failure, std::optional<T>& x) {
   if (failure) return platform::Either<std::string, T>(platform::Left<std::string&&>(std::move(*failure)));

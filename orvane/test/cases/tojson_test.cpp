@@ -353,7 +353,7 @@ struct orvane::ToJSON<OnlyEncoding> {
   static Encoding toEncoding(const OnlyEncoding&) { return encoding::int_(3); }
 };
 
-TEST(ToJSONClass, EachSlotDefaultsFromTheOthers) {
+TEST(ToJSONClass, EachOperationDefaultsFromTheOthers) {
   EXPECT_EQ(bytes(OnlyValue{}), "null");
   EXPECT_EQ(bytes(OnlySink{}), "[1,2]");
   EXPECT_EQ(toEncoding(OnlySink{}).toBytes().toString(), "[1,2]");

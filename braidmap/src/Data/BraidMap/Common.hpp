@@ -124,7 +124,7 @@ class Deferred {
 // The functions of the deferred values' steps: f with the arguments already
 // known kept beside it. An f without state takes no room, so that the step
 // of a pending combination with one known argument (a handle and a word)
-// fits a lazy cell's slot: a pending `insertWith(plus, k, 1)` on a long long
+// fits a lazy cell's contents: a pending `insertWith(plus, k, 1)` on a long long
 // is one cell of 40 bytes.
 namespace defer {
 template <class W, class F, class X>

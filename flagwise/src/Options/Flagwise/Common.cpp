@@ -124,7 +124,7 @@ std::optional<NodeP> runMatch(MonadP& m, const Matcher& mt, const std::string& w
 // put back in place of the node.
 struct Frame {
   enum How { MultLeft, MultRight, BindLeft, Replace } how;
-  const NodeP* owner;  // the slot that holds the node: its parent's field, or the root
+  const NodeP* owner;  // the field that holds the node: its parent's field, or the root
   const Node* node() const { return owner->get(); }
 };
 
@@ -196,9 +196,9 @@ NodeP rebuild(const std::vector<Frame>& path, NodeP r, bool inPlace, std::vector
   }
   if (i == 0) return r;
   // From here up every node is held by its parent alone: r goes into the
-  // slot of node i-1 that held the child, and above that nothing changes
+  // field of node i-1 that held the child, and above that nothing changes
   // but the choices and binds that the child replaces.
-  bool placed = false;  // the child of the current node is already in its slot
+  bool placed = false;  // the child of the current node is already in its field
   for (; i > 0; --i) {
     const Frame& fr = path[i - 1];
     Node& nd = const_cast<Node&>(*fr.node());  // made non-const, held by nobody else
@@ -208,16 +208,16 @@ NodeP rebuild(const std::vector<Frame>& path, NodeP r, bool inPlace, std::vector
         grave.push_back(*fr.owner);
         return replacement;
       }
-      NodeP& slot = const_cast<NodeP&>(*fr.owner);  // a field of the parent, also held alone
-      grave.push_back(std::move(slot));
-      slot = std::move(replacement);
+      NodeP& field = const_cast<NodeP&>(*fr.owner);  // a field of the parent, also held alone
+      grave.push_back(std::move(field));
+      field = std::move(replacement);
       placed = true;
       continue;
     }
     if (!placed) {
-      NodeP& slot = fr.how == Frame::MultRight ? nd.b : nd.a;
-      grave.push_back(std::move(slot));
-      slot = std::move(r);
+      NodeP& field = fr.how == Frame::MultRight ? nd.b : nd.a;
+      grave.push_back(std::move(field));
+      field = std::move(r);
       placed = true;
     }
     nd.fresh = false;  // a repetition step that took a word

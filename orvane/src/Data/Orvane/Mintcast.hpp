@@ -221,7 +221,7 @@ struct DerivedFromJSON {
   static std::optional<T> readJSON(Reader& r) {
     std::optional<T> out;
     if constexpr (inPlace) {
-      internal::readIntoSlot(&readInPlace, internal::SlotEntryOf<T>::value, r, &out);
+      internal::readIntoDestination(&readInPlace, internal::DestinationEntryOf<T>::value, r, &out);
       return out;
     } else {
       if constexpr (Shape<O, T>::single) {

@@ -161,11 +161,11 @@ class BasicArray {
   // Every index must be given (a later pair replaces an earlier one).
   static BasicArray array(Bounds b, const std::vector<std::pair<I, T>>& assocs) {
     std::uint64_t n = IxI::rangeSize(b.first, b.second);
-    std::vector<std::optional<T>> slots(static_cast<std::size_t>(n));
-    for (const auto& [i, x] : assocs) slots[checkedOffset(b, i)] = x;
+    std::vector<std::optional<T>> byIndex(static_cast<std::size_t>(n));
+    for (const auto& [i, x] : assocs) byIndex[checkedOffset(b, i)] = x;
     std::vector<T> es;
-    es.reserve(slots.size());
-    for (auto& s : slots) {
+    es.reserve(byIndex.size());
+    for (auto& s : byIndex) {
       if (!s) throw Error("Array.array: undefined array element");
       es.push_back(std::move(*s));
     }

@@ -13,8 +13,8 @@
 // loop. The rvalue forms (`std::move(m).insert(k, v)`, delete_, alter, ...)
 // give the same result and change in place the nodes that `m` alone owns.
 // Traversal order (iteration, folds, mapWithKey, mapMaybe): depth first, a
-// node's entries in ascending slot position, then its children in ascending
-// slot position; the entries of a collision node in their stored order.
+// node's entries in ascending fragment order, then its children in
+// ascending fragment order; the entries of a collision node in their stored order.
 
 #include <platform/containers/fwd.hpp>
 #include <platform/detail/hamt.hpp>

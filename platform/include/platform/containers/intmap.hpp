@@ -48,17 +48,17 @@ class IntMap : private detail::intmapcore::IntMapCore<V> {
   using typename Core::NodeRef;
   using typename Core::Leaf;
   using typename Core::Branch;
-  using Core::slotBits;
-  using Core::slotMask;
+  using Core::fragmentBits;
+  using Core::fragmentMask;
   using Core::valuesOf;
   using Core::makeLeaf;
   using Core::asLeaf;
   using Core::asBranch;
   using Core::prefixOf;
-  using Core::slotOf;
-  using Core::slotBit;
-  using Core::forEachSlot;
-  using Core::slotValue;
+  using Core::fragmentOf;
+  using Core::fragmentBit;
+  using Core::forEachFragment;
+  using Core::fragmentValue;
   using Core::toBits;
   using Core::toKey;
   using Core::matches;
@@ -135,7 +135,7 @@ class IntMap : private detail::intmapcore::IntMapCore<V> {
     std::uint64_t u = toBits(k);
     const Node* n = root_.get();
     while (n != nullptr) {
-      if (n->mask == 0) return n->bits == prefixOf(u) ? slotValue(asLeaf(n), slotOf(u)) : nullptr;
+      if (n->mask == 0) return n->bits == prefixOf(u) ? fragmentValue(asLeaf(n), fragmentOf(u)) : nullptr;
       if (!matches(u, n->bits, n->mask)) return nullptr;
       n = (u & n->mask) != 0 ? asBranch(n)->right.get() : asBranch(n)->left.get();
     }
@@ -319,12 +319,12 @@ class IntMap : private detail::intmapcore::IntMapCore<V> {
       leaf_ = asLeaf(n);
       rest_ = leaf_->occ;
     }
-    // Branching bits lie above the slot bits: at most 64 - slotBits branches
+    // Branching bits lie above the fragment bits: at most 64 - fragmentBits branches
     // on a path.
     std::array<const Node*, 64> stack_{};
     std::size_t depth_ = 0;
     const Leaf* leaf_ = nullptr;
-    Occ rest_ = 0;  // the slots of leaf_ not yet passed, the current one lowest
+    Occ rest_ = 0;  // the fragments of leaf_ not yet passed, the current one lowest
     std::size_t index_ = 0;
   };
   using const_iterator = iterator;
@@ -423,11 +423,11 @@ class IntMap : private detail::intmapcore::IntMapCore<V> {
     if (n->mask == 0) {
       const Leaf* l = asLeaf(n);
       const V* v = valuesOf(l);
-      std::array<std::optional<W>, slotMask + 1> got;
+      std::array<std::optional<W>, fragmentMask + 1> got;
       Occ keep = 0;
-      forEachSlot(l->occ, [&](std::size_t j, unsigned s) {
+      forEachFragment(l->occ, [&](std::size_t j, unsigned s) {
         got[s] = f(toKey(l->bits | s), v[j]);
-        if (got[s]) keep |= slotBit(s);
+        if (got[s]) keep |= fragmentBit(s);
       });
       if (keep == 0) return R();
       return IntMap<W>::makeLeaf(l->bits, keep, [&](W* at, std::size_t, unsigned s) { ::new (at) W(std::move(*got[s])); });
@@ -465,13 +465,13 @@ class IntMap : private detail::intmapcore::IntMapCore<V> {
       const V* v = valuesOf(l);
       const std::uint64_t p = l->bits;
       const Occ occ = l->occ;
-      std::array<unsigned, slotMask + 1> slots{};
-      forEachSlot(occ, [&](std::size_t j, unsigned s) { slots[j] = s; });
+      std::array<unsigned, fragmentMask + 1> fragments{};
+      forEachFragment(occ, [&](std::size_t j, unsigned s) { fragments[j] = s; });
       return Eff::map(
           [p, occ](std::vector<W>&& ws) {
             return IntMap<W>::makeLeaf(p, occ, [&](W* at, std::size_t i, unsigned) { ::new (at) W(std::move(ws[i])); });
           },
-          sequenceStepsIn<E, W>(l->size, [&](std::size_t i) { return f(toKey(p | slots[i]), v[i]); }));
+          sequenceStepsIn<E, W>(l->size, [&](std::size_t i) { return f(toKey(p | fragments[i]), v[i]); }));
     }
     const Branch* b = asBranch(n);
     std::uint64_t p = n->bits, m = n->mask;

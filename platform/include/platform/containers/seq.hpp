@@ -3,7 +3,7 @@
 // (up to 256 elements, 4 KiB, each), with a buffer piece at each end held by
 // the handle. Pushing at either end is amortised O(1) and copies nothing on
 // the thread that made the buffer's chunk: a buffer grows into its chunk's
-// free slots, which only that thread (or the chunk's sole holder) claims, so
+// free places, which only that thread (or the chunk's sole holder) claims, so
 // pushes onto several versions of one sequence never overwrite each other
 // and need no atomic read-modify-write; a push on another thread onto a
 // shared chunk copies the buffer into a chunk of its own first. A full
@@ -509,7 +509,7 @@ class Seq : private detail::seqcore::SeqCore<T> {
  public:
   // The chunk protocol. Every handle, piece and node keeps to these rules,
   // and the in-place and claiming code relies on nothing else:
-  //  1. A chunk's constructed elements are the slots [lo, hi); every piece
+  //  1. A chunk's constructed elements are the places [lo, hi); every piece
   //     viewing it lies inside them, and a tree piece is never empty.
   //  2. An element inside a view is never changed while the chunk is shared
   //     (its count above one); only the chunk's sole holder assigns one.
@@ -517,13 +517,13 @@ class Seq : private detail::seqcore::SeqCore<T> {
   //     and which runs on the chunk's own thread (`owner`) or holds the
   //     chunk alone (mayClaim). Only those ever write them, so a claim is a
   //     check and a relaxed store, with no read-modify-write; other threads
-  //     read them only to see that the slot is not theirs to take.
-  //  4. A slot counts as taken only once its element is constructed, so a
+  //     read them only to see that the place is not theirs to take.
+  //  4. A place counts as taken only once its element is constructed, so a
   //     throwing copy leaves the chunk as it was.
   //  5. A sole holder may destroy the elements outside its own view (they
   //     belong to dead versions) and pull lo and hi in to it.
-  //  6. A front buffer grows downwards (a fresh one starts at slot B), a
-  //     back buffer upwards (a fresh one at slot 0).
+  //  6. A front buffer grows downwards (a fresh one starts at place B), a
+  //     back buffer upwards (a fresh one at place 0).
   //  7. Tree nodes, and chunks reached through them, are changed in place
   //     only when their count is one and they are reached through such
   //     nodes from a handle being consumed; anything shared is copied.
@@ -595,7 +595,7 @@ class Seq : private detail::seqcore::SeqCore<T> {
   // Pushes share the buffer's chunk when this version's view reaches its
   // free end and it may claim there; otherwise a full buffer joins the tree
   // (in place along the nodes this handle owns alone) and a fresh chunk
-  // starts, and a buffer whose next slot another version took (or, on
+  // starts, and a buffer whose next place another version took (or, on
   // another thread, one still shared) is copied. The common case, a buffer
   // with room left right after this view, is kept small to inline.
   template <class X>

@@ -64,9 +64,9 @@ class Vector {
     static constexpr bool documentHeld = true;
     detail::Atomic<std::size_t> rc{1};
     std::size_t n : 48 = 0;
-    // Offset from the region chunk holding the block (RegionChunk::of), 0
+    // Offset from the region slab holding the block (RegionSlab::of), 0
     // for a block of its own allocation.
-    std::size_t chunkUnits : 16 = 0;
+    std::size_t slabUnits : 16 = 0;
 
     static constexpr std::size_t align() noexcept { return alignof(T) > alignof(Block) ? alignof(T) : alignof(Block); }
     static constexpr std::size_t offset() noexcept { return (sizeof(Block) + alignof(T) - 1) / alignof(T) * alignof(T); }
@@ -83,7 +83,7 @@ class Vector {
       void* p = overAligned() ? ::operator new(bytes, std::align_val_t(align())) : ::operator new(bytes);
       return ::new (p) Block();
     }
-    // A block of `count` elements; put(slot, i) constructs element i at slot,
+    // A block of `count` elements; put(at, i) constructs element i at `at`,
     // in order. Empty gives nullptr.
     template <class Put>
     static Block* build(std::size_t count, Put&& put) {
@@ -95,7 +95,7 @@ class Vector {
     template <class F>
     static void forEachChild(Block*, F&&) {}
     // A block of `count` elements placed in region r, or alone in a region
-    // chunk of its own when too large (see Region::placeAlone); put as in
+    // slab of its own when too large (see Region::placeAlone); put as in
     // build.
     template <class Put>
     static Block* buildIn(detail::Region& r, std::size_t count, Put&& put) {
@@ -103,7 +103,7 @@ class Vector {
       const std::size_t bytes = bytesFor(count);
       const auto [at, units] = r.placeLarge(bytes);
       Block* b = ::new (at) Block();
-      b->chunkUnits = units;
+      b->slabUnits = units;
       r.hold(b);
       fill(b, count, put);
       return b;
@@ -128,7 +128,7 @@ class Vector {
       for (std::size_t i = b->n; i-- > 0;) xs[i].~T();
       // A document's block (see fill): its memory is the document's.
       if (b->rc.load(detail::Order::relaxed) & detail::regionHeld) return;
-      if (const std::size_t u = b->chunkUnits) {
+      if (const std::size_t u = b->slabUnits) {
         b->~Block();
         detail::regionNodeDiedAt(b, u);
         return;
@@ -141,8 +141,8 @@ class Vector {
         detail::releaseIn(xs[i], l);
         xs[i].~T();
       }
-      if (const std::size_t u = b->chunkUnits) {
-        detail::RegionChunk* c = detail::RegionChunk::of(b, u);
+      if (const std::size_t u = b->slabUnits) {
+        detail::RegionSlab* c = detail::RegionSlab::of(b, u);
         b->~Block();
         detail::regionNodeDied(c, l);
         return;
@@ -164,8 +164,8 @@ class Vector {
   // From a forward range of known length, element by element.
   template <class It>
   static Block* buildFrom(It first, std::size_t count) {
-    return Block::build(count, [&](T* slot, std::size_t) {
-      ::new (static_cast<void*>(slot)) T(*first);
+    return Block::build(count, [&](T* at, std::size_t) {
+      ::new (static_cast<void*>(at)) T(*first);
       ++first;
     });
   }
@@ -203,13 +203,13 @@ class Vector {
   template <class F>
   static Vector generate(long long n, F f) {
     if (n <= 0) return Vector();
-    return own(Block::build(static_cast<std::size_t>(n), [&](T* slot, std::size_t i) {
-      ::new (static_cast<void*>(slot)) T(f(static_cast<long long>(i)));
+    return own(Block::build(static_cast<std::size_t>(n), [&](T* at, std::size_t i) {
+      ::new (static_cast<void*>(at)) T(f(static_cast<long long>(i)));
     }));
   }
   static Vector replicate(long long n, const T& x) {
     if (n <= 0) return Vector();
-    return own(Block::build(static_cast<std::size_t>(n), [&](T* slot, std::size_t) { ::new (static_cast<void*>(slot)) T(x); }));
+    return own(Block::build(static_cast<std::size_t>(n), [&](T* at, std::size_t) { ::new (static_cast<void*>(at)) T(x); }));
   }
 
   long long size() const noexcept { return static_cast<long long>(len_); }
@@ -269,20 +269,20 @@ class Vector {
     if (null()) return o;
     const T* a = data();
     const T* b = o.data();
-    return own(Block::build(len_ + o.len_, [&](T* slot, std::size_t i) {
-      ::new (static_cast<void*>(slot)) T(i < len_ ? a[i] : b[i - len_]);
+    return own(Block::build(len_ + o.len_, [&](T* at, std::size_t i) {
+      ::new (static_cast<void*>(at)) T(i < len_ ? a[i] : b[i - len_]);
     }));
   }
   Vector pushBack(const T& x) const {
     const T* a = data();
-    return own(Block::build(len_ + 1, [&](T* slot, std::size_t i) {
-      ::new (static_cast<void*>(slot)) T(i < len_ ? a[i] : x);
+    return own(Block::build(len_ + 1, [&](T* at, std::size_t i) {
+      ::new (static_cast<void*>(at)) T(i < len_ ? a[i] : x);
     }));
   }
   Vector pushFront(const T& x) const {
     const T* a = data();
-    return own(Block::build(len_ + 1, [&](T* slot, std::size_t i) {
-      ::new (static_cast<void*>(slot)) T(i == 0 ? x : a[i - 1]);
+    return own(Block::build(len_ + 1, [&](T* at, std::size_t i) {
+      ::new (static_cast<void*>(at)) T(i == 0 ? x : a[i - 1]);
     }));
   }
   // A copy with element i replaced; an index out of range raises platform::Error.
@@ -290,8 +290,8 @@ class Vector {
     (void)at(i);
     const T* a = data();
     const auto k = static_cast<std::size_t>(i);
-    return own(Block::build(len_, [&](T* slot, std::size_t j) {
-      ::new (static_cast<void*>(slot)) T(j == k ? x : a[j]);
+    return own(Block::build(len_, [&](T* at, std::size_t j) {
+      ::new (static_cast<void*>(at)) T(j == k ? x : a[j]);
     }));
   }
 
@@ -299,7 +299,7 @@ class Vector {
 
   // The `count` elements from `first` (a forward iterator, moving or not),
   // the block placed in region r: with the region's other nodes when it is
-  // small enough, else alone in a chunk of the region's cache (see
+  // small enough, else alone in a slab of the region's cache (see
   // region.hpp).
   // The `count` elements that fill(items) builds at items, all of them in
   // one call (a loop of the caller's, with no call per element), the block
@@ -317,13 +317,13 @@ class Vector {
   static std::size_t blockBytes(std::size_t count) { return Block::bytesFor(count); }
   // As fillIn (count above 0), the block built at `at`: blockBytes(count)
   // bytes that the caller placed in region r, `units` their offset in the
-  // chunk (Region::Slot), so that a node of the caller's and the block can
+  // slab (Region::Placement), so that a node of the caller's and the block can
   // share one placement.
   template <class Fill>
   static Vector fillAt(detail::Region& r, void* at, std::uint16_t units, std::size_t count, Fill&& fill) {
     static_assert(!Block::overAligned(), "region blocks are 8-aligned");
     Block* b = ::new (at) Block();
-    b->chunkUnits = units;
+    b->slabUnits = units;
     r.hold(b);
     fill(b->items());
     b->n = count;
@@ -332,8 +332,8 @@ class Vector {
   template <class It>
   static Vector fromRangeIn(detail::Region& r, It first, std::size_t count) {
     if (count == 0) return Vector();
-    const auto put = [&](T* slot, std::size_t) {
-      ::new (static_cast<void*>(slot)) T(*first);
+    const auto put = [&](T* at, std::size_t) {
+      ::new (static_cast<void*>(at)) T(*first);
       ++first;
     };
     if constexpr (!Block::overAligned())
@@ -347,11 +347,11 @@ class Vector {
     using W = std::decay_t<std::invoke_result_t<F&, const T&>>;
     using Out = Vector<W, Kind>;
     const T* a = data();
-    return Out::own(Out::Block::build(len_, [&](W* slot, std::size_t i) { ::new (static_cast<void*>(slot)) W(f(a[i])); }));
+    return Out::own(Out::Block::build(len_, [&](W* at, std::size_t i) { ::new (static_cast<void*>(at)) W(f(a[i])); }));
   }
   // A vector of at most `bound` elements made in one allocation of `bound`
-  // slots: fill(put) calls put(x) for each element in order (never more
-  // than `bound` times). The unused slots stay unbuilt and are never read.
+  // places: fill(put) calls put(x) for each element in order (never more
+  // than `bound` times). The unused places stay unbuilt and are never read.
   template <class Fill>
   static Vector collect(std::size_t bound, Fill&& fill) {
     if (bound == 0) return Vector();
@@ -372,7 +372,7 @@ class Vector {
     }
     return own(b);
   }
-  // n elements written in place: write(slots) is handed the n slots of the
+  // n elements written in place: write(places) is handed the n places of the
   // new block, in one allocation, and writes every one of them. Trivially
   // copyable elements only, which need no constructor run; n <= 0 gives
   // the empty vector, and a write that throws frees the block.

@@ -5,12 +5,13 @@
 // to its largest class, nodecache.hpp): a header (count, the two bitmaps,
 // the entry and child counts, the size class), then the child pointers, then the entries
 // {hash, key, value} ({key, value} for the keys whose hash is not kept, see
-// storesHash). A branch splits on 5 bits of the hash per level; bit i
-// of `datamap` says slot i holds an entry, bit i of `nodemap` that it holds a
-// child, and an entry's or child's place in its array is the number of set
-// bits below its slot (one popcount). Keys whose full hashes are equal share
-// a collision node, whose entries are kept in insertion order. The trie is at
-// most 14 levels deep, so the recursive routines below are shallow.
+// storesHash). A branch splits on 5 bits of the hash per level, the
+// hash's fragment at that level; bit i of `datamap` says fragment i holds
+// an entry, bit i of `nodemap` that it holds a child, and an entry's or
+// child's place in its array is the number of set bits below bit i (one
+// popcount). Keys whose full hashes are equal share a collision node,
+// whose entries are kept in insertion order. The trie is at most 14 levels
+// deep, so the recursive routines below are shallow.
 //
 // Every update routine takes `unique`: whether the caller owns the only
 // reference to the node (its own count is one, and so is every count on the
@@ -45,7 +46,8 @@ namespace platform::detail::hamt {
 inline constexpr unsigned bitsPerLevel = 5;
 inline constexpr unsigned maxDepth = 16;  // branches at shifts 0..60, then a collision node
 
-// The slot of a hash at a level; levels past the hash's width use slot 0.
+// The fragment of a hash at a level (5 of its bits, the one of a branch's
+// 32 places its key goes to); levels past the hash's width use fragment 0.
 inline unsigned frag(std::uint64_t h, unsigned shift) noexcept {
   return shift < 64 ? static_cast<unsigned>((h >> shift) & 31U) : 0U;
 }
@@ -105,8 +107,8 @@ struct Node {
   Node& operator=(const Node&) = delete;
 
   mutable Atomic<std::size_t> rc{1};
-  std::uint32_t datamap = 0;  // branch: slots holding an entry
-  std::uint32_t nodemap = 0;  // branch: slots holding a child
+  std::uint32_t datamap = 0;  // branch: fragments holding an entry
+  std::uint32_t nodemap = 0;  // branch: fragments holding a child
   std::uint32_t nd = 0;       // entries constructed
   std::uint16_t nk = 0;       // child pointers
   bool collision = false;     // all entries share one full hash
@@ -274,7 +276,7 @@ struct Trie {
     return rebuild(n, false, n->datamap, n->nodemap, static_cast<int>(i), static_cast<int>(i), &e, -1, -1, nullptr);
   }
 
-  // A branch holding one entry, at its slot for `shift`.
+  // A branch holding one entry, at its fragment for `shift`.
   static N* singleton(E&& e, unsigned shift) {
     N* n = N::make(false, 1U << frag(hashOf(e), shift), 0, 1, 0);
     R guard = R::adopt(n);
@@ -330,20 +332,20 @@ struct Trie {
 
   static const E* find(const N* n, std::uint64_t h, const K& k) {
     // The fragments not used yet, the next one lowest: shifting them out
-    // level by level gives frag(h, shift), slot 0 past the hash's width.
+    // level by level gives frag(h, shift), fragment 0 past the hash's width.
     std::uint64_t rest = h;
     while (n) {
-      const unsigned slot = static_cast<unsigned>(rest & 31U);
+      const unsigned fragment = static_cast<unsigned>(rest & 31U);
       rest >>= bitsPerLevel;
-      // A child's place is at most its slot, and is the slot itself in the
-      // full nodes near the root; an entry's, in a node of small entries
+      // A child's place is at most its fragment, and is the fragment itself
+      // in the full nodes near the root; an entry's, in a node of small entries
       // alone, likewise. Fetching those lines together with the header
       // saves one dependent miss per level there.
       const auto at = reinterpret_cast<std::uintptr_t>(n);
-      __builtin_prefetch(reinterpret_cast<const void*>(at + N::kidsOffset + slot * sizeof(N*)));
+      __builtin_prefetch(reinterpret_cast<const void*>(at + N::kidsOffset + fragment * sizeof(N*)));
       if constexpr (sizeof(E) <= 2 * sizeof(N*))
-        __builtin_prefetch(reinterpret_cast<const void*>(at + N::entriesOffset(0) + slot * sizeof(E)));
-      const std::uint32_t bit = 1U << slot;
+        __builtin_prefetch(reinterpret_cast<const void*>(at + N::entriesOffset(0) + fragment * sizeof(E)));
+      const std::uint32_t bit = 1U << fragment;
       // A collision node has neither map bit set: it is tested last.
       if (n->datamap & bit) {
         const E& e = n->entries()[below(n->datamap, bit)];
@@ -511,7 +513,7 @@ struct Trie {
       if (!cu) release(r);  // r is c again
       return same();
     }
-    // c is consumed (cu) or still referenced by n's slot (otherwise).
+    // c is consumed (cu) or still referenced by n's child array (otherwise).
     if (r && !r->singleEntry()) {
       if (unique) {
         if (!cu) release(c);
@@ -520,7 +522,7 @@ struct Trie {
       }
       return rebuild(n, false, n->datamap, n->nodemap, -1, -1, nullptr, static_cast<int>(i), static_cast<int>(i), r);
     }
-    // c was not consumed (see mayCollapse) and n's slot still holds it: n's
+    // c was not consumed (see mayCollapse) and n's child array still holds it: n's
     // reference to c goes once n's replacement is built (or n with it).
     std::uint32_t nm = n->nodemap ^ bit;
     N* out;
@@ -543,7 +545,7 @@ struct Trie {
     if (unique && !cu) release(c);
     return out;
   }
-  // n (owned alone) without its entry i at slot bit: the entries after it
+  // n (owned alone) without its entry i at fragment bit: the entries after it
   // move down one place, and the node keeps its allocation (and size
   // class) with one entry's room unused. Moves that cannot throw, and no
   // allocation, so nothing can fail.
@@ -591,7 +593,7 @@ struct Trie {
 };
 
 // Rebuilds a trie through f(hash, key, value) -> std::optional<W>, in
-// traversal order, keeping each surviving entry's slot and hash; nodes that
+// traversal order, keeping each surviving entry's fragment and hash; nodes that
 // lose entries shrink, lone entries move up, empty nodes go. Returns an owned
 // reference or null.
 template <class W, class K, class V, class F>
@@ -635,7 +637,7 @@ Node<K, W>* prune(F& f, const Node<K, V>* n, unsigned shift) {
     R2 c = R2::adopt(prune<W>(f, n->kids()[i], shift + bitsPerLevel));
     if (!c) continue;
     if (c->singleEntry()) {
-      // Lone entries move up, in slot order among the kept entries.
+      // Lone entries move up, in fragment order among the kept entries.
       unsigned at = below(dm, bit);
       kept.insert(kept.begin() + at, std::move(c->entries()[0]));
       dm |= bit;
@@ -781,13 +783,13 @@ class BulkBuild {
   // not all hold one hash).
   template <class Src>
   N* node(std::uint32_t b, std::uint32_t e, unsigned shift, Src& src, long long& count) {
-    // A slot whose items hold one key is an entry; other slots are
+    // A fragment whose items hold one key is an entry; other fragments are
     // children, built first. Colliding keys are gathered in `group`.
     std::uint32_t dm = 0, nm = 0, nd = 0;
     Kids kids;
     std::uint32_t single[32];  // per entry: an item's place, or a place in `lone`
     bool merged[32];           // per entry: whether it is in `lone`
-    std::vector<E> lone;       // merged entries of slots holding one key
+    std::vector<E> lone;       // merged entries of fragments holding one key
     std::vector<E> group;
     groups(b, e, shift, [&](unsigned f, std::uint32_t fb, std::uint32_t fe) {
       if (fe - fb == 1) {
@@ -835,7 +837,7 @@ class BulkBuild {
 };
 
 // Depth-first walk over the entries in traversal order: a node's entries,
-// then its children, each in ascending slot order. No allocation.
+// then its children, each in ascending fragment order. No allocation.
 template <class K, class V>
 class Walk {
  public:

@@ -23,15 +23,15 @@ template <class V>
 struct IntMapCore {
   using Key = std::int64_t;
 
-  // Keys are grouped by their bits above the low slotBits: a leaf holds the
-  // entries of one group (up to 32 consecutive keys) in an array of values
-  // in ascending slot order, with a bitmap of the slots present, so a walk
-  // reads runs of adjacent values and a dense map has one branch per 32
-  // entries instead of one per entry. (Larger leaves walk faster still but
-  // make every insertion copy more.)
-  static constexpr unsigned slotBits = 5;
-  static constexpr std::uint64_t slotMask = (std::uint64_t{1} << slotBits) - 1;
-  using Occ = std::uint64_t;  // bit s: slot s present
+  // Keys are grouped by their bits above the low fragmentBits, the key's
+  // fragment: a leaf holds the entries of one group (up to 32 consecutive
+  // keys) in an array of values in ascending fragment order, with a bitmap
+  // of the fragments present, so a walk reads runs of adjacent values and a
+  // dense map has one branch per 32 entries instead of one per entry.
+  // (Larger leaves walk faster still but make every insertion copy more.)
+  static constexpr unsigned fragmentBits = 5;
+  static constexpr std::uint64_t fragmentMask = (std::uint64_t{1} << fragmentBits) - 1;
+  using Occ = std::uint64_t;  // bit s: fragment s present
 
   struct Node;
   using NodeRef = detail::Ref<Node>;
@@ -39,8 +39,8 @@ struct IntMapCore {
   struct Branch;
   struct Node {
     detail::Atomic<std::size_t> rc{1};
-    std::uint64_t bits;  // leaf: the group's prefix (slot bits clear); branch: the prefix above mask
-    std::uint64_t mask;  // 0 for a leaf; the branching bit (above the slot bits) for a branch
+    std::uint64_t bits;  // leaf: the group's prefix (fragment bits clear); branch: the prefix above mask
+    std::uint64_t mask;  // 0 for a leaf; the branching bit (above the fragment bits) for a branch
     std::size_t size;
     Node(std::uint64_t b, std::uint64_t m, std::size_t s) noexcept : bits(b), mask(m), size(s) {}
 
@@ -109,8 +109,9 @@ struct IntMapCore {
     l->~Leaf();
     leafFree(static_cast<void*>(l), cls);
   }
-  // A leaf of the slots occ (not empty) under prefix; fill(V* at, j, slot)
-  // constructs the j-th value (slots ascending) at `at`, in that order.
+  // A leaf of the fragments occ (not empty) under prefix; fill(V* at, j,
+  // fragment) constructs the j-th value (fragments ascending) at `at`, in
+  // that order.
   // The array has room for the entry count rounded up to a power of two, so
   // a leaf's room is at least bit_ceil(size) whatever it went through (a
   // consuming insert fills that room in place, a consuming erase shrinks
@@ -125,7 +126,7 @@ struct IntMapCore {
     V* v = valuesOf(l);
     std::size_t j = 0;
     try {
-      // Not forEachSlot: the count of values made so far is needed below.
+      // Not forEachFragment: the count of values made so far is needed below.
       for (Occ rest = occ; rest != 0; rest &= rest - 1, ++j) fill(v + j, j, static_cast<unsigned>(std::countr_zero(rest)));
     } catch (...) {
       while (j-- > 0) v[j].~V();
@@ -137,24 +138,24 @@ struct IntMapCore {
   }
   static const Leaf* asLeaf(const Node* n) noexcept { return static_cast<const Leaf*>(n); }
   static const Branch* asBranch(const Node* n) noexcept { return static_cast<const Branch*>(n); }
-  static std::uint64_t prefixOf(std::uint64_t u) noexcept { return u & ~slotMask; }
-  static unsigned slotOf(std::uint64_t u) noexcept { return static_cast<unsigned>(u & slotMask); }
-  static Occ slotBit(unsigned s) noexcept { return Occ{1} << s; }
+  static std::uint64_t prefixOf(std::uint64_t u) noexcept { return u & ~fragmentMask; }
+  static unsigned fragmentOf(std::uint64_t u) noexcept { return static_cast<unsigned>(u & fragmentMask); }
+  static Occ fragmentBit(unsigned s) noexcept { return Occ{1} << s; }
   static std::size_t indexIn(Occ occ, unsigned s) noexcept {
-    return static_cast<std::size_t>(std::popcount(occ & (slotBit(s) - 1)));
+    return static_cast<std::size_t>(std::popcount(occ & (fragmentBit(s) - 1)));
   }
-  // Calls f(j, s) on each slot s of occ in ascending order, j counting from
-  // 0: the index of slot s's value in a leaf whose slots are occ. Every walk
-  // over a leaf's entries goes through here (makeLeaf, which must know how
+  // Calls f(j, s) on each fragment s of occ in ascending order, j counting
+  // from 0: the index of fragment s's value in a leaf whose fragments are
+  // occ. Every walk over a leaf's entries goes through here (makeLeaf, which must know how
   // many values it made when a constructor throws, keeps its own count).
   template <class F>
-  static void forEachSlot(Occ occ, F&& f) {
+  static void forEachFragment(Occ occ, F&& f) {
     std::size_t j = 0;
     for (Occ rest = occ; rest != 0; rest &= rest - 1, ++j) f(j, static_cast<unsigned>(std::countr_zero(rest)));
   }
-  // The value in slot s of l, or nullptr.
-  static const V* slotValue(const Leaf* l, unsigned s) noexcept {
-    return (l->occ & slotBit(s)) != 0 ? valuesOf(l) + indexIn(l->occ, s) : nullptr;
+  // The value in fragment s of l, or nullptr.
+  static const V* fragmentValue(const Leaf* l, unsigned s) noexcept {
+    return (l->occ & fragmentBit(s)) != 0 ? valuesOf(l) + indexIn(l->occ, s) : nullptr;
   }
 
   static constexpr std::uint64_t signBit = std::uint64_t{1} << 63;
@@ -168,12 +169,13 @@ struct IntMapCore {
 
   // The leaf of the one entry u -> v.
   static NodeRef single(std::uint64_t u, V&& v) {
-    return makeLeaf(prefixOf(u), slotBit(slotOf(u)), [&](V* at, std::size_t, unsigned) { ::new (at) V(std::move(v)); });
+    return makeLeaf(prefixOf(u), fragmentBit(fragmentOf(u)),
+                    [&](V* at, std::size_t, unsigned) { ::new (at) V(std::move(v)); });
   }
-  // l with slot s set to v (added or replaced).
+  // l with fragment s set to v (added or replaced).
   static NodeRef leafSet(const Leaf* l, unsigned s, V&& v) {
     const V* old = valuesOf(l);
-    return makeLeaf(l->bits, l->occ | slotBit(s), [&](V* at, std::size_t, unsigned t) {
+    return makeLeaf(l->bits, l->occ | fragmentBit(s), [&](V* at, std::size_t, unsigned t) {
       if (t == s) {
         ::new (at) V(std::move(v));
       } else {
@@ -181,12 +183,12 @@ struct IntMapCore {
       }
     });
   }
-  // l without slot s (present); empty when s was its only entry.
+  // l without fragment s (present); empty when s was its only entry.
   static NodeRef leafUnset(const Leaf* l, unsigned s) {
     if (l->size == 1) return NodeRef();
-    return leafKeeping(l, l->occ & ~slotBit(s));
+    return leafKeeping(l, l->occ & ~fragmentBit(s));
   }
-  // l with only the slots keep (a non-empty subset of its own).
+  // l with only the fragments keep (a non-empty subset of its own).
   static NodeRef leafKeeping(const Leaf* l, Occ keep) {
     const V* old = valuesOf(l);
     return makeLeaf(l->bits, keep, [&](V* at, std::size_t, unsigned t) { ::new (at) V(old[indexIn(l->occ, t)]); });
@@ -202,7 +204,7 @@ struct IntMapCore {
     return bin(p, m, std::move(l), std::move(r));
   }
   // Joins two non-empty tries whose prefixes p1 and p2 differ above the
-  // slot bits.
+  // fragment bits.
   static NodeRef join(std::uint64_t p1, NodeRef t1, std::uint64_t p2, NodeRef t2) {
     std::uint64_t m = std::bit_floor(prefixOf(p1) ^ prefixOf(p2));
     std::uint64_t p = p1 & highMask(m);
@@ -221,10 +223,10 @@ struct IntMapCore {
     if (n->mask == 0) {
       if (n->bits == prefixOf(u)) {
         const Leaf* l = asLeaf(n);
-        const V* old = slotValue(l, slotOf(u));
+        const V* old = fragmentValue(l, fragmentOf(u));
         std::optional<V> nv = f(old);
-        if (nv) return leafSet(l, slotOf(u), std::move(*nv));
-        return old ? leafUnset(l, slotOf(u)) : t;
+        if (nv) return leafSet(l, fragmentOf(u), std::move(*nv));
+        return old ? leafUnset(l, fragmentOf(u)) : t;
       }
     } else if (matches(u, n->bits, n->mask)) {
       const Branch* b = asBranch(n);
@@ -250,7 +252,7 @@ struct IntMapCore {
     if (n->mask == 0) {
       if (n->bits == prefixOf(u)) {
         const Leaf* l = asLeaf(n);
-        return leafSet(l, slotOf(u), f(slotValue(l, slotOf(u))));
+        return leafSet(l, fragmentOf(u), f(fragmentValue(l, fragmentOf(u))));
       }
     } else if (matches(u, n->bits, n->mask)) {
       const Branch* b = asBranch(n);
@@ -264,8 +266,8 @@ struct IntMapCore {
     if (!t) return t;
     const Node* n = t.get();
     if (n->mask == 0) {
-      if (n->bits != prefixOf(u) || slotValue(asLeaf(n), slotOf(u)) == nullptr) return t;
-      return leafUnset(asLeaf(n), slotOf(u));
+      if (n->bits != prefixOf(u) || fragmentValue(asLeaf(n), fragmentOf(u)) == nullptr) return t;
+      return leafUnset(asLeaf(n), fragmentOf(u));
     }
     if (!matches(u, n->bits, n->mask)) return t;
     const Branch* b = asBranch(n);
@@ -297,8 +299,8 @@ struct IntMapCore {
     if (n->mask == 0) {
       if (n->bits == prefixOf(u)) {
         Leaf* l = static_cast<Leaf*>(n);
-        const unsigned s = slotOf(u);
-        if ((l->occ & slotBit(s)) != 0) {
+        const unsigned s = fragmentOf(u);
+        if ((l->occ & fragmentBit(s)) != 0) {
           V* at = valuesOf(l) + indexIn(l->occ, s);
           *at = f(at);
           return false;
@@ -316,15 +318,15 @@ struct IntMapCore {
               for (std::size_t q = n - 1; q > j; --q) v[q] = std::move(v[q - 1]);
               v[j] = std::move(nv);
             }
-            l->occ |= slotBit(s);
+            l->occ |= fragmentBit(s);
             ++l->size;
             return true;
           }
         }
         // The leaf's values move (or, when moving could throw, are copied)
-        // into one leaf larger by the new slot.
+        // into one leaf larger by the new fragment.
         V* old = valuesOf(l);
-        t = makeLeaf(l->bits, l->occ | slotBit(s), [&](V* at, std::size_t, unsigned q) {
+        t = makeLeaf(l->bits, l->occ | fragmentBit(s), [&](V* at, std::size_t, unsigned q) {
           if (q == s) {
             ::new (at) V(std::move(nv));
           } else {
@@ -358,8 +360,8 @@ struct IntMapCore {
     Node* n = t.get();
     if (n->mask == 0) {
       Leaf* l = static_cast<Leaf*>(n);
-      const unsigned s = slotOf(u);
-      if (n->bits != prefixOf(u) || (l->occ & slotBit(s)) == 0) return false;
+      const unsigned s = fragmentOf(u);
+      if (n->bits != prefixOf(u) || (l->occ & fragmentBit(s)) == 0) return false;
       if constexpr (std::is_nothrow_move_assignable_v<V>) {
         if (l->size == 1) {
           t = NodeRef();
@@ -369,7 +371,7 @@ struct IntMapCore {
         for (std::size_t j = indexIn(l->occ, s); j + 1 < l->size; ++j) v[j] = std::move(v[j + 1]);
         v[l->size - 1].~V();
         --l->size;
-        l->occ &= ~slotBit(s);
+        l->occ &= ~fragmentBit(s);
       } else {
         t = leafUnset(l, s);
       }
@@ -393,8 +395,8 @@ struct IntMapCore {
   template <class F>
   static NodeRef mergeLeaves(const Leaf* a, const Leaf* b, F& f) {
     return makeLeaf(a->bits, a->occ | b->occ, [&](V* at, std::size_t, unsigned s) {
-      const V* x = slotValue(a, s);
-      const V* y = slotValue(b, s);
+      const V* x = fragmentValue(a, s);
+      const V* y = fragmentValue(b, s);
       if (x && y) {
         ::new (at) V(f(toKey(a->bits | s), *x, *y));
       } else {
@@ -452,8 +454,8 @@ struct IntMapCore {
       const Leaf* l = asLeaf(n);
       const V* v = valuesOf(l);
       Occ keep = 0;
-      forEachSlot(l->occ, [&](std::size_t j, unsigned s) {
-        if (p(toKey(l->bits | s), v[j])) keep |= slotBit(s);
+      forEachFragment(l->occ, [&](std::size_t j, unsigned s) {
+        if (p(toKey(l->bits | s), v[j])) keep |= fragmentBit(s);
       });
       if (keep == l->occ) return t;
       return keep == 0 ? NodeRef() : leafKeeping(l, keep);
@@ -476,7 +478,7 @@ struct IntMapCore {
     const std::uint64_t z = bits(hi - 1);
     if (prefixOf(a) == prefixOf(z)) {
       Occ occ = 0;
-      for (std::size_t i = lo; i < hi; ++i) occ |= slotBit(slotOf(bits(i)));
+      for (std::size_t i = lo; i < hi; ++i) occ |= fragmentBit(fragmentOf(bits(i)));
       return makeLeaf(prefixOf(a), occ, [&](V* at, std::size_t j, unsigned) { ::new (at) V(make(lo + j)); });
     }
     const std::uint64_t m = std::bit_floor(prefixOf(a) ^ prefixOf(z));

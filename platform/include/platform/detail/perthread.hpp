@@ -1,5 +1,5 @@
 // An object each thread makes on its first use and frees when it ends
-// (the node and chunk caches, a search's scratch records).
+// (the node and region caches, a search's scratch records).
 //
 // Its user keeps the thread's state in a thread-local variable of its own
 // (`PerThreadState<T>`): trivially destroyed, so it stays readable while

@@ -11,7 +11,7 @@
 // never allocates, whatever its depth or size.
 
 #include <platform/core/export.hpp>
-#include <platform/detail/chunkcache.hpp>
+#include <platform/detail/regioncache.hpp>
 
 #include <platform/detail/atomic.hpp>
 #include <cstddef>
@@ -31,7 +31,7 @@ inline constexpr std::size_t pinnedCount = std::size_t{1} << 62;
 // A count in the pinned range with this bit set marks a node held by a
 // document (RegionDoc below): its low bits are the document's address. The
 // node is never freed alone; a copy or a drop of it counts its document.
-struct RegionChunk;
+struct RegionSlab;
 
 inline constexpr std::size_t regionHeld = std::size_t{1} << 61;
 
@@ -45,12 +45,12 @@ inline constexpr std::size_t borrowedCount = std::size_t{1} << 60;
 // a parsed value's nodes, tree nodes and vector blocks). A handle to any of
 // them holds the document; the references between its nodes are not
 // counted. When the last handle goes, `freeDoc` frees the document at once:
-// its chunks and what it holds outside them, without reading its nodes'
+// its slabs and what it holds outside them, without reading its nodes'
 // counts or walking their links.
 struct RegionDoc {
   Atomic<std::size_t> rc;
   void (*freeDoc)(RegionDoc*) noexcept;
-  RegionChunk* chunks = nullptr;  // the chunks, linked through their `live` fields
+  RegionSlab* slabs = nullptr;  // the slabs, linked through their `live` fields
 
   // The count a node of this document carries.
   std::size_t mark() const noexcept {
@@ -64,11 +64,13 @@ struct RegionDoc {
   void drop() noexcept {
     if (rc.fetch_sub(1, Order::acqRel) == 1) freeDoc(this);
   }
-  // Links chunk c into the document (its `live` field becomes the link).
-  inline void adopt(RegionChunk* c) noexcept;
-  // Gives every chunk back to this thread's chunk cache (freeDoc's last
+  // Links slab c into the document (its `live` field becomes the link).
+  inline void adopt(RegionSlab* c) noexcept;
+  // Gives every slab back to this thread's region cache (freeDoc's last
   // step but one).
-  inline void freeChunks() noexcept;
+  inline void freeSlabs() noexcept;
+  // The old name, kept while orvane's document units still call it.
+  void freeChunks() noexcept { freeSlabs(); }
 };
 
 // Whether a document may hold nodes of type N: a node type that a
@@ -143,57 +145,60 @@ struct PendingFree {
 
 // Memory of a region (region.hpp): nodes placed one after another, then
 // freed as a whole when the last of them dies. `live` counts the nodes not
-// dead yet; while the region still places nodes in the chunk it carries a
+// dead yet; while the region still places nodes in the slab it carries a
 // large hold, so that nodes dying meanwhile never bring it to zero, and the
 // region swaps the hold for the number of nodes placed when it moves on.
-// A freed chunk goes back to the freeing thread's chunk cache
-// (chunkcache.hpp), for the next region to reuse.
-struct RegionChunk {
+// A freed slab goes back to the freeing thread's region cache
+// (regioncache.hpp), for the next region to reuse.
+struct RegionSlab {
   static constexpr std::size_t hold = std::size_t{1} << 62;
-  // The nodes start this far in, and a node's offset from the chunk start,
+  // The nodes start this far in, and a node's offset from the slab start,
   // in units of 8 bytes, fits 16 bits.
   static constexpr std::size_t header = 16;
   static constexpr std::size_t unit = 8;
   static constexpr std::size_t maxBytes = 65536;
 
   Atomic<std::size_t> live{hold};
-  std::size_t bytes = 0;  // the chunk's size, header included (a cache size class)
+  std::size_t bytes = 0;  // the slab's size, header included (a cache size class)
 
-  // k nodes of the chunk are dead; the last frees it.
+  // k nodes of the slab are dead; the last frees it.
   void died(std::size_t k) noexcept {
     if (live.fetch_sub(k, Order::acqRel) == k) free();
   }
-  // Frees the chunk (no node of it left).
+  // Frees the slab (no node of it left).
   void free() noexcept {
     const std::size_t b = bytes;
-    this->~RegionChunk();
-    giveChunk(static_cast<void*>(this), b);
+    this->~RegionSlab();
+    giveSlab(static_cast<void*>(this), b);
   }
-  // The chunk of a node `units` of 8 bytes after the chunk's start.
-  static RegionChunk* of(const void* node, std::size_t units) noexcept {
-    return reinterpret_cast<RegionChunk*>(const_cast<unsigned char*>(static_cast<const unsigned char*>(node)) -
+  // The slab of a node `units` of 8 bytes after the slab's start.
+  static RegionSlab* of(const void* node, std::size_t units) noexcept {
+    return reinterpret_cast<RegionSlab*>(const_cast<unsigned char*>(static_cast<const unsigned char*>(node)) -
                                           units * unit);
   }
 };
-static_assert(sizeof(RegionChunk) == RegionChunk::header, "the chunk header is its first 16 bytes");
+static_assert(sizeof(RegionSlab) == RegionSlab::header, "the slab header is its first 16 bytes");
+// The old name, kept while orvane's document units and the weight-balanced
+// tree still use it.
+using RegionChunk = RegionSlab;
 
-inline void RegionDoc::adopt(RegionChunk* c) noexcept {
-  c->live.store(static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(chunks)), Order::relaxed);
-  chunks = c;
+inline void RegionDoc::adopt(RegionSlab* c) noexcept {
+  c->live.store(static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(slabs)), Order::relaxed);
+  slabs = c;
 }
-inline void RegionDoc::freeChunks() noexcept {
-  // Oldest first: the chunk cache hands out the last given back first, so
-  // the next document starts in the chunks this one wrote last (the ones
+inline void RegionDoc::freeSlabs() noexcept {
+  // Oldest first: the region cache hands out the last given back first, so
+  // the next document starts in the slabs this one wrote last (the ones
   // most likely still in the processor's caches).
-  RegionChunk* oldest = nullptr;
-  for (RegionChunk* c = std::exchange(chunks, nullptr); c;) {
-    RegionChunk* next = reinterpret_cast<RegionChunk*>(static_cast<std::uintptr_t>(c->live.load(Order::relaxed)));
+  RegionSlab* oldest = nullptr;
+  for (RegionSlab* c = std::exchange(slabs, nullptr); c;) {
+    RegionSlab* next = reinterpret_cast<RegionSlab*>(static_cast<std::uintptr_t>(c->live.load(Order::relaxed)));
     c->live.store(static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(oldest)), Order::relaxed);
     oldest = c;
     c = next;
   }
-  for (RegionChunk* c = oldest; c;) {
-    RegionChunk* next = reinterpret_cast<RegionChunk*>(static_cast<std::uintptr_t>(c->live.load(Order::relaxed)));
+  for (RegionSlab* c = oldest; c;) {
+    RegionSlab* next = reinterpret_cast<RegionSlab*>(static_cast<std::uintptr_t>(c->live.load(Order::relaxed)));
     c->free();
     c = next;
   }
@@ -203,15 +208,15 @@ inline void RegionDoc::freeChunks() noexcept {
 // structure that dies (a map held in a value being freed, at any nesting
 // depth) joins the queue instead of being freed by a nested call, so freeing
 // nested containers never recurses either; and the deaths of region nodes
-// are gathered per chunk (`deadIn`, `deaths`), counted off together when the
-// loop moves to another chunk or ends. Node types may take the loop in
+// are gathered per slab (`deadIn`, `deaths`), counted off together when the
+// loop moves to another slab or ends. Node types may take the loop in
 // `N::destroy(N*, FreeLoop&)` and hand it on (see destroyIn), which spares
 // the thread-local lookup per node.
 struct FreeLoop {
   // Structures freed at once, nested (see freeDead).
   static constexpr unsigned maxDepth = 8;
   std::vector<PendingFree>* queue = nullptr;
-  RegionChunk* deadIn = nullptr;
+  RegionSlab* deadIn = nullptr;
   std::size_t deaths = 0;
   unsigned depth = 0;
   void flushDeaths() noexcept {
@@ -230,9 +235,9 @@ inline thread_local FreeLoop freeLoop;
 SUITE_VISIBLE void deferFree(FreeLoop& l, PendingFree p) noexcept;
 SUITE_VISIBLE void freeInOwnLoop(FreeLoop& l, void* p, void (*run)(void*, FreeLoop&) noexcept) noexcept;
 
-// A node placed in chunk c is dead (its destructor has run), inside the
+// A node placed in slab c is dead (its destructor has run), inside the
 // running loop l.
-inline void regionNodeDied(RegionChunk* c, FreeLoop& l) noexcept {
+inline void regionNodeDied(RegionSlab* c, FreeLoop& l) noexcept {
   if (c != l.deadIn) {
     l.flushDeaths();
     l.deadIn = c;
@@ -240,7 +245,7 @@ inline void regionNodeDied(RegionChunk* c, FreeLoop& l) noexcept {
   ++l.deaths;
 }
 // The same outside any known loop.
-inline void regionNodeDied(RegionChunk* c) noexcept {
+inline void regionNodeDied(RegionSlab* c) noexcept {
   FreeLoop& l = freeLoop;
   if (l.queue)
     regionNodeDied(c, l);
@@ -248,9 +253,9 @@ inline void regionNodeDied(RegionChunk* c) noexcept {
     c->died(1);
 }
 
-// The same for a node placed `units` of 8 bytes after its chunk's start,
+// The same for a node placed `units` of 8 bytes after its slab's start,
 // out of line (platform/exported/refcount.cpp): for a node that may also
-// be an allocation of its own, whose inlined chunk path compilers would
+// be an allocation of its own, whose inlined slab path compilers would
 // check against that allocation's bounds.
 SUITE_VISIBLE void regionNodeDiedAt(const void* node, std::size_t units) noexcept;
 

@@ -1,19 +1,19 @@
 #pragma once
 // A region places the counted nodes of a structure being built (a parsed
 // document: its values, tree nodes and vector blocks) one after another in
-// chunks that grow from 512 bytes to 64 KiB, instead of one allocation
-// each. The nodes stay counted one by one and each knows its chunk (a short
-// offset back to the chunk's start), so a node that escapes keeps exactly
-// its own chunk alive; a chunk is freed when the last node placed in it dies
-// (RegionChunk in refcount.hpp) and goes back to the chunk cache of the
+// slabs that grow from 512 bytes to 64 KiB, instead of one allocation
+// each. The nodes stay counted one by one and each knows its slab (a short
+// offset back to the slab's start), so a node that escapes keeps exactly
+// its own slab alive; a slab is freed when the last node placed in it dies
+// (RegionSlab in refcount.hpp) and goes back to the region cache of the
 // thread that frees it, so the next document reuses its pages
-// (chunkcache.hpp). Nodes too large for a chunk may be placed alone, in a
-// chunk of their own from the same cache (placeAlone). Used by one thread
+// (regioncache.hpp). Nodes too large for a slab may be placed alone, in a
+// slab of their own from the same cache (placeAlone). Used by one thread
 // at a time.
 //
 // A region made for a document (RegionDoc, refcount.hpp) counts nothing per
-// node or per chunk: every node placed carries the document's mark as its
-// count (`count()`, stored by whoever builds the node), every chunk is
+// node or per slab: every node placed carries the document's mark as its
+// count (`count()`, stored by whoever builds the node), every slab is
 // linked into the document, large nodes too (placeLarge), and the document
 // frees them all at once when its last handle goes.
 
@@ -32,15 +32,16 @@ class Region {
   // Nodes larger than this are placed alone (placeAlone).
   static constexpr std::size_t maxPlaced = 4096;
 
-  // Room for one node: where it goes, and its offset from its chunk's start
-  // in units of RegionChunk::unit (never 0: the chunk header comes first).
-  struct Slot {
+  // A placement, room for one node: where it goes, and its offset from its
+  // slab's start in units of RegionSlab::unit (never 0: the slab header
+  // comes first).
+  struct Placement {
     void* at;
     std::uint16_t units;
   };
 
   Region() = default;
-  // A region whose nodes and chunks the document doc holds (none: as
+  // A region whose nodes and slabs the document doc holds (none: as
   // Region()).
   explicit Region(RegionDoc* doc) noexcept : doc_(doc), count_(doc ? doc->mark() : 1) {}
   Region(const Region&) = delete;
@@ -48,41 +49,41 @@ class Region {
   ~Region() { retire(); }
 
   // Room for a node of `bytes` (alignment at most 8, bytes at most
-  // maxPlaced), counted as one live node of the current chunk. The node
+  // maxPlaced), counted as one live node of the current slab. The node
   // must be built there; `unplace` takes the count back if that fails.
-  Slot place(std::size_t bytes) {
-    bytes = (bytes + RegionChunk::unit - 1) & ~(RegionChunk::unit - 1);
+  Placement place(std::size_t bytes) {
+    bytes = (bytes + RegionSlab::unit - 1) & ~(RegionSlab::unit - 1);
     if (used_ + bytes > size_) [[unlikely]]
       grow(bytes);
     const std::size_t off = used_;
     used_ += bytes;
     ++made_;
-    return {cur_->bytesAt(off), static_cast<std::uint16_t>(off / RegionChunk::unit)};
+    return {cur_->bytesAt(off), static_cast<std::uint16_t>(off / RegionSlab::unit)};
   }
   void unplace() noexcept { --made_; }  // the room stays unused
 
-  // Room for one node of `bytes` (alignment at most 8, any size) in a chunk
-  // of its own, counted as its one live node: when it dies the chunk goes
-  // back to the cache, as every chunk does. For nodes above maxPlaced.
-  static Slot placeAlone(std::size_t bytes) {
-    if (bytes > static_cast<std::size_t>(-1) - RegionChunk::header) throw std::bad_alloc();
-    const std::size_t total = RegionChunk::header + bytes;
-    const std::size_t size = total <= ChunkCache::maxCached ? ChunkCache::classBytes(total) : total;
-    RegionChunk* c = ::new (takeChunk(size)) RegionChunk();
+  // Room for one node of `bytes` (alignment at most 8, any size) in a slab
+  // of its own, counted as its one live node: when it dies the slab goes
+  // back to the cache, as every slab does. For nodes above maxPlaced.
+  static Placement placeAlone(std::size_t bytes) {
+    if (bytes > static_cast<std::size_t>(-1) - RegionSlab::header) throw std::bad_alloc();
+    const std::size_t total = RegionSlab::header + bytes;
+    const std::size_t size = total <= RegionCache::maxCached ? RegionCache::classBytes(total) : total;
+    RegionSlab* c = ::new (takeSlab(size)) RegionSlab();
     c->live.store(1, Order::relaxed);
     c->bytes = size;
-    return {reinterpret_cast<unsigned char*>(c) + RegionChunk::header,
-            static_cast<std::uint16_t>(RegionChunk::header / RegionChunk::unit)};
+    return {reinterpret_cast<unsigned char*>(c) + RegionSlab::header,
+            static_cast<std::uint16_t>(RegionSlab::header / RegionSlab::unit)};
   }
-  // Room for a node of any size: placed when it fits a chunk, else alone
+  // Room for a node of any size: placed when it fits a slab, else alone
   // (linked into the document for a document's region).
-  Slot placeLarge(std::size_t bytes) {
+  Placement placeLarge(std::size_t bytes) {
     if (bytes <= maxPlaced) return place(bytes);
-    const Slot s = placeAlone(bytes);
-    if (doc_) doc_->adopt(RegionChunk::of(s.at, s.units));
+    const Placement s = placeAlone(bytes);
+    if (doc_) doc_->adopt(RegionSlab::of(s.at, s.units));
     return s;
   }
-  RegionChunk* chunk() const noexcept { return cur_; }
+  RegionSlab* slab() const noexcept { return cur_; }
   // The count a node placed here starts with: 1, or its document's mark.
   std::size_t count() const noexcept { return count_; }
   // Gives n, a node just placed here, its starting count (count()). Only
@@ -95,15 +96,15 @@ class Region {
     n->rc.store(count_, Order::relaxed);
   }
   RegionDoc* doc() const noexcept { return doc_; }
-  // Ends the current chunk (a document's region: links it into the
-  // document, which then holds every chunk). Placing again starts another.
+  // Ends the current slab (a document's region: links it into the
+  // document, which then holds every slab). Placing again starts another.
   void close() noexcept { retire(); }
 
-  // A T built in place from args, with its offset units (see Slot).
+  // A T built in place from args, with its offset units (see Placement).
   template <class T, class... A>
   std::pair<T*, std::uint16_t> build(A&&... args) {
-    static_assert(alignof(T) <= RegionChunk::unit && sizeof(T) <= maxPlaced, "a region node of at most 4 KiB, 8-aligned");
-    const Slot s = place(sizeof(T));
+    static_assert(alignof(T) <= RegionSlab::unit && sizeof(T) <= maxPlaced, "a region node of at most 4 KiB, 8-aligned");
+    const Placement s = place(sizeof(T));
     try {
       return {::new (s.at) T(std::forward<A>(args)...), s.units};
     } catch (...) {
@@ -113,42 +114,42 @@ class Region {
   }
 
  private:
-  struct Chunk : RegionChunk {
+  struct Slab : RegionSlab {
     void* bytesAt(std::size_t off) noexcept { return reinterpret_cast<unsigned char*>(this) + off; }
   };
-  // Ends the current chunk: its hold becomes the count of nodes placed.
+  // Ends the current slab: its hold becomes the count of nodes placed.
   void retire() noexcept {
     if (!cur_) return;
-    RegionChunk* c = std::exchange(cur_, nullptr);
+    RegionSlab* c = std::exchange(cur_, nullptr);
     if (doc_) {
       doc_->adopt(c);
       made_ = used_ = size_ = 0;
       return;
     }
     // live = hold - deaths so far; becomes made - deaths.
-    const std::size_t delta = made_ - RegionChunk::hold;
+    const std::size_t delta = made_ - RegionSlab::hold;
     if (c->live.fetch_add(delta, Order::acqRel) + delta == 0) c->free();
     made_ = used_ = size_ = 0;
   }
   // Out of line, so that the placing loops stay as small as before the
-  // chunk was taken by a call into the library.
+  // slab was taken by a call into the library.
   SUITE_NOINLINE void grow(std::size_t need) {
     retire();
     std::size_t bytes = nextBytes_;
-    if (nextBytes_ < RegionChunk::maxBytes) nextBytes_ *= 2;
-    while (bytes < RegionChunk::header + need) bytes *= 2;
-    cur_ = ::new (takeChunk(bytes)) Chunk();
+    if (nextBytes_ < RegionSlab::maxBytes) nextBytes_ *= 2;
+    while (bytes < RegionSlab::header + need) bytes *= 2;
+    cur_ = ::new (takeSlab(bytes)) Slab();
     cur_->bytes = bytes;
-    used_ = RegionChunk::header;
+    used_ = RegionSlab::header;
     size_ = bytes;
   }
 
   RegionDoc* doc_ = nullptr;
   std::size_t count_ = 1;
-  Chunk* cur_ = nullptr;
-  std::size_t used_ = 0;  // bytes from the chunk's start
+  Slab* cur_ = nullptr;
+  std::size_t used_ = 0;  // bytes from the slab's start
   std::size_t size_ = 0;
-  std::size_t made_ = 0;  // nodes placed in the current chunk
+  std::size_t made_ = 0;  // nodes placed in the current slab
   std::size_t nextBytes_ = 512;
 };
 

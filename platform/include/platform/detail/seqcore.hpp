@@ -21,7 +21,7 @@ template <class T>
 struct SeqCore {
   // Up to B elements stored contiguously at [lo, hi) of a block of capacity
   // B; every holder views a sub-range (a Piece). The rules by which views
-  // share a chunk and pushes claim its free slots are stated once, beside
+  // share a chunk and pushes claim its free places are stated once, beside
   // Seq::valid() in platform/containers/seq.hpp.
   static constexpr std::uint32_t B = sizeof(T) >= 64 ? 8 : (4096 / sizeof(T) > 256 ? 256 : static_cast<std::uint32_t>(4096 / sizeof(T)));
   struct Node;
@@ -42,7 +42,7 @@ struct SeqCore {
     T* data() noexcept { return reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(this) + offset); }
     const T* data() const noexcept { return const_cast<Chunk*>(this)->data(); }
     // An empty chunk whose elements will start at `start`, with room for
-    // `room` elements from slot 0 (B, but for the small chunks that only
+    // `room` elements from place 0 (B, but for the small chunks that only
     // tree pieces view, which never grow).
     static Chunk* make(std::uint32_t start, std::uint32_t room = B) {
       void* mem;
@@ -93,7 +93,7 @@ struct SeqCore {
     static thread_local char self;
     return &self;
   }
-  // Whether a push may take the slot past a view ending at the chunk's
+  // Whether a push may take the place past a view ending at the chunk's
   // constructed end: on the chunk's own thread, or by its sole holder.
   static bool mayClaim(const CRef& c) noexcept { return c->owner == thisThread() || sole(c); }
 
@@ -448,8 +448,8 @@ struct SeqCore {
   static bool sole(const CRef& c) noexcept { return c && c->rc.load(detail::Order::acquire) == 1; }
 
   // Puts x just past p's view when the chunk has room there and this push
-  // may take that slot (see mayClaim) and no other version has taken it;
-  // false (x untouched) otherwise. The slot counts as taken only once x is
+  // may take that place (see mayClaim) and no other version has taken it;
+  // false (x untouched) otherwise. The place counts as taken only once x is
   // in place, so a throwing copy leaves the chunk as it was.
   template <class X>
   static bool extendBack(Piece& p, X&& x) {
@@ -487,7 +487,7 @@ struct SeqCore {
     ++p.len;
     return true;
   }
-  // A fresh chunk holding p's elements from slot `start` on.
+  // A fresh chunk holding p's elements from place `start` on.
   static Piece copyAt(const Piece& p, std::uint32_t start) {
     Piece q{CRef::adopt(Chunk::make(start)), start, p.len};
     for (const T& y : p) q.chunk->pushBack(y);

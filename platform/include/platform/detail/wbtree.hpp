@@ -210,7 +210,7 @@ struct Tree {
     void* mem;
     std::uint16_t units = 0;
     if (placed) {
-      const Region::Slot s = region->placeLarge(bytes);
+      const Region::Placement s = region->placeLarge(bytes);
       mem = s.at;
       units = s.units;
     } else {

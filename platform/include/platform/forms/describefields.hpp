@@ -148,12 +148,12 @@ template <class T>
 constexpr bool checkListedFields() {
   using Listed = boost::describe::describe_members<T, boost::describe::mod_public>;
   constexpr std::size_t listed = boost::mp11::mp_size<Listed>::value;
-  constexpr std::size_t slots = listedPlaceholders(Listed{});
+  constexpr std::size_t placeholders = listedPlaceholders(Listed{});
   constexpr std::size_t distinct = distinctFields(Listed{});
   if constexpr (distinct != listed) {
     // The struct's own count, where it can be had: an aggregate whose
     // listed fields take one placeholder each.
-    if constexpr (std::is_aggregate_v<T> && slots == listed && takesFieldsOf<T, 1>)
+    if constexpr (std::is_aggregate_v<T> && placeholders == listed && takesFieldsOf<T, 1>)
       static_assert(listsEachFieldOnce<T, StructHasFields<placeholdersTaken<T, 1>()>,
                                        DescriptionListsFields<listed>, DistinctFields<distinct>>,
                     "this description of a struct lists a field twice (see StructHasFields, "
@@ -166,9 +166,10 @@ constexpr bool checkListedFields() {
   } else if constexpr (std::is_aggregate_v<T>) {
     // More placeholders than the listed fields take: refused, once the
     // placeholders that convert to no base confirm it.
-    if constexpr (takesPlaceholders<T, AnyField, std::make_index_sequence<slots + 1>>) {
-      if constexpr (takesFieldsOf<T, slots + 1>)
-        static_assert(listsEveryField<T, StructHasFields<listed + placeholdersTaken<T, slots + 1>() - slots>,
+    if constexpr (takesPlaceholders<T, AnyField, std::make_index_sequence<placeholders + 1>>) {
+      if constexpr (takesFieldsOf<T, placeholders + 1>)
+        static_assert(listsEveryField<T,
+                                      StructHasFields<listed + placeholdersTaken<T, placeholders + 1>() - placeholders>,
                                       DescriptionListsFields<listed>>,
                       "this description of a struct lists fewer fields than the struct has (see "
                       "StructHasFields and DescriptionListsFields): list every field of the struct once, in "

@@ -61,8 +61,8 @@ class Fix {
         pending.pop_back();
         if (n.use_count() != 1) continue;
         detail::forEach<F>(*n, [&](const Fix& child) {
-          auto& slot = const_cast<Fix&>(child).layer_;
-          if (slot && slot.use_count() == 1) pending.push_back(std::move(slot));
+          auto& layer = const_cast<Fix&>(child).layer_;
+          if (layer && layer.use_count() == 1) pending.push_back(std::move(layer));
         });
       }
     }

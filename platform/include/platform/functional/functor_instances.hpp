@@ -119,7 +119,7 @@ PLATFORM_INTERFACES((), StdOptionalTag, OptionalInterfaces, Align)
 // The boxed vector's position-aware forms are keyedwalk's
 // (Data/Functor/WithIndex/Instances.hpp).
 struct VectorInterfaces : SequenceInterfaces<VectorTag> {
-  // One new array of n slots, filled in one pass.
+  // One new array of n places, filled in one pass.
   template <class G, class X>
   static auto fmap(G&& g, const X& x) {
     return x.map(g);

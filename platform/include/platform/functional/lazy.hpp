@@ -9,11 +9,11 @@
 // again. Once made, the maker (and all it captured) is released.
 //
 // A cell is one allocation: three words (its maker's type, the handles'
-// count, its state) and a slot of two words or the value's size, whichever
-// is bigger, that holds the maker until the cell is made and the value or
-// the exception after. A maker too big for the slot is kept beside it. So
-// `Lazy<long long>::after(dep, f)` with an f of one word, or none, is 40
-// bytes.
+// count, its state) and its contents, two words or the value's size,
+// whichever is bigger, that hold the maker until the cell is made and the
+// value or the exception after. A maker too big for the contents is kept
+// beside them. So `Lazy<long long>::after(dep, f)` with an f of one word,
+// or none, is 40 bytes.
 //
 // Makers of one cell may depend on other cells. A plain maker that calls
 // `get()` on another cell recurses on the native stack, so the suite's own
@@ -69,7 +69,7 @@ SUITE_VISIBLE void makeLazyCell(LazyCellBase* target);
 // when it was the last: one definition for every value type.
 SUITE_VISIBLE void releaseLazyCell(LazyCellBase* cell) noexcept;
 
-// A cell is three words and its slot: the vtable (the maker's type), the
+// A cell is three words and its contents: the vtable (the maker's type), the
 // handles' count, and one word of state. The state is unmade, made, failed,
 // or the mark of the thread making the cell (with a bit set when other
 // threads wait for it): a thread claims an unmade cell by one
@@ -131,26 +131,26 @@ class SUITE_VISIBLE LazyCellBase {
 using LazyHandle = Ref<LazyCellBase>;
 
 // The cells of value type T: the value, the exception, or (before the cell
-// is made, when it fits) the maker share one slot, since a maker is needed
-// only before the cell is made and the value or exception only after. The
-// slot is at least two words, so that a maker holding a handle and a word
-// (a step after another cell) fits.
+// is made, when it fits) the maker share the contents, since a maker is
+// needed only before the cell is made and the value or exception only
+// after. The contents are at least two words, so that a maker holding a
+// handle and a word (a step after another cell) fits.
 template <class T>
 class LazyValueCell : public LazyCellBase {
  public:
-  const T& value() const noexcept { return slot_.value; }
-  [[noreturn]] void rethrowError() const override { std::rethrow_exception(slot_.error); }
+  const T& value() const noexcept { return contents_.value; }
+  [[noreturn]] void rethrowError() const override { std::rethrow_exception(contents_.error); }
 
  protected:
   using LazyCellBase::LazyCellBase;
-  union Slot {
-    Slot() noexcept {}
-    ~Slot() {}
+  union Contents {
+    Contents() noexcept {}
+    ~Contents() {}
     T value;
     std::exception_ptr error;
     unsigned char room[2 * sizeof(void*)];
   };
-  Slot slot_;
+  Contents contents_;
 };
 
 }  // namespace detail
@@ -173,17 +173,17 @@ using LazyStep = std::variant<T, LazyWait>;
 namespace detail {
 
 // A cell made by the step F (a callable returning LazyStep<T>), or, for F =
-// void, a cell made from the start. A step that fits the slot (and a value
-// whose move cannot throw, so that the step can be dropped before the
-// value takes its place) lives in the slot; a bigger one beside it, in the
-// same allocation.
+// void, a cell made from the start. A step that fits the contents (and a
+// value whose move cannot throw, so that the step can be dropped before
+// the value takes its place) lives in them; a bigger one beside them, in
+// the same allocation.
 template <class T, class F>
 class LazyCell final : public LazyValueCell<T> {
   using Base = LazyValueCell<T>;
-  using Base::slot_;
-  static constexpr bool kInSlot = sizeof(F) <= sizeof(typename Base::Slot) &&
-                                  alignof(F) <= alignof(typename Base::Slot) &&
-                                  std::is_nothrow_move_constructible_v<T>;
+  using Base::contents_;
+  static constexpr bool kInContents = sizeof(F) <= sizeof(typename Base::Contents) &&
+                                      alignof(F) <= alignof(typename Base::Contents) &&
+                                      std::is_nothrow_move_constructible_v<T>;
   struct Beside {
     Beside() noexcept {}
     ~Beside() {}
@@ -191,16 +191,16 @@ class LazyCell final : public LazyValueCell<T> {
       F step;
     };
   };
-  struct InSlot {};
+  struct InContents {};
 
  public:
   explicit LazyCell(F f) : Base(Base::kUnmade) { ::new (static_cast<void*>(stepRoom())) F(std::move(f)); }
   ~LazyCell() override {
     const std::uintptr_t s = this->state();
     if (s == Base::kMade)
-      std::destroy_at(&slot_.value);
+      std::destroy_at(&contents_.value);
     else if (s == Base::kFailed)
-      std::destroy_at(&slot_.error);
+      std::destroy_at(&contents_.error);
     else
       std::destroy_at(step());
   }
@@ -208,29 +208,29 @@ class LazyCell final : public LazyValueCell<T> {
   LazyCellBase* run() override {
     LazyStep<T> r = (*step())();
     if (auto* w = std::get_if<LazyWait>(&r)) return w->cell_;
-    if constexpr (kInSlot) {
+    if constexpr (kInContents) {
       std::destroy_at(step());
-      std::construct_at(&slot_.value, std::move(*std::get_if<0>(&r)));
+      std::construct_at(&contents_.value, std::move(*std::get_if<0>(&r)));
     } else {
-      std::construct_at(&slot_.value, std::move(*std::get_if<0>(&r)));
+      std::construct_at(&contents_.value, std::move(*std::get_if<0>(&r)));
       std::destroy_at(step());
     }
     return nullptr;
   }
   void keepError(std::exception_ptr e) noexcept override {
     std::destroy_at(step());
-    std::construct_at(&slot_.error, std::move(e));
+    std::construct_at(&contents_.error, std::move(e));
   }
 
  private:
   void* stepRoom() noexcept {
-    if constexpr (kInSlot)
-      return static_cast<void*>(slot_.room);
+    if constexpr (kInContents)
+      return static_cast<void*>(contents_.room);
     else
       return static_cast<void*>(&beside_.step);
   }
   F* step() noexcept { return std::launder(static_cast<F*>(stepRoom())); }
-  [[no_unique_address]] std::conditional_t<kInSlot, InSlot, Beside> beside_;
+  [[no_unique_address]] std::conditional_t<kInContents, InContents, Beside> beside_;
 };
 
 template <class T>
@@ -238,8 +238,8 @@ class LazyCell<T, void> final : public LazyValueCell<T> {
   using Base = LazyValueCell<T>;
 
  public:
-  explicit LazyCell(T v) : Base(Base::kMade) { std::construct_at(&this->slot_.value, std::move(v)); }
-  ~LazyCell() override { std::destroy_at(&this->slot_.value); }
+  explicit LazyCell(T v) : Base(Base::kMade) { std::construct_at(&this->contents_.value, std::move(v)); }
+  ~LazyCell() override { std::destroy_at(&this->contents_.value); }
   LazyCellBase* run() override { return nullptr; }
   void keepError(std::exception_ptr) noexcept override {}
 };

@@ -102,7 +102,7 @@ std::optional<platform::UVector<T>> readContent(platform::BeReader& r, std::int6
     std::size_t held = 0;
     for (std::uint64_t left = total; left > 0;) {
       const platform::BeReader::Chunk piece = r.peek(left);
-      if (piece.empty()) {  // not met (the bytes were gathered), but never leave a slot unwritten
+      if (piece.empty()) {  // not met (the bytes were gathered), but never leave an element unwritten
         std::fill(out, stop, T());
         return;
       }

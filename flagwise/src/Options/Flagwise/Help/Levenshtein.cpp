@@ -21,7 +21,7 @@ bool editDistanceAtMost(std::u32string_view a, std::u32string_view b, std::size_
   const std::size_t m = a.size(), n = b.size();
   if (m > n + k || n > m + k) return false;
   const std::size_t over = k + 1;
-  // Cell (i, j) of a row sits at j - i + k + 1; one slot each side stays k + 1
+  // Cell (i, j) of a row sits at j - i + k + 1; one cell each side stays k + 1
   // for the neighbours off the band.
   std::vector<std::size_t> prev(2 * k + 3, over), cur(2 * k + 3, over);
   for (std::size_t j = 0; j <= std::min(n, k); ++j) prev[j + k + 1] = j;

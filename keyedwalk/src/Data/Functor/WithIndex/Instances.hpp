@@ -143,7 +143,7 @@ struct VectorWithIndex {
     const auto* xs = x.data();
     for (long long i = 0, n = x.size(); i < n; ++i) g(i, xs[i]);
   }
-  // One new array of n slots, filled in one pass.
+  // One new array of n places, filled in one pass.
   template <class G, class X>
   static auto imap(G&& g, const X& x) {
     using A = platform::TagArg<X>;
@@ -194,7 +194,7 @@ struct VectorWithIndex {
     return z;
   }
   // g on each position in order, the effects combined left to right; the
-  // results fill a new array of n slots.
+  // results fill a new array of n places.
   template <class E, class G, class X>
   static auto itraverseIn(G&& g, const X& x) {
     using A = platform::TagArg<X>;

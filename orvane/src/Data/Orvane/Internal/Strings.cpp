@@ -1,30 +1,30 @@
-// The text arena's blocks (from the thread's chunk cache) and the decoding of
+// The text arena's slabs (from the thread's region cache) and the decoding of
 // a string body with escapes into a Text.
 #include <Data/Orvane/Internal/Strings.hpp>
 
 #include <Data/Orvane/Parser/UnescapePure.hpp>
 
-#include <platform/detail/chunkcache.hpp>
+#include <platform/detail/regioncache.hpp>
 #include <platform/text/utf8.hpp>
 
 namespace orvane::internal {
 
-static_assert(platform::detail::ChunkCache::classBytes(TextArena::blockSize) == TextArena::blockSize);
+static_assert(platform::detail::RegionCache::classBytes(TextArena::slabSize) == TextArena::slabSize);
 
-// The blocks come from the thread's region chunk cache and go back to the
+// The slabs come from the thread's region cache and go back to the
 // cache of the thread that drops the last text of one.
 namespace {
-// The owner of an arena's block, at the block's start; its texts follow.
-void freeBlock(platform::detail::BytesOwner* o) noexcept { platform::detail::giveChunk(static_cast<void*>(o), TextArena::blockSize); }
+// The owner of an arena's slab, at the slab's start; its texts follow.
+void freeSlab(platform::detail::BytesOwner* o) noexcept { platform::detail::giveSlab(static_cast<void*>(o), TextArena::slabSize); }
 }  // namespace
 
-void TextArena::newBlock() {
-  void* p = platform::detail::takeChunk(blockSize);
+void TextArena::newSlab() {
+  void* p = platform::detail::takeSlab(slabSize);
   auto* o = ::new (p) platform::detail::BytesOwner();
-  o->free = &freeBlock;
+  o->free = &freeSlab;
   owner_ = platform::detail::OwnerRef::adopt(o);
   at_ = static_cast<std::uint8_t*>(p) + sizeof(platform::detail::BytesOwner);
-  end_ = static_cast<std::uint8_t*>(p) + blockSize;
+  end_ = static_cast<std::uint8_t*>(p) + slabSize;
 }
 
 std::optional<platform::Text> bodyText(std::span<const std::uint8_t> body, bool escapes, TextArena* arena) {

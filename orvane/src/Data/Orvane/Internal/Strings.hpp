@@ -1,7 +1,7 @@
 #pragma once
 // String bodies for both JSON readers (the value parser and the tokenizer):
 // where a run of plain bytes ends, the texts of one document placed in
-// shared blocks, and a body to its text.
+// shared slabs, and a body to its text.
 
 #include <platform/text/bytes.hpp>
 #include <platform/core/inline.hpp>
@@ -30,17 +30,17 @@ SUITE_INLINE inline const std::uint8_t* quoteOrBackslash(const std::uint8_t* p,
 }
 
 // The texts of one document up to `maxShared` bytes are placed one after
-// another in shared blocks instead of one allocation each; a text keeps its
-// block (at most `blockSize` bytes) alive. Making one costs a copy and one
-// count on the block's owner.
+// another in shared slabs instead of one allocation each; a text keeps its
+// slab (at most `slabSize` bytes) alive. Making one costs a copy and one
+// count on the slab's owner.
 class ORVANE_API TextArena {
  public:
-  static constexpr std::size_t blockSize = 16384;  // a size class of the chunk cache
+  static constexpr std::size_t slabSize = 16384;  // a size class of the region cache
   static constexpr std::size_t maxShared = 256;
   // Room for n bytes (n <= maxShared): fill them, then `take` how many.
   std::uint8_t* room(std::size_t n) {
     if (end_ - at_ < static_cast<std::ptrdiff_t>(n)) [[unlikely]]
-      newBlock();
+      newSlab();
     return at_;
   }
   platform::Bytes take(std::size_t n) {
@@ -50,9 +50,9 @@ class ORVANE_API TextArena {
   }
 
  private:
-  void newBlock();
-  platform::detail::OwnerRef owner_;  // the block's owner, at its start
-  std::uint8_t* at_ = nullptr;        // the block's free room
+  void newSlab();
+  platform::detail::OwnerRef owner_;  // the slab's owner, at its start
+  std::uint8_t* at_ = nullptr;        // the slab's free room
   std::uint8_t* end_ = nullptr;
 };
 

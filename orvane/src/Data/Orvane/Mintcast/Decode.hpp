@@ -194,13 +194,13 @@ struct GenDecoder {
       return false;
   }
 
-  template <std::size_t CI, class Slots, std::size_t... J>
-  static T build(Slots& slots, std::index_sequence<J...>) {
-    return platform::makeConstructor<T, CI>(std::move(*std::get<J>(slots))...);
+  template <std::size_t CI, class Destinations, std::size_t... J>
+  static T build(Destinations& destinations, std::index_sequence<J...>) {
+    return platform::makeConstructor<T, CI>(std::move(*std::get<J>(destinations))...);
   }
   template <std::size_t CI>
-  using Slots = typename internal::SlotsOf<platform::ConstructorType<T, CI>,
-                                           std::make_index_sequence<ConsPlan<O, T, CI>::fields>>::type;
+  using Destinations = typename internal::DestinationsOf<platform::ConstructorType<T, CI>,
+                                                         std::make_index_sequence<ConsPlan<O, T, CI>::fields>>::type;
 
   // Whether the engine decodes record constructor CI: its fields by their
   // own types' decoders, the constructor made with its fields defaulted
@@ -259,7 +259,7 @@ struct GenDecoder {
         return lazyFailAt<T>(c, [&] {
           return typeMismatchText(P::name, type, lengthText(static_cast<long long>(P::fields)), lengthText(a->size()));
         });
-      Slots<CI> slots;
+      Destinations<CI> destinations;
       std::optional<IError> failure;
       [&]<std::size_t... J>(std::index_sequence<J...>) {
         auto one = [&](auto j) {
@@ -269,12 +269,12 @@ struct GenDecoder {
           if (r.isFailure())
             failure = *r.failure();
           else
-            std::get<J_>(slots).emplace(std::move(r).value());
+            std::get<J_>(destinations).emplace(std::move(r).value());
         };
         (one(std::integral_constant<std::size_t, J>{}), ...);
       }(std::make_index_sequence<P::fields>{});
       if (failure) return IResult<T>(std::move(*failure));
-      return IResult<T>::pure(build<CI>(slots, std::make_index_sequence<P::fields>{}));
+      return IResult<T>::pure(build<CI>(destinations, std::make_index_sequence<P::fields>{}));
     }
   }
 
@@ -327,7 +327,7 @@ struct GenDecoder {
           return unknownFieldsText(o, FieldTexts<O, C>::labels, Tagged, tagField);
         });
     }
-    Slots<CI> slots;
+    Destinations<CI> destinations;
     std::optional<IError> failure;
     [&]<std::size_t... J>(std::index_sequence<J...>) {
       auto one = [&](auto j) {
@@ -338,7 +338,7 @@ struct GenDecoder {
         const Value* x = found[J_];
         if (!x) {
           if constexpr (platform::isOptional<F>) {
-            std::get<J_>(slots).emplace(std::nullopt);
+            std::get<J_>(destinations).emplace(std::nullopt);
           } else {
             IResult<T> f = lazyFailAt<T>(c, [] { return keyNotPresentText(P::tagView(), type, FP::label); });
             failure = *f.failure();
@@ -350,27 +350,27 @@ struct GenDecoder {
           // else its content.
           using E = typename F::value_type;
           if (x->isNull()) {
-            std::get<J_>(slots).emplace(std::nullopt);
+            std::get<J_>(destinations).emplace(std::nullopt);
             return;
           }
           IResult<E> r = entering(c, FP::element(), [&](const ParseContext& ci) { return decodeAt<E>(*x, ci); });
           if (r.isFailure())
             failure = *r.failure();
           else
-            std::get<J_>(slots).emplace(F(std::move(r).value()));
+            std::get<J_>(destinations).emplace(F(std::move(r).value()));
         } else {
           IResult<F> r = entering(c, FP::element(),
                                   [&](const ParseContext& ci) { return fd.template dec<CI, J_, F>(*x, ci); });
           if (r.isFailure())
             failure = *r.failure();
           else
-            std::get<J_>(slots).emplace(std::move(r).value());
+            std::get<J_>(destinations).emplace(std::move(r).value());
         }
       };
       (one(std::integral_constant<std::size_t, J>{}), ...);
     }(std::make_index_sequence<P::fields>{});
     if (failure) return IResult<T>(std::move(*failure));
-    return IResult<T>::pure(build<CI>(slots, std::make_index_sequence<P::fields>{}));
+    return IResult<T>::pure(build<CI>(destinations, std::make_index_sequence<P::fields>{}));
   }
 
   static IResult<T> taggedObject(const Value& v, const ParseContext& c, const FD& fd) {

@@ -394,12 +394,12 @@ struct GenEncoder {
     } else if constexpr (P::fields == 1) {
       return fc.template val<CI, 0>(platform::getField<0>(c));
     } else {
-      ::orvane::internal::DependentOn<C, std::vector<Value>> slots;
-      slots.reserve(P::fields);
+      ::orvane::internal::DependentOn<C, std::vector<Value>> elements;
+      elements.reserve(P::fields);
       [&]<std::size_t... J>(std::index_sequence<J...>) {
-        (slots.push_back(fc.template val<CI, J>(platform::getField<J>(c))), ...);
+        (elements.push_back(fc.template val<CI, J>(platform::getField<J>(c))), ...);
       }(std::make_index_sequence<P::fields>{});
-      return Array(ValueVector(std::move(slots)));
+      return Array(ValueVector(std::move(elements)));
     }
   }
 

@@ -78,15 +78,10 @@ namespace simd = platform::detail::simd;
 // One name per kernel, each given here with vector registers and without;
 // the writers below are written once over them.
 
-// Whether the writers go a block of 16 bytes at a time (with vector
-// registers); without, a word at a time.
-inline constexpr bool kBlocks = simd::hasBlocks;
-inline constexpr int kBlockShift = simd::blockShift;
-
-// plainPrefix of a text of n >= 16 bytes by blocks (where kBlocks): whole
-// blocks (two at a time), then one last block that ends where the text
-// ends (overlapping the one before; its bytes before the end are known to
-// be plain).
+// plainPrefix of a text of n >= 16 bytes by blocks (where
+// simd::hasBlocks): whole blocks (two at a time), then one last block that
+// ends where the text ends (overlapping the one before; its bytes before
+// the end are known to be plain).
 template <simd::Class C>
 SUITE_INLINE inline std::size_t plainBlocks(std::uint8_t* o, const std::uint8_t* p, std::size_t n) noexcept {
   std::size_t i = 0;
@@ -108,11 +103,11 @@ SUITE_INLINE inline std::size_t plainBlocks(std::uint8_t* o, const std::uint8_t*
 }
 
 // Whether no byte of the two words lo and hi is of class C: tested as one
-// block where kBlocks (fewer instructions than the word test of two
+// block where simd::hasBlocks (fewer instructions than the word test of two
 // words), as words elsewhere.
 template <simd::Class C>
 SUITE_INLINE inline bool plainWords(std::uint64_t lo, std::uint64_t hi) noexcept {
-  if constexpr (kBlocks) {
+  if constexpr (simd::hasBlocks) {
     alignas(16) std::uint8_t both[16];
     std::memcpy(both, &lo, 8);
     std::memcpy(both + 8, &hi, 8);
@@ -137,12 +132,12 @@ inline std::uint8_t* escapeOne(std::uint8_t* o, std::uint8_t b) noexcept {
 // o are left at the stop (p == e when none).
 template <simd::Class C>
 SUITE_INLINE inline void copyRun(std::uint8_t*& o, const std::uint8_t*& p, const std::uint8_t* e) noexcept {
-  if constexpr (kBlocks) {
+  if constexpr (simd::hasBlocks) {
     while (e - p >= 16) {
       const auto m = simd::blockMask<C>(p);
       std::memcpy(o, p, 16);
       if (m != 0) {
-        const auto k = static_cast<std::size_t>(std::countr_zero(m) >> kBlockShift);
+        const auto k = static_cast<std::size_t>(std::countr_zero(m) >> simd::blockShift);
         p += k;
         o += k;
         return;
@@ -200,7 +195,7 @@ SUITE_INLINE inline void copyRun(std::uint8_t*& o, const std::uint8_t*& p, const
 template <simd::Class C>
 SUITE_INLINE inline std::size_t plainPrefix(std::uint8_t* o, const std::uint8_t* p, std::size_t n) noexcept {
   if (n >= 8) {
-    if (kBlocks && n >= 16) return plainBlocks<C>(o, p, n);
+    if (simd::hasBlocks && n >= 16) return plainBlocks<C>(o, p, n);
     std::size_t i = 0;
     for (; n - i >= 16; i += 8) {
       const std::uint64_t w = load64(p + i);

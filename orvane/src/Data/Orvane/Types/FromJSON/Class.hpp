@@ -2,10 +2,10 @@
 // The decoding interfaces and the helpers every decoder is made of.
 //
 // A type gets its decoder from one specialisation of FromJSON<T>, giving
-// either slot (the other defaults from it):
+// either operation (the other defaults from it):
 //   static IResult<T> decode(const Value&, const ParseContext&);  // direct: runs in place
 //   static Parser<T>  parseJSON(const Value&);                    // as a computation
-// and optionally the list slots decodeList / parseJSONList (default: an
+// and optionally the list operations decodeList / parseJSONList (default: an
 // Array, element i decoded with Index i on the path). A described type
 // (PLATFORM_RECORD and friends) needs no specialisation: it decodes through
 // the generic decoder under defaultOptions.
@@ -55,7 +55,7 @@ namespace orvane {
 // ---- the interfaces ----------------------------------------------------------------
 
 // Specialise with decode and/or parseJSON (and optionally decodeList /
-// parseJSONList). The primary template has no slots: a described type
+// parseJSONList). The primary template has no operations: a described type
 // decodes generically, any other type fails to compile when decoded.
 template <class T>
 struct FromJSON {};
@@ -170,7 +170,7 @@ auto descending(const ParseContext& c, F&& f) -> decltype(f(c)) {
   return f(c.nested());
 }
 
-// ---- slot detection and the free entry points ---------------------------------------------
+// ---- operation detection and the free entry points -----------------------------------------
 
 template <class T>
 concept HasDecode = requires(const Value& v, const ParseContext& c) {
@@ -188,7 +188,7 @@ template <class T>
 concept HasParseJSONList = requires(const Value& v) {
   { FromJSON<T>::parseJSONList(v) } -> std::same_as<Parser<std::vector<T>>>;
 };
-// Whether T can be decoded: a slot of its own, or a description.
+// Whether T can be decoded: an operation of its own, or a description.
 template <class T>
 concept Decodable = HasDecode<T> || HasParseJSON<T> || platform::Described<T>;
 
@@ -200,7 +200,7 @@ template <class T>
 IResult<T> genericDecodeDefault(const Value& v, const ParseContext& c);
 }  // namespace internal
 
-// Slot 1, direct: T's decoder on v at the context's path.
+// The value operation, direct: T's decoder on v at the context's path.
 template <class T>
 IResult<T> decodeAt(const Value& v, const ParseContext& c) {
   if constexpr (HasDecode<T>)
@@ -223,7 +223,7 @@ IResult<T> decodeAt(const Value& v, const ParseContext& c) {
                   " or a time point of another clock such as utc_seconds)");
 }
 
-// Slot 1 as a computation.
+// The value operation as a computation.
 template <class T>
 Parser<T> parseJSON(const Value& v) {
   if constexpr (HasParseJSON<T>)
@@ -263,7 +263,7 @@ IResult<std::vector<T>> decodeElements(const ValueVector& a, const ParseContext&
   return IResult<std::vector<T>>::pure(std::move(out));
 }
 
-// The indexed array decoder (the default list slot): "parsing [] failed, ..."
+// The indexed array decoder (the default list operation): "parsing [] failed, ..."
 // on a non-array.
 template <class T, class D>
 IResult<std::vector<T>> decodeIndexedList(const Value& v, const ParseContext& c, D&& d) {
@@ -284,7 +284,7 @@ template <class T>
 IResult<std::vector<T>> engineDecodeList(const Value& v, const ParseContext& c);
 }  // namespace internal
 
-// Slot 2, direct.
+// The list operation, direct.
 template <class T>
 IResult<std::vector<T>> decodeListAt(const Value& v, const ParseContext& c) {
   if constexpr (HasDecodeList<T>)
@@ -297,7 +297,7 @@ IResult<std::vector<T>> decodeListAt(const Value& v, const ParseContext& c) {
     return decodeIndexedList<T>(v, c, [](const Value& x, const ParseContext& ci) { return decodeAt<T>(x, ci); });
 }
 
-// Slot 2 as a computation.
+// The list operation as a computation.
 template <class T>
 Parser<std::vector<T>> parseJSONList(const Value& v) {
   if constexpr (HasParseJSONList<T>)

@@ -6,7 +6,7 @@
 // which <Data/Orvane/Collections.hpp> includes.
 //
 // Each decodes a JSON array element by element through the element's
-// direct slot (no computation per element); a shape failure names the
+// direct operation (no computation per element); a shape failure names the
 // container ("parsing Vector failed, expected Array, ..."), an element
 // failure carries Index i. Arrays and sets read their element type's list
 // form, so a set of characters is one JSON string.

@@ -5,7 +5,7 @@
 // outcome and its failure text. So the road needs to be right only where it
 // succeeds: whatever it accepts, the value road accepts with an equal value.
 //
-// A type gives this road a slot of its own with
+// A type gives this road an operation of its own with
 //   static std::optional<T> readJSON(orvane::Reader& r);
 // in its FromJSON specialisation (nothing: the text is refused here). A
 // type without it is read as a Value for its own sub-document and decoded
@@ -67,8 +67,8 @@ namespace internal {
 template <class T>
 MaybeError<T> decodeDocumentInto(const Value& v, const ParseContext& c, void* out) {
   if constexpr (hasInPlaceDecoder<T>) {
-    // Straight into the slot.
-    return decodeIntoSlot(inPlaceDecoder<T>(), SlotEntryOf<T>::value, v, c, out);
+    // Straight into the destination.
+    return decodeIntoDestination(inPlaceDecoder<T>(), DestinationEntryOf<T>::value, v, c, out);
   } else if constexpr (engineEnumeration<T>) {
     return decodeEnumerationInto<T>(v, c, out);
   } else {
@@ -104,7 +104,7 @@ constexpr bool hasInPlaceReader() {
 template <class T>
 bool readAt(Reader& r, std::optional<T>& out) {
   if constexpr (internal::hasInPlaceReader<T>()) {
-    return internal::readIntoSlot(internal::inPlaceReader<T>(), internal::SlotEntryOf<T>::value, r, &out);
+    return internal::readIntoDestination(internal::inPlaceReader<T>(), internal::DestinationEntryOf<T>::value, r, &out);
   } else if constexpr (HasReadJSON<T>) {
     out = FromJSON<T>::readJSON(r);
     return out.has_value();
@@ -300,8 +300,8 @@ namespace internal {
 template <class F>
 struct FieldReaderOf;
 
-// Whether A's list slot is the default one (an Array, each element by A's
-// own decoder); std::vector's own list slot is of that form too.
+// Whether A's list operation is the default one (an Array, each element by A's
+// own decoder); std::vector's own list operation is of that form too.
 template <class A>
 struct ListOfElements : std::bool_constant<!HasDecodeList<A> && !HasParseJSONList<A>> {};
 template <class A>
@@ -353,7 +353,7 @@ template <class A>
 struct DirectRead<std::vector<A>> {
   static bool read(Reader& r, std::optional<std::vector<A>>& out) {
     if constexpr (internal::readListedByEngine<A>) {
-      // The engine's loop, straight into the slot.
+      // The engine's loop, straight into the destination.
       if (internal::readElementsInto(r, internal::FieldReaderOf<A>::value, internal::VectorEntryOf<A>::value,
                                      &out.emplace()))
         return true;
@@ -378,14 +378,15 @@ bool readFixed(Reader& r, std::optional<R>& out) {
   if (!r.beginArray()) return false;
   bool more = false;
   if (!r.firstElement(more) || !more || !r.enter()) return false;
-  std::tuple<std::optional<Ts>...> slots;
+  std::tuple<std::optional<Ts>...> destinations;
   const bool ok = [&]<std::size_t... J>(std::index_sequence<J...>) {
     // Each element, then a ',' before the next one and the ']' after the last.
-    return ((readAt<Ts>(r, std::get<J>(slots)) && r.nextElement(more) && more == (J + 1 < sizeof...(Ts))) && ...);
+    return ((readAt<Ts>(r, std::get<J>(destinations)) && r.nextElement(more) && more == (J + 1 < sizeof...(Ts))) &&
+            ...);
   }(std::index_sequence_for<Ts...>{});
   r.leave();
   if (!ok) return false;
-  out.emplace(std::apply([](auto&... x) { return R(std::move(*x)...); }, slots));
+  out.emplace(std::apply([](auto&... x) { return R(std::move(*x)...); }, destinations));
   return true;
 }
 }  // namespace internal
@@ -404,7 +405,7 @@ struct DirectRead<std::tuple<Ts...>> {
 
 // ---- maps keyed by their member names --------------------------------------------------------
 
-// The engine's member loop, straight into the slot: a repeated name's
+// The engine's member loop, straight into the destination: a repeated name's
 // value is passed over, not decoded.
 template <class M>
   requires internal::engineMap<M>
@@ -513,33 +514,33 @@ template <class T, std::size_t I = 0>
 struct RecordReader {
   using K = platform::ConstructorType<T, I>;
   static constexpr std::size_t n = platform::fieldCount<K>;
-  using Slots = typename SlotsOf<K, std::make_index_sequence<n>>::type;
+  using Destinations = typename DestinationsOf<K, std::make_index_sequence<n>>::type;
 
   template <std::size_t J>
-  static bool field(Reader& r, Slots& s) {
+  static bool field(Reader& r, Destinations& s) {
     using F = platform::FieldType<K, J>;
-    auto& slot = std::get<J>(s);
+    auto& destination = std::get<J>(s);
     if constexpr (platform::isOptional<F>) {
       if (r.peek() == Reader::Kind::Null) {
         if (!r.readNull()) return false;
-        slot.emplace(std::nullopt);
+        destination.emplace(std::nullopt);
         return true;
       }
       if (!r.enter()) return false;
       std::optional<typename F::value_type> x;
       const bool ok = readAt<typename F::value_type>(r, x);
       r.leave();
-      if (ok) slot.emplace(F(std::move(*x)));
+      if (ok) destination.emplace(F(std::move(*x)));
       return ok;
     } else {
       if (!r.enter()) return false;
-      const bool ok = readAt<F>(r, slot);
+      const bool ok = readAt<F>(r, destination);
       r.leave();
       return ok;
     }
   }
   template <std::size_t J>
-  static bool absent(std::uint64_t seen, Slots& s) {
+  static bool absent(std::uint64_t seen, Destinations& s) {
     if (seen >> J & 1) return true;
     using F = platform::FieldType<K, J>;
     if constexpr (platform::isOptional<F>) {
@@ -559,19 +560,19 @@ struct RecordReader {
   template <class Find>
   static bool read(Reader& r, bool rejectUnknown, const Reader::Label* expected, const Find& find,
                    std::optional<T>& out) {
-    Slots slots;
+    Destinations destinations;
     std::uint64_t seen = 0;
     const auto one = [&](std::size_t j) {
       bool ok = false;
       [&]<std::size_t... J>(std::index_sequence<J...>) {
-        (void)((j == J ? (ok = field<J>(r, slots), true) : false) || ...);
+        (void)((j == J ? (ok = field<J>(r, destinations), true) : false) || ...);
       }(std::make_index_sequence<n>{});
       return ok;
     };
     if (!readMembers(r, n, rejectUnknown, expected, find, one, seen)) return false;
     return [&]<std::size_t... J>(std::index_sequence<J...>) {
-      if (!(absent<J>(seen, slots) && ...)) return false;
-      out.emplace(platform::makeConstructor<T, I>(std::move(*std::get<J>(slots))...));
+      if (!(absent<J>(seen, destinations) && ...)) return false;
+      out.emplace(platform::makeConstructor<T, I>(std::move(*std::get<J>(destinations))...));
       return true;
     }(std::make_index_sequence<n>{});
   }
@@ -608,11 +609,11 @@ bool readInto(Reader& r, void* out) {
 }
 
 // The labels of a record read directly under defaultOptions, worked out
-// once per type, in the library, and kept with the type's views.
-ORVANE_API const RecordLabels& makeDefaultLabels(TypeViews& t);
+// once per type, in the library, and kept with the type's tables.
+ORVANE_API const RecordLabels& makeDefaultLabels(TypeTables& t);
 template <class T>
 const RecordLabels& defaultRecordLabels() {
-  TypeViews& t = typeViews<T>;
+  TypeTables& t = typeTables<T>;
   if (const RecordLabels* p = t.labels.load(platform::detail::Order::acquire)) return *p;
   return makeDefaultLabels(t);
 }
@@ -694,7 +695,7 @@ inline constexpr bool engineBuildsAll = []<std::size_t... I>(std::index_sequence
 
 // Constructor I of T read by the engine's fill into the std::optional<T>
 // at `out` (ConstructorReaders::construct): a constructor that is T itself
-// straight into the slot, another one into an object of its own, then
+// straight into the destination, another one into an object of its own, then
 // moved into T.
 template <class T, std::size_t I>
 bool constructOne(FillFields fill, const void* ctx, std::optional<T>& out) {
@@ -718,10 +719,10 @@ bool constructOne(FillFields fill, const void* ctx, std::optional<T>& out) {
 }
 template <class T>
 bool constructRead(std::size_t i, FillFields fill, const void* ctx, void* out) {
-  auto& slot = *static_cast<std::optional<T>*>(out);
+  auto& destination = *static_cast<std::optional<T>*>(out);
   return [&]<std::size_t... I>(std::index_sequence<I...>) {
     bool ok = false;
-    (void)((i == I ? (ok = constructOne<T, I>(fill, ctx, slot), true) : false) || ...);
+    (void)((i == I ? (ok = constructOne<T, I>(fill, ctx, destination), true) : false) || ...);
     return ok;
   }(std::make_index_sequence<platform::constructorCount<T>>{});
 }
@@ -746,10 +747,11 @@ template <platform::Described T>
 struct DirectRead<T> {
   static bool read(Reader& r, std::optional<T>& out) {
     if constexpr (internal::readByEngine<T>) {
-      // Straight into the slot (made only for a record whose labels the
+      // Straight into the destination (made only for a record whose labels the
       // road can match).
       if (!internal::defaultRecordLabels<T>().direct) return false;
-      return internal::readIntoSlot(&internal::readRecordInto<T>, internal::SlotEntryOf<T>::value, r, &out);
+      return internal::readIntoDestination(&internal::readRecordInto<T>, internal::DestinationEntryOf<T>::value, r,
+                                           &out);
     } else {
       if constexpr (platform::constructorCount<T> == 1 && platform::isRecord<platform::ConstructorType<T, 0>>) {
         if constexpr (platform::fieldCount<platform::ConstructorType<T, 0>> <= 64) {

@@ -1,4 +1,4 @@
-// The generic decoders' per-type view (each constructor's path elements) and
+// The generic decoders' per-type table (each constructor's path elements) and
 // their failure texts: empty arrays, invalid keys, wrong product lengths.
 #include <Data/Orvane/Types/FromJSON/Generic.hpp>
 

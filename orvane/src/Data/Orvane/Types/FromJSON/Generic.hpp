@@ -44,7 +44,7 @@ class GenericDecoder;
 
 namespace internal {
 
-// The generic decoder's view: the shared info and the path elements of its
+// The generic decoder's table: the shared info and the path elements of its
 // labels, tag and contents members.
 struct ORVANE_API GenericDecoding {
   explicit GenericDecoding(GenericInfo i);
@@ -54,17 +54,17 @@ struct ORVANE_API GenericDecoding {
   JSONPathElement contentsElement;
 };
 
-// The view of a described type under o, made in the library.
+// The table of a described type under o, made in the library.
 ORVANE_API std::shared_ptr<const GenericDecoding> makeGenericDecoding(const TypeDescription& d, const Options& o);
-// The view under defaultOptions, made once per type (TypeViews).
-ORVANE_API const GenericDecoding& makeDefaultDecoding(TypeViews& t);
-inline const GenericDecoding& defaultDecoding(TypeViews& t) {
+// The table under defaultOptions, made once per type (TypeTables).
+ORVANE_API const GenericDecoding& makeDefaultDecoding(TypeTables& t);
+inline const GenericDecoding& defaultDecoding(TypeTables& t) {
   if (const GenericDecoding* p = t.decoding.load(platform::detail::Order::acquire)) return *p;
   return makeDefaultDecoding(t);
 }
 template <platform::Described T>
 const GenericDecoding& defaultGenericDecoding() {
-  return defaultDecoding(typeViews<T>);
+  return defaultDecoding(typeTables<T>);
 }
 // The same as a decoder holds it: it lives as long as the program, so the
 // pointer owns nothing (no count to keep).
@@ -81,15 +81,15 @@ inline constexpr std::string_view emptyTypeMessage = "Attempted to parse empty t
 
 // The decoded fields of a constructor, filled in order.
 template <class K, class Seq>
-struct SlotsOf;
+struct DestinationsOf;
 template <class K, std::size_t... J>
-struct SlotsOf<K, std::index_sequence<J...>> {
+struct DestinationsOf<K, std::index_sequence<J...>> {
   using type = std::tuple<std::optional<platform::FieldType<K, J>>...>;
 };
 
 // Whether T's decoder is the generic one under defaultOptions of a type of
 // several constructors, none with fields (an enumeration): the engine's sum
-// reader decodes it into a slot, with no outcome or decoder body per type.
+// reader decodes it into a destination, with no outcome or decoder body per type.
 template <class T>
 inline constexpr bool engineEnumeration = [] {
   if constexpr (platform::Described<T> && !HasDecode<T> && !HasParseJSON<T>)
@@ -97,10 +97,10 @@ inline constexpr bool engineEnumeration = [] {
   else
     return false;
 }();
-// Such a T from v into the std::optional<T> at `slot` (left alone on a
+// Such a T from v into the std::optional<T> at `destination` (left alone on a
 // failure).
 template <class T>
-MaybeError<T> decodeEnumerationInto(const Value& v, const ParseContext& c, void* slot);
+MaybeError<T> decodeEnumerationInto(const Value& v, const ParseContext& c, void* destination);
 
 // Whether T is such a type and a described enumeration: the engine decodes
 // it from its values, straight into the field.
@@ -183,7 +183,7 @@ concept DecodesInPlace = requires(const Value& v, const ParseContext& c, void* o
 };
 // Whether a field of type F is a std::vector that the library's own
 // FromJSON<std::vector<A>> decodes by the engine's list loop (elements of a
-// described type without a list slot of their own): its entries then run
+// described type without a list operation of their own): its entries then run
 // the loop straight into the field.
 template <class F>
 inline constexpr bool engineVector = false;
@@ -246,18 +246,18 @@ constexpr auto inPlaceDecoder() {
 // -fsanitize=null, -fno-delete-null-pointer-checks).
 template <class T>
 inline constexpr bool hasInPlaceDecoder = !std::is_null_pointer_v<decltype(inPlaceDecoder<T>())>;
-// The std::optional<T> slot of the entry points (Engine.hpp).
+// The std::optional<T> destination of the entry points (Engine.hpp).
 template <class T>
-void* emplaceSlot(void* slot) {
-  return &static_cast<std::optional<T>*>(slot)->emplace();
+void* emplaceDestination(void* destination) {
+  return &static_cast<std::optional<T>*>(destination)->emplace();
 }
 template <class T>
-void resetSlot(void* slot) {
-  static_cast<std::optional<T>*>(slot)->reset();
+void resetDestination(void* destination) {
+  static_cast<std::optional<T>*>(destination)->reset();
 }
 template <class T>
-struct SlotEntryOf {
-  static constexpr SlotEntry value{&emplaceSlot<T>, &resetSlot<T>};
+struct DestinationEntryOf {
+  static constexpr DestinationEntry value{&emplaceDestination<T>, &resetDestination<T>};
 };
 template <class A>
 MaybeError<A> decodeVectorInto(const Value& v, const ParseContext& c, void* out) {
@@ -309,15 +309,15 @@ void buildNullary(std::size_t i, void* out) {
 }
 
 template <class T>
-MaybeError<T> decodeEnumerationInto(const Value& v, const ParseContext& c, void* slot) {
+MaybeError<T> decodeEnumerationInto(const Value& v, const ParseContext& c, void* destination) {
   if constexpr (engineEnum<T>) {
     T x{};
     MaybeError<T> e = decodeEnumeration(defaultGenericDecoding<T>(), EnumValuesOf<T>::value, v, c, &x);
-    if (!e) static_cast<std::optional<T>*>(slot)->emplace(x);
+    if (!e) static_cast<std::optional<T>*>(destination)->emplace(x);
     return e;
   } else {
     static constexpr SumBodies bodies{nullptr, nullptr, nullptr, &buildNullary<T>};
-    return decodeSum(defaultGenericDecoding<T>(), true, bodies, nullptr, v, c, slot);
+    return decodeSum(defaultGenericDecoding<T>(), true, bodies, nullptr, v, c, destination);
   }
 }
 
@@ -451,7 +451,7 @@ class GenericDecoder {
     if constexpr (n == 0) {
       return failAt<T>(c, std::string(internal::emptyTypeMessage));
     } else if constexpr (plainRecord) {
-      // Straight into the outcome's slot, tagged or not by the engine.
+      // Straight into the outcome's destination, tagged or not by the engine.
       return internal::filledResult<IResult<T>>([&](T& k) {
         const auto at = internal::fieldAddresses(k);
         return internal::decodeRecordType(*d_, table<0>(at), v, c);
@@ -517,7 +517,8 @@ class GenericDecoder {
   }
 
   template <std::size_t I>
-  using Slots = typename internal::SlotsOf<C<I>, std::make_index_sequence<platform::fieldCount<C<I>>>>::type;
+  using Destinations =
+      typename internal::DestinationsOf<C<I>, std::make_index_sequence<platform::fieldCount<C<I>>>>::type;
 
   // Whether the engine decodes record constructor I.
   template <std::size_t I>
@@ -544,7 +545,7 @@ class GenericDecoder {
   template <std::size_t I>
   IResult<T> engineRecord(const Value* v, const ValueMap* o, const ParseContext& c, bool tagged) const {
     if constexpr (std::is_same_v<C<I>, T>) {
-      // Straight into the outcome's slot.
+      // Straight into the outcome's destination.
       return internal::filledResult<IResult<T>>([&](T& k) { return engineFields<I>(v, o, c, tagged, k); });
     } else {
       C<I> k{};
@@ -569,17 +570,18 @@ class GenericDecoder {
   template <std::size_t I>
   IResult<T> fieldsBody(const ValueMap& o, const ParseContext& c, bool tagged) const {
     if (internal::MaybeError<C<I>> e = internal::unknownFields(*d_, I, o, c, tagged)) return IResult<T>(std::move(*e));
-    Slots<I> slots;
+    Destinations<I> destinations;
     internal::MaybeError<C<I>> failure;
     [&]<std::size_t... J>(std::index_sequence<J...>) {
-      ((failure ? void() : recordField<I, J>(o, c, std::get<J>(slots), failure)), ...);
+      ((failure ? void() : recordField<I, J>(o, c, std::get<J>(destinations), failure)), ...);
     }(std::make_index_sequence<platform::fieldCount<C<I>>>{});
     if (failure) return IResult<T>(std::move(*failure));
-    return IResult<T>::pure(build<I>(slots, std::make_index_sequence<platform::fieldCount<C<I>>>{}));
+    return IResult<T>::pure(build<I>(destinations, std::make_index_sequence<platform::fieldCount<C<I>>>{}));
   }
 
-  template <std::size_t I, std::size_t J, class Slot>
-  void recordField(const ValueMap& o, const ParseContext& c, Slot& slot, internal::MaybeError<Slot>& failure) const {
+  template <std::size_t I, std::size_t J, class Destination>
+  void recordField(const ValueMap& o, const ParseContext& c, Destination& destination,
+                   internal::MaybeError<Destination>& failure) const {
     using F = platform::FieldType<C<I>, J>;
     const Key& label = cons(I).labels[J];
     const JSONPathElement& e = d_->labels[I][J];
@@ -587,7 +589,7 @@ class GenericDecoder {
     if constexpr (platform::isOptional<F> && std::is_same_v<Use<I, J>, platform::NoParam>) {
       // Absent or null: nothing, no decoder run.
       if (!x || x->isNull()) {
-        slot.emplace(std::nullopt);
+        destination.emplace(std::nullopt);
         return;
       }
       using E = typename F::value_type;
@@ -596,7 +598,7 @@ class GenericDecoder {
         failure = *r.failure();
         return;
       }
-      slot.emplace(F(std::move(r).value()));
+      destination.emplace(F(std::move(r).value()));
     } else {
       if (!x) {
         failure = c.failure(contextMessage(cons(I).context, keyNotFoundMessage(label)));
@@ -607,7 +609,7 @@ class GenericDecoder {
         failure = *r.failure();
         return;
       }
-      slot.emplace(std::move(r).value());
+      destination.emplace(std::move(r).value());
     }
   }
 
@@ -617,23 +619,24 @@ class GenericDecoder {
     constexpr std::size_t n = platform::fieldCount<C<I>>;
     if (static_cast<std::size_t>(a.size()) != n)
       return failAt<T>(c, contextMessage(cons(I).context, internal::productLengthMessage(n, a.size())));
-    Slots<I> slots;
+    Destinations<I> destinations;
     internal::MaybeError<C<I>> failure;
     [&]<std::size_t... J>(std::index_sequence<J...>) {
-      ((failure ? void() : productField<I, J>(a, c, std::get<J>(slots), failure)), ...);
+      ((failure ? void() : productField<I, J>(a, c, std::get<J>(destinations), failure)), ...);
     }(std::make_index_sequence<n>{});
     if (failure) return IResult<T>(std::move(*failure));
-    return IResult<T>::pure(build<I>(slots, std::make_index_sequence<n>{}));
+    return IResult<T>::pure(build<I>(destinations, std::make_index_sequence<n>{}));
   }
-  template <std::size_t I, std::size_t J, class Slot>
-  void productField(const ValueVector& a, const ParseContext& c, Slot& slot, internal::MaybeError<Slot>& failure) const {
+  template <std::size_t I, std::size_t J, class Destination>
+  void productField(const ValueVector& a, const ParseContext& c, Destination& destination,
+                    internal::MaybeError<Destination>& failure) const {
     static const JSONPathElement e = JSONPathElement::Index(static_cast<std::int64_t>(J));
     auto r = entering(c, e, [&](const ParseContext& ci) { return field<I, J>(a[J], ci); });
     if (r.isFailure()) {
       failure = *r.failure();
       return;
     }
-    slot.emplace(std::move(r).value());
+    destination.emplace(std::move(r).value());
   }
 
   // The constructor body: records (unwrapped or from an object), no fields,
@@ -759,7 +762,7 @@ class GenericDecoder {
 };
 
 namespace internal {
-// The decoder under defaultOptions: the type's view is made once.
+// The decoder under defaultOptions: the type's table is made once.
 template <platform::Described T>
 GenericDecoder<T> defaultGenericDecoder() {
   return GenericDecoder<T>(defaultDecodingPointer<T>());

@@ -633,7 +633,7 @@ struct FromJSON<std::pair<A, B>> {
     return internal::decodePairWith<A, B>(v, c, decodeAt<A>, decodeAt<B>);
   }
 };
-// `parsePairList` is the default list slot of pairs.
+// `parsePairList` is the default list operation of pairs.
 template <class A, class B>
 Parser<std::vector<std::pair<A, B>>> parsePairList(const Value& v) {
   return parseJSONList<std::pair<A, B>>(v);
@@ -672,7 +672,7 @@ struct FromJSON2<platform::StdPairTag> {
   }
 };
 
-// Lists: the element type's list slot.
+// Lists: the element type's list operation.
 template <class A>
 struct FromJSON<std::vector<A>> {
   // The library's own (a record field of this type is decoded by the

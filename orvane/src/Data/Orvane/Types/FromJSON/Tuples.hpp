@@ -47,7 +47,7 @@ IResult<std::tuple<Ts...>> decodeTupleWith(const Value& v, const ParseContext& c
   const ValueVector* a = v.asArray();
   if (!a) return failAt<R>(c, contextMessage(tupleNameText(n), typeMismatchMessage("Array", v)));
   if (static_cast<std::size_t>(a->size()) != n) return failAt<R>(c, tupleLengthMessage(a->size(), n));
-  std::tuple<std::optional<Ts>...> slots;
+  std::tuple<std::optional<Ts>...> destinations;
   internal::MaybeError<Ds> failure;
   [&]<std::size_t... I>(std::index_sequence<I...>) {
     auto one = [&]<std::size_t J>(std::integral_constant<std::size_t, J>) {
@@ -57,12 +57,12 @@ IResult<std::tuple<Ts...>> decodeTupleWith(const Value& v, const ParseContext& c
       if (r.isFailure())
         failure = *r.failure();
       else
-        std::get<J>(slots).emplace(std::move(r).value());
+        std::get<J>(destinations).emplace(std::move(r).value());
     };
     (one(std::integral_constant<std::size_t, I>{}), ...);
   }(std::index_sequence_for<Ts...>{});
   if (failure) return IResult<R>(std::move(*failure));
-  return IResult<R>::pure(std::apply([](auto&... s) { return R(std::move(*s)...); }, slots));
+  return IResult<R>::pure(std::apply([](auto&... s) { return R(std::move(*s)...); }, destinations));
 }
 
 // Each component's own direct decoder.

@@ -41,7 +41,7 @@ struct GenericDecoding;
 struct GenericInfo;
 struct RecordLabels;
 struct TypeDescription;
-struct TypeViews;
+struct TypeTables;
 struct PlanCell;
 struct ListEntry;
 
@@ -167,7 +167,7 @@ ORVANE_API std::optional<IError> decodeRecordObject(const GenericDecoding& d, st
 
 // A sum's constructors as the engine reaches them: each decodes
 // constructor i (as a body, from a tagged object, as an untagged try) into
-// the type's result slot `out`, which is left alone on a failure; `self`
+// the type's destination `out`, which is left alone on a failure; `self`
 // is the type's decoder. The engine decodes a constructor without fields
 // itself and only builds it by `nullary`, so the first three are called
 // for constructors with fields only (null for a type of none).
@@ -281,10 +281,10 @@ ORVANE_API Value sumValue(const Options& o, const GenericInfo& n, std::size_t ci
 // made once per type on first use and kept in its cell, then run by one
 // loop per record. `self` is the record, `f` its fields (their addresses in
 // `self`); `members` each member's `"key":` bytes. Under the default
-// options (encodeDefaultRecord, the type's views and names) or a generated
+// options (encodeDefaultRecord, the type's tables and names) or a generated
 // codec's plain record (encodePlannedRecord, every member written; false
 // when the record has no plan, and nothing is written).
-ORVANE_API void encodeDefaultRecord(TypeViews& t, EncodeTable f, const void* self, platform::Sink& s);
+ORVANE_API void encodeDefaultRecord(TypeTables& t, EncodeTable f, const void* self, platform::Sink& s);
 ORVANE_API bool encodePlannedRecord(PlanCell& cell, std::span<const std::string_view> members, EncodeTable f,
                                     const void* self, platform::Sink& s);
 // A type that is one record on the two encoding roads: untagged, or, under
@@ -299,7 +299,7 @@ ORVANE_API Value enumerationValue(const Options& o, const GenericInfo& n, const 
 // A value of the type `module.name` that names no constructor (CallError).
 [[noreturn]] ORVANE_API void noConstructor(std::string_view module, std::string_view name);
 
-// ---- a type's slot and its entries straight into an existing value ----------------------------
+// ---- a type's destination and its entries straight into an existing value -----------------------
 
 // A type's entry that decodes it straight into an existing value at `out`
 // (every field assigned; the failure, if any), on the value road and on
@@ -307,16 +307,16 @@ ORVANE_API Value enumerationValue(const Options& o, const GenericInfo& n, const 
 using InPlaceDecode = std::optional<IError> (*)(const Value& v, const ParseContext& c, void* out);
 using InPlaceRead = bool (*)(Reader& r, void* out);
 // The std::optional of a type as the entry points hold it: `emplace` makes
-// a default value in the slot and gives its address, `reset` empties it.
-struct SlotEntry {
-  void* (*emplace)(void* slot);
-  void (*reset)(void* slot);
+// a default value in the destination and gives its address, `reset` empties it.
+struct DestinationEntry {
+  void* (*emplace)(void* destination);
+  void (*reset)(void* destination);
 };
-// The value decoded (read) by f into a default one made in the slot; the
-// slot is left empty on a failure (refusal).
-ORVANE_API std::optional<IError> decodeIntoSlot(InPlaceDecode f, const SlotEntry& s, const Value& v,
-                                                const ParseContext& c, void* slot);
-ORVANE_API bool readIntoSlot(InPlaceRead f, const SlotEntry& s, Reader& r, void* slot);
+// The value decoded (read) by f into a default one made in the destination; the
+// destination is left empty on a failure (refusal).
+ORVANE_API std::optional<IError> decodeIntoDestination(InPlaceDecode f, const DestinationEntry& s, const Value& v,
+                                                       const ParseContext& c, void* destination);
+ORVANE_API bool readIntoDestination(InPlaceRead f, const DestinationEntry& s, Reader& r, void* destination);
 
 }  // namespace internal
 }  // namespace orvane

@@ -1,5 +1,5 @@
 // A described type's info (its constructors, labels and keys under the
-// options) and its views under the default options, each made once on first use.
+// options) and its tables under the default options, each made once on first use.
 #include <Data/Orvane/Types/Internal/GenericInfo.hpp>
 
 #include <Data/Orvane/Encoding/Builder.hpp>
@@ -111,18 +111,18 @@ std::string showKeyList(std::span<const Key> keys) {
   return out;
 }
 
-// ---- a type's views under defaultOptions ------------------------------------------------------
+// ---- a type's tables under defaultOptions ------------------------------------------------------
 
-// Each view is made once per type and published in its cell
-// (platform/detail/once.hpp); the views live as long as the program, so a
+// Each table is made once per type and published in its cell
+// (platform/detail/once.hpp); the tables live as long as the program, so a
 // static destructor of the user's that codes a value still finds them.
 
-const GenericInfo& makeDefaultInfo(TypeViews& t) {
+const GenericInfo& makeDefaultInfo(TypeTables& t) {
   return *platform::detail::publishOnce(
       t.info, [&] { return std::make_unique<const GenericInfo>(*t.description, defaultOptions()); });
 }
 
-const GenericInfo& makeCheckedInfo(TypeViews& t) {
+const GenericInfo& makeCheckedInfo(TypeTables& t) {
   if (const GenericInfo* p = t.checkedInfo.load(platform::detail::Order::acquire)) return *p;
   const GenericInfo& info = makeDefaultInfo(t);
   refuseCollidingLabels(info);
@@ -133,16 +133,16 @@ const GenericInfo& makeCheckedInfo(TypeViews& t) {
 
 namespace {
 
-// A view made from the type's info, kept in its cell of the views.
+// A table made from the type's info, kept in its cell of the tables.
 template <class V>
-const V& viewFromInfo(TypeViews& t, platform::detail::Atomic<const V*> TypeViews::*cell) {
+const V& tableFromInfo(TypeTables& t, platform::detail::Atomic<const V*> TypeTables::*cell) {
   return *platform::detail::publishOnce(t.*cell, [&] { return std::make_unique<const V>(makeDefaultInfo(t)); });
 }
 
 }  // namespace
 
-const GenericDecoding& makeDefaultDecoding(TypeViews& t) { return viewFromInfo(t, &TypeViews::decoding); }
-const RecordLabels& makeDefaultLabels(TypeViews& t) { return viewFromInfo(t, &TypeViews::labels); }
-const EncodedNames& makeDefaultNames(TypeViews& t) { return viewFromInfo(t, &TypeViews::names); }
+const GenericDecoding& makeDefaultDecoding(TypeTables& t) { return tableFromInfo(t, &TypeTables::decoding); }
+const RecordLabels& makeDefaultLabels(TypeTables& t) { return tableFromInfo(t, &TypeTables::labels); }
+const EncodedNames& makeDefaultNames(TypeTables& t) { return tableFromInfo(t, &TypeTables::names); }
 
 }  // namespace orvane::internal

@@ -106,7 +106,7 @@ struct ORVANE_API GenericInfo {
 // (the generic map-key forms of types whose constructors lack fields).
 ORVANE_API std::vector<Key> constructorKeys(const TypeDescription& d, const JSONKeyOptions& o);
 
-// The generic map-key forms' view of a type whose constructors lack fields:
+// The generic map-key forms' table of a type whose constructors lack fields:
 // each constructor's key, looked up and written here; a type's own key
 // functions only build constructor i and tell a value's index.
 struct ORVANE_API ConstructorKeys {
@@ -191,13 +191,13 @@ struct EnumValuesOf {
   static constexpr EnumValues value{&DescriptionOf<T>::value, values.data(), sizeof(T)};
 };
 
-// ---- a type's views under defaultOptions ------------------------------------------------------
+// ---- a type's tables under defaultOptions ------------------------------------------------------
 
 struct GenericDecoding;
-// The views of one described type under defaultOptions, each made in the
+// The tables of one described type under defaultOptions, each made in the
 // library on its first use and kept for the program's life (thread-safe):
 // a type costs this constant object, no code and no guard of its own. The
-// decoder's view is declared with the generic decoder, the byte road's
+// decoder's table is declared with the generic decoder, the byte road's
 // names with the generic encoder.
 // Where a record type's member plan for the byte road is kept once made
 // (Engine.hpp, encodeDefaultRecord).
@@ -205,7 +205,7 @@ struct MemberPlan;
 struct PlanCell {
   platform::detail::Atomic<const MemberPlan*> plan{nullptr};
 };
-struct TypeViews {
+struct TypeTables {
   const TypeDescription* description;
   platform::detail::Atomic<const GenericInfo*> info{nullptr};
   // The info once its labels are checked for collisions (the value road).
@@ -218,10 +218,10 @@ struct TypeViews {
   PlanCell plan{};
 };
 template <platform::Described T>
-inline constinit TypeViews typeViews{&DescriptionOf<T>::value};
+inline constinit TypeTables typeTables{&DescriptionOf<T>::value};
 
-ORVANE_API const GenericInfo& makeDefaultInfo(TypeViews& t);
-inline const GenericInfo& defaultInfo(TypeViews& t) {
+ORVANE_API const GenericInfo& makeDefaultInfo(TypeTables& t);
+inline const GenericInfo& defaultInfo(TypeTables& t) {
   if (const GenericInfo* p = t.info.load(platform::detail::Order::acquire)) return *p;
   return makeDefaultInfo(t);
 }
@@ -237,7 +237,7 @@ using EntriesOf = platform::FieldEntryAddresses<K, Entry, E>;
 // Under defaultOptions, made once per type (thread-safe).
 template <platform::Described T>
 const GenericInfo& defaultGenericInfo() {
-  return defaultInfo(typeViews<T>);
+  return defaultInfo(typeTables<T>);
 }
 
 }  // namespace orvane::internal

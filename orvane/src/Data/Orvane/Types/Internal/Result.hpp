@@ -60,7 +60,7 @@ namespace internal {
 
 // A failure is held out of line, in a counted node that the library builds,
 // shares and frees: an outcome is a pointer (null for a success) beside the
-// value's slot, and no unit instantiates a failure's copy or destruction.
+// value's storage, and no unit instantiates a failure's copy or destruction.
 // The pointers these give are never null (so the compiler knows that a
 // failure's outcome holds no value).
 [[gnu::returns_nonnull]] ORVANE_API const IError* holdFailure(IError&& e);
@@ -91,7 +91,7 @@ struct HeldFailure {
 
 // GCC cannot always follow that a null failure pointer means a constructed
 // value once an outcome's copies and moves are inlined into a caller, and
-// warns of reading the slot uninitialised on the failure's path.
+// warns of reading the value uninitialised on the failure's path.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
@@ -116,7 +116,7 @@ class ResultBase {
   ResultBase(const F& f) : fail_(holdFailure(f)) {}
   ResultBase(HeldFailure<F> f) noexcept : fail_(f.held) {}
   ResultBase(S<T> s) : fail_(nullptr) { ::new (static_cast<void*>(&value_)) T(std::move(s.value)); }
-  // The value built in the slot from the arguments.
+  // The value built in place from the arguments.
   struct InPlace {};
   template <class... A>
   explicit ResultBase(InPlace, A&&... a) : fail_(nullptr) {
@@ -216,7 +216,7 @@ class ResultBase {
   };
 };
 
-// An outcome R whose value is default-constructed in its slot and filled in
+// An outcome R whose value is default-constructed in its storage and filled in
 // place by fill(value&), which gives a std::optional of R's failure field:
 // a failure replaces the value.
 template <class R, class Fill>

@@ -11,12 +11,12 @@
 //   template <class R> static void toEncodingList(platform::Sink&, const R&);
 // and callers use the free functions orvane::toJSON, orvane::toEncoding,
 // orvane::toJSONList and orvane::toEncodingList, which supply the defaults:
-// the two byte slots default from each other, a missing byte slot writes
-// the value of toJSON, a missing toJSON reads back the bytes, and a list is
-// an array of the elements' forms. A described type (PLATFORM_RECORD, ...)
-// without a specialisation is encoded by the generic encoder under
-// defaultOptions on both roads (record members in declaration order on the
-// byte road).
+// the two byte operations default from each other, a missing byte
+// operation writes the value of toJSON, a missing toJSON reads back the
+// bytes, and a list is an array of the elements' forms. A described type
+// (PLATFORM_RECORD, ...) without a specialisation is encoded by the
+// generic encoder under defaultOptions on both roads (record members in
+// declaration order on the byte road).
 
 #include <Data/Orvane/Encoding.hpp>
 #include <Data/Orvane/Internal/Dependent.hpp>
@@ -81,13 +81,13 @@ namespace internal {
 template <class T>
 concept Unspecialised = requires { typename ToJSON<T>::Unspecialised; };
 template <class T>
-concept HasValueSlot = requires(const T& x) {
+concept HasValueOperation = requires(const T& x) {
   { ToJSON<T>::toJSON(x) } -> std::convertible_to<Value>;
 };
 template <class T>
-concept HasSinkSlot = requires(platform::Sink& s, const T& x) { ToJSON<T>::toEncoding(s, x); };
+concept HasSinkOperation = requires(platform::Sink& s, const T& x) { ToJSON<T>::toEncoding(s, x); };
 template <class T>
-concept HasEncodingSlot = requires(const T& x) {
+concept HasEncodingOperation = requires(const T& x) {
   { ToJSON<T>::toEncoding(x) } -> std::convertible_to<Encoding>;
 };
 template <class T>
@@ -100,8 +100,8 @@ inline constexpr bool alwaysFalse = false;
 
 // Whether T can be encoded.
 template <class T>
-concept HasToJSON = internal::HasValueSlot<T> || internal::HasSinkSlot<T> ||
-                    internal::HasEncodingSlot<T> || internal::Generic<T>;
+concept HasToJSON = internal::HasValueOperation<T> || internal::HasSinkOperation<T> ||
+                    internal::HasEncodingOperation<T> || internal::Generic<T>;
 
 // The generic encoder (ToJSON/Generic.hpp) under defaultOptions.
 template <class T>
@@ -144,11 +144,11 @@ void toEncoding(platform::Sink& s, const T& x);
 
 template <class T>
 Value toJSON(const T& x) {
-  if constexpr (internal::HasValueSlot<T>) {
+  if constexpr (internal::HasValueOperation<T>) {
     return ToJSON<T>::toJSON(x);
   } else if constexpr (internal::Generic<T>) {
     return genericToJSONDefault(x);
-  } else if constexpr (internal::HasSinkSlot<T> || internal::HasEncodingSlot<T>) {
+  } else if constexpr (internal::HasSinkOperation<T> || internal::HasEncodingOperation<T>) {
     platform::Sink s;
     toEncoding(s, x);
     return internal::valueOfBytes(s.finishStrict());
@@ -171,13 +171,13 @@ Value toJSON(const T& x) {
 
 template <class T>
 void toEncoding(platform::Sink& s, const T& x) {
-  if constexpr (internal::HasSinkSlot<T>) {
+  if constexpr (internal::HasSinkOperation<T>) {
     ToJSON<T>::toEncoding(s, x);
-  } else if constexpr (internal::HasEncodingSlot<T>) {
+  } else if constexpr (internal::HasEncodingOperation<T>) {
     Encoding(ToJSON<T>::toEncoding(x)).run(s);
   } else if constexpr (internal::Generic<T>) {
     genericToEncodingDefault(s, x);
-  } else if constexpr (internal::HasValueSlot<T>) {
+  } else if constexpr (internal::HasValueOperation<T>) {
     builder::encodeToBuilder(s, ToJSON<T>::toJSON(x));
   } else if constexpr (internal::chronoWithoutCodec<T>) {
     internal::refuseChrono<T>();
@@ -197,7 +197,7 @@ void toEncoding(platform::Sink& s, const T& x) {
 // The byte road as an Encoding (the value is copied into the builder).
 template <class T>
 Encoding toEncoding(const T& x) {
-  if constexpr (internal::HasEncodingSlot<T>) {
+  if constexpr (internal::HasEncodingOperation<T>) {
     return ToJSON<T>::toEncoding(x);
   } else {
     return Encoding(builder::Builder::writer([x](platform::Sink& s) { orvane::toEncoding(s, x); }));

@@ -10,7 +10,7 @@
 //   orvane::Generically<T>{x}                  // the generic implementation
 //                                              // under defaultOptions as a type
 //
-// Field keys and constructor tags come from the per-Options view of the
+// Field keys and constructor tags come from the per-Options table of the
 // type (internal::GenericInfo); two fields whose keys collide after
 // fieldLabelModifier are refused with a CallError rather than written as a
 // duplicate member.
@@ -34,9 +34,9 @@
 
 namespace orvane {
 
-// The per-Options view of a type (GenericInfo) with the byte road's pieces
+// The per-Options table of a type (GenericInfo) with the byte road's pieces
 // escaped once: `"key":` per field, `"tag"` per constructor, `"tagField":`
-// and `"contentsField":`. Made from the view, it refuses two fields of a
+// and `"contentsField":`. Made from the table, it refuses two fields of a
 // constructor whose keys collide (CallError).
 struct ORVANE_API EncodedNames {
   explicit EncodedNames(internal::GenericInfo i);
@@ -72,28 +72,28 @@ constexpr bool distinctFieldNames() {
   }(std::make_index_sequence<platform::constructorCount<T>>{});
 }
 
-// The views under defaultOptions, made and checked once per type
-// (TypeViews): the value road's info with its labels checked, and the byte
+// The tables under defaultOptions, made and checked once per type
+// (TypeTables): the value road's info with its labels checked, and the byte
 // road's names.
-ORVANE_API const GenericInfo& makeCheckedInfo(TypeViews& t);
-ORVANE_API const EncodedNames& makeDefaultNames(TypeViews& t);
-inline const GenericInfo& checkedInfo(TypeViews& t) {
+ORVANE_API const GenericInfo& makeCheckedInfo(TypeTables& t);
+ORVANE_API const EncodedNames& makeDefaultNames(TypeTables& t);
+inline const GenericInfo& checkedInfo(TypeTables& t) {
   if (const GenericInfo* p = t.checkedInfo.load(platform::detail::Order::acquire)) return *p;
   return makeCheckedInfo(t);
 }
-inline const EncodedNames& defaultNames(TypeViews& t) {
+inline const EncodedNames& defaultNames(TypeTables& t) {
   if (const EncodedNames* p = t.names.load(platform::detail::Order::acquire)) return *p;
   return makeDefaultNames(t);
 }
 template <platform::Described T>
 const GenericInfo& defaultValueInfo() {
   static_assert(distinctFieldNames<T>(), "two fields of a described record have the same name");
-  return checkedInfo(typeViews<T>);
+  return checkedInfo(typeTables<T>);
 }
 template <platform::Described T>
 const EncodedNames& defaultEncodedNames() {
   static_assert(distinctFieldNames<T>(), "two fields of a described record have the same name");
-  return defaultNames(typeViews<T>);
+  return defaultNames(typeTables<T>);
 }
 
 // The encoding roads' entries of a field type F (Engine.hpp).
@@ -138,8 +138,8 @@ template <class F>
 constexpr const ListEntry* listEntryOf() {
   if constexpr (requires { typename ToJSON<F>::EngineElements; }) {
     using E = typename ToJSON<F>::EngineElements;
-    // (A list of its own form is written by its list slot; doubles' slot
-    // is the run writer, which the engine calls too.)
+    // (A list of its own form is written by its list operation; doubles'
+    // operation is the run writer, which the engine calls too.)
     if constexpr (std::is_same_v<F, std::vector<E>> && !std::is_same_v<E, bool> &&
                   (std::is_same_v<E, double> ||
                    !requires(platform::Sink& s, const F& xs) { ToJSON<E>::toEncodingList(s, xs); }))
@@ -361,12 +361,12 @@ Value consToJSON(const Options& o, const internal::GenericInfo& n, const FW& fw,
   } else if constexpr (count == 1) {
     return fw.template val<CI, 0>(platform::getField<0>(c));
   } else {
-    internal::DependentOn<C, std::vector<Value>> slots;
-    slots.reserve(count);
+    internal::DependentOn<C, std::vector<Value>> elements;
+    elements.reserve(count);
     platform::forEachField(c, [&](auto j, std::string_view, const auto& v) {
-      slots.push_back(fw.template val<CI, decltype(j)::value>(v));
+      elements.push_back(fw.template val<CI, decltype(j)::value>(v));
     });
-    return Array(ValueVector(std::move(slots)));
+    return Array(ValueVector(std::move(elements)));
   }
 }
 
@@ -464,9 +464,9 @@ inline constexpr bool plainRecord = [] {
 
 template <class F>
 constexpr PlanCell* planCellOf() {
-  if constexpr (!HasSinkSlot<F> && !HasEncodingSlot<F> && Generic<F>) {
+  if constexpr (!HasSinkOperation<F> && !HasEncodingOperation<F> && Generic<F>) {
     if constexpr (!describedEnumeration<F> && plainRecord<F>)
-      return &typeViews<F>.plan;
+      return &typeTables<F>.plan;
     else
       return nullptr;
   } else if constexpr (requires { ToJSON<F>::planCell; }) {
@@ -534,11 +534,11 @@ Encoding genericToEncoding(const Options& o, const T& x) {
 }
 
 // A described enumeration is written by the engine from its values (its
-// views taken as they are: it has no fields whose names could collide).
+// tables taken as they are: it has no fields whose names could collide).
 template <class T>
 Value genericToJSONDefault(const T& x) {
   if constexpr (internal::describedEnumeration<T>)
-    return internal::enumerationValue(defaultOptions(), internal::checkedInfo(internal::typeViews<T>),
+    return internal::enumerationValue(defaultOptions(), internal::checkedInfo(internal::typeTables<T>),
                                       internal::EnumValuesOf<T>::value, &x);
   else
     return internal::valueWith(defaultOptions(), internal::defaultValueInfo<T>(), x);
@@ -546,11 +546,11 @@ Value genericToJSONDefault(const T& x) {
 template <class T>
 void genericToEncodingDefault(platform::Sink& s, const T& x) {
   if constexpr (internal::describedEnumeration<T>)
-    internal::encodeEnumeration(defaultOptions(), internal::defaultNames(internal::typeViews<T>),
+    internal::encodeEnumeration(defaultOptions(), internal::defaultNames(internal::typeTables<T>),
                                 internal::EnumValuesOf<T>::value, s, &x);
   else if constexpr (internal::plainRecord<T>) {
     static_assert(internal::distinctFieldNames<T>(), "two fields of a described record have the same name");
-    internal::encodeDefaultRecord(internal::typeViews<T>,
+    internal::encodeDefaultRecord(internal::typeTables<T>,
                                   internal::encodeTable<T>(internal::fieldAddresses<const void*>(x)), &x, s);
   } else
     internal::encodeWith(defaultOptions(), internal::defaultEncodedNames<T>(), s, x);

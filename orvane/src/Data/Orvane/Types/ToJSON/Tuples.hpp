@@ -27,7 +27,7 @@ template <std::size_t N>
 inline constexpr bool tupleArity = N >= 3 && N <= 15;
 
 // The one routine of every arity: element K by w.at<K>; the value road
-// fills an array of exactly N slots, the byte road writes "[", the
+// fills an array of exactly N elements, the byte road writes "[", the
 // elements with "," between them, "]".
 template <class Tuple, class W, std::size_t... K>
 Value tupleValue(const Tuple& t, const W& w, std::index_sequence<K...>) {

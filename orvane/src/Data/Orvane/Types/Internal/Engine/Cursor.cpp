@@ -401,7 +401,7 @@ void writeMembers(platform::Sink& s, const FieldEncoder& e, const MapEntry& m, c
   at.c.commit();
 }
 
-void encodeDefaultRecord(TypeViews& t, EncodeTable f, const void* self, platform::Sink& s) {
+void encodeDefaultRecord(TypeTables& t, EncodeTable f, const void* self, platform::Sink& s) {
   const MemberPlan* p = t.plan.plan.load(platform::detail::Order::acquire);
   if (!p) p = makePlan(t.plan, f.entries.size(), &defaultMember, &defaultNames(t), f, self);
   if (p) return runPlan(*p, s, static_cast<const char*>(self));

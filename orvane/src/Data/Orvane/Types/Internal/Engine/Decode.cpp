@@ -1,7 +1,7 @@
 // The value road's decoding: a record's fields from an object (or its one
 // field unwrapped), an array's elements into a vector, a sum's constructor
 // under each sum encoding, a record type untagged or tagged, and a type's
-// slot filled from a Value; the failures with their paths and messages.
+// destination filled from a Value; the failures with their paths and messages.
 #include <Data/Orvane/Types/Internal/Engine/Common.hpp>
 
 #include <Data/Orvane/Types/FromJSON/Generic.hpp>
@@ -267,12 +267,12 @@ std::optional<IError> decodeRecordType(const GenericDecoding& d, DecodeTable f, 
   return decodeSum(d, false, bodies, &at, v, c, nullptr);
 }
 
-// ---- a type's slot and its entries straight into an existing value ----------------------------
+// ---- a type's destination and its entries straight into an existing value -----------------------
 
-std::optional<IError> decodeIntoSlot(InPlaceDecode f, const SlotEntry& s, const Value& v, const ParseContext& c,
-                                     void* slot) {
-  std::optional<IError> e = f(v, c, s.emplace(slot));
-  if (e) s.reset(slot);
+std::optional<IError> decodeIntoDestination(InPlaceDecode f, const DestinationEntry& s, const Value& v,
+                                            const ParseContext& c, void* destination) {
+  std::optional<IError> e = f(v, c, s.emplace(destination));
+  if (e) s.reset(destination);
   return e;
 }
 

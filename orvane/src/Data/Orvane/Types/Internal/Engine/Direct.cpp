@@ -1,7 +1,7 @@
 // The direct road: a record's fields read from the bytes by their member
 // names, a vector's elements, a described type's constructors under each
 // sum encoding (or through the Value of the sub-document where this road
-// cannot read it), and a type's slot filled from the bytes; false where the
+// cannot read it), and a type's destination filled from the bytes; false where the
 // road refuses the text.
 #include <Data/Orvane/Types/Internal/Engine/Common.hpp>
 #include <Data/Orvane/Types/Internal/Engine/Learnt.hpp>
@@ -309,11 +309,11 @@ bool readDescribed(Reader& r, const GenericInfo& info, const ConstructorReaders&
   return false;
 }
 
-// ---- a type's slot and its entries straight into an existing value ----------------------------
+// ---- a type's destination and its entries straight into an existing value -----------------------
 
-bool readIntoSlot(InPlaceRead f, const SlotEntry& s, Reader& r, void* slot) {
-  if (f(r, s.emplace(slot))) return true;
-  s.reset(slot);
+bool readIntoDestination(InPlaceRead f, const DestinationEntry& s, Reader& r, void* destination) {
+  if (f(r, s.emplace(destination))) return true;
+  s.reset(destination);
   return false;
 }
 

@@ -11,36 +11,37 @@
 namespace orvane::internal {
 
 // The last size stored for a key (an entry's address), or 0 when none is.
-// A slot is one word, a tag of the key above the size, so a reader sees a
-// size with the tag it was stored with; two keys of one slot only cost each
+// A bucket is one word, a tag of the key above the size, so a reader sees a
+// size with the tag it was stored with; two keys of one bucket only cost each
 // other the hint.
-template <unsigned SlotBits, unsigned SizeBits>
+template <unsigned BucketBits, unsigned SizeBits>
 class LearntSizes {
  public:
-  // The largest size a slot keeps.
+  // The largest size a bucket keeps.
   static constexpr std::uint64_t most = (std::uint64_t{1} << SizeBits) - 1;
 
   std::uint64_t get(std::uintptr_t key) const noexcept {
     const Place p = placeOf(key);
-    const std::uint64_t w = slots_[p.slot].load(platform::detail::Order::relaxed);
+    const std::uint64_t w = buckets_[p.bucket].load(platform::detail::Order::relaxed);
     return w >> SizeBits == p.tag ? (w & most) : 0;
   }
   // n at most `most`.
   void put(std::uintptr_t key, std::uint64_t n) noexcept {
     const Place p = placeOf(key);
-    slots_[p.slot].store(p.tag << SizeBits | n, platform::detail::Order::relaxed);
+    buckets_[p.bucket].store(p.tag << SizeBits | n, platform::detail::Order::relaxed);
   }
 
  private:
   struct Place {
-    std::size_t slot;
+    std::size_t bucket;
     std::uint64_t tag;
   };
   static Place placeOf(std::uintptr_t key) noexcept {
     const std::uint64_t h = static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull;
-    return {static_cast<std::size_t>(h >> (64 - SlotBits)), (h >> SizeBits) & ((std::uint64_t{1} << (64 - SizeBits)) - 1)};
+    return {static_cast<std::size_t>(h >> (64 - BucketBits)),
+            (h >> SizeBits) & ((std::uint64_t{1} << (64 - SizeBits)) - 1)};
   }
-  platform::detail::Atomic<std::uint64_t> slots_[std::size_t{1} << SlotBits];
+  platform::detail::Atomic<std::uint64_t> buckets_[std::size_t{1} << BucketBits];
 };
 
 }  // namespace orvane::internal

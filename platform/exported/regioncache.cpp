@@ -1,10 +1,10 @@
-// The per-thread chunk cache (platform/detail/chunkcache.hpp). Every library
+// The per-thread region cache (platform/detail/regioncache.hpp). Every library
 // carries this code and exports it; the process binds every call, and the
-// thread's state below, to one definition. Whether cached blocks are
+// thread's state below, to one definition. Whether cached slabs are
 // poisoned is therefore decided by how this file was compiled, not by the
-// unit that takes or gives back a block.
+// unit that takes or gives back a slab.
 
-#include <platform/detail/chunkcache.hpp>
+#include <platform/detail/regioncache.hpp>
 #include <platform/core/inline.hpp>
 #include <platform/detail/perthread.hpp>
 
@@ -14,17 +14,17 @@
 #include <new>
 #include <vector>
 
-namespace platform::detail::chunkcache {
+namespace platform::detail::regioncache {
 
 namespace {
 
-constexpr unsigned classes = (ChunkCache::maxShift - ChunkCache::minShift) * 8 + 1;
+constexpr unsigned classes = (RegionCache::maxShift - RegionCache::minShift) * 8 + 1;
 constexpr unsigned indexOf(std::size_t bytes) noexcept {
   const unsigned e = static_cast<unsigned>(std::bit_width(bytes)) - 1;
-  return (e - ChunkCache::minShift) * 8 + static_cast<unsigned>((bytes >> (e - 3)) - 8);
+  return (e - RegionCache::minShift) * 8 + static_cast<unsigned>((bytes >> (e - 3)) - 8);
 }
 constexpr std::size_t sizeOf(unsigned i) noexcept {
-  const unsigned e = ChunkCache::minShift + i / 8;
+  const unsigned e = RegionCache::minShift + i / 8;
   return (std::size_t{8} + i % 8) << (e - 3);
 }
 
@@ -33,13 +33,13 @@ constexpr std::size_t sizeOf(unsigned i) noexcept {
 // The bound every thread's cache keeps to. Inline, as every library defines
 // it: AddressSanitizer reports a plain global defined in several of a
 // program's objects, even when they are bound to one.
-SUITE_VISIBLE inline std::atomic<std::size_t> bound{ChunkCache::defaultBound};
+SUITE_VISIBLE inline std::atomic<std::size_t> bound{RegionCache::defaultBound};
 
-// One thread's free blocks.
+// One thread's free slabs.
 class Cache {
  public:
   void* take(std::size_t bytes) {
-    if (bytes <= ChunkCache::maxCached) {
+    if (bytes <= RegionCache::maxCached) {
       std::vector<void*>& list = lists_[indexOf(bytes)];
       if (!list.empty()) {
         void* p = list.back();
@@ -53,7 +53,7 @@ class Cache {
   }
   void give(void* p, std::size_t bytes) noexcept {
     const std::size_t most = bound.load(std::memory_order_relaxed);
-    if (bytes > ChunkCache::maxCached || held_ + bytes > most || !record(lists_[indexOf(bytes)], p)) {
+    if (bytes > RegionCache::maxCached || held_ + bytes > most || !record(lists_[indexOf(bytes)], p)) {
       ::operator delete(p);
       if (held_ > most) trim(most);  // the bound was lowered meanwhile
       return;
@@ -61,7 +61,7 @@ class Cache {
     held_ += bytes;
     PLATFORM_CACHE_POISON(p, bytes);
   }
-  // Frees cached blocks until at most `keep` bytes are held.
+  // Frees cached slabs until at most `keep` bytes are held.
   void trim(std::size_t keep) noexcept {
     for (unsigned i = classes; i-- > 0 && held_ > keep;) {
       const std::size_t bytes = sizeOf(i);
@@ -79,7 +79,7 @@ class Cache {
   ~Cache() { trim(0); }
 
  private:
-  // Records a free block in its list; false when the list cannot grow.
+  // Records a free slab in its list; false when the list cannot grow.
   static bool record(std::vector<void*>& list, void* p) noexcept {
     try {
       list.push_back(p);
@@ -88,8 +88,8 @@ class Cache {
       return false;
     }
   }
-  // The free blocks of each class, listed outside the blocks themselves:
-  // a cached block is poisoned, and the leak checker does not follow
+  // The free slabs of each class, listed outside the slabs themselves:
+  // a cached slab is poisoned, and the leak checker does not follow
   // pointers stored in poisoned memory.
   std::vector<void*> lists_[classes];
   std::size_t held_ = 0;
@@ -105,17 +105,17 @@ Cache* threadCache() noexcept { return PerThread<Cache, &stateOf>::get(); }
 
 }  // namespace
 
-}  // namespace platform::detail::chunkcache
+}  // namespace platform::detail::regioncache
 
 namespace platform::detail {
 
-void* takeChunk(std::size_t bytes) {
-  if (chunkcache::Cache* c = chunkcache::threadCache()) return c->take(bytes);
+void* takeSlab(std::size_t bytes) {
+  if (regioncache::Cache* c = regioncache::threadCache()) return c->take(bytes);
   return ::operator new(bytes);
 }
 
-void giveChunk(void* p, std::size_t bytes) noexcept {
-  if (chunkcache::Cache* c = chunkcache::threadCache())
+void giveSlab(void* p, std::size_t bytes) noexcept {
+  if (regioncache::Cache* c = regioncache::threadCache())
     c->give(p, bytes);
   else
     ::operator delete(p);
@@ -126,18 +126,18 @@ void giveChunk(void* p, std::size_t bytes) noexcept {
 namespace platform {
 
 void setRegionCacheBound(std::size_t bytes) noexcept {
-  detail::chunkcache::bound.store(bytes, std::memory_order_relaxed);
-  if (detail::chunkcache::Cache* c = detail::chunkcache::threadCache()) c->trim(bytes);
+  detail::regioncache::bound.store(bytes, std::memory_order_relaxed);
+  if (detail::regioncache::Cache* c = detail::regioncache::threadCache()) c->trim(bytes);
 }
 
-std::size_t regionCacheBound() noexcept { return detail::chunkcache::bound.load(std::memory_order_relaxed); }
+std::size_t regionCacheBound() noexcept { return detail::regioncache::bound.load(std::memory_order_relaxed); }
 
 void releaseRegionCache() noexcept {
-  if (detail::chunkcache::Cache* c = detail::chunkcache::threadCache()) c->trim(0);
+  if (detail::regioncache::Cache* c = detail::regioncache::threadCache()) c->trim(0);
 }
 
 std::size_t regionCacheHeld() noexcept {
-  const detail::chunkcache::Cache* c = detail::chunkcache::threadCache();
+  const detail::regioncache::Cache* c = detail::regioncache::threadCache();
   return c ? c->held() : 0;
 }
 
