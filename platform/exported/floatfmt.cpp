@@ -445,56 +445,6 @@ struct Row {
 };
 
 
-#if defined(PLATFORM_SIMD_SSE2)
-// The sixteen digits of hi and lo (each < 10^8) as byte values 0..9, the
-// first in lane 0 (digitLanes16), or at out as '0'..'9' (digits16, whose
-// bit i of the result is set when digit i is not zero). Four lanes of four digits
-// (each quotient by 10^4 a multiply and shift), split into eight of two,
-// then sixteen of one, as digits::write8Word does in a 64-bit word.
-SUITE_INLINE inline __m128i digitLanes16(std::uint32_t hi, std::uint32_t lo) noexcept {
-  const __m128i x = _mm_set_epi64x(lo, hi);
-  const __m128i q = _mm_srli_epi64(_mm_mul_epu32(x, _mm_set1_epi64x(3518437209LL)), 45);
-  const __m128i r = _mm_sub_epi32(x, _mm_mul_epu32(q, _mm_set1_epi64x(10000)));
-  const __m128i a = _mm_or_si128(q, _mm_slli_epi64(r, 32));
-  // The multipliers by 100 and 10 stay one multiplication each (left to
-  // itself, the compiler makes them three to five shifts and adds).
-  __m128i hundred = _mm_set1_epi16(100), ten = _mm_set1_epi16(10);
-  SUITE_OPAQUE_VECTOR(hundred); SUITE_OPAQUE_VECTOR(ten);
-  const __m128i q2 = _mm_srli_epi16(_mm_mulhi_epu16(a, _mm_set1_epi16(5243)), 3);
-  const __m128i r2 = _mm_sub_epi16(a, _mm_mullo_epi16(q2, hundred));
-  const __m128i b = _mm_or_si128(q2, _mm_slli_epi32(r2, 16));
-  const __m128i q3 = _mm_mulhi_epu16(b, _mm_set1_epi16(6554));
-  const __m128i r3 = _mm_sub_epi16(b, _mm_mullo_epi16(q3, ten));
-  return _mm_or_si128(q3, _mm_slli_epi16(r3, 8));
-}
-SUITE_INLINE inline std::uint32_t digits16(std::uint32_t hi, std::uint32_t lo, std::uint8_t* out) noexcept {
-  const __m128i c = digitLanes16(hi, lo);
-  const auto zeros = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(c, _mm_setzero_si128())));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi8(c, _mm_set1_epi8('0')));
-  return ~zeros & 0xFFFF;
-}
-#else
-// One bit a byte of an eight-digit word (bytes 0..9): bit i set when byte i
-// is not zero (the bytes are below 0x80, so adding 0x7F carries into bit 7
-// of a non-zero byte only, and never into the next byte).
-SUITE_INLINE inline std::uint32_t nonZeroBytes(std::uint64_t lanes) noexcept {
-  const std::uint64_t t = ((lanes + 0x7F7F7F7F7F7F7F7FULL) & 0x8080808080808080ULL) >> 7;
-  return static_cast<std::uint32_t>((t * 0x0102040810204080ULL) >> 56);
-}
-
-SUITE_INLINE inline std::uint32_t digits16(std::uint32_t hi, std::uint32_t lo, std::uint8_t* out) noexcept {
-  constexpr std::uint64_t zeros = 0x3030303030303030ULL;
-  const std::uint64_t a = detail::digits::digitLanes8(hi), b = detail::digits::digitLanes8(lo);
-  std::uint64_t az = a | zeros, bz = b | zeros;
-  if constexpr (std::endian::native == std::endian::big) {
-    az = __builtin_bswap64(az);
-    bz = __builtin_bswap64(bz);
-  }
-  std::memcpy(out, &az, 8);
-  std::memcpy(out + 8, &bz, 8);
-  return nonZeroBytes(a) | (nonZeroBytes(b) << 8);
-}
-#endif
 
 // The row of d: d < 10^17, or d < 10^9 when Small.
 template <bool Small>
@@ -507,7 +457,7 @@ SUITE_INLINE inline void fillRow(Row& r, std::uint64_t d) noexcept {
   std::memset(r.b, '0', sizeof r.b);
   r.b[1] = static_cast<std::uint8_t>('0' + top);
   // Bit i: the digit at 1 + i is not zero.
-  const std::uint32_t mask = (top != 0 ? 1U : 0U) | (digits16(hi, lo, r.b + 2) << 1);
+  const std::uint32_t mask = (top != 0 ? 1U : 0U) | (detail::simd::digits16(hi, lo, r.b + 2) << 1);
   r.first = 1 + std::countr_zero(mask);
   r.count = 33 - std::countl_zero(mask) - r.first;
 }
@@ -610,7 +560,7 @@ struct Tail<double> {
     const std::uint32_t top = upper / e8;
     const std::uint32_t hi = upper - top * e8;
     std::memset(row + 16, '0', 16);
-    nonZero = digits16(hi, lo, row);
+    nonZero = detail::simd::digits16(hi, lo, row);
     first = static_cast<char>('0' + top);
   }
   SUITE_INLINE unsigned after() const noexcept { return static_cast<unsigned>(std::bit_width(nonZero)); }
@@ -880,45 +830,8 @@ constexpr PlaceRows placeRows = makePlaceRows();
 // Asked of the processor once, as the library loads (false until then:
 // the two-store layout, which prints the same bytes).
 bool byteShuffle = detail::simd::hasByteShuffle();
-
-// The sixteen digit lanes of hi and lo (each < 10^8), the leading zero
-// lanes among them (they are not all zero), and the lanes shuffled by the
-// sixteen indices at `index` with the point and the '0's added, stored at p.
-struct DigitLanes {
-  __m128i c;
-  SUITE_INLINE DigitLanes(std::uint32_t hi, std::uint32_t lo) noexcept : c(digitLanes16(hi, lo)) {}
-  SUITE_INLINE long lead() const noexcept {
-    // The lanes are 0..9, so those not zero are above zero signed.
-    const auto nonZero = static_cast<unsigned long>(_mm_movemask_epi8(_mm_cmpgt_epi8(c, _mm_setzero_si128())));
-    if (nonZero == 0) __builtin_unreachable();
-    return static_cast<long>(__builtin_ctzl(nonZero));
-  }
-  SUITE_INLINE void store(char* p, const std::uint8_t* index) const noexcept {
-    const __m128i lanes = _mm_add_epi8(c, _mm_setr_epi8('.', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0',
-                                                        '0', '0', '0', '0'));
-    const __m128i i = _mm_loadu_si128(reinterpret_cast<const __m128i*>(index));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), detail::simd::shuffleBytes(lanes, i));
-  }
-};
 #else
 constexpr bool byteShuffle = true;
-
-// The same with NEON: the lanes made as two words (digits16's form
-// without SSE2), the leading zeros counted in the words.
-struct DigitLanes {
-  std::uint64_t a, b;
-  SUITE_INLINE DigitLanes(std::uint32_t hi, std::uint32_t lo) noexcept
-      : a(detail::digits::digitLanes8(hi)), b(detail::digits::digitLanes8(lo)) {}
-  SUITE_INLINE long lead() const noexcept {
-    return a != 0 ? std::countr_zero(a) / 8 : 8 + std::countr_zero(b) / 8;
-  }
-  SUITE_INLINE void store(char* p, const std::uint8_t* index) const noexcept {
-    static constexpr std::uint8_t pointAndZeros[16] = {'.', '0', '0', '0', '0', '0', '0', '0',
-                                                       '0', '0', '0', '0', '0', '0', '0', '0'};
-    const uint8x16_t lanes = vaddq_u8(vcombine_u8(vcreate_u8(a), vcreate_u8(b)), vld1q_u8(pointAndZeros));
-    vst1q_u8(reinterpret_cast<std::uint8_t*>(p), vqtbl1q_u8(lanes, vld1q_u8(index)));
-  }
-};
 #endif
 
 // A short exact decimal v (v.d below 10^15, not zero; below 10^6 for a
@@ -927,7 +840,7 @@ struct DigitLanes {
 // the lane its point goes before (ShortScales::point).
 template <class F>
 SUITE_INLINE inline char* placeShort(char* p, std::uint32_t hi, std::uint32_t lo, Decimal10 v, long point) noexcept {
-  const DigitLanes c(hi, lo);
+  const detail::simd::DigitLanes c(hi, lo);
   const long lead = c.lead();
   const long intLen = point - lead;
   if (static_cast<unsigned long>(intLen) > 7) [[unlikely]]
@@ -1039,7 +952,7 @@ SUITE_INLINE inline char* writeOf(char* out, F x) noexcept {
 #endif
     alignas(16) std::uint8_t b[32];
     std::memset(b + 16, '0', 16);
-    const std::uint32_t mask = digits16(hi, lo, b);
+    const std::uint32_t mask = detail::simd::digits16(hi, lo, b);
     const int frac = -v.k;
     const int intLen = 16 - std::countr_zero(mask) - frac;
     if (static_cast<unsigned>(intLen) <= 7) {

@@ -20,6 +20,7 @@
 
 #include <platform/core/export.hpp>
 #include <platform/core/inline.hpp>
+#include <platform/detail/digits.hpp>
 
 #include <bit>
 #include <cstddef>
@@ -177,6 +178,97 @@ inline bool hasByteShuffle() noexcept {
   __builtin_cpu_init();
   return __builtin_cpu_supports("ssse3") != 0;
 }
+#endif
+
+// ---- sixteen decimal digits at once (the shortest float writer) -----------------
+#if defined(PLATFORM_SIMD_SSE2)
+// The sixteen digits of hi and lo (each < 10^8) as byte values 0..9, the
+// first in lane 0 (digitLanes16), or at out as '0'..'9' (digits16, whose
+// bit i of the result is set when digit i is not zero). Four lanes of four digits
+// (each quotient by 10^4 a multiply and shift), split into eight of two,
+// then sixteen of one, as digits::write8Word does in a 64-bit word.
+SUITE_INLINE inline __m128i digitLanes16(std::uint32_t hi, std::uint32_t lo) noexcept {
+  const __m128i x = _mm_set_epi64x(lo, hi);
+  const __m128i q = _mm_srli_epi64(_mm_mul_epu32(x, _mm_set1_epi64x(3518437209LL)), 45);
+  const __m128i r = _mm_sub_epi32(x, _mm_mul_epu32(q, _mm_set1_epi64x(10000)));
+  const __m128i a = _mm_or_si128(q, _mm_slli_epi64(r, 32));
+  // The multipliers by 100 and 10 stay one multiplication each (left to
+  // itself, the compiler makes them three to five shifts and adds).
+  __m128i hundred = _mm_set1_epi16(100), ten = _mm_set1_epi16(10);
+  SUITE_OPAQUE_VECTOR(hundred); SUITE_OPAQUE_VECTOR(ten);
+  const __m128i q2 = _mm_srli_epi16(_mm_mulhi_epu16(a, _mm_set1_epi16(5243)), 3);
+  const __m128i r2 = _mm_sub_epi16(a, _mm_mullo_epi16(q2, hundred));
+  const __m128i b = _mm_or_si128(q2, _mm_slli_epi32(r2, 16));
+  const __m128i q3 = _mm_mulhi_epu16(b, _mm_set1_epi16(6554));
+  const __m128i r3 = _mm_sub_epi16(b, _mm_mullo_epi16(q3, ten));
+  return _mm_or_si128(q3, _mm_slli_epi16(r3, 8));
+}
+SUITE_INLINE inline std::uint32_t digits16(std::uint32_t hi, std::uint32_t lo, std::uint8_t* out) noexcept {
+  const __m128i c = digitLanes16(hi, lo);
+  const auto zeros = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(c, _mm_setzero_si128())));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi8(c, _mm_set1_epi8('0')));
+  return ~zeros & 0xFFFF;
+}
+#else
+// One bit a byte of an eight-digit word (bytes 0..9): bit i set when byte i
+// is not zero (the bytes are below 0x80, so adding 0x7F carries into bit 7
+// of a non-zero byte only, and never into the next byte).
+SUITE_INLINE inline std::uint32_t nonZeroBytes(std::uint64_t lanes) noexcept {
+  const std::uint64_t t = ((lanes + 0x7F7F7F7F7F7F7F7FULL) & 0x8080808080808080ULL) >> 7;
+  return static_cast<std::uint32_t>((t * 0x0102040810204080ULL) >> 56);
+}
+
+SUITE_INLINE inline std::uint32_t digits16(std::uint32_t hi, std::uint32_t lo, std::uint8_t* out) noexcept {
+  constexpr std::uint64_t zeros = 0x3030303030303030ULL;
+  const std::uint64_t a = digits::digitLanes8(hi), b = digits::digitLanes8(lo);
+  std::uint64_t az = a | zeros, bz = b | zeros;
+  if constexpr (std::endian::native == std::endian::big) {
+    az = __builtin_bswap64(az);
+    bz = __builtin_bswap64(bz);
+  }
+  std::memcpy(out, &az, 8);
+  std::memcpy(out + 8, &bz, 8);
+  return nonZeroBytes(a) | (nonZeroBytes(b) << 8);
+}
+#endif
+
+#if defined(PLATFORM_SIMD_SSE2)
+// The sixteen digit lanes of hi and lo (each < 10^8), the leading zero
+// lanes among them (they are not all zero), and the lanes shuffled by the
+// sixteen indices at `index` with the point and the '0's added, stored at p.
+struct DigitLanes {
+  __m128i c;
+  SUITE_INLINE DigitLanes(std::uint32_t hi, std::uint32_t lo) noexcept : c(digitLanes16(hi, lo)) {}
+  SUITE_INLINE long lead() const noexcept {
+    // The lanes are 0..9, so those not zero are above zero signed.
+    const auto nonZero = static_cast<unsigned long>(_mm_movemask_epi8(_mm_cmpgt_epi8(c, _mm_setzero_si128())));
+    if (nonZero == 0) __builtin_unreachable();
+    return static_cast<long>(__builtin_ctzl(nonZero));
+  }
+  SUITE_INLINE void store(char* p, const std::uint8_t* index) const noexcept {
+    const __m128i lanes = _mm_add_epi8(c, _mm_setr_epi8('.', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0',
+                                                        '0', '0', '0', '0'));
+    const __m128i i = _mm_loadu_si128(reinterpret_cast<const __m128i*>(index));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), shuffleBytes(lanes, i));
+  }
+};
+#elif defined(PLATFORM_SIMD_NEON)
+// The same with NEON: the lanes made as two words (digits16's form
+// without SSE2), the leading zeros counted in the words.
+struct DigitLanes {
+  std::uint64_t a, b;
+  SUITE_INLINE DigitLanes(std::uint32_t hi, std::uint32_t lo) noexcept
+      : a(digits::digitLanes8(hi)), b(digits::digitLanes8(lo)) {}
+  SUITE_INLINE long lead() const noexcept {
+    return a != 0 ? std::countr_zero(a) / 8 : 8 + std::countr_zero(b) / 8;
+  }
+  SUITE_INLINE void store(char* p, const std::uint8_t* index) const noexcept {
+    static constexpr std::uint8_t pointAndZeros[16] = {'.', '0', '0', '0', '0', '0', '0', '0',
+                                                       '0', '0', '0', '0', '0', '0', '0', '0'};
+    const uint8x16_t lanes = vaddq_u8(vcombine_u8(vcreate_u8(a), vcreate_u8(b)), vld1q_u8(pointAndZeros));
+    vst1q_u8(reinterpret_cast<std::uint8_t*>(p), vqtbl1q_u8(lanes, vld1q_u8(index)));
+  }
+};
 #endif
 
 // The first byte of class C in [p, e), or e.
