@@ -793,7 +793,6 @@ constexpr ShortZeros makeShortZeros() {
 }
 constexpr ShortZeros shortZeros = makeShortZeros();
 
-#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
 // ---- the short road's layout by the byte shuffle ---------------------------------
 // Where the processor has a byte shuffle (SSSE3's, asked at run time; NEON's
 // table lookup, always there), a short exact decimal in the fixed form is
@@ -826,13 +825,10 @@ constexpr PlaceRows makePlaceRows() {
 }
 constexpr PlaceRows placeRows = makePlaceRows();
 
-#if defined(PLATFORM_SIMD_SSE2)
-// Asked of the processor once, as the library loads (false until then:
-// the two-store layout, which prints the same bytes).
-bool byteShuffle = detail::simd::hasByteShuffle();
-#else
-constexpr bool byteShuffle = true;
-#endif
+// Whether the short road takes the byte shuffle: where the processor is
+// asked, asked once as the library loads (false until then: the two-store
+// layout, which prints the same bytes); elsewhere a constant.
+const bool byteShuffle = detail::simd::hasByteShuffle();
 
 // A short exact decimal v (v.d below 10^15, not zero; below 10^6 for a
 // float) in the fixed form at p, or in the scientific form by layOutAny;
@@ -851,7 +847,6 @@ SUITE_INLINE inline char* placeShort(char* p, std::uint32_t hi, std::uint32_t lo
   c.store(p, row + s);
   return p + row[31] - s;
 }
-#endif
 
 template <class F>
 SUITE_INLINE inline char* writeOf(char* out, F x) noexcept {
@@ -909,9 +904,7 @@ SUITE_INLINE inline char* writeOf(char* out, F x) noexcept {
     // fraction, each the word shifted and stored whole. (Apart from the
     // double's form below: a float's six digits fit one word in a register,
     // a double's fifteen need the sixteen-digit row.)
-#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
     if (byteShuffle) return placeShort<F>(p, 0, static_cast<std::uint32_t>(v.d), v, shortScales<F>.point[at]);
-#endif
     const std::uint64_t raw = detail::digits::digitLanes8(static_cast<std::uint32_t>(v.d));
     const std::uint64_t w = raw | 0x3030303030303030ULL;
     const long frac = -static_cast<long>(v.k);
@@ -947,9 +940,7 @@ SUITE_INLINE inline char* writeOf(char* out, F x) noexcept {
     constexpr std::uint64_t e8 = 100000000ULL;
     const auto hi = static_cast<std::uint32_t>(v.d / e8);
     const auto lo = static_cast<std::uint32_t>(v.d - hi * e8);
-#if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
     if (byteShuffle) return placeShort<F>(p, hi, lo, v, shortScales<F>.point[at]);
-#endif
     alignas(16) std::uint8_t b[32];
     std::memset(b + 16, '0', 16);
     const std::uint32_t mask = detail::simd::digits16(hi, lo, b);

@@ -17,6 +17,15 @@
 // With vector registers, validUtf8 checks UTF-8 a block at a time (the
 // entry point for every target is utf8::isValid); copyCheckedUtf8 is the
 // same check as a step of a scanner that copies as it goes.
+// The shortest float writer's kernels live here too: sixteen decimal
+// digits made at once (digits16) and laid out by one byte shuffle
+// (DigitLanes), each a vector body per target and a scalar body.
+//
+// The tests of the target (the compiler's SSE2 / NEON macros and the
+// PLATFORM_SIMD_* ones defined below) stay in this layer and the UTF-8
+// check's own two files (text/utf8.hpp, exported/utf8.cpp): code elsewhere
+// names its operations, and asks hasBlocks or hasByteShuffle() where it
+// takes another road without them.
 
 #include <platform/core/export.hpp>
 #include <platform/core/inline.hpp>
@@ -164,29 +173,90 @@ SUITE_VISIBLE const std::uint8_t* copyCheckedUtf8By(Utf8Form f, std::uint8_t* o,
 // platform/exported/utf8.cpp, beside validUtf8.
 SUITE_VISIBLE const std::uint8_t* copyCheckedUtf8(std::uint8_t* o, const std::uint8_t* p, const std::uint8_t* e) noexcept;
 
+// Whether this processor shuffles the bytes of a block in one step:
+// SSSE3's byte shuffle on x86_64, asked of the processor (a caller asks
+// once and keeps the answer); NEON's table lookup, always there; never
+// elsewhere.
 #if defined(PLATFORM_SIMD_SSE2)
-// SSSE3's byte shuffle: byte i of the result is byte index[i] & 15 of
-// table, or zero where index[i] has its top bit set. Written as the
-// instruction itself so that its callers need no SSSE3 target of their own;
-// they run it only where hasByteShuffle() (the processor asked: a caller
-// asks once and keeps the answer).
-SUITE_INLINE inline __m128i shuffleBytes(__m128i table, __m128i index) noexcept {
-  __asm__("pshufb %1, %0" : "+x"(table) : "x"(index));
-  return table;
-}
 inline bool hasByteShuffle() noexcept {
   __builtin_cpu_init();
   return __builtin_cpu_supports("ssse3") != 0;
 }
+// SSSE3's byte shuffle: byte i of the result is byte index[i] & 15 of
+// table, or zero where index[i] has its top bit set. Written as the
+// instruction itself so that its callers need no SSSE3 target of their own;
+// they run it only where hasByteShuffle().
+SUITE_INLINE inline __m128i shuffleBytes(__m128i table, __m128i index) noexcept {
+  __asm__("pshufb %1, %0" : "+x"(table) : "x"(index));
+  return table;
+}
+#elif defined(PLATFORM_SIMD_NEON)
+constexpr bool hasByteShuffle() noexcept { return true; }
+#else
+constexpr bool hasByteShuffle() noexcept { return false; }
 #endif
 
 // ---- sixteen decimal digits at once (the shortest float writer) -----------------
+// digits16(hi, lo, out): the sixteen digits of hi and lo (each < 10^8,
+// zero-padded, hi's first) stored at out as '0'..'9'; bit i of the result
+// is set when digit i is not zero.
+// DigitLanes(hi, lo): the same sixteen digits held as lanes of values
+// 0..9 for a byte shuffle: lead() is the count of zero lanes before the
+// first that is not (the digits are not all zero); store(p, index) adds
+// '.' to lane 0 and '0' to the others, and stores at p the sixteen lanes
+// index[0..16) names (each below 16). Its vector bodies take one byte
+// shuffle, run only where hasByteShuffle().
+// The scalar bodies, in namespace scalar, are compiled on every target
+// (the others' tests compare with them): the digits as two words of eight
+// (digits::digitLanes8), the shuffle a byte at a time.
+namespace scalar {
+// One bit a byte of an eight-digit word (bytes 0..9): bit i set when byte i
+// is not zero (the bytes are below 0x80, so adding 0x7F carries into bit 7
+// of a non-zero byte only, and never into the next byte).
+SUITE_INLINE inline std::uint32_t nonZeroBytes(std::uint64_t lanes) noexcept {
+  const std::uint64_t t = ((lanes + 0x7F7F7F7F7F7F7F7FULL) & 0x8080808080808080ULL) >> 7;
+  return static_cast<std::uint32_t>((t * 0x0102040810204080ULL) >> 56);
+}
+
+SUITE_INLINE inline std::uint32_t digits16(std::uint32_t hi, std::uint32_t lo, std::uint8_t* out) noexcept {
+  constexpr std::uint64_t zeros = 0x3030303030303030ULL;
+  const std::uint64_t a = digits::digitLanes8(hi), b = digits::digitLanes8(lo);
+  std::uint64_t az = a | zeros, bz = b | zeros;
+  if constexpr (std::endian::native == std::endian::big) {
+    az = __builtin_bswap64(az);
+    bz = __builtin_bswap64(bz);
+  }
+  std::memcpy(out, &az, 8);
+  std::memcpy(out + 8, &bz, 8);
+  return nonZeroBytes(a) | (nonZeroBytes(b) << 8);
+}
+
+// The leading zeros counted in the words.
+struct DigitLanes {
+  std::uint64_t a, b;
+  SUITE_INLINE DigitLanes(std::uint32_t hi, std::uint32_t lo) noexcept
+      : a(digits::digitLanes8(hi)), b(digits::digitLanes8(lo)) {}
+  SUITE_INLINE long lead() const noexcept {
+    return a != 0 ? std::countr_zero(a) / 8 : 8 + std::countr_zero(b) / 8;
+  }
+  SUITE_INLINE std::uint8_t lane(unsigned i) const noexcept {
+    const std::uint64_t w = i < 8 ? a : b;
+    return static_cast<std::uint8_t>((w >> (8 * (i & 7))) & 0xFF);
+  }
+  void store(char* p, const std::uint8_t* index) const noexcept {
+    for (int i = 0; i < 16; ++i) {
+      const unsigned j = index[i] & 15U;
+      p[i] = static_cast<char>(lane(j) + (j == 0 ? '.' : '0'));
+    }
+  }
+};
+}  // namespace scalar
+
 #if defined(PLATFORM_SIMD_SSE2)
 // The sixteen digits of hi and lo (each < 10^8) as byte values 0..9, the
-// first in lane 0 (digitLanes16), or at out as '0'..'9' (digits16, whose
-// bit i of the result is set when digit i is not zero). Four lanes of four digits
-// (each quotient by 10^4 a multiply and shift), split into eight of two,
-// then sixteen of one, as digits::write8Word does in a 64-bit word.
+// first in lane 0. Four lanes of four digits (each quotient by 10^4 a
+// multiply and shift), split into eight of two, then sixteen of one, as
+// digits::write8Word does in a 64-bit word.
 SUITE_INLINE inline __m128i digitLanes16(std::uint32_t hi, std::uint32_t lo) noexcept {
   const __m128i x = _mm_set_epi64x(lo, hi);
   const __m128i q = _mm_srli_epi64(_mm_mul_epu32(x, _mm_set1_epi64x(3518437209LL)), 45);
@@ -209,33 +279,7 @@ SUITE_INLINE inline std::uint32_t digits16(std::uint32_t hi, std::uint32_t lo, s
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi8(c, _mm_set1_epi8('0')));
   return ~zeros & 0xFFFF;
 }
-#else
-// One bit a byte of an eight-digit word (bytes 0..9): bit i set when byte i
-// is not zero (the bytes are below 0x80, so adding 0x7F carries into bit 7
-// of a non-zero byte only, and never into the next byte).
-SUITE_INLINE inline std::uint32_t nonZeroBytes(std::uint64_t lanes) noexcept {
-  const std::uint64_t t = ((lanes + 0x7F7F7F7F7F7F7F7FULL) & 0x8080808080808080ULL) >> 7;
-  return static_cast<std::uint32_t>((t * 0x0102040810204080ULL) >> 56);
-}
 
-SUITE_INLINE inline std::uint32_t digits16(std::uint32_t hi, std::uint32_t lo, std::uint8_t* out) noexcept {
-  constexpr std::uint64_t zeros = 0x3030303030303030ULL;
-  const std::uint64_t a = digits::digitLanes8(hi), b = digits::digitLanes8(lo);
-  std::uint64_t az = a | zeros, bz = b | zeros;
-  if constexpr (std::endian::native == std::endian::big) {
-    az = __builtin_bswap64(az);
-    bz = __builtin_bswap64(bz);
-  }
-  std::memcpy(out, &az, 8);
-  std::memcpy(out + 8, &bz, 8);
-  return nonZeroBytes(a) | (nonZeroBytes(b) << 8);
-}
-#endif
-
-#if defined(PLATFORM_SIMD_SSE2)
-// The sixteen digit lanes of hi and lo (each < 10^8), the leading zero
-// lanes among them (they are not all zero), and the lanes shuffled by the
-// sixteen indices at `index` with the point and the '0's added, stored at p.
 struct DigitLanes {
   __m128i c;
   SUITE_INLINE DigitLanes(std::uint32_t hi, std::uint32_t lo) noexcept : c(digitLanes16(hi, lo)) {}
@@ -253,15 +297,12 @@ struct DigitLanes {
   }
 };
 #elif defined(PLATFORM_SIMD_NEON)
-// The same with NEON: the lanes made as two words (digits16's form
-// without SSE2), the leading zeros counted in the words.
-struct DigitLanes {
-  std::uint64_t a, b;
-  SUITE_INLINE DigitLanes(std::uint32_t hi, std::uint32_t lo) noexcept
-      : a(digits::digitLanes8(hi)), b(digits::digitLanes8(lo)) {}
-  SUITE_INLINE long lead() const noexcept {
-    return a != 0 ? std::countr_zero(a) / 8 : 8 + std::countr_zero(b) / 8;
-  }
+// The digits made as two words (the scalar form), shuffled by one table
+// lookup.
+using scalar::digits16;
+
+struct DigitLanes : scalar::DigitLanes {
+  SUITE_INLINE DigitLanes(std::uint32_t hi, std::uint32_t lo) noexcept : scalar::DigitLanes(hi, lo) {}
   SUITE_INLINE void store(char* p, const std::uint8_t* index) const noexcept {
     static constexpr std::uint8_t pointAndZeros[16] = {'.', '0', '0', '0', '0', '0', '0', '0',
                                                        '0', '0', '0', '0', '0', '0', '0', '0'};
@@ -269,6 +310,9 @@ struct DigitLanes {
     vst1q_u8(reinterpret_cast<std::uint8_t*>(p), vqtbl1q_u8(lanes, vld1q_u8(index)));
   }
 };
+#else
+using scalar::digits16;
+using scalar::DigitLanes;
 #endif
 
 // The first byte of class C in [p, e), or e.
