@@ -3,23 +3,13 @@
 // exports it; the libraries' own code calls the hidden aliases in
 // platform::detail, which bind inside the library.
 //
-// The digits of a finite non-zero x = c × 2^q are the shortest decimal in
-// x's rounding interval (the reals that read back as x), the closest to x
-// among those, a tie to an even last digit. A short exact decimal has its
-// own digits (exactDecimal); every other x takes one step after the
-// Schubfach method: with k = floor(log10(2^q)) (floor(log10(3/4 × 2^q)) for
-// the lowest significand of a binade, whose interval is narrower below),
-// the interval scaled by 10^-k is between one and ten units wide. So it holds
-// at most one multiple of ten, which, when it is there, is the one shorter
-// candidate; otherwise the answer is floor(x × 10^-k) or the next integer,
-// whichever of them lies in the interval, the closer one if both do. The
-// usual step (Width<F>::fast) reads the ends from one product of c and
-// 10^-k and decides unless an end lies within its few units of error of a
-// whole number; the exact step (shortest<F>) computes
-// the scaled ends and x (each × 4) rounded to odd from a 126-bit
-// approximation of 10^-k, which the method shows to decide every
-// comparison exactly. The digits are then made in whole words (sixteen at a
-// time for a double, eight for a float) and laid out in the printed style.
+// writeOf takes one of three roads by the value's bits: the short road,
+// for a decimal of few digits held exactly (floatfmt/exact.hpp); the usual
+// step, one product, and for the values it leaves the exact step
+// (floatfmt/shortest.hpp). The digits are then laid out in the printed
+// form (floatfmt/layout.hpp), from the tables of floatfmt/powers.hpp. The
+// parts are headers of this one unit (internal names, included here alone)
+// so that each road is compiled as one body.
 
 #include <platform/numeric/floatfmt.hpp>
 #include <platform/core/inline.hpp>

@@ -1,4 +1,11 @@
 #pragma once
+// The short road (a part of floatfmt.cpp, included there alone): a finite
+// x that is exactly a decimal of at most 15 significant digits (6 for a
+// float) has those digits as its shortest; exactDecimal finds them with one
+// multiplication and no search, and for a double ShortZeros tells from the
+// exponent and the low bits whether x can be one. In the fixed form such a
+// decimal is laid out by one byte shuffle of its digit lanes where the
+// processor shuffles (placeShort), else by the entry's two stores.
 
 #include "layout.hpp"
 #include "shortest.hpp"

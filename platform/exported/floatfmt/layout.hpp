@@ -1,4 +1,10 @@
 #pragma once
+// The printed form of the shortest digits (a part of floatfmt.cpp,
+// included there alone): layOut / layOutAny write |x| = d × 10^k in the
+// fixed form for a scientific exponent in [-1, 6], else as d.ddd then "e"
+// and the exponent; fillRow puts the digits in a scratch row for
+// shortestDigits. At p there is room for kShortestMax bytes; the bytes past
+// the printed end are left as they fall.
 
 #include "shortest.hpp"
 

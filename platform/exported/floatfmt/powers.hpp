@@ -1,4 +1,11 @@
 #pragma once
+// The shortest float writer's tables (a part of floatfmt.cpp, included
+// there alone): 10^e to 128 bits from above for -292 <= e <= 324, the
+// logarithms that give a value's k (each checked here against the exact
+// table), each biased exponent's row of the table and its beta for the
+// usual step (ExpRows), and the float step's constants by exponent
+// (FloatSteps). All are made at compile time; only the entries the steps
+// read reach the program.
 
 #include "../bigconst.hpp"
 
