@@ -50,7 +50,7 @@ SUITE_INLINE inline int digitsOf(F x, Row& r) noexcept {
 // A NaN comes here too: "0.0", as in writeOf.
 template <class F>
 SUITE_NOINLINE char* writeExact(char* p, BitsOf<F> bits) noexcept {
-  constexpr auto expBits = static_cast<BitsOf<F>>(BitsOf<F>{Width<F>::expMask} << Width<F>::mantBits);
+  constexpr BitsOf<F> expBits = Width<F>::infinity;
   if ((bits & expBits) == expBits) {
     std::memcpy(p, "0.0", 3);
     return p + 3;
@@ -108,7 +108,7 @@ SUITE_INLINE inline char* writeOf(char* out, F x) noexcept {
   if constexpr (isDouble) {
     // The zero bits its exponent asks of a short exact decimal (none of
     // them the exponent's).
-    const unsigned zeros = shortZeros.n[bits >> 52];
+    const unsigned zeros = shortZeros.n[bits >> Width<F>::mantBits];
     if ((bits << (zeros & 63)) != 0) return writeUsual(p, bits);
     top = zeros >> 8;
   }
@@ -124,7 +124,7 @@ SUITE_INLINE inline char* writeOf(char* out, F x) noexcept {
   if (!exactDecimalFrom<F>(x, bits, top, v, at)) {
     // Zero, and (though not asked for) NaN and the infinities: "0.0". The
     // magnitude's bits less one wrap for zero.
-    constexpr auto infinity = static_cast<BitsOf<F>>(BitsOf<F>{Width<F>::expMask} << Width<F>::mantBits);
+    constexpr BitsOf<F> infinity = Width<F>::infinity;
     if (static_cast<BitsOf<F>>(static_cast<BitsOf<F>>(bits << 1) - 1) >= static_cast<BitsOf<F>>((infinity << 1) - 1)) {
       std::memcpy(p, "0.0", 3);
       return p + 3;

@@ -108,8 +108,8 @@ struct ShortZeros {
 constexpr ShortZeros makeShortZeros() {
   ShortZeros t;
   constexpr std::uint64_t limit = 1000000000000000ULL;  // 10^15
-  for (int bq = 1; bq < 2047; ++bq) {
-    const int q = bq - 1075;
+  for (int bq = 1; bq < static_cast<int>(DoubleLayout::expMask); ++bq) {
+    const int q = bq - DoubleLayout::bias;
     int need = 53;
     for (int z = 52; z >= 0; --z) {
       const std::uint64_t m = z == 52 ? 1 : (std::uint64_t{1} << (52 - z)) + 1;
@@ -124,7 +124,7 @@ constexpr ShortZeros makeShortZeros() {
       }
       if (fits) need = z;
     }
-    const int top = ShortScales<double>::whole + 1075 - bq;
+    const int top = ShortScales<double>::whole + DoubleLayout::bias - bq;
     const unsigned high = need > 52 || top < 0 || top > 254 ? 255 : static_cast<unsigned>(top);
     t.n[bq] = t.n[2048 + bq] = static_cast<std::uint16_t>(high << 8 | static_cast<unsigned>(64 - (need > 52 ? 52 : need)));
   }

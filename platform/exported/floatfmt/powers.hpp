@@ -8,6 +8,7 @@
 // read reach the program.
 
 #include "../bigconst.hpp"
+#include "../floatlayout.hpp"
 
 #include <platform/core/inline.hpp>
 
@@ -17,6 +18,9 @@ namespace platform {
 namespace {
 
 __extension__ typedef unsigned __int128 Wide;
+
+using DoubleLayout = detail::FloatLayout<double>;
+using SingleLayout = detail::FloatLayout<float>;
 
 // ---- 10^e to 128 bits, for -292 <= e <= 324 --------------------------------------
 // 10^e = β × 2^r with 2^127 <= β < 2^128; the table holds G = floor(β) + 1
@@ -108,10 +112,12 @@ constexpr PowTable entriesOf(const GTable& t) {
 // The steps' tables in one object, reached from one address.
 struct UsualTables {
   PowTable pow;
-  ExpRows<1075, 2047> doubleRows;
-  ExpRows<150, 255> floatRows;
+  ExpRows<DoubleLayout::bias, DoubleLayout::expMask> doubleRows;
+  ExpRows<SingleLayout::bias, SingleLayout::expMask> floatRows;
 };
-constexpr UsualTables usualTables = {entriesOf(fullTable), makeExpRows<1075, 2047>(), makeExpRows<150, 255>()};
+constexpr UsualTables usualTables = {entriesOf(fullTable),
+                                     makeExpRows<DoubleLayout::bias, DoubleLayout::expMask>(),
+                                     makeExpRows<SingleLayout::bias, SingleLayout::expMask>()};
 constexpr const PowTable& table = usualTables.pow;
 constexpr const auto& doubleRows = usualTables.doubleRows;
 constexpr const auto& floatRows = usualTables.floatRows;
@@ -145,8 +151,8 @@ static_assert(table.g[0 - kMinE].hi == (std::uint64_t{1} << 63) && table.g[0 - k
 
 // beta = q + floor(log2(10^-k)) is 0..3: 2^q × 10^-k = 2^beta × [1, 2).
 constexpr bool betasFit() {
-  for (int bq = 1; bq < 2047; ++bq) {
-    const int q = bq - 1075, k = flog10pow2(q), beta = q + flog2pow10(-k);
+  for (int bq = 1; bq < static_cast<int>(DoubleLayout::expMask); ++bq) {
+    const int q = bq - DoubleLayout::bias, k = flog10pow2(q), beta = q + flog2pow10(-k);
     if (beta < 0 || beta > 3 || -k - kMinE < 0 || -k - kMinE > kMaxE - kMinE) return false;
   }
   return true;
@@ -170,8 +176,9 @@ struct FloatSteps {
 };
 constexpr FloatSteps makeFloatSteps() {
   FloatSteps t;
-  t.hLessBand[0] = t.hLessBand[255] = std::uint64_t{0} - 4;
-  for (int bq = 1; bq < 255; ++bq) {
+  constexpr int top = SingleLayout::expMask;
+  t.hLessBand[0] = t.hLessBand[top] = std::uint64_t{0} - 4;
+  for (int bq = 1; bq < top; ++bq) {
     const unsigned row = floatRows.r[bq];
     const unsigned beta = row & 3;
     t.g[bq] = table.g[row >> 2].hi + 1;

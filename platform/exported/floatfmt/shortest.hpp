@@ -24,6 +24,7 @@
 // time for a double, eight for a float) and laid out in the printed style
 // (layout.hpp).
 
+#include "../floatlayout.hpp"
 #include "powers.hpp"
 
 #include <platform/core/inline.hpp>
@@ -123,21 +124,17 @@ SUITE_INLINE inline bool chooseFast(U lf, U uf, L lo, L hi, S s, U a, U band, in
 }
 
 // ---- the two widths --------------------------------------------------------------
-// What the one algorithm needs of each type: its bit layout; the exact
-// step's scale of 10^-k and its products (the scaled values × 4 rounded to
-// odd, in the candidates' word); the usual step's product, into the parts
-// chooseFast takes; the filled digits' places and the steps of ten the
-// usual step's digits may be short of them; the range of the scientific
-// exponent.
+// What the one algorithm needs of each type: its bit layout (the
+// platform's FloatLayout, which it extends); the exact step's scale of
+// 10^-k and its products (the scaled values × 4 rounded to odd, in the
+// candidates' word); the usual step's product, into the parts chooseFast
+// takes; the filled digits' places and the steps of ten the usual step's
+// digits may be short of them; the range of the scientific exponent.
 template <class F>
 struct Width;
 
 template <>
-struct Width<double> {
-  using Bits = std::uint64_t;
-  static constexpr int mantBits = 52;
-  static constexpr unsigned expMask = 0x7FF;
-  static constexpr int bias = 1075;  // x = c × 2^(biased exponent - bias)
+struct Width<double> : detail::FloatLayout<double> {
   static constexpr int places = 17;  // d × 10^-16 in [1, 10)
   static constexpr int fillSteps = 1;  // 2^52 - 1 <= the usual step's d < 10^17
   static constexpr int minSci = -324, maxSci = 308;
@@ -160,8 +157,8 @@ struct Width<double> {
   // bits: a double whose significand is not a binade's lowest (the sign
   // ignored); the subnormals, the infinities and NaN go to the exact step.
   SUITE_INLINE static bool fast(Bits bits, Decimal10& out) noexcept {
-    constexpr std::uint64_t hidden = std::uint64_t{1} << 52;
-    const auto bq = static_cast<int>((bits >> 52) & 0x7FF);
+    constexpr std::uint64_t hidden = std::uint64_t{1} << mantBits;
+    const auto bq = static_cast<int>((bits >> mantBits) & expMask);
     if (static_cast<unsigned>(bq - 1) >= 2046) return false;
     const std::uint64_t c = (bits & (hidden - 1)) | hidden;
     const unsigned row = doubleRows.r[bq];
@@ -183,11 +180,7 @@ struct Width<double> {
 };
 
 template <>
-struct Width<float> {
-  using Bits = std::uint32_t;
-  static constexpr int mantBits = 23;
-  static constexpr unsigned expMask = 0xFF;
-  static constexpr int bias = 150;
+struct Width<float> : detail::FloatLayout<float> {
   static constexpr int places = 9;     // d × 10^-8 in [1, 10)
   static constexpr int fillSteps = 2;  // 2^23 - 10 < the usual step's d < 2^24 × 10 + 10
   static constexpr int minSci = -45, maxSci = 38;
@@ -205,8 +198,9 @@ struct Width<float> {
   // 2^-32. bits: a float whose significand is not a binade's lowest (any
   // exponent, the sign ignored).
   SUITE_INLINE static bool fast(Bits bits, Decimal10& out) noexcept {
-    const unsigned bq = (bits >> 23) & 0xFF;
-    const std::uint64_t c = (bits & 0x7FFFFFU) | 0x800000U;
+    constexpr std::uint32_t hidden = std::uint32_t{1} << mantBits;
+    const unsigned bq = (bits >> mantBits) & expMask;
+    const std::uint64_t c = (bits & (hidden - 1)) | hidden;
     const auto v = static_cast<std::uint64_t>((Wide{floatSteps.g[bq]} * (c << floatSteps.shift[bq])) >> 64);
     // The ends moved up by the band, v - (h - band) and v + (h - band) +
     // 2 × band.
