@@ -138,7 +138,7 @@ TEST(Digits, SixteenDigitsByEachBody) {
       if (want[static_cast<std::size_t>(i)] != '0') nonZero |= std::uint32_t{1} << i;
     for (const bool scalar : {false, true}) {
       std::uint8_t out[16];
-      const std::uint32_t m = scalar ? simd::scalar::digits16(hi, lo, out) : simd::digits16(hi, lo, out);
+      const std::uint32_t m = scalar ? digits::digits16(hi, lo, out) : simd::digits16(hi, lo, out);
       ASSERT_EQ(std::string(reinterpret_cast<const char*>(out), 16), want) << hi << ' ' << lo << ' ' << scalar;
       ASSERT_EQ(m, nonZero) << hi << ' ' << lo << ' ' << scalar;
     }
@@ -165,7 +165,7 @@ TEST(Digits, DigitLanesShuffledByEachBody) {
     const std::string text = sixteen(hi, lo);
     const auto lead = static_cast<long>(text.find_first_not_of('0'));
     const simd::DigitLanes target(hi, lo);
-    const simd::scalar::DigitLanes scalar(hi, lo);
+    const digits::DigitLanes scalar(hi, lo);
     ASSERT_EQ(target.lead(), lead) << hi << ' ' << lo;
     ASSERT_EQ(scalar.lead(), lead) << hi << ' ' << lo;
     for (const auto& row : rows) {

@@ -19,7 +19,8 @@
 // same check as a step of a scanner that copies as it goes.
 // The shortest float writer's kernels live here too: sixteen decimal
 // digits made at once (digits16) and laid out by one byte shuffle
-// (DigitLanes), each a vector body per target and a scalar body.
+// (DigitLanes), each a vector body per target and a scalar body (the
+// word forms of digits.hpp).
 //
 // The tests of the target (the compiler's SSE2 / NEON macros and the
 // PLATFORM_SIMD_* ones defined below) stay in this layer and the UTF-8
@@ -29,7 +30,6 @@
 
 #include <platform/core/export.hpp>
 #include <platform/core/inline.hpp>
-#include <platform/detail/digits.hpp>
 
 #include <bit>
 #include <cstddef>
@@ -46,6 +46,10 @@
 #include <arm_neon.h>
 #define PLATFORM_SIMD_NEON 1
 #define SUITE_OPAQUE_VECTOR(x) __asm__("" : "+w"(x))
+#endif
+#if !defined(PLATFORM_SIMD_SSE2)
+// The word forms of the digit kernels (below), which serve without SSE2.
+#include <platform/detail/digits.hpp>
 #endif
 
 namespace platform::detail::simd {
@@ -206,51 +210,11 @@ constexpr bool hasByteShuffle() noexcept { return false; }
 // '.' to lane 0 and '0' to the others, and stores at p the sixteen lanes
 // index[0..16) names (each below 16). Its vector bodies take one byte
 // shuffle, run only where hasByteShuffle().
-// The scalar bodies, in namespace scalar, are compiled on every target
-// (the others' tests compare with them): the digits as two words of eight
-// (digits::digitLanes8), the shuffle a byte at a time.
-namespace scalar {
-// One bit a byte of an eight-digit word (bytes 0..9): bit i set when byte i
-// is not zero (the bytes are below 0x80, so adding 0x7F carries into bit 7
-// of a non-zero byte only, and never into the next byte).
-SUITE_INLINE inline std::uint32_t nonZeroBytes(std::uint64_t lanes) noexcept {
-  const std::uint64_t t = ((lanes + 0x7F7F7F7F7F7F7F7FULL) & 0x8080808080808080ULL) >> 7;
-  return static_cast<std::uint32_t>((t * 0x0102040810204080ULL) >> 56);
-}
-
-SUITE_INLINE inline std::uint32_t digits16(std::uint32_t hi, std::uint32_t lo, std::uint8_t* out) noexcept {
-  constexpr std::uint64_t zeros = 0x3030303030303030ULL;
-  const std::uint64_t a = digits::digitLanes8(hi), b = digits::digitLanes8(lo);
-  std::uint64_t az = a | zeros, bz = b | zeros;
-  if constexpr (std::endian::native == std::endian::big) {
-    az = __builtin_bswap64(az);
-    bz = __builtin_bswap64(bz);
-  }
-  std::memcpy(out, &az, 8);
-  std::memcpy(out + 8, &bz, 8);
-  return nonZeroBytes(a) | (nonZeroBytes(b) << 8);
-}
-
-// The leading zeros counted in the words.
-struct DigitLanes {
-  std::uint64_t a, b;
-  SUITE_INLINE DigitLanes(std::uint32_t hi, std::uint32_t lo) noexcept
-      : a(digits::digitLanes8(hi)), b(digits::digitLanes8(lo)) {}
-  SUITE_INLINE long lead() const noexcept {
-    return a != 0 ? std::countr_zero(a) / 8 : 8 + std::countr_zero(b) / 8;
-  }
-  SUITE_INLINE std::uint8_t lane(unsigned i) const noexcept {
-    const std::uint64_t w = i < 8 ? a : b;
-    return static_cast<std::uint8_t>((w >> (8 * (i & 7))) & 0xFF);
-  }
-  void store(char* p, const std::uint8_t* index) const noexcept {
-    for (int i = 0; i < 16; ++i) {
-      const unsigned j = index[i] & 15U;
-      p[i] = static_cast<char>(lane(j) + (j == 0 ? '.' : '0'));
-    }
-  }
-};
-}  // namespace scalar
+// The scalar bodies are digits.hpp's word forms (digits::digits16,
+// digits::DigitLanes: two words of eight digits, the shuffle a byte at a
+// time), compiled on every target that includes that header, so that the
+// tests compare each target's body with them; they serve where SSE2 does
+// not (NEON's DigitLanes stores by its table lookup).
 
 #if defined(PLATFORM_SIMD_SSE2)
 // The sixteen digits of hi and lo (each < 10^8) as byte values 0..9, the
@@ -297,12 +261,12 @@ struct DigitLanes {
   }
 };
 #elif defined(PLATFORM_SIMD_NEON)
-// The digits made as two words (the scalar form), shuffled by one table
+// The digits made as two words (the word form), shuffled by one table
 // lookup.
-using scalar::digits16;
+using digits::digits16;
 
-struct DigitLanes : scalar::DigitLanes {
-  SUITE_INLINE DigitLanes(std::uint32_t hi, std::uint32_t lo) noexcept : scalar::DigitLanes(hi, lo) {}
+struct DigitLanes : digits::DigitLanes {
+  SUITE_INLINE DigitLanes(std::uint32_t hi, std::uint32_t lo) noexcept : digits::DigitLanes(hi, lo) {}
   SUITE_INLINE void store(char* p, const std::uint8_t* index) const noexcept {
     static constexpr std::uint8_t pointAndZeros[16] = {'.', '0', '0', '0', '0', '0', '0', '0',
                                                        '0', '0', '0', '0', '0', '0', '0', '0'};
@@ -311,8 +275,8 @@ struct DigitLanes : scalar::DigitLanes {
   }
 };
 #else
-using scalar::digits16;
-using scalar::DigitLanes;
+using digits::digits16;
+using digits::DigitLanes;
 #endif
 
 // The first byte of class C in [p, e), or e.
