@@ -3,6 +3,7 @@
 #include <platform/detail/decimalfloat.hpp>
 
 #include "bigconst.hpp"
+#include "floatlayout.hpp"
 
 #include <bit>
 #include <cstddef>
@@ -68,25 +69,6 @@ static_assert(log2Matches());
 static_assert(table.p[1 - minQ].hi == 0xA000000000000000ULL && table.p[1 - minQ].lo == 0);
 static_assert(table.p[-1 - minQ].hi == 0xCCCCCCCCCCCCCCCCULL && table.p[-1 - minQ].lo == 0xCCCCCCCCCCCCCCCCULL);
 
-// F's layout: `precision` bits of significand (the hidden one counted),
-// the least subnormal 2^minUnit.
-template <class F>
-struct Layout;
-template <>
-struct Layout<double> {
-  using Bits = std::uint64_t;
-  static constexpr int precision = 53;
-  static constexpr std::int64_t minUnit = -1074;
-  static constexpr std::uint64_t infinity = 0x7FF0000000000000ULL;
-};
-template <>
-struct Layout<float> {
-  using Bits = std::uint32_t;
-  static constexpr int precision = 24;
-  static constexpr std::int64_t minUnit = -149;
-  static constexpr std::uint64_t infinity = 0x7F800000ULL;
-};
-
 // 5^0 .. 5^27, every power of five below 2^64.
 constexpr auto smallPow5 = [] {
   struct {
@@ -100,7 +82,7 @@ constexpr auto smallPow5 = [] {
 // The nearest F to w × 10^q × 2^twos.
 template <class F>
 bool nearest(std::uint64_t w, std::int64_t q, std::int64_t twos, F& out) noexcept {
-  using L = Layout<F>;
+  using L = FloatLayout<F>;
   if (w == 0 || q < minQ) {
     out = F(0);
     return true;

@@ -1,16 +1,20 @@
 #include <platform/detail/digits.hpp>
+#include <platform/detail/simd.hpp>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace digits = platform::detail::digits;
+namespace simd = platform::detail::simd;
 
 namespace {
 
@@ -103,6 +107,79 @@ TEST(Digits, EightDigitWordAsToChars) {
     std::string want = expected(v);
     want.insert(0, 8 - want.size(), '0');
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(out), 8), want) << v;
+  }
+}
+
+// The sixteen digits of hi and lo (each < 10^8), zero-padded, hi's first.
+std::string sixteen(std::uint32_t hi, std::uint32_t lo) {
+  std::string a = expected(hi), b = expected(lo);
+  return std::string(8 - a.size(), '0') + a + std::string(8 - b.size(), '0') + b;
+}
+
+// Halves at the edges of a digit count, and random ones.
+std::vector<std::pair<std::uint32_t, std::uint32_t>> halves() {
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> v;
+  const std::uint32_t edges[] = {0, 1, 9, 10, 99, 100, 9999, 10000, 10001, 1000000, 9999999, 10000000, 50000000, 99999999};
+  for (const std::uint32_t hi : edges)
+    for (const std::uint32_t lo : edges) v.emplace_back(hi, lo);
+  std::mt19937 g(20261225);
+  std::uniform_int_distribution<std::uint32_t> d(0, 99999999);
+  for (int i = 0; i < 2000; ++i) v.emplace_back(d(g), d(g));
+  return v;
+}
+
+// The target's body (vector registers where there are) and the scalar one
+// against the decimal text.
+TEST(Digits, SixteenDigitsByEachBody) {
+  for (const auto& [hi, lo] : halves()) {
+    const std::string want = sixteen(hi, lo);
+    std::uint32_t nonZero = 0;
+    for (int i = 0; i < 16; ++i)
+      if (want[static_cast<std::size_t>(i)] != '0') nonZero |= std::uint32_t{1} << i;
+    for (const bool scalar : {false, true}) {
+      std::uint8_t out[16];
+      const std::uint32_t m = scalar ? digits::digits16(hi, lo, out) : simd::digits16(hi, lo, out);
+      ASSERT_EQ(std::string(reinterpret_cast<const char*>(out), 16), want) << hi << ' ' << lo << ' ' << scalar;
+      ASSERT_EQ(m, nonZero) << hi << ' ' << lo << ' ' << scalar;
+    }
+  }
+}
+
+// The lanes shuffled: lane j's digit plus '.' (lane 0) or '0' at each place
+// the index names; the leading zero lanes counted.
+TEST(Digits, DigitLanesShuffledByEachBody) {
+  std::vector<std::array<std::uint8_t, 16>> rows(3);
+  for (std::uint8_t i = 0; i < 16; ++i) {
+    rows[0][i] = i;
+    rows[1][i] = static_cast<std::uint8_t>(15 - i);
+    rows[2][i] = static_cast<std::uint8_t>(i < 5 ? i + 1 : i == 5 ? 0 : i);  // a point after five lanes
+  }
+  std::mt19937 g(7);
+  for (int n = 0; n < 8; ++n) {
+    std::array<std::uint8_t, 16> r{};
+    for (auto& b : r) b = static_cast<std::uint8_t>(g() % 16);
+    rows.push_back(r);
+  }
+  for (const auto& [hi, lo] : halves()) {
+    if (hi == 0 && lo == 0) continue;
+    const std::string text = sixteen(hi, lo);
+    const auto lead = static_cast<long>(text.find_first_not_of('0'));
+    const simd::DigitLanes target(hi, lo);
+    const digits::DigitLanes scalar(hi, lo);
+    ASSERT_EQ(target.lead(), lead) << hi << ' ' << lo;
+    ASSERT_EQ(scalar.lead(), lead) << hi << ' ' << lo;
+    for (const auto& row : rows) {
+      std::string want(16, ' ');
+      for (std::size_t i = 0; i < 16; ++i)
+        want[i] = static_cast<char>(text[row[i]] - '0' + (row[i] == 0 ? '.' : '0'));
+      char out[16];
+      scalar.store(out, row.data());
+      ASSERT_EQ(std::string(out, 16), want) << hi << ' ' << lo;
+      if (simd::hasByteShuffle()) {
+        target.store(out, row.data());
+        ASSERT_EQ(std::string(out, 16), want) << hi << ' ' << lo;
+      }
+    }
   }
 }
 

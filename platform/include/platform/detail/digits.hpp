@@ -3,7 +3,8 @@
 // a pointer into room the caller has made: for the JSON writers (their
 // token writers and the record loops that write a member's key and a number
 // in one reservation) and for the shortest form of a double that is a short
-// exact decimal.
+// exact decimal. Its last section holds the word forms of the SIMD layer's
+// digit kernels (detail/simd.hpp).
 
 #include <bit>
 #include <platform/core/inline.hpp>
@@ -167,5 +168,51 @@ SUITE_INLINE inline std::uint8_t* writeI64(std::uint8_t* p, std::int64_t v) noex
   }
   return writeU64(p, m);
 }
+
+// ---- sixteen digits at once, in words ------------------------------------------
+// The word forms of the SIMD layer's digit kernels (detail::simd::digits16
+// and DigitLanes, which say what each does): the bodies where there is no
+// vector one, and what the tests compare the vector ones with.
+
+// One bit a byte of an eight-digit word (bytes 0..9): bit i set when byte i
+// is not zero (the bytes are below 0x80, so adding 0x7F carries into bit 7
+// of a non-zero byte only, and never into the next byte).
+SUITE_INLINE inline std::uint32_t nonZeroBytes(std::uint64_t lanes) noexcept {
+  const std::uint64_t t = ((lanes + 0x7F7F7F7F7F7F7F7FULL) & 0x8080808080808080ULL) >> 7;
+  return static_cast<std::uint32_t>((t * 0x0102040810204080ULL) >> 56);
+}
+
+SUITE_INLINE inline std::uint32_t digits16(std::uint32_t hi, std::uint32_t lo, std::uint8_t* out) noexcept {
+  constexpr std::uint64_t zeros = 0x3030303030303030ULL;
+  const std::uint64_t a = digitLanes8(hi), b = digitLanes8(lo);
+  std::uint64_t az = a | zeros, bz = b | zeros;
+  if constexpr (std::endian::native == std::endian::big) {
+    az = __builtin_bswap64(az);
+    bz = __builtin_bswap64(bz);
+  }
+  std::memcpy(out, &az, 8);
+  std::memcpy(out + 8, &bz, 8);
+  return nonZeroBytes(a) | (nonZeroBytes(b) << 8);
+}
+
+// The leading zeros counted in the words.
+struct DigitLanes {
+  std::uint64_t a, b;
+  SUITE_INLINE DigitLanes(std::uint32_t hi, std::uint32_t lo) noexcept
+      : a(digitLanes8(hi)), b(digitLanes8(lo)) {}
+  SUITE_INLINE long lead() const noexcept {
+    return a != 0 ? std::countr_zero(a) / 8 : 8 + std::countr_zero(b) / 8;
+  }
+  SUITE_INLINE std::uint8_t lane(unsigned i) const noexcept {
+    const std::uint64_t w = i < 8 ? a : b;
+    return static_cast<std::uint8_t>((w >> (8 * (i & 7))) & 0xFF);
+  }
+  void store(char* p, const std::uint8_t* index) const noexcept {
+    for (int i = 0; i < 16; ++i) {
+      const unsigned j = index[i] & 15U;
+      p[i] = static_cast<char>(lane(j) + (j == 0 ? '.' : '0'));
+    }
+  }
+};
 
 }  // namespace platform::detail::digits

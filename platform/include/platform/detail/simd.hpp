@@ -17,6 +17,16 @@
 // With vector registers, validUtf8 checks UTF-8 a block at a time (the
 // entry point for every target is utf8::isValid); copyCheckedUtf8 is the
 // same check as a step of a scanner that copies as it goes.
+// The shortest float writer's kernels live here too: sixteen decimal
+// digits made at once (digits16) and laid out by one byte shuffle
+// (DigitLanes), each a vector body per target and a scalar body (the
+// word forms of digits.hpp).
+//
+// The tests of the target (the compiler's SSE2 / NEON macros and the
+// PLATFORM_SIMD_* ones defined below) stay in this layer and the UTF-8
+// check's own two files (text/utf8.hpp, exported/utf8.cpp): code elsewhere
+// names its operations, and asks hasBlocks or hasByteShuffle() where it
+// takes another road without them.
 
 #include <platform/core/export.hpp>
 #include <platform/core/inline.hpp>
@@ -36,6 +46,10 @@
 #include <arm_neon.h>
 #define PLATFORM_SIMD_NEON 1
 #define SUITE_OPAQUE_VECTOR(x) __asm__("" : "+w"(x))
+#endif
+#if !defined(PLATFORM_SIMD_SSE2)
+// The word forms of the digit kernels (below), which serve without SSE2.
+#include <platform/detail/digits.hpp>
 #endif
 
 namespace platform::detail::simd {
@@ -163,20 +177,106 @@ SUITE_VISIBLE const std::uint8_t* copyCheckedUtf8By(Utf8Form f, std::uint8_t* o,
 // platform/exported/utf8.cpp, beside validUtf8.
 SUITE_VISIBLE const std::uint8_t* copyCheckedUtf8(std::uint8_t* o, const std::uint8_t* p, const std::uint8_t* e) noexcept;
 
+// Whether this processor shuffles the bytes of a block in one step:
+// SSSE3's byte shuffle on x86_64, asked of the processor (a caller asks
+// once and keeps the answer); NEON's table lookup, always there; never
+// elsewhere.
 #if defined(PLATFORM_SIMD_SSE2)
-// SSSE3's byte shuffle: byte i of the result is byte index[i] & 15 of
-// table, or zero where index[i] has its top bit set. Written as the
-// instruction itself so that its callers need no SSSE3 target of their own;
-// they run it only where hasByteShuffle() (the processor asked: a caller
-// asks once and keeps the answer).
-SUITE_INLINE inline __m128i shuffleBytes(__m128i table, __m128i index) noexcept {
-  __asm__("pshufb %1, %0" : "+x"(table) : "x"(index));
-  return table;
-}
 inline bool hasByteShuffle() noexcept {
   __builtin_cpu_init();
   return __builtin_cpu_supports("ssse3") != 0;
 }
+// SSSE3's byte shuffle: byte i of the result is byte index[i] & 15 of
+// table, or zero where index[i] has its top bit set. Written as the
+// instruction itself so that its callers need no SSSE3 target of their own;
+// they run it only where hasByteShuffle().
+SUITE_INLINE inline __m128i shuffleBytes(__m128i table, __m128i index) noexcept {
+  __asm__("pshufb %1, %0" : "+x"(table) : "x"(index));
+  return table;
+}
+#elif defined(PLATFORM_SIMD_NEON)
+constexpr bool hasByteShuffle() noexcept { return true; }
+#else
+constexpr bool hasByteShuffle() noexcept { return false; }
+#endif
+
+// ---- sixteen decimal digits at once (the shortest float writer) -----------------
+// digits16(hi, lo, out): the sixteen digits of hi and lo (each < 10^8,
+// zero-padded, hi's first) stored at out as '0'..'9'; bit i of the result
+// is set when digit i is not zero.
+// DigitLanes(hi, lo): the same sixteen digits held as lanes of values
+// 0..9 for a byte shuffle: lead() is the count of zero lanes before the
+// first that is not (the digits are not all zero); store(p, index) adds
+// '.' to lane 0 and '0' to the others, and stores at p the sixteen lanes
+// index[0..16) names (each below 16). Its vector bodies take one byte
+// shuffle, run only where hasByteShuffle().
+// The scalar bodies are digits.hpp's word forms (digits::digits16,
+// digits::DigitLanes: two words of eight digits, the shuffle a byte at a
+// time), compiled on every target that includes that header, so that the
+// tests compare each target's body with them; they serve where SSE2 does
+// not (NEON's DigitLanes stores by its table lookup).
+
+#if defined(PLATFORM_SIMD_SSE2)
+// The sixteen digits of hi and lo (each < 10^8) as byte values 0..9, the
+// first in lane 0. Four lanes of four digits (each quotient by 10^4 a
+// multiply and shift), split into eight of two, then sixteen of one, as
+// digits::write8Word does in a 64-bit word.
+SUITE_INLINE inline __m128i digitLanes16(std::uint32_t hi, std::uint32_t lo) noexcept {
+  const __m128i x = _mm_set_epi64x(lo, hi);
+  const __m128i q = _mm_srli_epi64(_mm_mul_epu32(x, _mm_set1_epi64x(3518437209LL)), 45);
+  const __m128i r = _mm_sub_epi32(x, _mm_mul_epu32(q, _mm_set1_epi64x(10000)));
+  const __m128i a = _mm_or_si128(q, _mm_slli_epi64(r, 32));
+  // The multipliers by 100 and 10 stay one multiplication each (left to
+  // itself, the compiler makes them three to five shifts and adds).
+  __m128i hundred = _mm_set1_epi16(100), ten = _mm_set1_epi16(10);
+  SUITE_OPAQUE_VECTOR(hundred); SUITE_OPAQUE_VECTOR(ten);
+  const __m128i q2 = _mm_srli_epi16(_mm_mulhi_epu16(a, _mm_set1_epi16(5243)), 3);
+  const __m128i r2 = _mm_sub_epi16(a, _mm_mullo_epi16(q2, hundred));
+  const __m128i b = _mm_or_si128(q2, _mm_slli_epi32(r2, 16));
+  const __m128i q3 = _mm_mulhi_epu16(b, _mm_set1_epi16(6554));
+  const __m128i r3 = _mm_sub_epi16(b, _mm_mullo_epi16(q3, ten));
+  return _mm_or_si128(q3, _mm_slli_epi16(r3, 8));
+}
+SUITE_INLINE inline std::uint32_t digits16(std::uint32_t hi, std::uint32_t lo, std::uint8_t* out) noexcept {
+  const __m128i c = digitLanes16(hi, lo);
+  const auto zeros = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(c, _mm_setzero_si128())));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi8(c, _mm_set1_epi8('0')));
+  return ~zeros & 0xFFFF;
+}
+
+struct DigitLanes {
+  __m128i c;
+  SUITE_INLINE DigitLanes(std::uint32_t hi, std::uint32_t lo) noexcept : c(digitLanes16(hi, lo)) {}
+  SUITE_INLINE long lead() const noexcept {
+    // The lanes are 0..9, so those not zero are above zero signed.
+    const auto nonZero = static_cast<unsigned long>(_mm_movemask_epi8(_mm_cmpgt_epi8(c, _mm_setzero_si128())));
+    if (nonZero == 0) __builtin_unreachable();
+    return static_cast<long>(__builtin_ctzl(nonZero));
+  }
+  SUITE_INLINE void store(char* p, const std::uint8_t* index) const noexcept {
+    const __m128i lanes = _mm_add_epi8(c, _mm_setr_epi8('.', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0',
+                                                        '0', '0', '0', '0'));
+    const __m128i i = _mm_loadu_si128(reinterpret_cast<const __m128i*>(index));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), shuffleBytes(lanes, i));
+  }
+};
+#elif defined(PLATFORM_SIMD_NEON)
+// The digits made as two words (the word form), shuffled by one table
+// lookup.
+using digits::digits16;
+
+struct DigitLanes : digits::DigitLanes {
+  SUITE_INLINE DigitLanes(std::uint32_t hi, std::uint32_t lo) noexcept : digits::DigitLanes(hi, lo) {}
+  SUITE_INLINE void store(char* p, const std::uint8_t* index) const noexcept {
+    static constexpr std::uint8_t pointAndZeros[16] = {'.', '0', '0', '0', '0', '0', '0', '0',
+                                                       '0', '0', '0', '0', '0', '0', '0', '0'};
+    const uint8x16_t lanes = vaddq_u8(vcombine_u8(vcreate_u8(a), vcreate_u8(b)), vld1q_u8(pointAndZeros));
+    vst1q_u8(reinterpret_cast<std::uint8_t*>(p), vqtbl1q_u8(lanes, vld1q_u8(index)));
+  }
+};
+#else
+using digits::digits16;
+using digits::DigitLanes;
 #endif
 
 // The first byte of class C in [p, e), or e.
