@@ -57,10 +57,10 @@ enum class Dup : std::uint8_t { first, last, accumulate, reject };
 using MapOr = platform::Either<std::string, ValueMap>;
 
 // A work vector of one run or build, taken from the thread's spare of its
-// kind (Slot) so that runs do not grow their vectors afresh (a builder that
+// kind (Kind) so that runs do not grow their vectors afresh (a builder that
 // parses again on the same thread gets a fresh one), and given back cleared
 // when its capacity stayed moderate and beats the spare's.
-template <class V, int Slot>
+template <class V, int Kind>
 struct Borrowed : V {
   Borrowed() { this->swap(spare); }
   ~Borrowed() {

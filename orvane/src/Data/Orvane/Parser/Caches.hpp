@@ -83,7 +83,7 @@ class OrderCache {
   }
   // The kept positions of m[0, n) in key order, or nullptr.
   const std::vector<std::uint32_t>* find(std::uint64_t h, Dup dup, const Member* m, std::size_t n) {
-    const Entry& e = slot(h);
+    const Entry& e = bucket(h);
     if (e.hash != h || e.dup != dup || e.keys.size() != n) return nullptr;
     for (std::size_t i = 0; i < n; ++i) {
       const std::string_view x = e.keys[i], y = m[i].first.view();
@@ -102,7 +102,7 @@ class OrderCache {
       for (std::size_t i = 0; i < n; ++i) bytes += m[i].first.size();
       if (bytes > maxKeyBytes) return;
     }
-    Entry& e = slot(h);
+    Entry& e = bucket(h);
     e.hash = h;
     e.dup = dup;
     e.keys.clear();
@@ -132,8 +132,8 @@ class OrderCache {
     std::vector<std::uint32_t> kept;
   };
   static constexpr int bits = 6;
-  Entry& slot(std::uint64_t h) noexcept { return slots_[static_cast<std::size_t>(h >> (64 - bits))]; }
-  std::array<Entry, std::size_t{1} << bits> slots_;
+  Entry& bucket(std::uint64_t h) noexcept { return buckets_[static_cast<std::size_t>(h >> (64 - bits))]; }
+  std::array<Entry, std::size_t{1} << bits> buckets_;
 };
 
 // Key texts kept for the life of the process: blocks that are never freed
@@ -171,14 +171,14 @@ class KeyStore {
 
 // Recent short plain keys, per thread: documents repeat their keys, and a
 // repeated key shares the text of its last occurrence instead of a copy
-// (texts are immutable, so sharing them is invisible). A slot is one cache
+// (texts are immutable, so sharing them is invisible). A bucket is one cache
 // line holding the key's first 32 bytes and its text, so a hit on a key of
-// up to 32 bytes reads nothing else. The texts of the slots are placed for
+// up to 32 bytes reads nothing else. The texts of the buckets are placed for
 // good in the key store (never in a document's blocks), so sharing one
 // copies it without a count, and the members holding it drop it without
 // one; once the store is full, each in an allocation of its own, counted
-// (not in shared blocks: a slot would then keep a whole block alive for one
-// key, and the 1,024 slots up to 16 MiB).
+// (not in shared blocks: a bucket would then keep a whole block alive for one
+// key, and the 1,024 buckets up to 16 MiB).
 class KeyCache {
  public:
   // Whether a key this cache gives may have an owner (not only a text of
@@ -208,18 +208,18 @@ class KeyCache {
     else prefix = prefix64(std::string_view(reinterpret_cast<const char*>(p), n));
     std::uint64_t h = n;
     for (std::size_t i = 0; i < words; ++i) h = (h ^ w[i]) * mult;
-    Slot& slot = slots_[static_cast<std::size_t>(h >> (64 - bits))];
-    // A slot's words past its key's are zero, so for a key of the same
-    // length only the key's own words (up to the slot's four) tell.
+    Bucket& bucket = buckets_[static_cast<std::size_t>(h >> (64 - bits))];
+    // A bucket's words past its key's are zero, so for a key of the same
+    // length only the key's own words (up to the bucket's four) tell.
     const std::size_t held = words < 4 ? words : 4;
-    bool same = slot.text.size() == n;
-    for (std::size_t i = 0; same && i < held; ++i) same = slot.w[i] == w[i];
-    if (same && (n <= inlineBytes || std::memcmp(slot.text.data() + inlineBytes, p + inlineBytes, n - inlineBytes) == 0))
-      return slot.text;
-    for (std::size_t i = 0; i < 4; ++i) slot.w[i] = i < words ? w[i] : 0;
-    if (std::optional<Text> kept = store_.place(p, n)) slot.text = *kept;
-    else slot.text = plainText(p, n, nullptr);
-    return slot.text;
+    bool same = bucket.text.size() == n;
+    for (std::size_t i = 0; same && i < held; ++i) same = bucket.w[i] == w[i];
+    if (same && (n <= inlineBytes || std::memcmp(bucket.text.data() + inlineBytes, p + inlineBytes, n - inlineBytes) == 0))
+      return bucket.text;
+    for (std::size_t i = 0; i < 4; ++i) bucket.w[i] = i < words ? w[i] : 0;
+    if (std::optional<Text> kept = store_.place(p, n)) bucket.text = *kept;
+    else bucket.text = plainText(p, n, nullptr);
+    return bucket.text;
   }
 
  private:
@@ -228,7 +228,7 @@ class KeyCache {
   static constexpr int bits = 10;
   static constexpr std::uint64_t mult = 0x9E3779B97F4A7C15ULL;
   // One cache line: the key's first 32 bytes (zero-padded) and its text.
-  struct alignas(64) Slot {
+  struct alignas(64) Bucket {
     std::uint64_t w[4] = {};
     Text text;
   };
@@ -243,7 +243,7 @@ class KeyCache {
     for (std::size_t k = 0; k < r; ++k) v |= static_cast<std::uint64_t>(q[k]) << (8 * k);
     return v;
   }
-  std::array<Slot, std::size_t{1} << bits> slots_;
+  std::array<Bucket, std::size_t{1} << bits> buckets_;
   KeyStore store_;
 };
 
