@@ -52,6 +52,7 @@
 #include <platform/core/tags.hpp>
 
 #include <concepts>
+#include <new>
 #include <cstddef>
 #include <platform/detail/stdmemory.hpp>
 #include <optional>
@@ -237,13 +238,63 @@ LL<T> filterL(P p, LL<T> xs) {
 // of such values.
 using Boxed = std::shared_ptr<const void>;
 using BoxedShrinks = LL<Boxed>;
+
+// A boxed value's type, as the box holder compiled once (Arbitrary.cpp)
+// reads it: its size, alignment and destructor. A type costs this table
+// and the constructor its boxes are made by, not a shared_ptr control
+// block of its own.
+struct BoxType {
+  std::size_t size;
+  std::size_t align;
+  void (*destroy)(void* p) noexcept;
+};
+template <class T>
+struct BoxTypeOf {
+  static void destroy(void* p) noexcept { static_cast<T*>(p)->~T(); }
+  static constexpr BoxType value{sizeof(T), alignof(T), &destroy};
+};
+// A box of type t whose value make(out, from) constructs at `out`, in one
+// allocation with its count (as make_shared's). If make throws, no value is
+// destroyed and the exception passes.
+ASSAYON_API std::shared_ptr<void> makeBox(const BoxType& t, void (*make)(void* out, void* from), void* from);
+// The constructors boxes are made by: a copy of *from, the value moved out
+// of *from, a value-initialised T.
+template <class T>
+void copyInto(void* out, void* from) {
+  ::new (out) T(*static_cast<const T*>(from));
+}
+template <class T>
+void moveInto(void* out, void* from) {
+  ::new (out) T(std::move(*static_cast<T*>(from)));
+}
+template <class T>
+void valueInto(void* out, void*) {
+  ::new (out) T();
+}
+// A box holding a copy of x.
+template <class T>
+std::shared_ptr<void> boxCopy(const T& x) {
+  return makeBox(BoxTypeOf<T>::value, &copyInto<T>, const_cast<void*>(static_cast<const void*>(std::addressof(x))));
+}
+// A box holding x, moved in.
+template <class T>
+std::shared_ptr<void> boxMove(T&& x) {
+  using V = std::remove_cvref_t<T>;
+  static_assert(!std::is_lvalue_reference_v<T>, "boxMove takes a value to move from");
+  return makeBox(BoxTypeOf<V>::value, &moveInto<V>, static_cast<void*>(std::addressof(x)));
+}
+// A box holding a value-initialised T.
+template <class T>
+std::shared_ptr<void> boxValue() {
+  return makeBox(BoxTypeOf<T>::value, &valueInto<T>, nullptr);
+}
 template <class A>
 struct BoxCandidate {
-  Boxed operator()(const A& y) const { return std::make_shared<A>(y); }
+  Boxed operator()(const A& y) const { return boxCopy(y); }
 };
 template <class C>
 std::shared_ptr<void> copyBoxed(const void* c) {
-  return std::make_shared<C>(*static_cast<const C*>(c));
+  return boxCopy(*static_cast<const C*>(c));
 }
 // The boxed candidates of an optional value that holds x (boxed): `none`
 // first, then each of inner(x) wrapped.

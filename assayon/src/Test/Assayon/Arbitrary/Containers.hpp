@@ -156,19 +156,21 @@ struct BoxedListOpsOf {
       // assignment (a copy made in the slot's place), which the replacing
       // step uses too, in place of a range insertion or a copy assignment
       // instantiated per element type.
-      auto out = std::make_shared<V>(xs.size() - k);
-      for (std::size_t j = 0; j < from; ++j) platform::assignFieldFrom<T>(std::addressof((*out)[j]), std::addressof(xs[j]));
+      std::shared_ptr<void> box = boxValue<V>();
+      V& out = *static_cast<V*>(box.get());
+      out.resize(xs.size() - k);
+      for (std::size_t j = 0; j < from; ++j) platform::assignFieldFrom<T>(std::addressof(out[j]), std::addressof(xs[j]));
       for (std::size_t j = from + k; j < xs.size(); ++j)
-        platform::assignFieldFrom<T>(std::addressof((*out)[j - k]), std::addressof(xs[j]));
-      return out;
+        platform::assignFieldFrom<T>(std::addressof(out[j - k]), std::addressof(xs[j]));
+      return box;
     } else {
-      return std::make_shared<V>(internal::without(xs, from, k));
+      return boxMove(internal::without(xs, from, k));
     }
   }
   static const void* element(const void* v, std::size_t i) { return std::addressof((*static_cast<const V*>(v))[i]); }
   static Boxed replaced(const void* v, std::size_t i, const void* e) {
-    auto c = std::make_shared<V>(*static_cast<const V*>(v));
-    platform::assignFieldFrom<T>(std::addressof((*c)[i]), e);
+    std::shared_ptr<void> c = copyBoxed<V>(v);
+    platform::assignFieldFrom<T>(std::addressof((*static_cast<V*>(c.get()))[i]), e);
     return c;
   }
   static constexpr BoxedListOps value{&size, &without, &element, &replaced, &boxedShrinksOf<T>};
@@ -201,7 +203,7 @@ template <class C, class F>
 struct BoxedVia {
   template <class V>
   Boxed operator()(const V& v) const {
-    return std::make_shared<C>(F{}(v));
+    return boxMove(F{}(v));
   }
 };
 // Whether shrinkList(Shrinker<T>{}, xs) is made by the boxed walk: every
@@ -217,7 +219,7 @@ constexpr bool listShrunkBoxed() {
 template <class T, class F>
 auto boxedListShrinks(F f, const std::vector<T>& xs) {
   return mapL(UnboxedAs<std::vector<T>, F>{std::move(f)},
-              shrinkBoxedList(std::make_shared<std::vector<T>>(xs), BoxedListOpsOf<T>::value));
+              shrinkBoxedList(boxCopy(xs), BoxedListOpsOf<T>::value));
 }
 }  // namespace internal
 

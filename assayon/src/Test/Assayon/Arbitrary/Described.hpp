@@ -191,7 +191,7 @@ Shrinks<T> fieldShrinks(const C& c) {
   if constexpr (platform::fieldCount<C> == 0)
     return Shrinks<T>();
   else
-    return mapL(UnboxConstructor<T, C, I>{}, shrinkFields(std::make_shared<C>(c), FieldsShrinkTableOf<C>::value));
+    return mapL(UnboxConstructor<T, C, I>{}, shrinkFields(internal::boxCopy(c), FieldsShrinkTableOf<C>::value));
 }
 
 // Whether some field of C has type T.

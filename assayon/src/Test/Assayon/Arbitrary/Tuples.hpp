@@ -192,12 +192,14 @@ struct Arbitrary<std::optional<A>> {
   static internal::BoxedShrinks boxedShrinks(const void* p) {
     const auto& o = *static_cast<const std::optional<A>*>(p);
     if (!o) return internal::BoxedShrinks();
-    return internal::shrinkBoxedOptional(std::make_shared<std::optional<A>>(), internal::copyBoxed<A>(&*o),
+    return internal::shrinkBoxedOptional(internal::boxValue<std::optional<A>>(), internal::copyBoxed<A>(&*o),
                                          &internal::boxedShrinksOf<A>, &wrap);
   }
 
  private:
-  static internal::Boxed wrap(const void* a) { return std::make_shared<std::optional<A>>(*static_cast<const A*>(a)); }
+  static internal::Boxed wrap(const void* a) {
+    return internal::boxMove(std::optional<A>(*static_cast<const A*>(a)));
+  }
 };
 template <>
 struct Arbitrary1<platform::StdOptionalTag> {
