@@ -85,11 +85,11 @@ struct BoxAlloc {
     *at = static_cast<char*>(p) + h;
     return static_cast<T*>(p);
   }
-  void deallocate(T* p, std::size_t n) noexcept {
+  void deallocate(T* p, std::size_t) noexcept {
     if (overAligned())
-      ::operator delete(p, head(n) + type->size, std::align_val_t(align()));
+      ::operator delete(p, std::align_val_t(align()));
     else
-      ::operator delete(p, head(n) + type->size);
+      ::operator delete(p);
   }
   friend bool operator==(const BoxAlloc&, const BoxAlloc&) noexcept { return true; }
 };
@@ -341,7 +341,13 @@ std::vector<long long> internal::treePartition(long long m, const AssayonGen& t)
 
 #define ASSAYON_COMPILED_ARBITRARY_(T)                                                   \
   Gen<T> internal::CompiledArbitrary<T>::arbitrary() { return Arbitrary<T>::arbitrary(); } \
-  Shrinks<T> internal::CompiledArbitrary<T>::shrink(const T& x) { return shrinkOf(x); }
+  Shrinks<T> internal::CompiledArbitrary<T>::shrink(const T& x) { return shrinkOf(x); }                   \
+  internal::BoxedShrinks internal::CompiledArbitrary<T>::boxedShrinks(const void* x) {                    \
+    return mapL(BoxCandidate<T>{}, shrinkOf(*static_cast<const T*>(x)));                                  \
+  }                                                                                                       \
+  void internal::CompiledArbitrary<T>::generateInto(void* out, const AssayonGen& r, long long n) {        \
+    *static_cast<T*>(out) = Arbitrary<T>::arbitrary().unGen(r, n);                                        \
+  }
 ASSAYON_COMPILED_ARBITRARIES_(ASSAYON_COMPILED_ARBITRARY_)
 #undef ASSAYON_COMPILED_ARBITRARY_
 

@@ -335,6 +335,18 @@ constexpr bool generatedInPlace() {
   else
     return false;
 }
+// Whether a T is generated where it lies by a step of its own type (the
+// record walk above, or its Arbitrary's generateInto, which draws as
+// arbitrary<T>() does), so that no typed generator of T is built.
+template <class T>
+constexpr bool generatedIntoPlace() {
+  if constexpr (CompiledArbitrary<T>::value)
+    return false;
+  else if constexpr (generatedInPlace<T>())
+    return true;
+  else
+    return requires(void* out, const AssayonGen& r, long long n) { Arbitrary<T>::generateInto(out, r, n); };
+}
 // The candidates of the boxed value x of type A, each boxed (defined at the
 // end of this header: records, optional values and vectors take walks
 // compiled once, over boxed values).
@@ -383,16 +395,23 @@ namespace assayon::internal {
 // The candidates are the typed shrink's, in its order.
 template <class A>
 BoxedShrinks boxedShrinksOf(const void* x) {
-  if constexpr (!CompiledArbitrary<A>::value && requires { Arbitrary<A>::boxedShrinks(x); })
+  if constexpr (CompiledArbitrary<A>::value)
+    return CompiledArbitrary<A>::boxedShrinks(x);
+  else if constexpr (requires { Arbitrary<A>::boxedShrinks(x); })
     return Arbitrary<A>::boxedShrinks(x);
   else
     return mapL(BoxCandidate<A>{}, assayon::shrink(*static_cast<const A*>(x)));
 }
-#define ASSAYON_COMPILED_ARBITRARY_(T)                 \
-  template <>                                          \
-  struct CompiledArbitrary<T> : std::true_type {       \
-    ASSAYON_API static Gen<T> arbitrary();             \
-    ASSAYON_API static Shrinks<T> shrink(const T& x); \
+// A compiled type's steps for the field walks too: its typed candidates
+// boxed, and a value generated into the object at `out` (as
+// arbitrary<T>().unGen(r, n) assigned there).
+#define ASSAYON_COMPILED_ARBITRARY_(T)                                             \
+  template <>                                                                      \
+  struct CompiledArbitrary<T> : std::true_type {                                   \
+    ASSAYON_API static Gen<T> arbitrary();                                         \
+    ASSAYON_API static Shrinks<T> shrink(const T& x);                             \
+    ASSAYON_API static BoxedShrinks boxedShrinks(const void* x);                  \
+    ASSAYON_API static void generateInto(void* out, const AssayonGen& r, long long n); \
   };
 ASSAYON_COMPILED_ARBITRARIES_(ASSAYON_COMPILED_ARBITRARY_)
 #undef ASSAYON_COMPILED_ARBITRARY_

@@ -731,9 +731,9 @@ ASSAYON_API Prop quantifiedCall(const CallTable& t, std::shared_ptr<const Quanti
 
 template <class A>
 Boxed generateArg(const AssayonGen& r, long long n) {
-  if constexpr (generatedInPlace<A>()) {
+  if constexpr (generatedIntoPlace<A>()) {
     std::shared_ptr<void> x = boxValue<A>();
-    generateFields(x.get(), FieldsGenTableOf<A>::value, r, n);
+    generateFieldInto<A>(x.get(), r, n);
     return x;
   } else {
     static const Gen<A> g = arbitrary<A>();

@@ -233,12 +233,13 @@ struct Arbitrary<std::vector<T>> {
     else
       return shrinkList(Shrinker<T>{}, xs);
   }
-  // listOf's draw into the vector at `out`: the elements of a record type
-  // generated where they lie, the others by one generator.
+  // listOf's draw into the vector at `out`: the elements of a type that is
+  // generated in its place (records, vectors, optional values) generated
+  // where they lie, the others by one generator.
   static void generateInto(void* out, const AssayonGen& r, long long n)
     requires std::is_default_constructible_v<T> && std::is_move_assignable_v<T> && (!std::is_same_v<T, bool>)
   {
-    if constexpr (internal::generatedInPlace<T>()) {
+    if constexpr (internal::generatedIntoPlace<T>()) {
       internal::generateListInto(out, internal::ListGenOpsOf<T>::value, r, n);
     } else {
       auto& v = *static_cast<std::vector<T>*>(out);

@@ -100,6 +100,8 @@ template <class F>
 void generateFieldInto(void* out, const AssayonGen& r, long long n) {
   if constexpr (generatedInPlace<F>())
     generateFields(out, FieldsGenTableOf<F>::value, r, n);  // the field holds a value-initialised F
+  else if constexpr (CompiledArbitrary<F>::value)
+    CompiledArbitrary<F>::generateInto(out, r, n);  // compiled in the library
   else if constexpr (!CompiledArbitrary<F>::value && requires { Arbitrary<F>::generateInto(out, r, n); })
     Arbitrary<F>::generateInto(out, r, n);  // the same draws as arbitrary<F>(), without building it
   else
