@@ -280,6 +280,16 @@ namespace internal {
 template <class C, class E, class FromList, class ToList>
 struct ThroughList {
   static Gen<C> arbitrary() { return fmap(FromList{}, listOf(assayon::arbitrary<E>())); }
+  // listOf's draw as a vector generated in place, then made into C (the
+  // same draws as arbitrary()), into the container at `out`.
+  static void generateInto(void* out, const AssayonGen& r, long long n)
+    requires(std::is_move_assignable_v<C> && std::is_default_constructible_v<E> && std::is_move_assignable_v<E> &&
+             !std::is_same_v<E, bool>)
+  {
+    std::vector<E> v;
+    Arbitrary<std::vector<E>>::generateInto(std::addressof(v), r, n);
+    *static_cast<C*>(out) = FromList{}(v);
+  }
   static Shrinks<C> shrink(const C& c) {
     if constexpr (!std::is_same_v<E, bool>)
       return boxedListShrinks(FromList{}, ToList{}(c));
