@@ -339,14 +339,14 @@ std::vector<long long> internal::treePartition(long long m, const AssayonGen& t)
   return shuffle(std::move(parts)).unGen(right(right(t)), 0);
 }
 
-#define ASSAYON_COMPILED_ARBITRARY_(T)                                                   \
-  Gen<T> internal::CompiledArbitrary<T>::arbitrary() { return Arbitrary<T>::arbitrary(); } \
-  Shrinks<T> internal::CompiledArbitrary<T>::shrink(const T& x) { return shrinkOf(x); }                   \
-  internal::BoxedShrinks internal::CompiledArbitrary<T>::boxedShrinks(const void* x) {                    \
-    return mapL(BoxCandidate<T>{}, shrinkOf(*static_cast<const T*>(x)));                                  \
-  }                                                                                                       \
-  void internal::CompiledArbitrary<T>::generateInto(void* out, const AssayonGen& r, long long n) {        \
-    *static_cast<T*>(out) = Arbitrary<T>::arbitrary().unGen(r, n);                                        \
+#define ASSAYON_COMPILED_ARBITRARY_(T)                                                                        \
+  Gen<T> internal::CompiledArbitrary<T>::arbitrary() { return Arbitrary<T>::arbitrary(); }                    \
+  Shrinks<T> internal::CompiledArbitrary<T>::shrink(const T& x) { return shrinkOf(x); }                       \
+  internal::BoxedShrinks internal::CompiledArbitrary<T>::boxedShrinks(const void* x) {                        \
+    return mapL(BoxCandidate<T>{}, shrinkOf(*static_cast<const T*>(x)));                                      \
+  }                                                                                                           \
+  void internal::CompiledArbitrary<T>::generateInto(void* out, const AssayonGen& r, long long n) {            \
+    *static_cast<T*>(out) = Arbitrary<T>::arbitrary().unGen(r, n);                                            \
   }
 ASSAYON_COMPILED_ARBITRARIES_(ASSAYON_COMPILED_ARBITRARY_)
 #undef ASSAYON_COMPILED_ARBITRARY_

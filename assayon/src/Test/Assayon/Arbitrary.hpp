@@ -439,13 +439,13 @@ BoxedShrinks boxedShrinksOf(const void* x) {
 // A compiled type's steps for the field walks too: its typed candidates
 // boxed, and a value generated into the object at `out` (as
 // arbitrary<T>().unGen(r, n) assigned there).
-#define ASSAYON_COMPILED_ARBITRARY_(T)                                             \
-  template <>                                                                      \
-  struct CompiledArbitrary<T> : std::true_type {                                   \
-    ASSAYON_API static Gen<T> arbitrary();                                         \
-    ASSAYON_API static Shrinks<T> shrink(const T& x);                             \
-    ASSAYON_API static BoxedShrinks boxedShrinks(const void* x);                  \
-    ASSAYON_API static void generateInto(void* out, const AssayonGen& r, long long n); \
+#define ASSAYON_COMPILED_ARBITRARY_(T)                                                              \
+  template <>                                                                                       \
+  struct CompiledArbitrary<T> : std::true_type {                                                    \
+    ASSAYON_API static Gen<T> arbitrary();                                                          \
+    ASSAYON_API static Shrinks<T> shrink(const T& x);                                               \
+    ASSAYON_API static BoxedShrinks boxedShrinks(const void* x);                                    \
+    ASSAYON_API static void generateInto(void* out, const AssayonGen& r, long long n);              \
   };
 ASSAYON_COMPILED_ARBITRARIES_(ASSAYON_COMPILED_ARBITRARY_)
 #undef ASSAYON_COMPILED_ARBITRARY_
