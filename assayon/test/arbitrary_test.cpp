@@ -7,6 +7,10 @@
 #include <chrono>
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
 
 using namespace assayon;
 using platform::Integer;
@@ -248,4 +252,59 @@ TEST(ClockTimesAndUnits, FollowTheirCounts) {
   EXPECT_EQ(perturb(sys_seconds(seconds(42)), r0, 5), perturb(Ticks{42}, r0, 5));
   EXPECT_EQ(arbitrary<std::nullptr_t>().unGen(r0, 5), nullptr);
   EXPECT_EQ(perturb(nullptr, r0, 5), r0);
+}
+
+namespace {
+// A value that counts the live ones and whose copy throws when asked to.
+struct Counted {
+  static inline int live = 0;
+  static inline bool copyThrows = false;
+  int v = 0;
+  Counted() { ++live; }
+  explicit Counted(int x) : v(x) { ++live; }
+  Counted(const Counted& o) : v(o.v) {
+    if (copyThrows) throw std::runtime_error("copy");
+    ++live;
+  }
+  Counted(Counted&& o) noexcept : v(o.v) { ++live; }
+  Counted& operator=(const Counted&) = default;
+  ~Counted() { --live; }
+};
+struct alignas(64) Wide {
+  char bytes[100] = {};
+};
+}  // namespace
+
+// The box holder compiled once: the value made in its place (copied, moved
+// or value-initialised) at its alignment, destroyed once by the last owner;
+// a constructor that throws leaves no box and destroys nothing.
+TEST(Boxes, OneHolderForEveryType) {
+  {
+    const Counted c(7);
+    std::shared_ptr<void> b = internal::boxCopy(c);
+    EXPECT_EQ(Counted::live, 2);
+    EXPECT_EQ(static_cast<const Counted*>(b.get())->v, 7);
+    internal::Boxed shared = b;
+    b.reset();
+    EXPECT_EQ(Counted::live, 2);
+    shared.reset();
+    EXPECT_EQ(Counted::live, 1);
+    Counted moved(9);
+    internal::Boxed m = internal::boxMove(std::move(moved));
+    EXPECT_EQ(static_cast<const Counted*>(m.get())->v, 9);
+    EXPECT_EQ(internal::boxValue<Counted>().use_count(), 1);
+    Counted::copyThrows = true;
+    EXPECT_THROW((void)internal::boxCopy(c), std::runtime_error);
+    Counted::copyThrows = false;
+    EXPECT_EQ(Counted::live, 3);
+  }
+  EXPECT_EQ(Counted::live, 0);
+  for (int i = 0; i < 4; ++i) {
+    std::shared_ptr<void> w = internal::boxValue<Wide>();
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(w.get()) % alignof(Wide), 0u);
+    EXPECT_EQ(static_cast<const Wide*>(w.get())->bytes[99], 0);
+    std::shared_ptr<void> s = internal::boxCopy(std::string(40, 'x'));
+    EXPECT_EQ(*static_cast<const std::string*>(s.get()), std::string(40, 'x'));
+    EXPECT_EQ(*static_cast<const char*>(internal::boxCopy('q').get()), 'q');
+  }
 }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <tuple>
 #include <vector>
 
@@ -39,6 +40,71 @@ Shrinks<char32_t> shrinkChar(char32_t c) {
   }
   return platform::lazylist::fromVector(out);
 }
+
+// ---- the box holder ------------------------------------------------------------------------
+
+namespace internal {
+namespace {
+// The holder of one box: the value's place and type, and whether the value
+// has been made (a constructor that throws leaves nothing to destroy).
+struct BoxHeld {
+  void* at = nullptr;
+  const BoxType* type = nullptr;
+  bool made = false;
+  BoxHeld() = default;
+  BoxHeld(const BoxHeld&) = delete;
+  BoxHeld& operator=(const BoxHeld&) = delete;
+  ~BoxHeld() {
+    if (made) type->destroy(at);
+  }
+};
+
+// The allocator of a box's one block: the count and holder's room, rounded
+// to the value's alignment, then the value's room; `at` learns the value's
+// place.
+template <class T>
+struct BoxAlloc {
+  using value_type = T;
+  const BoxType* type;
+  void** at;
+  BoxAlloc(const BoxType* t, void** a) noexcept : type(t), at(a) {}
+  template <class U>
+  BoxAlloc(const BoxAlloc<U>& o) noexcept : type(o.type), at(o.at) {}
+  std::size_t align() const noexcept {
+    return type->align > alignof(T) ? type->align : alignof(T);
+  }
+  std::size_t head(std::size_t n) const noexcept {
+    const std::size_t a = type->align;
+    return (n * sizeof(T) + a - 1) / a * a;
+  }
+  bool overAligned() const noexcept { return align() > __STDCPP_DEFAULT_NEW_ALIGNMENT__; }
+  T* allocate(std::size_t n) {
+    const std::size_t h = head(n);
+    if (type->size > static_cast<std::size_t>(-1) - h) throw std::bad_alloc();
+    void* p = overAligned() ? ::operator new(h + type->size, std::align_val_t(align())) : ::operator new(h + type->size);
+    *at = static_cast<char*>(p) + h;
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, std::size_t) noexcept {
+    if (overAligned())
+      ::operator delete(p, std::align_val_t(align()));
+    else
+      ::operator delete(p);
+  }
+  friend bool operator==(const BoxAlloc&, const BoxAlloc&) noexcept { return true; }
+};
+}  // namespace
+
+std::shared_ptr<void> makeBox(const BoxType& t, void (*make)(void* out, void* from), void* from) {
+  void* at = nullptr;
+  std::shared_ptr<BoxHeld> h = std::allocate_shared<BoxHeld>(BoxAlloc<BoxHeld>(&t, &at));
+  h->at = at;
+  h->type = &t;
+  make(at, from);
+  h->made = true;
+  return std::shared_ptr<void>(std::move(h), at);
+}
+}  // namespace internal
 
 // ---- the walk over a described constructor's fields ------------------------------------
 
@@ -273,9 +339,15 @@ std::vector<long long> internal::treePartition(long long m, const AssayonGen& t)
   return shuffle(std::move(parts)).unGen(right(right(t)), 0);
 }
 
-#define ASSAYON_COMPILED_ARBITRARY_(T)                                                   \
-  Gen<T> internal::CompiledArbitrary<T>::arbitrary() { return Arbitrary<T>::arbitrary(); } \
-  Shrinks<T> internal::CompiledArbitrary<T>::shrink(const T& x) { return shrinkOf(x); }
+#define ASSAYON_COMPILED_ARBITRARY_(T)                                                                        \
+  Gen<T> internal::CompiledArbitrary<T>::arbitrary() { return Arbitrary<T>::arbitrary(); }                    \
+  Shrinks<T> internal::CompiledArbitrary<T>::shrink(const T& x) { return shrinkOf(x); }                       \
+  internal::BoxedShrinks internal::CompiledArbitrary<T>::boxedShrinks(const void* x) {                        \
+    return mapL(BoxCandidate<T>{}, shrinkOf(*static_cast<const T*>(x)));                                      \
+  }                                                                                                           \
+  void internal::CompiledArbitrary<T>::generateInto(void* out, const AssayonGen& r, long long n) {            \
+    *static_cast<T*>(out) = Arbitrary<T>::arbitrary().unGen(r, n);                                            \
+  }
 ASSAYON_COMPILED_ARBITRARIES_(ASSAYON_COMPILED_ARBITRARY_)
 #undef ASSAYON_COMPILED_ARBITRARY_
 

@@ -52,6 +52,7 @@
 #include <platform/core/tags.hpp>
 
 #include <concepts>
+#include <new>
 #include <cstddef>
 #include <platform/detail/stdmemory.hpp>
 #include <optional>
@@ -237,13 +238,63 @@ LL<T> filterL(P p, LL<T> xs) {
 // of such values.
 using Boxed = std::shared_ptr<const void>;
 using BoxedShrinks = LL<Boxed>;
+
+// A boxed value's type, as the box holder compiled once (Arbitrary.cpp)
+// reads it: its size, alignment and destructor. A type costs this table
+// and the constructor its boxes are made by, not a shared_ptr control
+// block of its own.
+struct BoxType {
+  std::size_t size;
+  std::size_t align;
+  void (*destroy)(void* p) noexcept;
+};
+template <class T>
+struct BoxTypeOf {
+  static void destroy(void* p) noexcept { static_cast<T*>(p)->~T(); }
+  static constexpr BoxType value{sizeof(T), alignof(T), &destroy};
+};
+// A box of type t whose value make(out, from) constructs at `out`, in one
+// allocation with its count (as make_shared's). If make throws, no value is
+// destroyed and the exception passes.
+ASSAYON_API std::shared_ptr<void> makeBox(const BoxType& t, void (*make)(void* out, void* from), void* from);
+// The constructors boxes are made by: a copy of *from, the value moved out
+// of *from, a value-initialised T.
+template <class T>
+void copyInto(void* out, void* from) {
+  ::new (out) T(*static_cast<const T*>(from));
+}
+template <class T>
+void moveInto(void* out, void* from) {
+  ::new (out) T(std::move(*static_cast<T*>(from)));
+}
+template <class T>
+void valueInto(void* out, void*) {
+  ::new (out) T();
+}
+// A box holding a copy of x.
+template <class T>
+std::shared_ptr<void> boxCopy(const T& x) {
+  return makeBox(BoxTypeOf<T>::value, &copyInto<T>, const_cast<void*>(static_cast<const void*>(std::addressof(x))));
+}
+// A box holding x, moved in.
+template <class T>
+std::shared_ptr<void> boxMove(T&& x) {
+  using V = std::remove_cvref_t<T>;
+  static_assert(!std::is_lvalue_reference_v<T>, "boxMove takes a value to move from");
+  return makeBox(BoxTypeOf<V>::value, &moveInto<V>, static_cast<void*>(std::addressof(x)));
+}
+// A box holding a value-initialised T.
+template <class T>
+std::shared_ptr<void> boxValue() {
+  return makeBox(BoxTypeOf<T>::value, &valueInto<T>, nullptr);
+}
 template <class A>
 struct BoxCandidate {
-  Boxed operator()(const A& y) const { return std::make_shared<A>(y); }
+  Boxed operator()(const A& y) const { return boxCopy(y); }
 };
 template <class C>
 std::shared_ptr<void> copyBoxed(const void* c) {
-  return std::make_shared<C>(*static_cast<const C*>(c));
+  return boxCopy(*static_cast<const C*>(c));
 }
 // The boxed candidates of an optional value that holds x (boxed): `none`
 // first, then each of inner(x) wrapped.
@@ -284,6 +335,18 @@ constexpr bool generatedInPlace() {
   else
     return false;
 }
+// Whether a T is generated where it lies by a step of its own type (the
+// record walk above, or its Arbitrary's generateInto, which draws as
+// arbitrary<T>() does), so that no typed generator of T is built.
+template <class T>
+constexpr bool generatedIntoPlace() {
+  if constexpr (CompiledArbitrary<T>::value)
+    return false;
+  else if constexpr (generatedInPlace<T>())
+    return true;
+  else
+    return requires(void* out, const AssayonGen& r, long long n) { Arbitrary<T>::generateInto(out, r, n); };
+}
 // The candidates of the boxed value x of type A, each boxed (defined at the
 // end of this header: records, optional values and vectors take walks
 // compiled once, over boxed values).
@@ -292,6 +355,40 @@ BoxedShrinks boxedShrinksOf(const void* x);
 // A value of type F generated into the object at `out` (Arbitrary/Described.hpp).
 template <class F>
 void generateFieldInto(void* out, const AssayonGen& r, long long n);
+
+// ---- the tables the field walk reads --------------------------------------------------------
+
+// One field type's steps: its value generated into the field at `out`; its
+// shrink candidates, each boxed; a boxed value of the type copied into the
+// field at `out`.
+struct FieldGenStep {
+  void (*gen)(void* out, const AssayonGen& r, long long n);
+};
+struct FieldShrinkStep {
+  BoxedShrinks (*shrink)(const void* field);
+  void (*assign)(void* out, const void* value);
+};
+// One constructor type (or a pair): its field count, the address of each field of an
+// object (`at` has room for `count`), and, for shrinking, a boxed copy.
+struct FieldsGenTable {
+  std::size_t count;
+  const FieldGenStep* steps;
+  void (*addresses)(void* c, void** at);
+};
+struct FieldsShrinkTable {
+  std::size_t count;
+  const FieldShrinkStep* steps;
+  void (*addresses)(void* c, void** at);
+  std::shared_ptr<void> (*copy)(const void* c);
+};
+
+// The fields of the object at c, each generated on its own seed: field k on
+// left(right^k(r)), in order (the sequenced scheme of tuples).
+ASSAYON_API void generateFields(void* c, const FieldsGenTable& t, const AssayonGen& r, long long n);
+// Every copy of the boxed object c with exactly one field replaced by one
+// of that field's candidates, field by field in order, each boxed.
+ASSAYON_API BoxedShrinks shrinkFields(Boxed c, const FieldsShrinkTable& t);
+
 
 }  // namespace internal
 
@@ -332,16 +429,23 @@ namespace assayon::internal {
 // The candidates are the typed shrink's, in its order.
 template <class A>
 BoxedShrinks boxedShrinksOf(const void* x) {
-  if constexpr (!CompiledArbitrary<A>::value && requires { Arbitrary<A>::boxedShrinks(x); })
+  if constexpr (CompiledArbitrary<A>::value)
+    return CompiledArbitrary<A>::boxedShrinks(x);
+  else if constexpr (requires { Arbitrary<A>::boxedShrinks(x); })
     return Arbitrary<A>::boxedShrinks(x);
   else
     return mapL(BoxCandidate<A>{}, assayon::shrink(*static_cast<const A*>(x)));
 }
-#define ASSAYON_COMPILED_ARBITRARY_(T)                 \
-  template <>                                          \
-  struct CompiledArbitrary<T> : std::true_type {       \
-    ASSAYON_API static Gen<T> arbitrary();             \
-    ASSAYON_API static Shrinks<T> shrink(const T& x); \
+// A compiled type's steps for the field walks too: its typed candidates
+// boxed, and a value generated into the object at `out` (as
+// arbitrary<T>().unGen(r, n) assigned there).
+#define ASSAYON_COMPILED_ARBITRARY_(T)                                                              \
+  template <>                                                                                       \
+  struct CompiledArbitrary<T> : std::true_type {                                                    \
+    ASSAYON_API static Gen<T> arbitrary();                                                          \
+    ASSAYON_API static Shrinks<T> shrink(const T& x);                                               \
+    ASSAYON_API static BoxedShrinks boxedShrinks(const void* x);                                    \
+    ASSAYON_API static void generateInto(void* out, const AssayonGen& r, long long n);              \
   };
 ASSAYON_COMPILED_ARBITRARIES_(ASSAYON_COMPILED_ARBITRARY_)
 #undef ASSAYON_COMPILED_ARBITRARY_

@@ -339,7 +339,7 @@ Property property(P p) {
   } else if constexpr (requires { Testable<std::remove_cvref_t<P>>::table; }) {
     // A function of arguments: its steps made once for every test.
     using T = Testable<std::remove_cvref_t<P>>;
-    auto steps = internal::callSteps(T::table, std::make_shared<const std::remove_cvref_t<P>>(std::move(p)));
+    auto steps = internal::callSteps(T::table, internal::boxMove(std::move(p)));
     return Property([steps = std::move(steps)](const AssayonGen& g, long long n) {
       return internal::quantifiedCall(T::table, steps, g, n);
     });
@@ -731,13 +731,13 @@ ASSAYON_API Prop quantifiedCall(const CallTable& t, std::shared_ptr<const Quanti
 
 template <class A>
 Boxed generateArg(const AssayonGen& r, long long n) {
-  if constexpr (generatedInPlace<A>()) {
-    auto x = std::make_shared<A>();
-    generateFields(x.get(), FieldsGenTableOf<A>::value, r, n);
+  if constexpr (generatedIntoPlace<A>()) {
+    std::shared_ptr<void> x = boxValue<A>();
+    generateFieldInto<A>(x.get(), r, n);
     return x;
   } else {
     static const Gen<A> g = arbitrary<A>();
-    return std::make_shared<A>(g.unGen(r, n));
+    return boxMove(g.unGen(r, n));
   }
 }
 template <class A>
@@ -819,7 +819,7 @@ struct Testable<F, std::enable_if_t<internal::PlainCallable<F> && (internal::FnT
   static constexpr const internal::CallTable& table = internal::CallTableOf<F, Args>::value;
 
   static Prop prop(const F& f, const AssayonGen& g, long long n) {
-    return internal::quantifiedCall(table, internal::callSteps(table, std::make_shared<const F>(f)), g, n);
+    return internal::quantifiedCall(table, internal::callSteps(table, internal::boxCopy(f)), g, n);
   }
 };
 

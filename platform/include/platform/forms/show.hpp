@@ -193,17 +193,7 @@ class ShowRecord {
 
   template <class F>
   ShowRecord& fieldWith(std::string_view label, F&& f) {
-    if (!opened_) {
-      opened_ = true;
-      paren_ = prec_ > appPrec;
-      if (paren_) out_.push_back('(');
-      out_.append(name_);
-      out_.append(" {");
-    } else {
-      out_.append(", ");
-    }
-    out_.append(label);
-    out_.append(" = ");
+    beginField(label);
     f(out_);
     return *this;
   }
@@ -218,6 +208,23 @@ class ShowRecord {
   }
 
  private:
+  // The text before a field's value: the record's opening (or the comma
+  // after the field before it), then `label = `. Kept out of line, so that
+  // a unit holds one copy that every field type's instance calls.
+  [[gnu::noinline]] void beginField(std::string_view label) {
+    if (!opened_) {
+      opened_ = true;
+      paren_ = prec_ > appPrec;
+      if (paren_) out_.push_back('(');
+      out_.append(name_);
+      out_.append(" {");
+    } else {
+      out_.append(", ");
+    }
+    out_.append(label);
+    out_.append(" = ");
+  }
+
   std::string_view name_;
   int prec_;
   std::string& out_;

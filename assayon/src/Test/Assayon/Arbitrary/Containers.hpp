@@ -156,19 +156,21 @@ struct BoxedListOpsOf {
       // assignment (a copy made in the slot's place), which the replacing
       // step uses too, in place of a range insertion or a copy assignment
       // instantiated per element type.
-      auto out = std::make_shared<V>(xs.size() - k);
-      for (std::size_t j = 0; j < from; ++j) platform::assignFieldFrom<T>(std::addressof((*out)[j]), std::addressof(xs[j]));
+      std::shared_ptr<void> box = boxValue<V>();
+      V& out = *static_cast<V*>(box.get());
+      out.resize(xs.size() - k);
+      for (std::size_t j = 0; j < from; ++j) platform::assignFieldFrom<T>(std::addressof(out[j]), std::addressof(xs[j]));
       for (std::size_t j = from + k; j < xs.size(); ++j)
-        platform::assignFieldFrom<T>(std::addressof((*out)[j - k]), std::addressof(xs[j]));
-      return out;
+        platform::assignFieldFrom<T>(std::addressof(out[j - k]), std::addressof(xs[j]));
+      return box;
     } else {
-      return std::make_shared<V>(internal::without(xs, from, k));
+      return boxMove(internal::without(xs, from, k));
     }
   }
   static const void* element(const void* v, std::size_t i) { return std::addressof((*static_cast<const V*>(v))[i]); }
   static Boxed replaced(const void* v, std::size_t i, const void* e) {
-    auto c = std::make_shared<V>(*static_cast<const V*>(v));
-    platform::assignFieldFrom<T>(std::addressof((*c)[i]), e);
+    std::shared_ptr<void> c = copyBoxed<V>(v);
+    platform::assignFieldFrom<T>(std::addressof((*static_cast<V*>(c.get()))[i]), e);
     return c;
   }
   static constexpr BoxedListOps value{&size, &without, &element, &replaced, &boxedShrinksOf<T>};
@@ -201,7 +203,7 @@ template <class C, class F>
 struct BoxedVia {
   template <class V>
   Boxed operator()(const V& v) const {
-    return std::make_shared<C>(F{}(v));
+    return boxMove(F{}(v));
   }
 };
 // Whether shrinkList(Shrinker<T>{}, xs) is made by the boxed walk: every
@@ -217,7 +219,7 @@ constexpr bool listShrunkBoxed() {
 template <class T, class F>
 auto boxedListShrinks(F f, const std::vector<T>& xs) {
   return mapL(UnboxedAs<std::vector<T>, F>{std::move(f)},
-              shrinkBoxedList(std::make_shared<std::vector<T>>(xs), BoxedListOpsOf<T>::value));
+              shrinkBoxedList(boxCopy(xs), BoxedListOpsOf<T>::value));
 }
 }  // namespace internal
 
@@ -231,12 +233,13 @@ struct Arbitrary<std::vector<T>> {
     else
       return shrinkList(Shrinker<T>{}, xs);
   }
-  // listOf's draw into the vector at `out`: the elements of a record type
-  // generated where they lie, the others by one generator.
+  // listOf's draw into the vector at `out`: the elements of a type that is
+  // generated in its place (records, vectors, optional values) generated
+  // where they lie, the others by one generator.
   static void generateInto(void* out, const AssayonGen& r, long long n)
     requires std::is_default_constructible_v<T> && std::is_move_assignable_v<T> && (!std::is_same_v<T, bool>)
   {
-    if constexpr (internal::generatedInPlace<T>()) {
+    if constexpr (internal::generatedIntoPlace<T>()) {
       internal::generateListInto(out, internal::ListGenOpsOf<T>::value, r, n);
     } else {
       auto& v = *static_cast<std::vector<T>*>(out);
@@ -277,6 +280,16 @@ namespace internal {
 template <class C, class E, class FromList, class ToList>
 struct ThroughList {
   static Gen<C> arbitrary() { return fmap(FromList{}, listOf(assayon::arbitrary<E>())); }
+  // listOf's draw as a vector generated in place, then made into C (the
+  // same draws as arbitrary()), into the container at `out`.
+  static void generateInto(void* out, const AssayonGen& r, long long n)
+    requires(std::is_move_assignable_v<C> && std::is_default_constructible_v<E> && std::is_move_assignable_v<E> &&
+             !std::is_same_v<E, bool>)
+  {
+    std::vector<E> v;
+    Arbitrary<std::vector<E>>::generateInto(std::addressof(v), r, n);
+    *static_cast<C*>(out) = FromList{}(v);
+  }
   static Shrinks<C> shrink(const C& c) {
     if constexpr (!std::is_same_v<E, bool>)
       return boxedListShrinks(FromList{}, ToList{}(c));

@@ -39,38 +39,8 @@ namespace assayon {
 
 namespace internal {
 
-// ---- the tables the field walk reads --------------------------------------------------------
-
-// One field type's steps: its value generated into the field at `out`; its
-// shrink candidates, each boxed; a boxed value of the type copied into the
-// field at `out`.
-struct FieldGenStep {
-  void (*gen)(void* out, const AssayonGen& r, long long n);
-};
-struct FieldShrinkStep {
-  BoxedShrinks (*shrink)(const void* field);
-  void (*assign)(void* out, const void* value);
-};
-// One constructor type: its field count, the address of each field of an
-// object (`at` has room for `count`), and, for shrinking, a boxed copy.
-struct FieldsGenTable {
-  std::size_t count;
-  const FieldGenStep* steps;
-  void (*addresses)(void* c, void** at);
-};
-struct FieldsShrinkTable {
-  std::size_t count;
-  const FieldShrinkStep* steps;
-  void (*addresses)(void* c, void** at);
-  std::shared_ptr<void> (*copy)(const void* c);
-};
-
-// The fields of the object at c, each generated on its own seed: field k on
-// left(right^k(r)), in order (the sequenced scheme of tuples).
-ASSAYON_API void generateFields(void* c, const FieldsGenTable& t, const AssayonGen& r, long long n);
-// Every copy of the boxed object c with exactly one field replaced by one
-// of that field's candidates, field by field in order, each boxed.
-ASSAYON_API BoxedShrinks shrinkFields(Boxed c, const FieldsShrinkTable& t);
+// The tables the field walk reads are in Arbitrary.hpp (pairs take the
+// walk too).
 
 template <class C>
 struct FieldsGenTableOf {
@@ -100,6 +70,8 @@ template <class F>
 void generateFieldInto(void* out, const AssayonGen& r, long long n) {
   if constexpr (generatedInPlace<F>())
     generateFields(out, FieldsGenTableOf<F>::value, r, n);  // the field holds a value-initialised F
+  else if constexpr (CompiledArbitrary<F>::value)
+    CompiledArbitrary<F>::generateInto(out, r, n);  // compiled in the library
   else if constexpr (!CompiledArbitrary<F>::value && requires { Arbitrary<F>::generateInto(out, r, n); })
     Arbitrary<F>::generateInto(out, r, n);  // the same draws as arbitrary<F>(), without building it
   else
@@ -191,7 +163,7 @@ Shrinks<T> fieldShrinks(const C& c) {
   if constexpr (platform::fieldCount<C> == 0)
     return Shrinks<T>();
   else
-    return mapL(UnboxConstructor<T, C, I>{}, shrinkFields(std::make_shared<C>(c), FieldsShrinkTableOf<C>::value));
+    return mapL(UnboxConstructor<T, C, I>{}, shrinkFields(internal::boxCopy(c), FieldsShrinkTableOf<C>::value));
 }
 
 // Whether some field of C has type T.

@@ -22,6 +22,7 @@
 #define TEST_ASSAYON_ARBITRARY_TUPLES_HPP
 
 #include <platform/forms/describe.hpp>
+#include <platform/forms/fieldtable.hpp>
 #include <platform/forms/showcomplex.hpp>
 #include <platform/detail/stdcomplexfwd.hpp>
 #include <platform/values/either.hpp>
@@ -55,6 +56,24 @@ Shrinks<std::pair<A, B>> pairShrink(const S1& s1, const S2& s2, const std::pair<
   return appendLazy(firsts, [s2, p]() { return mapL([x = p.first](const B& d) { return P(x, d); }, s2(p.second)); });
 }
 
+// A pair's field tables: its two members as a record's fields (not for
+// members of a const type, which are not assigned in place).
+template <class A, class B>
+inline constexpr bool pairWalked = !std::is_const_v<A> && !std::is_const_v<B> && std::is_copy_constructible_v<std::pair<A, B>>;
+template <class A, class B>
+struct PairFields {
+  using P = std::pair<A, B>;
+  static void addresses(void* p, void** at) {
+    at[0] = std::addressof(static_cast<P*>(p)->first);
+    at[1] = std::addressof(static_cast<P*>(p)->second);
+  }
+  static constexpr FieldGenStep genSteps[] = {{&generateFieldInto<A>}, {&generateFieldInto<B>}};
+  static constexpr FieldsGenTable gen{2, genSteps, &addresses};
+  static constexpr FieldShrinkStep shrinkSteps[] = {{&boxedShrinksOf<A>, &platform::assignFieldFrom<A>},
+                                                    {&boxedShrinksOf<B>, &platform::assignFieldFrom<B>}};
+  static constexpr FieldsShrinkTable shrink{2, shrinkSteps, &addresses, &copyBoxed<P>};
+};
+
 template <class Tup, std::size_t I>
 Shrinks<Tup> componentShrinks(const Tup& t) {
   using E = std::tuple_element_t<I, Tup>;
@@ -87,6 +106,20 @@ struct Arbitrary<std::pair<A, B>> {
   }
   static Shrinks<std::pair<A, B>> shrink(const std::pair<A, B>& p) {
     return internal::pairShrink(Shrinker<A>{}, Shrinker<B>{}, p);
+  }
+  // The pair as a record of two fields, by the field walks: the same draws
+  // (the first on left(r), the second on left(right(r))) into the pair at
+  // `out`, and the pair rule's candidates boxed.
+  static void generateInto(void* out, const AssayonGen& r, long long n)
+    requires(internal::pairWalked<A, B> && std::is_default_constructible_v<A> &&
+             std::is_default_constructible_v<B> && std::is_move_assignable_v<A> && std::is_move_assignable_v<B>)
+  {
+    internal::generateFields(out, internal::PairFields<A, B>::gen, r, n);
+  }
+  static internal::BoxedShrinks boxedShrinks(const void* p)
+    requires(internal::pairWalked<A, B>)
+  {
+    return internal::shrinkFields(internal::copyBoxed<std::pair<A, B>>(p), internal::PairFields<A, B>::shrink);
   }
 };
 
@@ -192,12 +225,14 @@ struct Arbitrary<std::optional<A>> {
   static internal::BoxedShrinks boxedShrinks(const void* p) {
     const auto& o = *static_cast<const std::optional<A>*>(p);
     if (!o) return internal::BoxedShrinks();
-    return internal::shrinkBoxedOptional(std::make_shared<std::optional<A>>(), internal::copyBoxed<A>(&*o),
+    return internal::shrinkBoxedOptional(internal::boxValue<std::optional<A>>(), internal::copyBoxed<A>(&*o),
                                          &internal::boxedShrinksOf<A>, &wrap);
   }
 
  private:
-  static internal::Boxed wrap(const void* a) { return std::make_shared<std::optional<A>>(*static_cast<const A*>(a)); }
+  static internal::Boxed wrap(const void* a) {
+    return internal::boxMove(std::optional<A>(*static_cast<const A*>(a)));
+  }
 };
 template <>
 struct Arbitrary1<platform::StdOptionalTag> {
