@@ -177,13 +177,13 @@ auto bind(Gen<A> m, K k) {
 template <class T, class F>
 Gen<T> mfix(F f) {
   return Gen<T>([f = std::move(f)](const AssayonGen& r, long long n) {
-    auto slot = std::make_shared<std::optional<T>>();
-    platform::Lazy<T> self([slot]() -> T {
-      if (!*slot) throw ErrorCall("Test.Assayon.mfix: value used before it was defined");
-      return **slot;
+    auto made = std::make_shared<std::optional<T>>();
+    platform::Lazy<T> self([made]() -> T {
+      if (!*made) throw ErrorCall("Test.Assayon.mfix: value used before it was defined");
+      return **made;
     });
     T v = f(self).unGen(r, n);
-    *slot = v;
+    *made = v;
     return v;
   });
 }

@@ -672,7 +672,7 @@ Property shrinking(S shr, A x0, PF pf) {
   });
 }
 
-// The default quantification of slot 2: shw's texts as lines, the first
+// The default quantification of Testable's second operation: shw's texts as lines, the first
 // outermost.
 template <class A, class S, class W, class F>
 Property propertyForAllShrinkShow(Gen<A> gen, S shr, W shw, F f) {

@@ -152,8 +152,8 @@ struct BoxedListOpsOf {
   static Boxed without(const void* v, std::size_t from, std::size_t k) {
     const V& xs = *static_cast<const V*>(v);
     if constexpr (std::is_default_constructible_v<T> && std::is_copy_assignable_v<T>) {
-      // Each kept element given to its slot by the field-table form's
-      // assignment (a copy made in the slot's place), which the replacing
+      // Each kept element given to its place by the field-table form's
+      // assignment (a copy made in its place), which the replacing
       // step uses too, in place of a range insertion or a copy assignment
       // instantiated per element type.
       std::shared_ptr<void> box = boxValue<V>();
