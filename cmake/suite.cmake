@@ -39,13 +39,12 @@ endif()
 # std::optional and std::variant that it cannot follow, and a test's own
 # replacement of operator new as a mismatch (false positives of
 # maybe-uninitialized, free-nonheap-object and mismatched-new-delete). There
-# those three are off and any other warning is shown without failing the
-# build: the release way compiles the same test code with the same GCC at
-# full optimisation, with every warning an error.
+# those three are off; every other warning stays an error. The libraries
+# are compiled at the build type's optimisation with every warning on.
 set(SUITE_TEST_WARNINGS ${SUITE_WARNINGS})
 if(SUITE_TEST_OPTIMIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND SUITE_TEST_WARNINGS -Wno-maybe-uninitialized -Wno-free-nonheap-object
-       -Wno-mismatched-new-delete -Wno-error)
+       -Wno-mismatched-new-delete)
 endif()
 
 set(SUITE_EXPORT_TARGETS "" CACHE INTERNAL "")
