@@ -31,6 +31,7 @@
 #include <platform/values/either.hpp>
 #include <platform/core/export.hpp>
 #include <platform/text/sink.hpp>
+#include <platform/detail/atomic.hpp>
 
 #include <algorithm>
 #include <bit>
@@ -58,6 +59,18 @@ concept DirectRead = requires(internal::Cursor& c) {
 };
 
 namespace internal {
+
+// A type's decoder, made on first use and kept for the program's life in
+// a cell of the type's own. The cell is constant-initialised, so a type
+// pays neither a guard nor an exit-time destructor for it; `make` may run
+// more than once when threads ask at the same time (one result is kept,
+// see <platform/detail/once.hpp>).
+using NodeCell = platform::detail::Atomic<const NodeP*>;
+BRICKLE_API const NodeP& nodeOnce(NodeCell& cell, NodeP (*make)());
+template <class T>
+Get<T> getOnce(NodeCell& cell, NodeP (*make)()) {
+  return Get<T>(nodeOnce(cell, make));
+}
 
 template <class T>
 std::optional<T> directRead(Cursor& c) {

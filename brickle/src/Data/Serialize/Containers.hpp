@@ -114,9 +114,10 @@ struct SequenceSerialize {
     }
   }
   static Get<C> get() {
-    static const Get<C> g =
-        Serialize<std::vector<T>>::get().map([](const std::vector<T>& xs) { return C(xs.begin(), xs.end()); });
-    return g;
+    static constinit NodeCell cell;
+    return getOnce<C>(cell, [] {
+      return Serialize<std::vector<T>>::get().map([](const std::vector<T>& xs) { return C(xs.begin(), xs.end()); }).node();
+    });
   }
   static void write(platform::Sink& s, const C& xs)
     requires DirectWrite<T>

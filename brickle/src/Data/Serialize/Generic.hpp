@@ -270,8 +270,8 @@ struct GenericSerialize {
     return tell(std::move(b));
   }
   static Get<T> get() {
-    static const Get<T> g = make();
-    return g;
+    static constinit internal::NodeCell cell;
+    return internal::getOnce<T>(cell, &make);
   }
   static void write(platform::Sink& s, const T& x)
     requires(internal::AllDirect<T>::write)
@@ -301,15 +301,15 @@ struct GenericSerialize {
   }
 
  private:
-  static Get<T> make() {
+  static internal::NodeP make() {
     if constexpr (n == 0) {
-      return failDesc<T>("GSerializeGet.V1");
+      return failDesc<T>("GSerializeGet.V1").node();
     } else if constexpr (n == 1) {
-      return Get<T>(internal::recordGetNode(internal::ConsGetOf<T, 0>::value));
+      return internal::recordGetNode(internal::ConsGetOf<T, 0>::value);
     } else {
-      return Get<T>([]<std::size_t... I>(std::index_sequence<I...>) {
+      return []<std::size_t... I>(std::index_sequence<I...>) {
         return internal::sumGetNode(n, {internal::recordGetNode(internal::ConsGetOf<T, I>::value)...});
-      }(std::make_index_sequence<n>{}));
+      }(std::make_index_sequence<n>{});
     }
   }
 };

@@ -36,8 +36,8 @@ struct Serialize<std::vector<T>> {
     }
   }
   static Get<std::vector<T>> get() {
-    static const Get<std::vector<T>> g = internal::listOfSerialize<T>();
-    return g;
+    static constinit internal::NodeCell cell;
+    return internal::getOnce<std::vector<T>>(cell, [] { return internal::listOfSerialize<T>().node(); });
   }
   static void write(platform::Sink& s, const std::vector<T>& xs)
     requires DirectWrite<T>
@@ -136,8 +136,9 @@ struct Serialize<std::tuple<Ts...>> {
     return std::apply([](const Ts&... e) { return tell((Builder() + ... + Serialize<Ts>::put(e).unPut.builder)); }, x);
   }
   static Get<std::tuple<Ts...>> get() {
-    static const Get<std::tuple<Ts...>> g = internal::readTupleFrom<std::tuple<Ts...>, 0>(std::tuple<>());
-    return g;
+    static constinit internal::NodeCell cell;
+    return internal::getOnce<std::tuple<Ts...>>(
+        cell, [] { return internal::readTupleFrom<std::tuple<Ts...>, 0>(std::tuple<>()).node(); });
   }
   static void write(platform::Sink& s, const std::tuple<Ts...>& x)
     requires(DirectWrite<Ts> && ...)
@@ -197,9 +198,12 @@ struct Serialize<std::array<T, N>> {
     if constexpr (N == 0) {
       return pureGet(A{});
     } else {
-      static const Get<A> g =
-          internal::fixedListOfSerialize<T>(N).map([](const std::vector<T>& xs) { return internal::arrayFrom<T, N>(xs); });
-      return g;
+      static constinit internal::NodeCell cell;
+      return internal::getOnce<A>(cell, [] {
+        return internal::fixedListOfSerialize<T>(N)
+            .map([](const std::vector<T>& xs) { return internal::arrayFrom<T, N>(xs); })
+            .node();
+      });
     }
   }
   static void write(platform::Sink& s, const A& xs)

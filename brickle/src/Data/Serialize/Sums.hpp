@@ -3,6 +3,7 @@
 // alternatives.
 
 #include <Data/Serialize/Class.hpp>
+#include <Data/Serialize/Internal/Engine.hpp>
 
 #include <platform/forms/describe.hpp>
 #include <platform/core/error.hpp>
@@ -55,17 +56,17 @@ struct Serialize<std::variant<Ts...>> {
         },
         x);
   }
+  // The tag, then the alternative it names (the engine's sum node).
   static Get<V> get() {
-    static const std::array<Get<V>, sizeof...(Ts)> alts = []<std::size_t... I>(std::index_sequence<I...>) {
-      return std::array<Get<V>, sizeof...(Ts)>{Serialize<std::variant_alternative_t<I, V>>::get().map(
-          [](const std::variant_alternative_t<I, V>& e) { return V(std::in_place_index<I>, e); })...};
-    }(std::index_sequence_for<Ts...>{});
-    if constexpr (n == 1) {
-      return alts[0];
-    } else {
-      static const Get<V> g = getSumTag(n).bind([](std::uint64_t t) { return alts[t]; });
-      return g;
-    }
+    static constinit internal::NodeCell cell;
+    return internal::getOnce<V>(cell, [] {
+      if constexpr (n == 1)
+        return alternativeNode<0>();
+      else
+        return []<std::size_t... I>(std::index_sequence<I...>) {
+          return internal::sumGetNode(n, {alternativeNode<I>()...});
+        }(std::index_sequence_for<Ts...>{});
+    });
   }
   // The same bytes as put, written in place: a record holding a variant
   // then writes and reads directly too, and its encoder needs no output
@@ -93,6 +94,11 @@ struct Serialize<std::variant<Ts...>> {
   }
 
  private:
+  template <std::size_t I>
+  static internal::NodeP alternativeNode() {
+    using E = std::variant_alternative_t<I, V>;
+    return Serialize<E>::get().map([](const E& e) { return V(std::in_place_index<I>, e); }).node();
+  }
   template <std::size_t I>
   static std::optional<V> readAlternative(internal::Cursor& c) {
     std::optional<std::variant_alternative_t<I, V>> e = Serialize<std::variant_alternative_t<I, V>>::read(c);
