@@ -72,6 +72,17 @@ Get<T> getOnce(NodeCell& cell, NodeP (*make)()) {
   return Get<T>(nodeOnce(cell, make));
 }
 
+// The node of a type's decoder as its get() hands it over: moved out of a
+// decoder returned by value, copied from one returned by reference.
+template <class T>
+NodeP nodeOf(Get<T>&& g) noexcept {
+  return std::move(g).takeNode();
+}
+template <class T>
+NodeP nodeOf(const Get<T>& g) {
+  return g.node();
+}
+
 template <class T>
 std::optional<T> directRead(Cursor& c) {
   return Serialize<T>::read(c);
@@ -111,20 +122,20 @@ struct RecordListOpsOf;
 template <class T>
 Get<std::vector<T>> listOfSerialize() {
   if constexpr (recordReadsInPlace<T>())
-    return Get<std::vector<T>>(listNode(Serialize<T>::get().node(), RecordListOpsOf<T>::value));
+    return Get<std::vector<T>>(listNode(nodeOf(Serialize<T>::get()), RecordListOpsOf<T>::value));
   else if constexpr (DirectRead<T>)
-    return listOf<T, &directRead<T>>(Serialize<T>::get());
+    return Get<std::vector<T>>(listNode(nodeOf(Serialize<T>::get()), ListOpsOf<T, &directRead<T>>::value));
   else
-    return listOf<T>(Serialize<T>::get());
+    return Get<std::vector<T>>(listNode(nodeOf(Serialize<T>::get()), ListOpsOf<T>::value));
 }
 // Exactly n of T's values with no count ahead of them (a fixed-size array),
 // with T's direct reader if it has one.
 template <class T>
 Get<std::vector<T>> fixedListOfSerialize(std::uint64_t n) {
   if constexpr (DirectRead<T>)
-    return fixedListOf<T, &directRead<T>>(Serialize<T>::get(), n);
+    return Get<std::vector<T>>(fixedListNode(nodeOf(Serialize<T>::get()), ListOpsOf<T, &directRead<T>>::value, n));
   else
-    return fixedListOf<T>(Serialize<T>::get(), n);
+    return Get<std::vector<T>>(fixedListNode(nodeOf(Serialize<T>::get()), ListOpsOf<T>::value, n));
 }
 // Elements [i, n) of a shared list (a std::vector or std::array) by the
 // element's direct writer, a batch per step made as the output reaches it

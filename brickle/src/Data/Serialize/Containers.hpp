@@ -116,7 +116,9 @@ struct SequenceSerialize {
   static Get<C> get() {
     static constinit NodeCell cell;
     return getOnce<C>(cell, [] {
-      return Serialize<std::vector<T>>::get().map([](const std::vector<T>& xs) { return C(xs.begin(), xs.end()); }).node();
+      return Serialize<std::vector<T>>::get()
+          .map([](const std::vector<T>& xs) { return C(xs.begin(), xs.end()); })
+          .takeNode();
     });
   }
   static void write(platform::Sink& s, const C& xs)

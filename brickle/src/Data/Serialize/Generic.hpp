@@ -73,7 +73,7 @@ Put putField(const void* in) {
 }
 template <class F>
 NodeP getField() {
-  return Serialize<F>::get().node();
+  return nodeOf(Serialize<F>::get());
 }
 
 template <class F>
@@ -303,7 +303,7 @@ struct GenericSerialize {
  private:
   static internal::NodeP make() {
     if constexpr (n == 0) {
-      return failDesc<T>("GSerializeGet.V1").node();
+      return failDesc<T>("GSerializeGet.V1").takeNode();
     } else if constexpr (n == 1) {
       return internal::recordGetNode(internal::ConsGetOf<T, 0>::value);
     } else {

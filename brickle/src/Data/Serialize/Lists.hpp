@@ -37,7 +37,7 @@ struct Serialize<std::vector<T>> {
   }
   static Get<std::vector<T>> get() {
     static constinit internal::NodeCell cell;
-    return internal::getOnce<std::vector<T>>(cell, [] { return internal::listOfSerialize<T>().node(); });
+    return internal::getOnce<std::vector<T>>(cell, [] { return internal::listOfSerialize<T>().takeNode(); });
   }
   static void write(platform::Sink& s, const std::vector<T>& xs)
     requires DirectWrite<T>
@@ -65,7 +65,10 @@ struct BRICKLE_API Serialize<std::u32string> {
 template <class T>
 struct Serialize<std::optional<T>> {
   static Put put(const std::optional<T>& x) { return putMaybeOf(&Serialize<T>::put, x); }
-  static Get<std::optional<T>> get() { return getMaybeOf(Serialize<T>::get()); }
+  static Get<std::optional<T>> get() {
+    return Get<std::optional<T>>(
+        internal::maybeNode(internal::nodeOf(Serialize<T>::get()), internal::MaybeOpsOf<T>::value));
+  }
   static void write(platform::Sink& s, const std::optional<T>& x)
     requires DirectWrite<T>
   {
@@ -138,7 +141,7 @@ struct Serialize<std::tuple<Ts...>> {
   static Get<std::tuple<Ts...>> get() {
     static constinit internal::NodeCell cell;
     return internal::getOnce<std::tuple<Ts...>>(
-        cell, [] { return internal::readTupleFrom<std::tuple<Ts...>, 0>(std::tuple<>()).node(); });
+        cell, [] { return internal::readTupleFrom<std::tuple<Ts...>, 0>(std::tuple<>()).takeNode(); });
   }
   static void write(platform::Sink& s, const std::tuple<Ts...>& x)
     requires(DirectWrite<Ts> && ...)
@@ -202,7 +205,7 @@ struct Serialize<std::array<T, N>> {
       return internal::getOnce<A>(cell, [] {
         return internal::fixedListOfSerialize<T>(N)
             .map([](const std::vector<T>& xs) { return internal::arrayFrom<T, N>(xs); })
-            .node();
+            .takeNode();
       });
     }
   }

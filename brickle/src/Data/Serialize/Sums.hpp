@@ -97,7 +97,7 @@ struct Serialize<std::variant<Ts...>> {
   template <std::size_t I>
   static internal::NodeP alternativeNode() {
     using E = std::variant_alternative_t<I, V>;
-    return Serialize<E>::get().map([](const E& e) { return V(std::in_place_index<I>, e); }).node();
+    return Serialize<E>::get().map([](const E& e) { return V(std::in_place_index<I>, e); }).takeNode();
   }
   template <std::size_t I>
   static std::optional<V> readAlternative(internal::Cursor& c) {
