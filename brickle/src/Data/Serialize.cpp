@@ -5,11 +5,13 @@
 #include <Data/Serialize/IEEE754.hpp>
 
 #include <platform/core/error.hpp>
+#include <platform/detail/once.hpp>
 
 #include <gmp.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -433,6 +435,10 @@ Bytes internal::writeStrict(const std::function<void(Sink&)>& w) {
   w(s);
   s.finishChunks();
   return out.finish();
+}
+
+const internal::NodeP& internal::nodeOnce(NodeCell& cell, NodeP (*make)()) {
+  return *platform::detail::publishOnce(cell, [make] { return std::make_unique<const NodeP>(make()); });
 }
 
 void internal::noConstructor() { throw platform::Error("brickle: the value has no constructor to write"); }

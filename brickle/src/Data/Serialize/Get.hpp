@@ -251,6 +251,8 @@ class Get {
   using value_type = T;
   explicit Get(internal::NodeP n) : node_(std::move(n)) {}
   const internal::NodeP& node() const noexcept { return node_; }
+  // The node, moved out of a decoder that is about to be dropped.
+  internal::NodeP takeNode() && noexcept { return std::move(node_); }
 
   static Get pure(T x) { return Get(internal::pureNode(std::any(std::move(x)))); }
 

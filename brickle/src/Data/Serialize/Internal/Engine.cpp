@@ -2,7 +2,8 @@
 // described type (Engine.hpp).
 #include "Engine.hpp"
 
-#include <Data/Serialize.hpp>
+#include <Data/Serialize/Scalars.hpp>
+#include <Data/Serialize/Sums.hpp>
 
 #include <cstring>
 #include <memory>
