@@ -22,9 +22,9 @@
 //
 // A view is made by whichever thread asks first, from the tape alone (which
 // is never written after the parse), one making at a time per document
-// (under `making`), and installed with release order; a reader of a made
-// view loads it with acquire order and takes no lock. An object's map is in
-// key order: its text order when its keys ascend, else its key slots
+// (under `making`, platform::detail::publishHeld), and installed with
+// release order; a reader of a made view loads it with acquire order and
+// takes no lock. An object's map is in key order: its text order when its keys ascend, else its key slots
 // sorted, or the order of an earlier object of the same key bytes (the
 // document's `orders`). Views are placed in the document's region and carry
 // its mark, as do their vectors' blocks and maps' leaves: a handle to any
@@ -50,7 +50,6 @@
 #include <type_traits>
 #include <utility>
 #include <iterator>
-#include <thread>
 #include <new>
 #include <vector>
 
@@ -377,25 +376,12 @@ ValueNode* makeView(TapeDocument* doc, const Slot* s) {
   }
 }
 
-// The making of views of one document, one at a time.
-struct Hold {
-  std::atomic<bool>& f;
-  explicit Hold(std::atomic<bool>& g) noexcept : f(g) {
-    while (f.exchange(true, std::memory_order_acquire)) {
-      while (f.load(std::memory_order_relaxed)) std::this_thread::yield();
-    }
-  }
-  ~Hold() { f.store(false, std::memory_order_release); }
-  Hold(const Hold&) = delete;
-  Hold& operator=(const Hold&) = delete;
-};
-
-// Makes the view of s into cell unless it is made (found made meanwhile).
+// Makes the view of s into cell unless it is made (found made meanwhile;
+// the caller holds `making`).
 const ValueNode* makeInto(TapeDocument* doc, const Slot* s, Cell& cell) {
-  if (ValueNode* seen = cell.load(Order::acquire)) return seen;
-  ValueNode* made = makeView(doc, s);
-  cell.store(made, Order::release);
-  return made;
+  return platform::detail::publishHeld(
+      cell, [](const ValueNode* seen) { return seen != nullptr; },
+      [doc, s](ValueNode*) { return makeView(doc, s); });
 }
 
 }  // namespace
@@ -430,7 +416,7 @@ const ValueNode* tapeView(const Slot* s) {
 
 const ValueNode* tapeMake(const Slot* s) {
   TapeDocument* doc = TapeDocument::of(s);
-  Hold hold(doc->making);
+  platform::detail::MakingHold hold(doc->making);
   if (s == doc->tape) return makeInto(doc, s, doc->whole);
   // (A handle to a slot inside the document: its view kept in the table
   // by slot, made for the first such.)
@@ -451,13 +437,16 @@ const ValueNode* makePending(PendingView<I>* p) {
   const std::uintptr_t word = p->slot.load(Order::relaxed);
   const auto* const s = reinterpret_cast<const Slot*>(word & ~pendingMade);
   TapeDocument* doc = TapeDocument::of(s);
-  Hold hold(doc->making);
-  if (p->slot.load(Order::acquire) & pendingMade) return p;  // made meanwhile
-  if constexpr (I == 1)
-    p->field = arrayVector(doc, s);
-  else
-    p->field = objectMap(doc, s);
-  p->slot.store(word | pendingMade, Order::release);
+  platform::detail::MakingHold hold(doc->making);
+  platform::detail::publishHeld(
+      p->slot, [](std::uintptr_t seen) { return (seen & pendingMade) != 0; },
+      [p, doc, s](std::uintptr_t seen) {
+        if constexpr (I == 1)
+          p->field = arrayVector(doc, s);
+        else
+          p->field = objectMap(doc, s);
+        return seen | pendingMade;
+      });
   return p;
 }
 
