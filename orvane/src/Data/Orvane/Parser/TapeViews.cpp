@@ -196,11 +196,14 @@ SUITE_INLINE inline Value leafHandle(TapeDocument* doc, const Slot* c, std::size
 }
 
 // A pending view of container c (with children), placed in the document's
-// region with its mark.
+// region with its mark; c itself past the offsets a pending view names.
 template <std::size_t I>
-ValueNode* pendingOf(TapeDocument* doc, const Slot* c) {
+SUITE_INLINE inline ValueNode* pendingOf(TapeDocument* doc, const Slot* c) {
+  const auto offset = static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(c) - reinterpret_cast<const unsigned char*>(doc->tape));
+  if (offset >= pendingMost) [[unlikely]]
+    return reinterpret_cast<ValueNode*>(const_cast<Slot*>(c));
   // (Its empty field's making throws nothing: no room to give back.)
-  auto* p = ::new (doc->region.place(sizeof(PendingView<I>)).at) PendingView<I>(c);
+  auto* p = ::new (doc->region.place(sizeof(PendingView<I>)).at) PendingView<I>(offset);
   doc->region.hold(static_cast<ValueNode*>(p));
   return p;
 }
@@ -434,13 +437,12 @@ namespace {
 // Makes the field of pending view p unless it is made meanwhile.
 template <std::size_t I>
 const ValueNode* makePending(PendingView<I>* p) {
-  const std::uintptr_t word = p->slot.load(Order::relaxed);
-  const auto* const s = reinterpret_cast<const Slot*>(word & ~pendingMade);
-  TapeDocument* doc = TapeDocument::of(s);
+  auto* const doc = static_cast<TapeDocument*>(platform::detail::RegionDoc::of(p->rc.load(Order::relaxed)));
+  const Slot* const s = pendingSlot(doc, p);
   platform::detail::MakingHold hold(doc->making);
   platform::detail::publishHeld(
-      p->slot, [](std::uintptr_t seen) { return (seen & pendingMade) != 0; },
-      [p, doc, s](std::uintptr_t seen) {
+      p->pending, [](std::uint32_t seen) { return (seen & pendingMade) != 0; },
+      [p, doc, s](std::uint32_t seen) {
         if constexpr (I == 1)
           p->field = arrayVector(doc, s);
         else
