@@ -197,6 +197,8 @@ SUITE_INLINE inline Value leafHandle(TapeDocument* doc, const Slot* c, std::size
 
 // A pending view of container c (with children), placed in the document's
 // region with its mark; c itself past the offsets a pending view names.
+// (A pending view is the view it becomes, its word in the node's header.)
+static_assert(sizeof(PendingView<0>) == sizeof(FieldNode<0>) && sizeof(PendingView<1>) == sizeof(FieldNode<1>));
 template <std::size_t I>
 SUITE_INLINE inline ValueNode* pendingOf(TapeDocument* doc, const Slot* c) {
   const auto offset = static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(c) - reinterpret_cast<const unsigned char*>(doc->tape));
