@@ -45,6 +45,8 @@ class Atomic {
   {
     return __atomic_fetch_sub(&v_, d, static_cast<int>(o));
   }
+  // Sets the cell to v; what it held before.
+  T exchange(T v, Order o = Order::seqCst) noexcept { return __atomic_exchange_n(&v_, v, static_cast<int>(o)); }
   // Sets the cell to `desired` if it holds `expected`; else loads what it
   // holds into `expected`. Whether it was set.
   bool compare_exchange_strong(T& expected, T desired, Order success, Order failure) noexcept {

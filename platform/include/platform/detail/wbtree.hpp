@@ -193,7 +193,9 @@ struct Tree {
   static constexpr bool flatOk = alignof(N) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 
   // A flat leaf of at(0), ..., at(n - 1) (ascending strictly), each moved
-  // in; placed in the region when it is given one and the leaf fits.
+  // in (but the first, made in place when at makes its entries rather than
+  // refers to them); placed in the region when it is given one and the
+  // leaf fits.
   template <class At>
   static R buildFlatBy(At& at, std::size_t n, Region* region = nullptr) {
     static_assert(flatOk, "flat leaves need entries of at most the allocator's alignment");
@@ -230,7 +232,14 @@ struct Tree {
     KV* e = const_cast<KV*>(node->entries());
     std::size_t i = 1;
     try {
-      for (; i < n; ++i) ::new (static_cast<void*>(e + i)) KV(std::move(at(i)));
+      for (; i < n; ++i) {
+        // (An entry that at(i) makes, rather than one it refers to, is made
+        // in its place: no move.)
+        if constexpr (std::is_reference_v<decltype(at(i))>)
+          ::new (static_cast<void*>(e + i)) KV(std::move(at(i)));
+        else
+          ::new (static_cast<void*>(e + i)) KV(at(i));
+      }
     } catch (...) {
       while (--i > 0) e[i].~KV();
       node->~N();

@@ -36,6 +36,7 @@
 
 #include <platform/core/export.hpp>
 #include <platform/detail/bytecompare.hpp>
+#include <platform/detail/once.hpp>
 
 #include <atomic>
 #include <bit>
@@ -114,12 +115,11 @@ struct TapeDocument : TapeHead {
   // stays below the region's smallest chunk).
   static constexpr std::size_t inlineSlots = 8;
   Slot inlineTape[inlineSlots];
-  // The making of views, one at a time (a flag taken by exchange: the
-  // making is short and seldom met by two threads at once): they are placed
-  // in the document's own region (their vectors' blocks and maps' leaves
-  // carry its mark, so a container copied out of a view counts the
-  // document). A reader of a made view takes no lock.
-  std::atomic<bool> making{false};
+  // The making of views, one at a time (platform::detail::publishHeld):
+  // they are placed in the document's own region (their vectors' blocks and
+  // maps' leaves carry its mark, so a container copied out of a view counts
+  // the document). A reader of a made view takes no lock.
+  platform::detail::MakingFlag making{false};
   platform::detail::Region region{this};
   // The key orders of objects whose views sorted their keys (TapeViews.cpp),
   // made with the first such, under `making`; freed with the document.

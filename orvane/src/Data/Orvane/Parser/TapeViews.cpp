@@ -22,9 +22,9 @@
 //
 // A view is made by whichever thread asks first, from the tape alone (which
 // is never written after the parse), one making at a time per document
-// (under `making`), and installed with release order; a reader of a made
-// view loads it with acquire order and takes no lock. An object's map is in
-// key order: its text order when its keys ascend, else its key slots
+// (under `making`, platform::detail::publishHeld), and installed with
+// release order; a reader of a made view loads it with acquire order and
+// takes no lock. An object's map is in key order: its text order when its keys ascend, else its key slots
 // sorted, or the order of an earlier object of the same key bytes (the
 // document's `orders`). Views are placed in the document's region and carry
 // its mark, as do their vectors' blocks and maps' leaves: a handle to any
@@ -50,7 +50,6 @@
 #include <type_traits>
 #include <utility>
 #include <iterator>
-#include <thread>
 #include <new>
 #include <vector>
 
@@ -197,11 +196,16 @@ SUITE_INLINE inline Value leafHandle(TapeDocument* doc, const Slot* c, std::size
 }
 
 // A pending view of container c (with children), placed in the document's
-// region with its mark.
+// region with its mark; c itself past the offsets a pending view names.
+// (A pending view is the view it becomes, its word in the node's header.)
+static_assert(sizeof(PendingView<0>) == sizeof(FieldNode<0>) && sizeof(PendingView<1>) == sizeof(FieldNode<1>));
 template <std::size_t I>
-ValueNode* pendingOf(TapeDocument* doc, const Slot* c) {
+SUITE_INLINE inline ValueNode* pendingOf(TapeDocument* doc, const Slot* c) {
+  const auto offset = static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(c) - reinterpret_cast<const unsigned char*>(doc->tape));
+  if (offset >= pendingMost) [[unlikely]]
+    return reinterpret_cast<ValueNode*>(const_cast<Slot*>(c));
   // (Its empty field's making throws nothing: no room to give back.)
-  auto* p = ::new (doc->region.place(sizeof(PendingView<I>)).at) PendingView<I>(c);
+  auto* p = ::new (doc->region.place(sizeof(PendingView<I>)).at) PendingView<I>(offset);
   doc->region.hold(static_cast<ValueNode*>(p));
   return p;
 }
@@ -377,25 +381,12 @@ ValueNode* makeView(TapeDocument* doc, const Slot* s) {
   }
 }
 
-// The making of views of one document, one at a time.
-struct Hold {
-  std::atomic<bool>& f;
-  explicit Hold(std::atomic<bool>& g) noexcept : f(g) {
-    while (f.exchange(true, std::memory_order_acquire)) {
-      while (f.load(std::memory_order_relaxed)) std::this_thread::yield();
-    }
-  }
-  ~Hold() { f.store(false, std::memory_order_release); }
-  Hold(const Hold&) = delete;
-  Hold& operator=(const Hold&) = delete;
-};
-
-// Makes the view of s into cell unless it is made (found made meanwhile).
+// Makes the view of s into cell unless it is made (found made meanwhile;
+// the caller holds `making`).
 const ValueNode* makeInto(TapeDocument* doc, const Slot* s, Cell& cell) {
-  if (ValueNode* seen = cell.load(Order::acquire)) return seen;
-  ValueNode* made = makeView(doc, s);
-  cell.store(made, Order::release);
-  return made;
+  return platform::detail::publishHeld(
+      cell, [](const ValueNode* seen) { return seen != nullptr; },
+      [doc, s](ValueNode*) { return makeView(doc, s); });
 }
 
 }  // namespace
@@ -430,7 +421,7 @@ const ValueNode* tapeView(const Slot* s) {
 
 const ValueNode* tapeMake(const Slot* s) {
   TapeDocument* doc = TapeDocument::of(s);
-  Hold hold(doc->making);
+  platform::detail::MakingHold hold(doc->making);
   if (s == doc->tape) return makeInto(doc, s, doc->whole);
   // (A handle to a slot inside the document: its view kept in the table
   // by slot, made for the first such.)
@@ -448,16 +439,18 @@ namespace {
 // Makes the field of pending view p unless it is made meanwhile.
 template <std::size_t I>
 const ValueNode* makePending(PendingView<I>* p) {
-  const std::uintptr_t word = p->slot.load(Order::relaxed);
-  const auto* const s = reinterpret_cast<const Slot*>(word & ~pendingMade);
-  TapeDocument* doc = TapeDocument::of(s);
-  Hold hold(doc->making);
-  if (p->slot.load(Order::acquire) & pendingMade) return p;  // made meanwhile
-  if constexpr (I == 1)
-    p->field = arrayVector(doc, s);
-  else
-    p->field = objectMap(doc, s);
-  p->slot.store(word | pendingMade, Order::release);
+  auto* const doc = static_cast<TapeDocument*>(platform::detail::RegionDoc::of(p->rc.load(Order::relaxed)));
+  const Slot* const s = pendingSlot(doc, p);
+  platform::detail::MakingHold hold(doc->making);
+  platform::detail::publishHeld(
+      p->pending, [](std::uint32_t seen) { return (seen & pendingMade) != 0; },
+      [p, doc, s](std::uint32_t seen) {
+        if constexpr (I == 1)
+          p->field = arrayVector(doc, s);
+        else
+          p->field = objectMap(doc, s);
+        return seen | pendingMade;
+      });
   return p;
 }
 

@@ -256,6 +256,8 @@ struct FieldNode;
 using NodeChunk = platform::detail::RegionChunk;
 struct ValueNode {
   explicit ValueNode(Tag k) noexcept : kind(k) {}
+  // A pending view's header (PendingView).
+  ValueNode(Tag k, std::uint16_t u, std::uint32_t word) noexcept : isDeferred(true), kind(k), units(u), pending(word) {}
   ValueNode(const ValueNode&) = delete;
   ValueNode& operator=(const ValueNode&) = delete;
 
@@ -267,6 +269,10 @@ struct ValueNode {
   // The node's offset from the start of the region chunk holding it, in
   // units of NodeChunk::unit; 0: an allocation of its own.
   std::uint16_t units = 0;
+  // A pending view's word (PendingView): its slot's offset in the tape in
+  // 8-byte words, shifted left by one, and bit 0 set once its field is
+  // made. 0 in any other node.
+  platform::detail::Atomic<std::uint32_t> pending{0};
 
   Tag tag() const noexcept { return kind; }
   // The field of kind I; the node must be of that kind.
@@ -297,6 +303,8 @@ template <std::size_t I>
 struct FieldNode : ValueNode {
   template <class X>
   explicit FieldNode(X&& x) : ValueNode(static_cast<Tag>(I)), field(make(std::forward<X>(x))) {}
+  // (A pending view's, its field empty.)
+  FieldNode(std::uint16_t u, std::uint32_t word) : ValueNode(static_cast<Tag>(I), u, word), field() {}
   FieldOf<I> field;
 
  private:
@@ -555,39 +563,29 @@ inline constexpr std::uint16_t pendingUnits = 0xFFFD;
 // its mark, so that a copy or a drop counts the document) of the child's
 // kind, `isDeferred` set and `units` pendingUnits, whose field (the key map
 // or the vector the accessors hand out) is made on its first use
-// (tapeMakePending). `slot` names the child's slot, with bit 0 set once
-// the field is made (written once, with release order; a reader loads it
-// with acquire order and takes no lock). It is never destroyed one by one:
-// the region's memory goes with the document.
-inline constexpr std::uintptr_t pendingMade = 1;
+// (tapeMakePending). Its word (ValueNode::pending) names the child's slot
+// by its offset in the tape (in words: no division), with bit 0 (pendingMade) set once the field is
+// made (written once, with release order; a reader loads it with acquire
+// order and takes no lock), so the view takes no room beyond its field (24
+// bytes for an object, 40 for an array). A child whose offset does not fit
+// the word's 31 bits (past 16 GiB of tape) is held as its slot instead
+// (its view then in the document's table by slot). It is never destroyed
+// one by one: the region's memory goes with the document.
+inline constexpr std::uint32_t pendingMade = 1;
+inline constexpr std::size_t pendingMost = std::size_t{8} << 31;  // tape offsets (bytes) below it
 template <std::size_t I>
 struct PendingView : FieldNode<I> {
-  explicit PendingView(const Slot* s) : FieldNode<I>(FieldOf<I>()), slot(reinterpret_cast<std::uintptr_t>(s)) {
-    this->isDeferred = true;
-    this->units = pendingUnits;
-  }
-  platform::detail::Atomic<std::uintptr_t> slot;
+  // (offset: the slot's, in bytes from the tape's start, below pendingMost.)
+  explicit PendingView(std::size_t offset) : FieldNode<I>(pendingUnits, static_cast<std::uint32_t>(offset >> 2)) {}
 };
 inline bool isPendingView(const ValueNode* n) noexcept { return n->isDeferred && n->units == pendingUnits; }
-// The slot word of pending view n (an object or an array).
-inline const platform::detail::Atomic<std::uintptr_t>& pendingWord(const ValueNode* n) noexcept {
-  return n->kind == Tag::Object ? static_cast<const PendingView<0>*>(n)->slot : static_cast<const PendingView<1>*>(n)->slot;
-}
-inline const Slot* pendingSlot(const ValueNode* n) noexcept {
-  return reinterpret_cast<const Slot*>(pendingWord(n).load(platform::detail::Order::relaxed) & ~pendingMade);
-}
 // Whether pending view n's field is made (acquire: its field may be read).
 inline bool pendingIsMade(const ValueNode* n) noexcept {
-  return (pendingWord(n).load(platform::detail::Order::acquire) & pendingMade) != 0;
+  return (n->pending.load(platform::detail::Order::acquire) & pendingMade) != 0;
 }
 // A slot or a pending view: a handle that holds its value's kind, whose
 // value lies on a tape.
 inline bool isTapeHandle(const ValueNode* n) noexcept { return n->isDeferred && n->units >= pendingUnits; }
-// n as a walk over the tape reads it: a pending view as its slot, any other
-// node as itself.
-inline const ValueNode* onTapeAsSlot(const ValueNode* n) noexcept {
-  return n != nullptr && isPendingView(n) ? reinterpret_cast<const ValueNode*>(pendingSlot(n)) : n;
-}
 
 // The head of a parsed document holding a tape (Parser/Tape.hpp's
 // TapeDocument): its slots, and the table of their views by slot index
@@ -603,6 +601,20 @@ struct TapeHead : platform::detail::RegionDoc {
   platform::detail::Atomic<platform::detail::Atomic<ValueNode*>*> views{nullptr};
   platform::detail::Atomic<ValueNode*> whole{nullptr};
 };
+// The slot of pending view n of document doc; of n (whose mark names its
+// document).
+inline const Slot* pendingSlot(const TapeHead* doc, const ValueNode* n) noexcept {
+  const std::size_t words = n->pending.load(platform::detail::Order::relaxed) >> 1;
+  return reinterpret_cast<const Slot*>(reinterpret_cast<const unsigned char*>(doc->tape) + words * 8);
+}
+inline const Slot* pendingSlot(const ValueNode* n) noexcept {
+  return pendingSlot(static_cast<const TapeHead*>(platform::detail::RegionDoc::of(n->rc.load(platform::detail::Order::relaxed))), n);
+}
+// n as a walk over the tape reads it: a pending view as its slot, any other
+// node as itself.
+inline const ValueNode* onTapeAsSlot(const ValueNode* n) noexcept {
+  return n != nullptr && isPendingView(n) ? reinterpret_cast<const ValueNode*>(pendingSlot(n)) : n;
+}
 // The view of slot s (Parser/Tape.hpp), made on first use; nullptr for Null.
 // tapeMake: the same for a string, a number or a container with children
 // whose view the table does not hold yet.
@@ -682,10 +694,9 @@ inline const FieldOf<I>* fieldOf(const ValueNode* n) {
       // (A container with children: its view read in line once made.)
       if (n->kind != static_cast<Tag>(I)) return nullptr;
       if constexpr (I <= 1) {
-        const auto* const p = static_cast<const PendingView<I>*>(n);
-        if ((p->slot.load(platform::detail::Order::acquire) & pendingMade) == 0) [[unlikely]]
+        if (!pendingIsMade(n)) [[unlikely]]
           tapeMakePending(n);
-        return &p->field;
+        return &static_cast<const PendingView<I>*>(n)->field;
       }
     } else {
       n = force(n);
