@@ -615,7 +615,7 @@ TEST(OrdMap, FlatLeavesOwnTheirEntries) {
   platform::detail::Region region;
   auto all = [&](std::size_t i) { return xs[i]; };
   S placed(T::buildFlatBy(all, xs.size(), &region), std::less<std::string>());
-  EXPECT_NE(placed.root()->chunkUnits, 0u);
+  EXPECT_NE(placed.root()->slabUnits, 0u);
   EXPECT_THROW(T::buildFlatBy(at, xs.size(), &region), Boom);
   EXPECT_EQ(placed.keys(), changed.delete_("key0").insert("key120", "").keys());
   // Entries aligned beyond 8 bytes: flat leaves of their own allocation.

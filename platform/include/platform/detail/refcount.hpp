@@ -69,8 +69,6 @@ struct RegionDoc {
   // Gives every slab back to this thread's region cache (freeDoc's last
   // step but one).
   inline void freeSlabs() noexcept;
-  // The old name, kept while orvane's document units still call it.
-  void freeChunks() noexcept { freeSlabs(); }
 };
 
 // Whether a document may hold nodes of type N: a node type that a
@@ -178,9 +176,6 @@ struct RegionSlab {
   }
 };
 static_assert(sizeof(RegionSlab) == RegionSlab::header, "the slab header is its first 16 bytes");
-// The old name, kept while orvane's document units and the weight-balanced
-// tree still use it.
-using RegionChunk = RegionSlab;
 
 inline void RegionDoc::adopt(RegionSlab* c) noexcept {
   c->live.store(static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(slabs)), Order::relaxed);

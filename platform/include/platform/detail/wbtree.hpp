@@ -57,9 +57,9 @@ struct Node {
   long long size : 47;
   // A flat leaf (see above): no children, `size` entries from kv on.
   unsigned long long flat : 1 = 0;
-  // Offset from the region chunk holding the node (RegionChunk::of), 0 for
+  // Offset from the region slab holding the node (RegionSlab::of), 0 for
   // a node of its own allocation.
-  unsigned long long chunkUnits : 16 = 0;
+  unsigned long long slabUnits : 16 = 0;
   Node* left;   // owned reference, may be null
   Node* right;  // owned reference, may be null
   KV kv;
@@ -80,15 +80,15 @@ struct Node {
     f(n->right);
   }
   static void destroy(Node* n) noexcept {
-    const std::size_t u = n->chunkUnits;
-    RegionChunk* c = u ? RegionChunk::of(n, u) : nullptr;
+    const std::size_t u = n->slabUnits;
+    RegionSlab* c = u ? RegionSlab::of(n, u) : nullptr;
     dispose(n);
     if (c) regionNodeDied(c);
   }
   static void destroy(Node* n, FreeLoop& l) noexcept {
     for (long long i = 0, k = n->count(); i < k; ++i) detail::releaseIn(const_cast<KV*>(n->entries())[i].second, l);
-    const std::size_t u = n->chunkUnits;
-    RegionChunk* c = u ? RegionChunk::of(n, u) : nullptr;
+    const std::size_t u = n->slabUnits;
+    RegionSlab* c = u ? RegionSlab::of(n, u) : nullptr;
     dispose(n);
     if (c) regionNodeDied(c, l);
   }
@@ -96,7 +96,7 @@ struct Node {
  private:
   // Runs the destructors and frees an own allocation.
   static void dispose(Node* n) noexcept {
-    const bool own = n->chunkUnits == 0;
+    const bool own = n->slabUnits == 0;
     if (!n->flat) {
       if (own) {
         delete n;
@@ -200,7 +200,7 @@ struct Tree {
   static R buildFlatBy(At& at, std::size_t n, Region* region = nullptr) {
     static_assert(flatOk, "flat leaves need entries of at most the allocator's alignment");
     if (n == 0) return R();
-    if constexpr (alignof(N) > RegionChunk::unit) {
+    if constexpr (alignof(N) > RegionSlab::unit) {
       region = nullptr;  // regions place 8-aligned nodes
     } else if (n == 1 && region) {
       return makeIn(*region, std::move(at(0)), R(), R());
@@ -251,7 +251,7 @@ struct Tree {
       throw;
     }
     node->flat = 1;
-    node->chunkUnits = units;
+    node->slabUnits = units;
     if (placed) region->hold(node);
     return R::adopt(node);
   }
@@ -605,7 +605,7 @@ struct Tree {
   static R makeIn(Region& region, E&& kv, R l, R r) {
     long long n = sz(l.get()) + sz(r.get()) + 1;
     auto [node, units] = region.build<N>(n, l.get(), r.get(), std::forward<E>(kv));
-    node->chunkUnits = units;
+    node->slabUnits = units;
     region.hold(node);
     l.leak();
     r.leak();

@@ -112,7 +112,7 @@ struct TapeDocument : TapeHead {
   platform::detail::OwnerRef shared;
   platform::detail::BytesOwner lent;
   // The tape of a short text, in the document's own allocation (which
-  // stays below the region's smallest chunk).
+  // stays below the region's smallest slab).
   static constexpr std::size_t inlineSlots = 8;
   Slot inlineTape[inlineSlots];
   // The making of views, one at a time (platform::detail::publishHeld):

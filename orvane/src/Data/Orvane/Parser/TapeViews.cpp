@@ -33,7 +33,7 @@
 // memory is dropped whole, never element by element). Only bad_alloc can
 // leave a view's making.
 //
-// The document's last drop gives back the region's chunks, the tape and
+// The document's last drop gives back the region's slabs, the tape and
 // the document (with its count of the byte store, which the views' texts
 // borrow, counting nothing): no walk over the tape, none over the keys,
 // no view destroyed.
@@ -88,7 +88,7 @@ std::uint8_t* ByteStore::reserveSlow(std::size_t n) {
 
 // ---- the document ------------------------------------------------------------------
 
-// (Below the region's smallest chunk: a short text's parse takes no block of
+// (Below the region's smallest slab: a short text's parse takes no block of
 // that size from the allocator.)
 static_assert(sizeof(TapeDocument) < 512);
 
@@ -105,7 +105,7 @@ namespace {
 // byte store and counts nothing, a number's coefficient fits a word, and
 // an array's block and an object's map leaf are the region's, held by the
 // document.)
-static_assert(alignof(platform::detail::wb::Node<Key, Value>) <= platform::detail::RegionChunk::unit,
+static_assert(alignof(platform::detail::wb::Node<Key, Value>) <= platform::detail::RegionSlab::unit,
               "an object view's leaf is placed in the region");
 
 }  // namespace
@@ -116,7 +116,7 @@ void TapeDocument::free(platform::detail::RegionDoc* p) noexcept {
   static_assert(std::is_trivially_destructible_v<KeyOrderCache>, "the key order cache is freed as memory");
   std::free(d->orders);
   d->region.close();
-  d->freeChunks();
+  d->freeSlabs();
   if (d->tape != d->inlineTape) std::free(d->tape);
   delete d;
 }

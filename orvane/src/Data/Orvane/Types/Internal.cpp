@@ -305,7 +305,7 @@ void ValueDocument::free(platform::detail::RegionDoc* p) noexcept {
       }
     }
   }
-  d->freeChunks();
+  d->freeSlabs();
   delete d;
 }
 
@@ -354,7 +354,7 @@ void ValueNode::destroy(ValueNode* n, platform::detail::FreeLoop& l) noexcept {
   } else if (const std::uint16_t units = n->units) {
     if (n->kind == Tag::Array) n->get<1>().releaseIn(l);
     dropField(n);  // the node's other members need no destruction
-    platform::detail::regionNodeDied(NodeChunk::of(n, units), l);
+    platform::detail::regionNodeDied(NodeSlab::of(n, units), l);
   } else {
     deleteOwn(n);
   }
@@ -365,7 +365,7 @@ void ValueNode::destroy(ValueNode* n) noexcept {
     delete static_cast<DeferredNode*>(n);
   } else if (const std::uint16_t units = n->units) {
     dropField(n);
-    platform::detail::regionNodeDied(NodeChunk::of(n, units));
+    platform::detail::regionNodeDied(NodeSlab::of(n, units));
   } else {
     deleteOwn(n);
   }

@@ -253,7 +253,7 @@ struct FieldNode;
 // (PendingView); the last two have their value's kind. The accessors read
 // the view `force` gives for any of them (a slot's made view found in
 // line, tapeViewFound; a pending view's field once made).
-using NodeChunk = platform::detail::RegionChunk;
+using NodeSlab = platform::detail::RegionSlab;
 struct ValueNode {
   explicit ValueNode(Tag k) noexcept : kind(k) {}
   // A pending view's header (PendingView).
@@ -266,8 +266,8 @@ struct ValueNode {
   platform::detail::Atomic<std::size_t> rc{1};
   bool isDeferred = false;
   Tag kind;
-  // The node's offset from the start of the region chunk holding it, in
-  // units of NodeChunk::unit; 0: an allocation of its own.
+  // The node's offset from the start of the region slab holding it, in
+  // units of NodeSlab::unit; 0: an allocation of its own.
   std::uint16_t units = 0;
   // A pending view's word (PendingView): its slot's offset in the tape in
   // 8-byte words, shifted left by one, and bit 0 set once its field is
@@ -318,16 +318,16 @@ struct FieldNode : ValueNode {
 };
 
 // The document of one eager parse (see NodeRegion): the one count of its
-// nodes, its chunks, and what its nodes hold outside them, noted as they are
+// nodes, its slabs, and what its nodes hold outside them, noted as they are
 // made: the texts of strings and keys that have an owner (a text block or an
 // allocation of their own) and numbers with a heap coefficient. When its
-// last handle goes these are dropped and the chunks given back, without a
+// last handle goes these are dropped and the slabs given back, without a
 // walk over the nodes.
 struct ValueDocument : platform::detail::RegionDoc {
   // The document's count while it is built: handles made, moved and dropped
   // by the builder are not counted (see NodeRegion::keep).
   static constexpr std::size_t building = std::size_t{1} << 60;
-  // The fields noted, in blocks placed in the document's own chunks: each
+  // The fields noted, in blocks placed in the document's own slabs: each
   // a field's address, its kind in the low bits.
   enum Field : std::uintptr_t { text = 0, key = 1, number = 2 };
   struct Notes {
@@ -345,7 +345,7 @@ struct ValueDocument : platform::detail::RegionDoc {
 
 // The memory of the nodes of one parsed document: value nodes, the tree
 // nodes of its key maps and the blocks of its arrays are placed one after
-// another in the chunks of a platform region (growing from 512 bytes to 64
+// another in the slabs of a platform region (growing from 512 bytes to 64
 // KiB) instead of one allocation each.
 //
 // A document's region (NodeRegion(true), the eager parser's road) gives
@@ -355,8 +355,8 @@ struct ValueDocument : platform::detail::RegionDoc {
 // its result out with keep(); until then nothing of it is counted.
 //
 // Otherwise nodes stay counted one by one, so a handle that escapes keeps
-// its node alive; a chunk is freed when its last node dies (a kept
-// sub-value keeps its chunks, at most 64 KiB each, alive: see detach).
+// its node alive; a slab is freed when its last node dies (a kept
+// sub-value keeps its slabs, at most 64 KiB each, alive: see detach).
 class NodeRegion {
  public:
   NodeRegion() = default;
@@ -443,7 +443,7 @@ class NodeRegion {
 ORVANE_API const Value& immortal(Value v);
 
 // A deep copy of v whose nodes have allocations of their own: it keeps no
-// region chunk of the document v came from alive. Texts share their bytes
+// region slab of the document v came from alive. Texts share their bytes
 // (they never live in a region). Makes deferred values; no recursion.
 ORVANE_API Value detach(const Value& v);
 
