@@ -49,7 +49,7 @@ void visit(const Value& v, std::vector<const void*>& seen, std::uint64_t& sum) {
 }
 
 // Sixteen threads at once over documents of objects (twitter) and of many
-// short arrays of numbers (canada, whose arrays share their blocks).
+// short arrays of numbers (canada, whose arrays share their backings).
 TEST(TapeConcurrent, SixteenThreadsMakeTheSameViews) {
   constexpr std::size_t threads = 16;
   for (const char* file : {"twitter.json", "canada.json"}) {

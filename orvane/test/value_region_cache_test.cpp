@@ -42,7 +42,7 @@ std::string corpus(const char* name) {
 
 // Objects with repeated keys (a bounded set, as in most documents: the
 // parser's key cache keeps texts of its own, which a stream of fresh keys
-// renews), short texts, numbers, and a large array (its block placed
+// renews), short texts, numbers, and a large array (its backing placed
 // alone).
 std::string mixed() {
   std::string s = "{\"rows\":[";

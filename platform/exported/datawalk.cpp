@@ -52,15 +52,15 @@ Constr primitiveConstr(const DataType& t, std::string printed) {
 std::string TypeRep::show() const {
   std::string out;
   // Explicit stack: nesting is bounded by the type, but stays flat anyway.
-  struct Item {
+  struct Frame {
     const TypeRep* t;
     std::size_t next;
   };
-  std::vector<Item> stack{{this, 0}};
+  std::vector<Frame> stack{{this, 0}};
   out += name;
   if (!args.empty()) out += '<';
   while (!stack.empty()) {
-    Item& it = stack.back();
+    Frame& it = stack.back();
     if (it.next == it.t->args.size()) {
       if (!it.t->args.empty()) out += '>';
       stack.pop_back();

@@ -51,7 +51,7 @@ TEST(RegionDocument, OneCountForEveryBlock) {
   {
     const std::vector<Longs> copies = kept;
     EXPECT_EQ(d->rc.load(Order::relaxed), 2 * kept.size());
-    const Longs changed = kept[5].pushBack(-1);  // a new block; the placed one is unchanged
+    const Longs changed = kept[5].pushBack(-1);  // a new backing; the placed one is unchanged
     EXPECT_EQ(kept[5].size(), 16);
     EXPECT_EQ(kept[5][15], 20);
     EXPECT_EQ(changed.size(), 17);

@@ -53,7 +53,7 @@ TEST(UVector, FilledInPlace) {
   EXPECT_TRUE(UVector<double>::filled(0, [&](double*) { called = true; }).null());
   EXPECT_TRUE(UVector<double>::filled(-3, [&](double*) { called = true; }).null());
   EXPECT_FALSE(called);
-  // A write that throws frees the block (the sanitizer build checks the leak).
+  // A write that throws frees the backing (the sanitizer build checks the leak).
   EXPECT_THROW((void)UVector<int>::filled(4, [](int* at) {
                  at[0] = 1;
                  throw std::runtime_error("stop");

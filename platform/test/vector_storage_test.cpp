@@ -1,4 +1,4 @@
-// Element storage of the shared vector: elements live in the block itself,
+// Element storage of the shared vector: elements live in the backing itself,
 // are built in place, and a failing element constructor leaves nothing
 // behind.
 #include <platform/containers/vector.hpp>
@@ -93,7 +93,7 @@ TEST(VectorStorage, BuildingPathsAgree) {
 }  // namespace
 
 // Each element of a range built from is constructed once, straight into the
-// block: move iterators over a vector or a list (C++20 input iterators
+// backing: move iterators over a vector or a list (C++20 input iterators
 // only) take the sized path, not a temporary vector.
 struct Moves {
   static inline int moves = 0;

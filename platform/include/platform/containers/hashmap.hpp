@@ -2,7 +2,7 @@
 // HashMap<K, V>: a persistent hash map (hash array mapped trie).
 //
 // Keys are hashed once, with `platform::hash` (the `hashWithSalt`
-// customisation point), and compared with `==`. Each entry keeps its key's
+// customisation point), and compared with `==`. Each item keeps its key's
 // hash, so filtering, mapping and rebuilding passes never hash or compare a
 // key again; integer and enumeration keys, whose hash is one multiply and
 // one XOR away, keep none, and their passes recompute it from the key. The
@@ -13,8 +13,8 @@
 // loop. The rvalue forms (`std::move(m).insert(k, v)`, delete_, alter, ...)
 // give the same result and change in place the nodes that `m` alone owns.
 // Traversal order (iteration, folds, mapWithKey, mapMaybe): depth first, a
-// node's entries in ascending fragment order, then its children in
-// ascending fragment order; the entries of a collision node in their stored order.
+// node's items in ascending fragment order, then its children in
+// ascending fragment order; the items of a collision node in their stored order.
 
 #include <platform/containers/fwd.hpp>
 #include <platform/detail/hamt.hpp>
@@ -52,7 +52,7 @@ class HashMap : public detail::MapCommon<HashMap<K, V>, K, V> {
   using Node = detail::hamt::Node<K, V>;
 
   // it.hash() is the hash of the current key: the stored one, or the key's
-  // own for the keys whose entries keep none (see hamt.hpp).
+  // own for the keys whose items keep none (see hamt.hpp).
   class iterator : public ForwardIteratorBase<iterator, value_type> {
    public:
     iterator() = default;
@@ -103,7 +103,7 @@ class HashMap : public detail::MapCommon<HashMap<K, V>, K, V> {
   static HashMap fromOrdMap(const OrdMap<K, V, C>& m) {
     return fromList(m);
   }
-  // The entries as an ordered map.
+  // The items as an ordered map.
   template <class C = std::less<K>>
   OrdMap<K, V, C> toOrdMap(C cmp = C()) const {
     return OrdMap<K, V, C>::fromVector(toList(), std::move(cmp));
@@ -200,7 +200,7 @@ class HashMap : public detail::MapCommon<HashMap<K, V>, K, V> {
     }
     return acc;
   }
-  // Entries of this map whose keys the other holds (lacks); the stored
+  // Items of this map whose keys the other holds (lacks); the stored
   // hashes are reused, no key is hashed again.
   template <class V2>
   HashMap intersection(const HashMap<K, V2>& o) const {
@@ -277,7 +277,7 @@ class HashMap : public detail::MapCommon<HashMap<K, V>, K, V> {
 
   // The trie of the pairs pair(x) of xs, built in one pass as the same trie
   // that inserting them in order builds; repeated keys are merged in order
-  // by merge(stored entry, later entry).
+  // by merge(stored item, later item).
   static constexpr auto firstOf = [](const auto& kv) -> const auto& { return kv.first; };
   static constexpr auto secondOf = [](const auto& kv) -> const auto& { return kv.second; };
   template <class Range, class Key, class Value, class M>
@@ -395,7 +395,7 @@ bool identical(const HashMap<K, V>& a, const HashMap<K, V>& b) noexcept {
 }
 
 // Independent of the trie's layout: the size mixed with the wrapping sum of
-// each entry's (key hash, value) hash.
+// each item's (key hash, value) hash.
 template <class K, class V>
 struct Hash<HashMap<K, V>> {
   static std::uint64_t hashWithSalt(std::uint64_t salt, const HashMap<K, V>& m) {

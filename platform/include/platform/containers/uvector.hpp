@@ -27,7 +27,7 @@ struct StorableKind {
 }  // namespace detail
 
 // An array of primitive machine values (trivially copyable elements) held
-// in one unboxed block; printed "fromListN 2 [5,6]".
+// in one unboxed backing; printed "fromListN 2 [5,6]".
 template <class T>
 class PrimArray {
  public:

@@ -1,7 +1,7 @@
 #pragma once
 // Immutable shared vectors, built once at their final size. Copies share one
-// reference-counted block; `slice`, `take` and `drop` are views into the same
-// block without copying elements. Dropping deeply nested vectors (and maps)
+// reference-counted backing; `slice`, `take` and `drop` are views into the same
+// backing without copying elements. Dropping deeply nested vectors (and maps)
 // frees them with a loop.
 //
 // Vector<T> is the boxed vector. The unboxed and storable vectors of
@@ -56,20 +56,20 @@ class Vector {
   static_assert(std::disjunction_v<std::is_same<Kind, detail::BoxedKind>, std::is_trivially_copyable<T>>,
                 "unboxed and storable vectors hold trivially copyable elements");
 
-  // One allocation: the header, then the elements (built in place, `n` of
+  // The backing: one allocation, the header, then the elements (built in place, `n` of
   // them so far, so a throwing element constructor frees what was built).
-  struct Block {
-    // Blocks built in a document's region (an eager parse's arrays) are
+  struct Backing {
+    // Backings built in a document's region (an eager parse's arrays) are
     // held by the document.
     static constexpr bool documentHeld = true;
     detail::Atomic<std::size_t> rc{1};
     std::size_t n : 48 = 0;
-    // Offset from the region slab holding the block (RegionSlab::of), 0
-    // for a block of its own allocation.
+    // Offset from the region slab holding the backing (RegionSlab::of), 0
+    // for a backing of its own allocation.
     std::size_t slabUnits : 16 = 0;
 
-    static constexpr std::size_t align() noexcept { return alignof(T) > alignof(Block) ? alignof(T) : alignof(Block); }
-    static constexpr std::size_t offset() noexcept { return (sizeof(Block) + alignof(T) - 1) / alignof(T) * alignof(T); }
+    static constexpr std::size_t align() noexcept { return alignof(T) > alignof(Backing) ? alignof(T) : alignof(Backing); }
+    static constexpr std::size_t offset() noexcept { return (sizeof(Backing) + alignof(T) - 1) / alignof(T) * alignof(T); }
     static constexpr bool overAligned() noexcept { return align() > __STDCPP_DEFAULT_NEW_ALIGNMENT__; }
     T* items() noexcept { return std::launder(reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(this) + offset())); }
 
@@ -78,40 +78,40 @@ class Vector {
         throw std::length_error(std::string(Kind::name) + ": too many elements");
       return offset() + count * sizeof(T);
     }
-    static Block* allocate(std::size_t count) {
+    static Backing* allocate(std::size_t count) {
       const std::size_t bytes = bytesFor(count);
       void* p = overAligned() ? ::operator new(bytes, std::align_val_t(align())) : ::operator new(bytes);
-      return ::new (p) Block();
+      return ::new (p) Backing();
     }
-    // A block of `count` elements; put(at, i) constructs element i at `at`,
+    // A backing of `count` elements; put(at, i) constructs element i at `at`,
     // in order. Empty gives nullptr.
     template <class Put>
-    static Block* build(std::size_t count, Put&& put) {
+    static Backing* build(std::size_t count, Put&& put) {
       if (count == 0) return nullptr;
-      Block* b = allocate(count);
+      Backing* b = allocate(count);
       fill(b, count, put);
       return b;
     }
     template <class F>
-    static void forEachChild(Block*, F&&) {}
-    // A block of `count` elements placed in region r, or alone in a region
+    static void forEachChild(Backing*, F&&) {}
+    // A backing of `count` elements placed in region r, or alone in a region
     // slab of its own when too large (see Region::placeAlone); put as in
     // build.
     template <class Put>
-    static Block* buildIn(detail::Region& r, std::size_t count, Put&& put) {
-      static_assert(!overAligned(), "region blocks are 8-aligned");
+    static Backing* buildIn(detail::Region& r, std::size_t count, Put&& put) {
+      static_assert(!overAligned(), "region backings are 8-aligned");
       const std::size_t bytes = bytesFor(count);
       const auto [at, units] = r.placeLarge(bytes);
-      Block* b = ::new (at) Block();
+      Backing* b = ::new (at) Backing();
       b->slabUnits = units;
       r.hold(b);
       fill(b, count, put);
       return b;
     }
-    // Builds the elements of a fresh block; a failure frees the block with
+    // Builds the elements of a fresh backing; a failure frees the backing with
     // the elements built so far.
     template <class Put>
-    static void fill(Block* b, std::size_t count, Put& put) {
+    static void fill(Backing* b, std::size_t count, Put& put) {
       T* xs = b->items();
       std::size_t i = 0;
       try {
@@ -123,19 +123,19 @@ class Vector {
       }
       b->n = count;
     }
-    static void destroy(Block* b) noexcept {
+    static void destroy(Backing* b) noexcept {
       T* xs = b->items();
       for (std::size_t i = b->n; i-- > 0;) xs[i].~T();
-      // A document's block (see fill): its memory is the document's.
+      // A document's backing (see fill): its memory is the document's.
       if (b->rc.load(detail::Order::relaxed) & detail::regionHeld) return;
       if (const std::size_t u = b->slabUnits) {
-        b->~Block();
+        b->~Backing();
         detail::regionNodeDiedAt(b, u);
         return;
       }
-      freeBlock(b);
+      freeBacking(b);
     }
-    static void destroy(Block* b, detail::FreeLoop& l) noexcept {
+    static void destroy(Backing* b, detail::FreeLoop& l) noexcept {
       T* xs = b->items();
       for (std::size_t i = b->n; i-- > 0;) {
         detail::releaseIn(xs[i], l);
@@ -143,14 +143,14 @@ class Vector {
       }
       if (const std::size_t u = b->slabUnits) {
         detail::RegionSlab* c = detail::RegionSlab::of(b, u);
-        b->~Block();
+        b->~Backing();
         detail::regionNodeDied(c, l);
         return;
       }
-      freeBlock(b);
+      freeBacking(b);
     }
-    static void freeBlock(Block* b) noexcept {
-      b->~Block();
+    static void freeBacking(Backing* b) noexcept {
+      b->~Backing();
       if constexpr (overAligned())
         ::operator delete(static_cast<void*>(b), std::align_val_t(align()));
       else
@@ -160,16 +160,16 @@ class Vector {
   template <class, class>
   friend class Vector;
 
-  static Vector own(Block* b) noexcept { return Vector(b); }
+  static Vector own(Backing* b) noexcept { return Vector(b); }
   // From a forward range of known length, element by element.
   template <class It>
-  static Block* buildFrom(It first, std::size_t count) {
-    return Block::build(count, [&](T* at, std::size_t) {
+  static Backing* buildFrom(It first, std::size_t count) {
+    return Backing::build(count, [&](T* at, std::size_t) {
       ::new (static_cast<void*>(at)) T(*first);
       ++first;
     });
   }
-  static Block* buildMoved(std::vector<T>& xs) { return buildFrom(std::make_move_iterator(xs.begin()), xs.size()); }
+  static Backing* buildMoved(std::vector<T>& xs) { return buildFrom(std::make_move_iterator(xs.begin()), xs.size()); }
 
  public:
   using value_type = T;
@@ -203,13 +203,13 @@ class Vector {
   template <class F>
   static Vector generate(long long n, F f) {
     if (n <= 0) return Vector();
-    return own(Block::build(static_cast<std::size_t>(n), [&](T* at, std::size_t i) {
+    return own(Backing::build(static_cast<std::size_t>(n), [&](T* at, std::size_t i) {
       ::new (static_cast<void*>(at)) T(f(static_cast<long long>(i)));
     }));
   }
   static Vector replicate(long long n, const T& x) {
     if (n <= 0) return Vector();
-    return own(Block::build(static_cast<std::size_t>(n), [&](T* at, std::size_t) { ::new (static_cast<void*>(at)) T(x); }));
+    return own(Backing::build(static_cast<std::size_t>(n), [&](T* at, std::size_t) { ::new (static_cast<void*>(at)) T(x); }));
   }
 
   long long size() const noexcept { return static_cast<long long>(len_); }
@@ -249,11 +249,11 @@ class Vector {
     v.len_ = static_cast<std::size_t>(n);
     return v;
   }
-  // Internal: elements [at, at + n) of whole's block (at + n at most
-  // whole's size), taking no count of it: for a block a region's document
+  // Internal: elements [at, at + n) of whole's backing (at + n at most
+  // whole's size), taking no count of it: for a backing a region's document
   // holds (fillIn, fillAt) and a vector that is never destroyed (a parsed
-  // document's views), so that many such share one block with no count
-  // traffic. A copy of it counts the block as any copy does.
+  // document's views), so that many such share one backing with no count
+  // traffic. A copy of it counts the backing as any copy does.
   static Vector heldSlice(const Vector& whole, std::size_t at, std::size_t n) noexcept {
     Vector v;
     v.b_ = whole.b_;
@@ -269,19 +269,19 @@ class Vector {
     if (null()) return o;
     const T* a = data();
     const T* b = o.data();
-    return own(Block::build(len_ + o.len_, [&](T* at, std::size_t i) {
+    return own(Backing::build(len_ + o.len_, [&](T* at, std::size_t i) {
       ::new (static_cast<void*>(at)) T(i < len_ ? a[i] : b[i - len_]);
     }));
   }
   Vector pushBack(const T& x) const {
     const T* a = data();
-    return own(Block::build(len_ + 1, [&](T* at, std::size_t i) {
+    return own(Backing::build(len_ + 1, [&](T* at, std::size_t i) {
       ::new (static_cast<void*>(at)) T(i < len_ ? a[i] : x);
     }));
   }
   Vector pushFront(const T& x) const {
     const T* a = data();
-    return own(Block::build(len_ + 1, [&](T* at, std::size_t i) {
+    return own(Backing::build(len_ + 1, [&](T* at, std::size_t i) {
       ::new (static_cast<void*>(at)) T(i == 0 ? x : a[i - 1]);
     }));
   }
@@ -290,7 +290,7 @@ class Vector {
     (void)at(i);
     const T* a = data();
     const auto k = static_cast<std::size_t>(i);
-    return own(Block::build(len_, [&](T* at, std::size_t j) {
+    return own(Backing::build(len_, [&](T* at, std::size_t j) {
       ::new (static_cast<void*>(at)) T(j == k ? x : a[j]);
     }));
   }
@@ -298,31 +298,31 @@ class Vector {
   std::vector<T> toList() const { return std::vector<T>(begin(), end()); }
 
   // The `count` elements from `first` (a forward iterator, moving or not),
-  // the block placed in region r: with the region's other nodes when it is
+  // the backing placed in region r: with the region's other nodes when it is
   // small enough, else alone in a slab of the region's cache (see
   // region.hpp).
   // The `count` elements that fill(items) builds at items, all of them in
-  // one call (a loop of the caller's, with no call per element), the block
+  // one call (a loop of the caller's, with no call per element), the backing
   // placed in region r as fromRangeIn's. If fill throws, the elements it
-  // built are never destroyed and the block's room stays unused: for
+  // built are never destroyed and the backing's room stays unused: for
   // elements that give back nothing when dropped (handles a region's
   // document holds).
   template <class Fill>
   static Vector fillIn(detail::Region& r, std::size_t count, Fill&& fill) {
     if (count == 0) return Vector();
-    const auto [at, units] = r.placeLarge(Block::bytesFor(count));
+    const auto [at, units] = r.placeLarge(Backing::bytesFor(count));
     return fillAt(r, at, units, count, fill);
   }
-  // The bytes a block of `count` elements takes (for fillAt).
-  static std::size_t blockBytes(std::size_t count) { return Block::bytesFor(count); }
-  // As fillIn (count above 0), the block built at `at`: blockBytes(count)
+  // The bytes a backing of `count` elements takes (for fillAt).
+  static std::size_t backingBytes(std::size_t count) { return Backing::bytesFor(count); }
+  // As fillIn (count above 0), the backing built at `at`: backingBytes(count)
   // bytes that the caller placed in region r, `units` their offset in the
-  // slab (Region::Placement), so that a node of the caller's and the block can
+  // slab (Region::Placement), so that a node of the caller's and the backing can
   // share one placement.
   template <class Fill>
   static Vector fillAt(detail::Region& r, void* at, std::uint16_t units, std::size_t count, Fill&& fill) {
-    static_assert(!Block::overAligned(), "region blocks are 8-aligned");
-    Block* b = ::new (at) Block();
+    static_assert(!Backing::overAligned(), "region backings are 8-aligned");
+    Backing* b = ::new (at) Backing();
     b->slabUnits = units;
     r.hold(b);
     fill(b->items());
@@ -336,10 +336,10 @@ class Vector {
       ::new (static_cast<void*>(at)) T(*first);
       ++first;
     };
-    if constexpr (!Block::overAligned())
-      return own(Block::buildIn(r, count, put));
+    if constexpr (!Backing::overAligned())
+      return own(Backing::buildIn(r, count, put));
     else
-      return own(Block::build(count, put));
+      return own(Backing::build(count, put));
   }
 
   template <class F>
@@ -347,7 +347,7 @@ class Vector {
     using W = std::decay_t<std::invoke_result_t<F&, const T&>>;
     using Out = Vector<W, Kind>;
     const T* a = data();
-    return Out::own(Out::Block::build(len_, [&](W* at, std::size_t i) { ::new (static_cast<void*>(at)) W(f(a[i])); }));
+    return Out::own(Out::Backing::build(len_, [&](W* at, std::size_t i) { ::new (static_cast<void*>(at)) W(f(a[i])); }));
   }
   // A vector of at most `bound` elements made in one allocation of `bound`
   // places: fill(put) calls put(x) for each element in order (never more
@@ -355,7 +355,7 @@ class Vector {
   template <class Fill>
   static Vector collect(std::size_t bound, Fill&& fill) {
     if (bound == 0) return Vector();
-    Block* b = Block::allocate(bound);
+    Backing* b = Backing::allocate(bound);
     try {
       fill([b, bound](auto&& x) {
         if (b->n == bound) throw std::length_error(std::string(Kind::name) + ": collect beyond its bound");
@@ -363,29 +363,29 @@ class Vector {
         ++b->n;
       });
     } catch (...) {
-      Block::destroy(b);
+      Backing::destroy(b);
       throw;
     }
     if (b->n == 0) {
-      Block::destroy(b);
+      Backing::destroy(b);
       return Vector();
     }
     return own(b);
   }
   // n elements written in place: write(places) is handed the n places of the
-  // new block, in one allocation, and writes every one of them. Trivially
+  // new backing, in one allocation, and writes every one of them. Trivially
   // copyable elements only, which need no constructor run; n <= 0 gives
-  // the empty vector, and a write that throws frees the block.
+  // the empty vector, and a write that throws frees the backing.
   template <class Write>
   static Vector filled(long long n, Write&& write) {
     static_assert(std::is_trivially_copyable_v<T>, "filled writes elements without constructing them");
     if (n <= 0) return Vector();
     const auto count = static_cast<std::size_t>(n);
-    Block* b = Block::allocate(count);
+    Backing* b = Backing::allocate(count);
     try {
       write(b->items());
     } catch (...) {
-      Block::destroy(b);
+      Backing::destroy(b);
       throw;
     }
     b->n = count;
@@ -433,9 +433,9 @@ class Vector {
   friend bool operator>=(const Vector& a, const Vector& b) { return !(a < b); }
 
  private:
-  explicit Vector(Block* b) noexcept : b_(b), off_(0), len_(b ? b->n : 0) {}
+  explicit Vector(Backing* b) noexcept : b_(b), off_(0), len_(b ? b->n : 0) {}
   template <class It>
-  static Block* fromRange(It first, It last) {
+  static Backing* fromRange(It first, It last) {
     if constexpr (std::sized_sentinel_for<It, It>) {
       // Random access, move iterators over them (a C++20 move_iterator is
       // only an input iterator) and the like: the length without a pass.
@@ -450,10 +450,10 @@ class Vector {
     }
   }
   // Elements that are themselves containers are freed without recursion.
-  static void release(Block* b) noexcept { detail::release(b); }
+  static void release(Backing* b) noexcept { detail::release(b); }
 
 
-  Block* b_ = nullptr;
+  Backing* b_ = nullptr;
   std::size_t off_ = 0;
   std::size_t len_ = 0;
 };

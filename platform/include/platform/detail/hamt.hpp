@@ -3,20 +3,20 @@
 //
 // A node is one allocation of exact size (from the thread's node cache up
 // to its largest class, nodecache.hpp): a header (count, the two bitmaps,
-// the entry and child counts, the size class), then the child pointers, then the entries
+// the item and child counts, the size class), then the child pointers, then the items
 // {hash, key, value} ({key, value} for the keys whose hash is not kept, see
 // storesHash). A branch splits on 5 bits of the hash per level, the
 // hash's fragment at that level; bit i of `datamap` says fragment i holds
-// an entry, bit i of `nodemap` that it holds a child, and an entry's or
+// an item, bit i of `nodemap` that it holds a child, and an item's or
 // child's place in its array is the number of set bits below bit i (one
 // popcount). Keys whose full hashes are equal share a collision node,
-// whose entries are kept in insertion order. The trie is at most 14 levels
+// whose items are kept in insertion order. The trie is at most 14 levels
 // deep, so the recursive routines below are shallow.
 //
 // Every update routine takes `unique`: whether the caller owns the only
 // reference to the node (its own count is one, and so is every count on the
 // way down from the map handle being consumed). A unique node is changed in
-// place, or its entries are moved (never copied) into its replacement and its
+// place, or its items are moved (never copied) into its replacement and its
 // children handed over without touching their counts; a shared node is
 // copied, leaving it as it was. A node reached through a shared node is never
 // unique, so a node another thread can see is never written.
@@ -55,84 +55,84 @@ inline unsigned below(std::uint32_t map, std::uint32_t bit) noexcept {
   return static_cast<unsigned>(std::popcount(map & (bit - 1U)));
 }
 
-// Whether entries keep their key's hash. An integer's or an enumeration's
+// Whether items keep their key's hash. An integer's or an enumeration's
 // hash is the key mixed with the salt by one multiply and one XOR, a
-// one-to-one map: the entry holds the key alone, its hash is recomputed where
+// one-to-one map: the item holds the key alone, its hash is recomputed where
 // a pass needs it, and equal hashes mean equal keys. Other keys' hashes walk
-// the key (the bytes of a string), so their entries keep them.
+// the key (the bytes of a string), so their items keep them.
 template <class K>
 inline constexpr bool storesHash = !(std::is_integral_v<K> || std::is_enum_v<K>);
 
-// The hash member of an entry whose key's hash is not kept: it takes the
+// The hash member of an item whose key's hash is not kept: it takes the
 // hash it is made from and drops it, and occupies no room.
 struct UnstoredHash {
   constexpr UnstoredHash(std::uint64_t) noexcept {}  // NOLINT: made from the hash it drops
 };
 
 template <class K, class V>
-struct Entry {
+struct Item {
   [[no_unique_address]] std::conditional_t<storesHash<K>, std::uint64_t, UnstoredHash> hash;
   std::pair<K, V> kv;
 };
-static_assert(sizeof(Entry<long long, long long>) == 2 * sizeof(long long), "an integer entry is its pair alone");
+static_assert(sizeof(Item<long long, long long>) == 2 * sizeof(long long), "an integer item is its pair alone");
 
-// The hash of an entry's key: the stored one, or the key's own.
+// The hash of an item's key: the stored one, or the key's own.
 template <class K, class V>
-inline std::uint64_t hashOf(const Entry<K, V>& e) noexcept {
+inline std::uint64_t hashOf(const Item<K, V>& e) noexcept {
   if constexpr (storesHash<K>)
     return e.hash;
   else
     return platform::hash(e.kv.first);
 }
-// Whether entry e holds the key k of hash h (a kept hash is compared first).
+// Whether item e holds the key k of hash h (a kept hash is compared first).
 template <class K, class V>
-inline bool holds(const Entry<K, V>& e, std::uint64_t h, const K& k) {
+inline bool holds(const Item<K, V>& e, std::uint64_t h, const K& k) {
   if constexpr (storesHash<K>)
     return e.hash == h && e.kv.first == k;
   else
     return e.kv.first == k;
 }
 
-// Moves an entry out of a node being consumed when that cannot throw, and
+// Moves an item out of a node being consumed when that cannot throw, and
 // copies it otherwise, so a failure never leaves a node with a moved-from
-// entry.
+// item.
 template <class E>
 inline constexpr bool movable = std::is_nothrow_move_constructible_v<E>;
 
 template <class K, class V>
 struct Node {
-  using E = Entry<K, V>;
+  using E = Item<K, V>;
   Node() = default;
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
 
   mutable Atomic<std::size_t> rc{1};
-  std::uint32_t datamap = 0;  // branch: fragments holding an entry
+  std::uint32_t datamap = 0;  // branch: fragments holding an item
   std::uint32_t nodemap = 0;  // branch: fragments holding a child
-  std::uint32_t nd = 0;       // entries constructed
+  std::uint32_t nd = 0;       // items constructed
   std::uint16_t nk = 0;       // child pointers
-  bool collision = false;     // all entries share one full hash
+  bool collision = false;     // all items share one full hash
   std::uint8_t cls = 0;       // the node cache's size class (nodecache.hpp), 0: not cached
 
   static constexpr std::size_t roundUp(std::size_t n, std::size_t a) noexcept { return (n + a - 1) / a * a; }
   static constexpr std::size_t align = alignof(E) > alignof(Node) ? alignof(E) : alignof(Node);
   static constexpr std::size_t kidsOffset = roundUp(sizeof(Node), alignof(Node*));
-  static constexpr std::size_t entriesOffset(std::size_t nk) noexcept {
+  static constexpr std::size_t itemsOffset(std::size_t nk) noexcept {
     return roundUp(kidsOffset + nk * sizeof(Node*), alignof(E));
   }
 
   Node** kids() noexcept { return reinterpret_cast<Node**>(reinterpret_cast<unsigned char*>(this) + kidsOffset); }
   Node* const* kids() const noexcept { return const_cast<Node*>(this)->kids(); }
-  E* entries() noexcept {
-    return reinterpret_cast<E*>(reinterpret_cast<unsigned char*>(this) + entriesOffset(nk));
+  E* items() noexcept {
+    return reinterpret_cast<E*>(reinterpret_cast<unsigned char*>(this) + itemsOffset(nk));
   }
-  const E* entries() const noexcept { return const_cast<Node*>(this)->entries(); }
-  bool singleEntry() const noexcept { return !collision && nk == 0 && nd == 1; }
+  const E* items() const noexcept { return const_cast<Node*>(this)->items(); }
+  bool singleItem() const noexcept { return !collision && nk == 0 && nd == 1; }
 
-  // A node with room for `nd` entries (none constructed yet) and `nk` null
-  // children; the caller constructs the entries in order, counting them in nd.
+  // A node with room for `nd` items (none constructed yet) and `nk` null
+  // children; the caller constructs the items in order, counting them in nd.
   static Node* make(bool coll, std::uint32_t dm, std::uint32_t nm, std::size_t nd, std::size_t nk) {
-    std::size_t bytes = entriesOffset(nk) + nd * sizeof(E);
+    std::size_t bytes = itemsOffset(nk) + nd * sizeof(E);
     void* mem;
     unsigned c = 0;
     if constexpr (align > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
@@ -153,18 +153,18 @@ struct Node {
   }
   template <class... A>
   void add(A&&... a) {
-    ::new (static_cast<void*>(entries() + nd)) E{std::forward<A>(a)...};
+    ::new (static_cast<void*>(items() + nd)) E{std::forward<A>(a)...};
     ++nd;
   }
-  // Entries from[b, e) after those made so far, skipping index `skip`
-  // (-1: none); moved when `move` (a move that cannot throw). Entries that
+  // Items from[b, e) after those made so far, skipping index `skip`
+  // (-1: none); moved when `move` (a move that cannot throw). Items that
   // cannot throw while copied are made in one tight loop and counted at
   // its end; others one by one, each counted once made, so a throw leaves
   // the node's count right.
   SUITE_INLINE inline void addRange(E* from, std::size_t b, std::size_t e, int skip, bool move) {
     const std::size_t skipped = skip < 0 ? e : static_cast<std::size_t>(skip);
     if constexpr (std::is_nothrow_copy_constructible_v<E> && movable<E>) {
-      E* out = entries() + nd;
+      E* out = items() + nd;
       E* const first = out;
       for (std::size_t i = b; i < e; ++i) {
         if (i == skipped) continue;
@@ -203,9 +203,9 @@ struct Node {
     Node** k = n->kids();
     for (std::size_t i = 0; i < n->nk; ++i) f(k[i]);
   }
-  // Frees the node alone: entries destroyed, children left to the caller.
+  // Frees the node alone: items destroyed, children left to the caller.
   static void destroy(Node* n) noexcept {
-    E* e = n->entries();
+    E* e = n->items();
     for (std::size_t i = 0; i < n->nd; ++i) e[i].~E();
     const unsigned c = n->cls;
     n->~Node();
@@ -229,11 +229,11 @@ template <class K, class V>
 struct Trie {
   using N = Node<K, V>;
   using R = Ref<N>;
-  using E = Entry<K, V>;
+  using E = Item<K, V>;
 
-  // One edit of a node's arrays: entries and children are taken from `src`
+  // One edit of a node's arrays: items and children are taken from `src`
   // in order, skipping index `dropE` / `dropK` and placing `addE` / `addK` at
-  // destination index `atE` / `atK` (-1: none). With `steal`, src's entries
+  // destination index `atE` / `atK` (-1: none). With `steal`, src's items
   // are moved and its children handed over, and src is freed; otherwise src
   // is left as it was and the kept children gain a reference. `addK` is an
   // owned reference. On a throw nothing changes and addK is released.
@@ -244,9 +244,9 @@ struct Trie {
     std::size_t nk = src->nk - (dropK >= 0 ? 1 : 0) + (addK ? 1 : 0);
     R r = R::adopt(N::make(src->collision, dm, nm, nd, nk));
     N* d = r.get();
-    E* se = src->entries();
+    E* se = src->items();
     bool move = steal && movable<E>;
-    // The source index before which the added entry (child) goes.
+    // The source index before which the added item (child) goes.
     const std::size_t cutE = cut(src->nd, dropE, atE), cutK = cut(src->nk, dropK, atK);
     d->addRange(se, 0, cutE, dropE, move);
     if (addE) d->add(std::move_if_noexcept(*addE));
@@ -261,22 +261,22 @@ struct Trie {
     }
     return r.leak();
   }
-  // The source index before which an item placed at destination index `at`
-  // goes, `drop` skipped (n items; at, drop: -1 for none).
+  // The source index before which an item or child placed at destination
+  // index `at` goes, `drop` skipped (n of them; at, drop: -1 for none).
   static std::size_t cut(std::size_t n, int drop, int at) noexcept {
     if (at < 0) return n;
     return static_cast<std::size_t>(drop >= 0 && at > drop ? at + 1 : at);
   }
-  // Copy of n (steal == false) or n itself, with entry i replaced.
-  static N* withEntry(N* n, bool unique, unsigned i, E&& e) {
+  // Copy of n (steal == false) or n itself, with item i replaced.
+  static N* withItem(N* n, bool unique, unsigned i, E&& e) {
     if (unique) {
-      n->entries()[i].kv.second = std::move(e.kv.second);
+      n->items()[i].kv.second = std::move(e.kv.second);
       return n;
     }
     return rebuild(n, false, n->datamap, n->nodemap, static_cast<int>(i), static_cast<int>(i), &e, -1, -1, nullptr);
   }
 
-  // A branch holding one entry, at its fragment for `shift`.
+  // A branch holding one item, at its fragment for `shift`.
   static N* singleton(E&& e, unsigned shift) {
     N* n = N::make(false, 1U << frag(hashOf(e), shift), 0, 1, 0);
     R guard = R::adopt(n);
@@ -284,8 +284,8 @@ struct Trie {
     return guard.leak();
   }
 
-  // A node holding two entries with different keys, at `shift`. Every node
-  // is allocated before either entry is placed, so a failure leaves a and b
+  // A node holding two items with different keys, at `shift`. Every node
+  // is allocated before either item is placed, so a failure leaves a and b
   // as they were.
   static N* pair(E& a, E& b, unsigned shift) {
     const std::uint64_t ha = hashOf(a), hb = hashOf(b);
@@ -315,7 +315,7 @@ struct Trie {
   // Branches at `shift` and below over the collision node c (borrowed:
   // shared into the result) and e, whose hash differs from c's.
   static N* splitCollision(N* c, E&& e, unsigned shift) {
-    std::uint64_t ch = hashOf(c->entries()[0]);
+    std::uint64_t ch = hashOf(c->items()[0]);
     unsigned fc = frag(ch, shift), fe = frag(hashOf(e), shift);
     if (fc == fe) {
       R sub = R::adopt(splitCollision(c, std::move(e), shift + bitsPerLevel));
@@ -338,17 +338,17 @@ struct Trie {
       const unsigned fragment = static_cast<unsigned>(rest & 31U);
       rest >>= bitsPerLevel;
       // A child's place is at most its fragment, and is the fragment itself
-      // in the full nodes near the root; an entry's, in a node of small entries
+      // in the full nodes near the root; an item's, in a node of small items
       // alone, likewise. Fetching those lines together with the header
       // saves one dependent miss per level there.
       const auto at = reinterpret_cast<std::uintptr_t>(n);
       __builtin_prefetch(reinterpret_cast<const void*>(at + N::kidsOffset + fragment * sizeof(N*)));
       if constexpr (sizeof(E) <= 2 * sizeof(N*))
-        __builtin_prefetch(reinterpret_cast<const void*>(at + N::entriesOffset(0) + fragment * sizeof(E)));
+        __builtin_prefetch(reinterpret_cast<const void*>(at + N::itemsOffset(0) + fragment * sizeof(E)));
       const std::uint32_t bit = 1U << fragment;
       // A collision node has neither map bit set: it is tested last.
       if (n->datamap & bit) {
-        const E& e = n->entries()[below(n->datamap, bit)];
+        const E& e = n->items()[below(n->datamap, bit)];
         return holds(e, h, k) ? &e : nullptr;
       }
       if (n->nodemap & bit) {
@@ -356,7 +356,7 @@ struct Trie {
         continue;
       }
       if (!n->collision) return nullptr;
-      const E* e = n->entries();
+      const E* e = n->items();
       if (hashOf(e[0]) != h) return nullptr;
       for (std::size_t i = 0; i < n->nd; ++i)
         if (e[i].kv.first == k) return &e[i];
@@ -375,16 +375,16 @@ struct Trie {
       return singleton(std::move(e), shift);
     }
     if (n->collision) {
-      E* es = n->entries();
+      E* es = n->items();
       std::uint64_t ch = hashOf(es[0]);
       if (ch == h) {
         for (std::size_t i = 0; i < n->nd; ++i)
-          if (es[i].kv.first == k) return withEntry(n, unique, static_cast<unsigned>(i), E{h, {k, f(&es[i].kv.second)}});
+          if (es[i].kv.first == k) return withItem(n, unique, static_cast<unsigned>(i), E{h, {k, f(&es[i].kv.second)}});
         E e{h, {k, f(static_cast<const V*>(nullptr))}};
         added = true;
         return rebuild(n, unique, 0, 0, -1, static_cast<int>(n->nd), &e, -1, -1, nullptr);
       }
-      // A branch over the collision node and the new entry.
+      // A branch over the collision node and the new item.
       E e{h, {k, f(static_cast<const V*>(nullptr))}};
       N* r = splitCollision(n, std::move(e), shift);
       added = true;
@@ -394,10 +394,10 @@ struct Trie {
     std::uint32_t bit = 1U << frag(h, shift);
     if (n->datamap & bit) {
       unsigned i = below(n->datamap, bit);
-      E& old = n->entries()[i];
-      if (holds(old, h, k)) return withEntry(n, unique, i, E{h, {k, f(&old.kv.second)}});
+      E& old = n->items()[i];
+      if (holds(old, h, k)) return withItem(n, unique, i, E{h, {k, f(&old.kv.second)}});
       E e{h, {k, f(static_cast<const V*>(nullptr))}};
-      // The two entries move one level down into a new child.
+      // The two items move one level down into a new child.
       std::uint32_t nm = n->nodemap | bit;
       R out = R::adopt(N::make(false, n->datamap ^ bit, nm, n->nd - 1, n->nk + 1u));
       E copy = (unique && movable<E>) ? std::move(old) : E(old);
@@ -408,7 +408,7 @@ struct Trie {
         if (unique && movable<E>) old = std::move(copy);
         throw;
       }
-      // The entry's place is now a moved-from hole; rebuild skips it.
+      // The item's place is now a moved-from hole; rebuild skips it.
       N* r = fill(out.leak(), n, unique, static_cast<int>(i), static_cast<int>(below(nm, bit)), sub.leak());
       added = true;
       return r;
@@ -431,12 +431,12 @@ struct Trie {
     return rebuild(n, unique, dm, n->nodemap, -1, static_cast<int>(below(dm, bit)), &e, -1, -1, nullptr);
   }
 
-  // Fills `out` (allocated, empty) from src without src's entry dropE, with
+  // Fills `out` (allocated, empty) from src without src's item dropE, with
   // the owned child addK at child index atK; consumes src when steal.
   static N* fill(N* out, N* src, bool steal, int dropE, int atK, N* addK) {
     R guard = R::adopt(out);
     R keepK = R::adopt(addK);
-    out->addRange(src->entries(), 0, src->nd, dropE, steal && movable<E>);
+    out->addRange(src->items(), 0, src->nd, dropE, steal && movable<E>);
     N** sk = src->kids();
     N** dk = out->kids();
     const std::size_t cutK = cut(src->nk, -1, atK);
@@ -461,14 +461,14 @@ struct Trie {
       return n;
     };
     if (n->collision) {
-      E* es = n->entries();
+      E* es = n->items();
       if (hashOf(es[0]) != h) return same();
       for (std::size_t i = 0; i < n->nd; ++i) {
         if (!(es[i].kv.first == k)) continue;
         seen(std::as_const(es[i].kv.second));
         N* r;
         if (n->nd == 2) {
-          // The node first, so that a failure leaves the other entry in n.
+          // The node first, so that a failure leaves the other item in n.
           E& other = es[1 - i];
           R one = R::adopt(N::make(false, 1U << frag(hashOf(other), shift), 0, 1, 0));
           if (unique && movable<E>)
@@ -488,7 +488,7 @@ struct Trie {
     std::uint32_t bit = 1U << frag(h, shift);
     if (n->datamap & bit) {
       unsigned i = below(n->datamap, bit);
-      const E& e = n->entries()[i];
+      const E& e = n->items()[i];
       if (!holds(e, h, k)) return same();
       seen(e.kv.second);
       removed = true;
@@ -504,7 +504,7 @@ struct Trie {
     if (!(n->nodemap & bit)) return same();
     unsigned i = below(n->nodemap, bit);
     N* c = n->kids()[i];
-    // A child that may vanish or shrink to a lone entry is not consumed:
+    // A child that may vanish or shrink to a lone item is not consumed:
     // n's replacement is then allocated after the child's removal, and a
     // failure there must find the child as it was.
     bool cu = unique && !mayCollapse(c) && soleOwner(c);
@@ -514,7 +514,7 @@ struct Trie {
       return same();
     }
     // c is consumed (cu) or still referenced by n's child array (otherwise).
-    if (r && !r->singleEntry()) {
+    if (r && !r->singleItem()) {
       if (unique) {
         if (!cu) release(c);
         n->kids()[i] = r;
@@ -536,21 +536,21 @@ struct Trie {
       }
       out = dropKid(N::make(false, n->datamap, nm, n->nd, n->nk - 1u), n, unique, static_cast<int>(i));
     } else {
-      // Pull the lone entry of r up into this node.
+      // Pull the lone item of r up into this node.
       R lone = R::adopt(r);
       std::uint32_t dm = n->datamap | bit;
       R o = R::adopt(N::make(false, dm, nm, n->nd + 1u, n->nk - 1u));
-      out = liftEntry(o.leak(), n, unique, static_cast<int>(i), static_cast<int>(below(dm, bit)), lone.leak());
+      out = liftItem(o.leak(), n, unique, static_cast<int>(i), static_cast<int>(below(dm, bit)), lone.leak());
     }
     if (unique && !cu) release(c);
     return out;
   }
-  // n (owned alone) without its entry i at fragment bit: the entries after it
+  // n (owned alone) without its item i at fragment bit: the items after it
   // move down one place, and the node keeps its allocation (and size
-  // class) with one entry's room unused. Moves that cannot throw, and no
+  // class) with one item's room unused. Moves that cannot throw, and no
   // allocation, so nothing can fail.
   static N* eraseInPlace(N* n, unsigned i, std::uint32_t bit) noexcept {
-    E* es = n->entries();
+    E* es = n->items();
     es[i].~E();
     for (std::size_t j = i; j + 1 < n->nd; ++j) {
       ::new (static_cast<void*>(es + j)) E(std::move(es[j + 1]));
@@ -560,26 +560,26 @@ struct Trie {
     n->datamap ^= bit;
     return n;
   }
-  // Whether removing one key below c may leave nothing or a lone entry.
+  // Whether removing one key below c may leave nothing or a lone item.
   static bool mayCollapse(const N* c) noexcept { return c->collision ? c->nd <= 2 : c->nd + c->nk <= 2u; }
 
-  // out gets n's entries and children except child dropK, which the caller
+  // out gets n's items and children except child dropK, which the caller
   // has already dealt with.
   static N* dropKid(N* out, N* n, bool steal, int dropK) {
     R guard = R::adopt(out);
-    out->addRange(n->entries(), 0, n->nd, -1, steal && movable<E>);
+    out->addRange(n->items(), 0, n->nd, -1, steal && movable<E>);
     copyKids(out, n, steal, dropK);
     return guard.leak();
   }
-  // out gets n's entries with lone's entry at atE, and n's children except
+  // out gets n's items with lone's item at atE, and n's children except
   // dropK (dealt with by the caller); lone (owned, fresh) is freed.
-  static N* liftEntry(N* out, N* n, bool steal, int dropK, int atE, N* lone) {
+  static N* liftItem(N* out, N* n, bool steal, int dropK, int atE, N* lone) {
     R guard = R::adopt(out);
     R l = R::adopt(lone);
-    E* se = n->entries();
+    E* se = n->items();
     bool move = steal && movable<E>;
     out->addRange(se, 0, static_cast<std::size_t>(atE), -1, move);
-    out->add(std::move_if_noexcept(lone->entries()[0]));
+    out->add(std::move_if_noexcept(lone->items()[0]));
     out->addRange(se, static_cast<std::size_t>(atE), n->nd, -1, move);
     copyKids(out, n, steal, dropK);
     return guard.leak();
@@ -593,16 +593,16 @@ struct Trie {
 };
 
 // Rebuilds a trie through f(hash, key, value) -> std::optional<W>, in
-// traversal order, keeping each surviving entry's fragment and hash; nodes that
-// lose entries shrink, lone entries move up, empty nodes go. Returns an owned
+// traversal order, keeping each surviving item's fragment and hash; nodes that
+// lose items shrink, lone items move up, empty nodes go. Returns an owned
 // reference or null.
 template <class W, class K, class V, class F>
 Node<K, W>* prune(F& f, const Node<K, V>* n, unsigned shift) {
   using N2 = Node<K, W>;
-  using E2 = Entry<K, W>;
+  using E2 = Item<K, W>;
   using R2 = Ref<N2>;
   if (!n) return nullptr;
-  const auto* es = n->entries();
+  const auto* es = n->items();
   std::vector<E2> kept;
   kept.reserve(n->nd);
   std::uint32_t dm = 0;
@@ -636,10 +636,10 @@ Node<K, W>* prune(F& f, const Node<K, V>* n, unsigned shift) {
     std::uint32_t bit = m & (~m + 1);
     R2 c = R2::adopt(prune<W>(f, n->kids()[i], shift + bitsPerLevel));
     if (!c) continue;
-    if (c->singleEntry()) {
-      // Lone entries move up, in fragment order among the kept entries.
+    if (c->singleItem()) {
+      // Lone items move up, in fragment order among the kept items.
       unsigned at = below(dm, bit);
-      kept.insert(kept.begin() + at, std::move(c->entries()[0]));
+      kept.insert(kept.begin() + at, std::move(c->items()[0]));
       dm |= bit;
     } else {
       kids.push_back({bit, std::move(c)});
@@ -661,26 +661,26 @@ Node<K, W>* mapNodes(F& f, const Node<K, V>* n) {
   using R2 = Ref<N2>;
   if (!n) return nullptr;
   R2 r = R2::adopt(N2::make(n->collision, n->datamap, n->nodemap, n->nd, n->nk));
-  const auto* es = n->entries();
+  const auto* es = n->items();
   for (std::size_t i = 0; i < n->nd; ++i) r->add(es[i].hash, std::pair<K, W>(es[i].kv.first, f(es[i].kv.first, es[i].kv.second)));
   for (std::size_t i = 0; i < n->nk; ++i) r->kids()[i] = mapNodes<W>(f, n->kids()[i]);
   return r.leak();
 }
 
-// Builds in one pass the trie that inserting n entries one by one, in order,
-// would build: src.hash(i) is the hash of entry i, src.make(i, h) makes
-// entry i with that hash, and src.merge(stored, i) merges a later entry i of
-// the stored entry's key into it (the first key stays; a collision node
-// keeps its keys in order of first occurrence). Entries are bucketed level by level by their hash
+// Builds in one pass the trie that inserting n items one by one, in order,
+// would build: src.hash(i) is the hash of item i, src.make(i, h) makes
+// item i with that hash, and src.merge(stored, i) merges a later item i of
+// the stored item's key into it (the first key stays; a collision node
+// keeps its keys in order of first occurrence). Items are bucketed level by level by their hash
 // fragments (a stable counting sort over (hash, index) pairs, one
 // sequential pass per level; an insertion sort for a few pairs), so every node is allocated once at its final
-// size and each entry is made once, in its node. Returns an owned reference
+// size and each item is made once, in its node. Returns an owned reference
 // or null, and the number of distinct keys in `count`.
 template <class K, class V>
 class BulkBuild {
  public:
   using N = Node<K, V>;
-  using E = Entry<K, V>;
+  using E = Item<K, V>;
   using R = Ref<N>;
 
   template <class Src>
@@ -692,16 +692,17 @@ class BulkBuild {
   }
 
  private:
-  struct Item {
+  // A source element's hash and its index in the source.
+  struct HashIndex {
     std::uint64_t hash;
     std::uint32_t index;
   };
   template <class Src>
   BulkBuild(std::uint32_t n, Src& src) : idx_(n), tmp_(n) {
-    for (std::uint32_t i = 0; i < n; ++i) idx_[i] = Item{src.hash(i), i};
+    for (std::uint32_t i = 0; i < n; ++i) idx_[i] = HashIndex{src.hash(i), i};
   }
 
-  // Whether the items [b, e) all hold one full hash.
+  // Whether the hash indices [b, e) all hold one full hash.
   bool oneHash(std::uint32_t b, std::uint32_t e) const noexcept {
     const std::uint64_t h = idx_[b].hash;
     for (std::uint32_t i = b + 1; i < e; ++i)
@@ -709,8 +710,8 @@ class BulkBuild {
     return true;
   }
 
-  // The entries of the distinct keys of [b, e) (one full hash), in order of
-  // first occurrence, later entries merged into the first of their key.
+  // The items of the distinct keys of [b, e) (one full hash), in order of
+  // first occurrence, later items merged into the first of their key.
   template <class Src>
   void distinct(std::uint32_t b, std::uint32_t e, Src& src, std::vector<E>& out) {
     out.clear();
@@ -729,7 +730,7 @@ class BulkBuild {
     }
   }
 
-  // The branch at `shift` over the items [b, e) (all of them at the root;
+  // The branch at `shift` over the hash indices [b, e) (all of them at the root;
   // below it, two or more that share every fragment above `shift` and do
   // not all hold one hash).
   // Children built so far, released on an exception.
@@ -744,15 +745,15 @@ class BulkBuild {
     }
   };
 
-  // Items [b, e) grouped by the fragment at `shift`, keeping their order
+  // Hash indices [b, e) grouped by the fragment at `shift`, keeping their order
   // within a group; g(f, fb, fe) is called per non-empty group, in
-  // ascending fragment order. Few items are sorted in place; more by a
+  // ascending fragment order. Few hash indices are sorted in place; more by a
   // stable counting sort.
   template <class G>
   void groups(std::uint32_t b, std::uint32_t e, unsigned shift, G&& g) {
     if (e - b <= smallRange) {
       for (std::uint32_t i = b + 1; i < e; ++i) {
-        const Item x = idx_[i];
+        const HashIndex x = idx_[i];
         const unsigned fx = frag(x.hash, shift);
         std::uint32_t j = i;
         for (; j > b && frag(idx_[j - 1].hash, shift) > fx; --j) idx_[j] = idx_[j - 1];
@@ -778,18 +779,18 @@ class BulkBuild {
       if (start[f] != start[f + 1]) g(f, b + start[f], b + start[f + 1]);
   }
 
-  // The branch at `shift` over the items [b, e) (all of them at the root;
+  // The branch at `shift` over the hash indices [b, e) (all of them at the root;
   // below it, two or more that share every fragment above `shift` and do
   // not all hold one hash).
   template <class Src>
   N* node(std::uint32_t b, std::uint32_t e, unsigned shift, Src& src, long long& count) {
-    // A fragment whose items hold one key is an entry; other fragments are
+    // A fragment whose hash indices hold one key is an item; other fragments are
     // children, built first. Colliding keys are gathered in `group`.
     std::uint32_t dm = 0, nm = 0, nd = 0;
     Kids kids;
-    std::uint32_t single[32];  // per entry: an item's place, or a place in `lone`
-    bool merged[32];           // per entry: whether it is in `lone`
-    std::vector<E> lone;       // merged entries of fragments holding one key
+    std::uint32_t single[32];  // per item: a hash index's place, or a place in `lone`
+    bool merged[32];           // per item: whether it is in `lone`
+    std::vector<E> lone;       // merged items of fragments holding one key
     std::vector<E> group;
     groups(b, e, shift, [&](unsigned f, std::uint32_t fb, std::uint32_t fe) {
       if (fe - fb == 1) {
@@ -831,18 +832,18 @@ class BulkBuild {
     return n.leak();
   }
 
-  // Ranges of at most this many items are grouped by an insertion sort.
+  // Ranges of at most this many hash indices are grouped by an insertion sort.
   static constexpr std::uint32_t smallRange = 16;
-  std::vector<Item> idx_, tmp_;
+  std::vector<HashIndex> idx_, tmp_;
 };
 
-// Depth-first walk over the entries in traversal order: a node's entries,
+// Depth-first walk over the items in traversal order: a node's items,
 // then its children, each in ascending fragment order. No allocation.
 template <class K, class V>
 class Walk {
  public:
   using N = Node<K, V>;
-  using E = Entry<K, V>;
+  using E = Item<K, V>;
   Walk() = default;
   explicit Walk(const N* root) {
     if (root) {
@@ -864,10 +865,10 @@ class Walk {
   };
   void enter(const N* n) noexcept {
     stack_[depth_++] = {n, 0};
-    cur_ = n->entries();
+    cur_ = n->items();
     stop_ = cur_ + n->nd;
   }
-  // Moves to the first entry at or after cur_, or to the end.
+  // Moves to the first item at or after cur_, or to the end.
   void settle() noexcept {
     while (cur_ == stop_) {
       if (depth_ == 0) {

@@ -2,7 +2,7 @@
 // A per-thread cache of free trie nodes by size, for the hash trie
 // (hamt.hpp): an update frees the nodes of the path it replaced and
 // allocates nodes of the same sizes, and a consuming insert frees a node
-// of one size for one an entry larger, so the nodes a thread frees are what
+// of one size for one item larger, so the nodes a thread frees are what
 // its next updates ask for. Taking one from the cache is a pop from a list
 // instead of a walk through the general allocator's bins.
 //

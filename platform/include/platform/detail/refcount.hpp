@@ -42,7 +42,7 @@ inline constexpr std::size_t regionHeld = std::size_t{1} << 61;
 inline constexpr std::size_t borrowedCount = std::size_t{1} << 60;
 
 // The one count of the nodes of a document built in a region (region.hpp:
-// a parsed value's nodes, tree nodes and vector blocks). A handle to any of
+// a parsed value's nodes, tree nodes and vector backings). A handle to any of
 // them holds the document; the references between its nodes are not
 // counted. When the last handle goes, `freeDoc` frees the document at once:
 // its slabs and what it holds outside them, without reading its nodes'

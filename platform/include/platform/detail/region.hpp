@@ -1,6 +1,6 @@
 #pragma once
 // A region places the counted nodes of a structure being built (a parsed
-// document: its values, tree nodes and vector blocks) one after another in
+// document: its values, tree nodes and vector backings) one after another in
 // slabs that grow from 512 bytes to 64 KiB, instead of one allocation
 // each. The nodes stay counted one by one and each knows its slab (a short
 // offset back to the slab's start), so a node that escapes keeps exactly

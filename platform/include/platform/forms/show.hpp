@@ -32,6 +32,7 @@
 // lookup finds it for the libraries' types (and containers of them).
 
 #include <platform/core/export.hpp>
+#include <platform/core/inline.hpp>
 #include <platform/text/utf8.hpp>
 
 #include <cstddef>
@@ -211,7 +212,7 @@ class ShowRecord {
   // The text before a field's value: the record's opening (or the comma
   // after the field before it), then `label = `. Kept out of line, so that
   // a unit holds one copy that every field type's instance calls.
-  [[gnu::noinline]] void beginField(std::string_view label) {
+  SUITE_NOINLINE void beginField(std::string_view label) {
     if (!opened_) {
       opened_ = true;
       paren_ = prec_ > appPrec;

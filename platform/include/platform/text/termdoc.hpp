@@ -221,24 +221,24 @@ inline Doc vcat(const std::vector<Doc>& ds) {  // joined by breaks
 
 // Lays d out for the page width and renders it.
 inline std::string render(int pageWidth, const Doc& d) {
-  struct Item { int indent; const Node* n; };
+  struct Frame { int indent; const Node* n; };
   std::string out;
   int col = 0;
-  std::vector<Item> stack;
+  std::vector<Frame> stack;
   std::vector<Doc> hold;  // documents made by column/nesting functions stay alive here
   if (d.node()) stack.push_back({0, d.node().get()});
 
-  // Whether the items, starting with `first`, then the work stack from the
+  // Whether the frames, starting with `first`, then the work stack from the
   // top, fit in the rest of the line up to the next line break.
-  auto fits = [&](Item first) {
+  auto fits = [&](Frame first) {
     int room = pageWidth - col;
     int c = col;
-    std::vector<Item> local{first};
+    std::vector<Frame> local{first};
     std::vector<Doc> made;
     std::size_t next = stack.size();
     for (;;) {
       if (room < 0) return false;
-      Item it;
+      Frame it;
       if (!local.empty()) {
         it = local.back();
         local.pop_back();
@@ -268,7 +268,7 @@ inline std::string render(int pageWidth, const Doc& d) {
   };
 
   while (!stack.empty()) {
-    Item it = stack.back();
+    Frame it = stack.back();
     stack.pop_back();
     const Node& n = *it.n;
     switch (n.kind) {
@@ -287,7 +287,7 @@ inline std::string render(int pageWidth, const Doc& d) {
         break;
       case Node::Nest: stack.push_back({it.indent + n.indent, n.a.node().get()}); break;
       case Node::Union: {
-        Item flat{it.indent, n.a.node().get()};
+        Frame flat{it.indent, n.a.node().get()};
         if (!flat.n || fits(flat)) {
           if (flat.n) stack.push_back(flat);
         } else {

@@ -12,7 +12,7 @@
 // container's own slots, which writes each child's handle: the slot itself
 // for a number, a boolean or Null; a string's view, made now; for an array
 // of at most withParentMost leaves, its view, made now (the elements of all
-// such children in one block shared by their views, each a slice of it);
+// such children in one backing shared by their views, each a slice of it);
 // for any other container with children a pending view (Types/Internal.hpp,
 // PendingView): its node, empty, whose field is made on its first read the
 // same way. So a reader of one member makes the views on its path only. The
@@ -27,7 +27,7 @@
 // takes no lock. An object's map is in key order: its text order when its keys ascend, else its key slots
 // sorted, or the order of an earlier object of the same key bytes (the
 // document's `orders`). Views are placed in the document's region and carry
-// its mark, as do their vectors' blocks and maps' leaves: a handle to any
+// its mark, as do their vectors' backings and maps' leaves: a handle to any
 // of them, or a container copied out of a view, counts the document like a
 // handle to a slot. The handles inside a view are not counted (the region's
 // memory is dropped whole, never element by element). Only bad_alloc can
@@ -103,7 +103,7 @@ namespace {
 
 // (A document's views are never destroyed: a string's text borrows the
 // byte store and counts nothing, a number's coefficient fits a word, and
-// an array's block and an object's map leaf are the region's, held by the
+// an array's backing and an object's map leaf are the region's, held by the
 // document.)
 static_assert(alignof(platform::detail::wb::Node<Key, Value>) <= platform::detail::RegionSlab::unit,
               "an object view's leaf is placed in the region");
@@ -235,9 +235,9 @@ ValueVector leafVector(TapeDocument* doc, const Slot* s) {
 
 // The vector of the handles of array s's children, made in the region (the
 // caller holds `making`). Its children that are arrays of leaves get their
-// views now, all of their elements in one block of the region shared by
-// them (each view a slice of it, taking no block header of its own: an
-// array of many points takes one block for all of their coordinates); its
+// views now, all of their elements in one backing in the region shared by
+// them (each view a slice of it, taking no backing header of its own: an
+// array of many points takes one backing for all of their coordinates); its
 // other container children get pending views.
 ValueVector arrayVector(TapeDocument* doc, const Slot* s) {
   if (s->leafChildren()) return leafVector(doc, s);
@@ -254,7 +254,7 @@ ValueVector arrayVector(TapeDocument* doc, const Slot* s) {
     if (c->kind == Tag::Array && span == std::size_t{c->count()} + 1 && c->count() - 1 < withParentMost) leaves += c->count();
     c += span;
   }
-  // (Never destroyed: the block is the region's and counts nothing; the
+  // (Never destroyed: the backing is the region's and counts nothing; the
   // views' vectors are its slices. Its elements are written below, in the
   // same pass as the parent's handles; a failure past it leaves its room
   // unused and unread.)
@@ -315,7 +315,7 @@ SUITE_NOINLINE const Slot* const* keyOrder(TapeDocument* doc, const Slot* s, con
 // The key map of object s (with members), made in the document's region
 // (the caller holds `making`), its members' handles made in the same pass
 // (childHandle; an array of leaves among them gets its view now, with a
-// block of its own).
+// backing of its own).
 ValueMap objectMap(TapeDocument* doc, const Slot* s) {
   platform::detail::BytesOwner* const lent = lentBytes(doc);
   // No key repeats (the writer made sure): one flat leaf of the region,

@@ -344,7 +344,7 @@ struct ValueDocument : platform::detail::RegionDoc {
 };
 
 // The memory of the nodes of one parsed document: value nodes, the tree
-// nodes of its key maps and the blocks of its arrays are placed one after
+// nodes of its key maps and the backings of its arrays are placed one after
 // another in the slabs of a platform region (growing from 512 bytes to 64
 // KiB) instead of one allocation each.
 //
@@ -405,7 +405,7 @@ class NodeRegion {
   // The keys of m, a map built here, noted (a document's region: keys that
   // may have an owner).
   ORVANE_API void noteKeys(const ValueMap& m);
-  // For the containers' own nodes (trees, vector blocks).
+  // For the containers' own nodes (trees, vector backings).
   platform::detail::Region& region() noexcept { return region_; }
   bool holdsDocument() const noexcept { return doc_ != nullptr; }
   // The builder's result v, handed out: from now on the handles to the
