@@ -404,6 +404,34 @@ function(suite_test_support)
     SUITE_SHARED_DATA=suite_test::SourcePath{"${data}"})
 endfunction()
 
+# One pkg-config file per library, lib/<triple>/pkgconfig/<name>.pc, for a
+# program built without CMake: `pkg-config --cflags --libs orvane` gives
+# what the CMake target suite::orvane carries but the standard (the file
+# cannot say "C++20 or later", and a -std=c++20 of its own would override
+# the program's later standard; the program gives it). Requires: the suite's
+# libraries it links (DEPS). Libs: the library, and GMP, utf8proc and
+# -pthread in every file, as every target links GMP::GMP,
+# utf8proc::utf8proc and Threads::Threads: the public headers' inline code
+# calls GMP and utf8proc, so a program needs them on its own link line (a
+# shared library's own dependencies do not resolve a program's references).
+# The prefix is relative to the file's folder, so dist/ can move.
+function(suite_install_pkgconfig)
+  set(pcdir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  if(IS_ABSOLUTE ${CMAKE_INSTALL_LIBDIR})
+    message(FATAL_ERROR "suite_install_pkgconfig: CMAKE_INSTALL_LIBDIR must be relative to the prefix")
+  endif()
+  file(RELATIVE_PATH SUITE_PC_UP /prefix/${pcdir} /prefix)
+  string(REGEX REPLACE "/$" "" SUITE_PC_UP "${SUITE_PC_UP}")
+  get_property(libraries GLOBAL PROPERTY SUITE_LIBRARY_TARGETS)
+  foreach(SUITE_PC_NAME ${libraries})
+    get_property(deps GLOBAL PROPERTY SUITE_LIBRARY_DEPS_${SUITE_PC_NAME})
+    string(JOIN " " SUITE_PC_REQUIRES ${deps})
+    set(pc ${PROJECT_BINARY_DIR}/pkgconfig/${SUITE_PC_NAME}.pc)
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/libsuite.pc.in ${pc} @ONLY)
+    install(FILES ${pc} DESTINATION ${pcdir})
+  endforeach()
+endfunction()
+
 function(suite_install_package)
   include(CMakePackageConfigHelpers)
   set(dest ${CMAKE_INSTALL_LIBDIR}/cmake/LibSuite)
@@ -416,4 +444,5 @@ function(suite_install_package)
                 ${PROJECT_BINARY_DIR}/LibSuiteConfigVersion.cmake
                 ${PROJECT_SOURCE_DIR}/cmake/FindGMP.cmake
                 ${PROJECT_SOURCE_DIR}/cmake/Findutf8proc.cmake DESTINATION ${dest})
+  suite_install_pkgconfig()
 endfunction()
