@@ -85,9 +85,12 @@ function(suite_library name)
     $<INSTALL_INTERFACE:${SUITE_INCLUDE_DEST}>)
   target_link_libraries(${name} PUBLIC platform ${ARG_DEPS}
                                 PRIVATE $<BUILD_INTERFACE:platform_impl>)
-  # Installed, a library finds the suite's libraries it needs beside itself.
-  set_target_properties(${name} PROPERTIES VERSION ${PROJECT_VERSION}
-                                           SOVERSION ${PROJECT_VERSION_MAJOR}
+  # The SONAME carries the ABI version (lib<name>.so.<abi>, see the top
+  # CMakeLists.txt); the file's name adds the project's version after it
+  # (lib<name>.so.<abi>.<version>). Installed, a library finds the suite's
+  # libraries it needs beside itself.
+  set_target_properties(${name} PROPERTIES VERSION ${SUITE_ABI_VERSION}.${PROJECT_VERSION}
+                                           SOVERSION ${SUITE_ABI_VERSION}
                                            INSTALL_RPATH "$ORIGIN")
   install(TARGETS ${name} EXPORT LibSuiteTargets
           LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
@@ -214,11 +217,27 @@ function(suite_exports_test)
     string(JOIN "\t" deps ${deps})
     string(APPEND text "library\t${lib}\t$<TARGET_FILE:${lib}>\ndeps\t${lib}\t${deps}\n")
   endforeach()
+  string(APPEND text "abi\t${SUITE_ABI_VERSION}\nabi_lists\t${PROJECT_SOURCE_DIR}/tests/exports/abi\n")
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/exports/check.conf CONTENT "${text}")
-  add_test(NAME suite_exports
-           COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/exports/check_exports.py
-                   ${CMAKE_BINARY_DIR}/exports/check.conf)
+  set(check ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/exports/check_exports.py
+            ${CMAKE_BINARY_DIR}/exports/check.conf)
+  add_test(NAME suite_exports COMMAND ${check})
   set_tests_properties(suite_exports PROPERTIES SKIP_RETURN_CODE 77 LABELS exports TIMEOUT 600)
+  # The test suite_abi: every library still exports each symbol of its list
+  # in tests/exports/abi/, written for the ABI version it carries, and the
+  # target suite_abi_symbols that rewrites the lists. The lists are those
+  # of one build, the release preset's (GCC, optimised as shipped, the host's
+  # triple): another compiler or optimisation emits another set of
+  # instantiations.
+  if(SUITE_ABI_CHECK)
+    if(CMAKE_CROSSCOMPILING OR SUITE_SANITIZE)
+      message(FATAL_ERROR "SUITE_ABI_CHECK: the symbol lists are those of the native release build")
+    endif()
+    add_test(NAME suite_abi COMMAND ${check} --abi)
+    set_tests_properties(suite_abi PROPERTIES LABELS exports TIMEOUT 300)
+    add_custom_target(suite_abi_symbols COMMAND ${check} --abi-write VERBATIM)
+    add_dependencies(suite_abi_symbols suite_libraries)
+  endif()
 endfunction()
 
 # One test <lib>_needs_<dep> per dependency: the built library's dynamic
@@ -385,6 +404,34 @@ function(suite_test_support)
     SUITE_SHARED_DATA=suite_test::SourcePath{"${data}"})
 endfunction()
 
+# One pkg-config file per library, lib/<triple>/pkgconfig/<name>.pc, for a
+# program built without CMake: `pkg-config --cflags --libs orvane` gives
+# what the CMake target suite::orvane carries but the standard (the file
+# cannot say "C++20 or later", and a -std=c++20 of its own would override
+# the program's later standard; the program gives it). Requires: the suite's
+# libraries it links (DEPS). Libs: the library, and GMP, utf8proc and
+# -pthread in every file, as every target links GMP::GMP,
+# utf8proc::utf8proc and Threads::Threads: the public headers' inline code
+# calls GMP and utf8proc, so a program needs them on its own link line (a
+# shared library's own dependencies do not resolve a program's references).
+# The prefix is relative to the file's folder, so dist/ can move.
+function(suite_install_pkgconfig)
+  set(pcdir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  if(IS_ABSOLUTE ${CMAKE_INSTALL_LIBDIR})
+    message(FATAL_ERROR "suite_install_pkgconfig: CMAKE_INSTALL_LIBDIR must be relative to the prefix")
+  endif()
+  file(RELATIVE_PATH SUITE_PC_UP /prefix/${pcdir} /prefix)
+  string(REGEX REPLACE "/$" "" SUITE_PC_UP "${SUITE_PC_UP}")
+  get_property(libraries GLOBAL PROPERTY SUITE_LIBRARY_TARGETS)
+  foreach(SUITE_PC_NAME ${libraries})
+    get_property(deps GLOBAL PROPERTY SUITE_LIBRARY_DEPS_${SUITE_PC_NAME})
+    string(JOIN " " SUITE_PC_REQUIRES ${deps})
+    set(pc ${PROJECT_BINARY_DIR}/pkgconfig/${SUITE_PC_NAME}.pc)
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/libsuite.pc.in ${pc} @ONLY)
+    install(FILES ${pc} DESTINATION ${pcdir})
+  endforeach()
+endfunction()
+
 function(suite_install_package)
   include(CMakePackageConfigHelpers)
   set(dest ${CMAKE_INSTALL_LIBDIR}/cmake/LibSuite)
@@ -397,4 +444,5 @@ function(suite_install_package)
                 ${PROJECT_BINARY_DIR}/LibSuiteConfigVersion.cmake
                 ${PROJECT_SOURCE_DIR}/cmake/FindGMP.cmake
                 ${PROJECT_SOURCE_DIR}/cmake/Findutf8proc.cmake DESTINATION ${dest})
+  suite_install_pkgconfig()
 endfunction()

@@ -16,10 +16,26 @@ an unnamed namespace, not inline, constexpr, defaulted, deleted or pure in
 any of its declarations, has no body in the headers, and is not a private
 member that no code of the headers refers to.
 
-Usage: check_exports.py CONFIG [--list]
+With --abi it checks instead that each library still exports every symbol
+of its list in tests/exports/abi/<library>.symbols, the symbols it exported
+when the list was written for the ABI version the libraries carry
+(SUITE_ABI_VERSION, their SONAME lib<name>.so.<version>): a symbol gone or
+renamed while that version stays is a program built before that fails to
+load or at its first call. The test suite_abi fails then, and asks for the
+bump. A symbol the list lacks breaks nothing: it is reported, and the list
+refreshed with --abi-write. A list holds every defined dynamic symbol
+(`nm -D --defined-only`: functions, variables, typeinfo and vtables, those
+of the hidden namespaces among them, since the headers' inline code calls
+them), except the standard library's template instantiations and the
+typeinfo of built-in types, which every program that uses them makes
+itself.
+
+Usage: check_exports.py CONFIG [--list | --abi | --abi-write]
 CONFIG is the file the build writes (cmake/suite.cmake,
 suite_exports_test): lines of `key<TAB>value...`. With --list, every
-declaration checked is printed too, with its header and symbol.
+declaration checked is printed too, with its header and symbol. With
+--abi-write, the lists of tests/exports/abi/ are written for the libraries
+as built (`cmake --build build/release --target suite_abi_symbols`).
 """
 
 import os
@@ -163,19 +179,177 @@ def scan(stream, on_decl):
                 n.flags.add("defaulted")
 
 
-def main():
-    if len(sys.argv) not in (2, 3) or (len(sys.argv) == 3 and sys.argv[2] != "--list"):
-        print(__doc__)
-        return 2
-    listing = len(sys.argv) == 3
+def read_config(path):
     config = {}
-    with open(sys.argv[1]) as f:
+    with open(path) as f:
         for line in f:
             parts = line.rstrip("\n").split("\t")
             config.setdefault(parts[0], []).append(parts[1:])
 
     def one(key):
         return config[key][0][0] if key in config and config[key][0] else ""
+    return config, one
+
+
+def dynamic_symbols(nm, path):
+    """The symbols a shared library defines in its dynamic table."""
+    out = subprocess.run([nm, "-D", "--defined-only", path], stdout=subprocess.PIPE,
+                         text=True, check=True).stdout
+    return set(line.split()[-1] for line in out.splitlines() if line.strip())
+
+
+def demangle(names):
+    return subprocess.run(["c++filt"], input="\n".join(names), stdout=subprocess.PIPE,
+                          text=True).stdout.splitlines()
+
+
+# The namespaces whose instantiations a library exports by the way (weak
+# definitions of the standard library's templates, made wherever they are
+# used): no program needs them from the library.
+FOREIGN_NAMESPACES = ("std", "__gnu_cxx", "__cxxabiv1")
+
+
+def top_name(mangled):
+    """The outermost name of a mangled symbol: its namespace (or class, or
+    function at namespace scope); "std" for the standard library's; None for
+    a special name of no named entity (the typeinfo of a function type)."""
+    if not mangled.startswith("_Z"):
+        return mangled  # a C name
+    s = mangled[2:]
+    # typeinfo, its name, vtable, VTT, guard variable, TLS init and wrapper.
+    if s[:2] in ("TV", "TI", "TS", "TT", "GV", "TH", "TW"):
+        s = s[2:]
+    else:
+        # Thunks: a this-adjustment (Th, Tv) or a covariant return (Tc).
+        m = re.match(r"T[hv]n?\d+_(?:n?\d+_)?|Tc(?:[hv]n?\d+_(?:n?\d+_)?){2}", s)
+        if m:
+            s = s[m.end():]
+    # A local entity (a static of a function) is named inside its function.
+    while s.startswith("Z"):
+        s = s[1:]
+    if s.startswith("N"):
+        s = s[1:].lstrip("rVK").lstrip("RO")
+    if s.startswith("St"):
+        return "std"
+    m = re.match(r"\d+", s)
+    if not m:
+        return None
+    return s[m.end():m.end() + int(m.group(0))]
+
+
+def abi_symbols(nm, path):
+    """The symbols of a library that programs may link to: its dynamic
+    symbols but the standard library's and the typeinfo of built-in types."""
+    kept = set()
+    for sym in dynamic_symbols(nm, path):
+        top = top_name(sym)
+        if top is not None and top not in FOREIGN_NAMESPACES:
+            kept.add(sym)
+    return kept
+
+
+def abi_list_path(lists, lib):
+    return os.path.join(lists, "%s.symbols" % lib)
+
+
+def read_abi_list(path):
+    """(ABI version, symbols) of a list file, or None when there is none."""
+    if not os.path.exists(path):
+        return None
+    version, symbols = None, set()
+    with open(path) as f:
+        for line in f:
+            line = line.strip()
+            if not line or line.startswith("#"):
+                continue
+            if line.startswith("abi "):
+                version = line[4:].strip()
+            else:
+                symbols.add(line)
+    return version, symbols
+
+
+def abi_main(config_path, write):
+    config, one = read_config(config_path)
+    nm = one("nm")
+    version = one("abi")
+    lists = one("abi_lists")
+    libraries = {r[0]: r[1] for r in config.get("library", [])}
+    refresh = "cmake --build build/release --target suite_abi_symbols"
+    current = {lib: abi_symbols(nm, path) for lib, path in libraries.items()}
+    if write:
+        os.makedirs(lists, exist_ok=True)
+        for lib in sorted(libraries):
+            with open(abi_list_path(lists, lib), "w") as f:
+                f.write("# lib%s.so.%s: the symbols it exports (nm -D --defined-only of the\n"
+                        "# release build, the standard library's instantiations left out),\n"
+                        "# mangled. Written by `%s`;\n"
+                        "# the test suite_abi fails when one goes while the ABI version stays\n"
+                        "# (tests/exports/check_exports.py, docs/design/package.md).\n"
+                        % (lib, version, refresh))
+                f.write("abi %s\n" % version)
+                for sym in sorted(current[lib]):
+                    f.write(sym + "\n")
+        for name in sorted(os.listdir(lists)):
+            if name.endswith(".symbols") and name[:-len(".symbols")] not in libraries:
+                os.remove(os.path.join(lists, name))
+        print("wrote the symbol lists of ABI %s of %d libraries in %s" % (version, len(libraries), lists))
+        return 0
+
+    failed = False
+    notes = []
+    listed_libs = set(n[:-len(".symbols")] for n in os.listdir(lists) if n.endswith(".symbols")) \
+        if os.path.isdir(lists) else set()
+    for lib in sorted(listed_libs - set(libraries)):
+        print("lib%s: listed in %s but no longer built: bump SUITE_ABI_VERSION (CMakeLists.txt) "
+              "with its line in CHANGELOG.md, then run `%s`" % (lib, lists, refresh))
+        failed = True
+    for lib in sorted(libraries):
+        listed = read_abi_list(abi_list_path(lists, lib))
+        if listed is None:
+            print("lib%s: no list of its symbols in %s: run `%s`" % (lib, lists, refresh))
+            failed = True
+            continue
+        listed_version, listed_symbols = listed
+        if listed_version != version:
+            print("lib%s: its list was written for ABI %s, the libraries are ABI %s (SUITE_ABI_VERSION): "
+                  "run `%s` to list the symbols of ABI %s" % (lib, listed_version, version, refresh, version))
+            failed = True
+            continue
+        gone = sorted(listed_symbols - current[lib])
+        added = sorted(current[lib] - listed_symbols)
+        if gone:
+            for mangled, name in zip(gone, demangle(gone)):
+                print("lib%s.so.%s: %s (%s) is exported no longer" % (lib, version, name, mangled))
+            print("lib%s.so.%s: %d of the %d symbols of its list gone or renamed: a program built "
+                  "against it fails to load or at its first call. Bump SUITE_ABI_VERSION "
+                  "(CMakeLists.txt) with its line in CHANGELOG.md, then run `%s`"
+                  % (lib, version, len(gone), len(listed_symbols), refresh))
+            failed = True
+        if added:
+            notes.append("note: lib%s exports %d symbol%s its list lacks (%s%s): no bump is needed; "
+                         "record them with `%s`" % (lib, len(added), "" if len(added) == 1 else "s",
+                                                     ", ".join(demangle(added[:3])),
+                                                     ", ..." if len(added) > 3 else "", refresh))
+    for n in notes:
+        print(n)
+    if failed:
+        print("FAIL: the libraries' exported symbols do not match the lists of ABI %s in %s" % (version, lists))
+        return 1
+    print("every symbol of the lists of ABI %s is exported (%d libraries, %d symbols)"
+          % (version, len(libraries), sum(len(v) for v in current.values())))
+    return 0
+
+
+def main():
+    modes = ("--list", "--abi", "--abi-write")
+    if len(sys.argv) not in (2, 3) or (len(sys.argv) == 3 and sys.argv[2] not in modes):
+        print(__doc__)
+        return 2
+    if len(sys.argv) == 3 and sys.argv[2] != "--list":
+        return abi_main(sys.argv[1], sys.argv[2] == "--abi-write")
+    listing = len(sys.argv) == 3
+    config, one = read_config(sys.argv[1])
 
     clang = one("clang")
     if not clang:
@@ -275,11 +449,7 @@ def main():
 
     wanted = {m: e["where"] for m, e in decls.items() if e["where"] is not None and not e["defined"]}
 
-    symbols = {}
-    for lib, path in libraries.items():
-        out = subprocess.run([nm, "-D", "--defined-only", path], stdout=subprocess.PIPE,
-                             text=True, check=True).stdout
-        symbols[lib] = set(line.split()[-1] for line in out.splitlines() if line.strip())
+    symbols = {lib: dynamic_symbols(nm, path) for lib, path in libraries.items()}
 
     def closure(lib):
         seen, todo = [], [lib]
@@ -290,10 +460,6 @@ def main():
             seen.append(l)
             todo.extend(deps.get(l, []))
         return seen
-
-    def demangle(names):
-        return subprocess.run(["c++filt"], input="\n".join(names), stdout=subprocess.PIPE,
-                              text=True).stdout.splitlines()
 
     if listing:
         shown = sorted(wanted.items(), key=lambda kv: kv[1])
