@@ -113,6 +113,7 @@ struct Node {
   std::uint16_t nk = 0;       // child pointers
   bool collision = false;     // all items share one full hash
   std::uint8_t cls = 0;       // the node cache's size class (nodecache.hpp), 0: not cached
+  static_assert(NodeCache::classes <= 0xff, "a node's size class fits its byte");
 
   static constexpr std::size_t roundUp(std::size_t n, std::size_t a) noexcept { return (n + a - 1) / a * a; }
   static constexpr std::size_t align = alignof(E) > alignof(Node) ? alignof(E) : alignof(Node);

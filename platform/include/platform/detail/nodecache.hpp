@@ -32,8 +32,10 @@ namespace platform::detail {
 
 struct NodeCache {
   static constexpr std::size_t unit = 16;
-  static constexpr std::size_t maxBytes = 2048;
-  static constexpr std::size_t classes = maxBytes / unit;
+  static constexpr std::size_t classes = 128;
+  // The largest node cached: the bytes of the last class (2040). A node
+  // of up to 8 bytes more would round up to a class past the last.
+  static constexpr std::size_t maxBytes = classes * unit - 8;
   static constexpr std::size_t bound = std::size_t{32} << 10;
   static constexpr std::size_t perClass = 8;
   static constexpr std::size_t classRoom = 2048;
@@ -50,6 +52,9 @@ struct NodeCache {
   }
   static constexpr std::size_t classBytes(unsigned c) noexcept { return c * unit - 8; }
 };
+static_assert(NodeCache::classOf(NodeCache::maxBytes) == NodeCache::classes &&
+              NodeCache::classOf(NodeCache::maxBytes + 1) == 0 &&
+              NodeCache::classBytes(NodeCache::classes) == NodeCache::maxBytes);
 
 // A node of class c (1 .. NodeCache::classes), from the calling thread's
 // cache when it holds one; throws std::bad_alloc as operator new does.
