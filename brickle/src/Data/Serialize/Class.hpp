@@ -49,8 +49,27 @@
 
 namespace brickle {
 
+namespace internal {
+template <class T>
+inline constexpr bool noCodec = false;
+}  // namespace internal
+
+// The codec of T: specialise it per type. Brickle gives it to the numbers,
+// bool, the character types, std::string and the byte strings, the clock
+// times, std::vector, std::array, std::optional, std::pair, std::tuple,
+// std::variant, the standard sequences, sets and maps, the platform's
+// containers, Either and wrappers, and every type described with
+// PLATFORM_RECORD / PLATFORM_POSITIONAL / PLATFORM_ENUM / PLATFORM_SUM;
+// brickle-text (<Data/Serialize/Text.hpp>) to platform::Text and LazyText.
 template <class T, class = void>
-struct Serialize;  // specialise per type
+struct Serialize {
+  static_assert(internal::noCodec<T>,
+                "brickle has no codec for this type (brickle::Serialize<T> is not specialised for it): describe T "
+                "with PLATFORM_RECORD, PLATFORM_POSITIONAL, PLATFORM_ENUM or PLATFORM_SUM from "
+                "<platform/forms/describe.hpp>, or specialise brickle::Serialize<T> with static Put put(const T&) "
+                "and static Get<T> get(); for platform::Text and LazyText include <Data/Serialize/Text.hpp> "
+                "(brickle-text); a field of a described type needs a codec of its own too");
+};
 
 // Values of a described type that holds itself (a record with a vector of
 // itself, a sum with a constructor that holds the sum) nest as deep as the
