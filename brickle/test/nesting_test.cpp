@@ -155,7 +155,9 @@ platform::Either<std::string, T> outcomeOf(const std::optional<brickle::Result<T
 void onStack(std::size_t bytes, const std::function<void()>& f) {
   pthread_attr_t attr;
   ASSERT_EQ(pthread_attr_init(&attr), 0);
-  if (bytes != 0) ASSERT_EQ(pthread_attr_setstacksize(&attr, bytes), 0);
+  if (bytes != 0) {
+    ASSERT_EQ(pthread_attr_setstacksize(&attr, bytes), 0);
+  }
   auto run = [](void* p) -> void* {
     (*static_cast<const std::function<void()>*>(p))();
     return nullptr;
@@ -257,7 +259,9 @@ TEST(Nesting, DepthsUpToTheLimitOnSmallStacksToo) {
       if (stack == 0) kp.emplace(feedInPieces<Kin>(kb, 13));
     });
     EXPECT_EQ(kw->right(), k);
-    if (stack == 0) EXPECT_EQ(outcomeOf(kp).right(), k);
+    if (stack == 0) {
+      EXPECT_EQ(outcomeOf(kp).right(), k);
+    }
     // An Expr level is one level of the sum (its constructor Add is read
     // as part of it).
     const Expr e = exprOf(nestingLimit);
@@ -286,8 +290,11 @@ TEST(Nesting, DeeperValuesAndClaimsAreRefused) {
         thrown = e.what();
       }
     });
-    if (stack == 0) EXPECT_EQ(thrown, "brickle: nesting deeper than 1000 levels while encoding");
-    else EXPECT_FALSE(thrown.empty());
+    if (stack == 0) {
+      EXPECT_EQ(thrown, "brickle: nesting deeper than 1000 levels while encoding");
+    } else {
+      EXPECT_FALSE(thrown.empty());
+    }
     // The output computation writes by the same writer.
     EXPECT_THROW((void)brickle::runPut(Serialize<Tree>::put(deep)), platform::Error);
     EXPECT_THROW((void)encode(kinOf(nestingLimit + 1)), platform::Error);

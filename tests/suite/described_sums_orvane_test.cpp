@@ -43,7 +43,9 @@ std::string throughOrvane(const T& x) {
   EXPECT_TRUE(orvane::eitherDecodeStrict<orvane::Value>(text).right() == orvane::toJSON(x)) << text;
   const auto back = orvane::eitherDecodeStrict<T>(text);
   EXPECT_TRUE(back.isRight()) << back.left();
-  if (back.isRight()) EXPECT_TRUE(back.right() == x) << text;
+  if (back.isRight()) {
+    EXPECT_TRUE(back.right() == x) << text;
+  }
   std::vector<std::string> docs{text, text.substr(0, text.size() / 2), text + " 1"};
   if (const std::size_t at = text.find("\"Click\""); at != std::string::npos)
     docs.push_back(std::string(text).replace(at, 7, "\"Tap\""));
