@@ -309,15 +309,12 @@ struct GenericSerialize {
   static void write(platform::Sink& s, const T& x)
     requires(nests || internal::AllDirect<T>::write)
   {
-    [[maybe_unused]] const std::optional<internal::WriteLevel> level =
-        nests ? std::optional<internal::WriteLevel>(std::in_place) : std::nullopt;
-    // Inline, field by field: the writer runs per element of a list.
-    const bool found = platform::visitConstructor(x, [&](auto index, const auto& c) {
-      if constexpr (n >= 2) writeSumTag(s, n, decltype(index)::value);
-      platform::forEachField(
-          c, [&](auto, std::string_view, const auto& v) { internal::writeDirectly<std::decay_t<decltype(v)>>(s, v); });
-    });
-    if (!found) internal::noConstructor();
+    if constexpr (nests) {
+      const internal::WriteLevel level;
+      writeConstructor(s, x);
+    } else {
+      writeConstructor(s, x);
+    }
   }
   static std::optional<T> read(internal::Cursor& c)
     requires(nests || internal::AllDirect<T>::read)
@@ -332,6 +329,15 @@ struct GenericSerialize {
   }
 
  private:
+  static void writeConstructor(platform::Sink& s, const T& x) {
+    // Inline, field by field: the writer runs per element of a list.
+    const bool found = platform::visitConstructor(x, [&](auto index, const auto& c) {
+      if constexpr (n >= 2) writeSumTag(s, n, decltype(index)::value);
+      platform::forEachField(
+          c, [&](auto, std::string_view, const auto& v) { internal::writeDirectly<std::decay_t<decltype(v)>>(s, v); });
+    });
+    if (!found) internal::noConstructor();
+  }
   static std::optional<T> readConstructor(internal::Cursor& c) {
     if constexpr (n == 0) {
       return std::nullopt;
