@@ -1,6 +1,12 @@
 #include <Data/Serialize/Text.hpp>
 
+#include <platform/forms/describe.hpp>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 using namespace brickle;
 using platform::Bytes;
@@ -132,4 +138,48 @@ TEST(TextSerialize, InvalidTextRaisesWhenTheValueIsHandedOver) {
   EXPECT_EQ(decode<std::vector<Text>>(list).right(), xs);
   EXPECT_THROW(decode<std::vector<Text>>(Bytes{0, 0, 0, 0, 0, 0, 0, 2} + kBad + encode(Text("b"))),
                platform::DecodeException);
+}
+
+// A described record that holds itself, its texts framed as above: it
+// encodes and decodes on both roads up to the library's nesting limit, and
+// deeper values and inputs are refused.
+namespace {
+struct Thread {
+  Text title;
+  std::vector<Thread> replies;
+  friend bool operator==(const Thread&, const Thread&) = default;
+};
+PLATFORM_RECORD(Thread, "TextNesting", title, replies)
+
+Thread threadOf(int depth) {
+  Thread t{Text("\u00e9nd"), {}};
+  for (int i = 1; i < depth; ++i) t = Thread{Text("re " + std::to_string(i)), {std::move(t)}};
+  return t;
+}
+Result<Thread> inPieces(const Bytes& b, std::size_t step) {
+  Result<Thread> r = runGetPartial(Serialize<Thread>::get(), b.take(std::min(step, b.size())));
+  for (std::size_t i = step; i < b.size() && r.isPartial(); i += step) r = r.feed(b.slice(i, std::min(step, b.size() - i)));
+  return r.isPartial() ? r.feed(Bytes()) : r;
+}
+}  // namespace
+
+TEST(TextSerialize, RecordsThatHoldThemselves) {
+  for (const int depth : {1, 2, 50, nestingLimit}) {
+    SCOPED_TRACE(depth);
+    const Thread t = threadOf(depth);
+    const Bytes b = encode(t);
+    EXPECT_EQ(b.take(8), frame(static_cast<std::uint8_t>(t.title.encodeUtf8().size())));
+    EXPECT_EQ(decode<Thread>(b).right(), t);
+    const Result<Thread> r = inPieces(b, 11);
+    ASSERT_TRUE(r.isDone()) << r.message();
+    EXPECT_EQ(r.value(), t);
+  }
+  const Thread deep = threadOf(nestingLimit + 1);
+  EXPECT_THROW((void)encode(deep), platform::Error);
+  // The deep thread's own bytes, written by hand: the frame, "x", one reply.
+  Bytes claim;
+  for (int i = 0; i <= nestingLimit; ++i) claim = claim + frame(1) + Bytes::copy("x") + frame(i < nestingLimit ? 1 : 0);
+  const std::string tooDeep = "Failed reading: nested deeper than 1000 levels\nEmpty call stack\n";
+  EXPECT_EQ(decode<Thread>(claim).left(), tooDeep);
+  EXPECT_EQ(inPieces(claim, 29).message(), tooDeep);
 }

@@ -34,6 +34,7 @@
 #include <platform/detail/atomic.hpp>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <concepts>
 #include <cstddef>
@@ -48,8 +49,35 @@
 
 namespace brickle {
 
+namespace internal {
+template <class T>
+inline constexpr bool noCodec = false;
+}  // namespace internal
+
+// The codec of T: specialise it per type. Brickle gives it to the numbers,
+// bool, the character types, std::string and the byte strings, the clock
+// times, std::vector, std::array, std::optional, std::pair, std::tuple,
+// std::variant, the standard sequences, sets and maps, the platform's
+// containers, Either and wrappers, and every type described with
+// PLATFORM_RECORD / PLATFORM_POSITIONAL / PLATFORM_ENUM / PLATFORM_SUM;
+// brickle-text (<Data/Serialize/Text.hpp>) to platform::Text and LazyText.
 template <class T, class = void>
-struct Serialize;  // specialise per type
+struct Serialize {
+  static_assert(internal::noCodec<T>,
+                "brickle has no codec for this type (brickle::Serialize<T> is not specialised for it): describe T "
+                "with PLATFORM_RECORD, PLATFORM_POSITIONAL, PLATFORM_ENUM or PLATFORM_SUM from "
+                "<platform/forms/describe.hpp>, or specialise brickle::Serialize<T> with static Put put(const T&) "
+                "and static Get<T> get(); for platform::Text and LazyText include <Data/Serialize/Text.hpp> "
+                "(brickle-text); a field of a described type needs a codec of its own too");
+};
+
+// Values of a described type that holds itself (a record with a vector of
+// itself, a sum with a constructor that holds the sum) nest as deep as the
+// input or the value does. Decoding one deeper than this many levels of
+// such types fails ("Failed reading: nested deeper than 1000 levels"), and
+// so does decoding on a thread whose native stack is too short for the
+// value; encoding one raises platform::Error instead.
+inline constexpr int nestingLimit = 1000;
 
 template <class T>
 concept DirectWrite = requires(platform::Sink& s, const T& x) { Serialize<T>::write(s, x); };
@@ -59,6 +87,104 @@ concept DirectRead = requires(internal::Cursor& c) {
 };
 
 namespace internal {
+
+// ---- described types that hold themselves ----
+//
+// The described types a field type names, seen through every template
+// argument (a std::vector<Tree> names Tree), and their closure: a type
+// holds itself when it is among the described types reachable from its
+// own fields. Only names are followed, never the codecs, so the test
+// stands before any codec of the type is made.
+namespace reach {
+using boost::mp11::mp_append;
+using boost::mp11::mp_list;
+using boost::mp11::mp_unique;
+template <class F>
+struct Named;
+template <class F>
+struct NamedArgs {
+  using type = mp_list<>;
+};
+template <template <class...> class X, class... Ts>
+struct NamedArgs<X<Ts...>> {
+  using type = mp_append<mp_list<>, typename Named<std::remove_cv_t<Ts>>::type...>;
+};
+template <class T, std::size_t N>
+struct NamedArgs<std::array<T, N>> {
+  using type = typename Named<std::remove_cv_t<T>>::type;
+};
+template <class F>
+struct Named {
+  using type = typename std::conditional_t<platform::Described<F>, std::type_identity<mp_list<F>>, NamedArgs<F>>::type;
+};
+template <class C, class Seq>
+struct FieldsNamed;
+template <class C, std::size_t... J>
+struct FieldsNamed<C, std::index_sequence<J...>> {
+  using type = mp_append<mp_list<>, typename Named<std::remove_cv_t<platform::FieldType<C, J>>>::type...>;
+};
+template <class D, class Seq>
+struct ConsNamed;
+template <class D, std::size_t... I>
+struct ConsNamed<D, std::index_sequence<I...>> {
+  template <std::size_t K>
+  using C = platform::ConstructorType<D, K>;
+  using type = mp_unique<
+      mp_append<mp_list<>, typename FieldsNamed<C<I>, std::make_index_sequence<platform::fieldCount<C<I>>>>::type...>>;
+};
+// The described types that D's fields name directly.
+template <class D>
+using Children = typename ConsNamed<D, std::make_index_sequence<platform::constructorCount<D>>>::type;
+// The set grown by its members' children until it grows no more.
+template <class S>
+struct Close;
+template <class... Ds>
+struct Close<mp_list<Ds...>> {
+  using next = mp_unique<mp_append<mp_list<Ds...>, Children<Ds>...>>;
+  using type = typename boost::mp11::mp_if_c<boost::mp11::mp_size<next>::value == sizeof...(Ds),
+                                             std::type_identity<next>, Close<next>>::type;
+};
+template <class T>
+constexpr bool holdsItself() {
+  if constexpr (platform::Described<T>)
+    return boost::mp11::mp_contains<typename Close<Children<T>>::type, T>::value;
+  else
+    return false;
+}
+}  // namespace reach
+// Whether values of T can hold values of T: its codecs count the levels.
+template <class T>
+inline constexpr bool holdsItself = reach::holdsItself<T>();
+
+// The levels of such values the running thread is in, on the direct roads
+// (the decoder's machine keeps its own count and hands it over to the
+// direct reads it makes). Entering a level past nestingLimit, or with the
+// native stack nearly used up, is refused: the direct reader then yields
+// nothing (the decoder's machine decides), the direct writer raises
+// platform::Error.
+BRICKLE_API bool enterReadLevel() noexcept;
+BRICKLE_API void enterWriteLevel();
+BRICKLE_API void leaveLevel() noexcept;
+class ReadLevel {
+ public:
+  ReadLevel() noexcept : entered_(enterReadLevel()) {}
+  ReadLevel(const ReadLevel&) = delete;
+  ReadLevel& operator=(const ReadLevel&) = delete;
+  ~ReadLevel() {
+    if (entered_) leaveLevel();
+  }
+  explicit operator bool() const noexcept { return entered_; }
+
+ private:
+  bool entered_;
+};
+class WriteLevel {
+ public:
+  WriteLevel() { enterWriteLevel(); }
+  WriteLevel(const WriteLevel&) = delete;
+  WriteLevel& operator=(const WriteLevel&) = delete;
+  ~WriteLevel() { leaveLevel(); }
+};
 
 // A type's decoder, made on first use and kept for the program's life in
 // a cell of the type's own. The cell is constant-initialised, so a type
@@ -103,16 +229,20 @@ struct FieldsDirect<C, std::index_sequence<J...>> {
 // Whether F is a record of one constructor read in place by the engine.
 template <class F>
 constexpr bool recordReadsInPlace() {
-  if constexpr (platform::Described<F>) {
-    if constexpr (platform::constructorCount<F> == 1 && std::is_same_v<platform::ConstructorType<F, 0>, F> &&
-                  platform::fieldCount<F> != 0) {
-      using D = FieldsDirect<F, std::make_index_sequence<platform::fieldCount<F>>>;
-      return D::read && D::readInPlace;
-    } else {
-      return false;
-    }
-  } else {
+  // Each test in a condition of its own: a condition's operands are all
+  // instantiated, and only a record may be asked for its fields (a sum's
+  // description has none to give).
+  if constexpr (!platform::Described<F>) {
     return false;
+  } else if constexpr (platform::constructorCount<F> != 1 || !std::is_same_v<platform::ConstructorType<F, 0>, F>) {
+    return false;
+  } else if constexpr (platform::fieldCount<F> == 0 || holdsItself<F>) {
+    // (a record that holds itself is read by its own reader, which counts
+    // the levels)
+    return false;
+  } else {
+    using D = FieldsDirect<F, std::make_index_sequence<platform::fieldCount<F>>>;
+    return D::read && D::readInPlace;
   }
 }
 template <class T>

@@ -147,6 +147,25 @@ struct InPlaceShape<std::optional<T>> {
   static constexpr int value = recordReadsInPlace<T>() ? 3 : 0;
 };
 
+// A field's value by its direct reader; nothing (the general reader
+// decides) for a type without one, which only a type that holds itself,
+// whose reader stands whatever its fields, may have among its fields.
+template <class F>
+std::optional<F> readDirectly([[maybe_unused]] Cursor& c) {
+  if constexpr (DirectRead<F>)
+    return Serialize<F>::read(c);
+  else
+    return std::nullopt;
+}
+// A field's output by its direct writer, or else by its output computation.
+template <class F>
+void writeDirectly(platform::Sink& s, const F& v) {
+  if constexpr (DirectWrite<F>)
+    Serialize<F>::write(s, v);
+  else
+    Serialize<F>::put(v).unPut.builder.run(s);
+}
+
 template <class F>
 bool readField(Cursor& c, void* out) {
   F& f = *static_cast<F*>(out);
@@ -159,7 +178,7 @@ bool readField(Cursor& c, void* out) {
     if (*c.p++ == 0) return true;  // the field is empty already
     return readRecordInPlace(c, f.emplace());
   } else {
-    std::optional<F> v = Serialize<F>::read(c);
+    std::optional<F> v = readDirectly<F>(c);
     if (!v) return false;
     f = std::move(*v);
     return true;
@@ -175,10 +194,11 @@ struct ReadEntryOf {
   }();
 };
 
-// The decoder keeps a field's value in a std::any of its type.
+// The decoder keeps a field's value in a std::any of its type, and moves
+// it into the field.
 template <class F>
-void assignField(void* out, const std::any& v) {
-  platform::assignFieldFrom<F>(out, std::any_cast<F>(&v));
+void assignField(void* out, std::any& v) {
+  platform::moveFieldFrom<F>(out, std::any_cast<F>(&v));
 }
 template <class F>
 struct AssignEntryOf {
@@ -189,14 +209,14 @@ struct FieldsAssignable;
 template <class C, std::size_t... J>
 struct FieldsAssignable<C, std::index_sequence<J...>> {
   static constexpr bool value =
-      std::is_default_constructible_v<C> && (std::is_copy_assignable_v<platform::FieldType<C, J>> && ...);
+      std::is_default_constructible_v<C> && (std::is_move_assignable_v<platform::FieldType<C, J>> && ...);
 };
 
 // Constructor I of T from its fields' values: a default one with each
 // field assigned by the engine, or, when it cannot be made so, built from
 // the values as they are.
 template <class T, std::size_t I>
-std::any buildConstructor([[maybe_unused]] const std::any* const* values) {
+std::any buildConstructor([[maybe_unused]] std::any* const* values) {
   using C = platform::ConstructorType<T, I>;
   constexpr std::size_t nf = platform::fieldCount<C>;
   if constexpr (nf != 0 && FieldsAssignable<C, std::make_index_sequence<nf>>::value) {
@@ -211,7 +231,7 @@ std::any buildConstructor([[maybe_unused]] const std::any* const* values) {
     }
   } else {
     return [&]<std::size_t... J>(std::index_sequence<J...>) {
-      return std::any(platform::makeConstructor<T, I>(std::any_cast<const platform::FieldType<C, J>&>(*values[J])...));
+      return std::any(platform::makeConstructor<T, I>(std::move(std::any_cast<platform::FieldType<C, J>&>(*values[J]))...));
     }(std::make_index_sequence<nf>{});
   }
 }
@@ -242,7 +262,7 @@ std::optional<T> readConsDirect(Cursor& c) {
     return [&]<std::size_t... J>(std::index_sequence<J...>) -> std::optional<T> {
       std::tuple<std::optional<platform::FieldType<C, J>>...> fs;
       const bool ok =
-          ((std::get<J>(fs) = Serialize<platform::FieldType<C, J>>::read(c), std::get<J>(fs).has_value()) && ...);
+          ((std::get<J>(fs) = readDirectly<platform::FieldType<C, J>>(c), std::get<J>(fs).has_value()) && ...);
       if (!ok) return std::nullopt;
       return platform::makeConstructor<T, I>(std::move(*std::get<J>(fs))...);
     }(std::make_index_sequence<platform::fieldCount<C>>{});
@@ -255,11 +275,24 @@ std::optional<T> readConsDirect(Cursor& c) {
 
 // The walks are the engine's (Serialize/Internal/Engine.hpp); a type
 // gives its tables and builds its constructors.
+//
+// A type that holds itself (internal::holdsItself) always has the direct
+// forms, which count its levels: its reader (on the decoder's fast paths)
+// yields nothing past nestingLimit levels or near the end of the native
+// stack, where the decoder's machine, which counts the levels too and
+// nests on no native stack, decides; its writer raises platform::Error
+// there, and its output computation writes by the writer. (Its direct
+// forms are not asked of its fields, which would ask them of itself.)
 template <platform::Described T>
 struct GenericSerialize {
   static constexpr std::uint64_t n = platform::constructorCount<T>;
+  static constexpr bool nests = internal::holdsItself<T>;
 
   static Put put(const T& x) {
+    if constexpr (nests) {
+      auto held = std::make_shared<const T>(x);
+      return tell(Builder::write([held](platform::Sink& s) { write(s, *held); }));
+    }
     Builder b;
     const bool found = platform::visitConstructor(x, [&](auto index, const auto& c) {
       using C = std::decay_t<decltype(c)>;
@@ -274,18 +307,38 @@ struct GenericSerialize {
     return internal::getOnce<T>(cell, &make);
   }
   static void write(platform::Sink& s, const T& x)
-    requires(internal::AllDirect<T>::write)
+    requires(nests || internal::AllDirect<T>::write)
   {
+    if constexpr (nests) {
+      const internal::WriteLevel level;
+      writeConstructor(s, x);
+    } else {
+      writeConstructor(s, x);
+    }
+  }
+  static std::optional<T> read(internal::Cursor& c)
+    requires(nests || internal::AllDirect<T>::read)
+  {
+    if constexpr (nests) {
+      const internal::ReadLevel level;
+      if (!level) return std::nullopt;
+      return readConstructor(c);
+    } else {
+      return readConstructor(c);
+    }
+  }
+
+ private:
+  static void writeConstructor(platform::Sink& s, const T& x) {
     // Inline, field by field: the writer runs per element of a list.
     const bool found = platform::visitConstructor(x, [&](auto index, const auto& c) {
       if constexpr (n >= 2) writeSumTag(s, n, decltype(index)::value);
-      platform::forEachField(c, [&](auto, std::string_view, const auto& v) { Serialize<std::decay_t<decltype(v)>>::write(s, v); });
+      platform::forEachField(
+          c, [&](auto, std::string_view, const auto& v) { internal::writeDirectly<std::decay_t<decltype(v)>>(s, v); });
     });
     if (!found) internal::noConstructor();
   }
-  static std::optional<T> read(internal::Cursor& c)
-    requires(internal::AllDirect<T>::read)
-  {
+  static std::optional<T> readConstructor(internal::Cursor& c) {
     if constexpr (n == 0) {
       return std::nullopt;
     } else if constexpr (n == 1) {
@@ -299,9 +352,20 @@ struct GenericSerialize {
       return table[*t](c);
     }
   }
-
- private:
   static internal::NodeP make() {
+    if constexpr (nests) {
+      // One level, counted; the level's decoder is made when a decode first
+      // reaches it, so that a type whose first field holds it can make it
+      // (that field's decoder asks for this one).
+      return internal::nestNode(internal::bindNode(pureGet(Unit{}).takeNode(), [](const std::any&) {
+        static constinit internal::NodeCell cell;
+        return internal::nodeOnce(cell, &makeLevel);
+      }));
+    } else {
+      return makeLevel();
+    }
+  }
+  static internal::NodeP makeLevel() {
     if constexpr (n == 0) {
       return failDesc<T>("GSerializeGet.V1").takeNode();
     } else if constexpr (n == 1) {

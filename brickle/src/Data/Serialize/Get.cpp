@@ -2,7 +2,10 @@
 // queue, never recursively) and the loop that runs them over strict or fed input.
 #include "Get.hpp"
 
+#include <Data/Serialize/Class.hpp>
 #include <Data/Serialize/Internal/Engine.hpp>
+
+#include <platform/system/stack.hpp>
 
 #include <algorithm>
 #include <bit>
@@ -152,7 +155,7 @@ class ListAcc final : public LoopAcc {
     remaining -= ops_->inPlace != nullptr ? readRecordsInPlace(*ops_->inPlace, cur_, c, remaining)
                                           : ops_->fast(cur_, c, remaining);
   }
-  void push(const std::any& v) override { ops_->push(cur_, ops_->peek(v)); }
+  void push(std::any& v) override { ops_->push(cur_, ops_->peek(v)); }
   std::any finish() override {
     if (frozen_ == nullptr) return ops_->finish(cur_);
     std::vector<const FrozenCell*> cells;
@@ -160,8 +163,8 @@ class ListAcc final : public LoopAcc {
     void* out = ops_->make();
     try {
       ops_->reserve(out, frozenSize_ + ops_->count(cur_));
-      for (auto it = cells.rbegin(); it != cells.rend(); ++it) append(out, (*it)->xs);
-      append(out, cur_);
+      for (auto it = cells.rbegin(); it != cells.rend(); ++it) append(out, (*it)->xs, false);
+      append(out, cur_, true);
       std::any v = ops_->finish(out);
       ops_->destroy(out);
       return v;
@@ -172,16 +175,25 @@ class ListAcc final : public LoopAcc {
   }
 
  private:
-  // Copies of the elements of `more` appended to `out`, by the entry's push.
-  void append(void* out, const void* more) const {
+  // The elements of `more` appended to `out` by the entry's push: moved
+  // out of this accumulator's own vector, copied from a snapshot's (shared)
+  // through a copy of it.
+  void append(void* out, void* more, bool own) const {
     if (ops_->data == nullptr) {
       ops_->append(out, more);
       return;
     }
     const std::size_t n = ops_->count(more);
     if (n == 0) return;
-    const auto* at = static_cast<const unsigned char*>(ops_->data(more));
-    for (std::size_t i = 0; i < n; ++i) ops_->push(out, at + i * ops_->size);
+    void* from = own ? more : ops_->copy(more);
+    try {
+      auto* at = static_cast<unsigned char*>(const_cast<void*>(ops_->data(from)));
+      for (std::size_t i = 0; i < n; ++i) ops_->push(out, at + i * ops_->size);
+    } catch (...) {
+      if (!own) ops_->destroy(from);
+      throw;
+    }
+    if (!own) ops_->destroy(from);
   }
 
   const ListOps* ops_;
@@ -236,6 +248,44 @@ NodeP recordGetNode(const ConsGet& spec) {
   });
 }
 
+NodeP nestNode(NodeP a) {
+  return makeNode(GNode::Kind::Nest, [&](GNode& n) { n.a = std::move(a); });
+}
+
+namespace {
+// The levels of values that hold themselves that the running thread's
+// direct reads and writes are in (Class.hpp); the decoder's machine sets
+// them to its own count around the direct reads it makes, and learns
+// whether one was refused for the count.
+struct Levels {
+  int depth = 0;
+  bool refusedDeep = false;
+};
+constinit thread_local Levels levels;
+const std::string& tooDeepMessage() {
+  static const std::string m = "Failed reading: nested deeper than " + std::to_string(nestingLimit) + " levels";
+  return m;
+}
+}  // namespace
+
+bool enterReadLevel() noexcept {
+  if (levels.depth >= nestingLimit) {
+    levels.refusedDeep = true;
+    return false;
+  }
+  if (platform::stack::nearlyExhausted()) return false;
+  ++levels.depth;
+  return true;
+}
+void enterWriteLevel() {
+  if (levels.depth >= nestingLimit)
+    throw platform::Error("brickle: nesting deeper than " + std::to_string(nestingLimit) + " levels while encoding");
+  if (platform::stack::nearlyExhausted())
+    throw platform::Error("brickle: value nested too deeply for the native stack while encoding");
+  ++levels.depth;
+}
+void leaveLevel() noexcept { --levels.depth; }
+
 NodeP raiseLaterNode(std::any standIn, std::exception_ptr error) {
   return primNode([v = std::move(standIn), e = std::move(error)](const GState&) {
     PrimOut o;
@@ -288,14 +338,24 @@ class PList {
 
  public:
   void push(T x) {
-    cells_ = std::make_shared<const Cell>(std::move(x), std::move(cells_));
+    // (made non-const, so that a list no snapshot shares may give its
+    // elements up: see `addresses`)
+    cells_ = std::make_shared<Cell>(std::move(x), std::move(cells_));
     ++size_;
   }
   std::size_t size() const noexcept { return size_; }
-  // The elements' addresses, oldest first, into out[0, size()).
-  void addresses(const T** out) const {
+  // How many of the newest elements no other list (a suspended run's
+  // snapshot) holds: the cells up to the first one shared.
+  std::size_t ownedNewest() const noexcept {
+    std::size_t n = 0;
+    for (const std::shared_ptr<const Cell>* c = &cells_; *c != nullptr && c->use_count() == 1; c = &(*c)->tail) ++n;
+    return n;
+  }
+  // The elements' addresses, oldest first, into out[0, size()); the
+  // ownedNewest() last ones may be moved from.
+  void addresses(T** out) const {
     std::size_t i = size_;
-    for (const Cell* c = cells_.get(); c != nullptr; c = c->tail.get()) out[--i] = &c->head;
+    for (const Cell* c = cells_.get(); c != nullptr; c = c->tail.get()) out[--i] = const_cast<T*>(&c->head);
   }
   // The elements oldest first.
   std::vector<T> toVector() const {
@@ -309,7 +369,7 @@ class PList {
 
 // A frame of the machine's continuation stack.
 struct Frame {
-  enum class Kind { Bind, Label, Choice, Choice2, Look, Isolate, Many, Loop, Fields } kind;
+  enum class Kind { Bind, Label, Choice, Choice2, Look, Isolate, Many, Loop, Fields, Nest } kind;
   NodeP node;
   Bytes s0;
   Buffer b0;
@@ -323,6 +383,22 @@ struct Frame {
 struct Machine {
   GState st;
   std::vector<Frame> stack;
+  int nesting = 0;  // the Nest frames on the stack
+};
+
+// The thread's direct levels set to the machine's count for the direct
+// reads of one loop step, and put back after.
+class LevelsHandedOver {
+ public:
+  explicit LevelsHandedOver(int depth) noexcept : saved_(levels) { levels = Levels{depth, false}; }
+  LevelsHandedOver(const LevelsHandedOver&) = delete;
+  LevelsHandedOver& operator=(const LevelsHandedOver&) = delete;
+  ~LevelsHandedOver() { levels = saved_; }
+  // Whether a direct read was refused for the count.
+  bool refusedDeep() const noexcept { return levels.refusedDeep; }
+
+ private:
+  Levels saved_;
 };
 
 // Chunks received during one demand, oldest first.
@@ -453,6 +529,15 @@ RawResult drive(Machine m, Control c) {
             m.stack.push_back(Frame{Frame::Kind::Fields, c.node, {}, {}, 0, {}, {}, {}, {}});
             c.node = n.a;
             break;
+          case GNode::Kind::Nest:
+            if (m.nesting >= nestingLimit) {
+              c = Control{Control::Mode::Unwind, nullptr, {}, {}, tooDeepMessage()};
+              break;
+            }
+            ++m.nesting;
+            m.stack.push_back(Frame{Frame::Kind::Nest, c.node, {}, {}, 0, {}, {}, {}, {}});
+            c.node = n.a;
+            break;
           case GNode::Kind::Isolate: {
             if (n.count < 0) {
               c = Control{Control::Mode::Unwind, nullptr, {}, {},
@@ -485,11 +570,22 @@ RawResult drive(Machine m, Control c) {
         Frame& f = m.stack.back();
         if (f.loop->remaining != 0 && !st.input.empty()) {
           Cursor cur{st.input.data(), st.input.data() + st.input.size(), st.zeros};
-          f.loop->fast(cur);
+          bool deep = false;
+          {
+            LevelsHandedOver handed(m.nesting);
+            f.loop->fast(cur);
+            deep = handed.refusedDeep();
+          }
           st.zeros = cur.zeros;
           if (const auto k = static_cast<std::size_t>(cur.p - st.input.data()); k != 0) {
             st.input = st.input.drop(k);
             st.read = wrapAdd(st.read, static_cast<std::int64_t>(k));
+          }
+          // An element the direct read found nested past the limit in the
+          // input at hand: the general reader would find it so too.
+          if (deep) {
+            c = Control{Control::Mode::Unwind, nullptr, {}, {}, tooDeepMessage()};
+            break;
           }
         }
         if (f.loop->remaining == 0) {
@@ -565,17 +661,28 @@ RawResult drive(Machine m, Control c) {
               break;
             }
             constexpr std::size_t kHeld = 16;
-            const std::any* held[kHeld];
-            std::vector<const std::any*> many;
-            const std::any** values = held;
+            std::any* held[kHeld];
+            std::vector<std::any*> many;
+            std::any** values = held;
             if (spec.count > kHeld) {
               many.resize(spec.count);
               values = many.data();
             }
             f.acc.addresses(values);
+            // The constructor takes its fields' values over: those that a
+            // suspended run's snapshot holds too stay as they are, copied
+            // first.
+            std::vector<std::any> copies;
+            if (const std::size_t shared = spec.count - f.acc.ownedNewest(); shared != 0) {
+              copies.reserve(shared);
+              for (std::size_t j = 0; j < shared; ++j) values[j] = &copies.emplace_back(*values[j]);
+            }
             c = Control{Control::Mode::Return, nullptr, spec.build(values), {}, {}};
             break;
           }
+          case Frame::Kind::Nest:
+            --m.nesting;
+            break;
           case Frame::Kind::Many: {
             st.buffer = appendBuf(f.b0, st.buffer);
             if (st.read == f.w0) {  // nothing consumed: stop rather than loop
@@ -632,6 +739,9 @@ RawResult drive(Machine m, Control c) {
             break;
           case Frame::Kind::Loop:
           case Frame::Kind::Fields:
+            break;
+          case Frame::Kind::Nest:
+            --m.nesting;
             break;
           case Frame::Kind::Many:
             // The failed attempt is given back; the repetition succeeds.

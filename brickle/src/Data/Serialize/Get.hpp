@@ -123,7 +123,8 @@ struct LoopAcc {
   // none of its elements) at an element that needs more input or that the
   // general reader must decide.
   virtual void fast(Cursor& c) = 0;
-  virtual void push(const std::any& v) = 0;
+  // The element in v, moved out of it.
+  virtual void push(std::any& v) = 0;
   virtual std::any finish() = 0;
 };
 struct LoopSpec {
@@ -150,7 +151,7 @@ class AccBox {
 };
 
 struct GNode {
-  enum class Kind { Pure, Fail, Prim, Bind, Label, Choice, LookAhead, Isolate, Many, Loop, Fields } kind;
+  enum class Kind { Pure, Fail, Prim, Bind, Label, Choice, LookAhead, Isolate, Many, Loop, Fields, Nest } kind;
   std::any value;
   std::string text;
   Prim prim;
@@ -186,6 +187,9 @@ BRICKLE_API NodeP loopNode(std::shared_ptr<const LoopSpec> spec, std::uint64_t c
 // building the real value): a decode that then fails gives its failure, one
 // that succeeds raises the error when its value is handed over.
 BRICKLE_API NodeP raiseLaterNode(std::any standIn, std::exception_ptr error);
+// One level of a value that may hold itself: a runs one level deeper, and
+// past nestingLimit levels (<Data/Serialize/Class.hpp>) the decode fails.
+BRICKLE_API NodeP nestNode(NodeP a);
 
 // The untyped outcome.
 struct RawResult {
@@ -463,8 +467,8 @@ struct ListOps {
   // it was before that element) at an element that needs more input or
   // that the general reader must decide. Null without a direct reader.
   std::uint64_t (*fast)(void* xs, Cursor& c, std::uint64_t remaining);
-  const void* (*peek)(const std::any& x);      // the T that x holds
-  void (*push)(void* xs, const void* x);       // a copy of the T at x appended
+  void* (*peek)(std::any& x);                  // the T that x holds
+  void (*push)(void* xs, void* x);             // the T at x moved in and appended
   // The first element (the next ones `size` apart), or null where the
   // vector has no elements of its own to point at (std::vector<bool>),
   // which appends a list's copies by `append` instead.
@@ -511,16 +515,18 @@ std::uint64_t fastList(void* xs, Cursor& c, std::uint64_t remaining) {
   }
   return n;
 }
-// Every push of the list reader moves a T in (a copy made first), so one
-// growth path per element type serves them all; the library appends a
-// snapshot's elements by this push too, one element at a time.
+// Every push of the list reader moves a T in, so one growth path per
+// element type serves them all: an element just read is moved out of its
+// std::any (a value that holds itself is never copied level by level), and
+// the library appends a snapshot's elements by this push too, from a copy
+// of the snapshot's vector, one element at a time.
 template <class T>
-const void* peekList(const std::any& x) {
+void* peekList(std::any& x) {
   return std::any_cast<T>(&x);
 }
 template <class T>
-void pushList(void* xs, const void* x) {
-  static_cast<std::vector<T>*>(xs)->push_back(T(*static_cast<const T*>(x)));
+void pushList(void* xs, void* x) {
+  static_cast<std::vector<T>*>(xs)->push_back(std::move(*static_cast<T*>(x)));
 }
 template <class T>
 const void* dataList(const void* xs) {

@@ -88,5 +88,13 @@ void assignFieldFrom(void* out, const void* v) {
     *f = x;
   }
 }
+// The field of type F at `out` given the F at `v`, moved out of it (left
+// valid but unspecified).
+template <class F>
+void moveFieldFrom(void* out, void* v) {
+  F* f = static_cast<F*>(out);
+  F& x = *static_cast<F*>(v);
+  if (f != &x) *f = std::move(x);
+}
 
 }  // namespace platform

@@ -116,7 +116,7 @@ bool readRecordListInPlace(const ListOps& ops, void* xs, Cursor& c) {
   return readRecordsInPlace(*ops.inPlace, xs, c, n) == n;
 }
 
-void assignFields(const std::any* const* values, std::span<void* const> at, const AssignField* entries) {
+void assignFields(std::any* const* values, std::span<void* const> at, const AssignField* entries) {
   for (std::size_t j = 0; j < at.size(); ++j) entries[j](at[j], *values[j]);
 }
 

@@ -65,17 +65,17 @@ BRICKLE_API bool readRecordListInPlace(const ListOps& ops, void* xs, Cursor& c);
 // made with the constructor's decoder, each other one when the decode
 // reaches its field, so that a recursive type's decoder can be made while
 // its own is being made) and `build`, the constructor from its fields'
-// values (in order, each the field's type in a std::any), itself as a
-// std::any of the type.
+// values (in order, each the field's type in a std::any, moved out of it),
+// itself as a std::any of the type.
 struct ConsGet {
   std::size_t count;
   const GetField* fields;
-  std::any (*build)(const std::any* const* values);
+  std::any (*build)(std::any* const* values);
 };
-// Each field's value (a std::any of its type) assigned to the field at
+// Each field's value (a std::any of its type) moved into the field at
 // at[j] by its entry.
-using AssignField = void (*)(void* out, const std::any& v);
-BRICKLE_API void assignFields(const std::any* const* values, std::span<void* const> at, const AssignField* entries);
+using AssignField = void (*)(void* out, std::any& v);
+BRICKLE_API void assignFields(std::any* const* values, std::span<void* const> at, const AssignField* entries);
 // The decoder of one constructor: its fields in order, then the value. One
 // node of the decoder's machine (Get.cpp), whose frame keeps the values
 // read so far in a list that the snapshots of a suspended decode share and

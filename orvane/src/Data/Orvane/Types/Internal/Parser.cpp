@@ -2,7 +2,7 @@
 // frames, held failures, the stack-depth guard and the mfix failure text.
 #include "Parser.hpp"
 
-#include <pthread.h>
+#include <platform/system/stack.hpp>
 
 #include <algorithm>
 #include <cstdint>
@@ -41,28 +41,9 @@ namespace {
 // Non-null while this thread frees nodes: nodes dropped meanwhile wait here.
 thread_local std::vector<std::shared_ptr<const DiscardNode>>* pendingDrops = nullptr;
 
-// The lowest frame address this thread's runs may reach: the stack's low end
-// plus a margin for the failure's own work (sanitizer frames are large).
-// Zero until looked up; one when the stack's extent is unknown (no guard).
-constexpr std::size_t stackMargin = std::size_t{1} << 20;
-thread_local std::uintptr_t stackFloor = 0;
-
-std::uintptr_t lookUpStackFloor() noexcept {
-  pthread_attr_t attr;
-  if (pthread_getattr_np(pthread_self(), &attr) != 0) return 1;
-  void* low = nullptr;
-  std::size_t size = 0;
-  const int rc = pthread_attr_getstack(&attr, &low, &size);
-  pthread_attr_destroy(&attr);
-  if (rc != 0 || size == 0) return 1;
-  return reinterpret_cast<std::uintptr_t>(low) + std::min(stackMargin, size / 4);
-}
 }  // namespace
 
-bool stackNearlyExhausted() noexcept {
-  if (stackFloor == 0) stackFloor = lookUpStackFloor();
-  return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < stackFloor;
-}
+bool stackNearlyExhausted() noexcept { return platform::stack::nearlyExhausted(); }
 
 void dropNode(std::shared_ptr<const DiscardNode>&& n) noexcept {
   if (pendingDrops) {
