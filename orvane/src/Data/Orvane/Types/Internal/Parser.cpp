@@ -41,27 +41,29 @@ namespace {
 // Non-null while this thread frees nodes: nodes dropped meanwhile wait here.
 thread_local std::vector<std::shared_ptr<const DiscardNode>>* pendingDrops = nullptr;
 
-// The lowest frame address this thread's runs may reach: the stack's low end
-// plus a margin for the failure's own work (sanitizer frames are large).
-// Zero until looked up; one when the stack's extent is unknown (no guard).
+// The stack floor's margin above the stack's low end, for the failure's own
+// work (sanitizer frames are large): a quarter of a small stack.
 constexpr std::size_t stackMargin = std::size_t{1} << 20;
-thread_local std::uintptr_t stackFloor = 0;
-
-std::uintptr_t lookUpStackFloor() noexcept {
-  pthread_attr_t attr;
-  if (pthread_getattr_np(pthread_self(), &attr) != 0) return 1;
-  void* low = nullptr;
-  std::size_t size = 0;
-  const int rc = pthread_attr_getstack(&attr, &low, &size);
-  pthread_attr_destroy(&attr);
-  if (rc != 0 || size == 0) return 1;
-  return reinterpret_cast<std::uintptr_t>(low) + std::min(stackMargin, size / 4);
-}
 }  // namespace
 
+constinit thread_local std::uintptr_t stackFloor = 0;
+
+std::uintptr_t lookUpStackFloor() noexcept {
+  std::uintptr_t floor = 1;
+  pthread_attr_t attr;
+  if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+    void* low = nullptr;
+    std::size_t size = 0;
+    if (pthread_attr_getstack(&attr, &low, &size) == 0 && size != 0)
+      floor = reinterpret_cast<std::uintptr_t>(low) + std::min(stackMargin, size / 4);
+    pthread_attr_destroy(&attr);
+  }
+  stackFloor = floor;
+  return floor;
+}
+
 bool stackNearlyExhausted() noexcept {
-  if (stackFloor == 0) stackFloor = lookUpStackFloor();
-  return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < stackFloor;
+  return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < nativeStackFloor();
 }
 
 void dropNode(std::shared_ptr<const DiscardNode>&& n) noexcept {

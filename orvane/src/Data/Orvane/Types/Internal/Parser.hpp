@@ -21,6 +21,7 @@
 #include <platform/core/export.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <platform/detail/stdmemory.hpp>
 #include <optional>
@@ -186,6 +187,18 @@ struct ParserNode : DiscardNode {
 // instead of exhausting the stack.
 ORVANE_API bool stackNearlyExhausted() noexcept;
 inline constexpr const char* nestingTooDeepMessage = "computation nested too deeply for the native stack";
+// (Within the library.) That lowest frame address of the running thread:
+// a recursion that checks its depth at every level (the encoders' member
+// plans) compares a frame's address with it. Looked up once a thread, and
+// read without a call (the initial-exec model, as the library is loaded
+// with its program): zero until looked up, one when the stack's extent is
+// unknown.
+[[gnu::visibility("hidden"), gnu::tls_model("initial-exec")]] extern constinit thread_local std::uintptr_t stackFloor;
+[[gnu::cold]] std::uintptr_t lookUpStackFloor() noexcept;
+inline std::uintptr_t nativeStackFloor() noexcept {
+  const std::uintptr_t floor = stackFloor;
+  return floor != 0 ? floor : lookUpStackFloor();
+}
 
 template <class T>
 IResult<T> runNode(const ParserNode<T>* n, const ParseContext& c) {
