@@ -55,8 +55,8 @@ struct PlanCursor {
   int depth;
   const int outer;
   // The lowest frame address the plans may reach on this thread (the
-  // decoders' bound, looked up once a cursor): a record's level compares
-  // its frame with it, as the depth with the limit.
+  // decoders' bound, read once a cursor): each call the plans recur
+  // through compares its frame with it (guardStack).
   const std::uintptr_t floor;
 
   explicit PlanCursor(platform::Sink& sink, std::size_t k)
