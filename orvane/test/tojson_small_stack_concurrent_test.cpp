@@ -19,6 +19,14 @@
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_THREAD__)
+#define TOJSON_TEST_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define TOJSON_TEST_TSAN 1
+#endif
+#endif
+
 using namespace orvane;
 
 // A described record holding a list of itself (written by the engine's
@@ -112,6 +120,17 @@ void onStack(std::size_t stack, const std::function<void()>& f) {
   ASSERT_EQ(pthread_join(thread, nullptr), 0);
 }
 
+// Whether a shallow value must be written on the small stacks. Not under
+// ThreadSanitizer: it makes a small thread's stack its own thread-local
+// data (some 770 KiB, kept at the stack's top) and 128 KiB, and the
+// stack's extent the library reads counts that data as stack, so there
+// every encoding on such a thread may be refused.
+#ifdef TOJSON_TEST_TSAN
+constexpr bool shallowWritten = false;
+#else
+constexpr bool shallowWritten = true;
+#endif
+
 constexpr const char* depthLimitMessage = "nesting deeper than 1000 levels while encoding";
 constexpr const char* stackMessage = internal::encodingStackMessage;
 
@@ -135,7 +154,8 @@ const auto valueOf = [](const auto& x) { return written(toJSON(x)); };
 // The encoders' depth limit counts 1001 levels (the outermost and 1000
 // below it); each road of each value, 10 to 1002 levels deep, on threads of
 // 64, 128 and 256 KiB: written as on the main thread's large stack, or
-// refused with OrvaneException, and a shallow value written on every stack.
+// refused with OrvaneException, and a shallow value written on every stack
+// (but under ThreadSanitizer).
 TEST(ToJSONSmallStack, DeepValuesAreWrittenOrRefusedOnSmallStacks) {
   const auto underOptions = [](const StackKids& x) {
     platform::Sink s;
@@ -187,10 +207,14 @@ TEST(ToJSONSmallStack, DeepValuesAreWrittenOrRefusedOnSmallStacks) {
         } else {
           EXPECT_TRUE(small.text == stackMessage || (levels > 1001 && small.text == depthLimitMessage)) << small.text;
         }
-        if (levels == 10) {
-          EXPECT_TRUE(small.wrote) << small.text;
+        if (shallowWritten) {
+          if (levels == 10) {
+            EXPECT_TRUE(small.wrote) << small.text;
+          }
+          EXPECT_TRUE(after.wrote) << after.text;
+        } else {
+          EXPECT_TRUE(after.wrote || after.text == stackMessage) << after.text;
         }
-        EXPECT_TRUE(after.wrote) << after.text;
       }
     }
   }
