@@ -4,6 +4,7 @@
 
 #include <Data/Orvane/Encoding/Builder/Escape.hpp>
 #include <Data/Orvane/Parser.hpp>
+#include <Data/Orvane/Types/Internal/Parser.hpp>
 
 #include <Data/Orvane/Time.hpp>
 
@@ -29,6 +30,7 @@ namespace internal {
 void enterEncodingLevel() {
   if (encodingDepth > encodingDepthLimit)
     throw OrvaneException("nesting deeper than " + std::to_string(encodingDepthLimit) + " levels while encoding");
+  if (stackNearlyExhausted()) throw OrvaneException(encodingStackMessage);
   ++encodingDepth;
 }
 void leaveEncodingLevel() noexcept { --encodingDepth; }

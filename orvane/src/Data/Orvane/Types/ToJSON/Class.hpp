@@ -124,9 +124,13 @@ ORVANE_API Value valueOfBytes(const platform::Bytes& b);
 // both roads. The outermost value is level 0, as for the decoders, so that
 // whatever decodes encodes again. Past encodingDepthLimit levels below it
 // it raises OrvaneException
-// "nesting deeper than 1000 levels while encoding", so a deep or endless
-// value fails instead of exhausting the stack.
+// "nesting deeper than 1000 levels while encoding", and where the thread's
+// native stack is near its end (as the decoders look at it: a small
+// thread's stack may end before that limit) OrvaneException
+// encodingStackMessage, so a deep or endless value fails instead of
+// exhausting the stack.
 inline constexpr int encodingDepthLimit = 1000;
+inline constexpr const char* encodingStackMessage = "nesting too deep for the native stack while encoding";
 ORVANE_API void enterEncodingLevel();
 ORVANE_API void leaveEncodingLevel() noexcept;
 struct EncodingLevel {

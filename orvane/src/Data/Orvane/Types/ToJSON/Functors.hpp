@@ -9,7 +9,9 @@
 // Fix, Nu and the byte road of Mu are encoded one native call level per
 // layer, as Recursive is (ToJSON/Wrappers.hpp): deeper than
 // `encodingDepthLimit` layers raises OrvaneException "nesting deeper than
-// 1000 levels while encoding".
+// 1000 levels while encoding", and so many layers that the thread's stack
+// is near its end (a small thread's stack, before that limit) raise
+// OrvaneException `encodingStackMessage`.
 
 #include <Data/Orvane/Types/ToJSON/Wrappers.hpp>
 

@@ -11,7 +11,8 @@
 //
 // Recursive values are encoded one native call level per layer; deeper than
 // `encodingDepthLimit` layers raises OrvaneException "nesting deeper than
-// 1000 levels while encoding", so a deep or endless value fails instead of
+// 1000 levels while encoding" (and nearer the thread's stack's end,
+// `encodingStackMessage`), so a deep or endless value fails instead of
 // exhausting the stack.
 
 #include <Data/Orvane/Internal/Exception.hpp>

@@ -11,11 +11,13 @@
 #include <Data/Orvane/Encoding/Builder/Escape.hpp>
 #include <Data/Orvane/Encoding/Internal.hpp>
 #include <Data/Orvane/Types/Internal/EngineMaps.hpp>
+#include <Data/Orvane/Types/Internal/Parser.hpp>
 #include <Data/Orvane/Types/ToJSON.hpp>
 #include <Data/Orvane/Types/ToJSON/Generic.hpp>
 
 #include <platform/detail/digits.hpp>
 #include <platform/numeric/floatfmt.hpp>
+#include <platform/system/stack.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -53,8 +55,13 @@ struct PlanCursor {
   // when a failure unwinds it.
   int depth;
   const int outer;
+  // The lowest frame address the plans may reach on this thread (the
+  // decoders' bound, read once a cursor): each call the plans recur
+  // through compares its frame with it (guardStack).
+  const std::uintptr_t floor;
 
-  explicit PlanCursor(platform::Sink& sink, std::size_t k) : s(sink), depth(encodingDepth), outer(encodingDepth) {
+  explicit PlanCursor(platform::Sink& sink, std::size_t k)
+      : s(sink), depth(encodingDepth), outer(encodingDepth), floor(platform::stack::floor()) {
     take(k);
   }
   ~PlanCursor() { encodingDepth = outer; }
@@ -68,6 +75,16 @@ struct PlanCursor {
       enterEncodingLevel();  // throws
     }
     ++depth;
+  }
+  // At the start of each function the plans recur through (planAt and
+  // elementsAt: every nested record and list passes through one), once a
+  // call, not once a record of a list: with this frame below the floor,
+  // the failure of EncodingLevel, whose own frames are further below.
+  SUITE_INLINE void guardStack() {
+    if (reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < floor) [[unlikely]] {
+      encodingDepth = depth;
+      enterEncodingLevel();  // throws
+    }
   }
   void leave() { --depth; }
 
@@ -245,6 +262,7 @@ SUITE_INLINE inline void fixedElementsAt(PlanCursor& c, const char* at, std::siz
 // loop of its own, for each element without a call)
 SUITE_NOINLINE_FLATTEN void elementsAt(PlanCursor& c, const FieldEncoder& e, const char* at, std::size_t n,
                                   std::size_t size, std::size_t after) {
+  c.guardStack();
   if (e.inlined == InlineField::Double && size == sizeof(double)) {
     c.commit();
     encoding::writeDoubles(c.s, reinterpret_cast<const double*>(at), n);
@@ -327,6 +345,7 @@ void valueAt(PlanCursor& c, InlineField kind, const FieldEncoder& e, const char*
 }
 
 SUITE_FLATTEN void planAt(PlanCursor& c, const MemberPlan& plan, const char* self, std::uint8_t separator) {
+  c.guardStack();
   planBody(c, plan, self, separator);
 }
 
