@@ -11,8 +11,8 @@
 #include <platform/text/bytes.hpp>
 
 #include <gtest/gtest.h>
+#include <on_stack.hpp>
 
-#include <pthread.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -151,22 +151,7 @@ platform::Either<std::string, T> outcomeOf(const std::optional<brickle::Result<T
   return platform::Either<std::string, T>::makeLeft(r->message());
 }
 
-// Runs f on a thread of the given stack (0: the system's default).
-void onStack(std::size_t bytes, const std::function<void()>& f) {
-  pthread_attr_t attr;
-  ASSERT_EQ(pthread_attr_init(&attr), 0);
-  if (bytes != 0) {
-    ASSERT_EQ(pthread_attr_setstacksize(&attr, bytes), 0);
-  }
-  auto run = [](void* p) -> void* {
-    (*static_cast<const std::function<void()>*>(p))();
-    return nullptr;
-  };
-  pthread_t t;
-  ASSERT_EQ(pthread_create(&t, &attr, run, const_cast<std::function<void()>*>(&f)), 0);
-  pthread_attr_destroy(&attr);
-  ASSERT_EQ(pthread_join(t, nullptr), 0);
-}
+using suite_test::onStack;
 
 // What a thread made of one value: the encoding (or the encoder's
 // refusal), the decodes on both roads. Kept for the calling thread, which

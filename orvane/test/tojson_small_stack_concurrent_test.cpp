@@ -7,9 +7,8 @@
 #include <Data/Orvane/Types/ToJSON.hpp>
 
 #include <gtest/gtest.h>
+#include <on_stack.hpp>
 
-#include <pthread.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -99,26 +98,7 @@ Outcome attempt(const std::function<std::string()>& road) {
   return o;
 }
 
-// Runs f on a thread of `stack` bytes of stack (at least the system's
-// least: 128 KiB on aarch64), and joins it.
-void onStack(std::size_t stack, const std::function<void()>& f) {
-  const long least = sysconf(_SC_THREAD_STACK_MIN);
-  if (least > 0) stack = std::max(stack, static_cast<std::size_t>(least));
-  pthread_attr_t attr;
-  ASSERT_EQ(pthread_attr_init(&attr), 0);
-  ASSERT_EQ(pthread_attr_setstacksize(&attr, stack), 0);
-  pthread_t thread;
-  const int made = pthread_create(
-      &thread, &attr,
-      [](void* p) -> void* {
-        (*static_cast<const std::function<void()>*>(p))();
-        return nullptr;
-      },
-      const_cast<std::function<void()>*>(&f));
-  pthread_attr_destroy(&attr);
-  ASSERT_EQ(made, 0) << "a thread of " << stack << " bytes of stack: " << std::strerror(made);
-  ASSERT_EQ(pthread_join(thread, nullptr), 0);
-}
+using suite_test::onStack;
 
 // Whether a shallow value must be written on the small stacks. Not under
 // ThreadSanitizer: it makes a small thread's stack its own thread-local
