@@ -19,7 +19,8 @@ configure() { # preset, extra cmake args...
     || { cat "$root/build/$preset.configure.log"; return 1; }
 }
 
-# Native optimised build: warnings are errors, benchmarks included.
+# Native optimised build: warnings are errors; the benchmarks are its target
+# suite_bench, left out of all.
 # Libraries install into lib/<triple>/ (the top CMakeLists.txt's default).
 configure_release() { configure release; }
 
