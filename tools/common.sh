@@ -19,9 +19,27 @@ configure() { # preset, extra cmake args...
     || { cat "$root/build/$preset.configure.log"; return 1; }
 }
 
-# Native optimised build: warnings are errors, benchmarks included.
+# Native optimised build: warnings are errors; the benchmarks are its target
+# suite_bench, left out of all.
 # Libraries install into lib/<triple>/ (the top CMakeLists.txt's default).
 configure_release() { configure release; }
+
+# Wall and processor time as the scripts print them: minsec <seconds> gives
+# "<m>m<ss>s"; processor_time sets $processor_centis to the processor time
+# (user + system, hundredths of a second) of this shell's finished child
+# processes, from bash's `times`. Call processor_time in the script's own
+# shell, not in $(...): a subshell has no finished children of its own.
+minsec() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
+processor_time() {
+  local file
+  file=$(mktemp)
+  times >"$file"
+  processor_centis=$(awk 'NR == 2 {
+    n = split($0, f, " "); t = 0
+    for (i = 1; i <= n; i++) { split(f[i], ms, "m"); t += ms[1] * 60 + ms[2] }
+    printf "%d", t * 100 }' "$file")
+  rm -f "$file"
+}
 
 cross_enabled() { [ "$(uname -m)" = x86_64 ]; }
 
