@@ -7,9 +7,13 @@
 // InsertEach, InsertEachKept; 10^5 and 10^6 keys, time per key in the
 // per_key column) set both forms beside platform's HashMap, the hash map
 // under their key tables; the FormEraseEach rows do the same erases on 10^6
-// keys of the forms of the hash trie's figures (benchkeys::formKey). The Count rows count 10^6 increments on three keys
-// by insertWith and by lookupDefault and insert. The run closes with each braidmap form's CPU-time
-// ratio to tsl::ordered_map per row, and to HashMap per per-key row.
+// keys of the forms of the hash trie's figures (benchkeys::formKey). The
+// Count rows count 10^6 increments on three keys by insertWith and by
+// lookupDefault and insert. The Fold rows fold a log's 10^6 updates of
+// 40,000 pair or string keys into each map beside std::unordered_map. The
+// run closes with each braidmap form's CPU-time ratio to tsl::ordered_map
+// per row, to HashMap per per-key row, and to std::unordered_map per Fold
+// row.
 #include <Data/BraidMap/IntMap.hpp>
 #include <Data/BraidMap/Seq.hpp>
 #include <platform/containers/hashmap.hpp>
@@ -339,6 +343,128 @@ PER_KEY_ROWS(Str)
 FORM_ERASE_ROWS(Int)
 FORM_ERASE_ROWS(Str)
 
+// The fold of a log: 10^6 consuming updates of keys already there (about
+// 40,000 of them, site and product code), each update a different 24-byte
+// value, the keys drawn in a fixed pseudo-random order as a log's events
+// come; the map is built with every key before the timed loop. Keys are a
+// pair of strings or the one string joining them; both braidmap forms,
+// platform's HashMap and std::unordered_map (insert_or_assign) take the same
+// updates. foldUpdates is a call of its own, so that callgrind can count the
+// loop alone (--toggle-collect='*foldUpdates*').
+struct FoldValue {
+  long long count = 0, total = 0, last = 0;
+  friend bool operator==(const FoldValue&, const FoldValue&) = default;
+};
+static_assert(sizeof(FoldValue) == 24);
+constexpr long long kFoldSites = 200, kFoldProducts = 200, kFoldEvents = 1'000'000;
+using PairKey = std::pair<std::string, std::string>;
+template <class K>
+const std::vector<K>& foldKeys() {
+  static const std::vector<K> ks = [] {
+    std::vector<K> v;
+    v.reserve(static_cast<std::size_t>(kFoldSites * kFoldProducts));
+    for (long long s = 0; s < kFoldSites; ++s)
+      for (long long p = 0; p < kFoldProducts; ++p) {
+        std::string site = "site-" + std::to_string(1000 + s) + ".shop", code = "PRD-" + std::to_string(400000 + p * 37);
+        if constexpr (std::is_same_v<K, PairKey>)
+          v.emplace_back(std::move(site), std::move(code));
+        else
+          v.push_back(site + "/" + code);
+      }
+    return v;
+  }();
+  return ks;
+}
+// The key of each event: an index into foldKeys, from a fixed seed.
+const std::vector<std::uint32_t>& foldEvents() {
+  static const std::vector<std::uint32_t> ev = [] {
+    std::vector<std::uint32_t> v;
+    v.reserve(static_cast<std::size_t>(kFoldEvents));
+    std::uint64_t x = 0x2545F4914F6CDD1DULL;
+    const auto n = static_cast<std::uint64_t>(kFoldSites * kFoldProducts);
+    for (long long i = 0; i < kFoldEvents; ++i) {
+      x ^= x << 13;
+      x ^= x >> 7;
+      x ^= x << 17;
+      v.push_back(static_cast<std::uint32_t>((x >> 11) % n));
+    }
+    return v;
+  }();
+  return ev;
+}
+struct PairKeyHash {
+  std::size_t operator()(const PairKey& k) const noexcept {
+    const std::size_t a = std::hash<std::string>()(k.first), b = std::hash<std::string>()(k.second);
+    return a ^ (b + 0x9E3779B97F4A7C15ULL + (a << 6) + (a >> 2));
+  }
+};
+template <class K>
+using FoldStd = std::unordered_map<K, FoldValue, std::conditional_t<std::is_same_v<K, PairKey>, PairKeyHash, std::hash<K>>>;
+template <class M>
+constexpr bool isStdFold = false;
+template <class K, class H>
+constexpr bool isStdFold<std::unordered_map<K, FoldValue, H>> = true;
+
+template <class M>
+M foldStart() {
+  using K = typename M::key_type;
+  M m;
+  long long i = 0;
+  for (const K& k : foldKeys<K>()) {
+    const FoldValue v{1, i, i};
+    ++i;
+    if constexpr (isStdFold<M>)
+      m.insert_or_assign(k, v);
+    else
+      m = std::move(m).insert(k, v);
+  }
+  return m;
+}
+template <class M>
+[[gnu::noinline]] M foldUpdates(M m) {
+  using K = typename M::key_type;
+  const auto& ks = foldKeys<K>();
+  long long i = 0;
+  for (const std::uint32_t e : foldEvents()) {
+    const FoldValue v{i, i * 3, i ^ 0x5a5a};
+    ++i;
+    if constexpr (isStdFold<M>)
+      m.insert_or_assign(ks[e], v);
+    else
+      m = std::move(m).insert(ks[e], v);
+  }
+  return m;
+}
+template <class M>
+void BM_Fold(benchmark::State& st) {
+  for (auto _ : st) {
+    st.PauseTiming();
+    M m = foldStart<M>();
+    st.ResumeTiming();
+    m = foldUpdates(std::move(m));
+    benchmark::DoNotOptimize(m.size());
+    st.PauseTiming();
+    m = M();
+    st.ResumeTiming();
+  }
+  perKey(st, kFoldEvents);
+}
+#define FOLD_ROW(Kind, M, KeyName)                                                                                \
+  BENCHMARK(BM_Fold<M>)->Name("Fold/" #Kind "/" #KeyName)->Unit(benchmark::kMillisecond)->Iterations(1);
+template <class K>
+using FoldSeq = braidmap::seq::BraidMap<K, FoldValue>;
+template <class K>
+using FoldIntMap = braidmap::intmap::BraidMap<K, FoldValue>;
+template <class K>
+using FoldHash = platform::HashMap<K, FoldValue>;
+#define FOLD_ROWS(K, KeyName)          \
+  FOLD_ROW(Seq, FoldSeq<K>, KeyName)       \
+  FOLD_ROW(IntMap, FoldIntMap<K>, KeyName) \
+  FOLD_ROW(Hash, FoldHash<K>, KeyName)     \
+  FOLD_ROW(Std, FoldStd<K>, KeyName)
+FOLD_ROWS(PairKey, Pair)
+FOLD_ROWS(std::string, Str)
+
 // Counting: 10^6 increments spread over three keys, by insertWith (each
 // increment kept until the count is read, then read) and by reading and
 // storing each count at once; the held_per_increment column is the heap the
@@ -416,5 +542,13 @@ int main(int argc, char** argv) {
           std::printf("  %-15s %-7s %-3s %-8s %8.0f ns %8.0f ns %6.2fx\n", row, form, key, n, self * 1e9, peer * 1e9,
                       self / peer);
         }
+  std::printf("\nThe fold's time per update beside std::unordered_map (x its time):\n");
+  for (const char* key : {"Pair", "Str"})
+    for (const char* form : {"Seq", "IntMap", "Hash"}) {
+      const double self = reporter.row(std::string("Fold/") + form + "/" + key).counter("per_key");
+      const double peer = reporter.row(std::string("Fold/Std/") + key).counter("per_key");
+      if (self <= 0 || peer <= 0) continue;
+      std::printf("  %-7s %-4s %8.0f ns %8.0f ns %6.2fx\n", form, key, self * 1e9, peer * 1e9, self / peer);
+    }
   return 0;
 }

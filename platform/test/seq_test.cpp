@@ -157,6 +157,9 @@ TEST(Seq, EdgesOfIndexing) {
   EXPECT_TRUE(Seq<int>().popFront().null());
   EXPECT_EQ(Seq<int>().front(), std::nullopt);
   EXPECT_EQ(s.adjust([](int x) { return x + 1; }, 1).toList(), (std::vector<int>{10, 21, 30}));
+  EXPECT_EQ(s.modify([](int& x) { x += 2; }, 2).toList(), (std::vector<int>{10, 20, 32}));
+  EXPECT_EQ(s.modify([](int& x) { x += 2; }, 3), s);
+  EXPECT_EQ(s.toList(), (std::vector<int>{10, 20, 30}));
   try {
     (void)s.index(3);
     FAIL();
@@ -273,6 +276,12 @@ TEST(Seq, ConsumingFormsKeepOtherVersions) {
       long long at = (i * 5) % static_cast<long long>(ref.size());
       s = std::move(s).adjust([](const std::string& v) { return v + "!"; }, at);
       ref[static_cast<std::size_t>(at)] += "!";
+    }
+    if (i % 5 == 0) {
+      long long at = (i * 17) % static_cast<long long>(ref.size());
+      s = std::move(s).modify([](std::string& v) { v += "?"; }, at);
+      ref[static_cast<std::size_t>(at)] += "?";
+      s = std::move(s).modify([](std::string&) {}, static_cast<long long>(ref.size()));  // out of range
     }
     if (i % 250 == 0) kept.push_back({s, ref});
     if (i % 600 == 0) {

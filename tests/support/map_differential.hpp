@@ -33,6 +33,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -136,13 +137,32 @@ struct MapForm {
   }
   static Map erase(const Map& m, std::uint64_t id) { return m.delete_(Keys::key(id)); }
   static Map erase(Map&& m, std::uint64_t id) { return std::move(m).delete_(Keys::key(id)); }
-  // (The function is kept by value: a map may apply it when the value is
-  // first read.)
-  static Map update(const Map& m, std::uint64_t id, std::uint64_t version) {
-    return m.adjust([id, version](const V&) { return V(id, version); }, Keys::key(id));
-  }
-  static Map update(Map&& m, std::uint64_t id, std::uint64_t version) {
-    return std::move(m).adjust([id, version](const V&) { return V(id, version); }, Keys::key(id));
+  // By adjust, or by the map's insertWith, alter or modify where it has
+  // them, as the version picks. (The functions are kept by value: a map may
+  // apply them when the value is first read.)
+  static Map update(const Map& m, std::uint64_t id, std::uint64_t version) { return updateBy(m, id, version); }
+  static Map update(Map&& m, std::uint64_t id, std::uint64_t version) { return updateBy(std::move(m), id, version); }
+  template <class Mm>
+  static Map updateBy(Mm&& m, std::uint64_t id, std::uint64_t version) {
+    const auto k = Keys::key(id);
+    const auto fresh = [id, version](const auto&...) { return V(id, version); };
+    const auto optional = [id, version](const auto&) { return std::optional<V>(V(id, version)); };
+    const auto assign = [id, version](V& v) { v = V(id, version); };
+    switch (version % 4) {
+      case 1:
+        if constexpr (requires { std::forward<Mm>(m).insertWith(fresh, k, V()); })
+          return std::forward<Mm>(m).insertWith(fresh, k, V());
+        break;
+      case 2:
+        if constexpr (requires { std::forward<Mm>(m).alter(optional, k); }) return std::forward<Mm>(m).alter(optional, k);
+        break;
+      case 3:
+        if constexpr (requires { std::forward<Mm>(m).modify(assign, k); }) return std::forward<Mm>(m).modify(assign, k);
+        break;
+      default:
+        break;
+    }
+    return std::forward<Mm>(m).adjust(fresh, k);
   }
   static bool holds(const Map& m, std::uint64_t id, std::uint64_t version) {
     const V* v = m.find(Keys::key(id));

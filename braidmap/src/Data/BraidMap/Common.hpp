@@ -7,6 +7,7 @@
 #include <platform/core/error.hpp>
 #include <platform/core/export.hpp>
 #include <platform/core/hash.hpp>
+#include <platform/core/inline.hpp>
 #include <platform/core/iterator.hpp>
 #include <platform/functional/lazy.hpp>
 #include <platform/forms/show.hpp>
@@ -97,21 +98,29 @@ class Deferred {
   struct NoValue {};
   explicit Deferred(NoValue) noexcept {}
   bool hasValue() const noexcept { return tag_ != kNone; }
-  void reset() noexcept {
-    if (tag_ == kPlain)
+  // Inline for the plain values every update copies and drops; a lazy
+  // handle's release stays out of line.
+  SUITE_INLINE void reset() noexcept {
+    if (tag_ == kPlain) {
       plain_.~V();
-    else if (tag_ == kLazy)
-      lazy_.~L();
+    } else if (tag_ == kLazy) {
+      dropLazy();
+    }
     tag_ = kNone;
   }
+  SUITE_NOINLINE void dropLazy() noexcept { lazy_.~L(); }
   // Takes o's state; the tag is set once the value is made.
   template <class D>
-  void make(D&& o) {
+  SUITE_INLINE void make(D&& o) {
     if (o.tag_ == kPlain)
       ::new (static_cast<void*>(&plain_)) V(std::forward<D>(o).plain_);
     else if (o.tag_ == kLazy)
-      ::new (static_cast<void*>(&lazy_)) L(std::forward<D>(o).lazy_);
+      makeLazy(std::forward<D>(o).lazy_);
     tag_ = o.tag_;
+  }
+  template <class M>
+  SUITE_NOINLINE void makeLazy(M&& l) {
+    ::new (static_cast<void*>(&lazy_)) L(std::forward<M>(l));
   }
 
   union {

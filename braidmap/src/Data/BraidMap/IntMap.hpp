@@ -112,12 +112,12 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
     return std::move(*this).insertWithStored(std::move(f), k, Deferred<V>(v));
   }
   template <class F>
-  BraidMap adjust(F f, const K& k) const {
-    const Entry<V>* e = table_.find(k);
-    if (e == nullptr) return *this;
-    long long p = e->position;
-    Deferred<V> w = deferApply<V>(e->stored, std::move(f));
-    return BraidMap(table_.insert(k, Entry<V>(p, w)), positions_.insert(p, Stored{k, w}), last_);
+  BraidMap adjust(F f, const K& k) const& {
+    return BraidMap(*this).adjustStored(std::move(f), k);
+  }
+  template <class F>
+  BraidMap adjust(F f, const K& k) && {
+    return std::move(*this).adjustStored(std::move(f), k);
   }
   BraidMap delete_(const K& k) const& { return BraidMap(*this).delete_(k); }
   BraidMap delete_(const K& k) && {
@@ -308,10 +308,27 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
     if (last_ == maxPosition && !table_.member(k)) return renumbered().insertStored(k, v);
     const long long next = last_ == maxPosition ? last_ : last_ + 1;
     long long p = next;
-    const bool present = internal::placeInTable(table_, k, p, v);
-    positions_ = std::move(positions_).insert(p, Stored{k, v});
-    if (!present) last_ = next;
+    if (internal::placeInTable(table_, k, p, v)) {
+      replaceAt(p, k, v);
+    } else {
+      positions_ = std::move(positions_).insert(p, Stored{k, v});
+      last_ = next;
+    }
     return std::move(*this);
+  }
+  // The pair at position p (key k) takes the stored value v: the key stays
+  // in place in a node this map alone holds, and is copied otherwise.
+  void replaceAt(long long p, const K& k, const Deferred<V>& v) {
+    if constexpr (std::is_nothrow_move_constructible_v<Deferred<V>>) {
+      positions_ = std::move(positions_).modify(
+          [&](Stored& s) {
+            Deferred<V> w(v);
+            s.second = std::move(w);
+          },
+          p);
+    } else {
+      positions_ = std::move(positions_).insert(p, Stored{k, v});
+    }
   }
   template <class F>
   BraidMap insertWithStored(F f, const K& k, const Deferred<V>& v) && {
@@ -319,10 +336,21 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
       long long p = e->position;
       Deferred<V> w = deferCombine<V>(v, e->stored, std::move(f));
       table_ = std::move(table_).insert(k, Entry<V>(p, w));
-      positions_ = std::move(positions_).insert(p, Stored{k, std::move(w)});
+      replaceAt(p, k, w);
       return std::move(*this);
     }
     return std::move(*this).insertStored(k, v);
+  }
+
+  template <class F>
+  BraidMap adjustStored(F f, const K& k) && {
+    const Entry<V>* e = table_.find(k);
+    if (e == nullptr) return std::move(*this);
+    const long long p = e->position;
+    Deferred<V> w = deferApply<V>(e->stored, std::move(f));
+    table_ = std::move(table_).insert(k, Entry<V>(p, w));
+    replaceAt(p, k, w);
+    return std::move(*this);
   }
 
   Table table_;

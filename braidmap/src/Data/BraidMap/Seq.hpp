@@ -83,6 +83,15 @@ class MaybePair {
   }
 
  private:
+  template <class, class>
+  friend class BraidMap;
+  // A live slot's value replaced, its key kept: the new value is made
+  // before the old one goes, so a throwing copy leaves the slot as it was.
+  static constexpr bool replacesInPlace = std::is_nothrow_move_constructible_v<Deferred<V>>;
+  void replaceStored(const Deferred<V>& v) requires replacesInPlace {
+    Deferred<V> w(v);
+    v_ = std::move(w);
+  }
   // v_ is made first, so a throwing key copy leaves no key to destroy.
   MaybePair(K&& k, Deferred<V>&& v) : v_(std::move(v)) { ::new (static_cast<void*>(&k_)) K(std::move(k)); }
   void clear() noexcept {
@@ -175,12 +184,12 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
   }
   // f(old value) in place, computed when first read.
   template <class F>
-  BraidMap adjust(F f, const K& k) const {
-    const Entry<V>* e = table_.find(k);
-    if (e == nullptr) return *this;
-    long long p = e->position;
-    Deferred<V> w = deferApply<V>(e->stored, std::move(f));
-    return BraidMap(table_.insert(k, Entry<V>(p, w)), slots_.update(p, Slot::JustPair(k, w)), live_);
+  BraidMap adjust(F f, const K& k) const& {
+    return BraidMap(*this).adjustStored(std::move(f), k);
+  }
+  template <class F>
+  BraidMap adjust(F f, const K& k) && {
+    return std::move(*this).adjustStored(std::move(f), k);
   }
   // Leaves a hole; rebuilds when the live count before the removal is at
   // most half the slot count (also for an absent key).
@@ -428,7 +437,7 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
   BraidMap insertStored(const K& k, const Deferred<V>& v) && {
     long long p = slots_.size();
     if (internal::placeInTable(table_, k, p, v)) {
-      slots_ = std::move(slots_).update(p, Slot::JustPair(k, v));
+      replaceSlot(p, k, v);
     } else {
       slots_ = std::move(slots_).pushBack(Slot::JustPair(k, v));
       ++live_;
@@ -448,12 +457,32 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
         },
         k);
     if (combined) {
-      slots_ = std::move(slots_).update(p, Slot::JustPair(k, std::move(*combined)));
+      replaceSlot(p, k, *combined);
     } else {
       slots_ = std::move(slots_).pushBack(Slot::JustPair(k, v));
       ++live_;
     }
     return std::move(*this);
+  }
+
+  template <class F>
+  BraidMap adjustStored(F f, const K& k) && {
+    const Entry<V>* e = table_.find(k);
+    if (e == nullptr) return std::move(*this);
+    const long long p = e->position;
+    Deferred<V> w = deferApply<V>(e->stored, std::move(f));
+    table_ = std::move(table_).insert(k, Entry<V>(p, w));
+    replaceSlot(p, k, w);
+    return std::move(*this);
+  }
+  // The live slot at p (key k) takes the stored value v: the key stays in
+  // place in a slot this map alone holds, and is copied into a fresh slot
+  // otherwise.
+  void replaceSlot(long long p, const K& k, const Deferred<V>& v) {
+    if constexpr (Slot::replacesInPlace)
+      slots_ = std::move(slots_).modify([&](Slot& s) { s.replaceStored(v); }, p);
+    else
+      slots_ = std::move(slots_).update(p, Slot::JustPair(k, v));
   }
 
   Table table_;

@@ -170,9 +170,15 @@ class IntMap : private detail::intmapcore::IntMapCore<V> {
   }
   // f(new, old) when k is present.
   template <class F>
-  IntMap insertWith(F f, Key k, const V& v) const {
+  IntMap insertWith(F f, Key k, const V& v) const& {
     auto g = [&](const V* old) -> V { return old ? V(f(v, *old)) : v; };
     return IntMap(insertGo(root_, toBits(k), g));
+  }
+  template <class F>
+  IntMap insertWith(F f, Key k, const V& v) && {
+    auto g = [&](const V* old) -> V { return old ? V(f(v, *old)) : v; };
+    insertIn(root_, toBits(k), g);
+    return std::move(*this);
   }
   // The `delete` operation; an absent key gives back the same map.
   IntMap delete_(Key k) const& { return IntMap(eraseGo(root_, toBits(k))); }
@@ -183,18 +189,48 @@ class IntMap : private detail::intmapcore::IntMapCore<V> {
   IntMap erase(Key k) const& { return delete_(k); }
   IntMap erase(Key k) && { return std::move(*this).delete_(k); }
   template <class F>
-  IntMap adjust(F f, Key k) const {
+  IntMap adjust(F f, Key k) const& {
     if (!member(k)) return *this;
     auto g = [&](const V* old) -> std::optional<V> { return old ? std::optional<V>(f(*old)) : std::nullopt; };
     return IntMap(alterGo(root_, toBits(k), g));
   }
+  template <class F>
+  IntMap adjust(F f, Key k) && {
+    if (!member(k)) return std::move(*this);
+    auto g = [&](const V* old) -> V { return V(f(*old)); };
+    insertIn(root_, toBits(k), g);
+    return std::move(*this);
+  }
+  // The value at k changed by f(V&): in place where the consumed map alone
+  // holds it, else in a copy put in its place. f leaves the value as it
+  // was when it throws. An absent key gives back the same map.
+  template <class F>
+  IntMap modify(F f, Key k) const& {
+    return IntMap(*this).modifyIn(f, k, false);
+  }
+  template <class F>
+  IntMap modify(F f, Key k) && {
+    return std::move(*this).modifyIn(f, k, true);
+  }
   // f(std::optional<V>) -> std::optional<V>
   template <class F>
-  IntMap alter(F f, Key k) const {
+  IntMap alter(F f, Key k) const& {
     auto g = [&](const V* old) -> std::optional<V> {
       return f(old ? std::optional<V>(*old) : std::optional<V>());
     };
     return IntMap(alterGo(root_, toBits(k), g));
+  }
+  template <class F>
+  IntMap alter(F f, Key k) && {
+    const V* old = find(k);
+    std::optional<V> nv = f(old ? std::optional<V>(*old) : std::optional<V>());
+    if (!nv) {
+      if (old) eraseIn(root_, toBits(k));
+      return std::move(*this);
+    }
+    auto g = [&](const V*) -> V { return std::move(*nv); };
+    insertIn(root_, toBits(k), g);
+    return std::move(*this);
   }
 
   // Left-biased union.
@@ -414,6 +450,22 @@ class IntMap : private detail::intmapcore::IntMapCore<V> {
   friend bool operator>=(const IntMap& a, const IntMap& b) { return !(a < b); }
 
  private:
+  template <class F>
+  IntMap modifyIn(F& f, Key k, bool consume) && {
+    if (consume) {
+      if (V* q = Core::soleAt(root_, toBits(k))) {
+        f(*q);
+        return std::move(*this);
+      }
+    }
+    const V* old = find(k);
+    if (old == nullptr) return std::move(*this);
+    V x(*old);
+    f(x);
+    auto g = [&](const V*) -> V { return std::move(x); };
+    insertIn(root_, toBits(k), g);
+    return std::move(*this);
+  }
   // f(Key, const V&) -> std::optional<W>, in ascending key order.
   template <class W, class F>
   static typename IntMap<W>::NodeRef mapMaybeGo(const NodeRef& t, F& f) {

@@ -204,6 +204,18 @@ class Seq : private detail::seqcore::SeqCore<T> {
     T x(f(*p));
     return std::move(*this).updateIn(static_cast<std::size_t>(i), std::move(x), true);
   }
+  // The element at i changed by f(T&): in place where the consumed handle
+  // alone holds it, else in a copy put in its place (as update does). f
+  // leaves the element as it was when it throws. Out-of-range indices give
+  // back the same sequence.
+  template <class F>
+  Seq modify(F f, long long i) const& {
+    return Seq(*this).modifyIn(f, i, false);
+  }
+  template <class F>
+  Seq modify(F f, long long i) && {
+    return std::move(*this).modifyIn(f, i, true);
+  }
   // A negative index inserts at the front, one past the end appends.
   Seq insertAt(long long i, const T& x) const {
     std::size_t k = clamp(i);
@@ -664,6 +676,30 @@ class Seq : private detail::seqcore::SeqCore<T> {
   // Whether i indexes an element (update checks this alone: the descent
   // that places the new element is its only walk of the tree).
   bool inRange(long long i) const noexcept { return i >= 0 && static_cast<std::size_t>(i) < size_; }
+  template <class F>
+  Seq modifyIn(F& f, long long i, bool consume) && {
+    if (!inRange(i)) return std::move(*this);
+    const auto at = static_cast<std::size_t>(i);
+    if (consume) {
+      if (T* q = soleElement(at)) {
+        f(*q);
+        return std::move(*this);
+      }
+    }
+    T x(index(i));
+    f(x);
+    return std::move(*this).updateIn(at, std::move(x), consume);
+  }
+  // The element at i when this handle alone holds it and the nodes and
+  // chunk on its way; nullptr otherwise.
+  T* soleElement(std::size_t i) noexcept {
+    ownTree();
+    const std::size_t nf = count(front_), st = sz(tree_);
+    auto inBuffer = [](Piece& c, std::size_t k) -> T* { return sole(c.chunk) ? c.chunk->data() + c.off + k : nullptr; };
+    if (i < nf) return inBuffer(front_, i);
+    if (i < nf + st) return Core::soleAt(tree_, i - nf);
+    return inBuffer(back_, i - nf - st);
+  }
   Seq updateIn(std::size_t i, T&& x, bool consume) && {
     ownTree();
     std::size_t nf = count(front_), st = sz(tree_);

@@ -269,11 +269,18 @@ struct Trie {
     return static_cast<std::size_t>(drop >= 0 && at > drop ? at + 1 : at);
   }
   // Copy of n (steal == false) or n itself, with item i replaced.
-  static N* withItem(N* n, bool unique, unsigned i, E&& e) {
+  // n with its item i (key k, hash h) bound to f(its value): a unique node
+  // takes the new value in place and keeps its key, a shared one is copied
+  // with a new item.
+  template <class F>
+  static N* withValue(N* n, bool unique, unsigned i, std::uint64_t h, const K& k, F& f) {
+    V& old = n->items()[i].kv.second;
     if (unique) {
-      n->items()[i].kv.second = std::move(e.kv.second);
+      V v(f(&std::as_const(old)));
+      old = std::move(v);
       return n;
     }
+    E e{h, {k, f(&std::as_const(old))}};
     return rebuild(n, false, n->datamap, n->nodemap, static_cast<int>(i), static_cast<int>(i), &e, -1, -1, nullptr);
   }
 
@@ -380,7 +387,7 @@ struct Trie {
       std::uint64_t ch = hashOf(es[0]);
       if (ch == h) {
         for (std::size_t i = 0; i < n->nd; ++i)
-          if (es[i].kv.first == k) return withItem(n, unique, static_cast<unsigned>(i), E{h, {k, f(&es[i].kv.second)}});
+          if (es[i].kv.first == k) return withValue(n, unique, static_cast<unsigned>(i), h, k, f);
         E e{h, {k, f(static_cast<const V*>(nullptr))}};
         added = true;
         return rebuild(n, unique, 0, 0, -1, static_cast<int>(n->nd), &e, -1, -1, nullptr);
@@ -396,7 +403,7 @@ struct Trie {
     if (n->datamap & bit) {
       unsigned i = below(n->datamap, bit);
       E& old = n->items()[i];
-      if (holds(old, h, k)) return withItem(n, unique, i, E{h, {k, f(&old.kv.second)}});
+      if (holds(old, h, k)) return withValue(n, unique, i, h, k, f);
       E e{h, {k, f(static_cast<const V*>(nullptr))}};
       // The two items move one level down into a new child.
       std::uint32_t nm = n->nodemap | bit;

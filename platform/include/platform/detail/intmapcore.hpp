@@ -287,6 +287,25 @@ struct IntMapCore {
   // forms copy it. Both return whether the entry count changed (and keep
   // the counts along the path current).
   static bool sole(const NodeRef& t) noexcept { return t->rc.load(detail::Order::acquire) == 1; }
+  // The value at u when every node on its way is held by the caller alone
+  // (see sole), so that it may be changed in place; nullptr otherwise.
+  static V* soleAt(NodeRef& t, std::uint64_t u) noexcept {
+    NodeRef* p = &t;
+    while (*p && sole(*p)) {
+      Node* n = p->get();
+      if (n->mask == 0) {
+        if (n->bits != prefixOf(u)) return nullptr;
+        Leaf* l = static_cast<Leaf*>(n);
+        const unsigned s = fragmentOf(u);
+        if ((l->occ & fragmentBit(s)) == 0) return nullptr;
+        return valuesOf(l) + indexIn(l->occ, s);
+      }
+      if (!matches(u, n->bits, n->mask)) return nullptr;
+      Branch* b = static_cast<Branch*>(n);
+      p = (u & n->mask) != 0 ? &b->right : &b->left;
+    }
+    return nullptr;
+  }
   // insertGo in place.
   template <class F>
   static bool insertIn(NodeRef& t, std::uint64_t u, F& f) {

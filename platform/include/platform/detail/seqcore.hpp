@@ -429,6 +429,28 @@ struct SeqCore {
     }
     *t = updateShaped(*t, i, std::move(x));
   }
+  // The element at i when every node from root down to it and its chunk
+  // are held by the caller alone (see unique and sole), so that it may be
+  // changed in place; nullptr otherwise.
+  static T* soleAt(NodeRef& root, std::size_t i) noexcept {
+    NodeRef* t = &root;
+    while (*t && unique(*t)) {
+      Node* n = t->get();
+      std::size_t sl = sz(n->left);
+      if (i < sl) {
+        t = &n->left;
+        continue;
+      }
+      i -= sl;
+      if (i >= n->piece.len) {
+        i -= n->piece.len;
+        t = &n->right;
+        continue;
+      }
+      return sole(n->piece.chunk) ? n->piece.chunk->data() + n->piece.off + i : nullptr;
+    }
+    return nullptr;
+  }
   // A fresh chunk holding p's elements with element i replaced by x.
   static Piece copyWith(const Piece& p, std::uint32_t i, T&& x) {
     CRef c = CRef::adopt(Chunk::make(0));
