@@ -3,7 +3,8 @@
 // linear time; random order takes one insertion per member. Then lookups:
 // every key of an object of 10 or 30 members with the keys of a social feed
 // document, in a parsed object (one flat leaf) and in a map built member by
-// member (ordinary nodes), and keys the object lacks.
+// member (ordinary nodes), and keys the object lacks; each by a Key held
+// apart and by the key's bytes copied into the benchmark's own buffer.
 #include <Data/Orvane/KeyMap.hpp>
 #include <platform/core/inline.hpp>
 #include <Data/Orvane/Parser.hpp>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -115,13 +117,33 @@ orvane::Value parsedObject(const std::vector<std::string>& ks) {
   return r.value;
 }
 
-enum class Probe { Parsed, Built, Absent };
+// Where the lookups go (the parsed object, the built map, the parsed object
+// for keys it lacks) and what they are given: a Key, or the key's text.
+enum class Probe { Parsed, Built, Absent, ParsedText, BuiltText, AbsentText };
+
+constexpr bool byText(Probe p) { return p == Probe::ParsedText || p == Probe::BuiltText || p == Probe::AbsentText; }
 
 // One pass of lookups, apart so that its instructions can be counted alone.
 template <class M>
 SUITE_NOINLINE long long findEvery(const M& m, const std::vector<orvane::Key>& probes) {
   long long found = 0;
   for (const orvane::Key& k : probes) found += m.find(k) != nullptr ? 1 : 0;
+  return found;
+}
+
+// The probes' bytes one after another in a buffer of the program's own,
+// each at its offset: what a program holding the names it looks up has.
+struct TextProbes {
+  std::string buf;
+  std::vector<std::pair<std::size_t, std::size_t>> at;  // offset, size
+};
+
+// One pass of lookups by text, `m.find(std::string_view(buf, n))`.
+template <class M>
+SUITE_NOINLINE long long findEveryText(const M& m, const TextProbes& probes) {
+  long long found = 0;
+  const char* buf = probes.buf.data();
+  for (const auto& [off, n] : probes.at) found += m.find(std::string_view(buf + off, n)) != nullptr ? 1 : 0;
   return found;
 }
 
@@ -133,12 +155,24 @@ void BM_KeyMapFind(benchmark::State& st) {
   Members xs;
   for (std::size_t i = 0; i < names.size(); ++i) xs.emplace_back(orvane::Key(names[i]), static_cast<long long>(i));
   const orvane::KeyMap<long long> built = km::fromList(xs);
-  // Keys held apart from the maps' own, as a decoder holds its field names.
+  constexpr bool absent = P == Probe::Absent || P == Probe::AbsentText;
+  // Keys held apart from the maps' own, as a decoder holds its field names;
+  // or their bytes alone.
   std::vector<orvane::Key> probes;
-  for (const std::string& s : names) probes.emplace_back(P == Probe::Absent ? s + "_x" : s);
+  TextProbes texts;
+  for (const std::string& s : names) {
+    const std::string probe = absent ? s + "_x" : s;
+    probes.emplace_back(probe);
+    texts.at.emplace_back(texts.buf.size(), probe.size());
+    texts.buf += probe;
+  }
   for (auto _ : st) {
     if constexpr (P == Probe::Built) {
       benchmark::DoNotOptimize(findEvery(built, probes));
+    } else if constexpr (P == Probe::BuiltText) {
+      benchmark::DoNotOptimize(findEveryText(built, texts));
+    } else if constexpr (byText(P)) {
+      benchmark::DoNotOptimize(findEveryText(parsed, texts));
     } else {
       benchmark::DoNotOptimize(findEvery(parsed, probes));
     }
@@ -148,6 +182,9 @@ void BM_KeyMapFind(benchmark::State& st) {
 BENCHMARK_TEMPLATE(BM_KeyMapFind, Probe::Parsed)->Arg(10)->Arg(30);
 BENCHMARK_TEMPLATE(BM_KeyMapFind, Probe::Built)->Arg(10)->Arg(30);
 BENCHMARK_TEMPLATE(BM_KeyMapFind, Probe::Absent)->Arg(10)->Arg(30);
+BENCHMARK_TEMPLATE(BM_KeyMapFind, Probe::ParsedText)->Arg(10)->Arg(30);
+BENCHMARK_TEMPLATE(BM_KeyMapFind, Probe::BuiltText)->Arg(10)->Arg(30);
+BENCHMARK_TEMPLATE(BM_KeyMapFind, Probe::AbsentText)->Arg(10)->Arg(30);
 
 }  // namespace
 

@@ -180,12 +180,143 @@ TEST(KeyMap, LookupsInParsedAndBuiltObjectsAgreeWithAnOrderedMap) {
       }
       const int* b = built.find(k);
       ASSERT_EQ(b ? *b : -1, it == want.end() ? -1 : it->second) << "n=" << n << " probe " << p;
+      // The probe's bytes copied into a buffer of the test's own, looked up
+      // as text: the same entries.
+      const std::vector<char> copy(p.begin(), p.end());
+      const std::string_view text(copy.data(), copy.size());
+      ASSERT_EQ(parsed.find(text), got) << "n=" << n << " probe " << p;
+      ASSERT_EQ(built.find(text), b) << "n=" << n << " probe " << p;
     }
     for (const auto& [k, v] : parsed) {
       const orvane::Value* got = parsed.find(k);
       ASSERT_EQ(got, &v) << bytesOf(k);
+      ASSERT_EQ(parsed.find(k.view()), &v) << bytesOf(k);
     }
   }
+}
+
+// Each spelling of a key's text finds the entry that the Key of that text
+// finds, in a built map and in a parsed object (one flat leaf), through
+// find, lookup, lookupFlipped and member: a Key, a std::string (held and
+// temporary), a std::string_view into a buffer of the test's own, a C
+// string (const and not), a character array, a string literal. The keys
+// are of sizes on both sides of a word, several of one size and of one
+// first eight bytes; the probes are the keys and keys the maps lack.
+TEST(KeyMap, EverySpellingOfAKeysTextFindsWhatItsKeyFinds) {
+  const std::vector<std::string> keys = {"",          "a",         "id",          "url",
+                                         "lang",      "sizes",     "id_str",      "indices",
+                                         "verified",  "profile_",  "profile_a",   "profile_b",
+                                         "profile_url", "profile_image_url", "profile_image_uri",
+                                         "\xC3\xA9t\xC3\xA9", "\xE2\x82\xAC"};
+  std::vector<std::string> probes = keys;
+  for (const std::string& k : keys) {
+    probes.push_back(k + "x");
+    if (!k.empty()) probes.push_back(k.substr(1));
+  }
+  std::string text = "{";
+  std::vector<std::pair<Key, int>> members;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    text += (i ? ",\"" : "\"") + keys[i] + "\":" + std::to_string(i);
+    members.emplace_back(Key(keys[i]), static_cast<int>(i));
+  }
+  text += "}";
+  const orvane::ParseResult r = orvane::jsonEOF_().runStrict(text);
+  ASSERT_TRUE(r.ok);
+  const orvane::ValueMap& parsed = *r.value.asObject();
+  const orvane::KeyMap<int> built = km::fromList(members);
+
+  auto every = [](const auto& m, const std::string& p) {
+    const auto* want = m.find(Key(p));
+    const std::string held = p;
+    std::vector<char> buf(p.begin(), p.end());
+    buf.push_back('\0');
+    std::string mutableCopy = p;
+    char* mutableText = mutableCopy.data();
+    char array[40] = {};
+    ASSERT_LT(p.size(), sizeof array);
+    std::copy(p.begin(), p.end(), array);
+    const std::string_view view(buf.data(), p.size());
+    const char* cText = buf.data();
+    EXPECT_EQ(m.find(held), want) << p;
+    EXPECT_EQ(m.find(std::string(p)), want) << p;
+    EXPECT_EQ(m.find(view), want) << p;
+    EXPECT_EQ(m.find(cText), want) << p;
+    EXPECT_EQ(m.find(mutableText), want) << p;
+    EXPECT_EQ(m.find(array), want) << p;
+    const bool found = want != nullptr;
+    EXPECT_EQ(km::member(Key(p), m), found) << p;
+    for (bool b : {km::member(held, m), km::member(view, m), km::member(cText, m), km::member(array, m)}) {
+      EXPECT_EQ(b, found) << p;
+    }
+    for (const auto& got : {km::lookup(Key(p), m), km::lookup(held, m), km::lookup(view, m), km::lookup(cText, m),
+                            km::lookup(array, m), km::lookupFlipped(m, Key(p)), km::lookupFlipped(m, held),
+                            km::lookupFlipped(m, view), km::lookupFlipped(m, cText)}) {
+      ASSERT_EQ(got.has_value(), found) << p;
+      if (found) {
+        EXPECT_EQ(*got, *want) << p;
+      }
+    }
+  };
+  for (const std::string& p : probes) {
+    every(built, p);
+    every(parsed, p);
+  }
+  // String literals, as a program writes its member names.
+  EXPECT_EQ(built.find("profile_image_url"), built.find(Key("profile_image_url")));
+  EXPECT_EQ(*parsed.find("profile_image_url"), *parsed.find(Key("profile_image_url")));
+  EXPECT_EQ(km::lookup("id_str", built), 6);
+  EXPECT_EQ(km::lookupFlipped(built, "id_str"), 6);
+  EXPECT_TRUE(km::member("", parsed));
+  EXPECT_FALSE(km::member("profile_image_urx", parsed));
+  EXPECT_EQ(km::lookup<int>("url", built), 3);  // the template argument given: the Key form
+  // An empty brace list is the empty Key, as before.
+  EXPECT_EQ(built.find({}), built.find(Key()));
+  EXPECT_EQ(km::lookup({}, built), 0);
+}
+
+// A key's text is looked up by its bytes as they are: text that is not
+// UTF-8 is no key's bytes and finds nothing, in either kind of map, where
+// the Key made from it (ill-formed bytes replaced by U+FFFD) finds the
+// replacement character's key. A character array ends at its first NUL or
+// at its end; a null C string finds nothing, not the empty key.
+TEST(KeyMap, TextLookupsTakeTheBytesAsTheyAre) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  const orvane::KeyMap<int> built = km::fromList<int>({{"", 0}, {Key(fffd), 1}, {Key("a" + fffd), 2}, {"abc", 3}, {"ab", 4}});
+  const orvane::ParseResult r = orvane::jsonEOF_().runStrict("{\"\":0,\"" + fffd + "\":1,\"a" + fffd + "\":2,\"abc\":3,\"ab\":4}");
+  ASSERT_TRUE(r.ok);
+  const orvane::ValueMap& parsed = *r.value.asObject();
+  auto none = [](const auto& m, std::string_view bad) {
+    const std::string s(bad);
+    EXPECT_EQ(m.find(bad), nullptr);
+    EXPECT_EQ(m.find(s), nullptr);
+    EXPECT_EQ(m.find(s.c_str()), nullptr);
+    EXPECT_FALSE(km::lookup(bad, m));
+    EXPECT_FALSE(km::member(s, m));
+  };
+  for (std::string_view bad : {std::string_view("\xFF"), std::string_view("a\xFF"), std::string_view("\xC3"),
+                               std::string_view("\xED\xA0\x80"), std::string_view("\xC0\x80"),
+                               std::string_view("\xF4\x90\x80\x80"), std::string_view("\xEF\xBF")}) {
+    none(built, bad);
+    none(parsed, bad);
+  }
+  EXPECT_EQ(built.find(Key("\xFF")), built.find(fffd));
+  EXPECT_EQ(built.find(Key("a\xFF")), built.find("a" + fffd));
+  EXPECT_NE(parsed.find(Key("\xFF")), nullptr);
+
+  const char unterminated[3] = {'a', 'b', 'c'};
+  const char stopped[5] = "ab\0c";
+  EXPECT_EQ(built.find(unterminated), built.find("abc"));
+  EXPECT_EQ(built.find(stopped), built.find("ab"));
+  EXPECT_EQ(built.find(stopped), built.find(Key(stopped)));
+  EXPECT_EQ(parsed.find(unterminated), parsed.find("abc"));
+  const char* nothing = nullptr;
+  char* nothingMutable = nullptr;
+  EXPECT_EQ(built.find(nothing), nullptr);
+  EXPECT_EQ(built.find(nothingMutable), nullptr);
+  EXPECT_EQ(parsed.find(nothing), nullptr);
+  EXPECT_FALSE(km::lookup(nothing, built));
+  EXPECT_FALSE(km::member(nothing, parsed));
+  EXPECT_NE(built.find(""), nullptr);
 }
 
 TEST(KeyMap, BuildingAndCombining) {

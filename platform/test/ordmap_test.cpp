@@ -533,7 +533,8 @@ TEST(OrdMap, OperationsAgreeOnEveryKindOfLeaf) {
 // comparing bytes in place, and small flat leaves by a scan over sizes: on
 // every kind of leaf, of sizes on both sides of the scanned ones, each probe
 // (present, absent, a prefix or an extension of a key, same size as a key,
-// bytes above 0x7F) finds what an ordered map of the same strings finds.
+// bytes above 0x7F) finds what an ordered map of the same strings finds,
+// and the same entry when searched for by the probe's bytes alone.
 template <class K>
 void byteKeysAgreeWithStdMap(const std::function<K(const std::string&)>& make) {
   std::vector<std::string> pool = {"", "a", "ab", "abc", "abd", "b", "id", "id_str", "url", "urls", "text"};
@@ -574,6 +575,8 @@ void byteKeysAgreeWithStdMap(const std::function<K(const std::string&)>& make) {
         const auto it = ref.find(p);
         const int* got = m.find(k);
         ASSERT_EQ(got ? *got : -1, it == ref.end() ? -1 : it->second) << "n=" << n << " probe " << p;
+        // The same search over the probe's own bytes, no key made.
+        ASSERT_EQ(m.findBytes(p), got) << "n=" << n << " probe " << p;
         const auto lb = ref.lower_bound(p);
         const long long below = std::distance(ref.begin(), lb);
         EXPECT_EQ(m.lookupIndex(k), it == ref.end() ? std::nullopt : std::optional<long long>(below));

@@ -12,11 +12,14 @@
 #include <platform/text/text.hpp>
 
 #include <compare>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace orvane {
@@ -59,6 +62,35 @@ class Key {
 };
 
 inline constexpr bool coercionToText = true;
+
+// The spellings of a key's text that a lookup takes as they are, building
+// no Key: a std::string_view, a std::string, a C string (a pointer, or a
+// character array, which ends at its first NUL or its end). Each converts
+// to Key as well; an overload of this form is an exact match where the Key
+// one needs a conversion, so these arguments take it.
+template <class S>
+concept LookupText =
+    std::same_as<S, std::string_view> || std::same_as<S, std::string> || std::same_as<S, const char*> ||
+    std::same_as<S, char*> || (std::is_array_v<S> && std::same_as<std::remove_cv_t<std::remove_extent_t<S>>, char>);
+
+namespace internal {
+// The bytes of a lookup's text; nothing for a null pointer, which names no
+// key.
+template <LookupText S>
+std::optional<std::string_view> lookupBytes(const S& s) noexcept {
+  if constexpr (std::is_array_v<S>) {
+    constexpr std::size_t n = std::extent_v<S>;
+    std::size_t len = 0;
+    while (len < n && s[len] != '\0') ++len;
+    return std::string_view(s, len);
+  } else if constexpr (std::is_pointer_v<S>) {
+    if (s == nullptr) return std::nullopt;
+    return std::string_view(s);
+  } else {
+    return std::string_view(s);
+  }
+}
+}  // namespace internal
 
 // The compact short-text form is the platform text itself: no conversion.
 using ShortText = platform::Text;

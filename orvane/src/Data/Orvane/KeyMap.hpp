@@ -50,6 +50,15 @@ class KeyMap {
   bool null() const noexcept { return unKeyMap_.null(); }
   // The stored value or nullptr; allocates nothing.
   const V* find(const Key& k) const { return unKeyMap_.find(k); }
+  // The same for a key's text as the program holds it (a std::string_view,
+  // a std::string, a C string): its bytes compared with the keys' in place,
+  // no Key built, nothing allocated. Text that is no key's bytes (not UTF-8,
+  // a null pointer) finds nothing.
+  template <LookupText S>
+  const V* find(const S& s) const {
+    const std::optional<std::string_view> bytes = internal::lookupBytes(s);
+    return bytes ? unKeyMap_.findBytes(*bytes) : nullptr;
+  }
   // One version of one map: certainly equal.
   bool sameAs(const KeyMap& o) const noexcept { return unKeyMap_.sameAs(o.unKeyMap_); }
 
@@ -273,13 +282,28 @@ template <class V>
 std::optional<V> lookup(const Key& k, const KeyMap<V>& m) {
   return m.toMap().lookup(k);
 }
+// The lookups by a key's text as the program holds it (LookupText) find as
+// KeyMap::find does, with no Key built.
+template <LookupText S, class V>
+std::optional<V> lookup(const S& k, const KeyMap<V>& m) {
+  const V* v = m.find(k);
+  return v ? std::optional<V>(*v) : std::nullopt;
+}
 // lookup with the arguments the other way round (the `!?` operator).
 template <class V>
 std::optional<V> lookupFlipped(const KeyMap<V>& m, const Key& k) {
   return m.toMap().lookup(k);
 }
+template <LookupText S, class V>
+std::optional<V> lookupFlipped(const KeyMap<V>& m, const S& k) {
+  return keymap::lookup(k, m);
+}
 template <class V>
 bool member(const Key& k, const KeyMap<V>& m) {
+  return m.find(k) != nullptr;
+}
+template <LookupText S, class V>
+bool member(const S& k, const KeyMap<V>& m) {
   return m.find(k) != nullptr;
 }
 template <class V>

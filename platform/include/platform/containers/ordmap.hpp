@@ -25,6 +25,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -269,6 +270,17 @@ class OrdMap : public detail::MapCommon<OrdMap<K, V, Compare>, K, V> {
   template <class Q = K>
   const V* find(const Q& k) const {
     const value_type* e = T::find(cmp_, k, root());
+    return e ? &e->second : nullptr;
+  }
+  // The value stored under the key whose bytes are `bytes`, or nullptr, for
+  // keys ordered by their bytes (detail::ByteOrder) under their own order:
+  // the search of find over bytes held anywhere, no key made; allocates
+  // nothing.
+  const V* findBytes(std::string_view bytes) const
+    requires(T::template byByteOrder<Compare, K>)
+  {
+    const value_type* e =
+        T::findBytes(detail::bytecmp::Span{reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, root());
     return e ? &e->second : nullptr;
   }
   const V& findWithDefault(const V& def, const K& k) const {

@@ -423,8 +423,15 @@ struct Tree {
   }
   // find for a key of byte order: one three-way comparison a node, with
   // the key's head word taken once; a small flat leaf scanned.
-  static const KV* findBytes(const K& k, const N* t) {
-    const bytecmp::Span q = ByteOrder<K>::bytes(k);
+  static const KV* findBytes(const K& k, const N* t) { return findBytes(ByteOrder<K>::bytes(k), t); }
+  // The same search for the bytes q wherever they lie (a copy of a key's
+  // text): the entry whose key's bytes are q's, or nullptr. In a small flat
+  // leaf an entry of q's size has its bytes compared with q's a word at a
+  // time (bytecmp::equal); the address test spares the map's own key even
+  // that.
+  static const KV* findBytes(bytecmp::Span q, const N* t)
+    requires(ByteOrder<K>::enabled)
+  {
     const std::uint64_t qh = bytecmp::head(q.data, q.size);
     while (t) {
       if (t->flat) [[unlikely]] {
