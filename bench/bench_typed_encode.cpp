@@ -8,6 +8,9 @@
 // latitude] pairs of seventeen significant digits). Last, 10^5 documents of
 // one order each (the orders of the typed decoding benchmark), by `encode`
 // and by `encodeStrict`: the cost of a small output, one call a document.
+// Then maps of 10^5 entries keyed by a std::string, a platform::Text and an
+// orvane::Key (the same keys, a third of them not ASCII): a std::string key
+// is checked for UTF-8 as it is written, a Text's or a Key's is known valid.
 
 #include <Data/Orvane.hpp>
 
@@ -112,6 +115,29 @@ const std::vector<bench::Order>& orders() {
   return os;
 }
 
+// 10^5 keys "key-<i>", every third with a non-ASCII letter, each mapped to i.
+constexpr std::size_t kMapEntries = 100000;
+const std::vector<std::string>& mapKeys() {
+  static const std::vector<std::string> ks = [] {
+    std::vector<std::string> v;
+    v.reserve(kMapEntries);
+    for (std::size_t i = 0; i < kMapEntries; ++i)
+      v.push_back((i % 3 == 0 ? "cl\xc3\xa9-" : "key-") + std::to_string(i));
+    return v;
+  }();
+  return ks;
+}
+template <class K>
+const std::map<K, long long>& keyedMap() {
+  static const std::map<K, long long> m = [] {
+    std::map<K, long long> r;
+    long long i = 0;
+    for (const std::string& k : mapKeys()) r.emplace(K(k), i++);
+    return r;
+  }();
+  return m;
+}
+
 void record(benchmark::State& state, const char* who, std::size_t bytes) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kRecords));
   state.counters["bytes"] = static_cast<double>(bytes);
@@ -167,6 +193,26 @@ void BM_OrderDocuments(benchmark::State& state) {
 void BM_OrderDocumentsStrict(benchmark::State& state) {
   orderDocuments(state, [](const bench::Order& o) { return orvane::encodeStrict(o).size(); });
 }
+// One map of 10^5 entries by its key type, each encode a call of its own
+// (callgrind's --toggle-collect='*encodeKeyedMap*' counts one).
+template <class K>
+[[gnu::noinline]] std::size_t encodeKeyedMap(const std::map<K, long long>& m) {
+  return static_cast<std::size_t>(orvane::encode(m).size());
+}
+template <class K>
+void keyedMapRow(benchmark::State& state) {
+  const std::map<K, long long>& m = keyedMap<K>();
+  std::size_t n = 0;
+  for (auto _ : state) {
+    n = encodeKeyedMap(m);
+    benchmark::DoNotOptimize(n);
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * m.size()));
+  state.counters["bytes"] = static_cast<double>(n);
+}
+void BM_StringKeyedMap(benchmark::State& state) { keyedMapRow<std::string>(state); }
+void BM_TextKeyedMap(benchmark::State& state) { keyedMapRow<platform::Text>(state); }
+void BM_KeyKeyedMap(benchmark::State& state) { keyedMapRow<orvane::Key>(state); }
 void BM_BoostJson(benchmark::State& state) {
   const auto& rs = records();
   std::size_t n = 0;
@@ -194,6 +240,9 @@ BENCHMARK(BM_OrvanePrices)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_OrvaneShapes)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_OrderDocuments)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrderDocumentsStrict)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StringKeyedMap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextKeyedMap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyKeyedMap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoostJson)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_Nlohmann)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 

@@ -362,9 +362,11 @@ struct Only {
   }
 };
 struct Best {
-  static bool shortFaulty(Vec v) noexcept {
+  // (a text under a block: both forms in line, chosen by a branch on the
+  // processor's answer, so a short text takes no call)
+  SUITE_INLINE static bool shortFaulty(Vec v) noexcept {
 #if defined(PLATFORM_UTF8_TABLES)
-    return Chosen<&Only<Comparisons>::shortFaulty, &Only<Tables>::shortFaulty>::call(v);
+    return haveSsse3() ? anySet(firstFaults<Tables>(v)) : anySet(firstFaults<Comparisons>(v));
 #else
     return Only<Comparisons>::shortFaulty(v);
 #endif

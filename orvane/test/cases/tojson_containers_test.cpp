@@ -190,6 +190,73 @@ TEST(ToJSONContainers, TextKeysThatWriteOneKeyText) {
   EXPECT_THROW(valueBytes(h), std::runtime_error);
 }
 
+// Maps keyed by platform::Text and Key write their keys escaped but not
+// checked for UTF-8 again: the same members as the map of the same keys as
+// std::string (each checked as it is written), on both roads.
+namespace text_keyed_fixture {
+struct Pt {
+  long long at;
+  std::string tag;
+};
+PLATFORM_RECORD(Pt, "Test", at, tag)
+}  // namespace text_keyed_fixture
+
+template <class K, class V>
+void expectKeyedAsStrings(const std::map<std::string, V>& m, const std::string& want) {
+  std::map<K, V> k;
+  for (const auto& [key, v] : m) k.emplace(K(key), v);
+  EXPECT_EQ(both(m), want);
+  EXPECT_EQ(both(k), want);
+}
+
+TEST(ToJSONContainers, TextAndKeyKeyedMapsEscapeTheirKeys) {
+  using text_keyed_fixture::Pt;
+  // Non-ASCII, quotes, backslashes and control characters in keys, before
+  // each kind of value the member loop writes.
+  const std::string awkward = "q\"b\\c\x01\x1f\n\tz \xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80";
+  const std::string awkwardOut = "\"q\\\"b\\\\c\\u0001\\u001f\\n\\tz \xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\"";
+  const std::map<std::string, long long> ints{{"", 0}, {"a", 1}, {awkward, 2}, {"\xc3\xa9t\xc3\xa9", 3}};
+  const std::string intsOut = "{\"\":0,\"a\":1," + awkwardOut + ":2,\"\xc3\xa9t\xc3\xa9\":3}";
+  expectKeyedAsStrings<Text>(ints, intsOut);
+  expectKeyedAsStrings<Key>(ints, intsOut);
+  const std::map<std::string, std::string> texts{{awkward, "v\""}, {"k", "\xe2\x82\xac"}};
+  const std::string textsOut = "{\"k\":\"\xe2\x82\xac\"," + awkwardOut + ":\"v\\\"\"}";
+  expectKeyedAsStrings<Text>(texts, textsOut);
+  expectKeyedAsStrings<Key>(texts, textsOut);
+  const std::map<std::string, std::optional<double>> opts{{awkward, std::nullopt}, {"d", 0.5}};
+  expectKeyedAsStrings<Text>(opts, "{\"d\":0.5," + awkwardOut + ":null}");
+  const std::map<std::string, std::vector<Pt>> recs{{awkward, {Pt{1, "t"}}}, {"e", {}}};
+  const std::string recsOut = "{\"e\":[]," + awkwardOut + ":[{\"at\":1,\"tag\":\"t\"}]}";
+  expectKeyedAsStrings<Text>(recs, recsOut);
+  expectKeyedAsStrings<Key>(recs, recsOut);
+  expectKeyedAsStrings<Key>(std::map<std::string, std::map<std::string, bool>>{{awkward, {{awkward, true}}}},
+                            "{" + awkwardOut + ":{" + awkwardOut + ":true}}");
+  expectKeyedAsStrings<Text>(std::map<std::string, int>{}, "{}");
+  // Keys past the cursor's inline text (4,096 bytes), escapes at both ends.
+  const std::string longKey = "\"" + std::string(5000, 'x') + "\xc3\xa9\n";
+  const std::string longOut = "\"\\\"" + std::string(5000, 'x') + "\xc3\xa9\\n\"";
+  expectKeyedAsStrings<Text>(std::map<std::string, int>{{longKey, 1}, {"b", 2}}, "{" + longOut + ":1,\"b\":2}");
+  expectKeyedAsStrings<Key>(std::map<std::string, std::string>{{longKey, "s"}}, "{" + longOut + ":\"s\"}");
+  // The other map kinds keyed by Text or Key, in their own order.
+  EXPECT_EQ(both(std::unordered_map<Text, long long>{{Text(awkward), 7}}), "{" + awkwardOut + ":7}");
+  EXPECT_EQ(both(std::unordered_map<Key, std::string>{}), "{}");
+  EXPECT_EQ(both(platform::OrdMap<Text, int>{{Text("b"), 2}, {Text(awkward), 1}}),
+            "{\"b\":2," + awkwardOut + ":1}");
+  EXPECT_EQ(both(platform::HashMap<Key, bool>{{Key(awkward), false}}), "{" + awkwardOut + ":false}");
+}
+
+TEST(ToJSONContainers, StringKeysThatAreNotUTF8AreStillWrittenAsReplacements) {
+  // Before a fixed value, before a text, and past the inline text.
+  const std::string bad = "a\xff" "b\xc3";
+  const std::string badOut = "\"a\xef\xbf\xbd" "b\xef\xbf\xbd\"";
+  EXPECT_EQ(both(std::map<std::string, int>{{bad, 1}}), "{" + badOut + ":1}");
+  EXPECT_EQ(both(std::map<std::string, std::string>{{bad, "v"}}), "{" + badOut + ":\"v\"}");
+  EXPECT_EQ(bytes(std::unordered_map<std::string, double>{{bad, 1.5}}), "{" + badOut + ":1.5}");
+  const std::string longBad = std::string(5000, 'y') + "\x80\"";
+  EXPECT_EQ(both(std::map<std::string, int>{{longBad, 3}}),
+            "{\"" + std::string(5000, 'y') + "\xef\xbf\xbd\\\"\":3}");
+}
+
 TEST(ToJSONContainers, MapsWithValueKeysAreArraysOfPairs) {
   EXPECT_EQ(both(std::map<std::vector<int>, int>{{{}, 1}, {{1, 2}, 3}}), "[[[],1],[[1,2],3]]");
   EXPECT_EQ(both(std::map<std::pair<int, int>, bool>{{{1, 2}, true}}), "[[[1,2],true]]");

@@ -23,6 +23,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -68,6 +69,18 @@ using EntryValue = Value (*)(const void* ctx, const void* v);
 ORVANE_API Value keyedMembersValue(std::vector<std::pair<Key, const void*>>& entries, EntryValue value,
                                    const void* ctx, bool encodeAll);
 
+// A map keyed by text known to be UTF-8 (platform::Text, Key) as the byte
+// road's member loop reaches it: its keys are written escaped but not
+// checked again (a std::string key is checked as it is written).
+struct ValidKeyedEntry {
+  // Each entry in the map's order as visit(ctx, the key's bytes, the value's address).
+  using Visit = void (*)(void* ctx, std::string_view k, const void* v);
+  void (*each)(const void* m, Visit visit, void* ctx);
+};
+// The map's entries as an object in its own order (bytes).
+ORVANE_API void encodeValidMembers(platform::Sink& s, const FieldEncoder& e, const ValidKeyedEntry& m,
+                                   const void* in);
+
 // Whether the member loops take the map type M.
 template <class M>
 inline constexpr bool textKeyedMap = false;
@@ -78,6 +91,11 @@ template <class V, class Al>
 inline constexpr bool
     textKeyedMap<std::unordered_map<std::string, V, std::hash<std::string>, std::equal_to<std::string>, Al>> =
         std::is_default_constructible_v<V> && std::is_move_assignable_v<V>;
+
+// Whether the byte road's member loop takes a map keyed by K as a map of
+// keys known to be UTF-8.
+template <class K>
+inline constexpr bool validKey = std::is_same_v<K, platform::Text> || std::is_same_v<K, Key>;
 
 template <class M>
 void mapStart(void* m, std::size_t n) {
@@ -102,6 +120,14 @@ template <class M>
 void mapEach(const void* m, MapEntry::Visit visit, void* ctx) {
   for (const auto& kv : *static_cast<const M*>(m)) visit(ctx, kv.first, &kv.second);
 }
+template <class M>
+void validKeyedEach(const void* m, ValidKeyedEntry::Visit visit, void* ctx) {
+  for (const auto& kv : *static_cast<const M*>(m)) visit(ctx, kv.first.view(), &kv.second);
+}
+template <class M>
+struct ValidKeyedEntryOf {
+  static constexpr ValidKeyedEntry value{&validKeyedEach<M>};
+};
 template <class M>
 struct MapEntryOf {
   static constexpr MapEntry value{&mapStart<M>, &mapInsert<M>, &mapEach<M>,

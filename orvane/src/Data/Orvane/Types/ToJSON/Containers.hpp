@@ -125,7 +125,9 @@ struct FieldEncoderOf;
 template <class F>
 struct FieldValueOf;
 
-// A map keyed by text runs the engine's member loops (EngineMaps.hpp).
+// A map keyed by text runs the engine's member loops (EngineMaps.hpp); on
+// the byte road, so does a map keyed by platform::Text or Key, whose keys
+// are written without a second UTF-8 check.
 template <class K, class V, class Map, bool encodeAll>
 struct MapForm {
   static Value toJSON(const Map& m) {
@@ -137,6 +139,8 @@ struct MapForm {
   static void toEncoding(platform::Sink& s, const Map& m) {
     if constexpr (textKeyedMap<Map>)
       encodeMembers(s, FieldEncoderOf<V>::value, MapEntryOf<Map>::value, &m);
+    else if constexpr (validKey<K>)
+      encodeValidMembers(s, FieldEncoderOf<V>::value, ValidKeyedEntryOf<Map>::value, &m);
     else
       mapEncoding<K>(s, m, ToEncodingFn<V>{});
   }

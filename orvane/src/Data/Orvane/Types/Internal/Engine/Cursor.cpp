@@ -110,8 +110,9 @@ struct PlanCursor {
 // which writes it in passes.
 constexpr std::size_t kInlineText = 4096;
 
-// A std::string's quoted text at the cursor, then room for `after` bytes.
-SUITE_INLINE inline void textAt(PlanCursor& c, const std::string& v, std::size_t after) {
+// A std::string's quoted text (or a map's std::string key) at the cursor,
+// checked for UTF-8, then room for `after` bytes.
+SUITE_INLINE inline void textAt(PlanCursor& c, std::string_view v, std::size_t after) {
   const std::size_t n = v.size();
   const auto* const b = reinterpret_cast<const std::uint8_t*>(v.data());
   if (n <= kInlineText) [[likely]] {
@@ -371,44 +372,79 @@ void encodeField(const FieldEncoder& e, platform::Sink& s, const void* at) {
   c.commit();
 }
 
-void writeMembers(platform::Sink& s, const FieldEncoder& e, const MapEntry& m, const void* in) {
-  // Each member's separator, quoted key, ':' and value at one cursor.
-  struct At {
-    PlanCursor c;
-    const FieldEncoder& e;
-    InlineField kind;
-    std::uint8_t separator;
-  };
-  At at{PlanCursor(s, 0), e, stepKind(e), '{'};
-  m.each(
-      in,
-      [](void* p, const std::string& k, const void* x) {
-        At& a = *static_cast<At*>(p);
-        const std::size_t n = k.size();
-        if (fixedSize(a.kind) && n <= kInlineText) {
-          // A number, boolean or null after a key: the member in one room.
-          a.c.room(textRoom(n) + 2 + platform::kShortestMax);
-          std::uint8_t* q = a.c.p;
-          *q++ = a.separator;
-          q = builder::detail::quotedCheckedAt(q, reinterpret_cast<const std::uint8_t*>(k.data()), n);
-          if (q != nullptr) {
-            *q++ = ':';
-            if ((q = fixedAt(q, a.kind, static_cast<const char*>(x))) != nullptr) {
-              a.c.p = q;
-              a.separator = ',';
-              return;
-            }
-          }
-          // (a key that is not UTF-8, a double that is not finite: as below)
-        }
-        a.c.room(1);
-        *a.c.p++ = a.separator;
+namespace {
+
+// The state of a map's member loop: each member's separator, quoted key,
+// ':' and value at one cursor.
+struct MembersAt {
+  PlanCursor c;
+  const FieldEncoder& e;
+  InlineField kind;
+  std::uint8_t separator;
+};
+
+// The quoted key k at the cursor (room for textRoom of its size taken),
+// checked for UTF-8 when Checked (nullptr when it is not UTF-8), else only
+// escaped (a key known to be UTF-8).
+template <bool Checked>
+SUITE_INLINE inline std::uint8_t* quotedKeyAt(std::uint8_t* q, std::string_view k) {
+  const auto* const b = reinterpret_cast<const std::uint8_t*>(k.data());
+  if constexpr (Checked) {
+    return builder::detail::quotedCheckedAt(q, b, k.size());
+  } else {
+    *q++ = '"';
+    q = builder::detail::escapeKernel(q, b, b + k.size());
+    *q++ = '"';
+    return q;
+  }
+}
+
+// One member of a map at the cursor: after a number, boolean or null the
+// whole member in one room; any other value (or a key past kInlineText, a
+// std::string key that is not UTF-8, a double that is not finite) by the
+// texts' and values' writers.
+template <bool Checked, class KeyArg>
+void memberAt(void* p, KeyArg key, const void* x) {
+  MembersAt& a = *static_cast<MembersAt*>(p);
+  const std::string_view k = key;
+  const std::size_t n = k.size();
+  if (fixedSize(a.kind) && n <= kInlineText) {
+    a.c.room(textRoom(n) + 2 + platform::kShortestMax);
+    std::uint8_t* q = a.c.p;
+    *q++ = a.separator;
+    q = quotedKeyAt<Checked>(q, k);
+    if (q != nullptr) {
+      *q++ = ':';
+      if ((q = fixedAt(q, a.kind, static_cast<const char*>(x))) != nullptr) {
+        a.c.p = q;
         a.separator = ',';
-        textAt(a.c, k, 1);
-        *a.c.p++ = ':';
-        valueAt(a.c, a.kind, a.e, static_cast<const char*>(x), 0);
-      },
-      &at);
+        return;
+      }
+    }
+  }
+  a.c.room(1);
+  *a.c.p++ = a.separator;
+  a.separator = ',';
+  if constexpr (Checked) {
+    textAt(a.c, k, 1);
+  } else if (n <= kInlineText) {
+    a.c.room(textRoom(n) + 1);
+    a.c.p = quotedKeyAt<false>(a.c.p, k);
+  } else {
+    a.c.commit();
+    builder::textBytes(a.c.s, {reinterpret_cast<const std::uint8_t*>(k.data()), n});
+    a.c.take(1);
+  }
+  *a.c.p++ = ':';
+  valueAt(a.c, a.kind, a.e, static_cast<const char*>(x), 0);
+}
+
+// The members' loop over a map's `each`, each member by memberAt.
+// (KeyArg: the key's parameter type in the map's visitor)
+template <bool Checked, class KeyArg, class Entry>
+void membersAt(platform::Sink& s, const FieldEncoder& e, const Entry& m, const void* in) {
+  MembersAt at{PlanCursor(s, 0), e, stepKind(e), '{'};
+  m.each(in, &memberAt<Checked, KeyArg>, &at);
   if (at.separator == '{') {
     at.c.room(2);
     std::memcpy(at.c.p, "{}", 2);
@@ -418,6 +454,19 @@ void writeMembers(platform::Sink& s, const FieldEncoder& e, const MapEntry& m, c
     *at.c.p++ = '}';
   }
   at.c.commit();
+}
+
+}  // namespace
+
+// A std::string key is checked for UTF-8 as it is written (one that is not
+// is written as its lenient text); a platform::Text's or a Key's is known to
+// be UTF-8, and only escaped.
+void writeMembers(platform::Sink& s, const FieldEncoder& e, const MapEntry& m, const void* in) {
+  membersAt<true, const std::string&>(s, e, m, in);
+}
+
+void encodeValidMembers(platform::Sink& s, const FieldEncoder& e, const ValidKeyedEntry& m, const void* in) {
+  membersAt<false, std::string_view>(s, e, m, in);
 }
 
 void encodeDefaultRecord(TypeTables& t, EncodeTable f, const void* self, platform::Sink& s) {
