@@ -408,19 +408,7 @@ struct SeqCore {
       return;
     }
     NodeRef* t = &root;
-    while (unique(*t)) {
-      Node* n = t->get();
-      std::size_t sl = sz(n->left);
-      if (i < sl) {
-        t = &n->left;
-        continue;
-      }
-      i -= sl;
-      if (i >= n->piece.len) {
-        i -= n->piece.len;
-        t = &n->right;
-        continue;
-      }
+    if (Node* n = descendHeld(t, i)) {
       if (sole(n->piece.chunk))
         n->piece.chunk->data()[n->piece.off + i] = std::move(x);
       else
@@ -434,9 +422,17 @@ struct SeqCore {
   // changed in place; nullptr otherwise.
   static T* soleAt(NodeRef& root, std::size_t i) noexcept {
     NodeRef* t = &root;
+    Node* n = descendHeld(t, i);
+    return n && sole(n->piece.chunk) ? n->piece.chunk->data() + n->piece.off + i : nullptr;
+  }
+  // Walks from *t towards element i through the nodes the caller alone
+  // holds (unique): the node whose piece holds it, i then its index in the
+  // piece; or nullptr at the first node held elsewhere, t then naming it
+  // and i the index below it.
+  static Node* descendHeld(NodeRef*& t, std::size_t& i) noexcept {
     while (*t && unique(*t)) {
       Node* n = t->get();
-      std::size_t sl = sz(n->left);
+      const std::size_t sl = sz(n->left);
       if (i < sl) {
         t = &n->left;
         continue;
@@ -447,7 +443,7 @@ struct SeqCore {
         t = &n->right;
         continue;
       }
-      return sole(n->piece.chunk) ? n->piece.chunk->data() + n->piece.off + i : nullptr;
+      return n;
     }
     return nullptr;
   }
