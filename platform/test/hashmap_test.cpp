@@ -339,6 +339,27 @@ TEST(HashMap, ConsumingBuildsOfStringKeys) {
   EXPECT_EQ(u.size(), 20000);
 }
 
+// String keys are placed by the word-at-a-time hash; the map's own hash
+// still sums each key's platform::hash with its value's, so it is the one
+// an equal map of any placement gives.
+TEST(HashMap, StringKeysPlacedByTheWordHash) {
+  using M = HashMap<std::string, int>;
+  M m;
+  std::uint64_t sum = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string k = "k" + std::to_string(i) + std::string(static_cast<std::size_t>(i % 40), 'x');
+    m = std::move(m).insert(k, i);
+    sum += platform::hashWithSalt(platform::hash(k), i);
+  }
+  for (auto it = m.begin(); it != m.end(); ++it) EXPECT_EQ(it.hash(), platform::detail::wordHash(it->first));
+  EXPECT_EQ(platform::hash(m), platform::hashMix(platform::hashMix(platform::fnvOffsetBasis, 3000), sum));
+  const M built = M::fromList(m.toList());
+  EXPECT_EQ(built, m);
+  EXPECT_EQ(platform::hash(built), platform::hash(m));
+  for (int i = 0; i < 3000; i += 7)
+    EXPECT_EQ(*m.find("k" + std::to_string(i) + std::string(static_cast<std::size_t>(i % 40), 'x')), i);
+}
+
 // A value whose copy fails on demand: a failing update leaves the consumed
 // map whole.
 namespace {
