@@ -2,8 +2,9 @@
 // HashMap<K, V>: a persistent hash map (hash array mapped trie).
 //
 // Keys are hashed once, with `platform::hash` (the `hashWithSalt`
-// customisation point; std::string and std::string_view keys with the
-// word-at-a-time hash of core/hash.hpp, see detail/hamt.hpp's keyHash),
+// customisation point; std::string and std::string_view keys, and pairs
+// holding one, with the word-at-a-time hash of core/hash.hpp, see
+// detail/hamt.hpp's keyHash),
 // and compared with `==`. Each item keeps its key's
 // hash, so filtering, mapping and rebuilding passes never hash or compare a
 // key again; integer and enumeration keys, whose hash is one multiply and
