@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 // Threads read and derive new versions from shared versions at once; the
@@ -84,6 +85,8 @@ K keyOf(int i) {
     std::string s = "k";
     s += std::to_string(i);
     return s;
+  } else if constexpr (std::is_same_v<K, std::pair<std::string, std::string>>) {
+    return {"site-" + std::to_string(i % 50), "code-" + std::to_string(i)};
   } else {
     return static_cast<K>(i);
   }
@@ -124,6 +127,7 @@ void hashMapsAcrossThreads() {
 TEST(Containers, HashMapsBuiltOnOneThreadReadDroppedAndConsumedOnOthers) {
   hashMapsAcrossThreads<long long>();
   hashMapsAcrossThreads<std::string>();
+  hashMapsAcrossThreads<std::pair<std::string, std::string>>();
 }
 
 // Consuming pushes on copies of one sequence in several threads: each

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -70,4 +73,30 @@ TEST(HashTest, HasherServesUnorderedContainers) {
   m[Text("other")] = 4;
   EXPECT_EQ(m.at(Text("k\xC3\xA9y")), 3);
   EXPECT_EQ(m.count(Text("missing")), 0u);
+}
+
+// The word-at-a-time hash reads only the bytes it is given (each string
+// sits at the end of an allocation of its exact size, so a read past it
+// is reported), and every length from 0 to 80 bytes, every byte position
+// and every bit of it changes the hash.
+TEST(HashTest, WordHashReadsItsBytesAloneAndSeesEachOne) {
+  std::vector<std::uint64_t> seen;
+  for (std::size_t n = 0; n <= 80; ++n) {
+    auto bytes = std::make_unique<std::uint8_t[]>(n == 0 ? 1 : n);
+    for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<std::uint8_t>('a' + i % 26);
+    const std::uint64_t h = platform::detail::wordHash(bytes.get(), n);
+    seen.push_back(h);
+    EXPECT_EQ(h, platform::detail::wordHash(std::string_view(reinterpret_cast<const char*>(bytes.get()), n)));
+    for (std::size_t i = 0; i < n; ++i)
+      for (unsigned bit = 0; bit < 8; ++bit) {
+        bytes[i] ^= static_cast<std::uint8_t>(1U << bit);
+        seen.push_back(platform::detail::wordHash(bytes.get(), n));
+        bytes[i] ^= static_cast<std::uint8_t>(1U << bit);
+      }
+  }
+  // Zero bytes of different lengths differ too.
+  const std::string zeros(40, '\0');
+  for (std::size_t n = 1; n <= zeros.size(); ++n) seen.push_back(platform::detail::wordHash(std::string_view(zeros.data(), n)));
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <string>
@@ -337,6 +338,55 @@ TEST(HashMap, ConsumingBuildsOfStringKeys) {
   EXPECT_EQ(*u.find("key0"), a40);  // left-biased
   EXPECT_EQ(evens.size(), 10000);
   EXPECT_EQ(u.size(), 20000);
+}
+
+// String keys are placed by the word-at-a-time hash; the map's own hash
+// still sums each key's platform::hash with its value's, so it is the one
+// an equal map of any placement gives.
+TEST(HashMap, StringKeysPlacedByTheWordHash) {
+  using M = HashMap<std::string, int>;
+  M m;
+  std::uint64_t sum = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string k = "k" + std::to_string(i) + std::string(static_cast<std::size_t>(i % 40), 'x');
+    m = std::move(m).insert(k, i);
+    sum += platform::hashWithSalt(platform::hash(k), i);
+  }
+  for (auto it = m.begin(); it != m.end(); ++it) EXPECT_EQ(it.hash(), platform::detail::wordHash(it->first));
+  EXPECT_EQ(platform::hash(m), platform::hashMix(platform::hashMix(platform::fnvOffsetBasis, 3000), sum));
+  const M built = M::fromList(m.toList());
+  EXPECT_EQ(built, m);
+  EXPECT_EQ(platform::hash(built), platform::hash(m));
+  for (int i = 0; i < 3000; i += 7)
+    EXPECT_EQ(*m.find("k" + std::to_string(i) + std::string(static_cast<std::size_t>(i % 40), 'x')), i);
+}
+
+// Pairs holding a string are placed by their halves' placing hashes, and
+// pairs that swap or share halves still differ; the map's own hash sums
+// each key's platform::hash.
+TEST(HashMap, PairKeysWithStringsPlacedByTheWordHash) {
+  using P = std::pair<std::string, std::string>;
+  using M = HashMap<P, int>;
+  M m;
+  std::uint64_t sum = 0;
+  std::vector<std::uint64_t> placed;
+  int v = 0;
+  for (int a = 0; a < 40; ++a)
+    for (int b = 0; b < 40; ++b) {
+      const P k{"site-" + std::to_string(a), "code-" + std::to_string(b)};
+      m = std::move(m).insert(k, v);
+      sum += platform::hashWithSalt(platform::hash(k), v);
+      ++v;
+    }
+  for (auto it = m.begin(); it != m.end(); ++it) placed.push_back(it.hash());
+  std::sort(placed.begin(), placed.end());
+  EXPECT_EQ(std::adjacent_find(placed.begin(), placed.end()), placed.end());
+  EXPECT_EQ(platform::hash(m), platform::hashMix(platform::hashMix(platform::fnvOffsetBasis, 1600), sum));
+  EXPECT_NE(platform::detail::hamt::keyHash(P{"a", "b"}), platform::detail::hamt::keyHash(P{"b", "a"}));
+  EXPECT_NE(platform::detail::hamt::keyHash(P{"a", "a"}), platform::detail::hamt::keyHash(P{"b", "b"}));
+  EXPECT_EQ(*m.find(P{"site-7", "code-9"}), 7 * 40 + 9);
+  EXPECT_EQ(m.find(P{"code-9", "site-7"}), nullptr);
+  EXPECT_EQ(M::fromList(m.toList()), m);
 }
 
 // A value whose copy fails on demand: a failing update leaves the consumed

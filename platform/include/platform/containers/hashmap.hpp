@@ -2,7 +2,10 @@
 // HashMap<K, V>: a persistent hash map (hash array mapped trie).
 //
 // Keys are hashed once, with `platform::hash` (the `hashWithSalt`
-// customisation point), and compared with `==`. Each item keeps its key's
+// customisation point; std::string and std::string_view keys, and pairs
+// holding one, with the word-at-a-time hash of core/hash.hpp, see
+// detail/hamt.hpp's keyHash),
+// and compared with `==`. Each item keeps its key's
 // hash, so filtering, mapping and rebuilding passes never hash or compare a
 // key again; integer and enumeration keys, whose hash is one multiply and
 // one XOR away, keep none, and their passes recompute it from the key. The
@@ -51,8 +54,9 @@ class HashMap : public detail::MapCommon<HashMap<K, V>, K, V> {
   using value_type = std::pair<K, V>;
   using Node = detail::hamt::Node<K, V>;
 
-  // it.hash() is the hash of the current key: the stored one, or the key's
-  // own for the keys whose items keep none (see hamt.hpp).
+  // it.hash() is the hash the current key is placed by (hamt.hpp's
+  // keyHash): the stored one, or the key's own for the keys whose items
+  // keep none.
   class iterator : public ForwardIteratorBase<iterator, value_type> {
    public:
     iterator() = default;
@@ -114,7 +118,7 @@ class HashMap : public detail::MapCommon<HashMap<K, V>, K, V> {
   bool empty() const noexcept { return size_ == 0; }
 
   const V* find(const K& k) const {
-    const auto* e = Tr::find(root(), platform::hash(k), k);
+    const auto* e = Tr::find(root(), detail::hamt::keyHash(k), k);
     return e ? &e->kv.second : nullptr;
   }
   // lookup, member and contains come from MapCommon.
@@ -123,8 +127,8 @@ class HashMap : public detail::MapCommon<HashMap<K, V>, K, V> {
     return v ? *v : def;
   }
 
-  HashMap insert(const K& k, const V& v) const& { return HashMap(*this).insertIn(platform::hash(k), k, v, false); }
-  HashMap insert(const K& k, const V& v) && { return std::move(*this).insertIn(platform::hash(k), k, v, true); }
+  HashMap insert(const K& k, const V& v) const& { return HashMap(*this).insertIn(detail::hamt::keyHash(k), k, v, false); }
+  HashMap insert(const K& k, const V& v) && { return std::move(*this).insertIn(detail::hamt::keyHash(k), k, v, true); }
   // f(new value, stored value) when k is present.
   template <class F>
   HashMap insertWith(F f, const K& k, const V& v) const& {
@@ -159,11 +163,11 @@ class HashMap : public detail::MapCommon<HashMap<K, V>, K, V> {
   // down the trie; f returns the new value.
   template <class F>
   HashMap upsert(F f, const K& k) const& {
-    return HashMap(*this).upsertIn(platform::hash(k), k, f, false);
+    return HashMap(*this).upsertIn(detail::hamt::keyHash(k), k, f, false);
   }
   template <class F>
   HashMap upsert(F f, const K& k) && {
-    return std::move(*this).upsertIn(platform::hash(k), k, f, true);
+    return std::move(*this).upsertIn(detail::hamt::keyHash(k), k, f, true);
   }
   // f(std::optional<V>) -> std::optional<V>.
   template <class F>
@@ -295,7 +299,7 @@ class HashMap : public detail::MapCommon<HashMap<K, V>, K, V> {
         // Beyond the builder's 32-bit indices: one insertion at a time.
         HashMap m;
         for (const auto& x : xs) {
-          const std::uint64_t h = platform::hash(key(x));
+          const std::uint64_t h = detail::hamt::keyHash(key(x));
           E e{h, {key(x), value(x)}};
           auto f = [&](const V* old) -> V {
             if (!old) return e.kv.second;
@@ -312,7 +316,7 @@ class HashMap : public detail::MapCommon<HashMap<K, V>, K, V> {
         Key& key;
         Value& value;
         M& mergeWith;
-        std::uint64_t hash(std::uint32_t i) { return platform::hash(key(at[i])); }
+        std::uint64_t hash(std::uint32_t i) { return detail::hamt::keyHash(key(at[i])); }
         E make(std::uint32_t i, std::uint64_t h) { return E{h, {key(at[i]), value(at[i])}}; }
         void merge(E& stored, std::uint32_t i) { mergeWith(stored, make(i, detail::hamt::hashOf(stored))); }
       } src{first, key, value, merge};
@@ -356,7 +360,7 @@ class HashMap : public detail::MapCommon<HashMap<K, V>, K, V> {
   template <class F>
   HashMap insertWithIn(F& f, const K& k, const V& v, bool consume) && {
     auto g = [&](const V* old) -> V { return old ? V(f(v, *old)) : v; };
-    return std::move(*this).upsertIn(platform::hash(k), k, g, consume);
+    return std::move(*this).upsertIn(detail::hamt::keyHash(k), k, g, consume);
   }
   static constexpr auto ignore = [](const V&) {};
   template <class F>
@@ -365,7 +369,7 @@ class HashMap : public detail::MapCommon<HashMap<K, V>, K, V> {
     if (!old) return std::move(*this);
     bool unique = consume && detail::hamt::soleOwner(old);
     bool removed = false;
-    N* r = Tr::remove(old, unique, 0, platform::hash(k), k, removed, seen);
+    N* r = Tr::remove(old, unique, 0, detail::hamt::keyHash(k), k, removed, seen);
     if (unique) root_.leak();
     root_ = R::adopt(r);  // the same root when nothing was removed
     size_ -= removed ? 1 : 0;
@@ -375,14 +379,14 @@ class HashMap : public detail::MapCommon<HashMap<K, V>, K, V> {
   HashMap adjustIn(F& f, const K& k, bool consume) && {
     if (!this->member(k)) return std::move(*this);
     auto g = [&](const V* old) -> V { return f(*old); };
-    return std::move(*this).upsertIn(platform::hash(k), k, g, consume);
+    return std::move(*this).upsertIn(detail::hamt::keyHash(k), k, g, consume);
   }
   template <class F>
   HashMap alterIn(F& f, const K& k, bool consume) && {
     const V* old = find(k);
     std::optional<V> nv = f(old ? std::optional<V>(*old) : std::optional<V>());
     if (!nv) return old ? std::move(*this).deleteIn(k, consume, ignore) : std::move(*this);
-    return std::move(*this).insertIn(platform::hash(k), k, *nv, consume);
+    return std::move(*this).insertIn(detail::hamt::keyHash(k), k, *nv, consume);
   }
 
   R root_;
@@ -395,12 +399,16 @@ bool identical(const HashMap<K, V>& a, const HashMap<K, V>& b) noexcept {
 }
 
 // Independent of the trie's layout: the size mixed with the wrapping sum of
-// each item's (key hash, value) hash.
+// each item's (key hash, value) hash, the key's `platform::hash` (for the
+// keys placed by another hash, computed afresh).
 template <class K, class V>
 struct Hash<HashMap<K, V>> {
   static std::uint64_t hashWithSalt(std::uint64_t salt, const HashMap<K, V>& m) {
     std::uint64_t sum = 0;
-    for (auto it = m.begin(); it != m.end(); ++it) sum += platform::hashWithSalt(it.hash(), it->second);
+    for (auto it = m.begin(); it != m.end(); ++it) {
+      const std::uint64_t h = detail::hamt::wordHashed<K> ? platform::hash(it->first) : it.hash();
+      sum += platform::hashWithSalt(h, it->second);
+    }
     return hashMix(hashMix(salt, static_cast<std::uint64_t>(m.size())), sum);
   }
 };

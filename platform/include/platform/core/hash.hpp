@@ -1,10 +1,13 @@
 #pragma once
 // Hashing: the FNV-1 64-bit byte hash and the `hashWithSalt` customisation
-// point that hash maps and the libraries' hash operations use.
+// point that hash maps and the libraries' hash operations use, and the
+// word-at-a-time byte hash under the hash trie's string keys.
 //
 // A type becomes hashable by specialising `platform::Hash<T>` with
 //   static std::uint64_t hashWithSalt(std::uint64_t salt, const T& x);
 // callers use the free function `platform::hashWithSalt(salt, x)`.
+
+#include <platform/detail/load.hpp>
 
 #include <bit>
 #include <cstddef>
@@ -128,6 +131,53 @@ struct Hash<std::optional<T>> {
     return o ? platform::hashWithSalt(hashMix(salt, 1), *o) : hashMix(salt, 0);
   }
 };
+
+namespace detail {
+
+// The 128-bit product of a and b folded to 64 bits (its halves XORed): each
+// bit of either word reaches most bits of the result in one multiply.
+inline std::uint64_t mulFold(std::uint64_t a, std::uint64_t b) noexcept {
+  __extension__ using U128 = unsigned __int128;
+  const U128 p = static_cast<U128>(a) * b;
+  return static_cast<std::uint64_t>(p) ^ static_cast<std::uint64_t>(p >> 64);
+}
+
+// A hash of n bytes read 16 at a time: one dependent multiply per 16 bytes
+// where the FNV hash above takes one per byte. Strings of up to 16 bytes
+// take two overlapping reads within them and two multiplies; longer ones a
+// step per 16 bytes, then the last 16 bytes (overlapping the step before),
+// so no byte past the end is read. The length is mixed in first, so
+// strings that differ only by trailing bytes the reads overlap still
+// differ. Its values are not the byte-string hash of `hash` and
+// `hashWithSalt` (whose values callers see and keep): it places keys inside
+// one process (the hash trie's std::string keys, detail/hamt.hpp).
+inline std::uint64_t wordHash(const std::uint8_t* p, std::size_t n) noexcept {
+  constexpr std::uint64_t k0 = 0xa0761d6478bd642fULL, k1 = 0xe7037ed1a0b428dbULL, k2 = 0x8ebc6af09c88c6e3ULL;
+  std::uint64_t h = mulFold(static_cast<std::uint64_t>(n) ^ k0, k1);
+  std::uint64_t a = 0, b = 0;
+  if (n <= 16) {
+    if (n >= 8) {
+      a = load64(p);
+      b = load64(p + n - 8);
+    } else if (n >= 4) {
+      a = load32(p);
+      b = load32(p + n - 4);
+    } else if (n > 0) {
+      a = (std::uint64_t{p[0]} << 16) | (std::uint64_t{p[n >> 1]} << 8) | p[n - 1];
+    }
+  } else {
+    std::size_t left = n;
+    for (; left > 16; left -= 16, p += 16) h = mulFold(load64(p) ^ k1, load64(p + 8) ^ h);
+    a = load64(p + left - 16);
+    b = load64(p + left - 8);
+  }
+  return mulFold(k2 ^ static_cast<std::uint64_t>(n), mulFold(a ^ k1, b ^ h));
+}
+inline std::uint64_t wordHash(std::string_view s) noexcept {
+  return wordHash(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
+}
+
+}  // namespace detail
 
 // A standard-library hasher over the customisation point, for unordered
 // containers: std::unordered_map<K, V, platform::Hasher>.

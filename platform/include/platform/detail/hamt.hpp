@@ -37,6 +37,8 @@
 #include <cstdint>
 #include <new>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -63,6 +65,33 @@ inline unsigned below(std::uint32_t map, std::uint32_t bit) noexcept {
 template <class K>
 inline constexpr bool storesHash = !(std::is_integral_v<K> || std::is_enum_v<K>);
 
+// The hash a key is placed by: `platform::hash`, except for std::string
+// and std::string_view keys, which take the word-at-a-time hash
+// (core/hash.hpp), and pairs holding one, which join their halves' placing
+// hashes: FNV's one dependent multiply per byte is most of the cost of
+// finding or updating a string key that is in cache. Map-level hashes
+// (Hash<HashMap>) keep to `platform::hash` of the key whatever the
+// placement.
+template <class K>
+struct WordHashed : std::bool_constant<std::is_same_v<K, std::string> || std::is_same_v<K, std::string_view>> {};
+template <class A, class B>
+struct WordHashed<std::pair<A, B>> : std::bool_constant<WordHashed<A>::value || WordHashed<B>::value> {};
+template <class K>
+inline constexpr bool wordHashed = WordHashed<K>::value;
+template <class K>
+inline std::uint64_t keyHash(const K& k) {
+  if constexpr (std::is_same_v<K, std::string> || std::is_same_v<K, std::string_view>) {
+    return wordHash(std::string_view(k));
+  } else if constexpr (wordHashed<K>) {
+    // A pair: the first half's hash mixed by one multiply, then the
+    // second's, so that swapped halves and shared halves still differ.
+    const std::uint64_t a = keyHash(k.first), b = keyHash(k.second);
+    return mulFold(mulFold(a ^ 0x9e3779b97f4a7c15ULL, 0xbf58476d1ce4e5b9ULL) ^ b, 0x94d049bb133111ebULL);
+  } else {
+    return platform::hash(k);
+  }
+}
+
 // The hash member of an item whose key's hash is not kept: it takes the
 // hash it is made from and drops it, and occupies no room.
 struct UnstoredHash {
@@ -82,7 +111,7 @@ inline std::uint64_t hashOf(const Item<K, V>& e) noexcept {
   if constexpr (storesHash<K>)
     return e.hash;
   else
-    return platform::hash(e.kv.first);
+    return keyHash(e.kv.first);
 }
 // Whether item e holds the key k of hash h (a kept hash is compared first).
 template <class K, class V>
