@@ -11,6 +11,7 @@
 #include <test_support.hpp>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -1126,6 +1127,80 @@ TEST(DirectRoad, PassedOverAsTheValueParserTakesThem) {
       t[i] = c;
       EXPECT_TRUE(agrees<direct::Item>(t)) << i << " " << static_cast<int>(c);
     }
+}
+
+// Every kind of bad value as an unknown member's value, passed over in the
+// middle of a record, inside containers and in indented text: refused with
+// the texts of the value road (where they are, included) and pinned here,
+// so that the pass over skipped values keeps them. Nesting deeper than the
+// decoders go is no refusal where no decoder enters it.
+TEST(DirectRoad, SkippedBadValuesRefusedWithTheirTexts) {
+  const std::string deep = nested("[", "1", "]", 5000);
+  const struct {
+    std::string value;
+    std::string_view failure;  // after "Error in $: " where the member is the record's (empty: taken)
+  } cases[] = {
+      {"tru", "object value: string"},
+      {"nul", "object value: string"},
+      {"falsy", "object value: string"},
+      {"trUe", "object value: string"},
+      {"-", "object value: Failed reading: takeWhile1"},
+      {"01", "object value: Failed reading: leading zero"},
+      {"1.", "object value: Failed reading: takeWhile1"},
+      {"1e", "',' or '}': Failed reading: satisfy"},
+      {".5", "object value: Failed reading: not a valid json value"},
+      {"-x", "object value: Failed reading: takeWhile1"},
+      {"1e999999", ""},
+      {R"("a\x")", "object value: Failed reading: platform::decodeUtf8: Invalid UTF-8 stream"},
+      {R"("\u12g4")", "object value: Failed reading: platform::decodeUtf8: Invalid UTF-8 stream"},
+      {R"("\ud800")", "object value: Failed reading: platform::decodeUtf8: Invalid UTF-8 stream"},
+      {R"("\udc00x")", "object value: Failed reading: platform::decodeUtf8: Invalid UTF-8 stream"},
+      {"\"\xc3\"", "object value: Failed reading: platform::decodeUtf8: Invalid UTF-8 stream"},
+      {"\"ab\xed\xa0\x80\"", "object value: Failed reading: platform::decodeUtf8: Invalid UTF-8 stream"},
+      {"\"\xff\"", "object value: Failed reading: platform::decodeUtf8: Invalid UTF-8 stream"},
+      {"\"\xc0\xaf\"", "object value: Failed reading: platform::decodeUtf8: Invalid UTF-8 stream"},
+      {"\"a\x01\"", "object value: Failed reading: unescaped control character"},
+      {"[1 2]", "object value > ',' or ']': Failed reading: satisfy"},
+      {"[1,]", "object value > json list value: Failed reading: not a valid json value"},
+      {R"({"a" 1})", "object value > ':' > :: Failed reading: satisfyWith"},
+      {R"({"a":1,})", "object value > object key > 34: Failed reading: satisfy"},
+      {R"({1:2})", "object value > object key > 34: Failed reading: satisfy"},
+      {deep, ""},
+      {deep.substr(0, deep.size() - 1), "object value > ',' or ']': Failed reading: satisfy"},
+  };
+  const std::string inside = "object value > json list value > ";
+  for (const auto& c : cases) {
+    const std::string doc[] = {R"({"sku":"s","zz":)" + c.value + R"(,"qty":1,"price":2})",
+                               R"({"sku":"s","zz":[true,{"y":)" + c.value + R"(}],"qty":1,"price":2})",
+                               "{\n  \"sku\": \"s\",\n  \"zz\": " + c.value + ",\n  \"qty\": 1,\n  \"price\": 2\n}"};
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_TRUE(agrees<direct::Item>(doc[k]));
+      const auto got = eitherDecodeStrict<direct::Item>(doc[k]);
+      const std::string want = c.failure.empty() ? "" : "Error in $: " + (k == 1 ? inside : "") + std::string(c.failure);
+      EXPECT_EQ(got.isLeft() ? got.left() : std::string(), want) << doc[k];
+    }
+  }
+  // Cut short: a string, an array and an object left open at the end.
+  const struct {
+    std::string_view doc;
+    std::string_view failure;  // after "Error in $: "
+  } open[] = {
+      {R"({"sku":"s","qty":1,"price":2,"zz":"abc)",
+       "object value: Failed reading: string without end"},
+      {R"({"sku":"s","qty":1,"price":2,"zz":[1,2)",
+       "object value > ',' or ']': not enough input"},
+      {R"({"sku":"s","qty":1,"price":2,"zz":{"a":1)",
+       "object value > ',' or '}': not enough input"},
+      {R"({"sku":"s","qty":1,"price":2,"zz":{"a")",
+       "object value > ':' > :: not enough input"},
+      {R"({"sku":"s","qty":1,"price":2,"zz":[[[)",
+       "object value > json list value > json list value: not enough input"},
+  };
+  for (const auto& c : open) {
+    EXPECT_TRUE(agrees<direct::Item>(std::string(c.doc)));
+    const auto got = eitherDecodeStrict<direct::Item>(c.doc);
+    EXPECT_EQ(got.isLeft() ? got.left() : std::string(), "Error in $: " + std::string(c.failure)) << c.doc;
+  }
 }
 
 TEST(DirectRoad, ConformanceSuite) {
