@@ -343,17 +343,22 @@ std::size_t checkedFrom(const std::uint8_t* p, std::size_t n, std::size_t i) noe
   return anySet(e) ? n - 16 : n;
 }
 
-// The same where asciiBlocks gives 0: the first block holds a byte of 0x80
-// and above, or the text is under 19 bytes.
+// A text of 16 to 18 bytes: two blocks that overlap, the second reading
+// before p, so checked in a copy (out of line: the copy's room on the stack
+// is set up for these texts alone).
+template <class K>
+SUITE_NOINLINE std::size_t checkedUnder19(const std::uint8_t* p, std::size_t n) noexcept {
+  std::uint8_t b[35] = {};
+  std::memcpy(b + 3, p, n);
+  const Vec e = either(firstFaults<K>(load(b + 3)), blockFaults<K>(b + 3 + 16));
+  return anySet(e) ? 0 : n;
+}
+
+// checkedFrom where asciiBlocks gives 0: the first block holds a byte of
+// 0x80 and above, or the text is under 19 bytes.
 template <class K>
 std::size_t checkedFromStart(const std::uint8_t* p, std::size_t n) noexcept {
-  if (n < 19) {
-    // Two blocks that overlap; the second reads before p, so go by a copy.
-    std::uint8_t b[35] = {};
-    std::memcpy(b + 3, p, n);
-    const Vec e = either(firstFaults<K>(load(b + 3)), blockFaults<K>(b + 3 + 16));
-    return anySet(e) ? 0 : n;
-  }
+  if (n < 19) return checkedUnder19<K>(p, n);
   if (anySet(firstFaults<K>(load(p)))) return 0;
   return checkedFrom<K>(p, n, 16);
 }
