@@ -200,7 +200,7 @@ class ORVANE_API Reader {
   // A plain member name laid out to be matched by whole words: its bytes
   // between quotes and the ':' (`"name":`, `size` bytes), zeros after them
   // to the end of `bytes`; size 0 for a name too long for them (matched by
-  // matchKey).
+  // matchKey). Made by labelOf.
   struct Label {
     static constexpr std::size_t room = 48;
     std::uint8_t bytes[room] = {};
