@@ -75,6 +75,17 @@ struct Named {
 };
 PLATFORM_RECORD(Named, "Direct", id, id_str, idx)
 
+// Labels (the name quoted, and its ':') of 15, 16 and 17 bytes and of 33:
+// compared as one block, or a block and words after it.
+struct LongNames {
+  long long abcdefghijkl;
+  long long abcdefghijklm;
+  long long abcdefghijklmn;
+  long long abcdefghijklmnopqrstuvwxyz0123;
+  friend bool operator==(const LongNames&, const LongNames&) = default;
+};
+PLATFORM_RECORD(LongNames, "Direct", abcdefghijkl, abcdefghijklm, abcdefghijklmn, abcdefghijklmnopqrstuvwxyz0123)
+
 // Decoded under rejectUnknownFields through a decoder of its own.
 struct Strict {
   long long a;
@@ -620,6 +631,41 @@ TEST(DirectRoad, MemberNamesMatchedInFieldOrder) {
                         R"({"ix":0,"idx":"b","idy":2,"id_str":"a","id_stx":3,"id":1,"iz":4})"}) {
     EXPECT_TRUE(internal::readStrict<direct::Named>(bytesOf(t)).has_value()) << t;
     EXPECT_TRUE(agrees<direct::Named>(t));
+  }
+}
+
+// A name one byte away from the guessed label (each byte of the name
+// changed, the name one byte shorter or longer) is not that label, on each
+// side of the label's 16th byte: the record misses that field. Spacing
+// before the ':' takes the way of any other name, which finds the field.
+TEST(DirectRoad, GuessedLabelsOfEveryLengthAroundABlock) {
+  const std::string names[] = {"abcdefghijkl", "abcdefghijklm", "abcdefghijklmn", "abcdefghijklmnopqrstuvwxyz0123"};
+  // The record's members in field order, the k-th one's name and ':' as given.
+  const auto doc = [&](std::size_t k, const std::string& member) {
+    std::string t = "{";
+    for (std::size_t i = 0; i < 4; ++i)
+      t += (i ? "," : "") + (i == k ? member : "\"" + names[i] + "\":") + std::to_string(i + 1);
+    return t + "}";
+  };
+  const direct::LongNames want{1, 2, 3, 4};
+  for (std::size_t k = 0; k < 4; ++k) {
+    const std::string& n = names[k];
+    for (const std::string& member : {"\"" + n + "\":", "\"" + n + "\" :", "\"" + n + "\"\n:"}) {
+      const std::string t = doc(k, member);
+      EXPECT_TRUE(agrees<direct::LongNames>(t));
+      EXPECT_EQ(internal::readStrict<direct::LongNames>(bytesOf(t)), std::optional(want)) << t;
+    }
+    std::vector<std::string> near = {n.substr(0, n.size() - 1), n + "a"};
+    for (std::size_t j = 0; j < n.size(); ++j) {
+      std::string m = n;
+      m[j] = 'Z';
+      near.push_back(m);
+    }
+    for (const std::string& m : near) {
+      const std::string t = doc(k, "\"" + m + "\":");
+      EXPECT_TRUE(agrees<direct::LongNames>(t));
+      EXPECT_FALSE(internal::readStrict<direct::LongNames>(bytesOf(t)).has_value()) << t;
+    }
   }
 }
 
