@@ -11,6 +11,7 @@
 #include <test_support.hpp>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -73,6 +74,17 @@ struct Named {
   friend bool operator==(const Named&, const Named&) = default;
 };
 PLATFORM_RECORD(Named, "Direct", id, id_str, idx)
+
+// Labels (the name quoted, and its ':') of 15, 16 and 17 bytes and of 33:
+// compared as one block, or a block and words after it.
+struct LongNames {
+  long long abcdefghijkl;
+  long long abcdefghijklm;
+  long long abcdefghijklmn;
+  long long abcdefghijklmnopqrstuvwxyz0123;
+  friend bool operator==(const LongNames&, const LongNames&) = default;
+};
+PLATFORM_RECORD(LongNames, "Direct", abcdefghijkl, abcdefghijklm, abcdefghijklmn, abcdefghijklmnopqrstuvwxyz0123)
 
 // Decoded under rejectUnknownFields through a decoder of its own.
 struct Strict {
@@ -622,6 +634,41 @@ TEST(DirectRoad, MemberNamesMatchedInFieldOrder) {
   }
 }
 
+// A name one byte away from the guessed label (each byte of the name
+// changed, the name one byte shorter or longer) is not that label, on each
+// side of the label's 16th byte: the record misses that field. Spacing
+// before the ':' takes the way of any other name, which finds the field.
+TEST(DirectRoad, GuessedLabelsOfEveryLengthAroundABlock) {
+  const std::string names[] = {"abcdefghijkl", "abcdefghijklm", "abcdefghijklmn", "abcdefghijklmnopqrstuvwxyz0123"};
+  // The record's members in field order, the k-th one's name and ':' as given.
+  const auto doc = [&](std::size_t k, const std::string& member) {
+    std::string t = "{";
+    for (std::size_t i = 0; i < 4; ++i)
+      t += (i ? "," : "") + (i == k ? member : "\"" + names[i] + "\":") + std::to_string(i + 1);
+    return t + "}";
+  };
+  const direct::LongNames want{1, 2, 3, 4};
+  for (std::size_t k = 0; k < 4; ++k) {
+    const std::string& n = names[k];
+    for (const std::string& member : {"\"" + n + "\":", "\"" + n + "\" :", "\"" + n + "\"\n:"}) {
+      const std::string t = doc(k, member);
+      EXPECT_TRUE(agrees<direct::LongNames>(t));
+      EXPECT_EQ(internal::readStrict<direct::LongNames>(bytesOf(t)), std::optional(want)) << t;
+    }
+    std::vector<std::string> near = {n.substr(0, n.size() - 1), n + "a"};
+    for (std::size_t j = 0; j < n.size(); ++j) {
+      std::string m = n;
+      m[j] = 'Z';
+      near.push_back(m);
+    }
+    for (const std::string& m : near) {
+      const std::string t = doc(k, "\"" + m + "\":");
+      EXPECT_TRUE(agrees<direct::LongNames>(t));
+      EXPECT_FALSE(internal::readStrict<direct::LongNames>(bytesOf(t)).has_value()) << t;
+    }
+  }
+}
+
 // Elements are read into room made in doubling steps: every count around
 // a step, and a failure in each position.
 TEST(DirectRoad, ListsOfEveryLength) {
@@ -1126,6 +1173,80 @@ TEST(DirectRoad, PassedOverAsTheValueParserTakesThem) {
       t[i] = c;
       EXPECT_TRUE(agrees<direct::Item>(t)) << i << " " << static_cast<int>(c);
     }
+}
+
+// Every kind of bad value as an unknown member's value, passed over in the
+// middle of a record, inside containers and in indented text: refused with
+// the texts of the value road (where they are, included) and pinned here,
+// so that the pass over skipped values keeps them. Nesting deeper than the
+// decoders go is no refusal where no decoder enters it.
+TEST(DirectRoad, SkippedBadValuesRefusedWithTheirTexts) {
+  const std::string deep = nested("[", "1", "]", 5000);
+  const struct {
+    std::string value;
+    std::string_view failure;  // after "Error in $: " where the member is the record's (empty: taken)
+  } cases[] = {
+      {"tru", "object value: string"},
+      {"nul", "object value: string"},
+      {"falsy", "object value: string"},
+      {"trUe", "object value: string"},
+      {"-", "object value: Failed reading: takeWhile1"},
+      {"01", "object value: Failed reading: leading zero"},
+      {"1.", "object value: Failed reading: takeWhile1"},
+      {"1e", "',' or '}': Failed reading: satisfy"},
+      {".5", "object value: Failed reading: not a valid json value"},
+      {"-x", "object value: Failed reading: takeWhile1"},
+      {"1e999999", ""},
+      {R"("a\x")", "object value: Failed reading: platform::decodeUtf8: Invalid UTF-8 stream"},
+      {R"("\u12g4")", "object value: Failed reading: platform::decodeUtf8: Invalid UTF-8 stream"},
+      {R"("\ud800")", "object value: Failed reading: platform::decodeUtf8: Invalid UTF-8 stream"},
+      {R"("\udc00x")", "object value: Failed reading: platform::decodeUtf8: Invalid UTF-8 stream"},
+      {"\"\xc3\"", "object value: Failed reading: platform::decodeUtf8: Invalid UTF-8 stream"},
+      {"\"ab\xed\xa0\x80\"", "object value: Failed reading: platform::decodeUtf8: Invalid UTF-8 stream"},
+      {"\"\xff\"", "object value: Failed reading: platform::decodeUtf8: Invalid UTF-8 stream"},
+      {"\"\xc0\xaf\"", "object value: Failed reading: platform::decodeUtf8: Invalid UTF-8 stream"},
+      {"\"a\x01\"", "object value: Failed reading: unescaped control character"},
+      {"[1 2]", "object value > ',' or ']': Failed reading: satisfy"},
+      {"[1,]", "object value > json list value: Failed reading: not a valid json value"},
+      {R"({"a" 1})", "object value > ':' > :: Failed reading: satisfyWith"},
+      {R"({"a":1,})", "object value > object key > 34: Failed reading: satisfy"},
+      {R"({1:2})", "object value > object key > 34: Failed reading: satisfy"},
+      {deep, ""},
+      {deep.substr(0, deep.size() - 1), "object value > ',' or ']': Failed reading: satisfy"},
+  };
+  const std::string inside = "object value > json list value > ";
+  for (const auto& c : cases) {
+    const std::string doc[] = {R"({"sku":"s","zz":)" + c.value + R"(,"qty":1,"price":2})",
+                               R"({"sku":"s","zz":[true,{"y":)" + c.value + R"(}],"qty":1,"price":2})",
+                               "{\n  \"sku\": \"s\",\n  \"zz\": " + c.value + ",\n  \"qty\": 1,\n  \"price\": 2\n}"};
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_TRUE(agrees<direct::Item>(doc[k]));
+      const auto got = eitherDecodeStrict<direct::Item>(doc[k]);
+      const std::string want = c.failure.empty() ? "" : "Error in $: " + (k == 1 ? inside : "") + std::string(c.failure);
+      EXPECT_EQ(got.isLeft() ? got.left() : std::string(), want) << doc[k];
+    }
+  }
+  // Cut short: a string, an array and an object left open at the end.
+  const struct {
+    std::string_view doc;
+    std::string_view failure;  // after "Error in $: "
+  } open[] = {
+      {R"({"sku":"s","qty":1,"price":2,"zz":"abc)",
+       "object value: Failed reading: string without end"},
+      {R"({"sku":"s","qty":1,"price":2,"zz":[1,2)",
+       "object value > ',' or ']': not enough input"},
+      {R"({"sku":"s","qty":1,"price":2,"zz":{"a":1)",
+       "object value > ',' or '}': not enough input"},
+      {R"({"sku":"s","qty":1,"price":2,"zz":{"a")",
+       "object value > ':' > :: not enough input"},
+      {R"({"sku":"s","qty":1,"price":2,"zz":[[[)",
+       "object value > json list value > json list value: not enough input"},
+  };
+  for (const auto& c : open) {
+    EXPECT_TRUE(agrees<direct::Item>(std::string(c.doc)));
+    const auto got = eitherDecodeStrict<direct::Item>(c.doc);
+    EXPECT_EQ(got.isLeft() ? got.left() : std::string(), "Error in $: " + std::string(c.failure)) << c.doc;
+  }
 }
 
 TEST(DirectRoad, ConformanceSuite) {

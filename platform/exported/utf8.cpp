@@ -270,9 +270,12 @@ alignas(16) constexpr std::uint8_t lastAllowed[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0x
 // past its end.
 inline Vec shortBlock(const std::uint8_t* p, std::size_t n) noexcept {
   if constexpr (std::endian::native == std::endian::little) {
-    // Overlapping reads: the bytes they share are the same in both.
-    if (n >= 8) {
-      const std::uint64_t hi = n > 8 ? load64(p + n - 8) >> (8 * (16 - n)) : 0;
+    // Overlapping reads: the bytes they share are the same in both. The
+    // second word's bytes before p + 8 are shifted out in two steps (all of
+    // them for n = 8), so that no branch picks its value and the words go
+    // to the vector straight from registers.
+    if (n >= 8) [[likely]] {
+      const std::uint64_t hi = (load64(p + n - 8) >> (8 * (15 - n))) >> 8;
       return fromWords(load64(p), hi);
     }
     if (n >= 4) return fromWords(std::uint64_t{load32(p)} | (std::uint64_t{load32(p + n - 4)} << (8 * (n - 4))), 0);
@@ -306,23 +309,11 @@ SUITE_INLINE inline std::size_t asciiBlocks(const std::uint8_t* p, std::size_t n
 }
 
 // The position up to which p[0, n) (n >= 16) is known free of faults, from
-// i (as asciiBlocks gives it): n when it is well-formed, else a position
-// below n before which the text is whole well-formed sequences, its first
-// fault being at most 67 bytes on.
+// i (16 or more, as asciiBlocks gives it): n when it is well-formed, else a
+// position below n before which the text is whole well-formed sequences,
+// its first fault being at most 67 bytes on.
 template <class K>
 std::size_t checkedFrom(const std::uint8_t* p, std::size_t n, std::size_t i) noexcept {
-  if (i == 0) {
-    if (n < 19) {
-      // Two blocks that overlap; the second reads before p, so go by a copy.
-      std::uint8_t b[35] = {};
-      std::memcpy(b + 3, p, n);
-      const Vec e = either(firstFaults<K>(load(b + 3)), blockFaults<K>(b + 3 + 16));
-      return anySet(e) ? 0 : n;
-    }
-    const Vec v = load(p);
-    if (anyHigh(v) && anySet(firstFaults<K>(v))) return 0;
-    i = 16;
-  }
   // Four blocks a step: a step of ASCII after ASCII (nothing pending from
   // the three bytes before it) needs one test.
   for (; n - i >= 64; i += 64) {
@@ -352,11 +343,32 @@ std::size_t checkedFrom(const std::uint8_t* p, std::size_t n, std::size_t i) noe
   return anySet(e) ? n - 16 : n;
 }
 
+// A text of 16 to 18 bytes: two blocks that overlap, the second reading
+// before p, so checked in a copy (out of line: the copy's room on the stack
+// is set up for these texts alone).
+template <class K>
+SUITE_NOINLINE std::size_t checkedUnder19(const std::uint8_t* p, std::size_t n) noexcept {
+  std::uint8_t b[35] = {};
+  std::memcpy(b + 3, p, n);
+  const Vec e = either(firstFaults<K>(load(b + 3)), blockFaults<K>(b + 3 + 16));
+  return anySet(e) ? 0 : n;
+}
+
+// checkedFrom where asciiBlocks gives 0: the first block holds a byte of
+// 0x80 and above, or the text is under 19 bytes.
+template <class K>
+std::size_t checkedFromStart(const std::uint8_t* p, std::size_t n) noexcept {
+  if (n < 19) return checkedUnder19<K>(p, n);
+  if (anySet(firstFaults<K>(load(p)))) return 0;
+  return checkedFrom<K>(p, n, 16);
+}
+
 // The forms as the check's frame takes them: one form, or the best this
 // processor runs (asked only for a text that is not all ASCII).
 template <class K>
 struct Only {
   static bool shortFaulty(Vec v) noexcept { return anySet(firstFaults<K>(v)); }
+  static std::size_t start(const std::uint8_t* p, std::size_t n) noexcept { return checkedFromStart<K>(p, n); }
   static std::size_t from(const std::uint8_t* p, std::size_t n, std::size_t i) noexcept {
     return checkedFrom<K>(p, n, i);
   }
@@ -369,6 +381,13 @@ struct Best {
     return haveSsse3() ? anySet(firstFaults<Tables>(v)) : anySet(firstFaults<Comparisons>(v));
 #else
     return Only<Comparisons>::shortFaulty(v);
+#endif
+  }
+  static std::size_t start(const std::uint8_t* p, std::size_t n) noexcept {
+#if defined(PLATFORM_UTF8_TABLES)
+    return Chosen<&checkedFromStart<Comparisons>, &checkedFromStart<Tables>>::call(p, n);
+#else
+    return checkedFromStart<Comparisons>(p, n);
 #endif
   }
   static std::size_t from(const std::uint8_t* p, std::size_t n, std::size_t i) noexcept {
@@ -390,7 +409,7 @@ SUITE_INLINE inline std::size_t checkedPrefix(const std::uint8_t* p, std::size_t
     return Form::shortFaulty(v) ? 0 : n;
   }
   const std::size_t i = asciiBlocks(p, n);
-  return i == n ? n : Form::from(p, n, i);
+  return i == n ? n : i == 0 ? Form::start(p, n) : Form::from(p, n, i);
 }
 
 // Copies n < 16 bytes.
@@ -666,7 +685,9 @@ std::size_t validPrefixAfter(const std::uint8_t* p, std::size_t n, std::size_t a
 
 std::size_t validPrefix(const std::uint8_t* p, std::size_t n) noexcept {
 #if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
-  return validPrefixAfter(p, n, detail::simd::checkedPrefix<detail::simd::Best>(p, n));
+  // (a well-formed text, the usual case, returns without the call)
+  const std::size_t at = detail::simd::checkedPrefix<detail::simd::Best>(p, n);
+  return at == n ? n : validPrefixAfter(p, n, at);
 #else
   return validPrefixFrom(p, n, 0);
 #endif

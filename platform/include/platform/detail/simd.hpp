@@ -140,6 +140,34 @@ inline constexpr bool hasBlocks = false;
 inline constexpr int blockShift = 0;
 #endif
 
+// The bits of the first n (at most 16) bytes of a block, one a byte, for
+// sameFirstBytes.
+constexpr std::uint32_t firstByteBits(std::size_t n) noexcept {
+  return n >= 16 ? 0xFFFFu : (std::uint32_t{1} << n) - 1;
+}
+// Whether the first n bytes at a and at b are the same, given firstByteBits(n)
+// (16 bytes readable from each): one comparison of two blocks where the
+// target has vector registers (a name against a label laid out before it is
+// scanned, for instance).
+SUITE_INLINE inline bool sameFirstBytes(const std::uint8_t* a, const std::uint8_t* b, std::uint32_t first) noexcept {
+#if defined(PLATFORM_SIMD_SSE2)
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+  const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+  return (~static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & first) == 0;
+#elif defined(PLATFORM_SIMD_NEON)
+  const uint8x16_t same = vceqq_u8(vld1q_u8(a), vld1q_u8(b));
+  const std::uint64_t lanes = vget_lane_u64(vreinterpret_u64_u8(vshrn_n_u16(vreinterpretq_u16_u8(same), 4)), 0);
+  // (four bits a byte: the first bytes' run widened)
+  const int n = std::popcount(first);
+  const std::uint64_t want = n >= 16 ? ~std::uint64_t{0} : (std::uint64_t{1} << (4 * n)) - 1;
+  return (~lanes & want) == 0;
+#else
+  for (std::size_t i = 0; i < 16 && (first >> i & 1) != 0; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+#endif
+}
+
 #if defined(PLATFORM_SIMD_SSE2) || defined(PLATFORM_SIMD_NEON)
 // Whether p[0, n) is well-formed UTF-8 (no overlong forms, no surrogates,
 // nothing above U+10FFFF, no sequence cut short), a block at a time.

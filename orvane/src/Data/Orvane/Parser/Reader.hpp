@@ -34,6 +34,7 @@
 #include <platform/core/export.hpp>
 #include <platform/detail/bytecompare.hpp>
 #include <platform/detail/decimalfloat.hpp>
+#include <platform/detail/simd.hpp>
 #include <platform/text/text.hpp>
 
 #include <cstddef>
@@ -199,11 +200,14 @@ class ORVANE_API Reader {
   // A plain member name laid out to be matched by whole words: its bytes
   // between quotes and the ':' (`"name":`, `size` bytes), zeros after them
   // to the end of `bytes`; size 0 for a name too long for them (matched by
-  // matchKey).
+  // matchKey). Made by labelOf.
   struct Label {
     static constexpr std::size_t room = 48;
     std::uint8_t bytes[room] = {};
     std::uint32_t size = 0;
+    // The first min(size, 16) bytes as platform::detail::simd::firstByteBits
+    // gives them.
+    std::uint32_t head = 0;
     std::string_view name;
   };
   // The label of a plain name (plainName).
@@ -216,17 +220,21 @@ class ORVANE_API Reader {
       l.bytes[name.size() + 1] = '"';
       l.bytes[name.size() + 2] = ':';
       l.size = static_cast<std::uint32_t>(name.size() + 3);
+      l.head = platform::detail::simd::firstByteBits(l.size);
     }
     return l;
   }
   // matchKey for a label: where its room is at hand, the name, its quotes
-  // and a ':' right after them compared a word at a time before anything
-  // is scanned (any other spacing is left to readKey).
+  // and a ':' right after them compared before anything is scanned, the
+  // first 16 bytes by one comparison of blocks and any after them a word at
+  // a time (any other spacing is left to readKey).
   SUITE_INLINE bool matchLabel(const Label& l) noexcept {
     skipSpace();
     if (l.size == 0 || static_cast<std::size_t>(e_ - p_) < Label::room) [[unlikely]]
       return matchKey(l.name);
-    if (!platform::detail::bytecmp::equalPadded(p_, l.bytes, l.size)) return false;
+    if (!platform::detail::simd::sameFirstBytes(p_, l.bytes, l.head) ||
+        (l.size > 16 && !platform::detail::bytecmp::equalPadded(p_ + 16, l.bytes + 16, l.size - 16)))
+      return false;
     p_ += l.size;
     passSpaceAfterColon();
     return true;
