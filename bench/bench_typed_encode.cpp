@@ -7,7 +7,8 @@
 // two-decimal prices, and canada-like shapes (rings of [longitude,
 // latitude] pairs of seventeen significant digits). Last, 10^5 documents of
 // one order each (the orders of the typed decoding benchmark), by `encode`
-// and by `encodeStrict`: the cost of a small output, one call a document.
+// and by `encodeStrict`: the cost of a small output, one call a document;
+// and the same 10^5 orders as one document (the vector encoded at once).
 // Then maps of 10^5 entries keyed by a std::string, a platform::Text and an
 // orvane::Key (the same keys, a third of them not ASCII): a std::string key
 // is checked for UTF-8 as it is written, a Text's or a Key's is known valid.
@@ -174,14 +175,20 @@ void orvaneRows(benchmark::State& state, const std::vector<R>& rs) {
 // Records holding runs of doubles.
 void BM_OrvanePrices(benchmark::State& state) { orvaneRows(state, priceLists()); }
 void BM_OrvaneShapes(benchmark::State& state) { orvaneRows(state, shapes()); }
-// Each order its own document: one iteration encodes all 10^5.
+// Each order its own document: one iteration encodes all 10^5, a call of its
+// own (callgrind's --toggle-collect='*encodeEachOrder*' counts one).
+template <class E>
+[[gnu::noinline]] std::size_t encodeEachOrder(const std::vector<bench::Order>& os, E encodeOne) {
+  std::size_t n = 0;
+  for (const bench::Order& o : os) n += encodeOne(o);
+  return n;
+}
 template <class E>
 void orderDocuments(benchmark::State& state, E encodeOne) {
   const std::vector<bench::Order>& os = orders();
   std::size_t n = 0;
   for (auto _ : state) {
-    n = 0;
-    for (const bench::Order& o : os) n += encodeOne(o);
+    n = encodeEachOrder(os, encodeOne);
     benchmark::DoNotOptimize(n);
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * os.size()));
@@ -192,6 +199,22 @@ void BM_OrderDocuments(benchmark::State& state) {
 }
 void BM_OrderDocumentsStrict(benchmark::State& state) {
   orderDocuments(state, [](const bench::Order& o) { return orvane::encodeStrict(o).size(); });
+}
+// The 10^5 orders as one document, one encode a call of its own
+// (callgrind's --toggle-collect='*encodeOrderDocument*' counts one).
+[[gnu::noinline]] std::size_t encodeOrderDocument(const std::vector<bench::Order>& os) {
+  return static_cast<std::size_t>(orvane::encode(os).size());
+}
+void BM_OrderDocument(benchmark::State& state) {
+  const std::vector<bench::Order>& os = orders();
+  std::size_t n = 0;
+  for (auto _ : state) {
+    n = encodeOrderDocument(os);
+    benchmark::DoNotOptimize(n);
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * os.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * n));
+  state.counters["bytes"] = static_cast<double>(n);
 }
 // One map of 10^5 entries by its key type, each encode a call of its own
 // (callgrind's --toggle-collect='*encodeKeyedMap*' counts one).
@@ -240,6 +263,7 @@ BENCHMARK(BM_OrvanePrices)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_OrvaneShapes)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_OrderDocuments)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrderDocumentsStrict)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrderDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StringKeyedMap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextKeyedMap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeyKeyedMap)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,6 @@
 // Shortest round-trip formatting of float and double
 // (platform/numeric/floatfmt.hpp). Every library carries this code and
-// exports it; the libraries' own code calls the hidden aliases in
+// exports it; the libraries' own code calls the hidden copies in
 // platform::detail, which bind inside the library.
 //
 // writeOf takes one of three roads by the value's bits: the short road,
@@ -85,7 +85,29 @@ SUITE_INLINE inline char* writeUsualOf(char* p, BitsOf<F> bits) noexcept {
 SUITE_NOINLINE char* writeUsual(char* p, std::uint64_t bits) noexcept { return writeUsualOf<double>(p, bits); }
 SUITE_NOINLINE char* writeUsual(char* p, std::uint32_t bits) noexcept { return writeUsualOf<float>(p, bits); }
 
+// A short exact decimal v (v.d below 10^15, below 10^6 for a float, not
+// zero) in the fixed form from its digits in Tail<F>'s lanes, or in the
+// scientific form by layOutAny. (Out of line: where the byte shuffle
+// serves, its frame and registers cost the short road.)
 template <class F>
+SUITE_NOINLINE char* writeShortFixed(char* p, Decimal10 v) noexcept {
+  alignas(16) std::uint8_t row[32];
+  const Tail<F> t(v.d, row);
+  constexpr auto lanes = static_cast<long>(Tail<F>::lanes);
+  const long frac = -static_cast<long>(v.k);
+  const long intLen = lanes - static_cast<long>(t.lead()) - frac;
+  if (static_cast<unsigned long>(intLen) > 7) return layOutAny<F>(p, v);
+  const long whole = intLen == 0 ? 1 : intLen;
+  t.store(p, static_cast<unsigned>(lanes - frac - whole));
+  p[whole] = '.';
+  // The fraction's digits; with none, a '0'.
+  t.storeAfter(p + whole + 1, static_cast<unsigned>(lanes - frac));
+  return p + whole + 1 + (frac == 0 ? 1 : frac);
+}
+
+// (Shuffle false: the layout without the byte shuffle, wherever it runs;
+// the tests compare both.)
+template <class F, bool Shuffle = true>
 SUITE_INLINE inline char* writeOf(char* out, F x) noexcept {
   static_assert(std::is_same_v<F, double> || std::is_same_v<F, float>);
   constexpr bool isDouble = std::is_same_v<F, double>;
@@ -134,64 +156,16 @@ SUITE_INLINE inline char* writeOf(char* out, F x) noexcept {
     constexpr BitsOf<F> fraction = (BitsOf<F>{1} << Width<F>::mantBits) - 1;
     return (bits & fraction) == 0 ? writeExact<F>(p, bits) : writeUsual(p, bits);
   }
-  if constexpr (!isDouble) {
-    // v.d < 10^6, no trailing zeros when it has a fraction: its eight
-    // digits, zero-padded, in one word; in the fixed form the integer part
-    // (or the zero before the point) with the digits after it, then the
-    // fraction, each the word shifted and stored whole. (Apart from the
-    // double's form below: a float's six digits fit one word in a register,
-    // a double's fifteen need the sixteen-digit row.)
-    if (byteShuffle) return placeShort<F>(p, 0, static_cast<std::uint32_t>(v.d), v, shortScales<F>.point[at]);
-    const std::uint64_t raw = detail::digits::digitLanes8(static_cast<std::uint32_t>(v.d));
-    const std::uint64_t w = raw | 0x3030303030303030ULL;
-    const long frac = -static_cast<long>(v.k);
-    // The leading zeros are the zero bytes at the bottom (v.d is not zero,
-    // and below 10^6 its top two bytes are zero: the bit set at the top
-    // changes no count).
-    const auto lead = static_cast<unsigned>(std::countr_zero(raw | std::uint64_t{1} << 63)) / 8;
-    const long intLen = 8 - static_cast<long>(lead) - frac;
-    if (static_cast<unsigned long>(intLen) <= 7) {
-      const long whole = intLen == 0 ? 1 : intLen;
-      auto* const u = reinterpret_cast<std::uint8_t*>(p);
-      detail::digits::store8(u, w, static_cast<unsigned>(8 - frac - whole));
-      p[whole] = '.';
-      // The fraction's digits; with none, the word shifted out whole (in
-      // two steps) leaves a zero byte, made a '0'.
-      const auto away = static_cast<unsigned>(8 * (7 - frac));
-      std::uint64_t fw;
-      if constexpr (std::endian::native == std::endian::big) {
-        fw = ((__builtin_bswap64(w) << away) << 8) | (std::uint64_t{'0'} << 56);
-      } else {
-        fw = ((w >> away) >> 8) | '0';
-      }
-      std::memcpy(p + whole + 1, &fw, 8);
-      return p + whole + 1 + (frac == 0 ? 1 : frac);
-    }
-    return layOutAny<F>(p, v);
-  } else {
-    // v.d < 10^15, no trailing zeros when it has a fraction: its sixteen
-    // digits, zero-padded, in a row with '0's after; in the fixed form the
-    // integer part (or the zero before the point) and the fraction each
-    // moved whole. (Apart from the float's form above: fifteen digits do
-    // not fit the one word in a register that a float's six do.)
-    constexpr std::uint64_t e8 = 100000000ULL;
-    const auto hi = static_cast<std::uint32_t>(v.d / e8);
-    const auto lo = static_cast<std::uint32_t>(v.d - hi * e8);
-    if (byteShuffle) return placeShort<F>(p, hi, lo, v, shortScales<F>.point[at]);
-    alignas(16) std::uint8_t b[32];
-    std::memset(b + 16, '0', 16);
-    const std::uint32_t mask = detail::simd::digits16(hi, lo, b);
-    const int frac = -v.k;
-    const int intLen = 16 - std::countr_zero(mask) - frac;
-    if (static_cast<unsigned>(intLen) <= 7) {
-      const int whole = intLen == 0 ? 1 : intLen;
-      std::memcpy(p, b + 16 - frac - whole, 8);
-      p[whole] = '.';
-      std::memcpy(p + whole + 1, b + 16 - frac, 16);
-      return p + whole + 1 + (frac == 0 ? 1 : frac);
-    }
-    return layOutAny<F>(p, v);
-  }
+  // v.d below 10^15 (a float's below 10^6), no trailing zeros when it has a
+  // fraction: the shuffle's layout where there is one, else from its digits
+  // zero-padded to all the lanes of Tail<F> (sixteen, eight), in the fixed
+  // form the integer part (or the zero before the point) and the fraction
+  // each stored whole.
+  constexpr std::uint64_t e8 = 100000000ULL;
+  const auto hi = isDouble ? static_cast<std::uint32_t>(v.d / e8) : 0U;
+  const auto lo = static_cast<std::uint32_t>(v.d - std::uint64_t{hi} * e8);
+  if (Shuffle && byteShuffle) return placeShort<F>(p, hi, lo, v, shortScales<F>.point[at]);
+  return writeShortFixed<F>(p, v);
 }
 
 template <class F>
@@ -261,11 +235,13 @@ void appendGeneralNumber(std::string& out, bool negative, std::string_view digit
 namespace detail {
 char* writeShortest(char* out, double x) noexcept { return writeOf(out, x); }
 char* writeShortest(char* out, float x) noexcept { return writeOf(out, x); }
+char* writeShortestUnshuffled(char* out, double x) noexcept { return writeOf<double, false>(out, x); }
+char* writeShortestUnshuffled(char* out, float x) noexcept { return writeOf<float, false>(out, x); }
 }  // namespace detail
 
-// The exported names of the same two functions.
-char* writeShortest(char* out, double x) noexcept __attribute__((alias("_ZN8platform6detail13writeShortestEPcd")));
-char* writeShortest(char* out, float x) noexcept __attribute__((alias("_ZN8platform6detail13writeShortestEPcf")));
+// The exported names (declared with the export macro): the same bodies.
+char* writeShortest(char* out, double x) noexcept { return writeOf(out, x); }
+char* writeShortest(char* out, float x) noexcept { return writeOf(out, x); }
 
 namespace {
 

@@ -133,8 +133,9 @@ std::string reference(F x) {
   return out + digits[0] + "." + (digits.size() > 1 ? digits.substr(1) : "0") + "e" + std::to_string(sci);
 }
 
-// writeShortest (both names), appendShortest and shortestDigits agree with
-// the reference, and the writer stays inside its kShortestMax bytes.
+// writeShortest (both names, and the layout without the byte shuffle),
+// appendShortest and shortestDigits agree with the reference, and the
+// writer stays inside its kShortestMax bytes.
 template <class F>
 void expectLikeReference(F x) {
   const std::string want = reference(x);
@@ -145,6 +146,10 @@ void expectLikeReference(F x) {
   for (std::size_t i = platform::kShortestMax; i < sizeof buf; ++i) ASSERT_EQ(buf[i], 0x55) << want;
   char other[platform::kShortestMax];
   ASSERT_EQ(std::string_view(other, static_cast<std::size_t>(platform::detail::writeShortest(other, x) - other)), want);
+  std::memset(buf, 0x55, sizeof buf);
+  const char* const unshuffled = platform::detail::writeShortestUnshuffled(buf, x);
+  ASSERT_EQ(std::string_view(buf, static_cast<std::size_t>(unshuffled - buf)), want) << "without the shuffle";
+  for (std::size_t i = platform::kShortestMax; i < sizeof buf; ++i) ASSERT_EQ(buf[i], 0x55) << want;
   if (!std::isfinite(x)) return;
   std::string appended = "<";
   platform::appendShortest(appended, x);

@@ -5,7 +5,8 @@
 // multiplication and no search, and for a double ShortZeros tells from the
 // exponent and the low bits whether x can be one. In the fixed form such a
 // decimal is laid out by one byte shuffle of its digit lanes where the
-// processor shuffles (placeShort), else by the entry's two stores.
+// processor shuffles (placeShort), else from the lanes of Tail<F> by two
+// stores (writeShortFixed).
 
 #include "layout.hpp"
 #include "shortest.hpp"

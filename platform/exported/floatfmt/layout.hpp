@@ -154,6 +154,13 @@ struct Tail<double> {
     return static_cast<unsigned>(std::bit_width(nonZero | 1));
   }
   SUITE_INLINE void store(char* p, unsigned from) const noexcept { std::memcpy(p, b + from, 16); }
+
+  // For d below 10^16 (first '0'), the short form's parts: the count of
+  // the sixteen lanes' leading zeros (d not zero), and store from any
+  // lane up to the sixteenth, a '0' there.
+  static constexpr unsigned lanes = 16;
+  SUITE_INLINE unsigned lead() const noexcept { return static_cast<unsigned>(std::countr_zero(nonZero)); }
+  SUITE_INLINE void storeAfter(char* p, unsigned from) const noexcept { store(p, from); }
 };
 
 template <>
@@ -179,6 +186,26 @@ struct Tail<float> {
   SUITE_INLINE unsigned after() const noexcept { return raw != 0 ? afterOne() : 0; }
   SUITE_INLINE void store(char* p, unsigned from) const noexcept {
     detail::digits::store8(reinterpret_cast<std::uint8_t*>(p), w, from);
+  }
+
+  // For d below 10^8 (first '0'): as Tail<double>'s. The leading zeros are
+  // the zero bytes at the bottom (the bit set at the top changes no count
+  // of a d below 10^7); from the eighth lane the word shifted out whole (in
+  // two steps) leaves a zero byte, made a '0' (a digit's byte has the bits
+  // of '0' already).
+  static constexpr unsigned lanes = 8;
+  SUITE_INLINE unsigned lead() const noexcept {
+    return static_cast<unsigned>(std::countr_zero(raw | std::uint64_t{1} << 63)) / 8;
+  }
+  SUITE_INLINE void storeAfter(char* p, unsigned from) const noexcept {
+    const unsigned half = 4 * from;
+    std::uint64_t x;
+    if constexpr (std::endian::native == std::endian::big) {
+      x = ((__builtin_bswap64(w) << half) << half) | (std::uint64_t{'0'} << 56);
+    } else {
+      x = ((w >> half) >> half) | '0';
+    }
+    std::memcpy(p, &x, 8);
   }
 };
 

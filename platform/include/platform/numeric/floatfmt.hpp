@@ -48,6 +48,10 @@ namespace detail {
 // such names; it calls platform::writeShortest.
 __attribute__((visibility("hidden"))) char* writeShortest(char* out, double x) noexcept;
 __attribute__((visibility("hidden"))) char* writeShortest(char* out, float x) noexcept;
+// The same, a short exact decimal laid out without the byte shuffle where
+// the processor has one (the layout of those that have none).
+__attribute__((visibility("hidden"))) char* writeShortestUnshuffled(char* out, double x) noexcept;
+__attribute__((visibility("hidden"))) char* writeShortestUnshuffled(char* out, float x) noexcept;
 }  // namespace detail
 
 // Appends the shortest printed form of x (see the top of this file).
