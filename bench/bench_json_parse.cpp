@@ -43,6 +43,17 @@
 // parse); "parse/orvane+encode/<file>" parses, encodes the value to bytes
 // and drops. They show work a parse leaves for first use.
 //
+// Parse and read as a program does: "parse/orvane+read-copied/<file>"
+// parses, then reads every number as a double and every string's bytes,
+// and looks every member up by a copy of its key's bytes in the reader's
+// own buffer (bench::readAsProgram), in the order the object's iteration
+// gives; "-shuffled" looks the members up in a fixed shuffled order;
+// "-parts" reads each number's coefficient and exponent instead of its
+// double, so the cost of the doubles shows. "parse/simdjson+read-all/<file>"
+// (and "-shuffled") parse with simdjson's DOM and read it the same way in
+// the same program. "memory/orvane+read-copied/<file>" is the heap held
+// after such a read.
+//
 // Walks over parsed values: "value/equal/<file>", "value/compare/<file>"
 // and "value/hash/<file>" time `==` and `compare` between two parses of the
 // document and `hashValue` of one; "-mixed" rows compare the eager parse
@@ -301,6 +312,82 @@ void orvaneReadAllTwice(benchmark::State& state, const std::string& file) {
   record(state, file, "orvane+read-all-twice", text.size());
 }
 
+using bench::LookupOrder;
+using bench::NumberRead;
+
+// Parse, then read every value as a program does (readAsProgram: numbers
+// as doubles, members looked up by copies of their keys), then drop; all
+// timed. `numbers` parts reads each number's coefficient and exponent
+// instead, so the cost of the doubles shows.
+void orvaneReadCopied(benchmark::State& state, const std::string& file, LookupOrder order, NumberRead numbers) {
+  const std::string& text = corpus(file);
+  for (auto _ : state) {
+    orvane::ParseResult r = orvaneParse(text, state);
+    benchmark::DoNotOptimize(bench::readAsProgram(r.value, order, numbers));
+  }
+  record(state, file, "orvane+read-copied", text.size());
+}
+
+// simdjson's DOM read as readAsProgram reads orvane's value: each number as
+// a double, each string's bytes, each member looked up (at_key) by a copy
+// of its key in the reader's buffer, in the order the object's iteration
+// gives (text order) or the same fixed shuffle. The same sum as
+// readAsProgram's over the same document.
+std::uint64_t simdReadAll(simdjson::dom::element root, LookupOrder order) {
+  std::uint64_t sum = 0;
+  bench::KeyCopies keys;
+  std::vector<simdjson::dom::element> todo{root};
+  while (!todo.empty()) {
+    const simdjson::dom::element x = todo.back();
+    todo.pop_back();
+    switch (x.type()) {
+      case simdjson::dom::element_type::OBJECT: {
+        const simdjson::dom::object o(x);
+        keys.clear();
+        for (const simdjson::dom::key_value_pair member : o) keys.add(member.key);
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+          simdjson::dom::element found;
+          if (o.at_key(keys[keys.lookupAt(i, order)]).get(found) != simdjson::SUCCESS) std::abort();
+          todo.push_back(found);
+        }
+        break;
+      }
+      case simdjson::dom::element_type::ARRAY:
+        for (const simdjson::dom::element e : simdjson::dom::array(x)) todo.push_back(e);
+        break;
+      case simdjson::dom::element_type::STRING: sum += bench::stringSum(std::string_view(x)); break;
+      case simdjson::dom::element_type::INT64:
+      case simdjson::dom::element_type::UINT64:
+      case simdjson::dom::element_type::DOUBLE: sum += bench::doubleSum(double(x)); break;
+      case simdjson::dom::element_type::BOOL: sum += bool(x) ? 1 : 0; break;
+      case simdjson::dom::element_type::NULL_VALUE: break;
+    }
+  }
+  return sum;
+}
+
+// simdjson's parse (its parser reused, as "parse/simdjson" does) and
+// simdReadAll, all timed. Before the loop, the sum is checked against
+// orvane's readAsProgram over the same text: both read the same values.
+void simdReadAllRow(benchmark::State& state, const std::string& file, LookupOrder order) {
+  const std::string& text = corpus(file);
+  simdjson::dom::parser parser;
+  const simdjson::padded_string padded(text);
+  {
+    simdjson::dom::element e;
+    if (parser.parse(padded).get(e) != simdjson::SUCCESS) state.SkipWithError("simdjson failed");
+    const orvane::ParseResult r = orvaneParse(text, state);
+    if (simdReadAll(e, order) != bench::readAsProgram(r.value, order))
+      state.SkipWithError("simdjson and orvane read different values");
+  }
+  for (auto _ : state) {
+    simdjson::dom::element e;
+    if (parser.parse(padded).get(e) != simdjson::SUCCESS) state.SkipWithError("simdjson failed");
+    benchmark::DoNotOptimize(simdReadAll(e, order));
+  }
+  record(state, file, "simdjson+read-all", text.size());
+}
+
 // Parse, then encode the value to bytes, then drop; all timed.
 void orvaneEncode(benchmark::State& state, const std::string& file) {
   const std::string& text = corpus(file);
@@ -432,9 +519,11 @@ void memoryHeld(benchmark::State& state, const std::string& file, const std::str
   for (auto _ : state) {
     platform::releaseRegionCache();
     const double before = heapInUse();
-    if (who == "orvane" || who == "orvane+walk") {
+    if (who == "orvane" || who == "orvane+walk" || who == "orvane+read-copied") {
       orvane::ParseResult r = orvaneParse(text, state);
       if (who == "orvane+walk") benchmark::DoNotOptimize(readAll(r.value));
+      if (who == "orvane+read-copied")
+        benchmark::DoNotOptimize(bench::readAsProgram(r.value, LookupOrder::members));
       held = heapInUse() - static_cast<double>(platform::regionCacheHeld()) - before;
       benchmark::DoNotOptimize(r);
     } else if (who == "RapidJSON") {
@@ -558,6 +647,23 @@ struct Registrar {
           ->Unit(benchmark::kMillisecond);
       benchmark::RegisterBenchmark(("parse/orvane+read-all-twice/" + file).c_str(), orvaneReadAllTwice, file)
           ->Unit(benchmark::kMillisecond);
+      struct ReadRow {
+        const char* name;
+        LookupOrder order;
+        NumberRead numbers;
+      };
+      for (const ReadRow& r : {ReadRow{"", LookupOrder::members, NumberRead::asDouble},
+                               ReadRow{"-shuffled", LookupOrder::shuffled, NumberRead::asDouble},
+                               ReadRow{"-parts", LookupOrder::members, NumberRead::parts}})
+        benchmark::RegisterBenchmark(("parse/orvane+read-copied" + std::string(r.name) + "/" + file).c_str(),
+                                     orvaneReadCopied, file, r.order, r.numbers)
+            ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(("parse/simdjson+read-all/" + file).c_str(), simdReadAllRow, file,
+                                   LookupOrder::members)
+          ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(("parse/simdjson+read-all-shuffled/" + file).c_str(), simdReadAllRow, file,
+                                   LookupOrder::shuffled)
+          ->Unit(benchmark::kMillisecond);
       benchmark::RegisterBenchmark(("parse/orvane+encode/" + file).c_str(), orvaneEncode, file)
           ->Unit(benchmark::kMillisecond);
       struct WalkRow {
@@ -577,7 +683,7 @@ struct Registrar {
             ->Unit(benchmark::kMillisecond);
     }
     for (const char* f : files) {
-      for (const char* who : {"orvane", "orvane+walk", "RapidJSON", "simdjson"}) {
+      for (const char* who : {"orvane", "orvane+walk", "orvane+read-copied", "RapidJSON", "simdjson"}) {
         benchmark::RegisterBenchmark(("memory/" + std::string(who) + "/" + f).c_str(), memoryHeld, std::string(f),
                                      std::string(who))
             ->Iterations(1);
@@ -626,7 +732,7 @@ int main(int argc, char** argv) {
       if (who.find("-alone") != std::string::npos || who.find("-interleaved") != std::string::npos) continue;
       const bool drop = who.size() > 5 && who.compare(who.size() - 5, 5, "+drop") == 0;
       const auto base = drop ? od : o;
-      if (base != byWho.end() && who.rfind("orvane", 0) != 0) {
+      if (base != byWho.end() && who.rfind("orvane", 0) != 0 && who.find("+read-all") == std::string::npos) {
         std::printf("  %-22s %9.1f MB/s   %s/%s = %.2f\n", who.c_str(), mbps, drop ? "orvane+drop" : "orvane",
                     who.c_str(), base->second / mbps);
       } else {
@@ -637,6 +743,16 @@ int main(int argc, char** argv) {
       const auto s = byWho.find("simdjson");
       if (s != byWho.end()) std::printf("  orvane+drop/simdjson = %.2f\n", od->second / s->second);
     }
+    // Parse and read as a program does (keys copied), against simdjson.
+    for (const char* order : {"", "-shuffled"}) {
+      const auto o2 = byWho.find(std::string("orvane+read-copied") + order);
+      const auto s2 = byWho.find(std::string("simdjson+read-all") + order);
+      if (o2 != byWho.end() && s2 != byWho.end())
+        std::printf("  %s/%s = %.2f\n", o2->first.c_str(), s2->first.c_str(), o2->second / s2->second);
+    }
+    const auto rd = byWho.find("orvane+read-copied"), rp = byWho.find("orvane+read-copied-parts");
+    if (rd != byWho.end() && rp != byWho.end())
+      std::printf("  numbers as doubles over their parts: time x%.2f\n", rp->second / rd->second);
   }
   std::printf("\nHeap bytes a parsed document holds per input byte (orvane/peer: x < 1, orvane holds less)\n");
   for (const char* f : files) {
@@ -650,6 +766,10 @@ int main(int argc, char** argv) {
     if (w != 0)
       std::printf("  %-18s orvane after a full walk %.2f (%.2fx RapidJSON's parsed document)\n", f, w,
                   rj > 0 ? w / rj : 0.0);
+    const double wc = reporter.row(std::string("memory/orvane+read-copied/") + f).counter("held/byte");
+    if (wc != 0)
+      std::printf("  %-18s orvane after a full read, keys copied %.2f (%.2fx RapidJSON's parsed document)\n", f,
+                  wc, rj > 0 ? wc / rj : 0.0);
   }
   if (reporter.ran("memory/orvane-kept-string/twitter.json"))
     std::printf("  one 18-byte string kept from twitter.json, the rest dropped: %.0f bytes held\n",

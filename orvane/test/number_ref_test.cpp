@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -101,6 +105,68 @@ TEST(NumberRef, StarOnAKeptHandleIsAReference) {
   EXPECT_FALSE(none);
   EXPECT_EQ(none.get(), nullptr);
   static_assert(!std::is_convertible_v<NumberRef, bool>);
+}
+
+// The correctly rounded reading of a number's text as F (out of range: an
+// infinity or a zero of the sign); a zero coefficient reads +0, as a
+// decimal holds no negative zero.
+template <class F>
+F readText(const std::string& text) {
+  F x{};
+  const char* const end = text.data() + text.size();
+  const bool negative = text[0] == '-';
+  const auto [ptr, ec] = std::from_chars(text.data(), end, x);
+  if (ptr != end) ADD_FAILURE() << text;
+  if (ec == std::errc::result_out_of_range) {
+    const std::size_t e = text.find_first_of("eE");
+    const long long exponent = e == std::string::npos ? 0 : std::stoll(text.substr(e + 1));
+    x = exponent > 0 ? std::numeric_limits<F>::infinity() : F(0);
+    if (negative) x = -x;
+  }
+  const std::string coefficient = text.substr(0, text.find_first_of("eE"));
+  return coefficient.find_first_of("123456789") == std::string::npos ? F(0) : x;
+}
+
+// A number of a parsed document read as a double and a float (`->toDouble()`,
+// `->toFloat()`) is the nearest to its text, for the numbers a tape holds
+// inline and the longer ones it keeps as nodes: every length of
+// coefficient up to 20 digits, both signs, exponents through the subnormals
+// and past the largest finite values, negative zeros.
+TEST(NumberRef, ReadsTheNearestDoubleAndFloat) {
+  std::mt19937_64 g(94);
+  std::vector<std::string> texts = {"0",     "-0",   "-0.0", "-0e5",  "0.000e-400", "1e400", "-1e400",
+                                    "1e-400", "-1e-400", "4.9e-324", "2.4703282292062328e-324",
+                                    "1.7976931348623157e308", "1.7976931348623159e308", "9223372036854775807",
+                                    "-9223372036854775808", "9223372036854775808", "18446744073709551615",
+                                    "18446744073709551616", "99999999999999999999", "3.4028235677973366e38",
+                                    "1.4012984643248171e-45", "9007199254740993", "0.1", "-2.5"};
+  for (int i = 0; i < 20000; ++i) {
+    const int digits = 1 + static_cast<int>(g() % 20);
+    std::string t = (g() & 1) ? "-" : "";
+    t.push_back(static_cast<char>('1' + g() % 9));
+    for (int d = 1; d < digits; ++d) t.push_back(static_cast<char>('0' + g() % 10));
+    // A point after one of the digits but the last, now and then.
+    if (digits > 1 && g() % 3 == 0) t.insert(t.size() - 1 - static_cast<std::size_t>(g() % (digits - 1)), ".");
+    const int range = static_cast<int>(g() % 3);
+    const long long e = range == 0 ? static_cast<long long>(g() % 700) - 360
+                        : range == 1 ? static_cast<long long>(g() % 50) - 345
+                                     : static_cast<long long>(g() % 40) - 20;
+    texts.push_back(t + "e" + std::to_string(e));
+  }
+  std::string document = "[";
+  for (const std::string& t : texts) document += (document.size() > 1 ? "," : "") + t;
+  document += "]";
+  const ParseResult r = jsonEOF_().runStrict(document);
+  ASSERT_TRUE(r.ok) << r.failureText();
+  const ValueVector& a = *r.value.asArray();
+  ASSERT_EQ(a.size(), static_cast<long long>(texts.size()));
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const Value& v = a[static_cast<long long>(i)];
+    const double x = v.asNumber()->toDouble(), wantX = readText<double>(texts[i]);
+    const float f = v.asNumber()->toFloat(), wantF = readText<float>(texts[i]);
+    ASSERT_EQ(std::memcmp(&x, &wantX, sizeof x), 0) << texts[i] << ": " << x << " want " << wantX;
+    ASSERT_EQ(std::memcmp(&f, &wantF, sizeof f), 0) << texts[i] << ": " << f << " want " << wantF;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The out-of-line parts of the arbitrary-precision decimal
 // (platform/numeric/decimal.hpp): reading and writing its text, comparison,
-// hashing and the conversions. Every library carries this code and exports
-// it.
+// hashing and the conversions (those to double and float beside the
+// nearest-value step they take, in decimalfloat.cpp). Every library carries
+// this code and exports it.
 
 #include <platform/numeric/decimal.hpp>
 
@@ -50,33 +51,6 @@ std::optional<Decimal> Decimal::fromFloating(F x) {
   Integer c = Integer::fromDigits(d.digits());
   if (x < 0) c = -c;
   return Decimal(std::move(c), static_cast<std::int64_t>(d.exponent) - static_cast<std::int64_t>(d.length));
-}
-
-template <class F>
-F Decimal::toFloating() const {
-  using L = std::numeric_limits<F>;
-  if (coeff_.isZero()) return F(0);
-  const bool neg = coeff_.isNegative();
-  if (coeff_.isSmall()) {
-    const std::int64_t c = *coeff_.to<std::int64_t>();
-    const std::uint64_t mag = c < 0 ? 0 - static_cast<std::uint64_t>(c) : static_cast<std::uint64_t>(c);
-    F r;
-    if (detail::nearestFloating(mag, exp_, r)) return neg ? -r : r;
-  }
-  const std::uint64_t digits = coeff_.decimalDigits();
-  // 10^(m-1) <= |value| < 10^m.
-  const detail::Int128 m = static_cast<detail::Int128>(exp_) + static_cast<detail::Int128>(digits);
-  if (m - 1 > L::max_exponent10) return neg ? -L::infinity() : L::infinity();
-  // Below 10^(min_exponent10 - digits10 - 3) lies under half the least subnormal.
-  if (m < L::min_exponent10 - L::max_digits10 - 2) return neg ? F(-0.0) : F(0.0);
-  // Exact quotient; both powers are bounded by the checks above and the
-  // coefficient's size.
-  const Integer mag = abs(coeff_);
-  Integer num = exp_ >= 0 ? mag * Integer::pow10(static_cast<std::uint64_t>(exp_)) : mag;
-  Integer den = exp_ >= 0 ? Integer(1) : Integer::pow10(magnitude(exp_));
-  return num.withMpz([&](mpz_srcptr n) {
-    return den.withMpz([&](mpz_srcptr d) { return detail::quotientToFloating<F>(neg, n, d); });
-  });
 }
 
 std::optional<Decimal> Decimal::fromString(std::string_view s) {
@@ -231,9 +205,6 @@ std::optional<Rational> Decimal::toRational(std::int64_t maxAbsExponent) const {
   if (exp_ >= 0) return Rational(coeff_ * Integer::pow10(static_cast<std::uint64_t>(exp_)));
   return Rational(coeff_, Integer::pow10(magnitude(exp_)));
 }
-
-double Decimal::toDouble() const { return toFloating<double>(); }
-float Decimal::toFloat() const { return toFloating<float>(); }
 
 std::optional<Decimal> Decimal::normalized() const {
   if (coeff_.isZero()) return Decimal();

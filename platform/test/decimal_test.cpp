@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <stdexcept>
@@ -222,6 +223,76 @@ TEST(Decimal, ToFloatingSaturatesAndRoundsOnce) {
     EXPECT_EQ(x.toDouble(), std::strtod(text.c_str(), nullptr)) << text;
     EXPECT_EQ(x.toFloat(), std::strtof(text.c_str(), nullptr)) << text;
   }
+}
+
+// The exact reading of d as F: the quotient of its whole numerator and
+// denominator, rounded once (the conversion's own last resort, here the
+// reference for every number).
+template <class F>
+F exactly(const Decimal& d) {
+  if (d.isZero()) return F(0);
+  const Integer mag = abs(d.coefficient());
+  const std::int64_t e = d.base10Exponent();
+  const auto m = static_cast<std::uint64_t>(e < 0 ? -e : e);
+  const Integer num = e >= 0 ? mag * Integer::pow10(m) : mag;
+  const Integer den = e >= 0 ? Integer(1) : Integer::pow10(m);
+  return num.withMpz([&](mpz_srcptr n) {
+    return den.withMpz([&](mpz_srcptr q) { return platform::detail::quotientToFloating<F>(d.isNegative(), n, q); });
+  });
+}
+
+// Every conversion to double and float gives the bits of the exact reading:
+// coefficients of every length up to 64 bits and beyond (19 and 20 digits),
+// both signs, exponents through the subnormals and past the largest finite
+// values, zeros of any exponent (+0: a decimal has no negative zero).
+TEST(Decimal, ToFloatingMatchesTheExactQuotient) {
+  std::mt19937_64 g(2026);
+  const auto check = [](const Decimal& d) {
+    const double x = d.toDouble(), wantX = exactly<double>(d);
+    const float f = d.toFloat(), wantF = exactly<float>(d);
+    ASSERT_EQ(std::memcmp(&x, &wantX, sizeof x), 0) << d << ": " << x << " want " << wantX;
+    ASSERT_EQ(std::memcmp(&f, &wantF, sizeof f), 0) << d << ": " << f << " want " << wantF;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    const int bits = 1 + static_cast<int>(g() % 64);
+    Integer c(static_cast<std::uint64_t>(g() >> (64 - bits)));
+    if (i % 7 == 0) c = c * Integer(10) + Integer(static_cast<long long>(g() % 10));  // up to 20 digits
+    if (i % 11 == 0) c = Integer(kMin) + Integer(static_cast<long long>(g() % 3));
+    if (g() & 1) c = -c;
+    std::int64_t e;
+    switch (i % 5) {
+      case 0: e = static_cast<std::int64_t>(g() % 720) - 370; break;  // the whole range and past it
+      case 1: e = static_cast<std::int64_t>(g() % 40) - 345; break;   // the subnormals and below
+      case 2: e = static_cast<std::int64_t>(g() % 30) + 285; break;   // about the largest double
+      case 3: e = static_cast<std::int64_t>(g() % 60) - 70; break;    // the floats' range
+      default: e = static_cast<std::int64_t>(g() % 70) - 35; break;   // the short cases and their edges
+    }
+    check(Decimal(c, e));
+  }
+  for (const std::int64_t e : {std::int64_t{-400}, std::int64_t{-1}, std::int64_t{0}, std::int64_t{400}}) {
+    check(Decimal(Integer(0), e));
+    check(Decimal(Integer(kMin), e));
+    check(Decimal(Integer(kMax), e));
+    check(Decimal(-Integer::pow10(19), e));
+  }
+  // Exponents whose power no reference builds: an infinity or a zero of
+  // the sign, and +0 for a zero coefficient.
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const Integer& c : {Integer(kMin), Integer(kMax), Integer(1), -Integer::pow10(19)}) {
+    EXPECT_EQ(Decimal(c, kMax).toDouble(), c.isNegative() ? -inf : inf);
+    EXPECT_EQ(Decimal(c, kMax).toFloat(), c.isNegative() ? -std::numeric_limits<float>::infinity()
+                                                          : std::numeric_limits<float>::infinity());
+    EXPECT_EQ(Decimal(c, kMin).toDouble(), 0.0);
+    EXPECT_EQ(std::signbit(Decimal(c, kMin).toDouble()), c.isNegative());
+    EXPECT_EQ(std::signbit(Decimal(c, kMin + 1).toFloat()), c.isNegative());
+  }
+  for (const std::int64_t e : {kMin, std::int64_t{-1}, std::int64_t{0}, kMax}) {
+    EXPECT_FALSE(std::signbit(Decimal(Integer(0), e).toDouble()));
+    EXPECT_FALSE(std::signbit(Decimal(Integer(0), e).toFloat()));
+  }
+  EXPECT_FALSE(std::signbit(parse("-0.0").toDouble()));
+  EXPECT_TRUE(std::signbit(parse("-1e-400").toDouble()));
+  EXPECT_TRUE(std::signbit(parse("-1e-50").toFloat()));
 }
 
 TEST(Decimal, FromFloatingGivesShortestDigits) {
