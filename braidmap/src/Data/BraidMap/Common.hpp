@@ -49,6 +49,10 @@ namespace seq {
 template <class K, class V>
 class MaybePair;
 }  // namespace seq
+namespace intmap {
+template <class K, class V>
+class BraidMap;
+}  // namespace intmap
 
 // A stored value: either plain, or computed by a caller's function on first
 // read (shared by every copy, so the key table and the order table share one
@@ -94,6 +98,21 @@ class Deferred {
  private:
   template <class, class>
   friend class seq::MaybePair;
+  template <class, class>
+  friend class intmap::BraidMap;
+  // A replaced value: this takes a copy of o's state, a plain value over a
+  // plain one by assignment where that cannot throw; otherwise the copy is
+  // made before the old value goes, so a throwing copy leaves this as it was.
+  SUITE_INLINE void assignCopy(const Deferred& o) requires std::is_nothrow_move_constructible_v<V> {
+    if constexpr (std::is_nothrow_copy_assignable_v<V>) {
+      if (tag_ == kPlain && o.tag_ == kPlain) {
+        plain_ = o.plain_;
+        return;
+      }
+    }
+    Deferred w(o);
+    *this = std::move(w);
+  }
   static constexpr unsigned char kPlain = 0, kLazy = 1, kNone = 2;
   struct NoValue {};
   explicit Deferred(NoValue) noexcept {}

@@ -320,12 +320,7 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
   // in place in a node this map alone holds, and is copied otherwise.
   void replaceAt(long long p, const K& k, const Deferred<V>& v) {
     if constexpr (std::is_nothrow_move_constructible_v<Deferred<V>>) {
-      positions_ = std::move(positions_).modify(
-          [&](Stored& s) {
-            Deferred<V> w(v);
-            s.second = std::move(w);
-          },
-          p);
+      positions_ = std::move(positions_).modify([&](Stored& s) { s.second.assignCopy(v); }, p);
     } else {
       positions_ = std::move(positions_).insert(p, Stored{k, v});
     }

@@ -88,10 +88,7 @@ class MaybePair {
   // A live slot's value replaced, its key kept: the new value is made
   // before the old one goes, so a throwing copy leaves the slot as it was.
   static constexpr bool replacesInPlace = std::is_nothrow_move_constructible_v<Deferred<V>>;
-  void replaceStored(const Deferred<V>& v) requires replacesInPlace {
-    Deferred<V> w(v);
-    v_ = std::move(w);
-  }
+  void replaceStored(const Deferred<V>& v) requires replacesInPlace { v_.assignCopy(v); }
   // v_ is made first, so a throwing key copy leaves no key to destroy.
   MaybePair(K&& k, Deferred<V>&& v) : v_(std::move(v)) { ::new (static_cast<void*>(&k_)) K(std::move(k)); }
   void clear() noexcept {
