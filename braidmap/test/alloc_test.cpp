@@ -81,8 +81,12 @@ void failEachAllocation(long long size, bool consume, Op op) {
     }
     ASSERT_EQ(m.toList(), before) << "failure " << n;
     ASSERT_EQ(m.size(), static_cast<long long>(before.size()));
-    for (const auto& [k, v] : before) ASSERT_EQ(m.lookup(k), v);
-    if (!consume) ASSERT_EQ(other.toList(), before) << "failure " << n;
+    for (const auto& [k, v] : before) {
+      ASSERT_EQ(m.lookup(k), v);
+    }
+    if (!consume) {
+      ASSERT_EQ(other.toList(), before) << "failure " << n;
+    }
   }
 }
 
