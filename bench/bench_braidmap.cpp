@@ -253,6 +253,21 @@ void perKey(benchmark::State& st, long long keysPerIteration) {
 // The first `part` of n keys deleted one after another; Kept: each map
 // kept while the next is made (a persistent delete), otherwise consumed;
 // Forms: the keys of the trie's figures (benchkeys::formKey).
+// The deletes are a call of their own, so that callgrind can count them
+// alone (--toggle-collect='*deleteKeys*').
+template <class M, class K, bool Kept, bool Forms>
+[[gnu::noinline]] void deleteKeys(M& m, long long count, long long n) {
+  for (long long i = 0; i < count; ++i) {
+    const K& k = deleteOrder<M, K, Forms>(i, n);
+    if constexpr (isTsl<M>) {
+      m.erase(k);
+    } else if constexpr (Kept) {
+      m = m.delete_(k);
+    } else {
+      m = std::move(m).delete_(k);
+    }
+  }
+}
 template <class M, class K, bool Kept, long long PartPercent, bool Forms = false>
 void BM_DeleteEach(benchmark::State& st) {
   const long long n = st.range(0);
@@ -261,17 +276,9 @@ void BM_DeleteEach(benchmark::State& st) {
   for (auto _ : st) {
     st.PauseTiming();
     m = prefixMap<M, K, Forms>(n);
+    (void)deleteOrder<M, K, Forms>(0, n);  // the keys made before the count
     st.ResumeTiming();
-    for (long long i = 0; i < count; ++i) {
-      const K& k = deleteOrder<M, K, Forms>(i, n);
-      if constexpr (isTsl<M>) {
-        m.erase(k);
-      } else if constexpr (Kept) {
-        m = m.delete_(k);
-      } else {
-        m = std::move(m).delete_(k);
-      }
-    }
+    deleteKeys<M, K, Kept, Forms>(m, count, n);
     benchmark::DoNotOptimize(m.size());
   }
   perKey(st, count);

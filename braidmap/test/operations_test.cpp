@@ -86,3 +86,46 @@ TEST(ModuleOperations, FreeBuilders) {
   EXPECT_EQ(toList(sq::unions(std::vector{sq::fromList(xs), sq::fromList(one)})), (Pairs{{"a", 3}, {"b", 2}, {"k", 7}}));
   EXPECT_EQ(toList(im::unions(std::vector{im::fromList(xs), im::fromList(one)})), (Pairs{{"a", 3}, {"b", 2}, {"k", 7}}));
 }
+
+namespace {
+
+// Consuming updates of one present key through every change of its stored
+// value's state (plain over plain, computed-on-read over plain, plain over
+// computed-on-read), values whose assignment cannot throw and values whose
+// copy may; each map kept before a step keeps its pairs whole.
+template <template <class, class> class Form, class V>
+void checkReplacedValues(V a, V b, V c) {
+  using M = Form<std::string, V>;
+  const auto second = [](const V&, const V& old) { return old; };
+  M m = M::fromList({{"x", a}, {"y", b}});
+  std::vector<std::pair<M, std::vector<std::pair<std::string, V>>>> kept;
+  auto keep = [&] { kept.emplace_back(m, m.toList()); };
+  keep();
+  m = std::move(m).insert("x", b);  // plain over plain
+  keep();
+  m = std::move(m).insertWith(second, "x", c);  // computed on read, over plain: keeps b
+  keep();
+  m = std::move(m).insert("x", c);  // plain over computed on read
+  keep();
+  m = std::move(m).adjust([](const V& v) { return v; }, "y");
+  keep();
+  m = std::move(m).insert("y", a);
+  EXPECT_EQ(m.toList(), (std::vector<std::pair<std::string, V>>{{"x", c}, {"y", a}}));
+  const std::vector<std::vector<std::pair<std::string, V>>> expected{
+      {{"x", a}, {"y", b}}, {{"x", b}, {"y", b}}, {{"x", b}, {"y", b}}, {{"x", c}, {"y", b}}, {{"x", c}, {"y", b}}};
+  ASSERT_EQ(kept.size(), expected.size());
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    EXPECT_EQ(kept[i].first.toList(), kept[i].second) << i;
+    EXPECT_EQ(kept[i].second, expected[i]) << i;
+  }
+}
+
+}  // namespace
+
+TEST(ModuleOperations, ConsumingUpdatesAcrossValueStates) {
+  checkReplacedValues<braidmap::seq::BraidMap, long long>(1, 2, 3);
+  checkReplacedValues<braidmap::intmap::BraidMap, long long>(1, 2, 3);
+  const std::string a(40, 'a'), b(40, 'b'), c(40, 'c');
+  checkReplacedValues<braidmap::seq::BraidMap, std::string>(a, b, c);
+  checkReplacedValues<braidmap::intmap::BraidMap, std::string>(a, b, c);
+}

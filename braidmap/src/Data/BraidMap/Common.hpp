@@ -49,6 +49,10 @@ namespace seq {
 template <class K, class V>
 class MaybePair;
 }  // namespace seq
+namespace intmap {
+template <class K, class V>
+class BraidMap;
+}  // namespace intmap
 
 // A stored value: either plain, or computed by a caller's function on first
 // read (shared by every copy, so the key table and the order table share one
@@ -94,6 +98,21 @@ class Deferred {
  private:
   template <class, class>
   friend class seq::MaybePair;
+  template <class, class>
+  friend class intmap::BraidMap;
+  // A replaced value: this takes a copy of o's state, a plain value over a
+  // plain one by assignment where that cannot throw; otherwise the copy is
+  // made before the old value goes, so a throwing copy leaves this as it was.
+  SUITE_INLINE void assignCopy(const Deferred& o) requires std::is_nothrow_move_constructible_v<V> {
+    if constexpr (std::is_nothrow_copy_assignable_v<V>) {
+      if (tag_ == kPlain && o.tag_ == kPlain) {
+        plain_ = o.plain_;
+        return;
+      }
+    }
+    Deferred w(o);
+    *this = std::move(w);
+  }
   static constexpr unsigned char kPlain = 0, kLazy = 1, kNone = 2;
   struct NoValue {};
   explicit Deferred(NoValue) noexcept {}
@@ -199,12 +218,15 @@ struct Entry {
 // Binds k in the key table t (consumed) to the entry {position, v} in one
 // walk: the position is k's own when k is present (then written to p and
 // true returned), else p as given.
+// The value k held is copied to `was` first, so that a later step that
+// fails can put it back.
 template <class Table, class K, class V>
-bool placeInTable(Table& t, const K& k, long long& p, const Deferred<V>& v) {
+bool placeInTable(Table& t, const K& k, long long& p, const Deferred<V>& v, std::optional<Deferred<V>>& was) {
   bool present = false;
   t = std::move(t).upsert(
       [&](const Entry<V>* old) {
         if (old != nullptr) {
+          was.emplace(old->stored);
           present = true;
           p = old->position;
         }
@@ -212,6 +234,21 @@ bool placeInTable(Table& t, const K& k, long long& p, const Deferred<V>& v) {
       },
       k);
   return present;
+}
+
+// Runs step() after k's entry in the key table t took a new value; if step
+// throws, the entry goes back to {p, *was} and the exception passes on.
+// t's path to k is then t's alone (changed in place or made afresh by the
+// update), so the entry's value is moved back in place and nothing is
+// allocated: the map is left as it was.
+template <class Table, class K, class V, class Step>
+SUITE_INLINE inline void elseRestore(Table& t, const K& k, long long p, std::optional<Deferred<V>>& was, Step step) {
+  try {
+    step();
+  } catch (...) {
+    t = std::move(t).upsert([&](const Entry<V>*) { return Entry<V>(p, std::move(*was)); }, k);
+    throw;
+  }
 }
 
 // The second walk of a build from pairs whose keys repeat: the key table t

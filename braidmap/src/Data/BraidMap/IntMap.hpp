@@ -308,8 +308,9 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
     if (last_ == maxPosition && !table_.member(k)) return renumbered().insertStored(k, v);
     const long long next = last_ == maxPosition ? last_ : last_ + 1;
     long long p = next;
-    if (internal::placeInTable(table_, k, p, v)) {
-      replaceAt(p, k, v);
+    std::optional<Deferred<V>> was;
+    if (internal::placeInTable(table_, k, p, v, was)) {
+      internal::elseRestore(table_, k, p, was, [&] { replaceAt(p, k, v); });
     } else {
       positions_ = std::move(positions_).insert(p, Stored{k, v});
       last_ = next;
@@ -320,12 +321,7 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
   // in place in a node this map alone holds, and is copied otherwise.
   void replaceAt(long long p, const K& k, const Deferred<V>& v) {
     if constexpr (std::is_nothrow_move_constructible_v<Deferred<V>>) {
-      positions_ = std::move(positions_).modify(
-          [&](Stored& s) {
-            Deferred<V> w(v);
-            s.second = std::move(w);
-          },
-          p);
+      positions_ = std::move(positions_).modify([&](Stored& s) { s.second.assignCopy(v); }, p);
     } else {
       positions_ = std::move(positions_).insert(p, Stored{k, v});
     }
@@ -334,9 +330,10 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
   BraidMap insertWithStored(F f, const K& k, const Deferred<V>& v) && {
     if (const Entry<V>* e = table_.find(k)) {
       long long p = e->position;
+      std::optional<Deferred<V>> was(e->stored);
       Deferred<V> w = deferCombine<V>(v, e->stored, std::move(f));
       table_ = std::move(table_).insert(k, Entry<V>(p, w));
-      replaceAt(p, k, w);
+      internal::elseRestore(table_, k, p, was, [&] { replaceAt(p, k, w); });
       return std::move(*this);
     }
     return std::move(*this).insertStored(k, v);
@@ -347,9 +344,10 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
     const Entry<V>* e = table_.find(k);
     if (e == nullptr) return std::move(*this);
     const long long p = e->position;
+    std::optional<Deferred<V>> was(e->stored);
     Deferred<V> w = deferApply<V>(e->stored, std::move(f));
     table_ = std::move(table_).insert(k, Entry<V>(p, w));
-    replaceAt(p, k, w);
+    internal::elseRestore(table_, k, p, was, [&] { replaceAt(p, k, w); });
     return std::move(*this);
   }
 

@@ -88,10 +88,7 @@ class MaybePair {
   // A live slot's value replaced, its key kept: the new value is made
   // before the old one goes, so a throwing copy leaves the slot as it was.
   static constexpr bool replacesInPlace = std::is_nothrow_move_constructible_v<Deferred<V>>;
-  void replaceStored(const Deferred<V>& v) requires replacesInPlace {
-    Deferred<V> w(v);
-    v_ = std::move(w);
-  }
+  void replaceStored(const Deferred<V>& v) requires replacesInPlace { v_.assignCopy(v); }
   // v_ is made first, so a throwing key copy leaves no key to destroy.
   MaybePair(K&& k, Deferred<V>&& v) : v_(std::move(v)) { ::new (static_cast<void*>(&k_)) K(std::move(k)); }
   void clear() noexcept {
@@ -193,22 +190,10 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
   }
   // Leaves a hole; rebuilds when the live count before the removal is at
   // most half the slot count (also for an absent key).
-  BraidMap delete_(const K& k) const& { return BraidMap(*this).delete_(k); }
-  BraidMap delete_(const K& k) && {
-    const long long half = slots_.size() / 2;
-    const long long before = live_;
-    bool found = false;
-    long long p = 0;
-    table_ = std::move(table_).delete_(k, [&](const Entry<V>& e) {
-      found = true;
-      p = e.position;
-    });
-    if (found) {
-      slots_ = std::move(slots_).update(p, Slot::NothingPair());
-      --live_;
-    }
-    return before > half ? std::move(*this) : pack();
-  }
+  // Leaves a hole; rebuilds when the live count before the removal is at
+  // most half the slot count (also for an absent key).
+  BraidMap delete_(const K& k) const& { return BraidMap(*this).deleteIn(k, false); }
+  BraidMap delete_(const K& k) && { return std::move(*this).deleteIn(k, true); }
   BraidMap erase(const K& k) const& { return delete_(k); }
   BraidMap erase(const K& k) && { return std::move(*this).delete_(k); }
   // The same pairs without holes, positions from 0. Each entry takes its
@@ -217,16 +202,33 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
   BraidMap pack() const {
     const long long n = slots_.size();
     std::vector<long long> rank(static_cast<std::size_t>(n), -1);
-    Slots packed;
     long long live = 0;
     std::size_t i = 0;
     for (const Slot& s : slots_) {
-      if (s.isJust()) {
-        rank[i] = live++;
-        packed = std::move(packed).pushBack(s);
-      }
+      if (s.isJust()) rank[i] = live++;
       ++i;
     }
+    // The live slots, chunk by chunk in one pass.
+    struct Live {
+      typename Slots::iterator at;
+      const Slot& operator*() const { return *at; }
+      Live& operator++() {
+        ++at;
+        iterator::skip(at);
+        return *this;
+      }
+      bool operator!=(const Live& o) const { return at != o.at; }
+    };
+    struct LiveSlots {
+      const Slots* slots;
+      Live begin() const {
+        auto at = slots->begin();
+        iterator::skip(at);
+        return {at};
+      }
+      Live end() const { return {slots->end()}; }
+    };
+    Slots packed = Slots::fromList(LiveSlots{&slots_});
     Table t = table_.mapWithKey([&](const K&, const Entry<V>& e) {
       const long long r = e.position >= 0 && e.position < n ? rank[static_cast<std::size_t>(e.position)] : -1;
       if (r < 0) raise(seqInvariantViolated);
@@ -431,13 +433,54 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
     }
   }
 
+  // delete_: a consumed map's slot becomes the hole in place where this
+  // map alone holds it. A delete that rebuilds works on a copy sharing this
+  // map's nodes, so that a failure while rebuilding leaves the consumed map
+  // as it was.
+  BraidMap deleteIn(const K& k, bool consume) && {
+    const long long half = slots_.size() / 2;
+    const long long before = live_;
+    if (consume && before <= half) return BraidMap(*this).deleteIn(k, false);
+    bool found = false;
+    long long p = 0;
+    if (consume && std::is_nothrow_move_constructible_v<K> && Slot::replacesInPlace) {
+      // The slot becomes the hole first, in the table's walk before the
+      // entry goes, its pair kept aside; should the walk then fail, the pair
+      // goes back in place (the slot's nodes are by then this map's alone).
+      Slot out;
+      try {
+        table_ = std::move(table_).delete_(k, [&](const Entry<V>& e) {
+          p = e.position;
+          slots_ = std::move(slots_).modify(
+              [&](Slot& s) {
+                out = std::move(s);
+                s.clear();
+              },
+              p);
+          found = true;
+        });
+      } catch (...) {
+        if (found) slots_ = std::move(slots_).modify([&](Slot& s) { s = std::move(out); }, p);
+        throw;
+      }
+    } else {
+      table_ = std::move(table_).delete_(k, [&](const Entry<V>& e) {
+        found = true;
+        p = e.position;
+      });
+      if (found) slots_ = std::move(slots_).update(p, Slot::NothingPair());
+    }
+    if (found) --live_;
+    return before > half ? std::move(*this) : pack();
+  }
   // A new key takes the slot count as its position, a present key keeps its
   // own; one walk down the table either way. Runs on a map of its own (a
   // copy, or the consumed map).
   BraidMap insertStored(const K& k, const Deferred<V>& v) && {
     long long p = slots_.size();
-    if (internal::placeInTable(table_, k, p, v)) {
-      replaceSlot(p, k, v);
+    std::optional<Deferred<V>> was;
+    if (internal::placeInTable(table_, k, p, v, was)) {
+      internal::elseRestore(table_, k, p, was, [&] { replaceSlot(p, k, v); });
     } else {
       slots_ = std::move(slots_).pushBack(Slot::JustPair(k, v));
       ++live_;
@@ -447,17 +490,18 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
   template <class F>
   BraidMap insertWithStored(F f, const K& k, const Deferred<V>& v) && {
     long long p = slots_.size();
-    std::optional<Deferred<V>> combined;
+    std::optional<Deferred<V>> combined, was;
     table_ = std::move(table_).upsert(
         [&](const Entry<V>* old) {
           if (old == nullptr) return Entry<V>(p, v);
           p = old->position;
+          was.emplace(old->stored);
           combined.emplace(deferCombine<V>(v, old->stored, std::move(f)));
           return Entry<V>(p, *combined);
         },
         k);
     if (combined) {
-      replaceSlot(p, k, *combined);
+      internal::elseRestore(table_, k, p, was, [&] { replaceSlot(p, k, *combined); });
     } else {
       slots_ = std::move(slots_).pushBack(Slot::JustPair(k, v));
       ++live_;
@@ -470,9 +514,10 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
     const Entry<V>* e = table_.find(k);
     if (e == nullptr) return std::move(*this);
     const long long p = e->position;
+    std::optional<Deferred<V>> was(e->stored);
     Deferred<V> w = deferApply<V>(e->stored, std::move(f));
     table_ = std::move(table_).insert(k, Entry<V>(p, w));
-    replaceSlot(p, k, w);
+    internal::elseRestore(table_, k, p, was, [&] { replaceSlot(p, k, w); });
     return std::move(*this);
   }
   // The live slot at p (key k) takes the stored value v: the key stays in

@@ -1,0 +1,118 @@
+// An allocation that fails during a consuming or kept update or delete of
+// either map form throws std::bad_alloc and leaves the map handed in, and a
+// map sharing its nodes, whole: the same pairs in the same order. The
+// program's operator new fails on the n-th call once armed, for every n up
+// to the first that lets the operation through; the node cache's own
+// allocations fail alike.
+
+#include <Data/BraidMap/IntMap.hpp>
+#include <Data/BraidMap/Seq.hpp>
+
+#include <platform/core/inline.hpp>
+#include <platform/detail/nodecache.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+long long failIn = 0;  // 0: never; else the calls left until one fails
+}  // namespace
+
+// Out of line, so that the compiler pairs no inlined malloc or free with a
+// new or delete expression of its own.
+SUITE_NOINLINE void* operator new(std::size_t n) {
+  if (failIn > 0 && --failIn == 0) throw std::bad_alloc();
+  void* p = std::malloc(n == 0 ? 1 : n);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+SUITE_NOINLINE void operator delete(void* p) noexcept {
+  if (p) std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+
+namespace {
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+std::string key(long long i) { return "a key too long for the string's own room " + std::to_string(i); }
+std::string value(long long i) { return "a value too long for the string's own room " + std::to_string(i); }
+
+// The map of keys 0..n-1 by consuming inserts, then every third deleted
+// (holes in the sequence form, gaps in the positions of the other).
+template <class M>
+M build(long long n) {
+  M m;
+  for (long long i = 0; i < n; ++i) m = std::move(m).insert(key(i), value(i));
+  for (long long i = 0; i < n; i += 3) m = std::move(m).delete_(key(i));
+  return m;
+}
+
+// Runs op on a map of `size` keys (consumed or kept beside a copy) with the
+// n-th allocation failing, n = 1, 2, ... until it succeeds; after each
+// failure the map handed in and its copy hold what they held, and the
+// result is what the same operation gives without failures.
+template <class M, class Op>
+void failEachAllocation(long long size, bool consume, Op op) {
+  const M reference = build<M>(size);
+  const Pairs before = reference.toList();
+  const Pairs after = op(M(reference)).toList();
+  for (long long n = 1;; ++n) {
+    M m = build<M>(size);
+    M other = consume ? M() : m;
+    M out;
+    bool threw = false;
+    platform::detail::releaseNodeCache();
+    failIn = n;
+    try {
+      out = consume ? op(std::move(m)) : op(m);
+    } catch (const std::bad_alloc&) {
+      threw = true;
+    }
+    failIn = 0;
+    if (!threw) {
+      EXPECT_EQ(out.toList(), after);
+      return;
+    }
+    ASSERT_EQ(m.toList(), before) << "failure " << n;
+    ASSERT_EQ(m.size(), static_cast<long long>(before.size()));
+    for (const auto& [k, v] : before) {
+      ASSERT_EQ(m.lookup(k), v);
+    }
+    if (!consume) {
+      ASSERT_EQ(other.toList(), before) << "failure " << n;
+    }
+  }
+}
+
+template <class M>
+void everyOperation() {
+  // 2 and 5 keys: the sequence form rebuilds on the delete; 40 and 2000
+  // keys: it leaves a hole.
+  for (long long size : {2LL, 5LL, 40LL, 2000LL}) {
+    const std::string present = key(size / 2 + 1), absent = key(size + 3);
+    for (bool consume : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "size " << size << (consume ? " consumed" : " kept"));
+      const auto append = [](const std::string& a, const std::string& b) { return a + b; };
+      failEachAllocation<M>(size, consume, [&](auto&& m) { return std::forward<decltype(m)>(m).insert(present, value(-1)); });
+      failEachAllocation<M>(size, consume, [&](auto&& m) { return std::forward<decltype(m)>(m).insert(absent, value(-2)); });
+      failEachAllocation<M>(size, consume,
+                            [&](auto&& m) { return std::forward<decltype(m)>(m).insertWith(append, present, value(-3)); });
+      failEachAllocation<M>(
+          size, consume, [&](auto&& m) { return std::forward<decltype(m)>(m).adjust([](const std::string& v) { return v + "!"; }, present); });
+      failEachAllocation<M>(size, consume, [&](auto&& m) { return std::forward<decltype(m)>(m).delete_(present); });
+    }
+  }
+}
+
+}  // namespace
+
+TEST(BraidMapAllocation, FailureLeavesSequenceFormWhole) { everyOperation<braidmap::seq::BraidMap<std::string, std::string>>(); }
+TEST(BraidMapAllocation, FailureLeavesIntegerMapFormWhole) {
+  everyOperation<braidmap::intmap::BraidMap<std::string, std::string>>();
+}
