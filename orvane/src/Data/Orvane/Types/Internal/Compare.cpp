@@ -12,7 +12,7 @@
 
 #include <Data/Orvane/Types/Internal/Cursor.hpp>
 
-#include <Data/Orvane/Parser/Tape.hpp>
+#include <Data/Orvane/Tape/Document.hpp>
 
 #include <platform/containers/ordset.hpp>
 

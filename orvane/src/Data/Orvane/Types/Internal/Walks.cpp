@@ -10,7 +10,7 @@
 #include <Data/Orvane/Types/Internal/Cursor.hpp>
 
 #include <Data/Orvane/Internal/Strings.hpp>
-#include <Data/Orvane/Parser/Tape.hpp>
+#include <Data/Orvane/Tape/Document.hpp>
 
 #include <optional>
 #include <vector>

@@ -6,8 +6,8 @@
 //  - the byte store: every key's and string's bytes, validated and
 //    unescaped, in blocks of its own (nothing of the input is kept); keys
 //    of the same bytes may share them;
-//  - the view table, made on first use (TapeViews.cpp), with the tape the
-//    document's head (TapeHead, Types/Internal.hpp), so that an accessor
+//  - the view table, made on first use (Tape/Views.cpp), with the tape the
+//    document's head (TapeHead, Tape/Slot.hpp), so that an accessor
 //    finds a made view in line: the mark to the document, the slot's index
 //    to its cell, one acquire load.
 // A slot starts with the header of a value node (ValueNode): the count word
@@ -19,7 +19,7 @@
 // `Value::asNumber` reads a number's exponent and coefficient from the
 // slot itself). `kind` is the value's tag; the two words after the header
 // hold the value's own fields, read and written through Slot's accessors
-// (Types/Internal.hpp, where the in-line accessors of Value see them): a
+// (Tape/Slot.hpp, where the in-line accessors of Value see them): a
 // container's count, span and key order, a text's length and address, a
 // number's exponent and coefficient, a boolean. A container's children
 // follow it in text order, an object's as a key slot then the value's
@@ -37,6 +37,7 @@
 #include <platform/core/export.hpp>
 #include <platform/detail/bytecompare.hpp>
 #include <platform/detail/once.hpp>
+#include <platform/detail/wbtree.hpp>
 
 #include <atomic>
 #include <bit>
@@ -49,14 +50,6 @@
 #include <utility>
 
 namespace orvane::internal {
-
-// The limits of the slot fields, the widths of their words by default; the
-// writer fails on a document past any (the parse machine then takes it).
-struct TapeLimits {
-  std::uint64_t count = 0xFFFFFFFFu;   // members or elements of one container
-  std::uint64_t span = 0xFFFFFFFFu;    // slots of one container
-  std::uint64_t length = 0xFFFFFFFFu;  // bytes of one string or key
-};
 
 // The bytes of the strings and keys of one document: blocks, each freed
 // with the store. A text of a view shares the store (see views).
@@ -98,6 +91,19 @@ struct ByteStore {
 
 class KeyOrderCache;
 
+// The shared object of no members.
+inline const Value& emptyObject() {
+  static const Value& v = immortal(Object(ValueMap()));
+  return v;
+}
+
+// The map of the members at(0), ..., at(n - 1), ascending strictly: one flat
+// leaf, each member moved in once (placed in the region when there is one).
+template <class At>
+ValueMap flatMap(At at, std::size_t n, platform::detail::Region* region) {
+  return ValueMap(ValueMap::Map(platform::detail::wb::Tree<Key, Value>::buildFlatBy(at, n, region), std::less<Key>()));
+}
+
 // (The slots, `tape`, and the view table by slot index, `views`, are its
 // head, TapeHead, which the accessors read in line.)
 struct TapeDocument : TapeHead {
@@ -121,7 +127,7 @@ struct TapeDocument : TapeHead {
   // the document). A reader of a made view takes no lock.
   platform::detail::MakingFlag making{false};
   platform::detail::Region region{this};
-  // The key orders of objects whose views sorted their keys (TapeViews.cpp),
+  // The key orders of objects whose views sorted their keys (Views.cpp),
   // made with the first such, under `making`; freed with the document.
   KeyOrderCache* orders = nullptr;
   // (The views are never destroyed one by one: the texts of views borrow
@@ -144,18 +150,6 @@ inline std::size_t slotSpan(const Slot* s) noexcept { return s->span(); }
 inline std::uint64_t textPrefix(const std::uint8_t* at, std::size_t len) noexcept {
   return platform::detail::bytecmp::headPadded(at, len);
 }
-// The tape writer over complete input: the value (and, with eof, nothing but
-// whitespace after it) into a tape document; dup is the first-or-last or
-// the reject policy (a repeated key fails either way: the machine settles
-// it). ok: the value (the document's first handle) and the position after
-// it (after the whitespace, with eof), as the machine gives them.
-struct TapeOutcome {
-  bool ok = false;
-  Value value;
-  std::size_t position = 0;
-};
-ORVANE_API TapeOutcome writeTape(std::span<const std::uint8_t> input, bool eof, const TapeLimits& limits = {});
-
 // The view of slot s (see the contract): the node the accessors read,
 // nullptr for Null. Only bad_alloc can leave it.
 ORVANE_API const ValueNode* tapeView(const Slot* s);

@@ -13,7 +13,7 @@
 // for a number, a boolean or Null; a string's view, made now; for an array
 // of at most withParentMost leaves, its view, made now (the elements of all
 // such children in one backing shared by their views, each a slice of it);
-// for any other container with children a pending view (Types/Internal.hpp,
+// for any other container with children a pending view (Tape/Slot.hpp,
 // PendingView): its node, empty, whose field is made on its first read the
 // same way. So a reader of one member makes the views on its path only. The
 // document's value (its first slot) has its view in the head (`whole`); a
@@ -38,12 +38,10 @@
 // borrow, counting nothing): no walk over the tape, none over the keys,
 // no view destroyed.
 
-#include <Data/Orvane/Parser/Tape.hpp>
+#include <Data/Orvane/Tape/Document.hpp>
 #include <platform/core/inline.hpp>
 
-#include <Data/Orvane/Parser/Builders.hpp>
-#include <Data/Orvane/Parser/Internal.hpp>
-#include <Data/Orvane/Types/Internal/Cursor.hpp>
+#include <Data/Orvane/Tape/KeyOrder.hpp>
 
 #include <algorithm>
 #include <cstdlib>
@@ -57,6 +55,7 @@ namespace orvane::internal {
 
 using platform::detail::Order;
 using Cell = platform::detail::Atomic<ValueNode*>;
+using Member = std::pair<Key, Value>;
 
 // ---- the byte store --------------------------------------------------------------
 
@@ -190,7 +189,7 @@ SUITE_INLINE inline Value leafHandle(TapeDocument* doc, const Slot* c, std::size
   if (c->kind == Tag::String) return Value::adopt(makeScalar(doc, c));
   // (The shared constants, pinned for the life of the process.)
   static ValueNode* const noElements = const_cast<ValueNode*>(emptyArray().rawNode());
-  static ValueNode* const noMembers = const_cast<ValueNode*>(parsing::emptyObject().rawNode());
+  static ValueNode* const noMembers = const_cast<ValueNode*>(emptyObject().rawNode());
   if (pinned) ++*pinned;
   return Value::adopt(c->kind == Tag::Array ? noElements : noMembers);
 }
@@ -336,7 +335,7 @@ ValueMap objectMap(TapeDocument* doc, const Slot* s) {
       return m;
     };
     try {
-      return parsing::flatMap(at, s->count(), &doc->region);
+      return flatMap(at, s->count(), &doc->region);
     } catch (...) {
       // (The members made are destroyed: their handles given the
       // counts they did not take.)
@@ -408,7 +407,7 @@ const ValueNode* tapeView(const Slot* s) {
       break;
     case Tag::Object:
       if (s->a == 0) {
-        static const ValueNode* const none = parsing::emptyObject().rawNode();
+        static const ValueNode* const none = emptyObject().rawNode();
         return none;
       }
       break;
