@@ -159,8 +159,7 @@ class Writer {
     s.isDeferred = true;
     s.kind = k;
     s.units = units;
-    s.a = 0;
-    s.b = 0;
+    s.clearWords();
     return s;
   }
   void grow() {

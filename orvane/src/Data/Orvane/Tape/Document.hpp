@@ -142,8 +142,6 @@ struct TapeDocument : TapeHead {
   }
 };
 
-// The slots a value at s takes (itself and its children's).
-inline std::size_t slotSpan(const Slot* s) noexcept { return s->span(); }
 // The first eight bytes of a text of the byte store as a number that
 // orders as the bytes do (bytecmp::head): the store keeps 16 bytes of room
 // after every text, so it is one load.

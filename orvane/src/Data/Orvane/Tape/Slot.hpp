@@ -30,13 +30,12 @@ inline constexpr std::uint64_t keysAscendBit = std::uint64_t{1} << 32;
 //   String and a key (kind String): a = length, b = the bytes' address;
 //   Number: a = exponent (as int32), b = coefficient (as int64);
 //   Bool: a = 0 or 1; Null: nothing.
-struct Slot {
+class Slot {
+ public:
   std::uint64_t mark;  // the document's mark (the count word of a node)
   bool isDeferred;     // true
   Tag kind;
   std::uint16_t units;  // slotUnits, or plainTextUnits
-  std::uint32_t a;
-  std::uint64_t b;
 
   // A container's members or elements.
   std::uint32_t count() const noexcept { return a; }
@@ -60,6 +59,8 @@ struct Slot {
   // A number's exponent and coefficient.
   std::int32_t exponent() const noexcept { return static_cast<std::int32_t>(a); }
   std::int64_t coefficient() const noexcept { return static_cast<std::int64_t>(b); }
+  // A number as a decimal: the value its view holds.
+  platform::Decimal decimal() const { return platform::Decimal(platform::Integer(coefficient()), exponent()); }
   bool boolean() const noexcept { return a != 0; }
   // The value after this one and its children (within its container, its
   // next sibling, or its container's end).
@@ -83,11 +84,27 @@ struct Slot {
     b = static_cast<std::uint64_t>(coefficient);
   }
   void setBool(bool v) noexcept { a = v ? 1 : 0; }
+  // Both words 0, as a new slot starts (Null's, and a container's until
+  // its end).
+  void clearWords() noexcept {
+    a = 0;
+    b = 0;
+  }
+
+ private:
+  std::uint32_t a;
+  std::uint64_t b;
 };
 inline constexpr std::size_t slotSize = sizeof(Slot);
 static_assert(sizeof(Slot) == 24);
+// (The header's fields are public and the words private, so Slot is not of
+// standard layout, where offsetof is conditionally supported: GCC and Clang
+// give the offsets of a class without virtual bases, as here.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
 static_assert(offsetof(ValueNode, rc) == offsetof(Slot, mark) && offsetof(ValueNode, isDeferred) == offsetof(Slot, isDeferred) &&
               offsetof(ValueNode, kind) == offsetof(Slot, kind) && offsetof(ValueNode, units) == offsetof(Slot, units));
+#pragma GCC diagnostic pop
 
 // Whether n, a node header, is a slot of a tape, and the slot.
 inline bool isSlot(const ValueNode* n) noexcept { return n->isDeferred && n->units >= plainTextUnits; }

@@ -126,8 +126,6 @@ namespace {
 
 Value handleTo(const Slot* s) noexcept { return Value::adopt(reinterpret_cast<ValueNode*>(const_cast<Slot*>(s))); }
 
-const std::uint8_t* bytesAt(const Slot* s) noexcept { return reinterpret_cast<const std::uint8_t*>(s->b); }
-
 // The byte store as texts share it: its blocks moved, the first time, into
 // a counted owner that the document holds (`shared`), lent to the views'
 // texts through `lent` (the caller holds `making`). A text of a view refers
@@ -152,12 +150,8 @@ platform::detail::BytesOwner* lentBytes(TapeDocument* doc) {
 
 // The text of key or string slot s, borrowing the store through `lent`.
 platform::Text textOf(const Slot* s, platform::detail::BytesOwner* lent) noexcept {
-  if (s->a == 0) return platform::Text();
-  return platform::Text::unchecked(platform::Bytes(platform::detail::OwnerRef::adopt(lent), bytesAt(s), s->a));
-}
-
-platform::Decimal decimalOf(const Slot* s) noexcept {
-  return platform::Decimal(platform::Integer(static_cast<std::int64_t>(s->b)), static_cast<std::int32_t>(s->a));
+  if (s->length() == 0) return platform::Text();
+  return platform::Text::unchecked(platform::Bytes(platform::detail::OwnerRef::adopt(lent), s->data(), s->length()));
 }
 
 // A node of kind I built from x in the document's region, with its mark.
@@ -170,7 +164,7 @@ SUITE_INLINE inline ValueNode* placed(TapeDocument* doc, X&& x) {
 
 ValueNode* makeScalar(TapeDocument* doc, const Slot* s) {
   if (s->kind == Tag::String) return placed<2>(doc, textOf(s, lentBytes(doc)));
-  return placed<3>(doc, decimalOf(s));
+  return placed<3>(doc, s->decimal());
 }
 
 // The longest array of leaves whose view is made with its parent's.
@@ -397,16 +391,16 @@ const ValueNode* tapeView(const Slot* s) {
       // (The shared constants, pinned for the life of the process.)
       static const ValueNode* const yes = Bool(true).rawNode();
       static const ValueNode* const no = Bool(false).rawNode();
-      return s->a != 0 ? yes : no;
+      return s->boolean() ? yes : no;
     }
     case Tag::Array:
-      if (s->a == 0) {
+      if (s->count() == 0) {
         static const ValueNode* const none = emptyArray().rawNode();
         return none;
       }
       break;
     case Tag::Object:
-      if (s->a == 0) {
+      if (s->count() == 0) {
         static const ValueNode* const none = emptyObject().rawNode();
         return none;
       }
@@ -465,11 +459,11 @@ ValueNode* tapeShare(const Slot* s) noexcept {
   try {
     switch (s->kind) {
       case Tag::Null: return nullptr;
-      case Tag::Bool: return const_cast<ValueNode*>(Bool(s->a != 0).rawNode());
+      case Tag::Bool: return const_cast<ValueNode*>(Bool(s->boolean()).rawNode());
       case Tag::String:
-        return new FieldNode<2>(s->a == 0 ? platform::Text()
-                                          : platform::Text::unchecked(platform::Bytes(std::span<const std::uint8_t>(bytesAt(s), s->a))));
-      case Tag::Number: return new FieldNode<3>(decimalOf(s));
+        return new FieldNode<2>(s->length() == 0 ? platform::Text()
+                                                 : platform::Text::unchecked(platform::Bytes(s->bytes())));
+      case Tag::Number: return new FieldNode<3>(s->decimal());
       default: break;
     }
   } catch (...) {

@@ -188,18 +188,17 @@ struct Walker {
   // A number or boolean slot, written from the slot to o (no node made).
   SUITE_INLINE static void slotScalar(Cursor* o, const internal::Slot* v) {
     if (v->kind == Tag::Bool) {
-      if (v->a != 0) {
+      if (v->boolean()) {
         o->literal("true", 4);
       } else {
         o->literal("false", 5);
       }
       return;
     }
-    const auto c = static_cast<std::int64_t>(v->b);
-    if (v->a == 0) {
-      o->done(writeI64(o->need(20), c));
+    if (v->exponent() == 0) {
+      o->done(writeI64(o->need(20), v->coefficient()));
     } else {
-      const platform::Decimal d(platform::Integer(c), static_cast<std::int32_t>(v->a));
+      const platform::Decimal d = v->decimal();
       o->viaSink([&](Sink& s) { scientific(s, d); });
     }
   }
@@ -229,7 +228,7 @@ struct Walker {
           case Tag::Array:
           case Tag::Object: {
             const bool object = v->kind == Tag::Object;
-            if (v->a == 0) {
+            if (v->count() == 0) {
               o->literal(object ? "{}" : "[]", 2);
               break;
             }

@@ -82,8 +82,8 @@ SUITE_INLINE inline int compareSlotScalars(const internal::Slot* x, const intern
   if (x->kind != y->kind) return x->kind < y->kind ? -1 : 1;
   switch (x->kind) {
     case Tag::String:
-      if (eqOnly) return equalBytes(internal::slotBytes(x), internal::slotBytes(y)) ? 0 : 1;
-      return sign(platform::Bytes::compareBytes(internal::slotBytes(x), internal::slotBytes(y)));
+      if (eqOnly) return equalBytes(x->bytes(), y->bytes()) ? 0 : 1;
+      return sign(platform::Bytes::compareBytes(x->bytes(), y->bytes()));
     case Tag::Number:
       return compareSlotNumbers(x, y, eqOnly);
     case Tag::Bool:
@@ -175,8 +175,8 @@ int compareSlots(const internal::Slot* x, const internal::Slot* y, bool eqOnly) 
       }
       if (ka != nullptr) {
         if (eqOnly) {
-          if (!equalBytes(internal::slotBytes(ka), internal::slotBytes(kb))) return 1;
-        } else if (const int c = sign(platform::Bytes::compareBytes(internal::slotBytes(ka), internal::slotBytes(kb)))) {
+          if (!equalBytes(ka->bytes(), kb->bytes())) return 1;
+        } else if (const int c = sign(platform::Bytes::compareBytes(ka->bytes(), kb->bytes()))) {
           return c;
         }
       }

@@ -104,8 +104,6 @@ class TreeWalks {
   ChunkStack<Step> steps_;
 };
 
-inline std::span<const std::uint8_t> slotBytes(const Slot* s) noexcept { return s->bytes(); }
-
 // The key slots of the open objects walked in key order, each object's run
 // sorted (or taken from an earlier object's of the same walk, through the
 // walk's KeyOrderCache), the runs nesting as the objects do.
@@ -231,12 +229,12 @@ class ValueAt {
   }
   // A string's bytes.
   std::span<const std::uint8_t> text() const noexcept {
-    return onTape() ? slotBytes(slot()) : p_->get<2>().bytes().span();
+    return onTape() ? slot()->bytes() : p_->get<2>().bytes().span();
   }
   // A number: a node's own, or a slot's made in room.
   SUITE_INLINE const platform::Decimal& number(platform::Decimal& room) const noexcept {
     if (!onTape()) return p_->get<3>();
-    room = platform::Decimal(platform::Integer(slot()->coefficient()), slot()->exponent());
+    room = slot()->decimal();
     return room;
   }
   bool boolean() const noexcept { return onTape() ? slot()->boolean() : p_->get<4>(); }
@@ -316,7 +314,7 @@ struct Children {
           return false;
         }
         if (key != nullptr) {
-          k.bytes = slotBytes(key);
+          k.bytes = key->bytes();
           k.key = nullptr;
         }
         v = ValueAt::ofSlot(c);
