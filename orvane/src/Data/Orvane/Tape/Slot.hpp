@@ -12,10 +12,47 @@
 namespace orvane::internal {
 
 // The `units` a slot of a tape carries (a node of a region carries its
-// offset, at most 8 KiB / 8; an allocation of its own 0), and those of a
-// text slot whose text is plain (Slot::plain).
+// offset, at most 8 KiB / 8; an allocation of its own 0), those of a text
+// slot whose text is plain (Slot::plain), and those of a pending view
+// (PendingView): the three above any offset.
 inline constexpr std::uint16_t slotUnits = 0xFFFF;
 inline constexpr std::uint16_t plainTextUnits = 0xFFFE;
+inline constexpr std::uint16_t pendingUnits = 0xFFFD;
+
+// The four kinds of handle a Value's node pointer may be, as its header's
+// `isDeferred` and `units` tell them apart: a made node (`isDeferred`
+// clear), a deferred value (a DeferredNode, Types/Internal.cpp: `units`
+// below pendingUnits), a pending view (pendingUnits), a slot of a tape
+// (slotUnits or plainTextUnits). The last two hold their value's kind and
+// lie on a tape.
+enum class HandleKind : std::uint8_t { node, deferred, pending, slot };
+constexpr HandleKind handleKindOf(bool isDeferred, std::uint16_t units) noexcept {
+  if (!isDeferred) return HandleKind::node;
+  if (units >= plainTextUnits) return HandleKind::slot;
+  return units == pendingUnits ? HandleKind::pending : HandleKind::deferred;
+}
+inline HandleKind handleKind(const ValueNode* n) noexcept { return handleKindOf(n->isDeferred, n->units); }
+// The tests of one kind that the accessors make in line, each the fewest
+// comparisons of the header that tell it apart (held to handleKindOf by the
+// check below): a slot, a pending view, either (a handle on a tape).
+constexpr bool isSlotHeader(bool isDeferred, std::uint16_t units) noexcept { return isDeferred && units >= plainTextUnits; }
+constexpr bool isPendingHeader(bool isDeferred, std::uint16_t units) noexcept { return isDeferred && units == pendingUnits; }
+constexpr bool isTapeHeader(bool isDeferred, std::uint16_t units) noexcept { return isDeferred && units >= pendingUnits; }
+constexpr bool headerTestsAgree() noexcept {
+  // (Every kind's edges: the tests' answers change only there.)
+  constexpr std::uint16_t edges[] = {0, 1, pendingUnits - 1, pendingUnits, plainTextUnits, slotUnits};
+  for (const std::uint16_t units : edges)
+    for (const bool deferred : {false, true}) {
+      const HandleKind k = handleKindOf(deferred, units);
+      if (isSlotHeader(deferred, units) != (k == HandleKind::slot) ||
+          isPendingHeader(deferred, units) != (k == HandleKind::pending) ||
+          isTapeHeader(deferred, units) != (k == HandleKind::slot || k == HandleKind::pending))
+        return false;
+    }
+  return true;
+}
+static_assert(headerTestsAgree());
+
 // An object's keys ascend in text order (the order of its map): bit 32 of
 // its slot's second word.
 inline constexpr std::uint64_t keysAscendBit = std::uint64_t{1} << 32;
@@ -107,11 +144,9 @@ static_assert(offsetof(ValueNode, rc) == offsetof(Slot, mark) && offsetof(ValueN
 #pragma GCC diagnostic pop
 
 // Whether n, a node header, is a slot of a tape, and the slot.
-inline bool isSlot(const ValueNode* n) noexcept { return n->isDeferred && n->units >= plainTextUnits; }
+inline bool isSlot(const ValueNode* n) noexcept { return isSlotHeader(n->isDeferred, n->units); }
 inline const Slot* asSlot(const ValueNode* n) noexcept { return reinterpret_cast<const Slot*>(n); }
 
-// The `units` of a pending view (PendingView).
-inline constexpr std::uint16_t pendingUnits = 0xFFFD;
 // The handle a container's view holds for a child container that has
 // children of its own and whose view is not made with its parent's: the
 // child's view itself, made empty: a node of the document's region (with
@@ -119,28 +154,35 @@ inline constexpr std::uint16_t pendingUnits = 0xFFFD;
 // kind, `isDeferred` set and `units` pendingUnits, whose field (the key map
 // or the vector the accessors hand out) is made on its first use
 // (tapeMakePending). Its word (ValueNode::pending) names the child's slot
-// by its offset in the tape (in words: no division), with bit 0 (pendingMade) set once the field is
-// made (written once, with release order; a reader loads it with acquire
-// order and takes no lock), so the view takes no room beyond its field (24
+// by its offset in the tape (pendingWord, pendingOffset), with bit 0
+// (pendingMade) set once the field is made (written once, with release
+// order; a reader loads it with acquire order and takes no lock), so the
+// view takes no room beyond its field (24
 // bytes for an object, 40 for an array). A child whose offset does not fit
 // the word's 31 bits (past 16 GiB of tape) is held as its slot instead
 // (its view then in the document's table by slot). It is never destroyed
 // one by one: the region's memory goes with the document.
 inline constexpr std::uint32_t pendingMade = 1;
 inline constexpr std::size_t pendingMost = std::size_t{8} << 31;  // tape offsets (bytes) below it
+// The word of a pending view whose slot lies offset bytes from the tape's
+// start (a multiple of the 8-byte word, below pendingMost): the offset in
+// words (no division to undo), shifted left by one past pendingMade; and
+// the offset a word names, made or not.
+constexpr std::uint32_t pendingWord(std::size_t offset) noexcept { return static_cast<std::uint32_t>(offset >> 2); }
+constexpr std::size_t pendingOffset(std::uint32_t word) noexcept { return std::size_t{word >> 1} * 8; }
 template <std::size_t I>
 struct PendingView : FieldNode<I> {
   // (offset: the slot's, in bytes from the tape's start, below pendingMost.)
-  explicit PendingView(std::size_t offset) : FieldNode<I>(pendingUnits, static_cast<std::uint32_t>(offset >> 2)) {}
+  explicit PendingView(std::size_t offset) : FieldNode<I>(pendingUnits, pendingWord(offset)) {}
 };
-inline bool isPendingView(const ValueNode* n) noexcept { return n->isDeferred && n->units == pendingUnits; }
+inline bool isPendingView(const ValueNode* n) noexcept { return isPendingHeader(n->isDeferred, n->units); }
 // Whether pending view n's field is made (acquire: its field may be read).
 inline bool pendingIsMade(const ValueNode* n) noexcept {
   return (n->pending.load(platform::detail::Order::acquire) & pendingMade) != 0;
 }
 // A slot or a pending view: a handle that holds its value's kind, whose
 // value lies on a tape.
-inline bool isTapeHandle(const ValueNode* n) noexcept { return n->isDeferred && n->units >= pendingUnits; }
+inline bool isTapeHandle(const ValueNode* n) noexcept { return isTapeHeader(n->isDeferred, n->units); }
 
 // The head of a parsed document holding a tape (Tape/Document.hpp's
 // TapeDocument): its slots, and the table of their views by slot index
@@ -159,8 +201,8 @@ struct TapeHead : platform::detail::RegionDoc {
 // The slot of pending view n of document doc; of n (whose mark names its
 // document).
 inline const Slot* pendingSlot(const TapeHead* doc, const ValueNode* n) noexcept {
-  const std::size_t words = n->pending.load(platform::detail::Order::relaxed) >> 1;
-  return reinterpret_cast<const Slot*>(reinterpret_cast<const unsigned char*>(doc->tape) + words * 8);
+  const std::size_t offset = pendingOffset(n->pending.load(platform::detail::Order::relaxed));
+  return reinterpret_cast<const Slot*>(reinterpret_cast<const unsigned char*>(doc->tape) + offset);
 }
 inline const Slot* pendingSlot(const ValueNode* n) noexcept {
   return pendingSlot(static_cast<const TapeHead*>(platform::detail::RegionDoc::of(n->rc.load(platform::detail::Order::relaxed))), n);

@@ -119,7 +119,7 @@ struct DeferredNode : ValueNode {
 // Whether n is a DeferredNode (a slot of a tape document and a pending
 // view also have `isDeferred` set: their views are made on first use, see
 // Tape/Document.hpp).
-bool isDeferredNode(const ValueNode* n) noexcept { return n->isDeferred && !isTapeHandle(n); }
+bool isDeferredNode(const ValueNode* n) noexcept { return handleKind(n) == HandleKind::deferred; }
 
 DeferredNode* asDeferred(const ValueNode* n) noexcept {
   return static_cast<DeferredNode*>(const_cast<ValueNode*>(n));

@@ -248,7 +248,7 @@ struct FieldNode;
 // field). Nodes are freed through the containers' shared queue, so dropping
 // nested values never recurses. A node with `isDeferred` set is a
 // DeferredNode of kind Null, or (`units` slotUnits or plainTextUnits, see
-// isSlot) a slot of a parsed document's tape (Tape/Slot.hpp), or
+// handleKind) a slot of a parsed document's tape (Tape/Slot.hpp), or
 // (pendingUnits) a pending view of a container of such a document
 // (PendingView); the last two have their value's kind. The accessors read
 // the view `force` gives for any of them (a slot's made view found in
@@ -269,9 +269,9 @@ struct ValueNode {
   // The node's offset from the start of the region slab holding it, in
   // units of NodeSlab::unit; 0: an allocation of its own.
   std::uint16_t units = 0;
-  // A pending view's word (PendingView): its slot's offset in the tape in
-  // 8-byte words, shifted left by one, and bit 0 set once its field is
-  // made. 0 in any other node.
+  // A pending view's word (PendingView): its slot's offset in the tape
+  // (pendingWord), and bit 0 set once its field is made. 0 in any other
+  // node.
   platform::detail::Atomic<std::uint32_t> pending{0};
 
   Tag tag() const noexcept { return kind; }
