@@ -21,10 +21,10 @@ struct TapeLimits {
 };
 
 // The tape writer over complete input: the value (and, with eof, nothing but
-// whitespace after it) into a tape document; dup is the first-or-last or
-// the reject policy (a repeated key fails either way: the machine settles
-// it). ok: the value (the document's first handle) and the position after
-// it (after the whitespace, with eof), as the machine gives them.
+// whitespace after it) into a tape document, within limits. A repeated key
+// fails it, whatever the caller's policy: the machine then settles it. ok:
+// the value (the document's first handle) and the position after it (after
+// the whitespace, with eof), as the machine gives them.
 struct TapeOutcome {
   bool ok = false;
   Value value;

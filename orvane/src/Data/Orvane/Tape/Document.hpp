@@ -2,35 +2,42 @@
 // A parsed document held as one tape: the eager parsers' formed value.
 //
 // Contract. A tape document is one counted document (a RegionDoc) holding
-//  - the tape: slots of 24 bytes in text order, one allocation;
+//  - the tape: slots of 24 bytes in text order, one allocation (a short
+//    text's in the document itself, `inlineTape`);
 //  - the byte store: every key's and string's bytes, validated and
 //    unescaped, in blocks of its own (nothing of the input is kept); keys
 //    of the same bytes may share them;
-//  - the view table, made on first use (Tape/Views.cpp), with the tape the
-//    document's head (TapeHead, Tape/Slot.hpp), so that an accessor
-//    finds a made view in line: the mark to the document, the slot's index
-//    to its cell, one acquire load.
+//  - the views (Tape/Views.cpp), made on their first read and placed in the
+//    document's region: the view of its value (the first slot) kept in the
+//    head (TapeHead, Tape/Slot.hpp), each container's children's handles in
+//    its own view (a pending view for a child container with children:
+//    PendingView, Tape/Slot.hpp), and a table by slot, made for the first
+//    handle to another slot whose view is asked for (a number's node, say,
+//    which `force` gives);
+//  - the key orders of its objects whose keys do not ascend, as their
+//    views were made (`orders`, Tape/KeyOrder.hpp).
 // A slot starts with the header of a value node (ValueNode): the count word
 // holds the document's mark, `isDeferred` is set and `units` is slotUnits
-// (plainTextUnits for a text known plain), so that a Value may point at a slot as at a node: a copy or a drop of it
-// counts the document (refcount.hpp), and an accessor reads the slot's
-// view: found made in the table in line, else from tapeMake (or tapeView
-// for a slot whose view is a constant); `force` gives the same (but
-// `Value::asNumber` reads a number's exponent and coefficient from the
-// slot itself). `kind` is the value's tag; the two words after the header
-// hold the value's own fields, read and written through Slot's accessors
-// (Tape/Slot.hpp, where the in-line accessors of Value see them): a
-// container's count, span and key order, a text's length and address, a
-// number's exponent and coefficient, a boolean. A container's children
-// follow it in text order, an object's as a key slot then the value's
-// slots.
+// (plainTextUnits for a text known plain), so that a Value may point at a
+// slot as at a node (handleKind): a copy or a drop of it counts the
+// document (refcount.hpp), and an accessor reads the slot's view, found
+// made in line (tapeViewFound) or else made (tapeMake; tapeView for a slot
+// whose view is a constant); `force` gives the same (but `Value::asNumber`
+// reads a number's exponent and coefficient from the slot itself). `kind`
+// is the value's tag; the two words after the header hold the value's own
+// fields, read and written only through Slot's accessors (Tape/Slot.hpp,
+// where the in-line accessors of Value see them): a container's count,
+// span and key order, a text's length and address, a number's exponent and
+// coefficient, a boolean. A container's children follow it in text order,
+// an object's as a key slot then the value's slots.
 // The tape and the byte store are never written after the parse; a view is
-// an index over them, a pure function of what the parse checked, written
-// once into the table by compare-and-swap (no lock on the read path).
-// Only the tape writer makes tape documents (TapeWriter.cpp); it says
-// "failed" on anything it does not take (bad input, a repeated key, a
-// field past its limit), and the caller then runs the parse machine over the
-// same input, whose outcome stands.
+// an index over them, a pure function of what the parse checked, made one
+// at a time per document (under `making`) and published once, with release
+// order: a reader loads it with acquire order and takes no lock.
+// Only the tape writer makes tape documents (Parser/TapeWriter.cpp); it
+// says "failed" on anything it does not take (bad input, a repeated key, a
+// field past its limit), and the caller then runs the parse machine over
+// the same input, whose outcome stands.
 
 #include <Data/Orvane/Types/Internal.hpp>
 
@@ -147,23 +154,6 @@ struct TapeDocument : TapeHead {
 // after every text, so it is one load.
 inline std::uint64_t textPrefix(const std::uint8_t* at, std::size_t len) noexcept {
   return platform::detail::bytecmp::headPadded(at, len);
-}
-// The view of slot s (see the contract): the node the accessors read,
-// nullptr for Null. Only bad_alloc can leave it.
-ORVANE_API const ValueNode* tapeView(const Slot* s);
-// The view of s, a string, a number or a container with children, when the
-// table does not hold it yet: made (or found made meanwhile) and installed.
-ORVANE_API const ValueNode* tapeMake(const Slot* s);
-// The same as tapeView, a made view found in line (a load and no call);
-// else a call, to make it (tapeMake) or for a slot without a view.
-inline const ValueNode* tapeViewMade(const Slot* s) {
-  if (s->kind <= Tag::Array ? s->count() != 0 : s->kind == Tag::String || s->kind == Tag::Number) {
-    const TapeDocument* doc = TapeDocument::of(s);
-    if (const platform::detail::Atomic<ValueNode*>* t = doc->views.load(platform::detail::Order::acquire)) [[likely]]
-      if (ValueNode* v = t[static_cast<std::size_t>(s - doc->tape)].load(platform::detail::Order::acquire)) return v;
-    return tapeMake(s);
-  }
-  return tapeView(s);
 }
 // A new reference to the value at s (Value's copy): a string or a number
 // becomes a node of its own holding its own bytes; a container counts the

@@ -1,7 +1,7 @@
 #pragma once
 // The key orders of a tape's objects whose keys do not ascend: an order
 // sorted once is taken again by a later object of the same key bytes. A
-// walk keeps one (Types/Internal/Cursor.hpp's KeyOrder), a document
+// walk keeps one (Types/Internal/ValueAt.hpp's KeyOrder), a document
 // another for the making of its views (Tape/Views.cpp).
 
 #include <Data/Orvane/Tape/Document.hpp>

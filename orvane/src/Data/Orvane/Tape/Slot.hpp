@@ -189,14 +189,14 @@ inline bool isTapeHandle(const ValueNode* n) noexcept { return isTapeHeader(n->i
 // (made on first use; a cell is written once, with release order, when
 // its view is made), so that an accessor finds a made view in line.
 //
-// The view of the first slot (the document's value) is kept in `whole`; the
+// The view of the first slot (the document's value) is kept in `valueView`; the
 // views of the containers inside it are reached through their parents'
 // views (PendingView), so the table is made only for a handle to another
 // slot (never met on a read through the accessors).
 struct TapeHead : platform::detail::RegionDoc {
   Slot* tape = nullptr;
   platform::detail::Atomic<platform::detail::Atomic<ValueNode*>*> views{nullptr};
-  platform::detail::Atomic<ValueNode*> whole{nullptr};
+  platform::detail::Atomic<ValueNode*> valueView{nullptr};
 };
 // The slot of pending view n of document doc; of n (whose mark names its
 // document).
@@ -212,10 +212,13 @@ inline const Slot* pendingSlot(const ValueNode* n) noexcept {
 inline const ValueNode* onTapeAsSlot(const ValueNode* n) noexcept {
   return n != nullptr && isPendingView(n) ? reinterpret_cast<const ValueNode*>(pendingSlot(n)) : n;
 }
-// The view of slot s (Tape/Document.hpp), made on first use; nullptr for Null.
-// tapeMake: the same for a string, a number or a container with children
-// whose view the table does not hold yet.
+// The view of slot s (see Tape/Document.hpp's contract): the node the
+// accessors read, made on first use; nullptr for Null. Only bad_alloc can
+// leave it.
 ORVANE_API const ValueNode* tapeView(const Slot* s);
+// The view of s, a string, a number or a container with children, when it
+// is not found made: made (or found made meanwhile) and kept, in the head
+// for the document's value, else in the table by slot.
 ORVANE_API const ValueNode* tapeMake(const Slot* s);
 // Makes the field of pending view n (unless it is made meanwhile); n.
 ORVANE_API const ValueNode* tapeMakePending(const ValueNode* n);
@@ -226,7 +229,7 @@ ORVANE_API const ValueNode* tapeMakePending(const ValueNode* n);
 inline const ValueNode* tapeViewFound(const ValueNode* n) noexcept {
   const auto* doc = static_cast<const TapeHead*>(platform::detail::RegionDoc::of(n->rc.load(platform::detail::Order::relaxed)));
   if (reinterpret_cast<const Slot*>(n) == doc->tape) [[likely]]
-    return doc->whole.load(platform::detail::Order::acquire);
+    return doc->valueView.load(platform::detail::Order::acquire);
   const platform::detail::Atomic<ValueNode*>* t = doc->views.load(platform::detail::Order::acquire);
   if (!t) [[unlikely]]
     return nullptr;

@@ -16,7 +16,7 @@
 // for any other container with children a pending view (Tape/Slot.hpp,
 // PendingView): its node, empty, whose field is made on its first read the
 // same way. So a reader of one member makes the views on its path only. The
-// document's value (its first slot) has its view in the head (`whole`); a
+// document's value (its first slot) has its view in the head (`valueView`); a
 // handle to another slot, which no accessor hands out, finds its view in a
 // table by slot made for the first such.
 //
@@ -251,21 +251,21 @@ ValueVector arrayVector(TapeDocument* doc, const Slot* s) {
   // views' vectors are its slices. Its elements are written below, in the
   // same pass as the parent's handles; a failure past it leaves its room
   // unused and unread.)
-  union Whole {
-    Whole() : v() {}
-    ~Whole() {}
+  union HeldBacking {
+    HeldBacking() : v() {}
+    ~HeldBacking() {}
     ValueVector v;
-  } whole;
+  } held;
   Value* shared = nullptr;
-  if (leaves != 0) whole.v = ValueVector::fillIn(doc->region, leaves, [&shared](Value* out) { shared = out; });
-  return ValueVector::fillIn(doc->region, count, [doc, s, count, &whole, shared](Value* out) SUITE_INLINE_LAMBDA {
+  if (leaves != 0) held.v = ValueVector::fillIn(doc->region, leaves, [&shared](Value* out) { shared = out; });
+  return ValueVector::fillIn(doc->region, count, [doc, s, count, &held, shared](Value* out) SUITE_INLINE_LAMBDA {
     const Slot* c = s + 1;
     std::size_t at = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
       if (withParent(c)) {
         const std::uint32_t n = c->count();
         for (std::uint32_t k = 0; k < n; ++k) ::new (static_cast<void*>(shared + at + k)) Value(leafHandle(doc, c + 1 + k));
-        ::new (static_cast<void*>(out + i)) Value(Value::adopt(placed<1>(doc, ValueVector::heldSlice(whole.v, at, n))));
+        ::new (static_cast<void*>(out + i)) Value(Value::adopt(placed<1>(doc, ValueVector::heldSlice(held.v, at, n))));
         at += n;
         c += n + 1;
       } else {
@@ -415,7 +415,7 @@ const ValueNode* tapeView(const Slot* s) {
 const ValueNode* tapeMake(const Slot* s) {
   TapeDocument* doc = TapeDocument::of(s);
   platform::detail::MakingHold hold(doc->making);
-  if (s == doc->tape) return makeInto(doc, s, doc->whole);
+  if (s == doc->tape) return makeInto(doc, s, doc->valueView);
   // (A handle to a slot inside the document: its view kept in the table
   // by slot, made for the first such.)
   Cell* t = doc->views.load(Order::acquire);

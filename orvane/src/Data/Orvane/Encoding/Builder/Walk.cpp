@@ -10,7 +10,7 @@
 #include <Data/Orvane/Encoding/Builder/Escape.hpp>
 #include <Data/Orvane/Encoding/Builder/Node.hpp>
 #include <Data/Orvane/Tape/Document.hpp>
-#include <Data/Orvane/Types/Internal/Cursor.hpp>
+#include <Data/Orvane/Types/Internal/ValueAt.hpp>
 
 #include <platform/detail/digits.hpp>
 #include <platform/detail/wbtree.hpp>
@@ -175,9 +175,9 @@ struct Walker {
   bool tapeWalk = false;
 
   // The walk of a value held by a tape (Tape/Document.hpp): the slots read
-  // through the value cursor (Types/Internal/Cursor.hpp), with a frame per
+  // through SlotChildren (Types/Internal/ValueAt.hpp), with a frame per
   // open container; an object whose keys do not ascend in text order is
-  // walked in key order, its keys sorted on the cursor's key order stack.
+  // walked in key order, its keys sorted on the walk's key order stack.
   struct TapeFrame {
     internal::SlotChildren children;
     bool started;

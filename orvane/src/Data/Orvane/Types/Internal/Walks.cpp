@@ -7,7 +7,7 @@
 #include <Data/Orvane/Types/Internal.hpp>
 #include <platform/core/inline.hpp>
 
-#include <Data/Orvane/Types/Internal/Cursor.hpp>
+#include <Data/Orvane/Types/Internal/ValueAt.hpp>
 
 #include <Data/Orvane/Internal/Strings.hpp>
 #include <Data/Orvane/Tape/Document.hpp>

@@ -1,5 +1,5 @@
 #pragma once
-// A cursor over a value where it lies, a node or a slot of a tape, for the
+// A value read where it lies, a node or a slot of a tape (ValueAt), for the
 // walks that read whole values (equality, order, hashing, printing,
 // lifting, detaching, the Value writer).
 //
