@@ -9,7 +9,7 @@
 #include <Data/Orvane/Encoding.hpp>
 #include <Data/Orvane/Encoding/Builder.hpp>
 #include <Data/Orvane/Parser.hpp>
-#include <Data/Orvane/Parser/TapeWriter.hpp>
+#include <Data/Orvane/Parser/Tape.hpp>
 
 #include <platform/forms/lift.hpp>
 

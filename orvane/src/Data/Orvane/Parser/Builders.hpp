@@ -29,7 +29,7 @@
 #include <platform/core/inline.hpp>
 #include <Data/Orvane/Parser/Caches.hpp>
 #include <Data/Orvane/Parser/Internal.hpp>
-#include <Data/Orvane/Tape/Document.hpp>
+#include <Data/Orvane/Internal/Tape/Document.hpp>
 
 #include <platform/detail/wbtree.hpp>
 #include <platform/values/either.hpp>

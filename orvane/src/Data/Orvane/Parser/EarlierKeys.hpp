@@ -19,7 +19,7 @@
 // tape's block moves as it grows); every text of the store has 16 bytes of
 // room after it.
 
-#include <Data/Orvane/Tape/Document.hpp>
+#include <Data/Orvane/Internal/Tape/Document.hpp>
 #include <platform/core/inline.hpp>
 
 #include <platform/detail/bytecompare.hpp>

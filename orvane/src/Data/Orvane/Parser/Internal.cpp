@@ -8,7 +8,7 @@
 #include <Data/Orvane/Parser/Builders.hpp>
 #include <Data/Orvane/Parser/Caches.hpp>
 #include <Data/Orvane/Parser/Steps.hpp>
-#include <Data/Orvane/Parser/TapeWriter.hpp>
+#include <Data/Orvane/Parser/Tape.hpp>
 
 #include <platform/text/parser.hpp>
 

@@ -1,5 +1,5 @@
 // The tape writer: one loop over complete input that writes the document's
-// tape (Tape/Document.hpp) in text order.
+// tape (Internal/Tape/Document.hpp) in text order.
 //
 // Contract. It takes exactly what the parse machine takes and forms the
 // same value: the machine's scanning steps (Scan.hpp, Steps.hpp) find every
@@ -18,7 +18,7 @@
 // still to be done: at '}' the object is complete, its members settled
 // (no key repeats), every key and text in the byte store.
 
-#include <Data/Orvane/Parser/TapeWriter.hpp>
+#include <Data/Orvane/Parser/Tape.hpp>
 #include <platform/core/inline.hpp>
 
 #include <Data/Orvane/Parser/Caches.hpp>

@@ -248,7 +248,7 @@ struct FieldNode;
 // field). Nodes are freed through the containers' shared queue, so dropping
 // nested values never recurses. A node with `isDeferred` set is a
 // DeferredNode of kind Null, or (`units` slotUnits or plainTextUnits, see
-// handleKind) a slot of a parsed document's tape (Tape/Slot.hpp), or
+// handleKind) a slot of a parsed document's tape (Internal/Tape/Slot.hpp), or
 // (pendingUnits) a pending view of a container of such a document
 // (PendingView); the last two have their value's kind. The accessors read
 // the view `force` gives for any of them (a slot's made view found in
@@ -478,7 +478,7 @@ ORVANE_API const ValueNode* force(const ValueNode* n);
 
 // The tape's slots and the handles into a tape, which the accessors below
 // read in line.
-#include <Data/Orvane/Tape/Slot.hpp>
+#include <Data/Orvane/Internal/Tape/Slot.hpp>
 
 namespace orvane {
 

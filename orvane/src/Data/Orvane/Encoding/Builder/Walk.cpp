@@ -9,7 +9,7 @@
 #include <platform/core/inline.hpp>
 #include <Data/Orvane/Encoding/Builder/Escape.hpp>
 #include <Data/Orvane/Encoding/Builder/Node.hpp>
-#include <Data/Orvane/Tape/Document.hpp>
+#include <Data/Orvane/Internal/Tape/Document.hpp>
 #include <Data/Orvane/Types/Internal/ValueAt.hpp>
 
 #include <platform/detail/digits.hpp>
@@ -174,7 +174,7 @@ struct Walker {
   // strict writers); a pausing walk reads its views, a token at a time.
   bool tapeWalk = false;
 
-  // The walk of a value held by a tape (Tape/Document.hpp): the slots read
+  // The walk of a value held by a tape (Internal/Tape/Document.hpp): the slots read
   // through SlotChildren (Types/Internal/ValueAt.hpp), with a frame per
   // open container; an object whose keys do not ascend in text order is
   // walked in key order, its keys sorted on the walk's key order stack.

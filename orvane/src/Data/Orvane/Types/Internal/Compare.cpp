@@ -12,7 +12,7 @@
 
 #include <Data/Orvane/Types/Internal/ValueAt.hpp>
 
-#include <Data/Orvane/Tape/Document.hpp>
+#include <Data/Orvane/Internal/Tape/Document.hpp>
 
 #include <platform/containers/ordset.hpp>
 

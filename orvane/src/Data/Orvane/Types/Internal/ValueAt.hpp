@@ -6,7 +6,7 @@
 // Contract.
 //  - `ValueAt` reads one value: a made node (nullptr for Null; a deferred
 //    node other than a slot is made first, as `Value::node` does) or a slot
-//    (Tape/Slot.hpp), read from its words: no view is looked up or made
+//    (Internal/Tape/Slot.hpp), read from its words: no view is looked up or made
 //    for a slot, so a walk over a tape value writes nothing, neither into
 //    the tape nor into its view table. Its kind, a container's count, a
 //    string's bytes, a number (for a slot, a Decimal made in room the caller
@@ -29,7 +29,7 @@
 //    open objects only.
 // The walks' values are held by their callers for the walk's length.
 
-#include <Data/Orvane/Tape/KeyOrder.hpp>
+#include <Data/Orvane/Internal/Tape/KeyOrder.hpp>
 #include <platform/core/inline.hpp>
 #include <Data/Orvane/Types/Internal.hpp>
 

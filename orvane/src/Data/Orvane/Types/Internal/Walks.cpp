@@ -10,7 +10,7 @@
 #include <Data/Orvane/Types/Internal/ValueAt.hpp>
 
 #include <Data/Orvane/Internal/Strings.hpp>
-#include <Data/Orvane/Tape/Document.hpp>
+#include <Data/Orvane/Internal/Tape/Document.hpp>
 
 #include <optional>
 #include <vector>

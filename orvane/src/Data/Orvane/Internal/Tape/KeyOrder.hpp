@@ -2,9 +2,9 @@
 // The key orders of a tape's objects whose keys do not ascend: an order
 // sorted once is taken again by a later object of the same key bytes. A
 // walk keeps one (Types/Internal/ValueAt.hpp's KeyOrder), a document
-// another for the making of its views (Tape/Views.cpp).
+// another for the making of its views (Internal/Tape/Views.cpp).
 
-#include <Data/Orvane/Tape/Document.hpp>
+#include <Data/Orvane/Internal/Tape/Document.hpp>
 #include <platform/core/inline.hpp>
 
 #include <platform/detail/bytecompare.hpp>

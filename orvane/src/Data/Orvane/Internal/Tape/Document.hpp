@@ -7,15 +7,15 @@
 //  - the byte store: every key's and string's bytes, validated and
 //    unescaped, in blocks of its own (nothing of the input is kept); keys
 //    of the same bytes may share them;
-//  - the views (Tape/Views.cpp), made on their first read and placed in the
+//  - the views (Internal/Tape/Views.cpp), made on their first read and placed in the
 //    document's region: the view of its value (the first slot) kept in the
-//    head (TapeHead, Tape/Slot.hpp), each container's children's handles in
+//    head (TapeHead, Internal/Tape/Slot.hpp), each container's children's handles in
 //    its own view (a pending view for a child container with children:
-//    PendingView, Tape/Slot.hpp), and a table by slot, made for the first
+//    PendingView, Internal/Tape/Slot.hpp), and a table by slot, made for the first
 //    handle to another slot whose view is asked for (a number's node, say,
 //    which `force` gives);
 //  - the key orders of its objects whose keys do not ascend, as their
-//    views were made (`orders`, Tape/KeyOrder.hpp).
+//    views were made (`orders`, Internal/Tape/KeyOrder.hpp).
 // A slot starts with the header of a value node (ValueNode): the count word
 // holds the document's mark, `isDeferred` is set and `units` is slotUnits
 // (plainTextUnits for a text known plain), so that a Value may point at a
@@ -25,7 +25,7 @@
 // whose view is a constant); `force` gives the same (but `Value::asNumber`
 // reads a number's exponent and coefficient from the slot itself). `kind`
 // is the value's tag; the two words after the header hold the value's own
-// fields, read and written only through Slot's accessors (Tape/Slot.hpp,
+// fields, read and written only through Slot's accessors (Internal/Tape/Slot.hpp,
 // where the in-line accessors of Value see them): a container's count,
 // span and key order, a text's length and address, a number's exponent and
 // coefficient, a boolean. A container's children follow it in text order,

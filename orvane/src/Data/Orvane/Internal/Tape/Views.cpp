@@ -13,7 +13,7 @@
 // for a number, a boolean or Null; a string's view, made now; for an array
 // of at most withParentMost leaves, its view, made now (the elements of all
 // such children in one backing shared by their views, each a slice of it);
-// for any other container with children a pending view (Tape/Slot.hpp,
+// for any other container with children a pending view (Internal/Tape/Slot.hpp,
 // PendingView): its node, empty, whose field is made on its first read the
 // same way. So a reader of one member makes the views on its path only. The
 // document's value (its first slot) has its view in the head (`valueView`); a
@@ -38,10 +38,10 @@
 // borrow, counting nothing): no walk over the tape, none over the keys,
 // no view destroyed.
 
-#include <Data/Orvane/Tape/Document.hpp>
+#include <Data/Orvane/Internal/Tape/Document.hpp>
 #include <platform/core/inline.hpp>
 
-#include <Data/Orvane/Tape/KeyOrder.hpp>
+#include <Data/Orvane/Internal/Tape/KeyOrder.hpp>
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 #pragma once
 // The tape writer's entry point (TapeWriter.cpp): complete input written
-// as a tape document (Tape/Document.hpp).
+// as a tape document (Internal/Tape/Document.hpp).
 
-#include <Data/Orvane/Tape/Document.hpp>
+#include <Data/Orvane/Internal/Tape/Document.hpp>
 
 #include <platform/core/export.hpp>
 

@@ -2,12 +2,12 @@
 // them: a slot itself, a pending view of a container on the tape, and the
 // document's head, which the in-line accessors of Value read (a part of
 // <Data/Orvane/Types/Internal.hpp>, read in its place there). The tape's
-// document and its contract are in Tape/Document.hpp.
+// document and its contract are in Internal/Tape/Document.hpp.
 
 #include <Data/Orvane/Types/Internal.hpp>
 
-#ifndef ORVANE_TAPE_SLOT_HPP
-#define ORVANE_TAPE_SLOT_HPP
+#ifndef ORVANE_INTERNAL_TAPE_SLOT_HPP
+#define ORVANE_INTERNAL_TAPE_SLOT_HPP
 
 namespace orvane::internal {
 
@@ -57,7 +57,7 @@ static_assert(headerTestsAgree());
 // its slot's second word.
 inline constexpr std::uint64_t keysAscendBit = std::uint64_t{1} << 32;
 
-// One slot of a parsed document's tape (Tape/Document.hpp has the tape's
+// One slot of a parsed document's tape (Internal/Tape/Document.hpp has the tape's
 // contract). It starts with the header of a value node, so that a Value may
 // point at it; its two words `a` and `b` are read and written only through
 // the accessors below, which say what each kind keeps in them:
@@ -184,7 +184,7 @@ inline bool pendingIsMade(const ValueNode* n) noexcept {
 // value lies on a tape.
 inline bool isTapeHandle(const ValueNode* n) noexcept { return isTapeHeader(n->isDeferred, n->units); }
 
-// The head of a parsed document holding a tape (Tape/Document.hpp's
+// The head of a parsed document holding a tape (Internal/Tape/Document.hpp's
 // TapeDocument): its slots, and the table of their views by slot index
 // (made on first use; a cell is written once, with release order, when
 // its view is made), so that an accessor finds a made view in line.
@@ -212,7 +212,7 @@ inline const Slot* pendingSlot(const ValueNode* n) noexcept {
 inline const ValueNode* onTapeAsSlot(const ValueNode* n) noexcept {
   return n != nullptr && isPendingView(n) ? reinterpret_cast<const ValueNode*>(pendingSlot(n)) : n;
 }
-// The view of slot s (see Tape/Document.hpp's contract): the node the
+// The view of slot s (see Internal/Tape/Document.hpp's contract): the node the
 // accessors read, made on first use; nullptr for Null. Only bad_alloc can
 // leave it.
 ORVANE_API const ValueNode* tapeView(const Slot* s);
