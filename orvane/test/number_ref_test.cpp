@@ -7,7 +7,7 @@
 // would keep such a reference are refused at compile time (compile_fail/).
 
 #include <Data/Orvane/Parser.hpp>
-#include <Data/Orvane/Parser/Tape.hpp>
+#include <Data/Orvane/Internal/Tape/Document.hpp>
 
 #include <gtest/gtest.h>
 

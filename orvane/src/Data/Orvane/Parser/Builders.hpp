@@ -29,6 +29,7 @@
 #include <platform/core/inline.hpp>
 #include <Data/Orvane/Parser/Caches.hpp>
 #include <Data/Orvane/Parser/Internal.hpp>
+#include <Data/Orvane/Internal/Tape/Document.hpp>
 
 #include <platform/detail/wbtree.hpp>
 #include <platform/values/either.hpp>
@@ -43,11 +44,6 @@
 #include <vector>
 
 namespace orvane::internal::parsing {
-
-inline const Value& emptyObject() {
-  static const Value& v = immortal(Object(ValueMap()));
-  return v;
-}
 
 // What an object with a repeated key becomes: the first or the last value,
 // every value in one array, or a failure.
@@ -74,13 +70,6 @@ struct Borrowed : V {
 
 using MemberTree = platform::detail::wb::Tree<Key, Value>;
 using platform::detail::Region;
-
-// The map of the members at(0), ..., at(n - 1), ascending strictly: one flat
-// leaf, each member moved in once (placed in the region when there is one).
-template <class At>
-ValueMap flatMap(At at, std::size_t n, Region* region) {
-  return ValueMap(ValueMap::Map(MemberTree::buildFlatBy(at, n, region), std::less<Key>()));
-}
 
 // What the grammar learnt of an object's keys while adding them: whether
 // they ascend strictly in text order (no key repeated, so the map takes the

@@ -1,52 +1,14 @@
 #pragma once
-// A parsed document held as one tape: the eager parsers' formed value.
-//
-// Contract. A tape document is one counted document (a RegionDoc) holding
-//  - the tape: slots of 24 bytes in text order, one allocation;
-//  - the byte store: every key's and string's bytes, validated and
-//    unescaped, in blocks of its own (nothing of the input is kept); keys
-//    of the same bytes may share them;
-//  - the view table, made on first use (TapeViews.cpp), with the tape the
-//    document's head (TapeHead, Types/Internal.hpp), so that an accessor
-//    finds a made view in line: the mark to the document, the slot's index
-//    to its cell, one acquire load.
-// A slot starts with the header of a value node (ValueNode): the count word
-// holds the document's mark, `isDeferred` is set and `units` is slotUnits
-// (plainTextUnits for a text known plain), so that a Value may point at a slot as at a node: a copy or a drop of it
-// counts the document (refcount.hpp), and an accessor reads the slot's
-// view: found made in the table in line, else from tapeMake (or tapeView
-// for a slot whose view is a constant); `force` gives the same (but
-// `Value::asNumber` reads a number's exponent and coefficient from the
-// slot itself). `kind` is the value's tag; the two words after the header
-// hold the value's own fields, read and written through Slot's accessors
-// (Types/Internal.hpp, where the in-line accessors of Value see them): a
-// container's count, span and key order, a text's length and address, a
-// number's exponent and coefficient, a boolean. A container's children
-// follow it in text order, an object's as a key slot then the value's
-// slots.
-// The tape and the byte store are never written after the parse; a view is
-// an index over them, a pure function of what the parse checked, written
-// once into the table by compare-and-swap (no lock on the read path).
-// Only the tape writer makes tape documents (TapeWriter.cpp); it says
-// "failed" on anything it does not take (bad input, a repeated key, a
-// field past its limit), and the caller then runs the parse machine over the
-// same input, whose outcome stands.
+// The tape writer's entry point (TapeWriter.cpp): complete input written
+// as a tape document (Internal/Tape/Document.hpp).
 
-#include <Data/Orvane/Types/Internal.hpp>
+#include <Data/Orvane/Internal/Tape/Document.hpp>
 
 #include <platform/core/export.hpp>
-#include <platform/detail/bytecompare.hpp>
-#include <platform/detail/once.hpp>
 
-#include <atomic>
-#include <bit>
-#include <cstring>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <vector>
 #include <span>
-#include <utility>
 
 namespace orvane::internal {
 
@@ -58,124 +20,16 @@ struct TapeLimits {
   std::uint64_t length = 0xFFFFFFFFu;  // bytes of one string or key
 };
 
-// The bytes of the strings and keys of one document: blocks, each freed
-// with the store. A text of a view shares the store (see views).
-struct ByteStore {
-  static constexpr std::size_t blockSize = 16384;
-  struct Block {
-    Block* next;
-  };
-  Block* blocks = nullptr;
-  std::uint8_t* at = nullptr;  // the free room of the newest shared block
-  std::size_t room = 0;
-  // The size of the first shared block: a short text takes no more than
-  // its size needs.
-  std::size_t firstBlock = blockSize;
-  ByteStore() = default;
-  ByteStore(const ByteStore&) = delete;
-  ByteStore& operator=(const ByteStore&) = delete;
-  ORVANE_API ~ByteStore();
-  // Room for n bytes at r, then `commit(r, used)` with how many were used
-  // (a long text's room is a block of its own).
-  std::uint8_t* reserve(std::size_t n) {
-    if (n > room) [[unlikely]]
-      return reserveSlow(n);
-    return at;
-  }
-  void commit(const std::uint8_t* r, std::size_t used) noexcept {
-    if (r != at) return;
-    at += used;
-    room -= used;
-  }
-  // The same for room of the shared block, as `reserve` of at most
-  // blockSize / 4 bytes gives (a short text's).
-  void commitShared(std::size_t used) noexcept {
-    at += used;
-    room -= used;
-  }
-  ORVANE_API std::uint8_t* reserveSlow(std::size_t n);
-};
-
-class KeyOrderCache;
-
-// (The slots, `tape`, and the view table by slot index, `views`, are its
-// head, TapeHead, which the accessors read in line.)
-struct TapeDocument : TapeHead {
-  std::size_t slots = 0;
-  // The byte store as written; once a view's text shares it, its blocks
-  // move to a counted owner (made then, under `making`), which a text taken
-  // from a view may keep after the document is gone: `shared` is the
-  // document's reference to it, and `lent` the borrower of it that the
-  // texts of views refer to (platform::detail::BytesOwner): such a text
-  // counts nothing, a copy of it counts the store.
-  ByteStore bytes;
-  platform::detail::OwnerRef shared;
-  platform::detail::BytesOwner lent;
-  // The tape of a short text, in the document's own allocation (which
-  // stays below the region's smallest slab).
-  static constexpr std::size_t inlineSlots = 8;
-  Slot inlineTape[inlineSlots];
-  // The making of views, one at a time (platform::detail::publishHeld):
-  // they are placed in the document's own region (their vectors' blocks and
-  // maps' leaves carry its mark, so a container copied out of a view counts
-  // the document). A reader of a made view takes no lock.
-  platform::detail::MakingFlag making{false};
-  platform::detail::Region region{this};
-  // The key orders of objects whose views sorted their keys (TapeViews.cpp),
-  // made with the first such, under `making`; freed with the document.
-  KeyOrderCache* orders = nullptr;
-  // (The views are never destroyed one by one: the texts of views borrow
-  // the byte store (`lent`), the document holding it (`shared`) for all of
-  // them, and a copy taken out of a view counts it as any copy does; the
-  // blocks of arrays and the leaves of maps are the region's.)
-
-  ORVANE_API static TapeDocument* make();
-  ORVANE_API static void free(platform::detail::RegionDoc* d) noexcept;
-  static TapeDocument* of(const Slot* s) noexcept {
-    return static_cast<TapeDocument*>(platform::detail::RegionDoc::of(s->mark));
-  }
-};
-
-// The slots a value at s takes (itself and its children's).
-inline std::size_t slotSpan(const Slot* s) noexcept { return s->span(); }
-// The first eight bytes of a text of the byte store as a number that
-// orders as the bytes do (bytecmp::head): the store keeps 16 bytes of room
-// after every text, so it is one load.
-inline std::uint64_t textPrefix(const std::uint8_t* at, std::size_t len) noexcept {
-  return platform::detail::bytecmp::headPadded(at, len);
-}
 // The tape writer over complete input: the value (and, with eof, nothing but
-// whitespace after it) into a tape document; dup is the first-or-last or
-// the reject policy (a repeated key fails either way: the machine settles
-// it). ok: the value (the document's first handle) and the position after
-// it (after the whitespace, with eof), as the machine gives them.
+// whitespace after it) into a tape document, within limits. A repeated key
+// fails it, whatever the caller's policy: the machine then settles it. ok:
+// the value (the document's first handle) and the position after it (after
+// the whitespace, with eof), as the machine gives them.
 struct TapeOutcome {
   bool ok = false;
   Value value;
   std::size_t position = 0;
 };
 ORVANE_API TapeOutcome writeTape(std::span<const std::uint8_t> input, bool eof, const TapeLimits& limits = {});
-
-// The view of slot s (see the contract): the node the accessors read,
-// nullptr for Null. Only bad_alloc can leave it.
-ORVANE_API const ValueNode* tapeView(const Slot* s);
-// The view of s, a string, a number or a container with children, when the
-// table does not hold it yet: made (or found made meanwhile) and installed.
-ORVANE_API const ValueNode* tapeMake(const Slot* s);
-// The same as tapeView, a made view found in line (a load and no call);
-// else a call, to make it (tapeMake) or for a slot without a view.
-inline const ValueNode* tapeViewMade(const Slot* s) {
-  if (s->kind <= Tag::Array ? s->count() != 0 : s->kind == Tag::String || s->kind == Tag::Number) {
-    const TapeDocument* doc = TapeDocument::of(s);
-    if (const platform::detail::Atomic<ValueNode*>* t = doc->views.load(platform::detail::Order::acquire)) [[likely]]
-      if (ValueNode* v = t[static_cast<std::size_t>(s - doc->tape)].load(platform::detail::Order::acquire)) return v;
-    return tapeMake(s);
-  }
-  return tapeView(s);
-}
-// A new reference to the value at s (Value's copy): a string or a number
-// becomes a node of its own holding its own bytes; a container counts the
-// document; booleans and Null are the shared constants.
-ORVANE_API ValueNode* tapeShare(const Slot* s) noexcept;
 
 }  // namespace orvane::internal

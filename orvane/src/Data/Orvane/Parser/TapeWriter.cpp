@@ -1,15 +1,15 @@
 // The tape writer: one loop over complete input that writes the document's
-// tape (Tape.hpp) in text order.
+// tape (Internal/Tape/Document.hpp) in text order.
 //
 // Contract. It takes exactly what the parse machine takes and forms the
 // same value: the machine's scanning steps (Scan.hpp, Steps.hpp) find every
 // token and form every string and number; a key is compared with the one
 // before it in its object, and an object whose keys do not ascend is
 // checked at its '}' for a repeated one. An object whose first key is that
-// of an object closed earlier follows that one's keys: a key equal to one
-// of them takes its bytes in the store (checked already), and only the
-// keys not among them are compared with the rest at '}' (the earlier
-// object's keys do not repeat, so neither do any of them in its order).
+// of an object closed earlier follows that one's keys (EarlierKeys.hpp): a
+// key equal to one of them takes its bytes in the store (checked already),
+// and only the keys not among them are compared with the rest at '}' (the
+// earlier object's keys do not repeat, so neither do any of them).
 // Short plain keys and strings are scanned, compared and copied in line, a
 // word at a time. It never words a failure:
 // on anything it does not take (bad input, a repeated key, a field past
@@ -22,6 +22,7 @@
 #include <platform/core/inline.hpp>
 
 #include <Data/Orvane/Parser/Caches.hpp>
+#include <Data/Orvane/Parser/EarlierKeys.hpp>
 #include <Data/Orvane/Parser/Scan.hpp>
 #include <Data/Orvane/Parser/Steps.hpp>
 #include <Data/Orvane/Parser/UnescapePure.hpp>
@@ -106,7 +107,16 @@ class Writer {
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
 
-  // The whole run; false: "failed" (the machine words it).
+  // The run over all the input; false: "failed" (the machine words it).
+  // One loop of labels, the innermost open container in a register:
+  //   value     whitespace passed, then a value;
+  //   dispatch  at a value's first byte (no whitespace): its token;
+  //   handOn    a value complete: counted in its container, then a comma
+  //             (to the next key or element) or the end mark (closing it);
+  //   key       in an object, after '{' or a comma: whitespace, the key
+  //             (the short step in line), the colon, then the value;
+  //   longKey   a key the short step does not take (the string step);
+  //   finished  the top value complete: with eof, only whitespace after it.
   bool run(bool eof, std::size_t& position);
 
   // The tape, trimmed, handed to the document.
@@ -130,24 +140,16 @@ class Writer {
     std::size_t count;  // its members or elements so far
     const std::uint8_t* lastKey;  // its last key's bytes
     std::uint64_t lastPrefix;
-    // The earlier object whose keys this one's follow (see `follow`): the
-    // next of its keys to look at and its end; both 0 when none (so that
-    // likeNext != likeEnd when there is a next key to expect).
-    std::size_t likeNext;
-    std::size_t likeEnd;
     std::uint32_t lastLen;
     bool object;
-    bool ascending;        // its keys so far ascend
-    std::uint8_t likeSet;  // the entry of `likes_` its first key chose
-    // Its keys not among the earlier object's (counted up to 3), and the
-    // first two's offsets from its slot.
-    std::uint8_t odd;
+    bool ascending;  // its keys so far ascend
     // The indentation (0 to indentMax SPACEs after a line break) before its last
     // key, kept from one container to the next at its depth: indented
     // text indents every key of a depth alike (see `run`); noIndent after
     // a longer run. (Set when its depth is first reached: see `enter`.)
     std::uint8_t indent;
-    std::uint32_t oddAt[2];
+    // The earlier object whose keys this one's follow (EarlierKeys.hpp).
+    Following like;
   };
 
   // A new slot of kind k (units: plainTextUnits for a plain text).
@@ -159,8 +161,7 @@ class Writer {
     s.isDeferred = true;
     s.kind = k;
     s.units = units;
-    s.a = 0;
-    s.b = 0;
+    s.clearWords();
     return s;
   }
   void grow() {
@@ -172,8 +173,6 @@ class Writer {
   // The index of the member after the one whose key is at slot k (or of
   // its object's end).
   std::size_t nextMember(std::size_t k) const noexcept { return k + 1 + tape_[k + 1].span(); }
-  // The index after the value at slot at and its children.
-  std::size_t endOf(std::size_t at) const noexcept { return at + tape_[at].span(); }
   void reserve(std::size_t cap) {
     const std::size_t n = slots();
     if (cap <= TapeDocument::inlineSlots && n == 0) {
@@ -219,29 +218,22 @@ class Writer {
   // escapes) is one of the earlier object's keys that o follows (chosen by
   // its first key): nullptr when it is not.
   const std::uint8_t* likeKey(Open& o, const std::uint8_t* body, std::size_t n);
-  // The slot of the earlier object's key that the next key of o (n bytes,
-  // `same` as a key slot's) is, among the next three of its keys o has not
-  // passed (o then past it); 0 when none is.
-  template <class Same>
-  std::size_t follow(Open& o, std::size_t n, Same same);
   // The next key of o, about to be pushed, is none of the earlier object's.
-  void oddKey(Open& o) noexcept {
-    if (o.odd < 3) {
-      if (o.odd < 2) o.oddAt[o.odd] = static_cast<std::uint32_t>(slots() - o.at);
-      ++o.odd;
-    }
+  void oddKey(Open& o) noexcept { o.like.oddKey(slots() - o.at); }
+  // Whether the key at offset x of the object o differs from all its others
+  // (out of line: a rare step of the close).
+  SUITE_NOINLINE bool unlike(const Open& o, std::size_t x) const noexcept {
+    return internal::unlike(tape_, o.at, slots(), x);
   }
   // The next key of o, about to be pushed, has escapes: an escaped first
   // key chooses no earlier object, a later one is none of its keys.
   void noEarlierKey(Open& o) noexcept {
     if (o.count == 0) {
-      o.likeSet = 0;
-    } else if (o.likeEnd != 0) {
+      o.like.set = 0;
+    } else if (o.like.follows()) {
       oddKey(o);
     }
   }
-  // Whether the key at offset x of the object o differs from all its others.
-  bool unlike(const Open& o, std::size_t x) const noexcept;
   // The key just pushed, n bytes at `at` of the store, the last of o:
   // whether o's keys still ascend (its last key kept while they do; once
   // they do not, no later key is compared). Its head, when known, handed.
@@ -293,11 +285,10 @@ class Writer {
     open_ = far_.get();
     openCap_ = cap;
   }
-  // Objects closed earlier, by their first key and depth, as slot + 1 (0:
-  // none): an object whose keys are another's, in the same order, takes
-  // that one's key bytes (no copy) and its repeat check (no repeat).
-  static constexpr std::size_t likeSets = 64;
-  std::size_t likes_[likeSets] = {};
+  // Objects closed earlier, by their first key: an object whose keys are
+  // another's, in the same order, takes that one's key bytes (no copy) and
+  // its repeat check (no repeat).
+  EarlierObjects earlier_;
 };
 
 SUITE_INLINE inline std::size_t skip(const std::uint8_t* d, std::size_t p, std::size_t e) {
@@ -389,12 +380,6 @@ inline bool sameKey(const Slot& x, const Slot& y) noexcept {
   return x.length() == y.length() && bytecmp::equal(x.data(), y.data(), x.length());
 }
 
-// The entry of the earlier objects' table for a first key (its prefix and
-// length).
-SUITE_INLINE inline std::size_t likeSet(std::uint64_t prefix, std::size_t n) noexcept {
-  return static_cast<std::size_t>(((prefix ^ n) * 0x9E3779B97F4A7C15ULL) >> 58);
-}
-
 // The head of the n bytes at p of the input, of which `readable` are
 // there (the word is read whole only when it is all in the input).
 inline std::uint64_t inputPrefix(const std::uint8_t* p, std::size_t n, std::size_t readable) noexcept {
@@ -407,38 +392,23 @@ SUITE_INLINE inline bool sameAsInput(const std::uint8_t* x, const std::uint8_t* 
   return n <= 16 && room16 ? bytecmp::equalIn16(x, y, n) : bytecmp::equal(x, y, n);
 }
 
-template <class Same>
-SUITE_INLINE inline std::size_t Writer::follow(Open& o, std::size_t n, Same same) {
-  std::size_t c = o.likeNext;
-  for (int skipped = 0; skipped < 3 && c != o.likeEnd; ++skipped) {
-    const std::size_t next = nextMember(c);
-    if (tape_[c].length() == n && same(tape_[c])) {
-      o.likeNext = next;
-      return c;
-    }
-    c = next;
-  }
-  return 0;
-}
-
 const std::uint8_t* Writer::likeKey(Open& o, const std::uint8_t* body, std::size_t n) {
   const bool room16 = end_ - static_cast<std::size_t>(body - d_) >= textRoom;
   const auto same = [&](const Slot& k) { return sameAsInput(k.data(), body, n, room16); };
   if (o.count == 0) {
     // The first key chooses the earlier object: by its first bytes and its
     // length.
-    const std::size_t h = likeSet(inputPrefix(body, n, end_ - static_cast<std::size_t>(body - d_)), n);
-    o.likeSet = static_cast<std::uint8_t>(h);
-    const std::size_t t = likes_[h];
+    const std::size_t h = EarlierObjects::setOf(inputPrefix(body, n, end_ - static_cast<std::size_t>(body - d_)), n);
+    o.like.set = static_cast<std::uint8_t>(h);
+    const std::size_t t = earlier_.firstKey(h);
     if (t == 0) return nullptr;
     const Slot& k = tape_[t];  // (its first key: the slot after the object's)
     if (k.length() != n || !same(k)) return nullptr;
-    o.likeEnd = endOf(t - 1);
-    o.likeNext = nextMember(t);
+    o.like.start(tape_, t);
     return k.data();
   }
-  if (o.likeEnd == 0) return nullptr;
-  if (const std::size_t k = follow(o, n, same)) return tape_[k].data();
+  if (!o.like.follows()) return nullptr;
+  if (const std::size_t k = o.like.follow(tape_, n, same)) return tape_[k].data();
   oddKey(o);
   return nullptr;
 }
@@ -527,12 +497,12 @@ SUITE_INLINE inline bool Writer::shortKey(std::size_t& p, Open& o) {
   // of at most shortMax bytes, which this one is when its bytes are those
   // and a quotation mark follows them (they are plain, so that mark closes
   // it): no search of its end.
-  if (o.likeNext != o.likeEnd) {
-    const std::size_t c = o.likeNext;
+  if (o.like.expects()) {
+    const std::size_t c = o.like.next;
     const Slot& key = tape_[c];
     const std::size_t m = key.length();
     if (key.plain() && m <= shortMax && body[m] == '"' && bytecmp::equalPadded(key.data(), body, m)) [[likely]] {
-      o.likeNext = nextMember(c);
+      o.like.next = nextMember(c);
       const std::uint8_t* const at = key.data();
       pushText(m, at);
       p += m + 2;
@@ -548,14 +518,13 @@ SUITE_INLINE inline bool Writer::shortKey(std::size_t& p, Open& o) {
   // (16 bytes are readable from a text of the store.)
   const auto same = [&](const Slot& key) { return bytecmp::equalPadded(key.data(), body, n); };
   if (o.count == 0) {
-    o.likeSet = static_cast<std::uint8_t>(likeSet(prefix, n));
-    if (const std::size_t t = likes_[o.likeSet]; t != 0 && tape_[t].length() == n && same(tape_[t])) {
+    o.like.set = static_cast<std::uint8_t>(EarlierObjects::setOf(prefix, n));
+    if (const std::size_t t = earlier_.firstKey(o.like.set); t != 0 && tape_[t].length() == n && same(tape_[t])) {
       k = t;
-      o.likeEnd = endOf(t - 1);
-      o.likeNext = nextMember(t);
+      o.like.start(tape_, t);
     }
-  } else if (o.likeEnd != 0) {
-    k = follow(o, n, same);
+  } else if (o.like.follows()) {
+    k = o.like.follow(tape_, n, same);
     if (k == 0) oddKey(o);
   }
   const std::uint8_t* at = nullptr;
@@ -751,27 +720,15 @@ bool Writer::close(const Open& o) {
   // Keys that are among the earlier object's, in its order, do not repeat,
   // as its keys do not: only the others are compared with the rest. An
   // object checked here is the one its first key chooses next.
-  if (o.object && o.count != 0 && (o.likeEnd == 0 || o.odd != 0)) {
-    if (o.likeEnd != 0 && o.odd <= 2) {
-      for (std::size_t i = 0; i < o.odd && ok; ++i) ok = unlike(o, o.oddAt[i]);
+  if (o.object && o.count != 0 && !o.like.settled()) {
+    if (o.like.fewOdd()) {
+      for (std::size_t i = 0; i < o.like.odd && ok; ++i) ok = unlike(o, o.like.oddAt[i]);
     } else {
       ok = o.ascending || noRepeat(o.at, o.count);
     }
-    likes_[o.likeSet] = o.at + 1;
+    earlier_.keep(o.like.set, o.at);
   }
   return ok;
-}
-
-SUITE_NOINLINE bool Writer::unlike(const Open& o, std::size_t x) const noexcept {
-  // (Keys are texts of the byte store, whose room past each lets their
-  // words be compared whole, in line.)
-  const Slot& key = tape_[o.at + x];
-  const std::uint8_t* const at = key.data();
-  const std::size_t end = slots();
-  for (std::size_t k = o.at + 1; k < end; k = nextMember(k))
-    if (tape_[k].length() == key.length() && k != o.at + x && bytecmp::equalPadded(tape_[k].data(), at, key.length()))
-      return false;
-  return true;
 }
 
 bool Writer::noRepeat(std::size_t at, std::size_t count) {
@@ -849,9 +806,7 @@ dispatch:  // (p at a byte other than whitespace)
         // (The last key's fields are set at the first key; the earlier
         // object's, there when one is chosen.)
         o.ascending = true;
-        o.likeEnd = 0;
-        o.likeNext = 0;
-        o.odd = 0;
+        o.like.reset();
       }
       push(object ? Tag::Object : Tag::Array);
       p = skip(d, p + 1, e);

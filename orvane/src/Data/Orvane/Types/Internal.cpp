@@ -11,7 +11,7 @@
 #include <Data/Orvane/Types/Internal/ValueRep.hpp>
 
 #include <Data/Orvane/Internal/Strings.hpp>
-#include <Data/Orvane/Parser/Tape.hpp>
+#include <Data/Orvane/Internal/Tape/Document.hpp>
 
 #include <platform/forms/readnumber.hpp>
 
@@ -118,8 +118,8 @@ struct DeferredNode : ValueNode {
 
 // Whether n is a DeferredNode (a slot of a tape document and a pending
 // view also have `isDeferred` set: their views are made on first use, see
-// Parser/Tape.hpp).
-bool isDeferredNode(const ValueNode* n) noexcept { return n->isDeferred && !isTapeHandle(n); }
+// Internal/Tape/Document.hpp).
+bool isDeferredNode(const ValueNode* n) noexcept { return handleKind(n) == HandleKind::deferred; }
 
 DeferredNode* asDeferred(const ValueNode* n) noexcept {
   return static_cast<DeferredNode*>(const_cast<ValueNode*>(n));

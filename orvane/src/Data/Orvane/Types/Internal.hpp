@@ -248,7 +248,7 @@ struct FieldNode;
 // field). Nodes are freed through the containers' shared queue, so dropping
 // nested values never recurses. A node with `isDeferred` set is a
 // DeferredNode of kind Null, or (`units` slotUnits or plainTextUnits, see
-// isSlot) a slot of a parsed document's tape (Parser/Tape.hpp), or
+// handleKind) a slot of a parsed document's tape (Internal/Tape/Slot.hpp), or
 // (pendingUnits) a pending view of a container of such a document
 // (PendingView); the last two have their value's kind. The accessors read
 // the view `force` gives for any of them (a slot's made view found in
@@ -269,9 +269,9 @@ struct ValueNode {
   // The node's offset from the start of the region slab holding it, in
   // units of NodeSlab::unit; 0: an allocation of its own.
   std::uint16_t units = 0;
-  // A pending view's word (PendingView): its slot's offset in the tape in
-  // 8-byte words, shifted left by one, and bit 0 set once its field is
-  // made. 0 in any other node.
+  // A pending view's word (PendingView): its slot's offset in the tape
+  // (pendingWord), and bit 0 set once its field is made. 0 in any other
+  // node.
   platform::detail::Atomic<std::uint32_t> pending{0};
 
   Tag tag() const noexcept { return kind; }
@@ -473,171 +473,14 @@ ORVANE_API bool isPending(const Value& v) noexcept;
 // Null); rethrows its failure.
 ORVANE_API const ValueNode* force(const ValueNode* n);
 
-// The `units` a slot of a tape carries (a node of a region carries its
-// offset, at most 8 KiB / 8; an allocation of its own 0), and those of a
-// text slot whose text is plain (Slot::plain).
-inline constexpr std::uint16_t slotUnits = 0xFFFF;
-inline constexpr std::uint16_t plainTextUnits = 0xFFFE;
-// An object's keys ascend in text order (the order of its map): bit 32 of
-// its slot's second word.
-inline constexpr std::uint64_t keysAscendBit = std::uint64_t{1} << 32;
-
-// One slot of a parsed document's tape (Parser/Tape.hpp has the tape's
-// contract). It starts with the header of a value node, so that a Value may
-// point at it; its two words `a` and `b` are read and written only through
-// the accessors below, which say what each kind keeps in them:
-//   Object, Array: a = members or elements; b = the container's span in
-//     slots (itself included) in its low 32 bits, and for an object
-//     keysAscendBit when its keys ascend;
-//   String and a key (kind String): a = length, b = the bytes' address;
-//   Number: a = exponent (as int32), b = coefficient (as int64);
-//   Bool: a = 0 or 1; Null: nothing.
-struct Slot {
-  std::uint64_t mark;  // the document's mark (the count word of a node)
-  bool isDeferred;     // true
-  Tag kind;
-  std::uint16_t units;  // slotUnits, or plainTextUnits
-  std::uint32_t a;
-  std::uint64_t b;
-
-  // A container's members or elements.
-  std::uint32_t count() const noexcept { return a; }
-  // The slots the value takes: itself and its children's.
-  std::size_t span() const noexcept { return kind <= Tag::Array ? static_cast<std::size_t>(b & 0xFFFFFFFFu) : 1; }
-  // An object's keys ascend in text order.
-  bool keysAscend() const noexcept { return (b & keysAscendBit) != 0; }
-  // A container whose children take one slot each (scalars, empty
-  // containers): an array of leaves.
-  bool leafChildren() const noexcept { return span() == std::size_t{a} + 1; }
-  // A string's or key's bytes: their length and address (nullptr when
-  // empty), and both.
-  std::uint32_t length() const noexcept { return a; }
-  const std::uint8_t* data() const noexcept { return reinterpret_cast<const std::uint8_t*>(b); }
-  std::span<const std::uint8_t> bytes() const noexcept { return {data(), a}; }
-  // The text is plain: ASCII with no quotation mark, backslash or byte
-  // below 0x20, so it is written as it stands, with no escape. (The writer
-  // marks the texts it finds plain on its way; an unmarked text may be
-  // plain too.)
-  bool plain() const noexcept { return units == plainTextUnits; }
-  // A number's exponent and coefficient.
-  std::int32_t exponent() const noexcept { return static_cast<std::int32_t>(a); }
-  std::int64_t coefficient() const noexcept { return static_cast<std::int64_t>(b); }
-  bool boolean() const noexcept { return a != 0; }
-  // The value after this one and its children (within its container, its
-  // next sibling, or its container's end).
-  const Slot* nextSibling() const noexcept { return this + span(); }
-  // For a key slot: the slots its member takes (the key and its value's),
-  // and the next member's key (or the object's end).
-  std::size_t memberSpan() const noexcept { return 1 + this[1].span(); }
-  const Slot* nextMember() const noexcept { return this + memberSpan(); }
-
-  // The words of each kind, as the tape writer sets them.
-  // A container's count and span, and an object's key order (within the
-  // tape's limits, at most 2^32 - 1).
-  void setCount(std::size_t n) noexcept { a = static_cast<std::uint32_t>(n); }
-  void setSpan(std::size_t slots, bool ascending) noexcept { b = slots | (ascending ? keysAscendBit : 0); }
-  void setText(std::uint32_t n, const std::uint8_t* at) noexcept {
-    a = n;
-    b = reinterpret_cast<std::uintptr_t>(at);
-  }
-  void setNumber(std::int32_t exponent, std::int64_t coefficient) noexcept {
-    a = static_cast<std::uint32_t>(exponent);
-    b = static_cast<std::uint64_t>(coefficient);
-  }
-  void setBool(bool v) noexcept { a = v ? 1 : 0; }
-};
-inline constexpr std::size_t slotSize = sizeof(Slot);
-static_assert(sizeof(Slot) == 24);
-static_assert(offsetof(ValueNode, rc) == offsetof(Slot, mark) && offsetof(ValueNode, isDeferred) == offsetof(Slot, isDeferred) &&
-              offsetof(ValueNode, kind) == offsetof(Slot, kind) && offsetof(ValueNode, units) == offsetof(Slot, units));
-
-// Whether n, a node header, is a slot of a tape, and the slot.
-inline bool isSlot(const ValueNode* n) noexcept { return n->isDeferred && n->units >= plainTextUnits; }
-inline const Slot* asSlot(const ValueNode* n) noexcept { return reinterpret_cast<const Slot*>(n); }
-
-// The `units` of a pending view (PendingView).
-inline constexpr std::uint16_t pendingUnits = 0xFFFD;
-// The handle a container's view holds for a child container that has
-// children of its own and whose view is not made with its parent's: the
-// child's view itself, made empty: a node of the document's region (with
-// its mark, so that a copy or a drop counts the document) of the child's
-// kind, `isDeferred` set and `units` pendingUnits, whose field (the key map
-// or the vector the accessors hand out) is made on its first use
-// (tapeMakePending). Its word (ValueNode::pending) names the child's slot
-// by its offset in the tape (in words: no division), with bit 0 (pendingMade) set once the field is
-// made (written once, with release order; a reader loads it with acquire
-// order and takes no lock), so the view takes no room beyond its field (24
-// bytes for an object, 40 for an array). A child whose offset does not fit
-// the word's 31 bits (past 16 GiB of tape) is held as its slot instead
-// (its view then in the document's table by slot). It is never destroyed
-// one by one: the region's memory goes with the document.
-inline constexpr std::uint32_t pendingMade = 1;
-inline constexpr std::size_t pendingMost = std::size_t{8} << 31;  // tape offsets (bytes) below it
-template <std::size_t I>
-struct PendingView : FieldNode<I> {
-  // (offset: the slot's, in bytes from the tape's start, below pendingMost.)
-  explicit PendingView(std::size_t offset) : FieldNode<I>(pendingUnits, static_cast<std::uint32_t>(offset >> 2)) {}
-};
-inline bool isPendingView(const ValueNode* n) noexcept { return n->isDeferred && n->units == pendingUnits; }
-// Whether pending view n's field is made (acquire: its field may be read).
-inline bool pendingIsMade(const ValueNode* n) noexcept {
-  return (n->pending.load(platform::detail::Order::acquire) & pendingMade) != 0;
-}
-// A slot or a pending view: a handle that holds its value's kind, whose
-// value lies on a tape.
-inline bool isTapeHandle(const ValueNode* n) noexcept { return n->isDeferred && n->units >= pendingUnits; }
-
-// The head of a parsed document holding a tape (Parser/Tape.hpp's
-// TapeDocument): its slots, and the table of their views by slot index
-// (made on first use; a cell is written once, with release order, when
-// its view is made), so that an accessor finds a made view in line.
-//
-// The view of the first slot (the document's value) is kept in `whole`; the
-// views of the containers inside it are reached through their parents'
-// views (PendingView), so the table is made only for a handle to another
-// slot (never met on a read through the accessors).
-struct TapeHead : platform::detail::RegionDoc {
-  Slot* tape = nullptr;
-  platform::detail::Atomic<platform::detail::Atomic<ValueNode*>*> views{nullptr};
-  platform::detail::Atomic<ValueNode*> whole{nullptr};
-};
-// The slot of pending view n of document doc; of n (whose mark names its
-// document).
-inline const Slot* pendingSlot(const TapeHead* doc, const ValueNode* n) noexcept {
-  const std::size_t words = n->pending.load(platform::detail::Order::relaxed) >> 1;
-  return reinterpret_cast<const Slot*>(reinterpret_cast<const unsigned char*>(doc->tape) + words * 8);
-}
-inline const Slot* pendingSlot(const ValueNode* n) noexcept {
-  return pendingSlot(static_cast<const TapeHead*>(platform::detail::RegionDoc::of(n->rc.load(platform::detail::Order::relaxed))), n);
-}
-// n as a walk over the tape reads it: a pending view as its slot, any other
-// node as itself.
-inline const ValueNode* onTapeAsSlot(const ValueNode* n) noexcept {
-  return n != nullptr && isPendingView(n) ? reinterpret_cast<const ValueNode*>(pendingSlot(n)) : n;
-}
-// The view of slot s (Parser/Tape.hpp), made on first use; nullptr for Null.
-// tapeMake: the same for a string, a number or a container with children
-// whose view the table does not hold yet.
-ORVANE_API const ValueNode* tapeView(const Slot* s);
-ORVANE_API const ValueNode* tapeMake(const Slot* s);
-// Makes the field of pending view n (unless it is made meanwhile); n.
-ORVANE_API const ValueNode* tapeMakePending(const ValueNode* n);
-// The view made for n, a slot of a tape (see isDeferred and units), as the
-// document's table holds it: nullptr while it is not made, and always for
-// a slot that takes no view of its own (Null, a boolean, an empty
-// container: those answer through force).
-inline const ValueNode* tapeViewFound(const ValueNode* n) noexcept {
-  const auto* doc = static_cast<const TapeHead*>(platform::detail::RegionDoc::of(n->rc.load(platform::detail::Order::relaxed)));
-  if (reinterpret_cast<const Slot*>(n) == doc->tape) [[likely]]
-    return doc->whole.load(platform::detail::Order::acquire);
-  const platform::detail::Atomic<ValueNode*>* t = doc->views.load(platform::detail::Order::acquire);
-  if (!t) [[unlikely]]
-    return nullptr;
-  const auto at = static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(n) - reinterpret_cast<const unsigned char*>(doc->tape));
-  return t[at / slotSize].load(platform::detail::Order::acquire);
-}
-
 }  // namespace internal
+}  // namespace orvane
+
+// The tape's slots and the handles into a tape, which the accessors below
+// read in line.
+#include <Data/Orvane/Internal/Tape/Slot.hpp>
+
+namespace orvane {
 
 // A copy of a handle to a node held by a document (NodeRegion) goes out of
 // line: see internal::shareHeld.

@@ -9,8 +9,8 @@
 #include <platform/core/inline.hpp>
 #include <Data/Orvane/Encoding/Builder/Escape.hpp>
 #include <Data/Orvane/Encoding/Builder/Node.hpp>
-#include <Data/Orvane/Parser/Tape.hpp>
-#include <Data/Orvane/Types/Internal/Cursor.hpp>
+#include <Data/Orvane/Internal/Tape/Document.hpp>
+#include <Data/Orvane/Types/Internal/ValueAt.hpp>
 
 #include <platform/detail/digits.hpp>
 #include <platform/detail/wbtree.hpp>
@@ -174,10 +174,10 @@ struct Walker {
   // strict writers); a pausing walk reads its views, a token at a time.
   bool tapeWalk = false;
 
-  // The walk of a value held by a tape (Parser/Tape.hpp): the slots read
-  // through the value cursor (Types/Internal/Cursor.hpp), with a frame per
+  // The walk of a value held by a tape (Internal/Tape/Document.hpp): the slots read
+  // through SlotChildren (Types/Internal/ValueAt.hpp), with a frame per
   // open container; an object whose keys do not ascend in text order is
-  // walked in key order, its keys sorted on the cursor's key order stack.
+  // walked in key order, its keys sorted on the walk's key order stack.
   struct TapeFrame {
     internal::SlotChildren children;
     bool started;
@@ -188,18 +188,17 @@ struct Walker {
   // A number or boolean slot, written from the slot to o (no node made).
   SUITE_INLINE static void slotScalar(Cursor* o, const internal::Slot* v) {
     if (v->kind == Tag::Bool) {
-      if (v->a != 0) {
+      if (v->boolean()) {
         o->literal("true", 4);
       } else {
         o->literal("false", 5);
       }
       return;
     }
-    const auto c = static_cast<std::int64_t>(v->b);
-    if (v->a == 0) {
-      o->done(writeI64(o->need(20), c));
+    if (v->exponent() == 0) {
+      o->done(writeI64(o->need(20), v->coefficient()));
     } else {
-      const platform::Decimal d(platform::Integer(c), static_cast<std::int32_t>(v->a));
+      const platform::Decimal d = v->decimal();
       o->viaSink([&](Sink& s) { scientific(s, d); });
     }
   }
@@ -229,7 +228,7 @@ struct Walker {
           case Tag::Array:
           case Tag::Object: {
             const bool object = v->kind == Tag::Object;
-            if (v->a == 0) {
+            if (v->count() == 0) {
               o->literal(object ? "{}" : "[]", 2);
               break;
             }

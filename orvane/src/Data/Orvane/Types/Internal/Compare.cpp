@@ -2,17 +2,17 @@
 // explicit stack (no recursion: a document's depth is bounded by memory
 // only). Values held by tapes are compared over their slots alone, each
 // object's members in key order (for ==, in text order when both sides
-// write their keys alike); values of nodes through the cursor, key maps in
-// their own order; a mix of the two side by side. Numbers compare by value
+// write their keys alike); values of nodes read where they lie (ValueAt),
+// key maps in their own order; a mix of the two side by side. Numbers compare by value
 // (1 == 1.0 == 10e-1), keys and strings by their bytes, unsigned, a proper
 // prefix first; values of different kinds by their Tag. A deferred value
 // is forced when the walk reaches it. Nothing compared is written.
 #include <Data/Orvane/Types/Internal.hpp>
 #include <platform/core/inline.hpp>
 
-#include <Data/Orvane/Types/Internal/Cursor.hpp>
+#include <Data/Orvane/Types/Internal/ValueAt.hpp>
 
-#include <Data/Orvane/Parser/Tape.hpp>
+#include <Data/Orvane/Internal/Tape/Document.hpp>
 
 #include <platform/containers/ordset.hpp>
 
@@ -82,8 +82,8 @@ SUITE_INLINE inline int compareSlotScalars(const internal::Slot* x, const intern
   if (x->kind != y->kind) return x->kind < y->kind ? -1 : 1;
   switch (x->kind) {
     case Tag::String:
-      if (eqOnly) return equalBytes(internal::slotBytes(x), internal::slotBytes(y)) ? 0 : 1;
-      return sign(platform::Bytes::compareBytes(internal::slotBytes(x), internal::slotBytes(y)));
+      if (eqOnly) return equalBytes(x->bytes(), y->bytes()) ? 0 : 1;
+      return sign(platform::Bytes::compareBytes(x->bytes(), y->bytes()));
     case Tag::Number:
       return compareSlotNumbers(x, y, eqOnly);
     case Tag::Bool:
@@ -175,8 +175,8 @@ int compareSlots(const internal::Slot* x, const internal::Slot* y, bool eqOnly) 
       }
       if (ka != nullptr) {
         if (eqOnly) {
-          if (!equalBytes(internal::slotBytes(ka), internal::slotBytes(kb))) return 1;
-        } else if (const int c = sign(platform::Bytes::compareBytes(internal::slotBytes(ka), internal::slotBytes(kb)))) {
+          if (!equalBytes(ka->bytes(), kb->bytes())) return 1;
+        } else if (const int c = sign(platform::Bytes::compareBytes(ka->bytes(), kb->bytes()))) {
           return c;
         }
       }
@@ -191,7 +191,7 @@ struct MixedFrame {
   Children b;
 };
 
-// The pair walk through the cursor: nodes on either side, slots on either
+// The pair walk through ValueAt: nodes on either side, slots on either
 // (two slots: compareSlots). eqOnly as for walkCompare.
 int compareMixed(ValueAt va, ValueAt vb, bool eqOnly) {
   ChunkStack<MixedFrame> stack;
@@ -272,7 +272,7 @@ int walkCompare(const Value& va, const Value& vb, bool eqOnly) {
   ChunkStack<PairFrame> stack;
   internal::TreeWalks wa, wb;
   // Compares the tops of x and y; containers are pushed to be walked. A
-  // slot on either side hands the pair to the walks through the cursor.
+  // slot on either side hands the pair to the walks through ValueAt.
   // x, y: Values' raw nodes.
   auto enter = [&](const ValueNode* x, const ValueNode* y) SUITE_INLINE_LAMBDA -> int {
     if (x == y) return 0;

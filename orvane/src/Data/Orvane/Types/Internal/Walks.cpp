@@ -7,10 +7,10 @@
 #include <Data/Orvane/Types/Internal.hpp>
 #include <platform/core/inline.hpp>
 
-#include <Data/Orvane/Types/Internal/Cursor.hpp>
+#include <Data/Orvane/Types/Internal/ValueAt.hpp>
 
 #include <Data/Orvane/Internal/Strings.hpp>
-#include <Data/Orvane/Parser/Tape.hpp>
+#include <Data/Orvane/Internal/Tape/Document.hpp>
 
 #include <optional>
 #include <vector>

@@ -13,10 +13,10 @@
 // for a number, a boolean or Null; a string's view, made now; for an array
 // of at most withParentMost leaves, its view, made now (the elements of all
 // such children in one backing shared by their views, each a slice of it);
-// for any other container with children a pending view (Types/Internal.hpp,
+// for any other container with children a pending view (Internal/Tape/Slot.hpp,
 // PendingView): its node, empty, whose field is made on its first read the
 // same way. So a reader of one member makes the views on its path only. The
-// document's value (its first slot) has its view in the head (`whole`); a
+// document's value (its first slot) has its view in the head (`valueView`); a
 // handle to another slot, which no accessor hands out, finds its view in a
 // table by slot made for the first such.
 //
@@ -38,12 +38,10 @@
 // borrow, counting nothing): no walk over the tape, none over the keys,
 // no view destroyed.
 
-#include <Data/Orvane/Parser/Tape.hpp>
+#include <Data/Orvane/Internal/Tape/Document.hpp>
 #include <platform/core/inline.hpp>
 
-#include <Data/Orvane/Parser/Builders.hpp>
-#include <Data/Orvane/Parser/Internal.hpp>
-#include <Data/Orvane/Types/Internal/Cursor.hpp>
+#include <Data/Orvane/Internal/Tape/KeyOrder.hpp>
 
 #include <algorithm>
 #include <cstdlib>
@@ -57,6 +55,7 @@ namespace orvane::internal {
 
 using platform::detail::Order;
 using Cell = platform::detail::Atomic<ValueNode*>;
+using Member = std::pair<Key, Value>;
 
 // ---- the byte store --------------------------------------------------------------
 
@@ -127,8 +126,6 @@ namespace {
 
 Value handleTo(const Slot* s) noexcept { return Value::adopt(reinterpret_cast<ValueNode*>(const_cast<Slot*>(s))); }
 
-const std::uint8_t* bytesAt(const Slot* s) noexcept { return reinterpret_cast<const std::uint8_t*>(s->b); }
-
 // The byte store as texts share it: its blocks moved, the first time, into
 // a counted owner that the document holds (`shared`), lent to the views'
 // texts through `lent` (the caller holds `making`). A text of a view refers
@@ -153,12 +150,8 @@ platform::detail::BytesOwner* lentBytes(TapeDocument* doc) {
 
 // The text of key or string slot s, borrowing the store through `lent`.
 platform::Text textOf(const Slot* s, platform::detail::BytesOwner* lent) noexcept {
-  if (s->a == 0) return platform::Text();
-  return platform::Text::unchecked(platform::Bytes(platform::detail::OwnerRef::adopt(lent), bytesAt(s), s->a));
-}
-
-platform::Decimal decimalOf(const Slot* s) noexcept {
-  return platform::Decimal(platform::Integer(static_cast<std::int64_t>(s->b)), static_cast<std::int32_t>(s->a));
+  if (s->length() == 0) return platform::Text();
+  return platform::Text::unchecked(platform::Bytes(platform::detail::OwnerRef::adopt(lent), s->data(), s->length()));
 }
 
 // A node of kind I built from x in the document's region, with its mark.
@@ -171,7 +164,7 @@ SUITE_INLINE inline ValueNode* placed(TapeDocument* doc, X&& x) {
 
 ValueNode* makeScalar(TapeDocument* doc, const Slot* s) {
   if (s->kind == Tag::String) return placed<2>(doc, textOf(s, lentBytes(doc)));
-  return placed<3>(doc, decimalOf(s));
+  return placed<3>(doc, s->decimal());
 }
 
 // The longest array of leaves whose view is made with its parent's.
@@ -190,7 +183,7 @@ SUITE_INLINE inline Value leafHandle(TapeDocument* doc, const Slot* c, std::size
   if (c->kind == Tag::String) return Value::adopt(makeScalar(doc, c));
   // (The shared constants, pinned for the life of the process.)
   static ValueNode* const noElements = const_cast<ValueNode*>(emptyArray().rawNode());
-  static ValueNode* const noMembers = const_cast<ValueNode*>(parsing::emptyObject().rawNode());
+  static ValueNode* const noMembers = const_cast<ValueNode*>(emptyObject().rawNode());
   if (pinned) ++*pinned;
   return Value::adopt(c->kind == Tag::Array ? noElements : noMembers);
 }
@@ -258,21 +251,21 @@ ValueVector arrayVector(TapeDocument* doc, const Slot* s) {
   // views' vectors are its slices. Its elements are written below, in the
   // same pass as the parent's handles; a failure past it leaves its room
   // unused and unread.)
-  union Whole {
-    Whole() : v() {}
-    ~Whole() {}
+  union HeldBacking {
+    HeldBacking() : v() {}
+    ~HeldBacking() {}
     ValueVector v;
-  } whole;
+  } held;
   Value* shared = nullptr;
-  if (leaves != 0) whole.v = ValueVector::fillIn(doc->region, leaves, [&shared](Value* out) { shared = out; });
-  return ValueVector::fillIn(doc->region, count, [doc, s, count, &whole, shared](Value* out) SUITE_INLINE_LAMBDA {
+  if (leaves != 0) held.v = ValueVector::fillIn(doc->region, leaves, [&shared](Value* out) { shared = out; });
+  return ValueVector::fillIn(doc->region, count, [doc, s, count, &held, shared](Value* out) SUITE_INLINE_LAMBDA {
     const Slot* c = s + 1;
     std::size_t at = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
       if (withParent(c)) {
         const std::uint32_t n = c->count();
         for (std::uint32_t k = 0; k < n; ++k) ::new (static_cast<void*>(shared + at + k)) Value(leafHandle(doc, c + 1 + k));
-        ::new (static_cast<void*>(out + i)) Value(Value::adopt(placed<1>(doc, ValueVector::heldSlice(whole.v, at, n))));
+        ::new (static_cast<void*>(out + i)) Value(Value::adopt(placed<1>(doc, ValueVector::heldSlice(held.v, at, n))));
         at += n;
         c += n + 1;
       } else {
@@ -336,7 +329,7 @@ ValueMap objectMap(TapeDocument* doc, const Slot* s) {
       return m;
     };
     try {
-      return parsing::flatMap(at, s->count(), &doc->region);
+      return flatMap(at, s->count(), &doc->region);
     } catch (...) {
       // (The members made are destroyed: their handles given the
       // counts they did not take.)
@@ -398,17 +391,17 @@ const ValueNode* tapeView(const Slot* s) {
       // (The shared constants, pinned for the life of the process.)
       static const ValueNode* const yes = Bool(true).rawNode();
       static const ValueNode* const no = Bool(false).rawNode();
-      return s->a != 0 ? yes : no;
+      return s->boolean() ? yes : no;
     }
     case Tag::Array:
-      if (s->a == 0) {
+      if (s->count() == 0) {
         static const ValueNode* const none = emptyArray().rawNode();
         return none;
       }
       break;
     case Tag::Object:
-      if (s->a == 0) {
-        static const ValueNode* const none = parsing::emptyObject().rawNode();
+      if (s->count() == 0) {
+        static const ValueNode* const none = emptyObject().rawNode();
         return none;
       }
       break;
@@ -422,7 +415,7 @@ const ValueNode* tapeView(const Slot* s) {
 const ValueNode* tapeMake(const Slot* s) {
   TapeDocument* doc = TapeDocument::of(s);
   platform::detail::MakingHold hold(doc->making);
-  if (s == doc->tape) return makeInto(doc, s, doc->whole);
+  if (s == doc->tape) return makeInto(doc, s, doc->valueView);
   // (A handle to a slot inside the document: its view kept in the table
   // by slot, made for the first such.)
   Cell* t = doc->views.load(Order::acquire);
@@ -466,11 +459,11 @@ ValueNode* tapeShare(const Slot* s) noexcept {
   try {
     switch (s->kind) {
       case Tag::Null: return nullptr;
-      case Tag::Bool: return const_cast<ValueNode*>(Bool(s->a != 0).rawNode());
+      case Tag::Bool: return const_cast<ValueNode*>(Bool(s->boolean()).rawNode());
       case Tag::String:
-        return new FieldNode<2>(s->a == 0 ? platform::Text()
-                                          : platform::Text::unchecked(platform::Bytes(std::span<const std::uint8_t>(bytesAt(s), s->a))));
-      case Tag::Number: return new FieldNode<3>(decimalOf(s));
+        return new FieldNode<2>(s->length() == 0 ? platform::Text()
+                                                 : platform::Text::unchecked(platform::Bytes(s->bytes())));
+      case Tag::Number: return new FieldNode<3>(s->decimal());
       default: break;
     }
   } catch (...) {
