@@ -9,6 +9,9 @@
 #include <utility>
 #include <vector>
 
+// The names of this file, apart from those of the files grouped with it.
+namespace intmap_form_tests {
+
 using namespace braidmap;
 using M = intmap::BraidMap<std::string, long long>;
 using Pairs = std::vector<std::pair<std::string, long long>>;
@@ -285,3 +288,5 @@ TEST(IntMapForm, ConsumingFormsMatchPersistentAndLeaveCopiesAlone) {
   expectSameMap(consumed, persistent);
   for (const auto& [copy, pairs] : kept) EXPECT_EQ(copy.toList(), pairs);
 }
+
+}  // namespace intmap_form_tests

@@ -11,6 +11,9 @@
 #include <utility>
 #include <vector>
 
+// The names of this file, apart from those of the files grouped with it.
+namespace seq_form_tests {
+
 using namespace braidmap;
 using M = seq::BraidMap<std::string, long long>;
 using Pairs = std::vector<std::pair<std::string, long long>>;
@@ -479,3 +482,5 @@ TEST(SeqMap, ConsumingDeletesMatchPersistentAcrossCompaction) {
     expectConsistent(copy);
   }
 }
+
+}  // namespace seq_form_tests
