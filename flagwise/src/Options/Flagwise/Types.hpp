@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <type_traits>
 #include <string>
@@ -30,8 +31,27 @@ namespace flagwise {
 
 using Val = std::shared_ptr<const void>;
 
+namespace internal {
+// A boxed value's block is allocated, with its count, by code compiled once
+// in the library: a program instantiates per boxed type only `makeFrom`
+// (the value moved into the block) and `dropAs` (its destructor).
+using MakeFn = void (*)(void* at, void* from);
+using DropFn = void (*)(const void* at) noexcept;
+FLAGWISE_API Val boxInto(std::size_t size, std::size_t align, MakeFn make, DropFn drop, void* from);
 template <class T>
-Val box(T x) { return std::make_shared<const T>(std::move(x)); }
+void makeFrom(void* at, void* from) {
+  ::new (at) T(std::move(*static_cast<T*>(from)));
+}
+template <class T>
+void dropAs(const void* at) noexcept {
+  static_cast<const T*>(at)->~T();
+}
+}  // namespace internal
+
+template <class T>
+Val box(T x) {
+  return internal::boxInto(sizeof(T), alignof(T), &internal::makeFrom<T>, &internal::dropAs<T>, &x);
+}
 template <class T>
 const T& unbox(const Val& v) { return *static_cast<const T*>(v.get()); }
 
