@@ -64,6 +64,16 @@ Val boxInto(std::size_t size, std::size_t align, MakeFn make, DropFn drop, void*
 }
 }  // namespace internal
 
+#define FLAGWISE_INTERNAL_BOX(T) template FLAGWISE_API Val box<T>(T);
+FLAGWISE_INTERNAL_VALUE_TYPES(FLAGWISE_INTERNAL_BOX)
+#undef FLAGWISE_INTERNAL_BOX
+template FLAGWISE_API Val box<bool>(bool);
+template FLAGWISE_API Val box<std::vector<std::string>>(std::vector<std::string>);
+template FLAGWISE_API Val box<std::optional<std::string>>(std::optional<std::string>);
+template FLAGWISE_API Parser<std::optional<std::string>> optional_<std::string>(const Parser<std::string>&);
+template FLAGWISE_API Parser<std::vector<std::string>> many<std::string>(const Parser<std::string>&);
+template FLAGWISE_API Parser<std::vector<std::string>> some<std::string>(const Parser<std::string>&);
+
 NodeP nilP(std::optional<Val> v) {
   auto n = std::make_shared<Node>();
   n->kind = Node::NilP;

@@ -52,6 +52,16 @@ template <class T>
 Val box(T x) {
   return internal::boxInto(sizeof(T), alignof(T), &internal::makeFrom<T>, &internal::dropAs<T>, &x);
 }
+
+// The value types most options take, whose readers, boxes and defaults the
+// library compiles once (explicit instantiations in Types.cpp and
+// Builder.cpp): a program that uses them instantiates none of that code.
+#define FLAGWISE_INTERNAL_VALUE_TYPES(X) X(std::string) X(int) X(long) X(long long) X(unsigned long) X(double)
+#define FLAGWISE_INTERNAL_EXTERN_BOX(T) extern template FLAGWISE_API Val box<T>(T);
+FLAGWISE_INTERNAL_VALUE_TYPES(FLAGWISE_INTERNAL_EXTERN_BOX)
+extern template FLAGWISE_API Val box<bool>(bool);
+extern template FLAGWISE_API Val box<std::vector<std::string>>(std::vector<std::string>);
+extern template FLAGWISE_API Val box<std::optional<std::string>>(std::optional<std::string>);
 template <class T>
 const T& unbox(const Val& v) { return *static_cast<const T*>(v.get()); }
 
@@ -482,6 +492,10 @@ Parser<std::vector<A>> some(const Parser<A>& p) {
     return chain->step(std::make_shared<const internal::Acc<A>>(internal::Acc<A>{unbox<A>(x), nullptr}));
   }));
 }
+
+extern template FLAGWISE_API Parser<std::optional<std::string>> optional_<std::string>(const Parser<std::string>&);
+extern template FLAGWISE_API Parser<std::vector<std::string>> many<std::string>(const Parser<std::string>&);
+extern template FLAGWISE_API Parser<std::vector<std::string>> some<std::string>(const Parser<std::string>&);
 
 // ---- program descriptions and preferences -----------------------------------
 
