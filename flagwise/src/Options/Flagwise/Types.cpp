@@ -70,6 +70,7 @@ FLAGWISE_INTERNAL_VALUE_TYPES(FLAGWISE_INTERNAL_BOX)
 template FLAGWISE_API Val box<bool>(bool);
 template FLAGWISE_API Val box<std::vector<std::string>>(std::vector<std::string>);
 template FLAGWISE_API Val box<std::optional<std::string>>(std::optional<std::string>);
+template FLAGWISE_API Val box<std::vector<Val>>(std::vector<Val>);
 template FLAGWISE_API Parser<std::optional<std::string>> optional_<std::string>(const Parser<std::string>&);
 template FLAGWISE_API Parser<std::vector<std::string>> many<std::string>(const Parser<std::string>&);
 template FLAGWISE_API Parser<std::vector<std::string>> some<std::string>(const Parser<std::string>&);

@@ -48,9 +48,25 @@ void dropAs(const void* at) noexcept {
 }
 }  // namespace internal
 
+namespace internal {
+// The types the library itself boxes most, on every parse: the common
+// value types below and the list a repetition or a sequence gathers. Their
+// boxes are instantiated in the library alone and made in place with their
+// count there.
+template <class T>
+inline constexpr bool boxedByLibrary =
+    std::is_same_v<T, std::string> || std::is_same_v<T, int> || std::is_same_v<T, long> ||
+    std::is_same_v<T, long long> || std::is_same_v<T, unsigned long> || std::is_same_v<T, double> ||
+    std::is_same_v<T, bool> || std::is_same_v<T, std::vector<std::string>> ||
+    std::is_same_v<T, std::optional<std::string>> || std::is_same_v<T, std::vector<Val>>;
+}  // namespace internal
+
 template <class T>
 Val box(T x) {
-  return internal::boxInto(sizeof(T), alignof(T), &internal::makeFrom<T>, &internal::dropAs<T>, &x);
+  if constexpr (internal::boxedByLibrary<T>)
+    return std::make_shared<const T>(std::move(x));
+  else
+    return internal::boxInto(sizeof(T), alignof(T), &internal::makeFrom<T>, &internal::dropAs<T>, &x);
 }
 
 // The value types most options take, whose readers, boxes and defaults the
@@ -62,6 +78,7 @@ FLAGWISE_INTERNAL_VALUE_TYPES(FLAGWISE_INTERNAL_EXTERN_BOX)
 extern template FLAGWISE_API Val box<bool>(bool);
 extern template FLAGWISE_API Val box<std::vector<std::string>>(std::vector<std::string>);
 extern template FLAGWISE_API Val box<std::optional<std::string>>(std::optional<std::string>);
+extern template FLAGWISE_API Val box<std::vector<Val>>(std::vector<Val>);
 template <class T>
 const T& unbox(const Val& v) { return *static_cast<const T*>(v.get()); }
 
