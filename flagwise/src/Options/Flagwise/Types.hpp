@@ -21,6 +21,7 @@
 #include <optional>
 #include <type_traits>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -50,15 +51,16 @@ void dropAs(const void* at) noexcept {
 
 namespace internal {
 // The types the library itself boxes most, on every parse: the common
-// value types below and the list a repetition or a sequence gathers. Their
-// boxes are instantiated in the library alone and made in place with their
-// count there.
+// value types below, the list a repetition or a sequence gathers and the
+// empty tuple a failure's parser holds. Their boxes are made in place with
+// their count (those of the common types instantiated in the library alone).
 template <class T>
 inline constexpr bool boxedByLibrary =
     std::is_same_v<T, std::string> || std::is_same_v<T, int> || std::is_same_v<T, long> ||
     std::is_same_v<T, long long> || std::is_same_v<T, unsigned long> || std::is_same_v<T, double> ||
     std::is_same_v<T, bool> || std::is_same_v<T, std::vector<std::string>> ||
-    std::is_same_v<T, std::optional<std::string>> || std::is_same_v<T, std::vector<Val>>;
+    std::is_same_v<T, std::optional<std::string>> || std::is_same_v<T, std::vector<Val>> ||
+    std::is_same_v<T, std::tuple<>>;
 }  // namespace internal
 
 template <class T>
