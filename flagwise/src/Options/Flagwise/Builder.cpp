@@ -3,6 +3,8 @@
 // command groups made from it, compiled once for every option type.
 #include "Builder.hpp"
 
+#include <platform/forms/readnumber.hpp>  // the reader and printed form of double
+
 #include <algorithm>
 
 namespace flagwise {
@@ -276,5 +278,17 @@ CommandGroupMod commandGroup(const char* g) { return commandGroup(std::string(g)
 InfoMod header(const char* s) { return header(std::string(s)); }
 InfoMod footer(const char* s) { return footer(std::string(s)); }
 InfoMod progDesc(const char* s) { return progDesc(std::string(s)); }
+
+
+#define FLAGWISE_INTERNAL_BUILDERS(T)                                   \
+  template FLAGWISE_API ReadM<T> auto_<T>();                            \
+  namespace internal {                                                  \
+  template FLAGWISE_API ReadM<Val> boxReader<T>(ReadM<T>);              \
+  template FLAGWISE_API DefaultVal defaultFrom<T, T, void>(const ModCore&); \
+  template FLAGWISE_API DefaultVal defaultFrom<T, T, ShowDefaultTag>(const ModCore&); \
+  }
+FLAGWISE_INTERNAL_VALUE_TYPES(FLAGWISE_INTERNAL_BUILDERS)
+#undef FLAGWISE_INTERNAL_BUILDERS
+template FLAGWISE_API ReadM<std::string> str<std::string>();
 
 }  // namespace flagwise

@@ -519,4 +519,17 @@ FLAGWISE_API PrefsMod helpLongEquals();
 FLAGWISE_API PrefsMod helpShowGlobals();
 FLAGWISE_API PrefsMod helpIndent(int n);
 
+
+// The common value types' readers and defaults (FLAGWISE_INTERNAL_VALUE_TYPES),
+// compiled once in Builder.cpp.
+#define FLAGWISE_INTERNAL_EXTERN_BUILDERS(T)                                                       \
+  extern template FLAGWISE_API ReadM<T> auto_<T>();                                              \
+  namespace internal {                                                                           \
+  extern template FLAGWISE_API ReadM<Val> boxReader<T>(ReadM<T>);                                \
+  extern template FLAGWISE_API DefaultVal defaultFrom<T, T, void>(const ModCore&);               \
+  extern template FLAGWISE_API DefaultVal defaultFrom<T, T, ShowDefaultTag>(const ModCore&);     \
+  }
+FLAGWISE_INTERNAL_VALUE_TYPES(FLAGWISE_INTERNAL_EXTERN_BUILDERS)
+extern template FLAGWISE_API ReadM<std::string> str<std::string>();
+
 }  // namespace flagwise

@@ -6,7 +6,74 @@
 
 #include "Help/Chunk.hpp"
 
+#include <cstddef>
+#include <new>
+
 namespace flagwise {
+
+namespace internal {
+namespace {
+// A block of N bytes for one boxed value, made with its count in one
+// allocation; the value is ended by the function it was boxed with.
+template <std::size_t N>
+struct BoxBlock {
+  alignas(std::max_align_t) unsigned char bytes[N];
+  DropFn drop = nullptr;  // null until the value is made
+  BoxBlock() {}           // the bytes stay unset until the value is made in them
+  BoxBlock(const BoxBlock&) = delete;
+  BoxBlock& operator=(const BoxBlock&) = delete;
+  ~BoxBlock() {
+    if (drop) drop(bytes);
+  }
+};
+template <std::size_t N>
+Val boxIn(MakeFn make, DropFn drop, void* from) {
+  auto b = std::make_shared<BoxBlock<N>>();
+  make(b->bytes, from);
+  b->drop = drop;
+  const void* at = b->bytes;
+  return Val(std::move(b), at);
+}
+// A value too large or too aligned for the blocks: its own allocation.
+struct BigDrop {
+  DropFn drop;
+  std::size_t align;
+  void operator()(const void* p) const noexcept {
+    drop(p);
+    ::operator delete(const_cast<void*>(p), std::align_val_t(align));
+  }
+};
+}  // namespace
+
+Val boxInto(std::size_t size, std::size_t align, MakeFn make, DropFn drop, void* from) {
+  if (align <= alignof(std::max_align_t)) {
+    if (size <= 16) return boxIn<16>(make, drop, from);
+    if (size <= 32) return boxIn<32>(make, drop, from);
+    if (size <= 64) return boxIn<64>(make, drop, from);
+    if (size <= 128) return boxIn<128>(make, drop, from);
+    if (size <= 256) return boxIn<256>(make, drop, from);
+  }
+  void* p = ::operator new(size, std::align_val_t(align));
+  try {
+    make(p, from);
+  } catch (...) {
+    ::operator delete(p, std::align_val_t(align));
+    throw;
+  }
+  return Val(static_cast<const void*>(p), BigDrop{drop, align});
+}
+}  // namespace internal
+
+#define FLAGWISE_INTERNAL_BOX(T) template FLAGWISE_API Val box<T>(T);
+FLAGWISE_INTERNAL_VALUE_TYPES(FLAGWISE_INTERNAL_BOX)
+#undef FLAGWISE_INTERNAL_BOX
+template FLAGWISE_API Val box<bool>(bool);
+template FLAGWISE_API Val box<std::vector<std::string>>(std::vector<std::string>);
+template FLAGWISE_API Val box<std::optional<std::string>>(std::optional<std::string>);
+template FLAGWISE_API Val box<std::vector<Val>>(std::vector<Val>);
+template FLAGWISE_API Parser<std::optional<std::string>> optional_<std::string>(const Parser<std::string>&);
+template FLAGWISE_API Parser<std::vector<std::string>> many<std::string>(const Parser<std::string>&);
+template FLAGWISE_API Parser<std::vector<std::string>> some<std::string>(const Parser<std::string>&);
 
 NodeP nilP(std::optional<Val> v) {
   auto n = std::make_shared<Node>();

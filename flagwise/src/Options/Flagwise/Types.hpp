@@ -17,9 +17,11 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <type_traits>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -30,8 +32,55 @@ namespace flagwise {
 
 using Val = std::shared_ptr<const void>;
 
+namespace internal {
+// A boxed value's block is allocated, with its count, by code compiled once
+// in the library: a program instantiates per boxed type only `makeFrom`
+// (the value moved into the block) and `dropAs` (its destructor).
+using MakeFn = void (*)(void* at, void* from);
+using DropFn = void (*)(const void* at) noexcept;
+FLAGWISE_API Val boxInto(std::size_t size, std::size_t align, MakeFn make, DropFn drop, void* from);
 template <class T>
-Val box(T x) { return std::make_shared<const T>(std::move(x)); }
+void makeFrom(void* at, void* from) {
+  ::new (at) T(std::move(*static_cast<T*>(from)));
+}
+template <class T>
+void dropAs(const void* at) noexcept {
+  static_cast<const T*>(at)->~T();
+}
+}  // namespace internal
+
+namespace internal {
+// The types the library itself boxes most, on every parse: the common
+// value types below, the list a repetition or a sequence gathers and the
+// empty tuple a failure's parser holds. Their boxes are made in place with
+// their count (those of the common types instantiated in the library alone).
+template <class T>
+inline constexpr bool boxedByLibrary =
+    std::is_same_v<T, std::string> || std::is_same_v<T, int> || std::is_same_v<T, long> ||
+    std::is_same_v<T, long long> || std::is_same_v<T, unsigned long> || std::is_same_v<T, double> ||
+    std::is_same_v<T, bool> || std::is_same_v<T, std::vector<std::string>> ||
+    std::is_same_v<T, std::optional<std::string>> || std::is_same_v<T, std::vector<Val>> ||
+    std::is_same_v<T, std::tuple<>>;
+}  // namespace internal
+
+template <class T>
+Val box(T x) {
+  if constexpr (internal::boxedByLibrary<T>)
+    return std::make_shared<const T>(std::move(x));
+  else
+    return internal::boxInto(sizeof(T), alignof(T), &internal::makeFrom<T>, &internal::dropAs<T>, &x);
+}
+
+// The value types most options take, whose readers, boxes and defaults the
+// library compiles once (explicit instantiations in Types.cpp and
+// Builder.cpp): a program that uses them instantiates none of that code.
+#define FLAGWISE_INTERNAL_VALUE_TYPES(X) X(std::string) X(int) X(long) X(long long) X(unsigned long) X(double)
+#define FLAGWISE_INTERNAL_EXTERN_BOX(T) extern template FLAGWISE_API Val box<T>(T);
+FLAGWISE_INTERNAL_VALUE_TYPES(FLAGWISE_INTERNAL_EXTERN_BOX)
+extern template FLAGWISE_API Val box<bool>(bool);
+extern template FLAGWISE_API Val box<std::vector<std::string>>(std::vector<std::string>);
+extern template FLAGWISE_API Val box<std::optional<std::string>>(std::optional<std::string>);
+extern template FLAGWISE_API Val box<std::vector<Val>>(std::vector<Val>);
 template <class T>
 const T& unbox(const Val& v) { return *static_cast<const T*>(v.get()); }
 
@@ -462,6 +511,10 @@ Parser<std::vector<A>> some(const Parser<A>& p) {
     return chain->step(std::make_shared<const internal::Acc<A>>(internal::Acc<A>{unbox<A>(x), nullptr}));
   }));
 }
+
+extern template FLAGWISE_API Parser<std::optional<std::string>> optional_<std::string>(const Parser<std::string>&);
+extern template FLAGWISE_API Parser<std::vector<std::string>> many<std::string>(const Parser<std::string>&);
+extern template FLAGWISE_API Parser<std::vector<std::string>> some<std::string>(const Parser<std::string>&);
 
 // ---- program descriptions and preferences -----------------------------------
 
