@@ -361,6 +361,67 @@ TEST(HashMap, StringKeysPlacedByTheWordHash) {
     EXPECT_EQ(*m.find("k" + std::to_string(i) + std::string(static_cast<std::size_t>(i % 40), 'x')), i);
 }
 
+// String items keep no hash: the collision nodes of string keys that share
+// a full hash find, split, shrink and rebuild by hashes recomputed from
+// their keys. Keys of 16 bytes whose first word is the word hash's second
+// constant all hash alike (the first product is zero); ordinary keys and a
+// pair of keys whose words swap (the same product) go beside them. Random
+// consuming and kept inserts and deletes, with copies kept, against
+// std::unordered_map.
+TEST(HashMap, StringKeysSharingOneHashAgainstUnorderedMap) {
+  using M = HashMap<std::string, int>;
+  const auto word = [](std::uint64_t w) {
+    std::string s(8, '\0');
+    for (int i = 0; i < 8; ++i) s[static_cast<std::size_t>(i)] = static_cast<char>((w >> (8 * i)) & 0xffU);
+    return s;
+  };
+  constexpr std::uint64_t k0 = 0xa0761d6478bd642fULL, k1 = 0xe7037ed1a0b428dbULL;
+  const std::uint64_t h0 = platform::detail::mulFold(16 ^ k0, k1);
+  std::vector<std::string> keys;
+  for (std::uint64_t i = 0; i < 40; ++i) keys.push_back(word(k1) + word(i * 0x9e3779b97f4a7c15ULL));
+  const std::uint64_t a = 0x1234567890abcdefULL, b = 0x0fedcba987654321ULL;
+  keys.push_back(word(a) + word(b));
+  keys.push_back(word(b ^ h0 ^ k1) + word(a ^ k1 ^ h0));
+  for (int i = 0; i < 200; ++i) keys.push_back("key-" + std::to_string(i));
+  ASSERT_EQ(platform::detail::wordHash(keys[0]), platform::detail::wordHash(keys[39])) << "the keys no longer collide";
+  ASSERT_EQ(platform::detail::wordHash(keys[40]), platform::detail::wordHash(keys[41])) << "the keys no longer collide";
+
+  std::mt19937_64 rng(96);
+  M m;
+  std::unordered_map<std::string, int> ref;
+  std::vector<std::pair<M, std::unordered_map<std::string, int>>> kept;
+  const auto same = [](const M& got, const std::unordered_map<std::string, int>& want) {
+    ASSERT_EQ(got.size(), static_cast<long long>(want.size()));
+    for (const auto& [k, v] : want) {
+      const int* f = got.find(k);
+      ASSERT_NE(f, nullptr);
+      ASSERT_EQ(*f, v);
+    }
+    for (auto it = got.begin(); it != got.end(); ++it)
+      ASSERT_EQ(it.hash(), platform::detail::wordHash(it->first));
+  };
+  for (int step = 0; step < 20000; ++step) {
+    const std::string& k = keys[rng() % keys.size()];
+    const bool consume = rng() % 2 == 0;
+    if (rng() % 3 != 0) {
+      const int v = static_cast<int>(rng() % 1000);
+      m = consume ? std::move(m).insert(k, v) : m.insert(k, v);
+      ref[k] = v;
+    } else {
+      m = consume ? std::move(m).delete_(k) : m.delete_(k);
+      ref.erase(k);
+    }
+    if (step % 500 == 0) kept.emplace_back(m, ref);
+    if (step % 97 == 0) {
+      same(m, ref);
+      const std::string& miss = keys[rng() % keys.size()];
+      EXPECT_EQ(m.find(miss) != nullptr, ref.count(miss) == 1);
+    }
+  }
+  same(m, ref);
+  for (const auto& [km, kr] : kept) same(km, kr);
+}
+
 // Pairs holding a string are placed by their halves' placing hashes, and
 // pairs that swap or share halves still differ; the map's own hash sums
 // each key's platform::hash.

@@ -27,6 +27,7 @@
 
 #include <platform/core/hash.hpp>
 #include <platform/core/inline.hpp>
+#include <platform/detail/bytecompare.hpp>
 #include <platform/detail/nodecache.hpp>
 #include <platform/detail/refcount.hpp>
 
@@ -57,14 +58,6 @@ inline unsigned below(std::uint32_t map, std::uint32_t bit) noexcept {
   return static_cast<unsigned>(std::popcount(map & (bit - 1U)));
 }
 
-// Whether items keep their key's hash. An integer's or an enumeration's
-// hash is the key mixed with the salt by one multiply and one XOR, a
-// one-to-one map: the item holds the key alone, its hash is recomputed where
-// a pass needs it, and equal hashes mean equal keys. Other keys' hashes walk
-// the key (the bytes of a string), so their items keep them.
-template <class K>
-inline constexpr bool storesHash = !(std::is_integral_v<K> || std::is_enum_v<K>);
-
 // The hash a key is placed by: `platform::hash`, except for std::string
 // and std::string_view keys, which take the word-at-a-time hash
 // (core/hash.hpp), and pairs holding one, which join their halves' placing
@@ -78,6 +71,25 @@ template <class A, class B>
 struct WordHashed<std::pair<A, B>> : std::bool_constant<WordHashed<A>::value || WordHashed<B>::value> {};
 template <class K>
 inline constexpr bool wordHashed = WordHashed<K>::value;
+
+// Keys whose hash costs a few instructions a word: integers and
+// enumerations (the key mixed with the salt by one multiply and one XOR, a
+// one-to-one map: equal hashes mean equal keys), strings (the
+// word-at-a-time hash) and pairs of such keys.
+template <class K>
+struct CheapHash : std::bool_constant<std::is_integral_v<K> || std::is_enum_v<K> || std::is_same_v<K, std::string> ||
+                                      std::is_same_v<K, std::string_view>> {};
+template <class A, class B>
+struct CheapHash<std::pair<A, B>> : std::bool_constant<CheapHash<A>::value && CheapHash<B>::value> {};
+
+// Whether items keep their key's hash. Items of keys cheap to hash hold
+// the key alone (8 bytes less an entry): a key compare, which for a string
+// checks the lengths before the bytes, costs about what a compare of kept
+// hashes would spare, and the passes that need an item's hash (a split of
+// a taken place, a collision node, a filter) recompute it. Other keys'
+// hashes walk the key by bytes, so their items keep them.
+template <class K>
+inline constexpr bool storesHash = !CheapHash<K>::value;
 template <class K>
 inline std::uint64_t keyHash(const K& k) {
   if constexpr (std::is_same_v<K, std::string> || std::is_same_v<K, std::string_view>) {
@@ -104,6 +116,23 @@ struct Item {
   std::pair<K, V> kv;
 };
 static_assert(sizeof(Item<long long, long long>) == 2 * sizeof(long long), "an integer item is its pair alone");
+static_assert(sizeof(Item<std::string, long long>) == sizeof(std::pair<std::string, long long>), "a string item is its pair alone");
+
+// Whether keys a and b are equal: strings by their bytes in place, a word
+// at a time with no call (bytecompare.hpp), which decides a miss between
+// keys of one length in a few instructions where a kept hash is not there
+// to; pairs half by half; other keys by ==.
+template <class K>
+inline bool sameKey(const K& a, const K& b) {
+  if constexpr (std::is_same_v<K, std::string> || std::is_same_v<K, std::string_view>) {
+    return a.size() == b.size() && bytecmp::equal(reinterpret_cast<const std::uint8_t*>(a.data()),
+                                                  reinterpret_cast<const std::uint8_t*>(b.data()), a.size());
+  } else if constexpr (wordHashed<K>) {
+    return sameKey(a.first, b.first) && sameKey(a.second, b.second);
+  } else {
+    return a == b;
+  }
+}
 
 // The hash of an item's key: the stored one, or the key's own.
 template <class K, class V>
@@ -117,9 +146,9 @@ inline std::uint64_t hashOf(const Item<K, V>& e) noexcept {
 template <class K, class V>
 inline bool holds(const Item<K, V>& e, std::uint64_t h, const K& k) {
   if constexpr (storesHash<K>)
-    return e.hash == h && e.kv.first == k;
+    return e.hash == h && sameKey(e.kv.first, k);
   else
-    return e.kv.first == k;
+    return sameKey(e.kv.first, k);
 }
 
 // Moves an item out of a node being consumed when that cannot throw, and
@@ -313,19 +342,19 @@ struct Trie {
     return rebuild(n, false, n->datamap, n->nodemap, static_cast<int>(i), static_cast<int>(i), &e, -1, -1, nullptr);
   }
 
-  // A branch holding one item, at its fragment for `shift`.
-  static N* singleton(E&& e, unsigned shift) {
-    N* n = N::make(false, 1U << frag(hashOf(e), shift), 0, 1, 0);
+  // A branch holding one item of hash h, at its fragment for `shift`.
+  static N* singleton(E&& e, std::uint64_t h, unsigned shift) {
+    N* n = N::make(false, 1U << frag(h, shift), 0, 1, 0);
     R guard = R::adopt(n);
     n->add(std::move_if_noexcept(e));
     return guard.leak();
   }
 
-  // A node holding two items with different keys, at `shift`. Every node
-  // is allocated before either item is placed, so a failure leaves a and b
-  // as they were.
-  static N* pair(E& a, E& b, unsigned shift) {
-    const std::uint64_t ha = hashOf(a), hb = hashOf(b);
+  // A node holding two items with different keys, at `shift`; hb is b's
+  // hash. Every node is allocated before either item is placed, so a
+  // failure leaves a and b as they were.
+  static N* pair(E& a, E& b, std::uint64_t hb, unsigned shift) {
+    const std::uint64_t ha = hashOf(a);
     unsigned s = shift;
     while (ha != hb && frag(ha, s) == frag(hb, s)) s += bitsPerLevel;
     bool coll = ha == hb;
@@ -349,13 +378,12 @@ struct Trie {
     return top.leak();
   }
 
-  // Branches at `shift` and below over the collision node c (borrowed:
-  // shared into the result) and e, whose hash differs from c's.
-  static N* splitCollision(N* c, E&& e, unsigned shift) {
-    std::uint64_t ch = hashOf(c->items()[0]);
-    unsigned fc = frag(ch, shift), fe = frag(hashOf(e), shift);
+  // Branches at `shift` and below over the collision node c of hash ch
+  // (borrowed: shared into the result) and e, of hash he, which differs.
+  static N* splitCollision(N* c, std::uint64_t ch, E&& e, std::uint64_t he, unsigned shift) {
+    unsigned fc = frag(ch, shift), fe = frag(he, shift);
     if (fc == fe) {
-      R sub = R::adopt(splitCollision(c, std::move(e), shift + bitsPerLevel));
+      R sub = R::adopt(splitCollision(c, ch, std::move(e), he, shift + bitsPerLevel));
       N* b = N::make(false, 0, 1U << fc, 0, 1);
       b->kids()[0] = sub.leak();
       return b;
@@ -382,23 +410,29 @@ struct Trie {
       __builtin_prefetch(reinterpret_cast<const void*>(at + N::kidsOffset + fragment * sizeof(N*)));
       if constexpr (sizeof(E) <= 2 * sizeof(N*))
         __builtin_prefetch(reinterpret_cast<const void*>(at + N::itemsOffset(0) + fragment * sizeof(E)));
-      const std::uint32_t bit = 1U << fragment;
-      // A collision node has neither map bit set: it is tested last.
-      if (n->datamap & bit) {
-        const E& e = n->items()[below(n->datamap, bit)];
+      // A collision node has neither map bit set: it is tested last. A
+      // place is the count of the map's bits below the fragment, the map
+      // shifted so that the others leave the word.
+      const unsigned out = 63U - fragment;
+      if ((n->datamap >> fragment) & 1U) {
+        const E& e = n->items()[std::popcount((std::uint64_t{n->datamap} << out) << 1U)];
         return holds(e, h, k) ? &e : nullptr;
       }
-      if (n->nodemap & bit) {
-        n = n->kids()[below(n->nodemap, bit)];
+      if ((n->nodemap >> fragment) & 1U) {
+        n = n->kids()[std::popcount((std::uint64_t{n->nodemap} << out) << 1U)];
         continue;
       }
-      if (!n->collision) return nullptr;
-      const E* e = n->items();
-      if (hashOf(e[0]) != h) return nullptr;
-      for (std::size_t i = 0; i < n->nd; ++i)
-        if (e[i].kv.first == k) return &e[i];
-      return nullptr;
+      return n->collision ? findColliding(n, h, k) : nullptr;
     }
+    return nullptr;
+  }
+  // The item of key k (hash h) in the collision node n, or null. Out of
+  // line: collision nodes are rare, and find's loop stays small.
+  SUITE_NOINLINE static const E* findColliding(const N* n, std::uint64_t h, const K& k) {
+    const E* e = n->items();
+    if (hashOf(e[0]) != h) return nullptr;
+    for (std::size_t i = 0; i < n->nd; ++i)
+      if (sameKey(e[i].kv.first, k)) return &e[i];
     return nullptr;
   }
 
@@ -409,21 +443,21 @@ struct Trie {
     if (!n) {
       E e{h, {k, f(static_cast<const V*>(nullptr))}};
       added = true;
-      return singleton(std::move(e), shift);
+      return singleton(std::move(e), h, shift);
     }
     if (n->collision) {
       E* es = n->items();
       std::uint64_t ch = hashOf(es[0]);
       if (ch == h) {
         for (std::size_t i = 0; i < n->nd; ++i)
-          if (es[i].kv.first == k) return withValue(n, unique, static_cast<unsigned>(i), h, k, f);
+          if (sameKey(es[i].kv.first, k)) return withValue(n, unique, static_cast<unsigned>(i), h, k, f);
         E e{h, {k, f(static_cast<const V*>(nullptr))}};
         added = true;
         return rebuild(n, unique, 0, 0, -1, static_cast<int>(n->nd), &e, -1, -1, nullptr);
       }
       // A branch over the collision node and the new item.
       E e{h, {k, f(static_cast<const V*>(nullptr))}};
-      N* r = splitCollision(n, std::move(e), shift);
+      N* r = splitCollision(n, ch, std::move(e), h, shift);
       added = true;
       if (unique) release(n);
       return r;
@@ -440,7 +474,7 @@ struct Trie {
       E copy = (unique && movable<E>) ? std::move(old) : E(old);
       R sub;
       try {
-        sub = R::adopt(pair(copy, e, shift + bitsPerLevel));
+        sub = R::adopt(pair(copy, e, h, shift + bitsPerLevel));
       } catch (...) {
         if (unique && movable<E>) old = std::move(copy);
         throw;
@@ -501,13 +535,13 @@ struct Trie {
       E* es = n->items();
       if (hashOf(es[0]) != h) return same();
       for (std::size_t i = 0; i < n->nd; ++i) {
-        if (!(es[i].kv.first == k)) continue;
+        if (!sameKey(es[i].kv.first, k)) continue;
         seen(std::as_const(es[i].kv.second));
         N* r;
         if (n->nd == 2) {
           // The node first, so that a failure leaves the other item in n.
           E& other = es[1 - i];
-          R one = R::adopt(N::make(false, 1U << frag(hashOf(other), shift), 0, 1, 0));
+          R one = R::adopt(N::make(false, 1U << frag(h, shift), 0, 1, 0));
           if (unique && movable<E>)
             one->add(std::move(other));
           else
@@ -756,7 +790,7 @@ class BulkBuild {
       E x = src.make(idx_[i].index, idx_[i].hash);
       E* same = nullptr;
       for (E& d : out)
-        if (d.kv.first == x.kv.first) {
+        if (sameKey(d.kv.first, x.kv.first)) {
           same = &d;
           break;
         }
