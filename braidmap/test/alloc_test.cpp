@@ -8,35 +8,19 @@
 #include <Data/BraidMap/IntMap.hpp>
 #include <Data/BraidMap/Seq.hpp>
 
-#include <platform/core/inline.hpp>
 #include <platform/detail/nodecache.hpp>
 
+#include <failing_new.hpp>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
-long long failIn = 0;  // 0: never; else the calls left until one fails
-}  // namespace
 
-// Out of line, so that the compiler pairs no inlined malloc or free with a
-// new or delete expression of its own.
-SUITE_NOINLINE void* operator new(std::size_t n) {
-  if (failIn > 0 && --failIn == 0) throw std::bad_alloc();
-  void* p = std::malloc(n == 0 ? 1 : n);
-  if (!p) throw std::bad_alloc();
-  return p;
-}
-SUITE_NOINLINE void operator delete(void* p) noexcept {
-  if (p) std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-
-namespace {
+using suite_test::failIn;
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
