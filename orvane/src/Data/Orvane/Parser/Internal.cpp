@@ -333,7 +333,7 @@ class Machine final : public platform::parser::Suspension {
     else return region_.make<2>(std::move(t));
   }
 
-  SUITE_FLATTEN Value numberValue(Decimal&& d, bool exponent) {
+  SUITE_INLINE SUITE_FLATTEN Value numberValue(Decimal&& d, bool exponent) {
     if constexpr (OnDemand) {
       // The on-demand build never holds a document (see region_).
       if (exponent) return deferred([d]() { return Number(d); });

@@ -376,7 +376,7 @@ class NodeRegion {
   }
 
   template <std::size_t I, class X>
-  Value make(X&& x) {
+  SUITE_INLINE Value make(X&& x) {
     if (!doc_) return makeCounted<I>(std::forward<X>(x));
     // Room for the note first, so that noting cannot fail (a number's only
     // for a heap coefficient, known before the node is built).
