@@ -181,6 +181,53 @@ TEST(Model, ModifierRoads) {
   EXPECT_EQ(props.propMetaVar, "M");
 }
 
+namespace {
+// Whether each builder takes modifier M.
+template <class M>
+concept OptionTakes = requires(const M& m) { option(auto_<int>(), m); };
+template <class M>
+concept SwitchTakes = requires(const M& m) { switch_(m); };
+template <class M>
+concept ArgumentTakes = requires(const M& m) { strArgument(m); };
+template <class M>
+concept CommandsTake = requires(const M& m) { subparser<int>(m); };
+}  // namespace
+
+// A chain of the library's modifiers is one type per shape (where it
+// applies, its value's and printer's types, its commands' type): the
+// builders check it by that shape as they checked each modifier; a chain
+// still converts to the list of its modifiers.
+TEST(Model, ModifierChains) {
+  static_assert(std::is_same_v<decltype(long_("a") | help("x") | metavar("M")),
+                               decltype(short_('b') | metavar("N") | hidden() | completeWith({"x"}))>);
+  static_assert(OptionTakes<decltype(long_("n") | value(3) | showDefault())>);
+  static_assert(!OptionTakes<decltype(long_("n") | value("three"))>);  // a text makes no int
+  static_assert(!OptionTakes<decltype(long_("n") | commandGroup("G"))>);
+  static_assert(!OptionTakes<decltype(long_("n") | showDefaultWith([](const std::string& s) { return s; }))>);
+  static_assert(SwitchTakes<decltype(long_("v") | short_('v') | help("x") | hidden())>);
+  static_assert(!SwitchTakes<decltype(long_("v") | metavar("M"))>);
+  static_assert(!SwitchTakes<decltype(long_("v") | value(true))>);
+  static_assert(!SwitchTakes<decltype(help("x") | action("file"))>);
+  static_assert(ArgumentTakes<decltype(metavar("F") | action("file") | help("x"))>);
+  static_assert(!ArgumentTakes<decltype(metavar("F") | long_("f"))>);
+  static_assert(!ArgumentTakes<decltype(help("x") | noArgError(ErrorMsg("e")))>);
+  static_assert(CommandsTake<decltype(command("a", info(pure(1))) | commandGroup("G") | metavar("C"))>);
+  static_assert(!CommandsTake<decltype(command("a", info(pure(1))) | command("b", info(pure(std::string()))))>);
+  static_assert(!CommandsTake<decltype(command("a", info(pure(std::string()))) | metavar("C"))>);
+  static_assert(!CommandsTake<decltype(command("a", info(pure(1))) | action("file"))>);
+
+  ModList<LongMod, ShortMod, ValueMod<int>> spelled = long_("num") | short_('n') | value(5);
+  const Parser<int> p = option(auto_<int>(), spelled);
+  EXPECT_EQ(leafOption(p.node()).optMain.names, (std::vector<OptName>{OptName::short_('n'), OptName::long_("num")}));
+  EXPECT_EQ(*execParserPure(defaultPrefs, info(p), {}).success(), 5);
+  EXPECT_EQ(*execParserPure(defaultPrefs, info(p), {"-n", "6"}).success(), 6);
+  // the later value and printer win, each converted and printed as the builder's type
+  auto twice = option(auto_<long>(), long_("x") | value(2) | value(7) |
+                                         showDefaultWith([](long v) { return "L" + std::to_string(v); }));
+  EXPECT_EQ(unbox<long>(*evalParser(twice.node())), 7L);
+  EXPECT_EQ(leafOption(twice.node()).optShowDefault(), "L7");
+}
+
 TEST(Model, CommandsInfoAndPrefs) {
   auto set = mkCommand(toModOf<CommandFields<int>, int>(command("add", info(pure(1))) | command("rm", info(pure(2))) |
                                                          command("add", info(pure(3)))));

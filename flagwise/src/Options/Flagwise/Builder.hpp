@@ -270,14 +270,20 @@ CommandMod<C> command(std::string name, ParserInfo<C> info) {
 FLAGWISE_API CommandGroupMod commandGroup(std::string g);
 FLAGWISE_API CommandGroupMod commandGroup(const char* g);
 
-// The library's modifiers take the road of ModCore.
+// The library's modifiers take the road of ModCore; their kinds are the
+// field records their own `toMod` accepts.
 template <>
-struct internal::ModTraits<ShortMod> : internal::ModTraits<ModList<>> {};
+struct internal::ModTraits<ShortMod> : internal::ModTraits<ModList<>> {
+  static constexpr unsigned kinds = kOptionField | kFlagField;
+};
 template <>
-struct internal::ModTraits<LongMod> : internal::ModTraits<ModList<>> {};
+struct internal::ModTraits<LongMod> : internal::ModTraits<ModList<>> {
+  static constexpr unsigned kinds = kOptionField | kFlagField;
+};
 template <class T>
 struct internal::ModTraits<ValueMod<T>> : internal::ModTraits<ModList<>> {
   using value = T;
+  static constexpr unsigned kinds = kOptionField | kArgumentField;
 };
 template <class G>
 struct internal::ModTraits<ShowDefaultWithMod<G>> : internal::ModTraits<ModList<>> {
@@ -290,15 +296,26 @@ struct internal::ModTraits<ShowDefaultMod> : internal::ModTraits<ModList<>> {
 template <>
 struct internal::ModTraits<PropsMod> : internal::ModTraits<ModList<>> {};
 template <>
-struct internal::ModTraits<MetavarMod> : internal::ModTraits<ModList<>> {};
+struct internal::ModTraits<MetavarMod> : internal::ModTraits<ModList<>> {
+  static constexpr unsigned kinds = kOptionField | kArgumentField | kCommandField;
+};
 template <>
-struct internal::ModTraits<CompleterMod> : internal::ModTraits<ModList<>> {};
+struct internal::ModTraits<CompleterMod> : internal::ModTraits<ModList<>> {
+  static constexpr unsigned kinds = kOptionField | kArgumentField;
+};
 template <>
-struct internal::ModTraits<NoArgErrorMod> : internal::ModTraits<ModList<>> {};
+struct internal::ModTraits<NoArgErrorMod> : internal::ModTraits<ModList<>> {
+  static constexpr unsigned kinds = kOptionField;
+};
 template <class C>
-struct internal::ModTraits<CommandMod<C>> : internal::ModTraits<ModList<>> {};
+struct internal::ModTraits<CommandMod<C>> : internal::ModTraits<ModList<>> {
+  static constexpr unsigned kinds = kCommandField;
+  using command = C;
+};
 template <>
-struct internal::ModTraits<CommandGroupMod> : internal::ModTraits<ModList<>> {};
+struct internal::ModTraits<CommandGroupMod> : internal::ModTraits<ModList<>> {
+  static constexpr unsigned kinds = kCommandField;
+};
 
 // ---- builders -------------------------------------------------------------------
 
@@ -334,7 +351,7 @@ Parser<A> argumentFrom(ReadM<A> r, const Mod<ArgumentFields<A>, A>& m) {
 }  // namespace internal
 
 template <class A, class M = ModList<>>
-  requires AppliesTo<M, OptionFields<A>, A>
+  requires internal::Takes<M, OptionFields<A>, A>
 Parser<A> option(ReadM<A> r, const M& m = {}) {
   if constexpr (internal::isFastMod<M>) {
     return Parser<A>(internal::optionNode(internal::boxReader(std::move(r)), m.modCore(),
@@ -344,12 +361,12 @@ Parser<A> option(ReadM<A> r, const M& m = {}) {
   }
 }
 template <class S = std::string, class M = ModList<>>
-  requires AppliesTo<M, OptionFields<S>, S>
+  requires internal::Takes<M, OptionFields<S>, S>
 Parser<S> strOption(const M& m = {}) {
   return option(str<S>(), m);
 }
 template <class A, class M = ModList<>>
-  requires AppliesTo<M, ArgumentFields<A>, A>
+  requires internal::Takes<M, ArgumentFields<A>, A>
 Parser<A> argument(ReadM<A> r, const M& m = {}) {
   if constexpr (internal::isFastMod<M>) {
     return Parser<A>(internal::argumentNode(internal::boxReader(std::move(r)), m.modCore(),
@@ -359,14 +376,14 @@ Parser<A> argument(ReadM<A> r, const M& m = {}) {
   }
 }
 template <class S = std::string, class M = ModList<>>
-  requires AppliesTo<M, ArgumentFields<S>, S>
+  requires internal::Takes<M, ArgumentFields<S>, S>
 Parser<S> strArgument(const M& m = {}) {
   return argument(str<S>(), m);
 }
 
 // flag': the active value when present, no value otherwise.
 template <class A, class M = ModList<>>
-  requires AppliesTo<M, FlagFields<A>, A>
+  requires internal::Takes<M, FlagFields<A>, A>
 Parser<A> flag_(A active, const M& m = {}) {
   if constexpr (internal::isFastMod<M>) {
     return Parser<A>(internal::flagNode(box<A>(std::move(active)), m.modCore(), internal::defaultOf<A, M>(m.modCore())));
@@ -383,7 +400,7 @@ Parser<A> flag_(A active, const M& m = {}) {
   }
 }
 template <class A, class M = ModList<>>
-  requires AppliesTo<M, FlagFields<A>, A>
+  requires internal::Takes<M, FlagFields<A>, A>
 Parser<A> flag(A def, A active, const M& m = {}) {
   return flag_(std::move(active), m) | pure(std::move(def));
 }
@@ -391,20 +408,29 @@ namespace internal {
 FLAGWISE_API NodeP switchNode(const ModCore& c);
 }  // namespace internal
 template <class M = ModList<>>
-  requires AppliesTo<M, FlagFields<bool>, bool>
+  requires internal::Takes<M, FlagFields<bool>, bool>
 Parser<bool> switch_(const M& m = {}) {
   if constexpr (internal::isFastMod<M>) return Parser<bool>(internal::switchNode(m.modCore()));
   else return flag(false, true, m);
 }
 
+namespace internal {
+// The function of the help option and of an abort option when the option is
+// absent: the value unchanged.
+template <class A>
+struct Unchanged {
+  A operator()(A x) const { return x; }
+};
+}  // namespace internal
+
 // An option that ends the parse with e; absent, the identity transformation.
 template <class A, class M = ModList<>>
-  requires AppliesTo<M, OptionFields<std::function<A(A)>>, std::function<A(A)>>
+  requires internal::Takes<M, OptionFields<std::function<A(A)>>, std::function<A(A)>>
 Parser<std::function<A(A)>> abortOption(ParseError e, const M& m = {}) {
   using T = std::function<A(A)>;
   if constexpr (internal::isFastMod<M>) {
     internal::DefaultVal d = internal::defaultOf<T, M>(m.modCore());
-    if (!d.value) d.value = box<T>(T([](A x) { return x; }));
+    if (!d.value) d.value = box<T>(T(internal::Unchanged<A>{}));
     return Parser<T>(internal::abortNode(e, m.modCore(), d));
   } else {
     auto mod = toModOf<OptionFields<T>, T>(m);
@@ -416,7 +442,7 @@ Parser<std::function<A(A)>> abortOption(ParseError e, const M& m = {}) {
     rd.reader = CReader{f.optCompleter, readerAbort<Val>(e)};
     rd.noArgError = f.optNoArgError;
     DefaultProp<T> d = mod.defaults;
-    if (!d.value) d.value = T([](A x) { return x; });
+    if (!d.value) d.value = T(internal::Unchanged<A>{});
     return mkParser(d, mod.props, std::move(rd));
   }
 }
@@ -428,7 +454,7 @@ Parser<std::function<A(A)>> infoOption(std::string s, const M& m = {}) {
 // ---- commands -------------------------------------------------------------------
 
 template <class A, class M>
-  requires AppliesTo<M, CommandFields<A>, A>
+  requires internal::Takes<M, CommandFields<A>, A>
 Parser<A> subparser(const M& m) {
   if constexpr (internal::isFastMod<M>) {
     return Parser<A>(internal::commandNode(m.modCore(), internal::defaultOf<A, M>(m.modCore())));

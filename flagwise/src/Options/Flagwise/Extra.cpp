@@ -206,6 +206,18 @@ void finishCompletion(const CompletionResult& c, const std::string& progName) {
   platform::process::exitWith(0);
 }
 
+Val execOrFinish(const ParserPrefs& prefs, const NodeP& parser, ArgPolicy policy, EraseInfo erase, const void* info,
+                 int argc, const char* const* argv) {
+  std::vector<std::string> words;
+  if (argc < 0) words = processWords();
+  for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
+  auto r = execPure(prefs, parser, policy, [erase, info] { return erase(info); }, words);
+  if (auto* v = std::get_if<Val>(&r)) return std::move(*v);
+  const std::string name = argc > 0 ? baseName(argv[0]) : processName();
+  if (auto* f = std::get_if<ParserFailure<ParserHelp>>(&r)) finishFailure(*f, name);
+  finishCompletion(std::get<CompletionResult>(r), name);
+}
+
 std::vector<std::string> processWords() { return platform::process::argumentWords(); }
 std::string processName() { return platform::process::programName(); }
 std::string baseName(const char* argv0) {

@@ -36,6 +36,16 @@ FLAGWISE_API std::variant<Val, ParserFailure<ParserHelp>, CompletionResult> exec
 // Prints the report or answer and ends the process.
 [[noreturn]] FLAGWISE_API void finishFailure(const ParserFailure<ParserHelp>& f, const std::string& progName);
 [[noreturn]] FLAGWISE_API void finishCompletion(const CompletionResult& c, const std::string& progName);
+// The same for a program's entry: the value, or the report or answer
+// printed and the process ended. The words and name are main's arguments
+// (argc negative: the process's own); `erase(info)` gives the description.
+using EraseInfo = InfoP (*)(const void* info);
+FLAGWISE_API Val execOrFinish(const ParserPrefs& prefs, const NodeP& parser, ArgPolicy policy, EraseInfo erase,
+                              const void* info, int argc, const char* const* argv);
+template <class A>
+InfoP eraseInfo(const void* i) {
+  return static_cast<const ParserInfo<A>*>(i)->erase();
+}
 FLAGWISE_API std::vector<std::string> processWords();
 FLAGWISE_API std::string processName();
 FLAGWISE_API std::string baseName(const char* argv0);
@@ -75,7 +85,8 @@ A handleParseResult(const ParserResult<A>& r) {
 
 template <class A>
 A customExecParser(const ParserPrefs& prefs, const ParserInfo<A>& info) {
-  return handleParseResult(execParserPure(prefs, info, internal::processWords()));
+  return unbox<A>(internal::execOrFinish(prefs, info.infoParser.node(), info.infoPolicy, &internal::eraseInfo<A>, &info,
+                                         -1, nullptr));
 }
 template <class A>
 A execParser(const ParserInfo<A>& info) { return customExecParser(defaultPrefs, info); }
@@ -83,11 +94,8 @@ A execParser(const ParserInfo<A>& info) { return customExecParser(defaultPrefs, 
 // The same, with the words and name taken from main's arguments.
 template <class A>
 A customExecParser(const ParserPrefs& prefs, const ParserInfo<A>& info, int argc, const char* const* argv) {
-  std::vector<std::string> words;
-  for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
-  auto r = execParserPure(prefs, info, words);
-  if (auto* x = r.success()) return *x;
-  return handleParseResult(r, argc > 0 ? internal::baseName(argv[0]) : internal::processName());
+  return unbox<A>(internal::execOrFinish(prefs, info.infoParser.node(), info.infoPolicy, &internal::eraseInfo<A>, &info,
+                                         argc < 0 ? 0 : argc, argv));
 }
 template <class A>
 A execParser(int argc, const char* const* argv, const ParserInfo<A>& info) {
@@ -101,14 +109,6 @@ A execParser(int argc, char** argv, const ParserInfo<A>& info) {
 // ---- the help option --------------------------------------------------------------
 
 namespace internal {
-// The help option's function when the option is absent.
-template <class A>
-struct Unchanged {
-  A operator()(A x) const { return x; }
-};
-}  // namespace internal
-
-namespace internal {
 // -h and --help, whose value when absent is `unchanged`.
 FLAGWISE_API NodeP helperNode(Val unchanged);
 }  // namespace internal
@@ -119,7 +119,7 @@ Parser<std::function<A(A)>> helper() {
 }
 
 template <class A, class M>
-  requires AppliesTo<M, OptionFields<std::function<A(A)>>, std::function<A(A)>>
+  requires internal::Takes<M, OptionFields<std::function<A(A)>>, std::function<A(A)>>
 Parser<std::function<A(A)>> helperWith(const M& m) {
   using T = std::function<A(A)>;
   auto mod = toModOf<OptionFields<T>, T>(m);
@@ -153,7 +153,7 @@ Parser<A> withHelper(const Parser<A>& p, const Parser<std::function<A(A)>>& h = 
 
 // A command group whose commands each carry the help option.
 template <class A, class M>
-  requires AppliesTo<M, CommandFields<A>, A>
+  requires internal::Takes<M, CommandFields<A>, A>
 Parser<A> hsubparser(const M& m) {
   return Parser<A>(internal::helpedCommands(subparser<A>(m).node(), helper<A>().node(), Apply(&internal::applyHelp<A>)));
 }

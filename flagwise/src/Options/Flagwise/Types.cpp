@@ -220,6 +220,9 @@ NodeP combineNodes(const NodeP* nodes, std::size_t n, ApplyAll f) {
     return f(at);
   }));
 }
+NodeP combineNodes(const NodeP* nodes, std::size_t n, Val f, CallAll call) {
+  return combineNodes(nodes, n, ApplyAll([f = std::move(f), call](const Val* const* vs) { return call(f.get(), vs); }));
+}
 }  // namespace internal
 
 NodeP mapNode(const NodeP& p, Fn f) {

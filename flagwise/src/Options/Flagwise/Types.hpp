@@ -393,9 +393,18 @@ using ApplyAll = std::function<Val(const Val* const* values)>;
 // `combine`'s tree, built by the library: a balanced sequence of the nodes
 // (searches stay shallow) whose value is f of their values in order.
 FLAGWISE_API NodeP combineNodes(const NodeP* nodes, std::size_t n, ApplyAll f);
+// The same with f boxed and called through `call`, a plain function: a
+// program instantiates per `combine` only `call` and f's box, and no
+// function wrapper.
+using CallAll = Val (*)(const void* f, const Val* const* values);
+FLAGWISE_API NodeP combineNodes(const NodeP* nodes, std::size_t n, Val f, CallAll call);
 template <class R, class F, class... As, std::size_t... I>
 Val applyVals(const F& f, const Val* const* vs, std::index_sequence<I...>) {
   return box<R>(f(unbox<As>(*vs[I])...));
+}
+template <class R, class F, class... As>
+Val callAll(const void* f, const Val* const* vs) {
+  return applyVals<R, F, As...>(*static_cast<const F*>(f), vs, std::index_sequence_for<As...>{});
 }
 }  // namespace internal
 
@@ -408,9 +417,7 @@ auto combine(F f, const Parser<As>&... ps) -> Parser<std::decay_t<std::invoke_re
     return fmap(f, ps...);
   } else {
     const NodeP nodes[] = {ps.node()...};
-    return Parser<R>(internal::combineNodes(nodes, sizeof...(As), [f](const Val* const* vs) {
-      return internal::applyVals<R, F, As...>(f, vs, std::index_sequence_for<As...>{});
-    }));
+    return Parser<R>(internal::combineNodes(nodes, sizeof...(As), box<F>(std::move(f)), &internal::callAll<R, F, As...>));
   }
 }
 

@@ -160,11 +160,41 @@ FLAGWISE_API const Val& corePrinter(const ModCore& c);        // the last showDe
 // What a modifier type gives a list built by the library's road: `fast`
 // for the library's own modifiers, the value type of a `value` and the
 // printer (ShowDefaultMod, or a showDefaultWith function's type).
+// The field records a modifier applies to, as a set of these bits.
+enum : unsigned { kOptionField = 1, kFlagField = 2, kArgumentField = 4, kCommandField = 8, kAnyField = 15 };
+template <class F>
+inline constexpr unsigned fieldKind = 0;
+template <class A>
+inline constexpr unsigned fieldKind<OptionFields<A>> = kOptionField;
+template <class A>
+inline constexpr unsigned fieldKind<FlagFields<A>> = kFlagField;
+template <class A>
+inline constexpr unsigned fieldKind<ArgumentFields<A>> = kArgumentField;
+template <class A>
+inline constexpr unsigned fieldKind<CommandFields<A>> = kCommandField;
+struct CommandConflict;  // the command type of a chain of commands of two types: no builder's
+
+// The command type of modifiers whose command types are CX and CY.
+template <class CX, class CY>
+using JoinCommand =
+    std::conditional_t<std::is_void_v<CY>, CX,
+                       std::conditional_t<std::is_void_v<CX> || std::is_same_v<CX, CY>, CY, CommandConflict>>;
+template <class... Cs>
+struct CommandsOf {
+  using type = void;
+};
+template <class C, class... Cs>
+struct CommandsOf<C, Cs...> {
+  using type = JoinCommand<C, typename CommandsOf<Cs...>::type>;
+};
+
 template <class M>
 struct ModTraits {
   static constexpr bool fast = false;
   using value = void;
   using printer = void;
+  static constexpr unsigned kinds = kAnyField;  // the field records it applies to
+  using command = void;                         // a command's result type (void: none)
 };
 // The value and printer types of the last modifiers in Ms that give them.
 template <class... Ms>
@@ -215,6 +245,11 @@ struct ModListBase<true, Ms...> {
   }
 };
 
+template <unsigned Kinds, class V, class P, class C>
+struct ModChain;
+template <class... Ms>
+struct ListChain;  // the ModChain type of a list of the library's modifiers Ms
+
 // The Mod that a list built by the library's road stands for.
 template <class F, class A, class P>
 Mod<F, A> modFromCore(const ModCore& c);
@@ -231,6 +266,11 @@ struct ModList : ModItem, internal::ModListBase<(internal::isFastMod<Ms> && ...)
   explicit ModList(internal::ModCore c)
     requires(internal::isFastMod<Ms> && ...)
       : Base(std::move(c)) {}
+  // A chain of the same modifiers, as `|` made lists before chains.
+  template <unsigned Kinds, class V, class P, class C>
+    requires((internal::isFastMod<Ms> && ...) &&
+             std::is_same_v<internal::ModChain<Kinds, V, P, C>, typename internal::ListChain<Ms...>::type>)
+  ModList(internal::ModChain<Kinds, V, P, C> m) : Base(std::move(m.core)) {}
   const internal::ModCore& modCore() const
     requires(internal::isFastMod<Ms> && ...)
   {
@@ -261,6 +301,8 @@ struct ModTraits<ModList<Ms...>> {
   static constexpr bool fast = (isFastMod<Ms> && ...);
   using value = void;
   using printer = void;
+  static constexpr unsigned kinds = (kAnyField & ... & ModTraits<Ms>::kinds);
+  using command = typename CommandsOf<typename ModTraits<Ms>::command...>::type;
 };
 template <class... Ms>
 struct ModParts<ModList<Ms...>> : LastParts<Ms...> {};
@@ -292,6 +334,103 @@ template <class... Ms>
 struct AsListT<ModList<Ms...>> {
   using type = ModList<Ms...>;
 };
+}  // namespace internal
+
+namespace internal {
+// Whether a default printer P (void: none, ShowDefaultTag: platform::show,
+// or a function) prints an A.
+template <class P, class A>
+inline constexpr bool printsDefault = std::is_invocable_v<const P&, const A&>;
+template <class A>
+inline constexpr bool printsDefault<void, A> = true;
+template <class A>
+inline constexpr bool printsDefault<ShowDefaultTag, A> = requires(const A& a) { platform::show(a); };
+
+// Whether a default of type V (void: none) makes an A.
+template <class V, class A>
+inline constexpr bool convertsDefault = std::is_constructible_v<A, const V&>;
+template <class A>
+inline constexpr bool convertsDefault<void, A> = true;
+
+template <class V, class P>
+struct ChainParts {
+  using value = V;
+  using printer = P;
+};
+
+// A chain of the library's modifiers joined with `|`: what they do, as one
+// core, and in its type only what a builder checks and converts: the field
+// records the chain applies to (`Kinds`), the type of its last `value` (V)
+// and its last default printer (P), and the result type of its commands
+// (C). Chains of the same shape are one type, whatever their modifiers, so
+// a program instantiates a builder once per shape, not once per chain.
+template <unsigned Kinds, class V, class P, class C>
+struct ModChain : ModItem {
+  ModCore core;
+  ModChain() = default;
+  explicit ModChain(ModCore c) : core(std::move(c)) {}
+  const ModCore& modCore() const { return core; }
+  void addTo(ModCore& c) const { joinInto(c, core); }
+  template <class F, class A>
+    requires((Kinds & fieldKind<F>) != 0 || Kinds == kAnyField) &&
+            convertsDefault<V, A> && printsDefault<P, A> &&
+            (std::is_void_v<C> || (std::is_same_v<F, CommandFields<A>> && std::is_same_v<A, C>))
+  Mod<F, A> toMod() const {
+    return modFromCore<F, A, ChainParts<V, P>>(core);
+  }
+};
+template <unsigned Kinds, class V, class P, class C>
+struct ModTraits<ModChain<Kinds, V, P, C>> : ModTraits<ModList<>> {
+  using value = V;
+  using printer = P;
+  static constexpr unsigned kinds = Kinds;
+  using command = C;
+};
+template <unsigned Kinds, class V, class P, class C>
+struct ModParts<ModChain<Kinds, V, P, C>> : ChainParts<V, P> {};
+
+template <class L, class R>
+using LastOf = std::conditional_t<std::is_void_v<R>, L, R>;
+// The chain that x | y makes of two modifiers (or lists, or chains) of the
+// library's.
+template <class X, class Y>
+using ChainOf = ModChain<ModTraits<X>::kinds & ModTraits<Y>::kinds,
+                         LastOf<typename ModParts<X>::value, typename ModParts<Y>::value>,
+                         LastOf<typename ModParts<X>::printer, typename ModParts<Y>::printer>,
+                         JoinCommand<typename ModTraits<X>::command, typename ModTraits<Y>::command>>;
+
+template <class... Ms>
+struct ListChain {
+  using type = ModChain<ModTraits<ModList<Ms...>>::kinds, typename LastParts<Ms...>::value,
+                        typename LastParts<Ms...>::printer, typename ModTraits<ModList<Ms...>>::command>;
+};
+
+// Whether a builder with field record F and value type A takes modifier M:
+// for the library's modifiers read off their traits (no Mod is made), for
+// others as their `toMod` says.
+template <class M, class F, class A>
+constexpr bool builderTakes() {
+  if constexpr (isFastMod<M>) {
+    using T = ModTraits<M>;
+    using C = typename T::command;
+    return ((T::kinds & fieldKind<F>) != 0 || T::kinds == kAnyField) &&
+           convertsDefault<typename ModParts<M>::value, A> && printsDefault<typename ModParts<M>::printer, A> &&
+           (std::is_void_v<C> || (std::is_same_v<F, CommandFields<A>> && std::is_same_v<A, C>));
+  } else {
+    return AppliesTo<M, F, A>;
+  }
+}
+template <class M, class F, class A>
+concept Takes = builderTakes<M, F, A>();
+
+template <unsigned Kinds, class V, class P, class C>
+ModCore takeCore(ModChain<Kinds, V, P, C>&& m) {
+  return std::move(m.core);
+}
+template <unsigned Kinds, class V, class P, class C>
+void addCore(ModCore& c, ModChain<Kinds, V, P, C>&& m) {
+  joinInto(c, std::move(m.core));
+}
 }  // namespace internal
 
 template <class M>
@@ -329,11 +468,10 @@ void addCore(ModCore& c, ModList<Ms...>&& m) {
 // a list with others joins its items.
 template <ModLike X, ModLike Y>
 auto operator|(X x, Y y) {
-  using L = typename internal::JoinedList<typename internal::AsListT<X>::type, typename internal::AsListT<Y>::type>::type;
-  if constexpr (internal::isFastMod<L>) {
+  if constexpr (internal::isFastMod<X> && internal::isFastMod<Y>) {
     internal::ModCore c = internal::takeCore(std::move(x));
     internal::addCore(c, std::move(y));
-    return L(std::move(c));
+    return internal::ChainOf<X, Y>(std::move(c));
   } else {
     return listOf(std::tuple_cat(internal::itemsOf(x), internal::itemsOf(y)));
   }
