@@ -45,6 +45,9 @@ struct Node {
   template <class KK, class VV>
   Node(long long n, Node* l, Node* r, KK&& k, VV&& v)
       : size(n), left(l), right(r), kv(std::forward<KK>(k), std::forward<VV>(v)) {}
+  // The entry the one made by make() (made in its place: no move).
+  template <class Make>
+  Node(long long n, Node* l, Node* r, std::in_place_t, Make& make) : size(n), left(l), right(r), kv(make()) {}
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
 
@@ -192,10 +195,9 @@ struct Tree {
   // allocation (plain operator new's alignment).
   static constexpr bool flatOk = alignof(N) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 
-  // A flat leaf of at(0), ..., at(n - 1) (ascending strictly), each moved
-  // in (but the first, made in place when at makes its entries rather than
-  // refers to them); placed in the region when it is given one and the
-  // leaf fits.
+  // A flat leaf of at(0), ..., at(n - 1) (ascending strictly), each made
+  // in its place when at makes its entries, moved in when at refers to
+  // them; placed in the region when it is given one and the leaf fits.
   template <class At>
   static R buildFlatBy(At& at, std::size_t n, Region* region = nullptr) {
     static_assert(flatOk, "flat leaves need entries of at most the allocator's alignment");
@@ -220,7 +222,14 @@ struct Tree {
     }
     N* node;
     try {
-      node = ::new (mem) N(static_cast<long long>(n), nullptr, nullptr, std::move(at(0)));
+      // (An entry that at(0) makes, rather than one it refers to, is made
+      // in its place, as the others below.)
+      if constexpr (std::is_reference_v<decltype(at(0))>) {
+        node = ::new (mem) N(static_cast<long long>(n), nullptr, nullptr, std::move(at(0)));
+      } else {
+        const auto first = [&at]() -> KV { return at(0); };
+        node = ::new (mem) N(static_cast<long long>(n), nullptr, nullptr, std::in_place, first);
+      }
     } catch (...) {
       if (placed) {
         region->unplace();
