@@ -205,7 +205,17 @@ struct Tree {
     if constexpr (alignof(N) > RegionSlab::unit) {
       region = nullptr;  // regions place 8-aligned nodes
     } else if (n == 1 && region) {
-      return makeIn(*region, std::move(at(0)), R(), R());
+      if constexpr (std::is_reference_v<decltype(at(0))>) {
+        return makeIn(*region, std::move(at(0)), R(), R());
+      } else {
+        // (Its room taken first, as below: an entry made is never dropped
+        // for a placement that failed.)
+        const auto only = [&at]() -> KV { return at(0); };
+        auto [node, units] = region->template build<N>(1LL, nullptr, nullptr, std::in_place, only);
+        node->slabUnits = units;
+        region->hold(node);
+        return R::adopt(node);
+      }
     }
     if (n == 1) return make(std::move(at(0)), R(), R());
     const std::size_t bytes = N::flatBytes(n);
@@ -223,7 +233,7 @@ struct Tree {
     N* node;
     try {
       // (An entry that at(0) makes, rather than one it refers to, is made
-      // in its place, as the others below.)
+      // in its place, as the others below, once the leaf's room is taken.)
       if constexpr (std::is_reference_v<decltype(at(0))>) {
         node = ::new (mem) N(static_cast<long long>(n), nullptr, nullptr, std::move(at(0)));
       } else {

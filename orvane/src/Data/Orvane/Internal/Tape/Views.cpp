@@ -360,10 +360,14 @@ struct InGivenOrder {
 // The members of an object's map one a call, as the leaf's making takes
 // them: the member whose key slot next() gives, its key borrowing the
 // store (lent), its value's handle made now (an array of leaves gets its
-// view, with a backing of its own; childHandle's otherwise). It counts the
-// members it made and the shared constants among their handles (whose drop
-// counts nothing), so that a failed making gives the others back the
-// counts their drops take.
+// view, with a backing of its own; childHandle's otherwise). The handles
+// count nothing, but a drop of one counts the document down: when the
+// making of a member fails, the leaf's making drops the members made
+// before it, so it first gives the document the counts those drops take
+// (all but the shared constants among them, `pinned`, whose drop counts
+// nothing), and the document's count never passes through zero. (Every
+// failure that drops members made is one of a member's making: the leaf's
+// room is taken before the first is made.)
 template <class Next>
 struct MemberMaker {
   TapeDocument* doc;
@@ -374,10 +378,18 @@ struct MemberMaker {
     const Slot* const c = next();
     const Slot* const v = c + 1;
     TapeDocument* const d = doc;
-    Member m(Key(textOf(c, lent)), withParent(v) ? Value::adopt(viewOf<1>(d, [d, v] { return leafVector(d, v); }))
-                                                 : childHandle(d, v, &pinned));
-    ++made;
-    return m;
+    try {
+      Member m(Key(textOf(c, lent)), withParent(v) ? Value::adopt(viewOf<1>(d, [d, v] { return leafVector(d, v); }))
+                                                   : childHandle(d, v, &pinned));
+      ++made;
+      return m;
+    } catch (...) {
+      giveBack();
+      throw;
+    }
+  }
+  SUITE_NOINLINE void giveBack() noexcept {
+    for (std::size_t i = pinned; i < made; ++i) doc->retain();
   }
 };
 
@@ -386,14 +398,7 @@ struct MemberMaker {
 template <class Next>
 SUITE_INLINE inline ValueMap membersMap(TapeDocument* doc, const Slot* s, platform::detail::BytesOwner* lent, Next next) {
   MemberMaker<Next> at{doc, lent, next};
-  try {
-    return flatMap(at, s->count(), &doc->region);
-  } catch (...) {
-    // (The members made are destroyed: their handles given the counts
-    // they did not take.)
-    for (std::size_t i = at.pinned; i < at.made; ++i) doc->retain();
-    throw;
-  }
+  return flatMap(at, s->count(), &doc->region);
 }
 
 // The key map of object s (with members), made in the document's region
@@ -406,7 +411,7 @@ ValueMap objectMap(TapeDocument* doc, const Slot* s) {
   // the text order when the keys ascend, else the key slots in key order
   // first (keyOrder: sorted, or an earlier object's). A member made is
   // dropped whole if the leaf's making fails (its handle is not counted:
-  // given its count back in membersMap; its key borrows).
+  // given its count back first, MemberMaker; its key borrows).
   if (s->keysAscend()) return membersMap(doc, s, lent, InTextOrder{s + 1});
   // (The key slots in key order, made out of line.)
   const Slot* local[KeyOrderCache::most];
