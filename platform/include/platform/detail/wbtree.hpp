@@ -198,6 +198,9 @@ struct Tree {
   // A flat leaf of at(0), ..., at(n - 1) (ascending strictly), each made
   // in its place when at makes its entries, moved in when at refers to
   // them; placed in the region when it is given one and the leaf fits.
+  // When at(i) throws, the entries made before it are destroyed, after
+  // `at.dropping()` when at has one (a maker whose entries' drops must be
+  // prepared for).
   template <class At>
   static R buildFlatBy(At& at, std::size_t n, Region* region = nullptr) {
     static_assert(flatOk, "flat leaves need entries of at most the allocator's alignment");
@@ -260,6 +263,7 @@ struct Tree {
           ::new (static_cast<void*>(e + i)) KV(at(i));
       }
     } catch (...) {
+      if constexpr (requires { at.dropping(); }) at.dropping();
       while (--i > 0) e[i].~KV();
       node->~N();
       if (placed) {

@@ -129,7 +129,6 @@ void TapeDocument::free(platform::detail::RegionDoc* p) noexcept {
 
 namespace {
 
-Value handleTo(const Slot* s) noexcept { return Value::adopt(reinterpret_cast<ValueNode*>(const_cast<Slot*>(s))); }
 
 // The byte store as texts share it: its blocks moved, the first time, into
 // a counted owner that the document holds (`shared`), lent to the views'
@@ -203,18 +202,18 @@ SUITE_NOINLINE ValueNode* objectView(TapeDocument* doc, const Slot* s);
 // leaf (a scalar or an empty container), not counted (the caller holds
 // `making`): a string's view, made now; the shared constant for an empty
 // container; the slot itself for a number, a boolean or Null (which make
-// no view).
+// no view); a value adopts it (Value::adopt).
 // (pinned: counts the shared constants handed out, whose drop counts
 // nothing, when not null.)
-SUITE_INLINE inline Value leafHandle(TapeDocument* doc, const Slot* c, std::size_t* pinned = nullptr) {
+SUITE_INLINE inline ValueNode* leafHandle(TapeDocument* doc, const Slot* c, std::size_t* pinned = nullptr) {
   if (c->kind > Tag::String) [[likely]]
-    return handleTo(c);
-  if (c->kind == Tag::String) return Value::adopt(makeScalar(doc, c));
+    return reinterpret_cast<ValueNode*>(const_cast<Slot*>(c));
+  if (c->kind == Tag::String) return makeScalar(doc, c);
   // (The shared constants, pinned for the life of the process.)
   static ValueNode* const noElements = const_cast<ValueNode*>(emptyArray().rawNode());
   static ValueNode* const noMembers = const_cast<ValueNode*>(emptyObject().rawNode());
   if (pinned) ++*pinned;
-  return Value::adopt(c->kind == Tag::Array ? noElements : noMembers);
+  return c->kind == Tag::Array ? noElements : noMembers;
 }
 
 // A pending view of container c (with children), placed in the document's
@@ -247,18 +246,18 @@ inline bool objectWithParent(const Slot* c) noexcept { return c->count() <= with
 // (those the parent array makes together, arrayVector): for a short object
 // of leaves its view, made now; a pending view for any other container
 // with children; else leafHandle's.
-SUITE_INLINE inline Value childHandle(TapeDocument* doc, const Slot* c, std::size_t* pinned = nullptr) {
+SUITE_INLINE inline ValueNode* childHandle(TapeDocument* doc, const Slot* c, std::size_t* pinned = nullptr) {
   if (c->kind > Tag::Array || c->count() == 0) return leafHandle(doc, c, pinned);
-  if (c->kind == Tag::Array) return Value::adopt(pendingOf<1>(doc, c));
-  if (objectWithParent(c)) return Value::adopt(objectView(doc, c));
-  return Value::adopt(pendingOf<0>(doc, c));
+  if (c->kind == Tag::Array) return pendingOf<1>(doc, c);
+  if (objectWithParent(c)) return objectView(doc, c);
+  return pendingOf<0>(doc, c);
 }
 
 // The vector of leaf array s's handles, made in the region.
 ValueVector leafVector(TapeDocument* doc, const Slot* s) {
   return ValueVector::fillIn(doc->region, s->count(), [doc, s](Value* out) SUITE_INLINE_LAMBDA {
     const Slot* c = s + 1;
-    for (std::uint32_t i = 0, n = s->count(); i < n; ++i, ++c) ::new (static_cast<void*>(out + i)) Value(leafHandle(doc, c));
+    for (std::uint32_t i = 0, n = s->count(); i < n; ++i, ++c) ::new (static_cast<void*>(out + i)) Value(Value::adopt(leafHandle(doc, c)));
   });
 }
 
@@ -300,13 +299,13 @@ ValueVector arrayVector(TapeDocument* doc, const Slot* s) {
     for (std::uint32_t i = 0; i < count; ++i) {
       if (withParent(c)) {
         const std::uint32_t n = c->count();
-        for (std::uint32_t k = 0; k < n; ++k) ::new (static_cast<void*>(shared + at + k)) Value(leafHandle(doc, c + 1 + k));
+        for (std::uint32_t k = 0; k < n; ++k) ::new (static_cast<void*>(shared + at + k)) Value(Value::adopt(leafHandle(doc, c + 1 + k)));
         ::new (static_cast<void*>(out + i))
             Value(Value::adopt(viewOf<1>(doc, [&held, at, n] { return ValueVector::heldSlice(held.v, at, n); })));
         at += n;
         c += n + 1;
       } else {
-        ::new (static_cast<void*>(out + i)) Value(childHandle(doc, c));
+        ::new (static_cast<void*>(out + i)) Value(Value::adopt(childHandle(doc, c)));
         c = c->nextSibling();
       }
     }
@@ -363,11 +362,10 @@ struct InGivenOrder {
 // view, with a backing of its own; childHandle's otherwise). The handles
 // count nothing, but a drop of one counts the document down: when the
 // making of a member fails, the leaf's making drops the members made
-// before it, so it first gives the document the counts those drops take
-// (all but the shared constants among them, `pinned`, whose drop counts
-// nothing), and the document's count never passes through zero. (Every
-// failure that drops members made is one of a member's making: the leaf's
-// room is taken before the first is made.)
+// before it, having first called `dropping` (wb::Tree::buildFlatBy), which
+// gives the document the counts those drops take (all but the shared
+// constants among them, `pinned`, whose drop counts nothing), so that the
+// document's count never passes through zero.
 template <class Next>
 struct MemberMaker {
   TapeDocument* doc;
@@ -378,17 +376,12 @@ struct MemberMaker {
     const Slot* const c = next();
     const Slot* const v = c + 1;
     TapeDocument* const d = doc;
-    try {
-      Member m(Key(textOf(c, lent)), withParent(v) ? Value::adopt(viewOf<1>(d, [d, v] { return leafVector(d, v); }))
-                                                   : childHandle(d, v, &pinned));
-      ++made;
-      return m;
-    } catch (...) {
-      giveBack();
-      throw;
-    }
+    ValueNode* const h = withParent(v) ? viewOf<1>(d, [d, v] { return leafVector(d, v); }) : childHandle(d, v, &pinned);
+    ++made;
+    return Member(Key(textOf(c, lent)), Value::adopt(h));
   }
-  SUITE_NOINLINE void giveBack() noexcept {
+  // (The leaf's making calls it before it drops the members made.)
+  SUITE_NOINLINE void dropping() noexcept {
     for (std::size_t i = pinned; i < made; ++i) doc->retain();
   }
 };
