@@ -413,7 +413,10 @@ ValueMap objectMap(TapeDocument* doc, const Slot* s) {
 }
 
 ValueNode* objectView(TapeDocument* doc, const Slot* s) {
-  return viewOf<0>(doc, [doc, s] { return objectMap(doc, s); });
+  // (The road of keys that ascend in line: no call of its own.)
+  return viewOf<0>(doc, [doc, s] {
+    return s->keysAscend() ? membersMap(doc, s, lentBytes(doc), InTextOrder{s + 1}) : objectMap(doc, s);
+  });
 }
 
 // The view of s (a string, a number, or a container with children), made
