@@ -48,11 +48,13 @@ void visit(const Value& v, std::vector<const void*>& seen, std::uint64_t& sum) {
   }
 }
 
-// Sixteen threads at once over documents of objects (twitter) and of many
-// short arrays of numbers (canada, whose arrays share their backings).
+// Sixteen threads at once over documents of objects (twitter), of many
+// short arrays of numbers (canada, whose arrays share their backings) and
+// of many short objects of leaves (citm_catalog, whose views are made with
+// their parents').
 TEST(TapeConcurrent, SixteenThreadsMakeTheSameViews) {
   constexpr std::size_t threads = 16;
-  for (const char* file : {"twitter.json", "canada.json"}) {
+  for (const char* file : {"twitter.json", "canada.json", "citm_catalog.json"}) {
     const std::string text = suite_test::readFile(std::string(SUITE_DATA_DIR) + "/json-corpus/" + file);
     for (int round = 0; round < 3; ++round) {
       std::vector<std::vector<const void*>> seen(threads);

@@ -45,6 +45,9 @@ struct Node {
   template <class KK, class VV>
   Node(long long n, Node* l, Node* r, KK&& k, VV&& v)
       : size(n), left(l), right(r), kv(std::forward<KK>(k), std::forward<VV>(v)) {}
+  // The entry the one made by make() (made in its place: no move).
+  template <class Make>
+  Node(long long n, Node* l, Node* r, std::in_place_t, Make& make) : size(n), left(l), right(r), kv(make()) {}
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
 
@@ -192,10 +195,12 @@ struct Tree {
   // allocation (plain operator new's alignment).
   static constexpr bool flatOk = alignof(N) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 
-  // A flat leaf of at(0), ..., at(n - 1) (ascending strictly), each moved
-  // in (but the first, made in place when at makes its entries rather than
-  // refers to them); placed in the region when it is given one and the
-  // leaf fits.
+  // A flat leaf of at(0), ..., at(n - 1) (ascending strictly), each made
+  // in its place when at makes its entries, moved in when at refers to
+  // them; placed in the region when it is given one and the leaf fits.
+  // When at(i) throws, the entries made before it are destroyed, after
+  // `at.dropping()` when at has one (a maker whose entries' drops must be
+  // prepared for).
   template <class At>
   static R buildFlatBy(At& at, std::size_t n, Region* region = nullptr) {
     static_assert(flatOk, "flat leaves need entries of at most the allocator's alignment");
@@ -203,7 +208,17 @@ struct Tree {
     if constexpr (alignof(N) > RegionSlab::unit) {
       region = nullptr;  // regions place 8-aligned nodes
     } else if (n == 1 && region) {
-      return makeIn(*region, std::move(at(0)), R(), R());
+      if constexpr (std::is_reference_v<decltype(at(0))>) {
+        return makeIn(*region, std::move(at(0)), R(), R());
+      } else {
+        // (Its room taken first, as below: an entry made is never dropped
+        // for a placement that failed.)
+        const auto only = [&at]() -> KV { return at(0); };
+        auto [node, units] = region->template build<N>(1LL, nullptr, nullptr, std::in_place, only);
+        node->slabUnits = units;
+        region->hold(node);
+        return R::adopt(node);
+      }
     }
     if (n == 1) return make(std::move(at(0)), R(), R());
     const std::size_t bytes = N::flatBytes(n);
@@ -220,7 +235,14 @@ struct Tree {
     }
     N* node;
     try {
-      node = ::new (mem) N(static_cast<long long>(n), nullptr, nullptr, std::move(at(0)));
+      // (An entry that at(0) makes, rather than one it refers to, is made
+      // in its place, as the others below, once the leaf's room is taken.)
+      if constexpr (std::is_reference_v<decltype(at(0))>) {
+        node = ::new (mem) N(static_cast<long long>(n), nullptr, nullptr, std::move(at(0)));
+      } else {
+        const auto first = [&at]() -> KV { return at(0); };
+        node = ::new (mem) N(static_cast<long long>(n), nullptr, nullptr, std::in_place, first);
+      }
     } catch (...) {
       if (placed) {
         region->unplace();
@@ -241,6 +263,7 @@ struct Tree {
           ::new (static_cast<void*>(e + i)) KV(at(i));
       }
     } catch (...) {
+      if constexpr (requires { at.dropping(); }) at.dropping();
       while (--i > 0) e[i].~KV();
       node->~N();
       if (placed) {

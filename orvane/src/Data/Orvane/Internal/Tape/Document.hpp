@@ -106,8 +106,10 @@ inline const Value& emptyObject() {
 
 // The map of the members at(0), ..., at(n - 1), ascending strictly: one flat
 // leaf, each member moved in once (placed in the region when there is one).
+// (at is called where it is, not copied: a maker that counts what it made
+// keeps its counts.)
 template <class At>
-ValueMap flatMap(At at, std::size_t n, platform::detail::Region* region) {
+ValueMap flatMap(At&& at, std::size_t n, platform::detail::Region* region) {
   return ValueMap(ValueMap::Map(platform::detail::wb::Tree<Key, Value>::buildFlatBy(at, n, region), std::less<Key>()));
 }
 

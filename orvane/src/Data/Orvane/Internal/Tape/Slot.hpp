@@ -83,6 +83,9 @@ class Slot {
   // A container whose children take one slot each (scalars, empty
   // containers): an array of leaves.
   bool leafChildren() const noexcept { return span() == std::size_t{a} + 1; }
+  // An object whose members' values take one slot each (scalars, empty
+  // containers): an object of leaves (a key slot and a value slot a member).
+  bool leafMembers() const noexcept { return span() == 2 * std::size_t{a} + 1; }
   // A string's or key's bytes: their length and address (nullptr when
   // empty), and both.
   std::uint32_t length() const noexcept { return a; }

@@ -13,9 +13,14 @@
 // for a number, a boolean or Null; a string's view, made now; for an array
 // of at most withParentMost leaves, its view, made now (the elements of all
 // such children in one backing shared by their views, each a slice of it);
+// for an object of at most withParentMost members whose values are leaves,
+// its view, made now (its map in one pass over its slots, as any object's);
 // for any other container with children a pending view (Internal/Tape/Slot.hpp,
 // PendingView): its node, empty, whose field is made on its first read the
-// same way. So a reader of one member makes the views on its path only. The
+// same way. So a reader of one member makes the views on its path only (and
+// those of the short containers of leaves beside it, made with their
+// parent: their making is short and in cache with it, where a pending view
+// would cost a node, a lock and a call of its own on the first read). The
 // document's value (its first slot) has its view in the head (`valueView`); a
 // handle to another slot, which no accessor hands out, finds its view in a
 // table by slot made for the first such.
@@ -124,7 +129,6 @@ void TapeDocument::free(platform::detail::RegionDoc* p) noexcept {
 
 namespace {
 
-Value handleTo(const Slot* s) noexcept { return Value::adopt(reinterpret_cast<ValueNode*>(const_cast<Slot*>(s))); }
 
 // The byte store as texts share it: its blocks moved, the first time, into
 // a counted owner that the document holds (`shared`), lent to the views'
@@ -149,15 +153,33 @@ platform::detail::BytesOwner* lentBytes(TapeDocument* doc) {
 }
 
 // The text of key or string slot s, borrowing the store through `lent`.
-platform::Text textOf(const Slot* s, platform::detail::BytesOwner* lent) noexcept {
+SUITE_INLINE inline platform::Text textOf(const Slot* s, platform::detail::BytesOwner* lent) noexcept {
   if (s->length() == 0) return platform::Text();
   return platform::Text::unchecked(platform::Bytes(platform::detail::OwnerRef::adopt(lent), s->data(), s->length()));
 }
 
 // A node of kind I built from x in the document's region, with its mark.
+// (For a text or a decimal, which count nothing of the document: a field
+// that holds the document's mark is made into its node with viewOf.)
 template <std::size_t I, class X>
 SUITE_INLINE inline ValueNode* placed(TapeDocument* doc, X&& x) {
   FieldNode<I>* n = doc->region.build<FieldNode<I>>(std::forward<X>(x)).first;
+  doc->region.hold(static_cast<ValueNode*>(n));
+  return n;
+}
+
+// A view of kind I (an array or an object) whose field make() gives: the
+// node's room taken first, then its field made, then the node built in
+// that room from it (a move, which throws nothing). (A field made first
+// and then moved into a node whose placement fails would be dropped, and
+// with it a count of the document that it never took: a vector's backing
+// and a map's leaf carry the document's mark.) A failure of make() leaves
+// the room unused and unread.
+template <std::size_t I, class Make>
+SUITE_INLINE inline ValueNode* viewOf(TapeDocument* doc, Make&& make) {
+  static_assert(std::is_nothrow_move_constructible_v<FieldOf<I>>);
+  void* const at = doc->region.place(sizeof(FieldNode<I>)).at;
+  auto* const n = ::new (at) FieldNode<I>(make());
   doc->region.hold(static_cast<ValueNode*>(n));
   return n;
 }
@@ -167,25 +189,31 @@ ValueNode* makeScalar(TapeDocument* doc, const Slot* s) {
   return placed<3>(doc, s->decimal());
 }
 
-// The longest array of leaves whose view is made with its parent's.
+// The longest array of leaves, and the largest object of leaves, whose
+// view is made with its parent's.
 inline constexpr std::uint32_t withParentMost = 16;
+
+ValueMap objectMap(TapeDocument* doc, const Slot* s);
+// The view of object s (with members), made now (out of line: the passes
+// that make it for a child keep their loops short).
+SUITE_NOINLINE ValueNode* objectView(TapeDocument* doc, const Slot* s);
 
 // The handle the view of a container holds for its child at slot c, a
 // leaf (a scalar or an empty container), not counted (the caller holds
 // `making`): a string's view, made now; the shared constant for an empty
 // container; the slot itself for a number, a boolean or Null (which make
-// no view).
+// no view); a value adopts it (Value::adopt).
 // (pinned: counts the shared constants handed out, whose drop counts
 // nothing, when not null.)
-SUITE_INLINE inline Value leafHandle(TapeDocument* doc, const Slot* c, std::size_t* pinned = nullptr) {
+SUITE_INLINE inline ValueNode* leafHandle(TapeDocument* doc, const Slot* c, std::size_t* pinned = nullptr) {
   if (c->kind > Tag::String) [[likely]]
-    return handleTo(c);
-  if (c->kind == Tag::String) return Value::adopt(makeScalar(doc, c));
+    return reinterpret_cast<ValueNode*>(const_cast<Slot*>(c));
+  if (c->kind == Tag::String) return makeScalar(doc, c);
   // (The shared constants, pinned for the life of the process.)
   static ValueNode* const noElements = const_cast<ValueNode*>(emptyArray().rawNode());
   static ValueNode* const noMembers = const_cast<ValueNode*>(emptyObject().rawNode());
   if (pinned) ++*pinned;
-  return Value::adopt(c->kind == Tag::Array ? noElements : noMembers);
+  return c->kind == Tag::Array ? noElements : noMembers;
 }
 
 // A pending view of container c (with children), placed in the document's
@@ -210,19 +238,26 @@ inline bool withParent(const Slot* c) noexcept {
   return c->kind == Tag::Array && c->count() - 1 < withParentMost && c->leafChildren();
 }
 
+// Whether the view of child c, an object with members, is made with its
+// parent's: a short object of leaves (a price, an area, a pair of codes).
+inline bool objectWithParent(const Slot* c) noexcept { return c->count() <= withParentMost && c->leafMembers(); }
+
 // The handle for any child at slot c that is not an array of leaves
-// (those the parent array makes together, arrayVector): a pending view
-// for a container with children, else leafHandle's.
-SUITE_INLINE inline Value childHandle(TapeDocument* doc, const Slot* c, std::size_t* pinned = nullptr) {
+// (those the parent array makes together, arrayVector): for a short object
+// of leaves its view, made now; a pending view for any other container
+// with children; else leafHandle's.
+SUITE_INLINE inline ValueNode* childHandle(TapeDocument* doc, const Slot* c, std::size_t* pinned = nullptr) {
   if (c->kind > Tag::Array || c->count() == 0) return leafHandle(doc, c, pinned);
-  return Value::adopt(c->kind == Tag::Array ? pendingOf<1>(doc, c) : pendingOf<0>(doc, c));
+  if (c->kind == Tag::Array) return pendingOf<1>(doc, c);
+  if (objectWithParent(c)) return objectView(doc, c);
+  return pendingOf<0>(doc, c);
 }
 
 // The vector of leaf array s's handles, made in the region.
 ValueVector leafVector(TapeDocument* doc, const Slot* s) {
   return ValueVector::fillIn(doc->region, s->count(), [doc, s](Value* out) SUITE_INLINE_LAMBDA {
     const Slot* c = s + 1;
-    for (std::uint32_t i = 0, n = s->count(); i < n; ++i, ++c) ::new (static_cast<void*>(out + i)) Value(leafHandle(doc, c));
+    for (std::uint32_t i = 0, n = s->count(); i < n; ++i, ++c) ::new (static_cast<void*>(out + i)) Value(Value::adopt(leafHandle(doc, c)));
   });
 }
 
@@ -264,12 +299,13 @@ ValueVector arrayVector(TapeDocument* doc, const Slot* s) {
     for (std::uint32_t i = 0; i < count; ++i) {
       if (withParent(c)) {
         const std::uint32_t n = c->count();
-        for (std::uint32_t k = 0; k < n; ++k) ::new (static_cast<void*>(shared + at + k)) Value(leafHandle(doc, c + 1 + k));
-        ::new (static_cast<void*>(out + i)) Value(Value::adopt(placed<1>(doc, ValueVector::heldSlice(held.v, at, n))));
+        for (std::uint32_t k = 0; k < n; ++k) ::new (static_cast<void*>(shared + at + k)) Value(Value::adopt(leafHandle(doc, c + 1 + k)));
+        ::new (static_cast<void*>(out + i))
+            Value(Value::adopt(viewOf<1>(doc, [&held, at, n] { return ValueVector::heldSlice(held.v, at, n); })));
         at += n;
         c += n + 1;
       } else {
-        ::new (static_cast<void*>(out + i)) Value(childHandle(doc, c));
+        ::new (static_cast<void*>(out + i)) Value(Value::adopt(childHandle(doc, c)));
         c = c->nextSibling();
       }
     }
@@ -305,10 +341,62 @@ SUITE_NOINLINE const Slot* const* keyOrder(TapeDocument* doc, const Slot* s, con
   return out;
 }
 
+// The key slots of an object's members one a call, in text order (from
+// the first key slot) or in an order given (an array of them).
+struct InTextOrder {
+  const Slot* c;
+  SUITE_INLINE const Slot* operator()() noexcept {
+    const Slot* const k = c;
+    c = c->nextMember();
+    return k;
+  }
+};
+struct InGivenOrder {
+  const Slot* const* k;
+  SUITE_INLINE const Slot* operator()() noexcept { return *k++; }
+};
+
+// The members of an object's map one a call, as the leaf's making takes
+// them: the member whose key slot next() gives, its key borrowing the
+// store (lent), its value's handle made now (an array of leaves gets its
+// view, with a backing of its own; childHandle's otherwise). The handles
+// count nothing, but a drop of one counts the document down: when the
+// making of a member fails, the leaf's making drops the members made
+// before it, having first called `dropping` (wb::Tree::buildFlatBy), which
+// gives the document the counts those drops take (all but the shared
+// constants among them, `pinned`, whose drop counts nothing), so that the
+// document's count never passes through zero.
+template <class Next>
+struct MemberMaker {
+  TapeDocument* doc;
+  platform::detail::BytesOwner* lent;
+  Next next;
+  std::size_t made = 0, pinned = 0;
+  SUITE_INLINE Member operator()(std::size_t) {
+    const Slot* const c = next();
+    const Slot* const v = c + 1;
+    TapeDocument* const d = doc;
+    ValueNode* const h = withParent(v) ? viewOf<1>(d, [d, v] { return leafVector(d, v); }) : childHandle(d, v, &pinned);
+    ++made;
+    return Member(Key(textOf(c, lent)), Value::adopt(h));
+  }
+  // (The leaf's making calls it before it drops the members made.)
+  SUITE_NOINLINE void dropping() noexcept {
+    for (std::size_t i = pinned; i < made; ++i) doc->retain();
+  }
+};
+
+// The map of object s's members in the order next() gives their key slots
+// (key order), one flat leaf of the region.
+template <class Next>
+SUITE_INLINE inline ValueMap membersMap(TapeDocument* doc, const Slot* s, platform::detail::BytesOwner* lent, Next next) {
+  MemberMaker<Next> at{doc, lent, next};
+  return flatMap(at, s->count(), &doc->region);
+}
+
 // The key map of object s (with members), made in the document's region
 // (the caller holds `making`), its members' handles made in the same pass
-// (childHandle; an array of leaves among them gets its view now, with a
-// backing of its own).
+// (MemberMaker).
 ValueMap objectMap(TapeDocument* doc, const Slot* s) {
   platform::detail::BytesOwner* const lent = lentBytes(doc);
   // No key repeats (the writer made sure): one flat leaf of the region,
@@ -316,58 +404,27 @@ ValueMap objectMap(TapeDocument* doc, const Slot* s) {
   // the text order when the keys ascend, else the key slots in key order
   // first (keyOrder: sorted, or an earlier object's). A member made is
   // dropped whole if the leaf's making fails (its handle is not counted:
-  // given its count back below; its key borrows).
-  std::size_t produced = 0, pinned = 0;
-  const auto build = [&](auto&& next) SUITE_INLINE_LAMBDA {
-    const auto at = [&](std::size_t) {
-      const Slot* c = next();
-      const Slot* v = c + 1;
-      Member m(Key(textOf(c, lent)), withParent(v)
-                                         ? Value::adopt(placed<1>(doc, leafVector(doc, v)))
-                                         : childHandle(doc, v, &pinned));
-      ++produced;
-      return m;
-    };
-    try {
-      return flatMap(at, s->count(), &doc->region);
-    } catch (...) {
-      // (The members made are destroyed: their handles given the
-      // counts they did not take.)
-      for (std::size_t i = pinned; i < produced; ++i) doc->retain();
-      throw;
-    }
-  };
-  if (s->keysAscend()) {
-    const Slot* c = s + 1;
-    return build([&c] {
-      const Slot* k = c;
-      c = c->nextMember();
-      return k;
-    });
-  }
-  // (The key slots in key order, made out of line: the leaf's making
-  // stays in line once for both roads.)
+  // given its count back first, MemberMaker; its key borrows).
+  if (s->keysAscend()) return membersMap(doc, s, lent, InTextOrder{s + 1});
+  // (The key slots in key order, made out of line.)
   const Slot* local[KeyOrderCache::most];
   std::vector<const Slot*> many;
-  const Slot* const* k = keyOrder(doc, s, local, many);
-  return build([&k] { return *k++; });
+  return membersMap(doc, s, lent, InGivenOrder{keyOrder(doc, s, local, many)});
+}
+
+ValueNode* objectView(TapeDocument* doc, const Slot* s) {
+  // (The road of keys that ascend in line: no call of its own.)
+  return viewOf<0>(doc, [doc, s] {
+    return s->keysAscend() ? membersMap(doc, s, lentBytes(doc), InTextOrder{s + 1}) : objectMap(doc, s);
+  });
 }
 
 // The view of s (a string, a number, or a container with children), made
 // in the document's region (the caller holds `making`).
 ValueNode* makeView(TapeDocument* doc, const Slot* s) {
   switch (s->kind) {
-    case Tag::Array: {
-      // (The node first, so that a failure past it leaves nothing to undo.)
-      auto* n = static_cast<FieldNode<1>*>(placed<1>(doc, ValueVector()));
-      n->field = arrayVector(doc, s);
-      return n;
-    }
-    case Tag::Object: {
-      auto* n = static_cast<FieldNode<0>*>(placed<0>(doc, ValueMap()));
-      n->field = objectMap(doc, s);
-      return n;
-    }
+    case Tag::Array: return viewOf<1>(doc, [doc, s] { return arrayVector(doc, s); });
+    case Tag::Object: return viewOf<0>(doc, [doc, s] { return objectMap(doc, s); });
     case Tag::String:
     case Tag::Number: return makeScalar(doc, s);
     default: return nullptr;
