@@ -2,6 +2,7 @@
 // KeyOrder.hpp's contract).
 
 #include <Data/Orvane/Internal/Tape/KeyOrder.hpp>
+#include <platform/core/inline.hpp>
 
 #include <platform/detail/bytecompare.hpp>
 #include <platform/detail/once.hpp>
