@@ -206,9 +206,12 @@ std::size_t readWhole(const Value& v) {
   return seen;
 }
 
-// Hostile documents (deep arrays, 10^6 members, huge keys and strings)
-// read whole through the accessors: what the parsed document holds then
-// is in proportion to its text, and its drop gives it all back.
+// Hostile documents (deep arrays, 10^6 members, huge keys and strings,
+// 10^6 objects of distinct shapes whose keys do not ascend, and objects of
+// distinct shapes of 40 such keys) read whole through the accessors and
+// walked (a hash: each shape's key order made once): what the parsed
+// document holds then is in proportion to its text, and its drop gives it
+// all back.
 TEST(ParserCachesMemory, HostileDocumentsReadWholeHoldInProportion) {
   std::string deep(200000, '[');
   deep.append(200000, ']');
@@ -217,7 +220,17 @@ TEST(ParserCachesMemory, HostileDocumentsReadWholeHoldInProportion) {
   many += "}";
   std::string hugeKeys = "{\"" + std::string(3'000'000, 'k') + "\":1,\"" + std::string(2'000'000, 'j') + "\":\"" +
                                std::string(1'000'000, 's') + "\"}";
-  for (const std::string* t : {&deep, &many, &hugeKeys}) {
+  std::string shapes = "[";
+  for (int i = 0; i < 1000000; ++i) shapes.append(i ? ",{\"b" : "{\"b").append(std::to_string(i)).append("\":0,\"a\":0}");
+  shapes += "]";
+  std::string wideShapes = "[";
+  for (int i = 0; i < 20000; ++i) {
+    wideShapes += i ? ",{" : "{";
+    for (int k = 40; k-- > 0;) wideShapes.append(k != 39 ? ",\"" : "\"").append(std::to_string(k * 100000 + i)).append("\":0");
+    wideShapes += "}";
+  }
+  wideShapes += "]";
+  for (const std::string* t : {&deep, &many, &hugeKeys, &shapes, &wideShapes}) {
     // (The parser's per-thread scratch, made by a first parse, stays for
     // the next: not counted.)
     ASSERT_TRUE(orvane::jsonEOF_().runStrict(*t).ok);
@@ -226,6 +239,7 @@ TEST(ParserCachesMemory, HostileDocumentsReadWholeHoldInProportion) {
       const orvane::ParseResult r = orvane::jsonEOF_().runStrict(*t);
       ASSERT_TRUE(r.ok);
       EXPECT_GT(readWhole(r.value), 2u);
+      EXPECT_NE(platform::hash(r.value), 0u);
       const long long held = heapInUse() - before;
       EXPECT_LE(held, 64LL * static_cast<long long>(t->size())) << t->size();
     }

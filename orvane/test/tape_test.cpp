@@ -480,6 +480,96 @@ TEST(Tape, KeyOrdersTakenFromEarlierObjects) {
   bothRoads(json_(), row, "key lists: " + row.substr(0, 200));
 }
 
+// The shapes the writer numbers for objects whose keys do not ascend (one
+// key order a shape, Internal/Tape/KeyOrder.hpp): an object that follows an
+// earlier one with all its keys and no other shares its number, one with
+// some of them and no other is that one's follower, any other object (a key
+// more, one changed, another first key, an object inside it that has taken
+// the earlier one's entry meanwhile) is a shape of its own; objects whose
+// keys ascend are none.
+TEST(Tape, ObjectsOfOneShapeShareANumber) {
+  const struct {
+    const char* text;
+    std::uint32_t shapes;
+  } cases[] = {
+      {"[{\"b\":1,\"a\":2},{\"b\":1,\"a\":2},{\"b\":3,\"a\":4}]", 1},
+      {"[{\"c\":1,\"b\":2,\"a\":3},{\"c\":1,\"a\":3},{\"c\":1,\"b\":3}]", 1},
+      {"[{\"c\":1,\"b\":2,\"a\":3},{\"c\":1,\"b\":2,\"a\":3,\"d\":4},{\"c\":1,\"b\":2,\"a\":3}]", 2},
+      {"[{\"c\":1,\"b\":2,\"a\":3},{\"c\":1,\"b\":2,\"x\":3}]", 2},
+      {"[{\"b\":1,\"a\":2},{\"a\":1,\"b\":2},{\"a\":1},{}]", 1},
+      {"[{\"b0\":1,\"a\":1},{\"b1\":1,\"a\":1}]", 2},
+      // The outer object follows the first with all its keys, but the one
+      // inside it (a key changed) has taken the first one's entry.
+      {"[{\"c\":1,\"b\":2,\"a\":3},{\"c\":1,\"b\":{\"c\":1,\"b\":2,\"x\":3},\"a\":3}]", 3},
+      {"{\"b\":1,\"a\":2}", 1},
+      {"[1,{\"a\":1,\"b\":2}]", 0},
+  };
+  for (const auto& c : cases) {
+    const ParseResult r = jsonEOF_().runStrict(std::string(c.text));
+    ASSERT_TRUE(r.ok && onTape(r.value)) << c.text;
+    EXPECT_EQ(internal::TapeDocument::of(internal::asSlot(r.value.rawNode()))->shapes, c.shapes) << c.text;
+    bothRoads(json_(), c.text, c.text);
+  }
+}
+
+// Objects of shapes of 2 to 100 keys (their key orders kept in a cell's
+// word up to 15 keys, else in an array) and their followers (a key skipped
+// at each place, two in a row, two apart, all but the first), with a key
+// more and the list again after it, nested in each other (an object inside
+// one of the same first key taking its entry), in a row: read in key order
+// by both roads, the views first or the walks first (whichever reads a
+// shape first makes its order).
+TEST(Tape, ObjectsOfOneShapeReadInKeyOrder) {
+  const auto object = [](const std::vector<std::string>& ks, const std::string& inner) {
+    std::string o = "{";
+    for (std::size_t i = 0; i < ks.size(); ++i) o += (i ? ",\"" : "\"") + ks[i] + "\":" + (i == 1 ? inner : std::to_string(i));
+    return o + "}";
+  };
+  for (std::size_t n : {2, 3, 15, 16, 40, 64, 65, 100}) {
+    std::vector<std::string> ks;
+    for (std::size_t i = 0; i < n; ++i) ks.push_back("k" + std::to_string((i * 37 + 11) % n) + std::string(i % 11, 'x'));
+    std::vector<std::vector<std::string>> forms = {ks, ks};
+    for (std::size_t skip = 1; skip < n; ++skip) {
+      std::vector<std::string> f = ks;
+      f.erase(f.begin() + static_cast<std::ptrdiff_t>(skip));
+      forms.push_back(f);
+      if (skip + 1 < n) {
+        std::vector<std::string> two = f;
+        two.erase(two.begin() + static_cast<std::ptrdiff_t>(skip));
+        forms.push_back(two);
+      }
+      if (skip + 2 < n) {
+        std::vector<std::string> apart = f;
+        apart.erase(apart.begin() + static_cast<std::ptrdiff_t>(skip + 1));
+        forms.push_back(apart);
+      }
+    }
+    forms.push_back({ks[0], ks[n - 1]});
+    std::vector<std::string> more = ks, changed = ks;
+    more.insert(more.begin() + static_cast<std::ptrdiff_t>(n / 2), "extra");
+    changed.back() = "changed";
+    forms.push_back(more);
+    forms.push_back(ks);
+    forms.push_back(changed);
+    forms.push_back(ks);
+    std::string row = "[";
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+      if (i) row += ',';
+      row += object(forms[i], i % 3 == 0 ? object(forms[(i * 5) % forms.size()], "null") : "0");
+    }
+    row += "]";
+    const std::string name = std::to_string(n) + " keys";
+    bothRoads(json_(), row, name);
+    if (HasFatalFailure()) return;
+    const Value machine = internal::runMachine(json_(), bytesOf(row)).value;
+    const Value viewsFirst = json_().runStrict(row).value;
+    sameAnswers(viewsFirst, machine, name);
+    EXPECT_TRUE(viewsFirst == machine) << name;
+    EXPECT_EQ(hashValue(5, viewsFirst), hashValue(5, machine)) << name;
+    EXPECT_EQ(encoded(viewsFirst), encoded(machine)) << name;
+  }
+}
+
 // Scalars the writer reads in line, against the machine: the literals
 // (whole, misspelled at each byte, cut short), integers around the 16 to 18
 // digits read eight a step (signed, with a fraction, an exponent, a leading

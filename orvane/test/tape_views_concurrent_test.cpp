@@ -6,6 +6,7 @@
 
 #include <Data/Orvane/Encoding/Builder.hpp>
 #include <Data/Orvane/Parser.hpp>
+#include <Data/Orvane/Parser/Tape.hpp>
 
 #include <gtest/gtest.h>
 #include <test_support.hpp>
@@ -85,6 +86,78 @@ TEST(TapeConcurrent, SixteenThreadsMakeTheSameViews) {
         EXPECT_EQ(out[i], out[0]) << file;
       }
       EXPECT_GT(seen[0].size(), 5000u) << file;
+    }
+  }
+}
+
+// A document of objects whose keys do not ascend, of a few shapes (up to 15
+// keys, whose order a cell's word holds, and more) and their followers
+// (a key skipped), read in key order on sixteen threads at once, half
+// through the views first and half through a walk (hash, encoding) first:
+// whichever reads a shape first makes its key order, published once; every
+// thread sees the machine's order.
+TEST(TapeConcurrent, SixteenThreadsReadKeyOrdersAtOnce) {
+  constexpr std::size_t threads = 16;
+  std::string text = "[";
+  for (int i = 0; i < 400; ++i) {
+    const int n = 2 + (i % 5) * 9;  // (2 to 38 keys)
+    std::string o = "{";
+    for (int k = n; k-- > 0;) {
+      if (i % 7 == 3 && k == n / 2) continue;  // a follower: a key skipped
+      o += (o.size() > 1 ? ",\"k" : "\"k") + std::to_string(k) + "\":" + std::to_string(i);
+    }
+    text += (i ? "," : "") + o + "}";
+  }
+  text += "]";
+  const Value machine = internal::runMachine(jsonEOF_(), std::span<const std::uint8_t>(
+                                                             reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))
+                            .value;
+  platform::Sink ms(64);
+  builder::encodeToBuilder(ms, machine);
+  const std::string expected = ms.finish().toStrict().toString();
+  const std::uint64_t expectedHash = platform::hash(machine);
+  for (int round = 0; round < 4; ++round) {
+    std::vector<std::string> keys(threads), out(threads);
+    std::vector<std::uint64_t> hashes(threads);
+    {
+      const ParseResult r = jsonEOF_().runStrict(text);
+      ASSERT_TRUE(r.ok);
+      std::atomic<int> ready{0};
+      std::vector<std::thread> ts;
+      for (std::size_t i = 0; i < threads; ++i) {
+        ts.emplace_back([&, i] {
+          const Value mine = r.value;
+          ready.fetch_add(1);
+          while (ready.load() < static_cast<int>(threads)) {
+          }
+          const auto viewKeys = [&] {
+            for (const Value& e : *mine.asArray())
+              for (const auto& [k, member] : *e.asObject()) keys[i].append(k.unKey().view()).append(",");
+          };
+          const auto walk = [&] {
+            hashes[i] = platform::hash(mine);
+            platform::Sink s(64);
+            builder::encodeToBuilder(s, mine);
+            out[i] = s.finish().toStrict().toString();
+          };
+          if (i % 2 == 0) {
+            viewKeys();
+            walk();
+          } else {
+            walk();
+            viewKeys();
+          }
+        });
+      }
+      for (auto& t : ts) t.join();
+    }
+    std::string machineKeys;
+    for (const Value& e : *machine.asArray())
+      for (const auto& [k, member] : *e.asObject()) machineKeys.append(k.unKey().view()).append(",");
+    for (std::size_t i = 0; i < threads; ++i) {
+      EXPECT_EQ(keys[i], machineKeys) << i;
+      EXPECT_EQ(out[i], expected) << i;
+      EXPECT_EQ(hashes[i], expectedHash) << i;
     }
   }
 }

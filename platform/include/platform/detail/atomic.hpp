@@ -13,6 +13,11 @@
 
 #include <type_traits>
 
+#if __has_include(<sys/single_threaded.h>)
+#include <sys/single_threaded.h>
+#define PLATFORM_DETAIL_SINGLE_THREADED_FLAG 1
+#endif
+
 namespace platform::detail {
 
 enum class Order : int {
@@ -47,6 +52,11 @@ class Atomic {
   }
   // Sets the cell to v; what it held before.
   T exchange(T v, Order o = Order::seqCst) noexcept { return __atomic_exchange_n(&v_, v, static_cast<int>(o)); }
+  // Adds d to a count, as fetch_add with relaxed order, while the process
+  // has one thread (singleThreaded): a plain read and write, no locked
+  // instruction (whose latency a loop of copies pays on each).
+  T addCounted(T d) noexcept
+    requires std::is_integral_v<T>;
   // Sets the cell to `desired` if it holds `expected`; else loads what it
   // holds into `expected`. Whether it was set.
   bool compare_exchange_strong(T& expected, T desired, Order success, Order failure) noexcept {
@@ -57,5 +67,30 @@ class Atomic {
  private:
   alignas(sizeof(T)) T v_{};
 };
+
+// Whether the process has had one thread only so far: the C library's flag
+// (cleared when a second thread is made, before it runs, and never set
+// again), as the standard library's shared_ptr reads it to count its
+// references without locked instructions. Where the C library has no such
+// flag: false.
+inline bool singleThreaded() noexcept {
+#ifdef PLATFORM_DETAIL_SINGLE_THREADED_FLAG
+  return __libc_single_threaded != 0;
+#else
+  return false;
+#endif
+}
+
+template <class T>
+T Atomic<T>::addCounted(T d) noexcept
+  requires std::is_integral_v<T>
+{
+  if (singleThreaded()) {
+    const T was = load(Order::relaxed);
+    store(static_cast<T>(was + d), Order::relaxed);
+    return was;
+  }
+  return fetch_add(d, Order::relaxed);
+}
 
 }  // namespace platform::detail

@@ -18,6 +18,12 @@
 //   other cells (no lock is held, so nested makings cannot deadlock).
 //   Published values are never freed (the cells are static: a static
 //   destructor of the user's that still reads one finds it).
+// - publishOnceWord: the same for a cell of a word (an integer or a
+//   pointer) that starts as `none`, its owner giving back what the words
+//   published name when the cells go (a parsed document's key orders: a
+//   pointer to memory, or a value packed in the word itself). A maker that
+//   lost the race gives its own word back through `drop`. publishOnce is
+//   this form over pointers to values freed by `delete`.
 // - publishHeld, under a MakingFlag: for makings that must run exactly once
 //   because they have effects beyond the value (a parsed document's views
 //   are placed in the document's region, which cannot give memory back and
@@ -44,13 +50,30 @@ namespace platform::detail {
 // when nothing can be made for now (nothing is published then, and the
 // next reader tries again).
 template <class T, class Make>
-const T* publishOnce(Atomic<const T*>& cell, Make&& make) {
-  if (const T* p = cell.load(Order::acquire)) return p;
-  std::unique_ptr<const T> made(make());
-  if (!made) return nullptr;
-  const T* expected = nullptr;
-  if (cell.compare_exchange_strong(expected, made.get(), Order::release, Order::acquire)) return made.release();
+const T* publishOnce(Atomic<const T*>& cell, Make&& make);
+
+// The word published in cell, made by make() if the cell holds `none`:
+// make returns the word (`none` when nothing can be made for now: nothing
+// is published then, and the next reader tries again); drop(w) gives back
+// a word made here when another thread published first (whose word is
+// kept and returned).
+template <class W, class Make, class Drop>
+W publishOnceWord(Atomic<W>& cell, W none, Make&& make, Drop&& drop) {
+  const W seen = cell.load(Order::acquire);
+  if (seen != none) return seen;
+  const W made = make();
+  if (made == none) return none;
+  W expected = none;
+  if (cell.compare_exchange_strong(expected, made, Order::release, Order::acquire)) return made;
+  drop(made);
   return expected;
+}
+
+template <class T, class Make>
+const T* publishOnce(Atomic<const T*>& cell, Make&& make) {
+  return publishOnceWord(
+      cell, static_cast<const T*>(nullptr), [&make] { return std::unique_ptr<const T>(make()).release(); },
+      [](const T* lost) { delete lost; });
 }
 
 // The flag under which the makings of publishHeld run one at a time.

@@ -99,22 +99,31 @@ class OwnerRef {
     if (!o) return o;
     const std::size_t c = o->rc.load(Order::relaxed);
     if (c < pinnedCount) [[likely]] {
-      o->rc.fetch_add(1, Order::relaxed);
+      o->rc.addCounted(1);
       return o;
     }
     if (!(c & borrowedCount)) return o;
     auto* lender = reinterpret_cast<BytesOwner*>(static_cast<std::uintptr_t>(c & (borrowedCount - 1)));
-    lender->rc.fetch_add(1, Order::relaxed);
+    lender->rc.addCounted(1);
     return lender;
   }
   // Gives back one reference to o (the last frees it). A count of 1 seen by
   // the holder of that reference cannot rise meanwhile (nobody else holds
   // one to copy): the last is dropped with a load, whose acquire still
-  // orders the other holders' drops before the free.
+  // orders the other holders' drops before the free. While the process has
+  // one thread, a count is taken down by a plain write (addCounted).
   static void drop(BytesOwner* o) noexcept {
     if (!o) return;
     const std::size_t c = o->rc.load(Order::acquire);
-    if (c == 1 || (c < pinnedCount && o->rc.fetch_sub(1, Order::acqRel) == 1)) o->free(o);
+    if (c == 1) {
+      o->free(o);
+    } else if (c < pinnedCount) {
+      if (singleThreaded()) {
+        o->rc.store(c - 1, Order::relaxed);
+      } else if (o->rc.fetch_sub(1, Order::acqRel) == 1) {
+        o->free(o);
+      }
+    }
   }
 
   BytesOwner* p_ = nullptr;

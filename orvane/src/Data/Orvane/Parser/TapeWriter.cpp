@@ -9,7 +9,11 @@
 // of an object closed earlier follows that one's keys (EarlierKeys.hpp): a
 // key equal to one of them takes its bytes in the store (checked already),
 // and only the keys not among them are compared with the rest at '}' (the
-// earlier object's keys do not repeat, so neither do any of them).
+// earlier object's keys do not repeat, so neither do any of them). An
+// object whose keys do not ascend gets its shape word at '}' (shapeOf,
+// Internal/Tape/Slot.hpp): the way back to the earlier object when it has
+// all or some of its keys and no other, else a new number (the document
+// holds one key order a number, made on its first read).
 // Short plain keys and strings are scanned, compared and copied in line, a
 // word at a time. It never words a failure:
 // on anything it does not take (bad input, a repeated key, a field past
@@ -129,6 +133,7 @@ class Writer {
     tape_ = nullptr;
     doc_->tape = t;
     doc_->slots = n;
+    doc_->shapes = shapes_;
     // (Only a long text's density counts: a short one's tape is small
     // whatever its first capacity.)
     if (end_ >= 65536) noteDensity(n, end_);
@@ -212,6 +217,12 @@ class Writer {
   std::size_t number(std::size_t p);
   // The innermost open container, o, closed at its end mark.
   bool close(const Open& o);
+  // Sets the shape word (Internal/Tape/Slot.hpp) of o, an object whose
+  // keys do not ascend, at its '}' (before it is kept among the earlier
+  // objects): the earlier object's follower when it follows one with no
+  // odd key, else a new shape (none past the numbers' bound). Out of line:
+  // a rare step.
+  [[gnu::noinline, gnu::cold]] void shapeOf(const Open& o) noexcept;
   // Whether no key repeats among the count members of the object at slot at.
   bool noRepeat(std::size_t at, std::size_t count);
   // The bytes in the store of a key whose body (n bytes at body, no
@@ -289,6 +300,8 @@ class Writer {
   // another's, in the same order, takes that one's key bytes (no copy) and
   // its repeat check (no repeat).
   EarlierObjects earlier_;
+  // The shapes of objects whose keys do not ascend numbered so far.
+  std::uint32_t shapes_ = 0;
 };
 
 SUITE_INLINE inline std::size_t skip(const std::uint8_t* d, std::size_t p, std::size_t e) {
@@ -716,6 +729,8 @@ bool Writer::close(const Open& o) {
   Slot& s = tape_[o.at];
   s.setCount(o.count);
   s.setSpan(span, o.object && o.ascending);
+  if (o.object && !o.ascending) [[unlikely]]
+    shapeOf(o);
   bool ok = true;
   // Keys that are among the earlier object's, in its order, do not repeat,
   // as its keys do not: only the others are compared with the rest. An
@@ -729,6 +744,20 @@ bool Writer::close(const Open& o) {
     earlier_.keep(o.like.set, o.at);
   }
   return ok;
+}
+
+void Writer::shapeOf(const Open& o) noexcept {
+  // One that follows an earlier object with no odd key has that one's keys,
+  // some skipped or none, in their text order and sharing their bytes: it
+  // is its follower. That one, kept among the earlier objects, was not a
+  // follower itself, so it has a number of its own. (Unless an object
+  // inside this one, after it on the tape, has taken its entry since.)
+  Slot& s = tape_[o.at];
+  if (o.like.settled()) {
+    const std::size_t back = o.at - (earlier_.firstKey(o.like.set) - 1);
+    if (back < shapeNumbers) return s.setShape(followerWord(back));
+  }
+  if (shapes_ != shapeNumbers) s.setShape(shapeWord(shapes_++));
 }
 
 bool Writer::noRepeat(std::size_t at, std::size_t count) {

@@ -14,8 +14,10 @@
 //    PendingView, Internal/Tape/Slot.hpp), and a table by slot, made for the first
 //    handle to another slot whose view is asked for (a number's node, say,
 //    which `force` gives);
-//  - the key orders of its objects whose keys do not ascend, as their
-//    views were made (`orders`, Internal/Tape/KeyOrder.hpp).
+//  - the key orders of its objects whose keys do not ascend, one a shape
+//    of object the writer numbered (`shapes`), each made on the first read
+//    of an object of its shape in key order, by a view or a walk
+//    (`orders`, Internal/Tape/KeyOrder.hpp).
 // A slot starts with the header of a value node (ValueNode): the count word
 // holds the document's mark, `isDeferred` is set and `units` is slotUnits
 // (plainTextUnits for a text known plain), so that a Value may point at a
@@ -96,8 +98,6 @@ struct ByteStore {
   ORVANE_API std::uint8_t* reserveSlow(std::size_t n);
 };
 
-class KeyOrderCache;
-
 // The shared object of no members.
 inline const Value& emptyObject() {
   static const Value& v = immortal(Object(ValueMap()));
@@ -136,9 +136,13 @@ struct TapeDocument : TapeHead {
   // the document). A reader of a made view takes no lock.
   platform::detail::MakingFlag making{false};
   platform::detail::Region region{this};
-  // The key orders of objects whose views sorted their keys (Views.cpp),
-  // made with the first such, under `making`; freed with the document.
-  KeyOrderCache* orders = nullptr;
+  // The shapes of its objects whose keys do not ascend, as the writer
+  // numbered them, and their key orders: a cell a shape, the cells made
+  // with the first read of such an object in key order and each published
+  // once (Internal/Tape/KeyOrder.hpp); freed with the document
+  // (freeKeyOrders).
+  std::uint32_t shapes = 0;
+  platform::detail::Atomic<platform::detail::Atomic<std::uint64_t>*> orders{nullptr};
   // (The views are never destroyed one by one: the texts of views borrow
   // the byte store (`lent`), the document holding it (`shared`) for all of
   // them, and a copy taken out of a view counts it as any copy does; the

@@ -56,6 +56,26 @@ static_assert(headerTestsAgree());
 // An object's keys ascend in text order (the order of its map): bit 32 of
 // its slot's second word.
 inline constexpr std::uint64_t keysAscendBit = std::uint64_t{1} << 32;
+// An object whose keys do not ascend: its shape word (bits 33 to 63 of the
+// second word), which names where its key order is kept once for all the
+// document's objects of its shape (Internal/Tape/KeyOrder.hpp). The tape
+// writer numbers the shapes (key lists, in text order) as it meets them:
+//  - shapeWord(n), odd: an object of shape n, whose key order is cell n of
+//    the document's key orders;
+//  - followerWord(back), even and not 0: an object whose keys are all or
+//    some of those of the object `back` slots before it (one of a
+//    shapeWord), in the same text order and sharing their bytes: its key
+//    order is that one's (without the others);
+//  - 0: none (an object whose keys ascend; or past the numbers' bound): its
+//    keys are sorted when they are read in key order.
+inline constexpr unsigned shapeShift = 33;
+inline constexpr std::uint32_t shapeNumbers = std::uint32_t{1} << 30;  // numbers and distances below it
+constexpr std::uint32_t shapeWord(std::uint32_t number) noexcept { return number << 1 | 1; }
+constexpr std::uint32_t followerWord(std::size_t back) noexcept { return static_cast<std::uint32_t>(back << 1); }
+constexpr bool isShapeWord(std::uint32_t w) noexcept { return (w & 1) != 0; }
+constexpr bool isFollowerWord(std::uint32_t w) noexcept { return w != 0 && (w & 1) == 0; }
+// A shape word's number; a follower word's distance back.
+constexpr std::uint32_t shapeWordValue(std::uint32_t w) noexcept { return w >> 1; }
 
 // One slot of a parsed document's tape (Internal/Tape/Document.hpp has the tape's
 // contract). It starts with the header of a value node, so that a Value may
@@ -63,7 +83,7 @@ inline constexpr std::uint64_t keysAscendBit = std::uint64_t{1} << 32;
 // the accessors below, which say what each kind keeps in them:
 //   Object, Array: a = members or elements; b = the container's span in
 //     slots (itself included) in its low 32 bits, and for an object
-//     keysAscendBit when its keys ascend;
+//     keysAscendBit when its keys ascend, else its shape word above it;
 //   String and a key (kind String): a = length, b = the bytes' address;
 //   Number: a = exponent (as int32), b = coefficient (as int64);
 //   Bool: a = 0 or 1; Null: nothing.
@@ -80,6 +100,8 @@ class Slot {
   std::size_t span() const noexcept { return kind <= Tag::Array ? static_cast<std::size_t>(b & 0xFFFFFFFFu) : 1; }
   // An object's keys ascend in text order.
   bool keysAscend() const noexcept { return (b & keysAscendBit) != 0; }
+  // An object's shape word (see shapeWord): 0 when its keys ascend.
+  std::uint32_t shape() const noexcept { return static_cast<std::uint32_t>(b >> shapeShift); }
   // A container whose children take one slot each (scalars, empty
   // containers): an array of leaves.
   bool leafChildren() const noexcept { return span() == std::size_t{a} + 1; }
@@ -112,9 +134,11 @@ class Slot {
 
   // The words of each kind, as the tape writer sets them.
   // A container's count and span, and an object's key order (within the
-  // tape's limits, at most 2^32 - 1).
+  // tape's limits, at most 2^32 - 1): its keys ascend, or its shape word.
   void setCount(std::size_t n) noexcept { a = static_cast<std::uint32_t>(n); }
   void setSpan(std::size_t slots, bool ascending) noexcept { b = slots | (ascending ? keysAscendBit : 0); }
+  // (After setSpan, for an object whose keys do not ascend.)
+  void setShape(std::uint32_t shape) noexcept { b |= std::uint64_t{shape} << shapeShift; }
   void setText(std::uint32_t n, const std::uint8_t* at) noexcept {
     a = n;
     b = reinterpret_cast<std::uintptr_t>(at);

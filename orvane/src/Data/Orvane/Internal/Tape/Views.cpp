@@ -30,8 +30,7 @@
 // (under `making`, platform::detail::publishHeld), and installed with
 // release order; a reader of a made view loads it with acquire order and
 // takes no lock. An object's map is in key order: its text order when its keys ascend, else its key slots
-// sorted, or the order of an earlier object of the same key bytes (the
-// document's `orders`). Views are placed in the document's region and carry
+// in its shape's key order (the document's `orders`, Internal/Tape/KeyOrder.hpp). Views are placed in the document's region and carry
 // its mark, as do their vectors' backings and maps' leaves: a handle to any
 // of them, or a container copied out of a view, counts the document like a
 // handle to a slot. The handles inside a view are not counted (the region's
@@ -117,8 +116,7 @@ static_assert(alignof(platform::detail::wb::Node<Key, Value>) <= platform::detai
 void TapeDocument::free(platform::detail::RegionDoc* p) noexcept {
   auto* d = static_cast<TapeDocument*>(p);
   std::free(d->views.load(Order::acquire));
-  static_assert(std::is_trivially_destructible_v<KeyOrderCache>, "the key order cache is freed as memory");
-  std::free(d->orders);
+  freeKeyOrders(d);
   d->region.close();
   d->freeSlabs();
   if (d->tape != d->inlineTape) std::free(d->tape);
@@ -317,27 +315,15 @@ ValueVector arrayVector(TapeDocument* doc, const Slot* s) {
 namespace {
 
 // The key slots of object s (its keys not ascending) in key order, into
-// local when they fit (at most KeyOrderCache::most), else into many: the
-// order of an earlier object of the same key bytes when the document's
-// cache has one, else sorted (and kept for the next; the caller holds
-// `making`).
-SUITE_NOINLINE const Slot* const* keyOrder(TapeDocument* doc, const Slot* s, const Slot** local, std::vector<const Slot*>& many) {
+// local when they fit (at most keysAtHand), else into many: its shape's
+// order (Internal/Tape/KeyOrder.hpp).
+SUITE_NOINLINE const Slot* const* keyOrder(const Slot* s, const Slot** local, std::vector<const Slot*>& many) {
   const Slot** out = local;
-  if (s->count() > KeyOrderCache::most) {
+  if (s->count() > keysAtHand) {
     many.resize(s->count());
     out = many.data();
   }
-  if (!doc->orders) [[unlikely]] {
-    // (Made in memory of the C allocator, as the document's other tables,
-    // and given back with them.)
-    if (void* p = std::malloc(sizeof(KeyOrderCache))) doc->orders = new (p) KeyOrderCache;
-  }
-  if (doc->orders) [[likely]] {
-    doc->orders->inKeyOrder(s, out);
-  } else {
-    KeyOrderCache spare;  // (when the cache cannot be had)
-    spare.inKeyOrder(s, out);
-  }
+  inKeyOrder(s, out);
   return out;
 }
 
@@ -402,14 +388,14 @@ ValueMap objectMap(TapeDocument* doc, const Slot* s) {
   // No key repeats (the writer made sure): one flat leaf of the region,
   // each member made from its slots as the leaf takes it, in key order:
   // the text order when the keys ascend, else the key slots in key order
-  // first (keyOrder: sorted, or an earlier object's). A member made is
+  // first (keyOrder: its shape's order). A member made is
   // dropped whole if the leaf's making fails (its handle is not counted:
   // given its count back first, MemberMaker; its key borrows).
   if (s->keysAscend()) return membersMap(doc, s, lent, InTextOrder{s + 1});
   // (The key slots in key order, made out of line.)
-  const Slot* local[KeyOrderCache::most];
+  const Slot* local[keysAtHand];
   std::vector<const Slot*> many;
-  return membersMap(doc, s, lent, InGivenOrder{keyOrder(doc, s, local, many)});
+  return membersMap(doc, s, lent, InGivenOrder{keyOrder(s, local, many)});
 }
 
 ValueNode* objectView(TapeDocument* doc, const Slot* s) {

@@ -7,16 +7,18 @@
 //  - `ValueAt` reads one value: a made node (nullptr for Null; a deferred
 //    node other than a slot is made first, as `Value::node` does) or a slot
 //    (Internal/Tape/Slot.hpp), read from its words: no view is looked up or made
-//    for a slot, so a walk over a tape value writes nothing, neither into
-//    the tape nor into its view table. Its kind, a container's count, a
+//    for a slot, so a walk over a tape value writes nothing into the tape
+//    nor into its view table (only, on the first read of an object's shape
+//    in key order, that shape's key order, made once for the document:
+//    Internal/Tape/KeyOrder.hpp). Its kind, a container's count, a
 //    string's bytes, a number (for a slot, a Decimal made in room the caller
 //    gives, from the slot's coefficient and exponent: the value a view
 //    would hold, so that numbers of equal value and different forms compare
 //    and hash alike whatever holds them), a boolean.
 //  - `SlotChildren` gives the children of a slot container, in text order,
 //    or for an object whose keys do not ascend in key order (the order of
-//    its map): its key slots sorted in a run of the walk's `KeyOrder`, runs
-//    nesting as the objects do. An object may be walked in text order on
+//    its map): its key slots in its shape's key order, in a run of the
+//    walk's `KeyOrder`, runs nesting as the objects do. An object may be walked in text order on
 //    request (an equality that found both objects' keys alike in text
 //    order).
 //  - `Children` gives the children of any container: a node array's
@@ -105,17 +107,16 @@ class TreeWalks {
 };
 
 // The key slots of the open objects walked in key order, each object's run
-// sorted (or taken from an earlier object's of the same walk, through the
-// walk's KeyOrderCache), the runs nesting as the objects do.
+// in its shape's key order (inKeyOrder), the runs nesting as the objects do.
 class KeyOrder {
  public:
-  // Pushes the keys of object s (count > 0) in key order; gives the run's
-  // base.
+  // Pushes the keys of object s (count > 1, its keys not ascending) in key
+  // order; gives the run's base.
   std::size_t push(const Slot* s) {
     const std::size_t base = v_.size();
     runs_.push_back(base);
     v_.resize(base + s->count());
-    cache_.inKeyOrder(s, v_.data() + base);
+    inKeyOrder(s, v_.data() + base);
     return base;
   }
   const Slot* at(std::size_t i) const noexcept { return v_[i]; }
@@ -128,7 +129,6 @@ class KeyOrder {
  private:
   std::vector<const Slot*> v_;
   std::vector<std::size_t> runs_;
-  KeyOrderCache cache_;
 };
 
 // The children of a slot container (kind Object or Array), as the contract
