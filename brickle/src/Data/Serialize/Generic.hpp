@@ -94,16 +94,11 @@ using EntriesOf = platform::FieldEntries<C, Entry, E>;
 
 template <class F>
 struct ReadEntryOf;
-// A record's table on the direct read, walked by the library.
-template <class F>
-struct RecordReadOf {
-  static constexpr RecordRead value{EntriesOf<F, ReadEntry, ReadEntryOf>::value.data(),
-                                    &platform::writeFieldAddresses<F>, platform::fieldCount<F>};
-};
 // The fields of the record at `out` (value-initialised) from held input.
+// (The addresses are made inline: this runs per record of a list.)
 template <class F>
 bool readRecordInPlace(Cursor& c, F& out) {
-  return readRecordAt(c, &out, RecordReadOf<F>::value);
+  return readRecordFields(c, fieldAddresses<void*>(out), EntriesOf<F, ReadEntry, ReadEntryOf>::value.data());
 }
 // A vector of such records grows by a value-initialised element read in
 // place; the loop (the list form's count, the checks of readListDirect,
@@ -255,11 +250,11 @@ std::optional<T> readConsDirect(Cursor& c) {
     return platform::makeConstructor<T, I>();
   } else if constexpr (D::readInPlace && std::is_same_v<C, T>) {
     std::optional<T> out(std::in_place);
-    if (!readRecordAt(c, &*out, RecordReadOf<C>::value)) return std::nullopt;
+    if (!readRecordInPlace(c, *out)) return std::nullopt;
     return out;
   } else if constexpr (D::readInPlace) {
     C k{};
-    if (!readRecordAt(c, &k, RecordReadOf<C>::value)) return std::nullopt;
+    if (!readRecordInPlace(c, k)) return std::nullopt;
     return T(std::in_place_index<I>, std::move(k));
   } else {
     return [&]<std::size_t... J>(std::index_sequence<J...>) -> std::optional<T> {

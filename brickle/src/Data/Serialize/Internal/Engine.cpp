@@ -120,13 +120,6 @@ void assignFields(std::any* const* values, std::span<void* const> at, const Assi
   for (std::size_t j = 0; j < at.size(); ++j) entries[j](at[j], *values[j]);
 }
 
-bool readRecordAt(Cursor& c, void* record, const RecordRead& r) {
-  AddressRoom room(r.count);
-  void** at = room.at();
-  r.addresses(record, at);
-  return readRecordFields(c, std::span<void* const>(at, r.count), r.entries);
-}
-
 std::any buildRecord(const RecordBuild& b, std::size_t count, std::any* const* values) {
   std::any out;
   void* record = b.make(out);

@@ -63,16 +63,6 @@ BRICKLE_API std::uint64_t readRecordsInPlace(const InPlaceRead& r, void* xs, Cur
 // held input could fill; false when the general reader must decide.
 BRICKLE_API bool readRecordListInPlace(const ListOps& ops, void* xs, Cursor& c);
 
-// A record read in place: its fields' direct-read table and addresses.
-struct RecordRead {
-  const ReadEntry* entries;
-  void (*addresses)(void* record, void** at);
-  std::size_t count;  // fields
-};
-// The fields of the record at `record` from held input, in order, by the
-// library's walk over its table; false as readRecordFields.
-BRICKLE_API bool readRecordAt(Cursor& c, void* record, const RecordRead& r);
-
 // Each field's value (a std::any of its type) moved into the field at
 // at[j] by its entry.
 using AssignField = void (*)(void* out, std::any& v);
