@@ -259,3 +259,55 @@ TEST(Generic, SuspendedRecordResumesIndependently) {
   EXPECT_EQ(rc.message(), brickle_test::kTooFew);
   EXPECT_EQ(rest(ba.drop(cut)).value(), a);
 }
+
+// Pairs read as records of two fields (or, with a part that has no default,
+// from their parts), maps and variants through the library's mapping step:
+// the general decoder gives the direct reader's outcome on every cut and
+// every changed byte, and a decode suspended between a pair's parts resumes
+// independently each time it is fed.
+TEST(Generic, PairsMapsAndVariantsAsDirect) {
+  using Value = std::tuple<std::vector<std::pair<std::string, Header>>, std::map<std::string, std::vector<std::int32_t>>,
+                           std::pair<Odd, std::string>, std::variant<Circle, std::string>, std::set<std::uint8_t>>;
+  const Value v{{{"a", Header{1, true}}, {"", Header{2, false}}}, {{"k", {1, 2}}, {"l", {}}},
+                {Odd(7), "x"}, std::string("yz"), {3, 1}};
+  const Bytes b = encode(v);
+  EXPECT_EQ(runPut(Serialize<Value>::put(v)), b);
+  EXPECT_EQ(runGet(Serialize<Value>::get(), b).right(), v);
+  const auto outcome = [](const platform::Either<std::string, Value>& e) {
+    return e.isRight() ? std::string("ok") : e.left();
+  };
+  for (std::size_t i = 0; i <= b.size(); ++i) {
+    EXPECT_EQ(outcome(decode<Value>(b.take(i))), outcome(runGet(Serialize<Value>::get(), b.take(i)))) << "cut at " << i;
+    std::vector<std::uint8_t> changed(b.data(), b.data() + b.size());
+    if (i < changed.size()) changed[i] = static_cast<std::uint8_t>(changed[i] + 0x81);
+    const auto direct = decode<Value>(Bytes(changed));
+    const auto general = runGet(Serialize<Value>::get(), Bytes(changed));
+    ASSERT_EQ(direct.isRight(), general.isRight()) << "byte " << i;
+    if (direct.isRight())
+      EXPECT_EQ(direct.right(), general.right()) << "byte " << i;
+    else
+      EXPECT_EQ(direct.left(), general.left()) << "byte " << i;
+    Result<Value> r = runGetPartial(Serialize<Value>::get(), b.take(i));
+    if (r.isPartial()) r = r.feed(b.drop(i));
+    if (r.isPartial()) r = r.feed(Bytes());
+    ASSERT_TRUE(r.isDone()) << "cut at " << i;
+    EXPECT_EQ(r.value(), v);
+  }
+  using OddPair = std::pair<Odd, std::string>;
+  EXPECT_EQ(decode<OddPair>(hex("02")).left(), "Failed reading: even\nEmpty call stack\n");
+
+  using P = std::pair<std::string, std::vector<std::int32_t>>;
+  const P pa{"ab", {1, 2}}, pb{"ab", {3}};
+  const Bytes ea = encode(pa), eb = encode(pb);
+  const std::size_t cut = 8 + 2 + 3;  // the first part, and part of the second one's count
+  const Result<P> r = runGetPartial(Serialize<P>::get(), ea.take(cut));
+  ASSERT_TRUE(r.isPartial());
+  const auto rest = [&r](const Bytes& more) {
+    Result<P> o = r.feed(more);
+    return o.isPartial() ? o.feed(Bytes()) : o;
+  };
+  EXPECT_EQ(rest(ea.drop(cut)).value(), pa);
+  EXPECT_EQ(rest(eb.drop(cut)).value(), pb);
+  EXPECT_EQ(rest(hex("00")).message(), brickle_test::kTooFew);
+  EXPECT_EQ(rest(ea.drop(cut)).value(), pa);
+}

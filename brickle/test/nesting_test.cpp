@@ -62,6 +62,23 @@ struct Forest {
 };
 PLATFORM_RECORD(Forest, "Nesting", trees, count)
 
+// Two records that hold each other (a cycle of two steps), and a record
+// that reaches the cycle without being on it.
+struct Pong;
+struct Ping {
+  std::vector<Pong> pongs;
+};
+struct Pong {
+  std::vector<Ping> pings;
+};
+PLATFORM_RECORD(Ping, "Nesting", pongs)
+PLATFORM_RECORD(Pong, "Nesting", pings)
+struct Far {
+  std::vector<Ping> pings;
+  std::optional<Forest> forest;
+};
+PLATFORM_RECORD(Far, "Nesting", pings, forest)
+
 }  // namespace nesting
 
 namespace {
@@ -83,6 +100,8 @@ static_assert(brickle::internal::holdsItself<Tree> && brickle::internal::holdsIt
 // An Add holds Exprs, whose levels count; it names no Add itself.
 static_assert(!brickle::internal::holdsItself<Add>);
 static_assert(!brickle::internal::holdsItself<Forest> && !brickle::internal::holdsItself<Lit>);
+static_assert(brickle::internal::holdsItself<nesting::Ping> && brickle::internal::holdsItself<nesting::Pong>);
+static_assert(!brickle::internal::holdsItself<nesting::Far>);
 
 const std::string kTooDeep = "Failed reading: nested deeper than 1000 levels\nEmpty call stack\n";
 

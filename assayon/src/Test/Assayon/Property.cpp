@@ -287,9 +287,21 @@ std::shared_ptr<const QuantifiedSteps> callSteps(const CallTable& table, Boxed f
     for (std::size_t i = 0; i < arity; ++i)
       lines.emplace_back([v, arity, i, show = t->args[i].show]() { return show(argAt(v, arity, i).get()); });
     const Boxed* args = arity == 1 ? &v : static_cast<const ArgBoxes*>(v.get())->data();
+    if (t->test != nullptr) return growTest(t->test, f.get(), args, s, m, outer, std::move(lines), clear);
     return t->grow(f.get(), args, s, m, outer, std::move(lines), clear);
   };
   return q;
+}
+
+Property tableProperty(const CallTable& table, std::shared_ptr<const void> f) {
+  const CallTable* t = &table;
+  auto steps = callSteps(table, std::move(f));
+  return Property([t, steps = std::move(steps)](const AssayonGen& g, long long n) { return quantifiedCall(*t, steps, g, n); });
+}
+
+Prop growTest(bool (*test)(const void* f, const Boxed* args), const void* f, const Boxed* args, const AssayonGen& s,
+              long long m, const Prop::Cands& outer, std::vector<Line> lines, bool clearAbort) {
+  return graft(protectedTreeOf([&] { return test(f, args); }, s, m), outer, std::move(lines), clearAbort);
 }
 
 Prop quantifiedCall(const CallTable& table, std::shared_ptr<const QuantifiedSteps> steps, const AssayonGen& g,

@@ -328,6 +328,9 @@ struct CallTable;
 ASSAYON_API std::shared_ptr<const QuantifiedSteps> callSteps(const CallTable& t, std::shared_ptr<const void> f);
 ASSAYON_API Prop quantifiedCall(const CallTable& t, std::shared_ptr<const QuantifiedSteps> steps, const AssayonGen& g,
                                 long long n);
+// The property of f (boxed) over the table's arguments, its steps made once
+// for every test: quantifiedCall on callSteps.
+ASSAYON_API Property tableProperty(const CallTable& t, std::shared_ptr<const void> f);
 }  // namespace internal
 
 template <IsTestable P>
@@ -339,10 +342,7 @@ Property property(P p) {
   } else if constexpr (requires { Testable<std::remove_cvref_t<P>>::table; }) {
     // A function of arguments: its steps made once for every test.
     using T = Testable<std::remove_cvref_t<P>>;
-    auto steps = internal::callSteps(T::table, internal::boxMove(std::move(p)));
-    return Property([steps = std::move(steps)](const AssayonGen& g, long long n) {
-      return internal::quantifiedCall(T::table, steps, g, n);
-    });
+    return internal::tableProperty(T::table, internal::boxMove(std::move(p)));
   } else {
     return Property([p = std::move(p)](const AssayonGen& g, long long n) { return runTestable(p, g, n); });
   }
@@ -720,7 +720,15 @@ struct CallTable {
   // on the outer candidates with the argument lines.
   Prop (*grow)(const void* f, const Boxed* args, const AssayonGen& s, long long m, const Prop::Cands& outer,
                std::vector<Line> lines, bool clearAbort);
+  // For a function whose result is a bool, in place of `grow`: only the
+  // call of f on the boxed arguments; the protection, the leaf and the
+  // graft are the library's (growTest).
+  bool (*test)(const void* f, const Boxed* args) = nullptr;
 };
+// What `grow` does for a function of a bool result, by its `test`.
+ASSAYON_API Prop growTest(bool (*test)(const void* f, const Boxed* args), const void* f, const Boxed* args,
+                          const AssayonGen& s, long long m, const Prop::Cands& outer, std::vector<Line> lines,
+                          bool clearAbort);
 // The steps of f (boxed) over the table's arguments: candidates of argument
 // 1 first, the others kept; f's tree on the arguments, with a line each.
 ASSAYON_API std::shared_ptr<const QuantifiedSteps> callSteps(const CallTable& t, Boxed f);
@@ -755,12 +763,22 @@ Prop growCall(const void* f, const Boxed* a, const AssayonGen& s, long long m, c
   return graft(protectedTreeOf([&] { return fn(*static_cast<const std::tuple_element_t<I, Args>*>(a[I].get())...); }, s, m),
                outer, std::move(lines), clearAbort);
 }
+template <class F, class Args, std::size_t... I>
+bool testCall(const void* f, const Boxed* a) {
+  const F& fn = *static_cast<const F*>(f);
+  return fn(*static_cast<const std::tuple_element_t<I, Args>*>(a[I].get())...);
+}
 template <class F, class Args, class Seq = std::make_index_sequence<std::tuple_size_v<Args>>>
 struct CallTableOf;
 template <class F, class Args, std::size_t... I>
 struct CallTableOf<F, Args, std::index_sequence<I...>> {
   static constexpr ArgSteps args[] = {ArgStepsOf<std::tuple_element_t<I, Args>>::value...};
-  static constexpr CallTable value{sizeof...(I), args, &growCall<F, Args, I...>};
+  static constexpr CallTable value = [] {
+    if constexpr (std::is_same_v<std::invoke_result_t<const F&, const std::tuple_element_t<I, Args>&...>, bool>)
+      return CallTable{sizeof...(I), args, nullptr, &testCall<F, Args, I...>};
+    else
+      return CallTable{sizeof...(I), args, &growCall<F, Args, I...>, nullptr};
+  }();
 };
 
 // Argument i of k: a1 on L^(k-1)(h), ai (i >= 2) on right(L^(k-i)(h)).

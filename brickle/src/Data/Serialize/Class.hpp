@@ -33,6 +33,10 @@
 #include <platform/text/sink.hpp>
 #include <platform/detail/atomic.hpp>
 
+#include <boost/mp11/algorithm.hpp>
+#include <boost/mp11/bind.hpp>
+#include <boost/mp11/set.hpp>
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -135,21 +139,36 @@ struct ConsNamed<D, std::index_sequence<I...>> {
 // The described types that D's fields name directly.
 template <class D>
 using Children = typename ConsNamed<D, std::make_index_sequence<platform::constructorCount<D>>>::type;
-// The set grown by its members' children until it grows no more.
-template <class S>
-struct Close;
-template <class... Ds>
-struct Close<mp_list<Ds...>> {
-  using next = mp_unique<mp_append<mp_list<Ds...>, Children<Ds>...>>;
-  using type = typename boost::mp11::mp_if_c<boost::mp11::mp_size<next>::value == sizeof...(Ds),
-                                             std::type_identity<next>, Close<next>>::type;
+// Whether T is among the types reachable from the frontier, breadth first:
+// each step takes the children of the types found last only, keeps those
+// not seen before, and stops as soon as T is among them or none is new
+// (each type's children are listed once, not once per step).
+template <class T, class Seen, class Frontier>
+struct Reaches;
+template <class T, class Seen, class... Fs>
+struct Reaches<T, Seen, mp_list<Fs...>> {
+  using next = boost::mp11::mp_remove_if_q<mp_unique<mp_append<mp_list<>, Children<Fs>...>>,
+                                           boost::mp11::mp_bind_front<boost::mp11::mp_set_contains, Seen>>;
+  static constexpr bool value = [] {
+    if constexpr (boost::mp11::mp_contains<next, T>::value)
+      return true;
+    else if constexpr (boost::mp11::mp_empty<next>::value)
+      return false;
+    else
+      return Reaches<T, mp_append<Seen, next>, next>::value;
+  }();
 };
 template <class T>
 constexpr bool holdsItself() {
-  if constexpr (platform::Described<T>)
-    return boost::mp11::mp_contains<typename Close<Children<T>>::type, T>::value;
-  else
+  if constexpr (platform::Described<T>) {
+    using first = Children<T>;
+    if constexpr (boost::mp11::mp_contains<first, T>::value)
+      return true;
+    else
+      return Reaches<T, first, first>::value;
+  } else {
     return false;
+  }
 }
 }  // namespace reach
 // Whether values of T can hold values of T: its codecs count the levels.

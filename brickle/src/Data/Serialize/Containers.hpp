@@ -40,14 +40,15 @@ template <class K, class C>
 struct Serialize<platform::OrdSet<K, C>> {
   static Put put(const platform::OrdSet<K, C>& xs) { return putSetOf(&Serialize<K>::put, xs); }
   static Get<platform::OrdSet<K, C>> get() {
-    return Serialize<std::vector<K>>::get().map([](const std::vector<K>& xs) { return internal::toSet<K, C>(xs); });
+    return internal::mapStateless(Serialize<std::vector<K>>::get(),
+                                  [](const std::vector<K>& xs) { return internal::toSet<K, C>(xs); });
   }
 };
 template <class K, class C>
 struct Serialize<std::set<K, C>> {
   static Put put(const std::set<K, C>& xs) { return putSetOf(&Serialize<K>::put, xs); }
   static Get<std::set<K, C>> get() {
-    return Serialize<std::vector<K>>::get().map([](const std::vector<K>& xs) {
+    return internal::mapStateless(Serialize<std::vector<K>>::get(), [](const std::vector<K>& xs) {
       std::set<K, C> s;
       for (const K& k : xs) {
         auto it = s.find(k);  // a later equal element replaces an earlier one
@@ -73,15 +74,16 @@ template <class K, class V, class C>
 struct Serialize<platform::OrdMap<K, V, C>> {
   static Put put(const platform::OrdMap<K, V, C>& m) { return putMapOf(&Serialize<K>::put, &Serialize<V>::put, m); }
   static Get<platform::OrdMap<K, V, C>> get() {
-    return Serialize<std::vector<std::pair<K, V>>>::get().map(
-        [](const std::vector<std::pair<K, V>>& xs) { return internal::toMap<K, V, C>(xs); });
+    return internal::mapStateless(Serialize<std::vector<std::pair<K, V>>>::get(),
+                                  [](const std::vector<std::pair<K, V>>& xs) { return internal::toMap<K, V, C>(xs); });
   }
 };
 template <class K, class V, class C>
 struct Serialize<std::map<K, V, C>> {
   static Put put(const std::map<K, V, C>& m) { return putMapOf(&Serialize<K>::put, &Serialize<V>::put, m); }
   static Get<std::map<K, V, C>> get() {
-    return Serialize<std::vector<std::pair<K, V>>>::get().map([](const std::vector<std::pair<K, V>>& xs) {
+    return internal::mapStateless(Serialize<std::vector<std::pair<K, V>>>::get(),
+                                  [](const std::vector<std::pair<K, V>>& xs) {
       std::map<K, V, C> m;
       for (const auto& [k, v] : xs) m.insert_or_assign(k, v);
       return m;
@@ -116,8 +118,8 @@ struct SequenceSerialize {
   static Get<C> get() {
     static constinit NodeCell cell;
     return getOnce<C>(cell, [] {
-      return Serialize<std::vector<T>>::get()
-          .map([](const std::vector<T>& xs) { return C(xs.begin(), xs.end()); })
+      return mapStateless(Serialize<std::vector<T>>::get(),
+                          [](const std::vector<T>& xs) { return C(xs.begin(), xs.end()); })
           .takeNode();
     });
   }
@@ -152,7 +154,7 @@ struct Serialize<std::unordered_set<K, H, E, A>> {
   using S = std::unordered_set<K, H, E, A>;
   static Put put(const S& xs) { return putSetOf(&Serialize<K>::put, xs); }
   static Get<S> get() {
-    return Serialize<std::vector<K>>::get().map([](const std::vector<K>& xs) {
+    return internal::mapStateless(Serialize<std::vector<K>>::get(), [](const std::vector<K>& xs) {
       S s;
       s.reserve(xs.size());
       for (const K& k : xs) {
@@ -175,7 +177,8 @@ struct Serialize<std::unordered_map<K, V, H, E, A>> {
   using M = std::unordered_map<K, V, H, E, A>;
   static Put put(const M& m) { return putMapOf(&Serialize<K>::put, &Serialize<V>::put, m); }
   static Get<M> get() {
-    return Serialize<std::vector<std::pair<K, V>>>::get().map([](const std::vector<std::pair<K, V>>& xs) {
+    return internal::mapStateless(Serialize<std::vector<std::pair<K, V>>>::get(),
+                                  [](const std::vector<std::pair<K, V>>& xs) {
       M m;
       m.reserve(xs.size());
       for (const auto& [k, v] : xs) m.insert_or_assign(k, v);

@@ -71,18 +71,10 @@ template <class F>
 Put putField(const void* in) {
   return Serialize<F>::put(*static_cast<const F*>(in));
 }
-template <class F>
-NodeP getField() {
-  return nodeOf(Serialize<F>::get());
-}
 
 template <class F>
 struct PutEntryOf {
   static constexpr PutField value = &putField<F>;
-};
-template <class F>
-struct GetEntryOf {
-  static constexpr GetField value = &getField<F>;
 };
 
 // A constructor's table on one road and the addresses of its fields are
@@ -103,6 +95,7 @@ using EntriesOf = platform::FieldEntries<C, Entry, E>;
 template <class F>
 struct ReadEntryOf;
 // The fields of the record at `out` (value-initialised) from held input.
+// (The addresses are made inline: this runs per record of a list.)
 template <class F>
 bool readRecordInPlace(Cursor& c, F& out) {
   return readRecordFields(c, fieldAddresses<void*>(out), EntriesOf<F, ReadEntry, ReadEntryOf>::value.data());
@@ -194,15 +187,10 @@ struct ReadEntryOf {
   }();
 };
 
-// The decoder keeps a field's value in a std::any of its type, and moves
-// it into the field.
-template <class F>
-void assignField(void* out, std::any& v) {
-  platform::moveFieldFrom<F>(out, std::any_cast<F>(&v));
-}
-template <class F>
-struct AssignEntryOf {
-  static constexpr AssignField value = &assignField<F>;
+template <class T>
+struct RecordBuildOf {
+  static constexpr RecordBuild value{&makeRecordIn<T>, &platform::writeFieldAddresses<T>,
+                                     EntriesOf<T, AssignField, AssignEntryOf>::value.data()};
 };
 template <class C, class Seq>
 struct FieldsAssignable;
@@ -212,23 +200,29 @@ struct FieldsAssignable<C, std::index_sequence<J...>> {
       std::is_default_constructible_v<C> && (std::is_move_assignable_v<platform::FieldType<C, J>> && ...);
 };
 
-// Constructor I of T from its fields' values: a default one with each
-// field assigned by the engine, or, when it cannot be made so, built from
-// the values as they are.
+// Whether constructor I of T is a record that the library builds from
+// its fields' values (RecordBuild): a default one, each field assigned.
+template <class T, std::size_t I>
+constexpr bool buildsInPlace() {
+  using C = platform::ConstructorType<T, I>;
+  constexpr std::size_t nf = platform::fieldCount<C>;
+  if constexpr (nf != 0 && std::is_same_v<C, T>)
+    return FieldsAssignable<C, std::make_index_sequence<nf>>::value;
+  else
+    return false;
+}
+// Constructor I of T from its fields' values, when the library does not
+// build it: a default one with each field assigned by the engine, or, when
+// it cannot be made so, built from the values as they are.
 template <class T, std::size_t I>
 std::any buildConstructor([[maybe_unused]] std::any* const* values) {
   using C = platform::ConstructorType<T, I>;
   constexpr std::size_t nf = platform::fieldCount<C>;
   if constexpr (nf != 0 && FieldsAssignable<C, std::make_index_sequence<nf>>::value) {
-    if constexpr (std::is_same_v<C, T>) {
-      std::any out(std::in_place_type<T>);
-      assignFields(values, fieldAddresses<void*>(*std::any_cast<T>(&out)), EntriesOf<C, AssignField, AssignEntryOf>::value.data());
-      return out;
-    } else {
-      C k{};
-      assignFields(values, fieldAddresses<void*>(k), EntriesOf<C, AssignField, AssignEntryOf>::value.data());
-      return std::any(T(std::in_place_index<I>, std::move(k)));
-    }
+    // (a constructor of a sum: a record is built by the library)
+    C k{};
+    assignFields(values, fieldAddresses<void*>(k), EntriesOf<C, AssignField, AssignEntryOf>::value.data());
+    return std::any(T(std::in_place_index<I>, std::move(k)));
   } else {
     return [&]<std::size_t... J>(std::index_sequence<J...>) {
       return std::any(platform::makeConstructor<T, I>(std::move(std::any_cast<platform::FieldType<C, J>&>(*values[J]))...));
@@ -238,8 +232,14 @@ std::any buildConstructor([[maybe_unused]] std::any* const* values) {
 template <class T, std::size_t I>
 struct ConsGetOf {
   using C = platform::ConstructorType<T, I>;
-  static constexpr ConsGet value{platform::fieldCount<C>, EntriesOf<C, GetField, GetEntryOf>::value.data(),
-                                 &buildConstructor<T, I>};
+  static constexpr ConsGet value = [] {
+    if constexpr (buildsInPlace<T, I>())
+      return ConsGet{platform::fieldCount<C>, EntriesOf<C, GetField, GetEntryOf>::value.data(), nullptr,
+                     &RecordBuildOf<T>::value};
+    else
+      return ConsGet{platform::fieldCount<C>, EntriesOf<C, GetField, GetEntryOf>::value.data(),
+                     &buildConstructor<T, I>, nullptr};
+  }();
 };
 
 template <class T, std::size_t I>
@@ -250,13 +250,11 @@ std::optional<T> readConsDirect(Cursor& c) {
     return platform::makeConstructor<T, I>();
   } else if constexpr (D::readInPlace && std::is_same_v<C, T>) {
     std::optional<T> out(std::in_place);
-    if (!readRecordFields(c, fieldAddresses<void*>(*out), EntriesOf<C, ReadEntry, ReadEntryOf>::value.data()))
-      return std::nullopt;
+    if (!readRecordInPlace(c, *out)) return std::nullopt;
     return out;
   } else if constexpr (D::readInPlace) {
     C k{};
-    if (!readRecordFields(c, fieldAddresses<void*>(k), EntriesOf<C, ReadEntry, ReadEntryOf>::value.data()))
-      return std::nullopt;
+    if (!readRecordInPlace(c, k)) return std::nullopt;
     return T(std::in_place_index<I>, std::move(k));
   } else {
     return [&]<std::size_t... J>(std::index_sequence<J...>) -> std::optional<T> {

@@ -71,6 +71,9 @@ NodeP bindNode(NodeP a, Cont k) {
     n.k = std::move(k);
   });
 }
+NodeP mapNode(NodeP a, std::any (*f)(const std::any& v)) {
+  return bindNode(std::move(a), [f](const std::any& v) { return pureNode(f(v)); });
+}
 NodeP labelNode(std::string name, NodeP a) {
   return makeNode(GNode::Kind::Label, [&](GNode& n) {
     n.text = std::move(name);
@@ -677,7 +680,9 @@ RawResult drive(Machine m, Control c) {
               copies.reserve(shared);
               for (std::size_t j = 0; j < shared; ++j) values[j] = &copies.emplace_back(*values[j]);
             }
-            c = Control{Control::Mode::Return, nullptr, spec.build(values), {}, {}};
+            c = Control{Control::Mode::Return, nullptr,
+                         spec.inPlace != nullptr ? buildRecord(*spec.inPlace, spec.count, values) : spec.build(values),
+                         {}, {}};
             break;
           }
           case Frame::Kind::Nest:

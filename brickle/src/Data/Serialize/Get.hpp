@@ -37,6 +37,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -174,6 +175,8 @@ BRICKLE_API NodeP pureNode(std::any v);
 BRICKLE_API NodeP failNode(std::string message);  // the whole message
 BRICKLE_API NodeP primNode(Prim p);
 BRICKLE_API NodeP bindNode(NodeP a, Cont k);
+// a, then its value through f.
+BRICKLE_API NodeP mapNode(NodeP a, std::any (*f)(const std::any& v));
 BRICKLE_API NodeP labelNode(std::string name, NodeP a);
 BRICKLE_API NodeP choiceNode(NodeP a, NodeP b);
 BRICKLE_API NodeP lookAheadNode(NodeP a);
@@ -300,6 +303,22 @@ class Get {
  private:
   internal::NodeP node_;
 };
+
+namespace internal {
+template <class T, class F>
+std::any applyStateless(const std::any& v) {
+  F f{};
+  return std::any(f(std::any_cast<const T&>(v)));
+}
+// g.map(f) for a function object without state (a lambda that captures
+// nothing), whose step is the library's own: no closure and no
+// std::function of its own per use, only the function that applies F.
+template <class T, class F>
+auto mapStateless(const Get<T>& g, F) -> Get<std::invoke_result_t<F&, const T&>> {
+  static_assert(std::is_empty_v<F> && std::is_default_constructible_v<F>);
+  return Get<std::invoke_result_t<F&, const T&>>(mapNode(g.node(), &applyStateless<T, F>));
+}
+}  // namespace internal
 
 template <class F, class A>
 auto apGet(const Get<F>& gf, const Get<A>& ga) {
@@ -772,9 +791,14 @@ BRICKLE_API RawResult runLazy(const NodeP& g, const platform::LazyBytes& input, 
 template <class T>
 platform::Either<std::string, T> runGetLazy(const Get<T>& g, const platform::LazyBytes& input) {
   std::vector<platform::Bytes> unfed;
-  Result<T> r(internal::runLazy(g.node(), input, unfed));
-  if (r.isDone()) return platform::Either<std::string, T>::makeRight(r.value());
-  if (r.isFail()) return platform::Either<std::string, T>::makeLeft(r.message());
+  internal::RawResult r = internal::runLazy(g.node(), input, unfed);
+  // The value moved out (Result<T> would hand over a copy), with the
+  // put-off error raised first, as Result::value does.
+  if (r.kind == internal::RawResult::Kind::Done) {
+    if (r.deferred) std::rethrow_exception(r.deferred);
+    return platform::Either<std::string, T>::makeRight(std::any_cast<T>(std::move(r.value)));
+  }
+  if (r.kind == internal::RawResult::Kind::Fail) return platform::Either<std::string, T>::makeLeft(std::move(r.message));
   return platform::Either<std::string, T>::makeLeft("Failed reading: Internal error: unexpected Partial.");
 }
 template <class T>

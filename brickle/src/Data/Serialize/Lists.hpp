@@ -3,6 +3,7 @@
 // monoid wrappers.
 
 #include <Data/Serialize/Class.hpp>
+#include <Data/Serialize/Internal/Engine.hpp>
 
 #include <platform/functional/monoid.hpp>
 #include <platform/values/either.hpp>
@@ -95,10 +96,35 @@ struct Serialize<platform::Either<L, R>> {
   static Get<platform::Either<L, R>> get() { return getEitherOf(Serialize<L>::get(), Serialize<R>::get()); }
 };
 
+namespace internal {
+// A pair on the decoding road as a record of two fields, built by the
+// library (when both can be assigned: a pair of a constant does not).
+template <class A, class B>
+void pairAddresses(void* p, void** at) {
+  auto& x = *static_cast<std::pair<A, B>*>(p);
+  at[0] = &x.first;
+  at[1] = &x.second;
+}
+template <class A, class B>
+struct PairGetOf {
+  static constexpr bool built = std::is_default_constructible_v<A> && std::is_default_constructible_v<B> &&
+                                std::is_move_assignable_v<A> && std::is_move_assignable_v<B>;
+  static constexpr GetField fields[2]{&getField<A>, &getField<B>};
+  static constexpr AssignField assign[2]{&assignField<A>, &assignField<B>};
+  static constexpr RecordBuild build{&makeRecordIn<std::pair<A, B>>, &pairAddresses<A, B>, assign};
+  static constexpr ConsGet value{2, fields, nullptr, &build};
+};
+}  // namespace internal
+
 template <class A, class B>
 struct Serialize<std::pair<A, B>> {
   static Put put(const std::pair<A, B>& x) { return putTwoOf(&Serialize<A>::put, &Serialize<B>::put, x); }
-  static Get<std::pair<A, B>> get() { return getTwoOf(Serialize<A>::get(), Serialize<B>::get()); }
+  static Get<std::pair<A, B>> get() {
+    if constexpr (internal::PairGetOf<A, B>::built)
+      return Get<std::pair<A, B>>(internal::recordGetNode(internal::PairGetOf<A, B>::value));
+    else
+      return getTwoOf(Serialize<A>::get(), Serialize<B>::get());
+  }
   static void write(platform::Sink& s, const std::pair<A, B>& x)
     requires DirectWrite<A> && DirectWrite<B>
   {

@@ -97,7 +97,8 @@ struct Serialize<std::variant<Ts...>> {
   template <std::size_t I>
   static internal::NodeP alternativeNode() {
     using E = std::variant_alternative_t<I, V>;
-    return Serialize<E>::get().map([](const E& e) { return V(std::in_place_index<I>, e); }).takeNode();
+    return internal::mapStateless(Serialize<E>::get(), [](const E& e) { return V(std::in_place_index<I>, e); })
+        .takeNode();
   }
   template <std::size_t I>
   static std::optional<V> readAlternative(internal::Cursor& c) {

@@ -120,6 +120,16 @@ void assignFields(std::any* const* values, std::span<void* const> at, const Assi
   for (std::size_t j = 0; j < at.size(); ++j) entries[j](at[j], *values[j]);
 }
 
+std::any buildRecord(const RecordBuild& b, std::size_t count, std::any* const* values) {
+  std::any out;
+  void* record = b.make(out);
+  AddressRoom room(count);
+  void** at = room.at();
+  b.addresses(record, at);
+  assignFields(values, std::span<void* const>(at, count), b.entries);
+  return out;
+}
+
 NodeP sumGetNode(std::uint64_t n, std::vector<NodeP> constructors) {
   auto table = std::make_shared<const std::vector<NodeP>>(std::move(constructors));
   return bindNode(getSumTag(n).node(),

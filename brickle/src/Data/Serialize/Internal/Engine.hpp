@@ -16,10 +16,12 @@
 //   std::array<void*, 2> at = fieldAddresses<void*>(out);   // &out.a, &out.b
 //   bool ok = internal::readRecordFields(cursor, at, EntriesOf<R, ReadEntry, ReadEntryOf>::value.data());
 
+#include <Data/Serialize/Class.hpp>
 #include <Data/Serialize/Get.hpp>
 #include <Data/Serialize/Put.hpp>
 
 #include <platform/core/export.hpp>
+#include <platform/forms/fieldtable.hpp>
 
 #include <any>
 #include <cstddef>
@@ -61,21 +63,61 @@ BRICKLE_API std::uint64_t readRecordsInPlace(const InPlaceRead& r, void* xs, Cur
 // held input could fill; false when the general reader must decide.
 BRICKLE_API bool readRecordListInPlace(const ListOps& ops, void* xs, Cursor& c);
 
-// One constructor on the decoding road: its fields' decoders (the first
-// made with the constructor's decoder, each other one when the decode
-// reaches its field, so that a recursive type's decoder can be made while
-// its own is being made) and `build`, the constructor from its fields'
-// values (in order, each the field's type in a std::any, moved out of it),
-// itself as a std::any of the type.
-struct ConsGet {
-  std::size_t count;
-  const GetField* fields;
-  std::any (*build)(std::any* const* values);
-};
 // Each field's value (a std::any of its type) moved into the field at
 // at[j] by its entry.
 using AssignField = void (*)(void* out, std::any& v);
 BRICKLE_API void assignFields(std::any* const* values, std::span<void* const> at, const AssignField* entries);
+// A record built from its fields' values by the library: a value-initialised
+// one made in a std::any of its type (`make`, which gives its address), each
+// field assigned by its entry.
+struct RecordBuild {
+  void* (*make)(std::any& out);
+  void (*addresses)(void* record, void** at);
+  const AssignField* entries;
+};
+// One constructor on the decoding road: its fields' decoders (the first
+// made with the constructor's decoder, each other one when the decode
+// reaches its field, so that a recursive type's decoder can be made while
+// its own is being made) and how the constructor is made from its fields'
+// values (in order, each the field's type in a std::any, moved out of it),
+// itself as a std::any of the type: by `inPlace` when it is a record built
+// field by field, else by `build`.
+struct ConsGet {
+  std::size_t count;
+  const GetField* fields;
+  std::any (*build)(std::any* const* values);
+  const RecordBuild* inPlace = nullptr;
+};
+// The record of `count` fields that `b` describes, from the values.
+BRICKLE_API std::any buildRecord(const RecordBuild& b, std::size_t count, std::any* const* values);
+
+// ---- the entries of one field type on the decoding road ----
+//
+// Shared by the described types and by the pairs, which the decoder reads
+// as records of two fields.
+template <class F>
+NodeP getField() {
+  return nodeOf(Serialize<F>::get());
+}
+template <class F>
+struct GetEntryOf {
+  static constexpr GetField value = &getField<F>;
+};
+// The decoder keeps a field's value in a std::any of its type, and moves
+// it into the field.
+template <class F>
+void assignField(void* out, std::any& v) {
+  platform::moveFieldFrom<F>(out, std::any_cast<F>(&v));
+}
+template <class F>
+struct AssignEntryOf {
+  static constexpr AssignField value = &assignField<F>;
+};
+// A value-initialised T made in `out`; its address.
+template <class T>
+void* makeRecordIn(std::any& out) {
+  return &out.emplace<T>();
+}
 // The decoder of one constructor: its fields in order, then the value. One
 // node of the decoder's machine (Get.cpp), whose frame keeps the values
 // read so far in a list that the snapshots of a suspended decode share and
