@@ -383,7 +383,7 @@ SUITE_INLINE inline ValueMap membersMap(TapeDocument* doc, const Slot* s, platfo
 // The key map of object s (with members), made in the document's region
 // (the caller holds `making`), its members' handles made in the same pass
 // (MemberMaker).
-ValueMap objectMap(TapeDocument* doc, const Slot* s) {
+SUITE_FLATTEN ValueMap objectMap(TapeDocument* doc, const Slot* s) {
   platform::detail::BytesOwner* const lent = lentBytes(doc);
   // No key repeats (the writer made sure): one flat leaf of the region,
   // each member made from its slots as the leaf takes it, in key order:
