@@ -46,12 +46,14 @@ SUITE_INLINE inline int digitsOf(F x, Row& r) noexcept {
 }
 
 // The values the usual step leaves, by the exact step (a call of its own, so
-// that the usual step keeps no register across a call).
-// A NaN comes here too: "0.0", as in writeOf.
+// that the usual step keeps no register across a call). Zero, the
+// infinities and NaN come here too (the short road's test leaves them to
+// the usual road, whose step leaves them): "0.0", as the reference has it
+// for zero (the callers write no infinity nor NaN).
 template <class F>
 SUITE_NOINLINE char* writeExact(char* p, BitsOf<F> bits) noexcept {
   constexpr BitsOf<F> expBits = Width<F>::infinity;
-  if ((bits & expBits) == expBits) {
+  if ((bits & expBits) == expBits || static_cast<BitsOf<F>>(bits << 1) == 0) {
     std::memcpy(p, "0.0", 3);
     return p + 3;
   }
@@ -59,7 +61,8 @@ SUITE_NOINLINE char* writeExact(char* p, BitsOf<F> bits) noexcept {
 }
 
 // Every finite non-zero x that is not a short exact decimal in the fixed
-// form, nor a binade's lowest significand (and NaN): its digits by the
+// form, nor a binade's lowest significand (and zero, the subnormals, the
+// infinities and NaN, which the usual step leaves): its digits by the
 // usual step when it decides (filled to all places with at most
 // Width<F>::fillSteps steps of ten), else by the exact step.
 template <class F>
@@ -105,6 +108,34 @@ SUITE_NOINLINE char* writeShortFixed(char* p, Decimal10 v) noexcept {
   return p + whole + 1 + (frac == 0 ? 1 : frac);
 }
 
+// The values the short road's test leaves after its product: every other
+// normal x, by the usual road, or a binade's lowest significand (its
+// interval narrower below; no low bits set, so only this road brings it)
+// by the exact step.
+template <class F>
+SUITE_INLINE inline char* writeNotShort(char* p, BitsOf<F> bits) noexcept {
+  constexpr BitsOf<F> fraction = (BitsOf<F>{1} << Width<F>::mantBits) - 1;
+  return (bits & fraction) == 0 ? writeExact<F>(p, bits) : writeUsual(p, bits);
+}
+
+// The usual road, in line or out (see Width<F>::usualInLine).
+template <class F>
+SUITE_INLINE inline char* writeUsualBy(char* p, BitsOf<F> bits) noexcept {
+  if constexpr (Width<F>::usualInLine) {
+    return writeUsualOf<F>(p, bits);
+  } else {
+    return writeUsual(p, bits);
+  }
+}
+
+// A short exact decimal has at least three (float: four) zero bits at the
+// bottom of its significand: its odd part m × 5^k below 10^15 (10^6) has
+// at most 50 (20) bits. Zero and the infinities have none set either.
+template <class F>
+SUITE_INLINE inline bool mayBeShort(BitsOf<F> bits) noexcept {
+  return (bits & Width<F>::shortLowBits) == 0;
+}
+
 // (Shuffle false: the layout without the byte shuffle, wherever it runs;
 // the tests compare both.)
 template <class F, bool Shuffle = true>
@@ -116,46 +147,12 @@ SUITE_INLINE inline char* writeOf(char* out, F x) noexcept {
   char* p = out;
   *p = '-';
   p += bits >> (width - 1);
-  // A short exact decimal has at least three (float: four) zero bits at the
-  // bottom of its significand: its odd part m × 5^k below 10^15 (10^6) has
-  // at most 50 (20) bits. Zero and the infinities have none set either.
-  if ((bits & Width<F>::shortLowBits) != 0) {
-    if constexpr (Width<F>::usualInLine) {
-      return writeUsualOf<F>(p, bits);
-    } else {
-      return writeUsual(p, bits);
-    }
-  }
-  unsigned top;
-  if constexpr (isDouble) {
-    // The zero bits its exponent asks of a short exact decimal (none of
-    // them the exponent's).
-    const unsigned zeros = shortZeros.n[bits >> Width<F>::mantBits];
-    if ((bits << (zeros & 63)) != 0) return writeUsual(p, bits);
-    top = zeros >> 8;
-  }
-  // exactDecimal is false for zero, NaN and the infinities (no significand,
-  // or an exponent past every short decimal's), so they are told apart on
-  // its false road only, and the short exact decimals skip that test.
-  if constexpr (!isDouble) {
-    const auto be = static_cast<unsigned>(bits >> Width<F>::mantBits) & Width<F>::expMask;
-    top = Width<F>::bias + ShortScales<F>::whole - be;
-  }
-  Decimal10 v;
-  unsigned at;
-  if (!exactDecimalFrom<F>(x, bits, top, v, at)) {
-    // Zero, and (though not asked for) NaN and the infinities: "0.0". The
-    // magnitude's bits less one wrap for zero.
-    constexpr BitsOf<F> infinity = Width<F>::infinity;
-    if (static_cast<BitsOf<F>>(static_cast<BitsOf<F>>(bits << 1) - 1) >= static_cast<BitsOf<F>>((infinity << 1) - 1)) {
-      std::memcpy(p, "0.0", 3);
-      return p + 3;
-    }
-    // A binade's lowest significand (its interval narrower below) has no
-    // low bits set: only this road brings it.
-    constexpr BitsOf<F> fraction = (BitsOf<F>{1} << Width<F>::mantBits) - 1;
-    return (bits & fraction) == 0 ? writeExact<F>(p, bits) : writeUsual(p, bits);
-  }
+  unsigned i;
+  if (!mayBeShort<F>(bits) || !shortIndex<F>(bits, i)) return writeUsualBy<F>(p, bits);
+  F y;
+  if (!shortProduct<F>(x, i, y)) return writeNotShort<F>(p, bits);
+  const Decimal10 v = {static_cast<std::uint64_t>(static_cast<std::int64_t>(y)),
+                       -static_cast<int>(shortTables<F>.places[i])};
   // v.d below 10^15 (a float's below 10^6), no trailing zeros when it has a
   // fraction: the shuffle's layout where there is one, else from its digits
   // zero-padded to all the lanes of Tail<F> (sixteen, eight), in the fixed
@@ -164,8 +161,67 @@ SUITE_INLINE inline char* writeOf(char* out, F x) noexcept {
   constexpr std::uint64_t e8 = 100000000ULL;
   const auto hi = isDouble ? static_cast<std::uint32_t>(v.d / e8) : 0U;
   const auto lo = static_cast<std::uint32_t>(v.d - std::uint64_t{hi} * e8);
-  if (Shuffle && byteShuffle) return placeShort<F>(p, hi, lo, v, shortScales<F>.point[at]);
+  if (Shuffle && byteShuffle) return placeShort<F>(p, hi, lo, v, shortTables<F>.point[i]);
   return writeShortFixed<F>(p, v);
+}
+
+#if defined(PLATFORM_SIMD_SSE2)
+// ---- the wide body (AVX2, FMA, BMI1 and BMI2) ------------------------------------
+// writeOf's roads, the short road's digits made by the wide kernel
+// (simd::digitLanesOf, straight from the product y) and laid out by one
+// byte shuffle: the lanes not zero as a mask, its lowest bit (the first
+// digit's lane) in the window of the fixed form (ShortTables::window) or
+// else the scientific form, and the first printed lane the first digit's
+// or, with no integer part, the zero's before the point (the bit of the
+// lane before the point set in the mask).
+template <class F>
+SUITE_INLINE [[PLATFORM_SIMD_WIDE]] inline char* placeWide(char* p, F y, unsigned i) noexcept {
+  constexpr auto& t = shortTables<F>;
+  const __m128i dotZeros = _mm_setr_epi8('.', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0');
+  const __m128i lanes = _mm_add_epi8(detail::simd::digitLanesOf(static_cast<double>(y)), dotZeros);
+  const auto nonZero = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(lanes, dotZeros)));
+  if ((_blsi_u32(nonZero) & t.window[i]) == 0) [[unlikely]]
+    return layOutAny<F>(p, {static_cast<std::uint64_t>(static_cast<std::int64_t>(y)), -static_cast<int>(t.places[i])});
+  const auto s = static_cast<unsigned>(std::countr_zero(nonZero | t.pointBit[i]));
+  const std::uint8_t* const row = reinterpret_cast<const std::uint8_t*>(&t) + t.row[i];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                   _mm_shuffle_epi8(lanes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + s))));
+  return p + row[31] - s;
+}
+
+template <class F>
+SUITE_NOINLINE [[PLATFORM_SIMD_WIDE]] char* writeWide(char* out, F x) noexcept {
+  const auto bits = std::bit_cast<BitsOf<F>>(x);
+  char* p = out;
+  *p = '-';
+  if constexpr (std::is_same_v<F, double>) {
+    p += _mm_movemask_pd(_mm_castsi128_pd(_mm_cvtsi64_si128(static_cast<long long>(bits))));
+  } else {
+    p += _mm_movemask_ps(_mm_castsi128_ps(_mm_cvtsi32_si128(static_cast<int>(bits))));
+  }
+  unsigned i;
+  if (!mayBeShort<F>(bits) || !shortIndex<F>(bits, i)) return writeUsualBy<F>(p, bits);
+  F y;
+  if (!shortProduct<F>(x, i, y)) return writeNotShort<F>(p, bits);
+  return placeWide<F>(p, y, i);
+}
+
+// Whether the writers take the wide body: asked once as the library loads
+// (false until then: the other bodies print the same bytes).
+const bool wideForm = detail::simd::hasWideForm();
+#else
+constexpr bool wideForm = false;
+template <class F>
+char* writeWide(char* out, F x) noexcept {
+  return writeOf(out, x);
+}
+#endif
+
+// The body this processor runs best.
+template <class F>
+SUITE_INLINE inline char* writeChosen(char* out, F x) noexcept {
+  if (wideForm) return writeWide(out, x);
+  return writeOf(out, x);
 }
 
 template <class F>
@@ -233,15 +289,22 @@ void appendGeneralNumber(std::string& out, bool negative, std::string_view digit
 }
 
 namespace detail {
-char* writeShortest(char* out, double x) noexcept { return writeOf(out, x); }
-char* writeShortest(char* out, float x) noexcept { return writeOf(out, x); }
+char* writeShortest(char* out, double x) noexcept { return writeChosen(out, x); }
+char* writeShortest(char* out, float x) noexcept { return writeChosen(out, x); }
 char* writeShortestUnshuffled(char* out, double x) noexcept { return writeOf<double, false>(out, x); }
 char* writeShortestUnshuffled(char* out, float x) noexcept { return writeOf<float, false>(out, x); }
+bool hasShortestForm(ShortestForm f) noexcept { return f != ShortestForm::wide || wideForm; }
+char* writeShortestBy(ShortestForm f, char* out, double x) noexcept {
+  return f == ShortestForm::wide && wideForm ? writeWide(out, x) : f == ShortestForm::shuffled ? writeOf(out, x) : writeOf<double, false>(out, x);
+}
+char* writeShortestBy(ShortestForm f, char* out, float x) noexcept {
+  return f == ShortestForm::wide && wideForm ? writeWide(out, x) : f == ShortestForm::shuffled ? writeOf(out, x) : writeOf<float, false>(out, x);
+}
 }  // namespace detail
 
 // The exported names (declared with the export macro): the same bodies.
-char* writeShortest(char* out, double x) noexcept { return writeOf(out, x); }
-char* writeShortest(char* out, float x) noexcept { return writeOf(out, x); }
+char* writeShortest(char* out, double x) noexcept { return writeChosen(out, x); }
+char* writeShortest(char* out, float x) noexcept { return writeChosen(out, x); }
 
 namespace {
 
