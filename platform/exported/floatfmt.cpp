@@ -136,19 +136,15 @@ SUITE_INLINE inline bool mayBeShort(BitsOf<F> bits) noexcept {
   return (bits & Width<F>::shortLowBits) == 0;
 }
 
-// (Shuffle false: the layout without the byte shuffle, wherever it runs;
-// the tests compare both.)
-template <class F, bool Shuffle = true>
-SUITE_INLINE inline char* writeOf(char* out, F x) noexcept {
-  static_assert(std::is_same_v<F, double> || std::is_same_v<F, float>);
+// The short road from its test on, p past the sign: a short exact decimal
+// in its printed form, every other x by the roads it leaves to. (Shuffle
+// false: the layout without the byte shuffle, wherever it runs; the tests
+// compare both.)
+template <class F, bool Shuffle>
+SUITE_INLINE inline char* writeShortOf(char* p, BitsOf<F> bits, F x) noexcept {
   constexpr bool isDouble = std::is_same_v<F, double>;
-  const auto bits = std::bit_cast<BitsOf<F>>(x);
-  constexpr int width = sizeof(F) * 8;
-  char* p = out;
-  *p = '-';
-  p += bits >> (width - 1);
   unsigned i;
-  if (!mayBeShort<F>(bits) || !shortIndex<F>(bits, i)) return writeUsualBy<F>(p, bits);
+  if (!shortIndex<F>(bits, i)) return writeUsualBy<F>(p, bits);
   F y;
   if (!shortProduct<F>(x, i, y)) return writeNotShort<F>(p, bits);
   const Decimal10 v = {static_cast<std::uint64_t>(static_cast<std::int64_t>(y)),
@@ -164,23 +160,39 @@ SUITE_INLINE inline char* writeOf(char* out, F x) noexcept {
   if (Shuffle && byteShuffle) return placeShort<F>(p, hi, lo, v, shortTables<F>.point[i]);
   return writeShortFixed<F>(p, v);
 }
+template <class F, bool Shuffle>
+SUITE_NOINLINE char* writeShort(char* p, BitsOf<F> bits, F x) noexcept {
+  return writeShortOf<F, Shuffle>(p, bits, x);
+}
 
 #if defined(PLATFORM_SIMD_SSE2)
 // ---- the wide body (AVX2, FMA, BMI1 and BMI2) ------------------------------------
-// writeOf's roads, the short road's digits made by the wide kernel
-// (simd::digitLanesOf, straight from the product y) and laid out by one
-// byte shuffle: the lanes not zero as a mask, its lowest bit (the first
-// digit's lane) in the window of the fixed form (ShortTables::window) or
-// else the scientific form, and the first printed lane the first digit's
-// or, with no integer part, the zero's before the point (the bit of the
-// lane before the point set in the mask).
+// The short road's digits made by the wide kernel (simd::digitLanesOf,
+// straight from the product y) and laid out by one byte shuffle: the lanes
+// not zero as a mask, its lowest bit (the first digit's lane) in the window
+// of the fixed form (ShortTables::window) or else the scientific form, and
+// the first printed lane the first digit's or, with no integer part, the
+// zero's before the point (the bit of the lane before the point set in the
+// mask).
 template <class F>
-SUITE_INLINE [[PLATFORM_SIMD_WIDE]] inline char* placeWide(char* p, F y, unsigned i) noexcept {
+SUITE_NOINLINE [[PLATFORM_SIMD_WIDE]] char* writeShortWide(char* p, BitsOf<F> bits, F x) noexcept {
   constexpr auto& t = shortTables<F>;
-  const __m128i dotZeros = _mm_setr_epi8('.', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0');
-  const __m128i lanes = _mm_add_epi8(detail::simd::digitLanesOf(static_cast<double>(y)), dotZeros);
-  const auto nonZero = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(lanes, dotZeros)));
-  if ((_blsi_u32(nonZero) & t.window[i]) == 0) [[unlikely]]
+  unsigned i;
+  if (!shortIndex<F>(bits, i)) return writeUsualBy<F>(p, bits);
+  F y;
+  if (!shortProduct<F>(x, i, y)) return writeNotShort<F>(p, bits);
+  const __m128i lanes = _mm_add_epi8(detail::simd::digitLanesOf(static_cast<double>(y)),
+                                     _mm_setr_epi8('.', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0',
+                                                   '0', '0'));
+  // (Lane 0, the point, against '/' rather than '.': the same mask, and a
+  // constant of its own, read by the comparison from memory.)
+  const auto nonZero = static_cast<std::uint32_t>(_mm_movemask_epi8(
+      _mm_cmpgt_epi8(lanes, _mm_setr_epi8('/', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0'))));
+  // The first digit's lane alone (kept as one instruction: the compiler
+  // would spread it over the test).
+  std::uint32_t first = _blsi_u32(nonZero);
+  SUITE_OPAQUE(first);
+  if ((first & t.window[i]) == 0) [[unlikely]]
     return layOutAny<F>(p, {static_cast<std::uint64_t>(static_cast<std::int64_t>(y)), -static_cast<int>(t.places[i])});
   const auto s = static_cast<unsigned>(std::countr_zero(nonZero | t.pointBit[i]));
   const std::uint8_t* const row = reinterpret_cast<const std::uint8_t*>(&t) + t.row[i];
@@ -189,39 +201,57 @@ SUITE_INLINE [[PLATFORM_SIMD_WIDE]] inline char* placeWide(char* p, F y, unsigne
   return p + row[31] - s;
 }
 
-template <class F>
-SUITE_NOINLINE [[PLATFORM_SIMD_WIDE]] char* writeWide(char* out, F x) noexcept {
-  const auto bits = std::bit_cast<BitsOf<F>>(x);
-  char* p = out;
-  *p = '-';
-  if constexpr (std::is_same_v<F, double>) {
-    p += _mm_movemask_pd(_mm_castsi128_pd(_mm_cvtsi64_si128(static_cast<long long>(bits))));
-  } else {
-    p += _mm_movemask_ps(_mm_castsi128_ps(_mm_cvtsi32_si128(static_cast<int>(bits))));
-  }
-  unsigned i;
-  if (!mayBeShort<F>(bits) || !shortIndex<F>(bits, i)) return writeUsualBy<F>(p, bits);
-  F y;
-  if (!shortProduct<F>(x, i, y)) return writeNotShort<F>(p, bits);
-  return placeWide<F>(p, y, i);
-}
-
-// Whether the writers take the wide body: asked once as the library loads
-// (false until then: the other bodies print the same bytes).
+// Whether this processor runs the wide body (asked once, as the library
+// loads).
 const bool wideForm = detail::simd::hasWideForm();
 #else
 constexpr bool wideForm = false;
 template <class F>
-char* writeWide(char* out, F x) noexcept {
-  return writeOf(out, x);
+char* writeShortWide(char* p, BitsOf<F> bits, F x) noexcept {
+  return writeShort<F, true>(p, bits, x);
 }
 #endif
 
-// The body this processor runs best.
+// The short road the writers take, through a pointer: the wide body where
+// the processor runs it, set as the library loads (until then the other
+// body, which prints the same bytes). The entry writes the sign and sends
+// the values that cannot be short to the usual road itself, so that only
+// the short road's test pays the jump.
+template <class F>
+using ShortRoad = char* (*)(char*, BitsOf<F>, F) noexcept;
+template <class F>
+constinit ShortRoad<F> chosenShort = &writeShort<F, true>;
+const bool shortChosen = [] {
+  if (wideForm) {
+    chosenShort<double> = &writeShortWide<double>;
+    chosenShort<float> = &writeShortWide<float>;
+  }
+  return true;
+}();
+
+// The printed form of x at out, the short road by the one `road` gives.
+template <class F, class Road>
+SUITE_INLINE inline char* writeOf(char* out, F x, Road road) noexcept {
+  static_assert(std::is_same_v<F, double> || std::is_same_v<F, float>);
+  const auto bits = std::bit_cast<BitsOf<F>>(x);
+  char* p = out;
+  *p = '-';
+  p += bits >> (sizeof(F) * 8 - 1);
+  if (!mayBeShort<F>(bits)) return writeUsualBy<F>(p, bits);
+  return road()(p, bits, x);
+}
 template <class F>
 SUITE_INLINE inline char* writeChosen(char* out, F x) noexcept {
-  if (wideForm) return writeWide(out, x);
-  return writeOf(out, x);
+  // (Read as an atomic, so that the usual road's values do not load it
+  // too, before the test.)
+  return writeOf(out, x, [] { return __atomic_load_n(&chosenShort<F>, __ATOMIC_RELAXED); });
+}
+template <class F>
+SUITE_INLINE inline char* writeForm(detail::ShortestForm f, char* out, F x) noexcept {
+  using detail::ShortestForm;
+  return f == ShortestForm::wide && wideForm ? writeOf(out, x, [] { return &writeShortWide<F>; })
+         : f == ShortestForm::unshuffled     ? writeOf(out, x, [] { return &writeShort<F, false>; })
+                                             : writeOf(out, x, [] { return &writeShort<F, true>; });
 }
 
 template <class F>
@@ -291,15 +321,11 @@ void appendGeneralNumber(std::string& out, bool negative, std::string_view digit
 namespace detail {
 char* writeShortest(char* out, double x) noexcept { return writeChosen(out, x); }
 char* writeShortest(char* out, float x) noexcept { return writeChosen(out, x); }
-char* writeShortestUnshuffled(char* out, double x) noexcept { return writeOf<double, false>(out, x); }
-char* writeShortestUnshuffled(char* out, float x) noexcept { return writeOf<float, false>(out, x); }
+char* writeShortestUnshuffled(char* out, double x) noexcept { return writeForm(ShortestForm::unshuffled, out, x); }
+char* writeShortestUnshuffled(char* out, float x) noexcept { return writeForm(ShortestForm::unshuffled, out, x); }
 bool hasShortestForm(ShortestForm f) noexcept { return f != ShortestForm::wide || wideForm; }
-char* writeShortestBy(ShortestForm f, char* out, double x) noexcept {
-  return f == ShortestForm::wide && wideForm ? writeWide(out, x) : f == ShortestForm::shuffled ? writeOf(out, x) : writeOf<double, false>(out, x);
-}
-char* writeShortestBy(ShortestForm f, char* out, float x) noexcept {
-  return f == ShortestForm::wide && wideForm ? writeWide(out, x) : f == ShortestForm::shuffled ? writeOf(out, x) : writeOf<float, false>(out, x);
-}
+char* writeShortestBy(ShortestForm f, char* out, double x) noexcept { return writeForm(f, out, x); }
+char* writeShortestBy(ShortestForm f, char* out, float x) noexcept { return writeForm(f, out, x); }
 }  // namespace detail
 
 // The exported names (declared with the export macro): the same bodies.

@@ -177,7 +177,7 @@ template <class F>
 SUITE_INLINE inline bool shortIndex(BitsOf<F> bits, unsigned& i) noexcept {
   using W = Width<F>;
   constexpr auto& t = shortTables<F>;
-  const auto e = static_cast<unsigned>(bits >> W::mantBits);
+  const auto e = static_cast<std::size_t>(bits >> W::mantBits);
   // The significand's zero bits at the bottom (all of them for zero: 52 or 23).
   const auto tz = static_cast<unsigned>(std::countr_zero(static_cast<BitsOf<F>>(bits | BitsOf<F>{1} << W::mantBits)));
   if (tz < t.need[e]) return false;

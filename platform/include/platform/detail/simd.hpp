@@ -316,8 +316,10 @@ SUITE_INLINE [[PLATFORM_SIMD_WIDE]] inline __m128i digitLanesOf(double y) noexce
   const __m256d scales = _mm256_setr_pd(0x1.19799812dea12p-40, 0x1.5798ee2308c3ap-27, 0x1.a36e2eb1c432dp-14, 1.0);
   const __m256d f = _mm256_round_pd(_mm256_mul_pd(_mm256_set1_pd(y), scales), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
   const __m256d before = _mm256_permute4x64_pd(f, 0x90);  // lanes 0, 0, 1, 2
+  // (2^52 and more above 2^32 in each lane: the same low bits, and one
+  // constant in memory rather than one broadcast into a register first.)
   const __m256d groups = _mm256_add_pd(_mm256_fnmadd_pd(before, _mm256_setr_pd(0, 1e4, 1e4, 1e4), f),
-                                       _mm256_set1_pd(0x1p52));
+                                       _mm256_setr_pd(0x1p52, 0x1p52 + 0x1p32, 0x1p52 + 0x1p33, 0x1p52 + 0x1p34));
   const __m256i g = _mm256_shuffle_epi8(_mm256_castpd_si256(groups),
                                         _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9, 0, 1, 0, 1,
                                                          0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9));
@@ -326,7 +328,12 @@ SUITE_INLINE [[PLATFORM_SIMD_WIDE]] inline __m128i digitLanesOf(double y) noexce
                                               5243, 13108, 0)),
       _mm256_setr_epi16(512, 8192, -32768, 0, 512, 8192, -32768, 0, 512, 8192, -32768, 0, 512, 8192, -32768, 0));
   const __m256i quotients = _mm256_blend_epi16(q, g, 0x88);
-  const __m256i d = _mm256_sub_epi16(quotients, _mm256_mullo_epi16(_mm256_slli_epi64(quotients, 16), _mm256_set1_epi16(10)));
+  // Ten times the place before by one multiplication (left to itself, the
+  // compiler makes it three shifts and adds).
+  alignas(32) static constexpr std::int16_t tens[16] = {10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10};
+  __m256i tenBefore;
+  __asm__("vpmullw %2, %1, %0" : "=x"(tenBefore) : "x"(_mm256_slli_epi64(quotients, 16)), "m"(tens));
+  const __m256i d = _mm256_sub_epi16(quotients, tenBefore);
   return _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(d, d), 0x08));
 }
 #elif defined(PLATFORM_SIMD_NEON)
