@@ -50,13 +50,14 @@ SUITE_INLINE inline int digitsOf(F x, Row& r) noexcept {
 // infinities and NaN come here too (the short road's test leaves them to
 // the usual road, whose step leaves them): "0.0", as the reference has it
 // for zero (the callers write no infinity nor NaN).
+SUITE_INLINE inline char* writeZero(char* p) noexcept {
+  std::memcpy(p, "0.0", 3);
+  return p + 3;
+}
 template <class F>
 SUITE_NOINLINE char* writeExact(char* p, BitsOf<F> bits) noexcept {
   constexpr BitsOf<F> expBits = Width<F>::infinity;
-  if ((bits & expBits) == expBits || static_cast<BitsOf<F>>(bits << 1) == 0) {
-    std::memcpy(p, "0.0", 3);
-    return p + 3;
-  }
+  if ((bits & expBits) == expBits || static_cast<BitsOf<F>>(bits << 1) == 0) return writeZero(p);
   return layOutAny<F>(p, shortest<F>(bits));
 }
 
@@ -149,6 +150,8 @@ SUITE_INLINE inline char* writeShortOf(char* p, BitsOf<F> bits, F x) noexcept {
   if (!shortProduct<F>(x, i, y)) return writeNotShort<F>(p, bits);
   const Decimal10 v = {static_cast<std::uint64_t>(static_cast<std::int64_t>(y)),
                        -static_cast<int>(shortTables<F>.places[i])};
+  if (v.d == 0) [[unlikely]]
+    return writeZero(p);
   // v.d below 10^15 (a float's below 10^6), no trailing zeros when it has a
   // fraction: the shuffle's layout where there is one, else from its digits
   // zero-padded to all the lanes of Tail<F> (sixteen, eight), in the fixed
@@ -192,8 +195,11 @@ SUITE_NOINLINE [[PLATFORM_SIMD_WIDE]] char* writeShortWide(char* p, BitsOf<F> bi
   // would spread it over the test).
   std::uint32_t first = _blsi_u32(nonZero);
   SUITE_OPAQUE(first);
-  if ((first & t.window[i]) == 0) [[unlikely]]
+  if ((first & t.window[i]) == 0) [[unlikely]] {
+    // Zero (no lane set, as for no fixed form), or the scientific form.
+    if (nonZero == 0) return writeZero(p);
     return layOutAny<F>(p, {static_cast<std::uint64_t>(static_cast<std::int64_t>(y)), -static_cast<int>(t.places[i])});
+  }
   const auto s = static_cast<unsigned>(std::countr_zero(nonZero | t.pointBit[i]));
   const std::uint8_t* const row = reinterpret_cast<const std::uint8_t*>(&t) + t.row[i];
   _mm_storeu_si128(reinterpret_cast<__m128i*>(p),

@@ -75,12 +75,20 @@ constexpr PlaceRows makePlaceRows() {
 // 2^(q + z), so below `need` the decimal m × 5^-(q + z) or m × 2^(q + z) is
 // never below 10^Dig); and `top`, which less those zero bits is the index
 // i = j + whole of the rows by j below. x leaves the short road when it has
-// fewer zero bits than `need`: every x of the exponents of zero and the
-// subnormals, and of the infinities and NaN (mantBits + 1: more than any
-// has), which the usual road's exact step takes. Where no short decimal has
-// the exponent, `need` lets the powers of two through to the index `none`,
+// fewer zero bits than `need`: every x of the exponents of the subnormals,
+// and of the infinities and NaN (mantBits + 1: more than any has), which
+// the usual road's exact step takes. Where no short decimal has the
+// exponent, `need` lets the powers of two through to the index `none`,
 // whose power of ten is infinite: no product passes the bound, and the
 // road for a binade's lowest significand takes them.
+//
+// A double's test is a shift of its bits: left by 64 - need, only the bits
+// that must be zero remain (one load, shift and test, where counting the
+// zero bits first costs the values that leave two more: many of a
+// document's numbers have a few low bits clear). The shift lets zero
+// through (its bits are all zero) to the index `zero`, whose product is 0
+// and which each layout tells apart; a float counts the zero bits (its
+// short road then needs no second count) and leaves zero to the usual road.
 //
 // By i: 10^max(j, 0), max(j, 0) and the point's lane of the shuffle's
 // layout (16 - max(j, 0), but 0 for fifteen places, whose form with no
@@ -95,15 +103,18 @@ struct ShortTables {
   static constexpr int whole = std::is_same_v<F, double> ? 49 : 19;  // the largest -j: m × 2^-j below 10^Dig
   static constexpr int most = std::is_same_v<F, double> ? 21 : 8;    // the largest j: 5^j below 10^Dig
   static constexpr int none = whole + most + 1;
+  static constexpr int zero = none + 1;
+  static constexpr int rowCount = zero + 1;
   static constexpr int exps = 2 << (8 * sizeof(F) - 1 - W::mantBits);  // the sign and the biased exponent
-  std::uint8_t need[exps] = {};
+  static constexpr bool byShift = std::is_same_v<F, double>;
+  std::uint8_t need[exps] = {};  // a double's: 64 less it, the shift
   std::uint8_t top[exps] = {};
-  F pow[none + 1] = {};
-  std::uint8_t places[none + 1] = {};
-  std::int8_t point[none + 1] = {};
-  std::uint16_t row[none + 1] = {};
-  std::uint32_t window[none + 1] = {};
-  std::uint32_t pointBit[none + 1] = {};
+  F pow[rowCount] = {};
+  std::uint8_t places[rowCount] = {};
+  std::int8_t point[rowCount] = {};
+  std::uint16_t row[rowCount] = {};
+  std::uint32_t window[rowCount] = {};
+  std::uint32_t pointBit[rowCount] = {};
   PlaceRows rows = makePlaceRows();
 };
 template <class F>
@@ -142,14 +153,15 @@ constexpr ShortTables<F> makeShortTables() {
           if (top - tz < 0 || top - tz > T::whole + T::most) throw "a short decimal's index past the rows";
       }
     }
+    if (T::byShift && be == 0) top = T::zero + mant;
     if (top > 255) throw "an index past a byte";
     for (const int sign : {0, 1}) {
-      t.need[sign * (T::exps / 2) + be] = static_cast<std::uint8_t>(need);
+      t.need[sign * (T::exps / 2) + be] = static_cast<std::uint8_t>(T::byShift ? 64 - need : need);
       t.top[sign * (T::exps / 2) + be] = static_cast<std::uint8_t>(top);
     }
   }
-  for (int i = 0; i <= T::none; ++i) {
-    const int j = i - T::whole;
+  for (int i = 0; i < T::rowCount; ++i) {
+    const int j = i == T::zero ? 0 : i - T::whole;
     const int places = j > 0 ? j : 0;
     F p = 1;
     for (int n = 0; n < j; ++n) p *= 10;
@@ -158,7 +170,7 @@ constexpr ShortTables<F> makeShortTables() {
     const int point = j == 15 ? 0 : 16 - places;
     t.point[i] = static_cast<std::int8_t>(point);
     t.row[i] = static_cast<std::uint16_t>(offsetof(T, rows) + 32 * (point >= 1 ? point : 1));
-    if (point >= 1) {
+    if (point >= 1 && i != T::zero) {
       for (int lane = point - 7 < 0 ? 0 : point - 7; lane <= point && lane < 16; ++lane)
         t.window[i] |= std::uint32_t{1} << lane;
       t.pointBit[i] = std::uint32_t{1} << (point - 1);
@@ -178,9 +190,14 @@ SUITE_INLINE inline bool shortIndex(BitsOf<F> bits, unsigned& i) noexcept {
   using W = Width<F>;
   constexpr auto& t = shortTables<F>;
   const auto e = static_cast<std::size_t>(bits >> W::mantBits);
+  if constexpr (ShortTables<F>::byShift) {
+    if ((bits << t.need[e]) != 0) return false;
+  }
   // The significand's zero bits at the bottom (all of them for zero: 52 or 23).
   const auto tz = static_cast<unsigned>(std::countr_zero(static_cast<BitsOf<F>>(bits | BitsOf<F>{1} << W::mantBits)));
-  if (tz < t.need[e]) return false;
+  if constexpr (!ShortTables<F>::byShift) {
+    if (tz < t.need[e]) return false;
+  }
   i = t.top[e] - tz;
   return true;
 }
@@ -194,7 +211,7 @@ SUITE_INLINE inline bool shortProduct(F x, unsigned i, F& y) noexcept {
   return !(y >= static_cast<F>(Width<F>::shortLimit));
 }
 
-// x as a short exact decimal v (v.d below 10^Dig, not zero), or false.
+// x, not zero, as a short exact decimal v (v.d below 10^Dig), or false.
 template <class F>
 SUITE_INLINE inline bool exactDecimal(F x, BitsOf<F> bits, Decimal10& v) noexcept {
   unsigned i;
