@@ -46,10 +46,10 @@ SUITE_INLINE inline int digitsOf(F x, Row& r) noexcept {
 }
 
 // The values the usual step leaves, by the exact step (a call of its own, so
-// that the usual step keeps no register across a call). Zero, the
-// infinities and NaN come here too (the short road's test leaves them to
-// the usual road, whose step leaves them): "0.0", as the reference has it
-// for zero (the callers write no infinity nor NaN).
+// that the usual step keeps no register across a call). The infinities and
+// NaN come here too, and a float's zero (the short road's test leaves them
+// to the usual road, whose step leaves them): "0.0", as the reference has
+// it for zero (the callers write no infinity nor NaN).
 SUITE_INLINE inline char* writeZero(char* p) noexcept {
   std::memcpy(p, "0.0", 3);
   return p + 3;
@@ -57,7 +57,9 @@ SUITE_INLINE inline char* writeZero(char* p) noexcept {
 template <class F>
 SUITE_NOINLINE char* writeExact(char* p, BitsOf<F> bits) noexcept {
   constexpr BitsOf<F> expBits = Width<F>::infinity;
-  if ((bits & expBits) == expBits || static_cast<BitsOf<F>>(bits << 1) == 0) return writeZero(p);
+  if ((bits & expBits) == expBits) return writeZero(p);
+  // (A double's zero takes the short road: ShortTables.)
+  if (!ShortTables<F>::byShift && static_cast<BitsOf<F>>(bits << 1) == 0) return writeZero(p);
   return layOutAny<F>(p, shortest<F>(bits));
 }
 
