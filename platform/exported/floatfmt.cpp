@@ -9,7 +9,9 @@
 // (floatfmt/shortest.hpp). The digits are then laid out in the printed
 // form (floatfmt/layout.hpp), from the tables of floatfmt/powers.hpp. The
 // parts are headers of this one unit (internal names, included here alone)
-// so that each road is compiled as one body.
+// so that each road is compiled as one body. The short road has a second
+// body for x86-64 with AVX2, FMA, BMI1 and BMI2 (writeShortWide), which
+// the entry takes where the processor has them.
 
 #include <platform/numeric/floatfmt.hpp>
 #include <platform/core/inline.hpp>
@@ -231,8 +233,8 @@ template <class F>
 constinit ShortRoad<F> chosenShort = &writeShort<F, true>;
 const bool shortChosen = [] {
   if (wideForm) {
-    chosenShort<double> = &writeShortWide<double>;
-    chosenShort<float> = &writeShortWide<float>;
+    __atomic_store_n(&chosenShort<double>, &writeShortWide<double>, __ATOMIC_RELAXED);
+    __atomic_store_n(&chosenShort<float>, &writeShortWide<float>, __ATOMIC_RELAXED);
   }
   return true;
 }();

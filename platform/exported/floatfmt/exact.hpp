@@ -5,8 +5,9 @@
 // multiplication and no search, after ShortTables has told from the
 // exponent and the low bits whether x can be one. In the fixed form such a
 // decimal is laid out by one byte shuffle of its digit lanes where the
-// processor shuffles (placeShort, and the wide body's placeWide), else from
-// the lanes of Tail<F> by two stores (writeShortFixed).
+// processor shuffles (placeShort, and the wide body's writeShortWide in
+// floatfmt.cpp), else from the lanes of Tail<F> by two stores
+// (writeShortFixed).
 
 #include "layout.hpp"
 #include "shortest.hpp"
@@ -94,7 +95,7 @@ constexpr PlaceRows makePlaceRows() {
 // layout (16 - max(j, 0), but 0 for fifteen places, whose form with no
 // integer part takes seventeen bytes, and below zero past them: the fixed
 // form's test sends those to the scientific layout); for the wide body
-// (placeWide) the row of `rows` as a byte offset, the lanes a first digit
+// (writeShortWide) the row of `rows` as a byte offset, the lanes a first digit
 // of the fixed form may have (from the point's less seven to the point's)
 // and the bit of the lane before the point.
 template <class F>
