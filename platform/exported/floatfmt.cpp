@@ -9,7 +9,9 @@
 // (floatfmt/shortest.hpp). The digits are then laid out in the printed
 // form (floatfmt/layout.hpp), from the tables of floatfmt/powers.hpp. The
 // parts are headers of this one unit (internal names, included here alone)
-// so that each road is compiled as one body.
+// so that each road is compiled as one body. The short road has a second
+// body for x86-64 with AVX2, FMA, BMI1 and BMI2 (writeShortWide), which
+// the entry takes where the processor has them.
 
 #include <platform/numeric/floatfmt.hpp>
 #include <platform/core/inline.hpp>
@@ -46,20 +48,26 @@ SUITE_INLINE inline int digitsOf(F x, Row& r) noexcept {
 }
 
 // The values the usual step leaves, by the exact step (a call of its own, so
-// that the usual step keeps no register across a call).
-// A NaN comes here too: "0.0", as in writeOf.
+// that the usual step keeps no register across a call). The infinities and
+// NaN come here too, and a float's zero (the short road's test leaves them
+// to the usual road, whose step leaves them): "0.0", as the reference has
+// it for zero (the callers write no infinity nor NaN).
+SUITE_INLINE inline char* writeZero(char* p) noexcept {
+  std::memcpy(p, "0.0", 3);
+  return p + 3;
+}
 template <class F>
 SUITE_NOINLINE char* writeExact(char* p, BitsOf<F> bits) noexcept {
   constexpr BitsOf<F> expBits = Width<F>::infinity;
-  if ((bits & expBits) == expBits) {
-    std::memcpy(p, "0.0", 3);
-    return p + 3;
-  }
+  if ((bits & expBits) == expBits) return writeZero(p);
+  // (A double's zero takes the short road: ShortTables.)
+  if (!ShortTables<F>::byShift && static_cast<BitsOf<F>>(bits << 1) == 0) return writeZero(p);
   return layOutAny<F>(p, shortest<F>(bits));
 }
 
 // Every finite non-zero x that is not a short exact decimal in the fixed
-// form, nor a binade's lowest significand (and NaN): its digits by the
+// form, nor a binade's lowest significand (and zero, the subnormals, the
+// infinities and NaN, which the usual step leaves): its digits by the
 // usual step when it decides (filled to all places with at most
 // Width<F>::fillSteps steps of ten), else by the exact step.
 template <class F>
@@ -105,57 +113,49 @@ SUITE_NOINLINE char* writeShortFixed(char* p, Decimal10 v) noexcept {
   return p + whole + 1 + (frac == 0 ? 1 : frac);
 }
 
-// (Shuffle false: the layout without the byte shuffle, wherever it runs;
-// the tests compare both.)
-template <class F, bool Shuffle = true>
-SUITE_INLINE inline char* writeOf(char* out, F x) noexcept {
-  static_assert(std::is_same_v<F, double> || std::is_same_v<F, float>);
+// The values the short road's test leaves after its product: every other
+// normal x, by the usual road, or a binade's lowest significand (its
+// interval narrower below; no low bits set, so only this road brings it)
+// by the exact step.
+template <class F>
+SUITE_INLINE inline char* writeNotShort(char* p, BitsOf<F> bits) noexcept {
+  constexpr BitsOf<F> fraction = (BitsOf<F>{1} << Width<F>::mantBits) - 1;
+  return (bits & fraction) == 0 ? writeExact<F>(p, bits) : writeUsual(p, bits);
+}
+
+// The usual road, in line or out (see Width<F>::usualInLine).
+template <class F>
+SUITE_INLINE inline char* writeUsualBy(char* p, BitsOf<F> bits) noexcept {
+  if constexpr (Width<F>::usualInLine) {
+    return writeUsualOf<F>(p, bits);
+  } else {
+    return writeUsual(p, bits);
+  }
+}
+
+// A short exact decimal has at least three (float: four) zero bits at the
+// bottom of its significand: its odd part m × 5^k below 10^15 (10^6) has
+// at most 50 (20) bits. Zero and the infinities have none set either.
+template <class F>
+SUITE_INLINE inline bool mayBeShort(BitsOf<F> bits) noexcept {
+  return (bits & Width<F>::shortLowBits) == 0;
+}
+
+// The short road from its test on, p past the sign: a short exact decimal
+// in its printed form, every other x by the roads it leaves to. (Shuffle
+// false: the layout without the byte shuffle, wherever it runs; the tests
+// compare both.)
+template <class F, bool Shuffle>
+SUITE_INLINE inline char* writeShortOf(char* p, BitsOf<F> bits, F x) noexcept {
   constexpr bool isDouble = std::is_same_v<F, double>;
-  const auto bits = std::bit_cast<BitsOf<F>>(x);
-  constexpr int width = sizeof(F) * 8;
-  char* p = out;
-  *p = '-';
-  p += bits >> (width - 1);
-  // A short exact decimal has at least three (float: four) zero bits at the
-  // bottom of its significand: its odd part m × 5^k below 10^15 (10^6) has
-  // at most 50 (20) bits. Zero and the infinities have none set either.
-  if ((bits & Width<F>::shortLowBits) != 0) {
-    if constexpr (Width<F>::usualInLine) {
-      return writeUsualOf<F>(p, bits);
-    } else {
-      return writeUsual(p, bits);
-    }
-  }
-  unsigned top;
-  if constexpr (isDouble) {
-    // The zero bits its exponent asks of a short exact decimal (none of
-    // them the exponent's).
-    const unsigned zeros = shortZeros.n[bits >> Width<F>::mantBits];
-    if ((bits << (zeros & 63)) != 0) return writeUsual(p, bits);
-    top = zeros >> 8;
-  }
-  // exactDecimal is false for zero, NaN and the infinities (no significand,
-  // or an exponent past every short decimal's), so they are told apart on
-  // its false road only, and the short exact decimals skip that test.
-  if constexpr (!isDouble) {
-    const auto be = static_cast<unsigned>(bits >> Width<F>::mantBits) & Width<F>::expMask;
-    top = Width<F>::bias + ShortScales<F>::whole - be;
-  }
-  Decimal10 v;
-  unsigned at;
-  if (!exactDecimalFrom<F>(x, bits, top, v, at)) {
-    // Zero, and (though not asked for) NaN and the infinities: "0.0". The
-    // magnitude's bits less one wrap for zero.
-    constexpr BitsOf<F> infinity = Width<F>::infinity;
-    if (static_cast<BitsOf<F>>(static_cast<BitsOf<F>>(bits << 1) - 1) >= static_cast<BitsOf<F>>((infinity << 1) - 1)) {
-      std::memcpy(p, "0.0", 3);
-      return p + 3;
-    }
-    // A binade's lowest significand (its interval narrower below) has no
-    // low bits set: only this road brings it.
-    constexpr BitsOf<F> fraction = (BitsOf<F>{1} << Width<F>::mantBits) - 1;
-    return (bits & fraction) == 0 ? writeExact<F>(p, bits) : writeUsual(p, bits);
-  }
+  unsigned i;
+  if (!shortIndex<F>(bits, i)) return writeUsualBy<F>(p, bits);
+  F y;
+  if (!shortProduct<F>(x, i, y)) return writeNotShort<F>(p, bits);
+  const Decimal10 v = {static_cast<std::uint64_t>(static_cast<std::int64_t>(y)),
+                       -static_cast<int>(shortTables<F>.places[i])};
+  if (v.d == 0) [[unlikely]]
+    return writeZero(p);
   // v.d below 10^15 (a float's below 10^6), no trailing zeros when it has a
   // fraction: the shuffle's layout where there is one, else from its digits
   // zero-padded to all the lanes of Tail<F> (sixteen, eight), in the fixed
@@ -164,8 +164,104 @@ SUITE_INLINE inline char* writeOf(char* out, F x) noexcept {
   constexpr std::uint64_t e8 = 100000000ULL;
   const auto hi = isDouble ? static_cast<std::uint32_t>(v.d / e8) : 0U;
   const auto lo = static_cast<std::uint32_t>(v.d - std::uint64_t{hi} * e8);
-  if (Shuffle && byteShuffle) return placeShort<F>(p, hi, lo, v, shortScales<F>.point[at]);
+  if (Shuffle && byteShuffle) return placeShort<F>(p, hi, lo, v, shortTables<F>.point[i]);
   return writeShortFixed<F>(p, v);
+}
+template <class F, bool Shuffle>
+SUITE_NOINLINE char* writeShort(char* p, BitsOf<F> bits, F x) noexcept {
+  return writeShortOf<F, Shuffle>(p, bits, x);
+}
+
+#if defined(PLATFORM_SIMD_SSE2)
+// ---- the wide body (AVX2, FMA, BMI1 and BMI2) ------------------------------------
+// The short road's digits made by the wide kernel (simd::digitLanesOf,
+// straight from the product y) and laid out by one byte shuffle: the lanes
+// not zero as a mask, its lowest bit (the first digit's lane) in the window
+// of the fixed form (ShortTables::window) or else the scientific form, and
+// the first printed lane the first digit's or, with no integer part, the
+// zero's before the point (the bit of the lane before the point set in the
+// mask).
+template <class F>
+SUITE_NOINLINE [[PLATFORM_SIMD_WIDE]] char* writeShortWide(char* p, BitsOf<F> bits, F x) noexcept {
+  constexpr auto& t = shortTables<F>;
+  unsigned i;
+  if (!shortIndex<F>(bits, i)) return writeUsualBy<F>(p, bits);
+  F y;
+  if (!shortProduct<F>(x, i, y)) return writeNotShort<F>(p, bits);
+  const __m128i lanes = _mm_add_epi8(detail::simd::digitLanesOf(static_cast<double>(y)),
+                                     _mm_setr_epi8('.', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0',
+                                                   '0', '0'));
+  // (Lane 0, the point, against '/' rather than '.': the same mask, and a
+  // constant of its own, read by the comparison from memory.)
+  const auto nonZero = static_cast<std::uint32_t>(_mm_movemask_epi8(
+      _mm_cmpgt_epi8(lanes, _mm_setr_epi8('/', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0'))));
+  // The first digit's lane alone (kept as one instruction: the compiler
+  // would spread it over the test).
+  std::uint32_t first = _blsi_u32(nonZero);
+  SUITE_OPAQUE(first);
+  if ((first & t.window[i]) == 0) [[unlikely]] {
+    // Zero (no lane set, as for no fixed form), or the scientific form.
+    if (nonZero == 0) return writeZero(p);
+    return layOutAny<F>(p, {static_cast<std::uint64_t>(static_cast<std::int64_t>(y)), -static_cast<int>(t.places[i])});
+  }
+  const auto s = static_cast<unsigned>(std::countr_zero(nonZero | t.pointBit[i]));
+  const std::uint8_t* const row = reinterpret_cast<const std::uint8_t*>(&t) + t.row[i];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                   _mm_shuffle_epi8(lanes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + s))));
+  return p + row[31] - s;
+}
+
+// Whether this processor runs the wide body (asked once, as the library
+// loads).
+const bool wideForm = detail::simd::hasWideForm();
+#else
+constexpr bool wideForm = false;
+template <class F>
+char* writeShortWide(char* p, BitsOf<F> bits, F x) noexcept {
+  return writeShort<F, true>(p, bits, x);
+}
+#endif
+
+// The short road the writers take, through a pointer: the wide body where
+// the processor runs it, set as the library loads (until then the other
+// body, which prints the same bytes). The entry writes the sign and sends
+// the values that cannot be short to the usual road itself, so that only
+// the short road's test pays the jump.
+template <class F>
+using ShortRoad = char* (*)(char*, BitsOf<F>, F) noexcept;
+template <class F>
+constinit ShortRoad<F> chosenShort = &writeShort<F, true>;
+const bool shortChosen = [] {
+  if (wideForm) {
+    __atomic_store_n(&chosenShort<double>, &writeShortWide<double>, __ATOMIC_RELAXED);
+    __atomic_store_n(&chosenShort<float>, &writeShortWide<float>, __ATOMIC_RELAXED);
+  }
+  return true;
+}();
+
+// The printed form of x at out, the short road by the one `road` gives.
+template <class F, class Road>
+SUITE_INLINE inline char* writeOf(char* out, F x, Road road) noexcept {
+  static_assert(std::is_same_v<F, double> || std::is_same_v<F, float>);
+  const auto bits = std::bit_cast<BitsOf<F>>(x);
+  char* p = out;
+  *p = '-';
+  p += bits >> (sizeof(F) * 8 - 1);
+  if (!mayBeShort<F>(bits)) return writeUsualBy<F>(p, bits);
+  return road()(p, bits, x);
+}
+template <class F>
+SUITE_INLINE inline char* writeChosen(char* out, F x) noexcept {
+  // (Read as an atomic, so that the usual road's values do not load it
+  // too, before the test.)
+  return writeOf(out, x, [] { return __atomic_load_n(&chosenShort<F>, __ATOMIC_RELAXED); });
+}
+template <class F>
+SUITE_INLINE inline char* writeForm(detail::ShortestForm f, char* out, F x) noexcept {
+  using detail::ShortestForm;
+  return f == ShortestForm::wide && wideForm ? writeOf(out, x, [] { return &writeShortWide<F>; })
+         : f == ShortestForm::unshuffled     ? writeOf(out, x, [] { return &writeShort<F, false>; })
+                                             : writeOf(out, x, [] { return &writeShort<F, true>; });
 }
 
 template <class F>
@@ -233,15 +329,18 @@ void appendGeneralNumber(std::string& out, bool negative, std::string_view digit
 }
 
 namespace detail {
-char* writeShortest(char* out, double x) noexcept { return writeOf(out, x); }
-char* writeShortest(char* out, float x) noexcept { return writeOf(out, x); }
-char* writeShortestUnshuffled(char* out, double x) noexcept { return writeOf<double, false>(out, x); }
-char* writeShortestUnshuffled(char* out, float x) noexcept { return writeOf<float, false>(out, x); }
+char* writeShortest(char* out, double x) noexcept { return writeChosen(out, x); }
+char* writeShortest(char* out, float x) noexcept { return writeChosen(out, x); }
+char* writeShortestUnshuffled(char* out, double x) noexcept { return writeForm(ShortestForm::unshuffled, out, x); }
+char* writeShortestUnshuffled(char* out, float x) noexcept { return writeForm(ShortestForm::unshuffled, out, x); }
+bool hasShortestForm(ShortestForm f) noexcept { return f != ShortestForm::wide || wideForm; }
+char* writeShortestBy(ShortestForm f, char* out, double x) noexcept { return writeForm(f, out, x); }
+char* writeShortestBy(ShortestForm f, char* out, float x) noexcept { return writeForm(f, out, x); }
 }  // namespace detail
 
 // The exported names (declared with the export macro): the same bodies.
-char* writeShortest(char* out, double x) noexcept { return writeOf(out, x); }
-char* writeShortest(char* out, float x) noexcept { return writeOf(out, x); }
+char* writeShortest(char* out, double x) noexcept { return writeChosen(out, x); }
+char* writeShortest(char* out, float x) noexcept { return writeChosen(out, x); }
 
 namespace {
 

@@ -183,4 +183,38 @@ TEST(Digits, DigitLanesShuffledByEachBody) {
   }
 }
 
+#if defined(PLATFORM_SIMD_SSE2)
+// The wide kernel's lanes of y (a whole number below 10^15 as a double),
+// by a body compiled for it.
+[[PLATFORM_SIMD_WIDE]] std::string wideLanes(double y) {
+  char out[16];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), simd::digitLanesOf(y));
+  for (char& c : out) c = static_cast<char>(c + '0');
+  return std::string(out, 16);
+}
+
+// The wide kernel against the decimal text, where the processor runs it:
+// the edges of every group of four digits (each 10^k and the whole number
+// before it, where the floors of the products must not slip), the largest
+// value, and random values of every digit count.
+TEST(Digits, WideKernelFromTheValue) {
+  if (!simd::hasWideForm()) GTEST_SKIP() << "no AVX2, FMA, BMI1 and BMI2 here";
+  std::vector<std::uint64_t> ys = {0, 1, 999999999999999ULL, 100000000000000ULL};
+  std::uint64_t p = 1;
+  for (int k = 0; k <= 15; ++k, p *= 10) {
+    for (const std::uint64_t m : {std::uint64_t{1}, std::uint64_t{7}, std::uint64_t{9999}, std::uint64_t{123456789}}) {
+      const std::uint64_t v = m * p;
+      for (const std::uint64_t y : {v - 1, v, v + 1})
+        if (y < 1000000000000000ULL) ys.push_back(y);
+    }
+  }
+  std::mt19937_64 g(20261226);
+  for (int i = 0; i < 200000; ++i) ys.push_back(g() % (std::uint64_t{1} << (1 + i % 50)) % 1000000000000000ULL);
+  for (const std::uint64_t y : ys) {
+    const auto hi = static_cast<std::uint32_t>(y / 100000000), lo = static_cast<std::uint32_t>(y % 100000000);
+    ASSERT_EQ(wideLanes(static_cast<double>(y)), sixteen(hi, lo)) << y;
+  }
+}
+#endif
+
 }  // namespace

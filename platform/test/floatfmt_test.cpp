@@ -150,6 +150,14 @@ void expectLikeReference(F x) {
   const char* const unshuffled = platform::detail::writeShortestUnshuffled(buf, x);
   ASSERT_EQ(std::string_view(buf, static_cast<std::size_t>(unshuffled - buf)), want) << "without the shuffle";
   for (std::size_t i = platform::kShortestMax; i < sizeof buf; ++i) ASSERT_EQ(buf[i], 0x55) << want;
+  using platform::detail::ShortestForm;
+  for (const ShortestForm f : {ShortestForm::wide, ShortestForm::shuffled, ShortestForm::unshuffled}) {
+    if (!platform::detail::hasShortestForm(f)) continue;
+    std::memset(buf, 0x55, sizeof buf);
+    const char* const by = platform::detail::writeShortestBy(f, buf, x);
+    ASSERT_EQ(std::string_view(buf, static_cast<std::size_t>(by - buf)), want) << "form " << static_cast<int>(f);
+    for (std::size_t i = platform::kShortestMax; i < sizeof buf; ++i) ASSERT_EQ(buf[i], 0x55) << want;
+  }
   if (!std::isfinite(x)) return;
   std::string appended = "<";
   platform::appendShortest(appended, x);

@@ -52,6 +52,15 @@ __attribute__((visibility("hidden"))) char* writeShortest(char* out, float x) no
 // the processor has one (the layout of those that have none).
 __attribute__((visibility("hidden"))) char* writeShortestUnshuffled(char* out, double x) noexcept;
 __attribute__((visibility("hidden"))) char* writeShortestUnshuffled(char* out, float x) noexcept;
+// The bodies the writers choose among by the processor, for tests that run
+// each: the wide one (x86_64 with AVX2, FMA, BMI1 and BMI2), the byte
+// shuffle's where there is one (SSSE3's, NEON's), and the layout without
+// it. hasShortestForm: whether this processor runs the form (a form it
+// does not run prints as the shuffle's).
+enum class ShortestForm { wide, shuffled, unshuffled };
+__attribute__((visibility("hidden"))) bool hasShortestForm(ShortestForm f) noexcept;
+__attribute__((visibility("hidden"))) char* writeShortestBy(ShortestForm f, char* out, double x) noexcept;
+__attribute__((visibility("hidden"))) char* writeShortestBy(ShortestForm f, char* out, float x) noexcept;
 }  // namespace detail
 
 // Appends the shortest printed form of x (see the top of this file).
