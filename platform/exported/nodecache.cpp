@@ -74,7 +74,7 @@ void* loneNode(unsigned c) {
 
 // Gives node p of class c back to where it came from: its block, or the
 // allocator.
-void freeNode(void* p, unsigned c) noexcept {
+SUITE_NOINLINE void freeNode(void* p, unsigned c) noexcept {
 #ifndef PLATFORM_CACHE_ASAN
   if (c >= NodeCache::blockFrom) {
     if (Block* b = blockOf(p))
@@ -105,16 +105,9 @@ void* allocNode(unsigned c) {
 class Cache {
  public:
   void* take(unsigned c) {
-    List* list = listOf(c);
-    if (!list) list = makeLarge(c);
+    List* list = &lists_[c - 1];
     const std::size_t bytes = NodeCache::classBytes(c);
-    if (list->count == 0) {
-      // A size in demand that the cache has none of: when the cache is
-      // full, a node of another size goes back to the allocator, so that
-      // the room held by sizes no longer asked for moves to this one.
-      if (held_ + bytes > NodeCache::bound) evictOne();
-      return fresh(c);
-    }
+    if (list->count == 0) return missed(c);
     void* p = pop(*list);
     PLATFORM_CACHE_UNPOISON(p, bytes);
     held_ -= bytes;
@@ -122,11 +115,12 @@ class Cache {
   }
   void give(void* p, unsigned c) noexcept {
     const std::size_t bytes = NodeCache::classBytes(c);
-    List* list = listOf(c);
-    if (!list || held_ + bytes > NodeCache::bound || list->count >= NodeCache::keepOf(c) || !push(*list, p)) {
+    List* list = &lists_[c - 1];
+    if (held_ + bytes > NodeCache::bound || list->count >= NodeCache::keepOf(c) || !push(*list, p)) {
       freeNode(p, c);
       return;
     }
+    if (c > top_) top_ = c;
     held_ += bytes;
     PLATFORM_CACHE_POISON(p, bytes);
   }
@@ -135,12 +129,13 @@ class Cache {
   Cache& operator=(const Cache&) = delete;
   ~Cache() {
     clear();
+#ifndef PLATFORM_CACHE_ASAN
     delete large_;
+#endif
   }
   void clear() noexcept {
     for (unsigned c = 1; c <= NodeCache::classes; ++c) {
-      List* list = listOf(c);
-      if (!list) continue;
+      List* list = &lists_[c - 1];
       while (list->count != 0) {
         void* p = pop(*list);
         PLATFORM_CACHE_UNPOISON(p, NodeCache::classBytes(c));
@@ -148,6 +143,7 @@ class Cache {
       }
     }
     held_ = 0;
+    top_ = 0;
 #ifndef PLATFORM_CACHE_ASAN
     // The slots not carved yet go back with the blocks they are in, and
     // the next blocks start small again.
@@ -209,27 +205,25 @@ class Cache {
     std::uint32_t slots = 0;
   };
 #endif
-  static constexpr unsigned largeClasses = NodeCache::classes + 1 - NodeCache::blockFrom;
-  // The large classes' lists and blocks, made by the thread's first take
-  // of a large node: a thread that makes none (maps of small items) holds
-  // only the small classes' lists.
-  struct Large {
-    List lists[largeClasses];
 #ifndef PLATFORM_CACHE_ASAN
+  static constexpr unsigned largeClasses = NodeCache::classes + 1 - NodeCache::blockFrom;
+  // The large classes' blocks, made by the thread's first new node of a
+  // large class: a thread that makes none (maps of small items) holds no
+  // room for them.
+  struct Large {
     Carve carve[largeClasses];
-#endif
   };
+#endif
 
-  // The list of class c; null for a large class before the first take of one.
-  List* listOf(unsigned c) noexcept {
-    if (c < NodeCache::blockFrom) return &lists_[c - 1];
-    return large_ ? &large_->lists[c - NodeCache::blockFrom] : nullptr;
+  // A size in demand that the cache has none of: when the cache is full,
+  // a node of another size goes back to the allocator, so that the room
+  // held by sizes no longer asked for moves to this one. Out of line, as
+  // the ways to the allocator below are, so that taking and giving back a
+  // cached node stay a few instructions.
+  SUITE_NOINLINE void* missed(unsigned c) {
+    if (held_ + NodeCache::classBytes(c) > NodeCache::bound) evictOne();
+    return fresh(c);
   }
-  List* makeLarge(unsigned c) {
-    large_ = new Large;
-    return listOf(c);
-  }
-
   // A node of class c the cache holds none of: carved from the class's
   // block for the large classes (a new block when it is used up, each
   // twice the slots of the one before up to a block's room, so a thread
@@ -238,6 +232,7 @@ class Cache {
   void* fresh(unsigned c) {
 #ifndef PLATFORM_CACHE_ASAN
     if (c >= NodeCache::blockFrom) {
+      if (!large_) large_ = new Large;
       Carve& k = large_->carve[c - NodeCache::blockFrom];
       if (!k.block) {
         const std::uint32_t count = k.slots ? k.slots : firstSlots;
@@ -257,24 +252,30 @@ class Cache {
     return ::operator new(NodeCache::classBytes(c));
   }
   // Frees one cached node, of the next class holding any after the last
-  // one evicted from.
+  // one evicted from; the walk goes no further than the largest class
+  // cached, so that a thread using small classes alone does not walk the
+  // large ones' empty lists.
   void evictOne() noexcept {
-    for (unsigned i = 0; i < NodeCache::classes; ++i) {
-      cursor_ = cursor_ + 1 < NodeCache::classes ? cursor_ + 1 : 0;
-      List* list = listOf(cursor_ + 1);
-      if (!list || list->count == 0) continue;
-      const std::size_t bytes = NodeCache::classBytes(cursor_ + 1);
-      void* p = pop(*list);
+    for (unsigned i = 0; i < top_; ++i) {
+      cursor_ = cursor_ + 1 < top_ ? cursor_ + 1 : 0;
+      List& list = lists_[cursor_];
+      if (list.count == 0) continue;
+      const unsigned c = cursor_ + 1;
+      const std::size_t bytes = NodeCache::classBytes(c);
+      void* p = pop(list);
       PLATFORM_CACHE_UNPOISON(p, bytes);
       held_ -= bytes;
-      freeNode(p, cursor_ + 1);
+      freeNode(p, c);
       return;
     }
   }
 
-  List lists_[NodeCache::blockFrom - 1];  // the small classes'
+  List lists_[NodeCache::classes];
+#ifndef PLATFORM_CACHE_ASAN
   Large* large_ = nullptr;
+#endif
   std::size_t held_ = 0;
+  unsigned top_ = 0;     // the largest class given back to the lists since they were last emptied
   unsigned cursor_ = 0;  // the class evictOne last freed a node of, less one
 };
 
