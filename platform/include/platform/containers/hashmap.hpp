@@ -347,7 +347,7 @@ class HashMap : public detail::MapCommon<HashMap<K, V>, K, V> {
     bool added = false;
     N* old = root_.get();
     bool unique = consume && old && detail::hamt::soleOwner(old);
-    N* r = Tr::upsert(old, unique, 0, h, k, f, added);
+    N* r = unique ? Tr::upsertOwned(old, h, k, f, added) : Tr::upsert(old, false, 0, h, k, f, added);
     if (unique) root_.leak();  // consumed by upsert
     root_ = R::adopt(r);
     size_ += added ? 1 : 0;

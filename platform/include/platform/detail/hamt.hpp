@@ -502,6 +502,33 @@ struct Trie {
     return rebuild(n, unique, dm, n->nodemap, -1, static_cast<int>(below(dm, bit)), &e, -1, -1, nullptr);
   }
 
+  // upsert of a node n the caller owns alone (unique), walked down in a
+  // loop for as long as the way to k goes through children this handle
+  // alone owns too: the recursion's frames and its stores of each child
+  // back into its parent are left to the level where the change is made,
+  // which is what a consuming update of a present key (a value replaced in
+  // place, the node kept) pays alone. The same result, ownership and
+  // failure guarantee as upsert(n, true, 0, ...).
+  template <class F>
+  static N* upsertOwned(N* n, std::uint64_t h, const K& k, F& f, bool& added) {
+    N* const root = n;
+    N** slot = nullptr;
+    unsigned shift = 0;
+    while (!n->collision) {
+      const std::uint32_t bit = 1U << frag(h, shift);
+      if (!(n->nodemap & bit)) break;
+      N** at = n->kids() + below(n->nodemap, bit);
+      if (!soleOwner(*at)) break;
+      slot = at;
+      n = *at;
+      shift += bitsPerLevel;
+    }
+    N* r = upsert(n, true, shift, h, k, f, added);
+    if (!slot) return r;
+    *slot = r;  // n was consumed by upsert: its parent takes the result
+    return root;
+  }
+
   // Fills `out` (allocated, empty) from src without src's item dropE, with
   // the owned child addK at child index atK; consumes src when steal.
   static N* fill(N* out, N* src, bool steal, int dropE, int atK, N* addK) {

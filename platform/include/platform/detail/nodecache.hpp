@@ -13,12 +13,22 @@
 // at most `NodeCache::bound` bytes of free nodes, and of one size at most
 // `NodeCache::perClass` nodes or, for small nodes, as many as fill
 // `NodeCache::classRoom` bytes (the path of a tree's update is a dozen or
-// more nodes of one size); a node beyond either goes to the allocator at
-// once. A full cache asked for a size it has none of frees a node of
-// another size, so the room left by sizes no longer asked for moves to
-// the sizes in demand. A thread's cache is freed when the thread ends. In
-// a library built with AddressSanitizer a cached node is poisoned, so a use
-// after its drop is still reported.
+// more nodes of one size); a node beyond either is freed at once. A full
+// cache asked for a size it has none of frees a node of another size, so
+// the room left by sizes no longer asked for moves to the sizes in demand.
+// A thread's cache is freed when the thread ends.
+//
+// Nodes of the large classes (`NodeCache::blockFrom` on, 1 KB and more) are
+// carved from blocks of one class (nodecache.cpp), each a single allocation
+// holding several nodes, so that a program making such nodes asks the
+// allocator for a block now and then instead of once a node: the general
+// allocator's path for requests of that size gathers the small chunks freed
+// before it each time, which after a program has freed large structures of
+// small nodes costs more than the node's whole update. A block goes back to
+// the allocator when the last of its nodes is freed, whichever thread frees
+// it. In a library built with AddressSanitizer every node is an allocation
+// of its own and a cached node is poisoned, so a use after its drop, or
+// past its end, is still reported.
 //
 // Taking, giving back and poisoning are compiled once
 // (platform/exported/nodecache.cpp) into every library and exported, as
@@ -32,8 +42,11 @@ namespace platform::detail {
 
 struct NodeCache {
   static constexpr std::size_t unit = 16;
-  static constexpr std::size_t classes = 128;
-  // The largest node cached: the bytes of the last class (2040). A node
+  static constexpr std::size_t classes = 255;
+  // The first class carved from blocks (1016 bytes: with the allocator's
+  // header, the smallest of its large requests).
+  static constexpr unsigned blockFrom = 64;
+  // The largest node cached: the bytes of the last class (4072). A node
   // of up to 8 bytes more would round up to a class past the last.
   static constexpr std::size_t maxBytes = classes * unit - 8;
   static constexpr std::size_t bound = std::size_t{32} << 10;
