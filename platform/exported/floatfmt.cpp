@@ -19,6 +19,7 @@
 #include "floatfmt/exact.hpp"
 #include "floatfmt/layout.hpp"
 #include "floatfmt/shortest.hpp"
+#include "floatfmt/wide.hpp"
 
 #include <platform/detail/digits.hpp>
 #include <platform/detail/simd.hpp>

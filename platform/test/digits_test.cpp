@@ -1,6 +1,8 @@
 #include <platform/detail/digits.hpp>
 #include <platform/detail/simd.hpp>
 
+#include "../exported/floatfmt/wide.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
