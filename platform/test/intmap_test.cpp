@@ -239,7 +239,9 @@ TEST(IntMap, PreparedDeleteCommittedOrAbandoned) {
       ASSERT_EQ(m.size(), was - (had ? 1 : 0)) << k;
     }
     EXPECT_TRUE(m.null());
-    if (partShared) EXPECT_EQ(copy.toList(), before.toList());
+    if (partShared) {
+      EXPECT_EQ(copy.toList(), before.toList());
+    }
   }
 }
 
