@@ -37,18 +37,36 @@ M build(long long n) {
   return m;
 }
 
-// Runs op on a map of `size` keys (consumed or kept beside a copy) with the
-// n-th allocation failing, n = 1, 2, ... until it succeeds; after each
-// failure the map handed in and its copy hold what they held, and the
-// result is what the same operation gives without failures.
+// How the map an operation takes is held: kept beside a copy (the kept
+// form runs), consumed alone, or consumed after a copy was taken and one
+// consuming delete made its root and one path its own (the other nodes
+// still shared with the copy: the in-place walks meet a shared node part
+// way down).
+enum class Hold { kept, consumed, consumedPartShared };
+
+// The map op runs on, and the copy beside it (empty when consumed alone).
+template <class M>
+std::pair<M, M> prepare(long long size, Hold hold) {
+  M m = build<M>(size);
+  if (hold == Hold::consumed) return {std::move(m), M()};
+  M other = m;
+  if (hold == Hold::consumedPartShared) m = std::move(m).delete_(key(1));
+  return {std::move(m), std::move(other)};
+}
+
+// Runs op on a map of `size` keys held as `hold` says with the n-th
+// allocation failing, n = 1, 2, ... until it succeeds; after each failure
+// the map handed in and its copy hold what they held, and the result is
+// what the same operation gives without failures.
 template <class M, class Op>
-void failEachAllocation(long long size, bool consume, Op op) {
-  const M reference = build<M>(size);
+void failEachAllocation(long long size, Hold hold, Op op) {
+  const bool consume = hold != Hold::kept;
+  const M reference = prepare<M>(size, hold).first;
   const Pairs before = reference.toList();
+  const Pairs otherBefore = prepare<M>(size, hold).second.toList();
   const Pairs after = op(M(reference)).toList();
   for (long long n = 1;; ++n) {
-    M m = build<M>(size);
-    M other = consume ? M() : m;
+    auto [m, other] = prepare<M>(size, hold);
     M out;
     bool threw = false;
     platform::detail::releaseNodeCache();
@@ -61,6 +79,7 @@ void failEachAllocation(long long size, bool consume, Op op) {
     failIn = 0;
     if (!threw) {
       EXPECT_EQ(out.toList(), after);
+      EXPECT_EQ(other.toList(), otherBefore);
       return;
     }
     ASSERT_EQ(m.toList(), before) << "failure " << n;
@@ -68,9 +87,10 @@ void failEachAllocation(long long size, bool consume, Op op) {
     for (const auto& [k, v] : before) {
       ASSERT_EQ(m.lookup(k), v);
     }
-    if (!consume) {
-      ASSERT_EQ(other.toList(), before) << "failure " << n;
-    }
+    ASSERT_EQ(other.toList(), otherBefore) << "failure " << n;
+    // The key table holds the same keys as the order (no key left in one
+    // of them alone).
+    ASSERT_EQ(m.keyTable().size(), m.size()) << "failure " << n;
   }
 }
 
@@ -80,8 +100,8 @@ void everyOperation() {
   // keys: it leaves a hole.
   for (long long size : {2LL, 5LL, 40LL, 2000LL}) {
     const std::string present = key(size / 2 + 1), absent = key(size + 3);
-    for (bool consume : {false, true}) {
-      SCOPED_TRACE(testing::Message() << "size " << size << (consume ? " consumed" : " kept"));
+    for (Hold consume : {Hold::kept, Hold::consumed, Hold::consumedPartShared}) {
+      SCOPED_TRACE(testing::Message() << "size " << size << " hold " << static_cast<int>(consume));
       const auto append = [](const std::string& a, const std::string& b) { return a + b; };
       failEachAllocation<M>(size, consume, [&](auto&& m) { return std::forward<decltype(m)>(m).insert(present, value(-1)); });
       failEachAllocation<M>(size, consume, [&](auto&& m) { return std::forward<decltype(m)>(m).insert(absent, value(-2)); });

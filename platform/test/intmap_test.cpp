@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -24,7 +26,18 @@ struct Name {
   friend bool operator==(const Name&, const Name&) = default;
 };
 
+// A value that owns memory and moves by its bytes (declared below): a leaf
+// that shifted it wrongly would leak, free twice or read a freed box.
+struct Boxed {
+  std::shared_ptr<int> p;
+  Boxed(int v = 0) : p(std::make_shared<int>(v)) {}  // NOLINT: converts from int
+  friend bool operator==(const Boxed& a, const Boxed& b) { return *a.p == *b.p; }
+};
+
 }  // namespace
+
+template <>
+struct platform::RelocatesByBytes<Boxed> : std::true_type {};
 
 template <>
 struct platform::Show<Name> {
@@ -124,6 +137,111 @@ TEST(IntMap, RandomisedAgainstStdMapWithPersistentVersions) {
     }
     EXPECT_EQ(m.toList(), model(ref));
     for (const auto& [old, oldRef] : versions) EXPECT_EQ(old.toList(), model(oldRef));
+  }
+}
+
+// Consuming deletes on dense keys (full leaves, deep branches) against
+// std::map, for values that move by their bytes, by assignment and by
+// copies: versions kept along the way (some before a run of consuming
+// deletes, so that the in-place walk meets their shared nodes part way
+// down) are compared whole afterwards; deletes of absent keys and keys
+// past every branch leave each version as it was.
+template <class V>
+V valueOf(int v) {
+  if constexpr (std::is_same_v<V, Name>)
+    return Name{std::to_string(v)};
+  else
+    return V(v);
+}
+template <class V>
+void consumingDeletesAgainstModel(unsigned seed) {
+  std::mt19937_64 rng(seed);
+  const Key n = 3000;
+  IntMap<V> m;
+  std::map<Key, int> ref;
+  for (Key k = 0; k < n; ++k) {
+    m = std::move(m).insert(k, valueOf<V>(static_cast<int>(k)));
+    ref[k] = static_cast<int>(k);
+  }
+  std::vector<std::pair<IntMap<V>, std::map<Key, int>>> versions;
+  for (int step = 0; step < 6000; ++step) {
+    const Key k = static_cast<Key>(rng() % (n + 40)) - 20;
+    m = std::move(m).erase(k);
+    ref.erase(k);
+    if (step % 2 == 0) {
+      const Key far = static_cast<Key>(rng());
+      m = std::move(m).erase(far);
+      ref.erase(far);
+    }
+    if (rng() % 300 == 0) versions.emplace_back(m, ref);
+    if (rng() % 500 == 0) {
+      const Key back = static_cast<Key>(rng() % n);
+      m = std::move(m).insert(back, valueOf<V>(static_cast<int>(back) + 1));
+      ref[back] = static_cast<int>(back) + 1;
+    }
+    ASSERT_EQ(m.size(), static_cast<long long>(ref.size()));
+  }
+  auto same = [](const IntMap<V>& a, const std::map<Key, int>& r) {
+    std::vector<std::pair<Key, V>> want;
+    for (const auto& [k, v] : r) want.emplace_back(k, valueOf<V>(v));
+    return a.toList() == want;
+  };
+  EXPECT_TRUE(same(m, ref));
+  for (const auto& [old, oldRef] : versions) {
+    EXPECT_TRUE(same(old, oldRef));
+    // Every key deletes from a version consumed now.
+    IntMap<V> rest = old;
+    for (const auto& kv : oldRef) {
+      rest = std::move(rest).erase(kv.first);
+      ASSERT_EQ(rest.find(kv.first), nullptr);
+    }
+    EXPECT_TRUE(rest.null());
+    EXPECT_TRUE(same(old, oldRef));
+  }
+}
+TEST(IntMap, ConsumingDeletesAgainstModel) {
+  consumingDeletesAgainstModel<int>(7);
+  consumingDeletesAgainstModel<Boxed>(8);
+  consumingDeletesAgainstModel<Name>(9);
+}
+
+// The two-step delete: an abandoned one leaves the map (and a copy sharing
+// part of it) as they were, counts included; a committed one is the
+// delete.
+TEST(IntMap, PreparedDeleteCommittedOrAbandoned) {
+  for (bool partShared : {false, true}) {
+    IntMap<Name> m;
+    for (Key k = 0; k < 500; ++k) m = std::move(m).insert(k, Name{std::to_string(k)});
+    const IntMap<Name> before = m;
+    IntMap<Name> copy = m;
+    if (!partShared) copy = IntMap<Name>();
+    if (partShared) m = std::move(m).erase(3);
+    const auto want = m.toList();
+    for (Key k : {Key{-5}, Key{0}, Key{3}, Key{250}, Key{499}, Key{777}, kMin, kMax}) {
+      auto d = m.prepareDelete(k);
+      m.abandonDelete(d);
+      ASSERT_EQ(m.toList(), want) << k;
+      ASSERT_EQ(m.size(), static_cast<long long>(want.size())) << k;
+    }
+    for (Key k : {Key{250}, Key{3}, Key{777}, Key{0}}) {
+      const IntMap<Name> expected = m.erase(k);
+      const bool present = m.member(k);
+      auto d = m.prepareDelete(k);
+      EXPECT_EQ(m.commitDelete(d), present);
+      ASSERT_EQ(m.toList(), expected.toList()) << k;
+      ASSERT_EQ(m.size(), expected.size()) << k;
+    }
+    // The counts on every branch are right: deleting every key empties it.
+    for (Key k = 0; k < 500; ++k) {
+      const long long was = m.size();
+      const bool had = m.member(k);
+      m = std::move(m).erase(k);
+      ASSERT_EQ(m.size(), was - (had ? 1 : 0)) << k;
+    }
+    EXPECT_TRUE(m.null());
+    if (partShared) {
+      EXPECT_EQ(copy.toList(), before.toList());
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include <platform/core/export.hpp>
 #include <platform/core/hash.hpp>
 #include <platform/core/inline.hpp>
+#include <platform/core/relocate.hpp>
 #include <platform/core/iterator.hpp>
 #include <platform/functional/lazy.hpp>
 #include <platform/forms/show.hpp>
@@ -247,6 +248,21 @@ SUITE_INLINE inline void elseRestore(Table& t, const K& k, long long p, std::opt
     step();
   } catch (...) {
     t = std::move(t).upsert([&](const Entry<V>*) { return Entry<V>(p, std::move(*was)); }, k);
+    throw;
+  }
+}
+
+// Runs step() after the new key k entered the key table t; if step throws,
+// k leaves t again and the exception passes on. t's path to k is by then
+// t's alone (changed in place or made afresh by the insert), so the removal
+// changes it in place; it allocates only where k's entry had split another
+// into a node of their own, which it then merges back.
+template <class Table, class K, class Step>
+SUITE_INLINE inline void elseRemove(Table& t, const K& k, Step step) {
+  try {
+    step();
+  } catch (...) {
+    t = std::move(t).delete_(k);
     throw;
   }
 }
@@ -690,6 +706,12 @@ auto traverseWithKey(F f, const M& m) { return m.traverseWithKey(std::move(f)); 
   Map<K, V> unions(const std::vector<Map<K, V>>& ms) {                           \
     return Map<K, V>::unions(ms);                                                \
   }
+
+// A stored value moves by its bytes when its plain value does: the other
+// state is the lazy handle, one counted pointer, whose count a move leaves
+// as it was.
+template <class V>
+struct platform::RelocatesByBytes<braidmap::Deferred<V>> : std::bool_constant<platform::relocatesByBytes<V>> {};
 
 template <class V>
 struct platform::Show<braidmap::internal::Entry<V>> {

@@ -120,14 +120,19 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
     return std::move(*this).adjustStored(std::move(f), k);
   }
   BraidMap delete_(const K& k) const& { return BraidMap(*this).delete_(k); }
+  // The position's removal is prepared during the key table's walk (what
+  // can fail: copying the position nodes a copy of this map shares) and
+  // made once the table has let the key go, so that a failure in either
+  // leaves the map as it was.
   BraidMap delete_(const K& k) && {
-    bool found = false;
-    long long p = 0;
-    table_ = std::move(table_).delete_(k, [&](const Entry<V>& e) {
-      found = true;
-      p = e.position;
-    });
-    if (found) positions_ = std::move(positions_).delete_(p);
+    typename Positions::PendingDelete pending;
+    try {
+      table_ = std::move(table_).delete_(k, [&](const Entry<V>& e) { pending = positions_.prepareDelete(e.position); });
+    } catch (...) {
+      positions_.abandonDelete(pending);
+      throw;
+    }
+    positions_.commitDelete(pending);
     return std::move(*this);
   }
   BraidMap erase(const K& k) const& { return delete_(k); }
@@ -312,7 +317,7 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
     if (internal::placeInTable(table_, k, p, v, was)) {
       internal::elseRestore(table_, k, p, was, [&] { replaceAt(p, k, v); });
     } else {
-      positions_ = std::move(positions_).insert(p, Stored{k, v});
+      internal::elseRemove(table_, k, [&] { positions_ = std::move(positions_).insert(p, Stored{k, v}); });
       last_ = next;
     }
     return std::move(*this);

@@ -482,7 +482,7 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
     if (internal::placeInTable(table_, k, p, v, was)) {
       internal::elseRestore(table_, k, p, was, [&] { replaceSlot(p, k, v); });
     } else {
-      slots_ = std::move(slots_).pushBack(Slot::JustPair(k, v));
+      internal::elseRemove(table_, k, [&] { slots_ = std::move(slots_).pushBack(Slot::JustPair(k, v)); });
       ++live_;
     }
     return std::move(*this);
@@ -503,7 +503,7 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
     if (combined) {
       internal::elseRestore(table_, k, p, was, [&] { replaceSlot(p, k, *combined); });
     } else {
-      slots_ = std::move(slots_).pushBack(Slot::JustPair(k, v));
+      internal::elseRemove(table_, k, [&] { slots_ = std::move(slots_).pushBack(Slot::JustPair(k, v)); });
       ++live_;
     }
     return std::move(*this);

@@ -188,6 +188,18 @@ class IntMap : private detail::intmapcore::IntMapCore<V> {
   }
   IntMap erase(Key k) const& { return delete_(k); }
   IntMap erase(Key k) && { return std::move(*this).delete_(k); }
+  // The consuming delete in two steps, for a caller that changes something
+  // else in between and must leave both as they were when either fails:
+  // prepareDelete(k) does all that can fail (copying the nodes on k's way
+  // that anything else holds; a failure leaves this map as it was) and
+  // changes no entry; then exactly one of commitDelete (the entry goes,
+  // nothing fails; true when k was present) and abandonDelete (this map as
+  // it was), with no other use of this map in between. The nodes this map
+  // alone holds change in place, as the rvalue delete_ changes them.
+  using PendingDelete = typename Core::PendingErase;
+  PendingDelete prepareDelete(Key k) { return Core::prepareErase(root_, toBits(k)); }
+  bool commitDelete(PendingDelete& d) noexcept { return Core::commitErase(d); }
+  void abandonDelete(PendingDelete& d) noexcept { Core::abandonErase(d); }
   template <class F>
   IntMap adjust(F f, Key k) const& {
     if (!member(k)) return *this;

@@ -2,6 +2,7 @@
 // The Patricia trie of leaves under IntMap (platform/containers/intmap.hpp),
 // and the routines over it.
 
+#include <platform/core/relocate.hpp>
 #include <platform/detail/refcount.hpp>
 
 #include <platform/detail/atomic.hpp>
@@ -9,6 +10,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <type_traits>
@@ -367,46 +369,120 @@ struct IntMapCore {
     t = std::move(joined);
     return true;
   }
-  // eraseGo in place.
-  static bool eraseIn(NodeRef& t, std::uint64_t u) {
-    if (!t) return false;
-    if (!sole(t)) {
-      NodeRef r = eraseGo(t, u);
-      if (r.get() == t.get()) return false;
-      t = std::move(r);
-      return true;
-    }
-    Node* n = t.get();
-    if (n->mask == 0) {
-      Leaf* l = static_cast<Leaf*>(n);
-      const unsigned s = fragmentOf(u);
-      if (n->bits != prefixOf(u) || (l->occ & fragmentBit(s)) == 0) return false;
-      if constexpr (std::is_nothrow_move_assignable_v<V>) {
-        if (l->size == 1) {
-          t = NodeRef();
-          return true;
+  // eraseGo in place, in two steps: prepareErase does all that can fail
+  // and changes no entry, commitErase (which cannot fail) removes it, and
+  // abandonErase undoes the preparation. A caller that changes something
+  // else in between (braidmap's key table) can so leave both as they were
+  // when either fails.
+  //
+  // The preparation is one walk down: each branch passed (held by the
+  // caller alone) counts the entry as gone on the way, and only the
+  // emptied leaf's parent can collapse (every branch has two non-empty
+  // sides), so no path is kept. At the first node held elsewhere the
+  // persistent form makes that subtree's replacement; a leaf held alone
+  // that moves its values without failing is changed in place at the
+  // commit, any other gets its replacement made. Where the entry turns out
+  // absent, or making a replacement fails, a second walk down the same
+  // branches gives their counts back: the map is left as it was.
+  struct PendingErase {
+    NodeRef* root = nullptr;
+    NodeRef* parent = nullptr;  // the branch above `at`, or null
+    NodeRef* at = nullptr;      // the node to change, null: the entry is absent
+    NodeRef replacement;        // at's replacement, unless the leaf shifts in place
+    bool inPlace = false;       // at is a leaf held alone that shifts its values
+    std::uint64_t u = 0;
+  };
+  static constexpr bool leafShifts = relocatesByBytes<V> || std::is_nothrow_move_assignable_v<V>;
+  static PendingErase prepareErase(NodeRef& root, std::uint64_t u) {
+    PendingErase pe;
+    pe.root = &root;
+    pe.u = u;
+    NodeRef* p = &root;
+    try {
+      for (;;) {
+        if (!*p) break;
+        Node* n = p->get();
+        if (!sole(*p)) {
+          NodeRef r = eraseGo(*p, u);
+          if (r.get() == n) break;
+          pe.replacement = std::move(r);
+          pe.at = p;
+          return pe;
         }
-        V* v = valuesOf(l);
-        for (std::size_t j = indexIn(l->occ, s); j + 1 < l->size; ++j) v[j] = std::move(v[j + 1]);
-        v[l->size - 1].~V();
-        --l->size;
-        l->occ &= ~fragmentBit(s);
-      } else {
-        t = leafUnset(l, s);
+        if (n->mask == 0) {
+          Leaf* l = static_cast<Leaf*>(n);
+          if (n->bits != prefixOf(u) || (l->occ & fragmentBit(fragmentOf(u))) == 0) break;
+          if (l->size == 1 || leafShifts) {
+            pe.inPlace = l->size != 1;
+          } else {
+            pe.replacement = leafUnset(l, fragmentOf(u));
+          }
+          pe.at = p;
+          return pe;
+        }
+        if (!matches(u, n->bits, n->mask)) break;
+        --n->size;
+        pe.parent = p;
+        Branch* b = static_cast<Branch*>(n);
+        p = (u & n->mask) != 0 ? &b->right : &b->left;
       }
-      return true;
+    } catch (...) {
+      restoreCounts(root, p, u);
+      throw;
     }
-    if (!matches(u, n->bits, n->mask)) return false;
-    Branch* b = static_cast<Branch*>(n);
-    const bool right = (u & n->mask) != 0;
-    NodeRef& side = right ? b->right : b->left;
-    if (!eraseIn(side, u)) return false;
-    --n->size;
-    if (!side) {
-      NodeRef other = std::move(right ? b->left : b->right);
-      t = std::move(other);  // the branch collapses into its other side
+    restoreCounts(root, p, u);
+    pe.parent = nullptr;
+    return pe;
+  }
+  // Whether an entry went.
+  static bool commitErase(PendingErase& pe) noexcept {
+    NodeRef* p = pe.at;
+    if (p == nullptr) return false;
+    if (pe.inPlace) {
+      Leaf* l = static_cast<Leaf*>(p->get());
+      const unsigned s = fragmentOf(pe.u);
+      V* v = valuesOf(l);
+      const std::size_t j = indexIn(l->occ, s), last = l->size - 1;
+      if constexpr (relocatesByBytes<V>) {
+        // The entry goes, the values after it move down by their bytes.
+        v[j].~V();
+        std::memmove(static_cast<void*>(v + j), static_cast<const void*>(v + j + 1), (last - j) * sizeof(V));
+      } else if constexpr (std::is_nothrow_move_assignable_v<V>) {
+        for (std::size_t q = j; q < last; ++q) v[q] = std::move(v[q + 1]);
+        v[last].~V();
+      }
+      l->size = last;
+      l->occ &= ~fragmentBit(s);
+    } else {
+      *p = std::move(pe.replacement);
     }
+    if (!*p && pe.parent != nullptr) {
+      // The branch collapses into its other side.
+      Branch* b = static_cast<Branch*>(pe.parent->get());
+      NodeRef other = std::move(p == &b->right ? b->left : b->right);
+      *pe.parent = std::move(other);
+    }
+    pe.at = nullptr;
     return true;
+  }
+  static void abandonErase(PendingErase& pe) noexcept {
+    if (pe.at == nullptr) return;
+    restoreCounts(*pe.root, pe.at, pe.u);
+    pe.replacement = NodeRef();
+    pe.at = nullptr;
+  }
+  static bool eraseIn(NodeRef& root, std::uint64_t u) {
+    PendingErase pe = prepareErase(root, u);
+    return commitErase(pe);
+  }
+  // The undoing of prepareErase: the branches from root down to the
+  // reference stop, whose counts it took one from, get it back.
+  static void restoreCounts(NodeRef& root, const NodeRef* stop, std::uint64_t u) noexcept {
+    for (NodeRef* p = &root; p != stop;) {
+      Branch* b = static_cast<Branch*>(p->get());
+      ++b->size;
+      p = (u & b->mask) != 0 ? &b->right : &b->left;
+    }
   }
 
   // The leaves a (left) and b (right) of one prefix merged; keys of both
