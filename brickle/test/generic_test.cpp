@@ -81,6 +81,21 @@ struct Nest {
   friend bool operator==(const Nest&, const Nest&) = default;
 };
 PLATFORM_RECORD(Nest, "Shapes", head, labels, extra, none, either, counts, empty)
+// Fields whose defaults are not empty: a decoded value holds what was
+// written, never the defaults beside it.
+struct Seeded {
+  std::vector<Header> hs{Header{1, true}};
+  std::optional<Header> h = Header{2, false};
+  std::vector<std::int32_t> xs{5};
+  friend bool operator==(const Seeded&, const Seeded&) = default;
+};
+PLATFORM_RECORD(Seeded, "Shapes", hs, h, xs)
+struct Seeds {
+  Seeded one;
+  std::vector<Seeded> many;
+  friend bool operator==(const Seeds&, const Seeds&) = default;
+};
+PLATFORM_RECORD(Seeds, "Shapes", one, many)
 }  // namespace shapes
 
 // Odd bytes only: an even byte fails.
@@ -310,4 +325,25 @@ TEST(Generic, PairsMapsAndVariantsAsDirect) {
   EXPECT_EQ(rest(eb.drop(cut)).value(), pb);
   EXPECT_EQ(rest(hex("00")).message(), brickle_test::kTooFew);
   EXPECT_EQ(rest(ea.drop(cut)).value(), pa);
+}
+
+// A record read in place starts from its default value: the fields it
+// reads replace the defaults, lists and optionals included, on every road.
+TEST(Generic, FieldsReadInPlaceReplaceTheirDefaults) {
+  Seeded empty;
+  empty.hs.clear();
+  empty.h.reset();
+  empty.xs.clear();
+  Seeded other;
+  other.hs = {Header{7, false}, Header{8, true}};
+  other.h = Header{9, true};
+  for (const Seeded& x : {empty, other, Seeded{}}) {
+    const Bytes b = encode(x);
+    EXPECT_EQ(decode<Seeded>(b).right(), x);
+    EXPECT_EQ(runGet(Serialize<Seeded>::get(), b).right(), x);
+  }
+  const Seeds v{empty, {empty, other, empty}};
+  const Bytes b = encode(v);
+  EXPECT_EQ(decode<Seeds>(b).right(), v);
+  EXPECT_EQ(runGet(Serialize<Seeds>::get(), b).right(), v);
 }

@@ -165,10 +165,15 @@ bool readField(Cursor& c, void* out) {
   if constexpr (InPlaceShape<F>::value == 1) {
     return readRecordInPlace(c, f);
   } else if constexpr (InPlaceShape<F>::value == 2) {
+    // (The record starts from its default value, which may hold elements.)
+    f.clear();
     return readRecordListInPlace(RecordListOpsOf<typename F::value_type>::value, &f, c);
   } else if constexpr (InPlaceShape<F>::value == 3) {
     if (c.p == c.end) return false;
-    if (*c.p++ == 0) return true;  // the field is empty already
+    if (*c.p++ == 0) {
+      f.reset();  // (the default value may hold one)
+      return true;
+    }
     return readRecordInPlace(c, f.emplace());
   } else {
     std::optional<F> v = readDirectly<F>(c);
