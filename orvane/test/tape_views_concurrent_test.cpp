@@ -20,6 +20,29 @@ namespace {
 
 using namespace orvane;
 
+// Runs body(i) for i below `threads` on as many threads started together
+// (each waits until all are running), between() on this thread while they
+// run, and joins them.
+template <class Body, class Between>
+void onThreadsAtOnce(std::size_t threads, Body body, Between between) {
+  std::atomic<std::size_t> ready{0};
+  std::vector<std::thread> ts;
+  for (std::size_t i = 0; i < threads; ++i) {
+    ts.emplace_back([&, i] {
+      ready.fetch_add(1);
+      while (ready.load() < threads) {
+      }
+      body(i);
+    });
+  }
+  between();
+  for (auto& t : ts) t.join();
+}
+template <class Body>
+void onThreadsAtOnce(std::size_t threads, Body body) {
+  onThreadsAtOnce(threads, body, [] {});
+}
+
 // Every view of v, in order: the addresses the accessors give (a number's
 // node for numbers), and a sum of what they read; the sub-values copied out and dropped on the way.
 void visit(const Value& v, std::vector<const void*>& seen, std::uint64_t& sum) {
@@ -64,21 +87,13 @@ TEST(TapeConcurrent, SixteenThreadsMakeTheSameViews) {
       {
         const ParseResult r = jsonEOF_().runStrict(text);
         ASSERT_TRUE(r.ok);
-        std::atomic<int> ready{0};
-        std::vector<std::thread> ts;
-        for (std::size_t i = 0; i < threads; ++i) {
-          ts.emplace_back([&, i] {
-            const Value mine = r.value;
-            ready.fetch_add(1);
-            while (ready.load() < static_cast<int>(threads)) {
-            }
-            visit(mine, seen[i], sums[i]);
-            platform::Sink s(64);
-            builder::encodeToBuilder(s, mine);
-            out[i] = s.finish().toStrict().toString();
-          });
-        }
-        for (auto& t : ts) t.join();
+        onThreadsAtOnce(threads, [&](std::size_t i) {
+          const Value mine = r.value;
+          visit(mine, seen[i], sums[i]);
+          platform::Sink s(64);
+          builder::encodeToBuilder(s, mine);
+          out[i] = s.finish().toStrict().toString();
+        });
       }
       for (std::size_t i = 1; i < threads; ++i) {
         EXPECT_EQ(seen[i], seen[0]) << file;
@@ -122,34 +137,26 @@ TEST(TapeConcurrent, SixteenThreadsReadKeyOrdersAtOnce) {
     {
       const ParseResult r = jsonEOF_().runStrict(text);
       ASSERT_TRUE(r.ok);
-      std::atomic<int> ready{0};
-      std::vector<std::thread> ts;
-      for (std::size_t i = 0; i < threads; ++i) {
-        ts.emplace_back([&, i] {
-          const Value mine = r.value;
-          ready.fetch_add(1);
-          while (ready.load() < static_cast<int>(threads)) {
-          }
-          const auto viewKeys = [&] {
-            for (const Value& e : *mine.asArray())
-              for (const auto& [k, member] : *e.asObject()) keys[i].append(k.unKey().view()).append(",");
-          };
-          const auto walk = [&] {
-            hashes[i] = platform::hash(mine);
-            platform::Sink s(64);
-            builder::encodeToBuilder(s, mine);
-            out[i] = s.finish().toStrict().toString();
-          };
-          if (i % 2 == 0) {
-            viewKeys();
-            walk();
-          } else {
-            walk();
-            viewKeys();
-          }
-        });
-      }
-      for (auto& t : ts) t.join();
+      onThreadsAtOnce(threads, [&](std::size_t i) {
+        const Value mine = r.value;
+        const auto viewKeys = [&] {
+          for (const Value& e : *mine.asArray())
+            for (const auto& [k, member] : *e.asObject()) keys[i].append(k.unKey().view()).append(",");
+        };
+        const auto walk = [&] {
+          hashes[i] = platform::hash(mine);
+          platform::Sink s(64);
+          builder::encodeToBuilder(s, mine);
+          out[i] = s.finish().toStrict().toString();
+        };
+        if (i % 2 == 0) {
+          viewKeys();
+          walk();
+        } else {
+          walk();
+          viewKeys();
+        }
+      });
     }
     std::string machineKeys;
     for (const Value& e : *machine.asArray())
@@ -177,43 +184,38 @@ TEST(TapeConcurrent, TextsCopiedOutOfViewsOutliveTheDocumentInEveryOrder) {
     {
       ParseResult r = jsonEOF_().runStrict(text);
       ASSERT_TRUE(r.ok);
-      std::atomic<int> ready{0};
-      std::vector<std::thread> ts;
-      for (std::size_t i = 0; i < threads; ++i) {
-        ts.emplace_back([&, i, doc = r.value]() mutable {
-          ready.fetch_add(1);
-          while (ready.load() < static_cast<int>(threads)) {
-          }
-          std::vector<platform::Text> mine;
-          std::vector<const Value*> todo{&doc};
-          while (!todo.empty()) {
-            const Value* x = todo.back();
-            todo.pop_back();
-            if (const ValueMap* m = x->asObject()) {
-              for (const auto& [k, member] : *m) {
-                mine.push_back(k.toText());
-                todo.push_back(&member);
-              }
-            } else if (const ValueVector* a = x->asArray()) {
-              for (const Value& e : *a) todo.push_back(&e);
-            } else if (const platform::Text* t = x->asString()) {
-              mine.push_back(*t);
+      // (Each thread's handle to the document made here, before the drop
+      // below: the threads only move theirs out.)
+      std::vector<Value> docs(threads, r.value);
+      onThreadsAtOnce(threads, [&](std::size_t i) {
+        Value doc = std::move(docs[i]);
+        std::vector<platform::Text> mine;
+        std::vector<const Value*> todo{&doc};
+        while (!todo.empty()) {
+          const Value* x = todo.back();
+          todo.pop_back();
+          if (const ValueMap* m = x->asObject()) {
+            for (const auto& [k, member] : *m) {
+              mine.push_back(k.toText());
+              todo.push_back(&member);
             }
+          } else if (const ValueVector* a = x->asArray()) {
+            for (const Value& e : *a) todo.push_back(&e);
+          } else if (const platform::Text* t = x->asString()) {
+            mine.push_back(*t);
           }
-          for (const platform::Text& t : mine) read[i].emplace_back(t.view());
-          // (The order of the drops by thread: the document first, the
-          // copies first, or half of them, the document, the rest.)
-          const std::size_t way = (i + static_cast<std::size_t>(round)) % 3;
-          if (way == 0) doc = Value();
-          if (way == 2) mine.resize(mine.size() / 2);
-          if (way == 2) doc = Value();
-          for (std::size_t j = 0; j < mine.size(); j += 2) kept[i].push_back(mine[j]);
-          mine.clear();
-          doc = Value();
-        });
-      }
-      r = ParseResult();  // (the document's last drop is a thread's)
-      for (auto& t : ts) t.join();
+        }
+        for (const platform::Text& t : mine) read[i].emplace_back(t.view());
+        // (The order of the drops by thread: the document first, the
+        // copies first, or half of them, the document, the rest.)
+        const std::size_t way = (i + static_cast<std::size_t>(round)) % 3;
+        if (way == 0) doc = Value();
+        if (way == 2) mine.resize(mine.size() / 2);
+        if (way == 2) doc = Value();
+        for (std::size_t j = 0; j < mine.size(); j += 2) kept[i].push_back(mine[j]);
+        mine.clear();
+        doc = Value();
+      }, [&] { r = ParseResult(); });  // (the document's last drop is a thread's)
     }
     for (std::size_t i = 0; i < threads; ++i) {
       ASSERT_GT(read[i].size(), 10000u);
