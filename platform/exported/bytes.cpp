@@ -131,7 +131,10 @@ struct LazyBytes::CatState {
 };
 
 struct LazyBytes::Node {
-  Node() = default;
+  // Provided, not defaulted: every member has its initialiser, and the
+  // value-initialisation of make_shared and allocate_shared would otherwise
+  // clear the whole node first (a string store of its size on every chunk).
+  Node() noexcept {}  // NOLINT(modernize-use-equals-default)
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
   ~Node() {
