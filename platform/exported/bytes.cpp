@@ -131,7 +131,10 @@ struct LazyBytes::CatState {
 };
 
 struct LazyBytes::Node {
-  Node() = default;
+  // Provided, not defaulted: every member has its initialiser, and the
+  // value-initialisation of make_shared and allocate_shared would otherwise
+  // clear the whole node first (a string store of its size on every chunk).
+  Node() noexcept {}  // NOLINT(modernize-use-equals-default)
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
   ~Node() {
@@ -295,11 +298,23 @@ struct SoloTail : detail::BytesOwner {
   std::atomic<int> holders{2};
   void* block = nullptr;
 };
+void deleteBlock(SoloTail* t) noexcept {
+  void* block = t->block;
+  t->~SoloTail();
+  ::operator delete(block);
+}
 void letGo(SoloTail* t) noexcept {
-  if (t->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-    void* block = t->block;
-    t->~SoloTail();
-    ::operator delete(block);
+  if (t->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) deleteBlock(t);
+}
+// The node's holder lets go: after the bytes' owner in the usual order (the
+// node's destructor drops its chunk first), so a count of 1 seen is its own
+// and the block goes without a locked step (the owner's release is ordered
+// before this acquire).
+void letGoNode(SoloTail* t) noexcept {
+  if (t->holders.load(std::memory_order_acquire) == 1) {
+    deleteBlock(t);
+  } else {
+    letGo(t);
   }
 }
 void freeSoloBytes(detail::BytesOwner* o) noexcept { letGo(static_cast<SoloTail*>(o)); }
@@ -329,7 +344,7 @@ struct SoloAlloc {
     return static_cast<T*>(p);
   }
   void deallocate(T* p, std::size_t n) noexcept {
-    letGo(std::launder(reinterpret_cast<SoloTail*>(reinterpret_cast<char*>(p) + head(n))));
+    letGoNode(std::launder(reinterpret_cast<SoloTail*>(reinterpret_cast<char*>(p) + head(n))));
   }
   friend bool operator==(const SoloAlloc&, const SoloAlloc&) noexcept { return true; }
 };

@@ -132,10 +132,12 @@ LazyBytes Sink::finish() {
   // list of chunks.
   if (whole() && pos_ - start_ <= std::max<std::size_t>(opts_.cutSize, 1)) {
     if (grown_ != nullptr) return LazyBytes(takeWhole());
-    // The caller's room: one copy, the chunk and its node in one block.
-    LazyBytes r = LazyBytes::copyOf(std::span<const std::uint8_t>(base_ + start_, pos_ - start_));
+    // The caller's room: one copy, the chunk and its node in one block,
+    // made in the result's own place (the room is the caller's, so the
+    // sink can start over before the copy).
+    const std::span<const std::uint8_t> b(base_ + start_, pos_ - start_);
     reset();
-    return r;
+    return LazyBytes::copyOf(b);
   }
   return LazyBytes::fromChunks(finishChunks());
 }

@@ -46,3 +46,21 @@ TEST(LazyBytesConcurrent, ConcatenationForcedFromSeveralThreads) {
   for (auto& th : threads) th.join();
   for (auto s : sizes) EXPECT_EQ(s, expected);
 }
+
+// A copied chunk's block has two holders, its node and the chunk's bytes:
+// let go from two threads at once, in either order, it is freed once.
+TEST(LazyBytesConcurrent, CopiedChunkAndItsNodeLetGoFromTwoThreads) {
+  for (int round = 0; round < 2000; ++round) {
+    const std::uint8_t raw[] = {1, 2, 3, static_cast<std::uint8_t>(round)};
+    LazyBytes l = LazyBytes::copyOf(raw);
+    Bytes chunk = l.chunks().at(0);
+    ASSERT_EQ(chunk.size(), 4u);
+    std::thread bytes([c = std::move(chunk), round]() mutable {
+      const Bytes gone = std::move(c);
+      EXPECT_EQ(gone[3], static_cast<std::uint8_t>(round));
+    });
+    std::thread node([n = std::move(l)]() mutable { const LazyBytes gone = std::move(n); });
+    bytes.join();
+    node.join();
+  }
+}
