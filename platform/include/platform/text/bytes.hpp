@@ -95,9 +95,8 @@ class OwnerRef {
   explicit operator bool() const noexcept { return p_ != nullptr; }
 
  private:
-  // Whether a count read alone is a plain one, below pinnedCount (a power
-  // of two): its high bits clear, which x86 tests in the count's top byte
-  // in one instruction, with no 64-bit constant to load.
+  // Whether a count is a plain one: below pinnedCount (a power of two),
+  // its high bits clear.
   static bool counted(std::size_t c) noexcept { return (c & ~(pinnedCount - 1)) == 0; }
   // A new reference to o: o counted, or (a borrower) its lender. While the
   // process has one thread, a plain count is taken up by a plain add
