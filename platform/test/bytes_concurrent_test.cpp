@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -63,4 +64,49 @@ TEST(LazyBytesConcurrent, CopiedChunkAndItsNodeLetGoFromTwoThreads) {
     bytes.join();
     node.join();
   }
+}
+
+// A byte string owner counted by plain adds while the process has one
+// thread, then by threads copying and dropping references at once: the
+// counts add up, and the owner goes with the last reference, once. Each test
+// runs in a process of its own, so the first copies here come before any
+// thread is made.
+TEST(BytesConcurrent, CountsTakenAloneThenByThreadsAddUp) {
+  using platform::detail::BytesOwner;
+  using platform::detail::OwnerRef;
+  struct Counted : BytesOwner {
+    std::atomic<int>* freed;
+    explicit Counted(std::atomic<int>* f) : freed(f) { free = &release; }
+    static void release(BytesOwner* o) noexcept {
+      auto* c = static_cast<Counted*>(o);
+      c->freed->fetch_add(1);
+      delete c;
+    }
+  };
+  static const std::uint8_t text[3] = {'a', 'b', 'c'};
+  std::atomic<int> freed{0};
+  auto* owner = new Counted(&freed);
+  std::optional<Bytes> b(std::in_place, OwnerRef::adopt(owner), text, 3);
+  std::vector<Bytes> early(64, *b);  // counted before the first thread
+  EXPECT_EQ(owner->rc.load(), 65u);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      std::vector<Bytes> kept;
+      for (int i = 0; i < 2000; ++i) {
+        const Bytes c = *b;
+        if (i % 100 == t) kept.push_back(c.slice(1));
+      }
+      EXPECT_EQ(kept.size(), 20u);
+    });
+  early.clear();  // dropped while the threads copy
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(owner->rc.load(), 1u);
+  EXPECT_EQ(freed.load(), 0);
+  std::vector<Bytes> late(8, *b);  // counted after the threads
+  b.reset();
+  late.pop_back();
+  EXPECT_EQ(freed.load(), 0);
+  late.clear();
+  EXPECT_EQ(freed.load(), 1);
 }

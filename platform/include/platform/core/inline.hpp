@@ -13,6 +13,8 @@
 //   SUITE_OPAQUE(x)        the compiler forgets what it knows of x (a
 //                          general register) here: no computation of it is
 //                          moved across this point, nothing is emitted
+//   SUITE_OPAQUE_MEMORY(x) the same for an object in memory: x is read
+//                          again after this point, nothing is emitted
 // (A vector register's barrier depends on the target: SUITE_OPAQUE_VECTOR in
 // <platform/detail/simd.hpp>.)
 
@@ -22,3 +24,4 @@
 #define SUITE_FLATTEN [[gnu::flatten]]
 #define SUITE_NOINLINE_FLATTEN [[gnu::noinline, gnu::flatten]]
 #define SUITE_OPAQUE(x) __asm__("" : "+r"(x))
+#define SUITE_OPAQUE_MEMORY(x) __asm__("" : "+m"(x))

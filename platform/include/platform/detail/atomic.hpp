@@ -8,8 +8,12 @@
 // per-type specialisations, waits and notifications). A unit that waits on
 // a cell, or needs more of <atomic>, uses std::atomic.
 //
-// T is an integer or a pointer; fetch_add and fetch_sub are for integers.
+// T is an integer or a pointer; fetch_add and fetch_sub are for integers,
+// and so are the plain read and add of a count while the process has one
+// thread (loadAlone, addAlone, addCounted).
 // Values made once and published through such a cell: <platform/detail/once.hpp>.
+
+#include <platform/core/inline.hpp>
 
 #include <type_traits>
 
@@ -52,9 +56,27 @@ class Atomic {
   }
   // Sets the cell to v; what it held before.
   T exchange(T v, Order o = Order::seqCst) noexcept { return __atomic_exchange_n(&v_, v, static_cast<int>(o)); }
-  // Adds d to a count, as fetch_add with relaxed order, while the process
-  // has one thread (singleThreaded): a plain read and write, no locked
-  // instruction (whose latency a loop of copies pays on each).
+  // While the process has one thread (singleThreaded), nothing else can
+  // touch the cell: these read it and add to it by plain accesses, with no
+  // locked instruction (whose latency a loop of copies pays on each).
+  // addAlone gives the value after the add. The add reads the cell again
+  // rather than reuse a value loaded before it, so that on x86 a test of
+  // loadAlone() and the add each use the cell as a memory operand: one
+  // compare and one add, where a value kept in a register costs a load, an
+  // add and a store.
+  T loadAlone() const noexcept
+    requires std::is_integral_v<T>
+  {
+    return v_;
+  }
+  T addAlone(T d) noexcept
+    requires std::is_integral_v<T>
+  {
+    SUITE_OPAQUE_MEMORY(v_);
+    return v_ += d;
+  }
+  // Adds d to a count, as fetch_add with relaxed order; by addAlone while
+  // the process has one thread.
   T addCounted(T d) noexcept
     requires std::is_integral_v<T>;
   // Sets the cell to `desired` if it holds `expected`; else loads what it
@@ -71,8 +93,10 @@ class Atomic {
 // Whether the process has had one thread only so far: the C library's flag
 // (cleared when a second thread is made, before it runs, and never set
 // again), as the standard library's shared_ptr reads it to count its
-// references without locked instructions. Where the C library has no such
-// flag: false.
+// references without locked instructions. Plain accesses made while it
+// holds come before everything a later thread does (making a thread
+// synchronises with its start), so a count's plain and atomic updates never
+// overlap. Where the C library has no such flag: false.
 inline bool singleThreaded() noexcept {
 #ifdef PLATFORM_DETAIL_SINGLE_THREADED_FLAG
   return __libc_single_threaded != 0;
@@ -85,11 +109,7 @@ template <class T>
 T Atomic<T>::addCounted(T d) noexcept
   requires std::is_integral_v<T>
 {
-  if (singleThreaded()) {
-    const T was = load(Order::relaxed);
-    store(static_cast<T>(was + d), Order::relaxed);
-    return was;
-  }
+  if (singleThreaded()) return static_cast<T>(addAlone(d) - d);
   return fetch_add(d, Order::relaxed);
 }
 

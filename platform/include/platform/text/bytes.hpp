@@ -12,6 +12,7 @@
 
 #include <platform/core/export.hpp>
 #include <platform/core/hash.hpp>
+#include <platform/core/inline.hpp>
 #include <platform/core/iterator.hpp>
 #include <platform/forms/show.hpp>
 
@@ -94,12 +95,21 @@ class OwnerRef {
   explicit operator bool() const noexcept { return p_ != nullptr; }
 
  private:
-  // A new reference to o: o counted, or (a borrower) its lender.
+  // Whether a count is a plain one: below pinnedCount (a power of two),
+  // its high bits clear.
+  static bool counted(std::size_t c) noexcept { return (c & ~(pinnedCount - 1)) == 0; }
+  // A new reference to o: o counted, or (a borrower) its lender. While the
+  // process has one thread, a plain count is taken up by a plain add
+  // (Atomic::addAlone).
   static BytesOwner* share(BytesOwner* o) noexcept {
     if (!o) return o;
+    if (singleThreaded() && counted(o->rc.loadAlone())) [[likely]] {
+      o->rc.addAlone(1);
+      return o;
+    }
     const std::size_t c = o->rc.load(Order::relaxed);
     if (c < pinnedCount) [[likely]] {
-      o->rc.addCounted(1);
+      o->rc.fetch_add(1, Order::relaxed);
       return o;
     }
     if (!(c & borrowedCount)) return o;
@@ -107,23 +117,25 @@ class OwnerRef {
     lender->rc.addCounted(1);
     return lender;
   }
-  // Gives back one reference to o (the last frees it). A count of 1 seen by
-  // the holder of that reference cannot rise meanwhile (nobody else holds
-  // one to copy): the last is dropped with a load, whose acquire still
-  // orders the other holders' drops before the free. While the process has
-  // one thread, a count is taken down by a plain write (addCounted).
+  // Gives back one reference to o (the last frees it): in line by a plain
+  // add while the process has one thread; else out of line, so that the
+  // drops' code stays small enough to be made in line wherever a byte
+  // string goes.
   static void drop(BytesOwner* o) noexcept {
     if (!o) return;
-    const std::size_t c = o->rc.load(Order::acquire);
-    if (c == 1) {
-      o->free(o);
-    } else if (c < pinnedCount) {
-      if (singleThreaded()) {
-        o->rc.store(c - 1, Order::relaxed);
-      } else if (o->rc.fetch_sub(1, Order::acqRel) == 1) {
-        o->free(o);
-      }
+    if (singleThreaded() && counted(o->rc.loadAlone())) [[likely]] {
+      if (o->rc.addAlone(static_cast<std::size_t>(-1)) == 0) o->free(o);
+      return;
     }
+    dropShared(o);
+  }
+  // A count of 1 seen by the holder of that reference cannot rise
+  // meanwhile (nobody else holds one to copy): the last is dropped with a
+  // load, whose acquire still orders the other holders' drops before the
+  // free.
+  SUITE_NOINLINE static void dropShared(BytesOwner* o) noexcept {
+    const std::size_t c = o->rc.load(Order::acquire);
+    if (c == 1 || (c < pinnedCount && o->rc.fetch_sub(1, Order::acqRel) == 1)) o->free(o);
   }
 
   BytesOwner* p_ = nullptr;
