@@ -144,8 +144,11 @@ void checkOwnedTableSharedOrder(long long n, V a, V b) {
   }
   EXPECT_EQ(copy.toList(), copied);
   EXPECT_EQ(m.toList(), persistent.toList());
-  for (long long i = 0; i < n; ++i)
-    if (i != n / 2) EXPECT_EQ(m.lookup(key(i)), std::optional<V>(i % 3 == 0 ? b : a)) << i;
+  for (long long i = 0; i < n; ++i) {
+    if (i != n / 2) {
+      EXPECT_EQ(m.lookup(key(i)), std::optional<V>(i % 3 == 0 ? b : a)) << i;
+    }
+  }
 }
 
 }  // namespace
