@@ -120,7 +120,49 @@ void checkReplacedValues(V a, V b, V c) {
   }
 }
 
+// Consuming updates of present keys whose key-table entries the map alone
+// holds while their slots or positions are still shared with a kept copy:
+// after the copy, a new key's insert and a delete make the table's root and
+// some paths the map's own and leave the order structure partly shared (a
+// shared back chunk, shared subtrees). The copy keeps its values; the map
+// gets the same pairs as the kept forms give.
+template <template <class, class> class Form, class V>
+void checkOwnedTableSharedOrder(long long n, V a, V b) {
+  using M = Form<std::string, V>;
+  using Pairs2 = std::vector<std::pair<std::string, V>>;
+  auto key = [](long long i) { return "key " + std::to_string(i); };
+  M m;
+  for (long long i = 0; i < n; ++i) m = std::move(m).insert(key(i), a);
+  const M copy = m;
+  const Pairs2 copied = copy.toList();
+  m = std::move(m).insert("new", a);
+  m = std::move(m).delete_(key(n / 2));
+  M persistent = copy.insert("new", a).delete_(key(n / 2));
+  for (long long i = 0; i < n; i += 3) {
+    m = std::move(m).insert(key(i), b);
+    persistent = persistent.insert(key(i), b);
+  }
+  EXPECT_EQ(copy.toList(), copied);
+  EXPECT_EQ(m.toList(), persistent.toList());
+  for (long long i = 0; i < n; ++i) {
+    if (i != n / 2) {
+      EXPECT_EQ(m.lookup(key(i)), std::optional<V>(i % 3 == 0 ? b : a)) << i;
+    }
+  }
+}
+
 }  // namespace
+
+TEST(ModuleOperations, ConsumingUpdatesOverOrderSharedWithACopy) {
+  const std::string a(40, 'a'), b(40, 'b');
+  for (long long n : {3LL, 40LL, 2000LL}) {
+    SCOPED_TRACE(n);
+    checkOwnedTableSharedOrder<braidmap::seq::BraidMap, long long>(n, 1, 2);
+    checkOwnedTableSharedOrder<braidmap::intmap::BraidMap, long long>(n, 1, 2);
+    checkOwnedTableSharedOrder<braidmap::seq::BraidMap, std::string>(n, a, b);
+    checkOwnedTableSharedOrder<braidmap::intmap::BraidMap, std::string>(n, a, b);
+  }
+}
 
 TEST(ModuleOperations, ConsumingUpdatesAcrossValueStates) {
   checkReplacedValues<braidmap::seq::BraidMap, long long>(1, 2, 3);

@@ -11,6 +11,7 @@
 #include <platform/core/relocate.hpp>
 #include <platform/core/iterator.hpp>
 #include <platform/functional/lazy.hpp>
+#include <platform/detail/hamt.hpp>
 #include <platform/forms/show.hpp>
 
 #include <cstdint>
@@ -54,6 +55,10 @@ namespace intmap {
 template <class K, class V>
 class BraidMap;
 }  // namespace intmap
+namespace internal {
+template <class V, class Replace>
+struct PlaceStep;
+}  // namespace internal
 
 // A stored value: either plain, or computed by a caller's function on first
 // read (shared by every copy, so the key table and the order table share one
@@ -101,6 +106,8 @@ class Deferred {
   friend class seq::MaybePair;
   template <class, class>
   friend class intmap::BraidMap;
+  template <class, class>
+  friend struct internal::PlaceStep;
   // A replaced value: this takes a copy of o's state, a plain value over a
   // plain one by assignment where that cannot throw; otherwise the copy is
   // made before the old value goes, so a throwing copy leaves this as it was.
@@ -216,25 +223,69 @@ struct Entry {
   friend bool operator==(const Entry& a, const Entry& b) { return a.position == b.position && a.value() == b.value(); }
 };
 
+// How placeInTable bound a key: a new key, a present one whose entry took
+// the new value together with the order structure (nothing left to do), or
+// a present one whose order structure still waits for the value.
+enum class Placed { added, replaced, present };
+
+// placeInTable's function for the key table's walk. In a node the table
+// owns alone, a present key's entry is handed over in place (inPlace):
+// replace(position) changes the order structure first, and only then does
+// the entry take v, so that a failing replace leaves both as they were and
+// no copy of the old value is kept. Elsewhere the entry is made afresh, the
+// old value kept in `was`. The table takes its function by value: the
+// step's state is all references.
+template <class V, class Replace>
+struct PlaceStep : platform::detail::hamt::InPlaceUpdate {
+  long long& p;
+  const Deferred<V>& v;
+  std::optional<Deferred<V>>& was;
+  Replace& replace;
+  Placed& placed;
+
+  Entry<V> operator()(const Entry<V>* old) {
+    if (old != nullptr) {
+      was.emplace(old->stored);
+      placed = Placed::present;
+      p = old->position;
+    }
+    return Entry<V>(p, v);
+  }
+  void inPlace(Entry<V>& e) {
+    p = e.position;
+    if constexpr (std::is_nothrow_copy_assignable_v<V>) {
+      if (e.stored.isPlain() && v.isPlain()) {
+        replace(p);
+        e.stored.plain_ = v.plain_;
+        placed = Placed::replaced;
+        return;
+      }
+    }
+    Deferred<V> w(v);
+    replace(p);
+    e.stored = std::move(w);
+    placed = Placed::replaced;
+  }
+};
+
 // Binds k in the key table t (consumed) to the entry {position, v} in one
-// walk: the position is k's own when k is present (then written to p and
-// true returned), else p as given.
-// The value k held is copied to `was` first, so that a later step that
-// fails can put it back.
-template <class Table, class K, class V>
-bool placeInTable(Table& t, const K& k, long long& p, const Deferred<V>& v, std::optional<Deferred<V>>& was) {
-  bool present = false;
-  t = std::move(t).upsert(
-      [&](const Entry<V>* old) {
-        if (old != nullptr) {
-          was.emplace(old->stored);
-          present = true;
-          p = old->position;
-        }
-        return Entry<V>(p, v);
-      },
-      k);
-  return present;
+// walk: the position is k's own when k is present (then written to p), else
+// p as given. A present key's entry in a node t alone owns takes v in place
+// after replace(p) made the order structure's change (Placed::replaced);
+// otherwise the value k held is copied to `was` first, so that the later
+// step, should it fail, can put it back (Placed::present).
+template <class Table, class K, class V, class Replace>
+Placed placeInTable(Table& t, const K& k, long long& p, const Deferred<V>& v, std::optional<Deferred<V>>& was,
+                    Replace replace) {
+  Placed placed = Placed::added;
+  PlaceStep<V, Replace> step{{}, p, v, was, replace, placed};
+  if constexpr (!std::is_nothrow_move_constructible_v<V>) {
+    // A throwing move leaves no in-place assignment that cannot fail.
+    t = std::move(t).upsert([&](const Entry<V>* old) { return step(old); }, k);
+  } else {
+    t = std::move(t).upsert(step, k);
+  }
+  return placed;
 }
 
 // Runs step() after k's entry in the key table t took a new value; if step

@@ -307,16 +307,19 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
     }
   }
   // A new key takes the next position, a present key keeps its own; one
-  // walk down the key table either way. Runs on a map of its own (a copy,
-  // or the consumed map).
+  // walk down the key table either way (a present key's pair is replaced
+  // from within it when the table's way to the key is this map's alone).
+  // Runs on a map of its own (a copy, or the consumed map).
   BraidMap insertStored(const K& k, const Deferred<V>& v) && {
     if (last_ == maxPosition && !table_.member(k)) return renumbered().insertStored(k, v);
     const long long next = last_ == maxPosition ? last_ : last_ + 1;
     long long p = next;
     std::optional<Deferred<V>> was;
-    if (internal::placeInTable(table_, k, p, v, was)) {
+    const internal::Placed placed =
+        internal::placeInTable(table_, k, p, v, was, [&](long long at) { replaceAt(at, k, v); });
+    if (placed == internal::Placed::present) {
       internal::elseRestore(table_, k, p, was, [&] { replaceAt(p, k, v); });
-    } else {
+    } else if (placed == internal::Placed::added) {
       internal::elseRemove(table_, k, [&] { positions_ = std::move(positions_).insert(p, Stored{k, v}); });
       last_ = next;
     }

@@ -474,14 +474,17 @@ class BraidMap : public braidmap::internal::Folding<BraidMap<K, V>, V>,
     return before > half ? std::move(*this) : pack();
   }
   // A new key takes the slot count as its position, a present key keeps its
-  // own; one walk down the table either way. Runs on a map of its own (a
-  // copy, or the consumed map).
+  // own; one walk down the table either way (a present key's slot is
+  // replaced from within it when the table's way to the key is this map's
+  // alone). Runs on a map of its own (a copy, or the consumed map).
   BraidMap insertStored(const K& k, const Deferred<V>& v) && {
     long long p = slots_.size();
     std::optional<Deferred<V>> was;
-    if (internal::placeInTable(table_, k, p, v, was)) {
+    const internal::Placed placed =
+        internal::placeInTable(table_, k, p, v, was, [&](long long at) { replaceSlot(at, k, v); });
+    if (placed == internal::Placed::present) {
       internal::elseRestore(table_, k, p, was, [&] { replaceSlot(p, k, v); });
-    } else {
+    } else if (placed == internal::Placed::added) {
       internal::elseRemove(table_, k, [&] { slots_ = std::move(slots_).pushBack(Slot::JustPair(k, v)); });
       ++live_;
     }

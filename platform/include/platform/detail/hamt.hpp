@@ -277,6 +277,14 @@ struct Node {
   }
 };
 
+// The base of an update function (upsert's f) that also offers
+// `inPlace(V&)`: a present key's value in a node the caller owns alone is
+// then handed to it to change in place, in place of f(old value) being
+// stored there. It serves a caller that makes a change of its own beside
+// the value's (a map's order structure) and has it leave the value as it
+// was if that fails.
+struct InPlaceUpdate {};
+
 // True when the caller, owning a unique path down to the parent, also owns
 // the only reference to n.
 template <class N>
@@ -329,11 +337,16 @@ struct Trie {
   // Copy of n (steal == false) or n itself, with item i replaced.
   // n with its item i (key k, hash h) bound to f(its value): a unique node
   // takes the new value in place and keeps its key, a shared one is copied
-  // with a new item.
+  // with a new item. An f of an InPlaceUpdate type is handed a unique
+  // node's value itself to change instead.
   template <class F>
   static N* withValue(N* n, bool unique, unsigned i, std::uint64_t h, const K& k, F& f) {
     V& old = n->items()[i].kv.second;
     if (unique) {
+      if constexpr (std::is_base_of_v<InPlaceUpdate, F>) {
+        f.inPlace(old);
+        return n;
+      }
       V v(f(&std::as_const(old)));
       old = std::move(v);
       return n;
